@@ -1,0 +1,138 @@
+#pragma once
+
+// Inside the module failures travel as exceptions; at a COM boundary they are HRESULTs with error
+// information. ThrowIfFailed and CheckResultWithErrorInfo translate on the way in, ComBoundary on the way
+// out.
+
+#include "platform/com_ptr.h"
+
+#include <exception>
+#include <string>
+#include <type_traits>
+
+/// Thrown as it is for a broken precondition of an internal operation; carries no data.
+class Exception : public std::exception
+{
+};
+
+class ECOMError : public Exception
+{
+public:
+    /// The description is the system's text for the code.
+    explicit ECOMError(HRESULT code);
+    /// Null texts count as empty.
+    ECOMError(HRESULT code, const wchar_t* description, const wchar_t* source = nullptr);
+    ECOMError(HRESULT code, std::wstring description, std::wstring source = {});
+
+    HRESULT Code() const { return m_code; }
+    const std::wstring& Description() const { return m_description; }
+    const std::wstring& Source() const { return m_source; }
+
+private:
+    HRESULT m_code;
+    std::wstring m_description;
+    std::wstring m_source;
+};
+
+class EMemory : public ECOMError
+{
+public:
+    EMemory() : ECOMError(E_OUTOFMEMORY) {}
+};
+
+class EPointer : public ECOMError
+{
+public:
+    EPointer() : ECOMError(E_POINTER) {}
+};
+
+class EInvalidArg : public ECOMError
+{
+public:
+    EInvalidArg() : ECOMError(E_INVALIDARG) {}
+};
+
+class EFail : public ECOMError
+{
+public:
+    EFail() : ECOMError(E_FAIL) {}
+};
+
+/// Returns a success code (S_FALSE too) unchanged; throws ECOMError for a failure.
+inline HRESULT ThrowIfFailed(HRESULT code)
+{
+    if (FAILED(code))
+        throw ECOMError(code);
+    return code;
+}
+
+/// The object a pointer argument points at; throws EPointer for null: `Deref(result) = 5;`.
+template <class T>
+T& Deref(T* pointer)
+{
+    if (!pointer)
+        throw EPointer();
+    return *pointer;
+}
+
+/// Like ThrowIfFailed for a code that `callee` (may be null) returned through interface `iid`: when the
+/// callee supports error information, the exception carries its description and source.
+HRESULT CheckResultWithErrorInfo(HRESULT code, IUnknown* callee, REFIID iid);
+
+template <class Interface>
+HRESULT CheckResultWithErrorInfo(HRESULT code, Interface* callee)
+{
+    return CheckResultWithErrorInfo(code, callee, __uuidof(Interface));
+}
+
+template <class Interface>
+HRESULT CheckResultWithErrorInfo(HRESULT code, const ComPtr<Interface>& callee)
+{
+    return CheckResultWithErrorInfo(code, callee.Get());
+}
+
+/// The same check, taking over the caller's reference and releasing it on every way out.
+template <class Interface>
+HRESULT ThrowIfFailedWithErrorInfoRelease(HRESULT code, ComPtr<Interface> callee)
+{
+    return CheckResultWithErrorInfo(code, callee.Get());
+}
+
+/// The interface of `object`; throws EPointer for a null object and ECOMError when it is refused.
+template <class Interface>
+ComPtr<Interface> QueryOrThrow(IUnknown* object)
+{
+    ComPtr<Interface> result;
+    ThrowIfFailed(Deref(object).QueryInterface(__uuidof(Interface), result.PutVoid()));
+    return result;
+}
+
+template <class Interface, class From>
+ComPtr<Interface> QueryOrThrow(const ComPtr<From>& object)
+{
+    return QueryOrThrow<Interface>(AsUnknown(object.Get()));
+}
+
+/// Publishes the error's description and source as the thread's error information; returns its code.
+HRESULT ErrorToHResult(const ECOMError& error) noexcept;
+
+/// For use inside a catch block: ECOMError gives its code, std::bad_alloc E_OUTOFMEMORY, the rest E_FAIL.
+HRESULT CurrentExceptionToHResult() noexcept;
+
+/// Runs the body of a COM operation so that no exception leaves it. The body returns an HRESULT, or nothing
+/// for S_OK.
+template <class Body>
+HRESULT ComBoundary(Body&& body) noexcept
+{
+    try {
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            return S_OK;
+        } else {
+            static_assert(!std::is_same_v<decltype(body()), bool>, "a bool is not an HRESULT");
+            return body();
+        }
+    } catch (...) {
+        return CurrentExceptionToHResult();
+    }
+}
