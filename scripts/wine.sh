@@ -1,0 +1,77 @@
+# shellcheck shell=bash
+# A private Wine for `run`: its own prefix, locale, server and X display, all under build/wine.
+
+wine_home=$root/build/wine
+readonly wine_idle_seconds=600
+
+# Points the environment at the private Wine. The Russian locale gives it the ANSI code page 1251.
+wine_environment() {
+    export WINEPREFIX=$wine_home/prefix WINEDEBUG=${WINEDEBUG:--all}
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d"
+    export PATH=$wine_home/bin:$PATH
+    unset WINEARCH
+}
+
+# Writes the `wine` command of the session. The locale is set for Wine alone: other tools do not have it.
+wine_write_command() {
+    mkdir -p "$wine_home/bin" "$wine_home/locale"
+    [[ -d $wine_home/locale/ru_RU.UTF-8 ]] || localedef -i ru_RU -f UTF-8 "$wine_home/locale/ru_RU.UTF-8"
+    printf '#!/bin/sh\nLOCPATH="%s" LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 exec /usr/lib/wine/wine64 "$@"\n' \
+        "$wine_home/locale" >"$wine_home/bin/wine"
+    chmod +x "$wine_home/bin/wine"
+}
+
+# The life of a session: it ends, display and all, when its Wine server does. It holds the session
+# lock on descriptor 9, which its children must not inherit.
+wine_session() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$wine_home/display" 9>&- &
+    local xvfb=$!
+    until [[ -s $wine_home/display ]]; do
+        kill -0 "$xvfb" || return
+        sleep 0.1
+    done
+    mkdir -p "$WINEPREFIX"
+    /usr/lib/wine/wineserver64 "-p$wine_idle_seconds" 9>&-
+    if DISPLAY=:$(<"$wine_home/display") wine wineboot 9>&-; then
+        touch "$wine_home/ready"
+    else
+        /usr/lib/wine/wineserver64 -k
+    fi
+    /usr/lib/wine/wineserver64 -w
+    rm -f "$wine_home/ready"
+    kill "$xvfb"
+    wait "$xvfb"
+}
+
+wine_is_running() {
+    [[ -e $wine_home/session.lock ]] && ! flock -n "$wine_home/session.lock" true
+}
+
+# Starts the session unless it runs. It ends with wine_stop, or by itself when left idle.
+wine_start() {
+    wine_environment
+    if ! wine_is_running; then
+        [[ -d $WINEPREFIX ]] || say "Making a private Wine prefix in build/wine"
+        wine_write_command
+        rm -f "$wine_home/ready" "$wine_home/display"
+        (
+            exec 9>"$wine_home/session.lock"
+            flock 9
+            set -m +e
+            wine_session </dev/null &>"$wine_home/session.log" &
+        )
+    fi
+    until [[ -e $wine_home/ready ]]; do
+        wine_is_running || fail "Wine did not start; see build/wine/session.log"
+        sleep 0.1
+    done
+    DISPLAY=:$(<"$wine_home/display")
+    export DISPLAY
+}
+
+wine_stop() {
+    wine_is_running || return 0
+    wine_environment
+    /usr/lib/wine/wineserver64 -k || true
+    flock -w 30 "$wine_home/session.lock" true
+}

@@ -1,0 +1,75 @@
+// The start of every test program: OLE on the main thread, a registry of its own, and no way to hang on a
+// crash or a message box.
+
+#include "tests/support/crash_report.h"
+
+#include <gmock/gmock.h>
+
+#include <ole2.h>
+
+#include <string>
+
+namespace {
+
+/// Gives the process an empty HKEY_CURRENT_USER, so that test programs can run side by side.
+class PrivateUserRegistry
+{
+public:
+    PrivateUserRegistry()
+    {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, m_path.c_str());
+        HKEY key = nullptr;
+        RegCreateKeyA(HKEY_LOCAL_MACHINE, m_path.c_str(), &key);
+        RegOverridePredefKey(HKEY_CURRENT_USER, key);
+        RegCloseKey(key);
+    }
+
+    ~PrivateUserRegistry() { RegDeleteTreeA(HKEY_LOCAL_MACHINE, m_path.c_str()); }
+
+private:
+    const std::string m_path = "Software\\CorvantTests\\" + std::to_string(GetCurrentProcessId());
+};
+
+// Before any other static object: those of the product may read settings.
+[[gnu::init_priority(101)]] const PrivateUserRegistry g_registry;
+
+bool IsMessageBox(HWND window)
+{
+    return GetClassLongPtrA(window, GCW_ATOM) == reinterpret_cast<ULONG_PTR>(WC_DIALOG) &&
+           GetWindowLongPtrA(window, GWLP_HINSTANCE) ==
+               reinterpret_cast<LONG_PTR>(GetModuleHandleA("user32"));
+}
+
+/// Fails the test and closes a message box that nobody has answered. One that a test expects is answered as
+/// it appears, long before this timer fires.
+void CALLBACK CloseForgottenMessageBox(HWND, UINT, UINT_PTR, DWORD)
+{
+    static HWND seenLastTime = nullptr;
+    HWND box = nullptr;
+    const auto find = [](HWND window, LPARAM found) CALLBACK -> BOOL {
+        if (IsMessageBox(window))
+            *reinterpret_cast<HWND*>(found) = window;
+        return TRUE;
+    };
+    EnumThreadWindows(GetCurrentThreadId(), find, reinterpret_cast<LPARAM>(&box));
+    if (!box || std::exchange(seenLastTime, box) != box)
+        return;
+
+    constexpr int kTextControl = 0xFFFF;
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(box, kTextControl, text, std::size(text));
+    ADD_FAILURE() << "Unexpected message box: " << text;
+    EndDialog(box, IDCANCEL);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleMock(&argc, argv);
+    InstallCrashReport();
+    OleInitialize(nullptr);
+    constexpr UINT kMessageBoxPatienceMs = 1000;
+    SetTimer(nullptr, 0, kMessageBoxPatienceMs, CloseForgottenMessageBox);
+    return RUN_ALL_TESTS();
+}
