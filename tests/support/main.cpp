@@ -1,7 +1,8 @@
-// The start of every test program: OLE on the main thread, a registry of its own, and no way to hang on a
-// crash or a message box.
+// The start of every test program: OLE on the main thread, a registry of its own, a leak check after
+// each test, and no way to hang on a crash or a message box.
 
 #include "tests/support/crash_report.h"
+#include "tests/support/leak_check.h"
 
 #include <gmock/gmock.h>
 
@@ -33,11 +34,11 @@ private:
 // Before any other static object: those of the product may read settings.
 [[gnu::init_priority(101)]] const PrivateUserRegistry g_registry;
 
+/// Unlike our own dialogs, a message box belongs to no module.
 bool IsMessageBox(HWND window)
 {
     return GetClassLongPtrA(window, GCW_ATOM) == reinterpret_cast<ULONG_PTR>(WC_DIALOG) &&
-           GetWindowLongPtrA(window, GWLP_HINSTANCE) ==
-               reinterpret_cast<LONG_PTR>(GetModuleHandleA("user32"));
+           GetWindowLongPtrA(window, GWLP_HINSTANCE) == 0;
 }
 
 /// Fails the test and closes a message box that nobody has answered. One that a test expects is answered as
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     testing::InitGoogleMock(&argc, argv);
     InstallCrashReport();
     OleInitialize(nullptr);
+    InstallLeakCheck();
     constexpr UINT kMessageBoxPatienceMs = 1000;
     SetTimer(nullptr, 0, kMessageBoxPatienceMs, CloseForgottenMessageBox);
     return RUN_ALL_TESTS();

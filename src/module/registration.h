@@ -1,0 +1,16 @@
+#pragma once
+
+#include <windows.h>
+
+enum class RegistrationScope
+{
+    Machine, ///< HKEY_CLASSES_ROOT
+    User,    ///< HKEY_CURRENT_USER\Software\Classes
+};
+
+/// Writes the class, the component categories and the type library of `module` into the registry. The first
+/// failing step throws ECOMError.
+void RegisterModule(HINSTANCE module, RegistrationScope scope);
+
+/// Removes them again, and fails likewise.
+void UnregisterModule(HINSTANCE module, RegistrationScope scope);

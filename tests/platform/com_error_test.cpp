@@ -1,0 +1,100 @@
+#include "platform/automation.h"
+#include "platform/com_object.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr HRESULT kCustomerCode = static_cast<HRESULT>(0xA0AB00C1);
+
+template <class Body>
+ECOMError ErrorOf(Body body)
+{
+    try {
+        body();
+    } catch (const ECOMError& error) {
+        return error;
+    }
+    return ECOMError(S_OK, L"nothing was thrown");
+}
+
+std::wstring SystemText(HRESULT code)
+{
+    wchar_t text[256] = {};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0, text, std::size(text), nullptr);
+    return text;
+}
+
+/// Fails with a text of its own.
+template <class... More>
+class Failing : public ComObject<IPersist, More...>
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override
+    {
+        return ComBoundary([] { throw ECOMError(E_ACCESSDENIED, L"База закрыта", L"Сервер"); });
+    }
+};
+
+ECOMError ErrorOfCalling(ComPtr<IPersist> callee)
+{
+    return ErrorOf([&] { CheckResultWithErrorInfo(callee->GetClassID(nullptr), callee); });
+}
+
+TEST(ComErrorTest, ABareCodeIsDescribedByTheSystemOrByItsDigits)
+{
+    EXPECT_EQ(EMemory().Description(), SystemText(E_OUTOFMEMORY));
+    EXPECT_TRUE(EMemory().Description().ends_with(L"\r\n"));
+    EXPECT_EQ(ECOMError(kCustomerCode).Description(), L"Ошибка! (0xA0AB00C1)");
+}
+
+TEST(ComErrorTest, OnlyFailuresThrow)
+{
+    EXPECT_EQ(ThrowIfFailed(S_FALSE), S_FALSE);
+    EXPECT_EQ(CheckResultWithErrorInfo(S_FALSE, ComPtr<IPersist>()), S_FALSE);
+    EXPECT_EQ(ErrorOf([] { ThrowIfFailed(kCustomerCode); }).Code(), kCustomerCode);
+}
+
+TEST(ComErrorTest, TheTextOfACalleeTravelsToItsCaller)
+{
+    // S_FALSE for the interface counts as support too.
+    for (const ECOMError& error : {ErrorOfCalling(MakeCom<Failing<ErrorInfoFor<IPersist>>>()),
+                                   ErrorOfCalling(MakeCom<Failing<ErrorInfoFor<IStream>>>())}) {
+        EXPECT_EQ(error.Code(), E_ACCESSDENIED);
+        EXPECT_EQ(error.Description(), L"База закрыта");
+        EXPECT_EQ(error.Source(), L"Сервер");
+    }
+}
+
+TEST(ComErrorTest, WithoutSupportForErrorInformationTheSystemTextIsUsed)
+{
+    EXPECT_EQ(ErrorOfCalling(MakeCom<Failing<>>()).Description(), SystemText(E_ACCESSDENIED));
+    EXPECT_EQ(ErrorOf([] { CheckResultWithErrorInfo(E_FAIL, ComPtr<IPersist>()); }).Description(),
+              SystemText(E_FAIL));
+}
+
+TEST(ComErrorTest, ASupportingCalleeThatSaysNothingGivesNoText)
+{
+    ComPtr<IPersist> callee = MakeCom<Failing<ErrorInfoFor<>>>();
+    const long objects = ModuleLockCount();
+
+    const ECOMError error = ErrorOf([&] { ThrowIfFailedWithErrorInfoRelease(E_FAIL, std::move(callee)); });
+
+    EXPECT_EQ(error.Code(), E_FAIL);
+    EXPECT_EQ(error.Description(), L"");
+    EXPECT_EQ(ModuleLockCount(), objects - 1);
+}
+
+TEST(ComErrorTest, NoExceptionCrossesTheBoundary)
+{
+    EXPECT_EQ(ComBoundary([] {}), S_OK);
+    EXPECT_EQ(ComBoundary([] { return S_FALSE; }), S_FALSE);
+    EXPECT_EQ(ComBoundary([] { throw EInvalidArg(); }), E_INVALIDARG);
+    EXPECT_EQ(ComBoundary([] { throw std::bad_alloc(); }), E_OUTOFMEMORY);
+    EXPECT_EQ(ComBoundary([] { throw Exception(); }), E_FAIL);
+    EXPECT_EQ(ComBoundary([] { throw 42; }), E_FAIL);
+}
+
+} // namespace

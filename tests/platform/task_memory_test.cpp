@@ -1,0 +1,47 @@
+#include "platform/task_memory.h"
+
+#include "platform/automation.h"
+#include "tests/support/task_memory_watch.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+// The leak check of every other test rests on this.
+TEST(TaskMemoryTest, TheWatchSeesBlocksAndStringsUntilTheyAreFreed)
+{
+    const TaskMemoryWatch watch;
+    TaskPtr<double> numbers = MakeTaskMemory<double>(5);
+    EXPECT_EQ(watch.LiveBytes(), 40u);
+    Bstr text(L"смета");
+    EXPECT_EQ(watch.LiveBlocks(), 2u);
+
+    numbers.Reset();
+    text.Put();
+    EXPECT_EQ(watch.LiveBlocks(), 0u);
+}
+
+TEST(TaskMemoryTest, AnArrayHasOneOwnerAtATime)
+{
+    const TaskMemoryWatch watch;
+    CountedArray<int> handedOver = TaskArray(std::vector{3, 1, 2}).Detach();
+    EXPECT_EQ(watch.LiveBlocks(), 1u);
+
+    auto owner = TaskArray<int>::Adopt(handedOver);
+    EXPECT_EQ(handedOver.items, nullptr);
+    EXPECT_THAT(owner.ToVector(), testing::ElementsAre(3, 1, 2));
+
+    owner = TaskArray<int>(2);
+    EXPECT_THAT(owner.ToVector(), testing::ElementsAre(0, 0));
+    EXPECT_EQ(watch.LiveBlocks(), 1u);
+}
+
+TEST(TaskMemoryTest, ImpossibleCountsAreHarmless)
+{
+    int item = 0;
+    EXPECT_TRUE((CountedArray<int>{-1, &item}.empty()));
+    EXPECT_TRUE((CountedArray<int>{3, nullptr}.empty()));
+    EXPECT_THROW(MakeTaskMemory<double>(SIZE_MAX / 4), EMemory);
+}
+
+} // namespace
