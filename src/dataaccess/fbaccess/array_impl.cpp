@@ -22,10 +22,10 @@ struct ElementKind
 };
 
 constexpr ElementKind kElementKinds[] = {
-    {blr_short, DataType::Int16},         {blr_long, DataType::Int32},      {blr_int64, DataType::Int64},
-    {blr_float, DataType::Float},         {blr_double, DataType::Double},   {blr_sql_date, DataType::Date},
-    {blr_sql_time, DataType::Time},       {blr_timestamp, DataType::Timestamp}, {blr_text, DataType::Text},
-    {blr_varying, DataType::Text, 2},     {blr_cstring, DataType::Text, 1},
+    {blr_short, DataType::Int16},     {blr_long, DataType::Int32},          {blr_int64, DataType::Int64},
+    {blr_float, DataType::Float},     {blr_double, DataType::Double},       {blr_sql_date, DataType::Date},
+    {blr_sql_time, DataType::Time},   {blr_timestamp, DataType::Timestamp}, {blr_text, DataType::Text},
+    {blr_varying, DataType::Text, 2}, {blr_cstring, DataType::Text, 1},
 };
 
 struct CallerKind

@@ -102,8 +102,8 @@ void BlobImpl::OpenFor(const char* origin)
 {
     RequireClosedAndBound(origin);
     Require(m_idAssigned, origin, "Blob Id is not assigned.");
-    CallEngine(RequireGds(origin), &GDS::isc_open_blob2, &m_database->GetHandle(), &m_transaction->GetHandle(),
-               &m_handle, &m_id, kNoParameters, nullptr)
+    CallEngine(RequireGds(origin), &GDS::isc_open_blob2, &m_database->GetHandle(),
+               &m_transaction->GetHandle(), &m_handle, &m_id, kNoParameters, nullptr)
         .Check(origin, "isc_open_blob2 failed.");
     m_writeMode = false;
 }
@@ -175,7 +175,8 @@ void BlobImpl::Info(int32_t* size, int32_t* largestSegment, int32_t* segments)
     constexpr int16_t kAnswerSize = 100;
     GDS& gds = RequireOpen("Blob::Info");
     RB answer(kAnswerSize, gds);
-    CallEngine(gds, &GDS::isc_blob_info, &m_handle, short{sizeof kItems}, kItems, answer.Size(), answer.Data())
+    CallEngine(gds, &GDS::isc_blob_info, &m_handle, short{sizeof kItems}, kItems, answer.Size(),
+               answer.Data())
         .Check("Blob::GetInfo", "isc_blob_info failed.");
     answer.StoreValue(size, isc_info_blob_total_length);
     answer.StoreValue(largestSegment, isc_info_blob_max_segment);

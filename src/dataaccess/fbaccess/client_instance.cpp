@@ -68,13 +68,15 @@ ClientInstanceRef CreateClientInstance(bool embedded)
 TransactionRef TransactionFactory(const DatabaseRef& database, AccessMode access, Isolation isolation,
                                   LockResolution lock, int32_t flags)
 {
-    return new TransactionImpl(LoadedDatabase(database, "TransactionFactory"), access, isolation, lock, flags);
+    return new TransactionImpl(LoadedDatabase(database, "TransactionFactory"), access, isolation, lock,
+                               flags);
 }
 
 StatementRef StatementFactory(const DatabaseRef& database, const TransactionRef& transaction,
                               const std::string& sql)
 {
-    return new StatementImpl(LoadedDatabase(database, "StatementFactory"), TransactionOrNone(transaction), sql);
+    return new StatementImpl(LoadedDatabase(database, "StatementFactory"), TransactionOrNone(transaction),
+                             sql);
 }
 
 BlobRef BlobFactory(const DatabaseRef& database, const TransactionRef& transaction)

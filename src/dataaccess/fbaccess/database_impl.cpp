@@ -35,10 +35,10 @@ DatabaseParamBlock AttachmentBlock(const ConnectionTexts& texts)
 
 std::string CreateStatement(const ConnectionTexts& texts)
 {
-    std::string sql = "CREATE DATABASE " + QuoteSqlString(OnServer(texts.server, texts.database).c_str()) +
-                      " USER " + QuoteSqlString(texts.user.c_str()) + " ";
+    std::string sql = "CREATE DATABASE " + QuoteSqlString(OnServer(texts.server, texts.database)) + " USER " +
+                      QuoteSqlString(texts.user) + " ";
     if (!texts.password.empty())
-        sql += "PASSWORD " + QuoteSqlString(texts.password.c_str()) + " ";
+        sql += "PASSWORD " + QuoteSqlString(texts.password) + " ";
     return sql + texts.createParams;
 }
 
@@ -102,8 +102,8 @@ void DatabaseImpl::Connect()
 
     const DatabaseParamBlock block = AttachmentBlock(m_texts);
     const std::string name = OnServer(m_texts.server, m_texts.database);
-    const EngineStatus status = CallEngine(gds, &GDS::isc_attach_database, LengthForEngine(name), name.c_str(),
-                                           &m_handle, block.Size(), block.Data());
+    const EngineStatus status = CallEngine(gds, &GDS::isc_attach_database, LengthForEngine(name),
+                                           name.c_str(), &m_handle, block.Size(), block.Data());
     if (status.Errors())
         m_handle = 0;
     status.Check(kConnectOrigin, "isc_attach_database failed");
@@ -212,9 +212,9 @@ void DatabaseImpl::Info(int32_t* ods, int32_t* odsMinor, int32_t* pageSize, int3
 void DatabaseImpl::Statistics(int32_t* fetches, int32_t* marks, int32_t* reads, int32_t* writes)
 {
     constexpr int16_t kAnswerSize = 128;
-    const RB answer =
-        QueryInfo("Database::Statistics",
-                  {isc_info_fetches, isc_info_marks, isc_info_reads, isc_info_writes, isc_info_end}, kAnswerSize);
+    const RB answer = QueryInfo(
+        "Database::Statistics",
+        {isc_info_fetches, isc_info_marks, isc_info_reads, isc_info_writes, isc_info_end}, kAnswerSize);
     answer.StoreValue(fetches, isc_info_fetches);
     answer.StoreValue(marks, isc_info_marks);
     answer.StoreValue(reads, isc_info_reads);

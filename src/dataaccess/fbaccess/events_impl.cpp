@@ -120,8 +120,9 @@ void EventsImpl::Queue()
     m_queued = true;
     lock.unlock();
 
-    const EngineStatus status = CallEngine(gds, &GDS::isc_que_events, &m_database->GetHandle(), &m_eventId,
-                                           static_cast<short>(block.size()), block.data(), &EventHandler, this);
+    const EngineStatus status =
+        CallEngine(gds, &GDS::isc_que_events, &m_database->GetHandle(), &m_eventId,
+                   static_cast<short>(block.size()), block.data(), &EventHandler, this);
     if (status.Errors()) {
         lock.lock();
         m_eventId = 0;
@@ -142,7 +143,8 @@ void EventsImpl::Cancel()
     m_queued = false;
     lock.unlock();
 
-    const EngineStatus status = CallEngine(gds, &GDS::isc_cancel_events, &m_database->GetHandle(), &m_eventId);
+    const EngineStatus status =
+        CallEngine(gds, &GDS::isc_cancel_events, &m_database->GetHandle(), &m_eventId);
     if (status.Errors()) {
         lock.lock();
         m_queued = true;
@@ -190,7 +192,8 @@ void EventsImpl::FireActions()
         return;
     // A handler may change the list, so the search begins anew after each.
     const auto changed = [](const Event& event) { return event.answeredCount != event.deliveredCount; };
-    for (auto event = m_events.begin(); (event = std::ranges::find_if(m_events, changed)) != m_events.end();) {
+    for (auto event = m_events.begin();
+         (event = std::ranges::find_if(m_events, changed)) != m_events.end();) {
         const uint32_t before = std::exchange(event->deliveredCount, event->answeredCount);
         if (event->answeredCount > before && event->handler) {
             const std::string name = event->name;

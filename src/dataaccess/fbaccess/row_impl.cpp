@@ -50,7 +50,8 @@ std::span<char> TextRoom(const XSQLVAR& variable)
 size_t ValueWords(const XSQLVAR& variable)
 {
     const SqlType& type = RequireSqlType(variable, "RowImpl::AllocVariables");
-    return WordsFor(type.size + (type.dataType == DataType::Text ? static_cast<uint16_t>(variable.sqllen) : 0));
+    return WordsFor(type.size +
+                    (type.dataType == DataType::Text ? static_cast<uint16_t>(variable.sqllen) : 0));
 }
 
 bool ReadText(const XSQLVAR& variable, ValueType valueType, void* value)
@@ -286,10 +287,13 @@ int32_t RowImpl::FindColumn(std::string_view name)
     Require(!name.empty(), kOrigin, "Column name <empty> not found.");
     name = name.substr(0, sizeof(XSQLVAR::sqlname));
     const auto matches = [&](const char* stored, short length) {
-        return std::ranges::equal(name, std::string_view(stored, length), {},
-                                  [](unsigned char letter) { return static_cast<char>(std::toupper(letter)); });
+        return std::ranges::equal(name, std::string_view(stored, length), {}, [](unsigned char letter) {
+            return static_cast<char>(std::toupper(letter));
+        });
     };
-    const auto hasName = [&](const XSQLVAR& column) { return matches(column.sqlname, column.sqlname_length); };
+    const auto hasName = [&](const XSQLVAR& column) {
+        return matches(column.sqlname, column.sqlname_length);
+    };
     const auto hasAlias = [&](const XSQLVAR& column) {
         return matches(column.aliasname, column.aliasname_length);
     };

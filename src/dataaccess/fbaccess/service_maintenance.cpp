@@ -94,8 +94,8 @@ void ServiceImpl::SetMode(const char* origin, const std::string& databaseFile, u
 
 void ServiceImpl::SetPageBuffers(const std::string& databaseFile, int32_t buffers)
 {
-    RunWithNumber("Service::SetPageBuffers", isc_action_svc_properties, databaseFile, isc_spb_prp_page_buffers,
-                  buffers);
+    RunWithNumber("Service::SetPageBuffers", isc_action_svc_properties, databaseFile,
+                  isc_spb_prp_page_buffers, buffers);
 }
 
 void ServiceImpl::SetSweepInterval(const std::string& databaseFile, int32_t interval)
@@ -141,15 +141,16 @@ void ServiceImpl::Restart(const std::string& databaseFile)
 
 void ServiceImpl::Sweep(const std::string& databaseFile)
 {
-    RunWithNumber("Service::Sweep", isc_action_svc_repair, databaseFile, isc_spb_options, isc_spb_rpr_sweep_db);
+    RunWithNumber("Service::Sweep", isc_action_svc_repair, databaseFile, isc_spb_options,
+                  isc_spb_rpr_sweep_db);
 }
 
 void ServiceImpl::Repair(const std::string& databaseFile, int32_t flags)
 {
     constexpr char kOrigin[] = "Service::Repair";
     IISPB task = DatabaseTask(kOrigin, isc_action_svc_repair, databaseFile);
-    const auto mode =
-        std::ranges::find_if(kRepairModes, [&](const FlagOption& entry) { return (flags & entry.flag) != 0; });
+    const auto mode = std::ranges::find_if(
+        kRepairModes, [&](const FlagOption& entry) { return (flags & entry.flag) != 0; });
     Require(mode != std::end(kRepairModes), kOrigin,
             "One of rpMendRecords, rpValidatePages, rpValidateFull is required.");
     task.AddInt(isc_spb_options, mode->option | OptionsFor(flags, kRepairOptions));

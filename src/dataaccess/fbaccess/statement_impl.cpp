@@ -342,7 +342,8 @@ RB StatementImpl::QueryInfo(const char* origin, char item, int16_t answerSize)
     Require(m_database->Connected(), origin, "Database must be connected.");
     GDS& gds = RequireGds(origin);
     RB answer(answerSize, gds);
-    CallEngine(gds, &GDS::isc_dsql_sql_info, &m_handle, short{sizeof item}, &item, answer.Size(), answer.Data())
+    CallEngine(gds, &GDS::isc_dsql_sql_info, &m_handle, short{sizeof item}, &item, answer.Size(),
+               answer.Data())
         .Check(origin, "isc_dsql_sql_info failed.");
     return answer;
 }

@@ -173,8 +173,8 @@ void TransactionImpl::Start()
         Require(database->Connected(), kOrigin, "All attached Database should have been connected.");
         blocks.push_back({&database->GetHandle(), block.Size(), block.Data()});
     }
-    const EngineStatus status =
-        CallEngine(gds, &GDS::isc_start_multiple, &m_handle, static_cast<short>(blocks.size()), blocks.data());
+    const EngineStatus status = CallEngine(gds, &GDS::isc_start_multiple, &m_handle,
+                                           static_cast<short>(blocks.size()), blocks.data());
     if (status.Errors())
         m_handle = 0;
     status.Check(kOrigin);

@@ -30,7 +30,8 @@ bool Read(RowImpl& row, Column column, ValueType valueType, void* value)
 
 // The id of a blob or an array means nothing in another connection or transaction.
 template <class Object>
-void RequireSameBindings(const RowImpl& row, const Object* object, const char* origin, const char* interfaceName)
+void RequireSameBindings(const RowImpl& row, const Object* object, const char* origin,
+                         const char* interfaceName)
 {
     if (!object)
         return;
