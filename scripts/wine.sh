@@ -4,7 +4,7 @@
 wine_home=$root/build/wine
 readonly wine_idle_seconds=600
 
-# Points the environment at the private Wine. The Russian locale gives it the ANSI code page 1251.
+# Points the environment at the private Wine. Its debugger is off, so that a crash ends the program.
 wine_environment() {
     export WINEPREFIX=$wine_home/prefix WINEDEBUG=${WINEDEBUG:--all}
     export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d"
@@ -12,13 +12,16 @@ wine_environment() {
     unset WINEARCH
 }
 
-# Writes the `wine` command of the session. The locale is set for Wine alone: other tools do not have it.
+# wine_write_command NAME WORD...: makes NAME a command of the session that runs the words. The Russian locale
+# gives Wine the ANSI code page 1251; it is set here alone, because other tools do not have it.
 wine_write_command() {
+    local command=$wine_home/bin/$1 locale=ru_RU.UTF-8
+    shift
     mkdir -p "$wine_home/bin" "$wine_home/locale"
-    [[ -d $wine_home/locale/ru_RU.UTF-8 ]] || localedef -i ru_RU -f UTF-8 "$wine_home/locale/ru_RU.UTF-8"
-    printf '#!/bin/sh\nLOCPATH="%s" LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 exec /usr/lib/wine/wine64 "$@"\n' \
-        "$wine_home/locale" >"$wine_home/bin/wine"
-    chmod +x "$wine_home/bin/wine"
+    [[ -d $wine_home/locale/$locale ]] || localedef -i ru_RU -f UTF-8 "$wine_home/locale/$locale"
+    printf '#!/bin/sh\nLOCPATH=%s LANG=%s LC_ALL=%s exec %s "$@"\n' \
+        "${wine_home@Q}/locale" "$locale" "$locale" "${*@Q}" >"$command"
+    chmod +x "$command"
 }
 
 # The life of a session: it ends, display and all, when its Wine server does. It holds the session
@@ -52,7 +55,7 @@ wine_start() {
     wine_environment
     if ! wine_is_running; then
         [[ -d $WINEPREFIX ]] || say "Making a private Wine prefix in build/wine"
-        wine_write_command
+        wine_write_command wine /usr/lib/wine/wine64
         rm -f "$wine_home/ready" "$wine_home/display"
         (
             exec 9>"$wine_home/session.lock"

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-extern "C" void WINAPI SetOaNoCache();
+extern "C" void SetOaNoCache();
 
 namespace {
 
