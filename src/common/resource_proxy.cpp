@@ -1,0 +1,42 @@
+#include "common/resource_proxy.h"
+
+#include "common/paths.h"
+#include "common/text.h"
+#include "platform/message_box.h"
+
+namespace {
+
+HMODULE LoadIfPresent(const std::string& path)
+{
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return nullptr;
+    return LoadLibraryExA(path.c_str(), nullptr, 0);
+}
+
+} // namespace
+
+namespace RESOURSEPROXY {
+
+CResourceProxy::CResourceProxy(const std::string& fileName)
+{
+    const std::string folder = GetHostFolder();
+    m_library = LoadIfPresent(folder + "\\System\\" + fileName);
+    if (!m_library)
+        m_library = LoadIfPresent(folder + "\\" + fileName);
+    if (!m_library)
+        ShowMessageBox(StrFormat("Не удалось загрузить модуль %s. ", fileName), MB_ICONERROR);
+}
+
+CResourceProxy::~CResourceProxy()
+{
+    if (m_library)
+        FreeLibrary(m_library);
+}
+
+} // namespace RESOURSEPROXY
+
+RESOURSEPROXY::CResourceProxy& GetResourceProxy()
+{
+    static RESOURSEPROXY::CResourceProxy proxy("Tamsorel.dll");
+    return proxy;
+}
