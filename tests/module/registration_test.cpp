@@ -13,6 +13,8 @@ namespace {
 const std::wstring kClass = L"CLSID\\{C05B829A-7899-4DD4-8A5B-0E64A9BA7E2C}";
 const std::wstring kUserClasses = L"Software\\Classes\\";
 const std::wstring kActMasters = L"Component Categories\\{4220BAFC-5B5F-445B-8DCD-CDE9A80C8AA9}";
+const std::wstring kLibrary = L"TypeLib\\{29EE735B-D031-4A06-8AD2-C248AF527072}\\1.0\\409\\win" +
+                              std::to_wstring(sizeof(void*) * CHAR_BIT);
 constexpr GUID kLibraryId = MakeGuid("29EE735B-D031-4A06-8AD2-C248AF527072");
 
 std::optional<std::wstring> Text(HKEY root, const std::wstring& key, const wchar_t* name = nullptr)
@@ -47,6 +49,8 @@ protected:
             PathOf(devhost::ModuleDll().Handle()) + L"." + std::to_wstring(GetCurrentProcessId()) + L".dll";
         ASSERT_TRUE(CopyFileW(PathOf(devhost::ModuleDll().Handle()).c_str(), m_path.c_str(), FALSE));
         m_dll.emplace(m_path.c_str());
+        // A run that was cut short may have left the module registered.
+        m_dll->UnregisterServer();
     }
 
     void TearDown() override
@@ -90,6 +94,7 @@ TEST_F(RegistrationTest, WritesTheClassItsCategoriesAndTheTypeLibrary)
 TEST_F(RegistrationTest, UnregisteringRemovesOnlyWhatIsOurs)
 {
     ASSERT_EQ(m_dll->RegisterServer(), S_OK);
+    ASSERT_EQ(Text(HKEY_CLASSES_ROOT, kLibrary), m_path);
 
     ASSERT_EQ(m_dll->Install(FALSE, nullptr), S_OK);
 
@@ -97,8 +102,7 @@ TEST_F(RegistrationTest, UnregisteringRemovesOnlyWhatIsOurs)
     EXPECT_FALSE(SubKeys(HKEY_CLASSES_ROOT, kActMasters));
     EXPECT_TRUE(SubKeys(HKEY_CLASSES_ROOT, L"CLSID"));
     EXPECT_TRUE(SubKeys(HKEY_CLASSES_ROOT, L"Component Categories"));
-    ComPtr<ITypeLib> library;
-    EXPECT_EQ(LoadRegTypeLib(kLibraryId, 1, 0, 0x409, &library), TYPE_E_LIBNOTREGISTERED);
+    EXPECT_FALSE(SubKeys(HKEY_CLASSES_ROOT, kLibrary));
 }
 
 TEST_F(RegistrationTest, TheWordUserInAnyCaseRegistersForTheUser)

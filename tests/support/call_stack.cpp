@@ -91,7 +91,7 @@ std::string DescribeCallStack(std::span<void* const> frames)
             continue;
         }
         const std::string function = FunctionAt(module, frame);
-        if (function.find("HandleSehExceptionsInMethodIfSupported") != std::string::npos)
+        if (function.find("ExceptionsInMethodIfSupported") != std::string::npos)
             break;
         text +=
             "    " + PathOf(module).filename().string() + ": " + function.substr(0, kMaxPrintedName) + "\n";
