@@ -1,0 +1,121 @@
+#include "common/stream_reader.h"
+
+#include <algorithm>
+
+namespace {
+
+// Holds any stream of a line but the longer resource lists.
+constexpr std::size_t kFirstChunk = 4096;
+
+template <class Char>
+std::basic_string<Char> TextBeforeTerminator(std::span<const std::byte> bytes)
+{
+    std::basic_string<Char> text(bytes.size() / sizeof(Char), Char{});
+    std::ranges::copy(bytes, reinterpret_cast<std::byte*>(text.data()));
+    text.resize(std::char_traits<Char>::length(text.c_str()));
+    return text;
+}
+
+} // namespace
+
+CStreamReader::CStreamReader(ComPtr<IStream> stream) : m_stream(std::move(stream))
+{
+    if (!m_stream)
+        ThrowNullObject("pStream");
+    // The size that a stream states is not asked for: not every stream knows it, and a damaged file lies.
+    for (bool more = true; more;) {
+        const std::size_t held = m_bytes.size();
+        const ULONG wanted = static_cast<ULONG>(std::max(held, kFirstChunk));
+        m_bytes.resize(held + wanted);
+        ULONG done = 0;
+        m_failure = m_stream->Read(m_bytes.data() + held, wanted, &done);
+        m_bytes.resize(held + (SUCCEEDED(m_failure) ? std::min(done, wanted) : 0));
+        more = m_bytes.size() == held + wanted;
+    }
+}
+
+bool CStreamReader::CanHold(std::int64_t count, std::size_t itemSize) const
+{
+    return count >= 0 &&
+           static_cast<std::uint64_t>(count) <= Remaining() / std::max<std::size_t>(itemSize, 1);
+}
+
+void CStreamReader::SetPosition(std::size_t position)
+{
+    m_position = std::min(position, m_bytes.size());
+}
+
+std::span<const std::byte> CStreamReader::Take(std::size_t size)
+{
+    if (size > Remaining())
+        FailShortRead(size);
+    m_position += size;
+    return {m_bytes.data() + m_position - size, size};
+}
+
+void CStreamReader::ReadBytes(void* buffer, std::size_t size)
+{
+    std::ranges::copy(Take(size), static_cast<std::byte*>(buffer));
+}
+
+const std::byte* CStreamReader::TryTake(std::size_t size)
+{
+    if (size <= Remaining())
+        return Take(size).data();
+    m_position = m_bytes.size();
+    if (FAILED(m_failure))
+        ReportReadFailure(m_stream.Get(), static_cast<ULONG>(size), ECOMError(m_failure));
+    return nullptr;
+}
+
+std::size_t CStreamReader::ReadCount(std::size_t itemSize)
+{
+    return CheckCount(Read<std::int32_t>(), itemSize);
+}
+
+std::string CStreamReader::ReadAnsiText(std::int64_t length)
+{
+    return TextBeforeTerminator<char>(Take(CheckCount(length, sizeof(char))));
+}
+
+std::wstring CStreamReader::ReadWideText(std::int64_t length)
+{
+    return TextBeforeTerminator<wchar_t>(Take(CheckCount(length, sizeof(wchar_t)) * sizeof(wchar_t)));
+}
+
+std::size_t CStreamReader::CheckCount(std::int64_t count, std::size_t itemSize)
+{
+    if (!CanHold(count, itemSize))
+        FailShortRead(static_cast<std::uint64_t>(count) * itemSize);
+    return static_cast<std::size_t>(count);
+}
+
+void CStreamReader::FailShortRead(std::int64_t size)
+{
+    m_position = m_bytes.size();
+    const ECOMError error(FAILED(m_failure) ? m_failure : E_FAIL);
+    ReportReadFailure(m_stream.Get(), static_cast<ULONG>(size), error);
+    throw error;
+}
+
+std::uint64_t CStreamReader::SeekStream(std::int64_t offset, DWORD from)
+{
+    ULARGE_INTEGER position{};
+    CheckResultWithErrorInfo(m_stream->Seek(LARGE_INTEGER{.QuadPart = offset}, from, &position), m_stream);
+    return position.QuadPart;
+}
+
+void CStreamReader::SeekStreamToPosition()
+{
+    // After a failed read there is no telling where the stream stands.
+    ThrowIfFailed(m_failure);
+    if (m_origin < 0)
+        m_origin = SeekStream(0, STREAM_SEEK_CUR) - m_bytes.size();
+    SeekStream(m_origin + m_position, STREAM_SEEK_SET);
+}
+
+void CStreamReader::ResumeAfterStream()
+{
+    const std::uint64_t reached = SeekStream(0, STREAM_SEEK_CUR) - m_origin;
+    m_position = static_cast<std::size_t>(std::min<std::uint64_t>(reached, m_bytes.size()));
+}
