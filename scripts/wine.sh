@@ -35,7 +35,10 @@ wine_session() {
     done
     mkdir -p "$WINEPREFIX"
     /usr/lib/wine/wineserver64 "-p$wine_idle_seconds" 9>&-
-    if DISPLAY=:$(<"$wine_home/display") wine wineboot 9>&-; then
+    # There is no window manager, and Wine would wait two seconds for one whenever a window is hidden.
+    if DISPLAY=:$(<"$wine_home/display") wine wineboot 9>&- &&
+        DISPLAY=:$(<"$wine_home/display") \
+            wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 9>&-; then
         touch "$wine_home/ready"
     else
         /usr/lib/wine/wineserver64 -k

@@ -1,6 +1,7 @@
 #include "common/property_page.h"
 
 #include "common/resource_proxy.h"
+#include "platform/com_object.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ CDlgPropBase::CDlgPropBase(UINT templateId, HWND parent) : CDlgPropBase(kUntitle
 CDlgPropBase::CDlgPropBase(std::string title, CCategoryIdentifier category, UINT templateId, HWND parent)
     : CDialogHelp(templateId, parent), m_category(std::move(category)), m_title(std::move(title))
 {
+    LockModule(); // the host may keep a page longer than the master that made it
+}
+
+CDlgPropBase::~CDlgPropBase()
+{
+    UnlockModule();
 }
 
 HRESULT CDlgPropBase::QueryInterface(REFIID iid, void** object)

@@ -33,6 +33,7 @@ class CDlgPropBase : public CDialogHelp, public IDlgPropBase
 public:
     explicit CDlgPropBase(UINT templateId = 0, HWND parent = nullptr);
     CDlgPropBase(std::string title, CCategoryIdentifier category, UINT templateId, HWND parent = nullptr);
+    ~CDlgPropBase() override;
 
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
     STDMETHODIMP_(ULONG) AddRef() override;

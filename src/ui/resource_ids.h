@@ -1,0 +1,47 @@
+#pragma once
+
+// Shared by the resource scripts and the code, hence macros.
+
+#define IDC_STATIC -1
+
+// The rate page. Its template is in the module itself, all others are in Tamsorel.dll.
+#define IDD_RATE_PAGE 175
+#define IDC_RATE_CODE 1008
+#define IDC_RATE_CONVERT 1009
+#define IDC_RATE_UNIT 1010
+#define IDC_RATE_A 1011
+#define IDC_RATE_P 1012
+#define IDC_RATE_PREV_A 1013
+#define IDC_RATE_NOTE 1014
+#define IDC_RATE_PREV_P 1015
+#define IDC_RATE_NEXT_A 1016
+#define IDC_RATE_NEXT_P 1017
+
+#define IDD_NEW_MACHINE 4016
+#define IDD_NEW_MATERIAL 4017
+#define IDC_RESOURCE_CODE 5001
+#define IDC_RESOURCE_NAME 5002
+#define IDC_RESOURCE_UNIT 5003
+#define IDC_RESOURCE_RATE 5004
+#define IDC_RESOURCE_PRICE 5005
+#define IDC_RESOURCE_BASE_CODE 5006
+#define IDC_RESOURCE_BASE_NAME 5007
+#define IDC_MACHINE_WAGE 5008
+#define IDC_MATERIAL_STATUS 5009
+#define IDC_MATERIAL_BUY_PRICE 5010
+#define IDC_MATERIAL_COMPONENT 5011
+#define IDC_MATERIAL_REPLACE_ALL 5012
+
+#define IDD_NEW_LABOUR 4024
+#define IDC_LABOUR_WORKERS 5020
+#define IDC_LABOUR_MACHINISTS 5021
+#define IDC_LABOUR_QUANTITY 5022
+#define IDC_LABOUR_GRADE 5023
+
+#define IDD_LINE_TYPE_SELECTION 5100
+#define IDC_LINE_TYPES 5101
+
+#define IDD_PAGE_WRAPPER 5110
+
+#define IDD_VALUES_PAGE 5120
+#define IDC_VALUES 5121

@@ -1,0 +1,143 @@
+#include "tests/support/dialog_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+ModalUser* g_user = nullptr;
+
+UINT PlayMessage()
+{
+    return RegisterWindowMessageA("Corvant.Tests.Play");
+}
+
+void WriteBitmap(const std::string& path, HDC source, SIZE size)
+{
+    constexpr WORD kBitmapSignature = 0x4D42;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, size.cy, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* pixels = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    const HDC copy = CreateCompatibleDC(source);
+    SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
+
+    const DWORD bytes = size.cy * ((size.cx * sizeof(RGBTRIPLE) + 3) / 4 * 4); // rows are whole DWORDs
+    const DWORD offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    const BITMAPFILEHEADER header{kBitmapSignature, offset + bytes, 0, 0, offset};
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(&header), sizeof(header))
+        .write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader))
+        .write(static_cast<const char*>(pixels), bytes);
+    DeleteDC(copy);
+    DeleteObject(bitmap);
+}
+
+} // namespace
+
+void PumpMessages()
+{
+    for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);)
+        RouteMessage(message);
+}
+
+CWindowRef DialogDriver::Usable(int id) const
+{
+    EXPECT_TRUE(IsShown(id) && Item(id).IsEnabled()) << "the user cannot reach control " << id;
+    return Item(id);
+}
+
+void DialogDriver::Type(int id, const std::string& text) const
+{
+    const CWindowRef edit = Usable(id);
+    edit.Focus();
+    edit.Send(EM_SETSEL, 0, -1);
+    edit.Send(WM_CLEAR);
+    for (const unsigned char character : text)
+        edit.Send(WM_CHAR, character);
+}
+
+void DialogDriver::Click(int id) const
+{
+    Usable(id).Send(BM_CLICK);
+}
+
+void DialogDriver::Choose(int id, const std::string& item) const
+{
+    const CWindowRef control = Usable(id);
+    const bool isCombo = control.IsOfClass("ComboBox");
+    const LRESULT index = control.Send(isCombo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, -1, item.c_str());
+    ASSERT_GE(index, 0) << "no item " << item;
+    control.Send(isCombo ? CB_SETCURSEL : LB_SETCURSEL, index);
+    static_assert(CBN_SELCHANGE == LBN_SELCHANGE);
+    Send(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), control.Handle());
+}
+
+void DialogDriver::Press(int virtualKey) const
+{
+    MSG message{GetFocus(), WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1, 0, {}};
+    RouteMessage(message);
+}
+
+void DialogDriver::Screenshot(const std::string& name) const
+{
+    const char* folder = std::getenv("CORVANT_SCREENSHOTS");
+    if (!folder)
+        return;
+    const HWND root = GetAncestor(m_hWnd, GA_ROOT);
+    RedrawWindow(root, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const HDC dc = GetDC(root);
+    WriteBitmap(folder + ("/" + name) + ".bmp", dc, CWindowRef(root).ClientSize());
+    ReleaseDC(root, dc);
+}
+
+ModalUser::ModalUser(Script script)
+    : m_scripts{std::move(script)},
+      m_sentHook(SetWindowsHookExA(WH_CALLWNDPROC, &OnWindowMessage, nullptr, GetCurrentThreadId())),
+      m_queueHook(SetWindowsHookExA(WH_GETMESSAGE, &OnQueuedMessage, nullptr, GetCurrentThreadId()))
+{
+    g_user = this;
+}
+
+ModalUser::~ModalUser()
+{
+    UnhookWindowsHookEx(m_queueHook);
+    UnhookWindowsHookEx(m_sentHook);
+    g_user = nullptr;
+    EXPECT_TRUE(m_scripts.empty()) << "a dialog that was expected did not open";
+}
+
+LRESULT CALLBACK ModalUser::OnWindowMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    // The posted message comes back once the dialog's own loop is running.
+    const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent.message == WM_INITDIALOG && !(CWindowRef(sent.hwnd).Style() & WS_CHILD))
+        PostMessageA(sent.hwnd, PlayMessage(), 0, 0);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK ModalUser::OnQueuedMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto& queued = *reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && queued.message == PlayMessage())
+        g_user->Play(queued.hwnd);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void ModalUser::Play(HWND dialog)
+{
+    if (m_scripts.empty()) {
+        ADD_FAILURE() << "unexpected dialog " << CWindowRef(dialog).Text();
+    } else {
+        const Script script = std::move(m_scripts.front());
+        m_scripts.pop_front();
+        EXPECT_NO_THROW(script(CWindowRef(dialog)));
+    }
+    // Never delivered when the script has ended the dialog.
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
