@@ -1,5 +1,7 @@
 #include "tests/support/dialog_driver.h"
 
+#include "tests/support/message_boxes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -116,7 +118,8 @@ LRESULT CALLBACK ModalUser::OnWindowMessage(int code, WPARAM wParam, LPARAM lPar
 {
     // The posted message comes back once the dialog's own loop is running.
     const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && sent.message == WM_INITDIALOG && !(CWindowRef(sent.hwnd).Style() & WS_CHILD))
+    if (code == HC_ACTION && sent.message == WM_INITDIALOG && !(CWindowRef(sent.hwnd).Style() & WS_CHILD) &&
+        !(MessageBoxUser::IsActive() && IsMessageBox(sent.hwnd)))
         PostMessageA(sent.hwnd, PlayMessage(), 0, 0);
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

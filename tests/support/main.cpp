@@ -3,6 +3,7 @@
 
 #include "tests/support/crash_report.h"
 #include "tests/support/leak_check.h"
+#include "tests/support/message_boxes.h"
 
 #include <gmock/gmock.h>
 
@@ -33,13 +34,6 @@ private:
 
 // Before any other static object: those of the product may read settings.
 [[gnu::init_priority(101)]] const PrivateUserRegistry g_registry;
-
-/// Unlike our own dialogs, a message box belongs to no module.
-bool IsMessageBox(HWND window)
-{
-    return GetClassLongPtrA(window, GCW_ATOM) == reinterpret_cast<ULONG_PTR>(WC_DIALOG) &&
-           GetWindowLongPtrA(window, GWLP_HINSTANCE) == 0;
-}
 
 /// Fails the test and closes a message box that nobody has answered. One that a test expects is answered as
 /// it appears, long before this timer fires.
