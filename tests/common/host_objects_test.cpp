@@ -1,0 +1,90 @@
+#include "common/category_enumerator.h"
+#include "common/quellmark_client.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+template <class Body>
+ECOMError ErrorOf(Body body)
+{
+    try {
+        body();
+    } catch (const ECOMError& error) {
+        return error;
+    }
+    return ECOMError(S_OK, L"nothing was thrown");
+}
+
+GUID NewGuid()
+{
+    GUID guid{};
+    CoCreateGuid(&guid);
+    return guid;
+}
+
+/// A category with one class that cannot be created, registered for the length of a test.
+class RegisteredCategory
+{
+public:
+    RegisteredCategory()
+    {
+        CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatRegister,
+                         m_register.PutVoid());
+        CATEGORYINFO info{category, 0x400, L"Corvant test category"};
+        m_register->RegisterCategories(1, &info);
+        m_register->RegisterClassImplCategories(member, 1, &category);
+    }
+
+    ~RegisteredCategory()
+    {
+        m_register->UnRegisterClassImplCategories(member, 1, &category);
+        m_register->UnRegisterCategories(1, &category);
+    }
+
+    GUID category = NewGuid();
+    CLSID member = NewGuid();
+
+private:
+    ComPtr<ICatRegister> m_register;
+};
+
+std::vector<GUID> All(CCategoryEnumerator& enumerator)
+{
+    std::vector<GUID> found;
+    for (GUID id; enumerator.Next(id);)
+        found.push_back(id);
+    return found;
+}
+
+TEST(HostObjectsTest, WithoutTheSettingsLibraryCategoriesComeFromTheSystem)
+{
+    ASSERT_FALSE(IsQuellmarkLoaded());
+    const RegisteredCategory registered;
+
+    CCategoryEnumerator classes(registered.category, true);
+    EXPECT_EQ(All(classes), std::vector<GUID>{registered.member});
+    EXPECT_TRUE(classes.IsClassInCategory(registered.member, registered.category));
+    EXPECT_FALSE(classes.IsClassInCategory(NewGuid(), registered.category));
+
+    CCategoryEnumerator creatable(registered.category, true, true);
+    EXPECT_TRUE(All(creatable).empty());
+
+    CCategoryEnumerator categories(registered.member, false);
+    EXPECT_EQ(All(categories), std::vector<GUID>{registered.category});
+}
+
+TEST(HostObjectsTest, ACreationWithoutAnObjectIsAFailure)
+{
+    EXPECT_EQ(CreateHostObject<IUnknown>(NewGuid()), nullptr);
+    EXPECT_EQ(ErrorOf([] { CreateHostObjectOrThrow<IUnknown>(NewGuid()); }).Code(), REGDB_E_CLASSNOTREG);
+    // What the settings library may answer: success, and no object.
+    EXPECT_EQ(ErrorOf([] { ThrowUnlessCreated(S_FALSE, false); }).Code(), E_FAIL);
+    EXPECT_NO_THROW(ThrowUnlessCreated(S_OK, true));
+
+    EXPECT_NE(CreateHostObjectOrThrow<ICatInformation>(CLSID_StdComponentCategoriesMgr), nullptr);
+}
+
+} // namespace

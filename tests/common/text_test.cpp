@@ -1,0 +1,121 @@
+#include "common/paths.h"
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextTest, Cp1251CaseChangesLatinAndRussianLettersOnly)
+{
+    EXPECT_EQ(ToUpperCp1251("abz ёжя 1-Q"), "ABZ ЁЖЯ 1-Q");
+    EXPECT_EQ(ToLowerCp1251("ABZ ЁЖЯ 1-q"), "abz ёжя 1-q");
+    EXPECT_EQ(ToUpperCp1251(nullptr), "");
+    EXPECT_EQ(ToLowerCp1251(nullptr), "");
+}
+
+TEST(TextTest, SqlTextsAreQuoted)
+{
+    EXPECT_EQ(QuoteSqlString("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(QuoteSqlString("''"), "''''''");
+    EXPECT_EQ(QuoteSqlString(nullptr), "''");
+}
+
+TEST(TextTest, FixedFieldsAreCutAndTerminated)
+{
+    wchar_t field[4];
+    std::fill(std::begin(field), std::end(field), L'x');
+    CopyText(field, L"abcdef");
+    EXPECT_EQ(std::wstring(field, 4), std::wstring(L"abc\0", 4));
+    CopyText(field, "я");
+    EXPECT_EQ(std::wstring(field, 4), std::wstring(L"я\0\0\0", 4));
+    EXPECT_EQ(TextOf(field), L"я");
+}
+
+TEST(TextTest, SmallTextTests)
+{
+    std::string format = "%d из %s%";
+    EXPECT_TRUE(SanitizeIntFormat(&format));
+    EXPECT_EQ(format, "%d из  s ");
+    EXPECT_FALSE(SanitizeIntFormat(nullptr));
+
+    EXPECT_TRUE(IsDefinedText(L"Москва"));
+    EXPECT_FALSE(IsDefinedText(L""));
+    EXPECT_FALSE(IsDefinedText(L"Не определен регион"));
+    EXPECT_TRUE(IsDefinedText(L"Не определено"));
+    EXPECT_TRUE(CStringEquals("Да", "Да"));
+    EXPECT_FALSE(CStringEquals("Да", "да"));
+
+    std::string text = "1.500";
+    TrimTrailingChar(text, '0');
+    EXPECT_EQ(text, "1.5");
+}
+
+TEST(TextTest, PathsSplitIntoTheirParts)
+{
+    struct Case
+    {
+        const char* path;
+        const char* drive;
+        const char* folder;
+        const char* name;
+        const char* extension;
+    };
+    for (const Case& c : {Case{"C:\\dir\\sub\\name.tar.gz", "C:", "\\dir\\sub\\", "name.tar", ".gz"},
+                          Case{"name", "", "", "name", ""}, Case{"d/x.y", "", "d/", "x", ".y"},
+                          Case{"C:", "C:", "", "", ""}}) {
+        std::string drive = "old", folder = "old", name = "old", extension = "old";
+        SplitPathDrive(c.path, &drive);
+        SplitPathDir(c.path, &folder);
+        SplitPathName(c.path, &name);
+        SplitPathExt(c.path, &extension);
+        EXPECT_EQ(drive, c.drive) << c.path;
+        EXPECT_EQ(folder, c.folder) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+        EXPECT_EQ(extension, c.extension) << c.path;
+    }
+
+    std::string untouched = "old";
+    SplitPathName(nullptr, &untouched);
+    EXPECT_EQ(untouched, "old");
+    SplitPathName(("C:\\" + std::string(300, 'a')).c_str(), &untouched);
+    EXPECT_EQ(untouched, "");
+}
+
+TEST(TextTest, PathsAreJoinedWithTheSeparatorsTheyLack)
+{
+    std::string path;
+    MakePath("C", "\\dir", "name", "ext", &path);
+    EXPECT_EQ(path, "C:\\dir\\name.ext");
+    MakePath(nullptr, "dir/", "name", ".ext", &path);
+    EXPECT_EQ(path, "dir/name.ext");
+    MakePath(nullptr, nullptr, "name", nullptr, &path);
+    EXPECT_EQ(path, "name");
+    MakePath(nullptr, std::string(300, 'a').c_str(), "name", nullptr, &path);
+    EXPECT_EQ(path, "");
+    MakePath("C", "dir", "name", "ext", nullptr);
+}
+
+TEST(TextTest, HostFolderPathsExpandADollar)
+{
+    std::string path = "$\\System\\Quellmark.dll";
+    ExpandHostFolderPath(path);
+    EXPECT_EQ(path, GetHostFolder() + "\\System\\Quellmark.dll");
+    std::string other = "C:\\$";
+    ExpandHostFolderPath(other);
+    EXPECT_EQ(other, "C:\\$");
+}
+
+TEST(TextTest, HostRelativePathsResolveAgainstTheExecutablesFolder)
+{
+    std::string path = ".\\Bases";
+    EXPECT_TRUE(ConvertHostRelativePath(path, PathDirection::ToAbsolute));
+    EXPECT_EQ(path, GetHostFolder() + "\\Bases");
+    EXPECT_TRUE(ConvertHostRelativePath(path, PathDirection::ToRelative));
+    EXPECT_EQ(path, ".\\Bases");
+
+    std::string stray = "http://host/x";
+    EXPECT_FALSE(ConvertHostRelativePath(stray, PathDirection::ToAbsolute));
+    EXPECT_EQ(stray, "http://host/x");
+}
+
+} // namespace
