@@ -7,11 +7,10 @@
 // In each of them `wcBaseCode` names the price base to search and, afterwards, the base of the result;
 // `iYear`, `iMonth` and `wcFormText` describe the form's price level and are only carried along.
 
+#include "host/line_records.h"
+
 #include <cstddef>
 #include <cstdint>
-
-struct LabourCost;
-struct SINGLE_EXPENSE;
 
 #pragma pack(push, 1)
 

@@ -6,9 +6,9 @@
 // `catalogue` must not be null; like the dates beside it, it is not read. `baseCode` names an index base
 // for the indexation operations and an indirect-cost base for the others, and must not be empty.
 
+#include "host/jobkind_record.h"
 #include "refdb/factor_records.h"
 
-struct JOBKIND_RECORD;
 struct JOBKIND_RECORD_EX;
 
 namespace QVEXP {

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "host/line_records.h"
 #include "host/reference_objects.h"
 
 #include <cstdint>
 #include <memory>
-
-struct _EXTENDED_DATA;
 
 /// Where fetched rates came from, index for index. The arrays and their texts are task memory; a text may
 /// be null. Use it through CExpenseRefList, which frees them.

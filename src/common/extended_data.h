@@ -1,0 +1,25 @@
+#pragma once
+
+#include "host/line_records.h"
+
+#include <memory>
+
+/// Makes `*copy` a new task-memory record that owns deep copies of the arrays (type 4) or blocks (type 5)
+/// that `source` points to. Nothing happens when either argument is null. Never fails loudly: a record that
+/// cannot be allocated leaves `*copy` null, and an array or block that cannot be allocated stays null with
+/// count or size 0, so that a copy is always safe to free.
+void CloneExtendedData(const _EXTENDED_DATA* source, _EXTENDED_DATA** copy);
+
+/// Frees `*record` with everything it owns and sets it to null. A null record is left alone.
+void FreeExtendedData(_EXTENDED_DATA** record);
+
+struct ExtendedDataDeleter
+{
+    void operator()(_EXTENDED_DATA* record) const { FreeExtendedData(&record); }
+};
+
+/// Owns a record made by CloneExtendedData.
+using ExtendedDataPtr = std::unique_ptr<_EXTENDED_DATA, ExtendedDataDeleter>;
+
+/// The same copy, owned; null for a null source or when no record could be allocated.
+ExtendedDataPtr CloneExtendedData(const _EXTENDED_DATA* source);
