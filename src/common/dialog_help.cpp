@@ -99,15 +99,19 @@ bool OpenManual(const std::string& path)
     return true;
 }
 
-void FitComboDropWidth(CWindowRef combo)
+void FitComboDropWidth(CWindowRef combo, bool horizontal)
 {
     const CTextMeasure measure(combo);
-    const LONG margin = measure.AverageCharacterWidth();
+    const LONG margin = 2 * measure.AverageCharacterWidth();
     const LRESULT count = combo.Send(CB_GETCOUNT);
     LONG widest = 0;
     for (int index = 0; index < count; ++index)
         widest = std::max(widest, measure.Width(ComboItemText(combo, index)) + margin);
-    combo.Send(CB_SETDROPPEDWIDTH, widest + 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL));
+    // Only ever widened: the dialog may have made it wider on purpose.
+    const UINT get = horizontal ? CB_GETHORIZONTALEXTENT : CB_GETDROPPEDWIDTH;
+    const UINT set = horizontal ? CB_SETHORIZONTALEXTENT : CB_SETDROPPEDWIDTH;
+    if (combo.Send(get) < widest)
+        combo.Send(set, widest);
 }
 
 void SetHostIcon(CWindowRef window)

@@ -56,8 +56,9 @@ private:
 /// place and answers true.
 bool OpenManual(const std::string& path);
 
-/// Makes the drop-down list of a combo box as wide as its widest item.
-void FitComboDropWidth(CWindowRef combo);
+/// Widens the drop-down list of a combo box, or with `horizontal` its horizontal extent, to its widest item
+/// and a margin; never narrows it.
+void FitComboDropWidth(CWindowRef combo, bool horizontal = false);
 
 /// Gives a window the icon of the host executable, as its small and its large one.
 void SetHostIcon(CWindowRef window);

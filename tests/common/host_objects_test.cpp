@@ -1,5 +1,7 @@
 #include "common/category_enumerator.h"
 #include "common/quellmark_client.h"
+#include "devhost/settings_library.h"
+#include "host/message_log.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,33 @@ TEST(HostObjectsTest, ACreationWithoutAnObjectIsAFailure)
     EXPECT_NO_THROW(ThrowUnlessCreated(S_OK, true));
 
     EXPECT_NE(CreateHostObjectOrThrow<ICatInformation>(CLSID_StdComponentCategoriesMgr), nullptr);
+}
+
+TEST(HostObjectsTest, WithTheSettingsLibraryCategoriesComeFromIt)
+{
+    const devhost::SettingsLibrary library;
+    const GUID category = NewGuid();
+    const CLSID member = NewGuid();
+    library.Control().AddCategory(member, category);
+
+    CCategoryEnumerator classes(category, true);
+    EXPECT_EQ(All(classes), std::vector<GUID>{member});
+    EXPECT_TRUE(classes.IsClassInCategory(member, category));
+    EXPECT_FALSE(classes.IsClassInCategory(NewGuid(), category));
+
+    CCategoryEnumerator categories(member, false);
+    EXPECT_EQ(All(categories), std::vector<GUID>{category});
+}
+
+TEST(HostObjectsTest, ALibraryThatAnswersSuccessWithoutAnObjectFailsTheCreation)
+{
+    const devhost::SettingsLibrary library;
+    library.Control().RefuseClass(CLSID_MessageLog, S_FALSE);
+
+    ComPtr<IMessageLog> log;
+    EXPECT_EQ(CreateHostObject(log, CLSID_MessageLog), S_FALSE);
+    EXPECT_EQ(log, nullptr);
+    EXPECT_EQ(ErrorOf([] { CreateHostObjectOrThrow<IMessageLog>(CLSID_MessageLog); }).Code(), E_FAIL);
 }
 
 } // namespace
