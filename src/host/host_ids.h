@@ -1,0 +1,240 @@
+#pragma once
+
+// The numbers that the module and its host agree on: property ids of masters and forms, field ids of lines,
+// change-notice codes, the bits of a line's state word and of the document's flag word, and the creation
+// modes of new lines. Stored documents and the host rely on every value; none may change.
+
+#include <cstdint>
+
+/// Master properties, read and written through CQVKMaster::GetProperty and SetProperty.
+namespace Property {
+enum : int
+{
+    BaseDate = 110,
+    NumberDigits = 117,
+    MoneyDigits = 118,
+    /// Rates are added with their unaccounted materials ("AddRes").
+    AddWithUnusedMaterials = 120,
+    /// The estimate cost kind: a list of the kind of works.
+    CostKind = 124,
+    /// Unaccounted materials and equipment go into the direct cost ("DirectWithUnusedMat").
+    SumUnusedMaterials = 130,
+    LabourPriceApply = 133,
+    LastExpenseNumber = 136,
+    /// The material coefficient applies to unaccounted materials and equipment.
+    FactorOnUnusedMaterials = 138,
+    ChooseMaterial = 140,
+    InTotalOfAllSections = 142,
+    AutoNumbering = 143,
+    /// The price-level period, read as month and year.
+    PriceDate = 150,
+    AutoLabourPrice = 152,
+    ShowMachinistGrade = 155,
+    /// Unit values are rounded ("RoundUpSingle").
+    RoundUnitValues = 157,
+    ChooseTransport = 160,
+    ChooseLoadUnload = 161,
+    SectionName = 166,
+    /// "Всего" is the sum of the rounded materials, machines and wages.
+    TotalFromRoundedParts = 173,
+    SingleMoneyDigits = 178,
+    SingleNumberDigits = 179,
+    InSummaryEstimate = 180,
+    ChooseMachine = 198,
+    SumUnusedMachines = 199,
+    /// The column that is computed from the other components.
+    ComputedColumn = 210,
+    MaterialFactorInMaterialLine = 213,
+    ShowOverheadAndProfit = 214,
+    /// The job-kind option word.
+    JobKindOptions = 219,
+    FactorsOnResourceQuantity = 225,
+    CountFactorLines = 227,
+    MachLabourCost34 = 228,
+    TotalWithIndirect = 233,
+    /// The key of the calculator class.
+    Calculator = 236,
+    SpecialCalculation = 246,
+    CreateRateExtraLines = 247,
+    UnitCostIndexed = 257,
+    MachinistSalaryByAverageGrade = 258,
+    RoundEachIteration = 260,
+    ExplainQuantity = 275,
+    ResourceMethod = 285,
+    TsnRounding = 286,
+    IndirectRateDigits = 289,
+    BaseIndirectRateDigits = 290,
+    CommonLabourCost = 296,
+    ExplainCostFormula = 297,
+    NumberResourcesApart = 320,
+    SkipUnprintedInNumbering = 373,
+    /// The derived lists: by the defect statement, and by the work complexes.
+    ByDefectList = 1000,
+    ByWorkComplexes = 141414,
+};
+} // namespace Property
+
+/// Properties of a host form, read through IHostForm::GetProperty.
+namespace FormProperty {
+enum : int
+{
+    BaseDate = 110,
+    PriceDate = 150,
+    /// A GUID: the master type the form is summed into.
+    SummaryMaster = 180,
+    /// Statement rows bring their coefficients and definers, unless IgnoreStatementFactors is set too.
+    TakeStatementFactors = 189,
+    IgnoreStatementFactors = 190,
+    /// The form's two lists.
+    FirstList = 206,
+    SecondList = 270,
+    IndexCatalogue = 218,
+    PriceZone = 224,
+    /// Which lines the materials list takes.
+    MaterialsListMaterials = 231,
+    MaterialsListMachines = 232,
+    IndirectNormSetText2 = 269,
+    /// The indirect norm set, a base year.
+    IndirectNormSet = 271,
+    IndirectNormSetText = 283,
+    RateBase = 305,
+    BasePriceBase = 306,
+    CurrentPriceBase = 307,
+    IndexBase = 308,
+    IndirectCostBase = 309,
+    IndexSelector = 322,
+    /// GUIDs compared with the master's type: the defect-statement and the work-complex masters.
+    DefectListMaster = 1000,
+    WorkComplexMaster = 141414,
+};
+} // namespace FormProperty
+
+/// Numbered fields of a host line (IFormLine::GetProperty). What 5 and up hold depends on the line kind.
+namespace LineField {
+enum : int
+{
+    /// The line's number or caption.
+    Caption = 0,
+    Code = 1,
+    Name = 2,
+    Unit = 3,
+    /// The quantity of a rate; the note of some other lines.
+    Quantity = 4,
+    /// The owning rate's line id of a machine or labour resource line; -1 when unlinked.
+    ParentRate = 100,
+};
+} // namespace LineField
+
+/// Fields of a row of a statement form (work volumes, defects, materials).
+namespace StatementField {
+enum : int
+{
+    RowNumber = 0,
+    Name = 100,
+    SectionText = 102,
+    Quantity = 103,
+    Code = 104,
+    SectionName = 105,
+    SectionLine = 107,
+};
+} // namespace StatementField
+
+/// Codes of the change notices that go through IHostDocument::NotifyChange and come back through
+/// CQVKMaster::HandleChangeNotice. Some are the host's own; the module only reacts to them.
+namespace Notice {
+enum : int
+{
+    /// Value: the form property id.
+    FormPropertyChanged = 4,
+    /// The host's; both rebuild the derived lists.
+    FormChanged = 6,
+    FormChangedEx = 7,
+    /// Value: the property id; extra: the value from before the change.
+    PropertyChanged = 8,
+    /// Value: the new section.
+    SectionChanged = 9,
+    RateJobKindChanged = 10,
+    /// The host's, about a line; for 12 the module renews the line's identity.
+    LineAdded = 12,
+    LineTouched = 13,
+    /// The host's: a line's own data changed.
+    HostLineChanged = 15,
+    LineFactorsChanged = 16,
+    /// The module's: a value of the line changed.
+    LineChanged = 18,
+    /// Value: the new job kind's id.
+    IndexingJobKindChanged = 25,
+    IndirectJobKindChanged = 37,
+    /// Line coefficients were brought up to date from the work-volume list.
+    StatementFactorsApplied = 38,
+    HostLineChangedEx = 40,
+    /// Value: the column (11).
+    PrintFlagChanged = 43,
+};
+} // namespace Notice
+
+/// Bits of a line's state word (IFormLine::GetCalcFlags). A transport or loading line's bits tell where its
+/// cost goes.
+namespace LineFlag {
+enum : uint32_t
+{
+    InTotal = 0x1,
+    /// A rate with a direct cost but no wages, machines or materials.
+    DirectCostOnly = 0x4,
+    TransportToMaterials = 0x8,
+    TransportToUnusedMaterials = 0x10,
+    LoadToMaterials = 0x20,
+    LoadToUnusedMaterials = 0x40,
+    LoadingTotal = 0x80,
+    UnloadingTotal = 0x100,
+    TransportToUnusedMachines = 0x800,
+    TransportToMachines = 0x1000,
+    LoadToUnusedMachines = 0x2000,
+    LoadToMachines = 0x4000,
+    TransportTotal = 0x10000,
+    LoadToSalary = 0x20000,
+    /// A rate keeps its own correction coefficients (types 30 to 33) when its job kinds are applied again.
+    OwnCorrections = 0x1000000,
+
+    TransportKinds = TransportToMaterials | TransportToUnusedMaterials | TransportToUnusedMachines |
+                     TransportToMachines | TransportTotal,
+    LoadKinds = LoadToMaterials | LoadToUnusedMaterials | LoadingTotal | UnloadingTotal |
+                LoadToUnusedMachines | LoadToMachines | LoadToSalary,
+};
+} // namespace LineFlag
+
+/// Bits of the document's flag word (IHostDocument::GetCalcCode).
+namespace DocumentFlag {
+enum : int
+{
+    /// The base coefficients are loaded, and pasted lines keep their third job-kind list.
+    BaseFactors = 0x1,
+    /// Job kinds are chosen with technical-part coefficients.
+    TechPartFactors = 0x2,
+    /// Rate notes show the base name (with BaseFactors).
+    BaseNameNotes = 0x40,
+    /// The word that a master without a document assumes.
+    Default = 0x21F,
+};
+} // namespace DocumentFlag
+
+/// Modes of a new line, passed through CQVKMaster::CreateLine to IHostSite::AddLine. The values are the
+/// host's; the module relies only on NoInit.
+namespace CreateMode {
+enum : int
+{
+    /// The site does not have the master prepare the line with InitNewLine: the caller fills it.
+    NoInit = 0x2,
+
+    /// A line the user asked for; the master prepares it.
+    Interactive = 1,
+    /// A line the module fills itself.
+    Filled = 2,
+    /// A line built from a record, or pasted with a copy context.
+    FromRecord = 3,
+    /// A line of an automatic-creation request.
+    AutoCreate = 8,
+    /// A line read back from the document.
+    Loaded = 50,
+};
+} // namespace CreateMode
