@@ -24,3 +24,17 @@ install_packages() {
     as_root apt-get update -qq >&2
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
+
+# The Firebird server program, for the tests' own server. Its package would set up a system service, so it
+# is only unpacked, under build/, in the version of the installed engine.
+unpack_firebird_server() {
+    local folder=$root/build/firebird-server version
+    [[ ! -x $folder/usr/sbin/firebird ]] || return 0
+    say "Unpacking the Firebird server"
+    version=$(dpkg-query -W -f '${Version}' firebird3.0-server-core)
+    rm -rf "$folder"
+    mkdir -p "$folder/package"
+    (cd "$folder/package" && apt-get download -qq "firebird3.0-server=$version" 2>/dev/null) ||
+        fail "could not download firebird3.0-server $version"
+    dpkg-deb -x "$folder"/package/*.deb "$folder"
+}

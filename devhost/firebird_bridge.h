@@ -1,0 +1,59 @@
+#pragma once
+
+#include <ibase.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// The controls of the Firebird bridge, the client library that the programs find beside them as
+/// fbembed.dll and fbclient.dll (devhost/firebird). Each of the two files is a bridge of its own, with its
+/// own counts and records. Test code only: the bridge exists in the 64-bit build alone.
+class FirebirdBridge
+{
+public:
+    /// The bridge of the embedded engine, fbembed.dll, or of the network client, fbclient.dll, loaded from
+    /// the program's folder as the client layer loads it. Throws std::runtime_error when it is missing.
+    static FirebirdBridge& Embedded();
+    static FirebirdBridge& Client();
+
+    /// Forgets the recorded blocks and the failures to come, and sets the counts to zero.
+    void Reset() const;
+
+    /// The entry point's next call fails with the engine code, once `passes` further calls have passed.
+    void Fail(const char* entry, ISC_STATUS code, int passes = 0) const;
+
+    /// How often the entry point was called since the last reset.
+    int Calls(const char* entry) const;
+
+    /// The index-th parameter block given to the entry point since the last reset, or nothing. The key of a
+    /// second block of a call has a suffix: "isc_service_query:send", "isc_array_put_slice:data".
+    std::optional<std::vector<uint8_t>> Block(const char* key, int index = 0) const;
+    std::vector<std::vector<uint8_t>> Blocks(const char* key) const;
+
+    /// Sets a variable of the environment that the Linux library reads (FIREBIRD_LOCK, FIREBIRD_TMP...).
+    void SetEnvironment(const char* name, const char* value) const;
+
+    /// The Linux name of a Windows file name, as a server on this machine must be given it.
+    std::string UnixPath(const std::string& windowsPath) const;
+
+    /// Starts a server whose files all lie in the empty folder, with SYSDBA's password; answers its
+    /// loopback port. Throws when it does not start.
+    int StartServer(const std::string& folder, const std::string& password) const;
+    /// Stops the server, or kills it at once as a crash would.
+    void StopServer(bool kill = false) const;
+
+    /// Runs a statement without attachment, CREATE DATABASE above all, straight through the bridge.
+    /// Throws std::runtime_error with the engine's message when it fails.
+    void ExecuteImmediate(const std::string& sql) const;
+
+private:
+    explicit FirebirdBridge(const char* fileName);
+
+    template <typename Function>
+    Function Entry(const char* name) const;
+
+    HMODULE m_library = nullptr;
+};
