@@ -93,12 +93,13 @@ struct IHostForm : IUnknown
     UNUSED_SLOT(44)
     UNUSED_SLOT(45)
     UNUSED_SLOT(46)
-    /// The ids of the form's sections, in task memory that the caller frees. The module passes 0.
+    /// The ids of the form's sections, in task memory that the caller frees. The module passes 0 or 1; what
+    /// it selects is the host's.
     virtual HRESULT STDMETHODCALLTYPE GetSectionIds(LineIdArray* ids, int32_t reserved) = 0;
     /// The section of that id (a section number of the master protocol), with a reference.
     virtual HRESULT STDMETHODCALLTYPE GetFormSection(int32_t id, IHostSection** section) = 0;
-    /// Tells the form of a section name before the module looks it up among the sections.
-    virtual HRESULT STDMETHODCALLTYPE PrepareSection(const wchar_t* name) = 0;
+    /// Appends a section of that name; the module then finds it among the sections by its name.
+    virtual HRESULT STDMETHODCALLTYPE AddSection(const wchar_t* name) = 0;
     UNUSED_SLOT(50)
     UNUSED_SLOT(51)
     UNUSED_SLOT(52)
@@ -166,6 +167,9 @@ struct IHostDocument : IUnknown
     /// The forms that the document lists for a form under a grouping value, in task memory that the
     /// caller frees.
     virtual HRESULT STDMETHODCALLTYPE GetRelatedFormIds(int32_t formId, int32_t group, LineIdArray* ids) = 0;
+    /// The index of the item after `index`, for walking the document's items from the index a form
+    /// reports; -3 after the last.
+    virtual int32_t STDMETHODCALLTYPE GetNextItemIndex(int32_t index) = 0;
 };
 DECLARE_IID(IHostDocument, "3B20C2CA-7E76-4D3B-9FB5-1EBE714F5CB4")
 

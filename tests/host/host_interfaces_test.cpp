@@ -1,8 +1,13 @@
+#include "host/calc_engine.h"
+#include "host/copy_context.h"
+#include "host/exchange_objects.h"
 #include "host/host_document.h"
 #include "host/host_line.h"
 #include "host/host_services.h"
 #include "host/host_values.h"
 #include "host/job_kind_data.h"
+#include "host/statement_masters.h"
+#include "host/test_log.h"
 #include "vtable_slot.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +102,7 @@ TEST(HostInterfacesTest, DocumentAndServiceSlotsStayWhereTheHostCallsThem)
     EXPECT_EQ(SlotOf(&IHostDocument::GetDocumentFormGroup), 5u);
     EXPECT_EQ(SlotOf(&IHostForm::GetSectionIds), 47u);
     EXPECT_EQ(SlotOf(&IHostForm::GetFormSection), 48u);
-    EXPECT_EQ(SlotOf(&IHostForm::PrepareSection), 49u);
+    EXPECT_EQ(SlotOf(&IHostForm::AddSection), 49u);
     EXPECT_EQ(SlotOf(&IHostForm::SetProperty), 60u);
     EXPECT_EQ(SlotOf(&IChangeNoticeList::Next), 3u);
     EXPECT_EQ(SlotOf(&IChangeNotice::GetKind), 4u);
@@ -109,6 +114,35 @@ TEST(HostInterfacesTest, DocumentAndServiceSlotsStayWhereTheHostCallsThem)
     EXPECT_EQ(SlotOf(&IClassCatalogue::GetEntry), 9u);
     EXPECT_EQ(SlotOf(&IClassEntry::GetDisplayName), 4u);
     EXPECT_EQ(SlotOf(&IMasterLoadEvents::AfterLineInsert), 7u);
+    EXPECT_EQ(SlotOf(&IStorageFactory::OpenStorage), 4u);
+    EXPECT_EQ(SlotOf(&IExpressionParser::SetCalcContext), 3u);
+    EXPECT_EQ(SlotOf(&IExpressionParser::Evaluate), 4u);
+    EXPECT_EQ(SlotOf(&IExpressionParser::SetText), 6u);
+    EXPECT_EQ(SlotOf(&IExpressionParser::Check), 10u);
+    EXPECT_EQ(SlotOf(&IFormLineConditions::GetCondition1), 9u);
+    EXPECT_EQ(SlotOf(&IFormLineConditions::GetCondition4), 12u);
+    EXPECT_EQ(SlotOf(&IRateReplacementLog::Resume), 5u);
+    EXPECT_EQ(SlotOf(&ICopyContext::GetValue), 4u);
+    EXPECT_EQ(SlotOf(&IDefectMaster::GetHiddenResources), 10u);
+    EXPECT_EQ(SlotOf(&IMaterialsSourceMaster::IsUnloadingLine), 9u);
+    EXPECT_EQ(SlotOf(&ITestHost::IsReady), 9u);
+    EXPECT_EQ(SlotOf(&ITestHost::TakeEngineOutput), 22u);
+}
+
+TEST(HostInterfacesTest, EngineSlotsStayWhereTheMasterCallsThem)
+{
+    EXPECT_EQ(SlotOf(&ICalcEngine::SetLines), 3u);
+    EXPECT_EQ(SlotOf(&ICalcEngine::SetSettings), 4u);
+    EXPECT_EQ(SlotOf(&ICalcEngine::Calculate), 5u);
+    EXPECT_EQ(SlotOf(&ICalcEngine::GetLineValue), 7u);
+    EXPECT_EQ(SlotOf(&ICalcEngine::GetJobKindInfo), 8u);
+    EXPECT_EQ(SlotOf(&ICalcEngine::GetResourceTotals), 9u);
+    EXPECT_EQ(SlotOf(&ICalcEngine::EndCalculation), 11u);
+    EXPECT_EQ(SlotOf(&ICalcEngineMachineAux::NotifyPriceDatesChanged), 3u);
+    EXPECT_EQ(SlotOf(&ICalcEngineMachineAux::AddMachinistWage), 5u);
+    EXPECT_EQ(SlotOf(&ICalcEngineMachineAux::ClearMachinistWages), 6u);
+    EXPECT_EQ(SlotOf(&ICalcEngineTest::HasTestOutput), 6u);
+    EXPECT_EQ(SlotOf(&ICalcEngineTest::SetTestSettings), 12u);
 }
 
 } // namespace
