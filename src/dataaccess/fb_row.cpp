@@ -68,6 +68,14 @@ bool CDBRow_FB::ReadDouble(int32_t number, double& value)
         value = ScaledInteger(number);
         return true;
     }
+    // The client layer reads a FLOAT column only as a float.
+    if (m_row->ColumnType(number) == DataType::Float) {
+        float single = 0;
+        if (!m_row->Get(number, single))
+            return false;
+        value = single;
+        return true;
+    }
     return m_row->Get(number, value);
 }
 

@@ -68,6 +68,7 @@ void CDBRowset_FB::ExecuteStatement()
 {
     if (!m_statement)
         return;
+    m_atEnd = false;
     if (m_cursorName.empty())
         m_statement->Execute();
     else
@@ -79,7 +80,11 @@ bool CDBRowset_FB::FetchRow()
     if (!m_statement)
         return false;
     m_row.Clear();
-    return m_statement->Fetch(m_row);
+    // The engine's cursor is gone after the end, and would refuse another fetch.
+    if (m_atEnd)
+        return false;
+    m_atEnd = !m_statement->Fetch(m_row);
+    return !m_atEnd;
 }
 
 HRESULT CDBRowset_FB::MoveFirst()

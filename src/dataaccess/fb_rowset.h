@@ -51,6 +51,8 @@ private:
     FbAccess::StatementRef m_statement;
     FbAccess::TransactionRef m_transaction;
     FbAccess::RowRef m_row;
+    // Set once a fetch found the end; only MoveFirst goes on from there.
+    bool m_atEnd = false;
     ComPtr<IDBTransaction> m_owner;
     std::string m_cursorName;
 };

@@ -156,7 +156,11 @@ void CDBTransaction_FB::BindParams(const FbAccess::StatementRef& statement)
             break;
         case ParamTag::Float:
         case ParamTag::Double:
-            statement->Set(number, param.doubleValue);
+            // The client layer sets a FLOAT parameter only from a float.
+            if (statement->ParameterType(number) == FbAccess::DataType::Float)
+                statement->Set(number, static_cast<float>(param.doubleValue));
+            else
+                statement->Set(number, param.doubleValue);
             break;
         default:
             break;
