@@ -40,10 +40,20 @@ ISC_STATUS WINAPI bridge_isc_attach_database(ISC_STATUS* status, short name_leng
     return result;
 }
 
+// A failure that a test asks of a call that ends something comes after the call itself, so that the test
+// leaves nothing open in the engine.
+#define CALL_THEN_FAIL(name, status, call)                                                                   \
+    ISC_STATUS_ARRAY failure;                                                                                \
+    const int fail = bridge_enter(entry_##name, failure);                                                    \
+    const ISC_STATUS result = call;                                                                          \
+    if (!fail)                                                                                               \
+        return result;                                                                                       \
+    memcpy(status, failure, 3 * sizeof *status);                                                             \
+    return status[1];
+
 ISC_STATUS WINAPI bridge_isc_detach_database(ISC_STATUS* status, isc_db_handle* database)
 {
-    PASS_OR_FAIL(isc_detach_database, status);
-    return isc_detach_database(status, database);
+    CALL_THEN_FAIL(isc_detach_database, status, isc_detach_database(status, database));
 }
 
 ISC_STATUS WINAPI bridge_isc_drop_database(ISC_STATUS* status, isc_db_handle* database)
@@ -322,8 +332,7 @@ ISC_STATUS WINAPI bridge_isc_service_attach(ISC_STATUS* status, unsigned short n
 
 ISC_STATUS WINAPI bridge_isc_service_detach(ISC_STATUS* status, isc_svc_handle* service)
 {
-    PASS_OR_FAIL(isc_service_detach, status);
-    return isc_service_detach(status, service);
+    CALL_THEN_FAIL(isc_service_detach, status, isc_service_detach(status, service));
 }
 
 ISC_STATUS WINAPI bridge_isc_service_start(ISC_STATUS* status, isc_svc_handle* service,

@@ -103,7 +103,8 @@ void WINAPI fbbridge_reset(void)
 }
 
 // Makes the entry point fail once, with the engine code, after it has passed `passes` further calls on.
-// Answers 0, or -1 for a name that the bridge does not forward.
+// The failing call does not reach the library, except a detach, which is made before it reports the
+// failure. Answers 0, or -1 for a name that the bridge does not forward.
 int WINAPI fbbridge_fail(const char* name, int passes, ISC_STATUS code)
 {
     const int entry = find_entry(name);

@@ -1,0 +1,149 @@
+// Connecting to, creating and asking about a database of the embedded engine.
+#include "tests/dataaccess/fbaccess/connection.h"
+
+#include <filesystem>
+
+namespace {
+
+using FbAccess::CreateClientInstance;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+// An engine code that no real failure of these tests gives.
+constexpr ISC_STATUS kChosenFailure = isc_bad_db_handle;
+
+TEST(ClientInstanceTest, AcceptsEveryBuildOfItsOwnVersionOnly)
+{
+    const FbAccess::ClientInstanceRef instance = CreateClientInstance(true);
+    for (const int32_t version : {0x02050300, 0x020503FF})
+        EXPECT_TRUE(instance->CheckVersion(version)) << std::hex << version;
+    for (const int32_t version : {0x020502FF, 0x02050400, 0x03000000})
+        EXPECT_FALSE(instance->CheckVersion(version)) << std::hex << version;
+    EXPECT_EQ(instance->GDSVersion(), 60);
+}
+
+TEST(ClientInstanceTest, OutlivesItsCreatorWhileADatabaseNeedsIt)
+{
+    const EmbeddedDatabase file;
+    FbAccess::ClientInstanceRef instance = CreateClientInstance(true);
+    const FbAccess::DatabaseRef database =
+        instance->DatabaseFactory("", file.Path(), EmbeddedDatabase::kUser, "", "", "", "");
+    instance.Clear();
+
+    database->Connect();
+    EXPECT_TRUE(database->Connected());
+}
+
+TEST_F(EmbeddedConnectionTest, AttachesWithTheBlockOfItsNames)
+{
+    const FbAccess::DatabaseRef other =
+        instance->DatabaseFactory("", file.Path(), "SYSDBA", "", "", "WIN1251", "");
+    other->Connect();
+
+    // No password still sends its item, with no text; no role sends none.
+    EXPECT_EQ(bridge.Block("isc_attach_database"),
+              Block({1, 28, 6, "SYSDBA", 29, 0, 75, 1, 1, 48, 7, "WIN1251"}));
+    EXPECT_EQ(other->Dialect(), 3);
+    std::vector<std::string> users;
+    other->Users(users);
+    EXPECT_THAT(users, ElementsAre("SYSDBA", "SYSDBA"));
+}
+
+TEST_F(EmbeddedConnectionTest, ReportsTheDatabaseAsMade)
+{
+    int32_t ods = 0, pageSize = 0, pages = 0;
+    bool forcedWrites = false;
+    database->Info(&ods, nullptr, &pageSize, &pages, nullptr, nullptr, &forcedWrites, nullptr);
+    EXPECT_GE(ods, 12);
+    EXPECT_EQ(pageSize, 8192);
+    EXPECT_GT(pages, 0);
+    EXPECT_TRUE(forcedWrites);
+
+    // The counts are the attachment's over all tables, the system's too.
+    RunCommitted("CREATE TABLE T (N INTEGER)");
+    int32_t before = -1, after = -1;
+    database->Counts(&before, nullptr, nullptr, nullptr, nullptr);
+    Run("INSERT INTO T VALUES (1)");
+    Run("INSERT INTO T VALUES (2)");
+    database->Counts(&after, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(after - before, 2);
+}
+
+TEST_F(EmbeddedConnectionTest, KeepsTheStatusOfTheFailedCheckAfterAttaching)
+{
+    const FbAccess::DatabaseRef other = instance->DatabaseFactory("", file.Path(), "SYSDBA", "", "", "", "");
+    bridge.Fail("isc_database_info", kChosenFailure);
+
+    EXPECT_THAT([&] { other->Connect(); },
+                testing::Throws<FbAccess::SQLException>(
+                    testing::AllOf(FailsWith("Database::Connect", "isc_database_info failed"),
+                                   testing::Property(&FbAccess::SQLException::EngineCode, kChosenFailure))));
+    EXPECT_FALSE(other->Connected());
+    EXPECT_EQ(bridge.Calls("isc_detach_database"), 1);
+}
+
+TEST_F(EmbeddedConnectionTest, DisconnectRollsBackAndUnbindsTheTransaction)
+{
+    RunCommitted("CREATE TABLE T (N INTEGER)");
+    Run("INSERT INTO T VALUES (1)");
+
+    database->Disconnect();
+    EXPECT_FALSE(transaction->Started());
+    EXPECT_EQ(database->TransactionCount(), 0);
+    EXPECT_EQ(bridge.Calls("isc_rollback_transaction"), 1);
+
+    database->Connect();
+    transaction->AttachDatabase(database);
+    transaction->Start();
+    EXPECT_EQ(Single("SELECT CAST(COUNT(*) AS VARCHAR(5)) FROM T"), "0");
+}
+
+TEST(DatabaseCreationTest, QuotesTheNamesItWritesIntoTheStatement)
+{
+    const TemporaryFolder folder;
+    const std::string path = folder.File("it's.fdb");
+    const FbAccess::ClientInstanceRef instance = CreateClientInstance(true);
+    const FbAccess::DatabaseRef database = instance->DatabaseFactory(
+        "", path, "SYSDBA", "pass'word", "", "", "PAGE_SIZE 16384 DEFAULT CHARACTER SET WIN1251");
+    FirebirdBridge::Embedded().Reset();
+
+    database->Create(3);
+
+    EXPECT_FALSE(database->Connected());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    const auto sql = FirebirdBridge::Embedded().Block("isc_dsql_execute_immediate");
+    ASSERT_TRUE(sql);
+    EXPECT_EQ(std::string(sql->begin(), sql->end()), "CREATE DATABASE '" + folder.Path() +
+                                                         "\\it''s.fdb' USER 'SYSDBA' PASSWORD 'pass''word' " +
+                                                         "PAGE_SIZE 16384 DEFAULT CHARACTER SET WIN1251");
+    database->Connect();
+    int32_t pageSize = 0;
+    database->Info(nullptr, nullptr, &pageSize, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(pageSize, 16384);
+}
+
+TEST(DatabaseCreationTest, ChecksItsArgumentsBeforeTheEngine)
+{
+    const FbAccess::ClientInstanceRef instance = CreateClientInstance(true);
+    const FbAccess::DatabaseRef unnamed = instance->DatabaseFactory("", "", "SYSDBA", "", "", "", "");
+    const FbAccess::DatabaseRef nobody = instance->DatabaseFactory("", "x.fdb", "", "", "", "", "");
+    const FbAccess::DatabaseRef named = instance->DatabaseFactory("", "x.fdb", "SYSDBA", "", "", "", "");
+    FirebirdBridge::Embedded().Reset();
+
+    EXPECT_FAILURE(unnamed->Create(3), "Database::Create", "Unspecified database name.");
+    EXPECT_FAILURE(nobody->Connect(), "Database::Connect", "Unspecified user name.");
+    EXPECT_FAILURE(named->Create(2), "Database::Create", "Only dialects 1 and 3 are supported.");
+    EXPECT_FAILURE(named->Drop(), "Database::Drop", "Database must be connected.");
+    EXPECT_EQ(FirebirdBridge::Embedded().Calls("isc_dsql_execute_immediate"), 0);
+}
+
+TEST_F(EmbeddedConnectionTest, AFailedDetachStillDisconnects)
+{
+    transaction->Commit();
+    bridge.Fail("isc_detach_database", kChosenFailure);
+
+    EXPECT_FAILURE(database->Disconnect(), "Database::Disconnect", "isc_detach_database failed");
+    EXPECT_FALSE(database->Connected());
+}
+
+} // namespace
