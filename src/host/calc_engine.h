@@ -24,6 +24,9 @@ class CPriceCache;
 
 /// The engine that gets CALC_SETTINGS_EX and the machinists' wages; every other engine gets CALC_SETTINGS.
 inline constexpr CLSID CLSID_WageAwareCalcEngine = MakeGuid("8AA10DCB-E12A-4990-BD72-B606B2F37738");
+/// The engine of a new expense master, and the one the registered cost table replaces it with.
+inline constexpr CLSID CLSID_ExpenseCalcEngine = MakeGuid("56FDB99A-7514-43D2-B1B3-6A23A0D91C1C");
+inline constexpr CLSID CLSID_ZevuCalcEngine = MakeGuid("750DFBC9-478F-4C90-A9D1-FCFD70A1D11A");
 /// The engine a document names when it stores none.
 inline constexpr CLSID CLSID_DefaultCalcEngine = MakeGuid("5384391A-5AE0-426F-90D3-725E4517E085");
 

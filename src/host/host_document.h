@@ -143,7 +143,8 @@ struct IHostDocument : IUnknown
                                                    IUnknown* object, int32_t value, IUnknown* extra) = 0;
     /// The grouping value of a form, which also indexes GetDocumentMaster; -1 for an unknown form.
     virtual int32_t STDMETHODCALLTYPE GetDocumentFormGroup(int32_t formId) = 0;
-    /// The master object of the document's item at an index, with a reference.
+    /// The document's item at an index, with a reference: a form (it answers IHostForm, whose masters the
+    /// module then asks for) or a master object of one.
     virtual HRESULT STDMETHODCALLTYPE GetDocumentMaster(int32_t index, IUnknown** master) = 0;
     /// A master changed the ids of the form's lines.
     virtual HRESULT STDMETHODCALLTYPE FormChanged(int32_t formId) = 0;
