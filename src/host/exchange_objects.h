@@ -192,22 +192,18 @@ DECLARE_IID(IAVSReader2, "BB80ADE7-8C40-4069-9874-1E8F24BB90A5")
 struct ISyncIdMap : IUnknown
 {
     virtual HRESULT STDMETHODCALLTYPE GetSyncId(REFGUID identity, int32_t* syncId) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetIdentity(int32_t syncId, GUID* identity) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetGuid(int32_t syncId, GUID* identity) = 0;
 };
 DECLARE_IID(ISyncIdMap, "9C6C493A-F570-4729-92AF-F877C0935A3D")
 
-/// Where a line stands in a building model. Each text may be null.
+/// Where a line stands in a building model. Each text may be null; a line keeps them under the LineItem keys
+/// of the model.
 struct BIM_BINDING
 {
     const wchar_t* pModelGuid;
     const wchar_t* pIfcGuid;
     const wchar_t* pBinding;
 };
-
-// The keys under which a line keeps its binding, each as a text value (IFormLine::SetAdditionalData).
-inline constexpr GUID kBimModelGuidKey = MakeGuid("232E45C6-61F1-4398-9B90-04813D421A6B");
-inline constexpr GUID kBimIfcGuidKey = MakeGuid("16783E91-CB78-4CFC-A9CF-E4561BA37031");
-inline constexpr GUID kBimBindingKey = MakeGuid("B9A86655-09F1-49AE-9064-24F77BBD007A");
 
 /// What an automatic-creation request asks for (_AutoCreateAnyLineData::iKind).
 namespace AutoCreateKind {

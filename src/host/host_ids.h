@@ -4,6 +4,8 @@
 // change-notice codes, the bits of a line's state word and of the document's flag word, and the creation
 // modes of new lines. Stored documents and the host rely on every value; none may change.
 
+#include "platform/guid.h"
+
 #include <cstdint>
 
 /// Master properties, read and written through CQVKMaster::GetProperty and SetProperty.
@@ -122,8 +124,28 @@ enum : int
     Quantity = 4,
     /// The owning rate's line id of a machine or labour resource line; -1 when unlinked.
     ParentRate = 100,
+    /// The correction reason of an MTSN rate.
+    CorrectionReason = 256,
 };
 } // namespace LineField
+
+/// Keys of the values a line keeps besides its fields (IFormLine::GetAdditionalData): text values, and one
+/// number value.
+namespace LineItem {
+inline constexpr GUID BaseCode = MakeGuid("7222E167-D971-43C0-80D9-2DC4DC05BD98");
+inline constexpr GUID PackageCode = MakeGuid("C991FE48-09EC-4120-82F1-9A2622A97909");
+inline constexpr GUID BaseName = MakeGuid("8DA7A3B2-D0C5-4E32-927B-3BCFE32F36EE");
+/// The second text of the rate's reference record.
+inline constexpr GUID DbText = MakeGuid("C5702F08-F934-41A5-A2A5-32657AC9078B");
+/// Consulted when the normative base changes.
+inline constexpr GUID ChangeText = MakeGuid("070BE631-6207-4878-AACE-D9E3DBA49248");
+/// A number value.
+inline constexpr GUID Flag = MakeGuid("9D7F1AA8-C14E-46B4-BFF2-D78B97450EF5");
+/// Where the line stands in a building model.
+inline constexpr GUID BimModelGuid = MakeGuid("232E45C6-61F1-4398-9B90-04813D421A6B");
+inline constexpr GUID BimIfcGuid = MakeGuid("16783E91-CB78-4CFC-A9CF-E4561BA37031");
+inline constexpr GUID BimBinding = MakeGuid("B9A86655-09F1-49AE-9064-24F77BBD007A");
+} // namespace LineItem
 
 /// Fields of a row of a statement form (work volumes, defects, materials).
 namespace StatementField {

@@ -2,6 +2,7 @@
 #include "host/copy_context.h"
 #include "host/exchange_objects.h"
 #include "host/host_document.h"
+#include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/host_services.h"
 #include "host/host_values.h"
