@@ -125,10 +125,17 @@ struct IFormLine : IUnknown
     virtual HRESULT STDMETHODCALLTYPE SetColumnNumberMark(int32_t mark) = 0;
     /// Takes over the displayed number of another line.
     virtual HRESULT STDMETHODCALLTYPE CopyLineNumber(IFormLine* source) = 0;
-    UNUSED_SLOT(49)
-    UNUSED_SLOT(50)
-    UNUSED_SLOT(51)
-    UNUSED_SLOT(52)
+    /// The line's flags by index: flag n is bit n of the state word.
+    virtual int32_t STDMETHODCALLTYPE GetLineFlag(int32_t index) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetLineFlag(int32_t index, int32_t value) = 0;
+    /// The display attributes of all fields as one block in task memory that the caller frees, with its size
+    /// in bytes. The module passes 0 for the first two arguments and brackets a copy of the block with the
+    /// line value (SetLineValue).
+    virtual HRESULT STDMETHODCALLTYPE GetCellAttributeBlock(int32_t first, int32_t second, BYTE** block,
+                                                            int32_t* size) = 0;
+    /// Replaces them by a copy of the block.
+    virtual HRESULT STDMETHODCALLTYPE SetCellAttributeBlock(int32_t first, int32_t second, const BYTE* block,
+                                                            int32_t size) = 0;
     UNUSED_SLOT(53)
     UNUSED_SLOT(54)
     UNUSED_SLOT(55)
