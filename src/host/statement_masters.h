@@ -52,3 +52,13 @@ DECLARE_IID(IMaterialsSourceMaster, "3CD5072D-5FA0-43C1-8E1A-EF34E3CA402F")
 inline constexpr GUID kWorkVolumeFormType = MakeGuid("B854B234-E82B-4765-AB93-E60ABE5E3153");
 inline constexpr GUID kDefectFormType = MakeGuid("FDE7E155-3D05-4CDA-B138-BB653FC2A39F");
 inline constexpr GUID kMaterialsSourceFormType = MakeGuid("3DA323F4-E6C7-4203-93E2-50AB2E5873E1");
+
+/// A list object of the host that keeps rows per master.
+struct IHostList : IUnknown
+{
+    /// The position of a master in the list; -1 when it has none.
+    virtual int32_t STDMETHODCALLTYPE GetMasterPosition(int32_t masterId) = 0;
+    /// The rows of a key at a position, in task memory that the caller frees.
+    virtual HRESULT STDMETHODCALLTYPE GetRows(int32_t key, int32_t position, CountedArray<int32_t>* rows) = 0;
+};
+DECLARE_IID(IHostList, "C6BF842D-6673-4525-9252-2C16248697C0")
