@@ -20,6 +20,7 @@ struct IAVSReader;
 struct IAVSReader2;
 struct BIM_BINDING;
 struct _AutoCreateAnyLineData;
+struct EXP_DATA_COEFF;
 
 struct IARPSSave : IUnknown
 {
@@ -112,3 +113,26 @@ struct IMasterExcelImport : IUnknown
     virtual HRESULT STDMETHODCALLTYPE AutoCreateAnyLine(int* lineId, _AutoCreateAnyLineData* request) = 0;
 };
 DECLARE_IID(IMasterExcelImport, "F3A17C58-0B2E-4D96-A1C4-87E5D0263B9F")
+
+/// The coefficients of one line kind of a line-creation request.
+struct IExpDataCoeffEnum : IUnknown
+{
+    virtual bool STDMETHODCALLTYPE IsEmpty() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Next(EXP_DATA_COEFF* entry) = 0;
+};
+DECLARE_IID(IExpDataCoeffEnum, "E25D72C9-13F0-49E2-8574-F783BEBBDDE9")
+
+/// A line-creation request with what a plain request cannot carry, and the requests under it. The blocks
+/// are 80 bytes; S_FALSE when one is not set.
+struct IAutoCreateAnyLineDataEx : IUnknown
+{
+    /// The coefficients of a line kind (6, 5, 1, 0, 3 or 2); S_FALSE for another kind.
+    virtual HRESULT STDMETHODCALLTYPE GetLineObject(IExpDataCoeffEnum** factors, int kind) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetBlockB(void* block) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetBlockA(void* block) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetFirstChildRequest(_AutoCreateAnyLineData* request) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetNextSiblingRequest(_AutoCreateAnyLineData* request) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetFlags(int* flags) = 0;
+};
+DECLARE_IID(IAutoCreateAnyLineDataEx, "15119D4D-7E07-469A-AA02-A94F57BECAD1")

@@ -13,6 +13,7 @@
 struct IFormLine;
 struct IHostText;
 struct IStorage;
+struct IRateReplacementLog;
 struct IExpDataLine;
 struct IEnumExpMaterials;
 struct IEnumExpMachines;
@@ -21,6 +22,7 @@ struct IEnumExpDataLines;
 struct SINGLE_EXPENSE;
 struct EXPRES_ITEM;
 struct RESOURCE_ENTRY;
+struct EXPENSE_FACTOR;
 
 /// The hidden resources of the rates, by rate line id.
 using HiddenResourceMap = std::map<int, std::vector<RESOURCE_ENTRY>>;
@@ -77,8 +79,12 @@ struct IExpenseMaster : IUnknown
     virtual HRESULT STDMETHODCALLTYPE SetLineIdentity(int lineId, const GUID* guid,
                                                       const std::uint16_t* marker,
                                                       const double* quantity) = 0;
-    /// Reloads every rate of the table from the chosen normative base.
-    virtual HRESULT STDMETHODCALLTYPE ReplaceRatesFromBase() = 0;
+    /// Reloads the listed rate lines from the first base of `targetBase`, leaving alone the rates of the
+    /// skipped bases, and reports each line to `log` (which may be null). E_ABORT when the user stopped it.
+    virtual HRESULT STDMETHODCALLTYPE ReplaceRatesFromBase(const CountedArray<int>* lineIds,
+                                                           const CountedArray<LPCWSTR>* skippedBaseCodes,
+                                                           const CountedArray<LPCWSTR>* targetBase,
+                                                           IRateReplacementLog* log) = 0;
     virtual int STDMETHODCALLTYPE IsAverageMachinistGradeUsed() = 0;
     /// The master's own maps; they stay the master's.
     virtual MachineAuxMap* STDMETHODCALLTYPE GetExpResMap() = 0;
@@ -102,8 +108,9 @@ struct ITransForm : IUnknown
 {
     /// The field of a line category; -1 and E_FAIL for a category without one.
     virtual HRESULT STDMETHODCALLTYPE MapLineType(int category, int* field) = 0;
-    /// The field of a category and column; -1 and E_NOTIMPL when there is none.
-    virtual HRESULT STDMETHODCALLTYPE MapLineTypeEx(int category, int column, int flag, int* field) = 0;
+    /// The formula field of a category in a variant; -1 and E_NOTIMPL when there is none. The third argument
+    /// is not read.
+    virtual HRESULT STDMETHODCALLTYPE MapLineTypeEx(int category, int* field, int unused, int variant) = 0;
     virtual int STDMETHODCALLTYPE Reserved5() = 0;
 };
 DECLARE_IID(ITransForm, "100E12DB-BF2E-4A86-8E80-D00E16DB079A")
@@ -175,6 +182,18 @@ struct IExpenseMasterCopyTune : IUnknown
     virtual HRESULT STDMETHODCALLTYPE Reserved4() = 0;
 };
 DECLARE_IID(IExpenseMasterCopyTune, "8AC92CA2-325F-406D-82A0-00568BD2477B")
+
+/// The coefficients of a rate of the MTSN masters, which spread them over the lines that follow the rate.
+/// Reached only through the class; its IID is the module's own.
+struct IExpenseMasterMTSN : IUnknown
+{
+    /// 1, or 0 for a null list or line.
+    virtual int STDMETHODCALLTYPE ApplyLineFactors(const std::vector<EXPENSE_FACTOR>* factors,
+                                                   IFormLine* line) = 0;
+    virtual int STDMETHODCALLTYPE GetLineFactors(IFormLine* line, std::vector<EXPENSE_FACTOR>* factors) = 0;
+    virtual int STDMETHODCALLTYPE Reserved5() = 0;
+};
+DECLARE_IID(IExpenseMasterMTSN, "8F26D4B3-E170-4A9C-B5E8-03D7C9A16F42")
 
 // Interfaces whose answer is their whole meaning.
 

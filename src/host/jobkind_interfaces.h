@@ -37,28 +37,27 @@ struct IJobKindModule : IUnknown
 };
 DECLARE_IID(IJobKindModule, "A42635AD-DED4-4309-A905-B0CB5E9EE7F9")
 
-/// Choosing and assigning the job kinds of rates and resources. Catalogue texts are narrow, as the
-/// reference database takes them.
+/// Choosing and assigning the job kinds of rates and resources.
 struct IJobKindAndWorkTypeSetup : IUnknown
 {
     virtual void STDMETHODCALLTYPE SetWorkTypeText(IFormLine* line, LPCWSTR text) = 0;
     virtual void STDMETHODCALLTYPE AssignLineJobKinds(IFormLine* line, LPCWSTR rateCode,
-                                                      LPCSTR indexCatalogue, int year, int month,
-                                                      LPCSTR indirectCatalogue, int indirectYear, int value,
+                                                      LPCWSTR indexCatalogue, int year, int month,
+                                                      LPCWSTR indirectCatalogue, int indirectYear, int value,
                                                       LPCWSTR rateBaseCode, LPCWSTR indexBaseCode,
                                                       LPCWSTR indirectBaseCode) = 0;
     /// Picks one job kind of each sort among the candidates of a resource.
     virtual bool STDMETHODCALLTYPE
     FindJobKinds(const JOBKIND_RECORD* indexingCandidates, int indexingCount,
                  const JOBKIND_RECORD_EX* indirectCandidates, int indirectCount, LPCWSTR resourceName,
-                 LPCSTR indexCatalogue, int indexYear, int indexMonth, LPCSTR indirectCatalogue,
+                 LPCWSTR indexCatalogue, int indexYear, int indexMonth, LPCWSTR indirectCatalogue,
                  int indirectYear, std::uint8_t takeSingleIndexing, std::uint8_t takeDefaultIndexing,
                  std::uint8_t takeSingleIndirect, std::uint8_t takeDefaultIndirect, std::uint32_t options,
                  JOBKIND_RECORD* indexing, JOBKIND_RECORD* indirect) = 0;
     /// Asks the user where the database offers no single answer; false when the user cancelled.
     virtual bool STDMETHODCALLTYPE
-    ChooseLineJobKinds(LPCWSTR rateCode, LPCWSTR rateName, LPCSTR indexCatalogue, int year, int month,
-                       LPCSTR indirectCatalogue, int indirectYear, std::uint8_t searchIndexing,
+    ChooseLineJobKinds(LPCWSTR rateCode, LPCWSTR rateName, LPCWSTR indexCatalogue, int year, int month,
+                       LPCWSTR indirectCatalogue, int indirectYear, std::uint8_t searchIndexing,
                        std::uint8_t preferGivenIndexing, std::uint8_t searchIndirect,
                        std::uint8_t preferGivenIndirect, std::uint8_t unused1, std::uint8_t unused2,
                        JOBKIND_RECORD* indexing, JOBKIND_RECORD* indirect, std::uint8_t* indexingByComponent,

@@ -2,6 +2,8 @@
 
 // Coefficients and job kinds as the facade hands them out.
 
+#include "host/factor_kz.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -90,6 +92,11 @@ struct JOBKIND_SELECT_REQUEST
 static_assert(sizeof(BASE_FACTOR) == 927 && offsetof(BASE_FACTOR, dblK) == 855);
 static_assert(sizeof(BASE_INDEX_FACTOR) == 319 && offsetof(BASE_INDEX_FACTOR, dwFlags) == 311);
 static_assert(sizeof(BASE_FACTOR_KZ) == 4622 && sizeof(JOBKIND_TEXT_RECORD) == 1020);
+// A correction factor of the master begins with the record in which the facade delivers it.
+static_assert(offsetof(BASE_FACTOR_KZ, wcCorrectFactor) == offsetof(_FACTORKZCALC, wcCorrectFactor) &&
+              offsetof(BASE_FACTOR_KZ, wcDocumentProfitNames) ==
+                  offsetof(_FACTORKZCALC, wcDocumentProfitNames) &&
+              sizeof(BASE_FACTOR_KZ) == offsetof(_FACTORKZCALC, bPadding));
 static_assert(sizeof(JOBKIND_SELECT_REQUEST) == 25240 &&
               offsetof(JOBKIND_SELECT_REQUEST, wcRateCode) == 1012);
 
