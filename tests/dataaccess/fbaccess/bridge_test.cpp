@@ -1,5 +1,6 @@
 // The Firebird bridge and the test server, as the client layer's tests rely on them.
 #include "devhost/firebird_bridge.h"
+#include "tests/dataaccess/fbaccess/connection.h"
 #include "tests/support/firebird_fixture.h"
 
 #include <gmock/gmock.h>
@@ -23,6 +24,45 @@ TEST(FirebirdBridgeTest, StartsAndStopsAServer)
     EXPECT_THROW(bridge.ExecuteImmediate("CREATE DATABASE '" + server.Name() + ":" +
                                          server.FilePath("x.fdb") + "' USER 'SYSDBA' PASSWORD 'wrong'"),
                  std::runtime_error);
+}
+
+} // namespace
+
+namespace {
+
+class EventCounter : public FbAccess::EventInterface
+{
+public:
+    void OnEvent(const FbAccess::EventsRef&, const std::string& name, int32_t count) override
+    {
+        EXPECT_EQ(GetCurrentThreadId(), m_thread) << "handlers run where Dispatch runs";
+        if (name == "PRICE_CHANGED")
+            occurrences += count;
+    }
+
+    int32_t occurrences = 0;
+
+private:
+    const DWORD m_thread = GetCurrentThreadId();
+};
+
+// The engine answers on a thread of its own, which Windows code cannot run on: the bridge hands the
+// answer over to a Windows thread.
+TEST_F(EmbeddedConnectionTest, HandsEventsOverToWindowsCode)
+{
+    EventCounter counter;
+    const FbAccess::EventsRef events = FbAccess::EventsFactory(database);
+    events->Add("PRICE_CHANGED", &counter);
+    Run("EXECUTE BLOCK AS BEGIN POST_EVENT 'PRICE_CHANGED'; POST_EVENT 'PRICE_CHANGED'; END");
+    Commit();
+
+    for (int tries = 0; tries < 500 && counter.occurrences < 2; ++tries) {
+        Sleep(10);
+        events->Dispatch();
+    }
+    EXPECT_EQ(counter.occurrences, 2);
+    events->Clear();
+    EXPECT_EQ(bridge.Calls("isc_cancel_events"), 1);
 }
 
 } // namespace
