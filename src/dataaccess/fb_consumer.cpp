@@ -204,26 +204,28 @@ HRESULT CDBDataConsumer_FB::CreateTransaction(int32_t type, int32_t mode, bool a
 }
 
 template <class Operation>
-HRESULT CDBDataConsumer_FB::WithEvents(const char* name, Operation&& operation)
+HRESULT CDBDataConsumer_FB::OnEvents(Operation&& operation)
 {
     return FbBoundary([&] {
-        if (!name)
-            return E_INVALIDARG;
         if (!m_events.Attached())
             return E_FAIL;
-        operation(std::string(name));
+        operation();
         return S_OK;
     });
 }
 
 HRESULT CDBDataConsumer_FB::AddEvent(const char* name, IDBEventSink* sink)
 {
-    return WithEvents(name, [&](const std::string& event) { m_events.Add(event, sink); });
+    if (!name)
+        return E_INVALIDARG;
+    return OnEvents([&] { m_events.Add(name, sink); });
 }
 
 HRESULT CDBDataConsumer_FB::RemoveEvent(const char* name)
 {
-    return WithEvents(name, [&](const std::string& event) { m_events.Remove(event); });
+    if (!name)
+        return E_INVALIDARG;
+    return OnEvents([&] { m_events.Remove(name); });
 }
 
 HRESULT CDBDataConsumer_FB::Reserved5(void*)
@@ -233,12 +235,12 @@ HRESULT CDBDataConsumer_FB::Reserved5(void*)
 
 HRESULT CDBDataConsumer_FB::RemoveAllEvents()
 {
-    return WithEvents("", [&](const std::string&) { m_events.RemoveAll(); });
+    return OnEvents([&] { m_events.RemoveAll(); });
 }
 
 HRESULT CDBDataConsumer_FB::DispatchEvents()
 {
-    return WithEvents("", [&](const std::string&) { m_events.Dispatch(); });
+    return OnEvents([&] { m_events.Dispatch(); });
 }
 
 int32_t CDBDataConsumer_FB::Count(int32_t (FbAccess::IDatabase::*counter)())

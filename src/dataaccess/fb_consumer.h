@@ -47,8 +47,9 @@ private:
     void FinalRelease() noexcept override;
 
     FbAccess::ClientInstanceRef NewInstance(const std::string& server);
+    /// Runs `operation` on the events of the connection; E_FAIL without one.
     template <class Operation>
-    HRESULT WithEvents(const char* name, Operation&& operation);
+    HRESULT OnEvents(Operation&& operation);
     int32_t Count(int32_t (FbAccess::IDatabase::*counter)());
 
     PropertyMap<std::string> m_properties;

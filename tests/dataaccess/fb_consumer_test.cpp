@@ -56,8 +56,9 @@ TEST_F(FirebirdDatabaseTest, CreatingKeepsFilesThatItCannotReplace)
     WriteFile(path, "precious");
 
     // Another machine's database, and a creation that is bound to fail, leave the local file alone.
-    const ComPtr<IDBDataConsumer> remote = NewFirebirdConsumer("127.0.0.1/1", path, "SYSDBA", "secret");
+    const ComPtr<IDBDataConsumer> remote = NewFirebirdConsumer("127.0.0.1/1", path, "SYSDBA", "Sesame-7x");
     EXPECT_EQ(remote->CreateDatabase(), E_FAIL);
+    EXPECT_THAT(ThreadErrorText(), Not(HasSubstr(L"Sesame")));
     const ComPtr<IDBDataConsumer> nameless = NewFirebirdConsumer("", path, "", "");
     EXPECT_EQ(nameless->CreateDatabase(), E_FAIL);
     EXPECT_THAT(ThreadErrorText(), HasSubstr(L"Unspecified user name."));

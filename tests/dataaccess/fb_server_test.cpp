@@ -8,6 +8,7 @@
 #include "tests/dataaccess/consumer_support.h"
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -169,6 +170,20 @@ TEST_F(FirebirdServerTest, ServiceCreatesDatabasesWithoutConnecting)
     ASSERT_EQ(service->CreateDatabase(path.c_str()), S_OK) << ThreadErrorText();
     EXPECT_THAT(FirstColumn(*BeginTransaction(*Connected(path)), "select mon$page_size from mon$database"),
                 ElementsAre("16384"));
+}
+
+TEST_F(FirebirdServerTest, ServiceLeavesTheFilesOfAServerAlone)
+{
+    // The server's file is one of this machine's too, so a wrong deletion would show.
+    const std::string path = m_server.FilePath("taken.fdb");
+    std::ofstream(path, std::ios::binary) << "precious";
+    ComPtr<IDBService> service;
+    CreateDBService(CLSID_FBService, service.Put());
+    service->CopyProperties(m_consumer.Get());
+    EXPECT_EQ(service->CreateDatabase(path.c_str()), E_FAIL);
+    std::string kept;
+    std::getline(std::ifstream(path, std::ios::binary), kept);
+    EXPECT_EQ(kept, "precious");
 }
 
 /// Keeps what it is told, and checks that it is told only while its owner dispatches.

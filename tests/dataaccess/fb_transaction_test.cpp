@@ -253,6 +253,14 @@ TEST_F(FirebirdExecuteTest, DescribesTheLastStatement)
     EXPECT_EQ(rowset->GetQueryInfo(fresh.Put()), S_OK);
     EXPECT_NE(fresh, info);
     EXPECT_EQ(fresh->GetColumnCount(), 3);
+
+    // A selection for update is not described as one.
+    ComPtr<IDBRowset> locking;
+    EXPECT_EQ(m_transaction->Execute("select n from t for update", locking.Put()), S_OK);
+    ComPtr<IDBQueryInfo> update;
+    ASSERT_EQ(m_transaction->GetQueryInfo(update.Put()), S_OK);
+    EXPECT_EQ(update->GetStatementType(), FbAccess::stmtSelectForUpdate);
+    EXPECT_EQ(update->GetColumnCount(), 0);
 }
 
 } // namespace
