@@ -3,6 +3,7 @@
 #include "common/key_back_end.h"
 #include "common/paths.h"
 #include "common/quellmark_client.h"
+#include "host/host_services.h"
 #include "host/quellmark_storage.h"
 
 namespace {
@@ -162,4 +163,13 @@ std::string GetPathRegBase(const char* fallback)
     const std::string path = CUniRegistryKey(kHostSettingsKey).GetPath("PathRegBase");
     const bool unusable = path.empty() || path.starts_with("\\\\");
     return unusable && fallback ? fallback : path;
+}
+
+std::string GetClassDisplayName(REFCLSID classId)
+{
+    const auto catalogue = CreateHostObject<IClassCatalogue>(CLSID_ClassCatalogue);
+    ComPtr<IClassEntry> entry;
+    if (catalogue)
+        catalogue->GetEntry(classId, entry.Put());
+    return entry ? ToAnsi(entry->GetDisplayName()) : std::string();
 }

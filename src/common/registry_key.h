@@ -96,5 +96,8 @@ std::string MakeRegSectionPath(AnsiView section);
 /// Moves what follows the last backslash from `path` to `last`.
 void SplitRegPath(std::string& path, std::string& last);
 
+/// The name under which the host's class catalogue shows a class; empty when it does not know it.
+std::string GetClassDisplayName(REFCLSID classId);
+
 /// The folder of the reference bases. `fallback`, when given, replaces an empty or a network path.
 std::string GetPathRegBase(const char* fallback);

@@ -1,0 +1,55 @@
+#pragma once
+
+// Reaching host objects from the master and its lines. Null objects and missing interfaces give null, 0,
+// an empty text or the default; only GetDocumentMasterOrThrow throws.
+
+#include "common/text.h"
+#include "host/host_document.h"
+#include "host/host_line.h"
+#include "host/line_records.h"
+#include "host/master_protocol.h"
+
+#include <string>
+
+struct IXMLDOMElement;
+
+/// A new host line of that type, made by the master and handed to its site; null when none was made.
+ComPtr<IFormLine> NewLine(CQVKMaster* master, int anchor, const LINE_TYPE_KEY& key, int mode);
+
+/// The line-type id of a line; 0 for null.
+int GetLineType(IFormLine* line);
+
+ComPtr<IExpenseLineData> QueryExpenseLine(IUnknown* object);
+ComPtr<ICalcContextReceiver> QueryCalcContextReceiver(IUnknown* object);
+
+ComPtr<IHostDocument> GetSiteDocument(IHostSite* site);
+
+/// What a change notice is about.
+ComPtr<CQVKMaster> GetNoticeMaster(IChangeNotice* notice);
+ComPtr<IFormLine> GetNoticeLine(IChangeNotice* notice);
+ComPtr<IUnknown> GetNoticeValue(IChangeNotice* notice);
+
+/// The master of the document's item at `index`. Throws Exception when there is none.
+ComPtr<IUnknown> GetDocumentMasterOrThrow(IHostDocument* document, int index);
+
+/// The name of the object that a site is linked to; empty when there is none.
+std::string GetLinkedObjectName(IUnknown* object);
+
+/// Whether the attribute says exactly "Да"; the default when it is missing or no text.
+bool GetXmlAttributeBool(IXMLDOMElement* element, const wchar_t* name, bool fallback);
+
+/// Marks a machine or material of a rate as belonging to the document's base price base or not, by the base
+/// code `baseCode` it came from: an unused mark becomes "unused in the base" when the code is that of form
+/// property 306, and back when it is not. True exactly when the mark changed. Masters of the variants that
+/// keep their own marks, and resources that a database marked, are left alone.
+bool CheckFactorApplicability(IHostForm* form, CQVKMaster* master, EXP_MACHINE2* machine,
+                              const wchar_t* baseCode);
+bool CheckFactorApplicability(IHostForm* form, CQVKMaster* master, EXPENSE_MATERIAL* material,
+                              const wchar_t* baseCode);
+
+/// The names of the line's coefficients, joined by "; ".
+std::string FormatLineFactorsText(IUnknown* line);
+
+/// Replaces the target's coefficients with the source's: all, or all but the base kinds of overhead and
+/// profit and of their corrections. False when a list is missing; a record that cannot be read is skipped.
+bool CopyLineFactors(ICoefficient* source, ICoefficient* target, bool all);
