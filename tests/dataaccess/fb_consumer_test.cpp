@@ -1,6 +1,7 @@
 // Creating, opening and sharing an embedded Firebird database through the consumer.
 
 #include "devhost/firebird_bridge.h"
+#include "platform/automation.h"
 #include "tests/dataaccess/consumer_support.h"
 
 #include <fstream>
@@ -75,6 +76,21 @@ TEST_F(FirebirdDatabaseTest, PasswordsReachNoMessage)
     EXPECT_THAT(failure, HasSubstr(L"absent.fdb"));
     EXPECT_THAT(failure, Not(HasSubstr(L"FbAccess")));
     EXPECT_THAT(failure, Not(HasSubstr(L"Sesame")));
+}
+
+TEST_F(EmbeddedConsumerTest, ServiceWithoutAServerUsesTheEmbeddedEngine)
+{
+    ComPtr<IDBService> service;
+    ASSERT_EQ(CreateDBService(CLSID_FBService, service.Put()), S_OK);
+    service->SetProperty("USER", EmbeddedDatabase::kUser);
+    service->SetProperty("PASSWORD", "unused");
+    ASSERT_EQ(service->Connect(), S_OK) << ThreadErrorText();
+    EXPECT_TRUE(service->IsConnected());
+    Bstr version;
+    EXPECT_EQ(service->GetVersion(version.Put()), S_OK) << ThreadErrorText();
+    EXPECT_NE(version.Text(), L"");
+    EXPECT_EQ(service->Disconnect(), S_OK);
+    EXPECT_FALSE(service->IsConnected());
 }
 
 TEST_F(EmbeddedConsumerTest, CountsWhatIsBoundToTheConnection)

@@ -83,6 +83,16 @@ TEST_F(FirebirdServerTest, ConnectsOnlyWithTheRightPassword)
     EXPECT_EQ(intruder->CreateTransaction(1, 1, true, transaction.Put()), E_FAIL);
 }
 
+TEST_F(FirebirdServerTest, MissingFileIsRefusedWithTheEngineWordsEachTime)
+{
+    const ComPtr<IDBDataConsumer> consumer = NewFirebirdConsumer(
+        m_server.Name(), m_server.FilePath("absent.fdb"), FirebirdServer::kUser, m_server.Password());
+    EXPECT_EQ(consumer->Connect(), E_ACCESSDENIED);
+    EXPECT_THAT(ThreadErrorText(), testing::StartsWith(L"\n"));
+    EXPECT_EQ(consumer->Connect(), E_ACCESSDENIED);
+    EXPECT_EQ(FirebirdBridge::Client().Calls("isc_attach_database"), 2);
+}
+
 TEST_F(FirebirdServerTest, BacksUpAndRestores)
 {
     const ComPtr<IDBTransaction> transaction = BeginTransaction(*m_consumer);

@@ -1,6 +1,7 @@
 // Executing SQL through a Firebird transaction: parameters, commits, observers and descriptions.
 
 #include "dataaccess/fbaccess/fbaccess.h"
+#include "devhost/firebird_bridge.h"
 #include "platform/com_object.h"
 #include "tests/dataaccess/consumer_support.h"
 
@@ -140,6 +141,21 @@ TEST_F(FirebirdExecuteTest, ParametersServeTheNextStatementOnly)
     RunSql(*m_transaction, "update t set n = ? where id = 2");
     m_transaction->Commit(true);
     EXPECT_THAT(Numbers(), ElementsAre("11", "22"));
+}
+
+TEST_F(FirebirdExecuteTest, StreamsTravelInPiecesOfEightyBytes)
+{
+    const FirebirdBridge& bridge = FirebirdBridge::Embedded();
+    bridge.Reset();
+    const std::string bytes(200, 'b');
+    m_params->SetParamObject(0, StreamOf(bytes).Get());
+    RunSql(*m_transaction, "update t set b = ? where id = 1");
+    EXPECT_EQ(bridge.Calls("isc_put_segment"), 3);
+
+    bridge.Reset();
+    const ComPtr<IDBRowset> rowset = Select(*m_transaction, "select b from t where id = 1");
+    EXPECT_EQ(BytesOf(rowset->GetBytes(0).Get()), bytes);
+    EXPECT_GE(bridge.Calls("isc_get_segment"), 3);
 }
 
 TEST_F(FirebirdExecuteTest, BrokenStreamStoresNothing)
