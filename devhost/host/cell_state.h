@@ -1,0 +1,95 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devhost {
+
+/// The classes of the host's value objects. A field of a line is a general cell: it keeps what it was given
+/// and reads a text as a number, or as a formula, when asked for one.
+enum class ValueClass
+{
+    General,
+    Number,
+    YesNo,
+    List,
+    Date,
+    Text,
+};
+
+/// What a value reports as its kind.
+namespace CellKind {
+constexpr int Empty = 0;
+constexpr int Integer = 1;
+constexpr int Double = 2;
+constexpr int Date = 3;
+constexpr int Text = 4;
+constexpr int YesNo = 5;
+constexpr int List = 6;
+} // namespace CellKind
+
+/// One entry of a list value.
+struct ListItem
+{
+    int index;
+    std::wstring text;
+};
+
+/// The value that a value object holds, and its text forms. Copying copies the value.
+class CellState
+{
+public:
+    explicit CellState(ValueClass valueClass = ValueClass::General);
+
+    ValueClass Class() const { return m_class; }
+    int Kind() const;
+
+    void SetInt(int value);
+    void SetDouble(double value);
+    /// False, with the value unchanged, when the text means nothing to this class: "abc" for a number.
+    bool SetText(const std::wstring& text);
+    /// The first day of the month, at midnight, keeps only the date.
+    void SetDate(const SYSTEMTIME& date);
+
+    int GetInt() const;
+    double GetDouble() const;
+    std::wstring GetText() const;
+    /// Dates answer theirs; other values the 1st of January 1900.
+    SYSTEMTIME GetDate() const;
+    bool IsEmpty() const { return m_empty; }
+
+    /// A date's display: "DD.MM.YYYY" (the default), "MMMM YYYY г." and their like, built of DD, MM, MMMM and
+    /// YYYY.
+    void SetDisplayFormat(const std::wstring& format) { m_format = format; }
+    const std::wstring& DisplayFormat() const { return m_format; }
+
+    // A list's choices. The current index may name no item.
+    std::vector<ListItem>& Items() { return m_items; }
+    const std::vector<ListItem>& Items() const { return m_items; }
+    void AddItem(int index, const std::wstring& text);
+
+    /// An arbitrary flag of the cell, which the host shows as its state (locked, marked...).
+    bool Flag() const { return m_flag; }
+    void SetFlag(bool flag) { m_flag = flag; }
+
+private:
+    std::optional<double> NumberOf(const std::wstring& text) const;
+
+    ValueClass m_class;
+    int m_kind;
+    bool m_empty = true;
+    double m_number = 0;
+    std::wstring m_text;
+    SYSTEMTIME m_date{1900, 1, 1, 1, 0, 0, 0, 0};
+    std::wstring m_format = L"DD.MM.YYYY";
+    std::vector<ListItem> m_items;
+    bool m_flag = false;
+};
+
+/// The date written in a display format.
+std::wstring FormatDate(const SYSTEMTIME& date, const std::wstring& format);
+
+} // namespace devhost

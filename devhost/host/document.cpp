@@ -1,0 +1,508 @@
+#include "devhost/host/document.h"
+
+#include "common/paths.h"
+#include "common/text.h"
+#include "devhost/host/services.h"
+#include "devhost/host/values.h"
+
+#include <stdexcept>
+
+namespace devhost {
+namespace {
+
+/// The calculation context of a form: opaque to the module, which only passes it on.
+class CalcContext : public ComObject<IUnknown>
+{
+};
+
+/// The document's object of a form.
+class FormObject : public ComObject<ICalcContextSetup>
+{
+public:
+    explicit FormObject(Form& form) : m_form(form), m_context(MakeCom<CalcContext>()) {}
+
+    IUnknown& Context() const { return *m_context.Get(); }
+
+    HRESULT STDMETHODCALLTYPE SetLinesCalcContext(IUnknown* context) override
+    {
+        return ComBoundary([&] {
+            for (size_t i = 0; i < m_form.MasterCount(); ++i)
+                if (const auto setup =
+                        ComPtr<ICalcContextSetup>(QueryAs<ICalcContextSetup>(&m_form.Master(i))))
+                    setup->SetLinesCalcContext(context);
+        });
+    }
+
+    HRESULT STDMETHODCALLTYPE GetCalcContext(IUnknown** context) override
+    {
+        return ComBoundary([&] { Deref(context) = ComPtr<IUnknown>(m_context).Detach(); });
+    }
+
+private:
+    template <class Interface>
+    static ComPtr<Interface> QueryAs(IUnknown* object)
+    {
+        ComPtr<Interface> result;
+        object->QueryInterface(__uuidof(Interface), result.PutVoid());
+        return result;
+    }
+
+    Form& m_form;
+    ComPtr<IUnknown> m_context;
+};
+
+/// The application behind the document.
+class DocumentService : public ComObject<IDocumentService>
+{
+public:
+    explicit DocumentService(const Document& document) : m_document(document) {}
+
+    int32_t STDMETHODCALLTYPE GetVersion() override { return const_cast<Document&>(m_document).GetVersion(); }
+    HRESULT STDMETHODCALLTYPE GetProgress(IHostProgress** progress) override
+    {
+        return ComBoundary([&] { Deref(progress) = nullptr; });
+    }
+
+private:
+    const Document& m_document;
+};
+
+template <class Interface, class Object>
+HRESULT HandOut(Object* object, Interface** out)
+{
+    return ComBoundary([&] {
+        Deref(out) = nullptr;
+        if (!object)
+            return E_FAIL;
+        object->AddRef();
+        *out = object;
+        return S_OK;
+    });
+}
+
+} // namespace
+
+// Site
+
+Site::Site(Document& document, Form& form, CQVKMaster& master)
+    : m_document(document), m_form(form), m_master(master)
+{
+}
+
+HRESULT Site::GetDocument(IHostDocument** document)
+{
+    return HandOut<IHostDocument>(&m_document, document);
+}
+
+HRESULT Site::AddLine(int32_t position, IFormLine* line, int32_t mode)
+{
+    return ComBoundary([&] {
+        if (++m_calls == m_refusedCall)
+            return E_FAIL;
+        IFormLine& taken = Deref(line);
+        m_master.AddLine(position, &taken, 0);
+        m_form.NoteLineId(taken.GetLineID());
+        if (!(mode & CreateMode::NoInit))
+            m_master.InitNewLine(&taken);
+        if (mode == CreateMode::Interactive)
+            m_document.NotifyChange(Notice::LineAdded, &m_form, &m_master, &taken, 0, nullptr);
+        return S_OK;
+    });
+}
+
+HRESULT Site::LineMoved(int32_t id, int32_t beforeId, int32_t)
+{
+    return ComBoundary([&] { m_moves.emplace_back(id, beforeId); });
+}
+
+HRESULT Site::LinesMoved(const LineIdArray* ids)
+{
+    return ComBoundary([&] {
+        for (const int32_t id : Deref(ids))
+            m_moves.emplace_back(id, -2);
+    });
+}
+
+HRESULT Site::GetLinkedObject(IHostText** object)
+{
+    return ComBoundary([&] { Deref(object) = MakeText(ToWide(m_form.GetName())).Detach(); });
+}
+
+// Section
+
+Section::Section(std::wstring name) : m_name(std::move(name)), m_ansi(ToAnsi(m_name)) {}
+
+// Form
+
+Form::Form(Document& document, int32_t id, std::string name, const GUID& type)
+    : m_document(document), m_id(id), m_name(std::move(name)), m_type(type), m_group(id)
+{
+}
+
+CQVKMaster& Form::AddMaster(IUnknown* object)
+{
+    ComPtr<CQVKMaster> master = QueryOrThrow<CQVKMaster>(object);
+    const int32_t id = m_document.NewMasterId();
+    ComPtr<Site> site = MakeCom<Site>(m_document, *this, *master.Get());
+    m_masters.push_back({id, master, site});
+    master->SetMasterID(id);
+    master->SetForm(this);
+    master->SetSite(site.Get());
+    return *master.Get();
+}
+
+CQVKMaster& Form::Master(size_t index) const
+{
+    if (index >= m_masters.size())
+        throw std::out_of_range("the form has no such master");
+    return *m_masters[index].master.Get();
+}
+
+Site& Form::SiteOf(const CQVKMaster& master) const
+{
+    for (const MasterEntry& entry : m_masters)
+        if (entry.master.Get() == &master)
+            return *entry.site.Get();
+    throw std::out_of_range("the master is not on this form");
+}
+
+ComPtr<IFormLine> Form::InsertLine(CQVKMaster& master, int32_t position, LINE_TYPE_KEY key, int32_t mode)
+{
+    ComPtr<IFormLine> line;
+    ThrowIfFailed(master.CreateLine(position, key.iTypeID, key.iSubID, key.iKey, mode, line.Put()));
+    if (!line)
+        throw ECOMError(E_FAIL, L"the master created no line");
+    return line;
+}
+
+ComPtr<IFormLine> Form::Line(int32_t id) const
+{
+    for (const MasterEntry& entry : m_masters) {
+        ComPtr<IFormLine> line;
+        if (entry.master->GetLine(id, line.Put()) == S_OK)
+            return line;
+    }
+    return nullptr;
+}
+
+void Form::WriteField(IFormLine& line, int32_t field, const std::wstring& text)
+{
+    ComPtr<IQVCellData> value;
+    ThrowIfFailed(line.GetProperty(field, value.Put()));
+    ThrowIfFailed(Deref(value.Get()).SetText(text.c_str()));
+    const MasterEntry* entry = EntryOf(line.GetMasterID());
+    if (!entry)
+        throw std::out_of_range("the line belongs to no master of this form");
+    entry->master->SyncLine(&line, field);
+    m_document.NotifyChange(Notice::HostLineChanged, this, entry->master.Get(), &line, field, nullptr);
+}
+
+void Form::SetProperty(int32_t id, ValueClass valueClass, const std::wstring& text)
+{
+    ComPtr<CellValue> value = MakeValue(valueClass);
+    value->State().SetText(text);
+    m_properties[id] = static_cast<IQVDateCellData*>(value.Get());
+}
+
+void Form::AddSection(int32_t id, std::wstring name)
+{
+    m_sections[id] = MakeCom<Section>(std::move(name));
+}
+
+void Form::NoteLineId(int32_t id)
+{
+    m_nextLineId = std::max(m_nextLineId, id + 1);
+}
+
+void Form::Close()
+{
+    // Masters may refer to one another while they go; none of them is called after it has been told.
+    std::vector<MasterEntry> masters = std::move(m_masters);
+    for (MasterEntry& entry : masters) {
+        entry.master->DeleteLine(-1);
+        entry.master->SetSite(nullptr);
+        entry.master->SetForm(nullptr);
+    }
+    masters.clear();
+    m_properties.clear();
+    m_sections.clear();
+}
+
+const Form::MasterEntry* Form::EntryOf(int32_t masterId) const
+{
+    for (const MasterEntry& entry : m_masters)
+        if (entry.id == masterId)
+            return &entry;
+    return nullptr;
+}
+
+HRESULT Form::GetProperty(int32_t id, IQVCellData** value)
+{
+    return ComBoundary([&] {
+        Deref(value) = nullptr;
+        const auto found = m_properties.find(id);
+        if (found == m_properties.end())
+            return S_FALSE;
+        *value = ComPtr<IQVCellData>(found->second).Detach();
+        return S_OK;
+    });
+}
+
+int32_t Form::GetNewLineID()
+{
+    return m_nextLineId++;
+}
+
+HRESULT Form::NotifyLines(int32_t count, int32_t* ids, int32_t)
+{
+    return ComBoundary([&] {
+        if (count > 0 && !ids)
+            return E_POINTER;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t id = ids[i];
+            for (const MasterEntry& entry : std::vector<MasterEntry>(m_masters)) {
+                ComPtr<IFormLine> line;
+                if (entry.master->GetLine(id, line.Put()) != S_OK)
+                    continue;
+                entry.master->DeleteLine(id);
+                m_removed.push_back(id);
+                break;
+            }
+        }
+        return S_OK;
+    });
+}
+
+HRESULT Form::GetFormType(GUID* type)
+{
+    return ComBoundary([&] { Deref(type) = m_type; });
+}
+
+HRESULT Form::GetFormMasterIds(LineIdArray* ids)
+{
+    return ComBoundary([&] {
+        std::vector<int32_t> known;
+        for (const MasterEntry& entry : m_masters)
+            known.push_back(entry.id);
+        TaskArray<int32_t>::Adopt(Deref(ids));
+        *ids = TaskArray<int32_t>(std::span<const int32_t>(known)).Detach();
+    });
+}
+
+HRESULT Form::GetFormMaster(int32_t masterId, IUnknown** master)
+{
+    const MasterEntry* entry = EntryOf(masterId);
+    return HandOut<IUnknown>(entry ? static_cast<IUnknown*>(entry->master.Get()) : nullptr, master);
+}
+
+HRESULT Form::GetSectionIds(LineIdArray* ids, int32_t)
+{
+    return ComBoundary([&] {
+        std::vector<int32_t> known;
+        for (const auto& [id, section] : m_sections)
+            known.push_back(id);
+        TaskArray<int32_t>::Adopt(Deref(ids));
+        *ids = TaskArray<int32_t>(std::span<const int32_t>(known)).Detach();
+    });
+}
+
+HRESULT Form::GetFormSection(int32_t id, IHostSection** section)
+{
+    const auto found = m_sections.find(id);
+    return HandOut<IHostSection>(found == m_sections.end() ? nullptr : found->second.Get(), section);
+}
+
+HRESULT Form::PrepareSection(const wchar_t* name)
+{
+    return ComBoundary([&] { m_preparedSections.push_back(name ? name : L""); });
+}
+
+HRESULT Form::SetProperty(int32_t id, IQVCellData* value)
+{
+    return ComBoundary([&] {
+        if (value)
+            m_properties[id] = value;
+        else
+            m_properties.erase(id);
+    });
+}
+
+// Document
+
+Document::Document() : m_rounding(MakeCom<RoundingService>()), m_folder(ToWide(GetHostFolder()))
+{
+    m_documentObject = MakeCom<DocumentService>(*this);
+}
+
+Document::~Document()
+{
+    Close();
+}
+
+Form& Document::AddForm(std::string name, const GUID& type)
+{
+    const int32_t id = m_nextFormId++;
+    m_forms.push_back(MakeCom<Form>(*this, id, std::move(name), type));
+    Form& form = *m_forms.back().Get();
+    m_formObjects[id] = MakeCom<FormObject>(form);
+    return form;
+}
+
+Form& Document::FormById(int32_t id) const
+{
+    Form* form = Find(id);
+    if (!form)
+        throw std::out_of_range("the document has no such form");
+    return *form;
+}
+
+std::vector<Form*> Document::Forms() const
+{
+    std::vector<Form*> forms;
+    for (const ComPtr<Form>& form : m_forms)
+        forms.push_back(form.Get());
+    return forms;
+}
+
+Form* Document::Find(int32_t formId) const
+{
+    for (const ComPtr<Form>& form : m_forms)
+        if (form->Id() == formId)
+            return form.Get();
+    return nullptr;
+}
+
+size_t Document::DeliverNotices()
+{
+    const std::vector<NoticeRecord> batch = std::exchange(m_notices, {});
+    if (batch.empty())
+        return 0;
+    const ComPtr<ChangeNoticeList> list = MakeCom<ChangeNoticeList>(batch);
+    for (const ComPtr<Form>& form : std::vector<ComPtr<Form>>(m_forms)) {
+        for (size_t i = 0; i < form->MasterCount(); ++i) {
+            list->Reset();
+            try {
+                form->Master(i).HandleChangeNotice(list.Get());
+            } catch (const std::exception&) {
+                ++m_failedDeliveries;
+            }
+        }
+    }
+    return batch.size();
+}
+
+int Document::DeliverAllNotices(int rounds)
+{
+    int deliveries = 0;
+    while (deliveries < rounds && DeliverNotices() > 0)
+        ++deliveries;
+    return deliveries;
+}
+
+void Document::SetRounding(bool available)
+{
+    m_rounding = available ? MakeCom<RoundingService>() : nullptr;
+}
+
+IUnknown& Document::CalcContextOf(int32_t formId)
+{
+    const auto found = m_formObjects.find(formId);
+    if (found == m_formObjects.end())
+        throw std::out_of_range("the document has no such form");
+    return static_cast<FormObject*>(static_cast<ICalcContextSetup*>(found->second.Get()))->Context();
+}
+
+void Document::Close()
+{
+    m_notices.clear();
+    for (const ComPtr<Form>& form : m_forms)
+        form->Close();
+    m_notices.clear();
+    m_formObjects.clear();
+    m_forms.clear();
+}
+
+HRESULT Document::GetRoundingService(int32_t, IRoundingService** service)
+{
+    return ComBoundary([&] { Deref(service) = ComPtr<IRoundingService>(m_rounding).Detach(); });
+}
+
+HRESULT Document::NotifyChange(int32_t code, IHostForm* form, CQVKMaster* master, IUnknown* object,
+                               int32_t value, IUnknown* extra)
+{
+    return ComBoundary([&] {
+        NoticeRecord notice;
+        notice.kind = code;
+        notice.formId = form ? form->GetFormID() : -1;
+        notice.master = master;
+        notice.masterId = master ? master->GetMasterID() : -1;
+        if (object)
+            object->QueryInterface(IID_IFormLine, notice.line.PutVoid());
+        notice.lineId = notice.line ? notice.line->GetLineID() : -1;
+        notice.value = value;
+        notice.valueObject = extra;
+        m_notices.push_back(std::move(notice));
+    });
+}
+
+int32_t Document::GetDocumentFormGroup(int32_t formId)
+{
+    const Form* form = Find(formId);
+    return form ? form->Group() : -1;
+}
+
+HRESULT Document::GetDocumentMaster(int32_t index, IUnknown** master)
+{
+    const Form* form = Find(index);
+    return HandOut<IUnknown>(form && form->MasterCount() ? static_cast<IUnknown*>(&form->Master()) : nullptr,
+                             master);
+}
+
+HRESULT Document::FormChanged(int32_t)
+{
+    ++m_formChanges;
+    return S_OK;
+}
+
+HRESULT Document::GetTargetVersion(int32_t* version)
+{
+    return ComBoundary([&] {
+        Deref(version) = m_targetVersion.value_or(m_version);
+        return m_targetVersion ? S_OK : E_FAIL;
+    });
+}
+
+HRESULT Document::GetDocumentObject(IUnknown** object)
+{
+    return HandOut<IUnknown>(m_documentObject.Get(), object);
+}
+
+HRESULT Document::GetFormObject(int32_t formId, IUnknown** object)
+{
+    const auto found = m_formObjects.find(formId);
+    return HandOut<IUnknown>(found == m_formObjects.end() ? nullptr : found->second.Get(), object);
+}
+
+HRESULT Document::GetDocumentItem(IHostText** item)
+{
+    return ComBoundary([&] { Deref(item) = MakeText(m_folder).Detach(); });
+}
+
+HRESULT Document::GetDocumentForm(int32_t formId, IHostForm** form)
+{
+    return HandOut<IHostForm>(Find(formId), form);
+}
+
+HRESULT Document::GetRelatedFormIds(int32_t formId, int32_t group, LineIdArray* ids)
+{
+    return ComBoundary([&] {
+        std::vector<int32_t> related;
+        for (const ComPtr<Form>& form : m_forms)
+            if (form->Id() != formId && form->Group() == group)
+                related.push_back(form->Id());
+        TaskArray<int32_t>::Adopt(Deref(ids));
+        *ids = TaskArray<int32_t>(std::span<const int32_t>(related)).Detach();
+    });
+}
+
+} // namespace devhost

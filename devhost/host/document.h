@@ -1,0 +1,214 @@
+#pragma once
+
+// The estimate document of the host: its forms, the masters on them and their sites, and the queue of change
+// notices. Tests and programs drive it through the C++ operations; the module through its interfaces.
+
+#include "devhost/host/cell_state.h"
+#include "devhost/host/notices.h"
+#include "host/host_document.h"
+#include "host/host_ids.h"
+#include "host/host_line.h"
+#include "platform/com_object.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devhost {
+
+class Document;
+class Form;
+
+/// Where one master sits. It hands new lines to its master, and has them prepared unless the mode says not.
+class Site : public ComObject<IHostSite, ILinkedObject>
+{
+public:
+    Site(Document& document, Form& form, CQVKMaster& master);
+
+    /// Makes the n-th AddLine from now (1: the next) refuse its line.
+    void RefuseLineAt(int n) { m_refusedCall = m_calls + n; }
+    /// The moves the master reported: (id, before id), and -2 for a reordering by MoveLines.
+    const std::vector<std::pair<int32_t, int32_t>>& Moves() const { return m_moves; }
+
+    HRESULT STDMETHODCALLTYPE GetDocument(IHostDocument** document) override;
+    HRESULT STDMETHODCALLTYPE AddLine(int32_t position, IFormLine* line, int32_t mode) override;
+    HRESULT STDMETHODCALLTYPE LineMoved(int32_t id, int32_t beforeId, int32_t value) override;
+    HRESULT STDMETHODCALLTYPE LinesMoved(const LineIdArray* ids) override;
+    HRESULT STDMETHODCALLTYPE GetLinkedObject(IHostText** object) override;
+
+private:
+    Document& m_document;
+    Form& m_form;
+    CQVKMaster& m_master;
+    int m_calls = 0;
+    int m_refusedCall = 0;
+    std::vector<std::pair<int32_t, int32_t>> m_moves;
+};
+
+/// A section of a form.
+class Section : public ComObject<WithBases<IHostSection, IHostText>>
+{
+public:
+    explicit Section(std::wstring name);
+
+    const wchar_t* STDMETHODCALLTYPE GetTextW() override { return m_name.c_str(); }
+    const char* STDMETHODCALLTYPE GetTextA() override { return m_ansi.c_str(); }
+    BOOL STDMETHODCALLTYPE IsEmpty() override { return m_name.empty(); }
+
+private:
+    std::wstring m_name;
+    std::string m_ansi;
+};
+
+/// A form: a table of lines, kept by the masters on it, with its properties and sections.
+class Form : public ComObject<IHostForm>
+{
+public:
+    Form(Document& document, int32_t id, std::string name, const GUID& type);
+
+    int32_t Id() const { return m_id; }
+    Document& Owner() const { return m_document; }
+
+    /// Puts a master on the form: gives it its id, the form and a site. Throws ECOMError when the object is
+    /// no master. The caller then prepares it (InitNew, or Load and LoadFromDocument).
+    CQVKMaster& AddMaster(IUnknown* object);
+    CQVKMaster& Master(size_t index = 0) const;
+    Site& SiteOf(const CQVKMaster& master) const;
+    size_t MasterCount() const { return m_masters.size(); }
+
+    /// A line the user inserts before `position` (-1: at the end), through the master's CreateLine. Throws
+    /// ECOMError when the master creates none.
+    ComPtr<IFormLine> InsertLine(CQVKMaster& master, int32_t position, LINE_TYPE_KEY key,
+                                 int32_t mode = CreateMode::Interactive);
+    /// The line of that id in any master of the form; null when there is none.
+    ComPtr<IFormLine> Line(int32_t id) const;
+
+    /// What the user does in a cell: writes the field, has the master bring the line up to date, and queues
+    /// the host's notice of a changed line.
+    void WriteField(IFormLine& line, int32_t field, const std::wstring& text);
+
+    /// A property of the form, made of the value class and its text.
+    void SetProperty(int32_t id, ValueClass valueClass, const std::wstring& text);
+    void AddSection(int32_t id, std::wstring name);
+    /// The group value: an id of a form of the document; by default the form's own.
+    void SetGroup(int32_t group) { m_group = group; }
+    int32_t Group() const { return m_group; }
+    /// The ids of the lines that masters had the form remove, in order.
+    const std::vector<int32_t>& RemovedLines() const { return m_removed; }
+    const std::vector<std::wstring>& PreparedSections() const { return m_preparedSections; }
+    /// Takes note of a line id in use, so that new ids stay clear of it.
+    void NoteLineId(int32_t id);
+
+    /// Lets the masters go, with their lines.
+    void Close();
+
+    int32_t STDMETHODCALLTYPE GetFormID() override { return m_id; }
+    HRESULT STDMETHODCALLTYPE GetProperty(int32_t id, IQVCellData** value) override;
+    int32_t STDMETHODCALLTYPE GetNewLineID() override;
+    HRESULT STDMETHODCALLTYPE NotifyLines(int32_t count, int32_t* ids, int32_t value) override;
+    const char* STDMETHODCALLTYPE GetName() override { return m_name.c_str(); }
+    HRESULT STDMETHODCALLTYPE GetFormType(GUID* type) override;
+    HRESULT STDMETHODCALLTYPE GetFormMasterIds(LineIdArray* ids) override;
+    HRESULT STDMETHODCALLTYPE GetFormMaster(int32_t masterId, IUnknown** master) override;
+    HRESULT STDMETHODCALLTYPE GetSectionIds(LineIdArray* ids, int32_t reserved) override;
+    HRESULT STDMETHODCALLTYPE GetFormSection(int32_t id, IHostSection** section) override;
+    HRESULT STDMETHODCALLTYPE PrepareSection(const wchar_t* name) override;
+    HRESULT STDMETHODCALLTYPE SetProperty(int32_t id, IQVCellData* value) override;
+
+private:
+    struct MasterEntry
+    {
+        int32_t id;
+        ComPtr<CQVKMaster> master;
+        ComPtr<Site> site;
+    };
+
+    const MasterEntry* EntryOf(int32_t masterId) const;
+
+    Document& m_document;
+    int32_t m_id;
+    std::string m_name;
+    GUID m_type;
+    int32_t m_group;
+    int32_t m_nextLineId = 1;
+    std::vector<MasterEntry> m_masters;
+    std::map<int32_t, ComPtr<IQVCellData>> m_properties;
+    std::map<int32_t, ComPtr<Section>> m_sections;
+    std::vector<int32_t> m_removed;
+    std::vector<std::wstring> m_preparedSections;
+};
+
+/// The estimate document.
+class Document : public ComObject<IHostDocument>
+{
+public:
+    Document();
+    ~Document() override;
+
+    /// A new form; its id is one more than the last.
+    Form& AddForm(std::string name, const GUID& type = {});
+    Form& FormById(int32_t id) const;
+    std::vector<Form*> Forms() const;
+
+    /// Hands the notices queued so far to every master, in one list, and answers how many there were.
+    /// Notices that masters send meanwhile wait for the next delivery.
+    size_t DeliverNotices();
+    /// Delivers until no notice is left, at most `rounds` times; answers the number of deliveries.
+    int DeliverAllNotices(int rounds = 10);
+    const std::vector<NoticeRecord>& PendingNotices() const { return m_notices; }
+    /// Masters that threw while they handled notices.
+    int FailedDeliveries() const { return m_failedDeliveries; }
+    int FormChanges() const { return m_formChanges; }
+
+    /// Without a rounding service the document answers null.
+    void SetRounding(bool available);
+    void SetCalcCode(int32_t code) { m_calcCode = code; }
+    void SetCalcVariant(int32_t variant) { m_calcVariant = variant; }
+    void SetVersion(int32_t version) { m_version = version; }
+    void SetTargetVersion(std::optional<int32_t> version) { m_targetVersion = version; }
+    void SetFolder(std::wstring folder) { m_folder = std::move(folder); }
+    /// The calculation context of a form, which the document's object of the form hands out.
+    IUnknown& CalcContextOf(int32_t formId);
+
+    /// Lets every form, master and line go, and forgets the notices.
+    void Close();
+
+    HRESULT STDMETHODCALLTYPE GetRoundingService(int32_t kind, IRoundingService** service) override;
+    HRESULT STDMETHODCALLTYPE NotifyChange(int32_t code, IHostForm* form, CQVKMaster* master,
+                                           IUnknown* object, int32_t value, IUnknown* extra) override;
+    int32_t STDMETHODCALLTYPE GetDocumentFormGroup(int32_t formId) override;
+    HRESULT STDMETHODCALLTYPE GetDocumentMaster(int32_t index, IUnknown** master) override;
+    HRESULT STDMETHODCALLTYPE FormChanged(int32_t formId) override;
+    int32_t STDMETHODCALLTYPE GetCalcCode() override { return m_calcCode; }
+    int32_t STDMETHODCALLTYPE GetCalcVariant() override { return m_calcVariant; }
+    int32_t STDMETHODCALLTYPE GetVersion() override { return m_version; }
+    HRESULT STDMETHODCALLTYPE GetTargetVersion(int32_t* version) override;
+    HRESULT STDMETHODCALLTYPE GetDocumentObject(IUnknown** object) override;
+    HRESULT STDMETHODCALLTYPE GetFormObject(int32_t formId, IUnknown** object) override;
+    HRESULT STDMETHODCALLTYPE GetDocumentItem(IHostText** item) override;
+    HRESULT STDMETHODCALLTYPE GetDocumentForm(int32_t formId, IHostForm** form) override;
+    HRESULT STDMETHODCALLTYPE GetRelatedFormIds(int32_t formId, int32_t group, LineIdArray* ids) override;
+
+    int32_t NewMasterId() { return m_nextMasterId++; }
+
+private:
+    Form* Find(int32_t formId) const;
+
+    std::vector<ComPtr<Form>> m_forms;
+    std::map<int32_t, ComPtr<IUnknown>> m_formObjects;
+    std::vector<NoticeRecord> m_notices;
+    ComPtr<IRoundingService> m_rounding;
+    ComPtr<IUnknown> m_documentObject;
+    int32_t m_nextFormId = 1;
+    int32_t m_nextMasterId = 1;
+    int32_t m_calcCode = DocumentFlag::Default;
+    int32_t m_calcVariant = 0;
+    int32_t m_version = 0x4000002;
+    std::optional<int32_t> m_targetVersion;
+    std::wstring m_folder;
+    int m_failedDeliveries = 0;
+    int m_formChanges = 0;
+};
+
+} // namespace devhost

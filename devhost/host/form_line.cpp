@@ -1,0 +1,827 @@
+#include "devhost/host/form_line.h"
+
+#include "common/expense_factors.h"
+#include "common/host_records.h"
+#include "common/text.h"
+#include "devhost/host/line_stream.h"
+#include "devhost/host/rate_resources.h"
+#include "host/host_ids.h"
+
+#include <cstring>
+
+namespace devhost {
+namespace {
+
+constexpr uint32_t kStreamMagic = 0x4E4C5643; // "CVLN"
+constexpr int32_t kStreamVersion = 1;
+
+// The coefficients of overhead and profit are rates of indirect costs, not multipliers of the components.
+bool IsIndirectCostFactor(int type)
+{
+    return type == SI_OVERHEAD || type == SI_PROFIT || (type >= SI_MACH_SALARY_OVERHEAD && type <= 28) ||
+           (type >= SI_PROFIT_CORRECTION && type <= SI_MACH_SALARY_PROFIT_BASE_CORRECTION);
+}
+
+/// The multiplier of a coefficient for one cost component; 1.0 for a component it has none for.
+double MultiplierOf(const EXPENSE_FACTOR& factor, int32_t component)
+{
+    if (factor.fSingle)
+        return factor.dblDir;
+    switch (component) {
+    case SI_SALARY:
+        return factor.dblSal;
+    case SI_MACHINE:
+        return factor.dblMach;
+    case SI_MATERIAL:
+        return factor.dblMat;
+    case SI_MACH_SALARY:
+        return factor.dblMachSal;
+    case SI_DIRECT:
+        return factor.dblDir;
+    case SI_LABOUR_COST:
+        return factor.dblLC;
+    case SI_MACH_LABOUR_COST:
+        return factor.dblMachLC;
+    default:
+        return 1.0;
+    }
+}
+
+HRESULT CopyOut(const std::vector<EXPENSE_FACTOR>& factors, int32_t index, EXPENSE_FACTOR* factor)
+{
+    if (!factor || index < 0 || static_cast<size_t>(index) >= factors.size())
+        return E_INVALIDARG;
+    *factor = factors[index];
+    return S_OK;
+}
+
+HRESULT Append(std::vector<EXPENSE_FACTOR>& factors, const EXPENSE_FACTOR* factor)
+{
+    return ComBoundary([&] {
+        if (!factor)
+            return E_INVALIDARG;
+        factors.push_back(*factor);
+        return S_OK;
+    });
+}
+
+HRESULT CountOut(const std::vector<EXPENSE_FACTOR>& factors, int32_t* count)
+{
+    if (!count)
+        return E_INVALIDARG;
+    *count = static_cast<int32_t>(factors.size());
+    return S_OK;
+}
+
+} // namespace
+
+FormLine::FormLine()
+{
+    CoCreateGuid(&m_identity);
+    m_indexing.record = m_indirect.record = NoJobKind();
+}
+
+IUnknown* FormLine::FindInterface(REFIID iid)
+{
+    if (IUnknown* found = m_extraPart.FindInterface(iid))
+        return found;
+    return ComExtend::FindInterface(iid);
+}
+
+CellValue& FormLine::Field(int32_t id)
+{
+    ComPtr<CellValue>& field = m_fields[id];
+    if (!field)
+        field = MakeValue(ValueClass::General);
+    return *field.Get();
+}
+
+HRESULT FormLine::GetLineType(LINE_TYPE_KEY* key)
+{
+    return ComBoundary([&] { Deref(key) = m_key; });
+}
+
+HRESULT FormLine::SetLineID(int32_t id)
+{
+    m_lineId = id;
+    return S_OK;
+}
+
+HRESULT FormLine::SetMasterID(int32_t id)
+{
+    m_masterId = id;
+    return S_OK;
+}
+
+HRESULT FormLine::GetDefiner(int32_t* definer)
+{
+    return ComBoundary([&] { Deref(definer) = m_definer; });
+}
+
+HRESULT FormLine::SetDefiner(int32_t definer)
+{
+    m_definer = definer;
+    return S_OK;
+}
+
+HRESULT FormLine::GetFactorRecord(EXPENSE_FACTOR* factor)
+{
+    return ComBoundary([&] {
+        EXPENSE_FACTOR& target = Deref(factor);
+        if (!m_factorRecord)
+            return S_FALSE;
+        target = *m_factorRecord;
+        return S_OK;
+    });
+}
+
+HRESULT FormLine::SetFactorRecord(const EXPENSE_FACTOR* factor)
+{
+    return ComBoundary([&] {
+        if (factor)
+            m_factorRecord = *factor;
+        else
+            m_factorRecord.reset();
+    });
+}
+
+HRESULT FormLine::SetData(const _EXTENDED_DATA* data)
+{
+    return ComBoundary([&] {
+        if (!data) {
+            m_data.reset();
+            return S_OK;
+        }
+        ExtendedDataPtr copy = CloneExtendedData(data);
+        if (!copy)
+            return E_OUTOFMEMORY;
+        m_data = std::move(copy);
+        return S_OK;
+    });
+}
+
+double FormLine::GetFactor(int32_t component)
+{
+    double product = 1.0;
+    for (const EXPENSE_FACTOR& factor : m_coefficients) {
+        if (IsIndirectCostFactor(factor.iType))
+            continue;
+        const double multiplier = MultiplierOf(factor, component);
+        product *= (factor.dwFlags & LF_DIVIDE) && multiplier != 0 ? 1.0 / multiplier : multiplier;
+    }
+    return product;
+}
+
+HRESULT FormLine::SetCalcFlags(uint32_t clearMask, uint32_t setMask)
+{
+    m_calcFlags = (m_calcFlags & ~clearMask) | setMask;
+    return S_OK;
+}
+
+HRESULT FormLine::GetWorkTypeText(IHostText** text)
+{
+    return ComBoundary([&] { Deref(text) = MakeText(m_workType).Detach(); });
+}
+
+HRESULT FormLine::SetWorkTypeText(IHostText* text)
+{
+    return ComBoundary([&] { m_workType = HostTextOf(text); });
+}
+
+HRESULT FormLine::GetPropertyIds(int32_t** ids, int32_t* count)
+{
+    return ComBoundary([&] {
+        std::vector<int32_t> known;
+        for (const auto& [id, field] : m_fields)
+            known.push_back(id);
+        TaskArray<int32_t> block{std::span<const int32_t>(known)};
+        Deref(count) = block.count;
+        Deref(ids) = block.Detach().items;
+    });
+}
+
+HRESULT FormLine::GetProperty(int32_t id, IQVCellData** value)
+{
+    return ComBoundary([&] {
+        Deref(value) = nullptr;
+        CellValue& field = Field(id);
+        field.AddRef();
+        *value = static_cast<IQVDateCellData*>(&field);
+    });
+}
+
+HRESULT FormLine::GetLineIdentity(GUID* identity)
+{
+    return ComBoundary([&] { Deref(identity) = m_identity; });
+}
+
+HRESULT FormLine::GetLineValue(int32_t* value)
+{
+    return ComBoundary([&] { Deref(value) = m_lineValue; });
+}
+
+HRESULT FormLine::SetLineValue(int32_t value)
+{
+    m_lineValue = value;
+    return S_OK;
+}
+
+HRESULT FormLine::GetAdditionalData(REFGUID key, IUnknown** data)
+{
+    return ComBoundary([&] {
+        Deref(data) = nullptr;
+        const auto found = m_additional.find(key);
+        if (found == m_additional.end())
+            return S_FALSE;
+        *data = ComPtr<IUnknown>(found->second).Detach();
+        return S_OK;
+    });
+}
+
+HRESULT FormLine::SetAdditionalData(REFGUID key, IUnknown* data)
+{
+    return ComBoundary([&] {
+        if (data)
+            m_additional[key] = data;
+        else
+            m_additional.erase(key);
+    });
+}
+
+HRESULT FormLine::GetAdditionalDataKeys(CountedArray<GUID>* keys)
+{
+    return ComBoundary([&] {
+        CountedArray<GUID>& target = Deref(keys);
+        std::vector<GUID> known;
+        for (const auto& [key, data] : m_additional)
+            known.push_back(key);
+        target = TaskArray<GUID>(std::span<const GUID>(known)).Detach();
+    });
+}
+
+HRESULT FormLine::GetCellShort(int32_t field, int16_t* value)
+{
+    return ComBoundary([&] { Deref(value) = Format(field).shortValue; });
+}
+
+HRESULT FormLine::SetCellShort(int32_t field, int16_t value)
+{
+    return ComBoundary([&] { Format(field).shortValue = value; });
+}
+
+HRESULT FormLine::GetCellRecord(int32_t field, wchar_t* record)
+{
+    return ComBoundary([&] { std::memcpy(&Deref(record), Format(field).record, sizeof CellFormat::record); });
+}
+
+HRESULT FormLine::SetCellRecord(int32_t field, const wchar_t* record)
+{
+    return ComBoundary([&] { std::memcpy(Format(field).record, &Deref(record), sizeof CellFormat::record); });
+}
+
+HRESULT FormLine::GetCellAttribute1(int32_t field, int32_t* value)
+{
+    return ComBoundary([&] { Deref(value) = Format(field).attribute1; });
+}
+
+HRESULT FormLine::SetCellAttribute1(int32_t field, int32_t value)
+{
+    return ComBoundary([&] { Format(field).attribute1 = value; });
+}
+
+HRESULT FormLine::GetCellAttribute2(int32_t field, int32_t* value)
+{
+    return ComBoundary([&] { Deref(value) = Format(field).attribute2; });
+}
+
+HRESULT FormLine::SetCellAttribute2(int32_t field, int32_t value)
+{
+    return ComBoundary([&] { Format(field).attribute2 = value; });
+}
+
+HRESULT FormLine::GetCellQuad(int32_t field, int32_t* first, int32_t* second, int32_t* third, int32_t* fourth)
+{
+    return ComBoundary([&] {
+        const CellFormat& format = Format(field);
+        Deref(first) = format.quad[0];
+        Deref(second) = format.quad[1];
+        Deref(third) = format.quad[2];
+        Deref(fourth) = format.quad[3];
+    });
+}
+
+HRESULT FormLine::SetCellQuad(int32_t field, int32_t first, int32_t second, int32_t third, int32_t fourth)
+{
+    return ComBoundary([&] {
+        int32_t* quad = Format(field).quad;
+        quad[0] = first;
+        quad[1] = second;
+        quad[2] = third;
+        quad[3] = fourth;
+    });
+}
+
+HRESULT FormLine::FinishInsert(int32_t value)
+{
+    m_finishedInsert = value;
+    return S_OK;
+}
+
+HRESULT FormLine::InitLine(int32_t typeId, int32_t subId, int32_t variant, int32_t)
+{
+    m_key = {typeId, subId, variant};
+    return S_OK;
+}
+
+HRESULT FormLine::SetLineVariant(int32_t variant)
+{
+    m_key.iKey = variant;
+    return S_OK;
+}
+
+HRESULT FormLine::SetAutoHeight(int32_t automatic)
+{
+    m_autoHeight = automatic;
+    return S_OK;
+}
+
+HRESULT FormLine::SetColumnNumberLine(IFormLine* numberLine)
+{
+    // Kept by id: a line that held another, or itself, would never be freed.
+    m_columnNumberLine = numberLine ? numberLine->GetLineID() : -1;
+    return S_OK;
+}
+
+HRESULT FormLine::SetColumnNumberMark(int32_t mark)
+{
+    m_columnNumberMark = mark;
+    return S_OK;
+}
+
+HRESULT FormLine::CopyLineNumber(IFormLine* source)
+{
+    return ComBoundary([&] {
+        ComPtr<IQVCellData> number;
+        ThrowIfFailed(Deref(source).GetProperty(LineField::Caption, number.Put()));
+        ComPtr<IHostText> text;
+        ThrowIfFailed(number->GetText(text.Put()));
+        Field(LineField::Caption).State().SetText(HostTextOf(text.Get()));
+    });
+}
+
+HRESULT FormLine::SetPrintFlag(int32_t print)
+{
+    m_print = print;
+    return S_OK;
+}
+
+HRESULT FormLine::AddResource(int kind, const void* record, int32_t index, int32_t* position)
+{
+    return ComBoundary([&] {
+        if (!record)
+            return E_INVALIDARG;
+        SINGLE_EXPENSE* rate = GetExpense();
+        if (!rate)
+            return E_FAIL;
+        const int given = RateResources(*rate).Add(static_cast<ResourceKind>(kind), record, index);
+        if (position)
+            *position = given;
+        return S_OK;
+    });
+}
+
+HRESULT FormLine::AddMaterial(const EXPENSE_MATERIAL* material, int32_t index, int32_t* position)
+{
+    return AddResource(static_cast<int>(ResourceKind::Material), material, index, position);
+}
+
+HRESULT FormLine::AddMachine(const EXPENSE_MACHINE* machine, int32_t index, int32_t* position)
+{
+    return AddResource(static_cast<int>(ResourceKind::Machine), machine, index, position);
+}
+
+HRESULT FormLine::AddLabourCost(const LabourCost* labour, int32_t index, int32_t* position)
+{
+    return AddResource(static_cast<int>(ResourceKind::Labour), labour, index, position);
+}
+
+HRESULT FormLine::DeleteResource(int32_t position)
+{
+    SINGLE_EXPENSE* rate = GetExpense();
+    return rate && RateResources(*rate).Delete(position) ? S_OK : E_INVALIDARG;
+}
+
+HRESULT FormLine::SetChanged()
+{
+    ++m_changes;
+    return S_OK;
+}
+
+int32_t FormLine::GetLastResourceNumber()
+{
+    SINGLE_EXPENSE* rate = GetExpense();
+    return rate ? RateResources(*rate).LastPosition() : 0;
+}
+
+int32_t FormLine::GetResourcePosition(int32_t position)
+{
+    SINGLE_EXPENSE* rate = GetExpense();
+    return rate ? RateResources(*rate).IndexAfter(position) : -1;
+}
+
+template <class Record>
+HRESULT FormLine::GetResource(int kind, int32_t position, Record** record)
+{
+    return ComBoundary([&] {
+        Deref(record) = nullptr;
+        SINGLE_EXPENSE* rate = GetExpense();
+        _EXTENDED_DATA* entry =
+            rate ? RateResources(*rate).Find(static_cast<ResourceKind>(kind), position) : nullptr;
+        if (!entry)
+            return S_FALSE;
+        *record = reinterpret_cast<Record*>(&entry->Material);
+        return S_OK;
+    });
+}
+
+HRESULT FormLine::GetMaterial(int32_t position, EXPENSE_MATERIAL** material)
+{
+    return GetResource(static_cast<int>(ResourceKind::Material), position, material);
+}
+
+HRESULT FormLine::GetMachine(int32_t position, EXPENSE_MACHINE** machine)
+{
+    return GetResource(static_cast<int>(ResourceKind::Machine), position, machine);
+}
+
+HRESULT FormLine::GetLabour(int32_t position, LabourCost** labour)
+{
+    return GetResource(static_cast<int>(ResourceKind::Labour), position, labour);
+}
+
+HRESULT FormLine::FindLabour(const LabourCost* labour, LabourCost** found)
+{
+    return ComBoundary([&] {
+        Deref(found) = nullptr;
+        SINGLE_EXPENSE* rate = GetExpense();
+        _EXTENDED_DATA* entry = rate ? RateResources(*rate).FindLabourByCode(Deref(labour)) : nullptr;
+        if (!entry)
+            return S_FALSE;
+        *found = &entry->Labour;
+        return S_OK;
+    });
+}
+
+SINGLE_EXPENSE* FormLine::GetExpense()
+{
+    return m_data && m_data->iType == RecordType::Expense ? &m_data->Expense : nullptr;
+}
+
+void* FormLine::GetRecord()
+{
+    if (!m_data)
+        return nullptr;
+    switch (m_data->iType) {
+    case RecordType::Material:
+    case RecordType::Machine:
+    case RecordType::Labour:
+        return &m_data->Material;
+    case RecordType::Blocks:
+        return m_data->Blocks.pBlocks[LineBlock::Record];
+    default:
+        return nullptr;
+    }
+}
+
+int32_t* FormLine::GetValueLocation(int32_t which)
+{
+    // The first reserved word of a material line's record: what it means is this host's, and nothing else
+    // reads it.
+    void* record = GetRecord();
+    if (which != 1 || !record || GetRecordSize() < static_cast<int32_t>(sizeof(EXP_MATERIAL)))
+        return nullptr;
+    return reinterpret_cast<int32_t*>(static_cast<EXP_MATERIAL*>(record)->bReserved);
+}
+
+int32_t FormLine::GetRecordSize()
+{
+    if (!m_data)
+        return 0;
+    switch (m_data->iType) {
+    case RecordType::Material:
+        return sizeof(EXPENSE_MATERIAL);
+    case RecordType::Machine:
+        return sizeof(EXPENSE_MACHINE);
+    case RecordType::Labour:
+        return sizeof(LabourCost);
+    case RecordType::Blocks:
+        return m_data->Blocks.pBlocks[LineBlock::Record] ? m_data->Blocks.cbBlocks[LineBlock::Record] : 0;
+    default:
+        return 0;
+    }
+}
+
+HRESULT FormLine::ExtraData::SetData(const LINE_EXTRA_DATA* data)
+{
+    return ComBoundary([&] {
+        if (!data) {
+            m_line.m_extra.reset();
+            return;
+        }
+        auto block = std::make_unique<LINE_EXTRA_DATA>();
+        AssignLineExtraData(*block, *data);
+        m_line.m_extra = std::move(block);
+    });
+}
+
+HRESULT FormLine::SetIndexingJobKind(const JOBKIND_RECORD* jobKind)
+{
+    m_indexing.record = jobKind ? *jobKind : NoJobKind();
+    if (!jobKind)
+        m_indexing.factors.clear();
+    return S_OK;
+}
+
+HRESULT FormLine::GetIndexingJobKind(JOBKIND_RECORD* jobKind)
+{
+    if (!jobKind)
+        return E_INVALIDARG;
+    *jobKind = m_indexing.record;
+    return S_OK;
+}
+
+HRESULT FormLine::AddIndexingFactor(const EXPENSE_FACTOR* factor)
+{
+    return m_indexing.record.iID == -1 ? E_FAIL : Append(m_indexing.factors, factor);
+}
+
+HRESULT FormLine::GetIndexingFactorCount(int32_t* count)
+{
+    return CountOut(m_indexing.factors, count);
+}
+
+HRESULT FormLine::GetIndexingFactor(int32_t index, EXPENSE_FACTOR* factor)
+{
+    return CopyOut(m_indexing.factors, index, factor);
+}
+
+HRESULT FormLine::ClearIndexingFactors()
+{
+    m_indexing.factors.clear();
+    return S_OK;
+}
+
+HRESULT FormLine::SetIndirectJobKind(const JOBKIND_RECORD* jobKind)
+{
+    m_indirect.record = jobKind ? *jobKind : NoJobKind();
+    if (!jobKind)
+        m_indirect.factors.clear();
+    return S_OK;
+}
+
+HRESULT FormLine::GetIndirectJobKind(JOBKIND_RECORD* jobKind)
+{
+    if (!jobKind)
+        return E_INVALIDARG;
+    *jobKind = m_indirect.record;
+    return S_OK;
+}
+
+HRESULT FormLine::AddIndirectFactor(const EXPENSE_FACTOR* factor)
+{
+    return m_indirect.record.iID == -1 ? E_FAIL : Append(m_indirect.factors, factor);
+}
+
+HRESULT FormLine::GetIndirectFactorCount(int32_t* count)
+{
+    return CountOut(m_indirect.factors, count);
+}
+
+HRESULT FormLine::GetIndirectFactor(int32_t index, EXPENSE_FACTOR* factor)
+{
+    return CopyOut(m_indirect.factors, index, factor);
+}
+
+HRESULT FormLine::ClearIndirectFactors()
+{
+    m_indirect.factors.clear();
+    return S_OK;
+}
+
+HRESULT FormLine::Reserved15(const EXPENSE_FACTOR* factor)
+{
+    return Append(m_thirdFactors, factor);
+}
+
+HRESULT FormLine::Reserved16(int32_t* count)
+{
+    return CountOut(m_thirdFactors, count);
+}
+
+HRESULT FormLine::Reserved17(int32_t index, EXPENSE_FACTOR* factor)
+{
+    return CopyOut(m_thirdFactors, index, factor);
+}
+
+HRESULT FormLine::Reserved18()
+{
+    m_thirdFactors.clear();
+    return S_OK;
+}
+
+HRESULT FormLine::AddFactor(const EXPENSE_FACTOR* factor)
+{
+    return Append(m_coefficients, factor);
+}
+
+HRESULT FormLine::ResetFactor(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_coefficients.size())
+        return E_INVALIDARG;
+    ResetFactorMultipliers(&m_coefficients[index]);
+    return S_OK;
+}
+
+HRESULT FormLine::ResetAllFactors()
+{
+    for (EXPENSE_FACTOR& factor : m_coefficients)
+        ResetFactorMultipliers(&factor);
+    return S_OK;
+}
+
+HRESULT FormLine::GetFactor(int32_t index, EXPENSE_FACTOR* factor)
+{
+    return CopyOut(m_coefficients, index, factor);
+}
+
+HRESULT FormLine::SetFactor(int32_t index, const EXPENSE_FACTOR* factor)
+{
+    if (!factor || index < 0 || static_cast<size_t>(index) >= m_coefficients.size())
+        return E_INVALIDARG;
+    m_coefficients[index] = *factor;
+    return S_OK;
+}
+
+HRESULT FormLine::DeleteFactor(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_coefficients.size())
+        return E_INVALIDARG;
+    m_coefficients.erase(m_coefficients.begin() + index);
+    return S_OK;
+}
+
+HRESULT FormLine::ClearFactors()
+{
+    m_coefficients.clear();
+    return S_OK;
+}
+
+int32_t FormLine::GetCount()
+{
+    return static_cast<int32_t>(m_coefficients.size());
+}
+
+HRESULT FormLine::GetFactorEx(int32_t index, EXPENSE_FACTOR* factor)
+{
+    return GetFactor(index, factor);
+}
+
+HRESULT FormLine::GetFactorEx2(int32_t index, EXPENSE_FACTOR* factor)
+{
+    return GetFactor(index, factor);
+}
+
+HRESULT FormLine::GetFactorEx3(int32_t index, EXPENSE_FACTOR* factor)
+{
+    return GetFactor(index, factor);
+}
+
+HRESULT FormLine::CopyFrom(ICoefficient* source)
+{
+    return ComBoundary([&] {
+        std::vector<EXPENSE_FACTOR> copy(std::max(Deref(source).GetCount(), 0));
+        for (size_t i = 0; i < copy.size(); ++i)
+            ThrowIfFailed(source->GetFactor(static_cast<int32_t>(i), &copy[i]));
+        m_coefficients = std::move(copy);
+    });
+}
+
+int32_t FormLine::GetCapabilities()
+{
+    constexpr int32_t kEveryControl = 1023;
+    return GetExpense() ? kEveryControl : 0;
+}
+
+void FormLine::WriteState(LineWriter& out) const
+{
+    out.Write(m_key);
+    out.Write(m_lineId);
+    out.Write(m_definer);
+    out.Write(m_calcFlags);
+    out.Write(m_print);
+    out.Write(m_autoHeight);
+    out.Write(m_lineValue);
+    out.Write(m_columnNumberMark);
+    out.Write(m_identity);
+    out.WriteText(m_workType);
+    out.Write(static_cast<uint8_t>(m_factorRecord.has_value()));
+    if (m_factorRecord)
+        out.Write(*m_factorRecord);
+    out.Write(static_cast<int32_t>(m_fields.size()));
+    for (const auto& [id, field] : m_fields) {
+        CellState& state = field->State();
+        out.Write(id);
+        out.Write(state.Kind());
+        out.Write(state.GetDouble());
+        out.WriteText(state.GetText());
+        out.Write(static_cast<uint8_t>(state.Flag()));
+    }
+    out.Write(static_cast<int32_t>(m_formats.size()));
+    for (const auto& [id, format] : m_formats) {
+        out.Write(id);
+        out.Write(format);
+    }
+}
+
+void FormLine::ReadState(LineReader& in)
+{
+    m_key = in.Read<LINE_TYPE_KEY>();
+    m_lineId = in.Read<int32_t>();
+    m_definer = in.Read<int32_t>();
+    m_calcFlags = in.Read<uint32_t>();
+    m_print = in.Read<int32_t>();
+    m_autoHeight = in.Read<int32_t>();
+    m_lineValue = in.Read<int32_t>();
+    m_columnNumberMark = in.Read<int32_t>();
+    m_identity = in.Read<GUID>();
+    m_workType = in.ReadWideText();
+    m_factorRecord.reset();
+    if (in.Read<uint8_t>())
+        m_factorRecord = in.Read<EXPENSE_FACTOR>();
+    m_fields.clear();
+    for (size_t count = in.ReadCount(2 * sizeof(int32_t)); count > 0; --count) {
+        const int32_t id = in.Read<int32_t>();
+        const int32_t kind = in.Read<int32_t>();
+        const double number = in.Read<double>();
+        const std::wstring text = in.ReadWideText();
+        CellState& state = Field(id).State();
+        if (kind == CellKind::Text)
+            state.SetText(text);
+        else if (kind == CellKind::Integer)
+            state.SetInt(static_cast<int>(number));
+        else if (kind != CellKind::Empty)
+            state.SetDouble(number);
+        state.SetFlag(in.Read<uint8_t>() != 0);
+    }
+    m_formats.clear();
+    for (size_t count = in.ReadCount(sizeof(int32_t) + sizeof(CellFormat)); count > 0; --count) {
+        const int32_t id = in.Read<int32_t>();
+        m_formats[id] = in.Read<CellFormat>();
+    }
+}
+
+HRESULT FormLine::SaveToStream(IStream* stream, ILineCache*, int32_t versionClass, ILinePropertyTree*,
+                               const char* key)
+{
+    return ComBoundary([&] {
+        LineWriter out;
+        out.Write(kStreamMagic);
+        out.Write(kStreamVersion);
+        out.Write(versionClass);
+        out.WriteText(std::string(key ? key : ""));
+        WriteState(out);
+        out.WriteTo(Deref(stream));
+    });
+}
+
+HRESULT FormLine::LoadFromStream(IStream* stream, ILineCache*, ILinePropertyTree*, const char* key)
+{
+    return ComBoundary([&] {
+        LineReader in(Deref(stream));
+        if (in.Read<uint32_t>() != kStreamMagic || in.Read<int32_t>() > kStreamVersion)
+            return E_FAIL;
+        in.Read<int32_t>();
+        // A line stored under another key belongs elsewhere.
+        if (in.ReadAnsiText() != (key ? key : ""))
+            return E_FAIL;
+        // Read in full before anything of this line changes.
+        const ComPtr<FormLine> loaded = MakeCom<FormLine>();
+        loaded->ReadState(in);
+        m_key = loaded->m_key;
+        m_lineId = loaded->m_lineId;
+        m_definer = loaded->m_definer;
+        m_calcFlags = loaded->m_calcFlags;
+        m_print = loaded->m_print;
+        m_autoHeight = loaded->m_autoHeight;
+        m_lineValue = loaded->m_lineValue;
+        m_columnNumberMark = loaded->m_columnNumberMark;
+        m_identity = loaded->m_identity;
+        m_workType = std::move(loaded->m_workType);
+        m_factorRecord = loaded->m_factorRecord;
+        m_fields = std::move(loaded->m_fields);
+        m_formats = std::move(loaded->m_formats);
+        return S_OK;
+    });
+}
+
+} // namespace devhost

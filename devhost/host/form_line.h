@@ -1,0 +1,216 @@
+#pragma once
+
+#include "common/extended_data.h"
+#include "devhost/host/values.h"
+#include "host/expense_factor.h"
+#include "host/host_line.h"
+#include "host/job_kind_data.h"
+#include "host/jobkind_record.h"
+#include "host/line_extra_data.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace devhost {
+
+class LineWriter;
+class LineReader;
+
+/// The display format of one field of a line, which the host only carries.
+struct CellFormat
+{
+    int16_t shortValue = 0;
+    wchar_t record[30] = {};
+    int32_t attribute1 = 0;
+    int32_t attribute2 = 0;
+    int32_t quad[4] = {};
+};
+
+/// A line of a form: `CLSID_FormLine`. It owns a deep copy of its data record, its resources, fields,
+/// coefficients, job kinds and extra data, and writes and reads what the host keeps of it.
+///
+/// Fields come into being when they are first asked for. The line stores its own state; the master stores
+/// the data record, coefficients, job kinds, extra and additional data in its own streams.
+class FormLine : public ComObject<WithIids<IFormLine, IID_IFormLine, IID_ILineObject>, IExpenseLineData,
+                                  IJobKindData, ICoefficient>
+{
+public:
+    FormLine();
+
+    IUnknown* FindInterface(REFIID iid) override;
+
+    /// How often the host was told of changes made in place, through either SetChanged.
+    int ChangeCount() const { return m_changes; }
+    /// The value of FinishInsert, or -1 before it.
+    int FinishedInsert() const { return m_finishedInsert; }
+    const LINE_TYPE_KEY& TypeKey() const { return m_key; }
+    /// The field, made when it is missing.
+    CellValue& Field(int32_t id);
+    bool HasField(int32_t id) const { return m_fields.contains(id); }
+    const std::vector<EXPENSE_FACTOR>& Coefficients() const { return m_coefficients; }
+
+    // IFormLine
+    HRESULT STDMETHODCALLTYPE GetLineType(LINE_TYPE_KEY* key) override;
+    int32_t STDMETHODCALLTYPE GetLineID() override { return m_lineId; }
+    HRESULT STDMETHODCALLTYPE SetLineID(int32_t id) override;
+    int32_t STDMETHODCALLTYPE GetMasterID() override { return m_masterId; }
+    HRESULT STDMETHODCALLTYPE SetMasterID(int32_t id) override;
+    HRESULT STDMETHODCALLTYPE GetDefiner(int32_t* definer) override;
+    HRESULT STDMETHODCALLTYPE SetDefiner(int32_t definer) override;
+    HRESULT STDMETHODCALLTYPE GetFactorRecord(EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE SetFactorRecord(const EXPENSE_FACTOR* factor) override;
+    _EXTENDED_DATA* STDMETHODCALLTYPE GetData() override { return m_data.get(); }
+    HRESULT STDMETHODCALLTYPE SetData(const _EXTENDED_DATA* data) override;
+    double STDMETHODCALLTYPE GetFactor(int32_t component) override;
+    uint32_t STDMETHODCALLTYPE GetCalcFlags() override { return m_calcFlags; }
+    HRESULT STDMETHODCALLTYPE SetCalcFlags(uint32_t clearMask, uint32_t setMask) override;
+    HRESULT STDMETHODCALLTYPE GetWorkTypeText(IHostText** text) override;
+    HRESULT STDMETHODCALLTYPE SetWorkTypeText(IHostText* text) override;
+    HRESULT STDMETHODCALLTYPE SaveToStream(IStream* stream, ILineCache* cache, int32_t versionClass,
+                                           ILinePropertyTree* tree, const char* key) override;
+    HRESULT STDMETHODCALLTYPE LoadFromStream(IStream* stream, ILineCache* cache, ILinePropertyTree* tree,
+                                             const char* key) override;
+    HRESULT STDMETHODCALLTYPE GetPropertyIds(int32_t** ids, int32_t* count) override;
+    HRESULT STDMETHODCALLTYPE GetProperty(int32_t id, IQVCellData** value) override;
+    HRESULT STDMETHODCALLTYPE GetLineIdentity(GUID* identity) override;
+    HRESULT STDMETHODCALLTYPE GetLineValue(int32_t* value) override;
+    HRESULT STDMETHODCALLTYPE SetLineValue(int32_t value) override;
+    HRESULT STDMETHODCALLTYPE GetAdditionalData(REFGUID key, IUnknown** data) override;
+    HRESULT STDMETHODCALLTYPE SetAdditionalData(REFGUID key, IUnknown* data) override;
+    HRESULT STDMETHODCALLTYPE GetAdditionalDataKeys(CountedArray<GUID>* keys) override;
+    HRESULT STDMETHODCALLTYPE GetCellShort(int32_t field, int16_t* value) override;
+    HRESULT STDMETHODCALLTYPE SetCellShort(int32_t field, int16_t value) override;
+    HRESULT STDMETHODCALLTYPE GetCellRecord(int32_t field, wchar_t* record) override;
+    HRESULT STDMETHODCALLTYPE SetCellRecord(int32_t field, const wchar_t* record) override;
+    HRESULT STDMETHODCALLTYPE GetCellAttribute1(int32_t field, int32_t* value) override;
+    HRESULT STDMETHODCALLTYPE SetCellAttribute1(int32_t field, int32_t value) override;
+    HRESULT STDMETHODCALLTYPE GetCellAttribute2(int32_t field, int32_t* value) override;
+    HRESULT STDMETHODCALLTYPE SetCellAttribute2(int32_t field, int32_t value) override;
+    HRESULT STDMETHODCALLTYPE GetCellQuad(int32_t field, int32_t* first, int32_t* second, int32_t* third,
+                                          int32_t* fourth) override;
+    HRESULT STDMETHODCALLTYPE SetCellQuad(int32_t field, int32_t first, int32_t second, int32_t third,
+                                          int32_t fourth) override;
+    HRESULT STDMETHODCALLTYPE FinishInsert(int32_t value) override;
+    HRESULT STDMETHODCALLTYPE InitLine(int32_t typeId, int32_t subId, int32_t variant,
+                                       int32_t value) override;
+    HRESULT STDMETHODCALLTYPE SetLineVariant(int32_t variant) override;
+    int32_t STDMETHODCALLTYPE GetAutoHeight() override { return m_autoHeight; }
+    HRESULT STDMETHODCALLTYPE SetAutoHeight(int32_t automatic) override;
+    HRESULT STDMETHODCALLTYPE SetColumnNumberLine(IFormLine* numberLine) override;
+    HRESULT STDMETHODCALLTYPE SetColumnNumberMark(int32_t mark) override;
+    HRESULT STDMETHODCALLTYPE CopyLineNumber(IFormLine* source) override;
+    int32_t STDMETHODCALLTYPE GetPrintFlag() override { return m_print; }
+    HRESULT STDMETHODCALLTYPE SetPrintFlag(int32_t print) override;
+
+    // IExpenseLineData
+    HRESULT STDMETHODCALLTYPE AddMaterial(const EXPENSE_MATERIAL* material, int32_t index,
+                                          int32_t* position) override;
+    HRESULT STDMETHODCALLTYPE AddMachine(const EXPENSE_MACHINE* machine, int32_t index,
+                                         int32_t* position) override;
+    HRESULT STDMETHODCALLTYPE AddLabourCost(const LabourCost* labour, int32_t index,
+                                            int32_t* position) override;
+    HRESULT STDMETHODCALLTYPE DeleteResource(int32_t position) override;
+    HRESULT STDMETHODCALLTYPE SetChanged() override;
+    int32_t STDMETHODCALLTYPE GetLastResourceNumber() override;
+    int32_t STDMETHODCALLTYPE GetResourcePosition(int32_t position) override;
+    HRESULT STDMETHODCALLTYPE UpgradeResources() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE UpgradeResourceData() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetMaterial(int32_t position, EXPENSE_MATERIAL** material) override;
+    HRESULT STDMETHODCALLTYPE GetMachine(int32_t position, EXPENSE_MACHINE** machine) override;
+    HRESULT STDMETHODCALLTYPE GetLabour(int32_t position, LabourCost** labour) override;
+    HRESULT STDMETHODCALLTYPE FindLabour(const LabourCost* labour, LabourCost** found) override;
+    SINGLE_EXPENSE* STDMETHODCALLTYPE GetExpense() override;
+    void* STDMETHODCALLTYPE GetRecord() override;
+    int32_t* STDMETHODCALLTYPE GetValueLocation(int32_t which) override;
+    int32_t STDMETHODCALLTYPE GetRecordSize() override;
+
+    // IJobKindData
+    HRESULT STDMETHODCALLTYPE SetIndexingJobKind(const JOBKIND_RECORD* jobKind) override;
+    HRESULT STDMETHODCALLTYPE GetIndexingJobKind(JOBKIND_RECORD* jobKind) override;
+    HRESULT STDMETHODCALLTYPE AddIndexingFactor(const EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE GetIndexingFactorCount(int32_t* count) override;
+    HRESULT STDMETHODCALLTYPE GetIndexingFactor(int32_t index, EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE ClearIndexingFactors() override;
+    HRESULT STDMETHODCALLTYPE SetIndirectJobKind(const JOBKIND_RECORD* jobKind) override;
+    HRESULT STDMETHODCALLTYPE GetIndirectJobKind(JOBKIND_RECORD* jobKind) override;
+    HRESULT STDMETHODCALLTYPE AddIndirectFactor(const EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE GetIndirectFactorCount(int32_t* count) override;
+    HRESULT STDMETHODCALLTYPE GetIndirectFactor(int32_t index, EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE ClearIndirectFactors() override;
+    HRESULT STDMETHODCALLTYPE Reserved15(const EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE Reserved16(int32_t* count) override;
+    HRESULT STDMETHODCALLTYPE Reserved17(int32_t index, EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE Reserved18() override;
+
+    // ICoefficient
+    HRESULT STDMETHODCALLTYPE AddFactor(const EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE ResetFactor(int32_t index) override;
+    HRESULT STDMETHODCALLTYPE ResetAllFactors() override;
+    HRESULT STDMETHODCALLTYPE GetFactor(int32_t index, EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE SetFactor(int32_t index, const EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE DeleteFactor(int32_t index) override;
+    HRESULT STDMETHODCALLTYPE ClearFactors() override;
+    int32_t STDMETHODCALLTYPE GetCount() override;
+    HRESULT STDMETHODCALLTYPE GetFactorEx(int32_t index, EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE GetFactorEx2(int32_t index, EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE GetFactorEx3(int32_t index, EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE CopyFrom(ICoefficient* source) override;
+    int32_t STDMETHODCALLTYPE GetCapabilities() override;
+
+private:
+    /// ILineExtraData, whose GetData would clash with that of IFormLine.
+    class ExtraData : public ComPart<ILineExtraData>
+    {
+    public:
+        explicit ExtraData(FormLine& line) : ComExtend(line), m_line(line) {}
+
+        LINE_EXTRA_DATA* STDMETHODCALLTYPE GetData() override { return m_line.m_extra.get(); }
+        HRESULT STDMETHODCALLTYPE SetData(const LINE_EXTRA_DATA* data) override;
+        HRESULT STDMETHODCALLTYPE SetChanged() override { return m_line.SetChanged(); }
+
+    private:
+        FormLine& m_line;
+    };
+
+    struct JobKind
+    {
+        JOBKIND_RECORD record;
+        std::vector<EXPENSE_FACTOR> factors;
+    };
+
+    HRESULT AddResource(int kind, const void* record, int32_t index, int32_t* position);
+    template <class Record>
+    HRESULT GetResource(int kind, int32_t position, Record** record);
+    CellFormat& Format(int32_t field) { return m_formats[field]; }
+    void WriteState(LineWriter& out) const;
+    void ReadState(LineReader& in);
+
+    LINE_TYPE_KEY m_key{-1, 0, 0};
+    int32_t m_lineId = -1;
+    int32_t m_masterId = -1;
+    int32_t m_definer = 0;
+    uint32_t m_calcFlags = 0;
+    int32_t m_print = 1;
+    int32_t m_autoHeight = 0;
+    int32_t m_lineValue = 0;
+    int32_t m_columnNumberLine = -1;
+    int32_t m_columnNumberMark = 0;
+    int32_t m_finishedInsert = -1;
+    int m_changes = 0;
+    GUID m_identity{};
+    std::wstring m_workType;
+    std::optional<EXPENSE_FACTOR> m_factorRecord;
+    ExtendedDataPtr m_data;
+    std::unique_ptr<LINE_EXTRA_DATA> m_extra;
+    std::map<int32_t, ComPtr<CellValue>> m_fields;
+    std::map<int32_t, CellFormat> m_formats;
+    std::map<GUID, ComPtr<IUnknown>, GuidLess> m_additional;
+    std::vector<EXPENSE_FACTOR> m_coefficients;
+    JobKind m_indexing;
+    JobKind m_indirect;
+    std::vector<EXPENSE_FACTOR> m_thirdFactors;
+    ExtraData m_extraPart{*this};
+};
+
+} // namespace devhost

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/com_ptr.h"
+#include "platform/guid.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devhost {
+
+/// A text posted to the host's message log.
+struct LogEntry
+{
+    std::wstring text;
+    int kind;
+    /// Posted through the log's second way of presenting a text.
+    bool extended;
+};
+
+/// The host application in this process: while it lives, the module can create the host's classes (lines,
+/// value objects, texts, rounding, the message log, the class catalogue and the storage services) by their
+/// class ids, from this thread. It keeps the log and the catalogue. One lives at a time.
+class Host
+{
+public:
+    Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+    ~Host();
+
+    /// The Host alive, or null.
+    static Host* Running();
+
+    const std::vector<LogEntry>& Log() const { return m_log; }
+    std::vector<std::wstring> LogTexts() const;
+    void ClearLog() { m_log.clear(); }
+    void Post(LogEntry entry) { m_log.push_back(std::move(entry)); }
+    /// The page numbers that property pages passed to the log.
+    const std::vector<int>& PostedCodes() const { return m_codes; }
+    void PostCode(int code) { m_codes.push_back(code); }
+
+    /// Lists a class in the catalogue, after those listed before.
+    void ListClass(REFCLSID classId, std::wstring name, std::vector<GUID> categories = {});
+    std::vector<GUID> ClassesOfCategory(REFGUID category) const;
+    std::optional<std::wstring> ClassName(REFCLSID classId) const;
+
+    /// From now on objects of the class cannot be created, as on an installation that lacks it.
+    void Withdraw(REFCLSID classId);
+
+private:
+    struct ListedClass
+    {
+        CLSID classId;
+        std::wstring name;
+        std::vector<GUID> categories;
+    };
+
+    void Offer(REFCLSID classId, ComPtr<IClassFactory> factory);
+
+    std::map<CLSID, DWORD, GuidLess> m_registrations;
+    std::vector<ListedClass> m_catalogue;
+    std::vector<LogEntry> m_log;
+    std::vector<int> m_codes;
+};
+
+} // namespace devhost

@@ -1,0 +1,97 @@
+#pragma once
+
+// The services that the module creates from the host by class id.
+
+#include "host/host_document.h"
+#include "host/host_services.h"
+#include "host/message_log.h"
+#include "platform/com_object.h"
+
+#include <string>
+
+namespace devhost {
+
+/// Rounds half away from zero, as on paper.
+class RoundingService : public ComObject<IRoundingService>
+{
+public:
+    double STDMETHODCALLTYPE Round(double value, int32_t digits) override;
+};
+
+/// Hands out one rounding service of its own, for every kind.
+class RoundingServiceSource : public ComObject<IRoundingServiceSource>
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetRoundingService(int32_t kind, IRoundingService** service) override;
+
+private:
+    ComPtr<IRoundingService> m_service = MakeCom<RoundingService>();
+};
+
+/// Writes into the log of the running Host; without one the text is dropped.
+class MessageLog : public ComObject<IMessageLog>
+{
+public:
+    HRESULT STDMETHODCALLTYPE PostText(LPCWSTR text, int kind) override;
+    HRESULT STDMETHODCALLTYPE PostTextEx(LPCWSTR text, int kind) override;
+    HRESULT STDMETHODCALLTYPE PostCode(int code) override;
+};
+
+class ClassEntry : public ComObject<IClassEntry>
+{
+public:
+    explicit ClassEntry(std::wstring name) : m_name(std::move(name)) {}
+
+    const wchar_t* STDMETHODCALLTYPE GetDisplayName() override { return m_name.c_str(); }
+
+private:
+    std::wstring m_name;
+};
+
+/// The classes that the running Host lists.
+class ClassCatalogue : public ComObject<IClassCatalogue>
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetClassesOfCategory(REFGUID category, CountedArray<GUID>* classes) override;
+    HRESULT STDMETHODCALLTYPE GetEntry(REFCLSID classId, IClassEntry** entry) override;
+};
+
+/// Adds no framing of its own: what is written through it is what the base stream holds.
+class StreamAdapter : public ComObject<IStreamAdapter>
+{
+public:
+    HRESULT STDMETHODCALLTYPE Wrap(IStream* base, IStream** wrapped, int32_t mode) override;
+
+private:
+    ComPtr<IStream> m_base;
+};
+
+/// The shared data of a master's lines, which this host does not use: a stream of one marker word.
+template <class Interface>
+class LineSharedData : public ComObject<Interface>
+{
+public:
+    static constexpr uint32_t kMarker = 0x44534C43; // "CLSD"
+
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override
+    {
+        uint32_t marker = 0;
+        ULONG done = 0;
+        if (!stream)
+            return E_POINTER;
+        const HRESULT code = stream->Read(&marker, sizeof marker, &done);
+        if (FAILED(code))
+            return code;
+        return done == sizeof marker && marker == kMarker ? S_OK : E_FAIL;
+    }
+
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream) override
+    {
+        return stream ? stream->Write(&kMarker, sizeof kMarker, nullptr) : E_POINTER;
+    }
+};
+
+using LinePropertyTree = LineSharedData<ILinePropertyTree>;
+using LineCache = LineSharedData<ILineCache>;
+
+} // namespace devhost

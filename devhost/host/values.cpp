@@ -1,0 +1,358 @@
+#include "devhost/host/values.h"
+
+#include "common/text.h"
+#include "platform/automation.h"
+
+namespace devhost {
+namespace {
+
+HRESULT HandOut(IHostText** out, std::wstring text)
+{
+    return ComBoundary([&] { Deref(out) = MakeText(std::move(text)).Detach(); });
+}
+
+} // namespace
+
+HostText::HostText(std::wstring text) : m_wide(std::move(text)), m_ansi(ToAnsi(m_wide)) {}
+
+ComPtr<IHostText> MakeText(std::wstring text)
+{
+    return MakeCom<HostText>(std::move(text));
+}
+
+std::wstring HostTextOf(IHostText* text)
+{
+    return text ? std::wstring(text->GetTextW()) : std::wstring();
+}
+
+HRESULT TextFactory::CreateTextW(const wchar_t* characters, IHostText** text)
+{
+    return HandOut(text, characters ? characters : L"");
+}
+
+HRESULT TextFactory::CreateTextA(const char* characters, IHostText** text)
+{
+    return ComBoundary([&] { return HandOut(text, ToWide(characters)); });
+}
+
+CellValue::CellValue(ValueClass valueClass, bool isJobKindEditor)
+    : m_state(valueClass), m_isJobKindEditor(isJobKindEditor)
+{
+}
+
+std::optional<ValueClass> CellValue::ClassOf(REFCLSID classId, bool* isJobKindEditor)
+{
+    if (isJobKindEditor)
+        *isJobKindEditor = classId == CLSID_JobKindEditor;
+    if (classId == CLSID_NumberValue || classId == CLSID_NumberEditor)
+        return ValueClass::Number;
+    if (classId == CLSID_BoolValue)
+        return ValueClass::YesNo;
+    if (classId == CLSID_ListValue)
+        return ValueClass::List;
+    if (classId == CLSID_DateValue)
+        return ValueClass::Date;
+    if (classId == CLSID_TextValue || classId == CLSID_JobKindEditor)
+        return ValueClass::Text;
+    return std::nullopt;
+}
+
+IUnknown* CellValue::FindInterface(REFIID iid)
+{
+    const ValueClass valueClass = m_state.Class();
+    if (iid == IID_IQVDateCellData && valueClass != ValueClass::Date)
+        return nullptr;
+    if (iid == IID_IQVEnumCellAssociation && valueClass != ValueClass::List)
+        return nullptr;
+    if (iid == IID_IJobKindCellData && !m_isJobKindEditor)
+        return nullptr;
+    const bool isField = valueClass == ValueClass::General;
+    if (!isField && (iid == IID_ICalcContextReceiver || iid == IID_IQVCellState || iid == IID_IFieldValue ||
+                     iid == IID_IFieldFormat))
+        return nullptr;
+    return ComExtend::FindInterface(iid);
+}
+
+HRESULT CellValue::SetInt(int32_t value)
+{
+    m_state.SetInt(value);
+    return S_OK;
+}
+
+HRESULT CellValue::SetDouble(double value)
+{
+    m_state.SetDouble(value);
+    return S_OK;
+}
+
+HRESULT CellValue::SetText(const wchar_t* text)
+{
+    return ComBoundary([&] { return Accept(m_state.SetText(text ? text : L"")); });
+}
+
+HRESULT CellValue::SetFromText(IHostText* text)
+{
+    return ComBoundary([&] { return Accept(m_state.SetText(HostTextOf(text))); });
+}
+
+HRESULT CellValue::SetStringAlt(const wchar_t* text)
+{
+    return SetText(text);
+}
+
+int32_t CellValue::GetInt()
+{
+    return m_state.GetInt();
+}
+
+double CellValue::GetDouble()
+{
+    return m_state.GetDouble();
+}
+
+double CellValue::GetDoubleAt(int32_t index)
+{
+    return index == 0 ? m_state.GetDouble() : 0.0;
+}
+
+HRESULT CellValue::GetText(IHostText** text)
+{
+    return HandOut(text, m_state.GetText());
+}
+
+HRESULT CellValue::GetTextString(BSTR* text)
+{
+    return ComBoundary([&] { Deref(text) = Bstr(m_state.GetText()).Detach(); });
+}
+
+int32_t CellValue::GetKind()
+{
+    return m_state.Kind();
+}
+
+HRESULT CellValue::Clone(IQVCellData** copy)
+{
+    return ComBoundary([&] {
+        Deref(copy) = nullptr;
+        ComPtr<CellValue> clone = MakeCom<CellValue>(*this);
+        *copy = static_cast<IQVDateCellData*>(clone.Detach());
+    });
+}
+
+HRESULT CellValue::Assign(IQVCellData* source)
+{
+    return ComBoundary([&] {
+        ComPtr<IQVDateCellData> date;
+        if (Deref(source).QueryInterface(IID_IQVDateCellData, date.PutVoid()) == S_OK &&
+            m_state.Class() == ValueClass::Date) {
+            SYSTEMTIME value{};
+            date->GetDate(&value);
+            m_state.SetDate(value);
+            return S_OK;
+        }
+        ComPtr<IHostText> text;
+        ThrowIfFailed(source->GetText(text.Put()));
+        if (m_state.SetText(HostTextOf(text.Get())))
+            return S_OK;
+        m_state.SetDouble(source->GetDouble());
+        return S_OK;
+    });
+}
+
+HRESULT CellValue::SetRounder(IRoundingService* rounder)
+{
+    m_rounder = rounder;
+    return S_OK;
+}
+
+HRESULT CellValue::SetDate(const SYSTEMTIME* date)
+{
+    return ComBoundary([&] { m_state.SetDate(Deref(date)); });
+}
+
+HRESULT CellValue::GetDate(SYSTEMTIME* date)
+{
+    return ComBoundary([&] { Deref(date) = m_state.GetDate(); });
+}
+
+HRESULT CellValue::SetDisplayFormat(IHostText* format)
+{
+    return ComBoundary([&] { m_state.SetDisplayFormat(HostTextOf(format)); });
+}
+
+HRESULT CellValue::Clear()
+{
+    m_state.Items().clear();
+    return S_OK;
+}
+
+HRESULT CellValue::AddItem(int32_t key, IHostText* caption, int32_t)
+{
+    return ComBoundary([&] { m_state.AddItem(key, HostTextOf(caption)); });
+}
+
+int32_t CellValue::GetCount()
+{
+    return static_cast<int32_t>(m_state.Items().size());
+}
+
+HRESULT CellValue::GetItem(int32_t index, int32_t* key, IHostText** caption, int32_t* value)
+{
+    return ComBoundary([&] {
+        if (index < 0 || static_cast<size_t>(index) >= m_state.Items().size())
+            return E_INVALIDARG;
+        const ListItem& item = m_state.Items()[index];
+        if (key)
+            *key = item.index;
+        if (value)
+            *value = 0;
+        return HandOut(caption, item.text);
+    });
+}
+
+HRESULT CellValue::GetJobKindID(int32_t* id)
+{
+    return ComBoundary([&] { Deref(id) = m_jobKindId; });
+}
+
+HRESULT CellValue::SetJobKindID(int32_t id)
+{
+    m_jobKindId = id;
+    return S_OK;
+}
+
+HRESULT CellValue::GetJobKindType(int32_t* type)
+{
+    return ComBoundary([&] { Deref(type) = m_jobKindType; });
+}
+
+HRESULT CellValue::SetJobKindType(int32_t type)
+{
+    m_jobKindType = type;
+    return S_OK;
+}
+
+HRESULT CellValue::GetJobKindName(IHostText** name)
+{
+    return HandOut(name, m_jobKindName);
+}
+
+HRESULT CellValue::SetJobKindName(IHostText* name)
+{
+    return ComBoundary([&] {
+        m_jobKindName = HostTextOf(name);
+        m_state.SetText(m_jobKindName);
+    });
+}
+
+HRESULT CellValue::GetByComponents(int32_t* byComponents)
+{
+    return ComBoundary([&] { Deref(byComponents) = m_byComponents; });
+}
+
+HRESULT CellValue::SetByComponents(int32_t byComponents)
+{
+    m_byComponents = byComponents;
+    return S_OK;
+}
+
+HRESULT CellValue::SetCalcContext(IUnknown* context)
+{
+    m_context = context;
+    return S_OK;
+}
+
+HRESULT CellValue::SetText(IHostText* text)
+{
+    return SetFromText(text);
+}
+
+HRESULT CellValue::GetCalcContext(IUnknown** context)
+{
+    return ComBoundary([&] { Deref(context) = ComPtr<IUnknown>(m_context).Detach(); });
+}
+
+HRESULT CellValue::SetState(int32_t on)
+{
+    m_stateSet = on != 0;
+    return S_OK;
+}
+
+HRESULT CellValue::IsStateSet()
+{
+    return m_stateSet ? S_OK : S_FALSE;
+}
+
+int32_t CellValue::GetFlag()
+{
+    return m_state.Flag();
+}
+
+HRESULT CellValue::SetFlag(int32_t on)
+{
+    m_state.SetFlag(on != 0);
+    return S_OK;
+}
+
+HRESULT CellValue::SetSecondText(IHostText* text)
+{
+    return ComBoundary([&] { m_secondText = HostTextOf(text); });
+}
+
+HRESULT CellValue::GetFirstValue(IHostText** value)
+{
+    return HandOut(value, m_state.GetText());
+}
+
+HRESULT CellValue::GetSecondValue(IHostText** value)
+{
+    return HandOut(value, m_secondText);
+}
+
+HRESULT CellValue::SetFirstValue(IUnknown* value)
+{
+    return ComBoundary([&] {
+        ComPtr<IHostText> text;
+        if (Deref(value).QueryInterface(IID_IHostText, text.PutVoid()) == S_OK)
+            return SetFromText(text.Get());
+        return Assign(QueryOrThrow<IQVCellData>(value).Get());
+    });
+}
+
+HRESULT CellValue::GetNumber(double* number)
+{
+    return ComBoundary([&] { Deref(number) = m_state.GetDouble(); });
+}
+
+HRESULT CellValue::QueryFirstState(int32_t)
+{
+    return m_stateSet ? S_OK : S_FALSE;
+}
+
+HRESULT CellValue::QuerySecondState(int32_t)
+{
+    return m_state.Flag() ? S_OK : S_FALSE;
+}
+
+HRESULT CellValue::GetShownValue(IHostText** value)
+{
+    return HandOut(value, m_state.GetText());
+}
+
+HRESULT CellValue::SetDigits(int32_t digits)
+{
+    m_digits = digits;
+    return S_OK;
+}
+
+HRESULT CellValue::ExchangeValue(int32_t*)
+{
+    return S_OK;
+}
+
+ComPtr<CellValue> MakeValue(ValueClass valueClass)
+{
+    return MakeCom<CellValue>(valueClass);
+}
+
+} // namespace devhost

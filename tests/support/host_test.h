@@ -1,0 +1,27 @@
+#pragma once
+
+#include "devhost/host/document.h"
+#include "devhost/host/host.h"
+
+#include <gtest/gtest.h>
+
+/// A test that drives the module as the host does: the host's classes, a document and a first form, "Смета".
+/// At its end the document lets go of its forms, masters and lines before the leak check looks, so that a
+/// line or value that is still held is a leak of the module or of the test.
+class HostTest : public testing::Test
+{
+protected:
+    HostTest();
+    void TearDown() override;
+
+    /// A new cost table of Corvant.dll on the form, prepared with InitNew.
+    CQVKMaster& AddCostTable(devhost::Form& form);
+    CQVKMaster& AddCostTable() { return AddCostTable(form); }
+
+    /// The lines of a master, in its order.
+    static std::vector<int32_t> LineIds(CQVKMaster& master);
+
+    devhost::Host host;
+    ComPtr<devhost::Document> document;
+    devhost::Form& form;
+};
