@@ -1,0 +1,217 @@
+#include "devhost/host/form_line.h"
+
+#include "common/host_records.h"
+#include "common/text.h"
+#include "devhost/storage/memory_storage.h"
+#include "host/host_ids.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+namespace devhost {
+namespace {
+
+using testing::ElementsAre;
+
+/// A rate record with nothing in its resource arrays.
+_EXTENDED_DATA Rate()
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    CopyText(data.Expense.wcCode, L"01-01-001-01");
+    return data;
+}
+
+EXPENSE_MATERIAL Material(const wchar_t* code, int16_t position = 0)
+{
+    EXPENSE_MATERIAL material{};
+    CopyText(material.wcCode, code);
+    material.iPos = position;
+    return material;
+}
+
+std::vector<int> Positions(const SINGLE_EXPENSE& rate)
+{
+    std::vector<int> positions;
+    for (int i = 0; i < rate.iMaterialCount; ++i)
+        positions.push_back(rate.pMaterials[i].Material.iPos);
+    return positions;
+}
+
+TEST(FormLineTest, KeepsADeepCopyOfItsRecord)
+{
+    const ComPtr<FormLine> line = MakeCom<FormLine>();
+    _EXTENDED_DATA rate = Rate();
+    ASSERT_EQ(line->SetData(&rate), S_OK);
+    int32_t position = 0;
+    const EXPENSE_MATERIAL material = Material(L"101-0782");
+    ASSERT_EQ(line->AddMaterial(&material, -1, &position), S_OK);
+
+    // The copy that the next SetData takes owns arrays of its own; the line's old ones are freed.
+    ExtendedDataPtr copy = CloneExtendedData(line->GetData());
+    ASSERT_EQ(line->SetData(copy.get()), S_OK);
+    copy.reset();
+
+    ASSERT_EQ(line->GetExpense()->iMaterialCount, 1);
+    EXPECT_EQ(TextOf(line->GetExpense()->pMaterials[0].Material.wcCode), L"101-0782");
+    EXPECT_EQ(line->SetData(nullptr), S_OK);
+    EXPECT_EQ(line->GetData(), nullptr);
+    EXPECT_EQ(line->AddMaterial(&material, -1, &position), E_FAIL) << "a line without a rate";
+}
+
+TEST(FormLineTest, NumbersTheResourcesOfARateAcrossTheirKinds)
+{
+    const ComPtr<FormLine> line = MakeCom<FormLine>();
+    _EXTENDED_DATA rate = Rate();
+    line->SetData(&rate);
+    int32_t first = 0, machine = 0, labour = 0, given = 0, taken = 0;
+    EXPENSE_MACHINE crane{};
+    LabourCost workers{};
+    CopyText(workers.wcCode, L"1");
+
+    const EXPENSE_MATERIAL a = Material(L"A"), b = Material(L"B", 7), c = Material(L"C", 7);
+    line->AddMaterial(&a, -1, &first);
+    line->AddMachine(&crane, -1, &machine);
+    line->AddLabourCost(&workers, -1, &labour);
+    line->AddMaterial(&b, 0, &given);
+    line->AddMaterial(&c, -1, &taken);
+
+    EXPECT_EQ(std::tuple(first, machine, labour, given, taken), std::tuple(1, 2, 3, 7, 8));
+    EXPECT_THAT(Positions(*line->GetExpense()), ElementsAre(7, 1, 8));
+    EXPECT_EQ(line->GetLastResourceNumber(), 8);
+    EXPECT_EQ(line->GetResourcePosition(1), 2);
+
+    EXPENSE_MATERIAL* found = nullptr;
+    ASSERT_EQ(line->GetMaterial(8, &found), S_OK);
+    EXPECT_EQ(TextOf(found->wcCode), L"C");
+    EXPECT_EQ(line->GetMaterial(2, &found), S_FALSE) << "2 is a machine";
+    LabourCost* labourFound = nullptr;
+    EXPECT_EQ(line->FindLabour(&workers, &labourFound), S_OK);
+    EXPECT_EQ(labourFound->iPos, 3);
+
+    EXPECT_EQ(line->DeleteResource(2), S_OK);
+    EXPECT_EQ(line->DeleteResource(2), E_INVALIDARG);
+    EXPECT_EQ(line->GetExpense()->iMachineCount, 0);
+    EXPECT_EQ(line->GetExpense()->pMachines, nullptr);
+}
+
+TEST(FormLineTest, CombinesItsCoefficientsPerComponent)
+{
+    const ComPtr<FormLine> line = MakeCom<FormLine>();
+    EXPENSE_FACTOR winter = MakeNeutralFactor();
+    winter.iType = SI_WINTER;
+    winter.dblSal = 1.2;
+    EXPENSE_FACTOR general = MakeNeutralFactor();
+    general.iType = SI_USER_DEFINED;
+    general.fSingle = 1;
+    general.dblDir = 2;
+    EXPENSE_FACTOR overhead = MakeNeutralFactor();
+    overhead.iType = SI_OVERHEAD;
+    overhead.dblSal = 95;
+
+    for (const EXPENSE_FACTOR& factor : {winter, general, overhead})
+        line->AddFactor(&factor);
+
+    EXPECT_DOUBLE_EQ(line->GetFactor(SI_SALARY), 2.4);
+    EXPECT_DOUBLE_EQ(line->GetFactor(SI_MATERIAL), 2);
+    EXPECT_EQ(line->GetCount(), 3);
+    EXPENSE_FACTOR read = MakeNeutralFactor();
+    EXPECT_EQ(line->GetFactor(3, &read), E_INVALIDARG);
+}
+
+TEST(FormLineTest, KeepsTheListOfAJobKindOnlyWhileItHasOne)
+{
+    const ComPtr<FormLine> line = MakeCom<FormLine>();
+    const EXPENSE_FACTOR factor = MakeNeutralFactor();
+    EXPECT_EQ(line->AddIndexingFactor(&factor), E_FAIL);
+
+    JOBKIND_RECORD jobKind = NoJobKind();
+    jobKind.iID = 12;
+    line->SetIndexingJobKind(&jobKind);
+    EXPECT_EQ(line->AddIndexingFactor(&factor), S_OK);
+    line->SetIndexingJobKind(nullptr);
+
+    int32_t count = -1;
+    line->GetIndexingFactorCount(&count);
+    EXPECT_EQ(count, 0);
+    line->GetIndexingJobKind(&jobKind);
+    EXPECT_EQ(jobKind.iID, -1);
+}
+
+TEST(FormLineTest, CopiesExtraDataThroughItsPointers)
+{
+    const ComPtr<FormLine> line = MakeCom<FormLine>();
+    ComPtr<ILineExtraData> extra = QueryOrThrow<ILineExtraData>(AsUnknown(line.Get()));
+    EXPECT_EQ(extra->GetData(), nullptr);
+
+    LINE_EXTRA_DATA source{};
+    ClearLineExtraData(source);
+    SUBCONTRACTOR_DATA elsewhere = source.SubContractor;
+    CopyText(elsewhere.wcName, L"ООО Подряд");
+    source.pSubContractor = &elsewhere;
+    ASSERT_EQ(extra->SetData(&source), S_OK);
+
+    LINE_EXTRA_DATA* kept = extra->GetData();
+    EXPECT_EQ(kept->pSubContractor, &kept->SubContractor);
+    EXPECT_EQ(TextOf(kept->pSubContractor->wcName), L"ООО Подряд");
+}
+
+TEST(FormLineTest, WritesAndReadsItselfInTurnWithOtherLines)
+{
+    const ComPtr<FormLine> first = MakeCom<FormLine>();
+    first->InitLine(4902, 0, 1, -1);
+    first->SetLineID(5);
+    first->SetCalcFlags(0, LineFlag::InTotal);
+    first->SetPrintFlag(0);
+    first->Field(LineField::Code).State().SetText(L"01-01-001-01");
+    first->Field(LineField::Quantity).State().SetDouble(2.5);
+    first->SetCellAttribute1(LineField::Quantity, 0xFF);
+    const ComPtr<FormLine> second = MakeCom<FormLine>();
+    second->SetLineID(6);
+
+    const ComPtr<IStream> stream = CreateMemoryStream();
+    ASSERT_EQ(first->SaveToStream(stream.Get(), nullptr, 2, nullptr, "0"), S_OK);
+    ASSERT_EQ(second->SaveToStream(stream.Get(), nullptr, 2, nullptr, "1"), S_OK);
+    const Bytes written = ContentOf(stream.Get());
+
+    const ComPtr<IStream> reading = CreateMemoryStream(written);
+    const ComPtr<FormLine> copy = MakeCom<FormLine>();
+    const ComPtr<FormLine> next = MakeCom<FormLine>();
+    ASSERT_EQ(copy->LoadFromStream(reading.Get(), nullptr, nullptr, "0"), S_OK);
+    ASSERT_EQ(next->LoadFromStream(reading.Get(), nullptr, nullptr, "1"), S_OK);
+
+    LINE_TYPE_KEY key{};
+    copy->GetLineType(&key);
+    EXPECT_EQ(
+        std::tuple(key.iTypeID, key.iKey, copy->GetLineID(), copy->GetCalcFlags(), copy->GetPrintFlag()),
+        std::tuple(4902, 1, 5, uint32_t{LineFlag::InTotal}, 0));
+    EXPECT_EQ(copy->Field(LineField::Code).State().GetText(), L"01-01-001-01");
+    EXPECT_EQ(copy->Field(LineField::Quantity).GetDouble(), 2.5);
+    int32_t colour = 0;
+    copy->GetCellAttribute1(LineField::Quantity, &colour);
+    EXPECT_EQ(colour, 0xFF);
+    EXPECT_EQ(next->GetLineID(), 6);
+}
+
+TEST(FormLineTest, RefusesDamagedOrForeignDataAndStaysAsItWas)
+{
+    const ComPtr<FormLine> line = MakeCom<FormLine>();
+    line->SetLineID(5);
+    const ComPtr<IStream> stream = CreateMemoryStream();
+    line->SaveToStream(stream.Get(), nullptr, 2, nullptr, "0");
+    const Bytes written = ContentOf(stream.Get());
+
+    const ComPtr<FormLine> target = MakeCom<FormLine>();
+    target->SetLineID(9);
+    EXPECT_EQ(target->LoadFromStream(CreateMemoryStream(written).Get(), nullptr, nullptr, "1"), E_FAIL);
+    Bytes cut(written.begin(), written.end() - 3);
+    EXPECT_TRUE(FAILED(target->LoadFromStream(CreateMemoryStream(cut).Get(), nullptr, nullptr, "0")));
+    Bytes lying = written;
+    Overwrite(lying, 0, uint32_t{0x7FFFFFFF});
+    EXPECT_TRUE(FAILED(target->LoadFromStream(CreateMemoryStream(lying).Get(), nullptr, nullptr, "0")));
+    EXPECT_EQ(target->GetLineID(), 9);
+}
+
+} // namespace
+} // namespace devhost

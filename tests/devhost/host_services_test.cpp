@@ -1,0 +1,101 @@
+#include "tests/support/host_test.h"
+
+#include "common/host_log.h"
+#include "common/quellmark_client.h"
+#include "devhost/host/values.h"
+#include "host/host_services.h"
+
+#include <gmock/gmock.h>
+
+namespace devhost {
+namespace {
+
+using testing::ElementsAre;
+
+using HostServicesTest = HostTest;
+
+template <class Interface>
+ComPtr<Interface> Create(REFCLSID classId)
+{
+    ComPtr<Interface> object;
+    ThrowIfFailed(
+        CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, __uuidof(Interface), object.PutVoid()));
+    return object;
+}
+
+std::wstring TextOfValue(IQVCellData& value)
+{
+    ComPtr<IHostText> text;
+    ThrowIfFailed(value.GetText(text.Put()));
+    return text->GetTextW();
+}
+
+TEST_F(HostServicesTest, ValueClassesAnswerTheirOwnInterfaces)
+{
+    const ComPtr<IQVCellData> date = Create<IQVCellData>(CLSID_DateValue);
+    const ComPtr<IQVCellData> list = Create<IQVCellData>(CLSID_ListValue);
+    const ComPtr<IQVCellData> yesNo = Create<IQVCellData>(CLSID_BoolValue);
+
+    ComPtr<IQVDateCellData> dateForm;
+    ASSERT_EQ(date->QueryInterface(IID_IQVDateCellData, dateForm.PutVoid()), S_OK);
+    const SYSTEMTIME march{2024, 3, 0, 1, 0, 0, 0, 0};
+    dateForm->SetDate(&march);
+    dateForm->SetDisplayFormat(MakeText(L"MMMM YYYY г.").Get());
+    EXPECT_EQ(TextOfValue(*date.Get()), L"Март 2024 г.");
+    EXPECT_EQ(yesNo->QueryInterface(IID_IQVDateCellData, dateForm.PutVoid()), E_NOINTERFACE);
+
+    const ComPtr<IQVEnumCellAssociation> items = QueryOrThrow<IQVEnumCellAssociation>(list.Get());
+    items->AddItem(0, MakeText(L"<неопределено>").Get(), 0);
+    items->AddItem(1, MakeText(L"строительных работ").Get(), 0);
+    EXPECT_EQ(list->SetFromText(MakeText(L"строительных работ").Get()), S_OK);
+    EXPECT_EQ(list->GetInt(), 1);
+
+    // A clone is a value of its own.
+    ASSERT_EQ(yesNo->SetFromText(MakeText(L"Да").Get()), S_OK);
+    ComPtr<IQVCellData> clone;
+    ASSERT_EQ(yesNo->Clone(clone.Put()), S_OK);
+    clone->SetInt(0);
+    EXPECT_EQ(std::pair(yesNo->GetInt(), clone->GetInt()), std::pair(1, 0));
+    EXPECT_EQ(yesNo->SetText(L"наверное"), E_INVALIDARG);
+}
+
+TEST_F(HostServicesTest, TextsConvertByTheAnsiCodePage)
+{
+    const ComPtr<IHostTextFactory> factory = Create<IHostTextFactory>(CLSID_HostTextFactory);
+    ComPtr<IHostText> text;
+    ASSERT_EQ(factory->CreateTextA("Смета", text.Put()), S_OK);
+    EXPECT_STREQ(text->GetTextW(), L"Смета");
+    ASSERT_EQ(factory->CreateTextW(nullptr, text.Put()), S_OK);
+    EXPECT_TRUE(text->IsEmpty());
+    EXPECT_STREQ(text->GetTextA(), "");
+}
+
+TEST_F(HostServicesTest, TheLogTheCatalogueAndTheRoundingServeTheModule)
+{
+    ReportToHostLog(L"Строка потеряна", LogKind::Failure);
+    ASSERT_EQ(host.Log().size(), 1u);
+    EXPECT_EQ(host.Log()[0].kind, LogKind::Failure);
+    EXPECT_THAT(host.LogTexts(), ElementsAre(L"Строка потеряна"));
+
+    constexpr CLSID calculator = MakeGuid("56FDB99A-7514-43D2-B1B3-6A23A0D91C1C");
+    host.ListClass(calculator, L"Расчётчик", {CATID_Calculators});
+    const ComPtr<IClassCatalogue> catalogue = CreateHostObject<IClassCatalogue>(CLSID_ClassCatalogue);
+    ASSERT_TRUE(catalogue);
+    TaskArray<GUID> classes;
+    ASSERT_EQ(catalogue->GetClassesOfCategory(CATID_Calculators, classes.Put()), S_OK);
+    EXPECT_THAT(classes.ToVector(), ElementsAre(calculator));
+    ComPtr<IClassEntry> entry;
+    ASSERT_EQ(catalogue->GetEntry(calculator, entry.Put()), S_OK);
+    EXPECT_STREQ(entry->GetDisplayName(), L"Расчётчик");
+
+    const ComPtr<IRoundingServiceSource> source = Create<IRoundingServiceSource>(CLSID_RoundingServiceSource);
+    ComPtr<IRoundingService> rounding;
+    ASSERT_EQ(source->GetRoundingService(6, rounding.Put()), S_OK);
+    EXPECT_EQ(rounding->Round(1.005, 2), 1.01);
+
+    host.Withdraw(CLSID_ClassCatalogue);
+    EXPECT_FALSE(CreateHostObject<IClassCatalogue>(CLSID_ClassCatalogue));
+}
+
+} // namespace
+} // namespace devhost
