@@ -2,17 +2,23 @@
 
 #include "common/paths.h"
 #include "common/text.h"
+#include "devhost/host/expression_parser.h"
 #include "devhost/host/services.h"
 #include "devhost/host/values.h"
+#include "platform/com_enumerator.h"
 
 #include <stdexcept>
 
 namespace devhost {
-namespace {
 
-/// The calculation context of a form: opaque to the module, which only passes it on.
-class CalcContext : public ComObject<IUnknown>
+/// The calculation context of a form: opaque to the module, which only passes it on; formulas of the form's
+/// fields take their named numbers from it.
+class CalcContext : public ComObject<IFormulaVariables>
 {
+public:
+    const Variables& STDMETHODCALLTYPE Values() override { return values; }
+
+    Variables values;
 };
 
 /// The document's object of a form.
@@ -21,7 +27,7 @@ class FormObject : public ComObject<ICalcContextSetup>
 public:
     explicit FormObject(Form& form) : m_form(form), m_context(MakeCom<CalcContext>()) {}
 
-    IUnknown& Context() const { return *m_context.Get(); }
+    CalcContext& Context() const { return *m_context.Get(); }
 
     HRESULT STDMETHODCALLTYPE SetLinesCalcContext(IUnknown* context) override
     {
@@ -35,7 +41,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetCalcContext(IUnknown** context) override
     {
-        return ComBoundary([&] { Deref(context) = ComPtr<IUnknown>(m_context).Detach(); });
+        return ComBoundary([&] { Deref(context) = AsUnknown(ComPtr<CalcContext>(m_context).Detach()); });
     }
 
 private:
@@ -48,8 +54,10 @@ private:
     }
 
     Form& m_form;
-    ComPtr<IUnknown> m_context;
+    ComPtr<CalcContext> m_context;
 };
+
+namespace {
 
 /// The application behind the document.
 class DocumentService : public ComObject<IDocumentService>
@@ -66,6 +74,24 @@ public:
 private:
     const Document& m_document;
 };
+
+/// A text of an IEnumString, handed out as a copy in task memory.
+struct TaskText
+{
+    std::wstring text;
+    LPOLESTR Detach() { return CopyToTaskString(text).Detach(); }
+};
+
+HRESULT EnumerateNames(const std::vector<std::wstring>& names, IEnumString** result)
+{
+    return ComBoundary([&] {
+        Deref(result) = nullptr;
+        std::vector<TaskText> texts;
+        for (const std::wstring& name : names)
+            texts.push_back({name});
+        *result = MakeCom<ComEnumerator<IEnumString, LPOLESTR, TaskText>>(std::move(texts)).Detach();
+    });
+}
 
 template <class Interface, class Object>
 HRESULT HandOut(Object* object, Interface** out)
@@ -204,7 +230,7 @@ void Form::SetProperty(int32_t id, ValueClass valueClass, const std::wstring& te
     m_properties[id] = static_cast<IQVDateCellData*>(value.Get());
 }
 
-void Form::AddSection(int32_t id, std::wstring name)
+void Form::DefineSection(int32_t id, std::wstring name)
 {
     m_sections[id] = MakeCom<Section>(std::move(name));
 }
@@ -312,9 +338,12 @@ HRESULT Form::GetFormSection(int32_t id, IHostSection** section)
     return HandOut<IHostSection>(found == m_sections.end() ? nullptr : found->second.Get(), section);
 }
 
-HRESULT Form::PrepareSection(const wchar_t* name)
+HRESULT Form::AddSection(const wchar_t* name)
 {
-    return ComBoundary([&] { m_preparedSections.push_back(name ? name : L""); });
+    return ComBoundary([&] {
+        const int32_t id = m_sections.empty() ? 1 : m_sections.rbegin()->first + 1;
+        DefineSection(id, name ? name : L"");
+    });
 }
 
 HRESULT Form::SetProperty(int32_t id, IQVCellData* value)
@@ -327,7 +356,34 @@ HRESULT Form::SetProperty(int32_t id, IQVCellData* value)
     });
 }
 
+HRESULT Form::SetIndirectJobKind(int32_t jobKindId)
+{
+    m_sectionIndirectJobKind = jobKindId;
+    return S_OK;
+}
+
+HRESULT Form::GetGroupJobKindNames(int32_t groupId, IEnumString** names)
+{
+    return EnumerateNames(m_document.GroupJobKinds(groupId), names);
+}
+
 // Document
+
+const std::vector<std::wstring>& Document::GroupJobKinds(int32_t group)
+{
+    return m_groupJobKinds[group];
+}
+
+HRESULT Document::SetIndirectJobKind(int32_t jobKindId)
+{
+    m_sectionIndirectJobKind = jobKindId;
+    return S_OK;
+}
+
+HRESULT Document::GetGroupJobKindNames(int32_t groupId, IEnumString** names)
+{
+    return EnumerateNames(GroupJobKinds(groupId), names);
+}
 
 Document::Document() : m_rounding(MakeCom<RoundingService>()), m_folder(ToWide(GetHostFolder()))
 {
@@ -404,12 +460,22 @@ void Document::SetRounding(bool available)
     m_rounding = available ? MakeCom<RoundingService>() : nullptr;
 }
 
-IUnknown& Document::CalcContextOf(int32_t formId)
+FormObject& Document::FormObjectOf(int32_t formId) const
 {
     const auto found = m_formObjects.find(formId);
     if (found == m_formObjects.end())
         throw std::out_of_range("the document has no such form");
-    return static_cast<FormObject*>(static_cast<ICalcContextSetup*>(found->second.Get()))->Context();
+    return *static_cast<FormObject*>(static_cast<ICalcContextSetup*>(found->second.Get()));
+}
+
+IUnknown& Document::CalcContextOf(int32_t formId)
+{
+    return *AsUnknown(&FormObjectOf(formId).Context());
+}
+
+Variables& Document::FormulaVariablesOf(int32_t formId)
+{
+    return FormObjectOf(formId).Context().values;
 }
 
 void Document::Close()
@@ -453,9 +519,19 @@ int32_t Document::GetDocumentFormGroup(int32_t formId)
 
 HRESULT Document::GetDocumentMaster(int32_t index, IUnknown** master)
 {
-    const Form* form = Find(index);
-    return HandOut<IUnknown>(form && form->MasterCount() ? static_cast<IUnknown*>(&form->Master()) : nullptr,
-                             master);
+    // The items of this document are its forms, by their ids.
+    return HandOut<IUnknown>(static_cast<IHostForm*>(Find(index)), master);
+}
+
+int32_t Document::GetNextItemIndex(int32_t index)
+{
+    constexpr int32_t kNoMoreItems = -3;
+    if (index < 0)
+        return m_forms.empty() ? kNoMoreItems : m_forms.front()->Id();
+    for (size_t i = 0; i + 1 < m_forms.size(); ++i)
+        if (m_forms[i]->Id() == index)
+            return m_forms[i + 1]->Id();
+    return kNoMoreItems;
 }
 
 HRESULT Document::FormChanged(int32_t)

@@ -4,10 +4,12 @@
 // notices. Tests and programs drive it through the C++ operations; the module through its interfaces.
 
 #include "devhost/host/cell_state.h"
+#include "devhost/host/expression.h"
 #include "devhost/host/notices.h"
 #include "host/host_document.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
+#include "host/host_services.h"
 #include "platform/com_object.h"
 
 #include <map>
@@ -19,6 +21,7 @@ namespace devhost {
 
 class Document;
 class Form;
+class FormObject;
 
 /// Where one master sits. It hands new lines to its master, and has them prepared unless the mode says not.
 class Site : public ComObject<IHostSite, ILinkedObject>
@@ -62,7 +65,7 @@ private:
 };
 
 /// A form: a table of lines, kept by the masters on it, with its properties and sections.
-class Form : public ComObject<IHostForm>
+class Form : public ComObject<IHostForm, IJobKindGroups>
 {
 public:
     Form(Document& document, int32_t id, std::string name, const GUID& type);
@@ -90,15 +93,17 @@ public:
 
     /// A property of the form, made of the value class and its text.
     void SetProperty(int32_t id, ValueClass valueClass, const std::wstring& text);
-    void AddSection(int32_t id, std::wstring name);
+    void DefineSection(int32_t id, std::wstring name);
     /// The group value: an id of a form of the document; by default the form's own.
     void SetGroup(int32_t group) { m_group = group; }
     int32_t Group() const { return m_group; }
     /// The ids of the lines that masters had the form remove, in order.
     const std::vector<int32_t>& RemovedLines() const { return m_removed; }
-    const std::vector<std::wstring>& PreparedSections() const { return m_preparedSections; }
     /// Takes note of a line id in use, so that new ids stay clear of it.
     void NoteLineId(int32_t id);
+
+    /// The indirect-cost job kind that a master gave the form's section; -1 before.
+    int32_t SectionIndirectJobKind() const { return m_sectionIndirectJobKind; }
 
     /// Lets the masters go, with their lines.
     void Close();
@@ -113,8 +118,10 @@ public:
     HRESULT STDMETHODCALLTYPE GetFormMaster(int32_t masterId, IUnknown** master) override;
     HRESULT STDMETHODCALLTYPE GetSectionIds(LineIdArray* ids, int32_t reserved) override;
     HRESULT STDMETHODCALLTYPE GetFormSection(int32_t id, IHostSection** section) override;
-    HRESULT STDMETHODCALLTYPE PrepareSection(const wchar_t* name) override;
+    HRESULT STDMETHODCALLTYPE AddSection(const wchar_t* name) override;
     HRESULT STDMETHODCALLTYPE SetProperty(int32_t id, IQVCellData* value) override;
+    HRESULT STDMETHODCALLTYPE SetIndirectJobKind(int32_t jobKindId) override;
+    HRESULT STDMETHODCALLTYPE GetGroupJobKindNames(int32_t groupId, IEnumString** names) override;
 
 private:
     struct MasterEntry
@@ -132,15 +139,15 @@ private:
     GUID m_type;
     int32_t m_group;
     int32_t m_nextLineId = 1;
+    int32_t m_sectionIndirectJobKind = -1;
     std::vector<MasterEntry> m_masters;
     std::map<int32_t, ComPtr<IQVCellData>> m_properties;
     std::map<int32_t, ComPtr<Section>> m_sections;
     std::vector<int32_t> m_removed;
-    std::vector<std::wstring> m_preparedSections;
 };
 
 /// The estimate document.
-class Document : public ComObject<IHostDocument>
+class Document : public ComObject<IHostDocument, IJobKindGroups>
 {
 public:
     Document();
@@ -168,8 +175,17 @@ public:
     void SetVersion(int32_t version) { m_version = version; }
     void SetTargetVersion(std::optional<int32_t> version) { m_targetVersion = version; }
     void SetFolder(std::wstring folder) { m_folder = std::move(folder); }
-    /// The calculation context of a form, which the document's object of the form hands out.
+    /// The names of the job kinds of a job-kind group, which the document and its forms answer.
+    void SetGroupJobKinds(int32_t group, std::vector<std::wstring> names)
+    {
+        m_groupJobKinds[group] = std::move(names);
+    }
+    const std::vector<std::wstring>& GroupJobKinds(int32_t group);
+    int32_t SectionIndirectJobKind() const { return m_sectionIndirectJobKind; }
+    /// The calculation context of a form, which the document's object of the form hands out, and the named
+    /// numbers that formulas find in it.
     IUnknown& CalcContextOf(int32_t formId);
+    Variables& FormulaVariablesOf(int32_t formId);
 
     /// Lets every form, master and line go, and forgets the notices.
     void Close();
@@ -189,11 +205,15 @@ public:
     HRESULT STDMETHODCALLTYPE GetDocumentItem(IHostText** item) override;
     HRESULT STDMETHODCALLTYPE GetDocumentForm(int32_t formId, IHostForm** form) override;
     HRESULT STDMETHODCALLTYPE GetRelatedFormIds(int32_t formId, int32_t group, LineIdArray* ids) override;
+    int32_t STDMETHODCALLTYPE GetNextItemIndex(int32_t index) override;
+    HRESULT STDMETHODCALLTYPE SetIndirectJobKind(int32_t jobKindId) override;
+    HRESULT STDMETHODCALLTYPE GetGroupJobKindNames(int32_t groupId, IEnumString** names) override;
 
     int32_t NewMasterId() { return m_nextMasterId++; }
 
 private:
     Form* Find(int32_t formId) const;
+    FormObject& FormObjectOf(int32_t formId) const;
 
     std::vector<ComPtr<Form>> m_forms;
     std::map<int32_t, ComPtr<IUnknown>> m_formObjects;
@@ -207,6 +227,8 @@ private:
     int32_t m_version = 0x4000002;
     std::optional<int32_t> m_targetVersion;
     std::wstring m_folder;
+    std::map<int32_t, std::vector<std::wstring>> m_groupJobKinds;
+    int32_t m_sectionIndirectJobKind = -1;
     int m_failedDeliveries = 0;
     int m_formChanges = 0;
 };

@@ -1,5 +1,6 @@
 #include "devhost/host/host.h"
 
+#include "devhost/host/expression_parser.h"
 #include "devhost/host/form_line.h"
 #include "devhost/host/services.h"
 #include "devhost/host/values.h"
@@ -42,6 +43,9 @@ Host::Host()
     Offer(CLSID_StreamAdapter, FactoryOf<StreamAdapter>());
     Offer(CLSID_LinePropertyTree, FactoryOf<LinePropertyTree>());
     Offer(CLSID_LineCache, FactoryOf<LineCache>());
+    Offer(CLSID_ExpressionParser, FactoryOf<ExpressionParser>());
+    Offer(CLSID_StorageFactory, FactoryOf<StorageFactory>());
+    Offer(CLSID_JobKindCache, FactoryOf<JobKindCache>());
 }
 
 Host::~Host()
@@ -71,6 +75,12 @@ void Host::Withdraw(REFCLSID classId)
         return;
     CoRevokeClassObject(found->second);
     m_registrations.erase(found);
+}
+
+const JOBKIND_RECORD* Host::KeptJobKind(const JobKindKey& key) const
+{
+    const auto found = m_jobKinds.find(key);
+    return found == m_jobKinds.end() ? nullptr : &found->second;
 }
 
 std::vector<std::wstring> Host::LogTexts() const

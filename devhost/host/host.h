@@ -3,9 +3,12 @@
 #include "platform/com_ptr.h"
 #include "platform/guid.h"
 
+#include "host/jobkind_record.h"
+
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace devhost {
@@ -49,6 +52,11 @@ public:
     /// From now on objects of the class cannot be created, as on an installation that lacks it.
     void Withdraw(REFCLSID classId);
 
+    /// What the job-kind cache keeps: a job kind for each (first, second, key) of a lookup.
+    using JobKindKey = std::tuple<int32_t, int32_t, std::wstring>;
+    const JOBKIND_RECORD* KeptJobKind(const JobKindKey& key) const;
+    void KeepJobKind(const JobKindKey& key, const JOBKIND_RECORD& jobKind) { m_jobKinds[key] = jobKind; }
+
 private:
     struct ListedClass
     {
@@ -61,6 +69,7 @@ private:
 
     std::map<CLSID, DWORD, GuidLess> m_registrations;
     std::vector<ListedClass> m_catalogue;
+    std::map<JobKindKey, JOBKIND_RECORD> m_jobKinds;
     std::vector<LogEntry> m_log;
     std::vector<int> m_codes;
 };

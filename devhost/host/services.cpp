@@ -2,6 +2,7 @@
 
 #include "devhost/host/expression.h"
 #include "devhost/host/host.h"
+#include "host/jobkind_record.h"
 
 namespace devhost {
 
@@ -72,6 +73,45 @@ HRESULT StreamAdapter::Wrap(IStream* base, IStream** wrapped, int32_t mode)
         m_base = &Deref(base);
         *wrapped = ComPtr<IStream>(m_base).Detach();
         return S_OK;
+    });
+}
+
+HRESULT StorageFactory::CreateStorage(const wchar_t* path, int32_t mode, IStorage** storage)
+{
+    if (!storage)
+        return E_POINTER;
+    *storage = nullptr;
+    return StgCreateDocfile(path, static_cast<DWORD>(mode), 0, storage);
+}
+
+HRESULT StorageFactory::OpenStorage(const wchar_t* path, int32_t mode, IStorage** storage)
+{
+    if (!storage)
+        return E_POINTER;
+    *storage = nullptr;
+    return StgOpenStorage(path, nullptr, static_cast<DWORD>(mode), nullptr, 0, storage);
+}
+
+HRESULT JobKindCache::Lookup(int32_t first, int32_t second, BSTR key, JOBKIND_RECORD* result)
+{
+    return ComBoundary([&] {
+        JOBKIND_RECORD& target = Deref(result);
+        Host* host = Host::Running();
+        const JOBKIND_RECORD* kept = host ? host->KeptJobKind({first, second, key ? key : L""}) : nullptr;
+        if (!kept)
+            return S_FALSE;
+        target = *kept;
+        return S_OK;
+    });
+}
+
+HRESULT JobKindCache::Store(int32_t first, int32_t second, BSTR key,
+                            const CountedArray<JOBKIND_RECORD>* candidates)
+{
+    return ComBoundary([&] {
+        Host* host = Host::Running();
+        if (host && !Deref(candidates).empty())
+            host->KeepJobKind({first, second, key ? key : L""}, (*candidates)[0]);
     });
 }
 

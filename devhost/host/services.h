@@ -94,4 +94,60 @@ public:
 using LinePropertyTree = LineSharedData<ILinePropertyTree>;
 using LineCache = LineSharedData<ILineCache>;
 
+/// Watches a master's loading, as the host does, and counts what it saw. It can make one Before call fail.
+class LoadWatch : public ComObject<IMasterLoadEvents>
+{
+public:
+    int propertiesLoaded = 0;
+    int linesLoaded = 0;
+    int linesInserted = 0;
+    /// The number of the BeforeLineLoad call (from 1) that answers E_FAIL; 0 for none.
+    int refusedLine = 0;
+
+    HRESULT STDMETHODCALLTYPE BeforePropertyLoad(CQVKMaster*, IQVCellData*, IStream*) override
+    {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE AfterPropertyLoad(CQVKMaster*, IQVCellData*, IStream*) override
+    {
+        ++propertiesLoaded;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE BeforeLineLoad(CQVKMaster*, IFormLine*, IStream*, ILineCache*) override
+    {
+        return ++m_lineCalls == refusedLine ? E_FAIL : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE AfterLineLoad(CQVKMaster*, IFormLine*, IStream*, ILineCache*) override
+    {
+        ++linesLoaded;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE AfterLineInsert(CQVKMaster*, IFormLine*, IStream*, ILineCache*) override
+    {
+        ++linesInserted;
+        return S_OK;
+    }
+
+private:
+    int m_lineCalls = 0;
+};
+
+/// Compound files on disk: opening and creating them is its job.
+class StorageFactory : public ComObject<IStorageFactory>
+{
+public:
+    HRESULT STDMETHODCALLTYPE CreateStorage(const wchar_t* path, int32_t mode, IStorage** storage) override;
+    HRESULT STDMETHODCALLTYPE OpenStorage(const wchar_t* path, int32_t mode, IStorage** storage) override;
+};
+
+/// Keeps, in the running Host, the first candidate stored for each lookup.
+class JobKindCache : public ComObject<IJobKindCache>
+{
+public:
+    HRESULT STDMETHODCALLTYPE Lookup(int32_t first, int32_t second, BSTR key,
+                                     JOBKIND_RECORD* result) override;
+    HRESULT STDMETHODCALLTYPE Store(int32_t first, int32_t second, BSTR key,
+                                    const CountedArray<JOBKIND_RECORD>* candidates) override;
+};
+
 } // namespace devhost

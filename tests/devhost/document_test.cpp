@@ -103,7 +103,7 @@ TEST_F(DocumentTest, AnswersForItsFormsAndTheirObjects)
     Form& statement =
         document->AddForm("Дефектная ведомость", MakeGuid("00000000-0000-0000-0000-0000000000AB"));
     statement.SetGroup(form.Id());
-    statement.AddSection(1, L"Земляные работы");
+    statement.DefineSection(1, L"Земляные работы");
 
     EXPECT_EQ(document->GetDocumentFormGroup(statement.Id()), form.Id());
     EXPECT_EQ(document->GetDocumentFormGroup(99), -1);
@@ -121,9 +121,29 @@ TEST_F(DocumentTest, AnswersForItsFormsAndTheirObjects)
     ASSERT_EQ(setup->GetCalcContext(context.Put()), S_OK);
     EXPECT_EQ(context.Get(), &document->CalcContextOf(form.Id()));
 
-    ComPtr<IUnknown> item;
-    EXPECT_EQ(document->GetDocumentMaster(form.Id(), item.Put()), S_OK);
-    EXPECT_EQ(document->GetDocumentMaster(statement.Id(), item.Put()), E_FAIL);
+    // The items of the document are its forms, which give their masters.
+    EXPECT_EQ(document->GetNextItemIndex(-1), form.Id());
+    EXPECT_EQ(document->GetNextItemIndex(form.Id()), statement.Id());
+    EXPECT_EQ(document->GetNextItemIndex(statement.Id()), -3);
+    ComPtr<IUnknown> item, itemMaster;
+    ASSERT_EQ(document->GetDocumentMaster(form.Id(), item.Put()), S_OK);
+    ASSERT_EQ(QueryOrThrow<IHostForm>(item.Get())->GetFormMaster(master.GetMasterID(), itemMaster.Put()),
+              S_OK);
+    EXPECT_EQ(itemMaster.Get(), AsUnknown(&master));
+    EXPECT_EQ(document->GetDocumentMaster(99, item.Put()), E_FAIL);
+
+    ASSERT_EQ(statement.AddSection(L"Кровля"), S_OK);
+    TaskArray<int32_t> sections;
+    ASSERT_EQ(statement.GetSectionIds(sections.Put(), 0), S_OK);
+    EXPECT_THAT(sections.ToVector(), ElementsAre(1, 2));
+
+    document->SetGroupJobKinds(3, {L"Земляные работы", L"Кровли"});
+    ComPtr<IEnumString> names;
+    ASSERT_EQ(form.GetGroupJobKindNames(3, names.Put()), S_OK);
+    LPOLESTR first = nullptr;
+    ASSERT_EQ(names->Next(1, &first, nullptr), S_OK);
+    EXPECT_STREQ(first, L"Земляные работы");
+    CoTaskMemFree(first);
     int32_t target = 0;
     EXPECT_EQ(document->GetTargetVersion(&target), E_FAIL);
 }

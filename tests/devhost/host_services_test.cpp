@@ -1,9 +1,11 @@
 #include "tests/support/host_test.h"
 
 #include "common/host_log.h"
+#include "common/host_records.h"
 #include "common/quellmark_client.h"
 #include "devhost/host/values.h"
 #include "host/host_services.h"
+#include "platform/automation.h"
 
 #include <gmock/gmock.h>
 
@@ -92,6 +94,16 @@ TEST_F(HostServicesTest, TheLogTheCatalogueAndTheRoundingServeTheModule)
     ComPtr<IRoundingService> rounding;
     ASSERT_EQ(source->GetRoundingService(6, rounding.Put()), S_OK);
     EXPECT_EQ(rounding->Round(1.005, 2), 1.01);
+
+    const ComPtr<IJobKindCache> cache = Create<IJobKindCache>(CLSID_JobKindCache);
+    JOBKIND_RECORD found = NoJobKind();
+    EXPECT_EQ(cache->Lookup(1, 2, Bstr(L"01-01").Get(), &found), S_FALSE);
+    JOBKIND_RECORD candidates[2] = {NoJobKind(), NoJobKind()};
+    candidates[0].iID = 17;
+    const CountedArray<JOBKIND_RECORD> stored{2, candidates};
+    ASSERT_EQ(cache->Store(1, 2, Bstr(L"01-01").Get(), &stored), S_OK);
+    ASSERT_EQ(Create<IJobKindCache>(CLSID_JobKindCache)->Lookup(1, 2, Bstr(L"01-01").Get(), &found), S_OK);
+    EXPECT_EQ(found.iID, 17);
 
     host.Withdraw(CLSID_ClassCatalogue);
     EXPECT_FALSE(CreateHostObject<IClassCatalogue>(CLSID_ClassCatalogue));
