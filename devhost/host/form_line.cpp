@@ -369,6 +369,63 @@ HRESULT FormLine::CopyLineNumber(IFormLine* source)
     });
 }
 
+int32_t FormLine::GetLineFlag(int32_t index)
+{
+    return index >= 0 && index < 32 ? (m_calcFlags >> index) & 1 : 0;
+}
+
+HRESULT FormLine::SetLineFlag(int32_t index, int32_t value)
+{
+    if (index < 0 || index >= 32)
+        return E_INVALIDARG;
+    const uint32_t bit = uint32_t{1} << index;
+    m_calcFlags = value ? m_calcFlags | bit : m_calcFlags & ~bit;
+    return S_OK;
+}
+
+namespace {
+
+/// One field's display format as the attribute block holds it.
+#pragma pack(push, 1)
+struct FormatEntry
+{
+    int32_t field;
+    CellFormat format;
+};
+#pragma pack(pop)
+
+} // namespace
+
+HRESULT FormLine::GetCellAttributeBlock(int32_t, int32_t, BYTE** block, int32_t* size)
+{
+    return ComBoundary([&] {
+        Deref(block) = nullptr;
+        Deref(size) = 0;
+        std::vector<FormatEntry> entries;
+        for (const auto& [field, format] : m_formats)
+            entries.push_back({field, format});
+        TaskPtr<FormatEntry> copy = CopyToTaskMemory(std::span<const FormatEntry>(entries));
+        *size = static_cast<int32_t>(entries.size() * sizeof(FormatEntry));
+        *block = reinterpret_cast<BYTE*>(copy.Detach());
+    });
+}
+
+HRESULT FormLine::SetCellAttributeBlock(int32_t, int32_t, const BYTE* block, int32_t size)
+{
+    return ComBoundary([&] {
+        if (size < 0 || size % sizeof(FormatEntry) != 0 || (size > 0 && !block))
+            return E_INVALIDARG;
+        std::map<int32_t, CellFormat> formats;
+        for (int32_t offset = 0; offset < size; offset += sizeof(FormatEntry)) {
+            FormatEntry entry;
+            std::memcpy(&entry, block + offset, sizeof entry);
+            formats[entry.field] = entry.format;
+        }
+        m_formats = std::move(formats);
+        return S_OK;
+    });
+}
+
 HRESULT FormLine::SetPrintFlag(int32_t print)
 {
     m_print = print;

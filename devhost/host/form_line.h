@@ -100,6 +100,12 @@ public:
     HRESULT STDMETHODCALLTYPE SetColumnNumberLine(IFormLine* numberLine) override;
     HRESULT STDMETHODCALLTYPE SetColumnNumberMark(int32_t mark) override;
     HRESULT STDMETHODCALLTYPE CopyLineNumber(IFormLine* source) override;
+    int32_t STDMETHODCALLTYPE GetLineFlag(int32_t index) override;
+    HRESULT STDMETHODCALLTYPE SetLineFlag(int32_t index, int32_t value) override;
+    HRESULT STDMETHODCALLTYPE GetCellAttributeBlock(int32_t first, int32_t second, BYTE** block,
+                                                    int32_t* size) override;
+    HRESULT STDMETHODCALLTYPE SetCellAttributeBlock(int32_t first, int32_t second, const BYTE* block,
+                                                    int32_t size) override;
     int32_t STDMETHODCALLTYPE GetPrintFlag() override { return m_print; }
     HRESULT STDMETHODCALLTYPE SetPrintFlag(int32_t print) override;
 

@@ -194,6 +194,25 @@ TEST(FormLineTest, WritesAndReadsItselfInTurnWithOtherLines)
     EXPECT_EQ(next->GetLineID(), 6);
 }
 
+TEST(FormLineTest, HandsItsFlagsAndCellFormatsToAnotherLine)
+{
+    const ComPtr<FormLine> line = MakeCom<FormLine>();
+    line->SetLineFlag(0, 1);
+    line->SetCellQuad(LineField::Name, 1, 2, 3, 4);
+    EXPECT_EQ(line->GetCalcFlags(), uint32_t{LineFlag::InTotal});
+    EXPECT_EQ(line->SetLineFlag(32, 1), E_INVALIDARG);
+
+    TaskPtr<BYTE> block;
+    int32_t size = 0;
+    ASSERT_EQ(line->GetCellAttributeBlock(0, 0, block.Put(), &size), S_OK);
+    const ComPtr<FormLine> copy = MakeCom<FormLine>();
+    ASSERT_EQ(copy->SetCellAttributeBlock(0, 0, block.Get(), size), S_OK);
+    int32_t quad[4] = {};
+    copy->GetCellQuad(LineField::Name, &quad[0], &quad[1], &quad[2], &quad[3]);
+    EXPECT_THAT(quad, ElementsAre(1, 2, 3, 4));
+    EXPECT_EQ(copy->SetCellAttributeBlock(0, 0, block.Get(), size - 1), E_INVALIDARG);
+}
+
 TEST(FormLineTest, RefusesDamagedOrForeignDataAndStaysAsItWas)
 {
     const ComPtr<FormLine> line = MakeCom<FormLine>();
