@@ -455,6 +455,14 @@ int Document::DeliverAllNotices(int rounds)
     return deliveries;
 }
 
+void Document::RunIdle()
+{
+    DeliverAllNotices();
+    for (const ComPtr<Form>& form : std::vector<ComPtr<Form>>(m_forms))
+        for (size_t i = 0; i < form->MasterCount(); ++i)
+            form->Master(i).OnIdle();
+}
+
 void Document::SetRounding(bool available)
 {
     m_rounding = available ? MakeCom<RoundingService>() : nullptr;

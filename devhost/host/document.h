@@ -163,6 +163,8 @@ public:
     size_t DeliverNotices();
     /// Delivers until no notice is left, at most `rounds` times; answers the number of deliveries.
     int DeliverAllNotices(int rounds = 10);
+    /// What the host does when the user stops: delivers the notices, then lets every master do its idle work.
+    void RunIdle();
     const std::vector<NoticeRecord>& PendingNotices() const { return m_notices; }
     /// Masters that threw while they handled notices.
     int FailedDeliveries() const { return m_failedDeliveries; }

@@ -142,19 +142,34 @@ HRESULT CellValue::Clone(IQVCellData** copy)
 HRESULT CellValue::Assign(IQVCellData* source)
 {
     return ComBoundary([&] {
-        ComPtr<IQVDateCellData> date;
-        if (Deref(source).QueryInterface(IID_IQVDateCellData, date.PutVoid()) == S_OK &&
-            m_state.Class() == ValueClass::Date) {
+        IQVCellData& from = Deref(source);
+        switch (m_state.Class()) {
+        case ValueClass::Date: {
+            ComPtr<IQVDateCellData> date;
+            if (from.QueryInterface(IID_IQVDateCellData, date.PutVoid()) != S_OK)
+                return E_INVALIDARG;
             SYSTEMTIME value{};
-            date->GetDate(&value);
+            ThrowIfFailed(date->GetDate(&value));
             m_state.SetDate(value);
             return S_OK;
         }
-        ComPtr<IHostText> text;
-        ThrowIfFailed(source->GetText(text.Put()));
-        if (m_state.SetText(HostTextOf(text.Get())))
+        case ValueClass::Number:
+        case ValueClass::YesNo:
+        case ValueClass::List:
+            m_state.SetDouble(from.GetDouble());
             return S_OK;
-        m_state.SetDouble(source->GetDouble());
+        case ValueClass::General:
+            if (from.GetKind() != CellKind::Text) {
+                m_state.SetDouble(from.GetDouble());
+                return S_OK;
+            }
+            [[fallthrough]];
+        case ValueClass::Text:
+            break;
+        }
+        ComPtr<IHostText> text;
+        ThrowIfFailed(from.GetText(text.Put()));
+        m_state.SetText(HostTextOf(text.Get()));
         return S_OK;
     });
 }

@@ -59,6 +59,12 @@ TEST_F(HostServicesTest, ValueClassesAnswerTheirOwnInterfaces)
     clone->SetInt(0);
     EXPECT_EQ(std::pair(yesNo->GetInt(), clone->GetInt()), std::pair(1, 0));
     EXPECT_EQ(yesNo->SetText(L"наверное"), E_INVALIDARG);
+
+    // A kept value takes over another's value and stays the object its holders know.
+    const ComPtr<IQVCellData> kept = Create<IQVCellData>(CLSID_ListValue);
+    ASSERT_EQ(kept->Assign(list.Get()), S_OK);
+    EXPECT_EQ(kept->GetInt(), 1);
+    EXPECT_EQ(date->Assign(yesNo.Get()), E_INVALIDARG);
 }
 
 TEST_F(HostServicesTest, TextsConvertByTheAnsiCodePage)

@@ -1,5 +1,7 @@
 #include "devhost/settings_library.h"
 
+#include "devhost/host/host.h"
+
 #include "common/quellmark_client.h"
 #include "common/registry_key.h"
 #include "host/message_log.h"
@@ -49,6 +51,15 @@ TEST(SettingsLibraryTest, ServesTheClassesOfCOMAndRefusesOnRequest)
     ComPtr<IUnknown> object;
     EXPECT_EQ(CreateHostObject(CLSID_MessageLog, nullptr, IID_IUnknown, object.PutVoid()),
               REGDB_E_CLASSNOTREG);
+
+    {
+        // The host's own classes come through the library as they come through COM.
+        const Host host;
+        ComPtr<IMessageLog> log;
+        ASSERT_EQ(CreateHostObject(log, CLSID_MessageLog), S_OK);
+        log->PostText(L"Через библиотеку", 0);
+        EXPECT_EQ(host.LogTexts(), std::vector<std::wstring>{L"Через библиотеку"});
+    }
 
     library.Control().RefuseClass(CLSID_MessageLog, S_FALSE);
     EXPECT_EQ(CreateHostObject(CLSID_MessageLog, nullptr, IID_IUnknown, object.PutVoid()), S_FALSE);
