@@ -99,6 +99,15 @@ TEST_F(ValuesTest, ReadsBackEveryTypeAsWritten)
     EXPECT_TRUE(Read<bool>(row, "VC"));
     EXPECT_EQ(Read<std::string>(row, "TX"), text);
     EXPECT_EQ(Read<std::string>(row, "BN"), binary);
+
+    // A whole text goes in segments of at most 32767 bytes.
+    BlobRef saved = FbAccess::BlobFactory(database, transaction);
+    ASSERT_TRUE(row->Get("BN", saved));
+    int32_t largest = 0, segments = 0;
+    saved->Open();
+    saved->Info(nullptr, &largest, &segments);
+    EXPECT_EQ(largest, 32'767);
+    EXPECT_EQ(segments, 3);
 }
 
 TEST_F(ValuesTest, ReadsNullsAsNoValueAndLeavesTheTargets)
