@@ -34,15 +34,6 @@ FirebirdBridge& FirebirdBridge::Client()
     return bridge;
 }
 
-template <typename Function>
-Function FirebirdBridge::Entry(const char* name) const
-{
-    const FARPROC entry = GetProcAddress(m_library, name);
-    if (!entry)
-        throw std::runtime_error(std::string("The Firebird bridge lacks ") + name);
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(entry));
-}
-
 void FirebirdBridge::Reset() const
 {
     Entry<void(WINAPI*)()>("fbbridge_reset")();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,21 @@ public:
     /// Throws std::runtime_error with the engine's message when it fails.
     void ExecuteImmediate(const std::string& sql) const;
 
-private:
-    explicit FirebirdBridge(const char* fileName);
-
+    /// An entry point of the bridge, the client library's own among them. Throws when it lacks it.
     template <typename Function>
     Function Entry(const char* name) const;
 
+private:
+    explicit FirebirdBridge(const char* fileName);
+
     HMODULE m_library = nullptr;
 };
+
+template <typename Function>
+Function FirebirdBridge::Entry(const char* name) const
+{
+    const FARPROC entry = GetProcAddress(m_library, name);
+    if (!entry)
+        throw std::runtime_error(std::string("The Firebird bridge lacks ") + name);
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(entry));
+}

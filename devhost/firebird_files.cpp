@@ -1,4 +1,4 @@
-#include "tests/support/firebird_fixture.h"
+#include "devhost/firebird_files.h"
 
 #include "devhost/firebird_bridge.h"
 
