@@ -213,14 +213,31 @@ ComPtr<IFormLine> Form::Line(int32_t id) const
 
 void Form::WriteField(IFormLine& line, int32_t field, const std::wstring& text)
 {
+    const MasterEntry& owner = OwnerOf(line);
     ComPtr<IQVCellData> value;
     ThrowIfFailed(line.GetProperty(field, value.Put()));
     ThrowIfFailed(Deref(value.Get()).SetText(text.c_str()));
-    const MasterEntry* entry = EntryOf(line.GetMasterID());
+    owner.master->SyncLine(&line, field);
+    m_document.NotifyChange(Notice::HostLineChanged, this, owner.master.Get(), &line, field, nullptr);
+}
+
+void Form::EditCell(IFormLine& line, int32_t column, const std::wstring& text)
+{
+    const MasterEntry& owner = OwnerOf(line);
+    ComPtr<IQVCellData> editor;
+    ThrowIfFailed(owner.master->GetCellValue(&line, column, editor.Put()));
+    ThrowIfFailed(Deref(editor.Get()).SetText(text.c_str()));
+    ThrowIfFailed(owner.master->EditCell(&line, column, editor.Get()));
+    owner.master->SyncLine(&line, column);
+    m_document.NotifyChange(Notice::HostLineChanged, this, owner.master.Get(), &line, column, nullptr);
+}
+
+const Form::MasterEntry& Form::OwnerOf(const IFormLine& line) const
+{
+    const MasterEntry* entry = EntryOf(const_cast<IFormLine&>(line).GetMasterID());
     if (!entry)
         throw std::out_of_range("the line belongs to no master of this form");
-    entry->master->SyncLine(&line, field);
-    m_document.NotifyChange(Notice::HostLineChanged, this, entry->master.Get(), &line, field, nullptr);
+    return *entry;
 }
 
 void Form::SetProperty(int32_t id, ValueClass valueClass, const std::wstring& text)

@@ -87,9 +87,13 @@ public:
     /// The line of that id in any master of the form; null when there is none.
     ComPtr<IFormLine> Line(int32_t id) const;
 
-    /// What the user does in a cell: writes the field, has the master bring the line up to date, and queues
-    /// the host's notice of a changed line.
+    /// What the user does in a field of a line: writes it, has the master bring the line up to date, and
+    /// queues the host's notice of a changed line.
     void WriteField(IFormLine& line, int32_t field, const std::wstring& text);
+    /// What the user does in a cell of the grid: takes the master's editor of the cell, types the text into
+    /// it, hands it back through EditCell, has the master bring the line up to date and queues the notice.
+    /// Throws ECOMError when the master serves no such cell or refuses the text.
+    void EditCell(IFormLine& line, int32_t column, const std::wstring& text);
 
     /// A property of the form, made of the value class and its text.
     void SetProperty(int32_t id, ValueClass valueClass, const std::wstring& text);
@@ -131,6 +135,7 @@ private:
         ComPtr<Site> site;
     };
 
+    const MasterEntry& OwnerOf(const IFormLine& line) const;
     const MasterEntry* EntryOf(int32_t masterId) const;
 
     Document& m_document;

@@ -98,6 +98,18 @@ TEST_F(DocumentTest, ACellWriteSyncsTheLineAndNoticesWaitForTheirDelivery)
     EXPECT_EQ(quantity->GetDouble(), 2.5);
 }
 
+TEST_F(DocumentTest, ACellEditGoesThroughTheMastersEditor)
+{
+    const ComPtr<IFormLine> line = form.InsertLine(master, -1, kRate, CreateMode::Filled);
+
+    form.EditCell(*line.Get(), 11, L"Нет");
+
+    EXPECT_EQ(line->GetPrintFlag(), 0);
+    EXPECT_THAT(recorder->synced, ElementsAre(std::pair(1, 11)));
+    EXPECT_EQ(document->PendingNotices().size(), 1u);
+    EXPECT_THROW(form.EditCell(*line.Get(), 3, L"2"), ECOMError);
+}
+
 TEST_F(DocumentTest, AnswersForItsFormsAndTheirObjects)
 {
     Form& statement =

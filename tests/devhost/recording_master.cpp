@@ -3,6 +3,11 @@
 #include <algorithm>
 
 namespace devhost {
+namespace {
+
+constexpr int32_t kPrintColumn = 11;
+
+} // namespace
 
 std::vector<int32_t> RecordingMaster::Ids() const
 {
@@ -92,6 +97,22 @@ void RecordingMaster::NotifyForm(int32_t count, int32_t* ids, int32_t value)
 {
     if (m_form)
         m_form->NotifyLines(count, ids, value);
+}
+
+HRESULT RecordingMaster::GetCellValue(IFormLine* line, int32_t column, IQVCellData** editor)
+{
+    if (column != kPrintColumn)
+        return E_NOTIMPL;
+    const HRESULT code = CoCreateInstance(CLSID_BoolValue, nullptr, CLSCTX_INPROC_SERVER, IID_IQVCellData,
+                                          reinterpret_cast<void**>(editor));
+    return SUCCEEDED(code) ? (*editor)->SetInt(line->GetPrintFlag()) : code;
+}
+
+HRESULT RecordingMaster::EditCell(IFormLine* line, int32_t column, IQVCellData* editor)
+{
+    if (column != kPrintColumn)
+        return E_NOTIMPL;
+    return line->SetPrintFlag(editor->GetInt());
 }
 
 } // namespace devhost

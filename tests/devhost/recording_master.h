@@ -51,6 +51,9 @@ public:
     HRESULT STDMETHODCALLTYPE CreateLine(int32_t position, int32_t typeId, int32_t subId, int32_t key,
                                          int32_t value, IFormLine** line) override;
     void STDMETHODCALLTYPE NotifyForm(int32_t count, int32_t* ids, int32_t value) override;
+    /// Serves one cell, the print flag (column 11), as a yes/no value.
+    HRESULT STDMETHODCALLTYPE GetCellValue(IFormLine* line, int32_t column, IQVCellData** editor) override;
+    HRESULT STDMETHODCALLTYPE EditCell(IFormLine* line, int32_t column, IQVCellData* editor) override;
 
     HRESULT STDMETHODCALLTYPE GetRounder(IRoundingService**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
@@ -120,8 +123,6 @@ public:
     HRESULT STDMETHODCALLTYPE GetColumns(IFormLine*, COLUMN_INFO**, int32_t*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetCellFlags(IFormLine*, int32_t, int32_t*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetCellValue(IFormLine*, int32_t, IQVCellData*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetCellValue(IFormLine*, int32_t, IQVCellData**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EditCell(IFormLine*, int32_t, IQVCellData*) override { return E_NOTIMPL; }
     double STDMETHODCALLTYPE GetAmountIf(const AMOUNT_KEY*, bool, int32_t) override { return 0; }
     double STDMETHODCALLTYPE GetAmount(const AMOUNT_KEY*) override { return 0; }
     double STDMETHODCALLTYPE GetAmountOfType(int32_t, int32_t) override { return 0; }
