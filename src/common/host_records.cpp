@@ -18,6 +18,22 @@ void Zero(Record& record)
     std::memset(&record, 0, sizeof record);
 }
 
+template <class Resource>
+void FillResource(const ARPS_RESOURCE& source, Resource& target)
+{
+    CopyText(target.wcCode, WideView(source.bstrCode));
+    CopyText(target.wcUnit, WideView(source.bstrUnit));
+    CopyText(target.wcName, WideView(source.bstrName));
+    target.dblRate = source.dblNorm;
+    target.dblPrice = source.dblPrice;
+}
+
+void FreeStrings(std::initializer_list<BSTR*> strings)
+{
+    for (BSTR* text : strings)
+        SysFreeString(std::exchange(*text, nullptr));
+}
+
 } // namespace
 
 void ClearJobKind(JOBKIND_RECORD& record)
@@ -111,6 +127,37 @@ void FreeBstrArray(CountedArray<BSTR>& array)
     for (BSTR text : array)
         SysFreeString(text);
     TaskPtr<BSTR> owner(std::exchange(array.items, nullptr));
+}
+
+void FillResourceEntryFromResource(const ARPS_RESOURCE& source, EXPENSE_MACHINE& target)
+{
+    FillResource(source, target);
+}
+
+void FillResourceEntryFromResource(const ARPS_RESOURCE& source, EXPENSE_MATERIAL& target)
+{
+    FillResource(source, target);
+}
+
+void ReleaseExchangeRecord(ARPS_POSITION& record)
+{
+    FreeStrings(
+        {&record.bstrCode, &record.bstrUnit, &record.bstrName, &record.bstrReserved1, &record.bstrReserved2});
+}
+
+void ReleaseExchangeRecord(ARPS_RESOURCE& record)
+{
+    FreeStrings({&record.bstrCode, &record.bstrUnit, &record.bstrName});
+}
+
+void ReleaseExchangeRecord(ARPS_FACTOR_ROW& record)
+{
+    FreeStrings({&record.bstrName, &record.bstrReason});
+}
+
+void ReleaseExchangeRecord(ARPS_SECTION& record)
+{
+    FreeStrings({&record.bstrName});
 }
 
 bool FactorKzLess::operator()(const _FACTORKZCALC& a, const _FACTORKZCALC& b) const

@@ -3,11 +3,13 @@
 // Clearing, copying and ordering the records that the master shares with the host and its own storage.
 // None of these throws; texts that do not fit are cut.
 
+#include "host/exchange_objects.h"
 #include "host/expense_factor.h"
 #include "host/factor_kz.h"
 #include "host/jobkind_record.h"
 #include "host/line_extra_data.h"
 #include "host/machine_aux.h"
+#include "host/line_records.h"
 #include "host/resource_entry.h"
 #include "platform/task_memory.h"
 
@@ -42,6 +44,17 @@ void ResizeFactorVector(std::vector<EXPENSE_FACTOR>& factors, std::size_t count)
 void AllocCountedPtrArray(CountedArray<BSTR>& array, std::uint32_t count);
 /// Frees every string and the array, which becomes null; the count stays.
 void FreeBstrArray(CountedArray<BSTR>& array);
+
+/// Takes code, unit, name, norm and price of an exchanged resource into a resource of a rate, cut to fit;
+/// the other fields stay.
+void FillResourceEntryFromResource(const ARPS_RESOURCE& source, EXPENSE_MACHINE& target);
+void FillResourceEntryFromResource(const ARPS_RESOURCE& source, EXPENSE_MATERIAL& target);
+
+/// Free the strings of an exchanged record and leave them null.
+void ReleaseExchangeRecord(ARPS_POSITION& record);
+void ReleaseExchangeRecord(ARPS_RESOURCE& record);
+void ReleaseExchangeRecord(ARPS_FACTOR_ROW& record);
+void ReleaseExchangeRecord(ARPS_SECTION& record);
 
 /// Orders correction factors by their names, compared as unsigned 16-bit units.
 struct FactorKzLess

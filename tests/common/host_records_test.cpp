@@ -131,4 +131,40 @@ TEST(HostRecordsTest, CorrectionFactorsAreOrderedByTheirNamesCodeByCode)
     EXPECT_FALSE(FactorKzLess()(&factors[2], &factors[1]));
 }
 
+TEST(HostRecordsTest, ExchangedResourcesFillTheRecordsOfARate)
+{
+    ARPS_RESOURCE source{};
+    source.bstrCode = SysAllocString(std::wstring(30, L'1').c_str());
+    source.bstrUnit = SysAllocString(L"м3");
+    source.bstrName = SysAllocString(L"Бетон тяжелый");
+    source.dblNorm = 1.02;
+    source.dblPrice = 560.5;
+
+    EXPENSE_MACHINE machine{};
+    machine.iPos = 4;
+    FillResourceEntryFromResource(source, machine);
+    EXPECT_EQ(TextOf(machine.wcCode), std::wstring(19, L'1'));
+    EXPECT_EQ(TextOf(machine.wcUnit), L"м3");
+    EXPECT_EQ(TextOf(machine.wcName), L"Бетон тяжелый");
+    EXPECT_EQ(machine.dblRate, 1.02);
+    EXPECT_EQ(machine.dblPrice, 560.5);
+    EXPECT_EQ(machine.iPos, 4);
+
+    EXPENSE_MATERIAL material{};
+    material.fUsed = UM_BACK;
+    FillResourceEntryFromResource(source, material);
+    EXPECT_EQ(TextOf(material.wcName), L"Бетон тяжелый");
+    EXPECT_EQ(material.fUsed, UM_BACK);
+
+    ReleaseExchangeRecord(source);
+    EXPECT_EQ(source.bstrCode, nullptr);
+    EXPECT_EQ(source.bstrName, nullptr);
+
+    ARPS_POSITION position{};
+    position.bstrCode = SysAllocString(L"ФЕР01-01-001-01");
+    position.bstrReserved2 = SysAllocString(L"x");
+    ReleaseExchangeRecord(position);
+    EXPECT_EQ(position.bstrReserved2, nullptr);
+}
+
 } // namespace
