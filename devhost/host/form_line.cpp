@@ -591,25 +591,42 @@ HRESULT FormLine::ExtraData::SetData(const LINE_EXTRA_DATA* data)
     });
 }
 
+// The two job kinds of the line behave alike.
+
+HRESULT FormLine::JobKind::Set(const JOBKIND_RECORD* jobKind)
+{
+    record = jobKind ? *jobKind : NoJobKind();
+    if (!jobKind)
+        factors.clear();
+    return S_OK;
+}
+
+HRESULT FormLine::JobKind::Get(JOBKIND_RECORD* jobKind) const
+{
+    if (!jobKind)
+        return E_INVALIDARG;
+    *jobKind = record;
+    return S_OK;
+}
+
+HRESULT FormLine::JobKind::Add(const EXPENSE_FACTOR* factor)
+{
+    return record.iID == -1 ? E_FAIL : Append(factors, factor);
+}
+
 HRESULT FormLine::SetIndexingJobKind(const JOBKIND_RECORD* jobKind)
 {
-    m_indexing.record = jobKind ? *jobKind : NoJobKind();
-    if (!jobKind)
-        m_indexing.factors.clear();
-    return S_OK;
+    return m_indexing.Set(jobKind);
 }
 
 HRESULT FormLine::GetIndexingJobKind(JOBKIND_RECORD* jobKind)
 {
-    if (!jobKind)
-        return E_INVALIDARG;
-    *jobKind = m_indexing.record;
-    return S_OK;
+    return m_indexing.Get(jobKind);
 }
 
 HRESULT FormLine::AddIndexingFactor(const EXPENSE_FACTOR* factor)
 {
-    return m_indexing.record.iID == -1 ? E_FAIL : Append(m_indexing.factors, factor);
+    return m_indexing.Add(factor);
 }
 
 HRESULT FormLine::GetIndexingFactorCount(int32_t* count)
@@ -630,23 +647,17 @@ HRESULT FormLine::ClearIndexingFactors()
 
 HRESULT FormLine::SetIndirectJobKind(const JOBKIND_RECORD* jobKind)
 {
-    m_indirect.record = jobKind ? *jobKind : NoJobKind();
-    if (!jobKind)
-        m_indirect.factors.clear();
-    return S_OK;
+    return m_indirect.Set(jobKind);
 }
 
 HRESULT FormLine::GetIndirectJobKind(JOBKIND_RECORD* jobKind)
 {
-    if (!jobKind)
-        return E_INVALIDARG;
-    *jobKind = m_indirect.record;
-    return S_OK;
+    return m_indirect.Get(jobKind);
 }
 
 HRESULT FormLine::AddIndirectFactor(const EXPENSE_FACTOR* factor)
 {
-    return m_indirect.record.iID == -1 ? E_FAIL : Append(m_indirect.factors, factor);
+    return m_indirect.Add(factor);
 }
 
 HRESULT FormLine::GetIndirectFactorCount(int32_t* count)

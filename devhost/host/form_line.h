@@ -179,10 +179,16 @@ private:
         FormLine& m_line;
     };
 
+    /// A job kind and its coefficients: those of a job kind "none" cannot be added to.
     struct JobKind
     {
         JOBKIND_RECORD record;
         std::vector<EXPENSE_FACTOR> factors;
+
+        /// Null makes it "none" and empties the list.
+        HRESULT Set(const JOBKIND_RECORD* jobKind);
+        HRESULT Get(JOBKIND_RECORD* jobKind) const;
+        HRESULT Add(const EXPENSE_FACTOR* factor);
     };
 
     HRESULT AddResource(int kind, const void* record, int32_t index, int32_t* position);
