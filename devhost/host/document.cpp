@@ -151,7 +151,7 @@ HRESULT Site::LinesMoved(const LineIdArray* ids)
 
 HRESULT Site::GetLinkedObject(IHostText** object)
 {
-    return ComBoundary([&] { Deref(object) = MakeText(ToWide(m_form.GetName())).Detach(); });
+    return ComBoundary([&] { Deref(object) = MakeText(m_document.Name()).Detach(); });
 }
 
 // Section

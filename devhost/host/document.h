@@ -182,6 +182,9 @@ public:
     void SetVersion(int32_t version) { m_version = version; }
     void SetTargetVersion(std::optional<int32_t> version) { m_targetVersion = version; }
     void SetFolder(std::wstring folder) { m_folder = std::move(folder); }
+    /// The name that the sites give as the object they are linked to.
+    const std::wstring& Name() const { return m_name; }
+    void SetName(std::wstring name) { m_name = std::move(name); }
     /// The names of the job kinds of a job-kind group, which the document and its forms answer.
     void SetGroupJobKinds(int32_t group, std::vector<std::wstring> names)
     {
@@ -234,6 +237,7 @@ private:
     int32_t m_version = 0x4000002;
     std::optional<int32_t> m_targetVersion;
     std::wstring m_folder;
+    std::wstring m_name = L"Смета.qvs";
     std::map<int32_t, std::vector<std::wstring>> m_groupJobKinds;
     int32_t m_sectionIndirectJobKind = -1;
     int m_failedDeliveries = 0;

@@ -14,7 +14,5 @@ struct ISettingsControl : IUnknown
     virtual HRESULT STDMETHODCALLTYPE RefuseClass(REFCLSID classId, HRESULT code) = 0;
     /// Lists the class under the category.
     virtual HRESULT STDMETHODCALLTYPE AddCategory(REFCLSID classId, REFGUID category) = 0;
-    /// The number of storage objects alive.
-    virtual LONG STDMETHODCALLTYPE LiveObjects() = 0;
 };
 DECLARE_IID(ISettingsControl, "3F1E6A52-8C0D-4B7A-9E21-5D6C7B8A9F10")

@@ -25,7 +25,6 @@ struct LibraryState
     SettingsStore store;
     std::map<CLSID, HRESULT, GuidLess> refusals;
     std::map<CLSID, std::set<GUID, GuidLess>, GuidLess> categoriesOfClass;
-    LONG liveObjects = 0;
 };
 
 LibraryState& State()
@@ -50,9 +49,6 @@ void FillHolder(GUID_LIST_HOLDER& holder, const std::vector<GUID>& guids)
 class SettingsStorage : public ComObject<IQuellmarkStorage, ISettingsControl>
 {
 public:
-    SettingsStorage() { ++State().liveObjects; }
-    ~SettingsStorage() override { --State().liveObjects; }
-
     HRESULT STDMETHODCALLTYPE OpenRootKey(QUELLMARK_ROOT* root, BSTR first, BSTR second, BOOL) override
     {
         return ComBoundary(
@@ -187,8 +183,6 @@ public:
     {
         return ComBoundary([&] { State().categoriesOfClass[classId].insert(category); });
     }
-
-    LONG STDMETHODCALLTYPE LiveObjects() override { return State().liveObjects; }
 
 private:
     static SettingsStore& Store() { return State().store; }
