@@ -187,7 +187,7 @@ static int start(const char* root, const char* password, int port)
 
     char settings[8192];
     snprintf(settings, sizeof settings,
-             "RemoteServicePort = %d\nRemoteBindAddress = 127.0.0.1\nIPv6V6Only = 1\n"
+             "RemoteServicePort = %d\nRemoteBindAddress = 127.0.0.1\n"
              "SecurityDatabase = %s/security3.fdb\nUdfAccess = None\n",
              port, root);
     char* settings_file = joined(root, "firebird.conf");

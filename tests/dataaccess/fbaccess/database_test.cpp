@@ -1,7 +1,9 @@
 // Connecting to, creating and asking about a database of the embedded engine.
 #include "tests/dataaccess/fbaccess/connection.h"
 
+#include <array>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -144,6 +146,70 @@ TEST_F(EmbeddedConnectionTest, AFailedDetachStillDisconnects)
 
     EXPECT_FAILURE(database->Disconnect(), "Database::Disconnect", "isc_detach_database failed");
     EXPECT_FALSE(database->Connected());
+}
+
+} // namespace
+
+namespace {
+
+// Every kind of object of the layer, each held once, released in the order given.
+void ReleaseInOrder(const std::string& path, const std::array<int, 8>& order)
+{
+    FbAccess::ClientInstanceRef instance = CreateClientInstance(true);
+    FbAccess::DatabaseRef database = instance->DatabaseFactory("", path, "SYSDBA", "", "", "", "");
+    database->Connect();
+    FbAccess::TransactionRef transaction = FbAccess::TransactionFactory(database);
+    transaction->Start();
+    FbAccess::StatementRef statement =
+        FbAccess::StatementFactory(database, transaction, "SELECT ID, PRICES FROM HELD");
+    statement->Execute();
+    FbAccess::RowRef row;
+    statement->Fetch(row);
+    FbAccess::BlobRef blob = FbAccess::BlobFactory(database, transaction);
+    blob->Create();
+    FbAccess::ArrayRef array = FbAccess::ArrayFactory(database, transaction);
+    array->Lookup("HELD", "PRICES");
+    FbAccess::EventsRef events = FbAccess::EventsFactory(database);
+
+    const std::function<void()> releases[] = {
+        [&] { instance.Clear(); },  [&] { database.Clear(); }, [&] { transaction.Clear(); },
+        [&] { statement.Clear(); }, [&] { row.Clear(); },      [&] { blob.Clear(); },
+        [&] { array.Clear(); },     [&] { events.Clear(); },
+    };
+    for (const int index : order)
+        releases[index]();
+}
+
+TEST(ReleaseOrderTest, ReleasesTheObjectsInAnyOrder)
+{
+    const EmbeddedDatabase file;
+    {
+        const FbAccess::ClientInstanceRef instance = CreateClientInstance(true);
+        const FbAccess::DatabaseRef database =
+            instance->DatabaseFactory("", file.Path(), "SYSDBA", "", "", "", "");
+        database->Connect();
+        const FbAccess::TransactionRef transaction = FbAccess::TransactionFactory(database);
+        transaction->Start();
+        FbAccess::StatementFactory(database, transaction)
+            ->Execute("CREATE TABLE HELD (ID INTEGER, PRICES INTEGER[3])");
+        transaction->CommitRetain();
+        FbAccess::StatementFactory(database, transaction)->Execute("INSERT INTO HELD (ID) VALUES (1)");
+        transaction->Commit();
+    }
+    const std::array<int, 8> orders[] = {
+        {0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, {1, 0, 3, 2, 5, 4, 7, 6},
+        {2, 4, 0, 6, 1, 3, 5, 7}, {3, 1, 7, 0, 5, 2, 6, 4}, {4, 3, 2, 7, 1, 6, 0, 5},
+    };
+    for (const auto& order : orders)
+        EXPECT_NO_THROW(ReleaseInOrder(file.Path(), order));
+
+    // Nothing was left attached: the database can be dropped by a connection of its own.
+    const FbAccess::ClientInstanceRef instance = CreateClientInstance(true);
+    const FbAccess::DatabaseRef last = instance->DatabaseFactory("", file.Path(), "SYSDBA", "", "", "", "");
+    last->Connect();
+    std::vector<std::string> users;
+    last->Users(users);
+    EXPECT_EQ(users.size(), 1u);
 }
 
 } // namespace

@@ -168,6 +168,13 @@ TEST_F(ServerTest, AddsFindsChangesAndRemovesUsers)
     EXPECT_EQ(found.lastname, "Petrov");
     EXPECT_TRUE(found.password.empty());
 
+    ServiceUser checker;
+    checker.username = "CHECKER";
+    checker.password = "Pr0verka";
+    checker.userid = 7;
+    checker.groupid = 9;
+    service->AddUser(checker);
+
     ServiceUser change;
     change.username = "ESTIMATOR";
     change.middlename = "Sergeevich";
@@ -175,11 +182,16 @@ TEST_F(ServerTest, AddsFindsChangesAndRemovesUsers)
     std::vector<ServiceUser> users;
     service->GetUsers(users);
     EXPECT_THAT(users, Contains(Field(&ServiceUser::username, "SYSDBA")));
+    EXPECT_THAT(users,
+                Contains(testing::AllOf(Field(&ServiceUser::username, "CHECKER"),
+                                        Field(&ServiceUser::userid, 7u), Field(&ServiceUser::groupid, 9u))));
+    EXPECT_EQ(users.size(), 3u);
     EXPECT_THAT(users, Contains(testing::AllOf(Field(&ServiceUser::username, "ESTIMATOR"),
                                                Field(&ServiceUser::firstname, "Ivan"),
                                                Field(&ServiceUser::middlename, "Sergeevich"))));
 
     service->RemoveUser("ESTIMATOR");
+    service->RemoveUser("CHECKER");
     ServiceUser gone;
     gone.username = "ESTIMATOR";
     service->GetUser(gone);
