@@ -3,6 +3,7 @@
 #include "common/host_text.h"
 #include "common/host_values.h"
 #include "host/host_ids.h"
+#include "devhost/host/notices.h"
 #include "tests/common/property_master.h"
 #include "tests/support/host_test.h"
 
@@ -81,6 +82,19 @@ TEST_F(HostHelpersTest, SitesLeadToTheirDocumentAndName)
     EXPECT_NE(GetDocumentMasterOrThrow(document.Get(), form.Id()), nullptr);
     EXPECT_THROW(GetDocumentMasterOrThrow(document.Get(), 999), Exception);
     EXPECT_THROW(GetDocumentMasterOrThrow(nullptr, 0), Exception);
+}
+
+TEST_F(HostHelpersTest, NoticesTellTheirMasterLineAndValue)
+{
+    devhost::NoticeRecord record;
+    record.master = master;
+    record.line = MakeLine();
+    record.valueObject = Value(ValueClass::Number);
+    const ComPtr<devhost::ChangeNotice> notice = MakeCom<devhost::ChangeNotice>(record);
+    EXPECT_EQ(GetNoticeMaster(notice.Get()), record.master);
+    EXPECT_EQ(GetNoticeLine(notice.Get()), record.line);
+    EXPECT_EQ(GetNoticeValue(notice.Get()), record.valueObject);
+    EXPECT_EQ(GetNoticeLine(nullptr), nullptr);
 }
 
 TEST_F(HostHelpersTest, FactorNamesAreJoined)
