@@ -1,0 +1,193 @@
+#include "tests/master/base/base_master.h"
+
+#include "common/host_values.h"
+#include "common/stream_reader.h"
+#include "common/stream_values.h"
+#include "common/text.h"
+#include "devhost/host/values.h"
+#include "host/host_ids.h"
+#include "platform/class_factory.h"
+
+namespace {
+
+LINE_TYPE_RECORD Type(int32_t id, bool insertAllowed)
+{
+    LINE_TYPE_RECORD record{};
+    record.key = {id, 0, 0};
+    record.iInsertAllowed = insertAllowed ? 1 : 0;
+    record.guidClass = MakeGuid("9B2D4F10-0000-4000-8000-000000000000");
+    record.guidClass.Data2 = static_cast<WORD>(id);
+    return record;
+}
+
+const LINE_TYPE_RECORD kTypes[] = {Type(TestLine::Header, true), Type(TestLine::Placeholder, true),
+                                   Type(TestLine::Rate, true), Type(TestLine::Material, true),
+                                   Type(TestLine::Total, false)};
+
+COLUMN_RECORD Column(double left, double width)
+{
+    COLUMN_RECORD column{};
+    column.pEditorClass = &CLSID_NumberValue;
+    column.dblLeft = left;
+    column.dblWidth = width;
+    return column;
+}
+
+const COLUMN_RECORD kColumns[] = {
+    Column(0, 10),
+    {}, // header
+    Column(0, 10),
+    {}, // placeholder
+    Column(0, 10),
+    Column(10, 20),
+    {}, // rate
+    Column(0, 10.05),
+    Column(10, 19),
+    {}, // material
+    Column(0, 30),
+    {}, // total
+};
+
+const COMPATIBILITY_ENTRY kCompatibility[] = {{2, 1, 1}, {3, 1, 1}, {-1, 0, 0}};
+const TYPE_LINK_ENTRY kLinks[] = {{1, {TestLine::Rate, 0, 0}}, {1, {TestLine::Material, 0, 0}}, {-1, {}}};
+
+const EMPTY_LINE_TYPE_ENTRY kEmptyTypes[] = {
+    {0, {}, 0, 0}, {0, {}, 1, EmptyLineTypeFlag::Placeholder}, {0, {}, 0, EmptyLineTypeFlag::EndOfTable}};
+
+const PROPERTY_DESCRIPTOR kProperties[] = {
+    {L"Денежное округление", Property::MoneyDigits, &CLSID_NumberValue, 0x11, nullptr},
+    {L"Числовое округление", Property::NumberDigits, &CLSID_NumberValue, 0x11, nullptr},
+    {L"Сметная стоимость", Property::CostKind, &CLSID_ListValue, 0x9, L"1"},
+    {L"Дата привязки цен", Property::PriceDate, &CLSID_DateValue, 0x12, nullptr},
+    {L"Базисная дата", Property::BaseDate, &CLSID_DateValue, 0xa, nullptr},
+    {L"Включать в итог по всем разделам", Property::InTotalOfAllSections, &CLSID_BoolValue, 0x9, L"Да"},
+    {L"Добавлять расценки вместе с неучтенными материалами", Property::AddWithUnusedMaterials,
+     &CLSID_BoolValue, 0x1, nullptr},
+    {L"Округление ставок косвенных затрат", Property::IndirectRateDigits, &CLSID_StoredNumber, 0x109, L"2"},
+    {L"Master Section Name", Property::SectionName, &CLSID_StoredText, 0x8, nullptr},
+};
+
+const PROPERTY_DESCRIPTOR kStoredProperties[] = {
+    {L"Master Section Name", Property::SectionName, &CLSID_StoredText, 0x8, nullptr},
+};
+
+/// Stores its text as a counted string.
+template <devhost::ValueClass Kind, const CLSID& Class>
+class StoredValue : public ComExtend<devhost::CellValue, IPersistStream>
+{
+public:
+    StoredValue() : ComExtend<devhost::CellValue, IPersistStream>(Kind) {}
+
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* classId) override
+    {
+        *classId = Class;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE IsDirty() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override
+    {
+        return ComBoundary([&] {
+            int32_t length = 0;
+            ThrowIfFailed(ReadStreamExact(stream, &length, sizeof length));
+            if (length < 0 || length > 1000)
+                throw EFail();
+            std::wstring text(static_cast<std::size_t>(length), L'\0');
+            ThrowIfFailed(ReadStreamExact(stream, text.data(), static_cast<ULONG>(length * sizeof(wchar_t))));
+            this->SetText(text.c_str());
+        });
+    }
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL) override
+    {
+        return ComBoundary([&] {
+            ComPtr<IHostText> held;
+            ThrowIfFailed(this->GetText(held.Put()));
+            const std::wstring text = held->GetTextW();
+            const auto length = static_cast<int32_t>(text.size());
+            WriteStreamExact(stream, &length, sizeof length);
+            WriteStreamExact(stream, text.data(), static_cast<ULONG>(length * sizeof(wchar_t)));
+        });
+    }
+    HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+};
+
+} // namespace
+
+TestMaster::TestMaster()
+{
+    SetIdentity(L"TestCalculation", "Test Settings");
+    CLineTypes& types = MutableLineTypes();
+    types.base = TestLine::Base;
+    types.typeCount = static_cast<int32_t>(std::size(kTypes));
+    types.types = kTypes;
+    types.columnCount = static_cast<int32_t>(std::size(kColumns));
+    types.columns = kColumns;
+    types.compatibility = kCompatibility;
+    types.typeLinks = kLinks;
+    EmptyLineTypes().SetTable(kEmptyTypes);
+    MutableProperties().SetFirst(kProperties);
+    InitProperties();
+    SetDataVersion(0x4000001);
+}
+
+HRESULT TestMaster::GetClassID(CLSID* classId)
+{
+    *classId = CLSID_TestMaster;
+    return S_OK;
+}
+
+void TestMaster::KeepStoredPropertiesOnly()
+{
+    MutableProperties().SetFirst(kStoredProperties);
+}
+
+BaseMasterTest::BaseMasterTest()
+{
+    host.ListClass(CLSID_TestMaster, L"Тестовый расчет");
+    const auto offer = [&]<class Value>(const CLSID& classId) {
+        const ComPtr<ClassFactory> factory =
+            MakeCom<ClassFactory>([](IUnknown* outer, REFIID iid, void** result) {
+                return CreateComInstance<Value>(outer, iid, result);
+            });
+        DWORD cookie = 0;
+        CoRegisterClassObject(classId, AsUnknown(factory.Get()), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                              &cookie);
+        m_storedClasses.push_back(cookie);
+    };
+    offer.operator()<StoredValue<devhost::ValueClass::Text, CLSID_StoredText>>(CLSID_StoredText);
+    offer.operator()<StoredValue<devhost::ValueClass::Number, CLSID_StoredNumber>>(CLSID_StoredNumber);
+}
+
+BaseMasterTest::~BaseMasterTest()
+{
+    for (const DWORD cookie : m_storedClasses)
+        CoRevokeClassObject(cookie);
+}
+
+TestMaster& BaseMasterTest::AddMaster(devhost::Form& target)
+{
+    const ComPtr<TestMasterObject> object = MakeCom<TestMasterObject>();
+    return static_cast<TestMaster&>(target.AddMaster(AsUnknown(object.Get())));
+}
+
+ComPtr<IFormLine> BaseMasterTest::Insert(TestMaster& master, int32_t type, int32_t before)
+{
+    return form.InsertLine(master, before, {type, 0, 0}, CreateMode::NoInit);
+}
+
+std::vector<int32_t> BaseMasterTest::Fill(TestMaster& master, std::vector<int32_t> types)
+{
+    std::vector<int32_t> ids;
+    for (const int32_t type : types)
+        ids.push_back(Insert(master, type)->GetLineID());
+    return ids;
+}
+
+std::vector<int32_t> BaseMasterTest::Notices(int32_t kind) const
+{
+    std::vector<int32_t> values;
+    for (const devhost::NoticeRecord& notice : document->PendingNotices()) {
+        if (notice.kind == kind)
+            values.push_back(notice.value);
+    }
+    return values;
+}

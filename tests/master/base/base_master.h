@@ -1,0 +1,71 @@
+#pragma once
+
+// A small master on the base master, with a few line types and properties of its own, put on a form of the
+// stand-in host as the host puts every master.
+
+#include "master/base/standard_master.h"
+#include "tests/support/host_test.h"
+
+#include <vector>
+
+inline constexpr CLSID CLSID_TestMaster = MakeGuid("3C0F45C6-9D0B-4F4B-9B8E-4A7E2F2D9B01");
+/// A text and a number value that store themselves, as the host's values do.
+inline constexpr CLSID CLSID_StoredText = MakeGuid("3C0F45C6-9D0B-4F4B-9B8E-4A7E2F2D9B02");
+inline constexpr CLSID CLSID_StoredNumber = MakeGuid("3C0F45C6-9D0B-4F4B-9B8E-4A7E2F2D9B03");
+
+namespace TestLine {
+constexpr int32_t Base = 700;
+/// Lines of the table, of which the placeholder shows the empty-calculation text.
+constexpr int32_t Header = Base + 0;
+constexpr int32_t Placeholder = Base + 1;
+constexpr int32_t Rate = Base + 2;
+constexpr int32_t Material = Base + 3;
+/// A type that may not be inserted.
+constexpr int32_t Total = Base + 4;
+} // namespace TestLine
+
+class TestMaster : public CStandardMaster
+{
+public:
+    TestMaster();
+
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* classId) override;
+    void STDMETHODCALLTYPE Recalculate() override { ++recalculations; }
+
+    /// Only the properties whose values store themselves.
+    void KeepStoredPropertiesOnly();
+
+    using CStandardMaster::MutableProperties;
+    using CStandardMaster::SetCompatibility36;
+    using CStandardMaster::SetCompatibility40;
+    using CStandardMaster::SetDataVersion;
+    using CStandardMaster::SetMonthYear;
+
+    int recalculations = 0;
+};
+
+using TestMasterObject = ComExtend<ComRoot, WithIids<TestMaster, IID_CQVKMaster>, ErrorInfoFor<CQVKMaster>>;
+
+class BaseMasterTest : public HostTest
+{
+protected:
+    BaseMasterTest();
+    ~BaseMasterTest() override;
+
+    /// A new master on the form, bound as the host binds it.
+    TestMaster& AddMaster(devhost::Form& target);
+    TestMaster& AddMaster() { return AddMaster(form); }
+
+    /// A line the user inserts before `before` (-1: at the end).
+    ComPtr<IFormLine> Insert(TestMaster& master, int32_t type, int32_t before = -1);
+    /// Lines of the types, at the end, in order; answers their ids.
+    std::vector<int32_t> Fill(TestMaster& master, std::vector<int32_t> types);
+
+    /// The texts the module posted to the host's log.
+    std::vector<std::wstring> Log() const { return host.LogTexts(); }
+    /// The notices of a kind sent so far, as their values.
+    std::vector<int32_t> Notices(int32_t kind) const;
+
+private:
+    std::vector<DWORD> m_storedClasses;
+};

@@ -1,0 +1,260 @@
+#include "tests/master/base/base_master.h"
+
+#include "common/host_values.h"
+#include "devhost/host/form_line.h"
+#include "host/host_ids.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+using MasterLinesTest = BaseMasterTest;
+
+ComPtr<IFormLine> NewLine(int32_t id = -1)
+{
+    const ComPtr<devhost::FormLine> line = MakeCom<devhost::FormLine>();
+    line->InitLine(TestLine::Rate, 0, 0, -1);
+    line->SetLineID(id);
+    return line;
+}
+
+TEST_F(MasterLinesTest, AddsLinesBeforeTheGivenOneOrAtTheEnd)
+{
+    TestMaster& master = AddMaster();
+    const ComPtr<IFormLine> first = NewLine();
+
+    EXPECT_EQ(master.AddLine(-1, first.Get(), 0), -1);
+    const int32_t a = first->GetLineID();
+    EXPECT_NE(a, -1);
+    EXPECT_EQ(first->GetMasterID(), master.GetMasterID());
+    const ComPtr<IFormLine> front = NewLine();
+    EXPECT_EQ(master.AddLine(a, front.Get(), 0), a);
+    const ComPtr<IFormLine> last = NewLine();
+    EXPECT_EQ(master.AddLine(12345, last.Get(), 0), -1);
+
+    EXPECT_THAT(LineIds(master), ElementsAre(front->GetLineID(), a, last->GetLineID()));
+    // A second line of a taken id goes nowhere.
+    EXPECT_EQ(master.AddLine(-1, NewLine(a).Get(), 0), -1);
+    EXPECT_EQ(LineIds(master).size(), 3u);
+}
+
+TEST_F(MasterLinesTest, AddingNeedsALineAndAForm)
+{
+    TestMaster& master = AddMaster();
+    EXPECT_THROW(master.AddLine(-1, nullptr, 0), EPointer);
+    master.SetForm(nullptr);
+    EXPECT_THROW(master.AddLine(-1, NewLine().Get(), 0), EPointer);
+}
+
+TEST_F(MasterLinesTest, DeletesOneLineOrAll)
+{
+    TestMaster& master = AddMaster();
+    const std::vector<int32_t> ids = Fill(master, {TestLine::Rate, TestLine::Rate, TestLine::Rate});
+
+    master.DeleteLine(ids[1]);
+    master.DeleteLine(999);
+    EXPECT_THAT(LineIds(master), ElementsAre(ids[0], ids[2]));
+    master.DeleteLine(-1);
+    EXPECT_TRUE(LineIds(master).empty());
+}
+
+TEST_F(MasterLinesTest, MovesLinesAndTellsTheSite)
+{
+    TestMaster& master = AddMaster();
+    const std::vector<int32_t> ids =
+        Fill(master, {TestLine::Rate, TestLine::Rate, TestLine::Rate, TestLine::Rate});
+    const int32_t a = ids[0], b = ids[1], c = ids[2], d = ids[3];
+    const devhost::Site& site = form.SiteOf(master);
+
+    master.MoveLine(a, a, 0);
+    master.MoveLine(a, 999, 0);
+    master.MoveLine(999, b, 0);
+    EXPECT_TRUE(site.Moves().empty());
+
+    master.MoveLine(a, -1, 0);
+    EXPECT_THAT(LineIds(master), ElementsAre(b, c, d, a));
+    master.MoveLine(d, b, 0);
+    EXPECT_THAT(LineIds(master), ElementsAre(d, b, c, a));
+    EXPECT_EQ(site.Moves().size(), 2u);
+
+    const TaskArray<int32_t> order(std::vector{c, a, c, 999});
+    master.MoveLines(&order);
+    EXPECT_THAT(LineIds(master), ElementsAre(c, a, d, b));
+    // The site hears of the order as it was asked for.
+    EXPECT_EQ(site.Moves().size(), 6u);
+    EXPECT_EQ(site.Moves()[2], std::pair(c, -2));
+}
+
+TEST_F(MasterLinesTest, ChangesIdsUnlessTheNewOneIsTaken)
+{
+    TestMaster& master = AddMaster();
+    const std::vector<int32_t> ids = Fill(master, {TestLine::Rate, TestLine::Rate});
+
+    EXPECT_EQ(master.ChangeLineId(ids[0], ids[1]), S_OK);
+    EXPECT_THAT(LineIds(master), ElementsAreArray(ids));
+    EXPECT_EQ(master.ChangeLineId(777, 778), E_INVALIDARG);
+
+    EXPECT_EQ(master.ChangeLineId(ids[0], 500), S_OK);
+    ComPtr<IFormLine> line;
+    ASSERT_EQ(master.GetLine(500, line.Put()), S_OK);
+    EXPECT_EQ(line->GetLineID(), 500);
+    EXPECT_EQ(master.GetLine(ids[0], line.Put()), E_FAIL);
+    EXPECT_EQ(document->FormChanges(), 2);
+}
+
+TEST_F(MasterLinesTest, TheHostsEnumeratorIsASnapshot)
+{
+    TestMaster& master = AddMaster();
+    const std::vector<int32_t> ids = Fill(master, {TestLine::Header, TestLine::Rate});
+    ComPtr<IEnumLines> before;
+    ASSERT_EQ(master.GetLines(before.Put()), S_OK);
+    ComPtr<IEnumLines> again;
+    ASSERT_EQ(master.GetLines(again.Put()), S_OK);
+    EXPECT_EQ(before, again);
+
+    Fill(master, {TestLine::Rate});
+    ComPtr<IEnumLines> after;
+    ASSERT_EQ(master.GetLines(after.Put()), S_OK);
+    EXPECT_EQ(before->GetCount(), 2);
+    EXPECT_EQ(after->GetCount(), 3);
+
+    ComPtr<IFormLine> line;
+    LinePosition position = nullptr;
+    ASSERT_EQ(before->First(line.Put(), &position), S_OK);
+    EXPECT_EQ(line->GetLineID(), ids[0]);
+    EXPECT_EQ(before->Prev(position, line.Put(), nullptr), E_FAIL);
+    ASSERT_EQ(before->Next(position, line.Put(), &position), S_OK);
+    EXPECT_EQ(line->GetLineID(), ids[1]);
+    EXPECT_EQ(before->Next(position, line.Put(), &position), E_FAIL);
+    EXPECT_EQ(before->Next(nullptr, line.Put(), &position), E_INVALIDARG);
+    EXPECT_EQ(before->GetLineById(ids[1], nullptr, nullptr), E_POINTER);
+    EXPECT_EQ(before->GetLineById(-1, line.Put(), nullptr), E_INVALIDARG);
+
+    ComPtr<IEnumLines> copy;
+    ASSERT_EQ(before->Clone(copy.Put()), S_OK);
+    TaskArray<int32_t> copied;
+    ASSERT_EQ(copy->GetLineIds(copied.Put()), S_OK);
+    EXPECT_THAT(copied.ToVector(), ElementsAreArray(ids));
+}
+
+TEST_F(MasterLinesTest, FindsThePrecedingLineOfAType)
+{
+    TestMaster& master = AddMaster();
+    const std::vector<int32_t> ids = Fill(master, {TestLine::Rate, TestLine::Material, TestLine::Material});
+    ComPtr<IFormLine> lines[3];
+    for (int i = 0; i < 3; ++i)
+        master.GetLine(ids[i], lines[i].Put());
+    ComPtr<IFormLine> found;
+
+    EXPECT_EQ(master.FindLine(lines[0].Get(), -1, found.Put()), E_FAIL);
+    ASSERT_EQ(master.FindLine(lines[2].Get(), -1, found.Put()), S_OK);
+    EXPECT_EQ(found->GetLineID(), ids[1]);
+    ASSERT_EQ(master.FindLine(lines[2].Get(), TestLine::Rate, found.Put()), S_OK);
+    EXPECT_EQ(found->GetLineID(), ids[0]);
+    EXPECT_EQ(master.FindLine(lines[2].Get(), TestLine::Total, found.Put()), E_FAIL);
+    EXPECT_EQ(master.FindLine(lines[2].Get(), -1, nullptr), E_POINTER);
+}
+
+// Loading, pasting and the upkeep of resource lines each add a line and then look one up.
+TEST_F(MasterLinesTest, ManyInsertionsAndLookupsTakeNoCopies)
+{
+    TestMaster& master = AddMaster();
+    const int32_t anchor = Fill(master, {TestLine::Total})[0];
+    ComPtr<IEnumLines> held;
+    master.GetLines(held.Put());
+
+    for (int i = 0; i < 20000; ++i) {
+        const ComPtr<IFormLine> line = NewLine();
+        master.AddLine(anchor, line.Get(), 0);
+        const CLineTree::iterator entry = master.Lines().Find(line->GetLineID());
+        ASSERT_NE(entry, master.Lines().end());
+        ASSERT_EQ(std::next(entry)->id, anchor);
+    }
+    EXPECT_EQ(held->GetCount(), 1);
+    EXPECT_EQ(master.Lines().size(), 20001u);
+}
+
+TEST_F(MasterLinesTest, KnowsItsLineTypesAndTheirColumns)
+{
+    TestMaster& master = AddMaster();
+    TaskArray<LINE_TYPE_KEY> keys;
+    ASSERT_EQ(master.GetLineTypes(keys.Put()), S_OK);
+    EXPECT_EQ(keys.size(), 5u);
+
+    LINE_TYPE_RECORD record{};
+    TaskArray<COLUMN_RECORD> columns;
+    ASSERT_EQ(master.GetLineTypeInfo(TestLine::Rate, 9, 0, &record, columns.Put()), S_OK);
+    EXPECT_EQ(record.key.iTypeID, TestLine::Rate);
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[1].iColumn, 1);
+    EXPECT_EQ(columns[1].iOrder, 2);
+    EXPECT_EQ(master.GetLineTypeInfo(TestLine::Rate, 0, 5, nullptr, nullptr), E_INVALIDARG);
+
+    ASSERT_EQ(master.GetTypeLinks(1, keys.Put()), S_OK);
+    EXPECT_EQ(keys.size(), 2u);
+    LINE_TYPE_KEY rate{TestLine::Rate, 0, 0};
+    LINE_TYPE_KEY total{TestLine::Total, 0, 0};
+    EXPECT_TRUE(master.CanInsertLine(&rate, -1));
+    EXPECT_FALSE(master.CanInsertLine(&total, -1));
+}
+
+TEST_F(MasterLinesTest, CreatesLinesOfKnownTypesOnly)
+{
+    TestMaster& master = AddMaster();
+    ComPtr<IFormLine> line;
+
+    EXPECT_THROW(master.CreateLine(-1, 999, 0, 0, CreateMode::NoInit, line.Put()), Exception);
+    ASSERT_EQ(master.CreateLine(-1, -1, 0, 0, CreateMode::NoInit, line.Put()), S_OK);
+    const GUID materialClass = [] {
+        GUID id = MakeGuid("9B2D4F10-0000-4000-8000-000000000000");
+        id.Data2 = TestLine::Material;
+        return id;
+    }();
+    ASSERT_EQ(master.CreateLineByName(-1, materialClass, CreateMode::NoInit, line.Put()), S_OK);
+    LINE_TYPE_KEY key{};
+    line->GetLineType(&key);
+    EXPECT_EQ(key.iTypeID, TestLine::Material);
+    EXPECT_EQ(LineIds(master).size(), 2u);
+
+    master.SetSite(nullptr);
+    EXPECT_THROW(master.CreateLine(-1, TestLine::Rate, 0, 0, 0, line.Put()), Exception);
+}
+
+TEST_F(MasterLinesTest, MapsColumnsOnlyBetweenCompatibleLines)
+{
+    TestMaster& master = AddMaster();
+    const std::vector<int32_t> ids = Fill(master, {TestLine::Rate, TestLine::Material, TestLine::Total});
+
+    EXPECT_TRUE(master.AreLinesCompatible(ids[0], ids[1]));
+    EXPECT_FALSE(master.AreLinesCompatible(ids[0], ids[2]));
+    EXPECT_FALSE(master.AreLinesCompatible(ids[0], -1));
+    // Right edges 10 and 30 against 10.05 and 29.
+    EXPECT_EQ(master.MapColumnToLine(ids[0], 0, ids[1]), 0);
+    EXPECT_EQ(master.MapColumnToLine(ids[0], 1, ids[1]), -1);
+    EXPECT_EQ(master.MapColumnToLine(ids[0], 0, ids[2]), -1);
+}
+
+TEST_F(MasterLinesTest, ShowsTheEmptyCalculationTextOnlyWhileTheTableIsEmpty)
+{
+    TestMaster& master = AddMaster();
+    EXPECT_TRUE(master.IsEmptyCalculation());
+    const ComPtr<IFormLine> placeholder = Insert(master, TestLine::Placeholder);
+    Insert(master, TestLine::Header);
+
+    EXPECT_TRUE(master.IsEmptyCalculation());
+    EXPECT_EQ(master.UpdateEmptyText(placeholder.Get()), S_OK);
+    EXPECT_EQ(GetLinePropertyText(placeholder.Get(), LineField::Caption), L"Пустой расчёт");
+    EXPECT_TRUE(placeholder->GetCalcFlags() & LineFlag::InTotal);
+
+    const ComPtr<IFormLine> rate = Insert(master, TestLine::Rate);
+    EXPECT_FALSE(master.IsEmptyCalculation());
+    EXPECT_EQ(master.UpdateEmptyText(rate.Get()), S_FALSE);
+    EXPECT_EQ(master.UpdateEmptyText(placeholder.Get()), S_OK);
+    EXPECT_EQ(GetLinePropertyText(placeholder.Get(), LineField::Caption), L"");
+    EXPECT_EQ(master.UpdateEmptyText(nullptr), E_INVALIDARG);
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+#include "tests/master/base/base_master.h"
+
+#include "common/host_text.h"
+#include "common/host_values.h"
+#include "common/quellmark_client.h"
+#include "common/registry_key.h"
+#include "host/host_ids.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+
+using MasterPropertiesTest = BaseMasterTest;
+
+ComPtr<IQVCellData> Value(const CLSID& valueClass, const wchar_t* text)
+{
+    ComPtr<IQVCellData> value = CreateHostObjectOrThrow<IQVCellData>(valueClass);
+    value->SetText(text);
+    return value;
+}
+
+ComPtr<IQVCellData> Property(CQVKMaster& master, int32_t id)
+{
+    ComPtr<IQVCellData> value;
+    EXPECT_EQ(master.GetProperty(id, value.Put()), S_OK) << id;
+    return value;
+}
+
+class BareMaster : public CStandardMaster
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+};
+
+TEST_F(MasterPropertiesTest, ANewMasterHasTheDefaults)
+{
+    using BareMasterObject =
+        ComExtend<ComRoot, WithIids<BareMaster, IID_CQVKMaster>, ErrorInfoFor<CQVKMaster>>;
+    const ComPtr<BareMasterObject> object = MakeCom<BareMasterObject>();
+    CQVKMaster& master = *object.Get();
+    int32_t number = 0, money = 0;
+    master.GetPrecision(&number, &money);
+    GUID info = IID_CQVKMaster;
+    master.GetStorageInfo(&info);
+
+    EXPECT_EQ(master.GetMasterID(), -1);
+    EXPECT_EQ(master.GetSection(), -1);
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(money, 2);
+    EXPECT_STREQ(master.GetTypeName(), L"Calculation");
+    EXPECT_STREQ(master.GetSettingsSection(), "MasterDefault Settings");
+    EXPECT_EQ(info, GUID_NULL);
+    EXPECT_EQ(master.GetRounder(nullptr), E_POINTER);
+    EXPECT_EQ(QueryAs<ISupportErrorInfo>(AsUnknown(object.Get()))->InterfaceSupportsErrorInfo(IID_CQVKMaster),
+              S_OK);
+}
+
+TEST_F(MasterPropertiesTest, PrecisionAndSectionTellTheDocument)
+{
+    TestMaster& master = AddMaster();
+
+    master.SetPrecision(-1, 3);
+    EXPECT_THAT(Notices(Notice::PropertyChanged), ElementsAre(Property::MoneyDigits));
+    EXPECT_EQ(master.recalculations, 1);
+    master.SetPrecision(2, 3);
+    EXPECT_EQ(master.recalculations, 1);
+
+    master.SetSection(4);
+    master.SetSection(4);
+    EXPECT_THAT(Notices(Notice::SectionChanged), ElementsAre(4));
+    EXPECT_EQ(master.SuspendNotify(Notice::SectionChanged, 0, 1), 0);
+    master.SetSection(5);
+    master.SetSectionEx(6, false);
+    EXPECT_EQ(master.SuspendNotify(Notice::SectionChanged, 0, 0), 0);
+    master.SetSectionEx(7, true);
+    EXPECT_THAT(Notices(Notice::SectionChanged), ElementsAre(4));
+    EXPECT_EQ(master.GetSection(), 7);
+    EXPECT_EQ(master.SuspendNotify(Notice::PropertyChanged, Property::JobKindOptions, 1), 0);
+    EXPECT_TRUE(master.ArePropertyNoticesSuspended());
+    EXPECT_EQ(master.SuspendNotify(Notice::PropertyChanged, 0, 1), 1);
+}
+
+TEST_F(MasterPropertiesTest, RecalculatesWhenTheHostSwitchesCalculationOn)
+{
+    TestMaster& master = AddMaster();
+    master.SetAutoRecalc(true);
+    EXPECT_EQ(master.recalculations, 0);
+    master.SetAutoRecalc(false);
+    master.SetAutoRecalc(true);
+    EXPECT_EQ(master.recalculations, 1);
+    master.SetCalcSuspended(false);
+    EXPECT_EQ(master.recalculations, 2);
+    master.SetCalcSuspended(true);
+    EXPECT_EQ(master.recalculations, 2);
+}
+
+TEST_F(MasterPropertiesTest, TakesTheDocumentsRoundingOrKeepsItsOwn)
+{
+    TestMaster& master = AddMaster();
+    ComPtr<IRoundingService> rounder;
+    ASSERT_EQ(master.GetRounder(rounder.Put()), S_OK);
+    EXPECT_TRUE(rounder);
+    EXPECT_DOUBLE_EQ(master.RoundValue(2.345, 2), 2.35);
+
+    document->SetRounding(false);
+    master.SetSite(&form.SiteOf(master));
+    ASSERT_EQ(master.GetRounder(rounder.Put()), S_OK);
+    EXPECT_FALSE(rounder);
+    EXPECT_DOUBLE_EQ(master.RoundValue(2.345, 2), 2.345);
+}
+
+TEST_F(MasterPropertiesTest, ListsItsPropertiesInAscendingOrder)
+{
+    TestMaster& master = AddMaster();
+    TaskArray<int32_t> ids(std::vector{1});
+    ASSERT_EQ(master.GetPropertyIds(ids.Put()), S_OK);
+    EXPECT_THAT(ids.ToVector(), ElementsAre(110, 117, 118, 120, 124, 142, 150, 166, 289));
+
+    ComPtr<IHostText> name;
+    int32_t flags = 0;
+    ASSERT_EQ(master.GetPropertyInfo(Property::BaseDate, name.Put(), &flags), S_OK);
+    EXPECT_STREQ(name->GetTextW(), L"Базисная дата");
+    EXPECT_EQ(flags, 0xa);
+    EXPECT_EQ(master.GetPropertyInfo(9999, nullptr, nullptr), E_INVALIDARG);
+}
+
+TEST_F(MasterPropertiesTest, ComputedPropertiesComeAsNewValuesOfTheMastersFields)
+{
+    TestMaster& master = AddMaster();
+    const ComPtr<IQVCellData> first = Property(master, Property::NumberDigits);
+    const ComPtr<IQVCellData> second = Property(master, Property::NumberDigits);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->GetInt(), 2);
+
+    EXPECT_EQ(master.SetProperty(Property::NumberDigits, Value(CLSID_NumberValue, L"4").Get()), S_OK);
+    int32_t number = 0;
+    master.GetPrecision(&number, nullptr);
+    EXPECT_EQ(number, 4);
+    EXPECT_THAT(Notices(Notice::PropertyChanged), ElementsAre(Property::NumberDigits));
+    EXPECT_EQ(master.recalculations, 0);
+    master.SetProperty(Property::NumberDigits, Value(CLSID_NumberValue, L"4").Get());
+    EXPECT_EQ(Notices(Notice::PropertyChanged).size(), 1u);
+
+    master.SetMonthYear(3, 2024);
+    const ComPtr<IQVDateCellData> date = QueryAs<IQVDateCellData>(Property(master, Property::PriceDate));
+    ASSERT_TRUE(date);
+    SYSTEMTIME day{};
+    date->GetDate(&day);
+    EXPECT_EQ(day.wMonth, 3);
+    EXPECT_EQ(day.wYear, 2024);
+    EXPECT_EQ(day.wDay, 1);
+}
+
+TEST_F(MasterPropertiesTest, KeptValuesKeepTheirIdentityAndTheNoticeCarriesTheOldValue)
+{
+    TestMaster& master = AddMaster();
+    const ComPtr<IQVCellData> kept = Property(master, Property::SectionName);
+    EXPECT_EQ(Property(master, Property::SectionName), kept);
+
+    EXPECT_EQ(master.SetProperty(Property::SectionName, Value(CLSID_TextValue, L"Раздел 1").Get()), S_OK);
+    EXPECT_EQ(GetValueObjectText(kept.Get()), L"Раздел 1");
+    const devhost::NoticeRecord& notice = document->PendingNotices().back();
+    EXPECT_EQ(notice.kind, Notice::PropertyChanged);
+    EXPECT_EQ(notice.value, Property::SectionName);
+    EXPECT_EQ(GetValueObjectText(QueryAs<IQVCellData>(notice.valueObject).Get()), L"");
+
+    master.SetProperty(Property::SectionName, Value(CLSID_TextValue, L"Раздел 1").Get());
+    EXPECT_EQ(Notices(Notice::PropertyChanged).size(), 1u);
+    EXPECT_EQ(master.SetProperty(9999, nullptr), E_INVALIDARG);
+    ComPtr<IQVCellData> untouched = kept;
+    EXPECT_EQ(master.GetProperty(9999, untouched.Put()), E_INVALIDARG);
+}
+
+TEST_F(MasterPropertiesTest, OtherPropertiesComeAsFreshValues)
+{
+    TestMaster& master = AddMaster();
+    EXPECT_NE(Property(master, Property::AddWithUnusedMaterials),
+              Property(master, Property::AddWithUnusedMaterials));
+}
+
+TEST_F(MasterPropertiesTest, TheCostKindListFollowsTheKindOfMaster)
+{
+    TestMaster& master = AddMaster();
+    const ComPtr<IQVEnumCellAssociation> list =
+        QueryAs<IQVEnumCellAssociation>(Property(master, Property::CostKind));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->GetCount(), 5);
+    ComPtr<IHostText> caption;
+    list->GetItem(3, nullptr, caption.Put(), nullptr);
+    EXPECT_STREQ(caption->GetTextW(), L"оборудования, мебели и инвентаря");
+}
+
+TEST_F(MasterPropertiesTest, ASecondTableReplacesADifferingDescriptor)
+{
+    TestMaster& master = AddMaster();
+    const ComPtr<IQVCellData> before = Property(master, Property::SectionName);
+    static const PROPERTY_DESCRIPTOR same[] = {
+        {L"MASTER SECTION NAME", Property::SectionName, &CLSID_StoredText, 0x8, nullptr}};
+    master.MutableProperties().SetSecond(same);
+    master.InitProperties();
+    EXPECT_EQ(Property(master, Property::SectionName), before);
+
+    static const PROPERTY_DESCRIPTOR other[] = {
+        {L"Master Section Name", Property::SectionName, &CLSID_TextValue, 0x9, L"Без имени"}};
+    master.MutableProperties().SetSecond(other);
+    master.InitProperties();
+    const ComPtr<IQVCellData> after = Property(master, Property::SectionName);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(GetValueObjectText(after.Get()), L"Без имени");
+}
+
+/// Forgets the common defaults that earlier tests stored.
+void ForgetCommonDefaults()
+{
+    CUniRegistryKey(MakeRegSectionPath(""), KeyMode::Write).DeleteKey("Property");
+}
+
+TEST_F(MasterPropertiesTest, ACommonDefaultReachesNewMasters)
+{
+    ForgetCommonDefaults();
+    TestMaster& master = AddMaster();
+    EXPECT_EQ(master.SaveCommonDefaultProperty(9999), E_INVALIDARG);
+    master.SetProperty(Property::IndirectRateDigits, Value(CLSID_StoredNumber, L"3").Get());
+    ASSERT_EQ(master.SaveCommonDefaultProperty(Property::IndirectRateDigits), S_OK);
+    std::vector<BYTE> stored(1000);
+    ASSERT_TRUE(CUniRegistryKey(MakeRegSectionPath("Property")).ReadBinary("289", stored.data(), 1000));
+    EXPECT_EQ(*reinterpret_cast<GUID*>(stored.data()), CLSID_StoredNumber);
+
+    TestMaster& other = AddMaster();
+    EXPECT_TRUE(other.InitNew());
+    EXPECT_EQ(Property(other, Property::IndirectRateDigits)->GetInt(), 3);
+}
+
+TEST_F(MasterPropertiesTest, WithoutStoredDefaultsANewMasterKeepsItsOwn)
+{
+    ForgetCommonDefaults();
+    TestMaster& master = AddMaster();
+    EXPECT_EQ(master.LoadCommonDefaults(), E_ACCESSDENIED);
+    EXPECT_TRUE(master.InitNew());
+    EXPECT_EQ(Property(master, Property::IndirectRateDigits)->GetInt(), 2);
+}
+
+TEST_F(MasterPropertiesTest, NumberFormatsComeFromTheSettingsSection)
+{
+    TestMaster& master = AddMaster();
+    CUniRegistryKey key(MakeRegSectionPath("Test Settings"), KeyMode::Write);
+    key.WriteDword("Money", 0);
+    key.WriteDword("CurrentIndirectRound", 4);
+
+    master.LoadNumberFormats();
+
+    int32_t number = 0, money = 0;
+    master.GetPrecision(&number, &money);
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(money, 0);
+    EXPECT_EQ(Property(master, Property::IndirectRateDigits)->GetInt(), 4);
+}
+
+} // namespace

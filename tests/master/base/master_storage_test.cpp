@@ -1,0 +1,322 @@
+#include "tests/master/base/base_master.h"
+
+#include "common/host_values.h"
+#include "devhost/host/form_line.h"
+#include "devhost/storage/compound_file.h"
+#include "devhost/storage/memory_storage.h"
+#include "host/amount_types.h"
+#include "host/host_ids.h"
+#include "master/base/lzw_codec.h"
+#include "platform/archive_exception.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using devhost::Bytes;
+using devhost::BytesOf;
+using devhost::MemoryStorage;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+constexpr std::uint8_t kEnd = 0xFF;
+constexpr char kLostSummary[] =
+    "В связи с нарушением структуры документа в расчете Тестовый расчет формы Смета были "
+    "утеряны строки - ";
+
+class MasterStorageTest : public BaseMasterTest
+{
+protected:
+    /// A master with lines of these types, whose captions are their positions.
+    TestMaster& WithLines(int count)
+    {
+        TestMaster& master = AddMaster();
+        for (int i = 0; i < count; ++i)
+            SetLinePropertyText(Insert(master, i % 2 ? TestLine::Material : TestLine::Rate).Get(),
+                                LineField::Caption, std::to_wstring(i).c_str());
+        return master;
+    }
+
+    TestMaster& AddMaster(devhost::Form& target)
+    {
+        TestMaster& master = BaseMasterTest::AddMaster(target);
+        master.KeepStoredPropertiesOnly();
+        return master;
+    }
+    TestMaster& AddMaster() { return AddMaster(form); }
+
+    TestMaster& Reload(IStorage* storage)
+    {
+        TestMaster& copy = AddMaster(document->AddForm("Смета"));
+        copy.Load(storage, 0);
+        return copy;
+    }
+
+    std::vector<std::wstring> Captions(TestMaster& master)
+    {
+        std::vector<std::wstring> captions;
+        for (const LineEntry& entry : master.Lines())
+            captions.push_back(GetLinePropertyText(entry.line.Get(), LineField::Caption));
+        return captions;
+    }
+
+    /// What a line of the older layout holds: its own data, without cache, tree or key.
+    static Bytes OldLineData(int32_t id, int32_t type)
+    {
+        const ComPtr<devhost::FormLine> line = MakeCom<devhost::FormLine>();
+        line->InitLine(type, 0, 0, -1);
+        line->SetLineID(id);
+        const ComPtr<IStream> stream = devhost::CreateMemoryStream();
+        ThrowIfFailed(line->SaveToStream(stream.Get(), nullptr, 0, nullptr, nullptr));
+        return devhost::ContentOf(stream.Get());
+    }
+
+    /// "Lines" in the older packed layout, holding `count` lines; `cut` bytes of the packed data are missing.
+    static Bytes PackedLines(int32_t count, std::size_t cut = 0)
+    {
+        Bytes unpacked = BytesOf(count);
+        for (int32_t i = 0; i < count; ++i)
+            devhost::Append(unpacked, OldLineData(100 + i, TestLine::Rate));
+        const std::vector<std::byte> packed = CLzwEncoder().Encode(std::as_bytes(std::span(unpacked)));
+        Bytes stream = BytesOf(static_cast<int32_t>(unpacked.size()), static_cast<int32_t>(packed.size()));
+        const auto* first = reinterpret_cast<const std::uint8_t*>(packed.data());
+        stream.insert(stream.end(), first, first + packed.size() - cut);
+        return stream;
+    }
+};
+
+TEST_F(MasterStorageTest, ANewMasterLoadsWhatAnotherSaved)
+{
+    TestMaster& master = WithLines(3);
+    master.SetPrecision(3, 4);
+    master.SetSection(5);
+    master.SetMonthYear(6, 2023);
+    master.SetCalcSuspended(true);
+    master.SetCompatibility36(0x11);
+    master.SetCompatibility40(0);
+    SetMasterPropertyText(&master, Property::SectionName, L"Земляные работы");
+    master.Amounts().SetValueOfTypeAndDefiner(AT_DIRECT, 7, 1234.5);
+    master.FactorAmounts().SetValueOfType(AT_SALARY, 1.15);
+    const devhost::CompoundFile file;
+
+    master.Save(file.Get());
+    TestMaster& copy = Reload(file.Get());
+
+    int32_t number = 0, money = 0;
+    copy.GetPrecision(&number, &money);
+    EXPECT_EQ(number, 3);
+    EXPECT_EQ(money, 4);
+    EXPECT_EQ(copy.GetSection(), 5);
+    EXPECT_EQ(copy.Month(), 6);
+    EXPECT_EQ(copy.Year(), 2023);
+    EXPECT_TRUE(copy.IsCalcSuspended());
+    EXPECT_EQ(copy.Compatibility36(), 0x11);
+    EXPECT_EQ(copy.Compatibility40(), 0);
+    EXPECT_EQ(copy.LoadedVersion(), 0x4000001u);
+    EXPECT_EQ(GetMasterPropertyText(&copy, Property::SectionName), "Земляные работы");
+    EXPECT_EQ(copy.GetAmountOfType(AT_DIRECT, 7), 1234.5);
+    double factor = 0;
+    EXPECT_EQ(copy.GetFactorAmount(AT_SALARY, 0, &factor), 0);
+    EXPECT_EQ(factor, 1.15);
+    EXPECT_EQ(LineIds(copy), LineIds(master));
+    EXPECT_THAT(Captions(copy), ElementsAre(L"0", L"1", L"2"));
+    EXPECT_THAT(Log(), IsEmpty());
+}
+
+TEST_F(MasterStorageTest, TheSettingsStreamHoldsMoneyBeforeNumberDigits)
+{
+    TestMaster& master = AddMaster();
+    master.SetPrecision(3, 4);
+    master.SetSection(2);
+    master.SetMonthYear(5, 2020);
+    const MemoryStorage storage;
+
+    master.Save(storage.Get());
+
+    EXPECT_EQ(storage.Stream(L"Settings"), BytesOf(master.GetMasterID(), 5, 2020, 2, 4, 3, std::uint8_t{0}));
+    EXPECT_EQ(storage.Stream(L"VERSION"), BytesOf(0x4000001));
+    EXPECT_EQ(storage.Stream(L"StdMasterAmount3"), Bytes({kEnd, kEnd}));
+    EXPECT_EQ(storage.Stream(L"Lines"), BytesOf(-1, -1, 0));
+}
+
+TEST_F(MasterStorageTest, AVersionAboveOurOwnIsRefused)
+{
+    TestMaster& master = WithLines(1);
+    master.SetSection(9);
+    const MemoryStorage storage;
+    master.Save(storage.Get());
+    storage.Put(L"VERSION", BytesOf(0x4000002));
+
+    TestMaster& copy = AddMaster(document->AddForm("Смета"));
+    try {
+        copy.Load(storage.Get(), 0);
+        ADD_FAILURE() << "the newer document was read";
+    } catch (const CArchiveException& refusal) {
+        EXPECT_EQ(refusal.m_cause, CArchiveException::badSchema);
+    }
+    EXPECT_EQ(copy.GetSection(), -1);
+    EXPECT_TRUE(copy.Lines().empty());
+
+    storage.Remove(L"VERSION");
+    EXPECT_EQ(Reload(storage.Get()).GetSection(), 9);
+}
+
+TEST_F(MasterStorageTest, OlderDocumentsAlsoGetTheOlderAmounts)
+{
+    TestMaster& master = AddMaster();
+    master.Amounts().SetValueOfTypeAndDefiner(AT_DIRECT, 7, 10.0);
+    master.Amounts().SetValue({7, 3, 4, AT_DIRECT}, 20.0);
+    const MemoryStorage storage;
+    document->SetVersion(0x3050000);
+    master.Save(storage.Get());
+    storage.Remove(L"StdMasterAmount3");
+
+    TestMaster& copy = Reload(storage.Get());
+
+    EXPECT_EQ(copy.GetAmountOfType(AT_DIRECT, 7), 10.0);
+    const AMOUNT_KEY withJobKinds{7, 3, 4, AT_DIRECT};
+    EXPECT_EQ(copy.GetAmount(&withJobKinds), 0.0);
+}
+
+TEST_F(MasterStorageTest, TheFirstAmountLayoutStillLoads)
+{
+    const MemoryStorage storage;
+    AddMaster().Save(storage.Get());
+    storage.Remove(L"StdMasterAmount3");
+    storage.Put(L"StdMasterAmount", BytesOf(AT_SALARY, 0, 2.5, -1, AT_SALARY, 3, 1.5, -1));
+
+    TestMaster& copy = Reload(storage.Get());
+
+    EXPECT_EQ(copy.GetAmountOfType(AT_SALARY, 0), 2.5);
+    double factor = 0;
+    copy.GetFactorAmount(AT_SALARY, 3, &factor);
+    EXPECT_EQ(factor, 1.5);
+}
+
+TEST_F(MasterStorageTest, AnAmountTableThatCannotBeWrittenFailsTheSave)
+{
+    TestMaster& master = AddMaster();
+    master.Amounts().SetValueOfType(AT_DIRECT, 1.0);
+    const MemoryStorage storage;
+    storage.FailFromCall(2);
+
+    EXPECT_THROW(master.SaveAmounts(storage.Get()), ECOMError);
+}
+
+TEST_F(MasterStorageTest, ReadsTheOlderPackedLines)
+{
+    const MemoryStorage storage;
+    AddMaster().Save(storage.Get());
+    storage.Put(L"Lines", PackedLines(3));
+
+    TestMaster& copy = Reload(storage.Get());
+
+    EXPECT_THAT(LineIds(copy), ElementsAre(100, 101, 102));
+    EXPECT_THAT(Log(), IsEmpty());
+}
+
+TEST_F(MasterStorageTest, DamagedPackedLinesLoseOnlyTheLinesBeyondTheDamage)
+{
+    const MemoryStorage storage;
+    AddMaster().Save(storage.Get());
+    storage.Put(L"Lines", PackedLines(20, 40));
+
+    TestMaster& copy = Reload(storage.Get());
+
+    const std::size_t kept = copy.Lines().size();
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, 20u);
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_THAT(Log()[0], EndsWith(L"Часть строк потеряны. Тестовый расчет"));
+    EXPECT_EQ(Log()[1], ToWide(kLostSummary) + std::to_wstring(20 - kept) + L".");
+}
+
+TEST_F(MasterStorageTest, PackedSizesThatCannotBeAreADamage)
+{
+    const MemoryStorage storage;
+    AddMaster().Save(storage.Get());
+    for (const Bytes& lines : {BytesOf(-5, 10, 0), BytesOf(100, -1), BytesOf(100, 0x7FFFFFFF)}) {
+        storage.Put(L"Lines", lines);
+        host.ClearLog();
+
+        TestMaster& copy = Reload(storage.Get());
+
+        EXPECT_TRUE(copy.Lines().empty());
+        EXPECT_THAT(Log(), ElementsAre(EndsWith(L"Часть строк потеряны. Тестовый расчет")));
+    }
+}
+
+TEST_F(MasterStorageTest, ALineThatCannotBeReadLosesItAndTheLinesAfterIt)
+{
+    TestMaster& master = WithLines(10);
+    const MemoryStorage storage;
+    master.Save(storage.Get());
+    // Break the third line's own data.
+    Bytes& lines = storage.Stream(L"Lines");
+    // The mark with which the host's lines begin their data.
+    const Bytes magic = BytesOf(0x4E4C5643u);
+    auto at = lines.begin();
+    for (int i = 0; i < 3; ++i)
+        at = std::search(i ? at + 1 : at, lines.end(), magic.begin(), magic.end());
+    ASSERT_NE(at, lines.end());
+    *at ^= 0xFF;
+
+    TestMaster& copy = Reload(storage.Get());
+
+    EXPECT_THAT(Captions(copy), ElementsAre(L"0", L"1"));
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_THAT(Log()[0], EndsWith(L"\nЧасть строк потеряны. Тестовый расчет"));
+    EXPECT_EQ(Log()[1], ToWide(kLostSummary) + L"8.");
+}
+
+TEST_F(MasterStorageTest, ALineTheSiteRefusesIsLostAlone)
+{
+    TestMaster& master = WithLines(4);
+    const MemoryStorage storage;
+    master.Save(storage.Get());
+    devhost::Form& other = document->AddForm("Смета");
+    TestMaster& copy = AddMaster(other);
+    other.SiteOf(copy).RefuseLineAt(2);
+
+    copy.Load(storage.Get(), 0);
+
+    EXPECT_THAT(Captions(copy), ElementsAre(L"0", L"2", L"3"));
+    EXPECT_THAT(Log(), ElementsAre(L"Строка потеряна. Тестовый расчет", ToWide(kLostSummary) + L"1."));
+}
+
+TEST_F(MasterStorageTest, WhatTheLinesShareMayBeMissing)
+{
+    TestMaster& master = WithLines(2);
+    const MemoryStorage storage;
+    master.Save(storage.Get());
+    storage.Remove(L"LinesPropertyTree");
+    storage.Remove(L"Cache");
+
+    EXPECT_EQ(Reload(storage.Get()).Lines().size(), 2u);
+
+    storage.Remove(L"Lines");
+    EXPECT_TRUE(Reload(storage.Get()).Lines().empty());
+    storage.Put(L"Lines", BytesOf(-1));
+    EXPECT_TRUE(Reload(storage.Get()).Lines().empty());
+    EXPECT_THAT(Log(), ElementsAre(EndsWith(L"Часть строк потеряны. Тестовый расчет")));
+}
+
+TEST_F(MasterStorageTest, ADamagedPropertyEndsThePropertiesButNotTheLoad)
+{
+    TestMaster& master = WithLines(1);
+    master.SetSection(3);
+    SetMasterPropertyText(&master, Property::SectionName, L"Раздел");
+    const MemoryStorage storage;
+    master.Save(storage.Get());
+    Bytes& properties = storage.Stream(L"StdMasterProp");
+    properties.resize(properties.size() - 6);
+
+    TestMaster& copy = Reload(storage.Get());
+
+    EXPECT_EQ(copy.GetSection(), 3);
+    EXPECT_EQ(copy.Lines().size(), 1u);
+}
+
+} // namespace
