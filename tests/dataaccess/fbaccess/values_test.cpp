@@ -243,3 +243,39 @@ TEST_F(ValuesTest, KeepsWhatWasCommittedAndForgetsWhatWasRolledBack)
 }
 
 } // namespace
+
+namespace {
+
+// Dialect 1 has no DATE or TIME of its own: its DATE is a timestamp.
+TEST(DialectOneValuesTest, KeepsDatesAsTimestampsAndRefusesTimes)
+{
+    const TemporaryFolder folder;
+    UsePrivateFirebirdFolders();
+    const FbAccess::ClientInstanceRef instance = FbAccess::CreateClientInstance(true);
+    const FbAccess::DatabaseRef database =
+        instance->DatabaseFactory("", folder.File("old.fdb"), "SYSDBA", "", "", "", "");
+    database->Create(1);
+    database->Connect();
+    const FbAccess::TransactionRef transaction = FbAccess::TransactionFactory(database);
+    transaction->Start();
+    FbAccess::StatementFactory(database, transaction)->Execute("CREATE TABLE D (SIGNED DATE)");
+    transaction->CommitRetain();
+
+    const StatementRef insert = FbAccess::StatementFactory(database, transaction, "INSERT INTO D VALUES (?)");
+    EXPECT_FAILURE(insert->Set(1, Time(10, 0, 0)), "Row::Set[Time]", "Requires use of a dialect 3 database.");
+    insert->Set(1, Date(2026, 12, 28));
+    insert->Execute();
+
+    const StatementRef select = FbAccess::StatementFactory(database, transaction, "SELECT SIGNED FROM D");
+    select->Execute();
+    ASSERT_TRUE(select->Fetch());
+    EXPECT_EQ(select->ColumnType(1), FbAccess::DataType::Timestamp);
+    Date day;
+    Timestamp moment;
+    EXPECT_TRUE(select->Get(1, day));
+    EXPECT_TRUE(select->Get(1, moment));
+    EXPECT_EQ(day.GetDate(), Date(2026, 12, 28).GetDate());
+    EXPECT_EQ(moment.GetTime(), 0);
+}
+
+} // namespace
