@@ -33,8 +33,7 @@ public:
     {
         return ComBoundary([&] {
             for (size_t i = 0; i < m_form.MasterCount(); ++i)
-                if (const auto setup =
-                        ComPtr<ICalcContextSetup>(QueryAs<ICalcContextSetup>(&m_form.Master(i))))
+                if (const auto setup = QueryAs<ICalcContextSetup>(AsUnknown(&m_form.Master(i))))
                     setup->SetLinesCalcContext(context);
         });
     }
@@ -45,14 +44,6 @@ public:
     }
 
 private:
-    template <class Interface>
-    static ComPtr<Interface> QueryAs(IUnknown* object)
-    {
-        ComPtr<Interface> result;
-        object->QueryInterface(__uuidof(Interface), result.PutVoid());
-        return result;
-    }
-
     Form& m_form;
     ComPtr<CalcContext> m_context;
 };
@@ -528,7 +519,7 @@ HRESULT Document::NotifyChange(int32_t code, IHostForm* form, CQVKMaster* master
         notice.master = master;
         notice.masterId = master ? master->GetMasterID() : -1;
         if (object)
-            object->QueryInterface(IID_IFormLine, notice.line.PutVoid());
+            notice.line = QueryAs<IFormLine>(object);
         notice.lineId = notice.line ? notice.line->GetLineID() : -1;
         notice.value = value;
         notice.valueObject = extra;

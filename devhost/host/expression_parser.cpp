@@ -12,10 +12,9 @@ HRESULT ExpressionParser::SetCalcContext(IUnknown* context)
 
 Variables ExpressionParser::VariablesOfContext() const
 {
-    ComPtr<IFormulaVariables> variables;
-    if (m_context && m_context->QueryInterface(IID_IFormulaVariables, variables.PutVoid()) == S_OK)
-        return variables->Values();
-    return {};
+    const ComPtr<IFormulaVariables> variables =
+        m_context ? QueryAs<IFormulaVariables>(m_context.Get()) : nullptr;
+    return variables ? variables->Values() : Variables();
 }
 
 HRESULT ExpressionParser::Evaluate()

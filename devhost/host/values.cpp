@@ -145,8 +145,8 @@ HRESULT CellValue::Assign(IQVCellData* source)
         IQVCellData& from = Deref(source);
         switch (m_state.Class()) {
         case ValueClass::Date: {
-            ComPtr<IQVDateCellData> date;
-            if (from.QueryInterface(IID_IQVDateCellData, date.PutVoid()) != S_OK)
+            const ComPtr<IQVDateCellData> date = QueryAs<IQVDateCellData>(&from);
+            if (!date)
                 return E_INVALIDARG;
             SYSTEMTIME value{};
             ThrowIfFailed(date->GetDate(&value));
@@ -327,8 +327,7 @@ HRESULT CellValue::GetSecondValue(IHostText** value)
 HRESULT CellValue::SetFirstValue(IUnknown* value)
 {
     return ComBoundary([&] {
-        ComPtr<IHostText> text;
-        if (Deref(value).QueryInterface(IID_IHostText, text.PutVoid()) == S_OK)
+        if (const ComPtr<IHostText> text = QueryAs<IHostText>(&Deref(value)))
             return SetFromText(text.Get());
         return Assign(QueryOrThrow<IQVCellData>(value).Get());
     });
