@@ -76,6 +76,11 @@ TEST(StorageTest, CreatingReplacesAndClearing)
     CreateOrClearSubStorage(storage.Get(), L"Folder");
     EXPECT_TRUE(storage.Has(L"Folder"));
     EXPECT_FALSE(storage.Has(L"Folder/Inside"));
+
+    storage.Put(L"Lines/1/Type", kStored);
+    CreateSubStorage(storage.Get(), L"Lines");
+    EXPECT_TRUE(storage.Has(L"Lines"));
+    EXPECT_FALSE(storage.Has(L"Lines/1"));
 }
 
 TEST(StorageTest, TransfersAreExact)
