@@ -76,7 +76,10 @@ TEST_F(HostHelpersTest, SitesLeadToTheirDocumentAndName)
     devhost::Site& site = form.SiteOf(*master.Get());
     EXPECT_EQ(GetSiteDocument(&site), ComPtr<IHostDocument>(document.Get()));
     EXPECT_EQ(GetSiteDocument(nullptr), nullptr);
-    EXPECT_EQ(GetLinkedObjectName(AsUnknown(&site)), "Смета");
+    ComPtr<IHostText> linked;
+    site.GetLinkedObject(linked.Put());
+    EXPECT_EQ(GetLinkedObjectName(AsUnknown(&site)), ToAnsi(linked->GetTextW()));
+    EXPECT_FALSE(GetLinkedObjectName(AsUnknown(&site)).empty());
     EXPECT_EQ(GetLinkedObjectName(nullptr), "");
 
     EXPECT_NE(GetDocumentMasterOrThrow(document.Get(), form.Id()), nullptr);

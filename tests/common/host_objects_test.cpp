@@ -3,22 +3,13 @@
 #include "devhost/settings_library.h"
 #include "host/message_log.h"
 
+#include "tests/common/error_of.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-template <class Body>
-ECOMError ErrorOf(Body body)
-{
-    try {
-        body();
-    } catch (const ECOMError& error) {
-        return error;
-    }
-    return ECOMError(S_OK, L"nothing was thrown");
-}
 
 GUID NewGuid()
 {

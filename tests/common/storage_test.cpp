@@ -2,23 +2,14 @@
 #include "common/storage.h"
 #include "devhost/storage/memory_storage.h"
 
+#include "tests/common/error_of.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using devhost::Bytes;
 using devhost::MemoryStorage;
-
-template <class Body>
-ECOMError ErrorOf(Body body)
-{
-    try {
-        body();
-    } catch (const ECOMError& error) {
-        return error;
-    }
-    return ECOMError(S_OK, L"nothing was thrown");
-}
 
 const Bytes kStored = {1, 2, 3};
 
