@@ -8,6 +8,14 @@
     if (bridge_enter(entry_##name, status))                                                                  \
         return (status)[1];
 
+// The calls that take a status and a handle alone.
+#define FORWARD_HANDLE(name, handle_type)                                                                    \
+    ISC_STATUS WINAPI bridge_##name(ISC_STATUS* status, handle_type* handle)                                 \
+    {                                                                                                        \
+        PASS_OR_FAIL(name, status);                                                                          \
+        return name(status, handle);                                                                         \
+    }
+
 // A length of 0 tells the engine to read a text up to its zero.
 static size_t text_length(unsigned short length, const char* text)
 {
@@ -56,11 +64,7 @@ ISC_STATUS WINAPI bridge_isc_detach_database(ISC_STATUS* status, isc_db_handle* 
     CALL_THEN_FAIL(isc_detach_database, status, isc_detach_database(status, database));
 }
 
-ISC_STATUS WINAPI bridge_isc_drop_database(ISC_STATUS* status, isc_db_handle* database)
-{
-    PASS_OR_FAIL(isc_drop_database, status);
-    return isc_drop_database(status, database);
-}
+FORWARD_HANDLE(isc_drop_database, isc_db_handle)
 
 ISC_STATUS WINAPI bridge_isc_database_info(ISC_STATUS* status, isc_db_handle* database, short item_length,
                                            const ISC_SCHAR* items, short buffer_length, ISC_SCHAR* buffer)
@@ -103,17 +107,9 @@ ISC_STATUS WINAPI bridge_isc_create_blob2(ISC_STATUS* status, isc_db_handle* dat
     return isc_create_blob2(status, database, transaction, blob, id, block_length, block);
 }
 
-ISC_STATUS WINAPI bridge_isc_close_blob(ISC_STATUS* status, isc_blob_handle* blob)
-{
-    PASS_OR_FAIL(isc_close_blob, status);
-    return isc_close_blob(status, blob);
-}
+FORWARD_HANDLE(isc_close_blob, isc_blob_handle)
 
-ISC_STATUS WINAPI bridge_isc_cancel_blob(ISC_STATUS* status, isc_blob_handle* blob)
-{
-    PASS_OR_FAIL(isc_cancel_blob, status);
-    return isc_cancel_blob(status, blob);
-}
+FORWARD_HANDLE(isc_cancel_blob, isc_blob_handle)
 
 ISC_STATUS WINAPI bridge_isc_get_segment(ISC_STATUS* status, isc_blob_handle* blob, unsigned short* length,
                                          unsigned short buffer_length, ISC_SCHAR* buffer)
@@ -222,29 +218,13 @@ ISC_STATUS WINAPI bridge_isc_start_multiple(ISC_STATUS* status, isc_tr_handle* t
     return isc_start_multiple(status, transaction, count, elements);
 }
 
-ISC_STATUS WINAPI bridge_isc_commit_transaction(ISC_STATUS* status, isc_tr_handle* transaction)
-{
-    PASS_OR_FAIL(isc_commit_transaction, status);
-    return isc_commit_transaction(status, transaction);
-}
+FORWARD_HANDLE(isc_commit_transaction, isc_tr_handle)
 
-ISC_STATUS WINAPI bridge_isc_commit_retaining(ISC_STATUS* status, isc_tr_handle* transaction)
-{
-    PASS_OR_FAIL(isc_commit_retaining, status);
-    return isc_commit_retaining(status, transaction);
-}
+FORWARD_HANDLE(isc_commit_retaining, isc_tr_handle)
 
-ISC_STATUS WINAPI bridge_isc_rollback_transaction(ISC_STATUS* status, isc_tr_handle* transaction)
-{
-    PASS_OR_FAIL(isc_rollback_transaction, status);
-    return isc_rollback_transaction(status, transaction);
-}
+FORWARD_HANDLE(isc_rollback_transaction, isc_tr_handle)
 
-ISC_STATUS WINAPI bridge_isc_rollback_retaining(ISC_STATUS* status, isc_tr_handle* transaction)
-{
-    PASS_OR_FAIL(isc_rollback_retaining, status);
-    return isc_rollback_retaining(status, transaction);
-}
+FORWARD_HANDLE(isc_rollback_retaining, isc_tr_handle)
 
 ISC_STATUS WINAPI bridge_isc_dsql_allocate_statement(ISC_STATUS* status, isc_db_handle* database,
                                                      isc_stmt_handle* statement)

@@ -8,7 +8,7 @@
 
 static const char* const entry_names[] = {
 #define BRIDGE_NAME(name) #name,
-    BRIDGE_ENTRY_POINTS(BRIDGE_NAME)
+    FBACCESS_ENTRY_POINTS(BRIDGE_NAME)
 #undef BRIDGE_NAME
 };
 
