@@ -19,7 +19,7 @@ constexpr int32_t kShutdownSeconds = 60;
 constexpr int kShutdownAttempts = 4;
 constexpr DWORD kShutdownPauseMs = 5;
 // What the engine answers while the database cannot be shut down yet.
-constexpr int32_t kShutdownRefused = 335544716;
+constexpr int32_t kServiceBusy = 335544716;
 
 } // namespace
 
@@ -225,20 +225,25 @@ HRESULT CDBService_FB::Restore(const char* backupFile, int32_t flags)
     });
 }
 
+void ShutDownForAttachments(FbAccess::IService& service, const std::string& database)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            service.Shutdown(database, FbAccess::ShutdownMode::DenyAttachments, kShutdownSeconds);
+            return;
+        } catch (const FbAccess::SQLException& error) {
+            // A database that is still busy after the last attempt is not offline: say so.
+            if (error.EngineCode() != kServiceBusy || attempt == kShutdownAttempts)
+                throw;
+            Sleep(kShutdownPauseMs);
+        }
+    }
+}
+
 HRESULT CDBService_FB::Shutdown()
 {
     return OnDatabase([&](FbAccess::IService& service, const std::string& database) {
-        for (int attempt = 1;; ++attempt) {
-            try {
-                service.Shutdown(database, FbAccess::ShutdownMode::DenyAttachments, kShutdownSeconds);
-                break;
-            } catch (const FbAccess::SQLException& error) {
-                // A database that is still busy after the last attempt is not offline: say so.
-                if (error.EngineCode() != kShutdownRefused || attempt == kShutdownAttempts)
-                    throw;
-                Sleep(kShutdownPauseMs);
-            }
-        }
+        ShutDownForAttachments(service, database);
         m_shutDown.insert(database);
     });
 }

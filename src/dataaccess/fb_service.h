@@ -54,3 +54,7 @@ private:
     FbAccess::ServiceRef m_service;
     std::set<std::string> m_shutDown;
 };
+
+/// Takes the database offline for new attachments, trying again a few times while the engine answers
+/// that the service is busy. Throws the engine's failure, the last busy answer included.
+void ShutDownForAttachments(FbAccess::IService& service, const std::string& database);

@@ -1,0 +1,81 @@
+// How the service object takes a database offline, against a service that stays busy.
+
+#include "dataaccess/fb_service.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+/// What the engine answers while a service is still busy.
+class BusyService : public FbAccess::SQLException
+{
+public:
+    const char* what() const noexcept override { return "service is currently busy"; }
+    const char* Origin() const noexcept override { return "Service::Shutdown"; }
+    const char* ErrorMessage() const noexcept override { return what(); }
+    int32_t SqlCode() const noexcept override { return -901; }
+    int32_t EngineCode() const noexcept override { return 335544716; }
+};
+
+/// A service manager that answers the first shutdowns with "busy"; nothing else may be asked of it.
+class BusyServiceManager final : public FbAccess::IService
+{
+public:
+    explicit BusyServiceManager(int busyAnswers) : m_busyAnswers(busyAnswers) {}
+
+    void Shutdown(const std::string& databaseFile, FbAccess::ShutdownMode mode, int32_t seconds) override
+    {
+        EXPECT_EQ(databaseFile, "est.fdb");
+        EXPECT_EQ(mode, FbAccess::ShutdownMode::DenyAttachments);
+        EXPECT_EQ(seconds, 60);
+        if (++shutdowns <= m_busyAnswers)
+            throw BusyService();
+    }
+
+    int shutdowns = 0;
+
+private:
+    [[noreturn]] static void Unexpected() { throw std::logic_error("not a part of shutting down"); }
+
+    void Connect() override { Unexpected(); }
+    bool Connected() override { Unexpected(); }
+    void Disconnect() override { Unexpected(); }
+    void GetVersion(std::string&) override { Unexpected(); }
+    void AddUser(const FbAccess::ServiceUser&) override { Unexpected(); }
+    void GetUser(FbAccess::ServiceUser&) override { Unexpected(); }
+    void GetUsers(std::vector<FbAccess::ServiceUser>&) override { Unexpected(); }
+    void ModifyUser(const FbAccess::ServiceUser&) override { Unexpected(); }
+    void RemoveUser(const std::string&) override { Unexpected(); }
+    void SetPageBuffers(const std::string&, int32_t) override { Unexpected(); }
+    void SetSweepInterval(const std::string&, int32_t) override { Unexpected(); }
+    void SetSyncWrite(const std::string&, bool) override { Unexpected(); }
+    void SetReadOnly(const std::string&, bool) override { Unexpected(); }
+    void SetReserveSpace(const std::string&, bool) override { Unexpected(); }
+    void Restart(const std::string&) override { Unexpected(); }
+    void Sweep(const std::string&) override { Unexpected(); }
+    void Repair(const std::string&, int32_t) override { Unexpected(); }
+    void StartBackup(const std::string&, const std::string&, int32_t) override { Unexpected(); }
+    void StartRestore(const std::string&, const std::string&, int32_t, int32_t) override { Unexpected(); }
+    const char* WaitMsg() override { Unexpected(); }
+    void Wait() override { Unexpected(); }
+    IService* AddRef() override { return this; }
+    void Release() override {}
+
+    const int m_busyAnswers;
+};
+
+TEST(FirebirdShutdownTest, TriesAgainWhileTheServiceIsBusy)
+{
+    BusyServiceManager manager(3);
+    ShutDownForAttachments(manager, "est.fdb");
+    EXPECT_EQ(manager.shutdowns, 4);
+}
+
+TEST(FirebirdShutdownTest, ServiceThatStaysBusyFailsTheShutdown)
+{
+    BusyServiceManager manager(4);
+    EXPECT_THROW(ShutDownForAttachments(manager, "est.fdb"), BusyService);
+    EXPECT_EQ(manager.shutdowns, 4);
+}
+
+} // namespace
