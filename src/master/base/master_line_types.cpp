@@ -233,8 +233,8 @@ void CStandardMaster::SetLineProperty(int32_t id, IQVCellData* value, bool set)
     bool maintenance = false;
     if (IHostDocument* document = m_documentLink.document) {
         ComPtr<IUnknown> master;
-        const int32_t group = document->GetDocumentFormGroup(m_form->GetFormID());
-        if (SUCCEEDED(document->GetDocumentMaster(group, master.Put())) && master) {
+        const int32_t group = CallHeldObjectSlot5(document, m_form->GetFormID());
+        if (SUCCEEDED(GetDocumentMaster(document, group, master.Put())) && master) {
             for (const GUID& iid : kMaintenanceMasters)
                 maintenance = maintenance || QueryAs<IUnknown>(master.Get(), iid);
         }

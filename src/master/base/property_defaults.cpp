@@ -6,6 +6,7 @@
 #include "common/storage.h"
 #include "common/text.h"
 #include "host/host_ids.h"
+#include "host/price_index.h"
 #include "master/base/standard_master.h"
 
 #include <vector>
@@ -150,4 +151,6 @@ void CStandardMaster::LoadNumberFormats()
         this, Property::IndirectRateDigits,
         static_cast<int32_t>(
             key.GetDword("CurrentIndirectRound", GetMasterPropertyInt(this, Property::IndirectRateDigits))));
+    if (const ComPtr<IExpenseMasterPI> priceIndex = QueryAs<IExpenseMasterPI>(static_cast<CQVKMaster*>(this)))
+        priceIndex->SetPIMode(static_cast<int32_t>(key.GetDword("RoundFormulaCell", 0)));
 }

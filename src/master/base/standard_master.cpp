@@ -3,7 +3,9 @@
 #include "common/property_page.h"
 #include "common/quellmark_client.h"
 #include "common/text.h"
+#include "host/expense_master.h"
 #include "host/host_ids.h"
+#include "host/line_objects.h"
 
 int32_t CProxiQVKForm::GetFormID() const
 {
@@ -231,7 +233,42 @@ void CStandardMaster::PublishLineFactors(IFormLine* line)
     GetLineIndexFactors(line, &factors[0], &factors[1], &factors[2], &factors[3]);
 }
 
-void CStandardMaster::WalkResourceEnumerators() {}
+namespace {
+
+template <class Item, class Enumerator>
+void WalkToTheEnd(Enumerator* enumerator)
+{
+    if (!enumerator)
+        return;
+    enumerator->Reset();
+    for (ComPtr<Item> item; enumerator->Next(item.Put()) == S_OK && item;) {
+    }
+}
+
+} // namespace
+
+void CStandardMaster::WalkResourceEnumerators()
+{
+    const ComPtr<IExpenseMaster> master = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this));
+    if (!master)
+        return;
+    ComPtr<IEnumExpMaterials> materials;
+    master->EnumMaterials(materials.Put());
+    WalkToTheEnd<IExpMaterial>(materials.Get());
+    ComPtr<IEnumExpMachines> machines;
+    master->EnumMachines(machines.Put());
+    WalkToTheEnd<IExpMachine>(machines.Get());
+}
+
+int32_t CStandardMaster::CallHeldObjectSlot5(IHostDocument* document, int32_t value)
+{
+    return document ? document->GetDocumentFormGroup(value) : -1;
+}
+
+HRESULT CStandardMaster::GetDocumentMaster(IHostDocument* document, int32_t index, IUnknown** master)
+{
+    return document ? document->GetDocumentMaster(index, master) : E_FAIL;
+}
 
 double CStandardMaster::GetAmount(const AMOUNT_KEY* key)
 {

@@ -270,6 +270,11 @@ public:
     virtual void AddPropertyPage(IHostPropertySheet* sheet, CDlgPropBase* page, int32_t value);
     virtual bool ApplyCompat40Flag(IFieldValue* object, bool which);
 
+    /// The grouping value of a form in the held document; -1 without one.
+    static int32_t CallHeldObjectSlot5(IHostDocument* document, int32_t value);
+    /// The master of the held document's item at an index; E_FAIL without a document.
+    static HRESULT GetDocumentMaster(IHostDocument* document, int32_t index, IUnknown** master);
+
     /// Notices to the document, from this master and its form.
     void NotifyDocument(int32_t code, IUnknown* object, int32_t value, IUnknown* extra = nullptr)
     {

@@ -2,6 +2,7 @@
 
 #include "common/quellmark_client.h"
 #include "host/host_ids.h"
+#include "tests/support/leak_check.h"
 
 #include <gmock/gmock.h>
 
@@ -72,6 +73,23 @@ TEST_F(MasterCellsTest, ReadsCellsIntoNewEditors)
     EXPECT_EQ(master.GetCellValue(nullptr, kAutoHeight, editor.Put()), E_POINTER);
     EXPECT_EQ(master.SetCellValue(line.Get(), 12, YesNo(true).Get()), E_NOTIMPL);
     EXPECT_EQ(master.SetCellValue(line.Get(), kAutoHeight, nullptr), E_INVALIDARG);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MasterCellsTest, TakesNumbersWithEitherDecimalSeparator)
+{
+    AllowLeaksInThisTest(); // the parser lives as long as the process
+    TestMaster& master = AddMaster();
+    EXPECT_TRUE(master.ParseNumber("1,5"));
+    EXPECT_TRUE(master.ParseNumber("1.5"));
+    EXPECT_FALSE(master.ParseNumber("полтора"));
+
+    // The base master takes no typed text into its cells.
+    ComPtr<IQVCellData> value;
+    EXPECT_EQ(master.ParseCellInput(nullptr, kPrint, YesNo(true).Get(), value.Put()), S_FALSE);
 }
 
 } // namespace

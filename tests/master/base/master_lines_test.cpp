@@ -258,3 +258,111 @@ TEST_F(MasterLinesTest, ShowsTheEmptyCalculationTextOnlyWhileTheTableIsEmpty)
 }
 
 } // namespace
+
+namespace {
+
+/// The commands the host offers for a line.
+class CommandList : public ComObject<ILineCommandList>
+{
+public:
+    explicit CommandList(std::vector<GUID> commands) : m_commands(std::move(commands)) {}
+
+    std::vector<GUID> Unavailable() const { return m_unavailable; }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_next = 0;
+        return S_OK;
+    }
+    const GUID* STDMETHODCALLTYPE Next() override
+    {
+        return m_next < m_commands.size() ? &m_commands[m_next++] : nullptr;
+    }
+    HRESULT STDMETHODCALLTYPE SetState(int32_t state) override
+    {
+        if (state == 1)
+            m_unavailable.push_back(m_commands[m_next - 1]);
+        return S_OK;
+    }
+
+private:
+    std::vector<GUID> m_commands;
+    std::vector<GUID> m_unavailable;
+    size_t m_next = 0;
+};
+
+constexpr GUID kInTotalCommand = MakeGuid("16C6F8D8-A260-48B2-96B9-CA2058227790");
+constexpr GUID kPrintCommand = MakeGuid("0B63DA14-947E-4D0B-AF14-C0FACA671FD6");
+constexpr GUID kEmptyCalculationCommand = MakeGuid("39B0CFEC-9914-43C4-A53A-1B1C1521E087");
+constexpr GUID kOtherCommand = MakeGuid("8D5BDADA-07A3-4896-80DF-72139CBF6F83");
+
+TEST_F(MasterLinesTest, OffersOnlyTheCommandsThatApplyToALine)
+{
+    TestMaster& master = AddMaster();
+    const ComPtr<IFormLine> rate = Insert(master, TestLine::Rate);
+    rate->SetCalcFlags(LineFlag::InTotal, 0);
+    rate->SetPrintFlag(1);
+    const auto commands = MakeCom<CommandList>(
+        std::vector{kInTotalCommand, kPrintCommand, kEmptyCalculationCommand, kOtherCommand});
+
+    EXPECT_EQ(master.FilterLineCommands(rate.Get(), commands.Get()), S_OK);
+
+    EXPECT_THAT(commands->Unavailable(), ElementsAre(kInTotalCommand));
+    EXPECT_EQ(master.FilterLineCommands(nullptr, commands.Get()), E_INVALIDARG);
+}
+
+TEST_F(MasterLinesTest, AnswersTheQuestionsOfTheBaseAsANeutralMaster)
+{
+    TestMaster& master = AddMaster();
+    const int32_t line = Fill(master, {TestLine::Rate, TestLine::Total})[1];
+    TaskArray<int32_t> ids(std::vector{5, 6});
+    TaskArray<LINE_TYPE_KEY> keys;
+    ComPtr<IHostText> name;
+
+    ASSERT_EQ(master.GetLineGroupIds(ids.Put()), S_OK);
+    EXPECT_THAT(ids.ToVector(), ElementsAre(0));
+    EXPECT_EQ(master.GetLineGroupName(1, name.Put()), E_FAIL);
+    ASSERT_EQ(master.GetLineGroupName(0, name.Put()), S_OK);
+    EXPECT_STREQ(name->GetTextW(), L"");
+    EXPECT_EQ(master.GetLineTypesOfGroup(0, keys.Put()), S_OK);
+    EXPECT_EQ(keys.size(), 5u);
+    EXPECT_EQ(master.GetLineTypesOfGroup(1, keys.Put()), E_FAIL);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(master.GetEmptyLineTypes(keys.Put()), S_OK);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(master.GetEmptyLineTypes(nullptr), E_POINTER);
+    EXPECT_EQ(master.Reserved54(0, ids.Put()), S_OK);
+    EXPECT_TRUE(ids.empty());
+
+    EXPECT_FALSE(master.IsLineTypeAllowed(line));
+    EXPECT_FALSE(master.IsLineTypeAllowed(999));
+    EXPECT_EQ(master.AddLinePropPages(nullptr, line, 1), S_FALSE);
+    EXPECT_EQ(master.AddLinePropPages(nullptr, line, 0), S_OK);
+    EXPECT_EQ(master.AddLinePropPages(nullptr, -1, 0), E_FAIL);
+    ComPtr<IFormLine> copy = NewLine();
+    EXPECT_FALSE(master.CompareLines(copy.Get(), nullptr, 0, copy.Put()));
+    EXPECT_FALSE(copy);
+}
+
+TEST_F(MasterLinesTest, PastedLinesGetNewIdsAndCopiesTheIdsAsked)
+{
+    TestMaster& master = AddMaster();
+    ComPtr<IFormLine> pasted[2] = {NewLine(40), NewLine(41)};
+    IFormLine* lines[] = {pasted[0].Get(), pasted[1].Get()};
+
+    EXPECT_EQ(master.AttachPastedLines(-1, lines, 2, nullptr), S_OK);
+    EXPECT_NE(pasted[0]->GetLineID(), 40);
+    EXPECT_NE(pasted[0]->GetLineID(), pasted[1]->GetLineID());
+    EXPECT_TRUE(LineIds(master).empty());
+
+    const int32_t asked[] = {7, 3};
+    TaskArray<int32_t> result(std::vector{1});
+    EXPECT_EQ(master.GetLinesToCopy(2, asked, result.Put(), nullptr), S_OK);
+    EXPECT_THAT(result.ToVector(), ElementsAre(7, 3));
+    EXPECT_EQ(master.GetLinesToCopy(2, nullptr, result.Put(), nullptr), E_FAIL);
+
+    master.SetForm(nullptr);
+    EXPECT_EQ(master.AttachPastedLines(-1, lines, 2, nullptr), E_FAIL);
+}
+
+} // namespace

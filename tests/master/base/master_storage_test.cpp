@@ -2,6 +2,7 @@
 
 #include "common/host_values.h"
 #include "devhost/host/form_line.h"
+#include "devhost/host/services.h"
 #include "devhost/storage/compound_file.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/amount_types.h"
@@ -317,6 +318,34 @@ TEST_F(MasterStorageTest, ADamagedPropertyEndsThePropertiesButNotTheLoad)
 
     EXPECT_EQ(copy.GetSection(), 3);
     EXPECT_EQ(copy.Lines().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MasterStorageTest, TheLoadWatchSeesEveryLineAndMayStopOne)
+{
+    TestMaster& master = WithLines(3);
+    SetMasterPropertyText(&master, Property::SectionName, L"Раздел");
+    const MemoryStorage storage;
+    master.Save(storage.Get());
+    TestMaster& copy = AddMaster(document->AddForm("Смета"));
+    const auto watch = MakeCom<devhost::LoadWatch>();
+    watch->refusedLine = 3;
+    EXPECT_EQ(copy.SetLoadEventSink(nullptr), E_POINTER);
+    ASSERT_EQ(copy.SetLoadEventSink(watch.Get()), S_OK);
+
+    copy.Load(storage.Get(), 0);
+
+    EXPECT_EQ(watch->propertiesLoaded, 1);
+    EXPECT_EQ(watch->linesLoaded, 2);
+    EXPECT_EQ(watch->linesInserted, 2);
+    EXPECT_THAT(Captions(copy), ElementsAre(L"0", L"1"));
+    EXPECT_EQ(Log().back(), ToWide(kLostSummary) + L"1.");
+    ComPtr<IMasterLoadEvents> held;
+    ASSERT_EQ(copy.GetLoadEventSink(held.Put()), S_OK);
+    EXPECT_EQ(held.Get(), watch.Get());
 }
 
 } // namespace
