@@ -241,13 +241,33 @@ TEST_F(ServerTest, ChangesPropertiesSweepsAndValidates)
     EXPECT_FAILURE(service->Repair(file, FbAccess::rpCheckOnly | FbAccess::rpIgnoreChecksums),
                    "Service::Repair", "One of rpMendRecords, rpValidatePages, rpValidateFull is required.");
 
+    service->SetPageBuffers(file, 2048);
+    service->SetReserveSpace(file, false);
+
     const DatabaseRef database = Database(file);
     database->Connect();
-    int32_t sweepInterval = 0;
-    bool forcedWrites = true;
-    database->Info(nullptr, nullptr, nullptr, nullptr, nullptr, &sweepInterval, &forcedWrites, nullptr);
+    int32_t sweepInterval = 0, buffers = 0;
+    bool forcedWrites = true, reserveSpace = true;
+    database->Info(nullptr, nullptr, nullptr, nullptr, &buffers, &sweepInterval, &forcedWrites,
+                   &reserveSpace);
     EXPECT_EQ(sweepInterval, 5000);
+    EXPECT_EQ(buffers, 2048);
     EXPECT_FALSE(forcedWrites);
+    EXPECT_FALSE(reserveSpace);
+    database->Disconnect();
+
+    service->SetReadOnly(file, true);
+    EXPECT_EQ(bridge.Block("isc_service_start", 6),
+              Bytes{isc_action_svc_properties} + TaskText(isc_spb_dbname, file) +
+                  Bytes({isc_spb_prp_access_mode, isc_spb_prp_am_readonly}));
+    database->Connect();
+    const TransactionRef transaction = FbAccess::TransactionFactory(database, FbAccess::AccessMode::Read);
+    transaction->Start();
+    EXPECT_THROW(FbAccess::StatementFactory(database, transaction)->Execute("INSERT INTO RATES VALUES ('x')"),
+                 FbAccess::SQLException);
+    transaction->Commit();
+    database->Disconnect();
+    service->SetReadOnly(file, false);
 }
 
 TEST_F(ServerTest, ShutsADatabaseDownAndBringsItBack)
