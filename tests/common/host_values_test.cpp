@@ -33,6 +33,35 @@ ComPtr<IQVCellData> DateValue(WORD month, WORD year)
     return date;
 }
 
+/// Lines in a row; a position is the place in the row, counted from 1.
+class LineRow : public ComObject<IEnumLines>
+{
+public:
+    explicit LineRow(std::vector<ComPtr<IFormLine>> lines) : m_lines(std::move(lines)) {}
+
+    static LinePosition At(size_t index) { return reinterpret_cast<LinePosition>(index + 1); }
+
+    HRESULT STDMETHODCALLTYPE Next(LinePosition position, IFormLine** line, LinePosition* next) override
+    {
+        const size_t following = reinterpret_cast<size_t>(position);
+        *line = following < m_lines.size() ? ComPtr<IFormLine>(m_lines[following]).Detach() : nullptr;
+        if (next)
+            *next = At(following);
+        return *line ? S_OK : E_FAIL;
+    }
+    HRESULT STDMETHODCALLTYPE GetLineIds(LineIdArray*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetLineById(int32_t, IFormLine**, LinePosition*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE First(IFormLine**, LinePosition*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Last(IFormLine**, LinePosition*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Prev(LinePosition, IFormLine**, LinePosition*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumLines**) override { return E_NOTIMPL; }
+    int32_t STDMETHODCALLTYPE HasLines() override { return !m_lines.empty(); }
+    int32_t STDMETHODCALLTYPE GetCount() override { return static_cast<int32_t>(m_lines.size()); }
+
+private:
+    std::vector<ComPtr<IFormLine>> m_lines;
+};
+
 class HostValuesTest : public HostTest
 {
 protected:
@@ -168,6 +197,18 @@ TEST_F(HostValuesTest, RecordsTakeOverChangedFieldsOnly)
     quantity = 2.4;
     EXPECT_TRUE(CopyLineDoubleIfChanged(quantity, line.Get(), LineField::Quantity));
     EXPECT_EQ(quantity, 2.5);
+}
+
+TEST_F(HostValuesTest, TheLineAfterAPositionIsKnownByItsId)
+{
+    std::vector<ComPtr<IFormLine>> lines = {MakeLine(), MakeLine()};
+    lines[0]->SetLineID(10);
+    lines[1]->SetLineID(20);
+    const ComPtr<LineRow> row = MakeCom<LineRow>(lines);
+    EXPECT_EQ(GetLineSubItemInt(row.Get(), row->At(0)), 20);
+    EXPECT_EQ(GetLineSubItemInt(row.Get(), row->At(1)), -1);
+    EXPECT_EQ(GetLineSubItemInt(row.Get(), nullptr), -1);
+    EXPECT_EQ(GetLineSubItemInt(nullptr, row->At(0)), -1);
 }
 
 } // namespace
