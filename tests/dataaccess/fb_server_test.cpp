@@ -196,7 +196,7 @@ TEST_F(FirebirdServerTest, ServiceLeavesTheFilesOfAServerAlone)
     EXPECT_EQ(kept, "precious");
 }
 
-/// Keeps what it is told, and checks that it is told only while its owner dispatches.
+/// Keeps what it is told, and checks that it is told only while the test dispatches.
 class EventLog final : public ComObject<WithIids<IDBEventSink>>
 {
 public:
@@ -208,7 +208,15 @@ public:
         return S_OK;
     }
 
-    bool dispatching = false;
+    int32_t Occurrences() const
+    {
+        int32_t total = 0;
+        for (const auto& [name, count] : events)
+            total += count;
+        return total;
+    }
+
+    static inline bool dispatching = false;
     std::vector<std::pair<std::string, int32_t>> events;
 
 private:
@@ -218,29 +226,34 @@ private:
 class FirebirdEventTest : public FirebirdServerTest
 {
 protected:
-    /// Delivers what arrives within a few seconds, until the log has `count` occurrences in all.
-    void DispatchUntil(int32_t count)
+    void Dispatch()
     {
+        EventLog::dispatching = true;
+        EXPECT_EQ(m_events->DispatchEvents(), S_OK) << ThreadErrorText();
+        EventLog::dispatching = false;
+    }
+
+    /// Dispatches until the engine's answer to the last request has been taken, which the request that
+    /// follows it shows.
+    void DispatchAnswer()
+    {
+        const FirebirdBridge& bridge = FirebirdBridge::Client();
+        const int requests = bridge.Calls("isc_que_events");
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Occurrences() < count && std::chrono::steady_clock::now() < until) {
+        while (bridge.Calls("isc_que_events") == requests && std::chrono::steady_clock::now() < until) {
             Dispatch();
-            Sleep(20);
+            Sleep(10);
         }
     }
 
-    void Dispatch()
+    /// Dispatches until `log` has heard of `count` occurrences in all, or a few seconds have passed.
+    void DispatchUntil(const EventLog& log, int32_t count)
     {
-        m_log->dispatching = true;
-        EXPECT_EQ(m_events->DispatchEvents(), S_OK) << ThreadErrorText();
-        m_log->dispatching = false;
-    }
-
-    int32_t Occurrences() const
-    {
-        int32_t total = 0;
-        for (const auto& [name, count] : m_log->events)
-            total += count;
-        return total;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (log.Occurrences() < count && std::chrono::steady_clock::now() < until) {
+            Dispatch();
+            Sleep(10);
+        }
     }
 
     ComPtr<IDBEvents> m_events = QueryAs<IDBEvents>(m_consumer);
@@ -253,8 +266,7 @@ TEST_F(FirebirdEventTest, EventsArriveOnlyWhenDispatched)
     ASSERT_EQ(m_events->AddEvent("PRICES", m_log.Get()), S_OK) << ThreadErrorText();
     ASSERT_EQ(m_events->AddEvent("OTHER", m_log.Get()), S_OK) << ThreadErrorText();
     // The engine's first answer only tells the counts so far.
-    Sleep(300);
-    Dispatch();
+    DispatchAnswer();
     EXPECT_THAT(m_log->events, IsEmpty());
 
     Post("PRICES");
@@ -262,8 +274,8 @@ TEST_F(FirebirdEventTest, EventsArriveOnlyWhenDispatched)
     Post("PRICES");
     Sleep(300);
     EXPECT_THAT(m_log->events, IsEmpty());
-    DispatchUntil(3);
-    EXPECT_EQ(Occurrences(), 3);
+    DispatchUntil(*m_log, 3);
+    EXPECT_EQ(m_log->Occurrences(), 3);
     for (const auto& [name, count] : m_log->events)
         EXPECT_EQ(name, "PRICES");
     EXPECT_EQ(QueryAs<IDBDataConsumerInfo>(m_consumer)->GetEventsCount(), 1);
@@ -274,15 +286,9 @@ TEST_F(FirebirdEventTest, RegistrationsReplaceAndGo)
     const auto second = MakeCom<EventLog>();
     ASSERT_EQ(m_events->AddEvent("PRICES", m_log.Get()), S_OK);
     ASSERT_EQ(m_events->AddEvent("PRICES", second.Get()), S_OK);
-    Sleep(300);
-    m_log->dispatching = second->dispatching = true;
-    m_events->DispatchEvents();
+    DispatchAnswer();
     Post("PRICES");
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (second->events.empty() && std::chrono::steady_clock::now() < until) {
-        m_events->DispatchEvents();
-        Sleep(20);
-    }
+    DispatchUntil(*second, 1);
     EXPECT_THAT(second->events, ElementsAre(Pair("PRICES", 1)));
     EXPECT_THAT(m_log->events, IsEmpty());
 
@@ -290,7 +296,7 @@ TEST_F(FirebirdEventTest, RegistrationsReplaceAndGo)
     EXPECT_EQ(m_events->RemoveEvent("PRICES"), S_OK);
     Post("PRICES");
     Sleep(300);
-    EXPECT_EQ(m_events->DispatchEvents(), S_OK);
+    Dispatch();
     EXPECT_EQ(second->events.size(), 1u);
 }
 
@@ -307,8 +313,7 @@ TEST_F(FirebirdEventTest, RefusedNamesLeaveNothingBehind)
 TEST_F(FirebirdEventTest, NameTheEngineCouldNotLetGoStaysRegistered)
 {
     ASSERT_EQ(m_events->AddEvent("PRICES", m_log.Get()), S_OK);
-    Sleep(300);
-    Dispatch();
+    DispatchAnswer();
 
     FirebirdBridge::Client().Fail("isc_cancel_events", kUnavailable);
     EXPECT_EQ(m_events->RemoveEvent("PRICES"), E_FAIL);
@@ -316,7 +321,7 @@ TEST_F(FirebirdEventTest, NameTheEngineCouldNotLetGoStaysRegistered)
 
     // Its sink still hears of it, and a second try lets it go.
     Post("PRICES");
-    DispatchUntil(1);
+    DispatchUntil(*m_log, 1);
     EXPECT_THAT(m_log->events, ElementsAre(Pair("PRICES", 1)));
     EXPECT_EQ(m_events->RemoveEvent("PRICES"), S_OK) << ThreadErrorText();
 }
@@ -329,10 +334,9 @@ TEST_F(FirebirdEventTest, NameWhoseQueueingFailedIsKeptForTheNextTry)
 
     // Dispatching queues it again; then it behaves as any other.
     Dispatch();
-    Sleep(300);
-    Dispatch();
+    DispatchAnswer();
     Post("PRICES");
-    DispatchUntil(1);
+    DispatchUntil(*m_log, 1);
     EXPECT_THAT(m_log->events, ElementsAre(Pair("PRICES", 1)));
     EXPECT_EQ(m_consumer->Disconnect(), S_OK);
 }
