@@ -1,6 +1,7 @@
 #include "tests/master/base/base_master.h"
 
 #include "common/host_values.h"
+#include "common/storage.h"
 #include "devhost/host/form_line.h"
 #include "devhost/host/services.h"
 #include "devhost/storage/compound_file.h"
@@ -201,9 +202,16 @@ TEST_F(MasterStorageTest, AnAmountTableThatCannotBeWrittenFailsTheSave)
     TestMaster& master = AddMaster();
     master.Amounts().SetValueOfType(AT_DIRECT, 1.0);
     const MemoryStorage storage;
-    storage.FailFromCall(2);
+    // Every call after those that create the stream fails.
+    const MemoryStorage probe;
+    const int before = probe.CallCount();
+    CreateSubStream(probe.Get(), L"StdMasterAmount3");
+    storage.FailFromCall(probe.CallCount() - before + 1);
 
     EXPECT_THROW(master.SaveAmounts(storage.Get()), ECOMError);
+    storage.StopFailing();
+    // The stream was made; what went wrong was writing it.
+    EXPECT_TRUE(storage.Stream(L"StdMasterAmount3").empty());
 }
 
 TEST_F(MasterStorageTest, ReadsTheOlderPackedLines)
@@ -216,6 +224,21 @@ TEST_F(MasterStorageTest, ReadsTheOlderPackedLines)
 
     EXPECT_THAT(LineIds(copy), ElementsAre(100, 101, 102));
     EXPECT_THAT(Log(), IsEmpty());
+}
+
+TEST_F(MasterStorageTest, APackedLineTheSiteRefusesIsLostAlone)
+{
+    const MemoryStorage storage;
+    AddMaster().Save(storage.Get());
+    storage.Put(L"Lines", PackedLines(3));
+    devhost::Form& other = document->AddForm("Смета");
+    TestMaster& copy = AddMaster(other);
+    other.SiteOf(copy).RefuseLineAt(2);
+
+    copy.Load(storage.Get(), 0);
+
+    EXPECT_THAT(LineIds(copy), ElementsAre(100, 102));
+    EXPECT_THAT(Log(), ElementsAre(L"Строка потеряна. Тестовый расчет", ToWide(kLostSummary) + L"1."));
 }
 
 TEST_F(MasterStorageTest, DamagedPackedLinesLoseOnlyTheLinesBeyondTheDamage)
