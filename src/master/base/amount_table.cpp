@@ -1,3 +1,4 @@
+#include "master/base/counted_arrays.h"
 #include "master/base/amount_table.h"
 
 #include "common/numbers.h"
@@ -176,8 +177,7 @@ bool CStdMasterAmount::GetDefiners(LineIdArray* definers) const
         for (const auto& [key, value] : entry.values)
             found.insert(key.iDefiner);
     }
-    TaskArray<std::int32_t>::Adopt(*definers).Reset();
-    *definers = TaskArray(std::vector(found.begin(), found.end())).Detach();
+    MakeCountedArrayFromVector(*definers, std::vector(found.begin(), found.end()));
     return true;
 }
 
@@ -196,18 +196,23 @@ bool CStdMasterAmount::GetKeys(CountedArray<AMOUNT_TYPE_KEY>* keys) const
         for (const auto& [key, value] : entry.values)
             found.insert({key.iIndexJobKindID, key.iIndirectJobKindID, key.iType});
     }
-    TaskArray<AMOUNT_TYPE_KEY>::Adopt(*keys).Reset();
-    *keys = TaskArray(std::vector(found.begin(), found.end())).Detach();
+    MakeCountedArrayFromVector(*keys, std::vector(found.begin(), found.end()));
     return true;
 }
 
 HRESULT CStdMasterAmount::Save(IStream* stream) const
 {
+    return SaveWith(stream, &CStdMasterAmount::Write);
+}
+
+HRESULT CStdMasterAmount::SaveWith(IStream* stream,
+                                   void (CStdMasterAmount::*write)(CStreamWriter&) const) const
+{
     if (!stream)
         return E_POINTER;
     return Answer([&] {
         CStreamWriter out(stream);
-        Write(out);
+        (this->*write)(out);
         out.Flush();
         return S_OK;
     });
@@ -298,14 +303,7 @@ void CStdMasterAmount::OldValues::Set(int type, int definer, double value)
 
 HRESULT CStdMasterAmount::SaveOld(IStream* stream) const
 {
-    if (!stream)
-        return E_POINTER;
-    return Answer([&] {
-        CStreamWriter out(stream);
-        WriteOld(out);
-        out.Flush();
-        return S_OK;
-    });
+    return SaveWith(stream, &CStdMasterAmount::WriteOld);
 }
 
 void CStdMasterAmount::WriteOld(CStreamWriter& out) const
@@ -339,12 +337,17 @@ void CStdMasterAmount::WriteOld(CStreamWriter& out) const
 
 HRESULT CStdMasterAmount::LoadOld2(IStream* stream)
 {
+    return LoadOld(stream, &CStdMasterAmount::ReadOld2);
+}
+
+HRESULT CStdMasterAmount::LoadOld(IStream* stream, bool (*read)(CStreamReader&, OldValues&))
+{
     if (!stream)
         return E_POINTER;
     return Answer([&] {
         CStreamReader in(stream);
         OldValues old;
-        if (!ReadOld2(in, old))
+        if (!read(in, old))
             return E_FAIL;
         TakeOver(old);
         StandAfter(in);
@@ -389,17 +392,7 @@ bool CStdMasterAmount::ReadOld2(CStreamReader& in, OldValues& old)
 
 HRESULT CStdMasterAmount::LoadOld1(IStream* stream)
 {
-    if (!stream)
-        return E_POINTER;
-    return Answer([&] {
-        CStreamReader in(stream);
-        OldValues old;
-        if (!ReadOld1(in, old))
-            return E_FAIL;
-        TakeOver(old);
-        StandAfter(in);
-        return S_OK;
-    });
+    return LoadOld(stream, &CStdMasterAmount::ReadOld1);
 }
 
 bool CStdMasterAmount::ReadOld1(CStreamReader& in, OldValues& old)

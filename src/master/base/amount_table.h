@@ -108,8 +108,10 @@ private:
     const TypeEntry* FindUsed(int type) const;
     static bool Differ(const TypeEntry& a, const TypeEntry& b);
 
+    HRESULT SaveWith(IStream* stream, void (CStdMasterAmount::*write)(CStreamWriter&) const) const;
     void Write(CStreamWriter& out) const;
     void WriteOld(CStreamWriter& out) const;
+    HRESULT LoadOld(IStream* stream, bool (*read)(CStreamReader&, OldValues&));
     static bool ReadTable(CStreamReader& in, KeyForm form, Values& values);
     static bool ReadOld2(CStreamReader& in, OldValues& old);
     static bool ReadOld1(CStreamReader& in, OldValues& old);

@@ -1,3 +1,4 @@
+#include "master/base/counted_arrays.h"
 #include "master/base/line_enumerator.h"
 
 ComPtr<IEnumLines> CEnumLines::Create(const CLineTree& tree)
@@ -14,15 +15,7 @@ HRESULT CEnumLines::SetTree(const CLineTree& tree)
 
 HRESULT CEnumLines::GetLineIds(LineIdArray* ids)
 {
-    return ComBoundary([&] {
-        std::vector<int32_t> found;
-        found.reserve(m_tree.size());
-        for (const LineEntry& entry : m_tree)
-            found.push_back(entry.id);
-        TaskArray<int32_t> result(found);
-        TaskArray<int32_t>::Adopt(Deref(ids)).Reset();
-        *ids = result.Detach();
-    });
+    return ComBoundary([&] { MakeCountedArrayFromVector(Deref(ids), m_tree.Ids()); });
 }
 
 HRESULT CEnumLines::GetLineById(int32_t id, IFormLine** line, LinePosition* position)

@@ -15,6 +15,15 @@ std::pair<CLineTree::iterator, bool> CLineTree::Insert(iterator before, ComPtr<I
     return m_entries.insert(before, LineEntry{std::move(line), id});
 }
 
+std::vector<std::int32_t> CLineTree::Ids() const
+{
+    std::vector<std::int32_t> ids;
+    ids.reserve(size());
+    for (const LineEntry& entry : m_entries)
+        ids.push_back(entry.id);
+    return ids;
+}
+
 bool CLineTree::ChangeId(iterator entry, std::int32_t id)
 {
     const std::int32_t old = entry->id;

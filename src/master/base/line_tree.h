@@ -44,6 +44,8 @@ public:
     /// The entry of the id; end() when there is none.
     iterator Find(std::int32_t id) const;
     bool Contains(std::int32_t id) const { return Find(id) != end(); }
+    /// The ids in table order.
+    std::vector<std::int32_t> Ids() const;
     /// The iterator of an entry of this tree.
     iterator IteratorTo(const LineEntry& entry) const { return m_entries.iterator_to(entry); }
 

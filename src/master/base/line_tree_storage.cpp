@@ -195,24 +195,7 @@ int32_t CStandardMaster::LoadCurrentLines(IStorage* storage, IStream* lines, ILi
     if (count < 0)
         throw ECOMError(E_FAIL);
 
-    int32_t lost = 0;
-    int32_t position = 0;
-    try {
-        for (; position < count; ++position) {
-            const ComPtr<IFormLine> line = CreateHostObjectOrThrow<IFormLine>(CLSID_FormLine);
-            if (m_loadEvents)
-                ThrowIfFailed(m_loadEvents->BeforeLineLoad(this, line.Get(), wrapped.Get(), cache.Get()));
-            ThrowIfFailed(line->LoadFromStream(wrapped.Get(), cache.Get(), tree, LineKey(position).c_str()));
-            if (m_loadEvents)
-                ThrowIfFailed(m_loadEvents->AfterLineLoad(this, line.Get(), wrapped.Get(), cache.Get()));
-            if (!InsertLoadedLine(line.Get(), wrapped.Get(), cache.Get()))
-                ++lost;
-        }
-    } catch (const std::exception&) {
-        lost += count - position;
-        ReportToHostLogA(GetErrorMessage(GetLastError()) + kLinesLost + ClassSuffix(), LogKind::Failure);
-    }
-    return lost;
+    return LoadLines(wrapped.Get(), count, cache.Get(), tree, true);
 }
 
 int32_t CStandardMaster::LoadPackedLines(IStream* lines, int32_t unpackedSize, int32_t packedSize)
@@ -234,19 +217,25 @@ int32_t CStandardMaster::LoadPackedLines(IStream* lines, int32_t unpackedSize, i
     const auto count = ReadValue<int32_t>(stream.Get());
     if (count < 0)
         throw ECOMError(E_FAIL);
+    return LoadLines(stream.Get(), count, nullptr, nullptr, false);
+}
+
+int32_t CStandardMaster::LoadLines(IStream* stream, int32_t count, ILineCache* cache, ILinePropertyTree* tree,
+                                   bool keyed)
+{
     int32_t lost = 0;
     int32_t position = 0;
+    // The lines follow each other in the stream, so once one cannot be read, neither can those after it.
     try {
         for (; position < count; ++position) {
-            const ComPtr<IFormLine> line = CreateHostObject<IFormLine>(CLSID_FormLine);
-            if (!line)
-                continue;
+            const ComPtr<IFormLine> line = CreateHostObjectOrThrow<IFormLine>(CLSID_FormLine);
             if (m_loadEvents)
-                ThrowIfFailed(m_loadEvents->BeforeLineLoad(this, line.Get(), stream.Get(), nullptr));
-            ThrowIfFailed(line->LoadFromStream(stream.Get(), nullptr, nullptr, nullptr));
+                ThrowIfFailed(m_loadEvents->BeforeLineLoad(this, line.Get(), stream, cache));
+            const std::string key = keyed ? LineKey(position) : std::string();
+            ThrowIfFailed(line->LoadFromStream(stream, cache, tree, keyed ? key.c_str() : nullptr));
             if (m_loadEvents)
-                ThrowIfFailed(m_loadEvents->AfterLineLoad(this, line.Get(), stream.Get(), nullptr));
-            if (!InsertLoadedLine(line.Get(), stream.Get(), nullptr))
+                ThrowIfFailed(m_loadEvents->AfterLineLoad(this, line.Get(), stream, cache));
+            if (!InsertLoadedLine(line.Get(), stream, cache))
                 ++lost;
         }
     } catch (const std::exception&) {

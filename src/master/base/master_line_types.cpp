@@ -4,6 +4,7 @@
 #include "common/host_values.h"
 #include "common/quellmark_client.h"
 #include "host/host_ids.h"
+#include "master/base/counted_arrays.h"
 #include "master/base/standard_master.h"
 
 #include <algorithm>
@@ -18,20 +19,6 @@ constexpr GUID kPrintCommand = MakeGuid("0B63DA14-947E-4D0B-AF14-C0FACA671FD6");
 constexpr GUID kEmptyCalculationCommand = MakeGuid("39B0CFEC-9914-43C4-A53A-1B1C1521E087");
 
 constexpr wchar_t kEmptyCalculationText[] = L"Пустой расчёт";
-
-template <class T>
-void Replace(CountedArray<T>* block, const std::vector<T>& items)
-{
-    TaskArray<T> copy{std::span<const T>(items)};
-    TaskArray<T>::Adopt(*block).Reset();
-    *block = copy.Detach();
-}
-
-template <class T>
-void Clear(CountedArray<T>* block)
-{
-    TaskArray<T>::Adopt(*block).Reset();
-}
 
 /// Hands a new line to the site and to the caller; the line is released on every failure.
 ComPtr<IFormLine> MakeLine(IHostSite* site, int32_t position, const LINE_TYPE_KEY& key, int32_t value)
@@ -57,7 +44,7 @@ HRESULT HandOver(ComPtr<IFormLine> line, IFormLine** result)
 
 HRESULT CStandardMaster::GetLineTypes(LineTypeKeyArray* keys)
 {
-    return ComBoundary([&] { Replace(&Deref(keys), m_lineTypes.Keys()); });
+    return ComBoundary([&] { MakeCountedArrayFromVector(Deref(keys), m_lineTypes.Keys()); });
 }
 
 bool CStandardMaster::HasLineType(const LINE_TYPE_KEY& key)
@@ -73,17 +60,17 @@ HRESULT CStandardMaster::GetLineTypeInfo(int32_t typeId, int32_t, int32_t key, L
         if (record)
             *record = *m_lineTypes.Find(typeId, key);
         if (columns)
-            Replace(columns, found);
+            MakeCountedArrayFromVector(*columns, found);
     });
 }
 
 HRESULT CStandardMaster::GetTypeLinks(int32_t linkKey, LineTypeKeyArray* keys)
 {
     return ComBoundary([&] {
-        Clear(&Deref(keys));
+        ClearCountedArray(Deref(keys));
         if (!m_lineTypes.typeLinks)
             return E_FAIL;
-        Replace(keys, m_lineTypes.LinkedTypes(linkKey));
+        MakeCountedArrayFromVector(*keys, m_lineTypes.LinkedTypes(linkKey));
         return S_OK;
     });
 }
@@ -119,7 +106,7 @@ HRESULT CStandardMaster::GetLineGroupIds(LineIdArray* groups)
 {
     if (!groups)
         return E_POINTER;
-    return ComBoundary([&] { Replace(groups, {kOnlyGroup}); });
+    return ComBoundary([&] { MakeCountedArrayFromVector(*groups, std::vector{kOnlyGroup}); });
 }
 
 HRESULT CStandardMaster::GetLineGroupName(int32_t group, IHostText** name)
@@ -136,10 +123,10 @@ HRESULT CStandardMaster::GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* ke
     if (!keys)
         return E_POINTER;
     return ComBoundary([&] {
-        Clear(keys);
+        ClearCountedArray(*keys);
         if (group != kOnlyGroup)
             return E_FAIL;
-        Replace(keys, m_lineTypes.Keys());
+        MakeCountedArrayFromVector(*keys, m_lineTypes.Keys());
         return S_OK;
     });
 }
@@ -147,14 +134,14 @@ HRESULT CStandardMaster::GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* ke
 HRESULT CStandardMaster::GetGroupsOfLine(int32_t, LineIdArray* groups)
 {
     if (groups)
-        Clear(groups);
+        ClearCountedArray(*groups);
     return S_OK;
 }
 
 HRESULT CStandardMaster::Reserved25(LineIdArray* items)
 {
     if (items)
-        Clear(items);
+        ClearCountedArray(*items);
     return S_OK;
 }
 
@@ -162,7 +149,7 @@ HRESULT CStandardMaster::GetEmptyLineTypes(LineTypeKeyArray* keys)
 {
     if (!keys)
         return E_POINTER;
-    Clear(keys);
+    ClearCountedArray(*keys);
     return S_OK;
 }
 

@@ -1,5 +1,6 @@
 // The line tree as the host's protocol reads and changes it.
 
+#include "master/base/counted_arrays.h"
 #include "master/base/line_enumerator.h"
 #include "master/base/standard_master.h"
 
@@ -65,15 +66,7 @@ HRESULT CStandardMaster::GetLine(int32_t id, IFormLine** line)
 
 HRESULT CStandardMaster::GetLineIds(LineIdArray* ids)
 {
-    return ComBoundary([&] {
-        std::vector<int32_t> found;
-        found.reserve(m_lines.size());
-        for (const LineEntry& entry : m_lines)
-            found.push_back(entry.id);
-        TaskArray<int32_t> result(found);
-        TaskArray<int32_t>::Adopt(Deref(ids)).Reset();
-        *ids = result.Detach();
-    });
+    return ComBoundary([&] { MakeCountedArrayFromVector(Deref(ids), m_lines.Ids()); });
 }
 
 HRESULT CStandardMaster::GetLines(IEnumLines** lines)
@@ -150,9 +143,7 @@ HRESULT CStandardMaster::GetLinesToCopy(int32_t count, const int32_t* ids, LineI
             return E_POINTER;
         if (!ids)
             return E_FAIL;
-        TaskArray<int32_t> copy(std::span(ids, static_cast<std::size_t>(std::max(count, 0))));
-        TaskArray<int32_t>::Adopt(*result).Reset();
-        *result = copy.Detach();
+        MakeCountedArrayFromVector(*result, std::span(ids, static_cast<std::size_t>(std::max(count, 0))));
         return S_OK;
     });
 }

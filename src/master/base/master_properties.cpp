@@ -4,6 +4,7 @@
 #include "common/host_values.h"
 #include "common/quellmark_client.h"
 #include "host/host_ids.h"
+#include "master/base/counted_arrays.h"
 #include "master/base/property_values.h"
 #include "master/base/standard_master.h"
 
@@ -16,6 +17,22 @@ void SetDisplayFormat(IQVCellData* value, const wchar_t* format)
 {
     if (const ComPtr<IQVDateCellData> date = QueryAs<IQVDateCellData>(value))
         date->SetDisplayFormat(MakeHostText(format).Get());
+}
+
+/// A value object of the descriptor with its default text; null when its class cannot be created.
+ComPtr<IQVCellData> NewValue(const PROPERTY_DESCRIPTOR& descriptor, const wchar_t* dateFormat,
+                             IRoundingService* rounder)
+{
+    ComPtr<IQVCellData> value;
+    CreateHostObject(value, *descriptor.pClass);
+    if (!value)
+        return nullptr;
+    if (descriptor.pDefault)
+        value->SetFromText(MakeHostText(descriptor.pDefault).Get());
+    if (descriptor.iID == Property::BaseDate)
+        SetDisplayFormat(value.Get(), dateFormat);
+    value->SetRounder(rounder);
+    return value;
 }
 
 /// The exact text of a value; false when it has none.
@@ -47,31 +64,17 @@ void CStandardMaster::InitProperties()
         }
         if (!(descriptor.iFlags & PropertyFlag::Kept))
             continue;
-        ComPtr<IQVCellData> value;
-        CreateHostObject(value, *descriptor.pClass);
-        if (!value)
-            continue;
-        if (descriptor.pDefault)
-            value->SetFromText(MakeHostText(descriptor.pDefault).Get());
-        if (descriptor.iID == Property::BaseDate)
-            SetDisplayFormat(value.Get(), kMonthFormat);
-        value->SetRounder(m_rounder.Get());
-        m_properties.Keep(descriptor.iID, value);
+        // A value that takes over from the first table shows its date by month, unlike a first one.
+        if (ComPtr<IQVCellData> value = NewValue(descriptor, kMonthFormat, m_rounder.Get()))
+            m_properties.Keep(descriptor.iID, value);
     }
 }
 
 ComPtr<IQVCellData> CStandardMaster::CreatePropertyValue(const PROPERTY_DESCRIPTOR& descriptor)
 {
-    ComPtr<IQVCellData> value;
-    CreateHostObject(value, *descriptor.pClass);
-    if (!value)
-        return nullptr;
-    if (descriptor.pDefault)
-        value->SetFromText(MakeHostText(descriptor.pDefault).Get());
-    if (descriptor.iID == Property::BaseDate)
-        SetDisplayFormat(value.Get(), kDayFormat);
-    value->SetRounder(m_rounder.Get());
-    m_properties.Keep(descriptor.iID, value);
+    ComPtr<IQVCellData> value = NewValue(descriptor, kDayFormat, m_rounder.Get());
+    if (value)
+        m_properties.Keep(descriptor.iID, value);
     return value;
 }
 
@@ -79,12 +82,7 @@ HRESULT CStandardMaster::GetPropertyIds(LineIdArray* ids)
 {
     if (!ids)
         return S_OK;
-    return ComBoundary([&] {
-        TaskArray<int32_t>::Adopt(*ids).Reset();
-        const std::vector<int32_t> found = m_properties.Ids();
-        if (!m_properties.First().empty() || !m_properties.Second().empty())
-            *ids = TaskArray(found).Detach();
-    });
+    return ComBoundary([&] { MakeCountedArrayFromVector(*ids, m_properties.Ids()); });
 }
 
 HRESULT CStandardMaster::GetPropertyInfo(int32_t id, IHostText** name, int32_t* flags)

@@ -1,3 +1,4 @@
+#include "master/base/counted_arrays.h"
 #include "master/base/standard_master.h"
 
 #include "common/property_page.h"
@@ -214,7 +215,7 @@ HRESULT CStandardMaster::Reserved54(int32_t, LineIdArray* items)
 {
     if (!items)
         return E_POINTER;
-    TaskArray<int32_t>::Adopt(*items).Reset();
+    ClearCountedArray(*items);
     return S_OK;
 }
 

@@ -331,6 +331,9 @@ private:
     void ReportLostLines(int32_t lost);
     int32_t LoadCurrentLines(IStorage* storage, IStream* lines, ILinePropertyTree* tree);
     int32_t LoadPackedLines(IStream* lines, int32_t unpackedSize, int32_t packedSize);
+    /// Reads `count` lines from the stream, keyed by their positions or (in the packed layout) not at all;
+    /// answers the number lost.
+    int32_t LoadLines(IStream* stream, int32_t count, ILineCache* cache, ILinePropertyTree* tree, bool keyed);
     /// Hands a loaded line to the site; false when the site refuses it.
     bool InsertLoadedLine(IFormLine* line, IStream* stream, ILineCache* cache);
     std::string ClassSuffix();
