@@ -1,0 +1,83 @@
+#pragma once
+
+// The expense master: the base master that knows the kinds of a cost table's lines, their records and
+// their recalculation. It is a hub. It holds the state that its subjects share (below, each in a small
+// class that one subject owns) and the operations that the host calls or that a master class overrides
+// (grouped by subject in the hook classes it derives from). Every other operation lives in its subject's
+// folder, as a free function taking the master or a method of the state it works on, and calls the
+// overridable ones through the master.
+
+#include "master/basechange/base_change_hooks.h"
+#include "master/expense/com_parts.h"
+#include "master/expense/engine_state.h"
+#include "master/expense/expense_options.h"
+#include "master/expense/institute_hooks.h"
+#include "master/expense/interface_hooks.h"
+#include "master/expense/line_calc_hooks.h"
+#include "master/expense/line_setup_hooks.h"
+#include "master/expense/page_hooks.h"
+#include "master/expense/resource_state.h"
+#include "master/expense/simple_expense_master.h"
+#include "master/jobkinds/job_kind_hooks.h"
+#include "master/jobkinds/job_kind_state.h"
+#include "master/persist/line_storage_hooks.h"
+#include "master/persist/price_cache.h"
+
+#include <string>
+
+class CExpenseMaster : public CSimpleExpenseMaster,
+                       public CLineCalcHooks,
+                       public CLineSetupHooks,
+                       public CInstituteHooks,
+                       public CLineStorageHooks,
+                       public CJobKindHooks,
+                       public CBaseChangeHooks,
+                       public CPageHooks,
+                       public CInterfaceHooks
+{
+public:
+    /// `objectName` names the registry section of the master's options ("Corvant Settings" when empty).
+    explicit CExpenseMaster(const char* objectName);
+    ~CExpenseMaster() override;
+
+    // The host's protocol.
+    void STDMETHODCALLTYPE GetStorageInfo(GUID* info) override;
+
+    /// Adds the objects of the master's secondary interfaces; a master class adds its own after those of
+    /// its base. Called once, by the COM object, when the whole master is built.
+    virtual void AddInterfaces(ComRoot& identity);
+    const CComParts& InterfaceParts() const { return m_interfaces; }
+
+    /// The line kind of a line-type id: the id less the master's line-type base.
+    int32_t KindOf(int32_t typeId) const { return typeId - LineTypes().base; }
+
+    // The state the subjects share.
+    CExpenseOptions& Options() { return m_options; }
+    const CExpenseOptions& Options() const { return m_options; }
+    CEngineState& EngineState() { return m_engine; }
+    CRecalcState& RecalcState() { return m_recalc; }
+    CResourceState& ResourceState() { return m_resources; }
+    CJobKindState& JobKindState() { return m_jobKinds; }
+    CPriceCache& PriceCache() { return m_priceCache; }
+    CPriceCache& BasePriceCache() { return m_basePriceCache; }
+
+protected:
+    CComParts m_interfaces;
+
+private:
+    CExpenseOptions m_options;
+    CEngineState m_engine;
+    CRecalcState m_recalc;
+    CResourceState m_resources;
+    CJobKindState m_jobKinds;
+    CPriceCache m_priceCache{false};
+    CPriceCache m_basePriceCache{true};
+};
+
+/// The master behind one of its hook classes, for the bodies of overridable operations that live in their
+/// subjects' files.
+template <class Hooks>
+CExpenseMaster& MasterOf(Hooks& hooks)
+{
+    return static_cast<CExpenseMaster&>(hooks);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The options of an expense master that live in fields rather than in master properties: the registry
+// defaults that the constructor reads, and the words that the calculation and the job kinds consult.
+
+#include <cstdint>
+#include <string>
+
+/// Bits of the job-kind option word; the host and the stored documents know them by value.
+namespace JobKindOption {
+constexpr uint32_t SelectNoneIndicial = 0x1;
+constexpr uint32_t SelectNoneIndirect = 0x100;
+/// Free transport, loading and unloading lines take their indirect-cost job kind by their own code.
+constexpr uint32_t FreeLinesByOwnCode = 0x8000;
+/// What a new master starts with.
+constexpr uint32_t Default = 8770;
+} // namespace JobKindOption
+
+struct CExpenseOptions
+{
+    /// The registry section of the master's options, named after its class ("Corvant Settings" when it
+    /// has no name).
+    std::string settingsSection;
+    /// "AddRes": unaccounted and returnable materials of a rate get resource lines of their own.
+    bool addResources = true;
+    /// "TransportDefault" and "LoadUnloadDefault": what new transport and loading lines start with.
+    int32_t transportDefault = 0x10000;
+    int32_t loadUnloadDefault = 128;
+    /// "JobKindType": JobKindOption bits.
+    uint32_t jobKindOptions = JobKindOption::Default;
+    /// The calculation flag word and its companion; both 0 in a new master.
+    uint32_t calcFlags = 0;
+    uint32_t calcFlags2 = 0;
+    /// The grade that machinists' wages assume when the document sets none.
+    double defaultMachinistGrade = 6.0;
+    /// The two state words that loading and the calculation share.
+    int32_t stateWord = -2;
+    int32_t stateWord2 = 0;
+    /// Cleared at construction; set while the master is reloading its resources.
+    bool statusByte = false;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+// Which "ProjectInstitutes" texts each line kind keeps: the line writer asks a getter for every key, the
+// line reader hands every stored entry to a setter. The expense master keeps none.
+
+#include <cstdint>
+#include <string>
+
+struct IFormLine;
+
+class CInstituteHooks
+{
+public:
+    // Getters: true when the entry of `key` is kept, its text then in `text`.
+    virtual bool CanStoreExpenseInstitute(int32_t, int32_t, std::string&) { return false; }
+    virtual bool CanStoreMaterialInstitute(int32_t, int32_t, std::string&) { return false; }
+    virtual bool CanStoreMachineInstitute(int32_t, int32_t, std::string&) { return false; }
+    virtual bool CanStoreLoadUnloadInstitute(int32_t, int32_t, std::string&) { return false; }
+    virtual bool CanStoreTransportInstitute(int32_t, int32_t, std::string&) { return false; }
+    virtual bool CanStoreResourceInstitute(int32_t, int32_t, std::string&) { return false; }
+
+    // Setters: true when the text was taken.
+    virtual bool SetExpenseInstitute(int32_t, int32_t, std::string) { return false; }
+    virtual bool SetMaterialInstitute(int32_t, int32_t, std::string) { return false; }
+    virtual bool SetMachineInstitute(int32_t, int32_t, std::string) { return false; }
+    virtual bool SetLoadUnloadInstitute(int32_t, int32_t, std::string) { return false; }
+    virtual bool SetTransportInstitute(int32_t, int32_t, std::string) { return false; }
+    virtual bool SetResourceInstitute(int32_t, int32_t, std::string) { return false; }
+    virtual bool RoundInstituteValue(int32_t, int32_t, std::string) { return false; }
+
+    /// Run by the line readers for every loaded entry; the answer is not used.
+    virtual bool OnInstituteEntryLoaded(IFormLine*, int32_t, const std::string&, int32_t, int32_t, uint32_t)
+    {
+        return false;
+    }
+
+protected:
+    CInstituteHooks() = default;
+    ~CInstituteHooks() = default;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+// The master's own records of rate resources that no line holds: hidden resources, the machinists' wages of
+// machines, and where lines that arrived from elsewhere came from.
+
+#include "host/expense_master.h"
+#include "host/machine_aux.h"
+#include "host/resource_entry.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+struct CResourceState
+{
+    /// The hidden resources of each rate, by rate line id; stored as "HiddenResourceMaterialMap".
+    HiddenResourceMap hiddenResources;
+    /// The machinists' wages of the machines of each rate, by rate line id; stored as
+    /// "ExpenseMachineAux" and handed to the engine.
+    MachineAuxMap machineWages;
+    /// For rate lines that arrived from a document, a paste or an import: new line id -> source line id.
+    std::map<int32_t, int32_t> rateSourceIds;
+    /// The id each loaded line has now -> the id it was stored under. Never emptied.
+    std::map<int32_t, int32_t> storedLineIds;
+};

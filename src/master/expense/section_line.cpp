@@ -1,0 +1,13 @@
+// The caption of a section-name line: the master's section with its job kinds.
+
+#include "common/host_values.h"
+#include "master/expense/expense_master.h"
+
+bool CLineSetupHooks::SetupExpenseLineData(IFormLine* line)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    ComPtr<IHostText> caption;
+    if (line && SUCCEEDED(master.GetJobKindText(caption.Put(), nullptr)) && caption)
+        SetLinePropertyHostText(line, 0, caption);
+    return true;
+}

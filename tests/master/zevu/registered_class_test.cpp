@@ -1,0 +1,121 @@
+#include "host/exchange_interfaces.h"
+#include "host/expense_master.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+class RegisteredClassTest : public HostTest
+{
+protected:
+    CQVKMaster& master = AddCostTable();
+};
+
+struct NamedIid
+{
+    const char* name;
+    IID iid;
+};
+
+TEST_F(RegisteredClassTest, ItsInterfacesShareOneIdentity)
+{
+    const NamedIid answered[] = {
+        {"CQVKMaster", IID_CQVKMaster},
+        {"ISupportErrorInfo", __uuidof(ISupportErrorInfo)},
+        {"ITransForm", __uuidof(ITransForm)},
+        {"IExpenseMasterCopyTune", __uuidof(IExpenseMasterCopyTune)},
+        {"IMasterPropDlgCalcDisabler", __uuidof(IMasterPropDlgCalcDisabler)},
+        {"IDatabaseChangeDisable", __uuidof(IDatabaseChangeDisable)},
+        {"INewCalcUnacMachLabCost4122", __uuidof(INewCalcUnacMachLabCost4122)},
+        {"INewCalcIndirectRound4111", __uuidof(INewCalcIndirectRound4111)},
+    };
+    const ComPtr<IUnknown> identity = QueryAs<IUnknown>(&master);
+
+    for (const NamedIid& entry : answered) {
+        SCOPED_TRACE(entry.name);
+        ComPtr<IUnknown> object;
+        ASSERT_EQ(master.QueryInterface(entry.iid, object.PutVoid()), S_OK);
+        EXPECT_EQ(QueryAs<IUnknown>(object), identity);
+        EXPECT_EQ(QueryAs<IUnknown>(object, IID_CQVKMaster).Get(), static_cast<IUnknown*>(&master));
+        ComPtr<IUnknown> again;
+        ASSERT_EQ(object->QueryInterface(entry.iid, again.PutVoid()), S_OK);
+        EXPECT_EQ(again, object);
+    }
+}
+
+TEST_F(RegisteredClassTest, InterfacesOfTheChainThatTheHostMustNotReachAreRefused)
+{
+    ComPtr<IUnknown> object;
+    EXPECT_EQ(master.QueryInterface(__uuidof(INewCalcFormulaRound405x), object.PutVoid()), E_NOINTERFACE);
+    EXPECT_EQ(master.QueryInterface(__uuidof(IExpenseMasterMTSN), object.PutVoid()), E_NOINTERFACE);
+}
+
+TEST_F(RegisteredClassTest, LeavesErrorInfoOnlyForTheExchange)
+{
+    const auto support = QueryAs<ISupportErrorInfo>(&master);
+    ASSERT_TRUE(support);
+
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(__uuidof(IPelitExchange)), S_OK);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(__uuidof(IExpenseMaster)), S_FALSE);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_CQVKMaster), S_FALSE);
+}
+
+TEST_F(RegisteredClassTest, MapsTransformationKindsToTheirFormulaFields)
+{
+    const auto transform = QueryAs<ITransForm>(&master);
+    ASSERT_TRUE(transform);
+    struct Case
+    {
+        int kind;
+        HRESULT result;
+        int field;
+    };
+    const Case cases[] = {{1, S_OK, 4}, {3, S_OK, 4}, {7, S_OK, 4}, {2, S_OK, 7},    {4, S_OK, 7},
+                          {5, S_OK, 7}, {6, S_OK, 7}, {9, S_OK, 7}, {8, E_FAIL, -1}, {0, E_FAIL, -1}};
+    for (const Case& c : cases) {
+        int field = 99;
+        EXPECT_EQ(transform->MapLineType(c.kind, &field), c.result) << c.kind;
+        EXPECT_EQ(field, c.field) << c.kind;
+    }
+    EXPECT_EQ(transform->MapLineType(1, nullptr), E_POINTER);
+}
+
+TEST_F(RegisteredClassTest, MapsFormulaFieldsByVariant)
+{
+    const auto transform = QueryAs<ITransForm>(&master);
+    ASSERT_TRUE(transform);
+    struct Case
+    {
+        int kind;
+        int variant;
+        HRESULT result;
+        int field;
+    };
+    const Case cases[] = {{2, 0, S_OK, 5},       {4, 0, S_OK, 5},       {7, 0, S_OK, 5},      {7, 1, S_OK, 6},
+                          {3, 0, E_NOTIMPL, -1}, {2, 1, E_NOTIMPL, -1}, {7, 2, E_NOTIMPL, -1}};
+    for (const Case& c : cases) {
+        int field = 99;
+        EXPECT_EQ(transform->MapLineTypeEx(c.kind, &field, 0, c.variant), c.result)
+            << c.kind << "/" << c.variant;
+        EXPECT_EQ(field, c.field) << c.kind << "/" << c.variant;
+    }
+    EXPECT_EQ(transform->MapLineTypeEx(7, nullptr, 0, 1), E_POINTER);
+}
+
+TEST_F(RegisteredClassTest, TellsItsIdentity)
+{
+    GUID info = IID_IUnknown;
+    master.GetStorageInfo(&info);
+    EXPECT_EQ(info, GUID_NULL);
+
+    EXPECT_STREQ(master.GetTypeName(), L"Expenses2B");
+    EXPECT_STREQ(master.GetSettingsSection(), "ExpenseTabrelon");
+
+    const auto tune = QueryAs<IExpenseMasterCopyTune>(&master);
+    ASSERT_TRUE(tune);
+    EXPECT_EQ(tune->Reserved3(), S_FALSE);
+    EXPECT_EQ(tune->Reserved4(), S_FALSE);
+}
+
+} // namespace
