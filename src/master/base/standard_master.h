@@ -13,9 +13,13 @@
 #include "host/host_services.h"
 #include "host/property_page.h"
 #include "master/base/amount_table.h"
+#include "master/base/cell_hooks.h"
+#include "master/base/line_hooks.h"
 #include "master/base/line_tree.h"
 #include "master/base/line_types.h"
+#include "master/base/property_hooks.h"
 #include "master/base/property_table.h"
+#include "master/base/storage_hooks.h"
 
 #include <cstdint>
 #include <memory>
@@ -60,14 +64,18 @@ struct CDocumentLink
     void Notify(int32_t code, IUnknown* object, int32_t value, IUnknown* extra = nullptr) const;
 };
 
-class CStandardMaster : public CQVKMaster
+class CStandardMaster : public CQVKMaster,
+                        public CMasterPropertyHooks,
+                        public CMasterCellHooks,
+                        public CMasterLineHooks,
+                        public CMasterStorageHooks
 {
 public:
     /// Answers for the master protocol in the interface list of a COM object.
     static bool AnswersTo(REFIID iid) { return iid == IID_CQVKMaster; }
 
     CStandardMaster();
-    virtual ~CStandardMaster();
+    ~CStandardMaster() override;
 
     CStandardMaster(const CStandardMaster&) = delete;
     CStandardMaster& operator=(const CStandardMaster&) = delete;
@@ -194,72 +202,52 @@ public:
     bool STDMETHODCALLTYPE Reserved106() override { return false; }
     void STDMETHODCALLTYPE WalkResourceEnumerators() override;
 
-    // Properties.
-    /// Creates the kept value objects of the installed tables; derived constructors call it after installing
-    /// a table.
-    virtual void InitProperties();
-    /// A new value object of the descriptor, kept for its id; null when its class cannot be created.
-    virtual ComPtr<IQVCellData> CreatePropertyValue(const PROPERTY_DESCRIPTOR& descriptor);
-    /// Refreshes (`set` false, before a kept value is handed out) or reacts to (`set` true) a kept value.
-    virtual void SetLineProperty(int32_t id, IQVCellData* value, bool set);
-    /// Switches the flag of a field's state (when it is not already so).
-    virtual void SetPropertyFlag(IUnknown* object, int32_t id, int32_t flag);
-    virtual HRESULT LoadCommonDefaults();
-    virtual HRESULT LoadTypeDefaults();
-    virtual int32_t GetDefaultDigits(const char*, int32_t defaultValue) { return defaultValue; }
+    // CMasterPropertyHooks
+    void InitProperties() override;
+    ComPtr<IQVCellData> CreatePropertyValue(const PROPERTY_DESCRIPTOR& descriptor) override;
+    void SetLineProperty(int32_t id, IQVCellData* value, bool set) override;
+    void SetPropertyFlag(IUnknown* object, int32_t id, int32_t flag) override;
+    HRESULT LoadCommonDefaults() override;
+    HRESULT LoadTypeDefaults() override;
 
-    // Cells.
-    /// The static descriptor of a column the master serves; null for another.
-    virtual const COLUMN_INFO* GetColumnInfo(int32_t column);
-    virtual HRESULT GetLineColumns(IFormLine* line, std::vector<const COLUMN_INFO*>& columns);
-    virtual HRESULT CreateCellEditor(int32_t column, IQVCellData** editor);
-    virtual HRESULT TransferColumn9(IFormLine* line, IQVCellData* editor, int32_t column, bool write);
-    virtual HRESULT TransferStateBit0(IFormLine* line, IQVCellData* editor, int32_t column, bool write);
-    virtual HRESULT TransferPrintFlag(IFormLine* line, IQVCellData* editor, int32_t column, bool write);
-    virtual bool AcceptsTextInput(IFormLine*, int32_t) { return false; }
-    virtual HRESULT ParseCellInput(IFormLine* line, int32_t column, IQVCellData* editor, IQVCellData** value);
+    // CMasterCellHooks
+    const COLUMN_INFO* GetColumnInfo(int32_t column) override;
+    HRESULT GetLineColumns(IFormLine* line, std::vector<const COLUMN_INFO*>& columns) override;
+    HRESULT CreateCellEditor(int32_t column, IQVCellData** editor) override;
+    HRESULT TransferColumn9(IFormLine* line, IQVCellData* editor, int32_t column, bool write) override;
+    HRESULT TransferStateBit0(IFormLine* line, IQVCellData* editor, int32_t column, bool write) override;
+    HRESULT TransferPrintFlag(IFormLine* line, IQVCellData* editor, int32_t column, bool write) override;
+    HRESULT ParseCellInput(IFormLine* line, int32_t column, IQVCellData* editor,
+                           IQVCellData** value) override;
 
-    // Lines.
-    /// The line before `line`, or (for a type id other than -1) the nearest one before it of that type.
-    virtual HRESULT FindLine(IFormLine* line, int32_t typeId, IFormLine** found);
-    virtual bool HasLineType(const LINE_TYPE_KEY& key);
-    virtual bool IsEmptyCalculation();
-    virtual bool RetypeResourceLine(IFormLine*) { return false; }
-    virtual int32_t IsValidLine(IFormLine*) { return 0; }
-    virtual int32_t HasLineFactors(IFormLine*) { return 0; }
-    /// 0 when the line has none.
-    virtual int32_t GetLineIndexFactors(IFormLine*, double*, double*, double*, double*) { return 0; }
-    /// -2 when the line has none.
-    virtual int32_t GetLineIndirectJobKindID(IFormLine*) { return -2; }
-    virtual void PublishLineFactors(IFormLine* line);
+    // CMasterLineHooks
+    HRESULT FindLine(IFormLine* line, int32_t typeId, IFormLine** found) override;
+    bool HasLineType(const LINE_TYPE_KEY& key) override;
+    bool IsEmptyCalculation() override;
+    void PublishLineFactors(IFormLine* line) override;
 
-    // Amounts.
+    // CMasterStorageHooks
+    uint32_t GetDataVersion() override { return m_dataVersion; }
+    bool IsCurrentVersion() override { return m_loadedVersion <= m_dataVersion; }
+    bool SaveVersion(IStorage* storage) override;
+    bool SaveSettings(IStorage* storage) override;
+    bool LoadSettings(IStorage* storage) override;
+    bool SaveProperties(IStorage* storage) override;
+    bool LoadProperties(IStorage* storage) override;
+    bool SaveCompatibility36(IStorage* storage) override;
+    bool LoadCompatibility36(IStorage* storage) override;
+    bool SaveCompatibility40(IStorage* storage) override;
+    bool LoadCompatibility40(IStorage* storage) override;
+    bool SaveCompatibility41(IStorage* storage) override;
+    bool LoadCompatibility41(IStorage* storage) override;
+    bool SaveAmounts(IStorage* storage) override;
+    bool LoadAmounts(IStorage* storage) override;
+    int32_t SaveLineTree(IStorage* storage) override;
+    int32_t LoadLineTree(IStorage* storage) override;
+    bool ApplyCompat40Flag(IFieldValue* object, bool which) override;
+
+    /// The distinct (job kind, job kind, type) triples of the amounts.
     virtual bool GetAmountKeys(CountedArray<AMOUNT_TYPE_KEY>* keys);
-
-    // Storage. Each answers false for a null storage; failures throw unless said otherwise.
-    virtual bool SaveVersion(IStorage* storage);
-    virtual uint32_t GetDataVersion() { return m_dataVersion; }
-    /// Whether a document of the loaded version can be read.
-    virtual bool IsCurrentVersion() { return m_loadedVersion <= m_dataVersion; }
-    virtual bool SaveSettings(IStorage* storage);
-    virtual bool LoadSettings(IStorage* storage);
-    virtual bool SaveProperties(IStorage* storage);
-    /// Stops quietly at the first fault.
-    virtual bool LoadProperties(IStorage* storage);
-    virtual HRESULT OnPropertySaving(int32_t*) { return S_OK; }
-    virtual HRESULT OnPropertyLoaded(int32_t*) { return S_OK; }
-    virtual bool SaveCompatibility36(IStorage* storage);
-    virtual bool LoadCompatibility36(IStorage* storage);
-    virtual bool SaveCompatibility40(IStorage* storage);
-    virtual bool LoadCompatibility40(IStorage* storage);
-    virtual bool SaveCompatibility41(IStorage* storage);
-    virtual bool LoadCompatibility41(IStorage* storage);
-    virtual bool SaveAmounts(IStorage* storage);
-    /// Falls back on the older streams; never fails.
-    virtual bool LoadAmounts(IStorage* storage);
-    virtual int32_t SaveLineTree(IStorage* storage);
-    /// Never fails; answers the number of lines lost, after saying which in the host's log.
-    virtual int32_t LoadLineTree(IStorage* storage);
 
     // Others.
     /// "MasterID = %d, FormID = %d." for traces; throws Exception without a form.
@@ -268,7 +256,6 @@ public:
     virtual double RoundValue(double value, int32_t digits);
     /// Hands a page to the sheet, or destroys it without one.
     virtual void AddPropertyPage(IHostPropertySheet* sheet, CDlgPropBase* page, int32_t value);
-    virtual bool ApplyCompat40Flag(IFieldValue* object, bool which);
 
     /// The grouping value of a form in the held document; -1 without one.
     static int32_t CallHeldObjectSlot5(IHostDocument* document, int32_t value);
