@@ -4,6 +4,7 @@
 #include "common/host_values.h"
 #include "common/quellmark_client.h"
 #include "common/registry_key.h"
+#include "devhost/storage/memory_storage.h"
 #include "host/host_ids.h"
 
 #include <gmock/gmock.h>
@@ -256,6 +257,37 @@ TEST_F(MasterPropertiesTest, NumberFormatsComeFromTheSettingsSection)
     EXPECT_EQ(number, 2);
     EXPECT_EQ(money, 0);
     EXPECT_EQ(Property(master, Property::IndirectRateDigits)->GetInt(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MasterPropertiesTest, TheStoredSettingsGiveTheBaseDate)
+{
+    TestMaster& master = AddMaster();
+    const devhost::MemoryStorage storage;
+    storage.Put(L"Settings", devhost::BytesOf(77, 4, 2021, 3, 2, 1, std::uint8_t{1}));
+
+    EXPECT_TRUE(master.LoadSettings(storage.Get()));
+
+    EXPECT_NE(master.GetMasterID(), 77);
+    EXPECT_EQ(master.GetSection(), 3);
+    EXPECT_TRUE(master.IsCalcSuspended());
+    SYSTEMTIME date{};
+    QueryAs<IQVDateCellData>(Property(master, Property::BaseDate))->GetDate(&date);
+    EXPECT_EQ(date.wMonth, 4);
+    EXPECT_EQ(date.wYear, 2021);
+    EXPECT_EQ(date.wDay, 1);
+}
+
+TEST_F(MasterPropertiesTest, NamesItselfInTraces)
+{
+    TestMaster& master = AddMaster();
+    EXPECT_EQ(master.FormatIdentity(), L"MasterID = " + std::to_wstring(master.GetMasterID()) +
+                                           L", FormID = " + std::to_wstring(form.Id()) + L".");
+    master.SetForm(nullptr);
+    EXPECT_THROW(master.FormatIdentity(), Exception);
 }
 
 } // namespace
