@@ -139,15 +139,20 @@ bool CStandardMaster::LoadSettings(IStorage* storage)
 {
     if (!storage)
         return false;
-    CStreamReader in(OpenSubStream(storage, kSettingsStream));
-    // The master id is the document's to give; the stored one is not taken back.
-    in.Read<int32_t>();
-    in.Read(m_month);
-    in.Read(m_year);
-    in.Read(m_section);
-    in.Read(m_moneyDigits);
-    in.Read(m_numberDigits);
-    in.Read(m_calcSuspended);
+    // A damaged stream keeps what was read before the damage, which the storage helpers have reported; the
+    // rest of the storage is read all the same.
+    try {
+        CStreamReader in(OpenSubStream(storage, kSettingsStream));
+        // The master id is the document's to give; the stored one is not taken back.
+        in.Read<int32_t>();
+        in.Read(m_month);
+        in.Read(m_year);
+        in.Read(m_section);
+        in.Read(m_moneyDigits);
+        in.Read(m_numberDigits);
+        in.Read(m_calcSuspended);
+    } catch (const ECOMError&) {
+    }
     SetMasterPropertyMonthYear(this, Property::BaseDate, m_month, m_year);
     return true;
 }

@@ -327,6 +327,29 @@ TEST_F(MasterStorageTest, WhatTheLinesShareMayBeMissing)
     EXPECT_THAT(Log(), ElementsAre(EndsWith(L"Часть строк потеряны. Тестовый расчет")));
 }
 
+TEST_F(MasterStorageTest, DamagedSettingsKeepWhatCameBeforeAndTheRestLoads)
+{
+    TestMaster& master = WithLines(2);
+    master.SetSection(3);
+    master.SetPrecision(5, 4);
+    const MemoryStorage storage;
+    master.Save(storage.Get());
+    storage.Stream(L"Settings").resize(18);
+
+    TestMaster& copy = Reload(storage.Get());
+
+    EXPECT_EQ(copy.GetSection(), 3);
+    int32_t number = 0, money = 0;
+    copy.GetPrecision(&number, &money);
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(copy.Lines().size(), 2u);
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_THAT(Log()[0], HasSubstr(L"Settings"));
+
+    storage.Remove(L"Settings");
+    EXPECT_EQ(Reload(storage.Get()).Lines().size(), 2u);
+}
+
 TEST_F(MasterStorageTest, ADamagedPropertyEndsThePropertiesButNotTheLoad)
 {
     TestMaster& master = WithLines(1);
