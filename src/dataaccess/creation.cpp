@@ -1,7 +1,9 @@
 #include "dataaccess/data_access.h"
 
+#include "dataaccess/bde_consumer.h"
 #include "dataaccess/fb_consumer.h"
 #include "dataaccess/fb_service.h"
+#include "dataaccess/oledb_consumer.h"
 
 #include <span>
 
@@ -22,6 +24,8 @@ ComPtr<Interface> Make()
 
 const DataClass<IDBDataConsumer> kConsumers[] = {
     {CLSID_FBConsumer, &Make<CDBDataConsumer_FB, IDBDataConsumer>},
+    {CLSID_BDEConsumer, &Make<CDBDataConsumer_BDE, IDBDataConsumer>},
+    {CLSID_OLEDBConsumer, &Make<CDBDataConsumer_OLEDB, IDBDataConsumer>},
 };
 
 const DataClass<IDBService> kServices[] = {
