@@ -26,8 +26,11 @@ void DDX_Text(CDataExchange& exchange, int id, std::string& text)
 
 void DDX_Text(CDataExchange& exchange, int id, std::string& text, int maxLength)
 {
-    DDX_Text(exchange, id, text);
     exchange.Item(id).Send(EM_SETLIMITTEXT, maxLength);
+    DDX_Text(exchange, id, text);
+    // A longer text that was put into the control by the program is not stopped by the limit.
+    if (exchange.IsSaving() && text.size() > static_cast<size_t>(maxLength))
+        text.resize(maxLength);
 }
 
 void DDX_Check(CDataExchange& exchange, int id, bool& checked)

@@ -30,7 +30,8 @@ private:
 };
 
 void DDX_Text(CDataExchange& exchange, int id, std::string& text);
-/// The same for an edit into which no more than `maxLength` characters can be typed.
+/// The same for an edit into which no more than `maxLength` characters can be typed; a longer text read from
+/// it is cut to that length.
 void DDX_Text(CDataExchange& exchange, int id, std::string& text, int maxLength);
 
 void DDX_Check(CDataExchange& exchange, int id, bool& checked);

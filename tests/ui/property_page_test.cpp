@@ -1,0 +1,211 @@
+#include "common/property_page.h"
+#include "common/resource_proxy.h"
+#include "devhost/ui/property_sheet.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/message_boxes.h"
+#include "tests/ui/test_page_ids.h"
+#include "ui/number_field.h"
+#include "ui/resource_ids.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+/// What the test page applies.
+struct Applied
+{
+    int count = 0;
+    std::string text;
+    double number = 0.0;
+};
+
+class CTestPage : public CDlgPropBase
+{
+public:
+    CTestPage(std::string title, Applied& applied, UINT templateId = IDD_TEST_PAGE)
+        : CDlgPropBase(std::move(title), {}, templateId), m_applied(applied)
+    {
+    }
+
+    std::string m_text = "Бетон";
+    double m_number = 2.5;
+
+protected:
+    void DoDataExchange(CDataExchange& exchange) override
+    {
+        DDX_Text(exchange, IDC_TEST_TEXT, m_text);
+        DDX_TextLocaleDouble(exchange, IDC_TEST_NUMBER, m_number);
+    }
+
+    void OnOK() override
+    {
+        ++m_applied.count;
+        m_applied.text = m_text;
+        m_applied.number = m_number;
+    }
+
+private:
+    Applied& m_applied;
+};
+
+class PropertyPageTest : public testing::Test
+{
+protected:
+    /// A page with its first reference held by the test.
+    ComPtr<IDlgPropBase> NewPage(const std::string& title, UINT templateId = IDD_TEST_PAGE)
+    {
+        return ComPtr<IDlgPropBase>(new CTestPage(title, applied, templateId));
+    }
+
+    Applied applied;
+    ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+};
+
+TEST_F(PropertyPageTest, TheSheetShowsItsPagesAsChildrenAndAppliesWhatWasTyped)
+{
+    ThrowIfFailed(sheet->AddPage(NewPage("Первая").Get(), 0));
+    ThrowIfFailed(sheet->AddPage(NewPage("Вторая").Get(), 1));
+    sheet->Open();
+    EXPECT_THAT(sheet->Titles(), ElementsAre("Первая", "Вторая"));
+
+    const DialogDriver page = sheet->CurrentPage();
+    EXPECT_EQ(page.Handle(), sheet->Page(1).GetWindow()->Handle()) << "the flag opens the sheet on its page";
+    EXPECT_TRUE(page.Style() & WS_CHILD);
+    EXPECT_FALSE(page.Style() & WS_CAPTION);
+    EXPECT_EQ(sheet->Page(1).GetState(), 1);
+    EXPECT_EQ(sheet->Page(0).GetState(), 0);
+    EXPECT_EQ(page.TextOf(IDC_TEST_NUMBER), "2,5");
+
+    page.Type(IDC_TEST_TEXT, "Щебень");
+    page.Type(IDC_TEST_NUMBER, "3.75");
+    page.Screenshot("property_sheet");
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_EQ(applied.count, 1) << "a page that was never shown is not applied";
+    EXPECT_EQ(applied.text, "Щебень");
+    EXPECT_EQ(applied.number, 3.75);
+    EXPECT_EQ(page.TextOf(IDC_TEST_NUMBER), "3,75") << "the separator becomes the user's";
+}
+
+TEST_F(PropertyPageTest, APageThatRefusesANumberAppliesNothingAndKeepsTheFocus)
+{
+    ThrowIfFailed(sheet->AddPage(NewPage("Первая").Get(), 0));
+    ThrowIfFailed(sheet->AddPage(NewPage("Вторая").Get(), 0));
+    sheet->Open();
+    const DialogDriver page = sheet->CurrentPage();
+    page.Type(IDC_TEST_TEXT, "Щебень");
+    page.Type(IDC_TEST_NUMBER, "3,75 м");
+
+    MessageBoxUser boxes({IDOK, IDOK});
+    EXPECT_FALSE(sheet->Apply());
+    EXPECT_EQ(applied.count, 0);
+    EXPECT_EQ(page.FocusedId(), IDC_TEST_NUMBER);
+    EXPECT_FALSE(sheet->Select("Вторая")) << "nor can the page be left";
+    EXPECT_EQ(sheet->CurrentPage().Handle(), page.Handle());
+    EXPECT_THAT(boxes.Texts(), ElementsAre(L"Введите число.", L"Введите число."));
+}
+
+TEST_F(PropertyPageTest, EscapeInAPageCancelsTheSheet)
+{
+    ThrowIfFailed(sheet->AddPage(NewPage("Первая").Get(), 0));
+    ModalUser user([&](DialogDriver) {
+        DialogDriver page = sheet->CurrentPage();
+        page.Type(IDC_TEST_TEXT, "Щебень");
+        page.Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+    EXPECT_EQ(applied.count, 0);
+}
+
+TEST_F(PropertyPageTest, APageMakesOneWindowAndAnswersForItBeforeItHasOne)
+{
+    const ComPtr<IDlgPropBase> page = NewPage("Первая");
+    EXPECT_TRUE(page->SaveData()) << "nothing to read yet";
+    EXPECT_EQ(page->GetWindow()->Handle(), nullptr);
+
+    ThrowIfFailed(sheet->AddPage(page.Get(), 0));
+    sheet->Open();
+    const HWND window = page->GetWindow()->Handle();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(page->Create(sheet->Handle()), S_OK);
+    EXPECT_EQ(page->GetWindow()->Handle(), window);
+}
+
+TEST_F(PropertyPageTest, APageWithoutItsTemplateFailsToCreate)
+{
+    const ComPtr<IDlgPropBase> page = NewPage("Без шаблона", /*templateId=*/9999);
+    EXPECT_EQ(page->Create(nullptr), E_FAIL);
+    EXPECT_EQ(page->GetWindow()->Handle(), nullptr);
+    EXPECT_THROW(
+        {
+            ThrowIfFailed(sheet->AddPage(page.Get(), 0));
+            sheet->Open();
+        },
+        ECOMError);
+}
+
+TEST_F(PropertyPageTest, ANewPageIsUntitledInNoCategoryAndKeepsWhatTheHostSets)
+{
+    const ComPtr<IDlgPropBase> page(new CDlgPropBase);
+    std::string text;
+    GUID category = PageCategory::Cell;
+    page->GetTitle(text);
+    EXPECT_EQ(text, "<Нет названия>");
+    page->GetCaption(text);
+    EXPECT_EQ(text, "<Нет названия>");
+    page->GetCategoryGuid(category);
+    EXPECT_EQ(category, GUID_NULL);
+
+    page->SetCategory(PageCategory::Line, PageCategory::Calculation, "Строка");
+    page->SetCategoryIds(1, 2, 3, 4);
+    GUID parent{};
+    int ids[4] = {};
+    page->GetCategoryGuid(category);
+    page->GetParentCategoryGuid(parent);
+    page->GetCaption(text);
+    page->GetCategoryIds(ids[0], ids[1], ids[2], ids[3]);
+    EXPECT_EQ(category, PageCategory::Line);
+    EXPECT_EQ(parent, PageCategory::Calculation);
+    EXPECT_EQ(text, "Строка");
+    EXPECT_THAT(ids, ElementsAre(1, 2, 3, 4));
+}
+
+/// A page whose template is in the resource library.
+class CLibraryPage : public CDlgPropBaseTamsorel
+{
+public:
+    CLibraryPage() : CDlgPropBaseTamsorel("Значения", {}, IDD_VALUES_PAGE) {}
+};
+
+TEST_F(PropertyPageTest, ALibraryPageTakesItsTemplateFromTheLibraryAndRestoresTheHandle)
+{
+    ThrowIfFailed(sheet->AddPage(ComPtr<IDlgPropBase>(new CLibraryPage).Get(), 0));
+    sheet->Open();
+    EXPECT_NE(sheet->CurrentPage().Item(IDC_VALUES).Handle(), nullptr);
+    EXPECT_EQ(GetCurrentResourceHandle(), GetOwnResourceInstance());
+}
+
+TEST(ResourceHandleSwitchTest, SwitchesNestAndASwitchFromNoHandleRestoresNothing)
+{
+    const HINSTANCE own = GetOwnResourceInstance();
+    const HINSTANCE library = GetResourceProxy().GetResourceHandle();
+    {
+        const CResourceHandleSwitch outer(library);
+        {
+            const CResourceHandleSwitch inner(own);
+            EXPECT_EQ(GetCurrentResourceHandle(), own);
+        }
+        EXPECT_EQ(GetCurrentResourceHandle(), library);
+    }
+    EXPECT_EQ(GetCurrentResourceHandle(), own);
+
+    SetCurrentResourceHandle(nullptr);
+    {
+        const CResourceHandleSwitch fromNothing(library);
+    }
+    EXPECT_EQ(GetCurrentResourceHandle(), library);
+    SetCurrentResourceHandle(own);
+}
+
+} // namespace
