@@ -3,6 +3,8 @@
 #include "devhost/oledb/cell_conversion.h"
 #include "devhost/oledb/statement.h"
 
+#include <cstdint>
+
 namespace devhost::oledb_provider {
 
 namespace {
@@ -15,10 +17,15 @@ bool ToCell(const OleDbColumn& column, const Literal& literal, OleDbCell* cell)
     switch (literal.kind) {
     case Literal::Kind::Null:
         return true;
-    case Literal::Kind::Integer:
-        *cell = OleDbCell::Of(literal.integer);
+    case Literal::Kind::Integer: {
+        // Like the engines it stands for, an integer column takes an unsigned 32-bit literal as its bits.
+        long long value = literal.integer;
+        if (column.type == DBTYPE_I4 && value > INT32_MAX && value <= UINT32_MAX)
+            value -= 1LL << 32;
+        *cell = OleDbCell::Of(value);
         type = DBTYPE_I8;
         break;
+    }
     case Literal::Kind::Real:
         *cell = OleDbCell::Of(literal.real);
         type = DBTYPE_R8;

@@ -187,6 +187,12 @@ TEST_F(OleDbLayerTest, RunsStatementsWithoutRowsAndAnswersTheProvidersFailures)
     EXPECT_THAT(Database().statements, ElementsAre(L"UPDATE Prices SET Price = 1.5 WHERE Code = '101-0782'",
                                                    L"SELECT * FROM Broken", L"SELECT * FROM Missing"));
     EXPECT_EQ(Database().Find(L"Prices")->rows[0][2].bytes, OleDbCell::Of(1.5).bytes);
+
+    // A section of -1 written as an unsigned number.
+    EXPECT_EQ(command.Open(m_session.Get(), L"INSERT INTO  Prices(Code, [Count]) VALUES( '9', 4294967295);",
+                           nullptr, nullptr, oledb::kDefaultDialect, oledb::RowsetRequest::None),
+              S_OK);
+    EXPECT_EQ(Database().Find(L"Prices")->rows.back()[3].bytes, OleDbCell::Of<LONG>(-1).bytes);
 }
 
 TEST_F(OleDbLayerTest, LocalTransactionsCommitAndAbort)
