@@ -4,7 +4,7 @@
 #include "dataaccess/bde_rowset.h"
 
 #include <algorithm>
-#include <array>
+#include <span>
 
 namespace {
 

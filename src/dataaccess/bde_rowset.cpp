@@ -100,7 +100,7 @@ std::optional<int32_t> AsInt(const Number& number)
     return static_cast<int32_t>(truncated);
 }
 
-/// Reads with the record buffer of the engine; what it holds is the engine's.
+/// Runs a read; any failure gives the neutral answer, and nothing is reported.
 template <class Value>
 Value OrNeutral(Value neutral, auto&& read) noexcept
 {
