@@ -245,30 +245,6 @@ HRESULT RowsetObject::MapColumnIDs(DBORDINAL, const DBID[], DBORDINAL[])
     return E_NOTIMPL;
 }
 
-HRESULT RowsetObject::GetProperties(ULONG, const DBPROPIDSET[], ULONG* setCount, DBPROPSET** properties)
-{
-    if (!setCount || !properties)
-        return E_INVALIDARG;
-    *setCount = 0;
-    *properties = nullptr;
-    return S_OK;
-}
-
-HRESULT RowsetObject::GetReferencedRowset(DBORDINAL, REFIID, IUnknown** rowset)
-{
-    if (rowset)
-        *rowset = nullptr;
-    return DB_E_BADORDINAL;
-}
-
-HRESULT RowsetObject::GetSpecification(REFIID, IUnknown** specification)
-{
-    if (!specification)
-        return E_INVALIDARG;
-    *specification = nullptr;
-    return S_FALSE;
-}
-
 HRESULT RowsetObject::DeleteRows(HCHAPTER, DBCOUNTITEM, const HROW[], DBROWSTATUS[])
 {
     return E_NOTIMPL;

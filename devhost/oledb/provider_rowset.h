@@ -33,8 +33,8 @@ private:
 };
 
 /// A forward-only snapshot of rows; rows inserted through it go into its table too.
-class RowsetObject : public ComObject<IRowset, IAccessor, IColumnsInfo, IRowsetInfo, IRowsetChange,
-                                      IConnectionPointContainer>
+class RowsetObject
+    : public ComObject<IRowset, IAccessor, IColumnsInfo, IRowsetChange, IConnectionPointContainer>
 {
 public:
     RowsetObject(std::shared_ptr<OleDbDatabase> database, ResultRows rows);
@@ -65,12 +65,6 @@ public:
     HRESULT STDMETHODCALLTYPE GetColumnInfo(DBORDINAL* count, DBCOLUMNINFO** columns,
                                             OLECHAR** strings) override;
     HRESULT STDMETHODCALLTYPE MapColumnIDs(DBORDINAL count, const DBID ids[], DBORDINAL ordinals[]) override;
-
-    // IRowsetInfo
-    HRESULT STDMETHODCALLTYPE GetProperties(ULONG count, const DBPROPIDSET sets[], ULONG* setCount,
-                                            DBPROPSET** properties) override;
-    HRESULT STDMETHODCALLTYPE GetReferencedRowset(DBORDINAL ordinal, REFIID iid, IUnknown** rowset) override;
-    HRESULT STDMETHODCALLTYPE GetSpecification(REFIID iid, IUnknown** specification) override;
 
     // IRowsetChange
     HRESULT STDMETHODCALLTYPE DeleteRows(HCHAPTER chapter, DBCOUNTITEM count, const HROW rows[],
