@@ -376,6 +376,8 @@ bool CDBRowset_BDE::GetVariant(int32_t column, VARIANT* value)
         return false;
     return OrNeutral(false, [&] {
         FieldRead read = ReadField(column);
+        // Once the record is read, the caller's value goes, also for a type that has no VARIANT.
+        PutVariant(value, Variant());
         std::optional<Variant> made = VariantOf(read, column);
         if (!made)
             return false;

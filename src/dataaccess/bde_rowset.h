@@ -31,7 +31,8 @@ public:
     bool STDMETHODCALLTYPE GetDateTime(int32_t column, SYSTEMTIME* value) override;
     /// A blob, followed by one zero byte.
     ComPtr<IStream> STDMETHODCALLTYPE GetBytes(int32_t column) override;
-    /// A NULL value gives the empty value of the column's type (VT_NULL for a blob).
+    /// A NULL value gives the empty value of the column's type (VT_NULL for a blob). The caller's value is
+    /// cleared once the record is read, also for a type without a VARIANT, which answers false.
     bool STDMETHODCALLTYPE GetVariant(int32_t column, VARIANT* value) override;
     int32_t STDMETHODCALLTYPE GetColumnCount() override;
     std::string STDMETHODCALLTYPE GetColumnName(int32_t column) override;

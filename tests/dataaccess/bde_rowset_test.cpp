@@ -113,11 +113,14 @@ TEST_F(BdeRowsetTest, ReadsEachTypeByItsRules)
     const Variant photo = VariantAt(kPhoto);
     ASSERT_EQ(photo.vt, VT_UNKNOWN);
     EXPECT_EQ(BytesOf(QueryAs<IStream>(photo.punkVal).Get()), std::string("\x01\x02\x00\x03\x00", 5));
-    Variant untouched(5L);
     for (const int32_t column : {kRaw, kStamp, kOdd}) {
-        EXPECT_FALSE(m_rows->GetVariant(column, &untouched)) << column;
-        EXPECT_EQ(untouched.lVal, 5);
+        Variant cleared(5L);
+        EXPECT_FALSE(m_rows->GetVariant(column, &cleared)) << column;
+        EXPECT_EQ(cleared.vt, VT_EMPTY) << column;
     }
+    Variant untouched(5L);
+    EXPECT_FALSE(m_rows->GetVariant(kFieldCount, &untouched));
+    EXPECT_EQ(untouched.lVal, 5) << "no record was read";
     EXPECT_FALSE(m_rows->GetVariant(kName, nullptr));
 }
 
