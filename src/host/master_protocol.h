@@ -26,6 +26,7 @@ struct IExternalPartCalculator;
 struct ICopyContext;
 struct IEnumLines;
 struct _EXTENDED_DATA;
+struct BASE_POSITION;
 struct EXPENSE_MATERIAL;
 
 #pragma pack(push, 1)
@@ -171,7 +172,8 @@ struct CQVKMaster : IUnknown
     virtual HRESULT STDMETHODCALLTYPE GetLinesToCopy(int32_t count, const int32_t* ids, LineIdArray* result,
                                                      IStorage* destination) = 0;
     virtual bool STDMETHODCALLTYPE InitNewLine(IFormLine* line) = 0;
-    virtual bool STDMETHODCALLTYPE InitNewLineFromBase(IFormLine* line, int32_t recordId) = 0;
+    /// Fills a new line from the reference-base position it was made from; the position stays the caller's.
+    virtual bool STDMETHODCALLTYPE InitNewLineFromBase(IFormLine* line, const BASE_POSITION* position) = 0;
     virtual bool STDMETHODCALLTYPE CompareLines(IFormLine* line, const EXPENSE_MATERIAL* material,
                                                 int32_t flags, IFormLine** copy) = 0;
     virtual int32_t STDMETHODCALLTYPE InsertExpenseLine(int32_t position, _EXTENDED_DATA* data) = 0;

@@ -97,7 +97,7 @@ public:
     {
         return E_NOTIMPL;
     }
-    bool STDMETHODCALLTYPE InitNewLineFromBase(IFormLine*, int32_t) override { return false; }
+    bool STDMETHODCALLTYPE InitNewLineFromBase(IFormLine*, const BASE_POSITION*) override { return false; }
     bool STDMETHODCALLTYPE CompareLines(IFormLine*, const EXPENSE_MATERIAL*, int32_t, IFormLine**) override
     {
         return false;

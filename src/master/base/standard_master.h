@@ -125,7 +125,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetLinesToCopy(int32_t count, const int32_t* ids, LineIdArray* result,
                                              IStorage* destination) override;
     bool STDMETHODCALLTYPE InitNewLine(IFormLine*) override { return true; }
-    bool STDMETHODCALLTYPE InitNewLineFromBase(IFormLine*, int32_t) override { return false; }
+    bool STDMETHODCALLTYPE InitNewLineFromBase(IFormLine*, const BASE_POSITION*) override { return false; }
     bool STDMETHODCALLTYPE CompareLines(IFormLine* line, const EXPENSE_MATERIAL* material, int32_t flags,
                                         IFormLine** copy) override;
     int32_t STDMETHODCALLTYPE InsertExpenseLine(int32_t, _EXTENDED_DATA*) override { return -1; }
