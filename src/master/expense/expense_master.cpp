@@ -1,17 +1,60 @@
 #include "master/expense/expense_master.h"
 
+#include "common/host_text.h"
+#include "common/host_values.h"
+#include "common/registry_key.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
 #include "master/expense/calc_versions.h"
+#include "master/expense/calculator_classes.h"
 #include "master/expense/copy_tune.h"
 #include "master/expense/error_info.h"
+#include "master/expense/master_property_table.h"
 #include "master/expense/trans_form.h"
 
 namespace {
 
 constexpr char kDefaultSettingsSection[] = "Corvant Settings";
+constexpr uint32_t kDataVersion = 0x4000001;
 
 /// The component category of interchangeable cost tables, to which every expense master belongs.
 constexpr GUID kInterchangeableCostTables = {
     0xE8A3638E, 0xBF9A, 0x4967, {0x8F, 0x20, 0x81, 0x25, 0x4C, 0x3E, 0x4C, 0x70}};
+
+/// Text, empty and section-name lines each form a group of their own; every other line another one.
+constexpr COMPATIBILITY_ENTRY kLineKindTable[] = {
+    {LT_TEXT, 1, 1}, {LT_EMPTY, 2, 1}, {LT_SECTION, 3, 1}, {0, 4, 0}, {-1, 0, 0}};
+
+constexpr int32_t kCompatibility36Bits = 0x7FE58C3F;
+constexpr int32_t kCompatibility40Bits = 0x26080;
+constexpr uint32_t kCalcOptionMask = 0xFF;
+constexpr uint32_t kCalcOptions = 0x1 | 0x2 | 0x4 | 0x10 | 0x40 | 0x80;
+
+/// The options that the user's settings section keeps for properties, in the order they are read.
+struct PropertyOption
+{
+    const char* name;
+    DWORD fallback;
+    int32_t property;
+};
+constexpr PropertyOption kPropertyOptions[] = {
+    {"ChooseMaterials", 1, Property::ChooseMaterial},
+    {"ChooseMachines", 1, Property::ChooseMachine},
+    {"ChooseTransport", 1, Property::ChooseTransport},
+    {"ChooseLoadUnload", 1, Property::ChooseLoadUnload},
+    {"ComputeColumn", 0, Property::ComputedColumn},
+    {"RoundUpSingle", 1, Property::RoundUnitValues},
+    {"ConciderIndirect", 0, Property::TotalWithIndirect},
+    {"DirectWithUnusedMat", 0, Property::SumUnusedMaterials},
+    {"DirectWithUnusedMachine", 0, Property::SumUnusedMachines},
+    // One check box of the master page sets both.
+    {"MatWithCoeff", 0, Property::FactorOnUnusedMaterials},
+    {"MatWithCoeff", 0, Property::MaterialFactorInMaterialLine},
+    {"IterationRound", 1, Property::RoundEachIteration},
+    {"Factors4Totals", 1, Property::CountFactorLines},
+    {"AutoRenum", 1, Property::AutoNumbering},
+    {"SeparateResourceNum", 0, Property::NumberResourcesApart},
+};
 
 } // namespace
 
@@ -19,9 +62,55 @@ CExpenseMaster::CExpenseMaster(const char* objectName)
 {
     m_options.settingsSection = objectName && *objectName ? objectName : kDefaultSettingsSection;
     SetIdentity(GetTypeName(), m_options.settingsSection.c_str());
+    SetDataVersion(kDataVersion);
+    MutableLineTypes().compatibility = kLineKindTable;
+    MutableProperties().SetFirst(ExpenseMasterPropertyTable());
+    InitProperties();
+    SetCompatibility36(Compatibility36() | kCompatibility36Bits);
+    SetCompatibility40(Compatibility40() | kCompatibility40Bits);
+    COMPAT_FLAGS& calcOptions = MutableCompatibilitySwitches();
+    if (!calcOptions.reserved) {
+        calcOptions.reserved = 1;
+        calcOptions.supported = kCalcOptionMask;
+    }
+    calcOptions.Enable(kCalcOptions);
+
+    const CUniRegistryKey section(MakeRegSectionPath(m_options.settingsSection));
+    if (!section.IsClosed()) {
+        m_options.addResources = section.GetDword("AddRes", 1) != 0;
+        m_options.transportDefault = static_cast<int32_t>(section.GetDword("TransportDefault", 0x10000));
+        m_options.loadUnloadDefault = static_cast<int32_t>(section.GetDword("LoadUnloadDefault", 128));
+        m_options.jobKindOptions = section.GetDword("JobKindType", JobKindOption::Default);
+        FixJobKindOptions();
+    }
+    FillCostKindChoices();
+    if (!section.IsClosed()) {
+        for (const PropertyOption& option : kPropertyOptions)
+            SetMasterPropertyInt(this, option.property,
+                                 static_cast<int32_t>(section.GetDword(option.name, option.fallback)));
+    }
+
+    m_engine.engineClass = kDefaultEngineClass;
+    LoadCalculatorClassList(*this);
+    SetMasterPropertyInt(this, Property::Calculator, RegisterGuidKey(*this, m_engine.engineClass));
+    m_options.statusByte = false;
+    m_recalc.testLog = nullptr;
 }
 
-CExpenseMaster::~CExpenseMaster() = default;
+CExpenseMaster::~CExpenseMaster()
+{
+    m_recalc.testLog = nullptr;
+    m_recalc.changedLines.clear();
+}
+
+void CExpenseMaster::FillCostKindChoices()
+{
+    const auto choices = QueryAs<IQVEnumCellAssociation>(Properties().Value(Property::CostKind));
+    if (!choices)
+        return;
+    for (const COST_KIND_CHOICE& choice : kCostKindChoices)
+        choices->AddItem(choice.iKey, MakeHostText(choice.pCaption).Get(), 0);
+}
 
 void CExpenseMaster::AddInterfaces(ComRoot& identity)
 {
@@ -35,4 +124,10 @@ void CExpenseMaster::GetStorageInfo(GUID* info)
 {
     if (info)
         *info = kInterchangeableCostTables;
+}
+
+HRESULT CInterfaceHooks::CopyTuneReserved3()
+{
+    const int32_t kind = MasterOf(*this).MasterKind();
+    return kind == 2 || kind == 4 || kind == 8 ? S_FALSE : S_OK;
 }

@@ -42,6 +42,13 @@ public:
 
     // The host's protocol.
     void STDMETHODCALLTYPE GetStorageInfo(GUID* info) override;
+    HRESULT STDMETHODCALLTYPE GetPropertyInfo(int32_t id, IHostText** name, int32_t* flags) override;
+    HRESULT STDMETHODCALLTYPE GetProperty(int32_t id, IQVCellData** value) override;
+    HRESULT STDMETHODCALLTYPE SetProperty(int32_t id, IQVCellData* value) override;
+
+    // The base master's.
+    uint32_t GetDataVersion() override;
+    bool IsCurrentVersion() override;
 
     /// Adds the objects of the master's secondary interfaces; a master class adds its own after those of
     /// its base. Called once, by the COM object, when the whole master is built.
@@ -65,6 +72,9 @@ protected:
     CComParts m_interfaces;
 
 private:
+    /// The five kinds of estimate cost of property 124.
+    void FillCostKindChoices();
+
     CExpenseOptions m_options;
     CEngineState m_engine;
     CRecalcState m_recalc;

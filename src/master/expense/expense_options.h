@@ -16,6 +16,13 @@ constexpr uint32_t FreeLinesByOwnCode = 0x8000;
 constexpr uint32_t Default = 8770;
 } // namespace JobKindOption
 
+namespace CalcFlag {
+/// Property 130: unaccounted materials and equipment go into the direct cost.
+constexpr uint32_t SumUnusedMaterials = 0x1;
+/// Property 138: the material coefficient applies to unaccounted materials and equipment.
+constexpr uint32_t FactorOnUnusedMaterials = 0x2;
+} // namespace CalcFlag
+
 struct CExpenseOptions
 {
     /// The registry section of the master's options, named after its class ("Corvant Settings" when it
@@ -28,9 +35,11 @@ struct CExpenseOptions
     int32_t loadUnloadDefault = 128;
     /// "JobKindType": JobKindOption bits.
     uint32_t jobKindOptions = JobKindOption::Default;
-    /// The calculation flag word and its companion; both 0 in a new master.
+    /// The calculation flag word and its companion; both 0 in a new master. CalcFlag bits.
     uint32_t calcFlags = 0;
     uint32_t calcFlags2 = 0;
+    /// Property 133, 0 to 2.
+    int32_t labourPriceApply = 0;
     /// The grade that machinists' wages assume when the document sets none.
     double defaultMachinistGrade = 6.0;
     /// The two state words that loading and the calculation share.

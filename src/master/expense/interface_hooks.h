@@ -11,10 +11,6 @@
 class CInterfaceHooks
 {
 public:
-    /// The kind of master (IExpenseMaster::Reserved3): 0 here, 6 for the MTSN masters. 7 would number
-    /// transport and loading lines 21 and 22.
-    virtual int32_t MasterKind() { return 0; }
-
     /// ISupportErrorInfo.
     virtual HRESULT InterfaceSupportsErrorInfo(REFIID) { return S_FALSE; }
 
@@ -23,12 +19,11 @@ public:
     virtual HRESULT MapLineTypeEx(int32_t, int32_t*, int32_t, int32_t) { return E_NOTIMPL; }
 
     /// IExpenseMasterCopyTune: S_FALSE for the masters of kinds 2, 4 and 8.
-    virtual HRESULT CopyTuneReserved3()
-    {
-        const int32_t kind = MasterKind();
-        return kind == 2 || kind == 4 || kind == 8 ? S_FALSE : S_OK;
-    }
+    virtual HRESULT CopyTuneReserved3();
     virtual HRESULT CopyTuneReserved4() { return S_FALSE; }
+
+    /// IFactorsKZList::Reserved5: 0 in masters that round current and basic indirect-cost rates apart.
+    virtual int32_t FactorsKZListReserved5() { return 1; }
 
 protected:
     CInterfaceHooks() = default;

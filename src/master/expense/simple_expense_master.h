@@ -7,10 +7,26 @@
 
 #include <string>
 
+struct EXP_MACHINE2;
+struct EXPENSE_MATERIAL;
+
 class CSimpleExpenseMaster : public CStandardMaster
 {
 public:
     CSimpleExpenseMaster() = default;
+
+    /// The kind of master (IExpenseMaster::Reserved3): 0 here, 6 for the MTSN masters. 7 would number
+    /// transport and loading lines 21 and 22.
+    virtual int32_t MasterKind() { return 0; }
+
+    /// Marks a machine, resp. a material, as priced in base prices when `baseCode` is the form's base-price
+    /// base, and unmarks it otherwise; true when the mark changed.
+    virtual bool CheckFactorMarks(EXP_MACHINE2* machine, const wchar_t* baseCode);
+    virtual bool CheckResourceMarks(EXPENSE_MATERIAL* material, const wchar_t* baseCode);
+    /// The period that prices of `kind` are taken at: the price date (property 150, captioned by the current
+    /// price base) or the base date (property 110, captioned by the base-price base). Month and year are 1
+    /// where the property holds no date.
+    virtual void GetPriceDate(int32_t kind, int32_t* month, int32_t* year, std::string* caption);
 
     /// Texts of the host form's properties, in the ANSI code page; empty without a form.
     virtual std::string GetFormPropertyText218();

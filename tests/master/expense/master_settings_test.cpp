@@ -1,0 +1,64 @@
+#include "common/host_values.h"
+#include "host/host_ids.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+class MasterSettingsTest : public HostTest
+{
+protected:
+    CQVKMaster& master = AddCostTable();
+
+    int Int(int id) { return GetMasterPropertyInt(&master, id); }
+    void Set(int id, int value) { SetMasterPropertyInt(&master, id, value); }
+
+    int32_t Flags(int id)
+    {
+        int32_t flags = -1;
+        EXPECT_EQ(master.GetPropertyInfo(id, nullptr, &flags), S_OK);
+        return flags;
+    }
+};
+
+TEST_F(MasterSettingsTest, OptionsThatLiveInTheMastersFieldsFollowTheirProperties)
+{
+    Set(Property::FactorOnUnusedMaterials, 1);
+    Set(Property::SumUnusedMaterials, 1);
+    Set(Property::AddWithUnusedMaterials, 0);
+
+    EXPECT_EQ(Int(Property::FactorOnUnusedMaterials), 1);
+    EXPECT_EQ(Int(Property::MaterialFactorInMaterialLine), 1);
+    EXPECT_EQ(Int(Property::SumUnusedMaterials), 1);
+    EXPECT_EQ(Int(Property::AddWithUnusedMaterials), 0);
+
+    Set(Property::FactorOnUnusedMaterials, 0);
+    EXPECT_EQ(Int(Property::FactorOnUnusedMaterials), 0);
+    EXPECT_EQ(Int(Property::MaterialFactorInMaterialLine), 0);
+    EXPECT_EQ(Int(Property::SumUnusedMaterials), 1);
+}
+
+TEST_F(MasterSettingsTest, TheLabourPriceModeKeepsOnlyItsThreeValues)
+{
+    Set(Property::LabourPriceApply, 2);
+    EXPECT_EQ(Int(Property::LabourPriceApply), 2);
+    Set(Property::LabourPriceApply, 5);
+    EXPECT_EQ(Int(Property::LabourPriceApply), 0);
+    Set(Property::LabourPriceApply, -1);
+    EXPECT_EQ(Int(Property::LabourPriceApply), 0);
+}
+
+TEST_F(MasterSettingsTest, NumberingOptionsAreOfferedOnlyWithAutomaticNumbering)
+{
+    const int32_t tableFlags = 9;
+    EXPECT_EQ(Flags(Property::NumberResourcesApart), (tableFlags & ~0x2) | 0x1);
+    EXPECT_EQ(Flags(Property::SkipUnprintedInNumbering), tableFlags);
+
+    Set(Property::AutoNumbering, 0);
+    EXPECT_EQ(Flags(Property::NumberResourcesApart), tableFlags | 0x3);
+    EXPECT_EQ(Flags(Property::SkipUnprintedInNumbering), tableFlags | 0x2);
+    EXPECT_EQ(Flags(Property::CountFactorLines), tableFlags);
+}
+
+} // namespace
