@@ -93,8 +93,11 @@ void DialogDriver::Screenshot(const std::string& name) const
     const HWND root = GetAncestor(m_hWnd, GA_ROOT);
     RedrawWindow(root, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    const HDC dc = GetDC(root);
-    WriteBitmap(folder + ("/" + name) + ".bmp", dc, CWindowRef(root).ClientSize());
+    // With its frame, so that a caption that does not fit shows.
+    RECT frame{};
+    GetWindowRect(root, &frame);
+    const HDC dc = GetWindowDC(root);
+    WriteBitmap(folder + ("/" + name) + ".bmp", dc, {frame.right - frame.left, frame.bottom - frame.top});
     ReleaseDC(root, dc);
 }
 

@@ -24,8 +24,8 @@ public:
     bool IsShown(int id) const { return IsWindowVisible(Item(id).Handle()); }
     int FocusedId() const { return GetDlgCtrlID(GetFocus()); }
 
-    /// Saves the whole top-level window as `<name>.bmp` in the folder that the environment variable
-    /// CORVANT_SCREENSHOTS names; nothing when it is not set.
+    /// Saves the whole top-level window, with its frame, as `<name>.bmp` in the folder that the environment
+    /// variable CORVANT_SCREENSHOTS names; nothing when it is not set.
     void Screenshot(const std::string& name) const;
 
 private:

@@ -5,9 +5,12 @@
 #include "tests/support/message_boxes.h"
 #include "tests/ui/test_page_ids.h"
 #include "ui/number_field.h"
+#include "ui/pages/values_page.h"
 #include "ui/resource_ids.h"
 
 #include <gmock/gmock.h>
+
+#include <clocale>
 
 using testing::ElementsAre;
 
@@ -81,7 +84,9 @@ TEST_F(PropertyPageTest, TheSheetShowsItsPagesAsChildrenAndAppliesWhatWasTyped)
     page.Type(IDC_TEST_TEXT, "Щебень");
     page.Type(IDC_TEST_NUMBER, "3.75");
     page.Screenshot("property_sheet");
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
     ASSERT_TRUE(sheet->Apply());
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), locale) << "numbers are read without the C locale";
     EXPECT_EQ(applied.count, 1) << "a page that was never shown is not applied";
     EXPECT_EQ(applied.text, "Щебень");
     EXPECT_EQ(applied.number, 3.75);
@@ -172,18 +177,49 @@ TEST_F(PropertyPageTest, ANewPageIsUntitledInNoCategoryAndKeepsWhatTheHostSets)
 }
 
 /// A page whose template is in the resource library.
-class CLibraryPage : public CDlgPropBaseTamsorel
+class CTotalValuesPage : public CValuesPage
 {
 public:
-    CLibraryPage() : CDlgPropBaseTamsorel("Значения", {}, IDD_VALUES_PAGE) {}
+    CTotalValuesPage() : CValuesPage("Итого", {}) {}
+
+protected:
+    std::vector<ShownValue> Values() const override
+    {
+        return {{"Наименование", "Итого по разделу 1"}, {"Прямые затраты", FormatUserNumber(1234.5)}};
+    }
 };
 
-TEST_F(PropertyPageTest, ALibraryPageTakesItsTemplateFromTheLibraryAndRestoresTheHandle)
+std::string ListText(CWindowRef list, int row, int column)
 {
-    ThrowIfFailed(sheet->AddPage(ComPtr<IDlgPropBase>(new CLibraryPage).Get(), 0));
+    char text[256] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof(text);
+    list.Send(LVM_GETITEMTEXTA, row, &item);
+    return text;
+}
+
+TEST_F(PropertyPageTest, AValuesPageComesFromTheLibraryAndShowsItsRows)
+{
+    ThrowIfFailed(sheet->AddPage(ComPtr<IDlgPropBase>(new CTotalValuesPage).Get(), 0));
     sheet->Open();
-    EXPECT_NE(sheet->CurrentPage().Item(IDC_VALUES).Handle(), nullptr);
-    EXPECT_EQ(GetCurrentResourceHandle(), GetOwnResourceInstance());
+    EXPECT_EQ(GetCurrentResourceHandle(), GetOwnResourceInstance()) << "the handle is back";
+
+    const DialogDriver page = sheet->CurrentPage();
+    const CWindowRef list = page.Item(IDC_VALUES);
+    ASSERT_EQ(list.Send(LVM_GETITEMCOUNT), 2);
+    EXPECT_EQ(ListText(list, 0, 1), "Итого по разделу 1");
+    EXPECT_EQ(ListText(list, 1, 0), "Прямые затраты");
+    EXPECT_EQ(ListText(list, 1, 1), "1234,5");
+    page.Screenshot("values_page");
+}
+
+TEST_F(PropertyPageTest, ACancelCommandOfAPageReachesTheSheet)
+{
+    ThrowIfFailed(sheet->AddPage(NewPage("Первая").Get(), 0));
+    ModalUser user([&](DialogDriver) { sheet->CurrentPage().Send(WM_COMMAND, IDCANCEL); });
+    EXPECT_EQ(sheet->DoModal(), IDCANCEL);
 }
 
 TEST(ResourceHandleSwitchTest, SwitchesNestAndASwitchFromNoHandleRestoresNothing)

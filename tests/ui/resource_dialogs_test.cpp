@@ -1,4 +1,5 @@
 #include "common/resource_proxy.h"
+#include "devhost/host/form_line.h"
 #include "host/line_records.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/message_boxes.h"
@@ -150,6 +151,23 @@ TEST_F(ResourceDialogTest, AMachineBeingEditedShowsItsValuesUnderItsTitle)
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_dblRate, 0.1 + 0.2) << "a number left as it was shown keeps its hidden digits";
+}
+
+TEST_F(ResourceDialogTest, TheCaptionNamesTheRateWhoseResourceItIs)
+{
+    const ComPtr<devhost::FormLine> rate = MakeCom<devhost::FormLine>();
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    std::wcscpy(data.Expense.wcCode, L"01-01-001-01 ");
+    ThrowIfFailed(rate->SetData(&data));
+
+    CNewMaterial dialog(nullptr, CNewMaterial::kEditMode, rate.Get(), nullptr);
+    ModalUser user([](DialogDriver material) {
+        EXPECT_EQ(material.Text(), "Изменение материала — расценка 01-01-001-01");
+        material.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(RateCodeOf(nullptr), "");
 }
 
 TEST(MaterialStatusTest, TheTwoReturnableKindsDifferByTheLowBitOfTheOldId)
