@@ -5,6 +5,7 @@
 #include "tests/support/message_boxes.h"
 #include "tests/ui/test_page_ids.h"
 #include "ui/number_field.h"
+#include "ui/pages/page_wrapper.h"
 #include "ui/pages/values_page.h"
 #include "ui/resource_ids.h"
 
@@ -220,6 +221,31 @@ TEST_F(PropertyPageTest, ACancelCommandOfAPageReachesTheSheet)
     ThrowIfFailed(sheet->AddPage(NewPage("Первая").Get(), 0));
     ModalUser user([&](DialogDriver) { sheet->CurrentPage().Send(WM_COMMAND, IDCANCEL); });
     EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+}
+
+TEST_F(PropertyPageTest, AWrappedPageIsAppliedWithOkAndLeftAloneWithCancel)
+{
+    MessageBoxUser boxes({IDOK});
+    ModalUser user([](DialogDriver wrapper) {
+        EXPECT_EQ(wrapper.Text(), "Конструктор строки коэффициентов");
+        const DialogDriver page(FindWindowExA(wrapper.Handle(), nullptr, "#32770", nullptr));
+        page.Type(IDC_TEST_NUMBER, "много");
+        wrapper.Click(IDOK);
+        EXPECT_EQ(page.FocusedId(), IDC_TEST_NUMBER);
+        page.Type(IDC_TEST_NUMBER, "4,25");
+        wrapper.Screenshot("page_wrapper");
+        wrapper.Click(IDOK);
+    });
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    CDlgPropBaseWrapper wrapper("Конструктор строки коэффициентов", NewPage("Первая").Get());
+    ASSERT_EQ(wrapper.DoModal(), IDOK);
+    EXPECT_EQ(applied.count, 1);
+    EXPECT_EQ(applied.number, 4.25);
+
+    user.Then([](DialogDriver wrapper) { wrapper.Click(IDCANCEL); });
+    CDlgPropBaseWrapper cancelled("Конструктор строки коэффициентов", NewPage("Первая").Get());
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(applied.count, 1);
 }
 
 TEST(ResourceHandleSwitchTest, SwitchesNestAndASwitchFromNoHandleRestoresNothing)
