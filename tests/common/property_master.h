@@ -7,7 +7,7 @@
 #include "devhost/host/form_line.h"
 #include "devhost/host/services.h"
 #include "devhost/host/values.h"
-#include "tests/devhost/recording_master.h"
+#include "tests/support/recording_master.h"
 
 #include <map>
 

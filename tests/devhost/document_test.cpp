@@ -1,4 +1,4 @@
-#include "tests/devhost/recording_master.h"
+#include "tests/support/recording_master.h"
 #include "tests/support/host_test.h"
 
 #include "devhost/host/form_line.h"
