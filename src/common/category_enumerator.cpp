@@ -34,23 +34,28 @@ CCategoryEnumerator::CCategoryEnumerator(const GUID& id, bool byCategory, bool c
         StartCategories(id);
 }
 
-CCategoryEnumerator::~CCategoryEnumerator()
+CCategoryEnumerator::~CCategoryEnumerator() = default;
+
+void CCategoryEnumerator::COwnedGuidList::Reset()
 {
-    FreeList();
+    GUID_LIST_HOLDER held = std::exchange(m_holder, {});
+    if (!held.notOwned)
+        TaskArray<GUID>::Adopt(held.list).Reset();
 }
 
-void CCategoryEnumerator::FreeList()
+bool CCategoryEnumerator::COwnedGuidList::Next(GUID& id)
 {
-    if (!m_list.notOwned)
-        CoTaskMemFree(m_list.list.items);
-    m_list = {};
+    const std::span<const GUID> list = Items();
+    if (m_holder.position < 0 || static_cast<std::size_t>(m_holder.position) >= list.size())
+        return false;
+    id = list[m_holder.position++];
+    return true;
 }
 
 void CCategoryEnumerator::StartClasses(REFGUID category)
 {
     if (IQuellmarkStorage* storage = CQuellmarkClient::Instance().Storage()) {
-        FreeList();
-        storage->GetClassesOfCategory(&m_list, category, m_mode == Mode::CreatableClassesOfCategory);
+        storage->GetClassesOfCategory(m_list.Put(), category, m_mode == Mode::CreatableClassesOfCategory);
         return;
     }
     m_classes = nullptr;
@@ -65,8 +70,7 @@ void CCategoryEnumerator::StartClasses(REFGUID category)
 void CCategoryEnumerator::StartCategories(REFCLSID classId)
 {
     if (IQuellmarkStorage* storage = CQuellmarkClient::Instance().Storage()) {
-        FreeList();
-        storage->GetCategoriesOfClass(&m_list, classId);
+        storage->GetCategoriesOfClass(m_list.Put(), classId);
         return;
     }
     m_categories = nullptr;
@@ -79,19 +83,10 @@ void CCategoryEnumerator::StartCategories(REFCLSID classId)
 bool CCategoryEnumerator::Next(GUID& id)
 {
     if (IsQuellmarkLoaded())
-        return NextFromList(id);
+        return m_list.Next(id);
     if (m_mode == Mode::CategoriesOfClass)
         return NextOf(m_categories.Get(), id);
     return NextClass(id);
-}
-
-bool CCategoryEnumerator::NextFromList(GUID& id)
-{
-    const std::span<GUID> list = m_list.list.Span();
-    if (m_list.position < 0 || static_cast<std::size_t>(m_list.position) >= list.size())
-        return false;
-    id = list[m_list.position++];
-    return true;
 }
 
 bool CCategoryEnumerator::NextClass(GUID& id)
@@ -107,13 +102,9 @@ bool CCategoryEnumerator::NextClass(GUID& id)
 bool CCategoryEnumerator::IsClassInCategory(REFCLSID classId, REFGUID category)
 {
     if (IQuellmarkStorage* storage = CQuellmarkClient::Instance().Storage()) {
-        GUID_LIST_HOLDER classes{};
-        storage->GetClassesOfCategory(&classes, category, FALSE);
-        const std::span<GUID> list = classes.list.Span();
-        const bool found = std::ranges::find(list, classId) != list.end();
-        if (!classes.notOwned)
-            CoTaskMemFree(classes.list.items);
-        return found;
+        COwnedGuidList classes;
+        storage->GetClassesOfCategory(classes.Put(), category, FALSE);
+        return std::ranges::find(classes.Items(), classId) != classes.Items().end();
     }
     CATID categories[] = {category};
     // No required categories are offered: a count of -1 would skip that check, but not every category

@@ -24,6 +24,31 @@ public:
     bool IsClassInCategory(REFCLSID classId, REFGUID category);
 
 private:
+    /// A list that the settings library filled: freed with the enumerator, unless the library keeps it.
+    class COwnedGuidList
+    {
+    public:
+        COwnedGuidList() = default;
+        ~COwnedGuidList() { Reset(); }
+        COwnedGuidList(const COwnedGuidList&) = delete;
+        COwnedGuidList& operator=(const COwnedGuidList&) = delete;
+
+        /// For the library to fill; frees what is held.
+        GUID_LIST_HOLDER* Put()
+        {
+            Reset();
+            return &m_holder;
+        }
+        std::span<const GUID> Items() const { return m_holder.list.Span(); }
+        /// The next GUID from the read position; false at the end.
+        bool Next(GUID& id);
+
+    private:
+        void Reset();
+
+        GUID_LIST_HOLDER m_holder{};
+    };
+
     enum class Mode
     {
         ClassesOfCategory = 0,
@@ -33,13 +58,11 @@ private:
 
     void StartClasses(REFGUID category);
     void StartCategories(REFCLSID classId);
-    void FreeList();
-    bool NextFromList(GUID& id);
     bool NextClass(GUID& id);
 
     ComPtr<ICatInformation> m_service;
     ComPtr<IEnumGUID> m_categories;
     ComPtr<IEnumGUID> m_classes;
-    GUID_LIST_HOLDER m_list{};
+    COwnedGuidList m_list;
     Mode m_mode;
 };
