@@ -18,7 +18,8 @@ constexpr int32_t kStreamVersion = 1;
 // The coefficients of overhead and profit are rates of indirect costs, not multipliers of the components.
 bool IsIndirectCostFactor(int type)
 {
-    return type == SI_OVERHEAD || type == SI_PROFIT || (type >= SI_MACH_SALARY_OVERHEAD && type <= 28) ||
+    return type == SI_OVERHEAD || type == SI_PROFIT ||
+           (type >= SI_MACH_SALARY_OVERHEAD && type <= SI_MACH_SALARY_PROFIT_BASE) ||
            (type >= SI_PROFIT_CORRECTION && type <= SI_MACH_SALARY_PROFIT_BASE_CORRECTION);
 }
 
