@@ -9,6 +9,7 @@
 #include "master/expense/calculator_classes.h"
 #include "master/expense/copy_tune.h"
 #include "master/expense/error_info.h"
+#include "master/expense/line_model.h"
 #include "master/expense/master_property_table.h"
 #include "master/expense/trans_form.h"
 
@@ -114,7 +115,9 @@ void CExpenseMaster::FillCostKindChoices()
 
 void CExpenseMaster::AddInterfaces(ComRoot& identity)
 {
+    m_interfaces.Add<CExpenseLineModel>(identity, *this);
     m_interfaces.Add<CMasterErrorInfo>(identity, *this);
+    m_interfaces.Add<CSectionLineInfo>(identity, *this);
     m_interfaces.Add<CTransForm>(identity, *this);
     m_interfaces.Add<CCopyTune>(identity, *this);
     m_interfaces.Add<CCalcVersions>(identity);

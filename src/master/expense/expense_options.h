@@ -40,8 +40,8 @@ struct CExpenseOptions
     uint32_t calcFlags2 = 0;
     /// Property 133, 0 to 2.
     int32_t labourPriceApply = 0;
-    /// The grade that machinists' wages assume when the document sets none.
-    double defaultMachinistGrade = 6.0;
+    /// The average grade of the machinists, on which their wages depend; -1.0 when unset.
+    double averageMachinistGrade = 6.0;
     /// The two state words that loading and the calculation share.
     int32_t stateWord = -2;
     int32_t stateWord2 = 0;

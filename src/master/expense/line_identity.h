@@ -1,0 +1,30 @@
+#pragma once
+
+// The identity of a priced line: a marker word and a GUID in its record, which survive saving, copying and
+// the exchange, so that a position is recognised again elsewhere.
+
+#include <windows.h>
+
+#include <cstdint>
+
+class CExpenseMaster;
+struct IFormLine;
+
+/// Where a line's record keeps its identity and its quantity; all null for a line that has none.
+struct LINE_IDENTITY_PLACE
+{
+    std::uint16_t* marker = nullptr;
+    GUID* guid = nullptr;
+    double* quantity = nullptr;
+
+    explicit operator bool() const { return marker != nullptr; }
+    /// Whether the GUID means something: the marker is one of the two identity markers.
+    bool IsMarked() const;
+};
+
+/// Rates, material, transport, loading and machine lines have one, in their records.
+LINE_IDENTITY_PLACE FindIdentityPlace(CExpenseMaster& master, IFormLine* line);
+
+/// Gives the line a new GUID when another line of the master carries the same identity. Lines without a
+/// marked identity are left alone and never compared.
+void EnsureUniqueLineGuid(CExpenseMaster& master, IFormLine* line);

@@ -1,0 +1,62 @@
+#include "master/expense/line_kinds.h"
+
+#include "common/host_objects.h"
+#include "host/line_records.h"
+#include "master/expense/expense_master.h"
+
+namespace {
+
+constexpr int32_t kAlternativeNumbering = 7;
+
+} // namespace
+
+LINE_TYPE_KEY LineKeyOf(IFormLine* line)
+{
+    LINE_TYPE_KEY key{};
+    if (line && FAILED(line->GetLineType(&key)))
+        key = {};
+    return key;
+}
+
+int32_t LineKindOf(const CExpenseMaster& master, IFormLine* line)
+{
+    return master.KindOf(LineKeyOf(line).iTypeID);
+}
+
+bool UsesAlternativeLineTypes(CExpenseMaster& master)
+{
+    return master.MasterKind() == kAlternativeNumbering;
+}
+
+bool CheckResourceChangeMode(CExpenseMaster& master)
+{
+    const int32_t kind = master.MasterKind();
+    return kind == 2 || kind == 1 || kind == 4 || kind == 8;
+}
+
+LINE_TYPE_KEY GetTransportLineType(CExpenseMaster& master)
+{
+    const int32_t kind = UsesAlternativeLineTypes(master) ? LT_TRANSPORT_ALTERNATIVE : LT_TRANSPORT;
+    return {master.LineTypes().base + kind, 0, 0};
+}
+
+LINE_TYPE_KEY GetLoadUnloadLineType(CExpenseMaster& master)
+{
+    const int32_t kind = UsesAlternativeLineTypes(master) ? LT_LOAD_UNLOAD_ALTERNATIVE : LT_LOAD_UNLOAD;
+    return {master.LineTypes().base + kind, 0, 0};
+}
+
+int32_t DispatchKindOf(CExpenseMaster& master, IFormLine* line)
+{
+    const int32_t kind = LineKindOf(master, line);
+    if ((kind == LT_TRANSPORT_ALTERNATIVE || kind == LT_LOAD_UNLOAD_ALTERNATIVE) &&
+        !UsesAlternativeLineTypes(master))
+        return kUnknownKind;
+    return kind;
+}
+
+SINGLE_EXPENSE* GetLineExpenseRecord(IFormLine* line)
+{
+    const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
+    return data ? data->GetExpense() : nullptr;
+}

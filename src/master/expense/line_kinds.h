@@ -1,0 +1,35 @@
+#pragma once
+
+// The kind of a line is its line-type id less the master's line-type base; the master never keeps a kind of
+// its own for a line. Every dispatch of the expense master branches on it.
+
+#include "host/line_kinds.h"
+#include "host/master_protocol.h"
+
+#include <cstdint>
+
+class CExpenseMaster;
+struct IFormLine;
+struct SINGLE_EXPENSE;
+
+/// The line's type key; all zero for a null line or one that does not answer.
+LINE_TYPE_KEY LineKeyOf(IFormLine* line);
+/// A null line has type id 0, and so the kind -base, which matches no kind.
+int32_t LineKindOf(const CExpenseMaster& master, IFormLine* line);
+
+/// Whether transport and loading lines are of kinds 21 and 22: only in masters of kind 7.
+bool UsesAlternativeLineTypes(CExpenseMaster& master);
+/// Whether the master changes the resources of its rates in place of their kinds: masters of kinds 1, 2,
+/// 4 and 8.
+bool CheckResourceChangeMode(CExpenseMaster& master);
+/// The keys of new transport, resp. loading and unloading, lines.
+LINE_TYPE_KEY GetTransportLineType(CExpenseMaster& master);
+LINE_TYPE_KEY GetLoadUnloadLineType(CExpenseMaster& master);
+
+/// The kind of a line whose kind is 21 or 22 while the master does not number that way is no known kind.
+constexpr int32_t kUnknownKind = -1;
+/// The kind as a dispatch treats it: kinds 21 and 22 become kUnknownKind outside the alternative numbering.
+int32_t DispatchKindOf(CExpenseMaster& master, IFormLine* line);
+
+/// The rate record in the line's data; null for a line that holds none.
+SINGLE_EXPENSE* GetLineExpenseRecord(IFormLine* line);

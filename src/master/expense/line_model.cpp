@@ -1,0 +1,130 @@
+#include "master/expense/line_model.h"
+
+#include "common/host_objects.h"
+#include "common/numbers.h"
+#include "host/line_records.h"
+#include "master/expense/line_identity.h"
+#include "master/expense/line_kinds.h"
+
+namespace {
+
+/// The notice that a value of the master itself changed, and the value that names the machinists' grade.
+constexpr int32_t kMasterValueChanged = 256;
+constexpr int32_t kAverageMachinistGradeValue = 122;
+constexpr double kUnsetGrade = -1.0;
+
+/// Where the caller of GetLineBlockAt1568 keeps its block: that far into a rate's reserved bytes.
+constexpr size_t kCallerBlockInReserved = 28;
+
+/// Masters that answer one of these take no average grade for their machinists.
+constexpr IID kOwnGradeMaster = MakeGuid("5C91B9E4-475E-4617-8433-C35C701FC520");
+constexpr IID kOwnGradeMaster2 = MakeGuid("23031918-E1C9-45A0-8A1B-BED0D956749B");
+
+} // namespace
+
+int CExpenseLineModel::IsTransportLine(int type)
+{
+    const int32_t kind = m_master.KindOf(type);
+    return kind == LT_TRANSPORT || (kind == LT_TRANSPORT_ALTERNATIVE && UsesAlternativeLineTypes(m_master));
+}
+
+int CExpenseLineModel::IsLoadingLine(IFormLine* line)
+{
+    const LINE_TYPE_KEY key = LineKeyOf(line);
+    const int32_t kind = m_master.KindOf(key.iTypeID);
+    const bool loadUnload =
+        kind == LT_LOAD_UNLOAD || (kind == LT_LOAD_UNLOAD_ALTERNATIVE && UsesAlternativeLineTypes(m_master));
+    return line && loadUnload && key.iKey == 0;
+}
+
+int CExpenseLineModel::IsUnloadingLine(IFormLine* line)
+{
+    const LINE_TYPE_KEY key = LineKeyOf(line);
+    const int32_t kind = m_master.KindOf(key.iTypeID);
+    const bool loadUnload =
+        kind == LT_LOAD_UNLOAD || (kind == LT_LOAD_UNLOAD_ALTERNATIVE && UsesAlternativeLineTypes(m_master));
+    return line && loadUnload && key.iKey != 0;
+}
+
+HRESULT CExpenseLineModel::GetAverageMachinistGrade(double* grade)
+{
+    if (!grade)
+        return E_FAIL;
+    *grade = m_master.Options().averageMachinistGrade;
+    return S_OK;
+}
+
+HRESULT CExpenseLineModel::SetAverageMachinistGrade(const double* grade)
+{
+    if (!grade)
+        return E_FAIL;
+    double& kept = m_master.Options().averageMachinistGrade;
+    const double previous = kept;
+    kept = *grade < 0.0 ? kUnsetGrade : *grade;
+    if (!IsNearlyEqual(kept, previous))
+        m_master.NotifyDocument(kMasterValueChanged, nullptr, kAverageMachinistGradeValue);
+    return S_OK;
+}
+
+void* CExpenseLineModel::GetLineBlockAt1568(SINGLE_EXPENSE* rate)
+{
+    return rate->bReserved + kCallerBlockInReserved;
+}
+
+GUID* CExpenseLineModel::GetLineIdentityAt1604(SINGLE_EXPENSE* rate)
+{
+    return &rate->guidID;
+}
+
+HRESULT CExpenseLineModel::GetLineIdentity(int lineId, GUID* guid, std::uint16_t* marker, double* quantity)
+{
+    if (!guid && !marker && !quantity)
+        return E_INVALIDARG;
+    ComPtr<IFormLine> line;
+    if (FAILED(m_master.GetLine(lineId, line.Put())) || !line)
+        return E_INVALIDARG;
+    const LINE_IDENTITY_PLACE place = FindIdentityPlace(m_master, line.Get());
+    if (!place)
+        return E_FAIL;
+    if (guid)
+        *guid = *place.guid;
+    if (marker)
+        *marker = *place.marker;
+    if (quantity)
+        *quantity = *place.quantity;
+    return S_OK;
+}
+
+HRESULT CExpenseLineModel::SetLineIdentity(int lineId, const GUID* guid, const std::uint16_t* marker,
+                                           const double* quantity)
+{
+    if (!guid && !marker && !quantity)
+        return E_INVALIDARG;
+    ComPtr<IFormLine> line;
+    if (FAILED(m_master.GetLine(lineId, line.Put())) || !line)
+        return E_INVALIDARG;
+    const LINE_IDENTITY_PLACE place = FindIdentityPlace(m_master, line.Get());
+    if (!place)
+        return E_FAIL;
+    if (guid)
+        *place.guid = *guid;
+    if (marker)
+        *place.marker = *marker;
+    if (quantity && !IsNearlyEqual(*quantity, *place.quantity)) {
+        *place.quantity = *quantity;
+        if (const ComPtr<IExpenseLineData> data = QueryExpenseLine(line.Get()))
+            data->SetChanged();
+    }
+    return S_OK;
+}
+
+int CExpenseLineModel::IsAverageMachinistGradeUsed()
+{
+    if (!CheckResourceChangeMode(m_master))
+        return 0;
+    ComPtr<IUnknown> other;
+    if (SUCCEEDED(m_master.QueryInterface(kOwnGradeMaster, other.PutVoid())) ||
+        SUCCEEDED(m_master.QueryInterface(kOwnGradeMaster2, other.PutVoid())))
+        return 0;
+    return 1;
+}
