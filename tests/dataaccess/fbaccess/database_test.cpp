@@ -139,6 +139,28 @@ TEST(DatabaseCreationTest, ChecksItsArgumentsBeforeTheEngine)
     EXPECT_EQ(FirebirdBridge::Embedded().Calls("isc_dsql_execute_immediate"), 0);
 }
 
+TEST(DatabaseDropTest, DeletesTheFileAfterUnbindingItsObjects)
+{
+    const EmbeddedDatabase file;
+    const FbAccess::ClientInstanceRef instance = CreateClientInstance(true);
+    const FbAccess::DatabaseRef database =
+        instance->DatabaseFactory("", file.Path(), EmbeddedDatabase::kUser, "", "", "", "");
+    database->Connect();
+    const FbAccess::TransactionRef transaction = FbAccess::TransactionFactory(database);
+    transaction->Start();
+    const FbAccess::StatementRef statement =
+        FbAccess::StatementFactory(database, transaction, "SELECT 1 FROM RDB$DATABASE");
+
+    database->Drop();
+    EXPECT_FALSE(database->Connected());
+    EXPECT_FALSE(std::filesystem::exists(file.Path()));
+    EXPECT_FALSE(transaction->Started());
+    EXPECT_EQ(database->TransactionCount(), 0);
+    EXPECT_EQ(database->StatementCount(), 0);
+    EXPECT_FAILURE(statement->Execute(), "Statement::Execute", "No statement has been prepared.");
+    EXPECT_FAILURE(database->Drop(), "Database::Drop", "Database must be connected.");
+}
+
 TEST_F(EmbeddedConnectionTest, AFailedDetachStillDisconnects)
 {
     transaction->Commit();

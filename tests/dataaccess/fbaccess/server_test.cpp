@@ -328,6 +328,15 @@ TEST(ServerKilledTest, FailsTheQueryInsteadOfHanging)
                            testing::Property(&FbAccess::SQLException::EngineCode, isc_net_read_err))));
     EXPECT_LT(GetTickCount() - started, 10'000u) << rows << " rows came after the kill";
     EXPECT_THROW(transaction->Commit(), FbAccess::SQLException);
+
+    // A lost connection is a failed read; a server that is gone answers a new attachment with the network
+    // error, by which a consumer knows a server that cannot be reached.
+    const DatabaseRef again = instance->DatabaseFactory(server->Name(), server->FilePath("doomed.fdb"),
+                                                        "SYSDBA", server->Password(), "", "", "");
+    EXPECT_THAT([&] { again->Connect(); },
+                testing::Throws<FbAccess::SQLException>(testing::AllOf(
+                    FailsWith("Database::Connect", "isc_attach_database failed"),
+                    testing::Property(&FbAccess::SQLException::EngineCode, FbAccess::EngineError::Network))));
 }
 
 } // namespace
