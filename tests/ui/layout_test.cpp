@@ -1,0 +1,140 @@
+#include "common/paths.h"
+#include "common/resource_proxy.h"
+#include "common/text.h"
+#include "platform/window.h"
+#include "ui/resource_ids.h"
+
+#include <gmock/gmock.h>
+
+#include <set>
+
+namespace {
+
+/// A dialog made from its template, hidden and without any code of its own.
+class BareDialog
+{
+public:
+    BareDialog(HINSTANCE module, int templateId)
+        : m_owner(CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr)),
+          m_dialog(CreateDialogParamA(module, MAKEINTRESOURCEA(templateId), m_owner, &Proc, 0))
+    {
+    }
+    ~BareDialog() { DestroyWindow(m_owner); }
+
+    CWindowRef Get() const { return m_dialog; }
+
+private:
+    static INT_PTR CALLBACK Proc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+    HWND m_owner;
+    CWindowRef m_dialog;
+};
+
+std::vector<CWindowRef> Children(CWindowRef dialog)
+{
+    std::vector<CWindowRef> children;
+    for (HWND child = GetWindow(dialog.Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.emplace_back(child);
+    return children;
+}
+
+/// The width that a control's text takes in its font, without the '&' of its mnemonic.
+LONG TextWidth(CWindowRef control)
+{
+    const std::string text = ReplaceAll(control.Text(), "&", "");
+    const HDC dc = GetDC(control.Handle());
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(control.Send(WM_GETFONT)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control.Handle(), dc);
+    return size.cx;
+}
+
+/// The room that a control leaves for its text.
+LONG TextRoom(CWindowRef control)
+{
+    const LONG width = control.ClientSize().cx;
+    if (!control.IsOfClass("Button"))
+        return width;
+    switch (control.Style() & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        return width - GetSystemMetrics(SM_CXMENUCHECK) - GetSystemMetrics(SM_CXEDGE);
+    case BS_GROUPBOX:
+        return width - 4 * GetSystemMetrics(SM_CXEDGE);
+    default:
+        return width - 4 * GetSystemMetrics(SM_CXEDGE);
+    }
+}
+
+bool ShowsItsText(CWindowRef control)
+{
+    return control.IsOfClass("Static") || control.IsOfClass("Button");
+}
+
+struct Layout
+{
+    const char* name;
+    bool inLibrary;
+    int templateId;
+};
+
+void PrintTo(const Layout& layout, std::ostream* out)
+{
+    *out << layout.name;
+}
+
+class LayoutTest : public testing::TestWithParam<Layout>
+{
+};
+
+TEST_P(LayoutTest, TextsFitMnemonicsAreUniqueAndLeadToAField)
+{
+    const Layout& layout = GetParam();
+    const HMODULE module = layout.inLibrary
+                               ? GetResourceProxy().GetHandle()
+                               : LoadLibraryExA((GetHostFolder() + "\\Corvant.dll").c_str(), nullptr,
+                                                LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr);
+    {
+        const BareDialog dialog(module, layout.templateId);
+        ASSERT_NE(dialog.Get().Handle(), nullptr);
+        const SIZE client = dialog.Get().ClientSize();
+        std::set<char> mnemonics;
+        for (const CWindowRef control : Children(dialog.Get())) {
+            const std::string text = control.Text();
+            const RECT at = control.Bounds();
+            EXPECT_TRUE(at.left >= 0 && at.top >= 0 && at.right <= client.cx && at.bottom <= client.cy)
+                << "outside the dialog: " << GetDlgCtrlID(control.Handle()) << " " << text;
+            if (!ShowsItsText(control))
+                continue;
+            EXPECT_LE(TextWidth(control), TextRoom(control)) << "clipped: " << text;
+            const size_t mark = text.find('&');
+            if (mark == std::string::npos || mark + 1 == text.size())
+                continue;
+            const char letter = ToUpperCp1251(text.substr(mark + 1, 1))[0];
+            EXPECT_TRUE(mnemonics.insert(letter).second) << "a second mnemonic " << text;
+            if (control.IsOfClass("Static")) {
+                const CWindowRef next = GetWindow(control.Handle(), GW_HWNDNEXT);
+                EXPECT_TRUE(next.Handle() && (next.Style() & WS_TABSTOP)) << "leads nowhere: " << text;
+            }
+        }
+    }
+    if (!layout.inLibrary)
+        FreeLibrary(module);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, LayoutTest,
+                         testing::Values(Layout{"Labour", true, IDD_NEW_LABOUR},
+                                         Layout{"Machine", true, IDD_NEW_MACHINE},
+                                         Layout{"Material", true, IDD_NEW_MATERIAL},
+                                         Layout{"LineType", true, IDD_LINE_TYPE_SELECTION},
+                                         Layout{"PageWrapper", true, IDD_PAGE_WRAPPER},
+                                         Layout{"ValuesPage", true, IDD_VALUES_PAGE},
+                                         Layout{"RatePage", false, IDD_RATE_PAGE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
