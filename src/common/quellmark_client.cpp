@@ -5,6 +5,14 @@
 
 namespace {
 
+// A path that the host's folder did not complete would be looked for wherever the process happens to
+// stand, and the library there would run as ours.
+bool IsFullPath(const std::string& path)
+{
+    const bool onDrive = path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    return onDrive || path.starts_with("\\\\");
+}
+
 // Being built at load, the client outlives the process-wide host objects that are made through it later.
 [[maybe_unused]] const CQuellmarkClient& g_client = CQuellmarkClient::Instance();
 
@@ -32,6 +40,8 @@ void CQuellmarkClient::Load(std::string path)
 {
     Unload();
     ExpandHostFolderPath(path);
+    if (!IsFullPath(path))
+        return;
     m_library = LoadLibraryExA(path.c_str(), nullptr, 0);
     const FARPROC entry = m_library ? GetProcAddress(m_library, "DllGetClassObject") : nullptr;
     if (!entry)

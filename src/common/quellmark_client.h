@@ -21,7 +21,7 @@ public:
     IQuellmarkStorage* Storage() const { return m_storage.Get(); }
 
     /// Takes the storage object from the library at `path`, in place of the one held. Any failure leaves the
-    /// client empty.
+    /// client empty, and so does a path that is not full, as when the host's folder cannot be had.
     void Load(std::string path);
 
     /// Tells the storage object to shut down and lets it go.

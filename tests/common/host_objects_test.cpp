@@ -1,4 +1,5 @@
 #include "common/category_enumerator.h"
+#include "common/paths.h"
 #include "common/quellmark_client.h"
 #include "devhost/settings_library.h"
 #include "host/message_log.h"
@@ -105,6 +106,22 @@ TEST(HostObjectsTest, ALibraryThatAnswersSuccessWithoutAnObjectFailsTheCreation)
     EXPECT_EQ(CreateHostObject(log, CLSID_MessageLog), S_FALSE);
     EXPECT_EQ(log, nullptr);
     EXPECT_EQ(ErrorOf([] { CreateHostObjectOrThrow<IMessageLog>(CLSID_MessageLog); }).Code(), E_FAIL);
+}
+
+TEST(HostObjectsTest, TheSettingsLibraryIsTakenOnlyFromAFullPath)
+{
+    // What the library's path becomes when the host's folder cannot be had: it would be found beside the
+    // current folder, or at the root of the current drive.
+    const std::string folder = GetHostFolder();
+    ASSERT_TRUE(SetCurrentFolder(folder.c_str()));
+    for (const std::string& path :
+         {std::string("settings\\Quellmark.dll"), folder.substr(2) + "\\settings\\Quellmark.dll"}) {
+        CQuellmarkClient::Instance().Load(path);
+        EXPECT_FALSE(IsQuellmarkLoaded()) << path;
+    }
+    CQuellmarkClient::Instance().Load(folder + "\\settings\\Quellmark.dll");
+    EXPECT_TRUE(IsQuellmarkLoaded());
+    CQuellmarkClient::Instance().Load({});
 }
 
 } // namespace
