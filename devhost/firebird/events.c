@@ -49,10 +49,11 @@ static void unlink_request(struct request* request)
     free(request);
 }
 
+// A request whose id is not yet known waits: the caller of isc_que_events still writes the id into it.
 static struct request* next_answer(void)
 {
     for (struct request* request = requests; request; request = request->next) {
-        if (request->state == answered)
+        if (request->state == answered && request->id_known)
             return request;
     }
     return NULL;
@@ -131,12 +132,15 @@ ISC_STATUS bridge_que_events(ISC_STATUS* status, isc_db_handle* database, ISC_LO
     // The engine may answer at once, before the id is known.
     const ISC_STATUS result = isc_que_events(status, database, id, length, events, take_answer, request);
 
+    // Until the id is known the request is not delivered, and so cannot have been freed meanwhile.
     pthread_mutex_lock(&lock);
-    if (result && request->state == waiting) {
+    if (result) {
         unlink_request(request);
     } else {
         request->id = *id;
         request->id_known = 1;
+        if (request->state == answered)
+            pthread_cond_signal(&answer_ready);
     }
     pthread_mutex_unlock(&lock);
     return result;
