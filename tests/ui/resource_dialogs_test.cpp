@@ -79,6 +79,20 @@ TEST_F(ResourceDialogTest, NewLabourResetsAGradeAboveTheMachinistsHighest)
     EXPECT_EQ(dialog.m_dblGrade, 1.0);
 }
 
+TEST_F(ResourceDialogTest, NewLabourWithNeitherKindSelectableSetsNone)
+{
+    CNewLabour dialog;
+    dialog.m_bWorkersSelectable = false;
+    dialog.m_bMachinistsSelectable = false;
+    ModalUser user([](DialogDriver labour) {
+        EXPECT_FALSE(labour.Item(IDC_LABOUR_WORKERS).IsChecked());
+        EXPECT_FALSE(labour.Item(IDC_LABOUR_MACHINISTS).IsEnabled());
+        labour.Click(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_iKind, LabourKindNone);
+}
+
 TEST_F(ResourceDialogTest, TextThatIsNoNumberIsRefusedAtItsField)
 {
     CNewLabour dialog;
@@ -125,7 +139,7 @@ TEST_F(ResourceDialogTest, NewMachineCutsItsTextsToTheirFields)
         machine.Type(IDC_MACHINE_WAGE, "98,1");
         machine.Type(IDC_RESOURCE_BASE_CODE, "ФЕР-2001");
         machine.Screenshot("new_machine");
-        machine.Click(IDOK);
+        machine.Press(VK_RETURN);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_strCode, std::string(19, '1'));
