@@ -3,6 +3,7 @@
 // Coefficients and job kinds as the facade hands them out.
 
 #include "host/factor_kz.h"
+#include "host/jobkind_record.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,13 @@ struct BASE_FACTOR_KZ
     wchar_t wcDocumentProfitNames[1023];
 };
 
+/// A job kind with one of its sub-entries, or a job kind of a resource to be matched by its first text.
+struct JOBKIND_RECORD_EX : JOBKIND_RECORD
+{
+    wchar_t wcText1[50];
+    wchar_t wcText2[50];
+};
+
 struct JOBKIND_TEXT_RECORD
 {
     char szName[1000];
@@ -92,6 +100,7 @@ struct JOBKIND_SELECT_REQUEST
 static_assert(sizeof(BASE_FACTOR) == 927 && offsetof(BASE_FACTOR, dblK) == 855);
 static_assert(sizeof(BASE_INDEX_FACTOR) == 319 && offsetof(BASE_INDEX_FACTOR, dwFlags) == 311);
 static_assert(sizeof(BASE_FACTOR_KZ) == 4622 && sizeof(JOBKIND_TEXT_RECORD) == 1020);
+static_assert(sizeof(JOBKIND_RECORD_EX) == 718);
 // A correction factor of the master begins with the record in which the facade delivers it.
 static_assert(offsetof(BASE_FACTOR_KZ, wcCorrectFactor) == offsetof(_FACTORKZCALC, wcCorrectFactor) &&
               offsetof(BASE_FACTOR_KZ, wcDocumentProfitNames) ==
