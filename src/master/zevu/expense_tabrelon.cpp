@@ -1,21 +1,41 @@
 #include "master/zevu/expense_tabrelon.h"
 
+#include "common/host_values.h"
+#include "host/calc_engine.h"
 #include "host/exchange_interfaces.h"
+#include "host/host_document.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
 #include "host/module_class.h"
 #include "master/expense/master_object.h"
 #include "master/zevu/create_master.h"
+#include "master/zevu/zevu_amounts.h"
 #include "master/zevu/zevu_markers.h"
+#include "platform/com_error.h"
 
 namespace {
 
 constexpr char kObjectName[] = "ExpenseTabrelon";
 
+/// What the table adds to the expense master's properties.
+constexpr PROPERTY_DESCRIPTOR kOwnProperties[] = {
+    {L"Расшифровывать формулу расчета стоимости", Property::ExplainCostFormula, &CLSID_BoolValue, 9, L"Да"},
+};
+
+/// The descriptor flag with which the host offers the indexed unit cost.
+constexpr int32_t kUnitCostIndexedFlag = 0x1;
+
 } // namespace
 
 CExpenseTabrelon::CExpenseTabrelon() : CExpenseMasterPI(kObjectName)
 {
-    MutableLineTypes().base = kLineTypeBase;
+    InstallZevuLineTypes(MutableLineTypes());
     SetIdentity(L"Expenses2B", GetSettingsSection());
+    EngineState().engineClass = CLSID_ZevuCalcEngine;
+    MutableProperties().SetSecond(kOwnProperties);
+    InitProperties();
+    // The table computes no column from the others.
+    SetMasterPropertyInt(this, Property::ComputedColumn, 0);
 }
 
 HRESULT CExpenseTabrelon::GetClassID(CLSID* classId)
@@ -23,6 +43,73 @@ HRESULT CExpenseTabrelon::GetClassID(CLSID* classId)
     if (classId)
         *classId = CLSID_ExpenseTabrelon;
     return S_OK;
+}
+
+void CExpenseTabrelon::Configure(int32_t value)
+{
+    // The table's rates take no job kind for indexation and none for indirect costs, whatever a document
+    // stored.
+    Options().jobKindOptions = JobKindOption::SelectNoneIndicial | JobKindOption::SelectNoneIndirect;
+    CExpenseMasterPI::Configure(value);
+}
+
+double CExpenseTabrelon::GetAmount(const AMOUNT_KEY* key)
+{
+    const double value = CExpenseMasterPI::GetAmount(key);
+    return key ? ScaleAmountToRoubles(key->iType, value) : value;
+}
+
+double CExpenseTabrelon::GetAmountOfType(int32_t type, int32_t definer)
+{
+    return ScaleAmountToRoubles(type, CExpenseMasterPI::GetAmountOfType(type, definer));
+}
+
+HRESULT CExpenseTabrelon::GetPropertyInfo(int32_t id, IHostText** name, int32_t* flags)
+{
+    const HRESULT result = CExpenseMasterPI::GetPropertyInfo(id, name, flags);
+    if (SUCCEEDED(result) && id == Property::UnitCostIndexed && flags)
+        *flags |= kUnitCostIndexedFlag;
+    return result;
+}
+
+HRESULT CExpenseTabrelon::SetProperty(int32_t id, IQVCellData* value)
+{
+    if (id == Property::ComputedColumn && value)
+        value->SetInt(0);
+    return CExpenseMasterPI::SetProperty(id, value);
+}
+
+void CExpenseTabrelon::HandleChangeNotice(IChangeNoticeList* notices)
+{
+    CExpenseMasterPI::HandleChangeNotice(notices);
+    SetupChangedFactorLines(notices);
+}
+
+void CExpenseTabrelon::SetupChangedFactorLines(IChangeNoticeList* notices)
+{
+    if (!notices || IsCalcSuspended() || !IsAutoRecalc())
+        return;
+    notices->Reset();
+    for (;;) {
+        ComPtr<IChangeNotice> notice;
+        notices->Next(notice.Put());
+        if (!notice)
+            return;
+        IHostForm* form = GetForm();
+        if (!form)
+            throw Exception();
+        if (notice->GetFormID() != form->GetFormID() || notice->GetMasterID() != GetMasterID() ||
+            notice->GetKind() != Notice::LineChanged)
+            continue;
+        ComPtr<IFormLine> line;
+        notice->GetLine(line.Put());
+        if (!line)
+            continue;
+        LINE_TYPE_KEY type{};
+        line->GetLineType(&type);
+        if (KindOf(type.iTypeID) == LT_FACTOR)
+            SetupFactorLineEx(line.Get());
+    }
 }
 
 void CExpenseTabrelon::GetStorageInfo(GUID* info)

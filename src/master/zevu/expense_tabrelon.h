@@ -3,17 +3,29 @@
 // The cost table under the ZEVU aggregated price norms: the one master the host creates from this module.
 
 #include "master/zevu/expense_master_pi.h"
+#include "master/zevu/zevu_line_types.h"
 
 class CExpenseTabrelon : public CExpenseMasterPI
 {
 public:
-    static constexpr int32_t kLineTypeBase = 4900;
+    static constexpr int32_t kLineTypeBase = kZevuLineTypeBase;
 
     CExpenseTabrelon();
 
     // The host's protocol.
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID* classId) override;
+    void STDMETHODCALLTYPE Configure(int32_t value) override;
+    double STDMETHODCALLTYPE GetAmount(const AMOUNT_KEY* key) override;
+    double STDMETHODCALLTYPE GetAmountOfType(int32_t type, int32_t definer) override;
+    HRESULT STDMETHODCALLTYPE GetPropertyInfo(int32_t id, IHostText** name, int32_t* flags) override;
+    HRESULT STDMETHODCALLTYPE SetProperty(int32_t id, IQVCellData* value) override;
+    void STDMETHODCALLTYPE HandleChangeNotice(IChangeNoticeList* notices) override;
     void STDMETHODCALLTYPE GetStorageInfo(GUID* info) override;
+
+    // The form texts of the expense master that this table does not read.
+    std::string GetFormPropertyText269() override { return {}; }
+    std::string GetFormPropertyText283() override { return {}; }
+    int32_t GetDefaultCapacity() override { return 2000; }
 
     void AddInterfaces(ComRoot& identity) override;
 
@@ -23,4 +35,8 @@ public:
     HRESULT MapLineTypeEx(int32_t category, int32_t* field, int32_t unused, int32_t variant) override;
     HRESULT CopyTuneReserved3() override { return S_FALSE; }
     HRESULT CopyTuneReserved4() override { return S_FALSE; }
+
+private:
+    /// After the notices were handled: factor lines whose values changed show them again.
+    void SetupChangedFactorLines(IChangeNoticeList* notices);
 };

@@ -1,5 +1,9 @@
 #include "host/exchange_interfaces.h"
 #include "host/expense_master.h"
+#include "common/host_values.h"
+#include "host/amount_types.h"
+#include "host/host_ids.h"
+#include "master/zevu/zevu_amounts.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -116,6 +120,51 @@ TEST_F(RegisteredClassTest, TellsItsIdentity)
     ASSERT_TRUE(tune);
     EXPECT_EQ(tune->Reserved3(), S_FALSE);
     EXPECT_EQ(tune->Reserved4(), S_FALSE);
+}
+
+TEST_F(RegisteredClassTest, KeepsNoComputedColumn)
+{
+    EXPECT_EQ(GetMasterPropertyInt(&master, Property::ComputedColumn), 0);
+    SetMasterPropertyInt(&master, Property::ComputedColumn, 1);
+    EXPECT_EQ(GetMasterPropertyInt(&master, Property::ComputedColumn), 0);
+}
+
+TEST_F(RegisteredClassTest, OffersTheIndexedUnitCostWithItsOwnFlag)
+{
+    int32_t flags = 0;
+    ASSERT_EQ(master.GetPropertyInfo(Property::UnitCostIndexed, nullptr, &flags), S_OK);
+    EXPECT_EQ(flags, 0x9);
+    ASSERT_EQ(master.GetPropertyInfo(Property::ComputedColumn, nullptr, &flags), S_OK);
+    EXPECT_EQ(flags, 0x8);
+}
+
+TEST_F(RegisteredClassTest, ExplainsTheCostFormulaByDefault)
+{
+    int32_t flags = 0;
+    ComPtr<IHostText> caption;
+    ASSERT_EQ(master.GetPropertyInfo(Property::ExplainCostFormula, caption.Put(), &flags), S_OK);
+    EXPECT_STREQ(caption->GetTextW(), L"Расшифровывать формулу расчета стоимости");
+    EXPECT_EQ(flags, 9);
+    EXPECT_EQ(GetMasterPropertyInt(&master, Property::ExplainCostFormula), 1);
+}
+
+TEST_F(RegisteredClassTest, HandsMoneyOutInRoublesAndLabourAsItIs)
+{
+    struct Case
+    {
+        int type;
+        double scaled;
+    };
+    const Case cases[] = {{AT_SIMPLE, 2500.0},
+                          {AT_DIRECT, 2500.0},
+                          {AT_LABOUR_COST, 2.5},
+                          {AT_MACH_LABOUR_COST, 2.5},
+                          {AT_UNUSED_MACH_LABOUR_COST, 2.5},
+                          {AT_TOTAL_VALUE, 2500.0},
+                          {46, 2.5},
+                          {-1, 2.5}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaleAmountToRoubles(c.type, 2.5), c.scaled) << c.type;
 }
 
 } // namespace
