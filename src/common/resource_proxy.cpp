@@ -21,8 +21,14 @@ CResourceProxy::CResourceProxy(const std::string& fileName)
 {
     const std::string folder = GetHostFolder();
     m_library = LoadIfPresent(folder + "\\System\\" + fileName);
-    if (!m_library)
-        m_library = LoadIfPresent(folder + "\\" + fileName);
+    if (!m_library) {
+        // Only the name counts here: a folder in it would lead out of the host's own folder.
+        std::string name;
+        std::string extension;
+        SplitPathName(fileName.c_str(), &name);
+        SplitPathExt(fileName.c_str(), &extension);
+        m_library = LoadIfPresent(folder + "\\" + name + extension);
+    }
     if (!m_library)
         ShowMessageBox(StrFormat("Не удалось загрузить модуль %s. ", fileName), MB_ICONERROR);
 }

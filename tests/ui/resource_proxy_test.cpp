@@ -28,7 +28,8 @@ TEST(ResourceProxyTest, TheLibraryComesFromTheSystemFolderBesideTheHostOnce)
 
 TEST(ResourceProxyTest, ALibraryInTheHostsOwnFolderIsTakenFromThere)
 {
-    const RESOURSEPROXY::CResourceProxy proxy("libwinpthread-1.dll");
+    // There a folder in the name is dropped.
+    const RESOURSEPROXY::CResourceProxy proxy("Lib\\libwinpthread-1.dll");
     ASSERT_TRUE(proxy.IsLoaded());
     EXPECT_EQ(ModulePath(proxy.GetHandle()), GetHostFolder() + "\\libwinpthread-1.dll");
 }
