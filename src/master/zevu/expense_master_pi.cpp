@@ -1,9 +1,106 @@
 #include "master/zevu/expense_master_pi.h"
 
+#include "common/host_text.h"
+#include "common/out_arguments.h"
 #include "common/registry_key.h"
+#include "host/line_records.h"
+#include "master/expense/recalc_suppress_guard.h"
+#include "master/zevu/pi_mode_guards.h"
+#include "master/zevu/price_index_interface.h"
+#include "platform/com_error.h"
 
 CExpenseMasterPI::CExpenseMasterPI(const char* objectName) : CExpenseMasterEx(objectName)
 {
     const CUniRegistryKey key(MakeRegSectionPath(GetSettingsSection()));
     m_priceIndex.piMode = !key.IsClosed() && key.GetDword("RoundFormulaCell", 0) != 0;
+}
+
+void CExpenseMasterPI::AddInterfaces(ComRoot& identity)
+{
+    CExpenseMasterEx::AddInterfaces(identity);
+    m_interfaces.Add<CPriceIndexInterface>(identity, *this);
+}
+
+void CExpenseMasterPI::Recalculate()
+{
+    if (RecalcState().recalcLock > 0)
+        return;
+    RefreshOptionalData();
+    CExpenseMasterEx::Recalculate();
+}
+
+void CExpenseMasterPI::DeleteLine(int32_t id)
+{
+    if (!AreLinesLocked())
+        m_priceIndex.optionalTexts.erase(id);
+    CExpenseMasterEx::DeleteLine(id);
+}
+
+bool CExpenseMasterPI::InitNewLine(IFormLine* line)
+{
+    const CPIModeGuard mode(m_priceIndex);
+    const CRecalcSuppressGuard quiet(*this);
+    return CExpenseMasterEx::InitNewLine(line);
+}
+
+bool CExpenseMasterPI::InitNewLineFromBase(IFormLine* line, const BASE_POSITION* position)
+{
+    const CPIModeGuard mode(m_priceIndex);
+    const CRecalcSuppressGuard quiet(*this);
+    return CExpenseMasterEx::InitNewLineFromBase(line, position);
+}
+
+bool CExpenseMasterPI::RetypeResourceLine(IFormLine* line)
+{
+    const CPIModeGuard mode(m_priceIndex);
+    const CRecalcSuppressGuard quiet(*this);
+    return CExpenseMasterEx::RetypeResourceLine(line);
+}
+
+void CExpenseMasterPI::SetPIMode(int32_t mode)
+{
+    const bool on = mode != 0;
+    if (on == m_priceIndex.piMode)
+        return;
+    m_priceIndex.piMode = on;
+    Recalculate();
+}
+
+HRESULT CExpenseMasterPI::GetLineValues(IFormLine* line, SINGLE_EXPENSE* values)
+{
+    const _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+    if (!data || data->iType != RecordType::Expense)
+        return E_FAIL;
+    if (!values)
+        return E_POINTER;
+    const SINGLE_EXPENSE& rate = data->Expense;
+    values->dblSalary = rate.dblSalary;
+    values->dblMachines = rate.dblMachines;
+    values->dblMachSalary = rate.dblMachSalary;
+    values->dblMaterials = rate.dblMaterials;
+    return S_OK;
+}
+
+HRESULT CPriceIndexState::GetOptionalText(int32_t lineId, int32_t fieldId, IHostText** text) const
+{
+    if (!text)
+        return E_POINTER;
+    *text = nullptr;
+    const auto line = optionalTexts.find(lineId);
+    if (line == optionalTexts.end())
+        return E_FAIL;
+    const auto field = line->second.find(fieldId);
+    if (field == line->second.end())
+        return E_FAIL;
+    return ReturnInterface(MakeHostText(field->second), text);
+}
+
+HRESULT CPriceIndexInterface::SetPIMode(int mode)
+{
+    return ComBoundary([&] { m_master.SetPIMode(mode); });
+}
+
+HRESULT CPriceIndexInterface::GetLineValues(IFormLine* line, SINGLE_EXPENSE* values)
+{
+    return ComBoundary([&] { return m_master.GetLineValues(line, values); });
 }

@@ -1,16 +1,42 @@
 #pragma once
 
-// The price-index layer of the expense master: the PI mode, and the guards under which bulk operations
-// run with the PI mode off and the recalculation suppressed.
+// The price-index layer of the expense master: the PI mode, the optional texts of lines, and the guards
+// under which line creation and bulk work run with the PI mode off and the recalculation suppressed.
 
 #include "master/expense/expense_master_ex.h"
 #include "master/zevu/price_index_state.h"
+
+struct SINGLE_EXPENSE;
 
 class CExpenseMasterPI : public CExpenseMasterEx
 {
 public:
     /// Reads the PI mode from the master's settings section.
     explicit CExpenseMasterPI(const char* objectName);
+
+    // The host's protocol.
+    /// Nothing while recalculation is suppressed.
+    void STDMETHODCALLTYPE Recalculate() override;
+    /// Forgets the line's optional texts unless the lines are locked.
+    void STDMETHODCALLTYPE DeleteLine(int32_t id) override;
+    bool STDMETHODCALLTYPE InitNewLine(IFormLine* line) override;
+    bool STDMETHODCALLTYPE InitNewLineFromBase(IFormLine* line, const BASE_POSITION* position) override;
+
+    // The base master's.
+    bool RetypeResourceLine(IFormLine* line) override;
+
+    void AddInterfaces(ComRoot& identity) override;
+
+    /// IExpenseMasterPI.
+    bool PIMode() const { return m_priceIndex.piMode; }
+    /// Any value but 0 is on; a change recalculates the table.
+    void SetPIMode(int32_t mode);
+    /// The rate's four unit prices as the current mode shows them; E_FAIL for a line that holds no rate.
+    HRESULT GetLineValues(IFormLine* line, SINGLE_EXPENSE* values);
+
+    /// IOptionalDataInfo: the refresh of optional data that every recalculation runs first. This layer has
+    /// nothing to refresh.
+    HRESULT RefreshOptionalData() { return S_OK; }
 
     CPriceIndexState& PriceIndexState() { return m_priceIndex; }
 

@@ -3,11 +3,14 @@
 // What the price-index layer adds to the master: the PI mode (the "RoundFormulaCell" option, under which
 // the host rounds formula fields to the per-unit digits) and the optional texts of lines.
 
+#include <windows.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
 
 class COuterPIModeGuard;
+struct IHostText;
 
 struct CPriceIndexState
 {
@@ -16,4 +19,13 @@ struct CPriceIndexState
     bool piMode = false;
     /// The outermost PI scope that is open; null when none.
     COuterPIModeGuard* outerScope = nullptr;
+
+    /// The optional text filed for a line's field, as a new host text: E_POINTER for a null out argument,
+    /// E_FAIL (and null) when none is filed.
+    HRESULT GetOptionalText(int32_t lineId, int32_t fieldId, IHostText** text) const;
+    /// Files a text, replacing one filed before.
+    void SetOptionalText(int32_t lineId, int32_t fieldId, std::wstring text)
+    {
+        optionalTexts[lineId][fieldId] = std::move(text);
+    }
 };

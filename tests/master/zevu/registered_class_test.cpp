@@ -3,6 +3,7 @@
 #include "common/host_values.h"
 #include "host/amount_types.h"
 #include "host/host_ids.h"
+#include "host/price_index.h"
 #include "master/zevu/zevu_amounts.h"
 #include "tests/support/host_test.h"
 
@@ -28,6 +29,7 @@ TEST_F(RegisteredClassTest, ItsInterfacesShareOneIdentity)
         {"CQVKMaster", IID_CQVKMaster},
         {"ISupportErrorInfo", __uuidof(ISupportErrorInfo)},
         {"ITransForm", __uuidof(ITransForm)},
+        {"IExpenseMasterPI", __uuidof(IExpenseMasterPI)},
         {"IExpenseMasterCopyTune", __uuidof(IExpenseMasterCopyTune)},
         {"IMasterPropDlgCalcDisabler", __uuidof(IMasterPropDlgCalcDisabler)},
         {"IDatabaseChangeDisable", __uuidof(IDatabaseChangeDisable)},
@@ -53,6 +55,8 @@ TEST_F(RegisteredClassTest, InterfacesOfTheChainThatTheHostMustNotReachAreRefuse
     ComPtr<IUnknown> object;
     EXPECT_EQ(master.QueryInterface(__uuidof(INewCalcFormulaRound405x), object.PutVoid()), E_NOINTERFACE);
     EXPECT_EQ(master.QueryInterface(__uuidof(IExpenseMasterMTSN), object.PutVoid()), E_NOINTERFACE);
+    EXPECT_EQ(master.QueryInterface(__uuidof(IOptionalDataInfo), object.PutVoid()), E_NOINTERFACE);
+    EXPECT_EQ(master.QueryInterface(__uuidof(IExpenseMasterPI2), object.PutVoid()), E_NOINTERFACE);
 }
 
 TEST_F(RegisteredClassTest, LeavesErrorInfoOnlyForTheExchange)

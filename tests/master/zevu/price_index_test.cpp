@@ -1,0 +1,168 @@
+#include "common/host_text.h"
+#include "common/registry_key.h"
+#include "host/line_records.h"
+#include "host/price_index.h"
+#include "master/expense/master_object.h"
+#include "master/expense/recalc_suppress_guard.h"
+#include "master/zevu/expense_tabrelon.h"
+#include "master/zevu/pi_mode_guards.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr char kSection[] = "ExpenseTabrelon";
+
+class PriceIndexTest : public HostTest
+{
+protected:
+    void TearDown() override
+    {
+        CUniRegistryKey(MakeRegSectionPath(""), KeyMode::Write).DeleteKey(kSection);
+        HostTest::TearDown();
+    }
+
+    static void StoreRoundFormulaCell(DWORD value)
+    {
+        CUniRegistryKey(MakeRegSectionPath(kSection), KeyMode::Write).WriteDword("RoundFormulaCell", value);
+    }
+
+    /// The table built in this process, so that its state can be looked into.
+    CExpenseTabrelon& AddTable()
+    {
+        const auto object = MakeCom<CMasterObject<CExpenseTabrelon>>();
+        form.AddMaster(static_cast<CQVKMaster*>(object.Get()));
+        object->InitNew();
+        return *object;
+    }
+
+    static ComPtr<IExpenseMasterPI> PI(CQVKMaster& master) { return QueryAs<IExpenseMasterPI>(&master); }
+
+    static std::wstring OptionalText(CExpenseTabrelon& table, int32_t line, int32_t field)
+    {
+        ComPtr<IHostText> text;
+        const HRESULT result = table.PriceIndexState().GetOptionalText(line, field, text.Put());
+        return result == S_OK ? HostTextW(text.Get()) : L"<" + std::to_wstring(result) + L">";
+    }
+};
+
+TEST_F(PriceIndexTest, TakesTheModeFromTheSettings)
+{
+    StoreRoundFormulaCell(5);
+    CQVKMaster& master = AddCostTable();
+    const auto pi = PI(master);
+    ASSERT_TRUE(pi);
+    EXPECT_EQ(pi->GetPIMode(), 1);
+
+    pi->SetPIMode(7);
+    EXPECT_EQ(pi->GetPIMode(), 1);
+    pi->SetPIMode(0);
+    EXPECT_EQ(pi->GetPIMode(), 0);
+}
+
+TEST_F(PriceIndexTest, WithoutTheSettingTheModeIsOff)
+{
+    CQVKMaster& master = AddCostTable();
+    EXPECT_EQ(PI(master)->GetPIMode(), 0);
+}
+
+TEST_F(PriceIndexTest, GuardsRestoreModeAndCounterAlsoWhenTheWorkThrows)
+{
+    CExpenseTabrelon& table = AddTable();
+    CPriceIndexState& state = table.PriceIndexState();
+    state.piMode = true;
+
+    auto nestedWork = [&] {
+        const COuterPIModeGuard outer(state);
+        const CPIModeGuard mode(state);
+        const CRecalcSuppressGuard quiet(table);
+        EXPECT_EQ(state.outerScope, &outer);
+        {
+            const COuterPIModeGuard innerOuter(state);
+            const CPIModeGuard innerMode(state);
+            const CRecalcSuppressGuard innerQuiet(table);
+            EXPECT_EQ(table.RecalcState().recalcLock, 2);
+            EXPECT_FALSE(state.piMode);
+            EXPECT_EQ(state.outerScope, &outer);
+            EXPECT_TRUE(state.outerScope->SavedMode());
+        }
+        EXPECT_EQ(table.RecalcState().recalcLock, 1);
+        EXPECT_FALSE(state.piMode);
+        throw std::runtime_error("the work failed");
+    };
+    EXPECT_THROW(nestedWork(), std::runtime_error);
+
+    EXPECT_TRUE(state.piMode);
+    EXPECT_EQ(table.RecalcState().recalcLock, 0);
+    EXPECT_EQ(state.outerScope, nullptr);
+}
+
+TEST_F(PriceIndexTest, NewLinesArePreparedWithTheModeOffAndLeaveItAsItWas)
+{
+    CExpenseTabrelon& table = AddTable();
+    table.PriceIndexState().piMode = true;
+
+    form.InsertLine(table, -1, {4902, 0, 0});
+
+    EXPECT_TRUE(table.PriceIndexState().piMode);
+    EXPECT_EQ(table.RecalcState().recalcLock, 0);
+}
+
+TEST_F(PriceIndexTest, FilesOptionalTextsPerLineAndField)
+{
+    CExpenseTabrelon& table = AddTable();
+    const int32_t rate = form.InsertLine(table, -1, {4902, 0, 0})->GetLineID();
+    CPriceIndexState& state = table.PriceIndexState();
+    state.SetOptionalText(rate, 5, L"Цед=2,5");
+
+    EXPECT_EQ(OptionalText(table, rate, 5), L"Цед=2,5");
+    EXPECT_EQ(OptionalText(table, rate, 6), L"<" + std::to_wstring(E_FAIL) + L">");
+    EXPECT_EQ(OptionalText(table, rate + 1, 5), L"<" + std::to_wstring(E_FAIL) + L">");
+    EXPECT_EQ(state.GetOptionalText(rate, 5, nullptr), E_POINTER);
+
+    // A locked table keeps the texts of the lines it lets go; an unlocked one forgets them.
+    table.LockLines();
+    table.DeleteLine(rate);
+    EXPECT_EQ(OptionalText(table, rate, 5), L"Цед=2,5");
+    table.UnlockLines();
+    table.DeleteLine(rate);
+    EXPECT_EQ(OptionalText(table, rate, 5), L"<" + std::to_wstring(E_FAIL) + L">");
+}
+
+TEST_F(PriceIndexTest, HandsOutTheUnitPricesOfRatesOnly)
+{
+    CQVKMaster& master = AddCostTable();
+    const ComPtr<IFormLine> rate = form.InsertLine(master, -1, {4902, 0, 0});
+    const ComPtr<IFormLine> text = form.InsertLine(master, -1, {4907, 0, 0});
+    _EXTENDED_DATA data{};
+    if (const _EXTENDED_DATA* held = rate->GetData())
+        data = *held;
+    data.iType = RecordType::Expense;
+    data.Expense.dblSalary = 1.5;
+    data.Expense.dblMachines = 2.5;
+    data.Expense.dblMachSalary = 3.5;
+    data.Expense.dblMaterials = 4.5;
+    data.Expense.dblDirectCost = 99.0;
+    ASSERT_EQ(rate->SetData(&data), S_OK);
+    const auto pi = PI(master);
+
+    SINGLE_EXPENSE values{};
+    values.dblDirectCost = -1.0;
+    ASSERT_EQ(pi->GetLineValues(rate.Get(), &values), S_OK);
+    EXPECT_EQ(values.dblSalary, 1.5);
+    EXPECT_EQ(values.dblMachines, 2.5);
+    EXPECT_EQ(values.dblMachSalary, 3.5);
+    EXPECT_EQ(values.dblMaterials, 4.5);
+    EXPECT_EQ(values.dblDirectCost, -1.0);
+
+    SINGLE_EXPENSE untouched{};
+    untouched.dblSalary = -1.0;
+    EXPECT_EQ(pi->GetLineValues(text.Get(), &untouched), E_FAIL);
+    EXPECT_EQ(pi->GetLineValues(nullptr, &untouched), E_FAIL);
+    EXPECT_EQ(untouched.dblSalary, -1.0);
+}
+
+} // namespace
