@@ -109,6 +109,14 @@ ComPtr<Interface> Taken(Object* object, HRESULT (STDMETHODCALLTYPE Object::*get)
     return result;
 }
 
+LINE_TYPE_KEY TypeKeyOf(IFormLine* line)
+{
+    LINE_TYPE_KEY key{};
+    if (line && FAILED(line->GetLineType(&key)))
+        key = {};
+    return key;
+}
+
 } // namespace
 
 ComPtr<IFormLine> NewLine(CQVKMaster* master, int anchor, const LINE_TYPE_KEY& key, int mode)
@@ -121,10 +129,12 @@ ComPtr<IFormLine> NewLine(CQVKMaster* master, int anchor, const LINE_TYPE_KEY& k
 
 int GetLineType(IFormLine* line)
 {
-    LINE_TYPE_KEY key{};
-    if (line)
-        line->GetLineType(&key);
-    return key.iTypeID;
+    return TypeKeyOf(line).iTypeID;
+}
+
+int GetLineIndex(IFormLine* line)
+{
+    return TypeKeyOf(line).iKey;
 }
 
 ComPtr<IExpenseLineData> QueryExpenseLine(IUnknown* object)
@@ -135,6 +145,11 @@ ComPtr<IExpenseLineData> QueryExpenseLine(IUnknown* object)
 ComPtr<ICalcContextReceiver> QueryCalcContextReceiver(IUnknown* object)
 {
     return QueryAs<ICalcContextReceiver>(object);
+}
+
+ComPtr<ICoefficient> QueryCoefficientList(IUnknown* object)
+{
+    return QueryAs<ICoefficient>(object);
 }
 
 ComPtr<IHostDocument> GetSiteDocument(IHostSite* site)

@@ -18,9 +18,13 @@ ComPtr<IFormLine> NewLine(CQVKMaster* master, int anchor, const LINE_TYPE_KEY& k
 
 /// The line-type id of a line; 0 for null.
 int GetLineType(IFormLine* line);
+/// The variant of a line's type; 0 for null, and for a line that cannot tell its type.
+int GetLineIndex(IFormLine* line);
 
 ComPtr<IExpenseLineData> QueryExpenseLine(IUnknown* object);
 ComPtr<ICalcContextReceiver> QueryCalcContextReceiver(IUnknown* object);
+/// The coefficient list of a line; null for null or an object without one.
+ComPtr<ICoefficient> QueryCoefficientList(IUnknown* object);
 
 ComPtr<IHostDocument> GetSiteDocument(IHostSite* site);
 

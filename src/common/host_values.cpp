@@ -3,6 +3,7 @@
 #include "common/guid_text.h"
 #include "common/host_text.h"
 #include "common/numbers.h"
+#include "host/host_ids.h"
 
 namespace {
 
@@ -143,6 +144,12 @@ void SetMasterPropertyText(CQVKMaster* master, int id, const std::wstring& text)
 bool GetMasterPropertyMonthYear(CQVKMaster* master, int id, int* month, int* year)
 {
     return MonthYearOf(GetMasterProperty(master, id).Get(), month, year);
+}
+
+void ClearProperty180(CQVKMaster* master)
+{
+    if (GetMasterPropertyInt(master, Property::InSummaryEstimate) != 0)
+        SetMasterPropertyInt(master, Property::InSummaryEstimate, 0);
 }
 
 int GetFormPropertyInt(IHostForm* form, int id)

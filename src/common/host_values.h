@@ -38,6 +38,9 @@ std::string GetMasterPropertyText(CQVKMaster* master, int id);
 void SetMasterPropertyText(CQVKMaster* master, int id, const std::wstring& text);
 /// False, with 1 and 1900, when the value is no date. Either output may be null.
 bool GetMasterPropertyMonthYear(CQVKMaster* master, int id, int* month, int* year);
+/// Takes the master out of a summary estimate: Property::InSummaryEstimate becomes 0 when it is set. An
+/// unset one is not stored again.
+void ClearProperty180(CQVKMaster* master);
 
 // Form properties.
 int GetFormPropertyInt(IHostForm* form, int id);

@@ -57,17 +57,22 @@ protected:
 TEST_F(HostHelpersTest, NewLinesComeFromTheMasterThroughItsSite)
 {
     form.AddMaster(master.Get());
-    const ComPtr<IFormLine> line = NewLine(master.Get(), -1, {kRateType, 0, 0}, CreateMode::NoInit);
+    const ComPtr<IFormLine> line = NewLine(master.Get(), -1, {kRateType, 0, 1}, CreateMode::NoInit);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(GetLineType(line.Get()), kRateType);
+    EXPECT_EQ(GetLineIndex(line.Get()), 1);
     EXPECT_EQ(master->Ids(), std::vector<int32_t>{line->GetLineID()});
     EXPECT_EQ(GetLineType(nullptr), 0);
+    EXPECT_EQ(GetLineIndex(nullptr), 0);
     EXPECT_EQ(NewLine(nullptr, -1, {kRateType, 0, 0}, 0), nullptr);
 
     EXPECT_NE(QueryExpenseLine(line.Get()), nullptr);
     EXPECT_EQ(QueryExpenseLine(nullptr), nullptr);
     EXPECT_EQ(QueryCalcContextReceiver(line.Get()), nullptr);
     EXPECT_NE(QueryCalcContextReceiver(GetLineProperty(line.Get(), LineField::Quantity).Get()), nullptr);
+    EXPECT_NE(QueryCoefficientList(line.Get()), nullptr);
+    EXPECT_EQ(QueryCoefficientList(GetLineProperty(line.Get(), LineField::Quantity).Get()), nullptr);
+    EXPECT_EQ(QueryCoefficientList(nullptr), nullptr);
 }
 
 TEST_F(HostHelpersTest, SitesLeadToTheirDocumentAndName)

@@ -85,6 +85,19 @@ TEST_F(HostValuesTest, MasterPropertiesChangeOnAClone)
     EXPECT_EQ(master->stores, 2);
 }
 
+TEST_F(HostValuesTest, TheSummaryFlagIsClearedOnlyWhenSet)
+{
+    master->SetNumber(Property::InSummaryEstimate, 0);
+    ClearProperty180(master.Get());
+    EXPECT_EQ(master->stores, 0);
+
+    master->SetNumber(Property::InSummaryEstimate, 1);
+    ClearProperty180(master.Get());
+    EXPECT_EQ(master->stores, 1);
+    EXPECT_EQ(GetMasterPropertyInt(master.Get(), Property::InSummaryEstimate), 0);
+    ClearProperty180(nullptr);
+}
+
 TEST_F(HostValuesTest, AMissingMasterOrValueGivesTheDefaultsAndStoresNothing)
 {
     EXPECT_EQ(GetMasterPropertyInt(master.Get(), 999), 0);
