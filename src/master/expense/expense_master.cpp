@@ -5,12 +5,14 @@
 #include "common/registry_key.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
+#include "master/expense/act_correction.h"
 #include "master/expense/calc_versions.h"
 #include "master/expense/calculator_classes.h"
 #include "master/expense/copy_tune.h"
 #include "master/expense/error_info.h"
 #include "master/expense/line_model.h"
 #include "master/expense/master_property_table.h"
+#include "master/expense/setup_compatible.h"
 #include "master/expense/trans_form.h"
 
 namespace {
@@ -117,9 +119,11 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
 {
     m_interfaces.Add<CExpenseLineModel>(identity, *this);
     m_interfaces.Add<CMasterErrorInfo>(identity, *this);
+    m_interfaces.Add<CActCorrection>(identity, *this);
     m_interfaces.Add<CSectionLineInfo>(identity, *this);
     m_interfaces.Add<CTransForm>(identity, *this);
     m_interfaces.Add<CCopyTune>(identity, *this);
+    m_interfaces.Add<CSetupCompatible>(identity, *this);
     m_interfaces.Add<CCalcVersions>(identity);
 }
 

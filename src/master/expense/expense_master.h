@@ -12,6 +12,7 @@
 #include "master/expense/engine_state.h"
 #include "master/expense/expense_options.h"
 #include "master/expense/institute_hooks.h"
+#include "master/expense/line_creation_hooks.h"
 #include "master/expense/interface_hooks.h"
 #include "master/expense/line_calc_hooks.h"
 #include "master/expense/line_setup_hooks.h"
@@ -28,6 +29,7 @@
 class CExpenseMaster : public CSimpleExpenseMaster,
                        public CLineCalcHooks,
                        public CLineSetupHooks,
+                       public CLineCreationHooks,
                        public CInstituteHooks,
                        public CLineStorageHooks,
                        public CJobKindHooks,
@@ -45,6 +47,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetPropertyInfo(int32_t id, IHostText** name, int32_t* flags) override;
     HRESULT STDMETHODCALLTYPE GetProperty(int32_t id, IQVCellData** value) override;
     HRESULT STDMETHODCALLTYPE SetProperty(int32_t id, IQVCellData* value) override;
+    HRESULT STDMETHODCALLTYPE GetLineGroupIds(LineIdArray* groups) override;
+    HRESULT STDMETHODCALLTYPE GetLineGroupName(int32_t group, IHostText** name) override;
 
     // The base master's.
     uint32_t GetDataVersion() override;
@@ -54,6 +58,11 @@ public:
     /// its base. Called once, by the COM object, when the whole master is built.
     virtual void AddInterfaces(ComRoot& identity);
     const CComParts& InterfaceParts() const { return m_interfaces; }
+
+    // What the subjects change of the base master's own fields.
+    using CSimpleExpenseMaster::MutableCompatibilitySwitches;
+    using CSimpleExpenseMaster::SetCompatibility36;
+    using CSimpleExpenseMaster::SetCompatibility40;
 
     /// The line kind of a line-type id: the id less the master's line-type base.
     int32_t KindOf(int32_t typeId) const { return typeId - LineTypes().base; }

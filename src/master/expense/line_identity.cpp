@@ -1,5 +1,6 @@
 #include "master/expense/line_identity.h"
 
+#include "host/copy_context.h"
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
@@ -65,4 +66,38 @@ void EnsureUniqueLineGuid(CExpenseMaster& master, IFormLine* line)
             return;
         }
     }
+}
+
+namespace {
+
+void RenewGuid(ICopyContext* registry, std::uint16_t marker, GUID& guid)
+{
+    if (!registry)
+        return;
+    const bool marked = marker == IdentityMarker::First || marker == IdentityMarker::Second;
+    GUID renewed{};
+    if (marked && registry->GetValue(&guid, &renewed) == S_OK) {
+        guid = renewed;
+        return;
+    }
+    CoCreateGuid(&renewed);
+    registry->SetValue(&guid, &renewed);
+    guid = renewed;
+}
+
+} // namespace
+
+void EnsureUniqueExpenseGuid(ICopyContext* registry, SINGLE_EXPENSE& rate)
+{
+    RenewGuid(registry, rate.wcIDFlag, rate.guidID);
+}
+
+void EnsureUniqueMaterialGuid(ICopyContext* registry, EXP_MATERIAL2& material)
+{
+    RenewGuid(registry, material.wcIDFlag, material.guidID);
+}
+
+void EnsureUniqueMachineGuid(ICopyContext* registry, EXP_MACHINE2& machine)
+{
+    RenewGuid(registry, machine.wcIDFlag, machine.guidID);
 }

@@ -28,3 +28,15 @@ LINE_IDENTITY_PLACE FindIdentityPlace(CExpenseMaster& master, IFormLine* line);
 /// Gives the line a new GUID when another line of the master carries the same identity. Lines without a
 /// marked identity are left alone and never compared.
 void EnsureUniqueLineGuid(CExpenseMaster& master, IFormLine* line);
+
+struct ICopyContext;
+struct SINGLE_EXPENSE;
+struct EXP_MATERIAL2;
+struct EXP_MACHINE2;
+
+/// Renews the identity GUID of a record that is loaded or pasted, through the registry of that run: equal
+/// old GUIDs of marked records get one new GUID; an unmarked record gets a new one each time, its marker
+/// unchanged. Nothing happens without a registry.
+void EnsureUniqueExpenseGuid(ICopyContext* registry, SINGLE_EXPENSE& rate);
+void EnsureUniqueMaterialGuid(ICopyContext* registry, EXP_MATERIAL2& material);
+void EnsureUniqueMachineGuid(ICopyContext* registry, EXP_MACHINE2& machine);

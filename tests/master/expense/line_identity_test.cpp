@@ -1,38 +1,19 @@
-#include "devhost/host/form_line.h"
-#include "host/line_kinds.h"
-#include "host/line_records.h"
-#include "master/expense/expense_master.h"
+#include "common/copy_context.h"
 #include "master/expense/line_identity.h"
-#include "master/zevu/create_master.h"
-#include "tests/support/host_test.h"
+#include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
 
 namespace {
 
-constexpr int kBase = 4900;
 constexpr GUID kShared = {0xAAAA, 0xBBBB, 0xCCCC, {1, 2, 3, 4, 5, 6, 7, 8}};
 
-/// The master built into this program, so that the operations behind its interfaces can be called.
-class LineIdentityTest : public HostTest
+class LineIdentityTest : public InProcessMasterTest
 {
 protected:
-    LineIdentityTest()
-    {
-        ComPtr<IUnknown> object;
-        EXPECT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
-        CQVKMaster& added = form.AddMaster(object.Get());
-        added.InitNew();
-        master = &dynamic_cast<CExpenseMaster&>(added);
-    }
-
     ComPtr<devhost::FormLine> Add(int kind, const _EXTENDED_DATA& data)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(kBase + kind, 0, 0, -1);
-        EXPECT_EQ(line->SetData(&data), S_OK);
-        master->AddLine(-1, line.Get(), 0);
-        return line;
+        return InProcessMasterTest::Add(kind, &data);
     }
 
     ComPtr<devhost::FormLine> AddRate(uint16_t marker, const GUID& guid)
@@ -58,8 +39,6 @@ protected:
     }
 
     GUID GuidOf(IFormLine* line) { return *FindIdentityPlace(*master, line).guid; }
-
-    CExpenseMaster* master = nullptr;
 };
 
 TEST_F(LineIdentityTest, ASecondLineOfTheSameIdentityGetsANewOne)
@@ -99,6 +78,48 @@ TEST_F(LineIdentityTest, LinesWithoutAMarkerAreNeitherRenewedNorCompared)
     EnsureUniqueLineGuid(*master, alone.Get());
     EXPECT_EQ(GuidOf(alone.Get()), GUID{0x1});
     EXPECT_EQ(GuidOf(marked.Get()), kShared);
+}
+
+TEST(IdentityRenewalTest, EqualIdentitiesOfOneRunStayEqualAndDifferFromAnotherRun)
+{
+    const auto renew = [](ICopyContext* run, uint16_t marker) {
+        SINGLE_EXPENSE rate{};
+        rate.wcIDFlag = marker;
+        rate.guidID = kShared;
+        EnsureUniqueExpenseGuid(run, rate);
+        EXPECT_EQ(rate.wcIDFlag, marker);
+        return rate.guidID;
+    };
+    const auto first = MakeCom<CCopyContext>();
+    const auto second = MakeCom<CCopyContext>();
+
+    const GUID renewed = renew(first.Get(), IdentityMarker::First);
+    EXPECT_NE(renewed, kShared);
+    EXPECT_EQ(renew(first.Get(), IdentityMarker::Second), renewed);
+    EXPECT_NE(renew(second.Get(), IdentityMarker::First), renewed);
+
+    const GUID unmarked = renew(first.Get(), 0);
+    EXPECT_NE(unmarked, kShared);
+    EXPECT_NE(unmarked, renewed);
+    EXPECT_NE(renew(first.Get(), 0), unmarked);
+    EXPECT_EQ(renew(nullptr, IdentityMarker::First), kShared);
+}
+
+TEST(IdentityRenewalTest, MaterialsAndMachinesAreRenewedAlike)
+{
+    const auto run = MakeCom<CCopyContext>();
+    EXP_MATERIAL2 material{};
+    material.wcIDFlag = IdentityMarker::First;
+    material.guidID = kShared;
+    EXP_MACHINE2 machine{};
+    machine.wcIDFlag = IdentityMarker::Second;
+    machine.guidID = kShared;
+
+    EnsureUniqueMaterialGuid(run.Get(), material);
+    EnsureUniqueMachineGuid(run.Get(), machine);
+
+    EXPECT_NE(material.guidID, kShared);
+    EXPECT_EQ(machine.guidID, material.guidID);
 }
 
 } // namespace

@@ -35,6 +35,10 @@ TEST_F(RegisteredClassTest, ItsInterfacesShareOneIdentity)
         {"IDatabaseChangeDisable", __uuidof(IDatabaseChangeDisable)},
         {"INewCalcUnacMachLabCost4122", __uuidof(INewCalcUnacMachLabCost4122)},
         {"INewCalcIndirectRound4111", __uuidof(INewCalcIndirectRound4111)},
+        {"IExpenseMaster", __uuidof(IExpenseMaster)},
+        {"ISectionLineInfo", __uuidof(ISectionLineInfo)},
+        {"IExpMastersActCorrection", __uuidof(IExpMastersActCorrection)},
+        {"ISetupCompatible", __uuidof(ISetupCompatible)},
     };
     const ComPtr<IUnknown> identity = QueryAs<IUnknown>(&master);
 
@@ -169,6 +173,25 @@ TEST_F(RegisteredClassTest, HandsMoneyOutInRoublesAndLabourAsItIs)
                           {-1, 2.5}};
     for (const Case& c : cases)
         EXPECT_EQ(ScaleAmountToRoubles(c.type, 2.5), c.scaled) << c.type;
+}
+
+TEST_F(RegisteredClassTest, SetsItsCompatibilityWordsAsOlderHostsDo)
+{
+    const auto compatible = QueryAs<ISetupCompatible>(&master);
+    ASSERT_TRUE(compatible);
+    const int word = compatible->TestFlags(-1);
+    EXPECT_EQ(word & 0x26080, 0x26080);
+
+    EXPECT_EQ(compatible->SetFlags(0x5, 0), S_OK);
+    EXPECT_EQ(compatible->TestFlags(-1), word);
+    EXPECT_EQ(compatible->SetFlags(0x1, 0x3), S_OK);
+    EXPECT_EQ(compatible->TestFlags(0x3), 0x1);
+
+    EXPECT_EQ(compatible->TestCalcFlags(0xFF), 0xD7);
+    EXPECT_EQ(compatible->SetCalcFlags(0x100, 0x7), S_OK);
+    EXPECT_EQ(compatible->TestCalcFlags(0xFF), 0xD0);
+    EXPECT_EQ(compatible->SetCalcFlags(0x2, 0), S_OK);
+    EXPECT_EQ(compatible->TestCalcFlags(0xFF), 0xD2);
 }
 
 } // namespace

@@ -1,0 +1,66 @@
+#include "master/expense/act_correction.h"
+
+#include "common/host_values.h"
+#include "host/host_values.h"
+#include "platform/task_memory.h"
+
+namespace {
+
+/// The transformation kind of a line, as ITransForm numbers them; 0 for a line without a formula.
+int32_t TransformationKind(IExpenseMaster& model, IFormLine* line)
+{
+    LINE_TYPE_KEY key{};
+    line->GetLineType(&key);
+    if (model.IsExpenseLine(key.iTypeID))
+        return 1;
+    if (model.IsLoadingLine(line))
+        return 5;
+    if (model.IsUnloadingLine(line))
+        return 6;
+    if (model.IsMachineLine(key.iTypeID))
+        return 3;
+    if (model.IsMaterialLine(key.iTypeID))
+        return 2;
+    if (model.IsTransportLine(key.iTypeID))
+        return 4;
+    return 0;
+}
+
+void ClearEveryTextField(IFormLine* line)
+{
+    TaskPtr<int32_t> ids;
+    int32_t count = 0;
+    if (FAILED(line->GetPropertyIds(ids.Put(), &count)) || !ids)
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        ComPtr<IQVCellData> value;
+        if (SUCCEEDED(line->GetProperty(ids[i], value.Put())) && QueryAs<IFieldValue>(value))
+            value->SetText(L"");
+    }
+}
+
+} // namespace
+
+HRESULT CActCorrection::ClearFormulaFields()
+{
+    return ComBoundary([&] {
+        const auto model = QueryAs<IExpenseMaster>(&m_master);
+        const auto transform = QueryAs<ITransForm>(&m_master);
+        std::vector<ComPtr<IFormLine>> lines;
+        for (const LineEntry& entry : m_master.Lines())
+            lines.push_back(entry.line);
+        for (const ComPtr<IFormLine>& line : lines) {
+            const int32_t kind = model ? TransformationKind(*model, line.Get()) : 0;
+            if (!kind)
+                continue;
+            int32_t field = -1;
+            if (transform) {
+                if (SUCCEEDED(transform->MapLineType(kind, &field)))
+                    SetLinePropertyText(line.Get(), field, L"");
+            } else {
+                ClearEveryTextField(line.Get());
+            }
+        }
+        return S_OK;
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The lines of the master's fixed kinds: creating the host line, and giving a new line the empty record of
+// its kind. The line loaders, the exchange and the loader records use them; a master class may replace
+// them for its own records.
+
+#include <windows.h>
+
+struct IFormLine;
+
+class CLineCreationHooks
+{
+public:
+    /// A new line of the kind at the end of the table, which the caller fills; E_POINTER for a null out.
+    /// What creating the host line throws passes on.
+    virtual HRESULT CreateAdditionalSumLine(IFormLine** line);
+    virtual HRESULT CreateFactorLine(IFormLine** line);
+    virtual HRESULT CreateTotalLine(IFormLine** line);
+    virtual HRESULT CreateExpenseLine(IFormLine** line);
+    virtual HRESULT CreateMaterialLine(IFormLine** line);
+    virtual HRESULT CreateMachineLine(IFormLine** line);
+    virtual HRESULT CreateTransportLine(IFormLine** line);
+    virtual HRESULT CreateLoadingLine(IFormLine** line);
+    virtual HRESULT CreateUnloadingLine(IFormLine** line);
+    virtual HRESULT CreateTextLine(IFormLine** line);
+
+    /// Gives the line the empty record of its kind; E_INVALIDARG for a null line.
+    virtual HRESULT InitAdditionalSumLineData(IFormLine* line);
+    virtual HRESULT InitFactorLineData(IFormLine* line);
+    /// Also the definer 0 and an empty extra record.
+    virtual HRESULT InitExpenseLineData(IFormLine* line);
+    /// A total named "ИТОГО:" that includes what precedes it.
+    virtual HRESULT InitTotalLineData(IFormLine* line);
+    virtual HRESULT InitMaterialLineData(IFormLine* line);
+    virtual HRESULT InitMachineLineData(IFormLine* line);
+    virtual HRESULT InitTransportLineData(IFormLine* line);
+    virtual HRESULT InitLoadingLineData(IFormLine* line);
+    virtual HRESULT InitUnloadingLineData(IFormLine* line);
+    /// A text line has no record.
+    virtual HRESULT InitTextLineData(IFormLine* line);
+
+protected:
+    CLineCreationHooks() = default;
+    ~CLineCreationHooks() = default;
+};

@@ -1,0 +1,161 @@
+#include "common/line_items.h"
+#include "host/calc_engine.h"
+#include "common/host_values.h"
+#include "host/host_values.h"
+#include "master/expense/act_correction.h"
+#include "master/expense/line_attributes.h"
+#include "tests/master/expense/in_process_master.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+
+class LineCreationTest : public InProcessMasterTest
+{
+protected:
+    using Create = HRESULT (CLineCreationHooks::*)(IFormLine**);
+
+    static std::vector<int> BlockSizes(IFormLine* line)
+    {
+        std::vector<int> sizes;
+        const _EXTENDED_DATA* data = line->GetData();
+        for (int i = 0; data && i < LineBlock::Count; ++i)
+            if (data->Blocks.pBlocks[i])
+                sizes.push_back(data->Blocks.cbBlocks[i]);
+        return sizes;
+    }
+
+    template <class Record>
+    static const Record& RecordOf(IFormLine* line)
+    {
+        return *static_cast<const Record*>(line->GetData()->Blocks.pBlocks[LineBlock::Record]);
+    }
+};
+
+TEST_F(LineCreationTest, CreatesNoLineWithoutAPlaceForIt)
+{
+    const Create creators[] = {
+        &CLineCreationHooks::CreateAdditionalSumLine, &CLineCreationHooks::CreateFactorLine,
+        &CLineCreationHooks::CreateTotalLine,         &CLineCreationHooks::CreateExpenseLine,
+        &CLineCreationHooks::CreateMaterialLine,      &CLineCreationHooks::CreateMachineLine,
+        &CLineCreationHooks::CreateTransportLine,     &CLineCreationHooks::CreateLoadingLine,
+        &CLineCreationHooks::CreateUnloadingLine,     &CLineCreationHooks::CreateTextLine,
+    };
+    for (const Create create : creators)
+        EXPECT_EQ((master->*create)(nullptr), E_POINTER);
+}
+
+TEST_F(LineCreationTest, ANewTotalIncludesWhatPrecedesIt)
+{
+    const ComPtr<IFormLine> line = Add(LT_TOTAL);
+
+    ASSERT_EQ(master->InitTotalLineData(line.Get()), S_OK);
+
+    ASSERT_EQ(line->GetData()->iType, RecordType::Blocks);
+    EXPECT_THAT(BlockSizes(line.Get()), ElementsAre(64, 520, 8, 4));
+    const auto& total = *static_cast<const TOTAL_BLOCK*>(line->GetData()->Blocks.pBlocks[LineBlock::Total]);
+    EXPECT_STREQ(total.wcCaption, L"ИТОГО:");
+    EXPECT_EQ(total.dwTotalFlags, TotalFlag::IncludePrevious);
+    EXPECT_EQ(total.iDefiner, 0);
+    EXPECT_EQ(master->InitTotalLineData(nullptr), E_INVALIDARG);
+}
+
+TEST_F(LineCreationTest, FreeLinesStartWithTheRecordsOfTheirKinds)
+{
+    const auto material = Add(LT_MATERIAL);
+    const auto transport = Add(LT_TRANSPORT);
+    const auto unloading = Add(LT_LOAD_UNLOAD, nullptr, 1);
+    const auto machine = Add(LT_MACHINE);
+
+    ASSERT_EQ(master->InitMaterialLineData(material.Get()), S_OK);
+    ASSERT_EQ(master->InitTransportLineData(transport.Get()), S_OK);
+    ASSERT_EQ(master->InitUnloadingLineData(unloading.Get()), S_OK);
+    ASSERT_EQ(master->InitMachineLineData(machine.Get()), S_OK);
+
+    EXPECT_EQ(RecordOf<EXP_MATERIAL2>(material.Get()).liExpenceLineID, -1);
+    EXPECT_EQ(RecordOf<EXP_MATERIAL2>(material.Get()).dblRate, 1.0);
+    EXPECT_EQ(RecordOf<EXP_MATERIAL2>(material.Get()).iOldDBID, 1);
+    EXPECT_EQ(RecordOf<EXP_MATERIAL2>(transport.Get()).fUsed, UM_TRANSPORT);
+    EXPECT_EQ(RecordOf<EXP_MATERIAL2>(transport.Get()).dblRate, 0.0);
+    EXPECT_EQ(RecordOf<EXP_MATERIAL2>(unloading.Get()).fUsed, UM_UNLOADING);
+    EXPECT_EQ(RecordOf<EXP_MACHINE2>(machine.Get()).dblMachLabourCost, 1.0);
+    EXPECT_THAT(BlockSizes(material.Get()), ElementsAre(int(sizeof(EXP_MATERIAL2))));
+    EXPECT_THAT(BlockSizes(machine.Get()), ElementsAre(int(sizeof(EXP_MACHINE2))));
+}
+
+TEST_F(LineCreationTest, ANewRateHasAnEmptyRecordAndDefinerZero)
+{
+    const auto rate = Add(LT_EXPENSE);
+    rate->SetDefiner(7);
+
+    ASSERT_EQ(master->InitExpenseLineData(rate.Get()), S_OK);
+
+    EXPECT_EQ(rate->GetData()->iType, RecordType::Expense);
+    int32_t definer = -1;
+    rate->GetDefiner(&definer);
+    EXPECT_EQ(definer, 0);
+}
+
+TEST_F(LineCreationTest, DeclaresFourNamelessLineGroups)
+{
+    TaskArray<int32_t> groups;
+    ASSERT_EQ(master->GetLineGroupIds(groups.Put()), S_OK);
+    EXPECT_THAT(groups.ToVector(), ElementsAre(0, 1, 2, 3));
+
+    ComPtr<IHostText> name;
+    EXPECT_EQ(master->GetLineGroupName(4, name.Put()), S_OK);
+    EXPECT_EQ(master->GetLineGroupName(5, name.Put()), E_FAIL);
+    EXPECT_EQ(master->GetLineGroupName(0, nullptr), E_POINTER);
+    EXPECT_EQ(master->GetLineGroupIds(nullptr), E_POINTER);
+}
+
+TEST_F(LineCreationTest, KeepsTheFirst99CharactersOfABaseName)
+{
+    const auto rate = Add(LT_EXPENSE);
+
+    SetLineBaseName(rate.Get(), std::string(150, 'x'));
+
+    EXPECT_EQ(GetLineItemBaseName(rate.Get()), std::string(99, 'x'));
+}
+
+TEST_F(LineCreationTest, GivesATotalItsArrayOfKeyedRecordsOnce)
+{
+    const auto total = Add(LT_TOTAL);
+    ASSERT_EQ(master->InitTotalLineData(total.Get()), S_OK);
+    EXPECT_FALSE(EnsureTotalIntBlock(total.Get()));
+
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    TOTAL_BLOCK block{};
+    data.Blocks.pBlocks[LineBlock::Total] = &block;
+    data.Blocks.cbBlocks[LineBlock::Total] = sizeof block;
+    const auto old = Add(LT_TOTAL, &data);
+    EXPECT_TRUE(EnsureTotalIntBlock(old.Get()));
+    EXPECT_THAT(BlockSizes(old.Get()), ElementsAre(520, 4));
+    EXPECT_FALSE(EnsureTotalIntBlock(Add(LT_TEXT).Get()));
+}
+
+TEST_F(LineCreationTest, ClearsTheFormulaFieldOfPricedLines)
+{
+    const auto rate = Add(LT_EXPENSE);
+    const auto material = Add(LT_MATERIAL);
+    const auto text = Add(LT_TEXT);
+    for (const auto& line : {rate, material, text}) {
+        line->Field(4).SetText(L"A*2");
+        line->Field(7).SetText(L"B*3");
+    }
+
+    const auto correction = QueryAs<IExpMastersActCorrection>(static_cast<CQVKMaster*>(master));
+    ASSERT_TRUE(correction);
+    EXPECT_EQ(correction->ClearFormulaFields(), S_OK);
+
+    EXPECT_EQ(GetLinePropertyText(rate.Get(), 4), L"");
+    EXPECT_EQ(GetLinePropertyText(rate.Get(), 7), L"B*3");
+    EXPECT_EQ(GetLinePropertyText(material.Get(), 7), L"");
+    EXPECT_EQ(GetLinePropertyText(material.Get(), 4), L"A*2");
+    EXPECT_EQ(GetLinePropertyText(text.Get(), 4), L"A*2");
+}
+
+} // namespace
