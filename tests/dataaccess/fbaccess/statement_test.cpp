@@ -56,6 +56,37 @@ TEST_F(StatementTest, ExhaustsItsRowsAndStartsOverWhenExecutedAgain)
     EXPECT_FALSE(plan.starts_with('\n'));
 }
 
+TEST_F(StatementTest, ClosesAnOpenCursorBeforeRunningAgain)
+{
+    const StatementRef select = Statement("SELECT CODE FROM RATE ORDER BY CODE");
+    select->Execute();
+    ASSERT_TRUE(select->Fetch());
+    ASSERT_TRUE(select->Fetch());
+
+    select->Execute();
+    EXPECT_EQ(bridge.Calls("isc_dsql_free_statement"), 1);
+    std::string code;
+    ASSERT_TRUE(select->Fetch());
+    EXPECT_TRUE(select->Get(1, code));
+    EXPECT_EQ(code, "01-01-001");
+}
+
+TEST_F(StatementTest, UpdatesTheRowsOfANamedCursor)
+{
+    const StatementRef cursor = Statement();
+    cursor->CursorExecute("PRICING", "SELECT CODE, PRICE FROM RATE ORDER BY CODE FOR UPDATE");
+    const StatementRef update = Statement("UPDATE RATE SET PRICE = ? WHERE CURRENT OF PRICING");
+    double price = 10;
+    while (cursor->Fetch()) {
+        update->Set(1, price += 0.5);
+        update->Execute();
+    }
+    EXPECT_EQ(Single("SELECT CAST(SUM(PRICE) AS VARCHAR(10)) FROM RATE"), "33.00");
+
+    EXPECT_FAILURE(update->CursorExecute("NONE"), "Statement::CursorExecute",
+                   "Statement would return no rows.");
+}
+
 TEST_F(StatementTest, FetchesRowsOfTheirOwnThatOutliveTheStatement)
 {
     StatementRef select = Statement("SELECT CODE FROM RATE ORDER BY CODE");
