@@ -43,6 +43,7 @@ enum : int
     MaterialLine = 7,
     Transport = 8,
     LoadUnload = 9,
+    MachineLine = 10,
     MachineResource = 11,
     LabourResource = 12,
     MachinistLabour = 13,

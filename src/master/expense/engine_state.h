@@ -54,4 +54,7 @@ struct CRecalcState
     /// The line ids named by the change notice being handled; empty outside one.
     std::set<int32_t> changedLines;
     ComPtr<ITestLog> testLog;
+    /// The test settings: bit 0x80 of the options traces the recalculation; regimes 0 and 1 are "off".
+    int32_t testOptions = 0;
+    int32_t testRegime = 0;
 };

@@ -49,10 +49,18 @@ public:
     HRESULT STDMETHODCALLTYPE SetProperty(int32_t id, IQVCellData* value) override;
     HRESULT STDMETHODCALLTYPE GetLineGroupIds(LineIdArray* groups) override;
     HRESULT STDMETHODCALLTYPE GetLineGroupName(int32_t group, IHostText** name) override;
+    /// Recalculates the whole table with no change list.
+    void STDMETHODCALLTYPE Recalculate() override;
 
     // The base master's.
     uint32_t GetDataVersion() override;
     bool IsCurrentVersion() override;
+
+    /// Recalculates the table through the calculation engine. `changes` (may be null) is a task-memory
+    /// block that the caller owns and frees afterwards; the engine may fill it, and then only the lines
+    /// whose items it marked changed take their results. Exceptions of the steps pass to the caller, with
+    /// the nesting counter and the block trace restored.
+    void Recalc(LineIdArray* changes);
 
     /// Adds the objects of the master's secondary interfaces; a master class adds its own after those of
     /// its base. Called once, by the COM object, when the whole master is built.

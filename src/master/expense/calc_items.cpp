@@ -1,0 +1,36 @@
+#include "master/expense/calc_items.h"
+
+#include "host/host_line.h"
+
+#include <cstring>
+#include <objbase.h>
+
+LINE_CALC_ITEM MakeCalcItem()
+{
+    LINE_CALC_ITEM item;
+    std::memset(&item, 0, sizeof(item));
+    for (std::size_t i = 0; i < std::size(item.dblResults1); i += 2)
+        item.dblResults1[i] = 1.0;
+    item.iParentLineID = -1;
+    item.dblFactor1 = 1.0;
+    item.dblFactor2 = 1.0;
+    item.iIndexJobKindID = -1;
+    item.iIndexJobKindType = 1;
+    item.iIndirectJobKindID = -1;
+    item.iIndirectJobKindType = 1;
+    return item;
+}
+
+void ReleaseCalcItem(LINE_CALC_ITEM& item)
+{
+    for (char*& text : item.pTexts)
+        CoTaskMemFree(std::exchange(text, nullptr));
+    if (IFormLine* line = std::exchange(item.pLine, nullptr))
+        line->Release();
+}
+
+CCalcItems::~CCalcItems()
+{
+    for (LINE_CALC_ITEM& item : m_items)
+        ReleaseCalcItem(item);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// The items of one recalculation, one per gathered line, contiguous and in line order as the engine takes
+// them. The sequence owns what its items hold: the reference to each line and the texts.
+
+#include "host/calc_engine.h"
+
+#include <vector>
+
+/// A fresh item: 1.0 and 0.0 in turn in the first results, both factors 1.0, no parent, both job kinds
+/// none of type 1.
+LINE_CALC_ITEM MakeCalcItem();
+
+class CCalcItems
+{
+public:
+    CCalcItems() = default;
+    CCalcItems(const CCalcItems&) = delete;
+    CCalcItems& operator=(const CCalcItems&) = delete;
+    ~CCalcItems();
+
+    /// Takes over the item with its line reference and texts.
+    void Append(const LINE_CALC_ITEM& item) { m_items.push_back(item); }
+    std::size_t size() const { return m_items.size(); }
+    LINE_CALC_ITEM& operator[](std::size_t index) { return m_items[index]; }
+
+    /// The block that the engine receives; it stays the sequence's.
+    CountedArray<LINE_CALC_ITEM> Block()
+    {
+        return {static_cast<int32_t>(m_items.size()), m_items.empty() ? nullptr : m_items.data()};
+    }
+
+private:
+    std::vector<LINE_CALC_ITEM> m_items;
+};
+
+/// Releases the line and frees the texts of an item that no sequence took.
+void ReleaseCalcItem(LINE_CALC_ITEM& item);

@@ -1,0 +1,190 @@
+#include "master/expense/line_amounts.h"
+
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "common/numbers.h"
+#include "host/amount_types.h"
+#include "host/host_ids.h"
+#include "master/expense/expense_master.h"
+
+#include <array>
+
+namespace {
+
+constexpr int32_t kAllJobKinds = -2;
+constexpr int32_t kNoJobKind = -1;
+
+/// Cost groups: building, installation, equipment, other.
+using GroupSums = std::array<double, 4>;
+
+/// The group of a cost group code; anything outside 1 to 4 counts as building works.
+std::size_t GroupIndex(int32_t code)
+{
+    return code >= 1 && code <= 4 ? static_cast<std::size_t>(code - 1) : 0;
+}
+
+const JOBKIND_INFO* FindPair(const std::vector<JOBKIND_INFO>& jobKinds, int32_t indexingId,
+                             int32_t indirectId)
+{
+    for (const JOBKIND_INFO& info : jobKinds)
+        if (info.HasPair(indexingId, indirectId))
+            return &info;
+    return nullptr;
+}
+
+const JOBKIND_INFO* FindIndirect(const std::vector<JOBKIND_INFO>& jobKinds, int32_t indirectId)
+{
+    for (const JOBKIND_INFO& info : jobKinds)
+        if (info.jkIndirect.iID == indirectId)
+            return &info;
+    return nullptr;
+}
+
+double Gathered(const KeyedAmounts& amounts, AMOUNT_KEY key, int32_t type)
+{
+    key.iType = type;
+    const auto found = amounts.find(key);
+    return found == amounts.end() ? 0.0 : found->second;
+}
+
+/// The estimate's cost group as an amount type; none for an unknown one.
+int GroupAmountType(int32_t costKind)
+{
+    switch (costKind) {
+    case 0:
+    case 1:
+        return AT_GROUP_BUILD;
+    case 2:
+        return AT_GROUP_MONTAGE;
+    case 3:
+        return AT_GROUP_EQUIPMENT;
+    case 4:
+        return AT_GROUP_OTHER;
+    default:
+        return AT_UNKNOWN_TYPE;
+    }
+}
+
+/// The last total line of the table, or null.
+ComPtr<IFormLine> LastTotalLine(CExpenseMaster& master, IEnumLines& lines)
+{
+    ComPtr<IFormLine> line;
+    LinePosition position = nullptr;
+    HRESULT found = lines.Last(line.Put(), &position);
+    while (SUCCEEDED(found) && line) {
+        if (master.KindOf(GetLineType(line.Get())) == 3)
+            return line;
+        found = lines.Prev(position, line.Put(), &position);
+    }
+    return nullptr;
+}
+
+/// Stores the amounts of one entry of the total line's totals.
+void StoreTotalEntry(CExpenseMaster& master, const AMOUNT_KEY& entryKey, const TOTAL_VALUE& v,
+                     int32_t costKind, GroupSums& groups)
+{
+    CStdMasterAmount& amounts = master.Amounts();
+    const KeyedAmounts& gathered = master.EngineState().resourceTotals;
+    const uint32_t flags = master.Options().calcFlags;
+    AMOUNT_KEY key = entryKey;
+    const auto store = [&](int type, double value) {
+        key.iType = type;
+        amounts.SetValue(key, value);
+    };
+    store(AT_DIRECT, v.dblDir);
+    if (key.iDefiner == 0)
+        if (const JOBKIND_INFO* info =
+                FindPair(master.JobKindState().jobKinds, key.iIndexJobKindID, key.iIndirectJobKindID))
+            groups[GroupIndex(info->jkIndirect.iType)] += v.dblDir;
+    store(AT_SIMPLE, v.dblDir);
+    store(AT_SALARY, v.dblSal);
+    double materials = v.dblMat;
+    if (flags & 0x1)
+        materials += Gathered(gathered, key, AT_UNUSED_MATERIALS) + Gathered(gathered, key, AT_EQUIPMENT);
+    store(AT_MATERIALS, materials);
+    const bool unusedMachines = (flags & 0x400) != 0;
+    const auto withUnused = [&](double value, int type) {
+        return unusedMachines ? value + Gathered(gathered, key, type) : value;
+    };
+    store(AT_MACHINES, withUnused(v.dblMach, AT_UNUSED_MACHINES));
+    store(AT_MACH_SALARY, withUnused(v.dblMachSal, AT_UNUSED_MACH_SALARY));
+    store(AT_MACH_LABOUR_COST, withUnused(v.dblMachLC, AT_UNUSED_MACH_LABOUR_COST));
+    store(AT_LABOUR_COST, v.dblLC);
+    if (const int group = GroupAmountType(costKind); group != AT_UNKNOWN_TYPE)
+        store(group, v.dblDir);
+}
+
+void StoreGroupSums(CExpenseMaster& master, const GroupSums& sums, const std::array<int, 4>& types,
+                    KeyedAmounts& amounts)
+{
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        master.Amounts().SetValueOfType(types[i], sums[i]);
+        const AMOUNT_KEY key{0, kAllJobKinds, kAllJobKinds, types[i]};
+        AccumulateAmount(&key, sums[i], &amounts);
+    }
+}
+
+/// Reads the totals of the last total line into the amount table; false when there are none.
+bool CollectFromTotalLine(CExpenseMaster& master, IEnumLines& lines, int32_t costKind)
+{
+    const ComPtr<IFormLine> total = LastTotalLine(master, lines);
+    KeyedTotalValues totals;
+    if (!total || !LoadTotalLineAmounts(total->GetData(), &totals))
+        return false;
+    GroupSums groups{};
+    for (const auto& [key, value] : totals)
+        if (key.iType == AT_TOTAL_VALUE)
+            StoreTotalEntry(master, key, value, costKind, groups);
+    KeyedAmounts& gathered = master.EngineState().resourceTotals;
+    for (const auto& [key, value] : gathered)
+        if (master.Amounts().GetValue(key, nullptr) != 0)
+            master.Amounts().SetValue(key, value);
+    StoreGroupSums(master, groups,
+                   {AT_JOBKIND_BUILD, AT_JOBKIND_MONTAGE, AT_JOBKIND_EQUIPMENT, AT_JOBKIND_OTHER}, gathered);
+    return true;
+}
+
+} // namespace
+
+bool LoadTotalLineAmounts(const _EXTENDED_DATA* data, KeyedTotalValues* totals)
+{
+    if (!data || !totals)
+        return false;
+    totals->clear();
+    if (data->iType != RecordType::Blocks)
+        return false;
+    const int size = data->Blocks.cbBlocks[LineBlock::TotalRecords];
+    const void* block = data->Blocks.pBlocks[LineBlock::TotalRecords];
+    return block && size > 0 &&
+           LoadIntoMap(static_cast<const KEYED_RECORD_ARRAY*>(block), static_cast<std::size_t>(size),
+                       *totals);
+}
+
+void CollectBackAmounts(CExpenseMaster& master, KeyedAmounts& amounts,
+                        const std::vector<JOBKIND_INFO>& jobKinds)
+{
+    const int32_t costKind = GetMasterPropertyInt(&master, Property::CostKind);
+    GroupSums sums{};
+    for (const auto& [key, value] : amounts) {
+        if (key.iType != AT_RESOURCE_BACK || key.iDefiner != 0 || key.iIndexJobKindID != kAllJobKinds)
+            continue;
+        if (key.iIndirectJobKindID == kNoJobKind)
+            sums[GroupIndex(costKind)] += value;
+        else if (const JOBKIND_INFO* info = FindIndirect(jobKinds, key.iIndirectJobKindID))
+            sums[GroupIndex(info->jkIndirect.iType)] += value;
+    }
+    StoreGroupSums(master, sums, {46, 47, 48, 49}, amounts);
+}
+
+void CollectLineAmounts(CExpenseMaster& master)
+{
+    ComPtr<IEnumLines> lines;
+    if (FAILED(master.GetLines(lines.Put())) || !lines)
+        return;
+    const int32_t costKind = GetMasterPropertyInt(&master, Property::CostKind);
+    master.Amounts().BeginChange();
+    CollectFromTotalLine(master, *lines, costKind);
+    CollectBackAmounts(master, master.EngineState().resourceTotals, master.JobKindState().jobKinds);
+    master.Amounts().NotifyChanges(
+        [&master](int column, int type) { master.NotifyDocument(column, nullptr, type); });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// The position numbers of a table, handed out line by line as a recalculation walks it: priced lines get
+// the next number, the resource lines of a rate "position.resource", with "В" after a returnable material.
+// The number is written into the line's caption field only when it differs, so that a second walk changes
+// nothing.
+
+#include <cstdint>
+#include <string>
+
+struct IFormLine;
+class CExpenseMaster;
+
+class CPositionNumberer
+{
+public:
+    /// Reads the master's numbering options: automatic numbering, resources numbered apart, and no
+    /// numbers for lines that are not printed.
+    explicit CPositionNumberer(CExpenseMaster& master);
+
+    /// The line about to be numbered; a section line starts no new count, the numbering runs on.
+    void SetSection(IFormLine* line);
+    /// Gives the current line the next position number; answers it, or 0 when the line keeps its own.
+    int32_t NumberLine(bool returnable = false);
+    /// Gives the current resource line its number within the position before it; answers the text
+    /// written, empty when the line keeps its own.
+    std::wstring FormatNumber(bool returnable);
+
+    /// The last position number handed out.
+    int32_t Current() const { return m_position; }
+    bool IsAutomatic() const { return m_automatic; }
+
+private:
+    bool Skips() const;
+    void Write(const std::wstring& text);
+
+    IFormLine* m_line = nullptr;
+    bool m_automatic;
+    bool m_resourcesApart;
+    bool m_skipUnprinted;
+    int32_t m_position = 0;
+    int32_t m_resource = 0;
+};

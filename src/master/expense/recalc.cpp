@@ -1,0 +1,456 @@
+// The recalculation of a whole table: one item per line for the calculation engine, the engine's run, and
+// then every line's apply and set-up steps; on the way the position numbers, and afterwards the master's
+// totals.
+
+#include "master/expense/block_trace.h"
+#include "master/expense/calc_items.h"
+#include "master/expense/calc_settings.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/keyed_totals.h"
+#include "master/expense/line_amounts.h"
+#include "master/expense/position_numberer.h"
+
+#include "common/guid_text.h"
+#include "common/host_log.h"
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "common/quellmark_client.h"
+#include "common/text.h"
+#include "host/expense_master.h"
+#include "host/host_ids.h"
+#include "host/message_log.h"
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+/// Nesting of recalculations in this process, over all masters.
+int32_t g_recalcNesting = 0;
+
+constexpr uint32_t kTraceRecalculation = 0x80;
+/// The engine's own block, which cannot be checked against a size.
+constexpr std::size_t kEngineBlock = std::numeric_limits<std::size_t>::max();
+
+class CRecalcNesting
+{
+public:
+    CRecalcNesting()
+    {
+        if (g_recalcNesting > 0)
+            ReportToHostLog(L"Вложенный Recalc в ZID", LogKind::Warning);
+        ++g_recalcNesting;
+    }
+    CRecalcNesting(const CRecalcNesting&) = delete;
+    CRecalcNesting& operator=(const CRecalcNesting&) = delete;
+    ~CRecalcNesting() { --g_recalcNesting; }
+};
+
+enum class Numbering
+{
+    None,
+    Position,
+    Resource,
+    ReturnableResource,
+    MaterialLine,
+};
+
+enum class Preparation
+{
+    None,
+    /// The formula text of a transformation kind; loading turns into unloading by the line's variant.
+    Formula,
+    /// The owning rate from the line's field.
+    ParentRate,
+    AdditionalSum,
+    MaterialResource,
+};
+
+using ApplyStep = bool (CExpenseMaster::*)(IFormLine*, LINE_CALC_ITEM&);
+using SetupStep = bool (CExpenseMaster::*)(IFormLine*);
+
+/// What a recalculation does with a line of one kind.
+struct KindSteps
+{
+    int32_t kind;
+    int32_t itemKind;
+    bool keepsJobKinds;
+    Numbering numbering;
+    Preparation preparation;
+    int32_t transformKind;
+    ApplyStep apply;
+    SetupStep setup;
+    /// Takes part only while the master numbers transport and loading lines apart.
+    bool alternative = false;
+};
+
+namespace Transform {
+constexpr int32_t Rate = 1, MaterialLine = 2, MachineLine = 3, Transport = 4, Loading = 5, Unloading = 6;
+} // namespace Transform
+
+using M = CExpenseMaster;
+const KindSteps kKindSteps[] = {
+    {2, CalcItemKind::Rate, true, Numbering::Position, Preparation::Formula, Transform::Rate,
+     &M::ApplyExpenseCalcItem, &M::SetupExpenseLine},
+    {3, CalcItemKind::Total, false, Numbering::None, Preparation::None, 0, &M::ApplyTotalCalcItem,
+     &M::SetupTotalLine},
+    {4, CalcItemKind::AdditionalSum, true, Numbering::None, Preparation::AdditionalSum, 0, nullptr,
+     &M::SetupFactorLine},
+    {5, CalcItemKind::Factor, false, Numbering::None, Preparation::None, 0, &M::ApplyFactorCalcItem,
+     &M::SetupFactorLineEx},
+    {6, CalcItemKind::MaterialResource, false, Numbering::Resource, Preparation::MaterialResource, 0,
+     &M::ApplyMaterialResourceCalcItem, &M::SetupMaterialResourceLine},
+    {11, CalcItemKind::MaterialLine, true, Numbering::MaterialLine, Preparation::Formula,
+     Transform::MaterialLine, &M::ApplyMaterialLineCalcItem, &M::SetupMaterialLine},
+    {13, CalcItemKind::MachineResource, false, Numbering::Resource, Preparation::ParentRate, 0, nullptr,
+     &M::SetupMachineResourceLine},
+    {14, CalcItemKind::LabourResource, false, Numbering::Resource, Preparation::ParentRate, 0, nullptr,
+     &M::SetupLabourResourceLine},
+    {15, CalcItemKind::MachinistLabour, false, Numbering::Resource, Preparation::ParentRate, 0, nullptr,
+     &M::SetupMachinistLabourResourceLine},
+    {16, CalcItemKind::MaterialResource, false, Numbering::ReturnableResource, Preparation::MaterialResource,
+     0, nullptr, &M::SetupReturnableMaterialResourceLine},
+    {18, CalcItemKind::Transport, true, Numbering::Position, Preparation::Formula, Transform::Transport,
+     &M::ApplyTransportCalcItem, &M::SetupTransportLine},
+    {19, CalcItemKind::LoadUnload, true, Numbering::Position, Preparation::Formula, Transform::Loading,
+     &M::ApplyLoadUnloadCalcItem, &M::SetupLoadingLine},
+    {20, CalcItemKind::MachineLine, true, Numbering::Position, Preparation::Formula, Transform::MachineLine,
+     &M::ApplyMachineLineCalcItem, &M::SetupMachineLine},
+    {21, CalcItemKind::Transport, true, Numbering::Position, Preparation::Formula, Transform::Transport,
+     &M::ApplyTransport2CalcItem, &M::SetupTransportLine2, true},
+    {22, CalcItemKind::LoadUnload, true, Numbering::Position, Preparation::Formula, Transform::Loading,
+     &M::ApplyLoadUnload2CalcItem, &M::SetupUnloadingLine, true},
+};
+
+/// Kinds without an item that still have a set-up step.
+struct SetupOnlyStep
+{
+    int32_t kind;
+    SetupStep setup;
+};
+const SetupOnlyStep kSetupOnlySteps[] = {
+    {0, &M::SetupKindZeroLine},
+    {9, &M::SetupExpenseLineData},
+    {17, &M::SetupBackTotalLine},
+    {38, &M::SetupSubTotalLine},
+};
+
+/// The master class numbers its transport and loading lines 21 and 22.
+bool UsesAlternativeLineTypes(CExpenseMaster& master)
+{
+    const auto expense = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
+    return expense && expense->Reserved3() == 7;
+}
+
+/// The steps of a kind, or null for a kind that gets no item.
+const KindSteps* StepsOf(int32_t kind, bool alternative)
+{
+    for (const KindSteps& steps : kKindSteps)
+        if (steps.kind == kind)
+            return !steps.alternative || alternative ? &steps : nullptr;
+    return nullptr;
+}
+
+SetupStep SetupOf(int32_t kind, bool alternative)
+{
+    if (const KindSteps* steps = StepsOf(kind, alternative))
+        return steps->setup;
+    for (const SetupOnlyStep& step : kSetupOnlySteps)
+        if (step.kind == kind)
+            return step.setup;
+    return nullptr;
+}
+
+/// The line's record of a material line: block 0 of a type-5 record, or null.
+const EXP_MATERIAL* MaterialRecordOf(IFormLine* line)
+{
+    const _EXTENDED_DATA* data = line->GetData();
+    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record] ||
+        data->Blocks.cbBlocks[LineBlock::Record] < static_cast<int>(sizeof(EXP_MATERIAL)))
+        return nullptr;
+    return static_cast<const EXP_MATERIAL*>(data->Blocks.pBlocks[LineBlock::Record]);
+}
+
+/// The text of the transformation formula of a line into the item's first text; emptied when the master
+/// maps the kind to no field.
+void PrepareFormula(CExpenseMaster& master, IFormLine* line, LINE_CALC_ITEM& item, int32_t transformKind)
+{
+    LINE_TYPE_KEY key{};
+    if (transformKind == Transform::Loading && SUCCEEDED(line->GetLineType(&key)) && key.iKey != 0)
+        transformKind = Transform::Unloading;
+    int32_t field = -1;
+    if (FAILED(master.MapLineType(transformKind, &field)) || field == -1)
+        return;
+    CoTaskMemFree(std::exchange(item.pTexts[0], nullptr));
+    const std::string text = ToAnsi(GetLinePropertyText(line, field));
+    if (!text.empty())
+        item.pTexts[0] = CopyToTaskString(text).Detach();
+}
+
+void Prepare(CExpenseMaster& master, const KindSteps& steps, IFormLine* line, LINE_CALC_ITEM& item)
+{
+    switch (steps.preparation) {
+    case Preparation::Formula:
+        PrepareFormula(master, line, item, steps.transformKind);
+        break;
+    case Preparation::ParentRate:
+        item.iParentLineID = GetLinePropertyInt(line, LineField::ParentRate);
+        break;
+    case Preparation::AdditionalSum:
+        master.PrepareAdditionalSumCalcItem(line, item);
+        break;
+    case Preparation::MaterialResource:
+        master.PrepareMaterialResourceCalcItem(line, item);
+        break;
+    case Preparation::None:
+        break;
+    }
+}
+
+/// Adds the pair of job kinds to the list unless it holds it.
+void AddJobKindPair(std::vector<JOBKIND_INFO>& jobKinds, int32_t indexingId, int32_t indirectId)
+{
+    for (const JOBKIND_INFO& info : jobKinds)
+        if (info.HasPair(indexingId, indirectId))
+            return;
+    JOBKIND_INFO& info = jobKinds.emplace_back();
+    info.jkIndexing.iID = indexingId;
+    info.jkIndirect.iID = indirectId;
+}
+
+/// Hands the machinists' wages to the engine that takes them: every entry of every rate in map order.
+void SendMachineAuxToEngine(ICalcEngineMachineAux& engine, const MachineAuxMap& wages)
+{
+    engine.ClearMachinistWages();
+    for (const auto& [rateId, entries] : wages)
+        for (const EXPRES_ITEM& entry : entries) {
+            EXPRES_ITEM copy = entry;
+            engine.AddMachinistWage(&rateId, &copy, entry.wcCode, &copy.dblMachSalary);
+        }
+}
+
+/// One run of the recalculation, step by step.
+class CRecalculation
+{
+public:
+    CRecalculation(CExpenseMaster& master, LineIdArray* changes)
+        : m_master(master), m_changes(changes), m_numberer(master),
+          m_alternative(UsesAlternativeLineTypes(master)),
+          m_wageAware(master.EngineState().engineClass == CLSID_WageAwareCalcEngine)
+    {
+    }
+
+    void Run(bool trace)
+    {
+        StartJobKinds();
+        ComPtr<IEnumLines> lines;
+        if (SUCCEEDED(m_master.GetLines(lines.Put())) && lines) {
+            Gather(*lines);
+            ICalcEngine* engine = EnsureEngine();
+            if (engine)
+                RunEngine(*engine, trace);
+            if (m_items.size() == m_gathered.size())
+                Apply(engine != nullptr);
+            SetUpTheRest();
+        }
+        Finish(trace);
+    }
+
+private:
+    void StartJobKinds()
+    {
+        // The job kinds of the table are met anew; the master's own pair always counts.
+        m_master.JobKindState().jobKinds.clear();
+        AddJobKindPair(m_master.JobKindState().jobKinds, -1, -1);
+    }
+
+    void Gather(IEnumLines& lines)
+    {
+        ComPtr<IFormLine> line;
+        LinePosition position = nullptr;
+        HRESULT found = lines.First(line.Put(), &position);
+        while (SUCCEEDED(found) && line) {
+            GatherLine(line);
+            found = lines.Next(position, line.Put(), &position);
+        }
+    }
+
+    void GatherLine(const ComPtr<IFormLine>& line)
+    {
+        m_numberer.SetSection(line.Get());
+        const int32_t kind = m_master.KindOf(GetLineType(line.Get()));
+        const KindSteps* steps = StepsOf(kind, m_alternative);
+        if (!steps) {
+            if (kind != 21 && kind != 22) {
+                m_setupOnly.push_back({line, kind});
+                return;
+            }
+        }
+        LINE_CALC_ITEM item = MakeCalcItem();
+        if (steps) {
+            item.iKind = steps->itemKind;
+            Prepare(m_master, *steps, line.Get(), item);
+            if (!Number(*steps, line.Get())) {
+                ReleaseCalcItem(item);
+                return;
+            }
+        }
+        if (m_master.RecalcState().changedLines.contains(line->GetLineID()))
+            m_setupOnly.push_back({line, kind});
+        FillFromLine(item, line.Get());
+        m_items.Append(item);
+        m_gathered.push_back({line, kind});
+    }
+
+    /// False when a material line without its record drops out of the run.
+    bool Number(const KindSteps& steps, IFormLine* line)
+    {
+        switch (steps.numbering) {
+        case Numbering::Position:
+            m_numberer.NumberLine();
+            break;
+        case Numbering::Resource:
+            m_numberer.FormatNumber(false);
+            break;
+        case Numbering::ReturnableResource:
+            m_numberer.FormatNumber(true);
+            break;
+        case Numbering::MaterialLine:
+            if (m_numberer.IsAutomatic()) {
+                const EXP_MATERIAL* record = MaterialRecordOf(line);
+                if (!record)
+                    return false;
+                m_numberer.NumberLine(record->fUsed == UM_BACK);
+            }
+            break;
+        case Numbering::None:
+            break;
+        }
+        return true;
+    }
+
+    static void FillFromLine(LINE_CALC_ITEM& item, IFormLine* line)
+    {
+        item.pData = line->GetData();
+        line->AddRef();
+        item.pLine = line;
+        if (const auto extra = QueryAs<ILineExtraData>(line))
+            item.pExtraData = extra->GetData();
+        int32_t definer = 0;
+        if (SUCCEEDED(line->GetDefiner(&definer)))
+            item.iDefiner = definer;
+        item.dwCalcFlags |= line->GetCalcFlags();
+    }
+
+    ICalcEngine* EnsureEngine()
+    {
+        CEngineState& state = m_master.EngineState();
+        if (!state.engine && FAILED(CreateHostObject(state.engine, state.engineClass)))
+            state.engine = nullptr;
+        if (!state.engine)
+            ReportToHostLog(L"Не удалось создать модуль расчёта " + GuidToText(state.engineClass) +
+                                L": таблица не пересчитана.",
+                            LogKind::Failure);
+        return state.engine.Get();
+    }
+
+    void RunEngine(ICalcEngine& engine, bool trace)
+    {
+        CCalcSettingsRecords records;
+        FillCalcSettings(m_master, &records.settings, &records.extended, m_wageAware);
+        if (m_wageAware) {
+            engine.SetSettings(&records.extended, sizeof(CALC_SETTINGS_EX));
+            if (const auto wages = QueryAs<ICalcEngineMachineAux>(&engine))
+                SendMachineAuxToEngine(*wages, m_master.ResourceState().machineWages);
+        } else {
+            engine.SetSettings(&records.settings, sizeof(CALC_SETTINGS));
+        }
+        CountedArray<LINE_CALC_ITEM> block = m_items.Block();
+        engine.SetLines(&block, sizeof(LINE_CALC_ITEM), m_changes);
+        if (trace)
+            m_master.RecalcState().testLog->DumpIntermediate();
+        engine.Calculate();
+        KEYED_VALUE_ARRAY* totals = nullptr;
+        engine.GetResourceTotals(&totals);
+        if (totals) {
+            LoadIntoMap(totals, kEngineBlock, m_master.EngineState().resourceTotals);
+            CoTaskMemFree(totals);
+        }
+        engine.GetJobKindInfo(&m_master.JobKindState().jobKinds, sizeof(JOBKIND_INFO));
+        engine.EndCalculation();
+    }
+
+    void Apply(bool engineRan)
+    {
+        const bool filtered = m_changes && m_changes->count && m_changes->items;
+        for (std::size_t i = 0; i < m_gathered.size(); ++i) {
+            LINE_CALC_ITEM& item = m_items[i];
+            if (filtered && !item.bChanged)
+                continue;
+            const auto& [line, kind] = m_gathered[i];
+            line->SetDefiner(item.iDefiner);
+            const KindSteps* steps = StepsOf(kind, m_alternative);
+            // Without an engine the items hold no results, which an apply step would write as zeros.
+            if (engineRan && steps && steps->apply)
+                (m_master.*steps->apply)(line.Get(), item);
+            if (item.bRedraw)
+                m_master.NotifyDocument(Notice::LineChanged, line.Get(), 0);
+            SetUp(line.Get(), kind);
+        }
+    }
+
+    void SetUpTheRest()
+    {
+        for (const auto& [line, kind] : m_setupOnly)
+            SetUp(line.Get(), kind);
+    }
+
+    void SetUp(IFormLine* line, int32_t kind)
+    {
+        if (const SetupStep setup = SetupOf(kind, m_alternative))
+            (m_master.*setup)(line);
+    }
+
+    void Finish(bool trace)
+    {
+        if (GetMasterPropertyInt(&m_master, Property::LastExpenseNumber) != m_numberer.Current())
+            SetMasterPropertyInt(&m_master, Property::LastExpenseNumber, m_numberer.Current());
+        CollectLineAmounts(m_master);
+        if (trace && m_master.RecalcState().testRegime <= 1)
+            m_master.RecalcState().testLog->Close(1);
+    }
+
+    struct HeldLine
+    {
+        ComPtr<IFormLine> line;
+        int32_t kind;
+    };
+
+    CExpenseMaster& m_master;
+    LineIdArray* m_changes;
+    CPositionNumberer m_numberer;
+    const bool m_alternative;
+    const bool m_wageAware;
+    CCalcItems m_items;
+    std::vector<HeldLine> m_gathered;
+    std::vector<HeldLine> m_setupOnly;
+};
+
+} // namespace
+
+void CExpenseMaster::Recalculate()
+{
+    TaskArray<int32_t> changes;
+    Recalc(&changes);
+}
+
+void CExpenseMaster::Recalc(LineIdArray* changes)
+{
+    if (m_recalc.recalcLock > 0)
+        return;
+    const CRecalcNesting nesting;
+    ITestLog* log = m_recalc.testLog.Get();
+    const bool trace = log && log->IsActive() && (m_recalc.testOptions & kTraceRecalculation);
+    const CBlockTrace block(trace, log, trace ? FormatIdentity() + L" CExpenseMaster::Recalc. " : L"");
+    CRecalculation(*this, changes).Run(trace);
+}
