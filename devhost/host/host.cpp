@@ -1,5 +1,6 @@
 #include "devhost/host/host.h"
 
+#include "devhost/engine/calc_engine.h"
 #include "devhost/host/expression_parser.h"
 #include "devhost/host/form_line.h"
 #include "devhost/host/services.h"
@@ -46,6 +47,8 @@ Host::Host()
     Offer(CLSID_ExpressionParser, FactoryOf<ExpressionParser>());
     Offer(CLSID_StorageFactory, FactoryOf<StorageFactory>());
     Offer(CLSID_JobKindCache, FactoryOf<JobKindCache>());
+    for (const CLSID& engineClass : kStandInEngineClasses)
+        Offer(engineClass, FactoryOf<CalcEngine>());
 }
 
 Host::~Host()

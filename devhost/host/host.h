@@ -24,7 +24,8 @@ struct LogEntry
 
 /// The host application in this process: while it lives, the module can create the host's classes (lines,
 /// value objects, texts, rounding, the message log, the class catalogue and the storage services) by their
-/// class ids, from this thread. It keeps the log and the catalogue. One lives at a time.
+/// class ids, from this thread, and the stand-in calculation engine. It keeps the log and the catalogue. One
+/// lives at a time.
 class Host
 {
 public:

@@ -121,7 +121,7 @@ void FillExtended(CExpenseMaster& master, const CALC_SETTINGS& settings, CALC_SE
     extended.iProperty216 = GetMasterPropertyInt(&master, 216);
     extended.iProperty217 = GetMasterPropertyInt(&master, 217);
     extended.iRoundUnitValues = GetMasterPropertyInt(&master, Property::RoundUnitValues) != 0 ? 1 : 0;
-    const double grade = master.Options().defaultMachinistGrade;
+    const double grade = master.Options().averageMachinistGrade;
     extended.dblAverageMachinistGrade = grade < 0 ? 6.0 : grade;
     extended.iProperty234 = master.Properties().Find(234) ? GetMasterPropertyInt(&master, 234) : 1;
     extended.iShowOverheadAndProfit = GetMasterPropertyInt(&master, Property::ShowOverheadAndProfit);

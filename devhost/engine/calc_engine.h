@@ -1,0 +1,73 @@
+#pragma once
+
+// The stand-in calculation engine: a small, real engine that computes a cost table from the items a master
+// hands it. Its rules are in docs/HOST.md.
+
+#include "host/calc_engine.h"
+#include "host/line_records.h"
+#include "platform/com_object.h"
+
+#include <map>
+#include <vector>
+
+namespace devhost {
+
+/// The engine classes it serves: the expense master's, the registered cost table's, and that of a document
+/// that names none.
+inline constexpr CLSID kStandInEngineClasses[] = {CLSID_ExpenseCalcEngine, CLSID_ZevuCalcEngine,
+                                                  CLSID_DefaultCalcEngine};
+
+class CalcEngine : public ComObject<ICalcEngine, ICalcEngineMachineAux>
+{
+public:
+    HRESULT STDMETHODCALLTYPE SetLines(CountedArray<LINE_CALC_ITEM>* items, int32_t itemSize,
+                                       LineIdArray* changes) override;
+    HRESULT STDMETHODCALLTYPE SetSettings(const void* settings, int32_t size) override;
+    HRESULT STDMETHODCALLTYPE Calculate() override;
+    HRESULT STDMETHODCALLTYPE GetLineValue(double* value, int32_t code, int32_t lineId) override;
+    HRESULT STDMETHODCALLTYPE GetJobKindInfo(std::vector<JOBKIND_INFO>* jobKinds, int32_t entrySize) override;
+    HRESULT STDMETHODCALLTYPE GetResourceTotals(KEYED_VALUE_ARRAY** totals) override;
+    HRESULT STDMETHODCALLTYPE FlushLog() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE EndCalculation() override;
+
+    HRESULT STDMETHODCALLTYPE NotifyPriceDatesChanged() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE AddMachinistWage(const int32_t* rateLineId, const EXPRES_ITEM* entry,
+                                               const wchar_t* code, const double* wage) override;
+    HRESULT STDMETHODCALLTYPE ClearMachinistWages() override;
+
+    /// The machinists' wages the master handed over, by rate line id.
+    const std::map<int32_t, std::vector<double>>& MachinistWages() const { return m_wages; }
+
+private:
+    struct KeyLess
+    {
+        bool operator()(const AMOUNT_KEY& a, const AMOUNT_KEY& b) const;
+    };
+    using Totals = std::map<AMOUNT_KEY, TOTAL_VALUE, KeyLess>;
+    using Amounts = std::map<AMOUNT_KEY, double, KeyLess>;
+
+    /// The line's seven values into the running totals and the job kinds' totals.
+    void Count(const LINE_CALC_ITEM& item, const TOTAL_VALUE& value);
+    void CountAmount(const LINE_CALC_ITEM& item, int type, double value);
+    /// Computes one item; true when a value it wrote differs from what the record held.
+    bool CalculateItem(LINE_CALC_ITEM& item);
+    bool CalculateRate(LINE_CALC_ITEM& item, SINGLE_EXPENSE& rate);
+    bool CalculateMaterialRecord(LINE_CALC_ITEM& item, EXP_MATERIAL& record, bool counted);
+    bool CalculateMachineRecord(LINE_CALC_ITEM& item, EXP_MACHINE2& record, bool counted);
+    bool CalculateTotal(LINE_CALC_ITEM& item);
+    bool CalculateAdditionalSum(LINE_CALC_ITEM& item, SINGLE_EXPENSE& sum);
+    double Money(double value) const;
+    double Number(double value) const;
+
+    CountedArray<LINE_CALC_ITEM> m_items{};
+    LineIdArray* m_changes = nullptr;
+    int32_t m_moneyDigits = 2;
+    int32_t m_numberDigits = 2;
+    Totals m_totals;
+    Amounts m_amounts;
+    std::map<std::pair<int32_t, int32_t>, TOTAL_VALUE> m_jobKindTotals;
+    std::map<int32_t, double> m_directCosts;
+    std::map<int32_t, std::vector<double>> m_wages;
+};
+
+} // namespace devhost
