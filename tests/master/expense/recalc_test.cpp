@@ -1,0 +1,339 @@
+// The recalculation driver against a scripted engine: what it gathers, in which order it calls the engine,
+// and which lines it then applies and sets up.
+
+#include "common/host_values.h"
+#include "host/host_ids.h"
+#include "master/expense/master_object.h"
+#include "master/zevu/expense_tabrelon.h"
+#include "platform/class_factory.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <stdexcept>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+constexpr CLSID kScriptedEngineClass = MakeGuid("2C0B5D1E-7A43-4F1C-9E52-3B8D6A0F1C77");
+
+/// What the engine saw of one item.
+struct SeenItem
+{
+    int32_t lineId;
+    int32_t itemKind;
+    int32_t parentLineId;
+};
+
+/// An engine that notes its calls and leaves the items as `script` makes them.
+class ScriptedEngine : public ComObject<ICalcEngine>
+{
+public:
+    std::vector<std::string>& calls;
+    std::vector<SeenItem>& seen;
+    std::function<void(std::span<LINE_CALC_ITEM>, LineIdArray*)>& script;
+
+    ScriptedEngine(std::vector<std::string>& calls, std::vector<SeenItem>& seen,
+                   std::function<void(std::span<LINE_CALC_ITEM>, LineIdArray*)>& script)
+        : calls(calls), seen(seen), script(script)
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE SetLines(CountedArray<LINE_CALC_ITEM>* items, int32_t size,
+                                       LineIdArray* changes) override
+    {
+        calls.push_back("SetLines " + std::to_string(size));
+        for (const LINE_CALC_ITEM& item : *items)
+            seen.push_back({item.pLine->GetLineID(), item.iKind, item.iParentLineID});
+        if (script)
+            script(items->Span(), changes);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetSettings(const void* settings, int32_t size) override
+    {
+        calls.push_back("SetSettings " + std::to_string(size));
+        flags = static_cast<const CALC_SETTINGS*>(settings)->dwCalcFlags;
+        documentFlags = static_cast<const CALC_SETTINGS*>(settings)->iDocumentFlags;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Calculate() override { return Note("Calculate"); }
+    HRESULT STDMETHODCALLTYPE GetLineValue(double*, int32_t, int32_t) override
+    {
+        return Note("GetLineValue");
+    }
+    HRESULT STDMETHODCALLTYPE GetJobKindInfo(std::vector<JOBKIND_INFO>*, int32_t) override
+    {
+        return Note("GetJobKindInfo");
+    }
+    HRESULT STDMETHODCALLTYPE GetResourceTotals(KEYED_VALUE_ARRAY** totals) override
+    {
+        *totals = nullptr;
+        return Note("GetResourceTotals");
+    }
+    HRESULT STDMETHODCALLTYPE FlushLog() override { return Note("FlushLog"); }
+    HRESULT STDMETHODCALLTYPE EndCalculation() override { return Note("EndCalculation"); }
+
+    uint32_t flags = 0;
+    int32_t documentFlags = 0;
+
+private:
+    HRESULT Note(const char* call)
+    {
+        calls.emplace_back(call);
+        return S_OK;
+    }
+};
+
+/// The registered table with hooks that note which line they ran for.
+class NotingTable : public CExpenseTabrelon
+{
+public:
+    std::vector<std::string> hooks;
+    std::function<void(IFormLine*)> onRateSetup;
+
+    bool ApplyExpenseCalcItem(IFormLine* line, LINE_CALC_ITEM&) override { return Note("apply", line); }
+    bool ApplyTotalCalcItem(IFormLine* line, LINE_CALC_ITEM&) override { return Note("apply", line); }
+    bool SetupExpenseLine(IFormLine* line) override
+    {
+        if (onRateSetup)
+            onRateSetup(line);
+        return Note("setup", line);
+    }
+    bool SetupTotalLine(IFormLine* line) override { return Note("setup", line); }
+    bool SetupSubTotalLine(IFormLine* line) override { return Note("setup", line); }
+    bool SetupExpenseLineData(IFormLine* line) override { return Note("setup", line); }
+    bool SetupMaterialLine(IFormLine* line) override { return Note("setup", line); }
+    bool SetupMachineResourceLine(IFormLine* line) override { return Note("setup", line); }
+
+private:
+    bool Note(const char* hook, IFormLine* line)
+    {
+        hooks.push_back(std::string(hook) + " " + std::to_string(line->GetLineID()));
+        return true;
+    }
+};
+
+/// A test log that keeps what it is told.
+class NotingLog : public ComObject<ITestLog>
+{
+public:
+    std::wstring text;
+    int closes = 0;
+
+    HRESULT STDMETHODCALLTYPE WriteText(const wchar_t* line) override
+    {
+        text += line;
+        return S_OK;
+    }
+    BOOL STDMETHODCALLTYPE IsActive() override { return TRUE; }
+    HRESULT STDMETHODCALLTYPE DumpIntermediate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Close(int32_t) override
+    {
+        ++closes;
+        return S_OK;
+    }
+};
+
+class RecalcTest : public HostTest
+{
+protected:
+    RecalcTest()
+    {
+        ThrowIfFailed(CoRegisterClassObject(kScriptedEngineClass, factory.Get(), CLSCTX_INPROC_SERVER,
+                                            REGCLS_MULTIPLEUSE, &cookie));
+        ComPtr<IUnknown> object;
+        ThrowIfFailed(CreateComInstance<CMasterObject<NotingTable>>(nullptr, IID_IUnknown, object.PutVoid()));
+        CQVKMaster& added = form.AddMaster(object.Get());
+        added.InitNew();
+        table = &static_cast<NotingTable&>(static_cast<CStandardMaster&>(added));
+        table->EngineState().engineClass = kScriptedEngineClass;
+    }
+    ~RecalcTest() override { CoRevokeClassObject(cookie); }
+
+    ComPtr<IFormLine> Insert(int32_t kind, int32_t variant = 0)
+    {
+        return form.InsertLine(*table, -1, {CExpenseTabrelon::kLineTypeBase + kind, 0, variant});
+    }
+    static int32_t Id(const ComPtr<IFormLine>& line) { return line->GetLineID(); }
+    static std::string Hook(const char* hook, const ComPtr<IFormLine>& line)
+    {
+        return std::string(hook) + " " + std::to_string(Id(line));
+    }
+    void Recalc(LineIdArray* changes = nullptr)
+    {
+        table->hooks.clear();
+        calls.clear();
+        seen.clear();
+        table->Recalc(changes);
+    }
+
+    std::vector<std::string> calls;
+    std::vector<SeenItem> seen;
+    std::function<void(std::span<LINE_CALC_ITEM>, LineIdArray*)> script;
+    int created = 0;
+    ComPtr<IClassFactory> factory = MakeCom<ClassFactory>([this](IUnknown*, REFIID iid, void** result) {
+        ++created;
+        return MakeCom<ScriptedEngine>(calls, seen, script)->QueryInterface(iid, result);
+    });
+    DWORD cookie = 0;
+    NotingTable* table = nullptr;
+};
+
+TEST_F(RecalcTest, CallsTheEngineInItsOrderWithOneItemPerPricedLine)
+{
+    const auto rate = Insert(2);
+    const auto machine = Insert(13);
+    SetLinePropertyDouble(machine.Get(), LineField::ParentRate, Id(rate));
+    const auto section = Insert(9);
+    const auto total = Insert(3);
+
+    Recalc();
+
+    EXPECT_THAT(calls, ElementsAre("SetSettings " + std::to_string(sizeof(CALC_SETTINGS)),
+                                   "SetLines " + std::to_string(sizeof(LINE_CALC_ITEM)), "Calculate",
+                                   "GetResourceTotals", "GetJobKindInfo", "EndCalculation"));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].itemKind, CalcItemKind::Rate);
+    EXPECT_EQ(seen[1].itemKind, CalcItemKind::MachineResource);
+    EXPECT_EQ(seen[1].parentLineId, Id(rate));
+    EXPECT_EQ(seen[2].itemKind, CalcItemKind::Total);
+    // The section gets its set-up only after every item was applied.
+    EXPECT_THAT(table->hooks,
+                ElementsAre(Hook("apply", rate), Hook("setup", rate), Hook("setup", machine),
+                            Hook("apply", total), Hook("setup", total), Hook("setup", section)));
+    EXPECT_EQ(created, 1);
+
+    Recalc();
+    EXPECT_EQ(created, 1) << "the engine is kept";
+}
+
+TEST_F(RecalcTest, NumbersPositionsAndStoresTheLastOne)
+{
+    SetMasterPropertyInt(table, Property::AutoNumbering, 1);
+    SetMasterPropertyInt(table, Property::NumberResourcesApart, 1);
+    const auto first = Insert(2);
+    const auto resource = Insert(13);
+    const auto second = Insert(2);
+
+    Recalc();
+
+    EXPECT_EQ(GetLinePropertyText(first.Get(), LineField::Caption), L"1");
+    EXPECT_EQ(GetLinePropertyText(resource.Get(), LineField::Caption), L"1.1");
+    EXPECT_EQ(GetLinePropertyText(second.Get(), LineField::Caption), L"2");
+    EXPECT_EQ(GetMasterPropertyInt(table, Property::LastExpenseNumber), 2);
+}
+
+TEST_F(RecalcTest, MaterialLineWithoutItsRecordDropsOutWhileNumberingIsAutomatic)
+{
+    const auto material = Insert(11);
+    _EXTENDED_DATA empty{};
+    empty.iType = RecordType::Blocks;
+    material->SetData(&empty);
+
+    SetMasterPropertyInt(table, Property::AutoNumbering, 1);
+    Recalc();
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(table->hooks.empty());
+
+    SetMasterPropertyInt(table, Property::AutoNumbering, 0);
+    Recalc();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_THAT(table->hooks, ElementsAre(Hook("setup", material)));
+}
+
+TEST_F(RecalcTest, WithAFilledChangeListOnlyTheMarkedLinesAreApplied)
+{
+    const auto first = Insert(2);
+    const auto second = Insert(2);
+    script = [&](std::span<LINE_CALC_ITEM> items, LineIdArray* changes) {
+        items[1].bChanged = 1;
+        TaskArray<int32_t> ids{std::vector<int32_t>{Id(second)}};
+        *changes = ids.Detach();
+    };
+
+    TaskArray<int32_t> changes;
+    Recalc(&changes);
+    EXPECT_THAT(table->hooks, ElementsAre(Hook("apply", second), Hook("setup", second)));
+
+    script = nullptr;
+    TaskArray<int32_t> none;
+    Recalc(&none);
+    EXPECT_THAT(table->hooks, ElementsAre(Hook("apply", first), Hook("setup", first), Hook("apply", second),
+                                          Hook("setup", second)));
+}
+
+TEST_F(RecalcTest, AnEngineThatCannotBeCreatedIsReportedAndWritesNoResults)
+{
+    const auto rate = Insert(2);
+    table->EngineState().engineClass = MakeGuid("00000000-0000-0000-0000-0000000000AB");
+    host.ClearLog();
+
+    Recalc();
+
+    EXPECT_THAT(host.LogTexts(), ElementsAre(HasSubstr(L"Не удалось создать модуль расчёта")));
+    EXPECT_THAT(table->hooks, ElementsAre(Hook("setup", rate))) << "no apply hook writes zeros";
+}
+
+TEST_F(RecalcTest, DoesNothingWhileSuppressed)
+{
+    Insert(2);
+    ++table->RecalcState().recalcLock;
+    Recalc();
+    --table->RecalcState().recalcLock;
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(created, 0);
+}
+
+TEST_F(RecalcTest, ANestedRecalculationIsReportedAndRuns)
+{
+    const auto rate = Insert(2);
+    int depth = 0;
+    table->onRateSetup = [&](IFormLine*) {
+        if (depth++ == 0)
+            table->Recalc(nullptr);
+    };
+    host.ClearLog();
+
+    Recalc();
+
+    EXPECT_THAT(host.LogTexts(), ElementsAre(L"Вложенный Recalc в ZID"));
+    EXPECT_EQ(depth, 2) << "the nested run set the rate up too";
+}
+
+TEST_F(RecalcTest, AThrowingHookLeavesTheCountersAndTheTraceRestored)
+{
+    Insert(2);
+    const auto log = MakeCom<NotingLog>();
+    table->RecalcState().testLog = log;
+    table->RecalcState().testOptions = 0x80;
+    table->onRateSetup = [](IFormLine*) { throw std::runtime_error("hook"); };
+    host.ClearLog();
+
+    EXPECT_THROW(Recalc(), std::runtime_error);
+
+    EXPECT_THAT(log->text, HasSubstr(L"Вход в блок."));
+    EXPECT_THAT(log->text, HasSubstr(L"Выход из блока."));
+    table->onRateSetup = nullptr;
+    Recalc();
+    EXPECT_TRUE(host.LogTexts().empty()) << "the nesting counter came back down";
+    EXPECT_EQ(log->closes, 1);
+    table->RecalcState().testLog = nullptr;
+}
+
+TEST_F(RecalcTest, HandsTheEngineTheFlagsThatPropertiesForce)
+{
+    Insert(2);
+    SetMasterPropertyInt(table, Property::RoundUnitValues, 1);
+    SetMasterPropertyInt(table, Property::SumUnusedMachines, 1);
+
+    Recalc();
+
+    const auto* scripted = static_cast<ScriptedEngine*>(table->EngineState().engine.Get());
+    EXPECT_EQ(scripted->flags & 0x404, 0x404u);
+    EXPECT_EQ(scripted->documentFlags, document->GetCalcCode());
+}
+
+} // namespace
