@@ -54,6 +54,10 @@ TEST_F(ArrayTest, ReadsAWholeArrayAndANarrowedSlice)
     const ArrayRef written = Described("INTS");
     EXPECT_EQ(written->ElementType(), FbAccess::DataType::Int32);
     EXPECT_EQ(written->Dimensions(), 1);
+    int32_t lower = 0, upper = 0;
+    written->Bounds(0, &lower, &upper);
+    EXPECT_EQ(upper - lower, 4);
+    EXPECT_FAILURE(written->Bounds(1, &lower, &upper), "Array::Bounds", "Invalid dimension.");
     const std::array<int32_t, 5> values = {1, -2, 3, 40'000, 70'000};
     written->WriteFrom(FbAccess::adtInt32, values.data(), 5);
     Store(1, "INTS", written);

@@ -222,6 +222,17 @@ TEST_F(ServerTest, BacksUpAndRestoresADatabase)
                   TaskText(isc_spb_dbname, restored) + Bytes{isc_spb_res_page_size} + Word(16384, 4) +
                   Bytes{isc_spb_options} + Word(isc_spb_res_create, 4));
     EXPECT_EQ(FirstCode(restored), "01-01-001");
+
+    // Restoring over a database needs leave to replace it.
+    service->StartRestore(backup, restored, 0,
+                          FbAccess::RestoreFlag::Replace | FbAccess::RestoreFlag::Verbose);
+    while (service->WaitMsg()) {
+    }
+    EXPECT_EQ(bridge.Block("isc_service_start", 2),
+              Bytes{isc_action_svc_restore} + TaskText(isc_spb_bkp_file, backup) +
+                  TaskText(isc_spb_dbname, restored) + Bytes{isc_spb_verbose} + Bytes{isc_spb_options} +
+                  Word(isc_spb_res_replace, 4));
+    EXPECT_EQ(FirstCode(restored), "01-01-001");
 }
 
 TEST_F(ServerTest, ChangesPropertiesSweepsAndValidates)

@@ -81,6 +81,8 @@ TEST_F(ValuesTest, ReadsBackEveryTypeAsWritten)
     EXPECT_EQ(Read<int32_t>(row, "s"), -7);
     EXPECT_EQ(Read<int32_t>(row, "I"), 123456);
     EXPECT_EQ(Read<int64_t>(row, "B"), 3'000'000'000);
+    int32_t narrow = 0;
+    EXPECT_FAILURE(row->Get("B", narrow), "RowImpl::GetValue", "Out of range numeric conversion !");
     EXPECT_DOUBLE_EQ(Read<double>(row, "N"), 12.35);
     EXPECT_EQ(Read<int32_t>(row, "N"), 1235) << "integers pass unscaled";
     EXPECT_DOUBLE_EQ(Read<double>(row, "N18"), 1234.5679);
