@@ -39,6 +39,9 @@ public:
     virtual bool SyncExpenseLineV1(IFormLine*, int32_t) { return true; }
     virtual bool SyncExpenseLineV2(IFormLine*, int32_t) { return true; }
     virtual bool SyncAdditionalSumLine(IFormLine*, int32_t) { return true; }
+    /// A material resource line and a returnable one under a rate.
+    virtual bool SyncResourceLine(IFormLine*, int32_t) { return true; }
+    virtual bool SyncResourceBackLine(IFormLine*, int32_t) { return true; }
     virtual bool SyncMaterialLine(IFormLine*, int32_t) { return true; }
     virtual bool SyncMaterialLineV1(IFormLine*, int32_t) { return true; }
     virtual bool SyncTransportLine(IFormLine*, int32_t) { return true; }
