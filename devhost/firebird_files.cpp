@@ -1,5 +1,6 @@
 #include "devhost/firebird_files.h"
 
+#include "common/text.h"
 #include "devhost/firebird_bridge.h"
 
 #include <windows.h>
@@ -8,17 +9,6 @@
 #include <stdexcept>
 
 namespace {
-
-std::string QuotedLiteral(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c;
-        if (c == '\'')
-            quoted += c;
-    }
-    return quoted + "'";
-}
 
 // Removes the folder and what it holds. A link is removed, never followed: what it leads to is not ours.
 void RemoveTree(const std::string& folder)
@@ -81,7 +71,7 @@ void UsePrivateFirebirdFolders()
 EmbeddedDatabase::EmbeddedDatabase() : m_path(m_folder.File("test.fdb"))
 {
     UsePrivateFirebirdFolders();
-    FirebirdBridge::Embedded().ExecuteImmediate("CREATE DATABASE " + QuotedLiteral(m_path) + " USER '" +
+    FirebirdBridge::Embedded().ExecuteImmediate("CREATE DATABASE " + QuoteSqlString(m_path) + " USER '" +
                                                 kUser + "' PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1251");
 }
 
