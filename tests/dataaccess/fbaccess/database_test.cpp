@@ -202,6 +202,25 @@ void ReleaseInOrder(const std::string& path, const std::array<int, 8>& order)
         releases[index]();
 }
 
+// A database that goes without having been connected has no disconnect to unbind its objects, and must
+// leave none of them pointing to it.
+TEST(ReleaseOrderTest, UnbindsWhatWasMadeForADatabaseThatNeverConnected)
+{
+    const EmbeddedDatabase file;
+    FbAccess::DatabaseRef database =
+        CreateClientInstance(true)->DatabaseFactory("", file.Path(), "SYSDBA", "", "", "", "");
+    const FbAccess::StatementRef statement = FbAccess::StatementFactory(database, {});
+    const FbAccess::BlobRef blob = FbAccess::BlobFactory(database, {});
+    const FbAccess::ArrayRef array = FbAccess::ArrayFactory(database, {});
+    ASSERT_EQ(database->StatementCount() + database->BlobCount() + database->ArrayCount(), 3);
+
+    database.Clear();
+    EXPECT_FALSE(statement->DatabasePtr());
+    EXPECT_FAILURE(statement->Close(), "Statement::Close", "A Database must be attached.");
+    EXPECT_FAILURE(blob->DatabasePtr(), "Blob::DatabasePtr", "No Database is attached.");
+    EXPECT_FAILURE(array->DatabasePtr(), "Array::DatabasePtr", "No Database is attached.");
+}
+
 TEST(ReleaseOrderTest, ReleasesTheObjectsInAnyOrder)
 {
     const EmbeddedDatabase file;
