@@ -1,6 +1,9 @@
 // The document's calculation context, handed to the formula fields of the priced lines.
 
+#include "master/expense/calc_context.h"
+
 #include "master/expense/line_calc_hooks.h"
+#include "master/expense/line_kinds.h"
 
 #include "host/host_line.h"
 #include "host/host_values.h"
@@ -52,4 +55,65 @@ void CLineCalcHooks::SetExpenseLineCalcContext(IFormLine* line, IUnknown* contex
 void CLineCalcHooks::SetMachineLineCalcContext(IFormLine* line, IUnknown* context)
 {
     HandCalcContextToFields(line, context);
+}
+
+HRESULT GetCalcContext(CExpenseMaster& master, IUnknown** context)
+{
+    const int32_t formId = master.FormProxy().GetFormID();
+    IHostDocument* document = master.Document();
+    if (!document)
+        return E_FAIL;
+    ComPtr<IUnknown> formObject;
+    const HRESULT result = document->GetFormObject(formId, formObject.Put());
+    if (FAILED(result))
+        return result;
+    const auto setup = QueryAs<ICalcContextSetup>(formObject);
+    if (!setup)
+        return E_FAIL;
+    return setup->GetCalcContext(context);
+}
+
+void HandCalcContextToLine(CExpenseMaster& master, IFormLine* line, IUnknown* context)
+{
+    const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
+    if (!model || !line)
+        return;
+    const int32_t type = LineKeyOf(line).iTypeID;
+    if (model->IsExpenseLine(type))
+        master.SetExpenseLineCalcContext(line, context);
+    else if (model->IsMaterialLine(type))
+        master.SetMaterialLineCalcContext(line, context);
+    else if (model->IsTransportLine(type))
+        master.SetTransportLineCalcContext(line, context);
+    else if (model->IsLoadingLine(line) || model->IsUnloadingLine(line))
+        master.SetLoadUnloadLineCalcContext(line, context);
+    else if (model->IsMachineLine(type))
+        master.SetMachineLineCalcContext(line, context);
+}
+
+HRESULT CInterfaceHooks::SetLinesCalcContext(IUnknown* context)
+{
+    if (!context)
+        return E_POINTER;
+    CExpenseMaster& master = MasterOf(*this);
+    return ComBoundary([&] {
+        if (master.Lines().empty())
+            return E_FAIL;
+        std::vector<ComPtr<IFormLine>> lines;
+        for (const LineEntry& entry : master.Lines())
+            lines.push_back(entry.line);
+        for (const ComPtr<IFormLine>& line : lines)
+            HandCalcContextToLine(master, line.Get(), context);
+        return S_OK;
+    });
+}
+
+HRESULT CCalcContextSetup::SetLinesCalcContext(IUnknown* context)
+{
+    return m_master.SetLinesCalcContext(context);
+}
+
+HRESULT CCalcContextSetup::GetCalcContext(IUnknown** context)
+{
+    return ComBoundary([&] { return ::GetCalcContext(m_master, context); });
 }

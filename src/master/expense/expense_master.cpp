@@ -6,6 +6,7 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "master/expense/act_correction.h"
+#include "master/expense/calc_context.h"
 #include "master/expense/calc_versions.h"
 #include "master/expense/calculator_classes.h"
 #include "master/expense/copy_tune.h"
@@ -119,6 +120,7 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
 {
     m_interfaces.Add<CExpenseLineModel>(identity, *this);
     m_interfaces.Add<CMasterErrorInfo>(identity, *this);
+    m_interfaces.Add<CCalcContextSetup>(identity, *this);
     m_interfaces.Add<CActCorrection>(identity, *this);
     m_interfaces.Add<CSectionLineInfo>(identity, *this);
     m_interfaces.Add<CTransForm>(identity, *this);

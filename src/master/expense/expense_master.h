@@ -47,6 +47,17 @@ public:
     HRESULT STDMETHODCALLTYPE GetPropertyInfo(int32_t id, IHostText** name, int32_t* flags) override;
     HRESULT STDMETHODCALLTYPE GetProperty(int32_t id, IQVCellData** value) override;
     HRESULT STDMETHODCALLTYPE SetProperty(int32_t id, IQVCellData* value) override;
+    int32_t STDMETHODCALLTYPE AddLine(int32_t beforeId, IFormLine* line, int32_t mode) override;
+    void STDMETHODCALLTYPE DeleteLine(int32_t id) override;
+    /// A rate with the data before `position` (-1: before the last total); its id, 0 when the place takes
+    /// no rate, -1 when the line cannot be made or refuses the data.
+    int32_t STDMETHODCALLTYPE InsertExpenseLine(int32_t position, _EXTENDED_DATA* data) override;
+    /// The rules on neighbours keep the block under a rate in its order: workers' labour, machinists'
+    /// labour, machines, materials; and other lines out of it.
+    bool STDMETHODCALLTYPE CanInsertLine(const LINE_TYPE_KEY* key, int32_t position) override;
+    HRESULT STDMETHODCALLTYPE GetEmptyLineTypes(LineTypeKeyArray* keys) override;
+    /// Also the price date from the form (January 2000 without one).
+    bool STDMETHODCALLTYPE InitNew() override;
     HRESULT STDMETHODCALLTYPE GetLineGroupIds(LineIdArray* groups) override;
     HRESULT STDMETHODCALLTYPE GetLineGroupName(int32_t group, IHostText** name) override;
     /// Recalculates the whole table with no change list.

@@ -22,6 +22,10 @@ public:
     virtual HRESULT CopyTuneReserved3();
     virtual HRESULT CopyTuneReserved4() { return S_FALSE; }
 
+    /// ICalcContextSetup: hands the context to every priced line; E_POINTER for none, E_FAIL for a table
+    /// without lines.
+    virtual HRESULT SetLinesCalcContext(IUnknown* context);
+
     /// IFactorsKZList::Reserved5: 0 in masters that round current and basic indirect-cost rates apart.
     virtual int32_t FactorsKZListReserved5() { return 1; }
 

@@ -1,0 +1,262 @@
+// Where lines may go, and what inserting and deleting a line changes of the rates around it.
+
+#include "master/expense/line_insertion.h"
+
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "master/base/counted_arrays.h"
+#include "master/expense/calc_context.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
+#include "master/expense/nested_calls.h"
+#include "master/expense/resource_links.h"
+
+#include <initializer_list>
+
+namespace {
+
+/// Bit 0 of AddLine's third argument: the caller links the resource line itself.
+constexpr int32_t kKeepResourceLink = 0x1;
+
+bool IsOneOf(int32_t kind, std::initializer_list<int32_t> kinds)
+{
+    for (const int32_t each : kinds)
+        if (kind == each)
+            return true;
+    return false;
+}
+
+bool IsResourceKind(int32_t kind)
+{
+    return IsOneOf(kind, {LT_RESOURCE, LT_MACHINE_RESOURCE, LT_LABOUR_RESOURCE, LT_MACHINIST_LABOUR_RESOURCE,
+                          LT_RESOURCE_BACK});
+}
+
+/// The lines that end the block of resource lines under a rate.
+bool EndsResourceBlock(int32_t kind)
+{
+    return IsOneOf(kind, {LT_EXPENSE, LT_MATERIAL, LT_MACHINE, LT_TRANSPORT, LT_LOAD_UNLOAD,
+                          LT_ADDITIONAL_SUM, LT_TOTAL, LT_TRANSPORT_ALTERNATIVE, LT_LOAD_UNLOAD_ALTERNATIVE});
+}
+
+/// A new resource line keeps its link unless it shows no resource or the resource another line under the
+/// same rate shows already.
+void CheckResourceLink(CExpenseMaster& master, IFormLine* line, int32_t kind)
+{
+    RESOURCE_LINK link;
+    if (!ReadResourceLink(line, kind, link) || link.rateId == -1)
+        return;
+    bool duplicate = false;
+    ComPtr<IFormLine> rate;
+    if (SUCCEEDED(master.FindLine(line, master.LineTypes().base + LT_EXPENSE, rate.Put())) && rate &&
+        rate->GetLineID() == link.rateId) {
+        const CLineTree& lines = master.Lines();
+        const int32_t typeId = LineKeyOf(line).iTypeID;
+        for (auto entry = std::next(lines.Find(link.rateId)); entry != lines.end(); ++entry) {
+            IFormLine* other = entry->line.Get();
+            const LINE_TYPE_KEY otherKey = LineKeyOf(other);
+            if (EndsResourceBlock(master.KindOf(otherKey.iTypeID)))
+                break;
+            RESOURCE_LINK otherLink;
+            if (otherKey.iTypeID == typeId && entry->id != line->GetLineID() &&
+                ReadResourceLink(other, kind, otherLink) && otherLink.position == link.position &&
+                otherLink.rateId == link.rateId) {
+                duplicate = true;
+                break;
+            }
+        }
+    }
+    if (link.position == 0 || duplicate)
+        DetachResourceLine(line, kind);
+}
+
+/// Takes the resource a resource line shows out of its rate, without questions.
+void RemoveFromRate(CExpenseMaster& master, IFormLine* line, int32_t kind)
+{
+    RESOURCE_LINK link;
+    if (!ReadResourceLink(line, kind, link))
+        return;
+    ComPtr<IFormLine> rate;
+    if (link.rateId == -1 || FAILED(master.GetLine(link.rateId, rate.Put())) || !rate)
+        return;
+    const ComPtr<IExpenseLineData> rateData = QueryExpenseLine(rate.Get());
+    if (!rateData)
+        return;
+    if (SUCCEEDED(rateData->DeleteResource(link.position)) && kind == LT_MACHINE_RESOURCE) {
+        SINGLE_EXPENSE* record = rateData->GetExpense();
+        if (record && record->iMachineCount == 0)
+            record->dblMachines = 0.0;
+    }
+    DetachResourceLine(line, kind);
+}
+
+void SetMonthYearProperty(CExpenseMaster& master, int32_t id, int32_t month, int32_t year)
+{
+    ComPtr<IQVCellData> current;
+    if (FAILED(master.GetProperty(id, current.Put())) || !current)
+        return;
+    ComPtr<IQVCellData> copy;
+    if (FAILED(current->Clone(copy.Put())) || !copy)
+        return;
+    const auto date = QueryAs<IQVDateCellData>(copy);
+    if (!date)
+        return;
+    SYSTEMTIME first{};
+    first.wYear = static_cast<WORD>(year);
+    first.wMonth = static_cast<WORD>(month);
+    first.wDay = 1;
+    date->SetDate(&first);
+    master.SetProperty(id, copy.Get());
+}
+
+} // namespace
+
+int32_t CExpenseMaster::AddLine(int32_t beforeId, IFormLine* line, int32_t mode)
+{
+    const CNestedCallGuard guard(NestedCall::AddLine);
+    const int32_t result = CSimpleExpenseMaster::AddLine(beforeId, line, mode);
+    if (!QueryExpenseLine(line))
+        return result;
+    const int32_t kind = LineKindOf(*this, line);
+    try {
+        if (IsOneOf(kind, {LT_EXPENSE, LT_MATERIAL, LT_TRANSPORT, LT_TRANSPORT_ALTERNATIVE, LT_LOAD_UNLOAD,
+                           LT_LOAD_UNLOAD_ALTERNATIVE, LT_MACHINE})) {
+            ComPtr<IUnknown> context;
+            if (SUCCEEDED(GetCalcContext(*this, context.Put())) && context) {
+                // The alternative numbers count here whatever the master's numbering.
+                if (kind == LT_EXPENSE)
+                    SetExpenseLineCalcContext(line, context.Get());
+                else if (kind == LT_MATERIAL)
+                    SetMaterialLineCalcContext(line, context.Get());
+                else if (kind == LT_TRANSPORT || kind == LT_TRANSPORT_ALTERNATIVE)
+                    SetTransportLineCalcContext(line, context.Get());
+                else if (kind == LT_MACHINE)
+                    SetMachineLineCalcContext(line, context.Get());
+                else
+                    SetLoadUnloadLineCalcContext(line, context.Get());
+            }
+        } else if (IsResourceKind(kind) && !(mode & kKeepResourceLink)) {
+            CheckResourceLink(*this, line, kind);
+        }
+    } catch (...) {
+        // Neither the context nor the link check may cost the host its line.
+    }
+    return result;
+}
+
+void CExpenseMaster::DeleteLine(int32_t id)
+{
+    if (!AreLinesLocked()) {
+        const CNestedCallGuard guard(NestedCall::DeleteLine);
+        ComPtr<IFormLine> line;
+        if (SUCCEEDED(GetLine(id, line.Put())) && line) {
+            const int32_t kind = LineKindOf(*this, line.Get());
+            if (IsResourceKind(kind))
+                RemoveFromRate(*this, line.Get(), kind);
+        }
+    }
+    CSimpleExpenseMaster::DeleteLine(id);
+}
+
+int32_t CExpenseMaster::InsertExpenseLine(int32_t position, _EXTENDED_DATA* data)
+{
+    if (position == -1) {
+        const CLineTree& lines = Lines();
+        for (auto entry = lines.end(); entry != lines.begin();) {
+            --entry;
+            if (LineKindOf(*this, entry->line.Get()) == LT_TOTAL) {
+                position = entry->id;
+                break;
+            }
+        }
+    }
+    const LINE_TYPE_KEY key{LineTypes().base + LT_EXPENSE, 0, 0};
+    if (!CanInsertLine(&key, position))
+        return 0;
+    const ComPtr<IFormLine> line = NewLine(this, position, key, CreateMode::FromRecord);
+    if (!line)
+        return -1;
+    const HRESULT accepted = line->SetData(data);
+    SetupExpenseLine(line.Get());
+    return accepted == S_OK ? line->GetLineID() : -1;
+}
+
+bool CExpenseMaster::CanInsertLine(const LINE_TYPE_KEY* key, int32_t position)
+{
+    if (!key || !CSimpleExpenseMaster::CanInsertLine(key, position))
+        return false;
+    const CLineTree& lines = Lines();
+    const auto below = position == -1 ? lines.end() : lines.Find(position);
+    if (below == lines.end())
+        return false;
+    const int32_t belowKind = LineKindOf(*this, below->line.Get());
+    const int32_t aboveKind =
+        below == lines.begin() ? kUnknownKind : LineKindOf(*this, std::prev(below)->line.Get());
+    switch (KindOf(key->iTypeID)) {
+    case LT_RESOURCE:
+    case LT_RESOURCE_BACK:
+        return IsOneOf(aboveKind, {LT_EXPENSE, LT_RESOURCE, LT_MACHINE_RESOURCE, LT_LABOUR_RESOURCE,
+                                   LT_MACHINIST_LABOUR_RESOURCE, LT_RESOURCE_BACK}) &&
+               !IsOneOf(belowKind, {LT_MACHINE_RESOURCE, LT_LABOUR_RESOURCE, LT_MACHINIST_LABOUR_RESOURCE});
+    case LT_MACHINE_RESOURCE:
+        return IsOneOf(aboveKind,
+                       {LT_EXPENSE, LT_MACHINE_RESOURCE, LT_LABOUR_RESOURCE, LT_MACHINIST_LABOUR_RESOURCE}) &&
+               !IsOneOf(belowKind, {LT_LABOUR_RESOURCE, LT_MACHINIST_LABOUR_RESOURCE});
+    case LT_LABOUR_RESOURCE:
+        return IsOneOf(aboveKind, {LT_EXPENSE, LT_LABOUR_RESOURCE});
+    case LT_MACHINIST_LABOUR_RESOURCE:
+        return IsOneOf(aboveKind, {LT_EXPENSE, LT_LABOUR_RESOURCE, LT_MACHINIST_LABOUR_RESOURCE}) &&
+               belowKind != LT_LABOUR_RESOURCE;
+    default:
+        return !IsResourceKind(belowKind);
+    }
+}
+
+int32_t FindInsertPosition(CExpenseMaster& master, const LINE_TYPE_KEY& key, int32_t start)
+{
+    const CLineTree& lines = master.Lines();
+    auto entry = lines.Find(start);
+    if (entry == lines.end())
+        return -1;
+    for (++entry; entry != lines.end(); ++entry) {
+        const int32_t kind = LineKindOf(master, entry->line.Get());
+        if (kind == LT_SECTION || kind == LT_TABLE_SUBHEADER)
+            continue;
+        if (master.CanInsertLine(&key, entry->id))
+            return entry->id;
+    }
+    return -1;
+}
+
+HRESULT CExpenseMaster::GetEmptyLineTypes(LineTypeKeyArray* keys)
+{
+    if (!keys)
+        return E_POINTER;
+    return ComBoundary([&] {
+        const int32_t base = LineTypes().base;
+        const std::vector<LINE_TYPE_KEY> types = {{base + LT_TABLE_HEADER, 0, 0},
+                                                  {base + LT_SECTION, 0, 0},
+                                                  {base + LT_TABLE_SUBHEADER, 0, 0},
+                                                  {base + LT_TOTAL, 0, 0},
+                                                  {base + LT_EMPTY, 0, 0}};
+        MakeCountedArrayFromVector(*keys, types);
+    });
+}
+
+bool CExpenseMaster::InitNew()
+{
+    if (!CSimpleExpenseMaster::InitNew())
+        return false;
+    int32_t month = 1;
+    int32_t year = 2000;
+    if (!GetFormPropertyMonthYear(FormProxy().Form(), FormProperty::PriceDate, &month, &year)) {
+        month = 1;
+        year = 2000;
+    }
+    SetMonthYearProperty(*this, Property::PriceDate, month, year);
+    AfterLoad();
+    return true;
+}
