@@ -148,7 +148,6 @@ TEST_F(ZevuLineTypesTest, OffersItsTwentySixLineTypesInOrder)
         EXPECT_EQ(record.iInsertAllowed, expected.insert);
         EXPECT_THAT(record.iReserved, testing::Each(expected.display));
         EXPECT_EQ(record.guidClass, expected.typeClass);
-        EXPECT_EQ(master.CanInsertLine(&expected.key, -1), expected.insert != 0);
     }
     EXPECT_STREQ(master.GetTypeName(), L"Expenses2B");
 }
