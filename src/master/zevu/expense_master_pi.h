@@ -6,6 +6,8 @@
 #include "master/expense/expense_master_ex.h"
 #include "master/zevu/price_index_state.h"
 
+#include <string>
+
 struct SINGLE_EXPENSE;
 
 class CExpenseMasterPI : public CExpenseMasterEx
@@ -37,6 +39,14 @@ public:
     /// IOptionalDataInfo: the refresh of optional data that every recalculation runs first. This layer has
     /// nothing to refresh.
     HRESULT RefreshOptionalData() { return S_OK; }
+
+    /// The hook through which a master class could turn a field's text into a note: here the text is emptied
+    /// and the answer is false.
+    virtual bool AppendNote(IFormLine*, int32_t, std::string& text)
+    {
+        text.clear();
+        return false;
+    }
 
     CPriceIndexState& PriceIndexState() { return m_priceIndex; }
 
