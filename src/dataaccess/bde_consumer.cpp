@@ -146,15 +146,7 @@ HRESULT CDBDataConsumer_BDE::SetProperty(const char* name, const char* value)
 
 HRESULT CDBDataConsumer_BDE::GetProperty(const char* name, std::string* value)
 {
-    if (!name || !value)
-        return E_POINTER;
-    return ComBoundary([&] {
-        const std::string* stored = m_properties.Find(name);
-        if (!stored)
-            return E_INVALIDARG;
-        *value = *stored;
-        return S_OK;
-    });
+    return m_properties.CopyTo(name, value);
 }
 
 void CDBDataConsumer_BDE::Open()

@@ -87,22 +87,18 @@ HRESULT CDBDataConsumer_FB::SetProperty(const char* name, const char* value)
                     text.erase(0, colon + 1);
                 }
             }
-        } else if (key == kBaseCode && m_database) {
-            m_database->SetBaseCode(text);
         }
         stored = std::move(text);
+        // The open connection takes a new base code at once.
+        if (key == kBaseCode && m_database)
+            m_database->SetBaseCode(stored);
         return S_OK;
     });
 }
 
 HRESULT CDBDataConsumer_FB::GetProperty(const char* name, std::string* value)
 {
-    return FbBoundary([&] {
-        if (!name || !value)
-            return E_POINTER;
-        *value = m_properties.At(name);
-        return S_OK;
-    });
+    return m_properties.CopyTo(name, value);
 }
 
 FbAccess::ClientInstanceRef CDBDataConsumer_FB::NewInstance(const std::string& server)

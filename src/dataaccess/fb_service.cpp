@@ -1,6 +1,7 @@
 #include "dataaccess/fb_service.h"
 
 #include "dataaccess/fb_support.h"
+#include "dataaccess/fbaccess/errors.h"
 #include "platform/automation.h"
 
 namespace {
@@ -93,12 +94,7 @@ HRESULT CDBService_FB::SetProperty(const char* name, const char* value)
 
 HRESULT CDBService_FB::GetProperty(const char* name, std::string* value)
 {
-    return ComBoundary([&] {
-        if (!name || !value)
-            return E_POINTER;
-        *value = m_properties.At(name);
-        return S_OK;
-    });
+    return m_properties.CopyTo(name, value);
 }
 
 HRESULT CDBService_FB::CopyProperties(IDBDataConsumer* consumer)
@@ -232,8 +228,11 @@ void ShutDownForAttachments(FbAccess::IService& service, const std::string& data
             service.Shutdown(database, FbAccess::ShutdownMode::DenyAttachments, kShutdownSeconds);
             return;
         } catch (const FbAccess::SQLException& error) {
+            if (error.EngineCode() != kServiceBusy)
+                throw fbaccess_detail::SQLExceptionImpl(error.SqlCode(), error.EngineCode(), error.Origin(),
+                                                        error.ErrorMessage());
             // A database that is still busy after the last attempt is not offline: say so.
-            if (error.EngineCode() != kServiceBusy || attempt == kShutdownAttempts)
+            if (attempt == kShutdownAttempts)
                 throw;
             Sleep(kShutdownPauseMs);
         }

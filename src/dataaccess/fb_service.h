@@ -56,5 +56,6 @@ private:
 };
 
 /// Takes the database offline for new attachments, trying again a few times while the engine answers
-/// that the service is busy. Throws the engine's failure, the last busy answer included.
+/// that the service is busy. Throws the last busy answer as it came; any other engine failure is thrown
+/// again as a plain FbAccess::Exception of its codes, origin and full message.
 void ShutDownForAttachments(FbAccess::IService& service, const std::string& database);

@@ -84,7 +84,7 @@ CDBTransaction_FB::CDBTransaction_FB(FbAccess::DatabaseRef database, FbAccess::T
 void CDBTransaction_FB::FinalRelease() noexcept
 {
     // A transaction that was committed already has nothing left to commit.
-    if (m_properties.At(kAutoCommit) != 0 && m_transaction && m_transaction->Started())
+    if (m_properties.ValueOr(kAutoCommit, 0) != 0 && m_transaction && m_transaction->Started())
         Commit(false);
 }
 
@@ -193,18 +193,12 @@ HRESULT CDBTransaction_FB::Commit(bool retain)
 
 HRESULT CDBTransaction_FB::SetProperty(const char* name, int32_t value)
 {
-    return ComBoundary([&] {
-        if (!name)
-            return E_POINTER;
-        m_properties.At(name) = value;
-        return S_OK;
-    });
+    return m_properties.Store(name, value);
 }
 
 int32_t CDBTransaction_FB::GetProperty(const char* name)
 {
-    const int32_t* value = name ? m_properties.Find(name) : nullptr;
-    return value ? *value : 0;
+    return m_properties.ValueOr(name, 0);
 }
 
 HRESULT CDBTransaction_FB::GetDataConsumer(IDBDataConsumer** consumer)

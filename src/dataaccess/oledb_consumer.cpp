@@ -42,15 +42,7 @@ HRESULT CDBDataConsumer_OLEDB::SetProperty(const char* name, const char* value)
 
 HRESULT CDBDataConsumer_OLEDB::GetProperty(const char* name, std::string* value)
 {
-    if (!name || !value)
-        return E_POINTER;
-    return ComBoundary([&] {
-        const std::string* stored = m_properties.Find(name);
-        if (!stored)
-            return E_INVALIDARG;
-        *value = *stored;
-        return S_OK;
-    });
+    return m_properties.CopyTo(name, value);
 }
 
 HRESULT CDBDataConsumer_OLEDB::Connect()
@@ -151,27 +143,12 @@ HRESULT CDBTransaction_OLEDB::Commit(bool end)
 
 HRESULT CDBTransaction_OLEDB::SetProperty(const char* name, int32_t value)
 {
-    if (!name)
-        return E_POINTER;
-    return ComBoundary([&] {
-        int32_t* stored = m_properties.Find(name);
-        if (!stored)
-            return E_INVALIDARG;
-        *stored = value;
-        return S_OK;
-    });
+    return m_properties.Store(name, value);
 }
 
 int32_t CDBTransaction_OLEDB::GetProperty(const char* name)
 {
-    if (!name)
-        return 0;
-    try {
-        const int32_t* stored = m_properties.Find(name);
-        return stored ? *stored : 0;
-    } catch (...) {
-        return 0;
-    }
+    return m_properties.ValueOr(name, 0);
 }
 
 HRESULT CDBTransaction_OLEDB::GetDataConsumer(IDBDataConsumer** consumer)

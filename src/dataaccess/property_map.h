@@ -37,6 +37,43 @@ public:
     /// In the order of the names.
     const std::map<std::string, Value>& Items() const { return m_values; }
 
+    /// What GetProperty of a consumer or a service answers: E_POINTER for a null name or out, E_INVALIDARG
+    /// for a name that the map does not have; otherwise the value is copied out.
+    HRESULT CopyTo(const char* name, Value* value) const noexcept
+    {
+        return ComBoundary([&] {
+            if (!name || !value)
+                return E_POINTER;
+            *value = At(name);
+            return S_OK;
+        });
+    }
+
+    /// What SetProperty of a transaction answers: E_POINTER for a null name, E_INVALIDARG for a name that the
+    /// map does not have; otherwise the value replaces the stored one.
+    HRESULT Store(const char* name, Value value) noexcept
+    {
+        return ComBoundary([&] {
+            if (!name)
+                return E_POINTER;
+            At(name) = std::move(value);
+            return S_OK;
+        });
+    }
+
+    /// What GetProperty of a transaction answers: the stored value, or `fallback` for a null name or one that
+    /// the map does not have.
+    Value ValueOr(const char* name, Value fallback) const noexcept
+    {
+        try {
+            if (const Value* value = name ? Find(name) : nullptr)
+                return *value;
+        } catch (...) {
+            // A name that cannot even be upper-cased is not one of ours.
+        }
+        return fallback;
+    }
+
 private:
     std::map<std::string, Value> m_values;
 };

@@ -6,22 +6,34 @@
 
 namespace {
 
-/// What the engine answers while a service is still busy.
-class BusyService : public FbAccess::SQLException
+constexpr int32_t kServiceBusy = 335544716;
+constexpr int32_t kUnavailable = 335544375;
+
+/// What the engine answers while a service is still busy, or when it cannot serve at all.
+class ServiceFailure : public FbAccess::SQLException
 {
 public:
-    const char* what() const noexcept override { return "service is currently busy"; }
+    explicit ServiceFailure(int32_t engineCode) : m_engineCode(engineCode) {}
+
+    const char* what() const noexcept override { return "service answered"; }
     const char* Origin() const noexcept override { return "Service::Shutdown"; }
     const char* ErrorMessage() const noexcept override { return what(); }
     int32_t SqlCode() const noexcept override { return -901; }
-    int32_t EngineCode() const noexcept override { return 335544716; }
+    int32_t EngineCode() const noexcept override { return m_engineCode; }
+
+private:
+    int32_t m_engineCode;
 };
 
-/// A service manager that answers the first shutdowns with "busy"; nothing else may be asked of it.
+/// A service manager that answers the first shutdowns with a failure, "busy" unless told otherwise;
+/// nothing else may be asked of it.
 class BusyServiceManager final : public FbAccess::IService
 {
 public:
-    explicit BusyServiceManager(int busyAnswers) : m_busyAnswers(busyAnswers) {}
+    explicit BusyServiceManager(int busyAnswers, int32_t engineCode = kServiceBusy)
+        : m_busyAnswers(busyAnswers), m_engineCode(engineCode)
+    {
+    }
 
     void Shutdown(const std::string& databaseFile, FbAccess::ShutdownMode mode, int32_t seconds) override
     {
@@ -29,7 +41,7 @@ public:
         EXPECT_EQ(mode, FbAccess::ShutdownMode::DenyAttachments);
         EXPECT_EQ(seconds, 60);
         if (++shutdowns <= m_busyAnswers)
-            throw BusyService();
+            throw ServiceFailure(m_engineCode);
     }
 
     int shutdowns = 0;
@@ -62,6 +74,7 @@ private:
     void Release() override {}
 
     const int m_busyAnswers;
+    const int32_t m_engineCode;
 };
 
 TEST(FirebirdShutdownTest, TriesAgainWhileTheServiceIsBusy)
@@ -74,8 +87,27 @@ TEST(FirebirdShutdownTest, TriesAgainWhileTheServiceIsBusy)
 TEST(FirebirdShutdownTest, ServiceThatStaysBusyFailsTheShutdown)
 {
     BusyServiceManager manager(4);
-    EXPECT_THROW(ShutDownForAttachments(manager, "est.fdb"), BusyService);
+    EXPECT_THROW(ShutDownForAttachments(manager, "est.fdb"), ServiceFailure);
     EXPECT_EQ(manager.shutdowns, 4);
+}
+
+TEST(FirebirdShutdownTest, OtherFailuresEndItAtOnceWithTheirCodesAndTexts)
+{
+    BusyServiceManager manager(1, kUnavailable);
+    try {
+        ShutDownForAttachments(manager, "est.fdb");
+        ADD_FAILURE() << "nothing was thrown";
+    } catch (const ServiceFailure&) {
+        ADD_FAILURE() << "thrown on as it came";
+    } catch (const FbAccess::SQLException& error) {
+        EXPECT_EQ(error.SqlCode(), -901);
+        EXPECT_EQ(error.EngineCode(), kUnavailable);
+        EXPECT_STREQ(error.Origin(), "Service::Shutdown");
+        EXPECT_STREQ(
+            error.what(),
+            "*** FbAccess::Exception ***\nContext: Service::Shutdown\nMessage: service answered\n\n");
+    }
+    EXPECT_EQ(manager.shutdowns, 1);
 }
 
 } // namespace
