@@ -62,6 +62,9 @@ public:
     HRESULT STDMETHODCALLTYPE GetLineGroupName(int32_t group, IHostText** name) override;
     /// Recalculates the whole table with no change list.
     void STDMETHODCALLTYPE Recalculate() override;
+    /// Reads the whole list, then runs each consequence once: the job kinds of the rates, and the
+    /// recalculation of the lines the notices name or of the whole table.
+    void STDMETHODCALLTYPE HandleChangeNotice(IChangeNoticeList* notices) override;
 
     // The base master's.
     uint32_t GetDataVersion() override;

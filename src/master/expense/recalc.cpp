@@ -8,7 +8,9 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/keyed_totals.h"
 #include "master/expense/line_amounts.h"
+#include "master/expense/line_kinds.h"
 #include "master/expense/position_numberer.h"
+#include "master/expense/test_regime.h"
 
 #include "common/guid_text.h"
 #include "common/host_log.h"
@@ -134,13 +136,6 @@ const SetupOnlyStep kSetupOnlySteps[] = {
     {17, &M::SetupBackTotalLine},
     {38, &M::SetupSubTotalLine},
 };
-
-/// The master class numbers its transport and loading lines 21 and 22.
-bool UsesAlternativeLineTypes(CExpenseMaster& master)
-{
-    const auto expense = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
-    return expense && expense->Reserved3() == 7;
-}
 
 /// The steps of a kind, or null for a kind that gets no item.
 const KindSteps* StepsOf(int32_t kind, bool alternative)
@@ -278,7 +273,7 @@ private:
     void GatherLine(const ComPtr<IFormLine>& line)
     {
         m_numberer.SetSection(line.Get());
-        const int32_t kind = m_master.KindOf(GetLineType(line.Get()));
+        const int32_t kind = LineKindOf(m_master, line.Get());
         const KindSteps* steps = StepsOf(kind, m_alternative);
         if (!steps) {
             if (kind != 21 && kind != 22) {
@@ -416,7 +411,7 @@ private:
         if (GetMasterPropertyInt(&m_master, Property::LastExpenseNumber) != m_numberer.Current())
             SetMasterPropertyInt(&m_master, Property::LastExpenseNumber, m_numberer.Current());
         CollectLineAmounts(m_master);
-        if (trace && m_master.RecalcState().testRegime <= 1)
+        if (trace && IsTestRegimeOff(m_master))
             m_master.RecalcState().testLog->Close(1);
     }
 
@@ -450,7 +445,7 @@ void CExpenseMaster::Recalc(LineIdArray* changes)
         return;
     const CRecalcNesting nesting;
     ITestLog* log = m_recalc.testLog.Get();
-    const bool trace = log && log->IsActive() && (m_recalc.testOptions & kTraceRecalculation);
+    const bool trace = log && log->IsActive() && (GetTestOptions(*this) & kTraceRecalculation);
     const CBlockTrace block(trace, log, trace ? FormatIdentity() + L" CExpenseMaster::Recalc. " : L"");
     CRecalculation(*this, changes).Run(trace);
 }

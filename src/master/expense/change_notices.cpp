@@ -1,0 +1,311 @@
+// What the master does with the change notices of its document: it reads the whole list first, works out
+// what the notices call for, and then runs each consequence once: the job kinds, and the recalculation of
+// the lines the notices name or of the whole table.
+
+#include "master/expense/expense_master.h"
+#include "master/expense/line_identity.h"
+#include "master/expense/line_kinds.h"
+#include "master/expense/test_regime.h"
+
+#include "common/host_values.h"
+#include "host/host_ids.h"
+#include "host/host_line.h"
+#include "host/jobkind_record.h"
+#include "platform/com_error.h"
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+/// Master properties that the handler reads by value.
+constexpr int kReappliedProperty = Property::FactorOnUnusedMaterials;
+constexpr int kRecalculateAllMasters = 191;
+
+/// Bits of the job-kind option word whose change re-applies the job kinds of the rates.
+constexpr uint32_t kIndexingOptionBits = 0x000F;
+constexpr uint32_t kIndirectOptionBits = 0x0F00;
+constexpr uint32_t kSelectSectionIndexing = 0x4;
+constexpr uint32_t kSelectSectionIndirect = 0x400;
+
+bool IsOwnDataNotice(int32_t kind)
+{
+    return kind == Notice::HostLineChanged || kind == Notice::LineChanged ||
+           kind == Notice::HostLineChangedEx;
+}
+
+/// The kinds whose lines are priced or summed: a notice about one of them calls for the whole table.
+bool IsPricedKind(int32_t kind)
+{
+    switch (kind) {
+    case LT_EXPENSE:
+    case LT_MATERIAL:
+    case LT_MACHINE:
+    case LT_TRANSPORT:
+    case LT_LOAD_UNLOAD:
+    case LT_RESOURCE:
+    case LT_RESOURCE_BACK:
+    case LT_MACHINE_RESOURCE:
+    case LT_FACTOR:
+    case LT_LABOUR_RESOURCE:
+    case LT_MACHINIST_LABOUR_RESOURCE:
+    case LT_ADDITIONAL_SUM:
+    case LT_TOTAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The rate a resource line belongs to; -1 for any other line.
+int32_t OwningRateOf(CExpenseMaster& master, IFormLine* line)
+{
+    switch (LineKindOf(master, line)) {
+    case LT_MACHINE_RESOURCE:
+    case LT_LABOUR_RESOURCE:
+    case LT_MACHINIST_LABOUR_RESOURCE:
+        return GetLinePropertyInt(line, LineField::ParentRate);
+    case LT_RESOURCE:
+    case LT_RESOURCE_BACK:
+        if (const auto lineData = QueryAs<IExpenseLineData>(line))
+            if (lineData->GetRecordSize() >= static_cast<int32_t>(sizeof(EXP_MATERIAL)))
+                return static_cast<const EXP_MATERIAL*>(lineData->GetRecord())->liExpenceLineID;
+        return -1;
+    default:
+        return -1;
+    }
+}
+
+/// The previous value of a property as its notice carries it.
+bool PreviousInt(IChangeNotice& notice, int32_t& value)
+{
+    ComPtr<IUnknown> object;
+    if (FAILED(notice.GetValueObject(object.Put())) || !object)
+        return false;
+    const auto cell = QueryAs<IQVCellData>(object);
+    if (!cell)
+        return false;
+    value = GetValueInt(cell.Get());
+    return true;
+}
+
+/// One reading of a notice list.
+class CNoticeReading
+{
+public:
+    explicit CNoticeReading(CExpenseMaster& master)
+        : m_master(master), m_defectList(GetMasterPropertyInt(&master, Property::ByDefectList) != 0),
+          m_materialsList(GetMasterPropertyInt(&master, Property::ByWorkComplexes) != 0)
+    {
+    }
+
+    void Read(IChangeNoticeList& notices)
+    {
+        notices.Reset();
+        ComPtr<IChangeNotice> notice;
+        while (SUCCEEDED(notices.Next(notice.Put())) && notice)
+            ReadNotice(*notice);
+    }
+
+    void Act()
+    {
+        const bool automatic = m_master.IsAutoRecalc();
+        if ((m_rebuildDefectList && automatic) || (m_rebuildMaterialsList && automatic) ||
+            m_reapplyIndexing || m_reapplyIndirect || m_wholeTable)
+            Forget();
+        if (m_calculate && automatic) {
+            TaskArray<int32_t> ids{std::vector<int32_t>(m_ids.begin(), m_ids.end())};
+            m_master.Recalc(&ids);
+        }
+    }
+
+private:
+    void ReadNotice(IChangeNotice& notice)
+    {
+        if (!m_master.GetFormA())
+            throw Exception();
+        const int32_t kind = notice.GetKind();
+        const int32_t value = notice.GetValue();
+        if (notice.GetFormID() != m_master.GetFormA()->GetFormID()) {
+            ReadOtherForm(kind, value);
+            return;
+        }
+        NoteListRebuilds(kind, value);
+        if (notice.GetMasterID() != m_master.GetMasterID()) {
+            if (kind == Notice::PropertyChanged && value == Property::LastExpenseNumber)
+                m_calculate = true;
+            return;
+        }
+        m_calculate = true;
+        if (!m_wholeTable)
+            NoteLine(notice, kind);
+        ReadOwnNotice(notice, kind, value);
+    }
+
+    void NoteListRebuilds(int32_t kind, int32_t value)
+    {
+        if (!(m_defectList || m_materialsList) || (m_rebuildDefectList && m_rebuildMaterialsList))
+            return;
+        if (kind == Notice::FormPropertyChanged && value == FormProperty::TakeStatementFactors)
+            m_rebuildDefectList = true;
+        if (kind == Notice::FormPropertyChanged &&
+            (value == FormProperty::MaterialsListMaterials || value == FormProperty::MaterialsListMachines))
+            m_rebuildMaterialsList = true;
+        if (kind == Notice::FormChanged || kind == Notice::FormChangedEx)
+            m_rebuildDefectList = m_rebuildMaterialsList = true;
+    }
+
+    void NoteLine(IChangeNotice& notice, int32_t kind)
+    {
+        const int32_t lineId = notice.GetLineID();
+        if (lineId == -1)
+            return;
+        if (m_ids.insert(lineId).second)
+            for (const int32_t resource : ResourcesOf(lineId))
+                m_ids.insert(resource);
+        if (IsOwnDataNotice(kind))
+            m_master.RecalcState().changedLines.insert(lineId);
+    }
+
+    void ReadOwnNotice(IChangeNotice& notice, int32_t kind, int32_t value)
+    {
+        if (m_defectList && !m_rebuildDefectList)
+            m_rebuildDefectList = GetMasterPropertyInt(&m_master, Property::ByDefectList) != 0;
+        if (m_materialsList && !m_rebuildMaterialsList)
+            m_rebuildMaterialsList = GetMasterPropertyInt(&m_master, Property::ByWorkComplexes) != 0;
+        switch (kind) {
+        case Notice::PropertyChanged:
+            ReadPropertyNotice(notice, value);
+            break;
+        case Notice::SectionChanged: {
+            const uint32_t options = m_master.Options().jobKindOptions;
+            m_reapplyIndexing |= (options & kSelectSectionIndexing) != 0;
+            m_reapplyIndirect |= (options & kSelectSectionIndirect) != 0;
+            break;
+        }
+        case Notice::LineAdded:
+        case Notice::LineTouched: {
+            ComPtr<IFormLine> line;
+            notice.GetLine(line.Put());
+            if (kind == Notice::LineAdded)
+                EnsureUniqueLineGuid(m_master, line.Get());
+            if (!m_wholeTable && line && IsPricedKind(DispatchKindOf(m_master, line.Get())))
+                m_wholeTable = true;
+            break;
+        }
+        case Notice::StatementFactorsApplied:
+            m_wholeTable = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void ReadPropertyNotice(IChangeNotice& notice, int32_t property)
+    {
+        switch (property) {
+        case kReappliedProperty:
+            m_wholeTable = true;
+            SetMasterPropertyInt(&m_master, property, GetMasterPropertyInt(&m_master, property));
+            break;
+        case Property::JobKindOptions: {
+            m_wholeTable = true;
+            int32_t previous = 0;
+            if (!PreviousInt(notice, previous)) {
+                m_reapplyIndexing = m_reapplyIndirect = true;
+                break;
+            }
+            const uint32_t changed = static_cast<uint32_t>(previous) ^ m_master.Options().jobKindOptions;
+            m_reapplyIndexing |= (changed & kIndexingOptionBits) != 0;
+            m_reapplyIndirect |= (changed & kIndirectOptionBits) != 0;
+            break;
+        }
+        case Property::Calculator:
+            m_wholeTable = true;
+            SwitchEngine();
+            break;
+        default:
+            m_wholeTable = true;
+            break;
+        }
+    }
+
+    /// The engine class that property 236 now names; a key the master does not know leaves the class as
+    /// it is, so that the table still has an engine.
+    void SwitchEngine()
+    {
+        CEngineState& engine = m_master.EngineState();
+        const auto chosen = engine.classes.find(GetMasterPropertyInt(&m_master, Property::Calculator));
+        if (chosen == engine.classes.end() || chosen->second == engine.engineClass)
+            return;
+        CloseTestLog(m_master);
+        engine.engineClass = chosen->second;
+    }
+
+    void ReadOtherForm(int32_t kind, int32_t value)
+    {
+        if (kind == Notice::PropertyChanged && value == kRecalculateAllMasters) {
+            m_master.Recalculate();
+            m_wholeTable = m_calculate = true;
+        }
+    }
+
+    /// The resource lines of a rate, from one walk over the table that the first question makes.
+    const std::vector<int32_t>& ResourcesOf(int32_t rateId)
+    {
+        if (!m_resourcesKnown) {
+            m_resourcesKnown = true;
+            for (const LineEntry& entry : m_master.Lines())
+                if (const int32_t rate = OwningRateOf(m_master, entry.line.Get()); rate != -1)
+                    m_resources[rate].push_back(entry.id);
+        }
+        static const std::vector<int32_t> none;
+        const auto found = m_resources.find(rateId);
+        return found == m_resources.end() ? none : found->second;
+    }
+
+    void Forget()
+    {
+        m_ids.clear();
+        m_master.RecalcState().changedLines.clear();
+    }
+
+    CExpenseMaster& m_master;
+    const bool m_defectList;
+    const bool m_materialsList;
+    std::set<int32_t> m_ids;
+    bool m_wholeTable = false;
+    bool m_calculate = false;
+    bool m_rebuildDefectList = false;
+    bool m_rebuildMaterialsList = false;
+    bool m_reapplyIndexing = false;
+    bool m_reapplyIndirect = false;
+    bool m_resourcesKnown = false;
+    std::map<int32_t, std::vector<int32_t>> m_resources;
+};
+
+/// Empties the set of lines whose own data changed when the handling ends, however it ends.
+class CChangedLinesScope
+{
+public:
+    explicit CChangedLinesScope(std::set<int32_t>& lines) : m_lines(lines) { m_lines.clear(); }
+    CChangedLinesScope(const CChangedLinesScope&) = delete;
+    CChangedLinesScope& operator=(const CChangedLinesScope&) = delete;
+    ~CChangedLinesScope() { m_lines.clear(); }
+
+private:
+    std::set<int32_t>& m_lines;
+};
+
+} // namespace
+
+void CExpenseMaster::HandleChangeNotice(IChangeNoticeList* notices)
+{
+    if (!notices || IsCalcSuspended())
+        return;
+    const CChangedLinesScope scope(m_recalc.changedLines);
+    CNoticeReading reading(*this);
+    reading.Read(*notices);
+    reading.Act();
+}

@@ -1,0 +1,184 @@
+// A table recalculated through the DLL as the host drives it, with the stand-in engine: the figures are
+// worked by hand from the engine's rules.
+
+#include "common/host_values.h"
+#include "host/amount_types.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <cwchar>
+
+namespace {
+
+constexpr int32_t kBase = 4900;
+
+struct Norm
+{
+    const wchar_t* name;
+    double value;
+};
+
+class TableRecalculationTest : public HostTest
+{
+protected:
+    TableRecalculationTest() { SetMasterPropertyInt(&master, Property::AutoNumbering, 1); }
+
+    ComPtr<IFormLine> AddRate(double price, double quantity, std::initializer_list<Norm> norms = {})
+    {
+        const auto line = form.InsertLine(master, -1, {kBase + LT_EXPENSE, 0, 0});
+        std::vector<_EXTENDED_DATA> labour(norms.size());
+        std::size_t i = 0;
+        for (const Norm& norm : norms) {
+            labour[i].iType = RecordType::Labour;
+            std::wcsncpy(labour[i].Labour.wcCode, norm.name, 19);
+            labour[i++].Labour.dblCost = norm.value;
+        }
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        data.Expense.dblDirectCost = price;
+        data.Expense.dblSalary = 100;
+        data.Expense.dblMachines = 50;
+        data.Expense.dblMaterials = 30;
+        data.Expense.dblQuantity = quantity;
+        data.Expense.iLabourCount = static_cast<int>(labour.size());
+        data.Expense.pLabourCosts = labour.empty() ? nullptr : labour.data();
+        ThrowIfFailed(line->SetData(&data));
+        return line;
+    }
+
+    ComPtr<IFormLine> AddTotal()
+    {
+        const auto line = form.InsertLine(master, -1, {kBase + LT_TOTAL, 0, 0});
+        const _EXTENDED_DATA* data = line->GetData();
+        if (!data || data->iType != RecordType::Blocks) {
+            TOTAL_ITEM item{};
+            TOTAL_BLOCK block{};
+            int32_t none = 0;
+            _EXTENDED_DATA blocks{};
+            blocks.iType = RecordType::Blocks;
+            blocks.Blocks.pBlocks[0] = &item;
+            blocks.Blocks.cbBlocks[0] = sizeof(item);
+            blocks.Blocks.pBlocks[1] = &block;
+            blocks.Blocks.cbBlocks[1] = sizeof(block);
+            blocks.Blocks.pBlocks[3] = &none;
+            blocks.Blocks.cbBlocks[3] = sizeof(none);
+            ThrowIfFailed(line->SetData(&blocks));
+        }
+        return line;
+    }
+
+    double Amount(int type) const
+    {
+        const AMOUNT_KEY key{0, -2, -2, type};
+        return master.GetAmount(&key);
+    }
+
+    static const SINGLE_EXPENSE& Rate(const ComPtr<IFormLine>& line) { return line->GetData()->Expense; }
+
+    CQVKMaster& master = AddCostTable();
+};
+
+TEST_F(TableRecalculationTest, PricesRatesNumbersThemAndSumsTheTotal)
+{
+    const auto plain = AddRate(1234.5, 2);
+    // Between the previous rate's midpoint 7.5 and A = 10: 100 - (10 - 8) * (100 - 80) / (10 - 5) = 92.
+    const auto between = AddRate(999, 8, {{L"P", 100}, {L"A", 10}, {L"prevP", 80}, {L"prevA", 5}});
+    const auto total = AddTotal();
+
+    master.Recalculate();
+
+    EXPECT_EQ(Rate(plain).dblDirectTotal, 2469.0);
+    EXPECT_EQ(Rate(plain).dblSalaryTotal, 200.0);
+    EXPECT_EQ(Rate(plain).dblMachinesTotal, 100.0);
+    EXPECT_EQ(Rate(plain).dblMaterialsTotal, 60.0);
+    EXPECT_EQ(Rate(between).dblDirectTotal, 736.0);
+    EXPECT_EQ(GetLinePropertyText(plain.Get(), LineField::Caption), L"1");
+    EXPECT_EQ(GetLinePropertyText(between.Get(), LineField::Caption), L"2");
+    EXPECT_EQ(GetMasterPropertyInt(&master, Property::LastExpenseNumber), 2);
+
+    const auto* item = static_cast<const TOTAL_ITEM*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalItem]);
+    EXPECT_EQ(item->tvValues.dblDir, 3205.0);
+    // The host reads the estimate's amounts in thousands of roubles times 1000.
+    EXPECT_EQ(Amount(AT_DIRECT), 3205000.0);
+    EXPECT_EQ(Amount(AT_SALARY), 1000000.0);
+    EXPECT_EQ(Amount(AT_GROUP_BUILD), 3205000.0);
+}
+
+TEST_F(TableRecalculationTest, AChangedQuantityFollowsThroughTheNoticesAndThenTheyDieDown)
+{
+    const auto rate = AddRate(10, 1);
+    AddTotal();
+    master.Recalculate();
+    document->DeliverAllNotices();
+
+    _EXTENDED_DATA* data = rate->GetData();
+    data->Expense.dblQuantity = 3.5;
+    document->NotifyChange(Notice::LineChanged, &form, &master, rate.Get(), 0, nullptr);
+    const int rounds = document->DeliverAllNotices();
+
+    EXPECT_LT(rounds, 10) << "the notices die down";
+    EXPECT_TRUE(document->PendingNotices().empty());
+    EXPECT_EQ(Rate(rate).dblDirectTotal, 35.0);
+    EXPECT_EQ(Amount(AT_DIRECT), 35000.0);
+}
+
+TEST_F(TableRecalculationTest, ASecondRecalculationChangesNothing)
+{
+    const auto first = AddRate(1234.5, 2);
+    const auto second = AddRate(3.333, 3);
+    const auto total = AddTotal();
+    master.Recalculate();
+    document->DeliverAllNotices();
+    const SINGLE_EXPENSE before = Rate(second);
+    const double amount = Amount(AT_DIRECT);
+    const auto* block = total->GetData()->Blocks.pBlocks[LineBlock::TotalRecords];
+    const std::vector<uint8_t> totals(static_cast<const uint8_t*>(block),
+                                      static_cast<const uint8_t*>(block) +
+                                          total->GetData()->Blocks.cbBlocks[LineBlock::TotalRecords]);
+
+    master.Recalculate();
+
+    EXPECT_TRUE(document->PendingNotices().empty());
+    EXPECT_EQ(std::memcmp(&Rate(second), &before, sizeof(before)), 0);
+    EXPECT_EQ(Amount(AT_DIRECT), amount);
+    const auto* again =
+        static_cast<const uint8_t*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalRecords]);
+    EXPECT_TRUE(std::equal(totals.begin(), totals.end(), again));
+    EXPECT_EQ(GetLinePropertyText(first.Get(), LineField::Caption), L"1");
+}
+
+TEST_F(TableRecalculationTest, AnUnknownCalculatorKeyKeepsTheEngine)
+{
+    const auto rate = AddRate(10, 2);
+    master.Recalculate();
+    document->DeliverAllNotices();
+
+    SetMasterPropertyInt(&master, Property::Calculator, 9999);
+    document->DeliverAllNotices();
+    rate->GetData()->Expense.dblQuantity = 4;
+    master.Recalculate();
+
+    EXPECT_EQ(Rate(rate).dblDirectTotal, 40.0) << "the table still has its engine";
+}
+
+TEST_F(TableRecalculationTest, TakesTimeInProportionToTheLines)
+{
+    const auto timeOf = [&](int lines) {
+        while (static_cast<int>(LineIds(master).size()) < lines)
+            AddRate(1.5, 2);
+        master.Recalculate();
+        const auto start = std::chrono::steady_clock::now();
+        master.Recalculate();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double small = timeOf(250);
+    const double large = timeOf(1000);
+    EXPECT_LT(large, 10 * small + 0.05) << small << " s for 250 lines, " << large << " s for 1000";
+}
+
+} // namespace
