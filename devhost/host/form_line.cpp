@@ -161,6 +161,13 @@ HRESULT FormLine::SetData(const _EXTENDED_DATA* data)
     });
 }
 
+HRESULT FormLine::SetIndirectCostFactors(int32_t jobKindId, double overhead, double profit,
+                                         double baseOverhead, double baseProfit)
+{
+    m_indirectFactors = IndirectCostFactors{jobKindId, overhead, profit, baseOverhead, baseProfit};
+    return S_OK;
+}
+
 double FormLine::GetFactor(int32_t component)
 {
     double product = 1.0;

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace devhost {
@@ -49,6 +50,16 @@ public:
     CellValue& Field(int32_t id);
     bool HasField(int32_t id) const { return m_fields.contains(id); }
     const std::vector<EXPENSE_FACTOR>& Coefficients() const { return m_coefficients; }
+    /// What the master last handed over with SetIndirectCostFactors.
+    struct IndirectCostFactors
+    {
+        int32_t jobKindId;
+        double overhead;
+        double profit;
+        double baseOverhead;
+        double baseProfit;
+    };
+    const std::optional<IndirectCostFactors>& IndirectFactors() const { return m_indirectFactors; }
 
     // IFormLine
     HRESULT STDMETHODCALLTYPE GetLineType(LINE_TYPE_KEY* key) override;
@@ -63,6 +74,8 @@ public:
     _EXTENDED_DATA* STDMETHODCALLTYPE GetData() override { return m_data.get(); }
     HRESULT STDMETHODCALLTYPE SetData(const _EXTENDED_DATA* data) override;
     double STDMETHODCALLTYPE GetFactor(int32_t component) override;
+    HRESULT STDMETHODCALLTYPE SetIndirectCostFactors(int32_t jobKindId, double overhead, double profit,
+                                                     double baseOverhead, double baseProfit) override;
     uint32_t STDMETHODCALLTYPE GetCalcFlags() override { return m_calcFlags; }
     HRESULT STDMETHODCALLTYPE SetCalcFlags(uint32_t clearMask, uint32_t setMask) override;
     HRESULT STDMETHODCALLTYPE GetWorkTypeText(IHostText** text) override;
@@ -213,6 +226,7 @@ private:
     GUID m_identity{};
     std::wstring m_workType;
     std::optional<EXPENSE_FACTOR> m_factorRecord;
+    std::optional<IndirectCostFactors> m_indirectFactors;
     ExtendedDataPtr m_data;
     std::unique_ptr<LINE_EXTRA_DATA> m_extra;
     std::map<int32_t, ComPtr<CellValue>> m_fields;

@@ -55,7 +55,12 @@ struct IFormLine : IUnknown
     /// The product of the line's coefficients for one cost component (1, 2, 3, 10, 11, 12 or 13); 1.0 when
     /// none applies.
     virtual double STDMETHODCALLTYPE GetFactor(int32_t component) = 0;
-    UNUSED_SLOT(15)
+    /// Hands the line the corrections of its indirect costs, rounded, with the id of their job kind (-2:
+    /// none), for documents older than 4.0.2 that keep them with the line. The line stores what it does with
+    /// them.
+    virtual HRESULT STDMETHODCALLTYPE SetIndirectCostFactors(int32_t jobKindId, double overhead,
+                                                             double profit, double baseOverhead,
+                                                             double baseProfit) = 0;
     UNUSED_SLOT(16)
     /// The state word: LineFlag bits.
     virtual uint32_t STDMETHODCALLTYPE GetCalcFlags() = 0;

@@ -231,7 +231,12 @@ void CStandardMaster::PublishLineFactors(IFormLine* line)
     if (!line || !HasLineFactors(line))
         return;
     double factors[4] = {1.0, 1.0, 1.0, 1.0};
-    GetLineIndexFactors(line, &factors[0], &factors[1], &factors[2], &factors[3]);
+    if (!GetLineIndexFactors(line, &factors[0], &factors[1], &factors[2], &factors[3]))
+        return;
+    const int32_t jobKind = GetLineIndirectJobKindID(line);
+    for (double& factor : factors)
+        factor = RoundValue(factor, m_numberDigits);
+    line->SetIndirectCostFactors(jobKind, factors[0], factors[1], factors[2], factors[3]);
 }
 
 namespace {

@@ -135,6 +135,20 @@ HRESULT TestMaster::GetClassID(CLSID* classId)
     return S_OK;
 }
 
+int32_t TestMaster::GetLineIndexFactors(IFormLine* line, double* overhead, double* profit,
+                                        double* baseOverhead, double* baseProfit)
+{
+    LINE_TYPE_KEY key{};
+    line->GetLineType(&key);
+    if (key.iTypeID != TestLine::Rate)
+        return 0;
+    *overhead = lineFactors[0];
+    *profit = lineFactors[1];
+    *baseOverhead = lineFactors[2];
+    *baseProfit = lineFactors[3];
+    return 1;
+}
+
 void TestMaster::KeepStoredPropertiesOnly()
 {
     MutableProperties().SetFirst(kStoredProperties);

@@ -35,6 +35,12 @@ public:
     /// Only the properties whose values store themselves.
     void KeepStoredPropertiesOnly();
 
+    // Rate lines carry these indirect-cost corrections while `linesHaveFactors` is set.
+    int32_t HasLineFactors(IFormLine*) override { return linesHaveFactors; }
+    int32_t GetLineIndexFactors(IFormLine* line, double* overhead, double* profit, double* baseOverhead,
+                                double* baseProfit) override;
+    int32_t GetLineIndirectJobKindID(IFormLine*) override { return 41; }
+
     using CStandardMaster::MutableProperties;
     using CStandardMaster::SetCompatibility36;
     using CStandardMaster::SetCompatibility40;
@@ -42,6 +48,8 @@ public:
     using CStandardMaster::SetMonthYear;
 
     int recalculations = 0;
+    int32_t linesHaveFactors = 0;
+    double lineFactors[4] = {1.0, 1.0, 1.0, 1.0};
 };
 
 using TestMasterObject = ComExtend<ComRoot, WithIids<TestMaster, IID_CQVKMaster>, ErrorInfoFor<CQVKMaster>>;

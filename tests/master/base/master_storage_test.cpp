@@ -214,6 +214,34 @@ TEST_F(MasterStorageTest, AnAmountTableThatCannotBeWrittenFailsTheSave)
     EXPECT_TRUE(storage.Stream(L"StdMasterAmount3").empty());
 }
 
+TEST_F(MasterStorageTest, LinesOfOlderDocumentsTakeTheirIndirectCorrectionsAlong)
+{
+    TestMaster& master = WithLines(2);
+    const auto factorsOf = [&](std::size_t position) {
+        return static_cast<devhost::FormLine*>(std::next(master.Lines().begin(), position)->line.Get())
+            ->IndirectFactors();
+    };
+    master.linesHaveFactors = 1;
+    std::copy_n(std::data({1.23456, 0.9, 1.5, 0.876}), 4, master.lineFactors);
+    const MemoryStorage storage;
+
+    document->SetVersion(0x4000002);
+    master.Save(storage.Get());
+    EXPECT_FALSE(factorsOf(0));
+
+    document->SetVersion(0x4000001);
+    master.SetPrecision(3, -1);
+    master.Save(storage.Get());
+    ASSERT_TRUE(factorsOf(0));
+    EXPECT_EQ(factorsOf(0)->jobKindId, 41);
+    EXPECT_DOUBLE_EQ(factorsOf(0)->overhead, 1.235);
+    EXPECT_DOUBLE_EQ(factorsOf(0)->profit, 0.9);
+    EXPECT_DOUBLE_EQ(factorsOf(0)->baseOverhead, 1.5);
+    EXPECT_DOUBLE_EQ(factorsOf(0)->baseProfit, 0.876);
+    // The material line has no corrections to give.
+    EXPECT_FALSE(factorsOf(1));
+}
+
 TEST_F(MasterStorageTest, ReadsTheOlderPackedLines)
 {
     const MemoryStorage storage;
