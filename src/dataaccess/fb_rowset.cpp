@@ -4,14 +4,9 @@
 #include "dataaccess/fb_query_info.h"
 #include "dataaccess/fb_row.h"
 #include "dataaccess/fb_transaction.h"
+#include "dataaccess/row_values.h"
 
 namespace {
-
-/// What the row set counts the rows of a result with, where the database has it.
-std::string CountingQuery(const std::string& sql)
-{
-    return "select * from SP_GET_COUNT_BY_SQLSTRING(" + QuoteSqlString(sql) + ")";
-}
 
 bool IsSelection(FbAccess::StatementType type)
 {

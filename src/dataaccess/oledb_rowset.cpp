@@ -49,11 +49,6 @@ int32_t ColumnTypeOf(DBTYPE type)
     return dctUnknown;
 }
 
-std::string CountingQuery(const char* sql)
-{
-    return "select * from SP_GET_COUNT_BY_SQLSTRING(" + QuoteSqlString(sql) + ")";
-}
-
 template <class T>
 T Scalar(const BYTE* value)
 {

@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+std::string CountingQuery(const std::string& sql)
+{
+    return "select * from SP_GET_COUNT_BY_SQLSTRING(" + QuoteSqlString(sql) + ")";
+}
+
 ComPtr<IStream> StreamOverCopy(const void* bytes, std::size_t size)
 {
     if (size == 0)

@@ -6,6 +6,10 @@
 #include "platform/automation.h"
 
 #include <cstddef>
+#include <string>
+
+/// The statement that asks the database's own SP_GET_COUNT_BY_SQLSTRING for the number of rows of `sql`.
+std::string CountingQuery(const std::string& sql);
 
 /// A stream over a copy of the bytes, in one fixed block of global memory that the stream frees. Null
 /// when there are no bytes, or no memory for them.
