@@ -1,0 +1,47 @@
+#pragma once
+
+// The objects of a change of normative base: conflicts with their children, the solutions the user chose,
+// snapshots of the lines before the change, and the caches of one run. Each factory answers the new object
+// with one reference, or null when it cannot be made.
+
+#include "host/conflicts.h"
+#include "host/factor_kz.h"
+#include "host/host_line.h"
+#include "host/line_records.h"
+
+#include <string>
+
+/// An empty conflict in `*conflict`; E_POINTER for a null out, E_OUTOFMEMORY when none can be made.
+HRESULT CreateConflictInfo(IConflictInfo** conflict);
+
+/// The ids of the master, form and line stay -1 unless a factory says otherwise.
+ComPtr<IConflictInfo> CreateConflictWithKind(int kind, const std::string& message);
+ComPtr<IConflictInfo> CreateConflictWithValue(int kind, const std::string& message, int value);
+/// The value is the job kind's id.
+ComPtr<IConflictInfo> CreateConflictForJobKind(int kind, const std::string& title,
+                                               const JOBKIND_RECORD& jobKind);
+ComPtr<IConflictInfo> CreateConflictWithFactors(int kind, const std::string& message,
+                                                const FactorKZList& current, const FactorKZList& base);
+ComPtr<IConflictInfo> CreateConflictForLine(int kind, const std::string& title, int value,
+                                            const _EXTENDED_DATA& data, const std::string& message,
+                                            int lineId, int masterId, int owner);
+ComPtr<IConflictInfo> CreateConflictWithNote(int kind, const std::string& title, int value,
+                                             const _EXTENDED_DATA& data, const std::wstring& note);
+/// A copy of the source (its id too) under the given message and ids; without a source only those.
+ComPtr<IConflictInfo> CreateConflictFromSource(IConflictInfo* source, const std::string& message, int lineId,
+                                               int masterId, int owner);
+
+ComPtr<IConflictSolution> CreateConflictSolution();
+
+/// The coefficients of a line: a collection of its own, or one shared empty collection when the line has
+/// none. Base-price overheads, profits and their corrections count only with `basePrices`.
+ComPtr<IFactorCollection> MakeFactorCollection(ICoefficient* factors, bool basePrices);
+
+/// The line's id, coefficients and job kinds, as far as the line has them.
+ComPtr<IConflictInfoPositionContext> CreatePositionContext(IUnknown* line, bool basePrices);
+ComPtr<IConflictInfoPositionContextStorage> CreatePositionContextStorage();
+ComPtr<IJobKindReplacementCache> CreateReplacementCache();
+ComPtr<IJobKindFactorCache> CreateJobKindFactorCache();
+
+/// Whether a coefficient of that type belongs in a collection of those prices.
+bool IsCollectedFactorType(int type, bool basePrices);
