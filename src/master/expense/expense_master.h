@@ -13,6 +13,7 @@
 #include "master/expense/expense_options.h"
 #include "master/expense/institute_hooks.h"
 #include "master/expense/line_creation_hooks.h"
+#include "master/expense/line_init_hooks.h"
 #include "master/expense/interface_hooks.h"
 #include "master/expense/line_calc_hooks.h"
 #include "master/expense/line_setup_hooks.h"
@@ -30,6 +31,7 @@ class CExpenseMaster : public CSimpleExpenseMaster,
                        public CLineCalcHooks,
                        public CLineSetupHooks,
                        public CLineCreationHooks,
+                       public CLineInitHooks,
                        public CInstituteHooks,
                        public CLineStorageHooks,
                        public CJobKindHooks,
@@ -56,6 +58,10 @@ public:
     /// labour, machines, materials; and other lines out of it.
     bool STDMETHODCALLTYPE CanInsertLine(const LINE_TYPE_KEY* key, int32_t position) override;
     HRESULT STDMETHODCALLTYPE GetEmptyLineTypes(LineTypeKeyArray* keys) override;
+    /// The calculation context, then the initialiser of the line's kind; no recalculation runs meanwhile.
+    /// False when the initialiser threw.
+    bool STDMETHODCALLTYPE InitNewLine(IFormLine* line) override;
+    bool STDMETHODCALLTYPE InitNewLineFromBase(IFormLine* line, const BASE_POSITION* position) override;
     /// Also the price date from the form (January 2000 without one).
     bool STDMETHODCALLTYPE InitNew() override;
     HRESULT STDMETHODCALLTYPE GetLineGroupIds(LineIdArray* groups) override;

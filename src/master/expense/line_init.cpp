@@ -1,0 +1,215 @@
+// New lines: the calculation context, then the initialiser of the line's kind, while no recalculation may
+// run.
+
+#include "common/host_log.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "master/expense/calc_context.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
+#include "master/expense/recalc_suppress_guard.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr wchar_t kTotalCaption[] = L"ИТОГО:";
+constexpr wchar_t kLabourSubTotalCaption[] = L"Итого трудозатрат:";
+constexpr wchar_t kBackTotalCaption[] = L"В том числе возврат материала";
+constexpr wchar_t kAdditionalSumName[] = L"Дополнительная сумма/разность";
+
+/// The tags of resource entries.
+constexpr int32_t kMaterialEntry = 1;
+constexpr int32_t kMachineEntry = 2;
+constexpr int32_t kLabourEntry = 3;
+
+void HandCalcContext(CExpenseMaster& master, IFormLine* line)
+{
+    ComPtr<IUnknown> context;
+    if (SUCCEEDED(GetCalcContext(master, context.Put())) && context)
+        HandCalcContextToLine(master, line, context.Get());
+}
+
+/// The blocks of a new total-like line. Totals keep their values and the keyed values of the calculation;
+/// sub-totals and returnable totals a small block of their own.
+struct TotalShape
+{
+    bool isTotal;
+    uint32_t flags;
+    const wchar_t* caption;
+};
+
+void SetTotalRecord(IFormLine* line, const TotalShape& shape)
+{
+    TOTAL_ITEM values{};
+    uint8_t ownBlock[16] = {};
+    TOTAL_BLOCK header{};
+    header.dwTotalFlags = shape.flags;
+    if (shape.caption)
+        CopyText(header.wcCaption, shape.caption);
+    double keyedValue = 0.0;
+    int32_t count = 0;
+
+    _EXTENDED_DATA data;
+    std::memset(&data, 0, sizeof data);
+    data.iType = RecordType::Blocks;
+    LINE_BLOCKS& blocks = data.Blocks;
+    if (shape.isTotal) {
+        blocks.pBlocks[LineBlock::TotalItem] = &values;
+        blocks.cbBlocks[LineBlock::TotalItem] = sizeof values;
+        blocks.pBlocks[LineBlock::TotalValues] = &keyedValue;
+        blocks.cbBlocks[LineBlock::TotalValues] = sizeof keyedValue;
+        blocks.pBlocks[LineBlock::TotalRecords] = &count;
+        blocks.cbBlocks[LineBlock::TotalRecords] = sizeof count;
+    } else {
+        blocks.pBlocks[LineBlock::TotalItem] = ownBlock;
+        blocks.cbBlocks[LineBlock::TotalItem] = sizeof ownBlock;
+        blocks.pBlocks[LineBlock::TotalValues] = &count;
+        blocks.cbBlocks[LineBlock::TotalValues] = sizeof count;
+    }
+    blocks.pBlocks[LineBlock::Total] = &header;
+    blocks.cbBlocks[LineBlock::Total] = sizeof header;
+    ThrowIfFailed(line->SetData(&data));
+}
+
+} // namespace
+
+bool CExpenseMaster::InitNewLine(IFormLine* line)
+{
+    const CRecalcSuppressGuard lock(*this);
+    try {
+        HandCalcContext(*this, line);
+        switch (DispatchKindOf(*this, line)) {
+        case LT_TABLE_HEADER:
+            return InitNewLineBase0(line);
+        case LT_TABLE_SUBHEADER:
+            return RenumberItems(line);
+        case LT_TOTAL:
+            return InitNewTotalLine(line);
+        case LT_ADDITIONAL_SUM:
+            return InitNewAdditionalSumLine(line);
+        case LT_SECTION:
+            return InitNewSectionLine(line);
+        case LT_SPEC_RATES:
+            return InitNewLineBase10(line);
+        case LT_BACK_TOTAL:
+            return InitNewBackTotalLine(line);
+        case LT_SUBTOTAL:
+            return InitNewSubTotalLine(line);
+        default:
+            // Rates of other variants, text and empty lines and kinds the master does not know keep what
+            // the host gave them.
+            return true;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CExpenseMaster::InitNewLineFromBase(IFormLine* line, const BASE_POSITION*)
+{
+    const CRecalcSuppressGuard lock(*this);
+    try {
+        HandCalcContext(*this, line);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CLineInitHooks::RenumberItems(IFormLine* line)
+{
+    if (!line)
+        return false;
+    TaskPtr<int32_t> ids;
+    int32_t count = 0;
+    if (SUCCEEDED(line->GetPropertyIds(ids.Put(), &count)) && ids)
+        for (int32_t i = 0; i < count; ++i)
+            SetLinePropertyInt(line, ids[i], i + 1);
+    return true;
+}
+
+bool CLineInitHooks::InitNewTotalLine(IFormLine* line)
+{
+    if (!line)
+        return false;
+    SetTotalRecord(line, {true, TotalFlag::IncludePrevious, kTotalCaption});
+    MasterOf(*this).SetupTotalLine(line);
+    return true;
+}
+
+bool CLineInitHooks::InitNewSubTotalLine(IFormLine* line)
+{
+    if (!line)
+        return false;
+    SetTotalRecord(line, {false, 0, LineKeyOf(line).iKey == 0 ? kLabourSubTotalCaption : nullptr});
+    MasterOf(*this).SetupSubTotalLine(line);
+    return true;
+}
+
+bool CLineInitHooks::InitNewBackTotalLine(IFormLine* line)
+{
+    if (!line)
+        return false;
+    SetTotalRecord(line, {false, 0, kBackTotalCaption});
+    MasterOf(*this).SetupBackTotalLine(line);
+    return true;
+}
+
+bool CLineInitHooks::InitNewAdditionalSumLine(IFormLine* line)
+{
+    if (!line)
+        return false;
+    _EXTENDED_DATA data;
+    std::memset(&data, 0, sizeof data);
+    data.iType = RecordType::Expense;
+    CopyText(data.Expense.wcName, kAdditionalSumName);
+    ThrowIfFailed(line->SetData(&data));
+    MasterOf(*this).SetupFactorLine(line);
+    return true;
+}
+
+bool CLineInitHooks::InitNewSectionLine(IFormLine* line)
+{
+    MasterOf(*this).SetupExpenseLineData(line);
+    return true;
+}
+
+bool CLineInitHooks::NeedsResourceLine(const void* entry)
+{
+    if (!entry)
+        return false;
+    int32_t tag = 0;
+    std::memcpy(&tag, entry, sizeof tag);
+    const void* record = static_cast<const uint8_t*>(entry) + sizeof tag;
+    switch (tag) {
+    case kMaterialEntry:
+        return NeedsMaterialResourceLine(record);
+    case kMachineEntry:
+        return NeedsMachineResourceLine(record);
+    case kLabourEntry:
+        return NeedsLabourResourceLine(record);
+    default:
+        return false;
+    }
+}
+
+bool CLineInitHooks::NeedsMaterialResourceLine(const void* material)
+{
+    if (!material)
+        return false;
+    switch (static_cast<const EXPENSE_MATERIAL*>(material)->fUsed) {
+    case UM_UNUSED_BASE:
+    case UM_EQUIPMENT_BASE:
+        return true;
+    case UM_UNUSED:
+    case UM_BACK:
+    case UM_EQUIPMENT:
+        return MasterOf(*this).Options().addResources;
+    default:
+        return false;
+    }
+}
