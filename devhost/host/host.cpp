@@ -35,7 +35,7 @@ Host::Host()
                                     CLSID_TextValue, CLSID_NumberEditor, CLSID_JobKindEditor}) {
         bool isJobKindEditor = false;
         const ValueClass kind = *CellValue::ClassOf(valueClass, &isJobKindEditor);
-        Offer(valueClass, FactoryOf<CellValue>(kind, isJobKindEditor));
+        Offer(valueClass, FactoryOf<CellValue>(kind, isJobKindEditor, valueClass));
     }
     Offer(CLSID_HostTextFactory, FactoryOf<TextFactory>());
     Offer(CLSID_RoundingServiceSource, FactoryOf<RoundingServiceSource>());

@@ -1,10 +1,14 @@
 #include "devhost/host/values.h"
 
+#include "common/storage.h"
 #include "common/text.h"
 #include "platform/automation.h"
 
 namespace devhost {
 namespace {
+
+// A stored text longer than this is damage.
+constexpr int32_t kLongestStoredText = 0x100000;
 
 HRESULT HandOut(IHostText** out, std::wstring text)
 {
@@ -35,9 +39,30 @@ HRESULT TextFactory::CreateTextA(const char* characters, IHostText** text)
     return ComBoundary([&] { return HandOut(text, ToWide(characters)); });
 }
 
-CellValue::CellValue(ValueClass valueClass, bool isJobKindEditor)
-    : m_state(valueClass), m_isJobKindEditor(isJobKindEditor)
+CellValue::CellValue(ValueClass valueClass, bool isJobKindEditor, CLSID classId)
+    : m_state(valueClass), m_isJobKindEditor(isJobKindEditor), m_classId(classId)
 {
+    if (m_classId == GUID_NULL)
+        m_classId = ClassIdOf(valueClass);
+}
+
+CLSID CellValue::ClassIdOf(ValueClass valueClass)
+{
+    switch (valueClass) {
+    case ValueClass::Number:
+        return CLSID_NumberValue;
+    case ValueClass::YesNo:
+        return CLSID_BoolValue;
+    case ValueClass::List:
+        return CLSID_ListValue;
+    case ValueClass::Date:
+        return CLSID_DateValue;
+    case ValueClass::Text:
+        return CLSID_TextValue;
+    case ValueClass::General:
+        break;
+    }
+    return GUID_NULL;
 }
 
 std::optional<ValueClass> CellValue::ClassOf(REFCLSID classId, bool* isJobKindEditor)
@@ -65,6 +90,8 @@ IUnknown* CellValue::FindInterface(REFIID iid)
     if (iid == IID_IQVEnumCellAssociation && valueClass != ValueClass::List)
         return nullptr;
     if (iid == IID_IJobKindCellData && !m_isJobKindEditor)
+        return nullptr;
+    if (iid == IID_IPersistStream && m_classId == GUID_NULL)
         return nullptr;
     const bool isField = valueClass == ValueClass::General;
     if (!isField && (iid == IID_ICalcContextReceiver || iid == IID_IQVCellState || iid == IID_IFieldValue ||
@@ -362,6 +389,78 @@ HRESULT CellValue::SetDigits(int32_t digits)
 HRESULT CellValue::ExchangeValue(int32_t*)
 {
     return S_OK;
+}
+
+HRESULT CellValue::GetClassID(CLSID* classId)
+{
+    return ComBoundary([&] { Deref(classId) = m_classId; });
+}
+
+HRESULT CellValue::Save(IStream* stream, BOOL)
+{
+    return ComBoundary([&] {
+        switch (m_state.Class()) {
+        case ValueClass::Date: {
+            const SYSTEMTIME date = m_state.GetDate();
+            ThrowIfFailed(WriteStreamExact(stream, &date, sizeof date));
+            return;
+        }
+        case ValueClass::Text:
+        case ValueClass::General: {
+            const std::wstring text = m_state.GetText();
+            const auto length = static_cast<int32_t>(text.size());
+            ThrowIfFailed(WriteStreamExact(stream, &length, sizeof length));
+            ThrowIfFailed(
+                WriteStreamExact(stream, text.data(), static_cast<ULONG>(length * sizeof(wchar_t))));
+            return;
+        }
+        case ValueClass::Number:
+        case ValueClass::YesNo:
+        case ValueClass::List: {
+            const double value = m_state.GetDouble();
+            ThrowIfFailed(WriteStreamExact(stream, &value, sizeof value));
+            return;
+        }
+        }
+    });
+}
+
+HRESULT CellValue::Load(IStream* stream)
+{
+    return ComBoundary([&] {
+        switch (m_state.Class()) {
+        case ValueClass::Date: {
+            SYSTEMTIME date{};
+            ThrowIfFailed(ReadStreamExact(stream, &date, sizeof date));
+            m_state.SetDate(date);
+            return S_OK;
+        }
+        case ValueClass::Text:
+        case ValueClass::General: {
+            int32_t length = 0;
+            ThrowIfFailed(ReadStreamExact(stream, &length, sizeof length));
+            if (length < 0 || length > kLongestStoredText)
+                return E_FAIL;
+            std::wstring text(static_cast<std::size_t>(length), L'\0');
+            ThrowIfFailed(ReadStreamExact(stream, text.data(), static_cast<ULONG>(length * sizeof(wchar_t))));
+            m_state.SetText(text);
+            return S_OK;
+        }
+        case ValueClass::Number:
+        case ValueClass::YesNo:
+        case ValueClass::List:
+            break;
+        }
+        double value = 0;
+        ThrowIfFailed(ReadStreamExact(stream, &value, sizeof value));
+        m_state.SetDouble(value);
+        return S_OK;
+    });
+}
+
+HRESULT CellValue::GetSizeMax(ULARGE_INTEGER*)
+{
+    return E_NOTIMPL;
 }
 
 ComPtr<CellValue> MakeValue(ValueClass valueClass)

@@ -41,16 +41,21 @@ public:
 };
 
 /// Every value object of the host: the class decides which interfaces it answers. Fields of lines are
-/// general cells, which also take a calculation context, a state, a second text and a format.
+/// general cells, which also take a calculation context, a state, a second text and a format. A value made
+/// from a class id stores itself under that id (IPersistStream), as the masters store their properties.
 class CellValue
     : public ComObject<WithBases<IQVDateCellData, IQVCellData>, IQVEnumCellAssociation, IJobKindCellData,
-                       ICalcContextReceiver, IQVCellState, IFieldValue, IFieldFormat>
+                       ICalcContextReceiver, IQVCellState, IFieldValue, IFieldFormat, IPersistStream>
 {
 public:
-    explicit CellValue(ValueClass valueClass, bool isJobKindEditor = false);
+    /// `classId` is what the value reports when it stores itself; the class's own by default, none for a
+    /// general cell.
+    explicit CellValue(ValueClass valueClass, bool isJobKindEditor = false, CLSID classId = GUID_NULL);
 
     /// The value class of a class id; none for an id that is no value class.
     static std::optional<ValueClass> ClassOf(REFCLSID classId, bool* isJobKindEditor = nullptr);
+    /// The class id of the values of a class; none for general cells.
+    static CLSID ClassIdOf(ValueClass valueClass);
 
     CellState& State() { return m_state; }
     IUnknown* Context() const { return m_context.Get(); }
@@ -120,11 +125,20 @@ public:
     HRESULT STDMETHODCALLTYPE SetDigits(int32_t digits) override;
     HRESULT STDMETHODCALLTYPE ExchangeValue(int32_t* value) override;
 
+    // IPersistStream: the value alone; a list's choices, a date's display format and the rounding are the
+    // owner's to give again.
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* classId) override;
+    HRESULT STDMETHODCALLTYPE IsDirty() override { return S_FALSE; }
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override;
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clearDirty) override;
+    HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* size) override;
+
 private:
     HRESULT Accept(bool accepted) const { return accepted ? S_OK : E_INVALIDARG; }
 
     CellState m_state;
     bool m_isJobKindEditor;
+    CLSID m_classId;
     ComPtr<IRoundingService> m_rounder;
     ComPtr<IUnknown> m_context;
     std::wstring m_secondText;

@@ -2,6 +2,7 @@
 
 #include "common/host_text.h"
 #include "common/host_values.h"
+#include "common/line_items.h"
 #include "common/quellmark_client.h"
 #include "host/host_ids.h"
 #include "master/base/counted_arrays.h"
@@ -12,12 +13,6 @@ namespace {
 
 constexpr wchar_t kDayFormat[] = L"DD.MM.YYYY";
 constexpr wchar_t kMonthFormat[] = L"MMMM YYYY г.";
-
-void SetDisplayFormat(IQVCellData* value, const wchar_t* format)
-{
-    if (const ComPtr<IQVDateCellData> date = QueryAs<IQVDateCellData>(value))
-        date->SetDisplayFormat(MakeHostText(format).Get());
-}
 
 /// A value object of the descriptor with its default text; null when its class cannot be created.
 ComPtr<IQVCellData> NewValue(const PROPERTY_DESCRIPTOR& descriptor, const wchar_t* dateFormat,
@@ -30,7 +25,7 @@ ComPtr<IQVCellData> NewValue(const PROPERTY_DESCRIPTOR& descriptor, const wchar_
     if (descriptor.pDefault)
         value->SetFromText(MakeHostText(descriptor.pDefault).Get());
     if (descriptor.iID == Property::BaseDate)
-        SetDisplayFormat(value.Get(), dateFormat);
+        SetValueDisplayFormat(value.Get(), dateFormat);
     value->SetRounder(rounder);
     return value;
 }

@@ -63,51 +63,8 @@ const PROPERTY_DESCRIPTOR kProperties[] = {
     {L"Включать в итог по всем разделам", Property::InTotalOfAllSections, &CLSID_BoolValue, 0x9, L"Да"},
     {L"Добавлять расценки вместе с неучтенными материалами", Property::AddWithUnusedMaterials,
      &CLSID_BoolValue, 0x1, nullptr},
-    {L"Округление ставок косвенных затрат", Property::IndirectRateDigits, &CLSID_StoredNumber, 0x109, L"2"},
-    {L"Master Section Name", Property::SectionName, &CLSID_StoredText, 0x8, nullptr},
-};
-
-const PROPERTY_DESCRIPTOR kStoredProperties[] = {
-    {L"Master Section Name", Property::SectionName, &CLSID_StoredText, 0x8, nullptr},
-};
-
-/// Stores its text as a counted string.
-template <devhost::ValueClass Kind, const CLSID& Class>
-class StoredValue : public ComExtend<devhost::CellValue, IPersistStream>
-{
-public:
-    StoredValue() : ComExtend<devhost::CellValue, IPersistStream>(Kind) {}
-
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* classId) override
-    {
-        *classId = Class;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE IsDirty() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override
-    {
-        return ComBoundary([&] {
-            int32_t length = 0;
-            ThrowIfFailed(ReadStreamExact(stream, &length, sizeof length));
-            if (length < 0 || length > 1000)
-                throw EFail();
-            std::wstring text(static_cast<std::size_t>(length), L'\0');
-            ThrowIfFailed(ReadStreamExact(stream, text.data(), static_cast<ULONG>(length * sizeof(wchar_t))));
-            this->SetText(text.c_str());
-        });
-    }
-    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL) override
-    {
-        return ComBoundary([&] {
-            ComPtr<IHostText> held;
-            ThrowIfFailed(this->GetText(held.Put()));
-            const std::wstring text = held->GetTextW();
-            const auto length = static_cast<int32_t>(text.size());
-            WriteStreamExact(stream, &length, sizeof length);
-            WriteStreamExact(stream, text.data(), static_cast<ULONG>(length * sizeof(wchar_t)));
-        });
-    }
-    HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    {L"Округление ставок косвенных затрат", Property::IndirectRateDigits, &CLSID_NumberValue, 0x109, L"2"},
+    {L"Master Section Name", Property::SectionName, &CLSID_TextValue, 0x8, nullptr},
 };
 
 } // namespace
@@ -149,32 +106,9 @@ int32_t TestMaster::GetLineIndexFactors(IFormLine* line, double* overhead, doubl
     return 1;
 }
 
-void TestMaster::KeepStoredPropertiesOnly()
-{
-    MutableProperties().SetFirst(kStoredProperties);
-}
-
 BaseMasterTest::BaseMasterTest()
 {
     host.ListClass(CLSID_TestMaster, L"Тестовый расчет");
-    const auto offer = [&]<class Value>(const CLSID& classId) {
-        const ComPtr<ClassFactory> factory =
-            MakeCom<ClassFactory>([](IUnknown* outer, REFIID iid, void** result) {
-                return CreateComInstance<Value>(outer, iid, result);
-            });
-        DWORD cookie = 0;
-        CoRegisterClassObject(classId, AsUnknown(factory.Get()), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                              &cookie);
-        m_storedClasses.push_back(cookie);
-    };
-    offer.operator()<StoredValue<devhost::ValueClass::Text, CLSID_StoredText>>(CLSID_StoredText);
-    offer.operator()<StoredValue<devhost::ValueClass::Number, CLSID_StoredNumber>>(CLSID_StoredNumber);
-}
-
-BaseMasterTest::~BaseMasterTest()
-{
-    for (const DWORD cookie : m_storedClasses)
-        CoRevokeClassObject(cookie);
 }
 
 TestMaster& BaseMasterTest::AddMaster(devhost::Form& target)

@@ -9,9 +9,6 @@
 #include <vector>
 
 inline constexpr CLSID CLSID_TestMaster = MakeGuid("3C0F45C6-9D0B-4F4B-9B8E-4A7E2F2D9B01");
-/// A text and a number value that store themselves, as the host's values do.
-inline constexpr CLSID CLSID_StoredText = MakeGuid("3C0F45C6-9D0B-4F4B-9B8E-4A7E2F2D9B02");
-inline constexpr CLSID CLSID_StoredNumber = MakeGuid("3C0F45C6-9D0B-4F4B-9B8E-4A7E2F2D9B03");
 
 namespace TestLine {
 constexpr int32_t Base = 700;
@@ -31,9 +28,6 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID* classId) override;
     void STDMETHODCALLTYPE Recalculate() override { ++recalculations; }
-
-    /// Only the properties whose values store themselves.
-    void KeepStoredPropertiesOnly();
 
     // Rate lines carry these indirect-cost corrections while `linesHaveFactors` is set.
     int32_t HasLineFactors(IFormLine*) override { return linesHaveFactors; }
@@ -58,7 +52,6 @@ class BaseMasterTest : public HostTest
 {
 protected:
     BaseMasterTest();
-    ~BaseMasterTest() override;
 
     /// A new master on the form, bound as the host binds it.
     TestMaster& AddMaster(devhost::Form& target);
@@ -73,7 +66,4 @@ protected:
     std::vector<std::wstring> Log() const { return host.LogTexts(); }
     /// The notices of a kind sent so far, as their values.
     std::vector<int32_t> Notices(int32_t kind) const;
-
-private:
-    std::vector<DWORD> m_storedClasses;
 };

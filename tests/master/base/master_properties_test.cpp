@@ -198,7 +198,7 @@ TEST_F(MasterPropertiesTest, ASecondTableReplacesADifferingDescriptor)
     TestMaster& master = AddMaster();
     const ComPtr<IQVCellData> before = Property(master, Property::SectionName);
     static const PROPERTY_DESCRIPTOR same[] = {
-        {L"MASTER SECTION NAME", Property::SectionName, &CLSID_StoredText, 0x8, nullptr}};
+        {L"MASTER SECTION NAME", Property::SectionName, &CLSID_TextValue, 0x8, nullptr}};
     master.MutableProperties().SetSecond(same);
     master.InitProperties();
     EXPECT_EQ(Property(master, Property::SectionName), before);
@@ -223,11 +223,11 @@ TEST_F(MasterPropertiesTest, ACommonDefaultReachesNewMasters)
     ForgetCommonDefaults();
     TestMaster& master = AddMaster();
     EXPECT_EQ(master.SaveCommonDefaultProperty(9999), E_INVALIDARG);
-    master.SetProperty(Property::IndirectRateDigits, Value(CLSID_StoredNumber, L"3").Get());
+    master.SetProperty(Property::IndirectRateDigits, Value(CLSID_NumberValue, L"3").Get());
     ASSERT_EQ(master.SaveCommonDefaultProperty(Property::IndirectRateDigits), S_OK);
     std::vector<BYTE> stored(1000);
     ASSERT_TRUE(CUniRegistryKey(MakeRegSectionPath("Property")).ReadBinary("289", stored.data(), 1000));
-    EXPECT_EQ(*reinterpret_cast<GUID*>(stored.data()), CLSID_StoredNumber);
+    EXPECT_EQ(*reinterpret_cast<GUID*>(stored.data()), CLSID_NumberValue);
 
     TestMaster& other = AddMaster();
     EXPECT_TRUE(other.InitNew());

@@ -9,6 +9,7 @@
 #include "host/amount_types.h"
 #include "host/host_ids.h"
 #include "master/base/lzw_codec.h"
+#include "master/base/property_values.h"
 #include "platform/archive_exception.h"
 
 #include <gmock/gmock.h>
@@ -40,14 +41,6 @@ protected:
                                 LineField::Caption, std::to_wstring(i).c_str());
         return master;
     }
-
-    TestMaster& AddMaster(devhost::Form& target)
-    {
-        TestMaster& master = BaseMasterTest::AddMaster(target);
-        master.KeepStoredPropertiesOnly();
-        return master;
-    }
-    TestMaster& AddMaster() { return AddMaster(form); }
 
     TestMaster& Reload(IStorage* storage)
     {
@@ -99,6 +92,10 @@ TEST_F(MasterStorageTest, ANewMasterLoadsWhatAnotherSaved)
     master.SetCompatibility36(0x11);
     master.SetCompatibility40(0);
     SetMasterPropertyText(&master, Property::SectionName, L"Земляные работы");
+    SetMasterPropertyInt(&master, Property::CostKind, 3);
+    SetMasterPropertyInt(&master, Property::InTotalOfAllSections, 0);
+    SetMasterPropertyInt(&master, Property::IndirectRateDigits, 4);
+    SetMasterPropertyMonthYear(&master, Property::BaseDate, 2, 2001);
     master.Amounts().SetValueOfTypeAndDefiner(AT_DIRECT, 7, 1234.5);
     master.FactorAmounts().SetValueOfType(AT_SALARY, 1.15);
     const devhost::CompoundFile file;
@@ -118,6 +115,16 @@ TEST_F(MasterStorageTest, ANewMasterLoadsWhatAnotherSaved)
     EXPECT_EQ(copy.Compatibility40(), 0);
     EXPECT_EQ(copy.LoadedVersion(), 0x4000001u);
     EXPECT_EQ(GetMasterPropertyText(&copy, Property::SectionName), "Земляные работы");
+    EXPECT_EQ(GetMasterPropertyInt(&copy, Property::CostKind), 3);
+    EXPECT_EQ(GetMasterPropertyInt(&copy, Property::InTotalOfAllSections), 0);
+    EXPECT_EQ(GetMasterPropertyInt(&copy, Property::IndirectRateDigits), 4);
+    // The stored base date wins over the one that the settings give.
+    SYSTEMTIME baseDate{};
+    ComPtr<IQVCellData> value;
+    ASSERT_EQ(copy.GetProperty(Property::BaseDate, value.Put()), S_OK);
+    QueryAs<IQVDateCellData>(value)->GetDate(&baseDate);
+    EXPECT_EQ(baseDate.wMonth, 2);
+    EXPECT_EQ(baseDate.wYear, 2001);
     EXPECT_EQ(copy.GetAmountOfType(AT_DIRECT, 7), 1234.5);
     double factor = 0;
     EXPECT_EQ(copy.GetFactorAmount(AT_SALARY, 0, &factor), 0);
@@ -412,7 +419,8 @@ TEST_F(MasterStorageTest, TheLoadWatchSeesEveryLineAndMayStopOne)
 
     copy.Load(storage.Get(), 0);
 
-    EXPECT_EQ(watch->propertiesLoaded, 1);
+    // Every kept property of the master's table.
+    EXPECT_EQ(watch->propertiesLoaded, 5);
     EXPECT_EQ(watch->linesLoaded, 2);
     EXPECT_EQ(watch->linesInserted, 2);
     EXPECT_THAT(Captions(copy), ElementsAre(L"0", L"1"));
