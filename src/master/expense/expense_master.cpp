@@ -8,6 +8,7 @@
 #include "master/expense/act_correction.h"
 #include "master/expense/calc_context.h"
 #include "master/expense/calc_versions.h"
+#include "master/expense/external_part_calculator.h"
 #include "master/expense/calculator_classes.h"
 #include "master/expense/copy_tune.h"
 #include "master/expense/error_info.h"
@@ -94,6 +95,7 @@ CExpenseMaster::CExpenseMaster(const char* objectName)
                                  static_cast<int32_t>(section.GetDword(option.name, option.fallback)));
     }
 
+    m_engine.externalPart = MakeCom<CBIEPC>(*this);
     m_engine.engineClass = kDefaultEngineClass;
     LoadCalculatorClassList(*this);
     SetMasterPropertyInt(this, Property::Calculator, RegisterGuidKey(*this, m_engine.engineClass));
@@ -103,6 +105,10 @@ CExpenseMaster::CExpenseMaster(const char* objectName)
 
 CExpenseMaster::~CExpenseMaster()
 {
+    // The host may hold the calculator longer than the master lives.
+    if (auto* calculator = static_cast<CBIEPC*>(m_engine.externalPart.Get()))
+        calculator->DetachFromMaster();
+    m_engine.externalPart = nullptr;
     m_recalc.testLog = nullptr;
     m_recalc.changedLines.clear();
 }
@@ -139,4 +145,12 @@ HRESULT CInterfaceHooks::CopyTuneReserved3()
 {
     const int32_t kind = MasterOf(*this).MasterKind();
     return kind == 2 || kind == 4 || kind == 8 ? S_FALSE : S_OK;
+}
+
+HRESULT CExpenseMaster::GetExternalPartCalculator(IExternalPartCalculator** calculator)
+{
+    if (!calculator)
+        return E_POINTER;
+    *calculator = ComPtr<IExternalPartCalculator>(m_engine.externalPart).Detach();
+    return *calculator ? S_OK : E_FAIL;
 }

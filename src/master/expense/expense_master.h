@@ -71,6 +71,8 @@ public:
     /// Reads the whole list, then runs each consequence once: the job kinds of the rates, and the
     /// recalculation of the lines the notices name or of the whole table.
     void STDMETHODCALLTYPE HandleChangeNotice(IChangeNoticeList* notices) override;
+    /// The master's external-part calculator, with a reference.
+    HRESULT STDMETHODCALLTYPE GetExternalPartCalculator(IExternalPartCalculator** calculator) override;
 
     // The base master's.
     uint32_t GetDataVersion() override;
