@@ -17,6 +17,8 @@ public:
     void STDMETHODCALLTYPE Configure(int32_t value) override;
     double STDMETHODCALLTYPE GetAmount(const AMOUNT_KEY* key) override;
     double STDMETHODCALLTYPE GetAmountOfType(int32_t type, int32_t definer) override;
+    HRESULT STDMETHODCALLTYPE GetSinglePrecision(int32_t* numberDigits, int32_t* moneyDigits) override;
+    HRESULT STDMETHODCALLTYPE SetSinglePrecision(int32_t numberDigits, int32_t moneyDigits) override;
     HRESULT STDMETHODCALLTYPE GetPropertyInfo(int32_t id, IHostText** name, int32_t* flags) override;
     HRESULT STDMETHODCALLTYPE SetProperty(int32_t id, IQVCellData* value) override;
     void STDMETHODCALLTYPE HandleChangeNotice(IChangeNoticeList* notices) override;
@@ -28,6 +30,35 @@ public:
     int32_t GetDefaultCapacity() override { return 2000; }
 
     void AddInterfaces(ComRoot& identity) override;
+
+    // The fields of the table's lines: what the user typed goes into the record, the record into the
+    // fields. False for a null line or a record of another kind.
+    bool SyncExpenseLine(IFormLine* line, int32_t field) override;
+    bool SyncExpenseLineV1(IFormLine* line, int32_t field) override;
+    bool SyncExpenseLineV2(IFormLine* line, int32_t field) override;
+    bool SyncAdditionalSumLine(IFormLine* line, int32_t field) override;
+    bool SyncResourceLine(IFormLine* line, int32_t field) override;
+    bool SyncResourceBackLine(IFormLine* line, int32_t field) override;
+    bool SyncMaterialLine(IFormLine* line, int32_t field) override;
+    bool SyncMaterialLineV1(IFormLine* line, int32_t field) override;
+    bool SyncTransportLine(IFormLine* line, int32_t field) override;
+    bool SyncLoadUnloadLine(IFormLine* line, int32_t field) override;
+    bool SyncMachineLine(IFormLine* line, int32_t field) override;
+
+    bool SetupExpenseLine(IFormLine* line) override;
+    bool SetupMaterialResourceLine(IFormLine* line) override;
+    bool SetupReturnableMaterialResourceLine(IFormLine* line) override;
+    bool SetupMaterialLine(IFormLine* line) override;
+    bool SetupTotalLine(IFormLine* line) override;
+    bool SetupBackTotalLine(IFormLine* line) override;
+    bool SetupFactorLine(IFormLine* line) override;
+    bool SetupFactorLineEx(IFormLine* line) override;
+    bool SetupTransportLine(IFormLine* line) override;
+    bool SetupLoadingLine(IFormLine* line) override;
+    bool SetupMachineLine(IFormLine* line) override;
+
+    /// The engine leaves a rate's unit and current cost and its two texts in the item.
+    bool ApplyExpenseCalcItem(IFormLine* line, LINE_CALC_ITEM& item) override;
 
     // Secondary interfaces.
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
