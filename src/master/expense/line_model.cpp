@@ -1,5 +1,7 @@
 #include "master/expense/line_model.h"
 
+#include "master/basechange/rate_lookup.h"
+
 #include "common/host_objects.h"
 #include "common/numbers.h"
 #include "host/line_records.h"
@@ -116,6 +118,11 @@ HRESULT CExpenseLineModel::SetLineIdentity(int lineId, const GUID* guid, const s
             data->SetChanged();
     }
     return S_OK;
+}
+
+HRESULT CExpenseLineModel::FindResourceLineOfRate(IFormLine** line, int rateLineId, int number)
+{
+    return ::FindResourceLineOfRate(m_master, line, rateLineId, number);
 }
 
 int CExpenseLineModel::IsAverageMachinistGradeUsed()

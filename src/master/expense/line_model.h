@@ -57,7 +57,7 @@ public:
     HRESULT STDMETHODCALLTYPE SetAverageMachinistGrade(const double* grade) override;
     void* STDMETHODCALLTYPE GetLineBlockAt1568(SINGLE_EXPENSE* rate) override;
     GUID* STDMETHODCALLTYPE GetLineIdentityAt1604(SINGLE_EXPENSE* rate) override;
-    HRESULT STDMETHODCALLTYPE FindResourceLineOfRate(IFormLine**, int, int) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE FindResourceLineOfRate(IFormLine** line, int rateLineId, int number) override;
     HRESULT STDMETHODCALLTYPE GetLineIdentity(int lineId, GUID* guid, std::uint16_t* marker,
                                               double* quantity) override;
     HRESULT STDMETHODCALLTYPE SetLineIdentity(int lineId, const GUID* guid, const std::uint16_t* marker,
