@@ -28,6 +28,13 @@ public:
     virtual bool SetResourceInstitute(int32_t, int32_t, std::string) { return false; }
     virtual bool RoundInstituteValue(int32_t, int32_t, std::string) { return false; }
 
+    /// The text of a line's field: with index -1 its value as a whole, else its second text. False, with
+    /// `text` unchanged, when the line, the field's value or its text is missing.
+    virtual bool GetJobKindFieldText(int32_t field, int32_t lineId, int32_t index, std::string& text);
+    /// Writes a line's field from a text: with index -1 its value as a whole, else its second text. True
+    /// when the line exists.
+    virtual bool SetLineFieldText(int32_t field, int32_t lineId, int32_t index, const std::string& text);
+
     /// Run by the line readers for every loaded entry; the answer is not used.
     virtual bool OnInstituteEntryLoaded(IFormLine*, int32_t, const std::string&, int32_t, int32_t, uint32_t)
     {
