@@ -63,7 +63,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
     {
-        m_position = std::min(m_items.size(), m_position + count);
+        m_position = std::min<size_t>(m_items.size(), m_position + count);
         return m_position < m_items.size() ? S_OK : kEnd;
     }
     HRESULT STDMETHODCALLTYPE Reset() override

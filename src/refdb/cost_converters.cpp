@@ -93,3 +93,15 @@ bool CheckRateComponents(const SINGLE_EXPENSE* rate)
     return zero(rate->dblDirectCost) || !zero(rate->dblSalary) || !zero(rate->dblMachines) ||
            !zero(rate->dblMaterials);
 }
+
+TOTAL_VALUE& AddCostComponents(TOTAL_VALUE& target, const TOTAL_VALUE& added)
+{
+    target.dblDir += added.dblDir;
+    target.dblSal += added.dblSal;
+    target.dblMach += added.dblMach;
+    target.dblMachSal += added.dblMachSal;
+    target.dblMat += added.dblMat;
+    target.dblLC += added.dblLC;
+    target.dblMachLC += added.dblMachLC;
+    return target;
+}

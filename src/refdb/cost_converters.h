@@ -18,6 +18,9 @@ void ConvertBaseLabourToResource(const BASE_LABOUR& source, LabourCost& target, 
 BASE_MATERIAL& ConvertResourceToBaseMaterial(BASE_MATERIAL& target, const EXPENSE_MATERIAL& source,
                                              const SINGLE_EXPENSE* rate);
 
+/// Adds the seven cost components of `added` to those of `target`; answers `target`.
+TOTAL_VALUE& AddCostComponents(TOTAL_VALUE& target, const TOTAL_VALUE& added);
+
 /// False only for a rate whose direct cost is not zero while its wages, machines and materials all are.
 /// A null rate passes.
 bool CheckRateComponents(const SINGLE_EXPENSE* rate);

@@ -49,6 +49,19 @@ int JobKindTexts(const char* code, const char* catalogue, const wchar_t* baseCod
         });
 }
 
+/// The overhead or the profit part of a correction, with its document.
+void WriteCorrection(BASE_FACTOR_KZ& record, IQVExpCoeff& item, bool overhead)
+{
+    const std::wstring document = TextOrEmpty(item, ExpText::REFERENCE);
+    if (overhead) {
+        record.dblOverhead = item.GetNumber(ExpNumber::OverheadCorrection);
+        CopyText(record.wcDocumentOverheadNames, document);
+    } else {
+        record.dblProfit = item.GetNumber(ExpNumber::ProfitCorrection);
+        CopyText(record.wcDocumentProfitNames, document);
+    }
+}
+
 } // namespace
 
 int GetFactorsByCode(const char* code, const char* baseCode, BASE_FACTOR** factors)
@@ -147,15 +160,8 @@ int GetFactorsKZ(const char* catalogue, int, BASE_FACTOR_KZ** corrections, const
                     record.dblProfit = 1.0;
                 }
                 CopyText(record.wcCorrectFactor, name);
-                const std::wstring document = TextOrEmpty(*item.Get(), ExpText::REFERENCE);
                 // Here only the correction type counts as overhead.
-                if (item->GetType() == SI_OVERHEAD_CORRECTION) {
-                    record.dblOverhead = item->GetNumber(ExpNumber::OverheadCorrection);
-                    CopyText(record.wcDocumentOverheadNames, document);
-                } else {
-                    record.dblProfit = item->GetNumber(ExpNumber::ProfitCorrection);
-                    CopyText(record.wcDocumentProfitNames, document);
-                }
+                WriteCorrection(record, *item.Get(), item->GetType() == SI_OVERHEAD_CORRECTION);
                 record.iID = item->GetId();
                 byName[name] = record;
             }
@@ -199,18 +205,11 @@ int GetJobKindIndirectCorrections(const char* catalogue, int, int jobKindId, con
                 BASE_FACTOR_KZ& record = block[count++];
                 record.iID = item->GetId();
                 CopyText(record.wcCorrectFactor, name);
-                const std::wstring document = TextOrEmpty(*item.Get(), ExpText::REFERENCE);
                 // Here the plain overhead counts as overhead too, unlike in the list of a whole base.
                 const int type = item->GetType();
-                if (type == SI_OVERHEAD || type == SI_OVERHEAD_CORRECTION) {
-                    record.dblOverhead = item->GetNumber(ExpNumber::OverheadCorrection);
-                    record.dblProfit = 1.0;
-                    CopyText(record.wcDocumentOverheadNames, document);
-                } else {
-                    record.dblProfit = item->GetNumber(ExpNumber::ProfitCorrection);
-                    record.dblOverhead = 1.0;
-                    CopyText(record.wcDocumentProfitNames, document);
-                }
+                record.dblOverhead = 1.0;
+                record.dblProfit = 1.0;
+                WriteCorrection(record, *item.Get(), type == SI_OVERHEAD || type == SI_OVERHEAD_CORRECTION);
             }
             *corrections = block.Detach();
             return count;

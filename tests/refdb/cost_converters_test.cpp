@@ -84,6 +84,16 @@ TEST(CostConverterTest, ALinesMaterialBecomesAQuery)
     EXPECT_EQ(query.wcRateCode[0], 0);
 }
 
+TEST(CostConverterTest, CostBlocksAddComponentByComponent)
+{
+    TOTAL_VALUE total{1, 2, 3, 4, 5, 6, 7};
+    const TOTAL_VALUE added{10, 20, 30, 40, 50, 60, 70};
+    AddCostComponents(total, added);
+    EXPECT_DOUBLE_EQ(total.dblDir, 11.0);
+    EXPECT_DOUBLE_EQ(total.dblMat, 55.0);
+    EXPECT_DOUBLE_EQ(total.dblMachLC, 77.0);
+}
+
 TEST(CostConverterTest, ARateWithOnlyADirectCostLacksItsComponents)
 {
     EXPECT_TRUE(CheckRateComponents(nullptr));

@@ -128,7 +128,8 @@ TEST_F(JobKindTest, ABaseThatIsMissingOrOfAnotherKindGivesNothing)
     }
     Fail("FindJobKindsOfExpense");
     EXPECT_TRUE(Indexing("01-01-001-01").empty());
-    EXPECT_FALSE(facade.HasJobKindsOfExpense("", 0, 0, "01-01-001-01", kIndices2020, nullptr, nullptr));
+    JOBKIND_RECORD* out = nullptr;
+    EXPECT_FALSE(facade.HasJobKindsOfExpense("", 0, 0, "01-01-001-01", kIndices2020, &out, nullptr));
 }
 
 TEST_F(JobKindTest, JobKindsByNameGroupAndResource)
