@@ -57,6 +57,19 @@ public:
     bool SetupLoadingLine(IFormLine* line) override;
     bool SetupMachineLine(IFormLine* line) override;
 
+    // The "ProjectInstitutes" texts of lines: the texts of the quantity cell (key -1) and, but for rates, of
+    // the unit-price cell (key 1).
+    bool CanStoreExpenseInstitute(int32_t lineId, int32_t key, std::string& text) override;
+    bool CanStoreMaterialInstitute(int32_t lineId, int32_t key, std::string& text) override;
+    bool CanStoreMachineInstitute(int32_t lineId, int32_t key, std::string& text) override;
+    bool CanStoreLoadUnloadInstitute(int32_t lineId, int32_t key, std::string& text) override;
+    bool CanStoreTransportInstitute(int32_t lineId, int32_t key, std::string& text) override;
+    bool SetExpenseInstitute(int32_t lineId, int32_t key, std::string text) override;
+    bool SetMaterialInstitute(int32_t lineId, int32_t key, std::string text) override;
+    bool SetMachineInstitute(int32_t lineId, int32_t key, std::string text) override;
+    bool SetLoadUnloadInstitute(int32_t lineId, int32_t key, std::string text) override;
+    bool SetTransportInstitute(int32_t lineId, int32_t key, std::string text) override;
+
     /// The engine leaves a rate's unit and current cost and its two texts in the item.
     bool ApplyExpenseCalcItem(IFormLine* line, LINE_CALC_ITEM& item) override;
 
