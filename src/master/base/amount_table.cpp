@@ -365,7 +365,8 @@ bool CStdMasterAmount::ReadOld2(CStreamReader& in, OldValues& old)
             break;
         std::uint8_t flag = 0;
         double value = 0.0;
-        if (!in.TryRead(flag) || (flag != 0 && !in.TryRead(value)))
+        // A type that cannot be could not be stored again.
+        if (!IsKnownType(type) || !in.TryRead(flag) || (flag != 0 && !in.TryRead(value)))
             return false;
         old.ofType[type] = value;
     }
@@ -375,6 +376,8 @@ bool CStdMasterAmount::ReadOld2(CStreamReader& in, OldValues& old)
             return false;
         if (type == kEnd)
             return true;
+        if (!IsKnownType(type))
+            return false;
         for (;;) {
             std::uint8_t flag = 0;
             if (!in.TryRead(flag))

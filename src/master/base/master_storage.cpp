@@ -42,6 +42,18 @@ uint32_t DocumentVersion(IHostDocument* document)
     return static_cast<uint32_t>(version);
 }
 
+uint64_t StreamPosition(IStream* stream)
+{
+    ULARGE_INTEGER position{};
+    return SUCCEEDED(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &position)) ? position.QuadPart : 0;
+}
+
+uint64_t StreamSize(IStream* stream)
+{
+    STATSTG status{};
+    return SUCCEEDED(stream->Stat(&status, STATFLAG_NONAME)) ? status.cbSize.QuadPart : 0;
+}
+
 template <class T>
 T ReadOr(IStorage* storage, const wchar_t* name, T fallback)
 {
@@ -179,7 +191,7 @@ bool CStandardMaster::SaveProperties(IStorage* storage)
             int32_t id = descriptor.iID;
             if (first)
                 OnPropertySaving(&id);
-            WriteStreamExact(stream.Get(), &descriptor.iID, sizeof descriptor.iID);
+            WriteStreamExact(stream.Get(), &id, sizeof id);
             WriteStreamExact(stream.Get(), &classId, sizeof classId);
             CheckResultWithErrorInfo(persist->Save(stream.Get(), TRUE), persist);
         }
@@ -219,7 +231,7 @@ bool CStandardMaster::LoadProperties(IStorage* storage)
             OnPropertyLoaded(&id);
             SetProperty(id, value.Get());
         }
-    } catch (const ECOMError&) {
+    } catch (const std::exception&) {
     }
     return true;
 }
@@ -294,13 +306,20 @@ bool CStandardMaster::LoadAmounts(IStorage* storage)
 {
     if (!storage)
         return false;
-    // Only a stream that is missing falls back on an older one; a damaged table stays empty.
+    // Only a stream that is missing falls back on an older one. A damaged table stays empty, as does the one
+    // after it, whose start is then unknown; the host's log says so.
     const auto load = [&](const wchar_t* name, auto read) {
         const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
         if (!stream)
             return false;
-        (m_amounts.*read)(stream.Get());
-        (m_factorAmounts.*read)(stream.Get());
+        for (CStdMasterAmount* table : {&m_amounts, &m_factorAmounts}) {
+            const uint64_t start = StreamPosition(stream.Get());
+            if (const HRESULT code = (table->*read)(stream.Get()); FAILED(code)) {
+                ReportReadFailure(stream.Get(), static_cast<ULONG>(StreamSize(stream.Get()) - start),
+                                  ECOMError(code));
+                break;
+            }
+        }
         return true;
     };
     load(kAmountsStream, &CStdMasterAmount::Load) || load(kOldAmountsStream, &CStdMasterAmount::LoadOld2) ||

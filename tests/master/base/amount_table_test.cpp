@@ -203,6 +203,17 @@ TEST(AmountTableTest, TheOlderLayoutKeepsOnlyValuesWithoutJobKinds)
     EXPECT_FALSE(Holds(loaded, Key(8, 3, 4)));
 }
 
+TEST(AmountTableTest, TheSecondLayoutRefusesTypesThatCannotBe)
+{
+    const Bytes ofType = BytesOf(std::uint8_t{68}, kValue, 0.5, kEnd, kEnd);
+    const Bytes ofDefiner = BytesOf(kEnd, std::uint8_t{200}, kValue, 2.0, std::int32_t{8}, kEnd, kEnd);
+    for (const Bytes& stored : {ofType, ofDefiner}) {
+        CStdMasterAmount table(11, 1.0);
+        EXPECT_EQ(table.LoadOld2(CreateMemoryStream(stored).Get()), E_FAIL);
+        EXPECT_EQ(table.GetTypeCount(), 0);
+    }
+}
+
 TEST(AmountTableTest, TheFirstLayoutRefusesTypesThatCannotBe)
 {
     const Bytes good = BytesOf(std::int32_t{2}, std::int32_t{0}, 4.5, std::int32_t{2}, std::int32_t{6}, 1.5,

@@ -35,6 +35,7 @@ public:
                                 double* baseProfit) override;
     int32_t GetLineIndirectJobKindID(IFormLine*) override { return 41; }
 
+    using CStandardMaster::MutableCompatibilitySwitches;
     using CStandardMaster::MutableProperties;
     using CStandardMaster::SetCompatibility36;
     using CStandardMaster::SetCompatibility40;

@@ -249,6 +249,92 @@ TEST_F(MasterStorageTest, LinesOfOlderDocumentsTakeTheirIndirectCorrectionsAlong
     EXPECT_FALSE(factorsOf(1));
 }
 
+/// A field value that records the precision switch it is handed.
+class SwitchRecorder : public ComObject<IFieldValue>
+{
+public:
+    std::vector<std::pair<int, int32_t>> calls; ///< (which setter, the switch)
+
+    HRESULT STDMETHODCALLTYPE SetSecondText(IHostText*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetFirstValue(IHostText**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSecondValue(IHostText**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetFirstValue(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetNumber(double*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryFirstState(int32_t mode) override
+    {
+        calls.emplace_back(1, mode);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE QuerySecondState(int32_t mode) override
+    {
+        calls.emplace_back(2, mode);
+        return S_FALSE;
+    }
+};
+
+TEST_F(MasterStorageTest, CompatibilityValuesComeBackOrTakeTheirDefaults)
+{
+    TestMaster& master = AddMaster();
+    master.SetCompatibility36(5);
+    master.SetCompatibility40(0);
+    master.MutableCompatibilitySwitches().supported = 0x6;
+    master.MutableCompatibilitySwitches().enabled = 0x3;
+    const MemoryStorage storage;
+    master.Save(storage.Get());
+    // Only the switches that are both supported and enabled are stored.
+    EXPECT_EQ(storage.Stream(L"COMPATIBLE_41"), BytesOf(0x2));
+
+    TestMaster& copy = Reload(storage.Get());
+    EXPECT_EQ(copy.Compatibility36(), 5);
+    EXPECT_EQ(copy.Compatibility40(), 0);
+    EXPECT_EQ(copy.CompatibilitySwitches().enabled, 0x2u);
+    const auto field = MakeCom<SwitchRecorder>();
+    EXPECT_TRUE(copy.ApplyCompatibilitySwitch(AsUnknown(field.Get()), false));
+    EXPECT_FALSE(copy.ApplyCompatibilitySwitch(AsUnknown(field.Get()), true));
+    EXPECT_FALSE(copy.ApplyCompatibilitySwitch(AsUnknown(MakeCom<devhost::LoadWatch>().Get()), true));
+    EXPECT_FALSE(copy.ApplyCompatibilitySwitch(nullptr, true));
+
+    for (const wchar_t* name : {L"COMPATIBLE_36", L"COMPATIBLE_40", L"COMPATIBLE_41"})
+        storage.Remove(name);
+    storage.Put(L"COMPATIBLE_36", Bytes{1, 2});
+    TestMaster& older = Reload(storage.Get());
+    EXPECT_EQ(older.Compatibility36(), 0);
+    EXPECT_EQ(older.Compatibility40(), 0x1000000);
+    EXPECT_EQ(older.CompatibilitySwitches().enabled, 0u);
+    older.ApplyCompatibilitySwitch(AsUnknown(field.Get()), true);
+    EXPECT_THAT(field->calls, ElementsAre(std::pair(1, 1), std::pair(2, 1), std::pair(2, 0)));
+}
+
+TEST_F(MasterStorageTest, DamagedAmountsLeaveTheTablesEmptyAndSaySo)
+{
+    TestMaster& master = AddMaster();
+    master.Amounts().SetValueOfType(AT_DIRECT, 5.0);
+    master.FactorAmounts().SetValueOfType(AT_DIRECT, 1.5);
+    document->SetVersion(0x3050000);
+    const MemoryStorage storage;
+    master.Save(storage.Get());
+    storage.Stream(L"StdMasterAmount3").resize(10);
+
+    TestMaster& copy = Reload(storage.Get());
+
+    // The older stream is not taken for a damaged newer one.
+    EXPECT_EQ(copy.GetAmountOfType(AT_DIRECT, 0), 0.0);
+    double factor = 0;
+    EXPECT_EQ(copy.GetFactorAmount(AT_DIRECT, 0, &factor), 1);
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_THAT(Log()[0], HasSubstr(L"Can not read 10 bytes from stream StdMasterAmount3"));
+
+    // A damaged factor table loses itself alone.
+    master.Save(storage.Get());
+    Bytes& amounts = storage.Stream(L"StdMasterAmount3");
+    amounts.resize(amounts.size() - 3);
+    host.ClearLog();
+    TestMaster& again = Reload(storage.Get());
+    EXPECT_EQ(again.GetAmountOfType(AT_DIRECT, 0), 5.0);
+    EXPECT_EQ(again.GetFactorAmount(AT_DIRECT, 0, &factor), 1);
+    EXPECT_THAT(Log(), ElementsAre(HasSubstr(L"StdMasterAmount3")));
+}
+
 TEST_F(MasterStorageTest, ReadsTheOlderPackedLines)
 {
     const MemoryStorage storage;
