@@ -195,7 +195,9 @@ HRESULT CDBDataConsumer_FB::CreateTransaction(int32_t type, int32_t mode, bool a
         engine->Start();
         auto made = MakeCom<CDBTransaction_FB>(m_database, std::move(engine), ComPtr<IDBDataConsumer>(this),
                                                CDBTransaction_FB::Kind{type, mode, autoCommit});
-        Deref(transaction) = made.Detach();
+        // The out is checked before the new object lets go of its reference, which a null out would leak.
+        IDBTransaction*& out = Deref(transaction);
+        out = made.Detach();
     });
 }
 

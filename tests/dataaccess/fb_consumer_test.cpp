@@ -107,6 +107,13 @@ TEST_F(EmbeddedConsumerTest, CountsWhatIsBoundToTheConnection)
 
     m_transaction = nullptr;
     EXPECT_EQ(info->GetTransactionCount(), 0);
+    // A transaction that cannot be handed out is started all the same, and its automatic commit ends it.
+    const FirebirdBridge& bridge = FirebirdBridge::Embedded();
+    bridge.Reset();
+    EXPECT_EQ(m_consumer->CreateTransaction(1, 1, true, nullptr), E_POINTER);
+    EXPECT_EQ(bridge.Calls("isc_start_multiple"), 1);
+    EXPECT_EQ(bridge.Calls("isc_commit_transaction"), 1);
+    EXPECT_EQ(info->GetTransactionCount(), 0);
     EXPECT_EQ(m_consumer->Disconnect(), S_OK);
     EXPECT_EQ(info->GetTransactionCount() + info->GetEventsCount(), 0);
 }
