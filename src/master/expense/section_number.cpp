@@ -1,0 +1,32 @@
+#include "master/expense/section_number.h"
+
+#include "host/expense_master.h"
+#include "master/expense/expense_master.h"
+
+namespace {
+
+/// Masters that answer this are expense masters that do not count as a section of their own.
+constexpr IID kUnnumberedMaster = MakeGuid("C22B8A57-CDC2-4817-8624-B0136D5E9DAD");
+
+} // namespace
+
+int32_t GetSectionNumber(CExpenseMaster& master)
+{
+    IHostForm* form = master.GetForm();
+    TaskArray<int32_t> ids;
+    if (!form || FAILED(form->GetFormMasterIds(ids.Put())))
+        return 0;
+    int32_t number = 0;
+    for (const int32_t id : ids) {
+        ComPtr<IUnknown> other;
+        if (FAILED(form->GetFormMaster(id, other.Put())) || !other || !QueryAs<IExpenseMaster>(other))
+            continue;
+        if (ComPtr<IUnknown> unnumbered;
+            SUCCEEDED(other->QueryInterface(kUnnumberedMaster, unnumbered.PutVoid())))
+            continue;
+        ++number;
+        if (id == master.GetMasterID())
+            break;
+    }
+    return number;
+}
