@@ -4,6 +4,7 @@
 #include "common/host_values.h"
 #include "common/quellmark_client.h"
 #include "common/registry_key.h"
+#include "devhost/host/values.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/host_ids.h"
 
@@ -191,6 +192,71 @@ TEST_F(MasterPropertiesTest, TheCostKindListFollowsTheKindOfMaster)
     ComPtr<IHostText> caption;
     list->GetItem(3, nullptr, caption.Put(), nullptr);
     EXPECT_STREQ(caption->GetTextW(), L"оборудования, мебели и инвентаря");
+}
+
+TEST_F(MasterPropertiesTest, AnIndexBeyondTheCostKindsIsResetWithANotice)
+{
+    TestMaster& master = AddMaster();
+    const auto list = [](int items, int index) {
+        const ComPtr<IQVCellData> value = QueryAs<IQVCellData>(devhost::MakeValue(devhost::ValueClass::List));
+        for (int i = 0; i < items; ++i)
+            QueryAs<IQVEnumCellAssociation>(value)->AddItem(i, MakeHostText(L"вид").Get(), 0);
+        value->SetInt(index);
+        return value;
+    };
+
+    // Handed out, an empty list gets the kinds of a master that is no maintenance estimate.
+    const ComPtr<IQVCellData> handedOut = list(0, 7);
+    master.SetLineProperty(Property::CostKind, handedOut.Get(), false);
+    EXPECT_EQ(QueryAs<IQVEnumCellAssociation>(handedOut)->GetCount(), 5);
+    EXPECT_EQ(handedOut->GetInt(), 0);
+    EXPECT_THAT(Notices(Notice::PropertyChanged), ElementsAre(Property::CostKind));
+    const ComPtr<IQVCellData> inRange = list(0, 4);
+    master.SetLineProperty(Property::CostKind, inRange.Get(), false);
+    EXPECT_EQ(inRange->GetInt(), 4);
+
+    // Set by the host, a list of the three maintenance kinds takes no index beyond them.
+    const ComPtr<IQVCellData> set = list(3, 2);
+    master.SetLineProperty(Property::CostKind, set.Get(), true);
+    EXPECT_EQ(set->GetInt(), 2);
+    set->SetInt(3);
+    master.SetLineProperty(Property::CostKind, set.Get(), true);
+    EXPECT_EQ(set->GetInt(), 0);
+    EXPECT_EQ(Notices(Notice::PropertyChanged).size(), 2u);
+
+    master.SetForm(nullptr);
+    const ComPtr<IQVCellData> withoutForm = list(0, 7);
+    master.SetLineProperty(Property::CostKind, withoutForm.Get(), false);
+    EXPECT_EQ(QueryAs<IQVEnumCellAssociation>(withoutForm)->GetCount(), 0);
+}
+
+TEST_F(MasterPropertiesTest, TheHostReadsBothAmountTables)
+{
+    TestMaster& master = AddMaster();
+    master.Amounts().SetValue({7, 3, 4, 5}, 12.5);
+    master.Amounts().SetValueOfType(6, 2.0);
+    master.FactorAmounts().SetValueOfTypeAndDefiner(6, 9, 1.1);
+    const AMOUNT_KEY key{7, 3, 4, 5};
+    const AMOUNT_KEY absent{7, 3, 4, 6};
+
+    EXPECT_EQ(master.GetAmount(&key), 12.5);
+    EXPECT_EQ(master.GetAmountIf(&key, false, 0), 12.5);
+    EXPECT_EQ(master.GetAmountIf(&key, true, 0), 0.0);
+    EXPECT_EQ(master.GetAmount(&absent), 0.0);
+    EXPECT_EQ(master.GetAmountOfType(6, 0), 2.0);
+    double factor = 0;
+    EXPECT_EQ(master.GetFactorAmount(6, 9, &factor), 0);
+    EXPECT_EQ(factor, 1.1);
+    EXPECT_EQ(master.GetFactorAmount(6, 0, &factor), 1);
+    EXPECT_EQ(factor, 1.0);
+    TaskArray<int32_t> definers;
+    ASSERT_TRUE(master.GetAmountLineIds(definers.Put()));
+    EXPECT_THAT(definers.ToVector(), ElementsAre(0, 7));
+    TaskArray<AMOUNT_TYPE_KEY> keys;
+    ASSERT_TRUE(master.GetAmountKeys(keys.Put()));
+    EXPECT_EQ(keys.size(), 2u);
+    EXPECT_FALSE(master.GetAmountLineIds(nullptr));
+    EXPECT_FALSE(master.GetAmountKeys(nullptr));
 }
 
 TEST_F(MasterPropertiesTest, ASecondTableReplacesADifferingDescriptor)

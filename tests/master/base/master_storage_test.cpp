@@ -362,6 +362,26 @@ TEST_F(MasterStorageTest, APackedLineTheSiteRefusesIsLostAlone)
     EXPECT_THAT(Log(), ElementsAre(L"Строка потеряна. Тестовый расчет", ToWide(kLostSummary) + L"1."));
 }
 
+TEST_F(MasterStorageTest, LinesThatCannotBeMadeAreCountedAsLost)
+{
+    const MemoryStorage current;
+    WithLines(3).Save(current.Get());
+    const MemoryStorage packed;
+    AddMaster().Save(packed.Get());
+    packed.Put(L"Lines", PackedLines(3));
+    host.Withdraw(CLSID_FormLine);
+
+    for (const MemoryStorage* storage : {&current, &packed}) {
+        host.ClearLog();
+
+        TestMaster& copy = Reload(storage->Get());
+
+        EXPECT_TRUE(copy.Lines().empty());
+        EXPECT_THAT(Log(), ElementsAre(EndsWith(L"Часть строк потеряны. Тестовый расчет"),
+                                       ToWide(kLostSummary) + L"3."));
+    }
+}
+
 TEST_F(MasterStorageTest, DamagedPackedLinesLoseOnlyTheLinesBeyondTheDamage)
 {
     const MemoryStorage storage;
