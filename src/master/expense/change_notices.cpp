@@ -5,6 +5,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_identity.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/master_utilities.h"
 #include "master/expense/test_regime.h"
 
 #include "common/host_values.h"

@@ -52,6 +52,9 @@ public:
     virtual bool SyncLineType38(IFormLine*, int32_t) { return true; }
     virtual bool SyncFactorLine(IFormLine*) { return true; }
 
+    /// Writes a number into a field of the line; true when the line took it.
+    virtual bool SetLineFieldDouble(IFormLine* line, int32_t field, double value);
+
 protected:
     CLineSetupHooks() = default;
     ~CLineSetupHooks() = default;

@@ -1,0 +1,66 @@
+#include "master/expense/master_utilities.h"
+
+#include "common/host_values.h"
+#include "common/quellmark_client.h"
+#include "common/text.h"
+#include "host/host_ids.h"
+#include "host/host_line.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_setup_hooks.h"
+#include "platform/task_memory.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr int32_t kHandledProperties[] = {
+    110, 117, 118, 130, 133, 138, 150, 152, 157, 173, 180, 199, 210, 213, 214,  225,
+    227, 228, 233, 236, 246, 257, 258, 260, 275, 285, 286, 289, 290, 296, 1000, 141414,
+};
+
+} // namespace
+
+ComPtr<IJobKindCache> CreateJobKindCache()
+{
+    ComPtr<IJobKindCache> cache;
+    if (FAILED(CreateHostObject(cache, CLSID_JobKindCache)))
+        cache = nullptr;
+    return cache;
+}
+
+std::string GetLineCodeText(IFormLine* line)
+{
+    return ToAnsi(GetLinePropertyText(line, 0));
+}
+
+bool CLineSetupHooks::SetLineFieldDouble(IFormLine* line, int32_t field, double value)
+{
+    return SetLinePropertyDouble(line, field, value);
+}
+
+bool IsMasterPropertyHandled(CExpenseMaster& master, int32_t property)
+{
+    if (property == Property::SingleMoneyDigits || property == Property::SingleNumberDigits)
+        return GetMasterPropertyInt(&master, Property::RoundUnitValues) != 0;
+    return std::find(std::begin(kHandledProperties), std::end(kHandledProperties), property) !=
+           std::end(kHandledProperties);
+}
+
+void CopyLineCellAttributes(IUnknown* source, IUnknown* destination)
+{
+    const auto from = QueryAs<IFormLine>(source);
+    const auto to = QueryAs<IFormLine>(destination);
+    if (!from || !to)
+        return;
+    TaskPtr<BYTE> block;
+    int32_t size = 0;
+    // A block that could not be read is no block to copy: the destination keeps its own.
+    if (FAILED(from->GetCellAttributeBlock(0, 0, block.Put(), &size)))
+        return;
+    int32_t value = 0;
+    from->GetLineValue(&value);
+    to->SetLineValue(0);
+    to->SetCellAttributeBlock(0, 0, block.Get(), size);
+    to->SetLineValue(value);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// Small services of the expense master: the job-kind cache, a line's code text, the master properties the
+// master reacts to itself, and the copy of a line's cell attributes.
+
+#include "host/host_services.h"
+#include "platform/com_ptr.h"
+
+#include <cstdint>
+#include <string>
+
+class CExpenseMaster;
+struct IFormLine;
+struct IUnknown;
+
+/// A new job-kind cache of the host, or null when it cannot be made.
+ComPtr<IJobKindCache> CreateJobKindCache();
+
+/// Field 0 of the line as narrow text; empty when the line has none.
+std::string GetLineCodeText(IFormLine* line);
+
+/// Whether a change of the master property calls for the whole table to be recalculated. The per-unit
+/// digit counts count only while unit values are rounded.
+bool IsMasterPropertyHandled(CExpenseMaster& master, int32_t property);
+
+/// Gives the destination the source's cell attributes and line value. Nothing happens when either is no
+/// line, or when the source's attributes cannot be read: the destination then stays as it was.
+void CopyLineCellAttributes(IUnknown* source, IUnknown* destination);
