@@ -64,6 +64,8 @@ public:
     bool STDMETHODCALLTYPE InitNewLineFromBase(IFormLine* line, const BASE_POSITION* position) override;
     /// Also the price date from the form (January 2000 without one).
     bool STDMETHODCALLTYPE InitNew() override;
+    /// Material resource lines (type 6) have no factor amount: 0.0, and 1.
+    int32_t STDMETHODCALLTYPE GetFactorAmount(int32_t type, int32_t definer, double* value) override;
     HRESULT STDMETHODCALLTYPE GetLineGroupIds(LineIdArray* groups) override;
     HRESULT STDMETHODCALLTYPE GetLineGroupName(int32_t group, IHostText** name) override;
     /// Recalculates the whole table with no change list.

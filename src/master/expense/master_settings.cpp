@@ -139,3 +139,14 @@ bool CExpenseMaster::IsCurrentVersion()
     const uint32_t loaded = LoadedVersion();
     return !(loaded > CSimpleExpenseMaster::GetDataVersion() && loaded >= kVersion402);
 }
+
+int32_t CExpenseMaster::GetFactorAmount(int32_t type, int32_t definer, double* value)
+{
+    // The plain number, not the line-type base plus the kind.
+    constexpr int32_t kMaterialResourceType = 6;
+    if (type != kMaterialResourceType)
+        return CSimpleExpenseMaster::GetFactorAmount(type, definer, value);
+    if (value)
+        *value = 0.0;
+    return 1;
+}

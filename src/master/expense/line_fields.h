@@ -1,0 +1,40 @@
+#pragma once
+
+// Small services on the numbered fields of lines and host objects, the extra data of lines, and the flat
+// blocks of amounts and job kinds that cross to the host.
+
+#include "common/text.h"
+#include "host/jobkind_record.h"
+#include "host/line_records.h"
+#include "host/master_protocol.h"
+#include "platform/task_memory.h"
+
+#include <map>
+#include <span>
+
+struct IFormLine;
+
+/// Gives the line's extra data the empty sub-contractor and job-characteristic records; nothing for a line
+/// without them.
+void ResetLineExtraData(IFormLine* line);
+/// Marks fields 103, 104 and 105 of the line in the marking colour; nothing for a null line.
+void MarkLineFields(IFormLine* line);
+/// Writes the text into a copy of a property of a host object (a form) and stores the copy back; false when
+/// the object has no such property.
+bool SetObjectFieldText(IUnknown* object, int32_t field, AnsiView text);
+/// Writes the text into the line's field value in place; false when the line has no such field.
+bool SetLineFieldValueText(IFormLine* line, int32_t field, AnsiView text);
+/// Copies state bits 0 and 24 of one line onto the other, each only when it differs.
+void SyncLineStateFlags(IFormLine* source, IFormLine* target);
+
+struct AmountKeyLessByValue
+{
+    bool operator()(const AMOUNT_KEY& a, const AMOUNT_KEY& b) const;
+};
+using TotalsByKey = std::map<AMOUNT_KEY, TOTAL_VALUE, AmountKeyLessByValue>;
+
+/// The flat block of a totals map, in task memory: int32 count, then per entry the key and its seven
+/// values, in key order.
+TaskPtr<std::uint8_t> WriteAmountBlock(const TotalsByKey& totals);
+/// The records as one task-memory array.
+CountedArray<JOBKIND_RECORD> MakeJobKindRecordArray(std::span<const JOBKIND_RECORD> records);
