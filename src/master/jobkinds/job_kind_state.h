@@ -5,6 +5,7 @@
 
 #include "host/factor_kz.h"
 #include "host/job_kind_info.h"
+#include "master/jobkinds/job_kind_factors.h"
 
 #include <cstdint>
 #include <map>
@@ -14,6 +15,10 @@ using FactorsKZ = std::vector<_FACTORKZCALC>;
 
 struct CJobKindState
 {
+    /// The job kinds of the master's section, which apply to every line when the options choose them per
+    /// section.
+    JOBKIND_FACTORS indexing;
+    JOBKIND_FACTORS indirect;
     /// Each pair of job kinds once, in the order the recalculation met them.
     std::vector<JOBKIND_INFO> jobKinds;
     /// The correction factors in use, at current and at base prices.
