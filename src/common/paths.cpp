@@ -131,6 +131,12 @@ std::string GetHostFolder()
     return separator == std::string::npos ? std::string() : executable.substr(0, separator);
 }
 
+bool IsFullPath(const std::string& path)
+{
+    const bool onDrive = path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    return onDrive || path.starts_with("\\\\");
+}
+
 void ExpandHostFolderPath(std::string& path)
 {
     if (path.starts_with('$'))

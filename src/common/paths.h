@@ -18,6 +18,11 @@ void MakePath(const char* drive, const char* folder, const char* name, const cha
 std::string GetHostExecutablePath();
 std::string GetHostFolder();
 
+/// Whether the path names a drive or a network share from its root. A library is loaded only from such a
+/// path: any other would be looked for wherever the process happens to stand, and what lies there would run
+/// as ours.
+bool IsFullPath(const std::string& path);
+
 /// Replaces a leading '$' by the folder of the host executable.
 void ExpandHostFolderPath(std::string& path);
 

@@ -5,14 +5,6 @@
 
 namespace {
 
-// A path that the host's folder did not complete would be looked for wherever the process happens to
-// stand, and the library there would run as ours.
-bool IsFullPath(const std::string& path)
-{
-    const bool onDrive = path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
-    return onDrive || path.starts_with("\\\\");
-}
-
 // Being built at load, the client outlives the process-wide host objects that are made through it later.
 [[maybe_unused]] const CQuellmarkClient& g_client = CQuellmarkClient::Instance();
 

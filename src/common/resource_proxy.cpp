@@ -8,7 +8,7 @@ namespace {
 
 HMODULE LoadIfPresent(const std::string& path)
 {
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+    if (!IsFullPath(path) || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         return nullptr;
     return LoadLibraryExA(path.c_str(), nullptr, 0);
 }

@@ -105,6 +105,18 @@ TEST(TextTest, HostFolderPathsExpandADollar)
     EXPECT_EQ(other, "C:\\$");
 }
 
+TEST(TextTest, OnlyPathsFromADriveOrShareRootAreFull)
+{
+    // What an empty host folder leaves of "$\\System\\..." must not count: it would lead to the current
+    // drive.
+    for (const char* path :
+         {"\\System\\Tamsorel.dll", "System\\Tamsorel.dll", "Tamsorel.dll", "C:Tamsorel.dll", ""})
+        EXPECT_FALSE(IsFullPath(path)) << path;
+    for (const char* path :
+         {"C:\\Host\\System\\Tamsorel.dll", "c:/host/Tamsorel.dll", "\\\\server\\share\\x.dll"})
+        EXPECT_TRUE(IsFullPath(path)) << path;
+}
+
 TEST(TextTest, HostRelativePathsResolveAgainstTheExecutablesFolder)
 {
     std::string path = ".\\Bases";
