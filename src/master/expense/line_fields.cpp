@@ -22,14 +22,6 @@ constexpr int32_t kMarkedFields[] = {103, 104, 105};
 
 constexpr uint32_t kStateBits[] = {0x1, 0x1000000};
 
-ComPtr<IQVCellData> FieldOf(IUnknown* object, int32_t field)
-{
-    ComPtr<IQVCellData> value;
-    if (const auto line = QueryAs<IFormLine>(object))
-        line->GetProperty(field, value.Put());
-    return value;
-}
-
 } // namespace
 
 void ResetLineExtraData(IFormLine* line)
@@ -47,25 +39,6 @@ void MarkLineFields(IFormLine* line)
         return;
     for (const int32_t field : kMarkedFields)
         line->SetCellAttribute1(field, kMarkingColour);
-}
-
-bool SetObjectFieldText(IUnknown* object, int32_t field, AnsiView text)
-{
-    const auto owner = QueryAs<IHostForm>(object);
-    ComPtr<IQVCellData> value;
-    if (!owner || FAILED(owner->GetProperty(field, value.Put())) || !value)
-        return false;
-    ComPtr<IQVCellData> copy;
-    if (FAILED(value->Clone(copy.Put())) || !copy)
-        return false;
-    copy->SetText(ToWide(text).c_str());
-    return SUCCEEDED(owner->SetProperty(field, copy.Get()));
-}
-
-bool SetLineFieldValueText(IFormLine* line, int32_t field, AnsiView text)
-{
-    const ComPtr<IQVCellData> value = FieldOf(line, field);
-    return value && SUCCEEDED(value->SetText(ToWide(text).c_str()));
 }
 
 void SyncLineStateFlags(IFormLine* source, IFormLine* target)

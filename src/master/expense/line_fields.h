@@ -19,11 +19,6 @@ struct IFormLine;
 void ResetLineExtraData(IFormLine* line);
 /// Marks fields 103, 104 and 105 of the line in the marking colour; nothing for a null line.
 void MarkLineFields(IFormLine* line);
-/// Writes the text into a copy of a property of a host object (a form) and stores the copy back; false when
-/// the object has no such property.
-bool SetObjectFieldText(IUnknown* object, int32_t field, AnsiView text);
-/// Writes the text into the line's field value in place; false when the line has no such field.
-bool SetLineFieldValueText(IFormLine* line, int32_t field, AnsiView text);
 /// Copies state bits 0 and 24 of one line onto the other, each only when it differs.
 void SyncLineStateFlags(IFormLine* source, IFormLine* target);
 

@@ -25,8 +25,6 @@ TEST_F(LineFieldsTest, ReadsAndWritesTheTextsOfALinesFields)
 
     EXPECT_FALSE(master->SetLineFieldText(4, 12345, -1, "1"));
     EXPECT_FALSE(master->GetJobKindFieldText(4, 12345, -1, text));
-    EXPECT_TRUE(SetLineFieldValueText(rate.Get(), 5, "Текст"));
-    EXPECT_EQ(GetLinePropertyText(rate.Get(), 5), L"Текст");
 }
 
 TEST_F(LineFieldsTest, MarksThreeFieldsOfALine)
