@@ -21,11 +21,18 @@ public:
     void STDMETHODCALLTYPE Recalculate() override;
     /// Forgets the line's optional texts unless the lines are locked.
     void STDMETHODCALLTYPE DeleteLine(int32_t id) override;
+    /// The caption of the master's section: the numbered title of form property 167 when the form asks
+    /// for one, then the section's name, read as its job kinds where the options take them per section.
+    HRESULT STDMETHODCALLTYPE GetJobKindText(IHostText** full, IHostText** part) override;
     bool STDMETHODCALLTYPE InitNewLine(IFormLine* line) override;
     bool STDMETHODCALLTYPE InitNewLineFromBase(IFormLine* line, const BASE_POSITION* position) override;
 
     // The base master's.
     bool RetypeResourceLine(IFormLine* line) override;
+
+    // The expense master's.
+    /// A section-name line shows the section's caption.
+    bool SetupExpenseLineData(IFormLine* line) override;
 
     void AddInterfaces(ComRoot& identity) override;
 
