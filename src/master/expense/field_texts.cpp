@@ -6,6 +6,8 @@
 #include "common/text.h"
 #include "host/host_values.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/field_texts.h"
+#include "host/host_document.h"
 
 namespace {
 
@@ -48,4 +50,23 @@ bool CInstituteHooks::SetLineFieldText(int32_t field, int32_t lineId, int32_t in
         fieldValue->SetSecondText(MakeHostTextA(text).Get());
     }
     return true;
+}
+
+bool SetObjectFieldText(IHostForm* form, int32_t field, AnsiView text)
+{
+    ComPtr<IQVCellData> value;
+    ComPtr<IQVCellData> copy;
+    if (!form || FAILED(form->GetProperty(field, value.Put())) || !value ||
+        FAILED(value->Clone(copy.Put())) || !copy)
+        return false;
+    copy->SetText(ToWide(text).c_str());
+    return SUCCEEDED(form->SetProperty(field, copy.Get()));
+}
+
+bool SetLineFieldValueText(IFormLine* line, int32_t field, AnsiView text)
+{
+    ComPtr<IQVCellData> value;
+    if (!line || FAILED(line->GetProperty(field, value.Put())) || !value)
+        return false;
+    return SUCCEEDED(value->SetText(ToWide(text).c_str()));
 }

@@ -6,7 +6,7 @@
 #include "common/text.h"
 #include "host/host_document.h"
 #include "host/jobkind_record.h"
-#include "master/expense/line_fields.h"
+#include "master/expense/field_texts.h"
 #include "master/expense/section_number.h"
 #include "master/zevu/expense_master_pi.h"
 #include "master/zevu/line_fields.h"
