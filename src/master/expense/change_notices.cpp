@@ -27,8 +27,8 @@ constexpr int kRecalculateAllMasters = 191;
 /// Bits of the job-kind option word whose change re-applies the job kinds of the rates.
 constexpr uint32_t kIndexingOptionBits = 0x000F;
 constexpr uint32_t kIndirectOptionBits = 0x0F00;
-constexpr uint32_t kSelectSectionIndexing = 0x4;
-constexpr uint32_t kSelectSectionIndirect = 0x400;
+constexpr uint32_t kSelectSectionIndexing = SELECT_SECTION_INDICIAL;
+constexpr uint32_t kSelectSectionIndirect = SELECT_SECTION_INDIRECT;
 
 bool IsOwnDataNotice(int32_t kind)
 {

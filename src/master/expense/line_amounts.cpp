@@ -124,6 +124,20 @@ void StoreGroupSums(CExpenseMaster& master, const GroupSums& sums, const std::ar
     }
 }
 
+/// Adds a returnable-material amount of the whole estimate to its cost group: that of the estimate without
+/// an indirect-cost job kind, else that of the job kind, when the estimate has met it.
+void AddBackAmountToGroup(const KeyedAmounts::value_type& entry, const std::vector<JOBKIND_INFO>& jobKinds,
+                          int32_t costKind, GroupSums& sums)
+{
+    const auto& [key, value] = entry;
+    if (key.iDefiner != 0 || key.iIndexJobKindID != kAllJobKinds)
+        return;
+    if (key.iIndirectJobKindID == kNoJobKind)
+        sums[GroupIndex(costKind)] += value;
+    else if (const JOBKIND_INFO* info = FindIndirect(jobKinds, key.iIndirectJobKindID))
+        sums[GroupIndex(info->jkIndirect.iType)] += value;
+}
+
 /// Reads the totals of the last total line into the amount table; false when there are none.
 bool CollectFromTotalLine(CExpenseMaster& master, IEnumLines& lines, int32_t costKind)
 {
@@ -165,14 +179,9 @@ void CollectBackAmounts(CExpenseMaster& master, KeyedAmounts& amounts,
 {
     const int32_t costKind = GetMasterPropertyInt(&master, Property::CostKind);
     GroupSums sums{};
-    for (const auto& [key, value] : amounts) {
-        if (key.iType != AT_RESOURCE_BACK || key.iDefiner != 0 || key.iIndexJobKindID != kAllJobKinds)
-            continue;
-        if (key.iIndirectJobKindID == kNoJobKind)
-            sums[GroupIndex(costKind)] += value;
-        else if (const JOBKIND_INFO* info = FindIndirect(jobKinds, key.iIndirectJobKindID))
-            sums[GroupIndex(info->jkIndirect.iType)] += value;
-    }
+    for (const auto& entry : amounts)
+        if (entry.first.iType == AT_RESOURCE_BACK)
+            AddBackAmountToGroup(entry, jobKinds, costKind, sums);
     StoreGroupSums(master, sums, {46, 47, 48, 49}, amounts);
 }
 

@@ -1,0 +1,136 @@
+// What a recalculation leaves in the amount table, and the reset of indexation job kinds by an option word.
+
+#include "common/host_values.h"
+#include "host/amount_types.h"
+#include "host/expense_factor.h"
+#include "host/host_ids.h"
+#include "host/job_kind_data.h"
+#include "host/jobkind_record.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/indexing_reset.h"
+#include "master/expense/line_amounts.h"
+#include "master/zevu/create_master.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int32_t kBase = 4900;
+
+class InProcessTableTest : public HostTest
+{
+protected:
+    InProcessTableTest()
+    {
+        ComPtr<IUnknown> object;
+        ThrowIfFailed(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()));
+        form.AddMaster(object.Get()).InitNew();
+        master = &static_cast<CExpenseMaster&>(form.Master());
+    }
+
+    ComPtr<IFormLine> AddRate(std::initializer_list<int> factorTypes)
+    {
+        const auto line = form.InsertLine(*master, -1, {kBase + LT_EXPENSE, 0, 0});
+        for (const int type : factorTypes) {
+            EXPENSE_FACTOR factor{};
+            factor.cbSize = sizeof(factor);
+            factor.iType = type;
+            ThrowIfFailed(QueryAs<ICoefficient>(line)->AddFactor(&factor));
+        }
+        JOBKIND_RECORD jobKind{};
+        jobKind.iID = 12;
+        ThrowIfFailed(QueryAs<IJobKindData>(line)->SetIndexingJobKind(&jobKind));
+        return line;
+    }
+
+    static int32_t IndexingJobKindOf(const ComPtr<IFormLine>& line)
+    {
+        JOBKIND_RECORD jobKind{};
+        QueryAs<IJobKindData>(line)->GetIndexingJobKind(&jobKind);
+        return jobKind.iID;
+    }
+
+    double TypeAmount(int type)
+    {
+        double value = 0;
+        master->Amounts().GetValueOfType(type, &value);
+        return value;
+    }
+
+    CExpenseMaster* master = nullptr;
+};
+
+TEST_F(InProcessTableTest, RatesWhoseCoefficientsDisagreeWithTheOptionsLoseTheirIndexation)
+{
+    const auto indexed = AddRate({SI_INDEXING, SI_OVERHEAD});
+    const auto plain = AddRate({SI_OVERHEAD});
+    const auto bare = AddRate({});
+
+    ResetIndexingJobKindsByOptions(*master, USE_INDICIAL | USE_JOBKIND_INDIRECT);
+    EXPECT_EQ(IndexingJobKindOf(indexed), 12);
+    EXPECT_EQ(IndexingJobKindOf(plain), -1) << "uses indexation but has none";
+    EXPECT_EQ(IndexingJobKindOf(bare), -1);
+
+    const auto again = AddRate({SI_INDEXING});
+    ResetIndexingJobKindsByOptions(*master, 0);
+    EXPECT_EQ(IndexingJobKindOf(again), -1) << "has indexation the word does not use";
+    const auto last = AddRate({});
+    ResetIndexingJobKindsByOptions(*master, SELECT_NONE_INDICIAL);
+    EXPECT_EQ(IndexingJobKindOf(last), -1);
+}
+
+TEST_F(InProcessTableTest, ReturnableMaterialsGoToTheCostGroupOfTheirJobKind)
+{
+    SetMasterPropertyInt(master, Property::CostKind, 3);
+    master->JobKindState().jobKinds.emplace_back().jkIndirect = {7, 2, {}};
+    KeyedAmounts amounts{
+        {{0, -2, -1, AT_RESOURCE_BACK}, 5.0},  // no job kind: the estimate's group, equipment
+        {{0, -2, 7, AT_RESOURCE_BACK}, 3.0},   // installation, by the job kind
+        {{0, -2, 9, AT_RESOURCE_BACK}, 100.0}, // a job kind the estimate has not met
+        {{4, -2, -1, AT_RESOURCE_BACK}, 50.0}, // not the whole estimate
+    };
+
+    CollectBackAmounts(*master, amounts, master->JobKindState().jobKinds);
+
+    EXPECT_EQ(TypeAmount(48), 5.0);
+    EXPECT_EQ(TypeAmount(47), 3.0);
+    EXPECT_EQ(TypeAmount(46), 0.0);
+    EXPECT_EQ((amounts[{0, -2, -2, 48}]), 5.0);
+    EXPECT_FALSE(amounts.contains({0, -2, -2, 46})) << "a sum of 0 is stored but not added";
+}
+
+TEST_F(InProcessTableTest, OnlyTheLastTotalLineGivesTheAmounts)
+{
+    const auto addTotal = [&](double direct) {
+        const auto line = form.InsertLine(*master, -1, {kBase + LT_TOTAL, 0, 0});
+        KEYED_RECORD records[2]{};
+        records[0].key = {0, -2, -2, AT_TOTAL_VALUE};
+        records[0].tvValue.dblDir = direct;
+        std::vector<uint8_t> block(sizeof(KEYED_RECORD_ARRAY) + sizeof(KEYED_RECORD));
+        reinterpret_cast<KEYED_RECORD_ARRAY*>(block.data())->iCount = 1;
+        std::memcpy(block.data() + sizeof(KEYED_RECORD_ARRAY), records, sizeof(KEYED_RECORD));
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::TotalRecords] = block.data();
+        data.Blocks.cbBlocks[LineBlock::TotalRecords] = static_cast<int>(block.size());
+        ThrowIfFailed(line->SetData(&data));
+    };
+    addTotal(10);
+    addTotal(25);
+    master->EngineState().resourceTotals[{0, -2, -2, AT_TRANSPORT}] = 4;
+
+    CollectLineAmounts(*master);
+
+    const AMOUNT_KEY direct{0, -2, -2, AT_DIRECT};
+    double value = 0;
+    master->Amounts().GetValue(direct, &value);
+    EXPECT_EQ(value, 25.0);
+    master->Amounts().GetValue({0, -2, -2, AT_TRANSPORT}, &value);
+    EXPECT_EQ(value, 4.0) << "the calculation's own amounts join";
+    EXPECT_EQ(TypeAmount(AT_GROUP_BUILD), 25.0);
+}
+
+} // namespace
