@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "host/expense_master.h"
 #include "host/host_ids.h"
+#include "host/job_kind_data.h"
 #include "host/message_log.h"
 
 #include <limits>
@@ -202,13 +203,19 @@ void Prepare(CExpenseMaster& master, const KindSteps& steps, IFormLine* line, LI
     }
 }
 
-/// Adds the pair of job kinds to the list unless it holds it.
-void AddJobKindPair(std::vector<JOBKIND_INFO>& jobKinds, int32_t indexingId, int32_t indirectId)
+/// Adds the pair of job kinds to the list unless it holds it, with the records of the job-kind data they
+/// came from.
+void AddJobKindPair(std::vector<JOBKIND_INFO>& jobKinds, int32_t indexingId, IJobKindData* indexing,
+                    int32_t indirectId, IJobKindData* indirect)
 {
     for (const JOBKIND_INFO& info : jobKinds)
         if (info.HasPair(indexingId, indirectId))
             return;
     JOBKIND_INFO& info = jobKinds.emplace_back();
+    if (indexing)
+        indexing->GetIndexingJobKind(&info.jkIndexing);
+    if (indirect)
+        indirect->GetIndirectJobKind(&info.jkIndirect);
     info.jkIndexing.iID = indexingId;
     info.jkIndirect.iID = indirectId;
 }
@@ -256,7 +263,7 @@ private:
     {
         // The job kinds of the table are met anew; the master's own pair always counts.
         m_master.JobKindState().jobKinds.clear();
-        AddJobKindPair(m_master.JobKindState().jobKinds, -1, -1);
+        AddJobKinds(nullptr, nullptr);
     }
 
     void Gather(IEnumLines& lines)
@@ -293,8 +300,27 @@ private:
         if (m_master.RecalcState().changedLines.contains(line->GetLineID()))
             m_setupOnly.push_back({line, kind});
         FillFromLine(item, line.Get());
+        AddJobKinds(steps && steps->keepsJobKinds ? line.Get() : nullptr, &item);
         m_items.Append(item);
         m_gathered.push_back({line, kind});
+    }
+
+    /// The job kinds that apply to the line (those of the master's section for a line that keeps none) into
+    /// the item, and their pair into the master's list.
+    void AddJobKinds(IFormLine* line, LINE_CALC_ITEM* item)
+    {
+        ComPtr<IJobKindData> indexing;
+        ComPtr<IJobKindData> indirect;
+        const int32_t indexingId = m_master.GetEffectiveIndexingJobKindID(line, indexing.Put());
+        const int32_t indirectId = m_master.GetEffectiveIndirectJobKindID(line, indirect.Put());
+        if (item) {
+            item->iIndexJobKindID = indexingId;
+            item->iIndexJobKindType = m_master.GetEffectiveIndexingJobKindType(line);
+            item->iIndirectJobKindID = indirectId;
+            item->iIndirectJobKindType = m_master.GetEffectiveIndirectJobKindType(line);
+        }
+        AddJobKindPair(m_master.JobKindState().jobKinds, indexingId, indexing.Get(), indirectId,
+                       indirect.Get());
     }
 
     /// False when a material line without its record drops out of the run.
