@@ -37,6 +37,10 @@ TEST(LzwCodecTest, PacksAsTheStoredDocumentsWereWritten)
     EXPECT_THAT(CLzwEncoder().Encode(Text("abc")),
                 ElementsAreArray(Bytes({0, 0, 0, 0, 0x6C, 0x2D, 0x89, 0xB1, 0xC4, 0x01, 0xFF})));
 
+    // And what the stored documents hold unpacks without the packer's help.
+    EXPECT_EQ(Unpack(Bytes({0, 0, 0, 0, 0x6C, 0x2D, 0x89, 0xB1, 0xC4, 0x01, 0xFF}), 3), Text("abc"));
+    EXPECT_TRUE(Unpack(Bytes({0, 0, 0, 0, 0x88, 0x04, 0x40, 0x1F}), 0).empty());
+
     const std::vector<std::byte> block(30000, std::byte{'x'});
     const std::vector<std::byte> packed = CLzwEncoder().Encode(block);
     EXPECT_THAT(std::span(packed).first(4), ElementsAreArray(Bytes({0, 0, 0, 1})));
