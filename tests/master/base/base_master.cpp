@@ -10,9 +10,10 @@
 
 namespace {
 
-LINE_TYPE_RECORD Type(int32_t id, bool insertAllowed)
+LINE_TYPE_RECORD Type(int32_t id, bool insertAllowed, const wchar_t* name = L"")
 {
     LINE_TYPE_RECORD record{};
+    wcsncpy(record.wcName, name, std::size(record.wcName) - 1);
     record.key = {id, 0, 0};
     record.iInsertAllowed = insertAllowed ? 1 : 0;
     record.guidClass = MakeGuid("9B2D4F10-0000-4000-8000-000000000000");
@@ -21,7 +22,7 @@ LINE_TYPE_RECORD Type(int32_t id, bool insertAllowed)
 }
 
 const LINE_TYPE_RECORD kTypes[] = {Type(TestLine::Header, true), Type(TestLine::Placeholder, true),
-                                   Type(TestLine::Rate, true), Type(TestLine::Material, true),
+                                   Type(TestLine::Rate, true, L"Расценка"), Type(TestLine::Material, true),
                                    Type(TestLine::Total, false)};
 
 COLUMN_RECORD Column(double left, double width)

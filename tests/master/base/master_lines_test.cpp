@@ -3,6 +3,7 @@
 #include "common/host_values.h"
 #include "devhost/host/form_line.h"
 #include "host/host_ids.h"
+#include "master/base/line_type_name.h"
 
 #include <gmock/gmock.h>
 
@@ -199,6 +200,21 @@ TEST_F(MasterLinesTest, KnowsItsLineTypesAndTheirColumns)
     LINE_TYPE_KEY total{TestLine::Total, 0, 0};
     EXPECT_TRUE(master.CanInsertLine(&rate, -1));
     EXPECT_FALSE(master.CanInsertLine(&total, -1));
+}
+
+TEST_F(MasterLinesTest, NamesTheTypeOfALine)
+{
+    TestMaster& master = AddMaster();
+    EXPECT_EQ(GetLineTypeName(master, Insert(master, TestLine::Rate).Get()), "Расценка");
+    EXPECT_EQ(GetLineTypeName(master, nullptr), "");
+    const ComPtr<IFormLine> unknown = NewLine();
+    unknown->InitLine(999, 0, 0, -1);
+    try {
+        GetLineTypeName(master, unknown.Get());
+        ADD_FAILURE() << "an unknown type has a name";
+    } catch (const ECOMError& error) {
+        EXPECT_EQ(error.Code(), E_INVALIDARG);
+    }
 }
 
 TEST_F(MasterLinesTest, CreatesLinesOfKnownTypesOnly)
