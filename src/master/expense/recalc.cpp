@@ -472,6 +472,9 @@ void CExpenseMaster::Recalc(LineIdArray* changes)
     const CRecalcNesting nesting;
     ITestLog* log = m_recalc.testLog.Get();
     const bool trace = log && log->IsActive() && (GetTestOptions(*this) & kTraceRecalculation);
-    const CBlockTrace block(trace, log, trace ? FormatIdentity() + L" CExpenseMaster::Recalc. " : L"");
+    std::wstring name;
+    if (trace)
+        name = FormatIdentity() + L" CExpenseMaster::Recalc. ";
+    const CBlockTrace block(trace, log, name);
     CRecalculation(*this, changes).Run(trace);
 }

@@ -97,7 +97,7 @@ void RefreshCellTextAndNote(CExpenseMasterPI& master, IFormLine* line, int32_t f
     if (value)
         ValueText([&](IHostText** out) { return value->GetSecondValue(out); }, text);
     if (text.empty())
-        text = "0";
+        text.push_back('0'); // Assigning "0" here trips a false overflow warning of the optimising compiler.
     const auto state = QueryAs<IQVCellState>(value);
     if (state && state->IsStateSet() == S_OK) {
         const CQuietWrite quiet(master);
