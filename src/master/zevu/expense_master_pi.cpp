@@ -57,6 +57,13 @@ bool CExpenseMasterPI::RetypeResourceLine(IFormLine* line)
     return CExpenseMasterEx::RetypeResourceLine(line);
 }
 
+HRESULT CExpenseMasterPI::SetLinesCalcContext(IUnknown* context)
+{
+    const CPIModeGuard mode(m_priceIndex);
+    const CRecalcSuppressGuard quiet(*this);
+    return CExpenseMasterEx::SetLinesCalcContext(context);
+}
+
 void CExpenseMasterPI::SetPIMode(int32_t mode)
 {
     const bool on = mode != 0;

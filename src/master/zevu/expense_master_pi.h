@@ -36,6 +36,9 @@ public:
 
     void AddInterfaces(ComRoot& identity) override;
 
+    // Secondary interfaces.
+    HRESULT SetLinesCalcContext(IUnknown* context) override;
+
     /// IExpenseMasterPI.
     bool PIMode() const { return m_priceIndex.piMode; }
     /// Any value but 0 is on; a change recalculates the table.

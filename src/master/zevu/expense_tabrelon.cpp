@@ -5,6 +5,8 @@
 #include "host/exchange_interfaces.h"
 #include "host/host_document.h"
 #include "host/host_ids.h"
+#include "host/jobkind_interfaces.h"
+#include "host/jobkind_record.h"
 #include "host/line_kinds.h"
 #include "host/module_class.h"
 #include "master/expense/master_object.h"
@@ -49,7 +51,8 @@ void CExpenseTabrelon::Configure(int32_t value)
 {
     // The table's rates take no job kind for indexation and none for indirect costs, whatever a document
     // stored.
-    Options().jobKindOptions = JobKindOption::SelectNoneIndicial | JobKindOption::SelectNoneIndirect;
+    if (auto* module = static_cast<IJobKindModule*>(InterfaceParts().Find(__uuidof(IJobKindModule))))
+        module->SetOptions(SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT);
     CExpenseMasterPI::Configure(value);
 }
 

@@ -29,6 +29,9 @@ public:
     std::string GetFormPropertyText283() override { return {}; }
     int32_t GetDefaultCapacity() override { return 2000; }
 
+    /// Every line of the table may carry factors.
+    int32_t HasLineFactors(IFormLine*) override { return 1; }
+
     void AddInterfaces(ComRoot& identity) override;
 
     // The fields of the table's lines: what the user typed goes into the record, the record into the

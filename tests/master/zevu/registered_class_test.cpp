@@ -3,6 +3,7 @@
 #include "common/host_values.h"
 #include "host/amount_types.h"
 #include "host/host_ids.h"
+#include "host/jobkind_interfaces.h"
 #include "host/price_index.h"
 #include "master/zevu/zevu_amounts.h"
 #include "tests/support/host_test.h"
@@ -154,6 +155,17 @@ TEST_F(RegisteredClassTest, ExplainsTheCostFormulaByDefault)
     EXPECT_STREQ(caption->GetTextW(), L"Расшифровывать формулу расчета стоимости");
     EXPECT_EQ(flags, 9);
     EXPECT_EQ(GetMasterPropertyInt(&master, Property::ExplainCostFormula), 1);
+}
+
+TEST_F(RegisteredClassTest, ConfiguresItsRatesWithoutJobKinds)
+{
+    const auto module = QueryAs<IJobKindModule>(&master);
+    ASSERT_TRUE(module);
+    ASSERT_EQ(module->SetOptions(0x2242), S_OK);
+    master.Configure(0);
+    uint32_t options = 0;
+    ASSERT_EQ(module->GetOptions(&options), S_OK);
+    EXPECT_EQ(options, 0x101u);
 }
 
 TEST_F(RegisteredClassTest, HandsMoneyOutInRoublesAndLabourAsItIs)
