@@ -220,6 +220,29 @@ void AddJobKindPair(std::vector<JOBKIND_INFO>& jobKinds, int32_t indexingId, IJo
     info.jkIndirect.iID = indirectId;
 }
 
+/// Keeps what the engine needs of a machine resource line: its number and code, the machinists' wage of its
+/// record, under the rate it belongs to; an entry of the same number is replaced. False for any other line.
+bool StoreMachineAux(CExpenseMaster& master, IFormLine* line, MachineAuxMap* wages)
+{
+    if (!line || !wages || LineKindOf(master, line) != LT_MACHINE_RESOURCE)
+        return false;
+    const _EXTENDED_DATA* data = line->GetData();
+    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record] ||
+        data->Blocks.cbBlocks[LineBlock::Record] < static_cast<int>(sizeof(EXPENSE_MACHINE)))
+        return false;
+    const auto* machine = static_cast<const EXPENSE_MACHINE*>(data->Blocks.pBlocks[LineBlock::Record]);
+    EXPRES_ITEM entry{};
+    entry.iPos = machine->iPos;
+    std::copy(std::begin(machine->wcCode), std::end(machine->wcCode), entry.wcCode);
+    if (data->Blocks.cbBlocks[LineBlock::Record] == static_cast<int>(sizeof(EXP_MACHINE2)))
+        entry.dblMachSalary =
+            static_cast<const EXP_MACHINE2*>(data->Blocks.pBlocks[LineBlock::Record])->dblMachSalary;
+    std::vector<EXPRES_ITEM>& entries = (*wages)[GetLinePropertyInt(line, LineField::ParentRate)];
+    std::erase_if(entries, [&](const EXPRES_ITEM& kept) { return kept.iPos == entry.iPos; });
+    entries.push_back(entry);
+    return true;
+}
+
 /// Hands the machinists' wages to the engine that takes them: every entry of every rate in map order.
 void SendMachineAuxToEngine(ICalcEngineMachineAux& engine, const MachineAuxMap& wages)
 {
@@ -291,6 +314,8 @@ private:
         LINE_CALC_ITEM item = MakeCalcItem();
         if (steps) {
             item.iKind = steps->itemKind;
+            if (m_wageAware && kind == LT_MACHINE_RESOURCE)
+                StoreMachineAux(m_master, line.Get(), &m_wages);
             Prepare(m_master, *steps, line.Get(), item);
             if (!Number(*steps, line.Get())) {
                 ReleaseCalcItem(item);
@@ -381,8 +406,11 @@ private:
         FillCalcSettings(m_master, &records.settings, &records.extended, m_wageAware);
         if (m_wageAware) {
             engine.SetSettings(&records.extended, sizeof(CALC_SETTINGS_EX));
+            // Without resource lines of their own the machines are known only from the master's map.
+            if (GetMasterPropertyInt(&m_master, Property::AddWithUnusedMaterials) == 0)
+                m_wages = m_master.ResourceState().machineWages;
             if (const auto wages = QueryAs<ICalcEngineMachineAux>(&engine))
-                SendMachineAuxToEngine(*wages, m_master.ResourceState().machineWages);
+                SendMachineAuxToEngine(*wages, m_wages);
         } else {
             engine.SetSettings(&records.settings, sizeof(CALC_SETTINGS));
         }
@@ -452,6 +480,7 @@ private:
     CPositionNumberer m_numberer;
     const bool m_alternative;
     const bool m_wageAware;
+    MachineAuxMap m_wages;
     CCalcItems m_items;
     std::vector<HeldLine> m_gathered;
     std::vector<HeldLine> m_setupOnly;

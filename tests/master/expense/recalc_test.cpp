@@ -3,6 +3,7 @@
 
 #include "common/host_values.h"
 #include "host/host_ids.h"
+#include "host/line_records.h"
 #include "master/expense/master_object.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "platform/class_factory.h"
@@ -29,7 +30,7 @@ struct SeenItem
 };
 
 /// An engine that notes its calls and leaves the items as `script` makes them.
-class ScriptedEngine : public ComObject<ICalcEngine>
+class ScriptedEngine : public ComObject<ICalcEngine, ICalcEngineMachineAux>
 {
 public:
     std::vector<std::string>& calls;
@@ -46,6 +47,9 @@ public:
                                        LineIdArray* changes) override
     {
         calls.push_back("SetLines " + std::to_string(size));
+        if (changes)
+            for (const int32_t id : *changes)
+                calls.push_back("change " + std::to_string(id));
         for (const LINE_CALC_ITEM& item : *items)
             seen.push_back({item.pLine->GetLineID(), item.iKind, item.iParentLineID});
         if (script)
@@ -55,8 +59,11 @@ public:
     HRESULT STDMETHODCALLTYPE SetSettings(const void* settings, int32_t size) override
     {
         calls.push_back("SetSettings " + std::to_string(size));
-        flags = static_cast<const CALC_SETTINGS*>(settings)->dwCalcFlags;
-        documentFlags = static_cast<const CALC_SETTINGS*>(settings)->iDocumentFlags;
+        const auto* record = size == sizeof(CALC_SETTINGS_EX)
+                                 ? static_cast<const CALC_SETTINGS_EX*>(settings)->pSettings
+                                 : static_cast<const CALC_SETTINGS*>(settings);
+        flags = record->dwCalcFlags;
+        documentFlags = record->iDocumentFlags;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Calculate() override { return Note("Calculate"); }
@@ -75,6 +82,16 @@ public:
     }
     HRESULT STDMETHODCALLTYPE FlushLog() override { return Note("FlushLog"); }
     HRESULT STDMETHODCALLTYPE EndCalculation() override { return Note("EndCalculation"); }
+
+    HRESULT STDMETHODCALLTYPE NotifyPriceDatesChanged() override { return Note("NotifyPriceDatesChanged"); }
+    HRESULT STDMETHODCALLTYPE AddMachinistWage(const int32_t* rate, const EXPRES_ITEM* entry, const wchar_t*,
+                                               const double* wage) override
+    {
+        calls.push_back("AddMachinistWage " + std::to_string(*rate) + " " + std::to_string(entry->iPos) +
+                        " " + std::to_string(*wage));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ClearMachinistWages() override { return Note("ClearMachinistWages"); }
 
     uint32_t flags = 0;
     int32_t documentFlags = 0;
@@ -144,6 +161,8 @@ protected:
     {
         ThrowIfFailed(CoRegisterClassObject(kScriptedEngineClass, factory.Get(), CLSCTX_INPROC_SERVER,
                                             REGCLS_MULTIPLEUSE, &cookie));
+        ThrowIfFailed(CoRegisterClassObject(CLSID_WageAwareCalcEngine, factory.Get(), CLSCTX_INPROC_SERVER,
+                                            REGCLS_MULTIPLEUSE, &wageCookie));
         ComPtr<IUnknown> object;
         ThrowIfFailed(CreateComInstance<CMasterObject<NotingTable>>(nullptr, IID_IUnknown, object.PutVoid()));
         CQVKMaster& added = form.AddMaster(object.Get());
@@ -151,7 +170,11 @@ protected:
         table = &static_cast<NotingTable&>(static_cast<CStandardMaster&>(added));
         table->EngineState().engineClass = kScriptedEngineClass;
     }
-    ~RecalcTest() override { CoRevokeClassObject(cookie); }
+    ~RecalcTest() override
+    {
+        CoRevokeClassObject(cookie);
+        CoRevokeClassObject(wageCookie);
+    }
 
     ComPtr<IFormLine> Insert(int32_t kind, int32_t variant = 0)
     {
@@ -179,6 +202,7 @@ protected:
         return MakeCom<ScriptedEngine>(calls, seen, script)->QueryInterface(iid, result);
     });
     DWORD cookie = 0;
+    DWORD wageCookie = 0;
     NotingTable* table = nullptr;
 };
 
@@ -334,6 +358,47 @@ TEST_F(RecalcTest, HandsTheEngineTheFlagsThatPropertiesForce)
     const auto* scripted = static_cast<ScriptedEngine*>(table->EngineState().engine.Get());
     EXPECT_EQ(scripted->flags & 0x404, 0x404u);
     EXPECT_EQ(scripted->documentFlags, document->GetCalcCode());
+}
+
+TEST_F(RecalcTest, TheWageAwareEngineGetsTheExtendedSettingsAndTheMachinistsWages)
+{
+    table->EngineState().engineClass = CLSID_WageAwareCalcEngine;
+    const auto rate = Insert(2);
+    const auto machine = Insert(13);
+    SetLinePropertyDouble(machine.Get(), LineField::ParentRate, Id(rate));
+    EXP_MACHINE2 record{};
+    record.iPos = 2;
+    record.dblMachSalary = 7.5;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[0] = &record;
+    data.Blocks.cbBlocks[0] = sizeof(record);
+    ThrowIfFailed(machine->SetData(&data));
+
+    Recalc();
+
+    EXPECT_THAT(calls,
+                testing::IsSupersetOf({"SetSettings " + std::to_string(sizeof(CALC_SETTINGS_EX)),
+                                       std::string("ClearMachinistWages"),
+                                       "AddMachinistWage " + std::to_string(Id(rate)) + " 2 7.500000"}));
+}
+
+TEST_F(RecalcTest, ANoticeAboutARateRecalculatesItWithItsResourceLines)
+{
+    const auto other = Insert(2);
+    const auto rate = Insert(2);
+    const auto machine = Insert(13);
+    SetLinePropertyDouble(machine.Get(), LineField::ParentRate, Id(rate));
+    document->DeliverAllNotices();
+    calls.clear();
+
+    document->NotifyChange(Notice::LineChanged, &form, table, rate.Get(), 0, nullptr);
+    document->DeliverNotices();
+
+    const auto rateChange = "change " + std::to_string(Id(rate));
+    const auto machineChange = "change " + std::to_string(Id(machine));
+    EXPECT_THAT(calls, testing::IsSupersetOf({rateChange, machineChange}));
+    EXPECT_THAT(calls, testing::Not(testing::Contains("change " + std::to_string(Id(other)))));
 }
 
 } // namespace
