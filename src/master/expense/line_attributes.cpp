@@ -1,6 +1,12 @@
 #include "master/expense/line_attributes.h"
 
+#include "common/host_values.h"
 #include "common/line_items.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
+#include "refdb/facade_results.h"
 #include "host/calc_engine.h"
 #include "host/host_line.h"
 #include "host/line_records.h"
@@ -11,6 +17,30 @@ namespace {
 constexpr size_t kBaseNameCapacity = 99;
 
 } // namespace
+
+std::string GetLineBaseCode(CExpenseMaster& master, IFormLine* line)
+{
+    std::string code = Trim(GetLineItemBaseCode(line));
+    const bool rate = LineKindOf(master, line) == LT_EXPENSE;
+    if (rate &&
+        (code.empty() || GetFormPropertyInt(master.FormProxy().Form(), FormProperty::IndexSelector))) {
+        // The kind of base whose current one a rate takes by default.
+        constexpr int kRateBase = 0;
+        const std::wstring current = FindCurrentBaseCode(kRateBase);
+        if (!current.empty())
+            code = ToAnsi(current);
+    }
+    return code;
+}
+
+void SetLineBaseCode(IFormLine* line, AnsiView code)
+{
+    if (!line || GetLineItemBaseCode(line) == code)
+        return;
+    SetLineItemBaseCode(line, code);
+    const std::optional<std::wstring> name = code.empty() ? std::nullopt : FindBaseName(ToWide(code));
+    SetLineBaseName(line, name ? ToAnsi(*name) : std::string());
+}
 
 void SetLineBaseName(IFormLine* line, AnsiView name)
 {

@@ -5,8 +5,17 @@
 #include "common/text.h"
 
 #include <cstdint>
+#include <string>
 
+class CExpenseMaster;
 struct IFormLine;
+
+/// The line's base-code attribute, trimmed. A rate without one, or any rate while the form selects indices
+/// by base, takes the code of the current base from the reference database when that gives one.
+std::string GetLineBaseCode(CExpenseMaster& master, IFormLine* line);
+/// Stores a changed code, and with it the name of that base in the reference database (empty for an empty
+/// code or an unknown base). An unchanged code changes nothing.
+void SetLineBaseCode(IFormLine* line, AnsiView code);
 
 /// Stores at most 99 characters of the name as the line's base-name attribute; nothing for a null line.
 void SetLineBaseName(IFormLine* line, AnsiView name);

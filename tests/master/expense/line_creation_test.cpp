@@ -1,4 +1,5 @@
 #include "common/line_items.h"
+#include "devhost/reference/reference_server.h"
 #include "host/calc_engine.h"
 #include "common/host_values.h"
 #include "host/host_values.h"
@@ -156,6 +157,46 @@ TEST_F(LineCreationTest, ClearsTheFormulaFieldOfPricedLines)
     EXPECT_EQ(GetLinePropertyText(material.Get(), 7), L"");
     EXPECT_EQ(GetLinePropertyText(material.Get(), 4), L"A*2");
     EXPECT_EQ(GetLinePropertyText(text.Get(), 4), L"A*2");
+}
+
+} // namespace
+
+namespace {
+
+class LineBaseCodeTest : public InProcessMasterTest
+{
+protected:
+    devhost::ReferenceServer server;
+};
+
+TEST_F(LineBaseCodeTest, ANewBaseCodeBringsTheNameOfItsBase)
+{
+    const auto rate = Add(LT_EXPENSE);
+
+    SetLineBaseCode(rate.Get(), ToAnsi(devhost::sample::kRates2020));
+    EXPECT_EQ(GetLineItemBaseName(rate.Get()), "Сметные нормы 2020");
+
+    SetLineItemBaseName(rate.Get(), "как было");
+    SetLineBaseCode(rate.Get(), ToAnsi(devhost::sample::kRates2020));
+    EXPECT_EQ(GetLineItemBaseName(rate.Get()), "как было");
+
+    SetLineBaseCode(rate.Get(), "НЕТ-ТАКОЙ");
+    EXPECT_EQ(GetLineItemBaseName(rate.Get()), "");
+    SetLineBaseCode(rate.Get(), ToAnsi(devhost::sample::kRates2020));
+    SetLineBaseCode(rate.Get(), "");
+    EXPECT_EQ(GetLineItemBaseCode(rate.Get()), "");
+    EXPECT_EQ(GetLineItemBaseName(rate.Get()), "");
+}
+
+TEST_F(LineBaseCodeTest, ARateWithoutABaseCodeTakesTheCurrentBase)
+{
+    const auto rate = Add(LT_EXPENSE);
+    const auto material = Add(LT_MATERIAL);
+
+    EXPECT_EQ(GetLineBaseCode(*master, rate.Get()), ToAnsi(devhost::sample::kRates2020));
+    EXPECT_EQ(GetLineBaseCode(*master, material.Get()), "");
+    SetLineItemBaseCode(rate.Get(), "  СВОЯ-1  ");
+    EXPECT_EQ(GetLineBaseCode(*master, rate.Get()), "СВОЯ-1");
 }
 
 } // namespace
