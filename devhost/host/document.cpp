@@ -40,7 +40,10 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetCalcContext(IUnknown** context) override
     {
-        return ComBoundary([&] { Deref(context) = AsUnknown(ComPtr<CalcContext>(m_context).Detach()); });
+        return ComBoundary([&] {
+            auto& target = Deref(context);
+            target = AsUnknown(ComPtr<CalcContext>(m_context).Detach());
+        });
     }
 
 private:
@@ -142,7 +145,10 @@ HRESULT Site::LinesMoved(const LineIdArray* ids)
 
 HRESULT Site::GetLinkedObject(IHostText** object)
 {
-    return ComBoundary([&] { Deref(object) = MakeText(m_document.Name()).Detach(); });
+    return ComBoundary([&] {
+        auto& target = Deref(object);
+        target = MakeText(m_document.Name()).Detach();
+    });
 }
 
 // Section
@@ -506,7 +512,10 @@ void Document::Close()
 
 HRESULT Document::GetRoundingService(int32_t, IRoundingService** service)
 {
-    return ComBoundary([&] { Deref(service) = ComPtr<IRoundingService>(m_rounding).Detach(); });
+    return ComBoundary([&] {
+        auto& target = Deref(service);
+        target = ComPtr<IRoundingService>(m_rounding).Detach();
+    });
 }
 
 HRESULT Document::NotifyChange(int32_t code, IHostForm* form, CQVKMaster* master, IUnknown* object,
@@ -577,7 +586,10 @@ HRESULT Document::GetFormObject(int32_t formId, IUnknown** object)
 
 HRESULT Document::GetDocumentItem(IHostText** item)
 {
-    return ComBoundary([&] { Deref(item) = MakeText(m_folder).Detach(); });
+    return ComBoundary([&] {
+        auto& target = Deref(item);
+        target = MakeText(m_folder).Detach();
+    });
 }
 
 HRESULT Document::GetDocumentForm(int32_t formId, IHostForm** form)

@@ -188,7 +188,10 @@ HRESULT FormLine::SetCalcFlags(uint32_t clearMask, uint32_t setMask)
 
 HRESULT FormLine::GetWorkTypeText(IHostText** text)
 {
-    return ComBoundary([&] { Deref(text) = MakeText(m_workType).Detach(); });
+    return ComBoundary([&] {
+        auto& target = Deref(text);
+        target = MakeText(m_workType).Detach();
+    });
 }
 
 HRESULT FormLine::SetWorkTypeText(IHostText* text)
@@ -204,7 +207,8 @@ HRESULT FormLine::GetPropertyIds(int32_t** ids, int32_t* count)
             known.push_back(id);
         TaskArray<int32_t> block{std::span<const int32_t>(known)};
         Deref(count) = block.count;
-        Deref(ids) = block.Detach().items;
+        auto& target = Deref(ids);
+        target = block.Detach().items;
     });
 }
 

@@ -6,7 +6,10 @@ namespace {
 template <class Interface>
 HRESULT HandOut(const ComPtr<Interface>& object, Interface** out)
 {
-    return ComBoundary([&] { Deref(out) = ComPtr<Interface>(object).Detach(); });
+    return ComBoundary([&] {
+        auto& target = Deref(out);
+        target = ComPtr<Interface>(object).Detach();
+    });
 }
 
 } // namespace

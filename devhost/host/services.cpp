@@ -13,7 +13,10 @@ double RoundingService::Round(double value, int32_t digits)
 
 HRESULT RoundingServiceSource::GetRoundingService(int32_t, IRoundingService** service)
 {
-    return ComBoundary([&] { Deref(service) = ComPtr<IRoundingService>(m_service).Detach(); });
+    return ComBoundary([&] {
+        auto& target = Deref(service);
+        target = ComPtr<IRoundingService>(m_service).Detach();
+    });
 }
 
 HRESULT MessageLog::PostText(LPCWSTR text, int kind)

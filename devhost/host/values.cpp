@@ -12,7 +12,10 @@ constexpr int32_t kLongestStoredText = 0x100000;
 
 HRESULT HandOut(IHostText** out, std::wstring text)
 {
-    return ComBoundary([&] { Deref(out) = MakeText(std::move(text)).Detach(); });
+    return ComBoundary([&] {
+        auto& target = Deref(out);
+        target = MakeText(std::move(text)).Detach();
+    });
 }
 
 } // namespace
@@ -149,7 +152,10 @@ HRESULT CellValue::GetText(IHostText** text)
 
 HRESULT CellValue::GetTextString(BSTR* text)
 {
-    return ComBoundary([&] { Deref(text) = Bstr(m_state.GetText()).Detach(); });
+    return ComBoundary([&] {
+        auto& target = Deref(text);
+        target = Bstr(m_state.GetText()).Detach();
+    });
 }
 
 int32_t CellValue::GetKind()
@@ -311,7 +317,10 @@ HRESULT CellValue::SetText(IHostText* text)
 
 HRESULT CellValue::GetCalcContext(IUnknown** context)
 {
-    return ComBoundary([&] { Deref(context) = ComPtr<IUnknown>(m_context).Detach(); });
+    return ComBoundary([&] {
+        auto& target = Deref(context);
+        target = ComPtr<IUnknown>(m_context).Detach();
+    });
 }
 
 HRESULT CellValue::SetState(int32_t on)

@@ -167,7 +167,10 @@ public:
 
     HRESULT STDMETHODCALLTYPE Clone(IStream** copy) override
     {
-        return m_opening->Call([&] { Deref(copy) = MakeCom<TreeStream>(*this).Detach(); });
+        return m_opening->Call([&] {
+            auto& target = Deref(copy);
+            target = MakeCom<TreeStream>(*this).Detach();
+        });
     }
 
 private:
@@ -229,7 +232,10 @@ public:
 
     HRESULT STDMETHODCALLTYPE Clone(IEnumSTATSTG** copy) override
     {
-        return ComBoundary([&] { Deref(copy) = MakeCom<ElementEnumerator>(*this).Detach(); });
+        return ComBoundary([&] {
+            auto& target = Deref(copy);
+            target = MakeCom<ElementEnumerator>(*this).Detach();
+        });
     }
 
 private:
@@ -321,7 +327,10 @@ public:
 
     HRESULT STDMETHODCALLTYPE EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** elements) override
     {
-        return m_opening->Call([&] { Deref(elements) = MakeCom<ElementEnumerator>(m_opening).Detach(); });
+        return m_opening->Call([&] {
+            auto& target = Deref(elements);
+            target = MakeCom<ElementEnumerator>(m_opening).Detach();
+        });
     }
 
     HRESULT STDMETHODCALLTYPE DestroyElement(const wchar_t* name) override

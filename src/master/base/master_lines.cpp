@@ -74,7 +74,8 @@ HRESULT CStandardMaster::GetLines(IEnumLines** lines)
     return ComBoundary([&] {
         if (!m_cachedEnumerator)
             m_cachedEnumerator = CEnumLines::Create(m_lines);
-        Deref(lines) = ComPtr(m_cachedEnumerator).Detach();
+        auto& target = Deref(lines);
+        target = ComPtr(m_cachedEnumerator).Detach();
     });
 }
 
