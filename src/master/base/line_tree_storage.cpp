@@ -38,14 +38,9 @@ std::string LineKey(int32_t position)
     return StrFormat("LL.L%d", position);
 }
 
-int32_t VersionClass(IHostDocument* document)
+/// What the lines of a document of that version store of themselves.
+int32_t VersionClass(uint32_t version)
 {
-    uint32_t version = 0;
-    if (document) {
-        int32_t target = 0;
-        version = static_cast<uint32_t>(
-            SUCCEEDED(document->GetTargetVersion(&target)) ? target : document->GetVersion());
-    }
     if (version < kVersion4)
         return 0;
     return version <= kVersion401 ? 1 : 2;
@@ -124,7 +119,7 @@ int32_t CStandardMaster::SaveLineTree(IStorage* storage)
 {
     if (!storage)
         return 0;
-    const int32_t versionClass = VersionClass(m_documentLink.document);
+    const int32_t versionClass = VersionClass(DocumentVersion());
     std::vector<ComPtr<IFormLine>> lines;
     lines.reserve(m_lines.size());
     for (const LineEntry& entry : m_lines)

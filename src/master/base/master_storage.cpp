@@ -30,18 +30,6 @@ constexpr int32_t kEndOfProperties = -1;
 constexpr int32_t kOldPrecisionFlag = 0x1000000;
 constexpr int kLostLinesKind = 4;
 
-/// The version the document is saved for; 0 without a document.
-uint32_t DocumentVersion(IHostDocument* document)
-{
-    if (!document)
-        return 0;
-    int32_t version = document->GetVersion();
-    int32_t target = 0;
-    if (SUCCEEDED(document->GetTargetVersion(&target)))
-        version = target;
-    return static_cast<uint32_t>(version);
-}
-
 uint64_t StreamPosition(IStream* stream)
 {
     ULARGE_INTEGER position{};
@@ -297,7 +285,7 @@ bool CStandardMaster::SaveAmounts(IStorage* storage)
         ThrowIfFailed((m_factorAmounts.*write)(stream.Get()));
     };
     save(kAmountsStream, &CStdMasterAmount::Save);
-    if (DocumentVersion(m_documentLink.document) < kVersion4)
+    if (DocumentVersion() < kVersion4)
         save(kOldAmountsStream, &CStdMasterAmount::SaveOld);
     return true;
 }

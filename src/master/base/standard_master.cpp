@@ -100,6 +100,16 @@ void CStandardMaster::SetSite(IHostSite* site)
         m_rounder = rounder;
 }
 
+uint32_t CStandardMaster::DocumentVersion() const
+{
+    IHostDocument* document = m_documentLink.document;
+    if (!document)
+        return 0;
+    int32_t target = 0;
+    return static_cast<uint32_t>(SUCCEEDED(document->GetTargetVersion(&target)) ? target
+                                                                                : document->GetVersion());
+}
+
 std::wstring CStandardMaster::FormatIdentity()
 {
     return StrFormat(L"MasterID = %d, FormID = %d.", GetMasterID(), m_formProxy.GetFormID());

@@ -274,6 +274,9 @@ public:
     const CProxiQVKForm& FormProxy() const { return m_formProxy; }
     IHostSite* Site() const { return m_site; }
     IHostDocument* Document() const { return m_documentLink.document; }
+    /// The version the document is saved for, packed 0xMMmmpppp: its target version when it has one, else its
+    /// own; 0 without a document.
+    uint32_t DocumentVersion() const;
     CDocumentLink& DocumentLink() { return m_documentLink; }
     IRoundingService* Rounder() const { return m_rounder.Get(); }
     CStdMasterAmount& Amounts() { return m_amounts; }
