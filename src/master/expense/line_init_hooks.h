@@ -22,7 +22,7 @@ public:
     virtual bool InitNewAdditionalSumLine(IFormLine* line);
     /// The caption from the master's section; true also for a null line.
     virtual bool InitNewSectionLine(IFormLine* line);
-    /// Lines of rates of a specification carry no data.
+    /// Lines of the rates of a bill of quantities carry no data.
     virtual bool InitNewLineBase10(IFormLine* line) { return line != nullptr; }
 
     /// Which resources of a rate get resource lines of their own. A resource entry is a kind tag (1 material,

@@ -124,7 +124,7 @@ constexpr COLUMN_RECORD kCells[] = {
     // 9: a section name.
     Cell(0, kWholeRow, kText, 1, 1, kNone),
     kEnd,
-    // 10: rates of a specification.
+    // 10: the rates of a bill of quantities.
     Cell(0, kWholeRow, kText, 1, 1, kNone),
     kEnd,
     // 11: a material.
