@@ -7,6 +7,7 @@
 #include "devhost/host/values.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/host_ids.h"
+#include "master/base/property_values.h"
 
 #include <gmock/gmock.h>
 
@@ -276,6 +277,23 @@ TEST_F(MasterPropertiesTest, ASecondTableReplacesADifferingDescriptor)
     const ComPtr<IQVCellData> after = Property(master, Property::SectionName);
     EXPECT_NE(after, before);
     EXPECT_EQ(GetValueObjectText(after.Get()), L"Без имени");
+}
+
+TEST_F(MasterPropertiesTest, TheBaseDateShowsTheDayUnlessASecondTableTakesItOver)
+{
+    TestMaster& master = AddMaster();
+    SetMasterPropertyMonthYear(&master, Property::BaseDate, 3, 2024);
+    EXPECT_EQ(GetValueObjectText(Property(master, Property::BaseDate).Get()), L"01.03.2024");
+
+    static const PROPERTY_DESCRIPTOR byMonth[] = {
+        {L"Базисная дата", Property::BaseDate, &CLSID_DateValue, 0x8, nullptr}};
+    master.MutableProperties().SetSecond(byMonth);
+    master.InitProperties();
+    SetMasterPropertyMonthYear(&master, Property::BaseDate, 3, 2024);
+    EXPECT_EQ(GetValueObjectText(Property(master, Property::BaseDate).Get()), L"Март 2024 г.");
+    // The price date is a new value of the master's own month and year each time.
+    master.SetMonthYear(5, 2022);
+    EXPECT_EQ(GetValueObjectText(Property(master, Property::PriceDate).Get()), L"Май 2022 г.");
 }
 
 /// Forgets the common defaults that earlier tests stored.
