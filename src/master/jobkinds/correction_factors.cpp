@@ -1,0 +1,254 @@
+#include "master/jobkinds/correction_factors.h"
+
+#include "common/host_log.h"
+#include "common/line_items.h"
+#include "common/record_forms.h"
+#include "common/storage.h"
+#include "common/stream_reader.h"
+#include "common/stream_writer.h"
+#include "common/text.h"
+#include "host/host_ids.h"
+#include "master/jobkinds/job_kind_loaders.h"
+
+namespace {
+
+constexpr int32_t kKzOrdered = 0x20000000;
+
+constexpr wchar_t kListStream[] = L"Factors KZ Calc";
+constexpr wchar_t kBaseListStream[] = L"BaseFactors KZ Calc";
+constexpr wchar_t kCacheStream[] = L"FactorsKZ_JK Cache";
+constexpr wchar_t kBaseCacheStream[] = L"BaseFactorsKZ_JK Cache";
+constexpr wchar_t kOrderedStream[] = L"FACTORS_KZ_ORDERED";
+
+using FactorCache = std::map<int32_t, FactorsKZ>;
+
+FactorsKZ& ListOf(CExpenseMaster& master, bool base)
+{
+    return base ? master.JobKindState().baseFactorsKZ : master.JobKindState().factorsKZ;
+}
+
+FactorCache& CacheOf(CExpenseMaster& master, bool base)
+{
+    return base ? master.JobKindState().baseFactorsByJobKind : master.JobKindState().factorsByJobKind;
+}
+
+void SaveList(IStorage* storage, const wchar_t* name, const FactorsKZ& list)
+{
+    CStreamWriter out(CreateSubStream(storage, name));
+    out.WriteCounted(list);
+    out.Flush();
+    out.Stream()->Commit(STGC_DEFAULT);
+}
+
+void SaveCache(IStorage* storage, const wchar_t* name, const FactorCache& cache)
+{
+    CStreamWriter out(CreateSubStream(storage, name));
+    out.WriteCount(cache.size());
+    for (const auto& [jobKind, list] : cache) {
+        out.Write(jobKind);
+        out.WriteCounted(list);
+    }
+    out.Flush();
+}
+
+void LoadList(IStorage* storage, const wchar_t* name, FactorsKZ& list)
+{
+    list.clear();
+    CStreamReader in(OpenSubStream(storage, name));
+    // What was read before a short read stays.
+    const int32_t count = in.Read<int32_t>();
+    for (int32_t index = 0; index < count; ++index)
+        list.push_back(in.Read<_FACTORKZCALC>());
+}
+
+void LoadCache(IStorage* storage, const wchar_t* name, FactorCache& cache)
+{
+    cache.clear();
+    const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
+    if (!stream)
+        return;
+    CStreamReader in(stream);
+    const int32_t entries = in.Read<int32_t>();
+    for (int32_t entry = 0; entry < entries; ++entry) {
+        const int32_t jobKind = in.Read<int32_t>();
+        cache[jobKind] = in.ReadCounted<_FACTORKZCALC>();
+    }
+}
+
+/// The products of the used corrections of `list` that `cache` holds for the job kind, by id.
+int CorrectionProducts(const FactorsKZ& list, const FactorCache& cache, int jobKindId, double* overhead,
+                       double* profit)
+{
+    if (!overhead || !profit)
+        return 0;
+    const auto cached = cache.find(jobKindId);
+    if (cached == cache.end() || cached->second.empty())
+        return 0;
+    double overheadProduct = 1.0;
+    double profitProduct = 1.0;
+    int matched = 0;
+    for (const _FACTORKZCALC& used : list) {
+        if (!used.fUsed)
+            continue;
+        for (const _FACTORKZCALC& candidate : cached->second)
+            if (candidate.iID == used.iID) {
+                overheadProduct *= used.dblOverhead;
+                profitProduct *= used.dblProfit;
+                ++matched;
+                break;
+            }
+    }
+    *overhead = overheadProduct;
+    *profit = profitProduct;
+    return matched;
+}
+
+} // namespace
+
+void SyncFactorsKZUsedFlags(const FactorsKZ& source, FactorsKZ& target)
+{
+    if (source.empty())
+        return;
+    for (_FACTORKZCALC& factor : target) {
+        factor.fUsed = 0;
+        for (const _FACTORKZCALC& named : source)
+            if (TextOf(named.wcCorrectFactor) == TextOf(factor.wcCorrectFactor)) {
+                factor.fUsed = named.fUsed;
+                break;
+            }
+    }
+}
+
+void SyncJobKindFactorCache(CExpenseMaster& master)
+{
+    CJobKindState& state = master.JobKindState();
+    for (auto& [jobKind, list] : state.factorsByJobKind)
+        SyncFactorsKZUsedFlags(state.factorsKZ, list);
+}
+
+void LoadJobKindFactorsKZ(CExpenseMaster& master, int32_t jobKindId)
+{
+    CJobKindState& state = master.JobKindState();
+    if (jobKindId == -1 || state.factorsByJobKind.contains(jobKindId))
+        return;
+    FactorsKZ corrections;
+    const std::wstring base = ToWide(GetFormPropertyText(master.GetFormA(), FormProperty::IndirectCostBase));
+    if (!LoadJobKindFactorsKZList(master.GetFormPropertyText283(), master.GetDefaultCapacity(), jobKindId,
+                                  corrections, base))
+        return;
+    SyncFactorsKZUsedFlags(state.factorsKZ, corrections);
+    state.factorsByJobKind[jobKindId] = std::move(corrections);
+}
+
+bool AnyFactorKZUsed(const FactorsKZ& factors)
+{
+    for (const _FACTORKZCALC& factor : factors)
+        if (factor.fUsed)
+            return true;
+    return false;
+}
+
+void ResetFactorsKZ(CExpenseMaster& master)
+{
+    CJobKindState& state = master.JobKindState();
+    bool changed = false;
+    for (FactorsKZ* list : {&state.factorsKZ, &state.baseFactorsKZ})
+        for (_FACTORKZCALC& factor : *list)
+            if (factor.fUsed) {
+                factor.fUsed = 0;
+                changed = true;
+            }
+    for (FactorCache* cache : {&state.factorsByJobKind, &state.baseFactorsByJobKind})
+        if (!cache->empty()) {
+            // The corrections of the job kinds come again from the base at the next recalculation.
+            changed = false;
+            cache->clear();
+        }
+    if (changed) {
+        ReportToHostLogA("Настройки поправочных коэффициентов косвенных затрат сброшены.", 0);
+        ReportToHostLogA(
+            "Для корректной работы обновите виды работ косвенных затрат и восстановите настройки.", 0);
+    }
+}
+
+void SaveFactorsKZData(CExpenseMaster& master, IStorage* storage)
+{
+    if (!storage)
+        return;
+    try {
+        SaveList(storage, kListStream, ListOf(master, false));
+        SaveCache(storage, kCacheStream, CacheOf(master, false));
+        SaveList(storage, kBaseListStream, ListOf(master, true));
+        SaveCache(storage, kBaseCacheStream, CacheOf(master, true));
+        CStreamWriter ordered(CreateSubStream(storage, kOrderedStream));
+        ordered.Write(int32_t{1});
+        ordered.Flush();
+    } catch (...) {
+        // Saving the corrections is optional; the streams written so far stay.
+    }
+}
+
+void LoadFactorsKZ(CExpenseMaster& master, IStorage* storage)
+{
+    if (!storage)
+        return;
+    try {
+        LoadList(storage, kListStream, ListOf(master, false));
+        LoadCache(storage, kCacheStream, CacheOf(master, false));
+        LoadList(storage, kBaseListStream, ListOf(master, true));
+        LoadCache(storage, kBaseCacheStream, CacheOf(master, true));
+        if (CStreamReader(OpenSubStream(storage, kOrderedStream)).Read<int32_t>() == 0)
+            master.SetCompatibility36(master.Compatibility36() & ~kKzOrdered);
+        if (!(master.Compatibility36() & kKzOrdered))
+            SyncJobKindFactorCache(master);
+    } catch (...) {
+        // An older document without the corrections: the steps after the missing stream do not run.
+    }
+}
+
+HRESULT CFactorsKZList::GetFactors(CountedArray<_FACTORKZCALC>* factors, int baseList)
+{
+    if (!factors)
+        return E_POINTER;
+    return ComBoundary([&] {
+        TaskArray<_FACTORKZCALC>::Adopt(*factors).Reset();
+        *factors = TaskArray<_FACTORKZCALC>(ListOf(m_master, baseList != 0)).Detach();
+    });
+}
+
+HRESULT CFactorsKZList::SetFactors(const CountedArray<_FACTORKZCALC>* factors, int baseList)
+{
+    if (!factors)
+        return E_POINTER;
+    return ComBoundary([&] { ListOf(m_master, baseList != 0) = factors->ToVector(); });
+}
+
+int CFactorsKZList::GetJobKindCorrections(int jobKindId, double* overhead, double* profit)
+{
+    return CorrectionProducts(ListOf(m_master, false), CacheOf(m_master, false), jobKindId, overhead, profit);
+}
+
+int CFactorsKZList::GetBaseJobKindCorrections(int jobKindId, double* overhead, double* profit)
+{
+    return CorrectionProducts(ListOf(m_master, true), CacheOf(m_master, true), jobKindId, overhead, profit);
+}
+
+int CFactorsKZList::GetCachedJobKindCorrections(int jobKindId, double* overhead, double* profit)
+{
+    if (!overhead || !profit)
+        return 0;
+    *overhead = 1.0;
+    *profit = 1.0;
+    const FactorCache& cache = CacheOf(m_master, false);
+    const auto cached = cache.find(jobKindId);
+    if (cached == cache.end())
+        return 0;
+    int used = 0;
+    for (const _FACTORKZCALC& factor : cached->second)
+        if (factor.fUsed) {
+            *overhead *= factor.dblOverhead;
+            *profit *= factor.dblProfit;
+            ++used;
+        }
+    return used;
+}
