@@ -15,20 +15,58 @@ size_t SlotOf(Member Interface::*member)
     return static_cast<size_t>(word - 1) / sizeof(void*);
 }
 
+/// The members hold the consecutive slots from `first` on.
+template <class... Members>
+void ExpectSlotsInOrder(size_t first, Members... members)
+{
+    const size_t slots[] = {SlotOf(members)...};
+    for (size_t i = 0; i < std::size(slots); ++i)
+        EXPECT_EQ(slots[i], first + i) << "operation " << i + 1 << " of the list";
+}
+
 TEST(MasterProtocolTest, SlotsStayWhereTheHostCallsThem)
 {
-    EXPECT_EQ(SlotOf(&CQVKMaster::GetRounder), 3u);
-    EXPECT_EQ(SlotOf(&CQVKMaster::Reserved7), 7u);
-    EXPECT_EQ(SlotOf(&CQVKMaster::Reserved25), 25u);
-    EXPECT_EQ(SlotOf(&CQVKMaster::AddLine), 38u);
-    EXPECT_EQ(SlotOf(&CQVKMaster::Reserved54), 54u);
-    EXPECT_EQ(SlotOf(&CQVKMaster::GetAmountIf), 62u);
-    EXPECT_EQ(SlotOf(&CQVKMaster::SetProperty), 78u);
-    EXPECT_EQ(SlotOf(&CQVKMaster::Reserved102), 102u);
+    // Every operation after IUnknown, in the host's order.
+    ExpectSlotsInOrder(
+        3, &CQVKMaster::GetRounder, &CQVKMaster::GetClassID, &CQVKMaster::GetMasterID,
+        &CQVKMaster::SetMasterID, &CQVKMaster::Reserved7, &CQVKMaster::Reserved8, &CQVKMaster::InitNew,
+        &CQVKMaster::GetEmptyLineTypes, &CQVKMaster::Configure, &CQVKMaster::LockLines,
+        &CQVKMaster::UnlockLines, &CQVKMaster::Save, &CQVKMaster::Load, &CQVKMaster::SetLoadEventSink,
+        &CQVKMaster::GetLoadEventSink, &CQVKMaster::SetForm, &CQVKMaster::GetForm, &CQVKMaster::SetSite,
+        &CQVKMaster::GetLineGroupIds, &CQVKMaster::GetLineGroupName, &CQVKMaster::GetLineTypesOfGroup,
+        &CQVKMaster::GetGroupsOfLine, &CQVKMaster::Reserved25, &CQVKMaster::GetTypeName,
+        &CQVKMaster::GetSettingsSection, &CQVKMaster::GetLineTypes, &CQVKMaster::GetLineTypeInfo,
+        &CQVKMaster::GetTypeLinks, &CQVKMaster::GetLines, &CQVKMaster::GetLineIds, &CQVKMaster::GetLine,
+        &CQVKMaster::ChangeLineId, &CQVKMaster::CanInsertLineEx, &CQVKMaster::CanInsertLine,
+        &CQVKMaster::AddLineEx, &CQVKMaster::AddLine, &CQVKMaster::AttachPastedLines,
+        &CQVKMaster::GetLinesToCopy, &CQVKMaster::InitNewLine, &CQVKMaster::InitNewLineFromBase,
+        &CQVKMaster::CompareLines, &CQVKMaster::InsertExpenseLine, &CQVKMaster::IsLineTypeAllowed,
+        &CQVKMaster::DeleteLine, &CQVKMaster::MoveLine, &CQVKMaster::MoveLines,
+        &CQVKMaster::FillPropertySheet, &CQVKMaster::AddLinePropPages, &CQVKMaster::IsGroupMarkLine,
+        &CQVKMaster::MapColumnToLine, &CQVKMaster::AreLinesCompatible, &CQVKMaster::Reserved54,
+        &CQVKMaster::Reserved55, &CQVKMaster::Reserved56, &CQVKMaster::GetColumns, &CQVKMaster::GetCellFlags,
+        &CQVKMaster::SetCellValue, &CQVKMaster::GetCellValue, &CQVKMaster::EditCell, &CQVKMaster::GetAmountIf,
+        &CQVKMaster::GetAmount, &CQVKMaster::GetAmountOfType, &CQVKMaster::GetAmountLineIds,
+        &CQVKMaster::GetFactorAmount, &CQVKMaster::GetPrecision, &CQVKMaster::SetPrecision,
+        &CQVKMaster::GetSinglePrecision, &CQVKMaster::SetSinglePrecision, &CQVKMaster::GetSection,
+        &CQVKMaster::SetSection, &CQVKMaster::SetSectionEx, &CQVKMaster::GetJobKindText,
+        &CQVKMaster::GetPropertyIds, &CQVKMaster::GetPropertyInfo, &CQVKMaster::GetProperty,
+        &CQVKMaster::SetProperty, &CQVKMaster::SaveCommonDefaultProperty,
+        &CQVKMaster::SaveTypeDefaultProperty, &CQVKMaster::GetPropertyAlias, &CQVKMaster::SuspendNotify,
+        &CQVKMaster::Recalculate, &CQVKMaster::HandleChangeNotice, &CQVKMaster::SyncLine,
+        &CQVKMaster::SetCalcSuspended, &CQVKMaster::SetAutoRecalc, &CQVKMaster::GetStorageInfo,
+        &CQVKMaster::SaveToDocument, &CQVKMaster::LoadFromDocument, &CQVKMaster::CreateLineByName,
+        &CQVKMaster::CreateLine, &CQVKMaster::NotifyForm, &CQVKMaster::FilterLineCommands,
+        &CQVKMaster::UpdateEmptyText, &CQVKMaster::OnIdle, &CQVKMaster::AfterLoad,
+        &CQVKMaster::GetExternalPartCalculator, &CQVKMaster::LoadNumberFormats,
+        &CQVKMaster::ApplyCompatibilitySwitch, &CQVKMaster::ParseNumber, &CQVKMaster::Reserved102,
+        &CQVKMaster::Reserved103, &CQVKMaster::Reserved104, &CQVKMaster::CopyFromMaster,
+        &CQVKMaster::Reserved106, &CQVKMaster::WalkResourceEnumerators);
     EXPECT_EQ(SlotOf(&CQVKMaster::WalkResourceEnumerators), 107u);
 
-    EXPECT_EQ(SlotOf(&IEnumLines::GetLineIds), 3u);
-    EXPECT_EQ(SlotOf(&IEnumLines::GetCount), 11u);
+    ExpectSlotsInOrder(3, &IEnumLines::GetLineIds, &IEnumLines::GetLineById, &IEnumLines::First,
+                       &IEnumLines::Last, &IEnumLines::Next, &IEnumLines::Prev, &IEnumLines::Clone,
+                       &IEnumLines::HasLines, &IEnumLines::GetCount);
 }
 
 } // namespace
