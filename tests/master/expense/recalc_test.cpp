@@ -401,4 +401,18 @@ TEST_F(RecalcTest, ANoticeAboutARateRecalculatesItWithItsResourceLines)
     EXPECT_THAT(calls, testing::Not(testing::Contains("change " + std::to_string(Id(other)))));
 }
 
+TEST_F(RecalcTest, ANoticeWhoseRecalculationThrowsLeavesNoChangedLinesBehind)
+{
+    const auto rate = Insert(2);
+    document->DeliverAllNotices();
+    table->onRateSetup = [](IFormLine*) { throw std::runtime_error("hook"); };
+
+    document->NotifyChange(Notice::LineChanged, &form, table, rate.Get(), 0, nullptr);
+    document->DeliverNotices();
+
+    EXPECT_EQ(document->FailedDeliveries(), 1);
+    EXPECT_TRUE(table->RecalcState().changedLines.empty());
+    table->onRateSetup = nullptr;
+}
+
 } // namespace
