@@ -496,6 +496,7 @@ TEST_F(MasterStorageTest, ADamagedPropertyEndsThePropertiesButNotTheLoad)
     TestMaster& master = WithLines(1);
     master.SetSection(3);
     SetMasterPropertyText(&master, Property::SectionName, L"Раздел");
+    SetMasterPropertyInt(&master, Property::IndirectRateDigits, 4);
     const MemoryStorage storage;
     master.Save(storage.Get());
     Bytes& properties = storage.Stream(L"StdMasterProp");
@@ -505,6 +506,10 @@ TEST_F(MasterStorageTest, ADamagedPropertyEndsThePropertiesButNotTheLoad)
 
     EXPECT_EQ(copy.GetSection(), 3);
     EXPECT_EQ(copy.Lines().size(), 1u);
+    // The last property is the damaged one; those before it are read.
+    EXPECT_EQ(GetMasterPropertyInt(&copy, Property::IndirectRateDigits), 4);
+    EXPECT_EQ(GetMasterPropertyText(&copy, Property::SectionName), "");
+    EXPECT_THAT(Log(), ElementsAre(HasSubstr(L"StdMasterProp")));
 }
 
 } // namespace
