@@ -7,6 +7,7 @@
 #include "master/expense/line_kinds.h"
 #include "master/expense/master_utilities.h"
 #include "master/expense/test_regime.h"
+#include "master/jobkinds/correction_factors.h"
 
 #include "common/host_values.h"
 #include "host/host_ids.h"

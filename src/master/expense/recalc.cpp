@@ -11,6 +11,7 @@
 #include "master/expense/line_kinds.h"
 #include "master/expense/position_numberer.h"
 #include "master/expense/test_regime.h"
+#include "master/jobkinds/correction_factors.h"
 
 #include "common/guid_text.h"
 #include "common/host_log.h"

@@ -89,4 +89,11 @@ TEST_F(HandledPropertiesTest, UnitDigitsCountOnlyWhileUnitValuesAreRounded)
     EXPECT_FALSE(IsMasterPropertyHandled(*master, Property::AutoNumbering));
 }
 
+TEST_F(HandledPropertiesTest, AJobKindCacheIsMadeOnlyWhereTheHostHasOne)
+{
+    EXPECT_TRUE(CreateJobKindCache());
+    host.Withdraw(CLSID_JobKindCache);
+    EXPECT_FALSE(CreateJobKindCache());
+}
+
 } // namespace
