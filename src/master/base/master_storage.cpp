@@ -42,15 +42,14 @@ uint64_t StreamSize(IStream* stream)
     return SUCCEEDED(stream->Stat(&status, STATFLAG_NONAME)) ? status.cbSize.QuadPart : 0;
 }
 
+/// The value a stream holds, or `fallback` when the stream is missing or too short; the host's log hears of a
+/// short one.
 template <class T>
 T ReadOr(IStorage* storage, const wchar_t* name, T fallback)
 {
     try {
         const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
-        if (!stream)
-            return fallback;
-        T value{};
-        return CStreamReader(stream).TryRead(value) ? value : fallback;
+        return stream ? CStreamReader(stream).Read<T>() : fallback;
     } catch (const ECOMError&) {
         return fallback;
     }

@@ -297,7 +297,9 @@ TEST_F(MasterStorageTest, CompatibilityValuesComeBackOrTakeTheirDefaults)
     for (const wchar_t* name : {L"COMPATIBLE_36", L"COMPATIBLE_40", L"COMPATIBLE_41"})
         storage.Remove(name);
     storage.Put(L"COMPATIBLE_36", Bytes{1, 2});
+    host.ClearLog();
     TestMaster& older = Reload(storage.Get());
+    EXPECT_THAT(Log(), ElementsAre(HasSubstr(L"COMPATIBLE_36")));
     EXPECT_EQ(older.Compatibility36(), 0);
     EXPECT_EQ(older.Compatibility40(), 0x1000000);
     EXPECT_EQ(older.CompatibilitySwitches().enabled, 0u);
