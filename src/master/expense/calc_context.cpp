@@ -5,6 +5,11 @@
 #include "master/expense/line_calc_hooks.h"
 #include "master/expense/line_kinds.h"
 
+#include "common/host_values.h"
+#include "common/numbers.h"
+#include "host/expense_factor.h"
+#include "host/external_part.h"
+#include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/host_values.h"
 #include "platform/com_ptr.h"
@@ -116,4 +121,25 @@ HRESULT CCalcContextSetup::SetLinesCalcContext(IUnknown* context)
 HRESULT CCalcContextSetup::GetCalcContext(IUnknown** context)
 {
     return ComBoundary([&] { return ::GetCalcContext(m_master, context); });
+}
+
+bool IsSingleRoundingNeeded(CExpenseMaster& master, IFormLine* line)
+{
+    if (!line)
+        return false;
+    bool hasFactors = false;
+    const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
+    IExternalPartCalculator* externalPart = master.EngineState().externalPart.Get();
+    if (externalPart && model && model->IsExpenseLine(LineKeyOf(line).iTypeID)) {
+        externalPart->SetLine(line);
+        for (const int component : {SI_SALARY, SI_MACHINE, SI_MACH_SALARY, SI_MATERIAL}) {
+            double factor = 1.0;
+            externalPart->ApplyFactorsUnrounded(&factor, component);
+            hasFactors = hasFactors || !IsNearlyEqual(factor, 1.0);
+        }
+    }
+    for (const int component :
+         {SI_DIRECT, SI_SALARY, SI_MATERIAL, SI_MACHINE, SI_MACH_SALARY, SI_MACH_LABOUR_COST, SI_LABOUR_COST})
+        hasFactors = hasFactors || !IsNearlyEqual(line->GetFactor(component), 1.0);
+    return GetMasterPropertyInt(&master, Property::RoundUnitValues) != 0 && hasFactors;
 }

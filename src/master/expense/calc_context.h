@@ -24,3 +24,7 @@ public:
 private:
     CExpenseMaster& m_master;
 };
+
+/// Whether a priced line's unit values are rounded on their own: "RoundUpSingle" is on and the line has
+/// factors, its own or those of its external part.
+bool IsSingleRoundingNeeded(CExpenseMaster& master, IFormLine* line);

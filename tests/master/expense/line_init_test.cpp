@@ -1,4 +1,6 @@
+#include "common/host_records.h"
 #include "common/host_values.h"
+#include "master/expense/calc_context.h"
 #include "host/host_ids.h"
 #include "tests/master/expense/in_process_master.h"
 
@@ -172,6 +174,29 @@ TEST_F(LineInitTest, MaterialsOfARateGetLinesByTheirStatus)
     EXPECT_FALSE(master->NeedsResourceLine(&labour));
     EXPECT_FALSE(master->NeedsResourceLine(&other));
     EXPECT_FALSE(master->NeedsResourceLine(nullptr));
+}
+
+} // namespace
+
+namespace {
+
+class SingleRoundingTest : public LineInitTest
+{
+};
+
+TEST_F(SingleRoundingTest, OnlyALineWithFactorsIsRoundedOnItsOwnAndOnlyWhenTheOptionIsOn)
+{
+    const auto plain = Placed(LT_MATERIAL);
+    const auto factored = Placed(LT_MATERIAL);
+    EXPENSE_FACTOR factor = MakeNeutralFactor();
+    factor.dblMat = 1.2;
+    ASSERT_EQ(factored->AddFactor(&factor), S_OK);
+
+    EXPECT_FALSE(IsSingleRoundingNeeded(*master, plain.Get()));
+    EXPECT_TRUE(IsSingleRoundingNeeded(*master, factored.Get()));
+    SetMasterPropertyInt(master, Property::RoundUnitValues, 0);
+    EXPECT_FALSE(IsSingleRoundingNeeded(*master, factored.Get()));
+    EXPECT_FALSE(IsSingleRoundingNeeded(*master, nullptr));
 }
 
 } // namespace
