@@ -1,5 +1,6 @@
 #include "common/host_text.h"
 #include "common/registry_key.h"
+#include "host/calc_engine.h"
 #include "host/line_records.h"
 #include "host/price_index.h"
 #include "master/expense/master_object.h"
@@ -163,6 +164,66 @@ TEST_F(PriceIndexTest, HandsOutTheUnitPricesOfRatesOnly)
     EXPECT_EQ(pi->GetLineValues(text.Get(), &untouched), E_FAIL);
     EXPECT_EQ(pi->GetLineValues(nullptr, &untouched), E_FAIL);
     EXPECT_EQ(untouched.dblSalary, -1.0);
+}
+
+} // namespace
+
+namespace {
+
+/// The table, counting the results its rates take from the engine.
+class ApplyCountingTable : public CExpenseTabrelon
+{
+public:
+    bool ApplyExpenseCalcItem(IFormLine* line, LINE_CALC_ITEM& item) override
+    {
+        ++applied;
+        return CExpenseTabrelon::ApplyExpenseCalcItem(line, item);
+    }
+
+    int applied = 0;
+};
+
+class PriceIndexRecalcTest : public HostTest
+{
+protected:
+    PriceIndexRecalcTest()
+    {
+        const auto object = MakeCom<CMasterObject<ApplyCountingTable>>();
+        table = object.Get();
+        form.AddMaster(static_cast<CQVKMaster*>(object.Get()));
+        table->InitNew();
+        const ComPtr<IFormLine> rate = form.InsertLine(*table, -1, {4902, 0, 0});
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        data.Expense.dblDirectCost = 2.0;
+        data.Expense.dblQuantity = 3.0;
+        rate->SetData(&data);
+        table->applied = 0;
+    }
+
+    ApplyCountingTable* table = nullptr;
+};
+
+TEST_F(PriceIndexRecalcTest, AChangedModeRecalculatesTheTableOnce)
+{
+    const auto pi = QueryAs<IExpenseMasterPI>(static_cast<CQVKMaster*>(table));
+    pi->SetPIMode(0);
+    EXPECT_EQ(table->applied, 0);
+    pi->SetPIMode(5);
+    EXPECT_EQ(table->applied, 1);
+    pi->SetPIMode(7);
+    EXPECT_EQ(table->applied, 1);
+}
+
+TEST_F(PriceIndexRecalcTest, NothingIsRecalculatedWhileSuppressed)
+{
+    {
+        const CRecalcSuppressGuard quiet(*table);
+        table->Recalculate();
+        EXPECT_EQ(table->applied, 0);
+    }
+    table->Recalculate();
+    EXPECT_EQ(table->applied, 1);
 }
 
 } // namespace
