@@ -24,6 +24,7 @@
 #include "master/jobkinds/job_kind_state.h"
 #include "master/persist/line_storage_hooks.h"
 #include "master/persist/price_cache.h"
+#include "master/persist/settings_stream_hooks.h"
 
 #include <string>
 
@@ -34,6 +35,7 @@ class CExpenseMaster : public CSimpleExpenseMaster,
                        public CLineInitHooks,
                        public CInstituteHooks,
                        public CLineStorageHooks,
+                       public CSettingsStreamHooks,
                        public CJobKindHooks,
                        public CBaseChangeHooks,
                        public CPageHooks,

@@ -197,7 +197,7 @@ void ExtractTotalsByKey(int32_t type, bool byDefiner, const KeyedAmounts& source
     }
 }
 
-HRESULT SaveResTotal(IStorage* storage, const KeyedAmounts& totals)
+HRESULT WriteResTotalStorage(IStorage* storage, const KeyedAmounts& totals)
 {
     if (!storage)
         return E_INVALIDARG;
@@ -210,7 +210,7 @@ HRESULT SaveResTotal(IStorage* storage, const KeyedAmounts& totals)
     });
 }
 
-HRESULT LoadResTotal(IStorage* storage, KeyedAmounts& totals)
+HRESULT ReadResTotalStorage(IStorage* storage, KeyedAmounts& totals)
 {
     if (!storage)
         return E_INVALIDARG;
@@ -221,7 +221,7 @@ HRESULT LoadResTotal(IStorage* storage, KeyedAmounts& totals)
     });
 }
 
-HRESULT SaveTotalsByDefinerAndWorkType(IStorage* storage, const KeyedAmounts& totals)
+HRESULT WriteTotalViews(IStorage* storage, const KeyedAmounts& totals)
 {
     if (!storage)
         return E_INVALIDARG;

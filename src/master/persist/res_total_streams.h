@@ -29,8 +29,8 @@ HRESULT ReadKeyValueMap(IStream* stream, KeyValueMap* values);
 void ExtractTotalsByKey(int32_t type, bool byDefiner, const KeyedAmounts& source, KeyValueMap& target);
 
 /// The storage "ResTotal" with its stream "Res".
-HRESULT SaveResTotal(IStorage* storage, const KeyedAmounts& totals);
+HRESULT WriteResTotalStorage(IStorage* storage, const KeyedAmounts& totals);
 /// Keeps the store as it was when "ResTotal" or "Res" cannot be opened.
-HRESULT LoadResTotal(IStorage* storage, KeyedAmounts& totals);
+HRESULT ReadResTotalStorage(IStorage* storage, KeyedAmounts& totals);
 /// The storages "Definer" and "WorkType" with a stream per value type.
-HRESULT SaveTotalsByDefinerAndWorkType(IStorage* storage, const KeyedAmounts& totals);
+HRESULT WriteTotalViews(IStorage* storage, const KeyedAmounts& totals);

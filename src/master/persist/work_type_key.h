@@ -23,3 +23,11 @@ constexpr int32_t CombinedWorkTypeId(int32_t indexing, int32_t indirect)
                                     (static_cast<uint32_t>(indexing) & 0xFFFF));
     return -2;
 }
+
+#include "host/jobkind_record.h"
+
+#include <string>
+
+/// The display name of a pair's work type: the indexation job kind's name when it has one, else the
+/// indirect-cost one's, "Нет вида работ" when neither is chosen, and empty for an id out of range.
+std::wstring FormatWorkTypeName(const JOBKIND_RECORD& indexing, const JOBKIND_RECORD& indirect);

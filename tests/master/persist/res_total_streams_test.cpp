@@ -55,12 +55,12 @@ TEST_F(ResTotalStreamsTest, TheStoreIsWrittenInTheOrderOfItsFieldsAndReadBackWit
 {
     const KeyedAmounts totals =
         Totals({{{1, 5, -2, 31}, 2.0}, {{0, -2, -2, 30}, 1.5}, {{0, -1, -2, 30}, 3.0}});
-    ASSERT_EQ(SaveResTotal(storage.Get(), totals), S_OK);
+    ASSERT_EQ(WriteResTotalStorage(storage.Get(), totals), S_OK);
     EXPECT_EQ(storage.Stream(L"ResTotal/Res"),
               BytesOf(3, 0, -2, -2, 30, 1.5, 0, -1, -2, 30, 3.0, 1, 5, -2, 31, 2.0));
 
     KeyedAmounts loaded = Totals({{{9, 9, 9, 9}, 9.0}});
-    ASSERT_EQ(LoadResTotal(storage.Get(), loaded), S_OK);
+    ASSERT_EQ(ReadResTotalStorage(storage.Get(), loaded), S_OK);
     EXPECT_EQ(Flat(loaded), Flat(totals));
     ASSERT_EQ(host.Log().size(), 1u); // the older layout is tried first
     EXPECT_THAT(host.Log()[0].text, HasSubstr(L"Can not read "));
@@ -68,10 +68,10 @@ TEST_F(ResTotalStreamsTest, TheStoreIsWrittenInTheOrderOfItsFieldsAndReadBackWit
 
 TEST_F(ResTotalStreamsTest, AnEmptyStoreIsFourZeroBytesAndLoadsQuietly)
 {
-    ASSERT_EQ(SaveResTotal(storage.Get(), {}), S_OK);
+    ASSERT_EQ(WriteResTotalStorage(storage.Get(), {}), S_OK);
     EXPECT_EQ(storage.Stream(L"ResTotal/Res"), BytesOf(0));
     KeyedAmounts loaded = Totals({{{9, 9, 9, 9}, 9.0}});
-    ASSERT_EQ(LoadResTotal(storage.Get(), loaded), S_OK);
+    ASSERT_EQ(ReadResTotalStorage(storage.Get(), loaded), S_OK);
     EXPECT_THAT(loaded, IsEmpty());
     EXPECT_THAT(host.Log(), IsEmpty());
 }
@@ -80,7 +80,7 @@ TEST_F(ResTotalStreamsTest, TheOlderLayoutDropsItsFourthField)
 {
     storage.Put(L"ResTotal/Res", BytesOf(1, 2, -2, -2, 77, 30, 4.5));
     KeyedAmounts loaded;
-    ASSERT_EQ(LoadResTotal(storage.Get(), loaded), S_OK);
+    ASSERT_EQ(ReadResTotalStorage(storage.Get(), loaded), S_OK);
     EXPECT_EQ(Flat(loaded), Flat(Totals({{{2, -2, -2, 30}, 4.5}})));
     EXPECT_THAT(host.Log(), IsEmpty());
 }
@@ -94,13 +94,13 @@ TEST_F(ResTotalStreamsTest, ADamagedStreamKeepsWhatTheSecondPassRead)
         MemoryStorage damaged;
         damaged.Put(L"ResTotal/Res", stream);
         KeyedAmounts loaded;
-        EXPECT_TRUE(FAILED(LoadResTotal(damaged.Get(), loaded)));
+        EXPECT_TRUE(FAILED(ReadResTotalStorage(damaged.Get(), loaded)));
         EXPECT_EQ(loaded.size(), kept);
     }
     KeyedAmounts kept = Totals({{{9, 9, 9, 9}, 9.0}});
-    EXPECT_TRUE(FAILED(LoadResTotal(storage.Get(), kept)));
+    EXPECT_TRUE(FAILED(ReadResTotalStorage(storage.Get(), kept)));
     EXPECT_EQ(kept.size(), 1u);
-    EXPECT_EQ(LoadResTotal(nullptr, kept), E_INVALIDARG);
+    EXPECT_EQ(ReadResTotalStorage(nullptr, kept), E_INVALIDARG);
 }
 
 TEST_F(ResTotalStreamsTest, TheViewsHoldOneTypeByDefinerAndByWorkType)
@@ -111,7 +111,7 @@ TEST_F(ResTotalStreamsTest, TheViewsHoldOneTypeByDefinerAndByWorkType)
                                         {{0, -2, -2, AT_PROFIT}, 1.0},
                                         {{0, 5, -1, AT_PROFIT}, 2.0},
                                         {{1, -1, 5, AT_PROFIT}, 4.0}});
-    ASSERT_EQ(SaveTotalsByDefinerAndWorkType(storage.Get(), totals), S_OK);
+    ASSERT_EQ(WriteTotalViews(storage.Get(), totals), S_OK);
 
     EXPECT_EQ(storage.Stream(L"Definer/OverHead"), BytesOf(1, 1, 10.0));
     EXPECT_EQ(storage.Stream(L"WorkType/OverHead"), BytesOf(2, 5, 3.0, 0x40003, 7.0));

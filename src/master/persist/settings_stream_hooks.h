@@ -1,0 +1,60 @@
+#pragma once
+
+// The streams that the expense master adds to its own storage, after the base master's: each group read
+// and written by an operation that a master class may replace. Save operations answer 1 when they ran
+// and 0 for a null storage; load operations answer 1 also when their stream is missing.
+
+#include "host/job_kind_info.h"
+
+#include <objidl.h>
+
+#include <cstdint>
+#include <string>
+
+/// An entry of the job-kind list as documents before 4.0.0 keep it: one work type for the pair.
+struct OLD_JOBKIND_INFO
+{
+    /// Its id is the pair's combined work-type id, its name the work type's display name.
+    JOBKIND_RECORD jkWorkType;
+    double dblTotals[7] = {};
+    /// Workers' wages, machine operation, materials.
+    double dblIndices[3] = {1.0, 1.0, 1.0};
+    double dblProfit = 0.0;
+    double dblOverhead = 0.0;
+    std::string strIndexText;
+
+    OLD_JOBKIND_INFO();
+};
+
+class CSettingsStreamHooks
+{
+public:
+    // The job-kind list, "Master Data 4" to "Master Data 4.4".
+
+    /// The entry's overhead and profit rates with the corrections of its indirect-cost job kind.
+    virtual int GetJobKindFactorPair(double* overhead, double* profit, const JOBKIND_INFO* entry);
+    virtual int MakeJobKindListEntry(OLD_JOBKIND_INFO* old, const JOBKIND_INFO* entry);
+    /// Writes nothing, and answers 0, for a version below 4.0.0.
+    virtual int SaveMasterData44(IStorage* storage, uint32_t version);
+    virtual int SaveMasterData43(IStorage* storage);
+    /// Each replaces the list when its stream exists; a later form read wins.
+    virtual int LoadMasterData4(IStorage* storage);
+    virtual int LoadMasterData41(IStorage* storage);
+    virtual int LoadMasterData42(IStorage* storage);
+    virtual int LoadMasterData43(IStorage* storage);
+    virtual int LoadMasterData44(IStorage* storage);
+
+    // The summary totals: S_OK, E_INVALIDARG for a null storage, or the failure, already posted.
+    virtual HRESULT SaveResTotal(IStorage* storage);
+    virtual HRESULT LoadResTotal(IStorage* storage);
+    virtual HRESULT SaveTotalsByDefinerAndWorkType(IStorage* storage);
+
+    // The labour-cost caches.
+    virtual void SavePriceCaches(IStorage* storage);
+    /// A cache that cannot be loaded switches the priced look-ups off (property 152).
+    virtual void LoadPriceCaches(IStorage* storage);
+
+protected:
+    CSettingsStreamHooks() = default;
+    ~CSettingsStreamHooks() = default;
+};
