@@ -34,6 +34,25 @@ public:
     virtual int32_t GetEffectiveIndirectJobKindID(IFormLine* line, IJobKindData** used);
     virtual int32_t GetEffectiveIndirectJobKindType(IFormLine* line);
 
+    // Putting job kinds on lines and on the master's section.
+    /// Gives the line the job kind and, with `withFactors`, its coefficients: those of `source` (may be
+    /// null), else those of the reference base. E_INVALIDARG for a line without job-kind data.
+    virtual HRESULT AssignIndexingJobKind(IFormLine* line, JOBKIND_RECORD jobKind, IJobKindData* source,
+                                          bool withFactors);
+    virtual HRESULT AssignIndirectJobKind(IFormLine* line, JOBKIND_RECORD jobKind, IJobKindData* source,
+                                          bool withFactors);
+    /// Lets the user choose a job kind for a rate's cell; S_OK when the cell took another one, S_FALSE when
+    /// nothing changed, E_POINTER without the reference base's window, a form or a cell. Throws ECOMError
+    /// when the cell refuses a value.
+    virtual HRESULT ChooseIndexingJobKind(IJobKindCellData* cell, IHostText* name, IHostText* code);
+    virtual HRESULT ChooseIndirectJobKind(IJobKindCellData* cell, IHostText* name, IHostText* code);
+    /// Appends both job kinds of one object, with their coefficients, to another's.
+    virtual void CopyJobKindData(IUnknown* source, IUnknown* destination);
+    /// Gives the option word to the other masters of the form that take it.
+    virtual void PropagateJobKindOptions();
+    /// Takes the section's job kinds from its name, "indexation; indirect costs", with their coefficients.
+    virtual void ApplySectionNameAsJobKinds();
+
 protected:
     CJobKindHooks() = default;
     ~CJobKindHooks() = default;

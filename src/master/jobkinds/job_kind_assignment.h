@@ -1,0 +1,28 @@
+#pragma once
+
+// What the job kinds of a line and of the section are looked up in: the form's bases and catalogues.
+
+#include "master/expense/expense_master.h"
+
+#include <string>
+
+struct JobKindSide;
+
+struct JobKindSources
+{
+    /// The price zone: the catalogue of the indexation job kinds.
+    std::string priceZone;
+    /// The norm set of the indirect-cost job kinds and its year.
+    std::string normSet;
+    int normYear;
+    std::wstring indexBase;
+    std::wstring indirectBase;
+    /// Whether the norms come with their base-price copies.
+    bool basePrices;
+};
+
+JobKindSources JobKindSourcesOf(CExpenseMaster& master);
+
+/// The coefficients that the reference base gives one side's job kind; false when it gives none.
+bool LoadSideFactors(CExpenseMaster& master, const JobKindSide& side, const JOBKIND_RECORD& jobKind,
+                     std::vector<EXPENSE_FACTOR>& factors);
