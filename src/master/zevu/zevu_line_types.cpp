@@ -63,6 +63,14 @@ constexpr Place kCaptionColumn{0, 90};
 constexpr Place kValueColumn{90, 10};
 constexpr Place kWholeRow{0, 100};
 
+/// Transport, loading and unloading lines show the same cells.
+#define TRANSPORT_CELLS                                                                                      \
+    Cell(0, kNumberColumn, kText, 0, 1, kFramed, 3), Cell(2, kNameColumn, kText, 0, 0, kFramed, 4),          \
+        Cell(1, kCodeColumn, kText, 0, 1, kFramed, 5), Cell(3, kUnitColumn, kText, 0, 1, kFramed, 6),        \
+        Cell(5, kUnitCostColumn, kNumber2, 4, 2, kFramed, 2),                                                \
+        Cell(6, kCostColumn, kText2, 1, 2, kFramed, 0),                                                      \
+        Cell(7, kQuantityColumn, kNumber2, 4, 2, kFramed, 1),
+
 constexpr COLUMN_RECORD kCells[] = {
     // 0: the table header.
     Cell(0, kNumberColumn, kText, 0, 1, kHeader, 0, L"№ п/п"),
@@ -155,23 +163,9 @@ constexpr COLUMN_RECORD kCells[] = {
     Cell(0, kValueColumn, kText, 1, 2, kNone),
     kEnd,
     // 18: transport.
-    Cell(0, kNumberColumn, kText, 0, 1, kFramed, 3),
-    Cell(2, kNameColumn, kText, 0, 0, kFramed, 4),
-    Cell(1, kCodeColumn, kText, 0, 1, kFramed, 5),
-    Cell(3, kUnitColumn, kText, 0, 1, kFramed, 6),
-    Cell(5, kUnitCostColumn, kNumber2, 4, 2, kFramed, 2),
-    Cell(6, kCostColumn, kText2, 1, 2, kFramed, 0),
-    Cell(7, kQuantityColumn, kNumber2, 4, 2, kFramed, 1),
-    kEnd,
+    TRANSPORT_CELLS kEnd,
     // 19: loading and unloading, laid out as transport.
-    Cell(0, kNumberColumn, kText, 0, 1, kFramed, 3),
-    Cell(2, kNameColumn, kText, 0, 0, kFramed, 4),
-    Cell(1, kCodeColumn, kText, 0, 1, kFramed, 5),
-    Cell(3, kUnitColumn, kText, 0, 1, kFramed, 6),
-    Cell(5, kUnitCostColumn, kNumber2, 4, 2, kFramed, 2),
-    Cell(6, kCostColumn, kText2, 1, 2, kFramed, 0),
-    Cell(7, kQuantityColumn, kNumber2, 4, 2, kFramed, 1),
-    kEnd,
+    TRANSPORT_CELLS kEnd,
     // 20: a machine.
     Cell(0, kNumberColumn, kText, 0, 1, kFramed, 3),
     Cell(2, kNameColumn, kText, 0, 0, kFramed, 4),
@@ -182,6 +176,7 @@ constexpr COLUMN_RECORD kCells[] = {
     Cell(6, kCostColumn, kText2, 1, 2, kFramed, 0),
     kEnd,
 };
+#undef TRANSPORT_CELLS
 static_assert(std::size(kCells) == 98);
 
 /// "Авторасценка": the cells of a rate, ordered for typing a code first.
