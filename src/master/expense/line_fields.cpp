@@ -10,6 +10,7 @@
 #include "host/host_values.h"
 #include "host/line_extra_data.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
 
 #include <cstring>
 #include <tuple>
@@ -78,4 +79,20 @@ TaskPtr<std::uint8_t> WriteAmountBlock(const TotalsByKey& totals)
 CountedArray<JOBKIND_RECORD> MakeJobKindRecordArray(std::span<const JOBKIND_RECORD> records)
 {
     return TaskArray<JOBKIND_RECORD>(records).Detach();
+}
+
+void ApplyLineResourceMarks(CExpenseMaster& master, IFormLine* line)
+{
+    if (LineKindOf(master, line) != LT_EXPENSE)
+        return;
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
+    if (!rate || !rate->pLabourCosts)
+        return;
+    CPriceCache& cache = master.PriceCache();
+    for (int32_t i = 0; i < rate->iLabourCount; ++i) {
+        const _EXTENDED_DATA& entry = rate->pLabourCosts[i];
+        double price = 0.0;
+        if (entry.iType == RecordType::Labour && !cache.FindCost(&entry.Labour, &price))
+            cache.StoreCost(&entry.Labour);
+    }
 }

@@ -33,3 +33,9 @@ using TotalsByKey = std::map<AMOUNT_KEY, TOTAL_VALUE, AmountKeyLessByValue>;
 TaskPtr<std::uint8_t> WriteAmountBlock(const TotalsByKey& totals);
 /// The records as one task-memory array.
 CountedArray<JOBKIND_RECORD> MakeJobKindRecordArray(std::span<const JOBKIND_RECORD> records);
+
+class CExpenseMaster;
+
+/// Keeps the labour prices of a rate's labour entries in the master's labour price cache where it has none
+/// for their code and grade.
+void ApplyLineResourceMarks(CExpenseMaster& master, IFormLine* line);

@@ -60,3 +60,9 @@ SINGLE_EXPENSE* GetLineExpenseRecord(IFormLine* line)
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
     return data ? data->GetExpense() : nullptr;
 }
+
+bool IsTotalLineOfKind(IFormLine* line, int32_t size)
+{
+    const _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+    return data && data->iType == RecordType::Blocks && data->Blocks.cbBlocks[LineBlock::Record] == size;
+}

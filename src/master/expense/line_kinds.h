@@ -33,3 +33,7 @@ int32_t DispatchKindOf(CExpenseMaster& master, IFormLine* line);
 
 /// The rate record in the line's data; null for a line that holds none.
 SINGLE_EXPENSE* GetLineExpenseRecord(IFormLine* line);
+
+/// Whether the line's data is a type-5 record whose first block has `size` bytes: which kind of resource a
+/// resource line shows (1216 a material, 672 a machine, 412 labour).
+bool IsTotalLineOfKind(IFormLine* line, int32_t size);
