@@ -11,6 +11,8 @@
 #include "host/module_class.h"
 #include "master/expense/master_object.h"
 #include "master/zevu/create_master.h"
+#include "master/zevu/rate_objects.h"
+#include "master/zevu/table_output.h"
 #include "master/zevu/zevu_amounts.h"
 #include "master/zevu/zevu_markers.h"
 #include "platform/com_error.h"
@@ -126,6 +128,8 @@ void CExpenseTabrelon::AddInterfaces(ComRoot& identity)
 {
     CExpenseMasterPI::AddInterfaces(identity);
     m_interfaces.Add<CZevuMarkers>(identity);
+    m_interfaces.Add<CTableOutput>(identity, *this);
+    m_interfaces.Add<CRateModel>(identity, *this);
 }
 
 HRESULT CExpenseTabrelon::InterfaceSupportsErrorInfo(REFIID iid)
