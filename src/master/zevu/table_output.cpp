@@ -180,7 +180,7 @@ public:
 private:
     HRESULT Open(const TableSpec& spec, oledb::Command& command)
     {
-        oledb::PropertySet properties(DBPROPSET_ROWSET);
+        oledb::PropertySet properties(oledb::kRowsetProperties);
         properties.Require(DBPROP_IRowsetChange, true)
             .Require(DBPROP_IConnectionPointContainer, true)
             .Require(DBPROP_UPDATABILITY, LONG{DBPROPVAL_UP_INSERT | DBPROPVAL_UP_DELETE});
@@ -357,7 +357,7 @@ private:
     /// Runs an INSERT; E_FAIL when it failed, which the save answers at its end.
     HRESULT Insert(const std::string& statement)
     {
-        oledb::PropertySet properties(DBPROPSET_ROWSET);
+        oledb::PropertySet properties(oledb::kRowsetProperties);
         properties.Require(DBPROP_IRowsetChange, true)
             .Require(DBPROP_UPDATABILITY,
                      LONG{DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_INSERT | DBPROPVAL_UP_DELETE});
