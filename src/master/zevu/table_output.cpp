@@ -54,7 +54,7 @@ constexpr int32_t MachLabourCost = 13;
 } // namespace Component
 
 /// How the row sets of the tables are asked for, and how their columns are bound.
-struct TableSpec
+struct TableLayout
 {
     const wchar_t* select;
     std::span<const DBTYPE> columns;
@@ -88,7 +88,7 @@ enum Table
     TableCount,
 };
 
-const TableSpec kTables[TableCount] = {
+const TableLayout kTables[TableCount] = {
     {L" SELECT * FROM Expense;", kExpenseColumns},
     {L" SELECT * FROM Coeff;", kCoeffColumns},
     {L" SELECT * FROM Materials;", kMaterialColumns},
@@ -178,21 +178,21 @@ public:
     }
 
 private:
-    HRESULT Open(const TableSpec& spec, oledb::Command& command)
+    HRESULT Open(const TableLayout& layout, oledb::Command& command)
     {
         oledb::PropertySet properties(oledb::kRowsetProperties);
         properties.Require(DBPROP_IRowsetChange, true)
             .Require(DBPROP_IConnectionPointContainer, true)
             .Require(DBPROP_UPDATABILITY, LONG{DBPROPVAL_UP_INSERT | DBPROPVAL_UP_DELETE});
-        HRESULT result = command.Open(m_session, spec.select, &properties, nullptr, oledb::kDefaultDialect,
+        HRESULT result = command.Open(m_session, layout.select, &properties, nullptr, oledb::kDefaultDialect,
                                       oledb::RowsetRequest::Unbound);
         if (FAILED(result))
             return result;
         if (!command.Rows().Get())
             return E_FAIL;
         std::vector<oledb::ColumnBinding> bindings;
-        for (size_t i = 0; i < spec.columns.size(); ++i)
-            bindings.push_back({static_cast<DBORDINAL>(i + 1), spec.columns[i]});
+        for (size_t i = 0; i < layout.columns.size(); ++i)
+            bindings.push_back({static_cast<DBORDINAL>(i + 1), layout.columns[i]});
         result = command.Rows().Bind(bindings);
         return FAILED(result) ? result : S_OK;
     }
