@@ -35,6 +35,14 @@ public:
     /// when the line exists.
     virtual bool SetLineFieldText(int32_t field, int32_t lineId, int32_t index, const std::string& text);
 
+    /// Handed each stored institute text of a rate by the rate reader, with the PI mode, digit count and
+    /// COMPATIBLE_40 value of the master that wrote it; true when it changed the rate. The expense master
+    /// takes none.
+    virtual bool ApplySourceInstituteText(IFormLine*, int32_t, std::string, int32_t, int32_t, int32_t)
+    {
+        return false;
+    }
+
     /// Run by the line readers for every loaded entry; the answer is not used.
     virtual bool OnInstituteEntryLoaded(IFormLine*, int32_t, const std::string&, int32_t, int32_t, uint32_t)
     {
