@@ -9,9 +9,11 @@
 #include "master/expense/test_regime.h"
 #include "master/jobkinds/correction_factors.h"
 
+#include "common/host_objects.h"
 #include "common/host_values.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
+#include "host/statement_masters.h"
 #include "host/jobkind_record.h"
 #include "platform/com_error.h"
 
@@ -130,7 +132,7 @@ private:
         const int32_t kind = notice.GetKind();
         const int32_t value = notice.GetValue();
         if (notice.GetFormID() != m_master.GetFormA()->GetFormID()) {
-            ReadOtherForm(kind, value);
+            ReadOtherForm(notice, kind, value);
             return;
         }
         NoteListRebuilds(kind, value);
@@ -245,12 +247,48 @@ private:
         engine.engineClass = chosen->second;
     }
 
-    void ReadOtherForm(int32_t kind, int32_t value)
+    /// A notice of another form: a statement form that this table derives from calls for its rebuild, and
+    /// property 191 anywhere for a recalculation at once. The first check that applies decides.
+    void ReadOtherForm(IChangeNotice& notice, int32_t kind, int32_t value)
     {
+        ComPtr<CQVKMaster> sender;
+        notice.GetMaster(sender.Put());
+        const bool ours = CStandardMaster::CallHeldObjectSlot5(m_master.Document(), notice.GetFormID()) ==
+                          m_master.GetFormA()->GetFormID();
+        if (m_defectList && !m_rebuildDefectList && sender && ours) {
+            const bool workVolumes = QueryAs<IWorkVolumeMaster>(sender) != nullptr;
+            const auto defects = QueryAs<IDefectMaster>(sender);
+            if (workVolumes || defects) {
+                if (workVolumes || DefectNoticeCounts(notice, *defects, kind, value))
+                    m_rebuildDefectList = m_calculate = true;
+                return;
+            }
+        }
+        if (m_materialsList && !m_rebuildMaterialsList && sender && ours &&
+            QueryAs<IMaterialsSourceMaster>(sender)) {
+            m_rebuildMaterialsList = m_calculate = true;
+            return;
+        }
         if (kind == Notice::PropertyChanged && value == kRecalculateAllMasters) {
             m_master.Recalculate();
             m_wholeTable = m_calculate = true;
         }
+    }
+
+    /// Whether a notice of a defect statement concerns the lines this table takes from it.
+    static bool DefectNoticeCounts(IChangeNotice& notice, IDefectMaster& defects, int32_t kind, int32_t value)
+    {
+        if (kind == Notice::PropertyChanged)
+            return value == Property::JobKindOptions;
+        if (kind == Notice::IndexingJobKindChanged || kind == Notice::IndirectJobKindChanged ||
+            kind == Notice::StatementFactorsApplied)
+            return true;
+        ComPtr<IFormLine> line;
+        notice.GetLine(line.Put());
+        IFormLine* raw = line.Get();
+        return defects.IsNumberingLine(raw) || defects.IsRateType(GetLineType(raw)) ||
+               defects.IsLoadingLine(raw) || defects.IsMachineLine(raw) || defects.IsMaterialLine(raw) ||
+               defects.IsTransportLine(raw) || defects.IsUnloadingLine(raw);
     }
 
     /// The resource lines of a rate, from one walk over the table that the first question makes.

@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -399,6 +400,20 @@ TEST_F(RecalcTest, ANoticeAboutARateRecalculatesItWithItsResourceLines)
     const auto machineChange = "change " + std::to_string(Id(machine));
     EXPECT_THAT(calls, testing::IsSupersetOf({rateChange, machineChange}));
     EXPECT_THAT(calls, testing::Not(testing::Contains("change " + std::to_string(Id(other)))));
+}
+
+TEST_F(RecalcTest, PropertyNoticeOfAnotherFormRecalculatesAtOnceAndThenTheWholeTable)
+{
+    Insert(2);
+    devhost::Form& other = document->AddForm("Другая");
+    CQVKMaster& otherTable = AddCostTable(other);
+    document->DeliverAllNotices();
+    calls.clear();
+
+    document->NotifyChange(Notice::PropertyChanged, &other, &otherTable, nullptr, 191, nullptr);
+    document->DeliverNotices();
+
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Calculate"), 2);
 }
 
 TEST_F(RecalcTest, ANoticeWhoseRecalculationThrowsLeavesNoChangedLinesBehind)
