@@ -31,6 +31,10 @@ public:
     bool RetypeResourceLine(IFormLine* line) override;
 
     // The expense master's.
+    /// A stored unit price of a rate that the writer kept as a plain number, which the host does not take
+    /// for a calculation, is rounded again to the writer's digits.
+    bool ApplySourceInstituteText(IFormLine* line, int32_t key, std::string text, int32_t mode,
+                                  int32_t digits, int32_t flags) override;
     /// A section-name line shows the section's caption.
     bool SetupExpenseLineData(IFormLine* line) override;
 

@@ -1,4 +1,5 @@
 #include "common/host_values.h"
+#include "host/line_records.h"
 #include "tests/master/zevu/zevu_table.h"
 
 #include <gmock/gmock.h>
@@ -58,6 +59,49 @@ TEST_F(InstitutesTest, ReadingPutsTheTextsBackIntoTheirCells)
     EXPECT_FALSE(table.SetMaterialInstitute(999, -1, "9"));
     EXPECT_EQ(GetLinePropertyText(material.Get(), 7), L"8");
     EXPECT_EQ(GetLinePropertyText(material.Get(), 5), L"2,5");
+}
+
+} // namespace
+
+namespace {
+
+class SourceRoundingTest : public ZevuTableTest
+{
+protected:
+    SourceRoundingTest()
+    {
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        data.Expense.dblMachines = 2.456;
+        rate->SetData(&data);
+    }
+
+    double Machines() const { return rate->GetData()->Expense.dblMachines; }
+
+    ComPtr<IFormLine> rate = Insert({4902, 0, 0});
+};
+
+TEST_F(SourceRoundingTest, APriceTheHostCalculatesIsLeftAsItWasStored)
+{
+    constexpr int32_t kRounded = 0x10000;
+    struct Case
+    {
+        const char* what;
+        int32_t key;
+        const char* text;
+        int32_t flags;
+    };
+    const Case cases[] = {
+        {"a number the host evaluates", 2, "2,5", kRounded},
+        {"a writer that did not round", 2, "2,5", 0},
+        {"a text that is no number", 2, "abc", kRounded},
+        {"a key of no unit price", 5, "2,5", kRounded},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(table.ApplySourceInstituteText(rate.Get(), c.key, c.text, 1, 2, c.flags)) << c.what;
+        EXPECT_EQ(Machines(), 2.456) << c.what;
+    }
+    EXPECT_FALSE(table.ApplySourceInstituteText(nullptr, 2, "2,5", 1, 2, kRounded));
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+// The unit prices of a stored rate, rounded again when the master that wrote them kept them as plain numbers
+// that the host does not take for a calculation.
+
+#include "common/numbers.h"
+#include "common/quellmark_client.h"
+#include "common/text.h"
+#include "host/host_services.h"
+#include "host/line_records.h"
+#include "master/expense/calc_context.h"
+#include "master/zevu/expense_master_pi.h"
+#include "platform/automation.h"
+
+namespace {
+
+/// Bit of the writer's COMPATIBLE_40 value: its unit prices were rounded by the PI mode.
+constexpr int32_t kRoundedUnitPrices40 = 0x10000;
+
+/// The unit price of a rate that an institute key stands for; null for other keys.
+double* UnitPriceOf(SINGLE_EXPENSE& rate, int32_t key)
+{
+    switch (key) {
+    case 1:
+        return &rate.dblSalary;
+    case 2:
+        return &rate.dblMachines;
+    case 3:
+        return &rate.dblMaterials;
+    case 10:
+        return &rate.dblMachSalary;
+    default:
+        return nullptr;
+    }
+}
+
+/// The text with "." in place of the user's decimal separator and of ",".
+std::wstring WithDecimalPoint(const std::string& text)
+{
+    const wchar_t userPoint = FirstWideChar(std::string(1, GetUserDecimalPoint()));
+    std::wstring wide = ToWide(text);
+    for (wchar_t& character : wide) {
+        if (character == userPoint || character == L',')
+            character = L'.';
+    }
+    return wide;
+}
+
+} // namespace
+
+bool CExpenseMasterPI::ApplySourceInstituteText(IFormLine* line, int32_t key, std::string text, int32_t mode,
+                                                int32_t digits, int32_t flags)
+{
+    if (!line || !ParseNumber(text.c_str()) || !(flags & kRoundedUnitPrices40))
+        return false;
+    ComPtr<IUnknown> context;
+    ThrowIfFailed(GetCalcContext(*this, context.Put()));
+    ComPtr<IExpressionParser> expression;
+    ThrowIfFailed(CreateHostObject(expression, CLSID_ExpressionParser));
+    expression->SetCalcContext(context.Get());
+    const Bstr normalised(WithDecimalPoint(text));
+    if (expression->SetText(normalised.Get()) != S_OK || SUCCEEDED(expression->Evaluate()))
+        return false;
+    _EXTENDED_DATA* data = line->GetData();
+    if (mode != 1 || digits < 0 || !data || data->iType != RecordType::Expense)
+        return false;
+    double* price = UnitPriceOf(data->Expense, key);
+    if (!price)
+        return false;
+    *price = RoundValue(*price, digits);
+    return true;
+}
