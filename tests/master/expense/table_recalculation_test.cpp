@@ -109,6 +109,38 @@ TEST_F(TableRecalculationTest, PricesRatesNumbersThemAndSumsTheTotal)
     EXPECT_EQ(Amount(AT_GROUP_BUILD), 3205000.0);
 }
 
+TEST_F(TableRecalculationTest, PricesStandAloneLinesAndRoutesTransportToItsOwnAmount)
+{
+    const auto addPriced = [&](int kind, uint8_t usage, double price, double quantity) {
+        const auto line = form.InsertLine(master, -1, {kBase + kind, 0, 0});
+        EXP_MATERIAL2 record{};
+        record.dblPrice = price;
+        record.dblQuantity = quantity;
+        record.fUsed = usage;
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &record;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
+        ThrowIfFailed(line->SetData(&data));
+        return line;
+    };
+    const auto material = addPriced(LT_MATERIAL, UM_USED, 12.5, 4);
+    const auto transport = addPriced(LT_TRANSPORT, UM_TRANSPORT, 3, 7);
+    AddTotal();
+
+    master.Recalculate();
+
+    const auto totalOf = [](const ComPtr<IFormLine>& line) {
+        return static_cast<const EXP_MATERIAL2*>(line->GetData()->Blocks.pBlocks[LineBlock::Record])
+            ->dblTotal;
+    };
+    EXPECT_EQ(totalOf(material), 50.0);
+    EXPECT_EQ(totalOf(transport), 21.0);
+    EXPECT_EQ(Amount(AT_DIRECT), 71000.0);
+    EXPECT_EQ(Amount(AT_MATERIALS), 71000.0);
+    EXPECT_EQ(Amount(AT_TRANSPORT), 21000.0);
+}
+
 TEST_F(TableRecalculationTest, AChangedQuantityFollowsThroughTheNoticesAndThenTheyDieDown)
 {
     const auto rate = AddRate(10, 1);
