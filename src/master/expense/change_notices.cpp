@@ -118,6 +118,10 @@ public:
         if ((m_rebuildDefectList && automatic) || (m_rebuildMaterialsList && automatic) ||
             m_reapplyIndexing || m_reapplyIndirect || m_wholeTable)
             Forget();
+        if (m_reapplyIndexing)
+            m_master.ReapplyIndexingJobKinds(true);
+        if (m_reapplyIndirect)
+            m_master.ReapplyIndirectJobKinds(true);
         if (m_calculate && automatic) {
             TaskArray<int32_t> ids{std::vector<int32_t>(m_ids.begin(), m_ids.end())};
             m_master.Recalc(&ids);

@@ -255,6 +255,20 @@ bool MergeImportedFactorComponent(std::vector<EXPENSE_FACTOR>& factors,
     return false;
 }
 
+bool AreFactorRecordsEqual(const EXPENSE_FACTOR& a, const EXPENSE_FACTOR& b)
+{
+    if (a.iType != b.iType || a.dwFlags != b.dwFlags || std::wcscmp(a.wcCode, b.wcCode) != 0 ||
+        std::wcscmp(a.wcName, b.wcName) != 0 || std::wcscmp(a.wcReason, b.wcReason) != 0)
+        return false;
+    const auto same = [&](Multiplier field) { return IsNearlyEqual(a.*field, b.*field); };
+    const bool perComponent = (a.dwFlags & LF_COMPONENT) &&
+                              (a.iType == SI_NONE || a.iType == SI_TIGHTNESS || a.iType == SI_WINTER ||
+                               (a.iType >= SI_WINTER_MATERIAL && a.iType <= SI_INDEXING));
+    if (!perComponent)
+        return same(&EXPENSE_FACTOR::dblDir);
+    return std::all_of(kComponents.begin(), kComponents.end(), same);
+}
+
 int GetFactorKindBit(int type)
 {
     switch (type) {

@@ -53,6 +53,10 @@ bool MergeImportedFactorComponent(std::vector<EXPENSE_FACTOR>& factors,
                                   const IMPORTED_FACTOR_COMPONENT& component, bool direct, int type,
                                   double unset);
 
+/// Equal kind, flags and texts, and equal multipliers where the kind reads them: the per-component ones of a
+/// per-component user, winter, technical-part or index record, the general one otherwise.
+bool AreFactorRecordsEqual(const EXPENSE_FACTOR& a, const EXPENSE_FACTOR& b);
+
 /// The weight by which a list is ordered: the heavier kinds come first.
 int GetFactorKindBit(int type);
 /// Orders by descending kind weight; records of one weight keep their order.

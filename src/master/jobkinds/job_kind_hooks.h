@@ -53,6 +53,12 @@ public:
     /// Takes the section's job kinds from its name, "indexation; indirect costs", with their coefficients.
     virtual void ApplySectionNameAsJobKinds();
 
+    /// Brings every line in line with its indexation, resp. indirect-cost, job kind again after the option
+    /// word or the section changed: a rate's coefficients from its own job kind, or every line's job kind
+    /// from the section's. `readSectionName` first takes the section's job kinds from its name.
+    virtual void ReapplyIndexingJobKinds(bool readSectionName);
+    virtual void ReapplyIndirectJobKinds(bool readSectionName);
+
 protected:
     CJobKindHooks() = default;
     ~CJobKindHooks() = default;
