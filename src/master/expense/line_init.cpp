@@ -5,6 +5,8 @@
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/text.h"
+#include "host/expense_factor.h"
+#include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/expense/calc_context.h"
@@ -20,6 +22,7 @@ constexpr wchar_t kTotalCaption[] = L"ИТОГО:";
 constexpr wchar_t kLabourSubTotalCaption[] = L"Итого трудозатрат:";
 constexpr wchar_t kBackTotalCaption[] = L"В том числе возврат материала";
 constexpr wchar_t kAdditionalSumName[] = L"Дополнительная сумма/разность";
+constexpr wchar_t kFactorLineName[] = L"Строка коэффициентов";
 
 /// The tags of resource entries.
 constexpr int32_t kMaterialEntry = 1;
@@ -212,4 +215,21 @@ bool CLineInitHooks::NeedsMaterialResourceLine(const void* material)
     default:
         return false;
     }
+}
+
+void CLineInitHooks::InitFactorLineRecord(IFormLine* line)
+{
+    if (!line)
+        return;
+    _EXTENDED_DATA data;
+    std::memset(&data, 0, sizeof data);
+    data.iType = RecordType::Expense;
+    EXPENSE_FACTOR factor;
+    std::memset(&factor, 0, sizeof factor);
+    factor.cbSize = sizeof factor;
+    factor.dwFlags = LF_COMPONENT;
+    CopyText(factor.wcName, kFactorLineName);
+    if (const auto coefficients = QueryAs<ICoefficient>(line))
+        coefficients->AddFactor(&factor);
+    line->SetData(&data);
 }

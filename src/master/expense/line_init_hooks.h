@@ -25,6 +25,10 @@ public:
     /// Lines of the rates of a bill of quantities carry no data.
     virtual bool InitNewLineBase10(IFormLine* line) { return line != nullptr; }
 
+    /// The data of an empty line of coefficients, without the designer: an empty rate record and one
+    /// coefficient "Строка коэффициентов" whose multipliers are all 0. Nothing for a null line.
+    virtual void InitFactorLineRecord(IFormLine* line);
+
     /// Which resources of a rate get resource lines of their own. A resource entry is a kind tag (1 material,
     /// 2 machine, 3 labour) followed by the resource's record.
     virtual bool NeedsResourceLine(const void* entry);

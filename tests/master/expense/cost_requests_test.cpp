@@ -1,4 +1,6 @@
 #include "common/text.h"
+#include "devhost/host/host.h"
+#include "devhost/reference/reference_server.h"
 #include "master/expense/cost_requests.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,21 @@ TEST(CostRequestTest, MaterialRequestsOrderByTheirTextsWithoutCaseThenByNorm)
     CopyText(b.wcName, L"Б");
     CopyText(a.wcName, L"а");
     EXPECT_TRUE(CompareBaseCostRequests(a, b));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MachinistWageRateTest, ComesFromThePriceBaseOfThePeriod)
+{
+    const devhost::Host host;
+    const devhost::ReferenceServer server;
+    const std::string code = ToAnsi(devhost::sample::kExcavator);
+
+    EXPECT_EQ(LookupMachinistWageRate(code, 1, 2020, "", ToAnsi(devhost::sample::kPrices2020)), 450.0);
+    EXPECT_EQ(LookupMachinistWageRate(code, 1, 2024, "", ToAnsi(devhost::sample::kPrices2024)), 540.0);
+    EXPECT_EQ(LookupMachinistWageRate("НЕТ-ТАКОЙ", 1, 2020, "", ToAnsi(devhost::sample::kPrices2020)), 0.0);
 }
 
 } // namespace

@@ -200,3 +200,25 @@ TEST_F(SingleRoundingTest, OnlyALineWithFactorsIsRoundedOnItsOwnAndOnlyWhenTheOp
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LineInitTest, AnEmptyLineOfCoefficientsHasOneCoefficientOfNoEffectYet)
+{
+    const auto line = Placed(LT_FACTOR);
+
+    master->InitFactorLineRecord(line.Get());
+    master->InitFactorLineRecord(nullptr);
+
+    ASSERT_EQ(line->GetData()->iType, RecordType::Expense);
+    ASSERT_EQ(line->Coefficients().size(), 1u);
+    const EXPENSE_FACTOR& factor = line->Coefficients()[0];
+    EXPECT_STREQ(factor.wcName, L"Строка коэффициентов");
+    EXPECT_EQ(factor.cbSize, 801);
+    EXPECT_EQ(factor.dwFlags, LF_COMPONENT);
+    EXPECT_EQ(factor.iType, SI_NONE);
+    EXPECT_EQ(factor.dblDir, 0.0);
+    EXPECT_EQ(factor.dblMat2, 0.0);
+}
+
+} // namespace
