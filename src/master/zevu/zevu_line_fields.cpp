@@ -52,12 +52,13 @@ SINGLE_EXPENSE* RateOf(IFormLine* line)
     return data && data->iType == RecordType::Expense ? &data->Expense : nullptr;
 }
 
-/// The line's own record of the given kind, from its data blocks.
+/// The line's own record, from its data blocks, when it is at least a `Record`: a material resource line
+/// holds an EXP_MATERIAL, a material, transport or loading line an EXP_MATERIAL2 that begins with one.
 template <class Record>
 Record* RecordOf(IFormLine* line)
 {
     const auto resource = QueryExpenseLine(line);
-    if (!resource || resource->GetRecordSize() != static_cast<int32_t>(sizeof(Record)))
+    if (!resource || resource->GetRecordSize() < static_cast<int32_t>(sizeof(Record)))
         return nullptr;
     return static_cast<Record*>(resource->GetRecord());
 }
@@ -176,7 +177,7 @@ bool SyncRateFields(CExpenseMaster& master, SINGLE_EXPENSE& rate, IFormLine* lin
 /// Material, transport, loading and unloading lines.
 bool SyncPricedMaterial(CExpenseMaster& master, IFormLine* line, int32_t field, bool code)
 {
-    EXP_MATERIAL2* material = RecordOf<EXP_MATERIAL2>(line);
+    EXP_MATERIAL* material = RecordOf<EXP_MATERIAL>(line);
     if (!material)
         return false;
     if (field == Field::UnitPrice)
@@ -250,7 +251,7 @@ bool CExpenseTabrelon::SyncAdditionalSumLine(IFormLine* line, int32_t field)
 
 bool CExpenseTabrelon::SyncResourceLine(IFormLine* line, int32_t field)
 {
-    EXP_MATERIAL2* material = RecordOf<EXP_MATERIAL2>(line);
+    EXP_MATERIAL* material = RecordOf<EXP_MATERIAL>(line);
     if (!material)
         return false;
     if (field == Field::UnitPrice)
@@ -262,7 +263,7 @@ bool CExpenseTabrelon::SyncResourceLine(IFormLine* line, int32_t field)
 
 bool CExpenseTabrelon::SyncResourceBackLine(IFormLine* line, int32_t field)
 {
-    EXP_MATERIAL2* material = RecordOf<EXP_MATERIAL2>(line);
+    EXP_MATERIAL* material = RecordOf<EXP_MATERIAL>(line);
     if (!material)
         return false;
     if (field == Field::UnitPrice)
@@ -354,7 +355,7 @@ UnitDigits SetupUnitPriceDigits(CExpenseTabrelon& table, IFormLine* line)
 }
 
 /// What material, transport and loading lines show alike.
-void SetupMaterialTexts(CExpenseTabrelon& table, IFormLine* line, const EXP_MATERIAL2& material,
+void SetupMaterialTexts(CExpenseTabrelon& table, IFormLine* line, const EXP_MATERIAL& material,
                         bool bracketed)
 {
     WriteCode(line, material.wcCode, bracketed);
@@ -381,7 +382,7 @@ bool CExpenseTabrelon::SetupExpenseLine(IFormLine* line)
 
 bool CExpenseTabrelon::SetupMaterialResourceLine(IFormLine* line)
 {
-    const EXP_MATERIAL2* material = RecordOf<EXP_MATERIAL2>(line);
+    const EXP_MATERIAL* material = RecordOf<EXP_MATERIAL>(line);
     if (!material)
         return false;
     SetupUnitPriceDigits(*this, line);
@@ -396,7 +397,7 @@ bool CExpenseTabrelon::SetupMaterialResourceLine(IFormLine* line)
 
 bool CExpenseTabrelon::SetupReturnableMaterialResourceLine(IFormLine* line)
 {
-    EXP_MATERIAL2* material = RecordOf<EXP_MATERIAL2>(line);
+    EXP_MATERIAL* material = RecordOf<EXP_MATERIAL>(line);
     if (!material)
         return false;
     const int32_t money = MoneyDigits(*this);
@@ -420,7 +421,7 @@ bool CExpenseTabrelon::SetupReturnableMaterialResourceLine(IFormLine* line)
 
 bool CExpenseTabrelon::SetupMaterialLine(IFormLine* line)
 {
-    const EXP_MATERIAL2* material = RecordOf<EXP_MATERIAL2>(line);
+    const EXP_MATERIAL* material = RecordOf<EXP_MATERIAL>(line);
     if (!material)
         return false;
     const UnitDigits digits = SetupUnitPriceDigits(*this, line);
@@ -503,7 +504,7 @@ bool CExpenseTabrelon::SetupFactorLineEx(IFormLine* line)
 
 bool CExpenseTabrelon::SetupTransportLine(IFormLine* line)
 {
-    const EXP_MATERIAL2* material = RecordOf<EXP_MATERIAL2>(line);
+    const EXP_MATERIAL* material = RecordOf<EXP_MATERIAL>(line);
     if (!material)
         return false;
     const UnitDigits digits = SetupUnitPriceDigits(*this, line);
@@ -516,7 +517,7 @@ bool CExpenseTabrelon::SetupTransportLine(IFormLine* line)
 
 bool CExpenseTabrelon::SetupLoadingLine(IFormLine* line)
 {
-    const EXP_MATERIAL2* material = RecordOf<EXP_MATERIAL2>(line);
+    const EXP_MATERIAL* material = RecordOf<EXP_MATERIAL>(line);
     if (!material)
         return false;
     const UnitDigits digits = SetupUnitPriceDigits(*this, line);

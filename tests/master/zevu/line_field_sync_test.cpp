@@ -176,3 +176,56 @@ TEST_F(LineFieldSyncTest, AnAdditionalSumShowsItsNameAndValue)
 }
 
 } // namespace
+
+namespace {
+
+class ResourceLineSyncTest : public ZevuTableTest
+{
+protected:
+    /// A material resource line of a kind, holding `record`.
+    ComPtr<IFormLine> ResourceLine(int32_t kind, EXP_MATERIAL record)
+    {
+        const ComPtr<IFormLine> line = Insert({4900 + kind, 0, 0});
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &record;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        return line;
+    }
+
+    static EXP_MATERIAL& RecordOf(IFormLine* line)
+    {
+        return *static_cast<EXP_MATERIAL*>(QueryAs<IExpenseLineData>(line)->GetRecord());
+    }
+};
+
+TEST_F(ResourceLineSyncTest, OnlyTheReturnableMaterialKeepsTheBracketsOfItsCode)
+{
+    const ComPtr<IFormLine> used = ResourceLine(6, EXP_MATERIAL{});
+    const ComPtr<IFormLine> returned = ResourceLine(16, EXP_MATERIAL{});
+    Field(used.Get(), 1).SetText(L"[C-12]");
+    Field(returned.Get(), 1).SetText(L"[C-12]");
+
+    EXPECT_TRUE(table.SyncResourceLine(used.Get(), 1));
+    EXPECT_TRUE(table.SyncResourceBackLine(returned.Get(), 1));
+    EXPECT_EQ(std::wstring(TextOf(RecordOf(used.Get()).wcCode)), L"C-12");
+    EXPECT_EQ(std::wstring(TextOf(RecordOf(returned.Get()).wcCode)), L"[C-12]");
+}
+
+TEST_F(ResourceLineSyncTest, AReturnedMaterialOfNoBaseTakesItsRateFromParentheses)
+{
+    EXP_MATERIAL record{};
+    record.dblPrice = 2.5;
+    const ComPtr<IFormLine> returned = ResourceLine(16, record);
+    Field(returned.Get(), 5).SetText(L"( 1 234,5 )");
+    EXPECT_TRUE(table.SyncResourceBackLine(returned.Get(), 5));
+    EXPECT_EQ(RecordOf(returned.Get()).dblRate, 1234.5);
+    EXPECT_EQ(RecordOf(returned.Get()).dblPrice, 2.5);
+
+    // Its set-up prices it by the rate alone.
+    EXPECT_TRUE(table.SetupReturnableMaterialResourceLine(returned.Get()));
+    EXPECT_EQ(RecordOf(returned.Get()).dblPrice, 1.0);
+}
+
+} // namespace
