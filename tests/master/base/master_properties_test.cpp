@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+
 namespace {
 
 using testing::ElementsAre;
@@ -316,6 +318,21 @@ TEST_F(MasterPropertiesTest, ACommonDefaultReachesNewMasters)
     TestMaster& other = AddMaster();
     EXPECT_TRUE(other.InitNew());
     EXPECT_EQ(Property(other, Property::IndirectRateDigits)->GetInt(), 3);
+}
+
+TEST_F(MasterPropertiesTest, ADefaultOfAnUnknownClassIsPassedOver)
+{
+    ForgetCommonDefaults();
+    const GUID unknown = MakeGuid("0F0F0F0F-0000-4000-8000-000000000289");
+    std::vector<BYTE> stored(sizeof unknown + 8, 0x33);
+    std::memcpy(stored.data(), &unknown, sizeof unknown);
+    CUniRegistryKey(MakeRegSectionPath("Property"), KeyMode::Write)
+        .WriteBinary("289", stored.data(), static_cast<DWORD>(stored.size()));
+
+    TestMaster& master = AddMaster();
+    EXPECT_EQ(master.LoadCommonDefaults(), S_OK);
+    EXPECT_EQ(Property(master, Property::IndirectRateDigits)->GetInt(), 2);
+    EXPECT_TRUE(Notices(Notice::PropertyChanged).empty());
 }
 
 TEST_F(MasterPropertiesTest, WithoutStoredDefaultsANewMasterKeepsItsOwn)
