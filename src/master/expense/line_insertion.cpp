@@ -258,5 +258,7 @@ bool CExpenseMaster::InitNew()
     }
     SetMonthYearProperty(*this, Property::PriceDate, month, year);
     AfterLoad();
+    if (!ArePropertyNoticesSuspended())
+        ApplySectionNameAsJobKinds();
     return true;
 }

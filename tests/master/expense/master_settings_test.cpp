@@ -62,3 +62,34 @@ TEST_F(MasterSettingsTest, NumberingOptionsAreOfferedOnlyWithAutomaticNumbering)
 }
 
 } // namespace
+
+namespace {
+
+class NewMasterPriceDateTest : public HostTest
+{
+};
+
+TEST_F(NewMasterPriceDateTest, ANewMasterTakesThePricePeriodOfItsForm)
+{
+    form.SetProperty(FormProperty::PriceDate, devhost::ValueClass::Date, L"05.03.2024");
+    CQVKMaster& master = AddCostTable();
+
+    int month = 0;
+    int year = 0;
+    ASSERT_TRUE(GetMasterPropertyMonthYear(&master, Property::PriceDate, &month, &year));
+    EXPECT_EQ(month, 3);
+    EXPECT_EQ(year, 2024);
+}
+
+TEST_F(NewMasterPriceDateTest, WithoutOneItTakesJanuary2000)
+{
+    CQVKMaster& master = AddCostTable();
+
+    int month = 0;
+    int year = 0;
+    ASSERT_TRUE(GetMasterPropertyMonthYear(&master, Property::PriceDate, &month, &year));
+    EXPECT_EQ(month, 1);
+    EXPECT_EQ(year, 2000);
+}
+
+} // namespace
