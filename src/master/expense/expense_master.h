@@ -18,6 +18,7 @@
 #include "master/expense/line_calc_hooks.h"
 #include "master/expense/line_setup_hooks.h"
 #include "master/expense/page_hooks.h"
+#include "master/expense/resource_hooks.h"
 #include "master/expense/resource_state.h"
 #include "master/expense/simple_expense_master.h"
 #include "master/jobkinds/job_kind_hooks.h"
@@ -39,6 +40,7 @@ class CExpenseMaster : public CSimpleExpenseMaster,
                        public CJobKindHooks,
                        public CBaseChangeHooks,
                        public CPageHooks,
+                       public CResourceHooks,
                        public CInterfaceHooks
 {
 public:

@@ -1,0 +1,57 @@
+#pragma once
+
+// The resources of rate lines: adding, deleting, changing and refreshing the materials, machines and labour
+// that a rate keeps in its record. Each change that its caller asks about may put a question to the user
+// and then correct the rate's unit costs for the change, so that they keep matching its resources. A master
+// class may wrap them; the defaults live in rate_resources.cpp.
+
+#include <cstdint>
+
+struct EXPENSE_MATERIAL;
+struct EXPENSE_MACHINE;
+struct EXP_MACHINE2;
+struct LabourCost;
+
+class CResourceHooks
+{
+public:
+    // Materials. `index` is the place in the rate's list (-1: at the end); a position is the resource's
+    // number within its rate. The `reserved` arguments are not read.
+    /// The position of the new material, -1 on failure.
+    virtual int32_t AddExpenseMaterial(int32_t rateId, const EXPENSE_MATERIAL* material, int32_t index,
+                                       bool ask, void* reserved);
+    virtual bool DeleteExpenseMaterial(int32_t rateId, int32_t position, bool ask);
+    virtual void DeleteAllExpenseMaterials(int32_t rateId, bool ask);
+    /// Puts `material` in place of the rate's material of its position; `source`, when given, lends it its
+    /// price when its accountedness changes.
+    virtual bool ChangeExpenseMaterial(int32_t rateId, EXPENSE_MATERIAL* material,
+                                       const EXPENSE_MATERIAL* source, bool ask, bool force, void* reserved);
+    virtual bool ChangeExpenseMaterialByIndex(int32_t rateId, EXPENSE_MATERIAL* material, bool ask,
+                                              bool force, void* reserved);
+    /// Copies the rate's material into the resource line that shows it (-1: the line's own position); the
+    /// position, -1 when the line or the material is missing.
+    virtual int32_t RefreshMaterialResourceLine(int32_t rateId, int32_t lineId, int32_t position);
+
+    // Machines.
+    virtual int32_t AddExpenseMachine(int32_t rateId, const EXPENSE_MACHINE* machine, int32_t index, bool ask,
+                                      void* reserved);
+    virtual bool DeleteExpenseMachine(int32_t rateId, int32_t position, bool ask);
+    virtual void DeleteAllExpenseMachines(int32_t rateId, bool ask);
+    /// Reads (store false) or stores the machinists' wage of one machine of a rate; `code` is ANSI.
+    virtual void UpdateLineResourceEntry(int32_t rateId, int32_t position, const char* code, double* value,
+                                         bool store);
+    virtual bool ChangeExpenseMachine(int32_t rateId, const EXP_MACHINE2* machine, bool ask);
+    virtual int32_t RefreshMachineResourceLine(int32_t rateId, int32_t lineId, int32_t position);
+
+    // Labour: no questions and no corrections.
+    virtual int32_t AddExpenseLabour(int32_t rateId, const LabourCost* labour, int32_t index, bool ask,
+                                     void* reserved);
+    virtual bool DeleteExpenseLabour(int32_t rateId, int32_t position, bool ask);
+    virtual void DeleteAllExpenseLabour(int32_t rateId, bool ask);
+    virtual bool ChangeExpenseLabour(int32_t rateId, const LabourCost* labour, bool ask);
+    virtual int32_t RefreshLabourResourceLine(int32_t rateId, int32_t lineId, int32_t position);
+
+protected:
+    CResourceHooks() = default;
+    ~CResourceHooks() = default;
+};
