@@ -81,6 +81,13 @@ public:
     HRESULT STDMETHODCALLTYPE GetExternalPartCalculator(IExternalPartCalculator** calculator) override;
 
     // The base master's.
+    /// The base streams, then the master's own in a fixed order; a stream that fails is posted and the
+    /// others are still written. Only a failure of the hidden resources reaches the caller.
+    void STDMETHODCALLTYPE Save(IStorage* storage) override;
+    /// The base streams, then the master's own; a missing or damaged stream leaves its state as it was.
+    void STDMETHODCALLTYPE Load(IStorage* storage, int32_t reserved) override;
+    bool SaveCompatibility36(IStorage* storage) override;
+    bool SaveCompatibility40(IStorage* storage) override;
     uint32_t GetDataVersion() override;
     bool IsCurrentVersion() override;
 

@@ -9,13 +9,15 @@
 #include "host/amount_types.h"
 #include "host/jobkind_interfaces.h"
 #include "master/expense/expense_master.h"
+#include "master/persist/plain_streams.h"
+#include "master/persist/stored_versions.h"
 #include "master/persist/work_type_key.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr uint32_t kVersion400 = 0x4000000;
+constexpr uint32_t kVersion400 = StoredVersion::V400;
 
 /// How one stored form lays an entry out.
 struct JobKindListForm
@@ -130,16 +132,6 @@ int LoadJobKindList(CExpenseMaster& master, IStorage* storage, const JobKindList
     return 1;
 }
 
-/// Through the platform's stream: a stream that cannot be made is null, and no helper posts anything.
-ComPtr<IStream> CreateListStream(IStorage* storage, const wchar_t* name)
-{
-    ComPtr<IStream> stream;
-    if (FAILED(storage->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0,
-                                     stream.Put())))
-        return nullptr;
-    return stream;
-}
-
 void WriteIndexText(CStreamWriter& out, const std::string& text)
 {
     out.WriteCounted(text);
@@ -200,7 +192,7 @@ int CSettingsStreamHooks::SaveMasterData44(IStorage* storage, uint32_t version)
     if (!storage || version < kVersion400)
         return 0;
     CExpenseMaster& master = MasterOf(*this);
-    const ComPtr<IStream> stream = CreateListStream(storage, kMasterData44.stream);
+    const ComPtr<IStream> stream = CreatePlainStream(storage, kMasterData44.stream);
     if (!stream) {
         ReportToHostLog(L"Сбой #4 при сохранении ExpenseMaster", LogKind::Failure);
         return 1;
@@ -234,7 +226,7 @@ int CSettingsStreamHooks::SaveMasterData43(IStorage* storage)
     if (!storage)
         return 0;
     CExpenseMaster& master = MasterOf(*this);
-    const ComPtr<IStream> stream = CreateListStream(storage, kMasterData43.stream);
+    const ComPtr<IStream> stream = CreatePlainStream(storage, kMasterData43.stream);
     if (!stream)
         return 1;
     CStreamWriter out(stream);

@@ -29,6 +29,25 @@ struct OLD_JOBKIND_INFO
 class CSettingsStreamHooks
 {
 public:
+    // The settings of the master itself.
+
+    /// "Master Data" (AddRes), "DERivedirivo" (the calculator's class), "Master Data 2" (calculation
+    /// flags) and "Master Data 3" (property 133).
+    virtual int SaveMasterData(IStorage* storage);
+    virtual int LoadMasterData(IStorage* storage);
+    /// The section's job kinds: for a version before 4.0.0 one work type for the pair, else both.
+    virtual int SaveWorkTypeData(uint32_t version, IStorage* storage);
+    virtual int LoadWorkTypeData(IStorage* storage);
+    /// The job-kind option word, in the 8-bit form before 4.0.0.
+    virtual int SaveWorkTypeOptions(uint32_t version, IStorage* storage);
+    virtual int LoadWorkTypeOptions(IStorage* storage);
+    /// The machinists' wages of the rates' machines; neither written nor read while AddRes is set (0).
+    virtual int SaveMachineAux(IStorage* storage);
+    virtual int LoadMachineAux(IStorage* storage);
+    /// The save and load sequences without the hidden resources, which nothing in the module calls.
+    virtual void SaveLegacy(IStorage* storage);
+    virtual void LoadLegacy(IStorage* storage, IUnknown* guidRegistry);
+
     // The job-kind list, "Master Data 4" to "Master Data 4.4".
 
     /// The entry's overhead and profit rates with the corrections of its indirect-cost job kind.

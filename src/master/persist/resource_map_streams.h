@@ -1,0 +1,28 @@
+#pragma once
+
+// The master's records of resources kept by rate line id, as its streams hold them: the machinists' wages
+// of "ExpenseMachineAux" and the hidden resources of "HiddenResourceMaterialMap". Both are an int32
+// count of rates, then per rate its line id, the int32 count of its records and the raw records.
+
+#include "common/stored_form.h"
+#include "host/expense_master.h"
+#include "host/machine_aux.h"
+#include "host/resource_entry.h"
+
+class CStreamReader;
+class CStreamWriter;
+
+template <>
+struct StoredForm<EXPRES_ITEM> : StoredWithTexts<EXPRES_ITEM, &EXPRES_ITEM::wcCode>
+{
+};
+
+void WriteMachineAux(CStreamWriter& out, const MachineAuxMap& wages);
+/// Takes a rate's wages in place of what the map holds for it, when it has some and the id is 0 or more.
+/// Stops quietly at a negative count or at the first rate that is not there in full.
+void ReadMachineAux(CStreamReader& in, MachineAuxMap& wages);
+
+void WriteHiddenResources(CStreamWriter& out, const HiddenResourceMap& resources);
+/// Takes each rate's records in place of what the map holds for it. Stops quietly at the first rate that
+/// is not there in full; the rates before it stay, and an empty stream is an empty map.
+void ReadHiddenResources(CStreamReader& in, HiddenResourceMap& resources);

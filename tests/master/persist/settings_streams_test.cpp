@@ -1,0 +1,282 @@
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/text.h"
+#include "devhost/storage/memory_storage.h"
+#include "host/amount_types.h"
+#include "host/host_ids.h"
+#include "tests/master/expense/in_process_master.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using devhost::Bytes;
+using devhost::BytesOf;
+using devhost::MemoryStorage;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+JOBKIND_RECORD JobKind(int id, const wchar_t* name)
+{
+    JOBKIND_RECORD record = NoJobKind();
+    record.iID = id;
+    record.iType = 3;
+    CopyText(record.wcName, WideView(name));
+    return record;
+}
+
+JOBKIND_INFO Pair(int indexing, int indirect, double profit, double overhead, const char* text)
+{
+    JOBKIND_INFO entry;
+    entry.jkIndexing = JobKind(indexing, L"Земляные работы");
+    entry.jkIndirect = JobKind(indirect, L"Бетонные работы");
+    for (int i = 0; i < 7; ++i)
+        entry.dblTotals[i] = i + 1.0;
+    entry.dblIndices[3] = 1.25;
+    entry.dblProfit = profit;
+    entry.dblOverhead = overhead;
+    entry.strIndexText = text;
+    return entry;
+}
+
+EXPRES_ITEM Wage(int position, const wchar_t* code, double salary)
+{
+    EXPRES_ITEM item{};
+    item.iPos = position;
+    CopyText(item.wcCode, WideView(code));
+    item.dblMachSalary = salary;
+    return item;
+}
+
+RESOURCE_ENTRY Hidden(int position, const wchar_t* code)
+{
+    RESOURCE_ENTRY entry{};
+    entry.iID = position;
+    entry.iKind = 1;
+    CopyText(entry.wcCode, WideView(code));
+    return entry;
+}
+
+class SettingsStreamsTest : public InProcessMasterTest
+{
+protected:
+    /// A second master of the registered class on another form.
+    CExpenseMaster& Reopen(IStorage* storage)
+    {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+        CQVKMaster& added = document->AddForm("Копия").AddMaster(object.Get());
+        added.InitNew();
+        added.Load(storage, 0);
+        return dynamic_cast<CExpenseMaster&>(added);
+    }
+
+    std::vector<std::wstring> LogTexts() const
+    {
+        std::vector<std::wstring> texts;
+        for (const auto& entry : host.Log())
+            texts.push_back(entry.text);
+        return texts;
+    }
+
+    Bytes EntryBytes44(const JOBKIND_INFO& entry, double first, double second)
+    {
+        Bytes bytes =
+            BytesOf(entry.jkIndexing, entry.jkIndirect, entry.dblTotals, entry.dblIndices, entry.dblReserved,
+                    first, second, static_cast<int32_t>(entry.strIndexText.size()));
+        bytes.insert(bytes.end(), entry.strIndexText.begin(), entry.strIndexText.end());
+        return bytes;
+    }
+
+    MemoryStorage storage;
+};
+
+TEST_F(SettingsStreamsTest, ANewMasterWritesItsStreamsInTheFormOfItsDocument)
+{
+    master->Save(storage.Get());
+
+    EXPECT_EQ(storage.Stream(L"VERSION"), BytesOf(0x4000001));
+    EXPECT_EQ(storage.Stream(L"Master Data"), BytesOf(true));
+    EXPECT_EQ(storage.Stream(L"DERivedirivo"), BytesOf(master->EngineState().engineClass));
+    EXPECT_EQ(storage.Stream(L"Master Data 2"), BytesOf(0));
+    EXPECT_EQ(storage.Stream(L"Master Data 3"), BytesOf(0));
+    EXPECT_EQ(storage.Stream(L"Master Data 4.4"), BytesOf(0));
+    EXPECT_EQ(storage.Stream(L"ResTotal/Res"), BytesOf(0));
+    EXPECT_EQ(storage.Stream(L"LabourCostCash2"), BytesOf(0));
+    EXPECT_EQ(storage.Stream(L"LabourCostCashBase2"), BytesOf(0));
+    EXPECT_EQ(storage.Stream(L"Master Work Type Options"),
+              BytesOf(static_cast<int32_t>(master->Options().jobKindOptions)));
+    EXPECT_TRUE(storage.Has(L"Master Work Type Data"));
+    EXPECT_TRUE(storage.Has(L"Master Work Type DataEx"));
+    EXPECT_TRUE(storage.Has(L"HiddenResourceMaterialMap"));
+    const std::vector<std::wstring> names = storage.Names();
+    for (const wchar_t* absent : {L"ExpenseMachineAux", L"Master Data 4.3", L"Definer", L"WorkType"})
+        EXPECT_THAT(names, Not(Contains(absent)));
+    EXPECT_THAT(LogTexts(), IsEmpty());
+}
+
+TEST_F(SettingsStreamsTest, AnOlderDocumentGetsTheOlderForms)
+{
+    document->SetVersion(0x3050008);
+    master->JobKindState().jobKinds = {Pair(3, 4, 0.5, 0.7, "")};
+    master->EngineState().resourceTotals[{0, 3, 4, AT_OVERHEAD}] = 7.0;
+    master->Save(storage.Get());
+
+    EXPECT_EQ(storage.Stream(L"VERSION"), BytesOf(0x3050100));
+    EXPECT_FALSE(storage.Has(L"Master Data 4.4"));
+    EXPECT_FALSE(storage.Has(L"Master Work Type DataEx"));
+    EXPECT_EQ(storage.Stream(L"WorkType/OverHead"), BytesOf(1, 0x40003, 7.0));
+    const Bytes list = storage.Stream(L"Master Data 4.3");
+    ASSERT_EQ(list.size(), 4u + 618u);
+    const auto workType = devhost::ValueAt<JOBKIND_RECORD>(list, 4);
+    EXPECT_EQ(workType.iID, 0x40003);
+    EXPECT_EQ(workType.iType, 3);
+    EXPECT_EQ(std::wstring(TextOf(workType.wcName)), L"Земляные работы");
+    // Without corrections for the job kind, the rates stand as they are: overhead, then profit.
+    EXPECT_EQ(devhost::ValueAt<double>(list, 4 + 598), 0.7);
+    EXPECT_EQ(devhost::ValueAt<double>(list, 4 + 606), 0.5);
+    EXPECT_EQ(devhost::ValueAt<int32_t>(list, 4 + 614), 0);
+
+    CExpenseMaster& copy = Reopen(storage.Get());
+    ASSERT_EQ(copy.JobKindState().jobKinds.size(), 1u);
+    const JOBKIND_INFO& loaded = copy.JobKindState().jobKinds[0];
+    EXPECT_EQ(loaded.jkIndexing.iID, 0x40003);
+    EXPECT_EQ(loaded.jkIndirect.iID, -1);
+    EXPECT_EQ(loaded.dblOverhead, 0.7);
+    EXPECT_EQ(loaded.dblProfit, 0.5);
+}
+
+TEST_F(SettingsStreamsTest, TheJobKindListOfEachVersionLoadsWithItsRatesInPlace)
+{
+    const JOBKIND_INFO entry = Pair(5, -1, 0.5, 0.7, "Индекс");
+    struct Case
+    {
+        int32_t documentVersion;
+        uint32_t stored;
+        double first;
+        double second;
+    };
+    // A 4.0.0 document keeps the overhead rate first, later ones the profit rate.
+    for (const Case& c : {Case{0x4000000, 0x4000000, 0.7, 0.5}, Case{0x4000002, 0x4000001, 0.5, 0.7}}) {
+        MemoryStorage saved;
+        document->SetVersion(c.documentVersion);
+        master->JobKindState().jobKinds = {entry};
+        master->Save(saved.Get());
+        EXPECT_EQ(saved.Stream(L"VERSION"), BytesOf(c.stored));
+        EXPECT_EQ(saved.Stream(L"Master Data 4.4"), BytesOf(1, EntryBytes44(entry, c.first, c.second)));
+
+        CExpenseMaster& copy = Reopen(saved.Get());
+        ASSERT_EQ(copy.JobKindState().jobKinds.size(), 1u);
+        const JOBKIND_INFO& loaded = copy.JobKindState().jobKinds[0];
+        EXPECT_EQ(loaded.dblOverhead, 0.7) << c.stored;
+        EXPECT_EQ(loaded.dblProfit, 0.5) << c.stored;
+        EXPECT_EQ(loaded.strIndexText, "Индекс");
+        EXPECT_EQ(loaded.dblIndices[3], 1.25);
+    }
+}
+
+TEST_F(SettingsStreamsTest, OlderListFormsAreReadOldestFirstAndALaterOneWins)
+{
+    JOBKIND_RECORD workType = JobKind(9, L"Старый вид");
+    const Bytes entry41 =
+        BytesOf(workType, std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}, 1.1, 1.2, 1.3, 0.25, 0.15, 2, 'A', 'B');
+    storage.Put(L"VERSION", BytesOf(0x3050005));
+    storage.Put(L"Master Data 4", BytesOf(100.0, 200.0, 1, entry41));
+    storage.Put(L"Master Data 4.2",
+                BytesOf(1, workType, std::array<double, 7>{}, 1.0, 1.0, 1.0, 0.3, 0.2, 8.0, 9.0, 0));
+
+    CExpenseMaster& copy = Reopen(storage.Get());
+    ASSERT_EQ(copy.JobKindState().jobKinds.size(), 1u);
+    const JOBKIND_INFO& loaded = copy.JobKindState().jobKinds[0];
+    EXPECT_EQ(loaded.jkIndexing.iID, 9);
+    EXPECT_EQ(loaded.dblOverhead, 0.3);
+    EXPECT_EQ(loaded.dblProfit, 0.2);
+    EXPECT_EQ(loaded.strIndexText, "");
+    double overhead = 0.0;
+    EXPECT_EQ(copy.Amounts().GetValueOfType(AT_OVERHEAD, &overhead), 0);
+    EXPECT_EQ(overhead, 100.0);
+}
+
+TEST_F(SettingsStreamsTest, ADamagedJobKindListKeepsTheEntriesBeforeTheFault)
+{
+    const JOBKIND_INFO entry = Pair(5, 6, 0.5, 0.7, "AB");
+    const Bytes whole = EntryBytes44(entry, 0.5, 0.7);
+    const Bytes cut(whole.begin(), whole.begin() + 600);
+    Bytes hugeName = whole;
+    devhost::Overwrite(hugeName, 1148, int32_t{0x7FFFFFF0});
+    const std::pair<Bytes, std::size_t> cases[] = {{BytesOf(0x7FFFFFFF, whole), 1},
+                                                   {BytesOf(2, whole, cut), 2},
+                                                   {BytesOf(1, hugeName), 1},
+                                                   {BytesOf(-4), 0}};
+    for (const auto& [stream, entries] : cases) {
+        MemoryStorage damaged;
+        damaged.Put(L"Master Data 4.4", stream);
+        CExpenseMaster& copy = Reopen(damaged.Get());
+        ASSERT_EQ(copy.JobKindState().jobKinds.size(), entries);
+        if (entries > 1) {
+            EXPECT_EQ(copy.JobKindState().jobKinds[1].jkIndirect.iID, -1); // fresh after the cut
+        }
+    }
+}
+
+TEST_F(SettingsStreamsTest, WagesAndHiddenResourcesComeBackByRate)
+{
+    master->Options().addResources = false;
+    master->ResourceState().machineWages = {{12, {Wage(0, L"М-1", 10.5), Wage(1, L"М-2", 3.0)}}};
+    master->ResourceState().hiddenResources = {{12, {Hidden(2, L"101-0782")}}, {30, {}}};
+    master->Save(storage.Get());
+
+    EXPECT_EQ(storage.Stream(L"ExpenseMachineAux"),
+              BytesOf(1, 12, 2, Wage(0, L"М-1", 10.5), Wage(1, L"М-2", 3.0)));
+    CExpenseMaster& copy = Reopen(storage.Get());
+    EXPECT_FALSE(copy.Options().addResources);
+    ASSERT_EQ(copy.ResourceState().machineWages.count(12), 1u);
+    EXPECT_EQ(copy.ResourceState().machineWages[12][1].dblMachSalary, 3.0);
+    ASSERT_EQ(copy.ResourceState().hiddenResources.size(), 2u);
+    EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().hiddenResources[12][0].wcCode)), L"101-0782");
+}
+
+TEST_F(SettingsStreamsTest, ADamagedWageStreamKeepsWholeRatesOnly)
+{
+    const Bytes rate = BytesOf(12, 1, Wage(0, L"М-1", 10.5));
+    const std::pair<Bytes, std::size_t> cases[] = {
+        {BytesOf(0x7FFFFFFF, rate), 1},
+        {BytesOf(2, rate, 13, 0x10000000, Wage(0, L"М-2", 1.0)), 1},
+        {BytesOf(2, -1, 1, Wage(0, L"М-3", 1.0), 14, 0), 0},
+        {BytesOf(-1, rate), 0}};
+    for (const auto& [stream, rates] : cases) {
+        MemoryStorage damaged;
+        damaged.Put(L"Master Data", BytesOf(false));
+        damaged.Put(L"ExpenseMachineAux", stream);
+        CExpenseMaster& copy = Reopen(damaged.Get());
+        EXPECT_EQ(copy.ResourceState().machineWages.size(), rates);
+    }
+}
+
+TEST_F(SettingsStreamsTest, AStreamThatCannotBeMadeIsReportedAndTheOthersAreWritten)
+{
+    storage.FailOnElement(L"Master Data 4.4");
+    storage.FailOnElement(L"Master Data 2");
+    master->Save(storage.Get());
+    EXPECT_THAT(LogTexts(), ElementsAre(L"Сбой #2 при сохранении ExpenseMaster",
+                                        L"Сбой #4 при сохранении ExpenseMaster"));
+    EXPECT_TRUE(storage.Has(L"Master Data 3"));
+    EXPECT_TRUE(storage.Has(L"LabourCostCash2"));
+    EXPECT_TRUE(storage.Has(L"HiddenResourceMaterialMap"));
+}
+
+TEST_F(SettingsStreamsTest, ADocumentWithoutTheMastersStreamsKeepsItsDefaults)
+{
+    storage.Put(L"VERSION", BytesOf(0x4000001));
+    CExpenseMaster& copy = Reopen(storage.Get());
+    EXPECT_TRUE(copy.Options().addResources);
+    EXPECT_EQ(copy.EngineState().engineClass, kUnnamedDocumentEngineClass);
+    EXPECT_THAT(copy.JobKindState().jobKinds, IsEmpty());
+    EXPECT_THAT(copy.ResourceState().hiddenResources, IsEmpty());
+    EXPECT_EQ(GetMasterPropertyInt(&copy, Property::AutoLabourPrice), 0);
+}
+
+} // namespace
