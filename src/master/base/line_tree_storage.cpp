@@ -201,13 +201,13 @@ int32_t CStandardMaster::LoadPackedLines(IStream* lines, int32_t unpackedSize, i
     // them than their blocks hold.
     const std::vector<std::byte> packed = ReadUpTo(lines, static_cast<uint32_t>(packedSize));
     const uint64_t blocks = packed.size() * 8 / kSmallestBlockBits + 1;
-    const auto room = static_cast<std::size_t>(
+    const auto limit = static_cast<std::size_t>(
         std::min<uint64_t>(static_cast<uint32_t>(unpackedSize), blocks * kLargestBlock));
-    std::vector<std::byte> unpacked(room);
-    const CLzwDecoder::Result result = CLzwDecoder().Decode(unpacked, packed);
+    std::vector<std::byte> unpacked;
+    CLzwDecoder().Decode(unpacked, limit, packed);
 
     // The lines read what was unpacked, and no more.
-    const ComPtr<IStream> stream = StreamOver(std::span(unpacked).first(result.length));
+    const ComPtr<IStream> stream = StreamOver(unpacked);
     unpacked = {};
     const auto count = ReadValue<int32_t>(stream.Get());
     if (count < 0)

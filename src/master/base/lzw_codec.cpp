@@ -101,9 +101,11 @@ void CLzwEncoder::WriteBits(std::uint32_t value, int count)
     }
 }
 
-CLzwDecoder::Result CLzwDecoder::Decode(std::span<std::byte> output, std::span<const std::byte> input)
+CLzwDecoder::Result CLzwDecoder::Decode(std::vector<std::byte>& output, std::size_t limit,
+                                        std::span<const std::byte> input)
 {
-    m_output = output;
+    m_output = &output;
+    m_limit = limit;
     m_input = input;
     m_length = 0;
     m_position = 0;
@@ -220,8 +222,9 @@ bool CLzwDecoder::ReadBit(bool& bit)
 
 bool CLzwDecoder::Put(std::uint8_t byte)
 {
-    if (m_length >= m_output.size())
+    if (m_length >= m_limit)
         return false;
-    m_output[m_length++] = static_cast<std::byte>(byte);
+    m_output->push_back(static_cast<std::byte>(byte));
+    ++m_length;
     return true;
 }

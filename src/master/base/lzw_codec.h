@@ -38,17 +38,19 @@ private:
 };
 
 /// Unpacks data of the older layout, which is stored data and so never trusted: it reads no byte past the
-/// input, writes none past the output and accepts only codes that the dictionary already holds.
+/// input, writes no more than it is allowed and accepts only codes that the dictionary already holds. The
+/// output grows with what the input really unpacks to, so a damaged size costs no memory.
 class CLzwDecoder
 {
 public:
     struct Result
     {
-        std::size_t length; ///< The bytes written to the output, also when the input broke off.
-        bool complete;      ///< False when the input ended early or broke the format, or the output was full.
+        std::size_t length; ///< The bytes appended to the output, also when the input broke off.
+        bool complete; ///< False when the input ended early or broke the format, or the limit was reached.
     };
 
-    Result Decode(std::span<std::byte> output, std::span<const std::byte> input);
+    /// Appends at most `limit` bytes to `output`.
+    Result Decode(std::vector<std::byte>& output, std::size_t limit, std::span<const std::byte> input);
 
 private:
     struct Entry
@@ -65,7 +67,8 @@ private:
     bool ExpandString(std::uint32_t code, std::size_t start, std::size_t& end);
     bool Put(std::uint8_t byte);
 
-    std::span<std::byte> m_output;
+    std::vector<std::byte>* m_output = nullptr;
+    std::size_t m_limit = 0;
     std::span<const std::byte> m_input;
     std::size_t m_length = 0;
     std::size_t m_position = 0;

@@ -24,10 +24,10 @@ std::vector<std::byte> Text(std::string_view text)
 
 std::vector<std::byte> Unpack(std::span<const std::byte> packed, std::size_t size, bool expectComplete = true)
 {
-    std::vector<std::byte> output(size);
-    const CLzwDecoder::Result result = CLzwDecoder().Decode(output, packed);
+    std::vector<std::byte> output;
+    const CLzwDecoder::Result result = CLzwDecoder().Decode(output, size, packed);
     EXPECT_EQ(result.complete, expectComplete);
-    output.resize(result.length);
+    EXPECT_EQ(result.length, output.size());
     return output;
 }
 
@@ -93,18 +93,20 @@ TEST(LzwCodecTest, RefusesCodesTheDictionaryDoesNotHoldYet)
     EXPECT_TRUE(Unpack(Bytes({0, 0, 0, 0, 0x88, 0x0C, 0x00}), 100, false).empty());
 }
 
-TEST(LzwCodecTest, NeverWritesPastTheOutput)
+TEST(LzwCodecTest, NeverWritesMoreThanAllowed)
 {
     const std::vector<std::byte> input(5000, std::byte{'z'});
     const std::vector<std::byte> packed = CLzwEncoder().Encode(input);
 
-    std::vector<std::byte> room(200, std::byte{0x5A});
-    const CLzwDecoder::Result result = CLzwDecoder().Decode(std::span(room).first(100), packed);
+    std::vector<std::byte> output{std::byte{1}};
+    const CLzwDecoder::Result result = CLzwDecoder().Decode(output, 100, packed);
 
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.length, 100u);
+    ASSERT_EQ(output.size(), 101u);
+    EXPECT_EQ(output[0], std::byte{1});
     EXPECT_TRUE(
-        std::all_of(room.begin() + 100, room.end(), [](std::byte b) { return b == std::byte{0x5A}; }));
+        std::all_of(output.begin() + 1, output.end(), [](std::byte b) { return b == std::byte{'z'}; }));
 }
 
 } // namespace

@@ -400,6 +400,19 @@ TEST_F(MasterStorageTest, DamagedPackedLinesLoseOnlyTheLinesBeyondTheDamage)
     EXPECT_EQ(Log()[1], ToWide(kLostSummary) + std::to_wstring(20 - kept) + L".");
 }
 
+TEST_F(MasterStorageTest, PackedLinesOfAnOverstatedSizeStillLoad)
+{
+    const MemoryStorage storage;
+    AddMaster().Save(storage.Get());
+    Bytes lines = PackedLines(3);
+    const Bytes largest = BytesOf(0x7FFFFFFF);
+    std::copy(largest.begin(), largest.end(), lines.begin());
+    storage.Put(L"Lines", lines);
+
+    EXPECT_THAT(LineIds(Reload(storage.Get())), ElementsAre(100, 101, 102));
+    EXPECT_THAT(Log(), IsEmpty());
+}
+
 TEST_F(MasterStorageTest, PackedSizesThatCannotBeAreADamage)
 {
     const MemoryStorage storage;
