@@ -18,6 +18,7 @@
 #include "master/expense/trans_form.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_module.h"
+#include "master/jobkinds/job_kind_setup.h"
 #include "master/jobkinds/master_job_kind_data.h"
 
 namespace {
@@ -132,6 +133,7 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
     m_interfaces.Add<CJobKindModule>(identity, *this);
     m_interfaces.Add<CMasterJobKindData>(identity, *this);
     m_interfaces.Add<CFactorsKZList>(identity, *this);
+    m_interfaces.Add<CJobKindSetup>(identity, *this);
     m_interfaces.Add<CCalcContextSetup>(identity, *this);
     m_interfaces.Add<CActCorrection>(identity, *this);
     m_interfaces.Add<CSectionLineInfo>(identity, *this);

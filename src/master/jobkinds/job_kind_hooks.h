@@ -9,6 +9,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
+
+struct EXPENSE_FACTOR;
+struct JOBKIND_SETUP_PARAMS;
 
 struct IFormLine;
 struct IHostText;
@@ -58,6 +62,20 @@ public:
     /// from the section's. `readSectionName` first takes the section's job kinds from its name.
     virtual void ReapplyIndexingJobKinds(bool readSectionName);
     virtual void ReapplyIndirectJobKinds(bool readSectionName);
+
+    // The job kinds of a rate put into a line.
+    /// Looks the job kinds of the rate's code up in the reference bases, lets the user choose where the
+    /// options ask for it, and writes them and their coefficients into the line.
+    virtual void SetupLineJobKinds(IFormLine* line, const wchar_t* code, int32_t value);
+    /// Finds both job kinds of a rate and the coefficients the user chose; false without what it needs.
+    virtual bool AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t value);
+    /// The rate's own coefficients go to its job-kind data, the chosen ones to its coefficient list.
+    virtual void SetLineJobKindFactors(IFormLine* line, const std::vector<EXPENSE_FACTOR>* rateFactors,
+                                       const std::vector<EXPENSE_FACTOR>* chosenFactors);
+    /// Writes both job kinds into the line with the coefficients they bring under the option word.
+    virtual void SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* indexing,
+                                 const uint8_t* indexingByComponent, const JOBKIND_RECORD* indirect,
+                                 const uint8_t* indirectByComponent);
 
 protected:
     CJobKindHooks() = default;

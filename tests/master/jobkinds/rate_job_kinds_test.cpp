@@ -1,0 +1,95 @@
+// A rate put into a line takes its two job kinds, with norms and corrections, from the reference bases.
+
+#include "common/host_records.h"
+#include "common/text.h"
+#include "devhost/reference/reference_server.h"
+#include "host/host_ids.h"
+#include "host/host_line.h"
+#include "host/line_kinds.h"
+#include "host/job_kind_data.h"
+#include "master/jobkinds/job_kind_records.h"
+#include "master/jobkinds/job_kind_sides.h"
+#include "tests/master/expense/in_process_master.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+std::vector<int> Types(const std::vector<EXPENSE_FACTOR>& factors)
+{
+    std::vector<int> types;
+    for (const EXPENSE_FACTOR& factor : factors)
+        types.push_back(factor.iType);
+    return types;
+}
+
+class RateJobKindsTest : public InProcessMasterTest
+{
+protected:
+    RateJobKindsTest()
+    {
+        form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, devhost::sample::kIndices2020);
+        form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text,
+                         devhost::sample::kIndirect2020);
+        form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, devhost::sample::kRates2020);
+        document->SetCalcCode(0);
+        _FACTORKZCALC north{};
+        north.iID = 31;
+        CopyText(north.wcCorrectFactor, L"Районы Крайнего Севера");
+        north.dblOverhead = 0.9;
+        north.dblProfit = 0.8;
+        north.fUsed = 1;
+        master->JobKindState().factorsKZ = {north};
+        master->InitExpenseLineData(rate.Get());
+        SINGLE_EXPENSE* expense = rate->GetExpense();
+        CopyText(expense->wcCode, devhost::sample::kExcavation);
+        CopyText(expense->wcName, L"Разработка грунта");
+    }
+
+    devhost::ReferenceServer server;
+    ComPtr<devhost::FormLine> rate = Add(LT_EXPENSE);
+};
+
+} // namespace
+
+TEST_F(RateJobKindsTest, NewRateTakesBothJobKindsWithNormsAndCorrections)
+{
+    master->Options().jobKindOptions = SELECT_EXPENSE_INDICIAL | USE_DEFAULT_JOBKIND_INDICIAL |
+                                       SELECT_EXPENSE_INDIRECT | USE_DEFAULT_JOBKIND_INDIRECT |
+                                       USE_JOBKIND_INDIRECT;
+    master->SetupLineJobKinds(rate.Get(), devhost::sample::kExcavation, 0);
+    JOBKIND_RECORD indexing{};
+    JOBKIND_RECORD indirect{};
+    rate->GetIndexingJobKind(&indexing);
+    rate->GetIndirectJobKind(&indirect);
+    EXPECT_EQ(indexing.iID, devhost::sample::kEarthWorksId);
+    EXPECT_EQ(indirect.iID, devhost::sample::kMechanisedEarthWorksId);
+    EXPECT_THAT(Types(ReadJobKindFactors(*rate.Get(), kIndexingSide)), testing::Contains(SI_INDEXING));
+    EXPECT_THAT(Types(ReadJobKindFactors(*rate.Get(), kIndirectSide)), ElementsAre(SI_OVERHEAD, SI_PROFIT));
+
+    const auto listed = Types(ReadLineFactors(*rate.Get()));
+    EXPECT_THAT(listed, ElementsAre(SI_OVERHEAD, SI_PROFIT, SI_OVERHEAD_CORRECTION, SI_PROFIT_CORRECTION));
+
+    // Writing the job kinds again applies the corrections once, not twice.
+    master->SetupLineJobKinds(rate.Get(), devhost::sample::kExcavation, 0);
+    EXPECT_EQ(Types(ReadLineFactors(*rate.Get())), listed);
+}
+
+TEST_F(RateJobKindsTest, NoJobKindTellsTheDocument)
+{
+    document->DeliverAllNotices();
+    master->Options().jobKindOptions = SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT;
+    const JOBKIND_RECORD none = NoJobKind();
+    const uint8_t byComponent = 1;
+    master->SetLineJobKinds(rate.Get(), &none, &byComponent, &none, &byComponent);
+    std::vector<int> kinds;
+    for (const devhost::NoticeRecord& notice : document->PendingNotices())
+        if (notice.kind == Notice::IndexingJobKindChanged || notice.kind == Notice::IndirectJobKindChanged) {
+            kinds.push_back(notice.kind);
+            EXPECT_EQ(notice.value, -1);
+        }
+    EXPECT_THAT(kinds, ElementsAre(Notice::IndexingJobKindChanged, Notice::IndirectJobKindChanged));
+    EXPECT_TRUE(ReadLineFactors(*rate.Get()).empty());
+}
