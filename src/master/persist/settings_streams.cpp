@@ -15,6 +15,7 @@
 #include "master/expense/expense_master.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/persist/resource_map_streams.h"
+#include "master/persist/hidden_resources.h"
 #include "master/persist/plain_streams.h"
 #include "master/persist/stored_versions.h"
 #include "master/persist/work_type_key.h"
@@ -165,6 +166,7 @@ void CExpenseMaster::Load(IStorage* storage, int32_t)
     LoadSettingsStreams(*this, storage);
     RunStep([&] { LoadMachineAux(storage); });
     LoadHiddenResources(*this, storage);
+    CompleteHiddenResources(*this);
 }
 
 bool CExpenseMaster::SaveCompatibility36(IStorage* storage)

@@ -4,6 +4,7 @@
 #include "devhost/storage/memory_storage.h"
 #include "host/amount_types.h"
 #include "host/host_ids.h"
+#include "master/persist/hidden_resources.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
@@ -277,6 +278,44 @@ TEST_F(SettingsStreamsTest, ADocumentWithoutTheMastersStreamsKeepsItsDefaults)
     EXPECT_THAT(copy.JobKindState().jobKinds, IsEmpty());
     EXPECT_THAT(copy.ResourceState().hiddenResources, IsEmpty());
     EXPECT_EQ(GetMasterPropertyInt(&copy, Property::AutoLabourPrice), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsStreamsTest, EveryMaterialAndMachineOfARateGetsAHiddenRecord)
+{
+    _EXTENDED_DATA resources[3] = {};
+    resources[0].iType = RecordType::Material;
+    resources[0].Material.iPos = 1;
+    CopyText(resources[0].Material.wcCode, WideView(L"101-0782"));
+    resources[1].iType = RecordType::Material;
+    resources[1].Material.iPos = 2;
+    CopyText(resources[1].Material.wcCode, WideView(L"101-0783-ДЛИННЫЙ-КОД"));
+    resources[2].iType = RecordType::Machine;
+    resources[2].Machine.iPos = 3;
+    CopyText(resources[2].Machine.wcCode, WideView(L"021102"));
+    _EXTENDED_DATA rate{};
+    rate.iType = RecordType::Expense;
+    rate.Expense.iMaterialCount = 2;
+    rate.Expense.pMaterials = resources;
+    rate.Expense.iMachineCount = 1;
+    rate.Expense.pMachines = resources + 2;
+    const int32_t id = Add(LT_EXPENSE, &rate)->GetLineID();
+    RESOURCE_ENTRY known = Hidden(1, L"свой");
+    master->ResourceState().hiddenResources = {{id, {known}}};
+    CompleteHiddenResources(*master);
+    CompleteHiddenResources(*master);
+
+    const std::vector<RESOURCE_ENTRY>& list = master->ResourceState().hiddenResources[id];
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(std::wstring(TextOf(list[0].wcCode)), L"свой");
+    EXPECT_EQ(list[1].iID, 2);
+    EXPECT_EQ(list[1].iKind, 1);
+    EXPECT_EQ(std::wstring(TextOf(list[1].wcCode)), L"101-0783-ДЛИННЫЙ-КО");
+    EXPECT_EQ(list[2].iID, 3);
+    EXPECT_EQ(list[2].iKind, 2);
 }
 
 } // namespace
