@@ -73,23 +73,21 @@ void CheckResourceLink(CExpenseMaster& master, IFormLine* line, int32_t kind)
         DetachResourceLine(line, kind);
 }
 
-/// Takes the resource a resource line shows out of its rate, without questions.
+/// Takes the resource a resource line shows out of its rate, without questions, and detaches the line.
 void RemoveFromRate(CExpenseMaster& master, IFormLine* line, int32_t kind)
 {
     RESOURCE_LINK link;
     if (!ReadResourceLink(line, kind, link))
         return;
     ComPtr<IFormLine> rate;
-    if (link.rateId == -1 || FAILED(master.GetLine(link.rateId, rate.Put())) || !rate)
+    if (link.rateId == -1 || FAILED(master.GetLine(link.rateId, rate.Put())) || !QueryExpenseLine(rate.Get()))
         return;
-    const ComPtr<IExpenseLineData> rateData = QueryExpenseLine(rate.Get());
-    if (!rateData)
-        return;
-    if (SUCCEEDED(rateData->DeleteResource(link.position)) && kind == LT_MACHINE_RESOURCE) {
-        SINGLE_EXPENSE* record = rateData->GetExpense();
-        if (record && record->iMachineCount == 0)
-            record->dblMachines = 0.0;
-    }
+    if (kind == LT_RESOURCE || kind == LT_RESOURCE_BACK)
+        master.DeleteExpenseMaterial(link.rateId, link.position, false);
+    else if (kind == LT_MACHINE_RESOURCE)
+        master.DeleteExpenseMachine(link.rateId, link.position, false);
+    else
+        master.DeleteExpenseLabour(link.rateId, link.position, false);
     DetachResourceLine(line, kind);
 }
 
