@@ -5,6 +5,7 @@
 #include "common/host_objects.h"
 #include "common/numbers.h"
 #include "host/line_records.h"
+#include "lineobjects/line_objects.h"
 #include "master/expense/line_identity.h"
 #include "master/expense/line_kinds.h"
 
@@ -134,4 +135,29 @@ int CExpenseLineModel::IsAverageMachinistGradeUsed()
         SUCCEEDED(m_master.QueryInterface(kOwnGradeMaster2, other.PutVoid())))
         return 0;
     return 1;
+}
+
+HRESULT CExpenseLineModel::EnumMaterials(IEnumExpMaterials** materials)
+{
+    return lineobjects::CreateMaterialEnumerator(this, materials);
+}
+
+HRESULT CExpenseLineModel::EnumMachines(IEnumExpMachines** machines)
+{
+    return lineobjects::CreateMachineEnumerator(this, machines);
+}
+
+HRESULT CExpenseLineModel::EnumExpenses(IEnumExpenses** rates)
+{
+    return lineobjects::CreateRateEnumerator(this, rates);
+}
+
+HRESULT CExpenseLineModel::EnumExpDataLines(IEnumExpDataLines** lines)
+{
+    return lineobjects::CreateDataLineEnumerator(this, lines);
+}
+
+HRESULT CExpenseLineModel::CreateExpDataLine(IFormLine* line, IExpDataLine** object)
+{
+    return lineobjects::CreateLineObject(this, line, object);
 }

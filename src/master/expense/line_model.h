@@ -45,12 +45,12 @@ public:
     int STDMETHODCALLTYPE IsTextLine(int type) override { return Is(type, LT_TEXT); }
     int STDMETHODCALLTYPE IsSectionNameLine(int type) override { return Is(type, LT_SECTION); }
 
-    // The line objects answer these once they are offered.
-    HRESULT STDMETHODCALLTYPE EnumMaterials(IEnumExpMaterials**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumMachines(IEnumExpMachines**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumExpenses(IEnumExpenses**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumExpDataLines(IEnumExpDataLines**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateExpDataLine(IFormLine*, IExpDataLine**) override { return E_NOTIMPL; }
+    // The line objects through which the host reads the table.
+    HRESULT STDMETHODCALLTYPE EnumMaterials(IEnumExpMaterials** materials) override;
+    HRESULT STDMETHODCALLTYPE EnumMachines(IEnumExpMachines** machines) override;
+    HRESULT STDMETHODCALLTYPE EnumExpenses(IEnumExpenses** rates) override;
+    HRESULT STDMETHODCALLTYPE EnumExpDataLines(IEnumExpDataLines** lines) override;
+    HRESULT STDMETHODCALLTYPE CreateExpDataLine(IFormLine* line, IExpDataLine** object) override;
 
     HRESULT STDMETHODCALLTYPE GetAverageMachinistGrade(double* grade) override;
     int STDMETHODCALLTYPE Reserved29() override { return 1; }

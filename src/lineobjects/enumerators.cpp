@@ -1,0 +1,513 @@
+// The enumerators of the line objects: over the resources of one rate, and over all lines of a master. They
+// walk a snapshot of the master's lines taken when they were made, and hold it and the master counted.
+
+#include "common/host_values.h"
+#include "common/text.h"
+#include "host/master_protocol.h"
+#include "lineobjects/line_objects.h"
+
+namespace lineobjects {
+
+namespace {
+
+ComPtr<CQVKMaster> MasterOf(IExpenseMaster* model)
+{
+    return QueryAs<CQVKMaster>(model, IID_CQVKMaster);
+}
+
+ComPtr<IExternalPartCalculator> CalculatorOf(CQVKMaster* master)
+{
+    ComPtr<IExternalPartCalculator> calculator;
+    if (master)
+        master->GetExternalPartCalculator(calculator.Put());
+    return calculator;
+}
+
+bool IsUnaccounted(int status)
+{
+    return status == UM_UNUSED || status == UM_UNUSED_BASE || status == UM_BACK || status == UM_EQUIPMENT ||
+           status == UM_EQUIPMENT_BASE;
+}
+
+bool IsRateOfMaterialsOnly(const SINGLE_EXPENSE& rate)
+{
+    return rate.iMaterialCount == 0 && rate.dblMaterials != 0 && rate.dblSalary == 0 &&
+           rate.dblMachines == 0 && rate.dblMachSalary == 0;
+}
+
+int LineType(IFormLine* line)
+{
+    LINE_TYPE_KEY key{};
+    line->GetLineType(&key);
+    return key.iTypeID;
+}
+
+/// Where a walk over the materials of a rate stands: -1 outside, else the index of the current entry.
+struct MaterialWalk
+{
+    /// Moves to the next material to show. Answers true when the rate is to be shown as one material.
+    static bool Advance(IFormLine* rateLine, bool all, int* index)
+    {
+        const SINGLE_EXPENSE* rate = RateOf(rateLine);
+        if (!rate) {
+            *index = -1;
+            return false;
+        }
+        if (*index == -1 && IsRateOfMaterialsOnly(*rate))
+            return true;
+        for (++*index; *index < rate->iMaterialCount && rate->pMaterials; ++*index) {
+            if (all || !IsUnaccounted(rate->pMaterials[*index].Material.fUsed))
+                return false;
+        }
+        *index = -1;
+        return false;
+    }
+
+    static bool IsAccountedEntry(IFormLine* rateLine, int index)
+    {
+        const SINGLE_EXPENSE* rate = RateOf(rateLine);
+        return rate && rate->pMaterials && index >= 0 && index < rate->iMaterialCount &&
+               !IsUnaccounted(rate->pMaterials[index].Material.fUsed);
+    }
+};
+
+/// The lines of a master, one after another from a snapshot.
+class LineWalk
+{
+public:
+    explicit LineWalk(IExpenseMaster* model)
+    {
+        if (const auto master = MasterOf(model))
+            master->GetLines(m_lines.Put());
+    }
+
+    bool HasLines() const { return static_cast<bool>(m_lines); }
+    void Reset() { m_started = false; }
+
+    /// The next line, or null when there are no more.
+    ComPtr<IFormLine> Next()
+    {
+        ComPtr<IFormLine> line;
+        if (!m_lines)
+            return line;
+        const HRESULT result = m_started ? m_lines->Next(m_position, line.Put(), &m_position)
+                                         : m_lines->First(line.Put(), &m_position);
+        m_started = true;
+        return result == S_OK ? line : nullptr;
+    }
+
+private:
+    ComPtr<IEnumLines> m_lines;
+    LinePosition m_position = nullptr;
+    bool m_started = false;
+};
+
+/// The materials of one rate.
+class CEnumExpMaterials2 final : public ComObject<IEnumExpMaterials>
+{
+public:
+    CEnumExpMaterials2(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> rateLine)
+        : m_model(std::move(model)), m_calculator(CalculatorOf(MasterOf(m_model.Get()).Get())),
+          m_flags(MaterialFlags::Of(m_model.Get()))
+    {
+        if (rateLine) {
+            const int type = LineType(rateLine.Get());
+            if (m_model->IsExpenseLine(type) || m_model->IsMaterialLine(type))
+                m_rateLine = std::move(rateLine);
+        }
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_position = 0;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(IExpMaterial** material) override
+    {
+        if (!material || !m_rateLine)
+            return E_POINTER;
+        if (m_position == -1)
+            return S_FALSE;
+        return ComBoundary([&]() -> HRESULT {
+            if (m_calculator)
+                m_calculator->SetLine(m_rateLine.Get());
+            int index = m_position - 1;
+            if (MaterialWalk::Advance(m_rateLine.Get(), m_flags.all, &index)) {
+                m_position = -1;
+                *material = MakeCom<CExpMaterialSingle>(m_model, m_rateLine, m_calculator).Detach();
+                return S_OK;
+            }
+            m_position = index == -1 ? -1 : index + 1;
+            if (m_position == -1)
+                return E_FAIL;
+            const bool apply = MaterialWalk::IsAccountedEntry(m_rateLine.Get(), index) || m_flags.apply;
+            *material =
+                MakeCom<CExpMaterial>(m_rateLine, index, apply, m_flags.neverAccounted, m_model, m_calculator)
+                    .Detach();
+            return S_OK;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    ComPtr<IFormLine> m_rateLine;
+    ComPtr<IExternalPartCalculator> m_calculator;
+    MaterialFlags m_flags;
+    /// 0 before the first entry, n after entry n-1, -1 when done.
+    int m_position = 0;
+};
+
+/// The machines of one rate, or a machine line.
+class CEnumExpMachines2 final : public ComObject<IEnumExpMachines>
+{
+public:
+    CEnumExpMachines2(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line, bool machinesOnly)
+        : m_model(std::move(model)), m_calculator(CalculatorOf(MasterOf(m_model.Get()).Get()))
+    {
+        if (line) {
+            const int type = LineType(line.Get());
+            m_isRate = m_model->IsExpenseLine(type);
+            if (m_isRate || (!machinesOnly && m_model->IsMachineLine(type))) {
+                m_line = std::move(line);
+                m_position = 0;
+            }
+        }
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_position = 0;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(IExpMachine** machine) override
+    {
+        if (!machine || !m_line)
+            return E_POINTER;
+        if (m_position == -1)
+            return S_FALSE;
+        return ComBoundary([&]() -> HRESULT {
+            if (!m_isRate) {
+                m_position = -1;
+                *machine = MakeCom<CExpMachineLine>(m_model, m_line).Detach();
+                return S_OK;
+            }
+            if (m_calculator)
+                m_calculator->SetLine(m_line.Get());
+            const SINGLE_EXPENSE* rate = RateOf(m_line.Get());
+            ++m_position;
+            if (!rate || rate->iMachineCount < m_position)
+                m_position = -1;
+            if (m_position == -1)
+                return E_FAIL;
+            *machine = MakeCom<CExpMachine>(m_line, m_position - 1, m_model, m_calculator).Detach();
+            return S_OK;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    ComPtr<IExternalPartCalculator> m_calculator;
+    ComPtr<IFormLine> m_line;
+    bool m_isRate = false;
+    int m_position = -1;
+};
+
+/// The labour of one rate, but for the entries of codes "nr" and "sp".
+class CEnumExpLabours final : public ComObject<IEnumExpLabourCosts>
+{
+public:
+    CEnumExpLabours(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> rateLine)
+        : m_model(std::move(model)), m_rateLine(std::move(rateLine))
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_index = -1;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(IExpLabourCost** labour) override
+    {
+        if (!labour)
+            return E_POINTER;
+        if (!m_model || !m_rateLine || !QueryAs<IExpenseLineData>(m_rateLine))
+            return E_INVALIDARG;
+        const SINGLE_EXPENSE* rate = RateOf(m_rateLine.Get());
+        if (!rate)
+            return E_FAIL;
+        return ComBoundary([&]() -> HRESULT {
+            for (++m_index; m_index < rate->iLabourCount && rate->pLabourCosts; ++m_index) {
+                const LabourCost& entry = rate->pLabourCosts[m_index].Labour;
+                const std::wstring_view code = TextOf(entry.wcCode);
+                if (EqualsNoCase(code, L"nr") || EqualsNoCase(code, L"sp"))
+                    continue;
+                *labour = MakeCom<CExpLabourCost>(m_model, m_rateLine, entry).Detach();
+                return S_OK;
+            }
+            m_index = std::max(m_index, rate->iLabourCount);
+            return S_FALSE;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    ComPtr<IFormLine> m_rateLine;
+    int m_index = -1;
+};
+
+/// Every material the host is to see: those of each rate, rates of materials only, and material lines.
+class CEnumExpMaterials final : public ComObject<IEnumExpMaterials>
+{
+public:
+    explicit CEnumExpMaterials(ComPtr<IExpenseMaster> model)
+        : m_model(std::move(model)), m_lines(m_model.Get()),
+          m_calculator(CalculatorOf(MasterOf(m_model.Get()).Get())), m_flags(MaterialFlags::Of(m_model.Get()))
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_lines.Reset();
+        m_ended = false;
+        m_index = -1;
+        m_line = nullptr;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(IExpMaterial** material) override
+    {
+        if (!material)
+            return E_POINTER;
+        if (!m_model || !m_lines.HasLines())
+            return E_FAIL;
+        return ComBoundary([&]() -> HRESULT {
+            if (m_index != -1) {
+                MaterialWalk::Advance(m_line.Get(), m_flags.all, &m_index);
+                if (m_index != -1)
+                    return HandOutEntry(material);
+            }
+            if (m_ended)
+                return E_FAIL;
+            for (m_line = m_lines.Next(); m_line; m_line = m_lines.Next()) {
+                const int type = LineType(m_line.Get());
+                if (m_model->IsExpenseLine(type)) {
+                    if (m_calculator)
+                        m_calculator->SetLine(m_line.Get());
+                    m_index = -1;
+                    if (MaterialWalk::Advance(m_line.Get(), m_flags.all, &m_index)) {
+                        *material = MakeCom<CExpMaterialSingle>(m_model, m_line, m_calculator).Detach();
+                        return S_OK;
+                    }
+                    if (m_index != -1)
+                        return HandOutEntry(material);
+                } else if (m_model->IsMaterialLine(type)) {
+                    *material = MakeCom<CExpMaterialLine>(m_model, m_line, m_flags.neverAccounted).Detach();
+                    return S_OK;
+                }
+            }
+            m_ended = true;
+            *material = nullptr;
+            return E_FAIL;
+        });
+    }
+
+private:
+    HRESULT HandOutEntry(IExpMaterial** material)
+    {
+        const bool apply = MaterialWalk::IsAccountedEntry(m_line.Get(), m_index) || m_flags.apply;
+        *material =
+            MakeCom<CExpMaterial>(m_line, m_index, apply, m_flags.neverAccounted, m_model, m_calculator)
+                .Detach();
+        return S_OK;
+    }
+
+    ComPtr<IExpenseMaster> m_model;
+    LineWalk m_lines;
+    ComPtr<IExternalPartCalculator> m_calculator;
+    MaterialFlags m_flags;
+    ComPtr<IFormLine> m_line;
+    int m_index = -1;
+    bool m_ended = false;
+};
+
+/// The machines of each rate and the machine lines.
+class CEnumExpMachines final : public ComObject<IEnumExpMachines>
+{
+public:
+    CEnumExpMachines(ComPtr<IExpenseMaster> model, bool machinesOnly)
+        : m_model(std::move(model)), m_lines(m_model.Get()), m_machinesOnly(machinesOnly)
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_lines.Reset();
+        m_inner = nullptr;
+        m_ended = false;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(IExpMachine** machine) override
+    {
+        if (!machine || *machine)
+            return E_INVALIDARG;
+        if (!m_model || !m_lines.HasLines())
+            return E_FAIL;
+        return ComBoundary([&]() -> HRESULT {
+            if (m_inner) {
+                if (m_inner->Next(machine) == S_OK)
+                    return S_OK;
+                m_inner = nullptr;
+            }
+            if (m_ended)
+                return E_FAIL;
+            for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
+                const int type = LineType(line.Get());
+                if (!m_model->IsExpenseLine(type) && (m_machinesOnly || !m_model->IsMachineLine(type)))
+                    continue;
+                m_inner = MakeCom<CEnumExpMachines2>(m_model, line, m_machinesOnly);
+                if (m_inner->Next(machine) == S_OK)
+                    return S_OK;
+                m_inner = nullptr;
+            }
+            m_ended = true;
+            *machine = nullptr;
+            return E_FAIL;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    LineWalk m_lines;
+    bool m_machinesOnly;
+    ComPtr<IEnumExpMachines> m_inner;
+    bool m_ended = false;
+};
+
+/// The rates of a master.
+class CEnumExpenses final : public ComObject<IEnumExpenses>
+{
+public:
+    explicit CEnumExpenses(ComPtr<IExpenseMaster> model) : m_model(std::move(model)), m_lines(m_model.Get())
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_lines.Reset();
+        m_ended = false;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(ISingleExpense** rate) override
+    {
+        if (!rate)
+            return E_POINTER;
+        if (!m_lines.HasLines() || m_ended)
+            return E_FAIL;
+        return ComBoundary([&]() -> HRESULT {
+            for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
+                if (m_model->IsExpenseLine(LineType(line.Get()))) {
+                    *rate = MakeCom<CSingleExpense>(m_model, line).Detach();
+                    return S_OK;
+                }
+            }
+            m_ended = true;
+            return E_FAIL;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    LineWalk m_lines;
+    bool m_ended = false;
+};
+
+/// One object for every line that has one.
+class CEnumExpDataLines final : public ComObject<IEnumExpDataLines>
+{
+public:
+    explicit CEnumExpDataLines(ComPtr<IExpenseMaster> model)
+        : m_model(std::move(model)), m_lines(m_model.Get())
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_lines.Reset();
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(IExpDataLine** object) override
+    {
+        if (!object)
+            return E_INVALIDARG;
+        if (!m_lines.HasLines() || !m_model)
+            return E_FAIL;
+        return ComBoundary([&]() -> HRESULT {
+            for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
+                ComPtr<IExpDataLine> made;
+                if (m_model->CreateExpDataLine(line.Get(), made.Put()) == S_OK && made) {
+                    *object = made.Detach();
+                    return S_OK;
+                }
+            }
+            return E_FAIL;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    LineWalk m_lines;
+};
+
+template <class Enumerator, class Interface, class... Arguments>
+HRESULT HandOut(Interface** result, Arguments&&... arguments)
+{
+    if (!result)
+        return E_POINTER;
+    return ComBoundary(
+        [&] { *result = MakeCom<Enumerator>(std::forward<Arguments>(arguments)...).Detach(); });
+}
+
+} // namespace
+
+HRESULT CSingleExpense::EnumMaterials(IEnumExpMaterials** materials)
+{
+    return HandOut<CEnumExpMaterials2>(materials, m_model, m_line);
+}
+
+HRESULT CSingleExpense::EnumMachines(IEnumExpMachines** machines)
+{
+    return HandOut<CEnumExpMachines2>(machines, m_model, m_line, true);
+}
+
+HRESULT CSingleExpense::EnumLabourCosts(IEnumExpLabourCosts** labour)
+{
+    return HandOut<CEnumExpLabours>(labour, m_model, m_line);
+}
+
+HRESULT CreateMaterialEnumerator(IExpenseMaster* model, IEnumExpMaterials** enumerator)
+{
+    return HandOut<CEnumExpMaterials>(enumerator, ComPtr<IExpenseMaster>(model));
+}
+
+HRESULT CreateMachineEnumerator(IExpenseMaster* model, IEnumExpMachines** enumerator)
+{
+    return HandOut<CEnumExpMachines>(enumerator, ComPtr<IExpenseMaster>(model), false);
+}
+
+HRESULT CreateRateEnumerator(IExpenseMaster* model, IEnumExpenses** enumerator)
+{
+    return HandOut<CEnumExpenses>(enumerator, ComPtr<IExpenseMaster>(model));
+}
+
+HRESULT CreateDataLineEnumerator(IExpenseMaster* model, IEnumExpDataLines** enumerator)
+{
+    return HandOut<CEnumExpDataLines>(enumerator, ComPtr<IExpenseMaster>(model));
+}
+
+} // namespace lineobjects

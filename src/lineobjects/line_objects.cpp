@@ -1,0 +1,1136 @@
+#include "lineobjects/line_objects.h"
+
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "common/text.h"
+#include "host/coefficient_interfaces.h"
+#include "host/expense_factor.h"
+#include "host/host_ids.h"
+#include "host/price_index.h"
+#include "host/master_protocol.h"
+
+namespace lineobjects {
+
+namespace {
+
+/// Cost components of the line's coefficients.
+constexpr int32_t kMachinesComponent = 2;
+constexpr int32_t kMaterialsComponent = 3;
+
+/// The status bits of a transport line, and of a loading or unloading line, that put its code in brackets.
+constexpr uint32_t kBracketedTransport = 0x1008;
+constexpr uint32_t kBracketedLoading = 0x24020;
+
+ComPtr<CQVKMaster> MasterOf(IExpenseMaster* model)
+{
+    return QueryAs<CQVKMaster>(model, IID_CQVKMaster);
+}
+
+ComPtr<ICmltSpecificCalc> CalculatorOf(IExpenseMaster* model)
+{
+    return QueryAs<ICmltSpecificCalc>(model);
+}
+
+bool IsAccountedStatus(int status)
+{
+    return status == UM_USED || status == UM_EQUIPMENT_USED;
+}
+
+/// The rate line that a resource line follows, and the index of its entry there; -1 when there is none.
+int FindResourceInRate(IExpenseMaster* model, IFormLine* line, ComPtr<IFormLine>& rateLine,
+                       ComPtr<IExternalPartCalculator>& calculator)
+{
+    if (!model || !line)
+        return -1;
+    LINE_TYPE_KEY type{};
+    line->GetLineType(&type);
+    const bool machine = model->IsMachineResourceLine(type.iTypeID);
+    const auto data = QueryExpenseLine(line);
+    void* record = data ? data->GetRecord() : nullptr;
+    if (!record)
+        return -1;
+    const int rateId = machine ? GetLinePropertyInt(line, LineField::ParentRate)
+                               : static_cast<EXP_MATERIAL2*>(record)->liExpenceLineID;
+    const auto master = MasterOf(model);
+    if (!master || FAILED(master->GetLine(rateId, rateLine.Put())) || !rateLine)
+        return -1;
+    if (SUCCEEDED(master->GetExternalPartCalculator(calculator.Put())) && calculator)
+        calculator->SetLine(rateLine.Get());
+    const SINGLE_EXPENSE* rate = RateOf(rateLine.Get());
+    if (!rate)
+        return -1;
+    const int position =
+        machine ? static_cast<EXP_MACHINE2*>(record)->iPos : static_cast<EXP_MATERIAL2*>(record)->iPos;
+    const int count = machine ? rate->iMachineCount : rate->iMaterialCount;
+    const _EXTENDED_DATA* entries = machine ? rate->pMachines : rate->pMaterials;
+    for (int i = 0; entries && i < count; ++i) {
+        if (entries[i].Material.iPos == position)
+            return i;
+    }
+    return -1;
+}
+
+/// The resource line that shows entry `position` of the rate, if any.
+ComPtr<IFormLine> ResourceLineOf(IExpenseMaster* model, IFormLine* rateLine, int position)
+{
+    ComPtr<IFormLine> line;
+    if (model && rateLine)
+        model->FindResourceLineOfRate(line.Put(), rateLine->GetLineID(), position);
+    return line;
+}
+
+/// The product of the rate's indexation coefficients for materials or for machines.
+HRESULT ApplyIndexation(IExpenseMaster* model, IFormLine* rateLine, bool material, double* value)
+{
+    if (!model || !QueryExpenseLine(rateLine))
+        return S_FALSE;
+    double product = 1.0;
+    LINE_TYPE_KEY type{};
+    rateLine->GetLineType(&type);
+    if (!material || model->IsExpenseLine(type.iTypeID)) {
+        const auto list = QueryCoefficientList(rateLine);
+        if (!list)
+            return E_FAIL;
+        for (int32_t i = 0; i < list->GetCount(); ++i) {
+            EXPENSE_FACTOR factor{};
+            factor.cbSize = sizeof(factor);
+            factor.dblMachLC = factor.dblDir = factor.dblSal = factor.dblMach = factor.dblMat = factor.dblLC =
+                factor.dblMachSal = factor.dblMat2 = 1.0;
+            if (SUCCEEDED(list->GetFactor(i, &factor)) && factor.iType == SI_INDEXING)
+                product *= material ? factor.dblMat : factor.dblMach;
+        }
+    }
+    if (value)
+        *value *= product;
+    return S_OK;
+}
+
+} // namespace
+
+SINGLE_EXPENSE* RateOf(IFormLine* line)
+{
+    const auto data = line ? QueryExpenseLine(line) : nullptr;
+    return data ? data->GetExpense() : nullptr;
+}
+
+SyncIdentity SyncIdentity::Of(SINGLE_EXPENSE* rate)
+{
+    if (!rate)
+        return {};
+    return {&rate->wcIDFlag, &rate->guidID, reinterpret_cast<std::uint16_t*>(rate->bReserved + 60)};
+}
+
+SyncIdentity SyncIdentity::Of(EXP_MATERIAL2* material)
+{
+    if (!material)
+        return {};
+    return {&material->wcIDFlag, &material->guidID,
+            reinterpret_cast<std::uint16_t*>(material->bReserved + 492)};
+}
+
+SyncIdentity SyncIdentity::Of(EXP_MACHINE2* machine)
+{
+    if (!machine)
+        return {};
+    return {&machine->wcIDFlag, &machine->guidID, nullptr};
+}
+
+HRESULT AssignSyncId(int kind, const SyncIdentity& identity)
+{
+    if (!identity.marker)
+        return E_POINTER;
+    if (kind != 0 && *identity.marker != IdentityMarker::None)
+        return S_FALSE;
+    switch (kind) {
+    case 0:
+        *identity.marker = IdentityMarker::None;
+        *identity.guid = GUID{};
+        return S_OK;
+    case 1:
+    case 2:
+        *identity.marker = kind == 1 ? IdentityMarker::First : IdentityMarker::Second;
+        return CoCreateGuid(identity.guid);
+    default:
+        return E_NOTIMPL;
+    }
+}
+
+int SyncIdKind(const SyncIdentity& identity)
+{
+    if (!identity.marker)
+        return 3;
+    switch (*identity.marker) {
+    case IdentityMarker::None:
+        return 0;
+    case IdentityMarker::First:
+        return 1;
+    case IdentityMarker::Second:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+HRESULT FormatDisplayCode(IHostText** text, const wchar_t* code, int status, bool bracketFive)
+{
+    if (!code)
+        return E_FAIL;
+    std::string shown = ToAnsi(code);
+    if (status == UM_UNUSED_BASE || (bracketFive && status == UM_EQUIPMENT_BASE))
+        shown = '[' + shown + ']';
+    return MakeHostTextAOut(shown, text);
+}
+
+HRESULT LineText(IFormLine* line, bool narrow, IHostText** text)
+{
+    if (!text)
+        return E_POINTER;
+    const std::wstring wide = line ? GetLinePropertyText(line, 0) : std::wstring();
+    return narrow ? MakeHostTextAOut(ToAnsi(wide), text) : MakeHostTextOut(wide, text);
+}
+
+MaterialFlags MaterialFlags::Of(IExpenseMaster* model)
+{
+    if (!model)
+        return {};
+    const int kind = model->Reserved3();
+    if (kind == 1 || kind == 2 || kind == 4)
+        return {true, true, true};
+    const auto master = MasterOf(model);
+    return {GetMasterPropertyInt(master.Get(), Property::AddWithUnusedMaterials) != 0,
+            GetMasterPropertyInt(master.Get(), Property::FactorOnUnusedMaterials) != 0, false};
+}
+
+// The rate.
+
+CSingleExpense::CSingleExpense(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line)
+    : CExpDataCommonImpl(std::move(line)), m_model(std::move(model))
+{
+    if (const auto master = MasterOf(m_model.Get());
+        master && SUCCEEDED(master->GetExternalPartCalculator(m_calculator.Put())) && m_calculator)
+        m_calculator->SetLine(m_line.Get());
+}
+
+HRESULT CSingleExpense::GetCode(IHostText** text)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return !text ? E_POINTER : rate ? TextOut(rate->wcCode, text) : E_FAIL;
+}
+
+HRESULT CSingleExpense::GetName(IHostText** text)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return !text ? E_POINTER : rate ? TextOut(rate->wcName, text) : E_FAIL;
+}
+
+HRESULT CSingleExpense::GetUnit(IHostText** text)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return !text ? E_POINTER : rate ? TextOut(rate->wcUnit, text) : E_FAIL;
+}
+
+HRESULT CSingleExpense::GetPrice(double* price)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return !price ? E_POINTER : rate ? ValueOut(rate->dblDirectCost, price) : E_FAIL;
+}
+
+HRESULT CSingleExpense::GetQuantity(double* quantity)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return !quantity ? E_POINTER : rate ? ValueOut(rate->dblQuantity, quantity) : E_FAIL;
+}
+
+HRESULT CSingleExpense::GetTotal(double* total)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return !total ? E_POINTER : rate ? ValueOut(rate->dblDirectTotal, total) : E_FAIL;
+}
+
+int CSingleExpense::GetMaterialCount()
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return rate ? rate->iMaterialCount : 0;
+}
+
+int CSingleExpense::GetMachineCount()
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return rate ? rate->iMachineCount : 0;
+}
+
+int CSingleExpense::GetLabourCount()
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return rate ? rate->iLabourCount : 0;
+}
+
+HRESULT CSingleExpense::GetText(IHostText** text)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return !text ? E_POINTER : rate ? TextOut(rate->wcText, text) : E_FAIL;
+}
+
+double CSingleExpense::UnitValue(double SINGLE_EXPENSE::*field)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    if (!rate)
+        return 0.0;
+    const double value = rate->*field;
+    const auto priceIndex = QueryAs<IExpenseMasterPI>(m_model);
+    if (!priceIndex)
+        return value;
+    SINGLE_EXPENSE scratch{};
+    scratch.*field = value;
+    priceIndex->GetLineValues(m_line.Get(), &scratch);
+    return scratch.*field;
+}
+
+double CSingleExpense::GetSalary()
+{
+    return UnitValue(&SINGLE_EXPENSE::dblSalary);
+}
+
+double CSingleExpense::GetMachines()
+{
+    return UnitValue(&SINGLE_EXPENSE::dblMachines);
+}
+
+double CSingleExpense::GetMachSalary()
+{
+    return UnitValue(&SINGLE_EXPENSE::dblMachSalary);
+}
+
+double CSingleExpense::GetMaterials()
+{
+    return UnitValue(&SINGLE_EXPENSE::dblMaterials);
+}
+
+HRESULT CSingleExpense::GetExternalPartCalculator(IExternalPartCalculator** calculator)
+{
+    if (calculator)
+        *calculator = ComPtr<IExternalPartCalculator>(m_calculator).Detach();
+    return S_OK;
+}
+
+double CSingleExpense::GetComponentFactor(int component)
+{
+    return m_line ? m_line->GetFactor(component) : 1.0;
+}
+
+HRESULT CSingleExpense::GetTotals(double* salary, double* machines, double* materials)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    if (!rate)
+        return E_FAIL;
+    if (salary)
+        *salary = rate->dblSalaryTotal;
+    if (machines)
+        *machines = rate->dblMachinesTotal;
+    if (materials)
+        *materials = rate->dblMaterialsTotal;
+    return S_OK;
+}
+
+// Labour.
+
+CExpLabourCost::CExpLabourCost(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line)
+    : CExpDataCommonImpl(std::move(line)), m_model(std::move(model))
+{
+    m_copy.iPos = -1;
+    if (const auto master = MasterOf(m_model.Get()); master && m_line) {
+        const int rateId = GetLinePropertyInt(m_line.Get(), LineField::ParentRate);
+        master->GetLine(rateId, m_rateLine.Put());
+    }
+    if (const auto* record = LineRecord<LabourCost>())
+        m_copy = *record;
+}
+
+CExpLabourCost::CExpLabourCost(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> rateLine,
+                               const LabourCost& entry)
+    : CExpDataCommonImpl(nullptr), m_copy(entry), m_model(std::move(model)), m_rateLine(std::move(rateLine))
+{
+}
+
+HRESULT CExpLabourCost::GetPrice(double* price)
+{
+    if (!price)
+        return E_POINTER;
+    // Labour of the rate's own array has no line for the master's computation: it is priced from its copy.
+    if (const auto calculator = CalculatorOf(m_model.Get()); calculator && m_line) {
+        const HRESULT result = calculator->GetMappedValue(price, m_line.Get(), 0);
+        if (result != E_NOTIMPL)
+            return result;
+    }
+    *price = m_copy.dblPrice;
+    return S_OK;
+}
+
+HRESULT CExpLabourCost::GetQuantity(double* quantity)
+{
+    const auto calculator = CalculatorOf(m_model.Get());
+    return calculator ? calculator->GetMappedTypeValue(quantity, m_line.Get()) : E_NOTIMPL;
+}
+
+HRESULT CExpLabourCost::GetTotal(double* total)
+{
+    const auto calculator = CalculatorOf(m_model.Get());
+    return calculator ? calculator->GetMappedValueEx(total, m_line.Get(), 0) : E_NOTIMPL;
+}
+
+// Materials of a rate.
+
+CExpMaterial::CExpMaterial(ComPtr<IFormLine> rateLine, int index, bool apply, bool neverAccounted,
+                           ComPtr<IExpenseMaster> model, ComPtr<IExternalPartCalculator> calculator)
+    : CRateEntryImpl(nullptr, std::move(rateLine), index, std::move(model), std::move(calculator)),
+      m_apply(apply), m_neverAccounted(neverAccounted)
+{
+    if (const EXPENSE_MATERIAL* entry = Entry()) {
+        m_line = ResourceLineOf(m_model.Get(), m_rateLine.Get(), entry->iPos);
+        m_lineData = m_line ? QueryExpenseLine(m_line.Get()) : nullptr;
+    }
+}
+
+EXPENSE_MATERIAL* CExpMaterial::Entry() const
+{
+    SINGLE_EXPENSE* rate = RateOf(m_rateLine.Get());
+    if (!rate || !rate->pMaterials || m_index < 0 || m_index >= rate->iMaterialCount)
+        return nullptr;
+    return &rate->pMaterials[m_index].Material;
+}
+
+HRESULT CExpMaterial::GetCode(IHostText** text)
+{
+    const EXPENSE_MATERIAL* entry = Entry();
+    return !text ? E_POINTER : entry ? TextOut(entry->wcCode, text) : E_FAIL;
+}
+
+HRESULT CExpMaterial::GetDisplayCode(IHostText** text)
+{
+    const EXPENSE_MATERIAL* entry = Entry();
+    return !text ? E_POINTER : entry ? FormatDisplayCode(text, entry->wcCode, entry->fUsed, true) : E_FAIL;
+}
+
+HRESULT CExpMaterial::GetName(IHostText** text)
+{
+    const EXPENSE_MATERIAL* entry = Entry();
+    return !text ? E_POINTER : entry ? TextOut(entry->wcName, text) : E_FAIL;
+}
+
+HRESULT CExpMaterial::GetUnit(IHostText** text)
+{
+    const EXPENSE_MATERIAL* entry = Entry();
+    return !text ? E_POINTER : entry ? TextOut(entry->wcUnit, text) : E_FAIL;
+}
+
+HRESULT CExpMaterial::GetPrice(double* price)
+{
+    const EXPENSE_MATERIAL* entry = Entry();
+    return !price ? E_POINTER : entry ? ValueOut(entry->dblPrice, price) : E_FAIL;
+}
+
+HRESULT CExpMaterial::MarkOldDBID(int flag)
+{
+    EXPENSE_MATERIAL* entry = Entry();
+    if (!entry || flag != 0)
+        return S_FALSE;
+    entry->iOldDBID = 1;
+    return S_OK;
+}
+
+int CExpMaterial::GetPos()
+{
+    const EXPENSE_MATERIAL* entry = Entry();
+    return entry ? entry->iPos : -1;
+}
+
+double CExpMaterial::GetRate()
+{
+    const EXPENSE_MATERIAL* entry = Entry();
+    return entry ? entry->dblRate : 0.0;
+}
+
+HRESULT CExpMaterial::GetCalcQuantity(double* quantity)
+{
+    const EXPENSE_MATERIAL* entry = Entry();
+    if (entry && entry->fUsed == UM_BACK && entry->iOldDBID == 0) {
+        // A returnable material of no base: the rate's quantity times its norm, with the rate's own
+        // coefficients on materials when the master asks for them.
+        if (!quantity)
+            return E_POINTER;
+        const SINGLE_EXPENSE* rate = RateOf(m_rateLine.Get());
+        const auto master = MasterOf(m_model.Get());
+        if (!rate || !master)
+            return E_FAIL;
+        *quantity = rate->dblQuantity * entry->dblRate;
+        if (GetMasterPropertyInt(master.Get(), Property::MaterialFactorInMaterialLine) == 0)
+            return S_OK;
+        const auto list = QueryCoefficientList(m_rateLine.Get());
+        for (int32_t i = 0; list && i < list->GetCount(); ++i) {
+            EXPENSE_FACTOR factor{};
+            if (list->GetFactor(i, &factor) != S_OK ||
+                (factor.iType != SI_NONE && factor.iType != SI_USER_DEFINED && factor.iType != SI_TECH_UNIT))
+                continue;
+            if (factor.dwFlags & LF_DIRECT)
+                *quantity *= factor.dblDir;
+            else if (factor.dwFlags & LF_COMPONENT)
+                *quantity *= factor.dblMat;
+        }
+        return S_OK;
+    }
+    const auto calculator = CalculatorOf(m_model.Get());
+    return calculator ? calculator->GetMappedTypeValue(quantity, m_line.Get()) : E_NOTIMPL;
+}
+
+HRESULT CExpMaterial::GetCalcPrice(double* price, double factor)
+{
+    const EXPENSE_MATERIAL* entry = Entry();
+    if (entry && entry->fUsed == UM_BACK && entry->iOldDBID == 0) {
+        if (!price)
+            return E_POINTER;
+        *price = entry->dblPrice * factor;
+        return S_OK;
+    }
+    const auto calculator = CalculatorOf(m_model.Get());
+    if (!calculator)
+        return E_NOTIMPL;
+    const HRESULT result = calculator->GetMappedValue(price, m_line.Get(), GetStatus());
+    if (result == S_OK)
+        *price *= factor;
+    return result;
+}
+
+HRESULT CExpMaterial::GetCalcTotal(double* total, double factor)
+{
+    const auto calculator = CalculatorOf(m_model.Get());
+    if (!calculator)
+        return E_NOTIMPL;
+    const HRESULT result = calculator->GetMappedValueEx(total, m_line.Get(), GetStatus());
+    if (result == S_OK)
+        *total *= factor;
+    return result;
+}
+
+double CExpMaterial::GetTotalQuantity()
+{
+    const SINGLE_EXPENSE* rate = RateOf(m_rateLine.Get());
+    const EXPENSE_MATERIAL* entry = Entry();
+    if (!rate || !entry)
+        return 0.0;
+    return rate->dblQuantity * entry->dblRate * GetQuantityFactor();
+}
+
+double CExpMaterial::GetQuantityFactor()
+{
+    return m_apply && m_rateLine ? m_rateLine->GetFactor(kMaterialsComponent) : 1.0;
+}
+
+int CExpMaterial::IsAccounted()
+{
+    const EXPENSE_MATERIAL* entry = Entry();
+    return !m_neverAccounted && entry && IsAccountedStatus(entry->fUsed) ? 1 : 0;
+}
+
+int CExpMaterial::GetStatus()
+{
+    const EXPENSE_MATERIAL* entry = Entry();
+    return entry ? entry->fUsed : 0;
+}
+
+HRESULT CExpMaterial::ApplyIndexFactors(double* value)
+{
+    return ApplyIndexation(m_model.Get(), m_rateLine.Get(), true, value);
+}
+
+// A rate seen as one material.
+
+CExpMaterialSingle::CExpMaterialSingle(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> rateLine,
+                                       ComPtr<IExternalPartCalculator> calculator)
+    : CExpResourceDataImpl(std::move(rateLine)), m_model(std::move(model)),
+      m_calculator(std::move(calculator))
+{
+}
+
+HRESULT CExpMaterialSingle::GetCode(IHostText** text)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return !text ? E_POINTER : rate ? TextOut(rate->wcCode, text) : E_FAIL;
+}
+
+HRESULT CExpMaterialSingle::GetName(IHostText** text)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return !text ? E_POINTER : rate ? TextOut(rate->wcName, text) : E_FAIL;
+}
+
+HRESULT CExpMaterialSingle::GetUnit(IHostText** text)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return !text ? E_POINTER : rate ? TextOut(rate->wcUnit, text) : E_FAIL;
+}
+
+HRESULT CExpMaterialSingle::GetPrice(double* price)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return !price ? E_POINTER : rate ? ValueOut(rate->dblMaterials, price) : E_FAIL;
+}
+
+HRESULT CExpMaterialSingle::GetQuantity(double* quantity)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return !quantity ? E_POINTER : rate ? ValueOut(rate->dblQuantity, quantity) : E_FAIL;
+}
+
+HRESULT CExpMaterialSingle::GetTotal(double* total)
+{
+    const SINGLE_EXPENSE* rate = Rate();
+    return !total ? E_POINTER : rate ? ValueOut(rate->dblDirectTotal, total) : E_FAIL;
+}
+
+HRESULT CExpMaterialSingle::GetExternalPartCalculator(IExternalPartCalculator** calculator)
+{
+    if (calculator)
+        *calculator = ComPtr<IExternalPartCalculator>(m_calculator).Detach();
+    return S_OK;
+}
+
+HRESULT CExpMaterialSingle::GetRateLineObject(int* value)
+{
+    return m_line ? m_line->GetDefiner(reinterpret_cast<int32_t*>(value)) : E_FAIL;
+}
+
+double CExpMaterialSingle::GetTotalQuantity()
+{
+    double quantity = 0;
+    if (FAILED(GetQuantity(&quantity)))
+        quantity = 0;
+    return quantity * GetQuantityFactor();
+}
+
+double CExpMaterialSingle::GetQuantityFactor()
+{
+    return m_line ? m_line->GetFactor(kMaterialsComponent) : 1.0;
+}
+
+// Material lines.
+
+CExpMaterialLine::CExpMaterialLine(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line, bool neverAccounted)
+    : CExpResourceDataImpl(std::move(line)), m_model(std::move(model)), m_neverAccounted(neverAccounted)
+{
+}
+
+HRESULT CExpMaterialLine::GetCode(IHostText** text)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !text ? E_POINTER : record ? TextOut(record->wcCode, text) : E_FAIL;
+}
+
+HRESULT CExpMaterialLine::GetDisplayCode(IHostText** text)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !text ? E_POINTER : record ? FormatDisplayCode(text, record->wcCode, record->fUsed, true) : E_FAIL;
+}
+
+HRESULT CExpMaterialLine::GetName(IHostText** text)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !text ? E_POINTER : record ? TextOut(record->wcName, text) : E_FAIL;
+}
+
+HRESULT CExpMaterialLine::GetUnit(IHostText** text)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !text ? E_POINTER : record ? TextOut(record->wcUnit, text) : E_FAIL;
+}
+
+HRESULT CExpMaterialLine::GetPrice(double* price)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !price ? E_POINTER : record ? ValueOut(record->dblPrice, price) : E_FAIL;
+}
+
+HRESULT CExpMaterialLine::GetQuantity(double* quantity)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !quantity ? E_POINTER : record ? ValueOut(record->dblQuantity, quantity) : E_FAIL;
+}
+
+HRESULT CExpMaterialLine::GetTotal(double* total)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !total ? E_POINTER : record ? ValueOut(record->dblTotal, total) : E_FAIL;
+}
+
+HRESULT CExpMaterialLine::GetRateCode(IHostText** text)
+{
+    if (!text)
+        return E_POINTER;
+    *text = nullptr;
+    const EXP_MATERIAL2* record = Record();
+    return record ? TextOut(record->wcCode, text) : E_FAIL;
+}
+
+HRESULT CExpMaterialLine::GetExternalPartCalculator(IExternalPartCalculator** calculator)
+{
+    if (calculator)
+        *calculator = nullptr;
+    return S_OK;
+}
+
+HRESULT CExpMaterialLine::GetRateLineObject(int* value)
+{
+    return m_line ? m_line->GetDefiner(reinterpret_cast<int32_t*>(value)) : E_FAIL;
+}
+
+double CExpMaterialLine::GetTotalQuantity()
+{
+    const EXP_MATERIAL2* record = Record();
+    return record ? record->dblQuantity * GetQuantityFactor() : 0.0;
+}
+
+double CExpMaterialLine::GetQuantityFactor()
+{
+    return m_line ? m_line->GetFactor(kMaterialsComponent) : 1.0;
+}
+
+int CExpMaterialLine::IsAccounted()
+{
+    const EXP_MATERIAL2* record = Record();
+    return !m_neverAccounted && record && IsAccountedStatus(record->fUsed) ? 1 : 0;
+}
+
+int CExpMaterialLine::GetStatus()
+{
+    const EXP_MATERIAL2* record = Record();
+    return record ? record->fUsed : 0;
+}
+
+// Machines of a rate.
+
+CExpMachine::CExpMachine(ComPtr<IFormLine> rateLine, int index, ComPtr<IExpenseMaster> model,
+                         ComPtr<IExternalPartCalculator> calculator)
+    : CRateEntryImpl(nullptr, std::move(rateLine), index, std::move(model), std::move(calculator))
+{
+    if (const EXPENSE_MACHINE* entry = Entry()) {
+        m_line = ResourceLineOf(m_model.Get(), m_rateLine.Get(), entry->iPos);
+        m_lineData = m_line ? QueryExpenseLine(m_line.Get()) : nullptr;
+    }
+}
+
+EXPENSE_MACHINE* CExpMachine::Entry() const
+{
+    SINGLE_EXPENSE* rate = RateOf(m_rateLine.Get());
+    if (!rate || !rate->pMachines || m_index < 0 || m_index >= rate->iMachineCount)
+        return nullptr;
+    return &rate->pMachines[m_index].Machine;
+}
+
+HRESULT CExpMachine::GetCode(IHostText** text)
+{
+    const EXPENSE_MACHINE* entry = Entry();
+    return !text ? E_POINTER : entry ? TextOut(entry->wcCode, text) : E_FAIL;
+}
+
+HRESULT CExpMachine::GetName(IHostText** text)
+{
+    const EXPENSE_MACHINE* entry = Entry();
+    return !text ? E_POINTER : entry ? TextOut(entry->wcName, text) : E_FAIL;
+}
+
+HRESULT CExpMachine::GetUnit(IHostText** text)
+{
+    const EXPENSE_MACHINE* entry = Entry();
+    return !text ? E_POINTER : entry ? TextOut(entry->wcUnit, text) : E_FAIL;
+}
+
+HRESULT CExpMachine::GetPrice(double* price)
+{
+    const EXPENSE_MACHINE* entry = Entry();
+    return !price ? E_POINTER : entry ? ValueOut(entry->dblPrice, price) : E_FAIL;
+}
+
+int CExpMachine::GetPos()
+{
+    const EXPENSE_MACHINE* entry = Entry();
+    return entry ? entry->iPos : 0;
+}
+
+double CExpMachine::GetRate()
+{
+    const EXPENSE_MACHINE* entry = Entry();
+    return entry ? entry->dblRate : 0.0;
+}
+
+HRESULT CExpMachine::GetCalcQuantity(double* quantity)
+{
+    const auto calculator = CalculatorOf(m_model.Get());
+    return calculator ? calculator->GetMappedTypeValue(quantity, m_line.Get()) : E_NOTIMPL;
+}
+
+HRESULT CExpMachine::GetCalcPrice(double* price, double factor)
+{
+    const auto calculator = CalculatorOf(m_model.Get());
+    if (!calculator)
+        return E_NOTIMPL;
+    const HRESULT result = calculator->GetMappedValue(price, m_line.Get(), Reserved38());
+    if (result == S_OK)
+        *price *= factor;
+    return result;
+}
+
+HRESULT CExpMachine::GetCalcTotal(double* total, double factor)
+{
+    const auto calculator = CalculatorOf(m_model.Get());
+    if (!calculator)
+        return E_NOTIMPL;
+    const HRESULT result = calculator->GetMappedValueEx(total, m_line.Get(), Reserved38());
+    if (result == S_OK)
+        *total *= factor;
+    return result;
+}
+
+int CExpMachine::GetOldDBID()
+{
+    const EXPENSE_MACHINE* entry = Entry();
+    return entry ? entry->iOldDBID : 0;
+}
+
+double CExpMachine::GetTotalQuantity()
+{
+    double quantity = 0;
+    if (FAILED(GetQuantity(&quantity)))
+        quantity = 0;
+    if (!m_rateLine)
+        return quantity;
+    return m_rateLine->GetFactor(kMachinesComponent) * GetRate() * quantity;
+}
+
+HRESULT CExpMachine::ApplyIndexFactors(double* value)
+{
+    return ApplyIndexation(m_model.Get(), m_rateLine.Get(), false, value);
+}
+
+HRESULT CExpMachine::CallMachSalary(bool write, double* value)
+{
+    if (!value)
+        return E_POINTER;
+    const EXPENSE_MACHINE* entry = Entry();
+    if (!entry)
+        return E_FAIL;
+    const auto calculator = CalculatorOf(m_model.Get());
+    if (!calculator)
+        return E_NOINTERFACE;
+    const std::wstring code(TextOf(entry->wcCode));
+    return write ? calculator->SetMachinistWage(GetRateLineID(), code.c_str(), GetPos(), *value)
+                 : calculator->GetMachinistWage(value, GetRateLineID(), code.c_str(), GetPos());
+}
+
+HRESULT CExpMachine::GetMachSalary(double* salary)
+{
+    return CallMachSalary(false, salary);
+}
+
+HRESULT CExpMachine::GetCalcValue7(double* value)
+{
+    const auto calculator = CalculatorOf(m_model.Get());
+    return calculator ? calculator->GetCalcValue(value, m_line.Get()) : E_NOTIMPL;
+}
+
+HRESULT CExpMachine::SetMachSalary(double salary)
+{
+    const HRESULT result = CallMachSalary(true, &salary);
+    if (result != E_NOTIMPL && result != E_NOINTERFACE)
+        return result;
+    if (!m_line || !m_lineData)
+        return E_FAIL;
+    auto* record = static_cast<EXP_MACHINE2*>(m_lineData->GetRecord());
+    if (!record || m_lineData->GetRecordSize() != sizeof(EXP_MACHINE2))
+        return E_NOTIMPL;
+    if (record->dblMachSalary != salary) {
+        record->dblMachSalary = salary;
+        m_lineData->SetChanged();
+    }
+    return S_OK;
+}
+
+// Machine lines.
+
+CExpMachineLine::CExpMachineLine(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line)
+    : CExpResourceDataImpl(std::move(line)), m_model(std::move(model))
+{
+}
+
+HRESULT CExpMachineLine::GetCode(IHostText** text)
+{
+    const EXP_MACHINE2* record = Record();
+    return !text ? E_POINTER : record ? TextOut(record->wcCode, text) : E_FAIL;
+}
+
+HRESULT CExpMachineLine::GetDisplayCode(IHostText** text)
+{
+    const EXP_MACHINE2* record = Record();
+    return !text    ? E_POINTER
+           : record ? FormatDisplayCode(text, record->wcCode, record->fUsed, false)
+                    : E_FAIL;
+}
+
+HRESULT CExpMachineLine::GetName(IHostText** text)
+{
+    const EXP_MACHINE2* record = Record();
+    return !text ? E_POINTER : record ? TextOut(record->wcName, text) : E_FAIL;
+}
+
+HRESULT CExpMachineLine::GetUnit(IHostText** text)
+{
+    const EXP_MACHINE2* record = Record();
+    return !text ? E_POINTER : record ? TextOut(record->wcUnit, text) : MakeHostTextOut(L"", text);
+}
+
+HRESULT CExpMachineLine::GetPrice(double* price)
+{
+    const EXP_MACHINE2* record = Record();
+    return !price ? E_POINTER : record ? ValueOut(record->dblPrice, price) : E_FAIL;
+}
+
+HRESULT CExpMachineLine::GetQuantity(double* quantity)
+{
+    const EXP_MACHINE2* record = Record();
+    return !quantity ? E_POINTER : record ? ValueOut(record->dblQuantity, quantity) : E_FAIL;
+}
+
+HRESULT CExpMachineLine::GetTotal(double* total)
+{
+    if (const auto calculator = CalculatorOf(m_model.Get())) {
+        const HRESULT result = calculator->GetMappedValueEx(total, m_line.Get(), Reserved38());
+        if (result != E_NOTIMPL)
+            return result;
+    }
+    const EXP_MACHINE2* record = Record();
+    return !total ? E_POINTER : record ? ValueOut(record->dblSuperTotal, total) : E_FAIL;
+}
+
+int CExpMachineLine::GetOldDBID()
+{
+    const EXP_MACHINE2* record = Record();
+    return record ? record->iOldDBID : -1;
+}
+
+HRESULT CExpMachineLine::GetExternalPartCalculator(IExternalPartCalculator** calculator)
+{
+    if (calculator)
+        *calculator = nullptr;
+    return S_OK;
+}
+
+HRESULT CExpMachineLine::GetRateLineObject(int* value)
+{
+    return m_line ? m_line->GetDefiner(reinterpret_cast<int32_t*>(value)) : E_FAIL;
+}
+
+double CExpMachineLine::GetTotalQuantity()
+{
+    double quantity = 0;
+    return SUCCEEDED(GetQuantity(&quantity)) ? quantity : 0.0;
+}
+
+int CExpMachineLine::Reserved37()
+{
+    const EXP_MACHINE2* record = Record();
+    return record && IsAccountedStatus(record->fUsed) ? 1 : 0;
+}
+
+int CExpMachineLine::Reserved38()
+{
+    const EXP_MACHINE2* record = Record();
+    return record ? record->fUsed : 0;
+}
+
+HRESULT CExpMachineLine::GetMachSalary(double* salary)
+{
+    const EXP_MACHINE2* record = Record();
+    return !salary ? E_POINTER : record ? ValueOut(record->dblMachSalary, salary) : E_FAIL;
+}
+
+HRESULT CExpMachineLine::GetCalcValue7(double* value)
+{
+    const EXP_MACHINE2* record = Record();
+    return !value ? E_POINTER : record ? ValueOut(record->dblMachSalaryTotal, value) : E_FAIL;
+}
+
+HRESULT CExpMachineLine::SetMachSalary(double salary)
+{
+    EXP_MACHINE2* record = Record();
+    if (!record)
+        return E_FAIL;
+    record->dblMachSalary = salary;
+    m_lineData->SetChanged();
+    return S_OK;
+}
+
+// Transport, loading and unloading lines.
+
+CExpTransportLoadUnLoadLine::CExpTransportLoadUnLoadLine(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line)
+    : CExpDataCommonImpl(std::move(line)), m_model(std::move(model))
+{
+}
+
+HRESULT CExpTransportLoadUnLoadLine::GetCode(IHostText** text)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !text ? E_POINTER : record ? TextOut(record->wcCode, text) : E_FAIL;
+}
+
+HRESULT CExpTransportLoadUnLoadLine::GetDisplayCode(IHostText** text)
+{
+    const EXP_MATERIAL2* record = Record();
+    LINE_TYPE_KEY type{};
+    if (!m_line || !m_model || !record || FAILED(m_line->GetLineType(&type)))
+        return E_FAIL;
+    std::string code = ToAnsi(TextOf(record->wcCode));
+    const uint32_t flags = m_line->GetCalcFlags();
+    const bool transport = m_model->IsTransportLine(type.iTypeID);
+    if (flags & (transport ? kBracketedTransport : kBracketedLoading))
+        code = '[' + code + ']';
+    return MakeHostTextAOut(code, text);
+}
+
+HRESULT CExpTransportLoadUnLoadLine::GetName(IHostText** text)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !text ? E_POINTER : record ? TextOut(record->wcName, text) : E_FAIL;
+}
+
+HRESULT CExpTransportLoadUnLoadLine::GetUnit(IHostText** text)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !text ? E_POINTER : record ? TextOut(record->wcUnit, text) : E_FAIL;
+}
+
+HRESULT CExpTransportLoadUnLoadLine::GetPrice(double* price)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !price ? E_POINTER : record ? ValueOut(record->dblPrice, price) : E_FAIL;
+}
+
+HRESULT CExpTransportLoadUnLoadLine::GetQuantity(double* quantity)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !quantity ? E_POINTER : record ? ValueOut(record->dblQuantity, quantity) : E_FAIL;
+}
+
+HRESULT CExpTransportLoadUnLoadLine::GetTotal(double* total)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !total ? E_POINTER : record ? ValueOut(record->dblTotal, total) : E_FAIL;
+}
+
+int CExpTransportLoadUnLoadLine::GetStatus()
+{
+    const EXP_MATERIAL2* record = Record();
+    return record ? record->fUsed : 0;
+}
+
+HRESULT CExpTransportLoadUnLoadLine::GetRate(double* rate)
+{
+    const EXP_MATERIAL2* record = Record();
+    return !rate ? E_POINTER : record ? ValueOut(record->dblRate, rate) : E_FAIL;
+}
+
+HRESULT CExpTransportLoadUnLoadLine::GetRateTotal(double* total)
+{
+    if (!total)
+        return E_POINTER;
+    double rate = 0;
+    double quantity = 0;
+    if (const HRESULT result = GetRate(&rate); FAILED(result))
+        return result;
+    if (const HRESULT result = GetQuantity(&quantity); FAILED(result))
+        return result;
+    *total = rate * quantity;
+    return S_OK;
+}
+
+HRESULT CExpTransportLoadUnLoadLine::SetRate(double rate)
+{
+    EXP_MATERIAL2* record = Record();
+    if (!record)
+        return E_FAIL;
+    record->dblRate = rate;
+    m_lineData->SetChanged();
+    return S_OK;
+}
+
+// Lines of coefficients.
+
+HRESULT CExpFactorLine::GetValue(double* value, int)
+{
+    if (!value)
+        return E_POINTER;
+    const SINGLE_EXPENSE* rate = m_lineData ? m_lineData->GetExpense() : nullptr;
+    const auto list = m_line ? QueryCoefficientList(m_line.Get()) : nullptr;
+    if (!rate || !list)
+        return E_FAIL;
+    if (!(m_line->GetCalcFlags() & LineFlag::InTotal))
+        return E_FAIL;
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        EXPENSE_FACTOR factor{};
+        if (SUCCEEDED(list->GetFactor(i, &factor)) && factor.iType == SI_TIGHTNESS) {
+            *value = rate->dblDirectTotal;
+            return S_OK;
+        }
+    }
+    return E_INVALIDARG;
+}
+
+// The factory.
+
+HRESULT CreateLineObject(IExpenseMaster* model, IFormLine* line, IExpDataLine** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (!model || !line)
+        return E_FAIL;
+    return ComBoundary([&]() -> HRESULT {
+        LINE_TYPE_KEY key{};
+        line->GetLineType(&key);
+        const int type = key.iTypeID;
+        const ComPtr<IExpenseMaster> master(model);
+        const ComPtr<IFormLine> held(line);
+        ComPtr<IExpDataLine> made;
+        if (model->IsExpenseLine(type)) {
+            made = MakeCom<CSingleExpense>(master, held);
+        } else if (model->IsMaterialLine(type)) {
+            made = MakeCom<CExpMaterialLine>(master, held, false);
+        } else if (model->IsMachineLine(type)) {
+            made = MakeCom<CExpMachineLine>(master, held);
+        } else if (model->IsLoadingLine(line) || model->IsUnloadingLine(line) ||
+                   model->IsTransportLine(type)) {
+            made = MakeCom<CExpTransportLoadUnLoadLine>(master, held);
+        } else if (model->IsFactorLine(type)) {
+            made = MakeCom<CExpFactorLine>(held);
+        } else if (model->IsMaterialResourceLine(type) || model->IsReturnableMaterialResourceLine(type) ||
+                   model->IsMachineResourceLine(type)) {
+            ComPtr<IFormLine> rateLine;
+            ComPtr<IExternalPartCalculator> calculator;
+            const int index = FindResourceInRate(model, line, rateLine, calculator);
+            if (index < 0)
+                return E_FAIL;
+            if (model->IsMachineResourceLine(type)) {
+                made = MakeCom<CExpMachine>(rateLine, index, master, calculator);
+            } else {
+                const MaterialFlags flags = MaterialFlags::Of(model);
+                made = MakeCom<CExpMaterial>(rateLine, index, flags.apply, flags.neverAccounted, master,
+                                             calculator);
+            }
+        } else if (model->IsLabourResourceLine(type) || model->IsMachinistLabourResourceLine(type)) {
+            made = MakeCom<CExpLabourCost>(master, held);
+        } else {
+            return E_FAIL;
+        }
+        *object = made.Detach();
+        return S_OK;
+    });
+}
+
+} // namespace lineobjects
