@@ -112,10 +112,10 @@ public:
     {
         const SyncIdentity identity = Identity();
         const HRESULT result = AssignSyncId(kind, identity);
-        if (!identity.before || result < 0)
-            return result;
-        *identity.before = 0;
-        return S_OK;
+        // An identity that was already there answers S_FALSE, as a new one answers S_OK.
+        if (identity.before && result >= 0)
+            *identity.before = 0;
+        return result;
     }
     int STDMETHODCALLTYPE GetSyncIdKind() override { return SyncIdKind(Identity()); }
 

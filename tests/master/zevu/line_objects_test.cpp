@@ -1,0 +1,303 @@
+// The objects through which the host reads the table's lines, and the enumerators that hand them out.
+
+#include "common/host_text.h"
+#include "common/host_values.h"
+#include "host/expense_master.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/line_objects.h"
+#include "tests/master/zevu/zevu_table.h"
+
+#include <gmock/gmock.h>
+
+#include <cwchar>
+
+namespace {
+
+using testing::ElementsAre;
+
+_EXTENDED_DATA Entry(int type, const wchar_t* code, int position, int used = UM_USED)
+{
+    _EXTENDED_DATA entry{};
+    entry.iType = type;
+    if (type == RecordType::Labour) {
+        std::wcscpy(entry.Labour.wcCode, code);
+        entry.Labour.iPos = static_cast<int16_t>(position);
+        entry.Labour.dblPrice = 7.5;
+        entry.Labour.dblCost = 2;
+    } else {
+        std::wcscpy(entry.Material.wcCode, code);
+        entry.Material.iPos = static_cast<int16_t>(position);
+        entry.Material.dblRate = 1.5;
+        entry.Material.dblPrice = 10;
+        if (type == RecordType::Material)
+            entry.Material.fUsed = static_cast<uint8_t>(used);
+    }
+    return entry;
+}
+
+std::wstring Text(IHostText* text)
+{
+    std::wstring result = HostTextW(text);
+    if (text)
+        text->Release();
+    return result;
+}
+
+/// The code of any object of the common interface.
+template <class Object>
+std::wstring CodeOf(const ComPtr<Object>& object)
+{
+    IHostText* text = nullptr;
+    EXPECT_EQ(QueryAs<IExpDataCommon>(object)->GetCode(&text), S_OK);
+    return Text(text);
+}
+
+class LineObjectsTest : public ZevuTableTest
+{
+protected:
+    ComPtr<IFormLine> AddRate(const wchar_t* code, std::vector<_EXTENDED_DATA> materials,
+                              std::vector<_EXTENDED_DATA> machines = {},
+                              std::vector<_EXTENDED_DATA> labour = {}, double salary = 5)
+    {
+        const auto line = Insert({kZevuLineTypeBase + LT_EXPENSE, 0, 0});
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        std::wcscpy(data.Expense.wcCode, code);
+        std::wcscpy(data.Expense.wcText, L"short");
+        data.Expense.dblQuantity = 2;
+        data.Expense.dblSalary = salary;
+        data.Expense.dblMaterials = 150;
+        data.Expense.dblMachinesTotal = 33;
+        data.Expense.iMaterialCount = static_cast<int>(materials.size());
+        data.Expense.pMaterials = materials.empty() ? nullptr : materials.data();
+        data.Expense.iMachineCount = static_cast<int>(machines.size());
+        data.Expense.pMachines = machines.empty() ? nullptr : machines.data();
+        data.Expense.iLabourCount = static_cast<int>(labour.size());
+        data.Expense.pLabourCosts = labour.empty() ? nullptr : labour.data();
+        ThrowIfFailed(line->SetData(&data));
+        return line;
+    }
+
+    template <class Record>
+    ComPtr<IFormLine> AddRecordLine(int32_t kind, Record record)
+    {
+        const auto line = Insert({kZevuLineTypeBase + kind, 0, 0});
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &record;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
+        ThrowIfFailed(line->SetData(&data));
+        return line;
+    }
+
+    ComPtr<IFormLine> AddMaterialLine(const wchar_t* code, int used = UM_USED)
+    {
+        EXP_MATERIAL2 material{};
+        std::wcscpy(material.wcCode, code);
+        material.fUsed = static_cast<uint8_t>(used);
+        material.dblQuantity = 4;
+        material.dblRate = 2.5;
+        return AddRecordLine(LT_MATERIAL, material);
+    }
+
+    ComPtr<IFormLine> AddMachineLine(const wchar_t* code, int used = UM_USED)
+    {
+        EXP_MACHINE2 machine{};
+        std::wcscpy(machine.wcCode, code);
+        machine.fUsed = used;
+        return AddRecordLine(LT_MACHINE, machine);
+    }
+
+    ComPtr<IExpDataLine> ObjectOf(IFormLine* line)
+    {
+        ComPtr<IExpDataLine> object;
+        EXPECT_EQ(Model()->CreateExpDataLine(line, object.Put()), S_OK);
+        return object;
+    }
+
+    ComPtr<IExpenseMaster> Model() { return QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&table)); }
+
+    /// The codes that an enumerator hands out until it fails, then whether it keeps failing.
+    template <class Enumerator, class Item>
+    std::vector<std::wstring> Codes(Enumerator* enumerator)
+    {
+        std::vector<std::wstring> codes;
+        for (;;) {
+            ComPtr<Item> item;
+            const HRESULT result = enumerator->Next(item.Put());
+            if (result != S_OK) {
+                EXPECT_EQ(result, E_FAIL);
+                EXPECT_FALSE(item);
+                ComPtr<Item> again;
+                EXPECT_EQ(enumerator->Next(again.Put()), E_FAIL) << "the end stays";
+                return codes;
+            }
+            codes.push_back(CodeOf(item));
+        }
+    }
+};
+
+TEST_F(LineObjectsTest, TheMasterWideEnumeratorsWalkTheTableInOrder)
+{
+    AddRate(L"A",
+            {Entry(RecordType::Material, L"A-M1", 1), Entry(RecordType::Material, L"A-M0", 2, UM_UNUSED)},
+            {Entry(RecordType::Machine, L"A-K1", 3), Entry(RecordType::Machine, L"A-K2", 4)});
+    AddMaterialLine(L"M");
+    Insert({kZevuLineTypeBase + LT_TOTAL, 0, 0});
+    AddMachineLine(L"K");
+    AddRate(L"B", {}, {}, {}, 0);
+    SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 0);
+    const auto model = Model();
+
+    ComPtr<IEnumExpMaterials> materials;
+    ASSERT_EQ(model->EnumMaterials(materials.Put()), S_OK);
+    EXPECT_THAT((Codes<IEnumExpMaterials, IExpMaterial>(materials.Get())), ElementsAre(L"A-M1", L"M", L"B"));
+    materials->Reset();
+    EXPECT_THAT((Codes<IEnumExpMaterials, IExpMaterial>(materials.Get())), ElementsAre(L"A-M1", L"M", L"B"));
+
+    ComPtr<IEnumExpMachines> machines;
+    ASSERT_EQ(model->EnumMachines(machines.Put()), S_OK);
+    EXPECT_THAT((Codes<IEnumExpMachines, IExpMachine>(machines.Get())), ElementsAre(L"A-K1", L"A-K2", L"K"));
+    IExpMachine* occupied = reinterpret_cast<IExpMachine*>(1);
+    EXPECT_EQ(machines->Next(&occupied), E_INVALIDARG);
+
+    ComPtr<IEnumExpenses> rates;
+    ASSERT_EQ(model->EnumExpenses(rates.Put()), S_OK);
+    EXPECT_THAT((Codes<IEnumExpenses, ISingleExpense>(rates.Get())), ElementsAre(L"A", L"B"));
+
+    ComPtr<IEnumExpDataLines> lines;
+    ASSERT_EQ(model->EnumExpDataLines(lines.Put()), S_OK);
+    std::vector<int> ids;
+    for (ComPtr<IExpDataLine> line; lines->Next(line.Put()) == S_OK;)
+        ids.push_back(line->GetLineID());
+    EXPECT_EQ(ids.size(), 4u) << "the total has no object";
+    EXPECT_EQ(lines->Next(nullptr), E_INVALIDARG);
+}
+
+TEST_F(LineObjectsTest, AnswersTheInterfacesOfTheirKindAndPassTheLinesOwnOn)
+{
+    const auto rate = AddRate(L"A", {Entry(RecordType::Material, L"A-M1", 1)}, {},
+                              {Entry(RecordType::Labour, L"1", 5), Entry(RecordType::Labour, L"NR", 6),
+                               Entry(RecordType::Labour, L"sp", 7), Entry(RecordType::Labour, L"2", 8)});
+    const auto material = AddMaterialLine(L"M");
+    const auto object = ObjectOf(material.Get());
+    EXPECT_TRUE(QueryAs<IExpMaterial>(object));
+    EXPECT_FALSE(QueryAs<IExpResourceData>(object)) << "a material line is no resource of a rate";
+    ComPtr<IUnknown> own;
+    ASSERT_EQ(object->QueryInterface(IID_ILineObject, own.PutVoid()), S_OK);
+    EXPECT_TRUE(IsSameObject(own.Get(), material.Get()));
+
+    const auto single = QueryAs<ISingleExpense>(ObjectOf(rate.Get()));
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->GetMaterialCount(), 1);
+    EXPECT_EQ(single->GetLabourCount(), 4);
+    double machines = 0;
+    EXPECT_EQ(single->GetTotals(nullptr, &machines, nullptr), S_OK);
+    EXPECT_EQ(machines, 33.0);
+
+    ComPtr<IEnumExpMaterials> materials;
+    ASSERT_EQ(single->EnumMaterials(materials.Put()), S_OK);
+    ComPtr<IExpMaterial> first;
+    ASSERT_EQ(materials->Next(first.Put()), S_OK);
+    EXPECT_TRUE(QueryAs<IExpResourceData>(first));
+    double quantity = 0;
+    ASSERT_EQ(first->GetQuantity(&quantity), S_OK);
+    EXPECT_EQ(quantity, 2.0) << "the rate's quantity";
+    EXPECT_EQ(first->GetRateLineID(), rate->GetLineID());
+
+    ComPtr<IEnumExpLabourCosts> labour;
+    ASSERT_EQ(single->EnumLabourCosts(labour.Put()), S_OK);
+    std::vector<std::wstring> codes;
+    ComPtr<IExpLabourCost> entry;
+    for (HRESULT result = labour->Next(entry.Put()); result == S_OK; result = labour->Next(entry.Put())) {
+        codes.push_back(CodeOf(entry));
+        EXPECT_EQ(entry->GetLineID(), -1);
+        ComPtr<IUnknown> none;
+        EXPECT_EQ(entry->QueryInterface(IID_ILineObject, none.PutVoid()), E_NOINTERFACE);
+        // Without a line of its own it is priced from its copy.
+        double price = 0;
+        EXPECT_EQ(entry->GetPrice(&price), S_OK);
+        EXPECT_EQ(price, 7.5);
+    }
+    EXPECT_THAT(codes, ElementsAre(L"1", L"2"));
+    EXPECT_EQ(labour->Next(entry.Put()), S_FALSE);
+}
+
+TEST_F(LineObjectsTest, SyncIdsAreNeverReplacedAndARateSeenAsAMaterialKeepsItsOwn)
+{
+    const auto rate = AddRate(L"B", {}, {}, {}, 0);
+    rate->GetData()->Expense.wcIDFlag = IdentityMarker::Second;
+    ASSERT_EQ(QueryAs<IExpenseLineData>(rate)->GetExpense(), &rate->GetData()->Expense);
+    const auto object = QueryAs<IExpDataCommon>(ObjectOf(rate.Get()));
+    EXPECT_EQ(object->CreateSyncId(1), S_FALSE);
+    EXPECT_EQ(object->GetSyncIdKind(), 2);
+    EXPECT_EQ(object->CreateSyncId(0), S_OK);
+    EXPECT_EQ(object->GetSyncIdKind(), 0);
+    EXPECT_EQ(object->CreateSyncId(3), E_NOTIMPL);
+    rate->GetData()->Expense.wcIDFlag = 0x1234;
+    EXPECT_EQ(object->GetSyncIdKind(), 3);
+    rate->GetData()->Expense.wcIDFlag = 0;
+
+    ComPtr<IEnumExpMaterials> materials;
+    ASSERT_EQ(QueryAs<ISingleExpense>(object)->EnumMaterials(materials.Put()), S_OK);
+    ComPtr<IExpMaterial> single;
+    ASSERT_EQ(materials->Next(single.Put()), S_OK);
+    ComPtr<IExpMaterial> after;
+    EXPECT_EQ(materials->Next(after.Put()), S_FALSE);
+    ASSERT_EQ(single->CreateSyncId(1), S_OK);
+    const SINGLE_EXPENSE& record = rate->GetData()->Expense;
+    EXPECT_EQ(record.wcIDFlag, IdentityMarker::First);
+    EXPECT_EQ(std::wstring(record.wcText), L"short") << "the rate's own fields are untouched";
+    GUID id{};
+    ASSERT_EQ(single->GetSyncId(&id), S_OK);
+    EXPECT_EQ(id, record.guidID);
+    double block[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(single->Reserved18(block), E_NOTIMPL);
+    EXPECT_EQ(block[6], 0.0);
+}
+
+TEST_F(LineObjectsTest, ObjectsKeptAfterTheirLinesWentFailCleanly)
+{
+    const auto rate = AddRate(L"A", {Entry(RecordType::Material, L"A-M1", 1)});
+    const auto single = QueryAs<ISingleExpense>(ObjectOf(rate.Get()));
+    ComPtr<IEnumExpMaterials> materials;
+    ASSERT_EQ(single->EnumMaterials(materials.Put()), S_OK);
+    ComPtr<IExpMaterial> material;
+    ASSERT_EQ(materials->Next(material.Put()), S_OK);
+
+    table.DeleteLine(-1);
+    rate->SetData(nullptr);
+    IHostText* text = nullptr;
+    EXPECT_EQ(single->GetCode(&text), E_FAIL);
+    EXPECT_EQ(material->GetCode(&text), E_FAIL);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(material->GetPos(), -1);
+    EXPECT_EQ(single->GetMaterialCount(), 0);
+}
+
+TEST_F(LineObjectsTest, TransportLinesComputeTheirRateTotalAndBracketTheirCode)
+{
+    EXP_MATERIAL2 record{};
+    std::wcscpy(record.wcCode, L"T1");
+    record.dblRate = 2.5;
+    record.dblQuantity = 4;
+    const auto line = AddRecordLine(LT_TRANSPORT, record);
+    const auto transport = QueryAs<IExpTransportLoadUnLoad>(ObjectOf(line.Get()));
+    ASSERT_TRUE(transport);
+    double total = 0;
+    ASSERT_EQ(transport->GetRateTotal(&total), S_OK);
+    EXPECT_EQ(total, 10.0);
+    ASSERT_EQ(transport->SetRate(3), S_OK);
+    ASSERT_EQ(transport->GetRate(&total), S_OK);
+    EXPECT_EQ(total, 3.0);
+
+    IHostText* code = nullptr;
+    ASSERT_EQ(transport->GetDisplayCode(&code), S_OK);
+    EXPECT_EQ(Text(code), L"T1");
+    line->SetCalcFlags(0, 0x1000);
+    ASSERT_EQ(transport->GetDisplayCode(&code), S_OK);
+    EXPECT_EQ(Text(code), L"[T1]");
+}
+
+} // namespace
