@@ -1,8 +1,12 @@
 #include "common/host_values.h"
+#include "devhost/storage/compound_file.h"
+#include "devhost/storage/memory_storage.h"
 #include "host/host_ids.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
+
+#include <cstring>
 
 namespace {
 
@@ -90,6 +94,47 @@ TEST_F(NewMasterPriceDateTest, WithoutOneItTakesJanuary2000)
     ASSERT_TRUE(GetMasterPropertyMonthYear(&master, Property::PriceDate, &month, &year));
     EXPECT_EQ(month, 1);
     EXPECT_EQ(year, 2000);
+}
+
+} // namespace
+
+namespace {
+
+class DataVersionTest : public HostTest
+{
+protected:
+    CQVKMaster& master = AddCostTable();
+
+    uint32_t SavedVersion()
+    {
+        const devhost::CompoundFile file;
+        master.Save(file.Get());
+        const devhost::Bytes& stored = devhost::MemoryStorage::CopyOf(file.Get()).Stream(L"VERSION");
+        uint32_t version = 0;
+        EXPECT_EQ(stored.size(), sizeof version);
+        std::memcpy(&version, stored.data(), std::min(stored.size(), sizeof version));
+        return version;
+    }
+};
+
+TEST_F(DataVersionTest, StoresTheVersionThatItsDocumentIsWrittenFor)
+{
+    struct Case
+    {
+        int32_t document;
+        std::optional<int32_t> target;
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {0x3FFFFFF, std::nullopt, 0x3050100}, {0x4000000, std::nullopt, 0x4000000},
+        {0x4000001, std::nullopt, 0x4000000}, {0x4000005, std::nullopt, 0x4000001},
+        {0x4000005, 0x3050000, 0x3050100},
+    };
+    for (const Case& c : cases) {
+        document->SetVersion(c.document);
+        document->SetTargetVersion(c.target);
+        EXPECT_EQ(SavedVersion(), c.stored) << std::hex << c.document;
+    }
 }
 
 } // namespace
