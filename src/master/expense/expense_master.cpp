@@ -16,6 +16,7 @@
 #include "master/expense/master_property_table.h"
 #include "master/expense/setup_compatible.h"
 #include "master/expense/trans_form.h"
+#include "master/jobkinds/coeff_toolbar.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_module.h"
 #include "master/jobkinds/job_kind_setup.h"
@@ -134,6 +135,7 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
     m_interfaces.Add<CMasterJobKindData>(identity, *this);
     m_interfaces.Add<CFactorsKZList>(identity, *this);
     m_interfaces.Add<CJobKindSetup>(identity, *this);
+    m_interfaces.Add<CCoeffToolbar>(identity, *this);
     m_interfaces.Add<CCalcContextSetup>(identity, *this);
     m_interfaces.Add<CActCorrection>(identity, *this);
     m_interfaces.Add<CSectionLineInfo>(identity, *this);

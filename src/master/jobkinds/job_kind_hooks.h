@@ -77,6 +77,9 @@ public:
                                  const uint8_t* indexingByComponent, const JOBKIND_RECORD* indirect,
                                  const uint8_t* indirectByComponent);
 
+    /// After the toolbar changed a line's coefficients.
+    virtual int32_t OnLineFactorsChanged(IFormLine*) { return 1; }
+
 protected:
     CJobKindHooks() = default;
     ~CJobKindHooks() = default;

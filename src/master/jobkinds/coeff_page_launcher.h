@@ -1,0 +1,53 @@
+#pragma once
+
+// Where the master gets the coefficients page from. The page belongs to the coefficient dialogs, which put
+// their launcher here when they are present; until then no page is made and the commands that open one do
+// nothing.
+
+#include "host/expense_factor.h"
+#include "host/factor_kz.h"
+#include "host/jobkind_record.h"
+
+#include <objidl.h>
+
+#include <string>
+#include <vector>
+
+class CDlgPropBase;
+class CExpenseMaster;
+
+/// Everything the coefficients page opened for a set of coefficients is made from.
+struct COEFF_PAGE_REQUEST
+{
+    void* owner = nullptr;
+    std::vector<IUnknown*> providers;
+    std::vector<EXPENSE_FACTOR> factors;
+    std::vector<EXPENSE_FACTOR> groups[4];
+    int value14 = 0;
+    std::wstring text1, text2, text3;
+    int value16 = 0, value17 = 0, value19 = 0;
+    JOBKIND_RECORD indexing{}, indirect{};
+    std::vector<_FACTORKZCALC> currentFactorsKZ, baseFactorsKZ;
+    int indexSelector = 0;
+    std::string indirectBase, indexBase;
+    int quickApply = 0;
+};
+
+class ICoeffPageLauncher
+{
+public:
+    /// The page for the coefficients of lines; null when none can be made. The caller owns it.
+    virtual CDlgPropBase* CreateLinesPage(CExpenseMaster& master, int count, const int* lineIds,
+                                          int value) = 0;
+    virtual CDlgPropBase* CreateFactorsPage(const COEFF_PAGE_REQUEST& request) = 0;
+
+protected:
+    ~ICoeffPageLauncher() = default;
+};
+
+/// The launcher in use, null when there is none; answers the one it replaces.
+ICoeffPageLauncher* SetCoeffPageLauncher(ICoeffPageLauncher* launcher);
+ICoeffPageLauncher* GetCoeffPageLauncher();
+
+/// The coefficients page for lines; null without a launcher, a count or the ids.
+CDlgPropBase* CreateCoeffPage(CExpenseMaster& master, int count, const int* lineIds, int value);

@@ -1,0 +1,132 @@
+// The host's coefficient toolbar on the lines of a table.
+
+#include "common/text.h"
+#include "host/coefficient_interfaces.h"
+#include "host/host_ids.h"
+#include "host/host_line.h"
+#include "master/jobkinds/factor_records.h"
+#include "master/jobkinds/job_kind_records.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+EXPENSE_FACTOR Factor(int type, const wchar_t* name = L"")
+{
+    EXPENSE_FACTOR factor = MakeFactorReadDefaults();
+    factor.iType = type;
+    CopyText(factor.wcName, name);
+    return factor;
+}
+
+class CoeffToolbarTest : public HostTest
+{
+protected:
+    std::vector<int> Types()
+    {
+        std::vector<int> types;
+        for (const EXPENSE_FACTOR& factor : ReadLineFactors(*list.Get()))
+            types.push_back(factor.iType);
+        return types;
+    }
+
+    void Fill(std::initializer_list<int> types)
+    {
+        for (const int type : types) {
+            const EXPENSE_FACTOR factor = Factor(type);
+            list->AddFactor(&factor);
+        }
+    }
+
+    CQVKMaster& table = AddCostTable();
+    ComPtr<IQVCoeffToolbarData> toolbar = QueryAs<IQVCoeffToolbarData>(&table);
+    ComPtr<IFormLine> rate = form.InsertLine(table, -1, LINE_TYPE_KEY{4902, 0, 0});
+    ComPtr<ICoefficient> list = QueryAs<ICoefficient>(rate.Get());
+    int id = rate->GetLineID();
+};
+
+} // namespace
+
+TEST_F(CoeffToolbarTest, InsertedCoefficientsAreOrderedByKind)
+{
+    ASSERT_TRUE(toolbar && list);
+    Fill({SI_NONE, SI_INDEXING});
+    const EXPENSE_FACTOR tightness = Factor(SI_TIGHTNESS, L"Стесненность");
+    EXPECT_EQ(toolbar->InsertLineFactor(id, 5, &tightness, 0), 0);
+    EXPECT_THAT(Types(), ElementsAre(SI_NONE, SI_INDEXING, SI_TIGHTNESS)) << "kind 7 weighs least";
+    EXPECT_EQ(toolbar->GetLineFactorCount(id), 3);
+
+    const EXPENSE_FACTOR fake = Factor(SI_FAKE);
+    EXPECT_EQ(toolbar->InsertLineFactor(id, 0, &fake, 0), -1);
+    EXPECT_EQ(toolbar->InsertLineFactor(-5, 0, &tightness, 0), -1);
+    EXPECT_EQ(toolbar->GetLineFactorCount(id), 3);
+}
+
+TEST_F(CoeffToolbarTest, NothingInsertedAnswersMinusOne)
+{
+    Fill({SI_NONE, SI_USER_DEFINED});
+    const EXPENSE_FACTOR user = Factor(SI_TECH_UNIT);
+    EXPECT_EQ(toolbar->InsertLineFactor(id, 9, &user, 0), -1) << "a position beyond a list of user kinds";
+    EXPECT_EQ(toolbar->GetLineFactorCount(id), 2);
+}
+
+TEST_F(CoeffToolbarTest, OnlyUserKindsAreRemovedOrReplaced)
+{
+    Fill({SI_INDEXING, SI_OVERHEAD, SI_USER_DEFINED, SI_TECH_UNIT});
+    EXPENSE_FACTOR found{};
+    ASSERT_EQ(toolbar->GetLineUserFactor(id, &found), S_OK);
+    EXPECT_EQ(found.iType, SI_USER_DEFINED);
+    EXPECT_EQ(toolbar->RemoveLineFactor(id, 0), -1);
+
+    const EXPENSE_FACTOR none = Factor(SI_NONE, L"Новый");
+    EXPECT_EQ(toolbar->ReplaceLineFactor(id, 2, &none), S_OK);
+    const EXPENSE_FACTOR user = Factor(SI_USER_DEFINED);
+    EXPECT_EQ(toolbar->ReplaceLineFactor(id, 3, &user), S_FALSE) << "a kind 15 record over a kind 16 one";
+    EXPECT_THAT(Types(), ElementsAre(SI_INDEXING, SI_OVERHEAD, SI_NONE, SI_TECH_UNIT));
+    EXPECT_EQ(toolbar->RemoveLineFactor(id, 3), 3);
+    EXPECT_THAT(Types(), ElementsAre(SI_INDEXING, SI_OVERHEAD, SI_NONE));
+}
+
+TEST_F(CoeffToolbarTest, CallerPointersAreTested)
+{
+    Fill({SI_NONE});
+    int found = -1;
+    EXPECT_EQ(toolbar->GetLineFactor(id, 0, nullptr, &found), E_INVALIDARG);
+    EXPENSE_FACTOR factor{};
+    EXPECT_EQ(toolbar->GetLineFactor(id, 0, &factor, nullptr), S_OK);
+    EXPECT_EQ(toolbar->GetLineUserFactor(id, nullptr), E_INVALIDARG);
+    EXPECT_EQ(toolbar->SetLineUserFactor(id, nullptr), E_INVALIDARG);
+    EXPECT_EQ(toolbar->IsUserFactorType(nullptr), S_FALSE);
+    EXPECT_EQ(toolbar->OpenFactorsDialog(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
+                                         0, nullptr, 0, nullptr, 0, 0, L"", 0, nullptr, nullptr, nullptr, 0,
+                                         nullptr),
+              E_INVALIDARG);
+}
+
+TEST_F(CoeffToolbarTest, UserFactorGoesFirstWhenTheLineHasNone)
+{
+    Fill({SI_INDEXING, SI_OVERHEAD});
+    const EXPENSE_FACTOR user = Factor(SI_TIGHTNESS);
+    EXPECT_EQ(toolbar->SetLineUserFactor(id, &user), S_OK);
+    EXPECT_THAT(Types(), ElementsAre(SI_TIGHTNESS, SI_INDEXING, SI_OVERHEAD));
+}
+
+TEST_F(CoeffToolbarTest, NewTemplateOfARateAndOfACoefficientLine)
+{
+    EXPENSE_FACTOR winter = Factor(SI_WINTER, L"Зимнее удорожание");
+    winter.dblDir = 0.0;
+    ASSERT_EQ(toolbar->GetNewFactorTemplate(id, &winter), S_OK);
+    EXPECT_EQ(winter.dblDir, 1.0);
+    EXPECT_STREQ(winter.wcName, L"Зимнее удорожание");
+
+    const ComPtr<IFormLine> factorLine = form.InsertLine(table, -1, LINE_TYPE_KEY{4905, 0, 0});
+    EXPENSE_FACTOR user = Factor(SI_TECH_UNIT, L"Тех.часть");
+    ASSERT_EQ(toolbar->GetNewFactorTemplate(factorLine->GetLineID(), &user), S_OK);
+    EXPECT_EQ(user.dblSal, 0.0);
+    EXPECT_EQ(user.iType, SI_NONE);
+    EXPECT_STREQ(user.wcName, L"");
+    EXPECT_EQ(toolbar->IsFactorListLine(factorLine->GetLineID()), S_OK);
+}
