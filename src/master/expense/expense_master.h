@@ -79,6 +79,14 @@ public:
     void STDMETHODCALLTYPE HandleChangeNotice(IChangeNoticeList* notices) override;
     /// The master's external-part calculator, with a reference.
     HRESULT STDMETHODCALLTYPE GetExternalPartCalculator(IExternalPartCalculator** calculator) override;
+    // The grid's cells of the table's lines (lineobjects/master_cells.cpp); the base master keeps 9, 10, 11.
+    const COLUMN_INFO* GetColumnInfo(int32_t column) override;
+    HRESULT GetLineColumns(IFormLine* line, std::vector<const COLUMN_INFO*>& columns) override;
+    HRESULT STDMETHODCALLTYPE GetCellFlags(IFormLine* line, int32_t column, int32_t* flags) override;
+    HRESULT STDMETHODCALLTYPE SetCellValue(IFormLine* line, int32_t column, IQVCellData* editor) override;
+    HRESULT STDMETHODCALLTYPE GetCellValue(IFormLine* line, int32_t column, IQVCellData** editor) override;
+    /// The job-kind columns open the chooser first; every other column is written as SetCellValue does.
+    HRESULT STDMETHODCALLTYPE EditCell(IFormLine* line, int32_t column, IQVCellData* editor) override;
 
     // The base master's.
     /// The base streams, then the master's own in a fixed order; a stream that fails is posted and the
