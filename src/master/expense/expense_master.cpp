@@ -20,6 +20,7 @@
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_module.h"
 #include "master/jobkinds/job_kind_setup.h"
+#include "master/jobkinds/line_shares.h"
 #include "master/jobkinds/master_job_kind_data.h"
 
 namespace {
@@ -136,6 +137,8 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
     m_interfaces.Add<CFactorsKZList>(identity, *this);
     m_interfaces.Add<CJobKindSetup>(identity, *this);
     m_interfaces.Add<CCoeffToolbar>(identity, *this);
+    m_interfaces.Add<CJobCharacters>(identity, *this);
+    m_interfaces.Add<CSubContractors>(identity, *this);
     m_interfaces.Add<CCalcContextSetup>(identity, *this);
     m_interfaces.Add<CActCorrection>(identity, *this);
     m_interfaces.Add<CSectionLineInfo>(identity, *this);
