@@ -26,6 +26,7 @@
 #include "master/persist/line_storage_hooks.h"
 #include "master/persist/price_cache.h"
 #include "master/persist/settings_stream_hooks.h"
+#include "master/summary/derived_list_hooks.h"
 
 #include <string>
 
@@ -41,6 +42,7 @@ class CExpenseMaster : public CSimpleExpenseMaster,
                        public CBaseChangeHooks,
                        public CPageHooks,
                        public CResourceHooks,
+                       public CDerivedListHooks,
                        public CInterfaceHooks
 {
 public:
@@ -127,6 +129,7 @@ public:
     CJobKindState& JobKindState() { return m_jobKinds; }
     CPriceCache& PriceCache() { return m_priceCache; }
     CPriceCache& BasePriceCache() { return m_basePriceCache; }
+    CDerivedListState& DerivedListState() { return m_derivedLists; }
 
 protected:
     CComParts m_interfaces;
@@ -142,6 +145,7 @@ private:
     CJobKindState m_jobKinds;
     CPriceCache m_priceCache{false};
     CPriceCache m_basePriceCache{true};
+    CDerivedListState m_derivedLists;
 };
 
 /// The master behind one of its hook classes, for the bodies of overridable operations that live in their

@@ -1,0 +1,3 @@
+#include "master/expense/expense_master.h"
+
+void CDerivedListHooks::RebuildDefectList() {}
