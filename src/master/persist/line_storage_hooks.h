@@ -3,10 +3,35 @@
 // The per-kind writers and readers of a line's sub-storage, which a master class may replace for its own
 // kinds. A writer takes (line sub-storage, line, filter or null) and answers true when it wrote; a reader
 // takes (line sub-storage, insert position, the line's stored number or null, identity registry or null)
-// and answers the id of the line it made, or -1.
+// and answers the id of the line it made, or -1. Which kind has which pair, and under which stored type
+// code, is the table of line_type_codes.h.
+
+#include <objidl.h>
+
+#include <cstdint>
+
+struct IFormLine;
+struct ICopyContext;
 
 class CLineStorageHooks
 {
+public:
+    /// "Total", "SubTotal" (with "SubTotalIndex", the variant) and "BackTotal": the line's TOTAL_BLOCK.
+    virtual bool SaveTotalLine(IStorage* storage, IFormLine* line, void* filter);
+    virtual bool SaveSubTotalLine(IStorage* storage, IFormLine* line, void* filter);
+    virtual bool SaveBackTotalLine(IStorage* storage, IFormLine* line, void* filter);
+    virtual int32_t LoadTotalLine(IStorage* storage, int32_t position, int32_t* number, ICopyContext* copy);
+    virtual int32_t LoadSubTotalLine(IStorage* storage, int32_t position, int32_t* number,
+                                     ICopyContext* copy);
+    virtual int32_t LoadBackTotalLine(IStorage* storage, int32_t position, int32_t* number,
+                                      ICopyContext* copy);
+
+    /// "SectionName": the ANSI text of the line's caption. The reader makes no line and answers -1; a
+    /// name that one of the form's sections has makes it the master's section.
+    virtual bool SaveSectionNameLine(IStorage* storage, IFormLine* line, void* filter);
+    virtual int32_t LoadSectionNameLine(IStorage* storage, int32_t position, int32_t* number,
+                                        ICopyContext* copy);
+
 protected:
     CLineStorageHooks() = default;
     ~CLineStorageHooks() = default;

@@ -1,0 +1,386 @@
+// The master's document storage: the header "MasterData", the master's properties and job kinds, the line
+// list, and a sub-storage per line in "Lines". The same layout carries a whole master into another.
+
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "common/quellmark_client.h"
+#include "common/record_forms.h"
+#include "common/stream_reader.h"
+#include "common/stream_writer.h"
+#include "common/text.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/master_data.h"
+#include "master/expense/expense_master.h"
+#include "master/jobkinds/correction_factors.h"
+#include "master/persist/job_kind_data_stream.h"
+#include "master/persist/line_type_codes.h"
+#include "master/persist/resource_map_streams.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kHeaderStream[] = L"MasterData";
+constexpr wchar_t kCompatibleStream[] = L"CompatibleData";
+constexpr wchar_t kPropertiesStorage[] = L"MasterProps";
+constexpr wchar_t kWorkTypeStream[] = L"MasterWorkType";
+constexpr wchar_t kLineIdsStream[] = L"LineIDs";
+constexpr wchar_t kNumbersStream[] = L"LineNumeration";
+constexpr wchar_t kLinesStorage[] = L"Lines";
+constexpr wchar_t kHiddenStorage[] = L"HiddenResource";
+constexpr wchar_t kHiddenStream[] = L"HiddenResourceMaterialMap";
+constexpr wchar_t kTypeStream[] = L"Type";
+constexpr wchar_t kPrintStream[] = L"Print";
+constexpr wchar_t kUseInTotalStream[] = L"UseInTotal";
+constexpr wchar_t kTextStream[] = L"Text";
+constexpr wchar_t kAssignedDataStream[] = L"AssignedData";
+
+/// The property that the master chooses itself and never takes from a document.
+constexpr int kCalculatorProperty = Property::Calculator;
+/// The line property that holds a line's caption, and its number as an integer.
+constexpr int kCaptionField = 0;
+
+std::wstring NameOf(int32_t id)
+{
+    return std::to_wstring(id);
+}
+
+MASTER_DATA MakeHeader(CExpenseMaster& master)
+{
+    MASTER_DATA header{};
+    if (IHostForm* form = master.FormProxy().Form()) {
+        header.iFormID = master.FormProxy().GetFormID();
+        CopyText(header.wcIndexBaseCode,
+                 GetValueObjectText(GetFormProperty(form, FormProperty::IndexBase).Get()));
+    }
+    master.GetClassID(&header.clsidMaster);
+    header.iMasterID = master.GetMasterID();
+    header.iSection = master.GetSection();
+    header.iLineCount = static_cast<int>(master.Lines().size());
+    header.iFlag = 0; // no master of this family changes resources in the other mode
+    header.dwWorkTypeOptions = master.Options().jobKindOptions;
+    return header;
+}
+
+void SaveMasterProps(CExpenseMaster& master, IStorage* storage)
+{
+    const ComPtr<IStorage> properties = CreateSubStorage(storage, kPropertiesStorage);
+    TaskArray<int32_t> ids;
+    master.GetPropertyIds(&ids);
+    for (const int32_t id : ids) {
+        const ComPtr<IQVCellData> value = GetMasterProperty(&master, id);
+        ComPtr<IPersistStream> persist;
+        if (!value || FAILED(value->QueryInterface(IID_IPersistStream, persist.PutVoid())) || !persist)
+            continue;
+        CLSID classId{};
+        CheckResultWithErrorInfo(persist->GetClassID(&classId), persist);
+        CStreamWriter out(CreateSubStream(properties.Get(), NameOf(id).c_str()));
+        out.Write(id);
+        out.Write(classId);
+        CheckResultWithErrorInfo(persist->Save(out.Stream(), FALSE), persist);
+    }
+    ThrowIfFailedWithErrorInfo(properties->Commit(STGC_DEFAULT), properties.Get());
+}
+
+void LoadProperty(CExpenseMaster& master, IStorage* properties, const wchar_t* name)
+{
+    CStreamReader in(OpenSubStream(properties, name));
+    const int32_t id = in.Read<int32_t>();
+    const CLSID classId = in.Read<CLSID>();
+    const ComPtr<IQVCellData> value = CreateHostObjectOrThrow<IQVCellData>(classId);
+    value->SetRounder(master.Rounder());
+    ComPtr<IPersistStream> persist;
+    if (FAILED(value->QueryInterface(IID_IPersistStream, persist.PutVoid())) || !persist)
+        return;
+    ThrowIfFailed(in.Lend([&](IStream* stream) { return persist->Load(stream); }));
+    if (id != kCalculatorProperty)
+        master.SetProperty(id, value.Get());
+}
+
+void LoadMasterProps(CExpenseMaster& master, IStorage* storage)
+{
+    const ComPtr<IStorage> properties = TryOpenSubStorage(storage, kPropertiesStorage);
+    if (!properties)
+        return;
+    ComPtr<IEnumSTATSTG> elements;
+    if (FAILED(properties->EnumElements(0, nullptr, 0, elements.Put())))
+        return;
+    std::vector<std::wstring> names;
+    for (STATSTG element{}; elements->Next(1, &element, nullptr) == S_OK;) {
+        names.emplace_back(element.pwcsName);
+        CoTaskMemFree(element.pwcsName);
+    }
+    for (const std::wstring& name : names) {
+        try {
+            LoadProperty(master, properties.Get(), name.c_str());
+        } catch (const ECOMError&) {
+            // That property keeps its value; the others are still read.
+        }
+    }
+}
+
+/// "Text": 1, the length and the UTF-16 units of the caption.
+void SaveText(IStorage* storage, IFormLine* line)
+{
+    const std::wstring text = GetLinePropertyText(line, kCaptionField);
+    CStreamWriter out(CreateSubStream(storage, kTextStream));
+    out.Write(int32_t{1});
+    out.WriteCounted(text);
+}
+
+/// The caption of a text line, empty for none.
+std::wstring LoadText(IStorage* storage)
+{
+    const ComPtr<IStream> stream = TryOpenSubStream(storage, kTextStream);
+    if (!stream)
+        return {};
+    CStreamReader in(stream);
+    int32_t flag = 0;
+    int32_t length = 0;
+    if (!in.TryRead(flag) || flag < 1 || !in.TryRead(length) || length < 1 ||
+        !in.CanHold(length, sizeof(wchar_t)))
+        return {};
+    return in.ReadWideText(length);
+}
+
+/// False when the line's kind has streams that this master cannot write yet: the caller then answers that
+/// the save is incomplete.
+bool SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry)
+{
+    IFormLine* line = entry.line.Get();
+    const ComPtr<IStorage> storage = CreateSubStorage(lines, NameOf(entry.id).c_str());
+    // The additional data of lines is not written yet: an empty list, which reads back as none.
+    CStreamWriter(CreateSubStream(storage.Get(), kAssignedDataStream)).Write(int32_t{0});
+    const int32_t kind = master.KindOf(GetLineType(line));
+    const StoredLineKind& stored = StoredKindOf(kind);
+    bool complete = true;
+    if (kind == LT_TEXT)
+        SaveText(storage.Get(), line);
+    else if (stored.writer)
+        (master.*stored.writer)(storage.Get(), line, nullptr);
+    else
+        complete = stored.typeCode == 0 || IsPlainLineCode(stored.typeCode);
+    WriteStreamValue(storage.Get(), kTypeStream, stored.typeCode);
+    WriteStreamValue(storage.Get(), kPrintStream, static_cast<int32_t>(GetLinePrintFlag(line)));
+    WriteStreamValue(storage.Get(), kUseInTotalStream,
+                     static_cast<int32_t>(IsLineStateBit0Set(line) ? 1 : 0));
+    ThrowIfFailedWithErrorInfo(storage->Commit(STGC_DEFAULT), storage.Get());
+    return complete;
+}
+
+void SaveHidden(CExpenseMaster& master, IStorage* storage)
+{
+    const ComPtr<IStorage> hidden = CreateSubStorage(storage, kHiddenStorage);
+    {
+        CStreamWriter out(CreateSubStream(hidden.Get(), kHiddenStream));
+        WriteHiddenResources(out, master.ResourceState().hiddenResources);
+    }
+    ThrowIfFailedWithErrorInfo(hidden->Commit(STGC_DEFAULT), hidden.Get());
+}
+
+/// The numbers, or the ids, of the stored lines: as many as the stream holds of the `count` asked for.
+std::vector<int32_t> ReadLineValues(IStorage* storage, const wchar_t* name, int32_t count, bool required)
+{
+    const ComPtr<IStream> stream = required ? OpenSubStream(storage, name) : TryOpenSubStream(storage, name);
+    if (!stream)
+        return {};
+    CStreamReader in(stream);
+    if (required)
+        return in.ReadArray<int32_t>(count);
+    return in.ReadAvailable<int32_t>(count);
+}
+
+/// Reads the print flag and the total bit of a stored line; false when either is missing.
+struct CommonLineStreams
+{
+    int32_t type = 0;
+    int32_t print = 0;
+    int32_t useInTotal = 0;
+};
+
+CommonLineStreams ReadCommonStreams(IStorage* storage)
+{
+    CommonLineStreams common;
+    common.type = ReadStreamValue<int32_t>(storage, kTypeStream);
+    common.print = ReadStreamValue<int32_t>(storage, kPrintStream);
+    common.useInTotal = ReadStreamValue<int32_t>(storage, kUseInTotalStream);
+    return common;
+}
+
+void ApplyCommon(IFormLine* line, const CommonLineStreams& common)
+{
+    SetLinePrintFlag(line, common.print);
+    SetLineStateBit0(line, common.useInTotal != 0);
+}
+
+/// The new line of a kind without data of its own.
+ComPtr<IFormLine> NewPlainLine(CExpenseMaster& master, int32_t position, int32_t kind, ICopyContext* copy)
+{
+    return NewLine(&master, position, {master.LineTypes().base + kind, 0, 0}, copy ? 1 : 0);
+}
+
+int32_t PlainKindOf(int32_t typeCode)
+{
+    switch (typeCode) {
+    case 5:
+        return LT_TABLE_HEADER;
+    case 6:
+        return LT_TABLE_SUBHEADER;
+    case 8:
+        return LT_EMPTY;
+    default:
+        return LT_SPEC_RATES;
+    }
+}
+
+struct RateIds
+{
+    int32_t stored;
+    int32_t restored;
+};
+
+/// Restores one stored line; a restored rate is noted with its stored id.
+void LoadLine(CExpenseMaster& master, IStorage* lines, int32_t storedId, int32_t position, int32_t* number,
+              ICopyContext* copy, std::vector<RateIds>& rates)
+{
+    const ComPtr<IStorage> storage = OpenSubStorage(lines, NameOf(storedId).c_str());
+    const CommonLineStreams common = ReadCommonStreams(storage.Get());
+    if (IsPlainLineCode(common.type) || common.type == 7) {
+        if (common.type == 7)
+            master.LoadSectionNameLine(storage.Get(), position, nullptr, copy);
+        const ComPtr<IFormLine> line =
+            NewPlainLine(master, position, common.type == 7 ? LT_SECTION : PlainKindOf(common.type), copy);
+        if (!line)
+            return;
+        if (common.type == 7)
+            master.SetupExpenseLineData(line.Get());
+        ApplyCommon(line.Get(), common);
+        return;
+    }
+    if (common.type == 10) {
+        const ComPtr<IFormLine> line = NewPlainLine(master, position, LT_TEXT, copy);
+        if (!line)
+            return;
+        ApplyCommon(line.Get(), common);
+        // An empty text line keeps no text, but what else it had is its own.
+        if (const std::wstring text = LoadText(storage.Get()); !text.empty())
+            SetLinePropertyTextW(line.Get(), kCaptionField, text);
+        return;
+    }
+    const StoredLineKind* stored = StoredKindOfCode(common.type);
+    if (!stored || !stored->reader)
+        return;
+    const bool numbered = stored->kind == LT_EXPENSE || stored->kind == LT_MATERIAL ||
+                          stored->kind == LT_MACHINE || stored->kind == LT_TRANSPORT ||
+                          stored->kind == LT_LOAD_UNLOAD;
+    const int32_t id = (master.*stored->reader)(storage.Get(), position, numbered ? number : nullptr, copy);
+    if (id == -1)
+        return;
+    if (stored->kind == LT_EXPENSE)
+        rates.push_back({storedId, id});
+    ComPtr<IFormLine> line;
+    if (SUCCEEDED(master.GetLine(id, line.Put())) && line)
+        ApplyCommon(line.Get(), common);
+}
+
+/// The hidden resources of the stored rates go to the rates restored from them; what the master holds for a
+/// new id already stays.
+void RekeyHiddenResources(CExpenseMaster& master, const HiddenResourceMap& stored,
+                          const std::vector<RateIds>& rates)
+{
+    HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
+    for (const RateIds& rate : rates) {
+        master.ResourceState().rateSourceIds.try_emplace(rate.restored, rate.stored);
+        if (const auto found = stored.find(rate.stored); found != stored.end())
+            hidden.try_emplace(rate.restored, found->second);
+    }
+}
+
+} // namespace
+
+bool CExpenseMaster::SaveToDocument(IStorage* storage)
+{
+    if (!storage)
+        return false;
+    try {
+        CStreamWriter(CreateSubStream(storage, kHeaderStream)).Write(MakeHeader(*this));
+        WriteStreamValue(storage, kCompatibleStream, Compatibility36());
+        SaveMasterProps(*this, storage);
+        {
+            CStreamWriter out(CreateSubStream(storage, kWorkTypeStream));
+            WriteJobKindDataStream(out, JobKindState().indexing, JobKindState().indirect, {});
+        }
+        {
+            CStreamWriter ids(CreateSubStream(storage, kLineIdsStream));
+            for (const LineEntry& entry : Lines())
+                ids.Write(entry.id);
+        }
+        {
+            CStreamWriter numbers(CreateSubStream(storage, kNumbersStream));
+            for (const LineEntry& entry : Lines())
+                numbers.Write(static_cast<int32_t>(GetLinePropertyInt(entry.line.Get(), kCaptionField)));
+        }
+        SaveFactorsKZData(*this, storage);
+        SaveMachineAux(storage);
+        bool complete = true;
+        {
+            const ComPtr<IStorage> lines = CreateSubStorage(storage, kLinesStorage);
+            for (const LineEntry& entry : Lines())
+                complete = SaveLine(*this, lines.Get(), entry) && complete;
+            ThrowIfFailedWithErrorInfo(lines->Commit(STGC_DEFAULT), lines.Get());
+        }
+        SaveHidden(*this, storage);
+        return complete;
+    } catch (const ECOMError&) {
+        return false;
+    }
+}
+
+bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
+{
+    if (!storage)
+        return false;
+    // The lines go after this master's own; a master that follows on the form is the host's to place.
+    constexpr int32_t kInsertPosition = -1;
+    try {
+        const MASTER_DATA header = ReadStreamValue<MASTER_DATA>(storage, kHeaderStream);
+        SetSectionEx(header.iSection, true);
+        Options().jobKindOptions = header.dwWorkTypeOptions;
+        LoadMasterProps(*this, storage);
+        if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kWorkTypeStream)) {
+            CStreamReader in(stream);
+            ReadJobKindDataStream(in, JobKindState().indexing, JobKindState().indirect);
+        }
+        HiddenResourceMap storedHidden;
+        if (const ComPtr<IStorage> hidden = TryOpenSubStorage(storage, kHiddenStorage)) {
+            if (const ComPtr<IStream> stream = TryOpenSubStream(hidden.Get(), kHiddenStream)) {
+                CStreamReader in(stream);
+                ReadHiddenResources(in, storedHidden);
+            }
+        }
+        const std::vector<int32_t> ids = ReadLineValues(storage, kLineIdsStream, header.iLineCount, true);
+        const std::vector<int32_t> numbers =
+            ReadLineValues(storage, kNumbersStream, header.iLineCount, false);
+        const bool keepNumbers = GetMasterPropertyInt(this, Property::AutoNumbering) == 0;
+        LoadFactorsKZ(*this, storage);
+        LoadMachineAux(storage);
+
+        const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
+        std::vector<RateIds> rates;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            int32_t number = keepNumbers && i < numbers.size() ? numbers[i] : -1;
+            try {
+                LoadLine(*this, lines.Get(), ids[i], kInsertPosition, &number, copy, rates);
+            } catch (const ECOMError&) {
+                // Posted by the storage helpers; the line is not restored, the next one is read.
+            }
+        }
+        SetMasterPropertyInt(this, Property::MachLabourCost34, 0);
+        RekeyHiddenResources(*this, storedHidden, rates);
+        return true;
+    } catch (const ECOMError&) {
+        return false;
+    }
+}

@@ -1,0 +1,148 @@
+// The streams of the line kinds without records of their own in the rate's sense: totals and section
+// names.
+
+#include "common/host_objects.h"
+#include "common/host_text.h"
+#include "common/host_values.h"
+#include "common/stream_reader.h"
+#include "common/stream_writer.h"
+#include "common/text.h"
+#include "host/host_document.h"
+#include "host/line_kinds.h"
+#include "master/expense/expense_master.h"
+#include "master/persist/line_records_streams.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr wchar_t kTotalStream[] = L"Total";
+constexpr wchar_t kSubTotalStream[] = L"SubTotal";
+constexpr wchar_t kSubTotalIndexStream[] = L"SubTotalIndex";
+constexpr wchar_t kBackTotalStream[] = L"BackTotal";
+constexpr wchar_t kSectionNameStream[] = L"SectionName";
+
+/// The total's block that the line holds; null when its record has none of the full size.
+TOTAL_BLOCK* TotalBlockOf(IFormLine* line)
+{
+    _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Total] ||
+        data->Blocks.cbBlocks[LineBlock::Total] < static_cast<int>(sizeof(TOTAL_BLOCK)))
+        return nullptr;
+    return static_cast<TOTAL_BLOCK*>(data->Blocks.pBlocks[LineBlock::Total]);
+}
+
+bool SaveTotal(IStorage* storage, IFormLine* line, const wchar_t* name)
+{
+    const TOTAL_BLOCK* block = TotalBlockOf(line);
+    if (!storage || !block)
+        return false;
+    CStreamWriter(CreateSubStream(storage, name)).Write(*block);
+    return true;
+}
+
+/// A stream of one value, when it is there in full; a missing one is no news.
+template <class T>
+bool TryReadValue(IStorage* storage, const wchar_t* name, T& value)
+{
+    const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
+    return stream && CStreamReader(stream).TryRead(value);
+}
+
+/// Makes the total line and gives it the stored block, which is read whole or not at all.
+int32_t LoadTotal(CExpenseMaster& master, IStorage* storage, int32_t position, ICopyContext* copy,
+                  int32_t kind, int32_t variant, const wchar_t* name,
+                  bool (CLineSetupHooks::*setup)(IFormLine*))
+{
+    const LINE_TYPE_KEY key{master.LineTypes().base + kind, 0, variant};
+    const ComPtr<IFormLine> line = NewLine(&master, position, key, copy ? 1 : 0);
+    if (!line)
+        return -1;
+    if (TOTAL_BLOCK* block = TotalBlockOf(line.Get())) {
+        TOTAL_BLOCK stored{};
+        if (const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
+            stream && CStreamReader(stream).TryRead(stored)) {
+            *block = stored;
+            (master.*setup)(line.Get());
+        }
+    }
+    return line->GetLineID();
+}
+
+} // namespace
+
+bool CLineStorageHooks::SaveTotalLine(IStorage* storage, IFormLine* line, void*)
+{
+    return SaveTotal(storage, line, kTotalStream);
+}
+
+bool CLineStorageHooks::SaveSubTotalLine(IStorage* storage, IFormLine* line, void*)
+{
+    if (!SaveTotal(storage, line, kSubTotalStream))
+        return false;
+    CStreamWriter(CreateSubStream(storage, kSubTotalIndexStream))
+        .Write(static_cast<int32_t>(GetLineIndex(line)));
+    return true;
+}
+
+bool CLineStorageHooks::SaveBackTotalLine(IStorage* storage, IFormLine* line, void*)
+{
+    return SaveTotal(storage, line, kBackTotalStream);
+}
+
+int32_t CLineStorageHooks::LoadTotalLine(IStorage* storage, int32_t position, int32_t*, ICopyContext* copy)
+{
+    return LoadTotal(MasterOf(*this), storage, position, copy, LT_TOTAL, 0, kTotalStream,
+                     &CLineSetupHooks::SetupTotalLine);
+}
+
+int32_t CLineStorageHooks::LoadSubTotalLine(IStorage* storage, int32_t position, int32_t*, ICopyContext* copy)
+{
+    int32_t variant = 0;
+    TryReadValue(storage, kSubTotalIndexStream, variant);
+    return LoadTotal(MasterOf(*this), storage, position, copy, LT_SUBTOTAL, variant, kSubTotalStream,
+                     &CLineSetupHooks::SetupSubTotalLine);
+}
+
+int32_t CLineStorageHooks::LoadBackTotalLine(IStorage* storage, int32_t position, int32_t*,
+                                             ICopyContext* copy)
+{
+    return LoadTotal(MasterOf(*this), storage, position, copy, LT_BACK_TOTAL, 0, kBackTotalStream,
+                     &CLineSetupHooks::SetupBackTotalLine);
+}
+
+bool CLineStorageHooks::SaveSectionNameLine(IStorage* storage, IFormLine* line, void*)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!storage || !line || master.KindOf(GetLineType(line)) != LT_SECTION || !GetLineProperty(line, 0))
+        return false;
+    CStreamWriter(CreateSubStream(storage, kSectionNameStream))
+        .WriteCounted(ToAnsi(GetLinePropertyText(line, 0)));
+    return true;
+}
+
+int32_t CLineStorageHooks::LoadSectionNameLine(IStorage* storage, int32_t, int32_t*, ICopyContext*)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    const ComPtr<IStream> stream = TryOpenSubStream(storage, kSectionNameStream);
+    if (!stream)
+        return -1;
+    CStreamReader in(stream);
+    int32_t length = 0;
+    if (!in.TryRead(length) || length <= 0 || !in.CanHold(length, 1))
+        return -1;
+    const std::wstring name = ToWide(in.ReadAnsiText(length));
+    const CProxiQVKForm& form = master.FormProxy();
+    form.FormCall49(name.c_str());
+    TaskArray<int32_t> sections;
+    if (FAILED(form.FormCall47(&sections, 0)))
+        return -1;
+    for (const int32_t id : sections) {
+        ComPtr<IHostSection> section;
+        if (SUCCEEDED(form.FormCall48(id, section.Put())) && section && HostTextW(section.Get()) == name) {
+            master.SetSection(id);
+            break;
+        }
+    }
+    return -1;
+}

@@ -1,0 +1,66 @@
+#include "master/persist/line_type_codes.h"
+
+#include "host/line_kinds.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+using H = CLineStorageHooks;
+
+// Older documents know these codes; none may change. Several kinds share a code: the alternative transport
+// and loading kinds come back as their plain ones.
+constexpr StoredLineKind kStoredKinds[] = {
+    {LT_TABLE_HEADER, 5, nullptr, nullptr},
+    {LT_TABLE_SUBHEADER, 6, nullptr, nullptr},
+    {LT_EXPENSE, 1, nullptr, nullptr},
+    {LT_TOTAL, 4, &H::SaveTotalLine, &H::LoadTotalLine},
+    {LT_ADDITIONAL_SUM, 3, nullptr, nullptr},
+    {LT_FACTOR, 2, nullptr, nullptr},
+    {LT_RESOURCE, 20, nullptr, nullptr},
+    {LT_TEXT, 10, nullptr, nullptr},
+    {LT_EMPTY, 8, nullptr, nullptr},
+    {LT_SECTION, 7, &H::SaveSectionNameLine, &H::LoadSectionNameLine},
+    {LT_SPEC_RATES, 11, nullptr, nullptr},
+    {LT_MATERIAL, 9, nullptr, nullptr},
+    {LT_MACHINE_RESOURCE, 22, nullptr, nullptr},
+    {LT_LABOUR_RESOURCE, 19, nullptr, nullptr},
+    {LT_MACHINIST_LABOUR_RESOURCE, 33, nullptr, nullptr},
+    {LT_RESOURCE_BACK, 34, nullptr, nullptr},
+    {LT_BACK_TOTAL, 14, &H::SaveBackTotalLine, &H::LoadBackTotalLine},
+    {LT_TRANSPORT, 12, nullptr, nullptr},
+    {LT_LOAD_UNLOAD, 13, nullptr, nullptr},
+    {LT_MACHINE, 15, nullptr, nullptr},
+    {LT_TRANSPORT_ALTERNATIVE, 12, nullptr, nullptr},
+    {LT_LOAD_UNLOAD_ALTERNATIVE, 13, nullptr, nullptr},
+    {LT_SUBTOTAL, 32, &H::SaveSubTotalLine, &H::LoadSubTotalLine},
+};
+
+constexpr StoredLineKind kNoStoredForm{-1, 0, nullptr, nullptr};
+
+// The codes of kinds that are stored but restore nothing: machine, labour and machinists' labour
+// resources, which their rate brings back.
+constexpr int32_t kCodesRestoringNothing[] = {19, 22, 33};
+
+} // namespace
+
+const StoredLineKind& StoredKindOf(int32_t kind)
+{
+    const auto found = std::ranges::find(kStoredKinds, kind, &StoredLineKind::kind);
+    return found == std::end(kStoredKinds) ? kNoStoredForm : *found;
+}
+
+const StoredLineKind* StoredKindOfCode(int32_t typeCode)
+{
+    if (typeCode == 0 ||
+        std::ranges::find(kCodesRestoringNothing, typeCode) != std::end(kCodesRestoringNothing))
+        return nullptr;
+    const auto found = std::ranges::find(kStoredKinds, typeCode, &StoredLineKind::typeCode);
+    return found == std::end(kStoredKinds) ? nullptr : &*found;
+}
+
+bool IsPlainLineCode(int32_t typeCode)
+{
+    return typeCode == 5 || typeCode == 6 || typeCode == 8 || typeCode == 11;
+}
