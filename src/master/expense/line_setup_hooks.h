@@ -39,9 +39,13 @@ public:
     virtual bool SyncExpenseLineV1(IFormLine*, int32_t) { return true; }
     virtual bool SyncExpenseLineV2(IFormLine*, int32_t) { return true; }
     virtual bool SyncAdditionalSumLine(IFormLine*, int32_t) { return true; }
-    /// A material resource line and a returnable one under a rate.
-    virtual bool SyncResourceLine(IFormLine*, int32_t) { return true; }
-    virtual bool SyncResourceBackLine(IFormLine*, int32_t) { return true; }
+    /// The resource lines under a rate: the record of the line goes back into the rate's resource. False
+    /// for a line without a record.
+    virtual bool SyncResourceLine(IFormLine* line, int32_t column);
+    virtual bool SyncResourceBackLine(IFormLine* line, int32_t column);
+    virtual bool SyncMachineResourceLine(IFormLine* line, int32_t column);
+    virtual bool SyncLabourResourceLine(IFormLine* line, int32_t column);
+    virtual bool SyncMachinistLabourResourceLine(IFormLine* line, int32_t column);
     virtual bool SyncMaterialLine(IFormLine*, int32_t) { return true; }
     virtual bool SyncMaterialLineV1(IFormLine*, int32_t) { return true; }
     virtual bool SyncTransportLine(IFormLine*, int32_t) { return true; }

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+struct _EXTENDED_DATA;
 struct EXPENSE_MATERIAL;
 struct EXPENSE_MACHINE;
 struct EXP_MACHINE2;
+struct IFormLine;
 struct LabourCost;
 
 class CResourceHooks
@@ -50,6 +52,33 @@ public:
     virtual void DeleteAllExpenseLabour(int32_t rateId, bool ask);
     virtual bool ChangeExpenseLabour(int32_t rateId, const LabourCost* labour, bool ask);
     virtual int32_t RefreshLabourResourceLine(int32_t rateId, int32_t lineId, int32_t position);
+
+    // The resource lines under rates (resource_lines.cpp). A resource line shows one resource of the rate
+    // above it; these keep lines and resources in step in both directions.
+    /// The three passes over the whole table, then the pruning of the master's resource records.
+    virtual void UpdateResourceLines();
+    /// Removes the resource lines that no longer belong to the rate above them, folding into it those that
+    /// need no line of their own.
+    virtual void SyncResourceLines();
+    /// Makes new resource lines resources of the rate above them.
+    virtual void AttachResourceLines();
+    /// Inserts the lines of the resources that need one and have none.
+    virtual void RebuildResourceLines();
+    /// The line of a rate's resource entry before `beforeId` (-1: at the end), unless the entry needs none or
+    /// the rate already shows it.
+    virtual void InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* entry, int32_t rateId);
+    /// The same three passes over the lines below one rate.
+    virtual void UpdateExpenseResourceLines(IFormLine* line);
+    virtual void RefreshExpenseResourceLines(IFormLine* rateLine);
+    virtual void AddResourcesFromResourceLines(IFormLine* rateLine);
+    virtual void CreateMissingResourceLines(IFormLine* rateLine);
+    /// Gives the machinists' labour of a rate line the grade; nothing for a negative grade.
+    virtual void SetMachinistGrade(IFormLine* line, double grade);
+    /// Kinds 12 to 15: the old grade line, machine and labour resource lines.
+    virtual bool IsMachineOrLabourResourceType(int32_t lineType);
+    /// Drops the hidden resources and machinists' wages of lines that are gone or no rates, and the hidden
+    /// resources that are not attached.
+    virtual void SyncHiddenResources();
 
 protected:
     CResourceHooks() = default;

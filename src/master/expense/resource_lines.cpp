@@ -1,0 +1,901 @@
+// The resource lines under rates. A rate keeps its resources in its own record; some of them are also shown
+// as lines right below it, each holding a copy of its resource and linked to it by the rate's line id and
+// the resource's number. Three passes keep the two in step, over the whole table or over the lines of one
+// rate: the first removes the lines that no longer belong (folding into the rate those that need no line),
+// the second makes new lines resources of their rate, the third inserts the lines that are missing. Each
+// pass walks a copy of the line order once, and so is linear in the table.
+
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "host/host_ids.h"
+#include "host/machine_aux.h"
+#include "host/resource_entry.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_attributes.h"
+#include "master/expense/line_kinds.h"
+#include "master/expense/rate_resources.h"
+#include "master/expense/resource_record.h"
+#include "platform/task_memory.h"
+
+#include <cstring>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+bool IsMaterialKind(int32_t kind)
+{
+    return kind == LT_RESOURCE || kind == LT_RESOURCE_BACK;
+}
+
+bool IsLabourKind(int32_t kind)
+{
+    return kind == LT_LABOUR_RESOURCE || kind == LT_MACHINIST_LABOUR_RESOURCE;
+}
+
+bool IsResourceLineKind(int32_t kind)
+{
+    return IsMaterialKind(kind) || kind == LT_MACHINE_RESOURCE || IsLabourKind(kind);
+}
+
+/// The lines that belong to the rate above them: the resource lines and the old grade line.
+bool IsBlockKind(int32_t kind)
+{
+    return IsResourceLineKind(kind) || kind == LT_OLD_GRADE;
+}
+
+/// The lines after which no resource line of the rate above is looked for.
+bool EndsResourceSearch(int32_t kind)
+{
+    switch (kind) {
+    case LT_EXPENSE:
+    case LT_MATERIAL:
+    case LT_MACHINE:
+    case LT_TRANSPORT:
+    case LT_TRANSPORT_ALTERNATIVE:
+    case LT_LOAD_UNLOAD:
+    case LT_LOAD_UNLOAD_ALTERNATIVE:
+    case LT_ADDITIONAL_SUM:
+    case LT_TOTAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsMachinistCode(const LabourCost& labour)
+{
+    return TextOf(labour.wcCode) == L"2";
+}
+
+/// The resource entry tag of a line kind: 1 materials, 2 machines, 3 labour.
+int32_t EntryTypeOf(int32_t kind)
+{
+    if (IsMaterialKind(kind))
+        return RecordType::Material;
+    if (kind == LT_MACHINE_RESOURCE)
+        return RecordType::Machine;
+    return RecordType::Labour;
+}
+
+/// The size of the record a new resource line gets.
+size_t NewRecordSize(int32_t kind)
+{
+    if (IsMaterialKind(kind))
+        return sizeof(EXP_MATERIAL);
+    if (kind == LT_MACHINE_RESOURCE)
+        return sizeof(EXPENSE_MACHINE);
+    return sizeof(LabourCost);
+}
+
+/// One resource line as the passes see it.
+class CResourceLine
+{
+public:
+    CResourceLine(CExpenseMaster& master, IFormLine* line)
+        : m_line(line), m_kind(LineKindOf(master, line)), m_data(QueryExpenseLine(line))
+    {
+        Reread();
+    }
+
+    IFormLine* Line() const { return m_line; }
+    int32_t Id() const { return m_line->GetLineID(); }
+    int32_t Kind() const { return m_kind; }
+    bool HasData() const { return m_data != nullptr; }
+    /// Takes the record again, after something changed it.
+    void Reread() { m_record = CResourceRecord(m_data.Get()); }
+
+    /// The line's resource record, when it is there in full.
+    const void* Resource() const
+    {
+        if (IsMaterialKind(m_kind))
+            return m_record.As<EXPENSE_MATERIAL>();
+        if (m_kind == LT_MACHINE_RESOURCE)
+            return m_record.As<EXPENSE_MACHINE>();
+        return m_record.As<LabourCost>();
+    }
+    const CResourceRecord& Record() const { return m_record; }
+
+    int16_t Position() const
+    {
+        if (IsMaterialKind(m_kind))
+            return m_record.As<EXPENSE_MATERIAL>()->iPos;
+        if (m_kind == LT_MACHINE_RESOURCE)
+            return m_record.As<EXPENSE_MACHINE>()->iPos;
+        return m_record.As<LabourCost>()->iPos;
+    }
+    void SetPosition(int32_t position) const
+    {
+        const auto value = static_cast<int16_t>(position);
+        if (IsMaterialKind(m_kind))
+            m_record.As<EXPENSE_MATERIAL>()->iPos = value;
+        else if (m_kind == LT_MACHINE_RESOURCE)
+            m_record.As<EXPENSE_MACHINE>()->iPos = value;
+        else
+            m_record.As<LabourCost>()->iPos = value;
+    }
+
+    /// The rate the line shows a resource of; -1 for none. A material line keeps it in its record, a record
+    /// too short for it shows none.
+    int32_t Parent() const
+    {
+        if (!IsMaterialKind(m_kind))
+            return GetLinePropertyInt(m_line, LineField::ParentRate);
+        const auto* material = m_record.As<EXP_MATERIAL>();
+        return material ? material->liExpenceLineID : -1;
+    }
+    void SetParent(int32_t rateId) const
+    {
+        if (!IsMaterialKind(m_kind))
+            SetLinePropertyInt(m_line, LineField::ParentRate, rateId);
+        else if (auto* material = m_record.As<EXP_MATERIAL>())
+            material->liExpenceLineID = rateId;
+    }
+
+    const wchar_t* Code() const
+    {
+        return static_cast<const wchar_t*>(
+            static_cast<const void*>(static_cast<const uint8_t*>(Resource()) + CodeOffset()));
+    }
+
+private:
+    size_t CodeOffset() const { return IsLabourKind(m_kind) ? 0 : sizeof(int); }
+
+    IFormLine* m_line;
+    int32_t m_kind;
+    ComPtr<IExpenseLineData> m_data;
+    CResourceRecord m_record;
+};
+
+bool NeedsLine(CExpenseMaster& master, const CResourceLine& line)
+{
+    const void* resource = line.Resource();
+    if (IsMaterialKind(line.Kind()))
+        return master.NeedsMaterialResourceLine(resource);
+    if (line.Kind() == LT_MACHINE_RESOURCE)
+        return master.NeedsMachineResourceLine(resource);
+    return master.NeedsLabourResourceLine(resource);
+}
+
+/// A labour line must be the machinists' one exactly for the code "2".
+bool KindAgreesWithCode(const CResourceLine& line)
+{
+    if (!IsLabourKind(line.Kind()))
+        return true;
+    const auto* labour = static_cast<const LabourCost*>(line.Resource());
+    return IsMachinistCode(*labour) == (line.Kind() == LT_MACHINIST_LABOUR_RESOURCE);
+}
+
+int32_t AddToRate(CExpenseMaster& master, int32_t rateId, const CResourceLine& line, int32_t index)
+{
+    const void* resource = line.Resource();
+    if (IsMaterialKind(line.Kind()))
+        return master.AddExpenseMaterial(rateId, static_cast<const EXPENSE_MATERIAL*>(resource), index, false,
+                                         nullptr);
+    if (line.Kind() == LT_MACHINE_RESOURCE)
+        return master.AddExpenseMachine(rateId, static_cast<const EXPENSE_MACHINE*>(resource), index, false,
+                                        nullptr);
+    return master.AddExpenseLabour(rateId, static_cast<const LabourCost*>(resource), index, false, nullptr);
+}
+
+int32_t Refresh(CExpenseMaster& master, int32_t rateId, int32_t lineId, int32_t kind, int32_t position)
+{
+    if (IsMaterialKind(kind))
+        return master.RefreshMaterialResourceLine(rateId, lineId, position);
+    if (kind == LT_MACHINE_RESOURCE)
+        return master.RefreshMachineResourceLine(rateId, lineId, position);
+    return master.RefreshLabourResourceLine(rateId, lineId, position);
+}
+
+/// The lines a pass walks, copied before it starts: the whole table, or the rate and the lines below it.
+/// A pass of one rate ends at the first line that does not belong to it.
+struct PASS_LINES
+{
+    std::vector<ComPtr<IFormLine>> lines;
+    bool oneRate = false;
+};
+
+PASS_LINES WholeTable(CExpenseMaster& master)
+{
+    PASS_LINES pass;
+    pass.lines.reserve(master.Lines().size());
+    for (const LineEntry& entry : master.Lines())
+        pass.lines.push_back(entry.line);
+    return pass;
+}
+
+PASS_LINES OneRate(CExpenseMaster& master, IFormLine* rateLine)
+{
+    PASS_LINES pass;
+    pass.oneRate = true;
+    if (LineKindOf(master, rateLine) != LT_EXPENSE)
+        return pass;
+    auto entry = master.Lines().Find(rateLine->GetLineID());
+    if (entry == master.Lines().end())
+        return pass;
+    pass.lines.push_back(entry->line);
+    for (++entry; entry != master.Lines().end() && IsBlockKind(LineKindOf(master, entry->line.Get()));
+         ++entry)
+        pass.lines.push_back(entry->line);
+    return pass;
+}
+
+/// The rate of a rate line, through its line data; null for any other line.
+SINGLE_EXPENSE* RateOf(IFormLine* line)
+{
+    const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
+    return data ? data->GetExpense() : nullptr;
+}
+
+std::span<_EXTENDED_DATA> Entries(int count, _EXTENDED_DATA* entries)
+{
+    return entries && count > 0 ? std::span(entries, static_cast<size_t>(count))
+                                : std::span<_EXTENDED_DATA>();
+}
+
+bool SameCode(const wchar_t (&a)[20], const wchar_t* b)
+{
+    return TextOf(a) == std::wstring_view(b, wcsnlen(b, 20));
+}
+
+// Hidden resources: what the master knows of a rate's materials and machines beyond their records, keyed by
+// the resource number. The passes keep the numbers right when resources come and go.
+
+bool HasEntryNumbered(const std::vector<RESOURCE_ENTRY>& entries, int32_t position)
+{
+    for (const RESOURCE_ENTRY& entry : entries) {
+        if (entry.iID == position)
+            return true;
+    }
+    return false;
+}
+
+/// The entries of a rate whose resources are no longer in its list lose their number: a material or machine
+/// entry that no resource of its kind carries any more. An entry whose code changed takes the new code.
+void CheckHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_EXPENSE& rate)
+{
+    const auto found = master.ResourceState().hiddenResources.find(rateId);
+    if (found == master.ResourceState().hiddenResources.end())
+        return;
+    const auto check = [&](std::span<_EXTENDED_DATA> resources, int32_t kind) {
+        for (RESOURCE_ENTRY& entry : found->second) {
+            if (entry.iID == -1)
+                continue;
+            bool matched = false;
+            bool stopped = false;
+            for (const _EXTENDED_DATA& resource : resources) {
+                // Materials and machines have their number and code in the same place.
+                const EXPENSE_MACHINE& record = resource.Machine;
+                if (record.iPos == entry.iID) {
+                    if (TextOf(entry.wcCode) != TextOf(record.wcCode)) {
+                        CopyText(entry.wcCode, TextOf(record.wcCode));
+                    }
+                    matched = true;
+                    break;
+                }
+                if (record.iPos < 1) {
+                    stopped = true;
+                    break;
+                }
+            }
+            if (!matched && !stopped && entry.iKind == kind)
+                entry.iID = -1;
+        }
+    };
+    check(Entries(rate.iMaterialCount, rate.pMaterials), RecordType::Material);
+    check(Entries(rate.iMachineCount, rate.pMachines), RecordType::Machine);
+}
+
+/// Entries of a rate without a number take the number of the first resource of their kind and code whose
+/// number no entry has.
+void NumberHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_EXPENSE& rate)
+{
+    CResourceState& state = master.ResourceState();
+    const auto hidden = state.hiddenResources.find(rateId);
+    const auto number = [&](std::span<_EXTENDED_DATA> resources, int32_t kind) {
+        if (hidden == state.hiddenResources.end())
+            return;
+        for (const _EXTENDED_DATA& resource : resources) {
+            const EXPENSE_MACHINE& record = resource.Machine;
+            if (HasEntryNumbered(hidden->second, record.iPos))
+                continue;
+            for (RESOURCE_ENTRY& entry : hidden->second) {
+                if (entry.iID == -1 && entry.iKind == kind && TextOf(entry.wcCode) == TextOf(record.wcCode)) {
+                    entry.iID = record.iPos;
+                    break;
+                }
+            }
+        }
+    };
+    number(Entries(rate.iMaterialCount, rate.pMaterials), RecordType::Material);
+    number(Entries(rate.iMachineCount, rate.pMachines), RecordType::Machine);
+
+    const auto wages = state.machineWages.find(rateId);
+    if (wages == state.machineWages.end())
+        return;
+    for (const _EXTENDED_DATA& resource : Entries(rate.iMachineCount, rate.pMachines)) {
+        const EXPENSE_MACHINE& machine = resource.Machine;
+        bool taken = false;
+        for (const EXPRES_ITEM& item : wages->second)
+            taken = taken || item.iPos == machine.iPos;
+        if (taken)
+            continue;
+        for (EXPRES_ITEM& item : wages->second) {
+            if (item.iPos < 1 && TextOf(item.wcCode) == TextOf(machine.wcCode)) {
+                item.iPos = machine.iPos;
+                break;
+            }
+        }
+    }
+}
+
+/// A material or machine line of a rate shows the price base its hidden resource names, and an entry of
+/// its code without a number takes the line's.
+void MatchHiddenResource(CExpenseMaster& master, const CResourceLine& line)
+{
+    if (IsLabourKind(line.Kind()))
+        return;
+    const auto found = master.ResourceState().hiddenResources.find(line.Parent());
+    if (found == master.ResourceState().hiddenResources.end())
+        return;
+    const int16_t position = line.Position();
+    for (RESOURCE_ENTRY& entry : found->second) {
+        if (!SameCode(entry.wcCode, line.Code()))
+            continue;
+        if (entry.iID == position && entry.wcBaseCode[0] != 0) {
+            const std::string baseCode = ToAnsi(TextOf(entry.wcBaseCode));
+            if (GetLineBaseCode(master, line.Line()) != baseCode) {
+                SetLineBaseCode(line.Line(), baseCode);
+                SetLineBaseName(line.Line(), ToAnsi(TextOf(entry.wcBaseName)));
+            }
+        }
+        if (entry.iID < 1 && !HasEntryNumbered(found->second, position))
+            entry.iID = position;
+    }
+}
+
+// The first pass: which lines stay.
+
+enum class Verdict
+{
+    Keep,
+    Remove,
+    /// The line was made anew as the other material kind, which removed it.
+    Replaced,
+};
+
+Verdict CheckResourceLine(CExpenseMaster& master, CResourceLine& line, int32_t rateId)
+{
+    if (line.Kind() == LT_OLD_GRADE || !line.Resource() || !KindAgreesWithCode(line))
+        return Verdict::Remove;
+    const int32_t parent = line.Parent();
+    if (parent == -1) {
+        if (rateId == -1)
+            return Verdict::Remove;
+        line.SetPosition(0);
+        if (NeedsLine(master, line))
+            return Verdict::Keep;
+        AddToRate(master, rateId, line, -1);
+        return Verdict::Remove;
+    }
+    if (!NeedsLine(master, line) || parent != rateId ||
+        Refresh(master, rateId, line.Id(), line.Kind(), -1) == -1)
+        return Verdict::Remove;
+    line.Reread();
+    if (!line.Resource() || !NeedsLine(master, line) || !KindAgreesWithCode(line))
+        return Verdict::Remove;
+    if (IsMaterialKind(line.Kind())) {
+        const bool returnable = static_cast<const EXPENSE_MATERIAL*>(line.Resource())->fUsed == UM_BACK;
+        if (returnable != (line.Kind() == LT_RESOURCE_BACK))
+            return master.RetypeResourceLine(line.Line()) ? Verdict::Replaced : Verdict::Remove;
+    }
+    return Verdict::Keep;
+}
+
+void CheckLines(CExpenseMaster& master, const PASS_LINES& pass)
+{
+    std::vector<int32_t> removed;
+    std::set<int32_t> listed;
+    int32_t rateId = -1;
+    for (const ComPtr<IFormLine>& entry : pass.lines) {
+        IFormLine* line = entry.Get();
+        const int32_t kind = LineKindOf(master, line);
+        if (kind == LT_EXPENSE) {
+            if (pass.oneRate && rateId != -1)
+                break;
+            const SINGLE_EXPENSE* rate = RateOf(line);
+            rateId = rate ? line->GetLineID() : -1;
+            if (rate && !pass.oneRate)
+                CheckHiddenResources(master, rateId, *rate);
+            continue;
+        }
+        if (!IsBlockKind(kind)) {
+            if (pass.oneRate)
+                break;
+            rateId = -1;
+            continue;
+        }
+        CResourceLine resource(master, line);
+        if (!resource.HasData())
+            continue;
+        if (CheckResourceLine(master, resource, rateId) == Verdict::Remove) {
+            line->SetData(nullptr);
+            if (listed.insert(resource.Id()).second)
+                removed.push_back(resource.Id());
+        }
+    }
+    if (removed.empty())
+        return;
+    TaskPtr<int32_t> ids = CopyToTaskMemory(std::span<const int32_t>(removed));
+    master.NotifyForm(static_cast<int32_t>(removed.size()), ids.Get(), 0);
+}
+
+// The second pass: new lines become resources of their rate.
+
+void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
+{
+    int32_t rateId = -1;
+    int32_t last = 0;
+    int32_t previous = -1;
+    ComPtr<IExpenseLineData> rateData;
+    for (const ComPtr<IFormLine>& entry : pass.lines) {
+        IFormLine* line = entry.Get();
+        const int32_t kind = LineKindOf(master, line);
+        if (kind == LT_EXPENSE) {
+            if (pass.oneRate && rateId != -1)
+                break;
+            rateData = QueryExpenseLine(line);
+            const SINGLE_EXPENSE* rate = rateData ? rateData->GetExpense() : nullptr;
+            rateId = rate ? line->GetLineID() : -1;
+            last = rate ? rateData->GetLastResourceNumber() : 0;
+            previous = -1;
+            if (rate)
+                NumberHiddenResources(master, rateId, *rate);
+            continue;
+        }
+        if (!IsBlockKind(kind) || kind == LT_OLD_GRADE) {
+            if (pass.oneRate)
+                break;
+            rateId = -1;
+            last = 0;
+            previous = -1;
+            continue;
+        }
+        CResourceLine resource(master, line);
+        if (!resource.Resource())
+            continue;
+        if (resource.Parent() == -1 && rateId != -1) {
+            resource.SetParent(rateId);
+            resource.SetPosition(++last);
+            const int32_t index = previous == -1 ? 0 : rateData->GetResourcePosition(previous);
+            AddToRate(master, rateId, resource, index);
+        }
+        previous = resource.Position();
+        if (resource.Parent() != -1)
+            MatchHiddenResource(master, resource);
+    }
+}
+
+// The third pass: lines for the resources that have none.
+
+/// The resources of one list of the rate that no line has been met for yet.
+struct CURSOR
+{
+    std::span<_EXTENDED_DATA> entries;
+    size_t next = 0;
+};
+
+/// Which resources of one rate its lines already show, so that inserting a line need not look for it.
+/// Keyed by entry type and resource number.
+class CShownResources
+{
+public:
+    CShownResources(CExpenseMaster& master, int32_t rateId) : m_master(master), m_rateId(rateId)
+    {
+        m_previous = s_active;
+        s_active = this;
+        auto entry = master.Lines().Find(rateId);
+        if (entry == master.Lines().end())
+            return;
+        for (++entry; entry != master.Lines().end(); ++entry) {
+            const int32_t kind = LineKindOf(master, entry->line.Get());
+            if (EndsResourceSearch(kind))
+                break;
+            if (!IsResourceLineKind(kind))
+                continue;
+            const CResourceLine line(master, entry->line.Get());
+            if (line.Resource() && line.Parent() == rateId)
+                m_shown.emplace(EntryTypeOf(kind), line.Position());
+        }
+    }
+    CShownResources(const CShownResources&) = delete;
+    CShownResources& operator=(const CShownResources&) = delete;
+    ~CShownResources() { s_active = m_previous; }
+
+    /// The index of the rate while a pass works on it; null for another.
+    static CShownResources* For(CExpenseMaster& master, int32_t rateId)
+    {
+        return s_active && &s_active->m_master == &master && s_active->m_rateId == rateId ? s_active
+                                                                                          : nullptr;
+    }
+
+    bool Shows(int32_t type, int32_t position) const { return m_shown.contains({type, position}); }
+    void Add(int32_t type, int32_t position) { m_shown.emplace(type, position); }
+
+private:
+    static inline CShownResources* s_active = nullptr;
+    CExpenseMaster& m_master;
+    int32_t m_rateId;
+    CShownResources* m_previous;
+    std::set<std::pair<int32_t, int32_t>> m_shown;
+};
+
+class CLineBuilder
+{
+public:
+    CLineBuilder(CExpenseMaster& master) : m_master(master) {}
+
+    void StartRate(IFormLine* rateLine, const SINGLE_EXPENSE& rate)
+    {
+        m_rateId = rateLine->GetLineID();
+        m_shown.emplace(m_master, m_rateId);
+        m_labour = {Entries(rate.iLabourCount, rate.pLabourCosts)};
+        m_machines = {Entries(rate.iMachineCount, rate.pMachines)};
+        m_materials = {Entries(rate.iMaterialCount, rate.pMaterials)};
+    }
+
+    /// Every resource left, labour first, before the line (-1: at the end); the rate is done.
+    void Finish(int32_t beforeId)
+    {
+        if (m_rateId == -1)
+            return;
+        Flush(m_labour, beforeId);
+        Flush(m_machines, beforeId);
+        Flush(m_materials, beforeId);
+        m_rateId = -1;
+        m_shown.reset();
+    }
+
+    /// A resource line of the rate: the resources of the lists before its own come first, then those of its
+    /// list up to the one it shows.
+    void Meet(const CResourceLine& line)
+    {
+        if (m_rateId == -1)
+            return;
+        const int32_t before = line.Id();
+        if (IsLabourKind(line.Kind())) {
+            Walk(m_labour, RecordType::Labour, line);
+        } else if (line.Kind() == LT_MACHINE_RESOURCE) {
+            Flush(m_labour, before);
+            Walk(m_machines, RecordType::Machine, line);
+        } else {
+            Flush(m_labour, before);
+            Flush(m_machines, before);
+            Walk(m_materials, RecordType::Material, line);
+        }
+    }
+
+private:
+    void Flush(CURSOR& cursor, int32_t beforeId)
+    {
+        for (; cursor.next < cursor.entries.size(); ++cursor.next)
+            m_master.InsertResourceLine(beforeId, &cursor.entries[cursor.next], m_rateId);
+    }
+
+    void Walk(CURSOR& cursor, int32_t type, const CResourceLine& line)
+    {
+        const int16_t position = line.Position();
+        for (; cursor.next < cursor.entries.size(); ++cursor.next) {
+            const _EXTENDED_DATA& entry = cursor.entries[cursor.next];
+            if (entry.iType != type)
+                continue;
+            // Materials, machines and labour keep their number in the same place of their records.
+            const int16_t shown = type == RecordType::Labour ? entry.Labour.iPos : entry.Machine.iPos;
+            if (shown == position) {
+                ++cursor.next;
+                return;
+            }
+            m_master.InsertResourceLine(line.Id(), &entry, m_rateId);
+        }
+    }
+
+    CExpenseMaster& m_master;
+    int32_t m_rateId = -1;
+    std::optional<CShownResources> m_shown;
+    CURSOR m_labour;
+    CURSOR m_machines;
+    CURSOR m_materials;
+};
+
+void BuildLines(CExpenseMaster& master, const PASS_LINES& pass)
+{
+    CLineBuilder builder(master);
+    bool started = false;
+    for (const ComPtr<IFormLine>& entry : pass.lines) {
+        IFormLine* line = entry.Get();
+        const int32_t kind = LineKindOf(master, line);
+        if (kind == LT_EXPENSE) {
+            if (pass.oneRate && started) {
+                builder.Finish(line->GetLineID());
+                return;
+            }
+            builder.Finish(line->GetLineID());
+            if (const SINGLE_EXPENSE* rate = RateOf(line))
+                builder.StartRate(line, *rate);
+            started = true;
+            continue;
+        }
+        if (!IsResourceLineKind(kind)) {
+            builder.Finish(line->GetLineID());
+            if (pass.oneRate && kind != LT_OLD_GRADE)
+                return;
+            continue;
+        }
+        const CResourceLine resource(master, line);
+        if (resource.Resource())
+            builder.Meet(resource);
+    }
+    if (pass.oneRate && !pass.lines.empty()) {
+        // The line after the block, or the end of the table.
+        auto after = master.Lines().Find(pass.lines.back()->GetLineID());
+        if (after != master.Lines().end())
+            ++after;
+        builder.Finish(after == master.Lines().end() ? -1 : after->id);
+        return;
+    }
+    builder.Finish(-1);
+}
+
+/// Gives a new resource line the empty record of its kind when its initialiser gave it none.
+void EnsureResourceRecord(IFormLine* line, int32_t kind)
+{
+    const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
+    if (!data || data->GetRecord())
+        return;
+    std::vector<uint8_t> record(NewRecordSize(kind), 0);
+    if (IsMaterialKind(kind))
+        reinterpret_cast<EXP_MATERIAL*>(record.data())->liExpenceLineID = -1;
+    _EXTENDED_DATA block{};
+    block.iType = RecordType::Blocks;
+    block.Blocks.pBlocks[LineBlock::Record] = record.data();
+    block.Blocks.cbBlocks[LineBlock::Record] = static_cast<int>(record.size());
+    line->SetData(&block);
+}
+
+} // namespace
+
+void CResourceHooks::UpdateResourceLines()
+{
+    SyncResourceLines();
+    AttachResourceLines();
+    RebuildResourceLines();
+    SyncHiddenResources();
+}
+
+void CResourceHooks::SyncResourceLines()
+{
+    CheckLines(MasterOf(*this), WholeTable(MasterOf(*this)));
+}
+
+void CResourceHooks::AttachResourceLines()
+{
+    AttachLines(MasterOf(*this), WholeTable(MasterOf(*this)));
+}
+
+void CResourceHooks::RebuildResourceLines()
+{
+    BuildLines(MasterOf(*this), WholeTable(MasterOf(*this)));
+}
+
+void CResourceHooks::UpdateExpenseResourceLines(IFormLine* line)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (LineKindOf(master, line) != LT_EXPENSE)
+        return;
+    RefreshExpenseResourceLines(line);
+    AddResourcesFromResourceLines(line);
+    CreateMissingResourceLines(line);
+}
+
+void CResourceHooks::RefreshExpenseResourceLines(IFormLine* rateLine)
+{
+    CheckLines(MasterOf(*this), OneRate(MasterOf(*this), rateLine));
+}
+
+void CResourceHooks::AddResourcesFromResourceLines(IFormLine* rateLine)
+{
+    AttachLines(MasterOf(*this), OneRate(MasterOf(*this), rateLine));
+}
+
+void CResourceHooks::CreateMissingResourceLines(IFormLine* rateLine)
+{
+    BuildLines(MasterOf(*this), OneRate(MasterOf(*this), rateLine));
+}
+
+void CResourceHooks::InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* entry, int32_t rateId)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    try {
+        if (!entry || !master.NeedsResourceLine(entry) || !master.Lines().Contains(rateId))
+            return;
+        const int32_t type = entry->iType;
+        const int16_t position = type == RecordType::Labour ? entry->Labour.iPos : entry->Machine.iPos;
+        CShownResources* index = CShownResources::For(master, rateId);
+        std::optional<CShownResources> own;
+        if (!index)
+            index = &own.emplace(master, rateId);
+        if (position != 0 && index->Shows(type, position))
+            return;
+
+        int32_t kind = LT_RESOURCE;
+        if (type == RecordType::Material)
+            kind = entry->Material.fUsed == UM_BACK ? LT_RESOURCE_BACK : LT_RESOURCE;
+        else if (type == RecordType::Machine)
+            kind = LT_MACHINE_RESOURCE;
+        else
+            kind = IsMachinistCode(entry->Labour) ? LT_MACHINIST_LABOUR_RESOURCE : LT_LABOUR_RESOURCE;
+        const ComPtr<IFormLine> line =
+            NewLine(&master, beforeId, {master.LineTypes().base + kind, 0, 0}, CreateMode::Filled);
+        if (!line)
+            return;
+        EnsureResourceRecord(line.Get(), kind);
+        Refresh(master, rateId, line->GetLineID(), kind, position);
+        index->Add(type, position);
+        switch (kind) {
+        case LT_RESOURCE:
+            master.SetupMaterialResourceLine(line.Get());
+            break;
+        case LT_RESOURCE_BACK:
+            master.SetupReturnableMaterialResourceLine(line.Get());
+            break;
+        case LT_MACHINE_RESOURCE:
+            master.SetupMachineResourceLine(line.Get());
+            break;
+        case LT_LABOUR_RESOURCE:
+            master.SetupLabourResourceLine(line.Get());
+            break;
+        default:
+            master.SetupMachinistLabourResourceLine(line.Get());
+            break;
+        }
+        RESOURCE_ENTRY hidden{};
+        if (type != RecordType::Labour && UpdateHiddenResource(master, rateId, position, &hidden)) {
+            SetLineBaseCode(line.Get(), ToAnsi(TextOf(hidden.wcBaseCode)));
+            SetLineBaseName(line.Get(), ToAnsi(TextOf(hidden.wcBaseName)));
+        }
+    } catch (...) {
+        // The line stays as the host has it.
+    }
+}
+
+void CResourceHooks::SetMachinistGrade(IFormLine* line, double grade)
+{
+    if (grade < 0.0 || !line)
+        return;
+    try {
+        _EXTENDED_DATA* data = line->GetData();
+        if (!data || data->iType != RecordType::Expense)
+            return;
+        for (_EXTENDED_DATA& entry : Entries(data->Expense.iLabourCount, data->Expense.pLabourCosts)) {
+            if (IsMachinistCode(entry.Labour))
+                entry.Labour.dblAverageGrade = grade;
+        }
+    } catch (...) {
+    }
+}
+
+bool CResourceHooks::IsMachineOrLabourResourceType(int32_t lineType)
+{
+    return static_cast<uint32_t>(MasterOf(*this).KindOf(lineType) - LT_OLD_GRADE) <= 3u;
+}
+
+void CResourceHooks::SyncHiddenResources()
+{
+    CExpenseMaster& master = MasterOf(*this);
+    const auto isRate = [&](int32_t id) {
+        const auto entry = master.Lines().Find(id);
+        return entry != master.Lines().end() && LineKindOf(master, entry->line.Get()) == LT_EXPENSE;
+    };
+    HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
+    for (auto entry = hidden.begin(); entry != hidden.end();) {
+        if (isRate(entry->first))
+            std::erase_if(entry->second, [](const RESOURCE_ENTRY& resource) { return resource.iID == -1; });
+        entry = !isRate(entry->first) || entry->second.empty() ? hidden.erase(entry) : std::next(entry);
+    }
+    std::erase_if(master.ResourceState().machineWages,
+                  [&](const auto& entry) { return !isRate(entry.first); });
+}
+
+// Taking an edited resource line back into its rate.
+
+namespace {
+
+bool SyncBack(CExpenseMaster& master, IFormLine* line)
+{
+    if (!line)
+        return false;
+    const CResourceLine resource(master, line);
+    const void* record = resource.Resource();
+    if (!record)
+        return false;
+    ComPtr<IFormLine> rateLine;
+    if (FAILED(master.GetLine(resource.Parent(), rateLine.Put())) || !rateLine)
+        return true;
+    const ComPtr<IExpenseLineData> rate = QueryExpenseLine(rateLine.Get());
+    if (!rate)
+        return true;
+    void* shown = nullptr;
+    size_t size = 0;
+    const int16_t position = resource.Position();
+    if (IsMaterialKind(resource.Kind())) {
+        EXPENSE_MATERIAL* material = nullptr;
+        rate->GetMaterial(position, &material);
+        shown = material;
+        size = sizeof(EXPENSE_MATERIAL);
+    } else if (resource.Kind() == LT_MACHINE_RESOURCE) {
+        EXPENSE_MACHINE* machine = nullptr;
+        rate->GetMachine(position, &machine);
+        shown = machine;
+        size = sizeof(EXPENSE_MACHINE);
+    } else {
+        LabourCost* labour = nullptr;
+        rate->GetLabour(position, &labour);
+        shown = labour;
+        size = sizeof(LabourCost);
+    }
+    if (shown && std::memcmp(shown, record, size) != 0) {
+        std::memcpy(shown, record, size);
+        rate->SetChanged();
+    }
+    return true;
+}
+
+} // namespace
+
+bool CLineSetupHooks::SyncResourceLine(IFormLine* line, int32_t)
+{
+    return SyncBack(MasterOf(*this), line);
+}
+
+bool CLineSetupHooks::SyncResourceBackLine(IFormLine* line, int32_t)
+{
+    return SyncBack(MasterOf(*this), line);
+}
+
+bool CLineSetupHooks::SyncMachineResourceLine(IFormLine* line, int32_t)
+{
+    return SyncBack(MasterOf(*this), line);
+}
+
+bool CLineSetupHooks::SyncLabourResourceLine(IFormLine* line, int32_t)
+{
+    return SyncBack(MasterOf(*this), line);
+}
+
+bool CLineSetupHooks::SyncMachinistLabourResourceLine(IFormLine* line, int32_t)
+{
+    return SyncBack(MasterOf(*this), line);
+}
