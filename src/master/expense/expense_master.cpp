@@ -18,6 +18,7 @@
 #include "master/expense/trans_form.h"
 #include "master/jobkinds/coeff_toolbar.h"
 #include "master/jobkinds/correction_factors.h"
+#include "master/jobkinds/expense_coefficients.h"
 #include "master/jobkinds/job_kind_module.h"
 #include "master/jobkinds/job_kind_setup.h"
 #include "master/jobkinds/line_shares.h"
@@ -137,6 +138,7 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
     m_interfaces.Add<CFactorsKZList>(identity, *this);
     m_interfaces.Add<CJobKindSetup>(identity, *this);
     m_interfaces.Add<CCoeffToolbar>(identity, *this);
+    m_interfaces.Add<CExpenseCoefficients>(identity, *this);
     m_interfaces.Add<CJobCharacters>(identity, *this);
     m_interfaces.Add<CSubContractors>(identity, *this);
     m_interfaces.Add<CCalcContextSetup>(identity, *this);
