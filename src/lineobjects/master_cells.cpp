@@ -1,33 +1,726 @@
 // The grid's cells of the table's lines: the columns each line kind shows, and reading and writing them.
+// Every cell is one row of a table that names the rule by which it moves its field; a read loads the line's
+// value into the editor, a write stores the editor's value and tells the document.
 
+#include "common/host_text.h"
+#include "common/host_values.h"
+#include "common/text.h"
+#include "host/host_ids.h"
+#include "host/job_kind_data.h"
+#include "host/jobkind_record.h"
+#include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "platform/automation.h"
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+// Flags of the columns.
+constexpr uint32_t kShown = 0x1;
+constexpr uint32_t kReadOnly = 0x2;
+constexpr uint32_t kOwnEditButton = 0x400;
+
+constexpr COLUMN_INFO kColumns[] = {
+    {L"Шифр", 0, &CLSID_TextValue, kShown, 0},
+    {L"Наименование", 1, &CLSID_TextValue, kShown, 0},
+    {L"Единица измерения", 2, &CLSID_TextValue, kShown, 0},
+    {L"Сметная цена", 3, &CLSID_NumberEditor, kShown, 0},
+    {L"Оптовая цена", 4, &CLSID_NumberEditor, kShown, 0},
+    {L"Количество", 5, &CLSID_NumberEditor, kShown, 0},
+    {L"Статус материала", 6, &CLSID_ListValue, kShown, 0},
+    {L"Вид работ индексации", 7, &CLSID_JobKindEditor, kShown | kOwnEditButton, 0},
+    {L"Вид работ косвенных затрат", 8, &CLSID_JobKindEditor, kShown | kOwnEditButton, 0},
+    {L"Шифр", 12, &CLSID_TextValue, kShown | kReadOnly, 0},
+    {L"Норма расхода", 13, &CLSID_NumberEditor, kShown, 0},
+    {L"Зарплата машиниста", 14, &CLSID_NumberEditor, kShown, 0},
+    {L"Статус машины", 15, &CLSID_ListValue, kShown, 0},
+    {L"Включать в", 16, &CLSID_ListValue, kShown, 0},
+    {L"Стоимость по прямым", 17, &CLSID_NumberEditor, kShown, 0},
+    {L"Зарплата", 18, &CLSID_NumberEditor, kShown, 0},
+    {L"Машины и механизмы", 19, &CLSID_NumberEditor, kShown, 0},
+    {L"Зарплата машинистов", 20, &CLSID_NumberEditor, kShown, 0},
+    {L"Материалы", 21, &CLSID_NumberEditor, kShown, 0},
+    {L"Трудозатраты рабочих", 22, &CLSID_NumberEditor, kShown, 0},
+    {L"Трудозатраты машинистов", 23, &CLSID_NumberEditor, kShown, 0},
+    {L"Расчетный коэффициент", 24, &CLSID_NumberEditor, kShown, 0},
+    {L"Состав работ", 25, &CLSID_TextValue, kShown, 0},
+    {L"Пересчитывать прямые", 26, &CLSID_BoolValue, kShown, 0},
+    {L"В том числе зарплата", 27, &CLSID_NumberEditor, kShown, 0},
+};
+
+/// The kinds of line that show cells of their own, in the order in which they are recognised.
+enum class CellKind
+{
+    None,
+    Material,
+    ResourceMaterial,
+    Machine,
+    ResourceMachine,
+    Transport,
+    Loading,
+    Unloading,
+    Rate,
+};
+
+CellKind CellKindOf(IExpenseMaster& model, IFormLine* line)
+{
+    LINE_TYPE_KEY key{};
+    line->GetLineType(&key);
+    const int type = key.iTypeID;
+    if (model.IsMaterialLine(type))
+        return CellKind::Material;
+    if (model.IsMaterialResourceLine(type) || model.IsReturnableMaterialResourceLine(type))
+        return CellKind::ResourceMaterial;
+    if (model.IsMachineLine(type))
+        return CellKind::Machine;
+    if (model.IsMachineResourceLine(type))
+        return CellKind::ResourceMachine;
+    if (model.IsTransportLine(type))
+        return CellKind::Transport;
+    if (model.IsLoadingLine(line))
+        return CellKind::Loading;
+    if (model.IsUnloadingLine(line))
+        return CellKind::Unloading;
+    if (model.IsExpenseLine(type))
+        return CellKind::Rate;
+    return CellKind::None;
+}
+
+int VariantOf(IFormLine* line)
+{
+    LINE_TYPE_KEY key{};
+    line->GetLineType(&key);
+    return key.iKey;
+}
+
+/// The entries of a combo list: its code and caption.
+struct ListEntry
+{
+    int32_t code;
+    const wchar_t* caption;
+};
+
+constexpr ListEntry kMaterialLineStatuses[] = {
+    {0, L"Неучтенный"},
+    {2, L"Неучтенный в базисных ценах"},
+    {4, L"Оборудование (Неучтенное)"},
+    {5, L"Оборудование (Неучтенное в базисных ценах)"},
+    {14, L"Возвратный (Реставрационный)"},
+    {15, L"Возвратный (Общестроительный)"},
+};
+constexpr ListEntry kResourceMaterialStatuses[] = {
+    {1, L"Учтенный"},
+    {0, L"Неучтенный"},
+    {2, L"Неучтенный в базисных ценах"},
+    {4, L"Оборудование (Неучтенное)"},
+    {5, L"Оборудование (Неучтенное в базисных ценах)"},
+    {14, L"Возвратный (Реставрационный)"},
+    {15, L"Возвратный (Общестроительный)"},
+};
+constexpr ListEntry kMachineStatuses[] = {{0, L"Неучтенная"}, {2, L"Неучтенная в базисных ценах"}};
+constexpr ListEntry kTransportTargets[] = {
+    {0x8, L"Материалы"},
+    {0x10, L"Итого по неучтенным материалам"},
+    {0x1000, L"Машины и механизмы"},
+    {0x800, L"Итого по неучтенным машинам и механизмам"},
+    {0x10000, L"Итого по перевозке грузов"},
+};
+constexpr ListEntry kLoadingTargets[] = {
+    {0x20, L"Материалы"},
+    {0x40, L"Итого по неучтенным материалам"},
+    {0x4000, L"Машины и механизмы"},
+    {0x2000, L"Итого по неучтенным машинам и механизмам"},
+    {0x80, L"Итого по погрузке"},
+    {0x20000, L"Основная зарплата"},
+};
+constexpr ListEntry kUnloadingTargets[] = {
+    {0x20, L"Материалы"},
+    {0x40, L"Итого по неучтенным материалам"},
+    {0x4000, L"Машины и механизмы"},
+    {0x2000, L"Итого по неучтенным машинам и механизмам"},
+    {0x100, L"Итого по разгрузке"},
+    {0x20000, L"Основная зарплата"},
+};
+
+HRESULT FillList(IQVCellData* editor, std::span<const ListEntry> entries)
+{
+    const auto list = QueryAs<IQVEnumCellAssociation>(editor);
+    if (!list)
+        return E_FAIL;
+    list->Clear();
+    for (const ListEntry& entry : entries)
+        list->AddItem(entry.code, MakeHostText(entry.caption).Get(), 0);
+    return S_OK;
+}
+
+/// The option bits of "Включать в", in the order in which a read looks for the one that is set; the last
+/// is the one shown when none is.
+constexpr uint32_t kTransportOptions[] = {0x10, 0x8, 0x1000, 0x800, 0x10000};
+constexpr uint32_t kLoadingOptions[] = {0x20, 0x40, 0x4000, 0x2000, 0x80, 0x20000};
+constexpr uint32_t kUnloadingOptions[] = {0x20, 0x40, 0x4000, 0x2000, 0x100, 0x20000};
+
+/// What a cell operation is given.
+struct Cell
+{
+    CExpenseMaster& master;
+    IFormLine* line;
+    IQVCellData* editor;
+    bool write;
+
+    void Changed() const { master.NotifyDocument(Notice::LineChanged, line, 0); }
+};
+
+using CellOperation = HRESULT (*)(const Cell& cell);
+
+// The rules by which cells move a field.
+
+/// A text field: read into the editor by `load`, written when the editor's text differs.
+template <size_t N, class Load>
+HRESULT TextRule(const Cell& cell, wchar_t (&field)[N], Load load)
+{
+    ComPtr<IHostText> text;
+    if (const HRESULT result = cell.editor->GetText(text.Put()); FAILED(result))
+        return result;
+    if (!text)
+        return E_FAIL;
+    if (!cell.write)
+        return load(cell.editor, TextOf(field));
+    const std::wstring edited = HostTextW(text.Get());
+    if (edited == TextOf(field))
+        return S_FALSE;
+    CopyText(field, edited);
+    cell.Changed();
+    return S_OK;
+}
+
+/// A rate's texts go into the editor as strings; a resource's as new text objects.
+HRESULT LoadAsString(IQVCellData* editor, std::wstring_view text)
+{
+    return editor->SetText(std::wstring(text).c_str());
+}
+
+HRESULT LoadAsTextObject(IQVCellData* editor, std::wstring_view text)
+{
+    const ComPtr<IHostText> made = MakeHostText(text);
+    return made ? editor->SetFromText(made.Get()) : E_FAIL;
+}
+
+/// A number written only when it differs exactly.
+HRESULT NumberRule(const Cell& cell, double& field)
+{
+    const double edited = cell.editor->GetDouble();
+    if (!cell.write)
+        return cell.editor->SetDouble(field);
+    if (edited == field)
+        return S_FALSE;
+    field = edited;
+    cell.Changed();
+    return S_OK;
+}
+
+/// A number written whatever it was.
+HRESULT StoredRule(const Cell& cell, double& field)
+{
+    const double edited = cell.editor->GetDouble();
+    if (!cell.write)
+        return cell.editor->SetDouble(field);
+    field = edited;
+    cell.Changed();
+    return S_OK;
+}
+
+// Rate lines.
+
+SINGLE_EXPENSE* RateRecordOf(const Cell& cell)
+{
+    const auto data = QueryAs<IExpenseLineData>(cell.line);
+    return data ? data->GetExpense() : nullptr;
+}
+
+template <auto Field>
+HRESULT RateText(const Cell& cell)
+{
+    SINGLE_EXPENSE* rate = RateRecordOf(cell);
+    return rate ? TextRule(cell, rate->*Field, LoadAsString) : E_FAIL;
+}
+
+template <double SINGLE_EXPENSE::*Field>
+HRESULT RateNumber(const Cell& cell)
+{
+    SINGLE_EXPENSE* rate = RateRecordOf(cell);
+    return rate ? NumberRule(cell, rate->*Field) : E_FAIL;
+}
+
+HRESULT RateQuantity(const Cell& cell)
+{
+    SINGLE_EXPENSE* rate = RateRecordOf(cell);
+    return rate ? StoredRule(cell, rate->dblQuantity) : E_FAIL;
+}
+
+/// The labour hours of the rate's entries of one code: a read shows each in turn, a write sets them all.
+template <wchar_t Code>
+HRESULT RateLabour(const Cell& cell)
+{
+    SINGLE_EXPENSE* rate = RateRecordOf(cell);
+    if (!rate)
+        return E_FAIL;
+    const double edited = cell.editor->GetDouble();
+    const wchar_t code[] = {Code, 0};
+    for (int i = 0; i < rate->iLabourCount && rate->pLabourCosts; ++i) {
+        LabourCost& entry = rate->pLabourCosts[i].Labour;
+        if (TextOf(entry.wcCode) != code)
+            continue;
+        if (!cell.write) {
+            if (const HRESULT result = cell.editor->SetDouble(entry.dblCost); FAILED(result))
+                return result;
+        } else if (entry.dblCost != edited) {
+            entry.dblCost = edited;
+            cell.Changed();
+        }
+    }
+    return S_OK;
+}
+
+HRESULT RateWorkList(const Cell& cell)
+{
+    ComPtr<IHostText> edited;
+    if (const HRESULT result = cell.editor->GetText(edited.Put()); FAILED(result))
+        return result;
+    if (!edited)
+        return E_FAIL;
+    ComPtr<IHostText> works;
+    if (const HRESULT result = cell.line->GetWorkTypeText(works.Put()); FAILED(result))
+        return result;
+    if (!cell.write)
+        return cell.editor->SetFromText(works.Get());
+    if (HostTextW(edited.Get()) == HostTextW(works.Get()))
+        return S_FALSE;
+    return cell.line->SetWorkTypeText(edited.Get());
+}
+
+/// Checked while the line's bit "direct cost only" is clear.
+HRESULT RateRecalcDirect(const Cell& cell)
+{
+    const bool checked = cell.editor->GetInt() != 0;
+    const bool clear = (cell.line->GetCalcFlags() & LineFlag::DirectCostOnly) == 0;
+    if (!cell.write)
+        return cell.editor->SetInt(clear ? 1 : 0);
+    if (checked == clear)
+        return S_FALSE;
+    return checked ? cell.line->SetCalcFlags(LineFlag::DirectCostOnly, 0)
+                   : cell.line->SetCalcFlags(0, LineFlag::DirectCostOnly);
+}
+
+// Lines with a resource record of their own.
+
+/// The record sizes that an operation accepts.
+enum RecordSizes : unsigned
+{
+    AnyMaterial = 1,  ///< 681, 1216, 1224
+    LongMaterial = 2, ///< 1216, 1224
+    FullMaterial = 4, ///< 1224
+    AnyMachine = 8,   ///< 672, 680, 696, 760
+    FullMachine = 16, ///< 760
+};
+
+bool Accepts(unsigned sizes, int size)
+{
+    return ((sizes & AnyMaterial) && (size == 681 || size == 1216 || size == 1224)) ||
+           ((sizes & LongMaterial) && (size == 1216 || size == 1224)) ||
+           ((sizes & FullMaterial) && size == 1224) ||
+           ((sizes & AnyMachine) && (size == 672 || size == 680 || size == 696 || size == 760)) ||
+           ((sizes & FullMachine) && size == 760);
+}
+
+/// The line's own record, when it is of an accepted size.
+template <class Record>
+Record* BlockRecord(const Cell& cell, unsigned sizes)
+{
+    _EXTENDED_DATA* data = cell.line->GetData();
+    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record] ||
+        !Accepts(sizes, data->Blocks.cbBlocks[LineBlock::Record]))
+        return nullptr;
+    return static_cast<Record*>(data->Blocks.pBlocks[LineBlock::Record]);
+}
+
+template <class Record, auto Field, unsigned Sizes>
+HRESULT BlockText(const Cell& cell)
+{
+    Record* record = BlockRecord<Record>(cell, Sizes);
+    return record ? TextRule(cell, record->*Field, LoadAsTextObject) : E_FAIL;
+}
+
+template <class Record, double Record::*Field, unsigned Sizes>
+HRESULT BlockNumber(const Cell& cell)
+{
+    Record* record = BlockRecord<Record>(cell, Sizes);
+    return record ? NumberRule(cell, record->*Field) : E_FAIL;
+}
+
+template <class Record, double Record::*Field, unsigned Sizes>
+HRESULT BlockStored(const Cell& cell)
+{
+    Record* record = BlockRecord<Record>(cell, Sizes);
+    return record ? StoredRule(cell, record->*Field) : E_FAIL;
+}
+
+/// The list code of a material's status: its own, or 14 and 15 for the two returnable kinds.
+int StatusCode(int used, int oldId)
+{
+    return used == UM_BACK ? ((oldId & 1) ? 15 : 14) : used;
+}
+
+HRESULT MaterialStatus(const Cell& cell)
+{
+    auto* record = BlockRecord<EXPENSE_MATERIAL>(cell, AnyMaterial);
+    if (!record)
+        return E_FAIL;
+    const int32_t edited = cell.editor->GetInt();
+    if (!cell.write) {
+        if (record->fUsed == UM_USED || record->fUsed > UM_EQUIPMENT_BASE)
+            return E_FAIL;
+        return cell.editor->SetInt(StatusCode(record->fUsed, record->iOldDBID));
+    }
+    const bool known =
+        edited == 0 || edited == 2 || edited == 4 || edited == 5 || edited == 14 || edited == 15;
+    if (!known)
+        return E_FAIL;
+    if (StatusCode(record->fUsed, record->iOldDBID) == edited)
+        return S_FALSE;
+    if (edited == 14 || edited == 15) {
+        record->fUsed = UM_BACK;
+        record->iOldDBID = edited == 15 ? (record->iOldDBID | 1) : (record->iOldDBID & ~1);
+    } else {
+        record->fUsed = static_cast<uint8_t>(edited);
+    }
+    cell.Changed();
+    return S_OK;
+}
+
+HRESULT MachineStatus(const Cell& cell)
+{
+    auto* record = BlockRecord<EXP_MACHINE2>(cell, FullMachine);
+    if (!record)
+        return E_FAIL;
+    const int32_t edited = cell.editor->GetInt();
+    if (!cell.write)
+        return record->fUsed == 0 || record->fUsed == 2 ? cell.editor->SetInt(record->fUsed) : E_FAIL;
+    if (edited != 0 && edited != 2)
+        return E_FAIL;
+    if (record->fUsed == edited)
+        return S_FALSE;
+    record->fUsed = edited;
+    cell.Changed();
+    return S_OK;
+}
+
+/// "Включать в": one of a group of state bits; a failed change of the bits is the cell's failure.
+template <const auto& Options>
+HRESULT IncludeIn(const Cell& cell)
+{
+    if (!BlockRecord<EXPENSE_MATERIAL>(cell, AnyMaterial))
+        return E_FAIL;
+    const auto edited = static_cast<uint32_t>(cell.editor->GetInt());
+    const uint32_t flags = cell.line->GetCalcFlags();
+    const std::span<const uint32_t> options(Options);
+    if (!cell.write) {
+        const auto set =
+            std::find_if(options.begin(), options.end(), [&](uint32_t bit) { return flags & bit; });
+        return cell.editor->SetInt(static_cast<int32_t>(set != options.end() ? *set : options.back()));
+    }
+    if (std::find(options.begin(), options.end(), edited) == options.end())
+        return E_FAIL;
+    if (flags & edited)
+        return S_FALSE;
+    uint32_t others = 0;
+    for (const uint32_t bit : options)
+        others |= bit;
+    return cell.line->SetCalcFlags(~0u, (flags & ~others) | edited);
+}
+
+// Job kinds of lines other than rates.
+
+template <bool Indexing>
+HRESULT LineJobKind(const Cell& cell)
+{
+    if (cell.write && !(cell.master.Options().jobKindOptions &
+                        (Indexing ? SELECT_EXPENSE_INDICIAL : SELECT_EXPENSE_INDIRECT)))
+        return E_FAIL;
+    const auto data = QueryAs<IJobKindData>(cell.line);
+    const auto jobKindCell = QueryAs<IJobKindCellData>(cell.editor);
+    if (!data || !jobKindCell)
+        return E_FAIL;
+    JOBKIND_RECORD current{};
+    current.iID = -1;
+    if (!cell.write) {
+        const HRESULT read =
+            Indexing ? data->GetIndexingJobKind(&current) : data->GetIndirectJobKind(&current);
+        if (FAILED(read))
+            return read;
+        // The first failure is answered: a cell half loaded is no job kind.
+        if (const HRESULT result = jobKindCell->SetJobKindID(current.iID); FAILED(result))
+            return result;
+        if (const HRESULT result = jobKindCell->SetJobKindType(current.iType); FAILED(result))
+            return result;
+        return jobKindCell->SetJobKindName(MakeHostText(TextOf(current.wcName)).Get());
+    }
+    JOBKIND_RECORD edited{};
+    edited.iID = -1;
+    // A cell that cannot be read changes nothing.
+    ComPtr<IHostText> name;
+    if (HRESULT result = jobKindCell->GetJobKindID(&edited.iID); FAILED(result))
+        return result;
+    if (HRESULT result = jobKindCell->GetJobKindType(&edited.iType); FAILED(result))
+        return result;
+    if (HRESULT result = jobKindCell->GetJobKindName(name.Put()); FAILED(result))
+        return result;
+    CopyText(edited.wcName, HostTextW(name.Get()));
+    if (const HRESULT read =
+            Indexing ? data->GetIndexingJobKind(&current) : data->GetIndirectJobKind(&current);
+        FAILED(read))
+        return read;
+    if (edited.iID == current.iID && edited.iType == current.iType &&
+        TextOf(edited.wcName) == TextOf(current.wcName))
+        return S_FALSE;
+    const HRESULT assigned = Indexing ? cell.master.AssignIndexingJobKind(cell.line, edited, nullptr, true)
+                                      : cell.master.AssignIndirectJobKind(cell.line, edited, nullptr, true);
+    return FAILED(assigned) ? assigned : S_OK;
+}
+
+/// One cell: the line kind, the column, its operation and, for a combo, the entries of its list.
+struct CellEntry
+{
+    CellKind kind;
+    int32_t column;
+    CellOperation operation;
+    std::span<const ListEntry> list = {};
+    /// Column 12 shows the code but is not written.
+    bool readOnly = false;
+};
+
+using M = EXPENSE_MATERIAL;
+using M1 = EXP_MATERIAL;
+using K = EXPENSE_MACHINE;
+using K2 = EXP_MACHINE2;
+
+#define MATERIAL_KIND_TEXTS(kind)                                                                            \
+    {kind, 0, BlockText<M, &M::wcCode, AnyMaterial>}, {kind, 1, BlockText<M, &M::wcName, AnyMaterial>},      \
+        {kind, 2, BlockText<M, &M::wcUnit, AnyMaterial>},                                                    \
+        {kind, 3, BlockNumber<M, &M::dblPrice, AnyMaterial>}, {kind, 7, LineJobKind<true>},                  \
+    {                                                                                                        \
+        kind, 8, LineJobKind<false>                                                                          \
+    }
+
+const CellEntry kCells[] = {
+    MATERIAL_KIND_TEXTS(CellKind::Material),
+    {CellKind::Material, 4, BlockNumber<M, &M::dblBuyPrice, AnyMaterial>},
+    {CellKind::Material, 5, BlockNumber<M1, &M1::dblQuantity, LongMaterial>},
+    {CellKind::Material, 6, MaterialStatus, kMaterialLineStatuses},
+    {CellKind::Material, 12, BlockText<M, &M::wcCode, AnyMaterial>, {}, true},
+
+    {CellKind::Machine, 0, BlockText<K, &K::wcCode, AnyMachine>},
+    {CellKind::Machine, 1, BlockText<K, &K::wcName, AnyMachine>},
+    {CellKind::Machine, 2, BlockText<K, &K::wcUnit, AnyMachine>},
+    {CellKind::Machine, 3, BlockNumber<K, &K::dblPrice, AnyMachine>},
+    {CellKind::Machine, 5, BlockNumber<K2, &K2::dblQuantity, FullMachine>},
+    {CellKind::Machine, 7, LineJobKind<true>},
+    {CellKind::Machine, 8, LineJobKind<false>},
+    {CellKind::Machine, 14, BlockNumber<K2, &K2::dblMachSalary, FullMachine>},
+    {CellKind::Machine, 15, MachineStatus, kMachineStatuses},
+
+    MATERIAL_KIND_TEXTS(CellKind::Transport),
+    {CellKind::Transport, 5, BlockStored<M1, &M1::dblQuantity, LongMaterial>},
+    {CellKind::Transport, 16, IncludeIn<kTransportOptions>, kTransportTargets},
+
+    MATERIAL_KIND_TEXTS(CellKind::Loading),
+    {CellKind::Loading, 5, BlockStored<M1, &M1::dblQuantity, LongMaterial>},
+    {CellKind::Loading, 16, IncludeIn<kLoadingOptions>, kLoadingTargets},
+    {CellKind::Loading, 27, BlockNumber<M, &M::dblRate, FullMaterial>},
+
+    MATERIAL_KIND_TEXTS(CellKind::Unloading),
+    {CellKind::Unloading, 5, BlockStored<M1, &M1::dblQuantity, LongMaterial>},
+    {CellKind::Unloading, 16, IncludeIn<kUnloadingOptions>, kUnloadingTargets},
+    {CellKind::Unloading, 27, BlockNumber<M, &M::dblRate, FullMaterial>},
+
+    {CellKind::Rate, 0, RateText<&SINGLE_EXPENSE::wcCode>},
+    {CellKind::Rate, 1, RateText<&SINGLE_EXPENSE::wcName>},
+    {CellKind::Rate, 2, RateText<&SINGLE_EXPENSE::wcUnit>},
+    {CellKind::Rate, 5, RateQuantity},
+    {CellKind::Rate, 12, RateText<&SINGLE_EXPENSE::wcCode>, {}, true},
+    {CellKind::Rate, 17, RateNumber<&SINGLE_EXPENSE::dblDirectCost>},
+    {CellKind::Rate, 18, RateNumber<&SINGLE_EXPENSE::dblSalary>},
+    {CellKind::Rate, 19, RateNumber<&SINGLE_EXPENSE::dblMachines>},
+    {CellKind::Rate, 20, RateNumber<&SINGLE_EXPENSE::dblMachSalary>},
+    {CellKind::Rate, 21, RateNumber<&SINGLE_EXPENSE::dblMaterials>},
+    {CellKind::Rate, 22, RateLabour<L'1'>},
+    {CellKind::Rate, 23, RateLabour<L'2'>},
+    {CellKind::Rate, 24, RateNumber<&SINGLE_EXPENSE::dblMachLabourFactor>},
+    {CellKind::Rate, 25, RateWorkList},
+    {CellKind::Rate, 26, RateRecalcDirect},
+};
+
+#undef MATERIAL_KIND_TEXTS
+
+/// The cell of a line, or null when the base master serves the pair.
+const CellEntry* FindCell(CExpenseMaster& master, IFormLine* line, int32_t column, bool write)
+{
+    const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
+    if (!model)
+        return nullptr;
+    const CellKind kind = CellKindOf(*model.Get(), line);
+    for (const CellEntry& entry : kCells) {
+        if (entry.kind == kind && entry.column == column)
+            return write && entry.readOnly ? nullptr : &entry;
+    }
+    return nullptr;
+}
+
+/// The columns of a line kind, before the three of every line.
+std::vector<int32_t> ColumnsOf(CellKind kind, int variant)
+{
+    switch (kind) {
+    case CellKind::Rate:
+        return {variant == 1 ? 12 : 0, 1, 2, 17, 18, 19, 20, 21, 22, 23, 24, 25, 5, 26, 7, 8};
+    case CellKind::Unloading:
+    case CellKind::Loading:
+        return {0, 1, 2, 3, 5, 27, 16, 7, 8};
+    case CellKind::Transport:
+        return {0, 1, 2, 3, 5, 16, 7, 8};
+    case CellKind::ResourceMachine:
+        return {0, 1, 2, 3, 14, 13};
+    case CellKind::Machine:
+        return {0, 1, 2, 3, 14, 5, 15, 7, 8};
+    case CellKind::ResourceMaterial:
+        return {0, 1, 2, 3, 4, 13, 5, 6};
+    case CellKind::Material:
+        return {variant == 1 ? 12 : 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    case CellKind::None:
+        break;
+    }
+    return {};
+}
+
+/// The order in which the columns of a line are recognised differs from that of its cells: a rate comes
+/// after unloading, loading and transport lines, materials last.
+CellKind ColumnKindOf(IExpenseMaster& model, IFormLine* line)
+{
+    LINE_TYPE_KEY key{};
+    line->GetLineType(&key);
+    const int type = key.iTypeID;
+    if (model.IsExpenseLine(type))
+        return CellKind::Rate;
+    if (model.IsUnloadingLine(line))
+        return CellKind::Unloading;
+    if (model.IsLoadingLine(line))
+        return CellKind::Loading;
+    if (model.IsTransportLine(type))
+        return CellKind::Transport;
+    if (model.IsMachineResourceLine(type))
+        return CellKind::ResourceMachine;
+    if (model.IsMachineLine(type))
+        return CellKind::Machine;
+    if (model.IsMaterialResourceLine(type) || model.IsReturnableMaterialResourceLine(type))
+        return CellKind::ResourceMaterial;
+    if (model.IsMaterialLine(type))
+        return CellKind::Material;
+    return CellKind::None;
+}
+
+} // namespace
 
 const COLUMN_INFO* CExpenseMaster::GetColumnInfo(int32_t column)
 {
+    for (const COLUMN_INFO& info : kColumns) {
+        if (info.iColumnID == column)
+            return &info;
+    }
     return CSimpleExpenseMaster::GetColumnInfo(column);
 }
 
 HRESULT CExpenseMaster::GetLineColumns(IFormLine* line, std::vector<const COLUMN_INFO*>& columns)
 {
+    if (!line)
+        return E_INVALIDARG;
+    if (const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this))) {
+        for (const int32_t column : ColumnsOf(ColumnKindOf(*model.Get(), line), VariantOf(line)))
+            columns.push_back(GetColumnInfo(column));
+    }
     return CSimpleExpenseMaster::GetLineColumns(line, columns);
 }
 
 HRESULT CExpenseMaster::GetCellFlags(IFormLine* line, int32_t column, int32_t* flags)
 {
-    return CSimpleExpenseMaster::GetCellFlags(line, column, flags);
+    const HRESULT result = CSimpleExpenseMaster::GetCellFlags(line, column, flags);
+    if (FAILED(result) || !flags || !line)
+        return result;
+    const COLUMN_INFO* info = GetColumnInfo(column);
+    bool readOnly = info && (static_cast<uint32_t>(info->iFlags) & kReadOnly);
+    if (column == 7)
+        readOnly = !(Options().jobKindOptions & SELECT_EXPENSE_INDICIAL);
+    else if (column == 8)
+        readOnly = !(Options().jobKindOptions & SELECT_EXPENSE_INDIRECT);
+    else if (column == 17 && (line->GetCalcFlags() & LineFlag::DirectCostOnly) == 0) {
+        const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this));
+        readOnly = model && ColumnKindOf(*model.Get(), line) == CellKind::Rate;
+    }
+    *flags = readOnly ? (*flags | kReadOnly) : (*flags & ~static_cast<int32_t>(kReadOnly));
+    return result;
 }
 
 HRESULT CExpenseMaster::SetCellValue(IFormLine* line, int32_t column, IQVCellData* editor)
 {
-    return CSimpleExpenseMaster::SetCellValue(line, column, editor);
+    if (!line || !editor)
+        return E_INVALIDARG;
+    if (!GetColumnInfo(column))
+        return E_FAIL;
+    return ComBoundary([&] {
+        const CellEntry* cell = FindCell(*this, line, column, true);
+        return cell ? cell->operation({*this, line, editor, true})
+                    : CSimpleExpenseMaster::SetCellValue(line, column, editor);
+    });
 }
 
 HRESULT CExpenseMaster::GetCellValue(IFormLine* line, int32_t column, IQVCellData** editor)
 {
-    return CSimpleExpenseMaster::GetCellValue(line, column, editor);
+    if (!line || !editor)
+        return E_POINTER;
+    return ComBoundary([&] {
+        const CellEntry* cell = FindCell(*this, line, column, false);
+        if (!cell)
+            return CSimpleExpenseMaster::GetCellValue(line, column, editor);
+        if (const HRESULT created = CreateCellEditor(column, editor); FAILED(created))
+            return created;
+        if (!cell->list.empty())
+            FillList(*editor, cell->list);
+        return cell->operation({*this, line, *editor, false});
+    });
 }
 
 HRESULT CExpenseMaster::EditCell(IFormLine* line, int32_t column, IQVCellData* editor)
 {
-    return CSimpleExpenseMaster::EditCell(line, column, editor);
+    if (column != 7 && column != 8)
+        return SetCellValue(line, column, editor);
+    const auto jobKindCell = QueryAs<IJobKindCellData>(editor);
+    if (!editor || !jobKindCell || !line)
+        return E_FAIL;
+    return ComBoundary([&]() -> HRESULT {
+        ComPtr<IQVCellData> codeCell;
+        ComPtr<IQVCellData> nameCell;
+        if (const HRESULT read = GetCellValue(line, 0, codeCell.Put()); FAILED(read))
+            return read;
+        if (const HRESULT read = GetCellValue(line, 1, nameCell.Put()); FAILED(read))
+            return read;
+        ComPtr<IHostText> code;
+        ComPtr<IHostText> name;
+        if (!codeCell || !nameCell || FAILED(codeCell->GetText(code.Put())) ||
+            FAILED(nameCell->GetText(name.Put())) || !code || !name)
+            return E_FAIL;
+        const HRESULT chosen = column == 7 ? ChooseIndexingJobKind(jobKindCell.Get(), name.Get(), code.Get())
+                                           : ChooseIndirectJobKind(jobKindCell.Get(), name.Get(), code.Get());
+        if (chosen != S_OK)
+            return S_FALSE;
+        return SetCellValue(line, column, editor);
+    });
 }

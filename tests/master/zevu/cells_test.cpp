@@ -1,0 +1,219 @@
+// The grid's cells of the table's lines: the columns of each kind, and reading and writing their values.
+
+#include "common/host_text.h"
+#include "host/host_ids.h"
+#include "host/host_values.h"
+#include "host/jobkind_record.h"
+#include "host/line_kinds.h"
+#include "tests/master/zevu/zevu_table.h"
+
+#include <gmock/gmock.h>
+
+#include <cwchar>
+#include <functional>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+class CellsTest : public ZevuTableTest
+{
+protected:
+    ComPtr<IFormLine> AddRate(int variant = 0)
+    {
+        const auto line = Insert({kZevuLineTypeBase + LT_EXPENSE, 0, variant});
+        std::vector<_EXTENDED_DATA> labour(3);
+        const wchar_t* codes[] = {L"1", L"2", L"1"};
+        for (int i = 0; i < 3; ++i) {
+            labour[i].iType = RecordType::Labour;
+            std::wcscpy(labour[i].Labour.wcCode, codes[i]);
+            labour[i].Labour.dblCost = i + 1;
+        }
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        std::wcscpy(data.Expense.wcCode, L"ABC");
+        data.Expense.dblSalary = 10;
+        data.Expense.iLabourCount = 3;
+        data.Expense.pLabourCosts = labour.data();
+        ThrowIfFailed(line->SetData(&data));
+        return line;
+    }
+
+    template <class Record>
+    ComPtr<IFormLine> AddRecordLine(int32_t kind, Record record)
+    {
+        const auto line = Insert({kZevuLineTypeBase + kind, 0, 0});
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &record;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
+        ThrowIfFailed(line->SetData(&data));
+        return line;
+    }
+
+    ComPtr<IFormLine> AddMaterialLine(int32_t kind = LT_MATERIAL)
+    {
+        EXP_MATERIAL2 material{};
+        std::wcscpy(material.wcCode, L"M1");
+        material.dblQuantity = 4;
+        return AddRecordLine(kind, material);
+    }
+
+    std::vector<int32_t> Columns(IFormLine* line)
+    {
+        COLUMN_INFO* columns = nullptr;
+        int32_t count = 0;
+        EXPECT_EQ(table.GetColumns(line, &columns, &count), S_OK);
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < count; ++i)
+            ids.push_back(columns[i].iColumnID);
+        CoTaskMemFree(columns);
+        return ids;
+    }
+
+    ComPtr<IQVCellData> Read(IFormLine* line, int32_t column, HRESULT expected = S_OK)
+    {
+        ComPtr<IQVCellData> editor;
+        EXPECT_EQ(table.GetCellValue(line, column, editor.Put()), expected) << "column " << column;
+        return editor;
+    }
+
+    /// Writes the value that `edit` puts into the cell's editor.
+    HRESULT Write(IFormLine* line, int32_t column, const std::function<void(IQVCellData*)>& edit)
+    {
+        ComPtr<IQVCellData> editor = Read(line, column);
+        if (!editor)
+            return E_UNEXPECTED;
+        edit(editor.Get());
+        return table.SetCellValue(line, column, editor.Get());
+    }
+    HRESULT WriteText(IFormLine* line, int32_t column, const wchar_t* text)
+    {
+        return Write(line, column, [&](IQVCellData* editor) { editor->SetText(text); });
+    }
+    HRESULT WriteNumber(IFormLine* line, int32_t column, double value)
+    {
+        return Write(line, column, [&](IQVCellData* editor) { editor->SetDouble(value); });
+    }
+    HRESULT WriteInt(IFormLine* line, int32_t column, int32_t value)
+    {
+        return Write(line, column, [&](IQVCellData* editor) { editor->SetInt(value); });
+    }
+
+    static SINGLE_EXPENSE& Rate(const ComPtr<IFormLine>& line) { return line->GetData()->Expense; }
+    template <class Record>
+    static Record& RecordOf(const ComPtr<IFormLine>& line)
+    {
+        return *static_cast<Record*>(line->GetData()->Blocks.pBlocks[LineBlock::Record]);
+    }
+};
+
+TEST_F(CellsTest, EachKindShowsItsColumns)
+{
+    EXPECT_THAT(Columns(AddRate().Get()),
+                ElementsAre(0, 1, 2, 17, 18, 19, 20, 21, 22, 23, 24, 25, 5, 26, 7, 8, 9, 10, 11));
+    EXPECT_EQ(Columns(AddRate(1).Get())[0], 12);
+    EXPECT_THAT(Columns(AddMaterialLine(LT_TRANSPORT).Get()),
+                ElementsAre(0, 1, 2, 3, 5, 16, 7, 8, 9, 10, 11));
+    EXPECT_THAT(Columns(AddMaterialLine().Get()), ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
+    EXPECT_THAT(Columns(Insert({kZevuLineTypeBase + LT_TOTAL, 0, 0}).Get()), ElementsAre(9, 10, 11));
+    EXPECT_EQ(table.GetColumnInfo(28), nullptr);
+    EXPECT_EQ(table.GetColumnInfo(-1), nullptr);
+    ASSERT_NE(table.GetColumnInfo(10), nullptr);
+    EXPECT_EQ(std::wstring(table.GetColumnInfo(7)->pCaption), L"Вид работ индексации");
+}
+
+TEST_F(CellsTest, RateCellsCompareStoreAndTellTheDocument)
+{
+    const auto rate = AddRate();
+    const size_t before = Pending(Notice::LineChanged);
+
+    EXPECT_EQ(WriteText(rate.Get(), 0, L"abc"), S_OK) << "the comparison is case-sensitive";
+    EXPECT_EQ(WriteText(rate.Get(), 0, L"abc"), S_FALSE);
+    const std::wstring longCode(60, L'x');
+    EXPECT_EQ(WriteText(rate.Get(), 0, longCode.c_str()), S_OK);
+    EXPECT_EQ(std::wstring(Rate(rate).wcCode), longCode.substr(0, 49));
+    EXPECT_EQ(WriteText(rate.Get(), 0, longCode.c_str()), S_OK) << "the whole editor text is compared";
+    EXPECT_EQ(WriteNumber(rate.Get(), 18, 10), S_FALSE);
+    EXPECT_EQ(WriteNumber(rate.Get(), 18, std::nextafter(10.0, 11.0)), S_OK);
+    EXPECT_EQ(WriteNumber(rate.Get(), 5, 3), S_OK);
+    EXPECT_EQ(WriteNumber(rate.Get(), 5, 3), S_OK) << "the quantity is stored unconditionally";
+    EXPECT_EQ(Pending(Notice::LineChanged), before + 6);
+
+    // Both workers' entries take the value, each with its notice; a read shows the last.
+    EXPECT_EQ(WriteNumber(rate.Get(), 22, 7), S_OK);
+    EXPECT_EQ(Rate(rate).pLabourCosts[0].Labour.dblCost, 7.0);
+    EXPECT_EQ(Rate(rate).pLabourCosts[1].Labour.dblCost, 2.0);
+    EXPECT_EQ(Rate(rate).pLabourCosts[2].Labour.dblCost, 7.0);
+    EXPECT_EQ(Pending(Notice::LineChanged), before + 8);
+    EXPECT_EQ(Read(rate.Get(), 23)->GetDouble(), 2.0);
+
+    rate->SetCalcFlags(0, LineFlag::DirectCostOnly);
+    EXPECT_EQ(Read(rate.Get(), 26)->GetInt(), 0);
+    EXPECT_EQ(WriteInt(rate.Get(), 26, 1), S_OK);
+    EXPECT_EQ(rate->GetCalcFlags() & LineFlag::DirectCostOnly, 0u);
+    EXPECT_EQ(WriteInt(rate.Get(), 26, 1), S_FALSE);
+    EXPECT_EQ(Pending(Notice::LineChanged), before + 8) << "the flag sends no notice";
+
+    const auto editor = Read(rate.Get(), 0);
+    EXPECT_EQ(table.SetCellValue(rate.Get(), 12, editor.Get()), E_NOTIMPL) << "the read-only code";
+    EXPECT_EQ(table.SetCellValue(rate.Get(), 28, editor.Get()), E_FAIL);
+}
+
+TEST_F(CellsTest, LinesWithARecordOfTheirOwnFollowTheirRules)
+{
+    const auto material = AddMaterialLine();
+    struct Case
+    {
+        int32_t status;
+        HRESULT result;
+        int used;
+        int oldIdBit;
+    } cases[] = {
+        {15, S_OK, UM_BACK, 1},  {14, S_OK, UM_BACK, 0},     {14, S_FALSE, UM_BACK, 0},
+        {1, E_FAIL, UM_BACK, 0}, {4, S_OK, UM_EQUIPMENT, 0},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.status);
+        EXPECT_EQ(WriteInt(material.Get(), 6, each.status), each.result);
+        EXPECT_EQ(RecordOf<EXP_MATERIAL2>(material).fUsed, each.used);
+        EXPECT_EQ(RecordOf<EXP_MATERIAL2>(material).iOldDBID & 1, each.oldIdBit);
+    }
+    const auto status = Read(material.Get(), 6);
+    EXPECT_EQ(status->GetInt(), 4);
+    EXPECT_EQ(QueryAs<IQVEnumCellAssociation>(status)->GetCount(), 6);
+    EXPECT_EQ(WriteNumber(material.Get(), 5, 9), S_OK);
+    EXPECT_EQ(RecordOf<EXP_MATERIAL2>(material).dblQuantity, 9.0);
+    ComPtr<IQVCellData> none;
+    EXPECT_EQ(table.GetCellValue(material.Get(), 13, none.Put()), E_NOTIMPL);
+    EXPECT_FALSE(none);
+
+    EXP_MACHINE2 record{};
+    const auto machine = AddRecordLine(LT_MACHINE, record);
+    EXPECT_EQ(WriteInt(machine.Get(), 15, 2), S_OK);
+    EXPECT_EQ(WriteInt(machine.Get(), 15, 3), E_FAIL);
+    EXPECT_EQ(RecordOf<EXP_MACHINE2>(machine).fUsed, 2);
+
+    const auto transport = AddMaterialLine(LT_TRANSPORT);
+    EXPECT_EQ(Read(transport.Get(), 16)->GetInt(), 0x10000) << "no option set";
+    const size_t before = Pending(Notice::LineChanged);
+    EXPECT_EQ(WriteInt(transport.Get(), 16, 0x1000), S_OK);
+    EXPECT_EQ(transport->GetCalcFlags() & 0x11818u, 0x1000u);
+    EXPECT_EQ(WriteInt(transport.Get(), 16, 0x1000), S_FALSE);
+    EXPECT_EQ(WriteInt(transport.Get(), 16, 0x20), E_FAIL) << "a loading option";
+    EXPECT_EQ(Pending(Notice::LineChanged), before) << "the option sends no notice";
+}
+
+TEST_F(CellsTest, AJobKindOfALineIsWrittenOnlyWhereTheOptionsAllowIt)
+{
+    const auto material = AddMaterialLine();
+    table.Options().jobKindOptions &= ~SELECT_EXPENSE_INDICIAL;
+    const auto editor = Read(material.Get(), 7);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(table.SetCellValue(material.Get(), 7, editor.Get()), E_FAIL);
+    table.Options().jobKindOptions |= SELECT_EXPENSE_INDICIAL;
+    EXPECT_EQ(table.SetCellValue(material.Get(), 7, editor.Get()), S_FALSE) << "the same job kind";
+}
+
+} // namespace
