@@ -26,6 +26,11 @@ public:
     /// without lines.
     virtual HRESULT SetLinesCalcContext(IUnknown* context);
 
+    /// IJobKindModule: the total of a pair of job kinds (each key points to a job-kind id) for an amount
+    /// type; 0.0 when `skip` points to a non-zero value, E_FAIL for a type that has no such total.
+    virtual HRESULT GetJobKindTotalByType(const int* indexingKey, const int* indirectKey, int type,
+                                          double* total, const int* skip);
+
     /// IFactorsKZList::Reserved5: 0 in masters that round current and basic indirect-cost rates apart.
     virtual int32_t FactorsKZListReserved5() { return 1; }
 

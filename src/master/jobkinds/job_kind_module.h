@@ -5,6 +5,10 @@
 #include "host/jobkind_interfaces.h"
 #include "master/expense/expense_master.h"
 
+/// A value of the master's summary: from its amount table, else from the totals the engine gathered; 0.0
+/// when the key has none.
+double GetSummaryValue(CExpenseMaster& master, const AMOUNT_KEY& key, bool fromAmounts);
+
 class CJobKindModule final : public ComPart<IJobKindModule>
 {
 public:
@@ -16,11 +20,12 @@ public:
     /// the list.
     HRESULT STDMETHODCALLTYPE GetJobKindInfo(int index, JOBKIND_RECORD* indexing, JOBKIND_RECORD* indirect,
                                              IHostText** name) override;
-    // The totals and factors of a pair come with the job-kind summaries.
-    HRESULT STDMETHODCALLTYPE GetJobKindTotalByType(const int*, const int*, int, double*, const int*) override
+    HRESULT STDMETHODCALLTYPE GetJobKindTotalByType(const int* indexingKey, const int* indirectKey, int type,
+                                                    double* total, const int* skip) override
     {
-        return E_NOTIMPL;
+        return m_master.GetJobKindTotalByType(indexingKey, indirectKey, type, total, skip);
     }
+    // The factors of a pair come with the job-kind summaries.
     HRESULT STDMETHODCALLTYPE GetJobKindFactor(const int*, const int*, int, int, double*,
                                                IHostText**) override
     {

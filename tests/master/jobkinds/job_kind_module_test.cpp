@@ -1,4 +1,5 @@
 #include "common/host_text.h"
+#include "host/amount_types.h"
 #include "host/host_ids.h"
 #include "host/job_kind_info.h"
 #include "host/jobkind_interfaces.h"
@@ -75,6 +76,30 @@ TEST_F(JobKindModuleTest, TellsTheDocumentOfChangedOptionsWithTheFormerWord)
     module->GetOptions(&options);
     EXPECT_EQ(options, 0x101u);
     EXPECT_EQ(module->GetOptions(nullptr), E_POINTER);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JobKindModuleTest, GivesThePairsTotalsFromTheAmountTable)
+{
+    master->Amounts().SetValue({0, 3, 7, AT_DIRECT}, 12.5);
+    master->Amounts().SetValue({0, 3, 7, AT_GROUP_BUILD}, 1.0);
+    const int indexing = 3;
+    const int indirect = 7;
+    const int skip = 1;
+    double total = -1;
+
+    EXPECT_EQ(module->GetJobKindTotalByType(&indexing, &indirect, AT_DIRECT, &total, nullptr), S_OK);
+    EXPECT_EQ(total, 12.5);
+    EXPECT_EQ(module->GetJobKindTotalByType(&indexing, &indirect, AT_SALARY, &total, nullptr), S_OK);
+    EXPECT_EQ(total, 0.0);
+    EXPECT_EQ(module->GetJobKindTotalByType(&indexing, &indirect, AT_GROUP_BUILD, &total, nullptr), E_FAIL);
+    EXPECT_EQ(module->GetJobKindTotalByType(&indexing, &indirect, AT_GROUP_BUILD, &total, &skip), S_OK);
+    EXPECT_EQ(total, 0.0);
+    EXPECT_EQ(module->GetJobKindTotalByType(nullptr, &indirect, AT_DIRECT, &total, nullptr), E_INVALIDARG);
+    EXPECT_EQ(module->GetJobKindTotalByType(&indexing, &indirect, AT_DIRECT, nullptr, nullptr), E_INVALIDARG);
 }
 
 } // namespace
