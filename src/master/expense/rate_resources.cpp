@@ -8,8 +8,8 @@
 #include "host/host_ids.h"
 #include "host/machine_aux.h"
 #include "host/price_index.h"
-#include "host/resource_entry.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/hidden_resources.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
 #include "platform/message_box.h"
@@ -678,30 +678,16 @@ void CResourceHooks::UpdateLineResourceEntry(int32_t rateId, int32_t position, c
     item.iPos = position;
     CopyText(item.wcCode, wide);
     item.dblMachSalary = store && value ? *value : 0.0;
-    std::vector<EXPRES_ITEM>* items = nullptr;
     MachineAuxMap& wages = master.ResourceState().machineWages;
     const auto found = wages.find(rateId);
-    if (found == wages.end()) {
-        items = &wages[rateId];
-        items->push_back(item);
-    } else {
-        items = &found->second;
-        if (store) {
-            bool stored = false;
-            for (EXPRES_ITEM& existing : *items) {
-                if (existing.iPos == position && TextOf(existing.wcCode) == TextOf(item.wcCode)) {
-                    existing.dblMachSalary = item.dblMachSalary;
-                    stored = true;
-                    break;
-                }
-            }
-            if (!stored)
-                items->push_back(item);
-        }
-    }
+    std::vector<EXPRES_ITEM>& items = found == wages.end() ? wages[rateId] : found->second;
+    if (found == wages.end())
+        AddExpResItemIfNew(items, item);
+    else if (store && !SetExpResItemValue(items, position, item.wcCode, item.dblMachSalary))
+        AddExpResItemIfNew(items, item);
     if (!value)
         return;
-    for (const EXPRES_ITEM& existing : *items) {
+    for (const EXPRES_ITEM& existing : items) {
         if (existing.iPos == position && TextOf(existing.wcCode) == wide) {
             *value = existing.dblMachSalary;
             return;
@@ -795,37 +781,4 @@ CResourceRecord FindMachineLineByRecord(CExpenseMaster& master, int32_t startId,
                                         const EXPENSE_MACHINE& machine)
 {
     return FindMachineRecord(master, startId, machine, LT_MACHINE, true, false);
-}
-
-void SetMachineAuxValue(CExpenseMaster& master, int32_t rateId, int32_t position, const char* code,
-                        double wage)
-{
-    const auto found = master.ResourceState().machineWages.find(rateId);
-    if (found == master.ResourceState().machineWages.end())
-        return;
-    const std::wstring wide = ToWide(code ? code : "");
-    for (EXPRES_ITEM& item : found->second) {
-        if (item.iPos == position && TextOf(item.wcCode) == wide) {
-            item.dblMachSalary = wage;
-            return;
-        }
-    }
-}
-
-bool UpdateHiddenResource(CExpenseMaster& master, int32_t rateId, int32_t position, RESOURCE_ENTRY* entry)
-{
-    const auto found = master.ResourceState().hiddenResources.find(rateId);
-    if (!entry || found == master.ResourceState().hiddenResources.end())
-        return false;
-    for (const RESOURCE_ENTRY& stored : found->second) {
-        if (stored.iID != position)
-            continue;
-        entry->iID = stored.iID;
-        entry->iKind = stored.iKind;
-        CopyText(entry->wcCode, TextOf(stored.wcCode));
-        CopyText(entry->wcBaseCode, TextOf(stored.wcBaseCode));
-        CopyText(entry->wcBaseName, TextOf(stored.wcBaseName));
-        return true;
-    }
-    return false;
 }

@@ -13,6 +13,7 @@
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/hidden_resources.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/rate_resources.h"
@@ -782,7 +783,8 @@ void CResourceHooks::InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* 
             break;
         }
         RESOURCE_ENTRY hidden{};
-        if (type != RecordType::Labour && UpdateHiddenResource(master, rateId, position, &hidden)) {
+        if (type != RecordType::Labour &&
+            UpdateHiddenResource(master.ResourceState(), rateId, position, &hidden)) {
             SetLineBaseCode(line.Get(), ToAnsi(TextOf(hidden.wcBaseCode)));
             SetLineBaseName(line.Get(), ToAnsi(TextOf(hidden.wcBaseName)));
         }

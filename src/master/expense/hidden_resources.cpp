@@ -1,0 +1,146 @@
+#include "master/expense/hidden_resources.h"
+
+#include "common/category_enumerator.h"
+#include "common/text.h"
+#include "host/machine_aux.h"
+#include "host/resource_entry.h"
+#include "master/expense/resource_state.h"
+
+namespace {
+
+template <class Item, class Matches>
+Item* FindFirst(std::vector<Item>& items, Matches matches)
+{
+    for (Item& item : items) {
+        if (matches(item))
+            return &item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool AppendUnique(std::vector<RESOURCE_ENTRY>& entries, const RESOURCE_ENTRY& entry)
+{
+    if (FindFirst(entries, [&](const RESOURCE_ENTRY& held) { return held.iID == entry.iID; }))
+        return false;
+    entries.push_back(entry);
+    return true;
+}
+
+void SetHiddenResource(CResourceState& state, int32_t rateId, const RESOURCE_ENTRY& entry)
+{
+    std::vector<RESOURCE_ENTRY>& entries = state.hiddenResources[rateId];
+    RESOURCE_ENTRY* held = FindFirst(entries, [&](const RESOURCE_ENTRY& e) { return e.iID == entry.iID; });
+    if (!held) {
+        AppendUnique(entries, entry);
+        return;
+    }
+    held->iKind = entry.iKind;
+    CopyText(held->wcCode, TextOf(entry.wcCode));
+    CopyText(held->wcBaseCode, TextOf(entry.wcBaseCode));
+    CopyText(held->wcBaseName, TextOf(entry.wcBaseName));
+}
+
+void RemoveHiddenResource(CResourceState& state, int32_t rateId, int32_t position)
+{
+    const auto found = state.hiddenResources.find(rateId);
+    if (found == state.hiddenResources.end())
+        return;
+    std::vector<RESOURCE_ENTRY>& entries = found->second;
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        if (entry->iID == position) {
+            entries.erase(entry);
+            break;
+        }
+    }
+    if (entries.empty())
+        state.hiddenResources.erase(found);
+}
+
+bool UpdateHiddenResource(const CResourceState& state, int32_t rateId, int32_t position,
+                          RESOURCE_ENTRY* entry)
+{
+    const auto found = state.hiddenResources.find(rateId);
+    if (!entry || found == state.hiddenResources.end())
+        return false;
+    for (const RESOURCE_ENTRY& stored : found->second) {
+        if (stored.iID != position)
+            continue;
+        entry->iID = stored.iID;
+        entry->iKind = stored.iKind;
+        CopyText(entry->wcCode, TextOf(stored.wcCode));
+        CopyText(entry->wcBaseCode, TextOf(stored.wcBaseCode));
+        CopyText(entry->wcBaseName, TextOf(stored.wcBaseName));
+        return true;
+    }
+    return false;
+}
+
+void AddExpResItemIfNew(std::vector<EXPRES_ITEM>& items, const EXPRES_ITEM& item)
+{
+    if (!FindFirst(items, [&](const EXPRES_ITEM& held) {
+            return held.iPos == item.iPos && TextOf(held.wcCode) == TextOf(item.wcCode) &&
+                   held.dblMachSalary == item.dblMachSalary;
+        }))
+        items.push_back(item);
+}
+
+bool SetExpResItemValue(std::vector<EXPRES_ITEM>& items, int32_t position, const wchar_t* code, double wage)
+{
+    const WideView wanted(code);
+    EXPRES_ITEM* held = FindFirst(items, [&](const EXPRES_ITEM& item) {
+        return item.iPos == position && TextOf(item.wcCode) == wanted;
+    });
+    if (!held)
+        return false;
+    held->dblMachSalary = wage;
+    return true;
+}
+
+void SetHiddenResourceValue(CResourceState& state, int32_t rateId, const EXPRES_ITEM& item)
+{
+    std::vector<EXPRES_ITEM>& items = state.machineWages[rateId];
+    EXPRES_ITEM* held = FindFirst(items, [&](const EXPRES_ITEM& e) { return e.iPos == item.iPos; });
+    if (!held) {
+        AddExpResItemIfNew(items, item);
+        return;
+    }
+    CopyText(held->wcCode, TextOf(item.wcCode));
+    held->dblMachSalary = item.dblMachSalary;
+}
+
+void RemoveHiddenResourceValue(CResourceState& state, int32_t rateId, int32_t position)
+{
+    const auto found = state.machineWages.find(rateId);
+    if (found == state.machineWages.end())
+        return;
+    std::vector<EXPRES_ITEM>& items = found->second;
+    for (auto item = items.begin(); item != items.end(); ++item) {
+        if (item->iPos == position) {
+            items.erase(item);
+            break;
+        }
+    }
+    if (items.empty())
+        state.machineWages.erase(found);
+}
+
+void SetMachineAuxValue(CResourceState& state, int32_t rateId, int32_t position, const char* code,
+                        double wage)
+{
+    const auto found = state.machineWages.find(rateId);
+    if (found != state.machineWages.end())
+        SetExpResItemValue(found->second, position, ToWide(code ? code : "").c_str(), wage);
+}
+
+void CollectCategoryClasses(const GUID& category, std::vector<CLSID>& classIds)
+{
+    classIds.clear();
+    const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    CCategoryEnumerator classes(category, true, true);
+    GUID id;
+    while (classes.Next(id))
+        classIds.push_back(id);
+    SetCursor(previous);
+}

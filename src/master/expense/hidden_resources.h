@@ -1,0 +1,43 @@
+#pragma once
+
+// The master's own records of the resources of its rates, kept by rate line id outside the line data: the
+// hidden resources (a material's or machine's code and the price base it came from, by resource number) and
+// the machinists' wages of machines (by resource number and code).
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+struct CResourceState;
+struct EXPRES_ITEM;
+struct RESOURCE_ENTRY;
+
+/// Appends a copy of the entry unless the list has one of its resource number; true when it did.
+bool AppendUnique(std::vector<RESOURCE_ENTRY>& entries, const RESOURCE_ENTRY& entry);
+/// The entry of the rate's resource of that number takes the kind, code and base of `entry`; a resource
+/// without one gets a copy of it.
+void SetHiddenResource(CResourceState& state, int32_t rateId, const RESOURCE_ENTRY& entry);
+/// Forgets the entry of that resource number, and the rate when it has no entry left.
+void RemoveHiddenResource(CResourceState& state, int32_t rateId, int32_t position);
+/// Copies the rate's entry of that resource number into `entry`: number, kind, code and base. False when
+/// there is none.
+bool UpdateHiddenResource(const CResourceState& state, int32_t rateId, int32_t position,
+                          RESOURCE_ENTRY* entry);
+
+/// Appends the item unless the list has one of the same number, code and wage.
+void AddExpResItemIfNew(std::vector<EXPRES_ITEM>& items, const EXPRES_ITEM& item);
+/// The wage of the item of that number and code; false when there is none.
+bool SetExpResItemValue(std::vector<EXPRES_ITEM>& items, int32_t position, const wchar_t* code, double wage);
+/// The item of the rate's machine of that number takes the code and wage of `item`; a machine without one
+/// gets it.
+void SetHiddenResourceValue(CResourceState& state, int32_t rateId, const EXPRES_ITEM& item);
+/// Forgets the item of that number, and the rate when it has no item left.
+void RemoveHiddenResourceValue(CResourceState& state, int32_t rateId, int32_t position);
+/// Stores the wage into the rate's item of that number and code (`code` is ANSI); nothing when the rate has
+/// no items or none matches.
+void SetMachineAuxValue(CResourceState& state, int32_t rateId, int32_t position, const char* code,
+                        double wage);
+
+/// The classes of a component category, found while the wait cursor shows.
+void CollectCategoryClasses(const GUID& category, std::vector<CLSID>& classIds);

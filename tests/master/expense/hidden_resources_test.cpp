@@ -1,0 +1,136 @@
+#include "common/host_records.h"
+#include "common/line_items.h"
+#include "host/machine_aux.h"
+#include "host/resource_entry.h"
+#include "master/expense/hidden_resources.h"
+#include "tests/master/expense/in_process_master.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::Field;
+using testing::IsEmpty;
+using testing::Pair;
+using testing::SizeIs;
+
+RESOURCE_ENTRY Entry(int id, int kind, const wchar_t* code, const wchar_t* baseCode = L"")
+{
+    RESOURCE_ENTRY entry;
+    ClearResourceEntry(entry);
+    entry.iID = id;
+    entry.iKind = kind;
+    wcscpy(entry.wcCode, code);
+    wcscpy(entry.wcBaseCode, baseCode);
+    wcscpy(entry.wcBaseName, L"База");
+    return entry;
+}
+
+class HiddenResourcesTest : public InProcessMasterTest
+{
+protected:
+    CResourceState& State() { return master->ResourceState(); }
+
+    ComPtr<devhost::FormLine> AddRate(std::initializer_list<const wchar_t*> codes)
+    {
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        const auto rate = Add(LT_EXPENSE, &data);
+        for (const wchar_t* code : codes) {
+            EXPENSE_MATERIAL material{};
+            wcscpy(material.wcCode, code);
+            material.fUsed = UM_UNUSED_BASE;
+            int32_t position = 0;
+            EXPECT_EQ(rate->AddMaterial(&material, -1, &position), S_OK);
+        }
+        return rate;
+    }
+};
+
+TEST_F(HiddenResourcesTest, AnEntryIsKeptPerResourceNumberAndForgottenWithItsLastOne)
+{
+    RESOURCE_ENTRY first = Entry(3, 1, L"М-1", L"ФСБЦ");
+    wcscpy(first.wcText, L"своё");
+    first.iValue1 = 7;
+    SetHiddenResource(State(), 10, first);
+    SetHiddenResource(State(), 10, Entry(3, 2, L"М-2", L"ТСН"));
+    ASSERT_THAT(State().hiddenResources[10], SizeIs(1));
+    const RESOURCE_ENTRY& held = State().hiddenResources[10][0];
+    EXPECT_EQ(std::wstring(held.wcBaseCode), L"ТСН");
+    EXPECT_EQ(std::wstring(held.wcCode), L"М-2");
+    EXPECT_EQ(held.iKind, 2);
+    EXPECT_EQ(std::wstring(held.wcText), L"своё");
+    EXPECT_EQ(held.iValue1, 7);
+
+    RESOURCE_ENTRY copy;
+    ClearResourceEntry(copy);
+    EXPECT_TRUE(UpdateHiddenResource(State(), 10, 3, &copy));
+    EXPECT_EQ(std::wstring(copy.wcBaseName), L"База");
+    EXPECT_EQ(copy.iValue1, 0);
+    EXPECT_FALSE(UpdateHiddenResource(State(), 10, 4, &copy));
+
+    RemoveHiddenResource(State(), 10, 4);
+    RemoveHiddenResource(State(), 11, 3);
+    EXPECT_THAT(State().hiddenResources[10], SizeIs(1));
+    RemoveHiddenResource(State(), 10, 3);
+    EXPECT_FALSE(State().hiddenResources.contains(10));
+}
+
+TEST_F(HiddenResourcesTest, AMachinistsWageIsReadAndStoredByNumberAndCode)
+{
+    double wage = 5.0;
+    master->UpdateLineResourceEntry(20, 1, "М-100", &wage, false);
+    EXPECT_EQ(wage, 0.0);
+    ASSERT_THAT(State().machineWages[20], SizeIs(1));
+
+    wage = 12.5;
+    master->UpdateLineResourceEntry(20, 1, "М-100", &wage, true);
+    double read = 0.0;
+    master->UpdateLineResourceEntry(20, 1, "М-100", &read, false);
+    EXPECT_EQ(read, 12.5);
+    read = 3.0;
+    master->UpdateLineResourceEntry(20, 2, "М-100", &read, false);
+    EXPECT_EQ(read, 3.0);
+    EXPECT_THAT(State().machineWages[20], SizeIs(1));
+
+    // A code is kept to 19 characters, and the full one then finds nothing.
+    wage = 4.0;
+    master->UpdateLineResourceEntry(20, 2, "12345678901234567890AB", &wage, true);
+    EXPECT_EQ(std::wstring(State().machineWages[20][1].wcCode), L"1234567890123456789");
+    read = -1.0;
+    master->UpdateLineResourceEntry(20, 2, "12345678901234567890AB", &read, false);
+    EXPECT_EQ(read, -1.0);
+
+    SetMachineAuxValue(State(), 20, 1, "М-100", 8.0);
+    SetMachineAuxValue(State(), 21, 1, "М-100", 8.0);
+    EXPECT_EQ(State().machineWages[20][0].dblMachSalary, 8.0);
+    EXPECT_FALSE(State().machineWages.contains(21));
+    RemoveHiddenResourceValue(State(), 20, 1);
+    RemoveHiddenResourceValue(State(), 20, 2);
+    EXPECT_FALSE(State().machineWages.contains(20));
+}
+
+TEST_F(HiddenResourcesTest, TheResourceLinesKeepTheHiddenResourcesOfTheirRatesNumbered)
+{
+    const auto rate = AddRate({L"A", L"B"});
+    const int32_t id = rate->GetLineID();
+    auto& entries = State().hiddenResources[id];
+    entries = {Entry(1, 1, L"A", L"ФСБЦ"), Entry(5, 1, L"GONE"), Entry(-1, 1, L"B")};
+    State().hiddenResources[id + 1000] = {Entry(1, 1, L"X")};
+    State().machineWages[id + 1000] = {};
+
+    master->UpdateResourceLines();
+
+    // The entry of a resource that is gone is dropped; one without a number takes that of its code.
+    EXPECT_THAT(State().hiddenResources, ElementsAre(Pair(id, SizeIs(2))));
+    EXPECT_THAT(State().hiddenResources[id],
+                ElementsAre(Field(&RESOURCE_ENTRY::iID, 1), Field(&RESOURCE_ENTRY::iID, 2)));
+    EXPECT_THAT(State().machineWages, IsEmpty());
+    // The line of the first material shows the base its entry names.
+    ComPtr<IFormLine> line;
+    ASSERT_EQ(master->GetLine(master->Lines().Ids()[1], line.Put()), S_OK);
+    EXPECT_EQ(GetLineItemBaseName(line.Get()), ToAnsi(L"База"));
+}
+
+} // namespace
