@@ -89,6 +89,13 @@ public:
     HRESULT STDMETHODCALLTYPE GetCellValue(IFormLine* line, int32_t column, IQVCellData** editor) override;
     /// The job-kind columns open the chooser first; every other column is written as SetCellValue does.
     HRESULT STDMETHODCALLTYPE EditCell(IFormLine* line, int32_t column, IQVCellData* editor) override;
+    /// The conditions the host asks of a line: its kind, statuses, zero values, job kinds, items
+    /// (lineobjects/line_conditions.cpp).
+    HRESULT STDMETHODCALLTYPE FilterLineCommands(IFormLine* line, ILineCommandList* commands) override;
+    /// The product of the line's correction coefficients of an indirect cost, with its formula and their
+    /// reasons; either text may be null.
+    virtual double GetCorrectionProduct(int32_t indirectType, ICoefficient* list, std::string* formula,
+                                        std::string* reasons);
 
     // The base master's.
     /// The base streams, then the master's own in a fixed order; a stream that fails is posted and the
