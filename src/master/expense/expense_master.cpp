@@ -22,6 +22,7 @@
 #include "master/jobkinds/job_kind_module.h"
 #include "master/jobkinds/job_kind_setup.h"
 #include "master/jobkinds/line_shares.h"
+#include "master/jobkinds/recalc_price.h"
 #include "master/jobkinds/master_job_kind_data.h"
 
 namespace {
@@ -140,6 +141,7 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
     m_interfaces.Add<CCoeffToolbar>(identity, *this);
     m_interfaces.Add<CExpenseCoefficients>(identity, *this);
     m_interfaces.Add<CJobCharacters>(identity, *this);
+    m_interfaces.Add<CRecalcPrice>(identity, *this);
     m_interfaces.Add<CSubContractors>(identity, *this);
     m_interfaces.Add<CCalcContextSetup>(identity, *this);
     m_interfaces.Add<CActCorrection>(identity, *this);

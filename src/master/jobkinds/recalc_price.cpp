@@ -1,0 +1,499 @@
+#include "master/jobkinds/recalc_price.h"
+
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "host/host_ids.h"
+#include "host/host_line.h"
+#include "host/job_kind_data.h"
+#include "host/job_kind_receiver.h"
+#include "host/line_kinds.h"
+#include "master/expense/line_kinds.h"
+#include "master/jobkinds/correction_factors.h"
+#include "master/jobkinds/factor_records.h"
+#include "master/jobkinds/factor_sets.h"
+#include "master/jobkinds/job_kind_loaders.h"
+#include "master/jobkinds/job_kind_records.h"
+#include "master/jobkinds/job_kind_sides.h"
+#include "refdb/facade.h"
+
+namespace {
+
+/// What a line's job kinds now supply.
+struct JobKindLists
+{
+    FactorList indices;
+    FactorList norms;
+    FactorList corrections;
+};
+
+/// A line's coefficients as the rewrite sorts them, and its own ones as they were.
+struct FactorBuckets
+{
+    FactorList others;
+    FactorList indexing;
+    FactorList norms;
+    FactorList corrections;
+    FactorList ownIndexing;
+    FactorList ownNorms;
+    FactorList ownCorrections;
+};
+
+bool IsNormType(int type)
+{
+    return NormIndex(type) >= 0;
+}
+
+std::wstring IndexBase(CExpenseMaster& master)
+{
+    return ToWide(GetFormPropertyText(master.GetFormA(), FormProperty::IndexBase));
+}
+
+std::wstring IndirectBase(CExpenseMaster& master)
+{
+    return ToWide(GetFormPropertyText(master.GetFormA(), FormProperty::IndirectCostBase));
+}
+
+void ReloadLineIndexingFactors(CExpenseMaster& master, bool byComponents, IJobKindData& data,
+                               const PRICE_BASE_CONTEXT& context, FactorList& out)
+{
+    JOBKIND_RECORD jobKind = NoJobKind();
+    data.GetIndexingJobKind(&jobKind);
+    data.ClearIndexingFactors();
+    LoadJobKindIndexingFactors(context.firstBase, context.year, context.month, jobKind, out,
+                               IndexBase(master));
+    for (EXPENSE_FACTOR& factor : out) {
+        if (factor.iType == SI_INDEXING) {
+            factor.dwFlags &= ~(LF_DIRECT | LF_COMPONENT);
+            factor.dwFlags |= LF_JOBKIND_INDICIAL | (byComponents ? LF_COMPONENT : LF_DIRECT);
+        }
+        data.AddIndexingFactor(&factor);
+    }
+}
+
+void ReloadLineIndirectFactors(CExpenseMaster& master, IJobKindData& data, const PRICE_BASE_CONTEXT& context,
+                               JobKindLists& lists, bool noCorrections)
+{
+    JOBKIND_RECORD jobKind = NoJobKind();
+    data.GetIndirectJobKind(&jobKind);
+    data.ClearIndirectFactors();
+    LoadJobKindIndirectNorms(context.secondBase, context.priceLevel, jobKind, lists.norms, false,
+                             IndirectBase(master));
+    for (EXPENSE_FACTOR& norm : lists.norms) {
+        norm.dwFlags |= LF_JOBKIND_INDIRECT;
+        data.AddIndirectFactor(&norm);
+    }
+    if (noCorrections)
+        return;
+    const CJobKindUsedFactors used(master.JobKindState().factorsKZ);
+    LoadJobKindIndirectCorrections(context.secondBase, context.priceLevel, jobKind, lists.corrections,
+                                   used.Empty() ? nullptr : &used, false, IndirectBase(master));
+}
+
+FactorBuckets SortLineFactorsForJobKinds(ICoefficient& list, JobKindLists& lists,
+                                         const RECALC_PRICE_STATE& state, int32_t flags)
+{
+    FactorBuckets buckets;
+    for (EXPENSE_FACTOR factor : ReadLineFactors(list)) {
+        if (IsNormType(factor.iType)) {
+            if (!(factor.dwFlags & (LF_JOBKIND_INDICIAL | LF_JOBKIND_INDIRECT)))
+                buckets.ownNorms.push_back(factor);
+            if (!(flags & RecalcFlag::Indirect)) {
+                buckets.norms.push_back(factor);
+                continue;
+            }
+            for (EXPENSE_FACTOR& norm : lists.norms)
+                if (norm.iType == factor.iType) {
+                    if (!state.bytes[0] || state.bytes[6])
+                        norm.dwFlags = factor.dwFlags;
+                    break;
+                }
+        } else if (factor.iType == SI_INDEXING) {
+            if (!(factor.dwFlags & LF_JOBKIND_INDICIAL))
+                buckets.ownIndexing.push_back(factor);
+            if (!(flags & RecalcFlag::Indexing)) {
+                buckets.indexing.push_back(factor);
+                continue;
+            }
+            EXPENSE_FACTOR* supplied = nullptr;
+            for (EXPENSE_FACTOR& index : lists.indices)
+                if (index.iType == SI_INDEXING) {
+                    supplied = &index;
+                    break;
+                }
+            if (supplied && (!state.bytes[0] || state.bytes[3])) {
+                supplied->dwFlags = factor.dwFlags;
+                continue;
+            }
+            factor.dblDir = factor.dblSal = factor.dblMach = factor.dblMat = factor.dblMachSal = 1.0;
+            CopyText(factor.wcName, L"Индексация");
+            factor.wcReason[0] = 0;
+            buckets.indexing.push_back(factor);
+            if (!supplied)
+                lists.indices.push_back(factor);
+        } else if (IsCorrectionType(factor.iType)) {
+            if (!(factor.dwFlags & LF_JOBKIND_INDIRECT))
+                buckets.ownCorrections.push_back(factor);
+            buckets.corrections.push_back(factor);
+        } else
+            buckets.others.push_back(factor);
+    }
+    return buckets;
+}
+
+/// Rewrites the list. A part that the options keep out of the list keeps the line's own records as they
+/// were and loses only what a job kind supplied.
+void WriteLineFactorsWithJobKinds(ICoefficient& list, const JobKindLists& lists, const FactorBuckets& buckets,
+                                  uint32_t options, int32_t flags, bool keepCorrections)
+{
+    FactorList written = buckets.others;
+    if ((options & USE_INDICIAL) && (options & SELECT_EXPENSE_INDICIAL))
+        AppendFactors(written, flags & RecalcFlag::Indexing ? lists.indices : buckets.indexing);
+    else
+        AppendFactors(written, buckets.ownIndexing);
+    if ((options & USE_JOBKIND_INDIRECT) && (options & SELECT_EXPENSE_INDIRECT)) {
+        AppendFactors(written, flags & RecalcFlag::Indirect ? lists.norms : buckets.norms);
+        AppendFactors(written, !(flags & RecalcFlag::Indirect) || keepCorrections ? buckets.corrections
+                                                                                  : lists.corrections);
+    } else {
+        AppendFactors(written, buckets.ownNorms);
+        AppendFactors(written, buckets.ownCorrections);
+    }
+    RewriteLineFactors(list, written);
+}
+
+/// Which parts of a line's job kinds the run handles, and which it chooses anew.
+struct Reselection
+{
+    bool indexingHandled = false;
+    bool indirectHandled = false;
+    bool chooseIndexing = false;
+    bool chooseIndirect = false;
+    bool sectionOrNoIndirect = false;
+};
+
+Reselection PlanReselection(CExpenseMaster& master, int32_t flags, uint32_t options, IJobKindData& data)
+{
+    Reselection plan;
+    JOBKIND_RECORD indexing = NoJobKind();
+    JOBKIND_RECORD indirect = NoJobKind();
+    data.GetIndexingJobKind(&indexing);
+    data.GetIndirectJobKind(&indirect);
+    if (flags & RecalcFlag::Indexing) {
+        plan.indexingHandled =
+            (options & (SELECT_EXPENSE_INDICIAL | SELECT_SECTION_INDICIAL | SELECT_NONE_INDICIAL)) != 0;
+        if (options & SELECT_EXPENSE_INDICIAL)
+            plan.chooseIndexing = indexing.iID != -1 || (flags & RecalcFlag::IndexingEvenWithout);
+        else if (options & SELECT_SECTION_INDICIAL)
+            data.SetIndexingJobKind(&master.JobKindState().indexing.jobKind);
+        else if (options & SELECT_NONE_INDICIAL) {
+            const JOBKIND_RECORD none = NoJobKind();
+            data.SetIndexingJobKind(&none);
+        }
+    }
+    if (flags & RecalcFlag::Indirect) {
+        plan.indirectHandled =
+            (options & (SELECT_EXPENSE_INDIRECT | SELECT_SECTION_INDIRECT | SELECT_NONE_INDIRECT)) != 0;
+        if (options & SELECT_EXPENSE_INDIRECT)
+            plan.chooseIndirect = indirect.iID != -1 || (flags & RecalcFlag::IndirectEvenWithout);
+        else if (options & SELECT_SECTION_INDIRECT) {
+            data.SetIndirectJobKind(&master.JobKindState().indirect.jobKind);
+            plan.sectionOrNoIndirect = true;
+        } else if (options & SELECT_NONE_INDIRECT) {
+            const JOBKIND_RECORD none = NoJobKind();
+            data.SetIndirectJobKind(&none);
+            plan.sectionOrNoIndirect = true;
+        }
+    }
+    return plan;
+}
+
+/// Lets the user choose the job kinds to be chosen anew; a cancelled choice keeps those the line has.
+void Choose(CExpenseMaster& master, const Reselection& plan, IJobKindData& data, const std::wstring& code,
+            const std::wstring& name, const RECALC_PRICE_STATE& state, const PRICE_BASE_CONTEXT& context,
+            uint8_t& indexingByComponent)
+{
+    if ((!plan.chooseIndexing && !plan.chooseIndirect) || !state.bytes[0])
+        return;
+    const ComPtr<IJobKindAndWorkTypeSetup> setup =
+        QueryAs<IJobKindAndWorkTypeSetup>(static_cast<CQVKMaster*>(&master));
+    if (!setup)
+        return;
+    JOBKIND_RECORD indexing = NoJobKind();
+    JOBKIND_RECORD indirect = NoJobKind();
+    data.GetIndexingJobKind(&indexing);
+    data.GetIndirectJobKind(&indirect);
+    uint8_t indirectByComponent = 1;
+    const std::wstring first = ToWide(context.firstBase);
+    const std::wstring second = ToWide(context.secondBase);
+    if (!setup->ChooseLineJobKinds(
+            code.c_str(), name.c_str(), first.c_str(), context.year, context.month, second.c_str(),
+            context.priceLevel, plan.chooseIndexing ? state.bytes[1] : 0,
+            plan.chooseIndexing ? state.bytes[2] : 0, plan.chooseIndirect ? state.bytes[4] : 0,
+            plan.chooseIndirect ? state.bytes[5] : 0, state.bytes[3], state.bytes[6],
+            plan.chooseIndexing ? &indexing : nullptr, plan.chooseIndirect ? &indirect : nullptr,
+            &indexingByComponent, &indirectByComponent, 1))
+        return;
+    if (plan.chooseIndexing)
+        data.SetIndexingJobKind(&indexing);
+    if (plan.chooseIndirect)
+        data.SetIndirectJobKind(&indirect);
+}
+
+void ReportLineJobKindChange(IFormLine* line, int32_t oldIndexing, int32_t oldIndirect, IUnknown* receiver)
+{
+    if (!line || !receiver)
+        return;
+    JOBKIND_RECORD indexing = NoJobKind();
+    JOBKIND_RECORD indirect = NoJobKind();
+    if (const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line)) {
+        data->GetIndexingJobKind(&indexing);
+        data->GetIndirectJobKind(&indirect);
+    }
+    auto* changes = static_cast<IJobKindChangeReceiver*>(receiver);
+    changes->IndexingJobKindChanged(oldIndexing, indexing.iID);
+    changes->IndirectJobKindChanged(oldIndirect, indirect.iID);
+}
+
+/// The job kinds of the nearest priced line above; nothing without one.
+void CopyJobKindsFromPrecedingLine(IFormLine* preceding, IJobKindData& data)
+{
+    const ComPtr<IJobKindData> above = QueryAs<IJobKindData>(preceding);
+    if (!above)
+        return;
+    JOBKIND_RECORD indexing = NoJobKind();
+    JOBKIND_RECORD indirect = NoJobKind();
+    if (SUCCEEDED(above->GetIndexingJobKind(&indexing)))
+        data.SetIndexingJobKind(&indexing);
+    if (SUCCEEDED(above->GetIndirectJobKind(&indirect)))
+        data.SetIndirectJobKind(&indirect);
+}
+
+bool TakesJobKindsFrom(int32_t kind)
+{
+    switch (kind) {
+    case LT_MATERIAL:
+    case LT_MACHINE:
+    case LT_TRANSPORT:
+    case LT_TRANSPORT_ALTERNATIVE:
+    case LT_LOAD_UNLOAD:
+    case LT_LOAD_UNLOAD_ALTERNATIVE:
+    case LT_EXPENSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The table's own job kinds and lists.
+void UpdateMasterJobKinds(CExpenseMaster& master, int32_t flags, uint32_t options,
+                          const PRICE_BASE_CONTEXT& context, const RECALC_PRICE_STATE& state,
+                          IUnknown* receiver)
+{
+    if (!(flags & (RecalcFlag::Indexing | RecalcFlag::Indirect)))
+        return;
+    const bool indexingPart = (options & SELECT_SECTION_INDICIAL) && (flags & RecalcFlag::Indexing);
+    const bool indirectPart = (options & SELECT_SECTION_INDIRECT) && (flags & RecalcFlag::Indirect);
+    CJobKindState& jobKinds = master.JobKindState();
+    if (state.bytes[0] && receiver) {
+        auto* changes = static_cast<IJobKindChangeReceiver*>(receiver);
+        if (indexingPart)
+            changes->IndexingJobKindChanged(jobKinds.indexing.jobKind.iID, jobKinds.indexing.jobKind.iID);
+        if (indirectPart)
+            changes->IndirectJobKindChanged(jobKinds.indirect.jobKind.iID, jobKinds.indirect.jobKind.iID);
+    }
+    if (flags & RecalcFlag::Indexing)
+        jobKinds.indexing.factors.clear();
+    if (indexingPart) {
+        FactorList loaded;
+        LoadJobKindIndexingFactors(context.firstBase, context.year, context.month, jobKinds.indexing.jobKind,
+                                   loaded, IndexBase(master));
+        for (EXPENSE_FACTOR& factor : loaded)
+            if (factor.iType == SI_INDEXING)
+                factor.dwFlags = (factor.dwFlags & ~(LF_DIRECT | LF_COMPONENT)) | LF_COMPONENT;
+        if (jobKinds.indexing.jobKind.iID != -1)
+            AppendFactors(jobKinds.indexing.factors, loaded);
+    }
+    if (flags & RecalcFlag::Indirect)
+        jobKinds.indirect.factors.clear();
+    if (indirectPart && jobKinds.indirect.jobKind.iID != -1)
+        LoadJobKindIndirectNorms(context.secondBase, context.priceLevel, jobKinds.indirect.jobKind,
+                                 jobKinds.indirect.factors, false, IndirectBase(master));
+}
+
+} // namespace
+
+void FillRecalcPriceState(int32_t flags, RECALC_PRICE_STATE& state)
+{
+    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    std::fill(std::begin(state.bytes), std::end(state.bytes), 0);
+    if (!facade.IsServiceAvailable || facade.IsServiceAvailable() != 1)
+        return;
+    state.bytes[0] = 1;
+    state.bytes[1] = (flags & 0x8) != 0;
+    state.bytes[2] = state.bytes[1] && (flags & 0x10);
+    state.bytes[3] = (flags & 0x40) != 0;
+    state.bytes[4] = (flags & 0x100) != 0;
+    state.bytes[5] = state.bytes[4] && (flags & 0x200);
+    state.bytes[6] = (flags & 0x80) != 0;
+}
+
+PRICE_BASE_CONTEXT FillPriceBaseContext(CExpenseMaster& master)
+{
+    PRICE_BASE_CONTEXT context;
+    context.firstBase = master.GetFormPropertyText224();
+    context.secondBase = master.GetFormPropertyText283();
+    context.priceLevel = master.GetDefaultCapacity();
+    GetFormPropertyMonthYear(master.GetFormA(), FormProperty::PriceDate, &context.month, &context.year);
+    GetFormPropertyMonthYear(master.GetFormA(), FormProperty::BaseDate, &context.baseMonth,
+                             &context.baseYear);
+    return context;
+}
+
+bool ReselectRateJobKinds(CExpenseMaster& master, int32_t flags, uint32_t options, IFormLine* line,
+                          const RECALC_PRICE_STATE& state, const PRICE_BASE_CONTEXT& context)
+{
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
+    const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
+    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line);
+    if (!rate || !data || !list)
+        return false;
+    bool ownCorrections = (line->GetCalcFlags() & LineFlag::OwnCorrections) != 0;
+    const Reselection plan = PlanReselection(master, flags, options, *data.Get());
+    if (plan.sectionOrNoIndirect)
+        ownCorrections = false;
+    uint8_t indexingByComponent = 1;
+    Choose(master, plan, *data.Get(), std::wstring(TextOf(rate->wcCode)), std::wstring(TextOf(rate->wcName)),
+           state, context, indexingByComponent);
+    JobKindLists lists;
+    if (plan.indexingHandled)
+        ReloadLineIndexingFactors(master, indexingByComponent != 0, *data.Get(), context, lists.indices);
+    if (plan.indirectHandled)
+        ReloadLineIndirectFactors(master, *data.Get(), context, lists, ownCorrections);
+    const FactorBuckets buckets = SortLineFactorsForJobKinds(*list.Get(), lists, state, flags);
+    WriteLineFactorsWithJobKinds(*list.Get(), lists, buckets, options, flags, ownCorrections);
+    return true;
+}
+
+bool ReselectResourceLineJobKinds(CExpenseMaster& master, int32_t flags, uint32_t options, IFormLine* line,
+                                  IFormLine* preceding, const RECALC_PRICE_STATE& state,
+                                  const PRICE_BASE_CONTEXT& context)
+{
+    const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
+    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line);
+    if (!data || !list)
+        return false;
+    Reselection plan = PlanReselection(master, flags, options, *data.Get());
+    if (plan.chooseIndexing || plan.chooseIndirect) {
+        // A free line takes the job kinds of the line above it before anybody is asked.
+        if (const ComPtr<IJobKindData> above = QueryAs<IJobKindData>(preceding)) {
+            JOBKIND_RECORD indexing = NoJobKind();
+            JOBKIND_RECORD indirect = NoJobKind();
+            if (SUCCEEDED(above->GetIndexingJobKind(&indexing))) {
+                data->SetIndexingJobKind(&indexing);
+                plan.chooseIndexing = false;
+            }
+            if (SUCCEEDED(above->GetIndirectJobKind(&indirect))) {
+                data->SetIndirectJobKind(&indirect);
+                plan.chooseIndirect = false;
+            }
+        }
+        uint8_t byComponent = 1;
+        Choose(master, plan, *data.Get(), {}, {}, state, context, byComponent);
+    }
+    JobKindLists lists;
+    if (plan.indirectHandled)
+        ReloadLineIndirectFactors(master, *data.Get(), context, lists, true);
+    const FactorBuckets buckets = SortLineFactorsForJobKinds(*list.Get(), lists, state, flags);
+    WriteLineFactorsWithJobKinds(*list.Get(), lists, buckets, options, flags, true);
+    return true;
+}
+
+HRESULT CRecalcPrice::RecalcPrice(int flags, IUnknown* receiver, int*)
+{
+    if (flags == 0)
+        return S_OK;
+    if (!receiver)
+        return E_INVALIDARG;
+    return ComBoundary([&] {
+        if (flags & RecalcFlag::BasePrices) {
+            m_master.PriceCache().Clear();
+            m_master.BasePriceCache().Clear();
+        }
+        if (flags & RecalcFlag::EmptyCorrectionCaches) {
+            m_master.JobKindState().factorsByJobKind.clear();
+            m_master.JobKindState().baseFactorsByJobKind.clear();
+        }
+        const PRICE_BASE_CONTEXT context = FillPriceBaseContext(m_master);
+        RECALC_PRICE_STATE state;
+        FillRecalcPriceState(flags, state);
+        const uint32_t options = m_master.Options().jobKindOptions;
+        UpdateMasterJobKinds(m_master, flags, options, context, state, receiver);
+
+        const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+        ComPtr<IFormLine> preceding;
+        // A copy of the order: the steps change lines, not the tree.
+        std::vector<ComPtr<IFormLine>> lines;
+        for (const LineEntry& entry : m_master.Lines())
+            lines.push_back(entry.line);
+        for (const ComPtr<IFormLine>& held : lines) {
+            IFormLine* line = held.Get();
+            JOBKIND_RECORD indexing = NoJobKind();
+            JOBKIND_RECORD indirect = NoJobKind();
+            const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
+            if (data) {
+                data->GetIndexingJobKind(&indexing);
+                data->GetIndirectJobKind(&indirect);
+            }
+            const int32_t kind = DispatchKindOf(m_master, line);
+            bool dispatched = true;
+            switch (kind) {
+            case LT_EXPENSE:
+                dispatched = ReselectRateJobKinds(m_master, flags, options, line, state, context);
+                break;
+            case LT_RESOURCE:
+            case LT_RESOURCE_BACK:
+            case LT_MACHINE_RESOURCE:
+            case LT_FACTOR:
+                break;
+            case LT_ADDITIONAL_SUM:
+                if (state.bytes[0] && data &&
+                    (((flags & RecalcFlag::Indexing) &&
+                      (indexing.iID != -1 || (flags & RecalcFlag::IndexingEvenWithout))) ||
+                     ((flags & RecalcFlag::Indirect) &&
+                      (indirect.iID != -1 || (flags & RecalcFlag::IndirectEvenWithout)))))
+                    CopyJobKindsFromPrecedingLine(preceding.Get(), *data.Get());
+                break;
+            case LT_MATERIAL:
+                dispatched = ReselectResourceLineJobKinds(m_master, flags, options, line, preceding.Get(),
+                                                          state, context);
+                break;
+            case LT_TRANSPORT:
+            case LT_TRANSPORT_ALTERNATIVE:
+                dispatched = (flags & 0x9806) && facade.FindTransportCost &&
+                             ReselectResourceLineJobKinds(m_master, flags, options, line, preceding.Get(),
+                                                          state, context);
+                break;
+            case LT_LOAD_UNLOAD:
+            case LT_LOAD_UNLOAD_ALTERNATIVE:
+                dispatched = (flags & 0x9806) && facade.FindLoadUnloadCost &&
+                             ReselectResourceLineJobKinds(m_master, flags, options, line, preceding.Get(),
+                                                          state, context);
+                break;
+            case LT_MACHINE:
+                dispatched = (flags & 0x9807) && facade.FindMachineCost &&
+                             ReselectResourceLineJobKinds(m_master, flags, options, line, preceding.Get(),
+                                                          state, context);
+                break;
+            default:
+                dispatched = false;
+                break;
+            }
+            if (dispatched)
+                ReportLineJobKindChange(line, indexing.iID, indirect.iID, receiver);
+            if (data && TakesJobKindsFrom(kind))
+                preceding = held;
+        }
+    });
+}
