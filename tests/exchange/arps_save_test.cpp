@@ -1,0 +1,255 @@
+#include "common/host_records.h"
+#include "devhost/exchange/arps_recorder.h"
+#include "devhost/host/form_line.h"
+#include "host/exchange_interfaces.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+namespace {
+
+constexpr int kBase = 4900;
+
+template <class Field>
+void Put(Field& field, const wchar_t* text)
+{
+    std::wcsncpy(field, text, std::size(field) - 1);
+}
+
+_EXTENDED_DATA Entry(int type)
+{
+    _EXTENDED_DATA entry{};
+    entry.iType = type;
+    return entry;
+}
+
+class ArpsSaveTest : public HostTest
+{
+protected:
+    CQVKMaster& master = AddCostTable();
+    ComPtr<devhost::ArpsRecorder> recorder = MakeCom<devhost::ArpsRecorder>();
+
+    ComPtr<devhost::FormLine> AddLine(int kind, const _EXTENDED_DATA* data = nullptr, int variant = 0)
+    {
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(kBase + kind, 0, variant, -1);
+        if (data) {
+            EXPECT_EQ(line->SetData(data), S_OK);
+        }
+        master.AddLine(-1, line.Get(), 0);
+        return line;
+    }
+
+    template <class Record>
+    ComPtr<devhost::FormLine> AddStandAlone(int kind, Record& record, int variant = 0)
+    {
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &record;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        return AddLine(kind, &data, variant);
+    }
+
+    /// A rate of quantity 2: two labour entries, a machine, an accounted and an unaccounted material.
+    ComPtr<devhost::FormLine> AddRate(const wchar_t* code)
+    {
+        _EXTENDED_DATA labour[2] = {Entry(RecordType::Labour), Entry(RecordType::Labour)};
+        Put(labour[0].Labour.wcCode, L"1");
+        labour[0].Labour.dblCost = 3;
+        labour[0].Labour.dblPrice = 100;
+        labour[0].Labour.dblAverageGrade = 3.5;
+        Put(labour[1].Labour.wcCode, L"2");
+        labour[1].Labour.dblCost = 1;
+        _EXTENDED_DATA machine = Entry(RecordType::Machine);
+        Put(machine.Machine.wcCode, L"M-1");
+        machine.Machine.dblRate = 0.5;
+        machine.Machine.dblPrice = 40;
+        _EXTENDED_DATA materials[2] = {Entry(RecordType::Material), Entry(RecordType::Material)};
+        Put(materials[0].Material.wcCode, L"101-1");
+        materials[0].Material.fUsed = UM_USED;
+        materials[0].Material.dblBuyPrice = 7.25;
+        materials[0].Material.dblRate = 4;
+        materials[0].Material.dblPrice = 8;
+        Put(materials[1].Material.wcCode, L"101-2");
+        Put(materials[1].Material.wcUnit, L"т");
+        materials[1].Material.fUsed = UM_UNUSED;
+        materials[1].Material.dblRate = 0.25;
+        materials[1].Material.dblPrice = 15;
+
+        _EXTENDED_DATA data = Entry(RecordType::Expense);
+        SINGLE_EXPENSE& rate = data.Expense;
+        Put(rate.wcCode, code);
+        Put(rate.wcName, L"Кладка");
+        Put(rate.wcUnit, L"м3");
+        rate.dblDirectCost = 10;
+        rate.dblSalary = 4;
+        rate.dblMachines = 3;
+        rate.dblMachSalary = 1;
+        rate.dblMaterials = 3;
+        rate.dblMachLabourCost = 0.75;
+        rate.dblQuantity = 2;
+        rate.dblDirectTotal = 30;
+        rate.dblSalaryTotal = 12;
+        rate.dblLabourCostTotal = 8;
+        rate.iLabourCount = 2;
+        rate.pLabourCosts = labour;
+        rate.iMachineCount = 1;
+        rate.pMachines = &machine;
+        rate.iMaterialCount = 2;
+        rate.pMaterials = materials;
+        return AddLine(LT_EXPENSE, &data);
+    }
+
+    void Save()
+    {
+        const auto save = QueryAs<IARPSSave>(&master);
+        ASSERT_TRUE(save);
+        EXPECT_EQ(save->Save(recorder.Get()), S_OK);
+    }
+};
+
+} // namespace
+
+TEST_F(ArpsSaveTest, EmptyTableWritesItsSectionWithThirteenProperties)
+{
+    Save();
+    EXPECT_EQ(recorder->sectionNumber, 1);
+    ASSERT_EQ(recorder->sectionProperties.size(), 13u);
+    EXPECT_EQ(recorder->sectionProperties[1], L"SECTIONPROP$SECTION${C05B829A-7899-4DD4-8A5B-0E64A9BA7E2C}");
+    EXPECT_THAT(recorder->sectionProperties[2], StartsWith(L"SECTIONPROP$MONEYROUND$"));
+    EXPECT_EQ(recorder->sectionProperties[12], L"SECTIONPROP$COMPUTECOLUMN$0");
+    EXPECT_THAT(recorder->positions, IsEmpty());
+
+    EXPECT_EQ(QueryAs<IARPSSave>(&master)->Save(nullptr), E_INVALIDARG);
+}
+
+TEST_F(ArpsSaveTest, RateTravelsWithItsResourcesCoefficientsAndUnaccountedMaterials)
+{
+    const auto line = AddRate(L"01-01-001");
+    line->SetCalcFlags(~0u, LineFlag::InTotal | LineFlag::DirectCostOnly);
+    EXPENSE_FACTOR indexing = MakeNeutralFactor();
+    indexing.iType = SI_INDEXING;
+    indexing.dwFlags = LF_COMPONENT;
+    indexing.dblSal = 1.2;
+    Put(indexing.wcName, L"Индекс");
+    line->AddFactor(&indexing);
+
+    Save();
+
+    ASSERT_EQ(recorder->positions.size(), 2u);
+    const devhost::ArpsPositionEntry& rate = recorder->positions[0];
+    EXPECT_EQ(rate.code, L"01-01-001");
+    EXPECT_EQ(rate.unit, L"м3");
+    EXPECT_THAT(rate.unitValues, ElementsAre(10, 4, 3, 1, 3, 0, 0, 0, 3, 0.75)) << "labour hours but code 2";
+    EXPECT_THAT(rate.perUnitValues, ElementsAre(15, 6, 0, 0, 0, 0, 0, 0, 4, 0));
+    EXPECT_EQ(rate.quantity, 2);
+    EXPECT_EQ(rate.writtenAs, devhost::ArpsWriteKind::WithDefiner) << "no job kind";
+    EXPECT_EQ(rate.definer, -1);
+    EXPECT_THAT(rate.properties,
+                ElementsAre(L"EXPENSEPROP$RECALCDIRECT$0", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$1",
+                            L"LINEPROP$TYPE$EXPENSE", L"EXPENSEPROP$JOBKINDID$-1",
+                            L"EXPENSEPROP$JOBKINDTYPE$1", L"EXPENSEPROP$JOBKINDNAME$<Нет вида работ>"));
+
+    ASSERT_EQ(rate.resources.size(), 4u);
+    EXPECT_EQ(rate.resources[0].kind, ArpsResourceKind::Labour);
+    EXPECT_THAT(rate.resources[0].properties,
+                ElementsAre(L"Строка ресурса трудозатрат расценки", L"RESOURCEPROP$KIND$LABOUR",
+                            L"RESOURCEPROP$TYPE$1", L"RESOURCEPROP$AVERAGEGRADE$3.5"));
+    EXPECT_EQ(rate.resources[2].kind, ArpsResourceKind::Machine);
+    EXPECT_EQ(rate.resources[2].norm, 0.5);
+    EXPECT_EQ(rate.resources[3].code, L"101-1");
+    EXPECT_EQ(rate.resources[3].price, 8);
+    EXPECT_EQ(rate.resources[3].currentPrice, 0) << "the registered class does not change resources";
+    EXPECT_THAT(rate.resources[3].properties,
+                ElementsAre(L"Строка ресурса учтенного материала расценки", L"RESOURCEPROP$KIND$MATERIAL",
+                            L"RESOURCEPROP$BUYPRICE$7.25"));
+
+    ASSERT_EQ(rate.factors.size(), 1u);
+    EXPECT_EQ(rate.factors[0].factorCode, 0);
+    EXPECT_EQ(rate.factors[0].component, 0);
+    EXPECT_EQ(rate.factors[0].value, 1.2);
+    EXPECT_EQ(rate.factors[0].name, L"Индекс");
+
+    const devhost::ArpsPositionEntry& unaccounted = recorder->positions[1];
+    EXPECT_EQ(unaccounted.code, L"101-2");
+    EXPECT_THAT(unaccounted.unitValues, ElementsAre(15, 0, 0, 0, 15, 0, 0, 0, 0, 0));
+    EXPECT_EQ(unaccounted.norm, 0.25);
+    EXPECT_EQ(unaccounted.quantity, 0);
+    EXPECT_EQ(unaccounted.properties.back(), L"LINEPROP$TYPE$EXPENSEUNUSEDMATERIAL");
+}
+
+TEST_F(ArpsSaveTest, RefusedRateWritesNothingMoreOfItAndTheWalkGoesOn)
+{
+    AddRate(L"REFUSED");
+    AddRate(L"KEPT");
+    recorder->refusedCodes.insert(L"REFUSED");
+
+    Save();
+
+    ASSERT_EQ(recorder->positions.size(), 2u);
+    EXPECT_EQ(recorder->positions[0].code, L"KEPT");
+    EXPECT_EQ(recorder->positions[0].resources.size(), 4u);
+    EXPECT_EQ(recorder->positions[1].code, L"101-2");
+}
+
+TEST_F(ArpsSaveTest, StandAloneLinesCarryTheirKindsAndTotalsAndTextsNone)
+{
+    EXP_MATERIAL2 material{};
+    Put(material.wcCode, L"МАТ");
+    material.fUsed = UM_EQUIPMENT;
+    material.dblPrice = 5;
+    material.dblQuantity = 3;
+    AddStandAlone(LT_MATERIAL, material);
+    EXP_MATERIAL2 transport{};
+    transport.dblPrice = 6;
+    transport.liExpenceLineID = 2;
+    transport.iPos = 31;
+    AddStandAlone(LT_TRANSPORT, transport)->SetCalcFlags(~0u, LineFlag::TransportToMachines);
+    AddLine(LT_TOTAL);
+    AddLine(LT_TEXT);
+
+    Save();
+
+    ASSERT_EQ(recorder->positions.size(), 2u);
+    EXPECT_THAT(recorder->positions[0].properties,
+                ElementsAre(L"Строка неучтенного материала", L"MATERIALPROP$TYPE$4",
+                            L"MATERIALPROP$BUYPRICE$0", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$0",
+                            L"LINEPROP$TYPE$MATERIAL"));
+    EXPECT_THAT(recorder->positions[0].unitValues, ElementsAre(5, 0, 0, 0, 5, 0, 0, 0, 0, 0));
+    EXPECT_EQ(recorder->positions[0].quantity, 3);
+    EXPECT_THAT(recorder->positions[1].unitValues, ElementsAre(6, 0, 6, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_THAT(recorder->positions[1].properties,
+                ElementsAreArray({L"Строка перевозки", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$0",
+                                  L"TRANSPORTPROP$RESULT$1", L"TRANSPORTPROP$CARGOCLASS$2",
+                                  L"TRANSPORTPROP$WORK$31", L"LINEPROP$TYPE$TRANSPORT"}));
+}
+
+TEST_F(ArpsSaveTest, CoefficientLineSendsItsRowsToTheLineOperation)
+{
+    const auto line = AddLine(LT_FACTOR);
+    EXPENSE_FACTOR regional = MakeNeutralFactor();
+    regional.iType = SI_REGIONAL;
+    regional.dwFlags = LF_FOT;
+    regional.dblDir = 1.15;
+    line->AddFactor(&regional);
+
+    Save();
+
+    ASSERT_EQ(recorder->lineFactors.size(), 2u);
+    EXPECT_EQ(recorder->lineFactors[0].component, 0);
+    EXPECT_EQ(recorder->lineFactors[1].component, 3);
+    EXPECT_EQ(recorder->lineFactors[1].value, 1.15);
+    EXPECT_EQ(recorder->lineFactors[1].origin, 2);
+    EXPECT_EQ(recorder->lineFactors[1].factorCode, 10);
+    EXPECT_THAT(recorder->positions, IsEmpty());
+}
