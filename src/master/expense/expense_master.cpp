@@ -5,6 +5,7 @@
 #include "common/registry_key.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
+#include "exchange/arps/arps_load.h"
 #include "exchange/arps/arps_save.h"
 #include "master/expense/act_correction.h"
 #include "master/expense/calc_context.h"
@@ -152,6 +153,7 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
     m_interfaces.Add<CSetupCompatible>(identity, *this);
     m_interfaces.Add<CCalcVersions>(identity);
     m_interfaces.Add<CArpsSave>(identity, *this);
+    m_interfaces.Add<CArpsLoad>(identity, *this);
 }
 
 void CExpenseMaster::GetStorageInfo(GUID* info)
