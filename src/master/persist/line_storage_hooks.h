@@ -16,6 +16,10 @@ struct ICopyContext;
 class CLineStorageHooks
 {
 public:
+    /// The rate's record with its labour, machines and materials, and everything else it keeps.
+    virtual bool SaveExpenseLine(IStorage* storage, IFormLine* line, void* filter);
+    virtual int32_t LoadExpenseLine(IStorage* storage, int32_t position, int32_t* number, ICopyContext* copy);
+
     /// "Total", "SubTotal" (with "SubTotalIndex", the variant) and "BackTotal": the line's TOTAL_BLOCK.
     virtual bool SaveTotalLine(IStorage* storage, IFormLine* line, void* filter);
     virtual bool SaveSubTotalLine(IStorage* storage, IFormLine* line, void* filter);

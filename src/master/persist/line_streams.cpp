@@ -10,7 +10,13 @@
 #include "host/host_document.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
-#include "master/persist/line_records_streams.h"
+#include "master/persist/line_streams.h"
+#include "common/host_records.h"
+#include "common/line_items.h"
+#include "common/record_forms.h"
+#include "host/line_extra_data.h"
+
+#include <map>
 
 #include <cstring>
 
@@ -41,14 +47,6 @@ bool SaveTotal(IStorage* storage, IFormLine* line, const wchar_t* name)
     return true;
 }
 
-/// A stream of one value, when it is there in full; a missing one is no news.
-template <class T>
-bool TryReadValue(IStorage* storage, const wchar_t* name, T& value)
-{
-    const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
-    return stream && CStreamReader(stream).TryRead(value);
-}
-
 /// Makes the total line and gives it the stored block, which is read whole or not at all.
 int32_t LoadTotal(CExpenseMaster& master, IStorage* storage, int32_t position, ICopyContext* copy,
                   int32_t kind, int32_t variant, const wchar_t* name,
@@ -69,7 +67,142 @@ int32_t LoadTotal(CExpenseMaster& master, IStorage* storage, int32_t position, I
     return line->GetLineID();
 }
 
+constexpr wchar_t kExtraStream[] = L"Add";
+constexpr wchar_t kDefinerStream[] = L"Definer";
+constexpr wchar_t kLineIndexStream[] = L"LineIndex";
+constexpr wchar_t kInstitutesStream[] = L"ProjectInstitutes";
+
 } // namespace
+
+template <class T>
+bool TryReadStreamValue(IStorage* storage, const wchar_t* name, T& value)
+{
+    const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
+    return stream && CStreamReader(stream).TryRead(value);
+}
+
+template bool TryReadStreamValue<int32_t>(IStorage*, const wchar_t*, int32_t&);
+template bool TryReadStreamValue<uint32_t>(IStorage*, const wchar_t*, uint32_t&);
+
+void WriteExtraData(IStorage* storage, IFormLine* line)
+{
+    CStreamWriter out(CreateSubStream(storage, kExtraStream));
+    const auto extra = QueryAs<ILineExtraData>(line);
+    if (!extra)
+        return;
+    const LINE_EXTRA_DATA* block = extra->GetData();
+    if (!block || !block->pSubContractor || !block->pJobCharacter) {
+        out.Write(int32_t{0});
+        return;
+    }
+    out.Write(int32_t{1});
+    out.Write(*block->pSubContractor);
+    out.Write(*block->pJobCharacter);
+}
+
+void ReadExtraData(IStorage* storage, IFormLine* line)
+{
+    const auto extra = QueryAs<ILineExtraData>(line);
+    if (!extra)
+        return;
+    LINE_EXTRA_DATA block{};
+    ClearLineExtraData(block);
+    const ComPtr<IStream> stream = TryOpenSubStream(storage, kExtraStream);
+    int32_t flag = 0;
+    if (stream) {
+        CStreamReader in(stream);
+        if (in.TryRead(flag) && flag == 0)
+            return; // the line keeps the block it was made with
+        SUBCONTRACTOR_DATA subContractor{};
+        JOB_CHARACTER_DATA jobCharacter{};
+        if (flag != 0 && in.TryRead(subContractor) && in.TryRead(jobCharacter)) {
+            block.SubContractor = subContractor;
+            block.JobCharacter = jobCharacter;
+        }
+    }
+    InitLineExtraDataHeader(block);
+    extra->SetData(&block);
+}
+
+void WriteDefiner(IStorage* storage, IFormLine* line)
+{
+    int32_t definer = 0;
+    line->GetDefiner(&definer);
+    WriteStreamValue(storage, kDefinerStream, definer);
+}
+
+void ReadDefiner(IStorage* storage, IFormLine* line)
+{
+    if (int32_t definer = 0; TryReadStreamValue(storage, kDefinerStream, definer))
+        line->SetDefiner(definer);
+}
+
+void WriteLineIndex(IStorage* storage, IFormLine* line)
+{
+    CStreamWriter out(CreateSubStream(storage, kLineIndexStream));
+    if (LINE_TYPE_KEY key{}; SUCCEEDED(line->GetLineType(&key)))
+        out.Write(key.iKey);
+}
+
+int32_t ReadLineIndex(IStorage* storage)
+{
+    int32_t variant = 0;
+    TryReadStreamValue(storage, kLineIndexStream, variant);
+    return variant;
+}
+
+void ReadCoefficients(IStorage* storage, IFormLine* line)
+{
+    const ComPtr<ICoefficient> list = QueryCoefficientList(line);
+    const ComPtr<IStream> stream = list ? TryOpenSubStream(storage, kCoefficientsStream) : nullptr;
+    if (!stream || FAILED(list->ClearFactors()))
+        return;
+    CStreamReader in(stream);
+    int32_t count = 0;
+    if (!in.TryRead(count))
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        EXPENSE_FACTOR factor = MakeNeutralFactor();
+        if (!in.TryRead(factor) || FAILED(list->AddFactor(&factor)))
+            return;
+    }
+}
+
+void WriteInstitutes(IStorage* storage, int32_t lineId, const InstituteAccessor& accept)
+{
+    std::map<int32_t, std::string> texts;
+    for (auto key = std::rbegin(kInstituteKeys); key != std::rend(kInstituteKeys); ++key) {
+        std::string text;
+        if (accept && accept(lineId, *key, text))
+            texts[*key] = std::move(text);
+    }
+    CStreamWriter out(CreateSubStream(storage, kInstitutesStream));
+    out.WriteCount(texts.size());
+    for (const auto& [key, text] : texts) {
+        out.Write(key);
+        out.WriteCounted(text);
+    }
+}
+
+std::vector<std::pair<int32_t, std::string>> ReadInstitutes(IStorage* storage)
+{
+    std::vector<std::pair<int32_t, std::string>> entries;
+    const ComPtr<IStream> stream = TryOpenSubStream(storage, kInstitutesStream);
+    if (!stream)
+        return entries;
+    CStreamReader in(stream);
+    int32_t count = 0;
+    if (!in.TryRead(count))
+        return entries;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t key = 0;
+        int32_t length = 0;
+        if (!in.TryRead(key) || !in.TryRead(length) || !in.CanHold(length, 1))
+            break;
+        entries.emplace_back(key, in.ReadAnsiText(length));
+    }
+    return entries;
+}
 
 bool CLineStorageHooks::SaveTotalLine(IStorage* storage, IFormLine* line, void*)
 {
@@ -99,7 +232,7 @@ int32_t CLineStorageHooks::LoadTotalLine(IStorage* storage, int32_t position, in
 int32_t CLineStorageHooks::LoadSubTotalLine(IStorage* storage, int32_t position, int32_t*, ICopyContext* copy)
 {
     int32_t variant = 0;
-    TryReadValue(storage, kSubTotalIndexStream, variant);
+    TryReadStreamValue(storage, kSubTotalIndexStream, variant);
     return LoadTotal(MasterOf(*this), storage, position, copy, LT_SUBTOTAL, variant, kSubTotalStream,
                      &CLineSetupHooks::SetupSubTotalLine);
 }

@@ -14,7 +14,7 @@ using H = CLineStorageHooks;
 constexpr StoredLineKind kStoredKinds[] = {
     {LT_TABLE_HEADER, 5, nullptr, nullptr},
     {LT_TABLE_SUBHEADER, 6, nullptr, nullptr},
-    {LT_EXPENSE, 1, nullptr, nullptr},
+    {LT_EXPENSE, 1, &H::SaveExpenseLine, &H::LoadExpenseLine},
     {LT_TOTAL, 4, &H::SaveTotalLine, &H::LoadTotalLine},
     {LT_ADDITIONAL_SUM, 3, nullptr, nullptr},
     {LT_FACTOR, 2, nullptr, nullptr},

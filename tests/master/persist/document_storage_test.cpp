@@ -113,7 +113,7 @@ TEST_F(DocumentStorageTest, LinesWithoutRecordsComeBackAsNewLinesWithTheirFlags)
 
 TEST_F(DocumentStorageTest, ALineThatCannotBeStoredYetMakesTheSaveAnswerFalse)
 {
-    Add(LT_EXPENSE);
+    Add(LT_ADDITIONAL_SUM);
     EXPECT_FALSE(master->SaveToDocument(storage.Get()));
     EXPECT_TRUE(storage.Has(L"HiddenResource/HiddenResourceMaterialMap"));
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+// The streams that several line kinds share, each read on its own: a stream that is missing or cut
+// leaves its part of the line as it was made.
+
+#include "platform/com_ptr.h"
+
+#include <objidl.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct IFormLine;
+
+inline constexpr wchar_t kCoefficientsStream[] = L"Coeff";
+
+/// The keys of the texts that lines keep per project institute: cost components, and -1 for the line as a
+/// whole. Writers ask for them from the last to the first.
+inline constexpr int32_t kInstituteKeys[] = {1, 2, 3, 10, 12, 13, -1};
+
+/// The value at the start of a stream, when it is there in full; a missing stream is no news.
+template <class T>
+bool TryReadStreamValue(IStorage* storage, const wchar_t* name, T& value);
+
+/// "Add": 1 and the line's subcontractor and job-character records, 0 without them; empty for a line that
+/// keeps no extra data.
+void WriteExtraData(IStorage* storage, IFormLine* line);
+/// A missing or cut "Add" gives the line a cleared block.
+void ReadExtraData(IStorage* storage, IFormLine* line);
+
+void WriteDefiner(IStorage* storage, IFormLine* line);
+void ReadDefiner(IStorage* storage, IFormLine* line);
+
+/// "LineIndex": the variant of the line's type; empty when the line cannot tell its type.
+void WriteLineIndex(IStorage* storage, IFormLine* line);
+/// 0 when absent or empty.
+int32_t ReadLineIndex(IStorage* storage);
+
+/// Replaces the line's coefficients by the stored ones, those read in full; without "Coeff" the line
+/// keeps its own.
+void ReadCoefficients(IStorage* storage, IFormLine* line);
+
+/// "ProjectInstitutes": the texts that `accept` (line id, key, out text) keeps, in ascending key order.
+using InstituteAccessor = std::function<bool(int32_t, int32_t, std::string&)>;
+void WriteInstitutes(IStorage* storage, int32_t lineId, const InstituteAccessor& accept);
+/// The entries in stored order, up to the first that is not there in full.
+std::vector<std::pair<int32_t, std::string>> ReadInstitutes(IStorage* storage);

@@ -1,0 +1,292 @@
+// The sub-storage of a rate line: its record with the three resource lists, flags, job kinds, work type,
+// definer, coefficients, institute texts, the rounding of the master that wrote it, and its own hidden
+// resources.
+
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/host_text.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/record_forms.h"
+#include "common/stream_reader.h"
+#include "common/stream_writer.h"
+#include "host/job_kind_data.h"
+#include "host/line_extra_data.h"
+#include "host/line_kinds.h"
+#include "host/price_index.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_fields.h"
+#include "master/expense/line_identity.h"
+#include "master/persist/line_streams.h"
+#include "master/persist/resource_map_streams.h"
+
+#include <map>
+#include <optional>
+
+namespace {
+
+constexpr wchar_t kExtraStream[] = L"Add";
+constexpr wchar_t kRecordStream[] = L"SE";
+constexpr wchar_t kLabourStream[] = L"Lbr";
+constexpr wchar_t kMachinesStream[] = L"Mach";
+constexpr wchar_t kMaterialsStream[] = L"Mat";
+constexpr wchar_t kCalcFlagsStream[] = L"CalcFlags";
+constexpr wchar_t kIndexingStream[] = L"JobKindData";
+constexpr wchar_t kIndirectStream[] = L"JobKindDataIndirect";
+constexpr wchar_t kWorkTypeStream[] = L"WorkType";
+constexpr wchar_t kRoundingStream[] = L"SourceRoundParameters";
+constexpr wchar_t kHiddenStorage[] = L"HiddenResource";
+constexpr wchar_t kHiddenStream[] = L"HiddenResourceMaterialMap";
+
+/// The rounding of the master that wrote a rate, as far as its reader uses it.
+struct SourceRounding
+{
+    int32_t piMode = 0;
+    int32_t singleNumberDigits = -1;
+    int32_t singleMoneyDigits = -1;
+    int32_t numberDigits = -1;
+    int32_t moneyDigits = -1;
+    int32_t compatibility40 = 0;
+};
+
+/// One resource list of the rate: the records, each after its type word, as the record's arrays hold them.
+template <class Record>
+void WriteResources(IStorage* storage, const wchar_t* name, const _EXTENDED_DATA* entries, int count,
+                    Record _EXTENDED_DATA::*field)
+{
+    if (count <= 0 || !entries)
+        return;
+    CStreamWriter out(CreateSubStream(storage, name));
+    out.WriteCount(count);
+    for (int i = 0; i < count; ++i)
+        out.Write(entries[i].*field);
+}
+
+/// The entries of one list, as many as the stream holds in full: the count handed on never exceeds them.
+template <class Record>
+std::vector<_EXTENDED_DATA> ReadResources(IStorage* storage, const wchar_t* name, int type,
+                                          Record _EXTENDED_DATA::*field)
+{
+    std::vector<_EXTENDED_DATA> entries;
+    const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
+    if (!stream)
+        return entries;
+    CStreamReader in(stream);
+    int32_t count = 0;
+    if (!in.TryRead(count) || count <= 0)
+        return entries;
+    for (Record record{}; std::ssize(entries) < count && in.TryRead(record);) {
+        _EXTENDED_DATA& entry = entries.emplace_back();
+        std::memset(&entry, 0, sizeof entry);
+        entry.iType = type;
+        entry.*field = record;
+    }
+    return entries;
+}
+
+void WriteCoefficients(IStorage* storage, IFormLine* line)
+{
+    CStreamWriter out(CreateSubStream(storage, kCoefficientsStream));
+    const ComPtr<ICoefficient> list = QueryCoefficientList(line);
+    const int32_t count = list ? list->GetCount() : 0;
+    out.Write(count);
+    for (int32_t i = 0; i < count; ++i) {
+        EXPENSE_FACTOR factor = MakeNeutralFactor();
+        CheckResultWithErrorInfo(list->GetFactor(i, &factor), list);
+        out.Write(factor);
+    }
+}
+
+SourceRounding ReadRounding(IStorage* storage)
+{
+    SourceRounding rounding;
+    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kRoundingStream)) {
+        CStreamReader in(stream);
+        in.TryRead(rounding.piMode) && in.TryRead(rounding.singleNumberDigits) &&
+            in.TryRead(rounding.singleMoneyDigits) && in.TryRead(rounding.numberDigits) &&
+            in.TryRead(rounding.moneyDigits) && in.TryRead(rounding.compatibility40);
+    }
+    return rounding;
+}
+
+void WriteRounding(CExpenseMaster& master, IStorage* storage)
+{
+    SourceRounding rounding;
+    const auto pi = QueryAs<IExpenseMasterPI>(static_cast<CQVKMaster*>(&master));
+    rounding.piMode = pi ? pi->GetPIMode() : -2;
+    if (FAILED(master.GetSinglePrecision(&rounding.singleNumberDigits, &rounding.singleMoneyDigits)))
+        rounding.singleNumberDigits = rounding.singleMoneyDigits = -1;
+    if (FAILED(master.GetPrecision(&rounding.numberDigits, &rounding.moneyDigits)))
+        rounding.numberDigits = rounding.moneyDigits = -1;
+    rounding.compatibility40 = master.Compatibility40();
+    CStreamWriter out(CreateSubStream(storage, kRoundingStream));
+    out.Write(rounding.piMode);
+    out.Write(rounding.singleNumberDigits);
+    out.Write(rounding.singleMoneyDigits);
+    out.Write(rounding.numberDigits);
+    out.Write(rounding.moneyDigits);
+    out.Write(rounding.compatibility40);
+    out.Write(int32_t{0});
+    out.Write(int32_t{0});
+}
+
+void WriteOwnHiddenResources(CExpenseMaster& master, IStorage* storage, int32_t lineId)
+{
+    const ComPtr<IStorage> hidden = CreateSubStorage(storage, kHiddenStorage);
+    {
+        CStreamWriter out(CreateSubStream(hidden.Get(), kHiddenStream));
+        const HiddenResourceMap& map = master.ResourceState().hiddenResources;
+        if (const auto found = map.find(lineId); found != map.end()) {
+            out.Write(static_cast<int32_t>(lineId));
+            out.WriteCounted(found->second);
+        }
+    }
+    ThrowIfFailedWithErrorInfo(hidden->Commit(STGC_DEFAULT), hidden.Get());
+}
+
+/// The records of the rate's own stream: the whole ones before a cut, none for an empty stream; nothing
+/// without the stream.
+std::optional<std::vector<RESOURCE_ENTRY>> ReadOwnHiddenResources(IStorage* storage)
+{
+    const ComPtr<IStorage> hidden = TryOpenSubStorage(storage, kHiddenStorage);
+    const ComPtr<IStream> stream = hidden ? TryOpenSubStream(hidden.Get(), kHiddenStream) : nullptr;
+    if (!stream)
+        return std::nullopt;
+    CStreamReader in(stream);
+    int32_t key = 0;
+    int32_t count = 0;
+    if (!in.TryRead(key) || !in.TryRead(count) || count <= 0)
+        return std::vector<RESOURCE_ENTRY>{};
+    return in.ReadAvailable<RESOURCE_ENTRY>(count);
+}
+
+/// A job kind of the rate, read whole or not at all; a failed hand-over ends the step.
+bool LoadJobKind(IStorage* storage, const wchar_t* name, IJobKindData* data,
+                 HRESULT (STDMETHODCALLTYPE IJobKindData::*set)(const JOBKIND_RECORD*))
+{
+    const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
+    JOBKIND_RECORD record = NoJobKind();
+    return stream && CStreamReader(stream).TryRead(record) && SUCCEEDED((data->*set)(&record));
+}
+
+} // namespace
+
+bool CLineStorageHooks::SaveExpenseLine(IStorage* storage, IFormLine* line, void*)
+{
+    if (!storage || !line)
+        return false;
+    CExpenseMaster& master = MasterOf(*this);
+    const _EXTENDED_DATA* data = line->GetData();
+    if (data && data->iType == RecordType::Expense) {
+        WriteExtraData(storage, line);
+        const SINGLE_EXPENSE& rate = data->Expense;
+        CStreamWriter(CreateSubStream(storage, kRecordStream)).Write(rate);
+        WriteResources(storage, kLabourStream, rate.pLabourCosts, rate.iLabourCount, &_EXTENDED_DATA::Labour);
+        WriteResources(storage, kMachinesStream, rate.pMachines, rate.iMachineCount,
+                       &_EXTENDED_DATA::Machine);
+        WriteResources(storage, kMaterialsStream, rate.pMaterials, rate.iMaterialCount,
+                       &_EXTENDED_DATA::Material);
+    }
+    WriteStreamValue(storage, kCalcFlagsStream, line->GetCalcFlags());
+    if (const auto jobKinds = QueryAs<IJobKindData>(line)) {
+        JOBKIND_RECORD record = NoJobKind();
+        if (SUCCEEDED(jobKinds->GetIndexingJobKind(&record)))
+            WriteStreamValue(storage, kIndexingStream, record);
+        record = NoJobKind();
+        if (SUCCEEDED(jobKinds->GetIndirectJobKind(&record)))
+            WriteStreamValue(storage, kIndirectStream, record);
+    }
+    ComPtr<IHostText> workType;
+    if (SUCCEEDED(line->GetWorkTypeText(workType.Put())))
+        CStreamWriter(CreateSubStream(storage, kWorkTypeStream)).WriteCounted(HostTextW(workType.Get()));
+    WriteDefiner(storage, line);
+    WriteCoefficients(storage, line);
+    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
+        return master.CanStoreExpenseInstitute(id, key, text);
+    });
+    WriteRounding(master, storage);
+    WriteLineIndex(storage, line);
+    try {
+        WriteOwnHiddenResources(master, storage, line->GetLineID());
+    } catch (const ECOMError&) {
+        // Posted; the rate is stored without them.
+    }
+    return true;
+}
+
+int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, int32_t* number,
+                                           ICopyContext* copy)
+{
+    if (!storage)
+        return -1;
+    CExpenseMaster& master = MasterOf(*this);
+    const LINE_TYPE_KEY key{master.LineTypes().base + LT_EXPENSE, 0, ReadLineIndex(storage)};
+    const ComPtr<IFormLine> line = NewLine(&master, position, key, copy ? 3 : 2);
+    if (!line)
+        return -1;
+    MarkLineFields(line.Get());
+    const int32_t id = line->GetLineID();
+
+    _EXTENDED_DATA record{};
+    record.iType = RecordType::Expense;
+    ReadExtraData(storage, line.Get());
+    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kRecordStream)) {
+        // Read whole into a record of its own: its resource fields come from their own streams below.
+        SINGLE_EXPENSE rate{};
+        if (CStreamReader(stream).TryRead(rate)) {
+            record.Expense = rate;
+            if (copy)
+                EnsureUniqueExpenseGuid(copy, record.Expense);
+        }
+    }
+    std::vector<_EXTENDED_DATA> labour =
+        ReadResources(storage, kLabourStream, RecordType::Labour, &_EXTENDED_DATA::Labour);
+    std::vector<_EXTENDED_DATA> machines =
+        ReadResources(storage, kMachinesStream, RecordType::Machine, &_EXTENDED_DATA::Machine);
+    std::vector<_EXTENDED_DATA> materials =
+        ReadResources(storage, kMaterialsStream, RecordType::Material, &_EXTENDED_DATA::Material);
+    record.Expense.iLabourCount = static_cast<int>(labour.size());
+    record.Expense.pLabourCosts = labour.empty() ? nullptr : labour.data();
+    record.Expense.iMachineCount = static_cast<int>(machines.size());
+    record.Expense.pMachines = machines.empty() ? nullptr : machines.data();
+    record.Expense.iMaterialCount = static_cast<int>(materials.size());
+    record.Expense.pMaterials = materials.empty() ? nullptr : materials.data();
+    ThrowIfFailed(line->SetData(&record));
+
+    if (uint32_t flags = 0; TryReadStreamValue(storage, kCalcFlagsStream, flags))
+        line->SetCalcFlags(0xFFFFFFFF, flags);
+    if (const auto jobKinds = QueryAs<IJobKindData>(line.Get())) {
+        if (LoadJobKind(storage, kIndexingStream, jobKinds.Get(), &IJobKindData::SetIndexingJobKind))
+            LoadJobKind(storage, kIndirectStream, jobKinds.Get(), &IJobKindData::SetIndirectJobKind);
+    }
+    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kWorkTypeStream)) {
+        CStreamReader in(stream);
+        int32_t length = 0;
+        if (in.TryRead(length) && length > 0 && in.CanHold(length, sizeof(wchar_t)))
+            if (const ComPtr<IHostText> text = MakeHostText(in.ReadWideText(length)))
+                line->SetWorkTypeText(text.Get());
+    }
+    ReadDefiner(storage, line.Get());
+    ReadCoefficients(storage, line.Get());
+
+    const SourceRounding rounding = ReadRounding(storage);
+    std::map<int32_t, std::string> restored;
+    for (const auto& [institute, text] : ReadInstitutes(storage)) {
+        restored[institute] = text;
+        master.ApplySourceInstituteText(line.Get(), institute, text, rounding.piMode,
+                                        rounding.singleMoneyDigits, rounding.compatibility40);
+        master.SetExpenseInstitute(id, institute, text);
+    }
+    // The records follow the rate to its new id, whatever key they were stored under.
+    if (auto hidden = ReadOwnHiddenResources(storage))
+        master.ResourceState().hiddenResources.try_emplace(id, std::move(*hidden));
+    if (number && *number != -1)
+        SetLinePropertyInt(line.Get(), 0, *number);
+    master.SetupExpenseLine(line.Get());
+    for (auto institute = std::rbegin(kInstituteKeys); institute != std::rend(kInstituteKeys); ++institute) {
+        std::string text;
+        if (!restored.contains(*institute) && master.CanStoreExpenseInstitute(id, *institute, text))
+            master.SetExpenseInstitute(id, *institute, text);
+    }
+    return id;
+}

@@ -1,0 +1,144 @@
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/text.h"
+#include "devhost/storage/memory_storage.h"
+#include "host/line_kinds.h"
+#include "master/expense/line_kinds.h"
+#include "tests/master/expense/in_process_master.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using devhost::Bytes;
+using devhost::BytesOf;
+using devhost::MemoryStorage;
+
+/// A rate with labour, a machine and two materials, as a user adds it from the base.
+class RateLineStorageTest : public InProcessMasterTest
+{
+protected:
+    RateLineStorageTest()
+    {
+        std::memset(resources, 0, sizeof resources);
+        resources[0].iType = RecordType::Labour;
+        CopyText(resources[0].Labour.wcCode, WideView(L"1-100-40"));
+        resources[0].Labour.dblAverageGrade = 4.0;
+        resources[1].iType = RecordType::Machine;
+        CopyText(resources[1].Machine.wcCode, WideView(L"021102"));
+        resources[1].Machine.iPos = 1;
+        for (int i = 2; i < 4; ++i) {
+            resources[i].iType = RecordType::Material;
+            resources[i].Material.iPos = static_cast<int16_t>(i);
+            CopyText(resources[i].Material.wcCode, WideView(i == 2 ? L"101-0782" : L"101-0783"));
+            resources[i].Material.dblPrice = 10.0 * i;
+        }
+        std::memset(&rate, 0, sizeof rate);
+        rate.iType = RecordType::Expense;
+        CopyText(rate.Expense.wcCode, WideView(L"01-01-001-01"));
+        rate.Expense.dblQuantity = 2.5;
+        rate.Expense.iLabourCount = 1;
+        rate.Expense.pLabourCosts = resources;
+        rate.Expense.iMachineCount = 1;
+        rate.Expense.pMachines = resources + 1;
+        rate.Expense.iMaterialCount = 2;
+        rate.Expense.pMaterials = resources + 2;
+    }
+
+    CExpenseMaster& Reopen(IStorage* storage)
+    {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+        CQVKMaster& added = document->AddForm("Копия").AddMaster(object.Get());
+        added.InitNew();
+        EXPECT_TRUE(added.LoadFromDocument(storage, nullptr));
+        return dynamic_cast<CExpenseMaster&>(added);
+    }
+
+    /// The first rate of a master and its record.
+    static const SINGLE_EXPENSE* FirstRate(CExpenseMaster& of, int32_t* id = nullptr)
+    {
+        for (const LineEntry& entry : of.Lines()) {
+            if (LineKindOf(of, entry.line.Get()) == LT_EXPENSE && entry.line->GetData()) {
+                if (id)
+                    *id = entry.id;
+                return &entry.line->GetData()->Expense;
+            }
+        }
+        return nullptr;
+    }
+
+    _EXTENDED_DATA resources[4];
+    _EXTENDED_DATA rate;
+    MemoryStorage storage;
+};
+
+TEST_F(RateLineStorageTest, ARateComesBackUnderANewIdWithItsResourcesAndHiddenRecords)
+{
+    const ComPtr<devhost::FormLine> line = Add(LT_EXPENSE, &rate);
+    const int32_t id = line->GetLineID();
+    line->SetDefiner(7);
+    RESOURCE_ENTRY hidden;
+    ClearResourceEntry(hidden);
+    hidden.iID = 5;
+    CopyText(hidden.wcCode, WideView(L"101-9999"));
+    master->ResourceState().hiddenResources = {{id, {hidden}}};
+
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    const std::wstring path = L"Lines/" + std::to_wstring(id) + L"/";
+    EXPECT_EQ(storage.Stream(path + L"Type"), BytesOf(1));
+    EXPECT_EQ(storage.Stream(path + L"SE").size(), 1724u);
+    EXPECT_EQ(storage.Stream(path + L"Lbr").size(), 4u + 412u);
+    EXPECT_EQ(storage.Stream(path + L"Mach").size(), 4u + 672u);
+    EXPECT_EQ(storage.Stream(path + L"Mat").size(), 4u + 2 * 681u);
+    EXPECT_EQ(devhost::ValueAt<int32_t>(storage.Stream(path + L"Mat")), 2);
+    EXPECT_EQ(storage.Stream(path + L"Definer"), BytesOf(7));
+    EXPECT_EQ(storage.Stream(path + L"SourceRoundParameters").size(), 32u);
+    EXPECT_EQ(storage.Stream(path + L"HiddenResource/HiddenResourceMaterialMap"), BytesOf(id, 1, hidden));
+    // The stored resource fields carry no pointers.
+    const Bytes record = storage.Stream(path + L"SE");
+    EXPECT_EQ(devhost::ValueAt<uint32_t>(record, 1628 + 4), 0u);
+
+    // The copy's lines are numbered after its own, so the rate's id changes.
+    Add(LT_EMPTY);
+    Add(LT_EMPTY);
+    CExpenseMaster& copy = Reopen(storage.Get());
+    int32_t newId = -1;
+    const SINGLE_EXPENSE* loaded = FirstRate(copy, &newId);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(std::wstring(TextOf(loaded->wcCode)), L"01-01-001-01");
+    EXPECT_EQ(loaded->dblQuantity, 2.5);
+    ASSERT_EQ(loaded->iMaterialCount, 2);
+    EXPECT_EQ(loaded->pMaterials[1].Material.dblPrice, 30.0);
+    EXPECT_EQ(loaded->iLabourCount, 1);
+    EXPECT_EQ(loaded->pLabourCosts[0].Labour.dblAverageGrade, 4.0);
+    ASSERT_EQ(copy.ResourceState().hiddenResources.count(newId), 1u);
+    EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().hiddenResources[newId][0].wcCode)), L"101-9999");
+}
+
+TEST_F(RateLineStorageTest, ACutResourceListHandsOnOnlyTheRecordsThatAreThere)
+{
+    const int32_t id = Add(LT_EXPENSE, &rate)->GetLineID();
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    const std::wstring path = L"Lines/" + std::to_wstring(id) + L"/";
+    Bytes& materials = storage.Stream(path + L"Mat");
+    devhost::Overwrite(materials, 0, int32_t{0x7FFFFFFF});
+    materials.resize(4 + 681 + 100);
+    storage.Put(path + L"Lbr", BytesOf(-3));
+    storage.Put(path + L"Coeff", BytesOf(0x40000000, MakeNeutralFactor()));
+    storage.Put(path + L"HiddenResource/HiddenResourceMaterialMap", BytesOf(id, 0x7FFFFFFF));
+
+    CExpenseMaster& copy = Reopen(storage.Get());
+    int32_t newId = -1;
+    const SINGLE_EXPENSE* loaded = FirstRate(copy, &newId);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->iMaterialCount, 1);
+    EXPECT_EQ(loaded->iLabourCount, 0);
+    EXPECT_EQ(loaded->iMachineCount, 1);
+    ComPtr<IFormLine> line;
+    ASSERT_EQ(copy.GetLine(newId, line.Put()), S_OK);
+    EXPECT_EQ(QueryCoefficientList(line.Get())->GetCount(), 1);
+    EXPECT_TRUE(copy.ResourceState().hiddenResources[newId].empty());
+}
+
+} // namespace
