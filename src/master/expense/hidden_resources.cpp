@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
+#include "master/expense/machinist_wages.h"
 #include "master/expense/resource_state.h"
 
 namespace {
@@ -77,27 +78,6 @@ bool UpdateHiddenResource(const CResourceState& state, int32_t rateId, int32_t p
     return false;
 }
 
-void AddExpResItemIfNew(std::vector<EXPRES_ITEM>& items, const EXPRES_ITEM& item)
-{
-    if (!FindFirst(items, [&](const EXPRES_ITEM& held) {
-            return held.iPos == item.iPos && TextOf(held.wcCode) == TextOf(item.wcCode) &&
-                   held.dblMachSalary == item.dblMachSalary;
-        }))
-        items.push_back(item);
-}
-
-bool SetExpResItemValue(std::vector<EXPRES_ITEM>& items, int32_t position, const wchar_t* code, double wage)
-{
-    const WideView wanted(code);
-    EXPRES_ITEM* held = FindFirst(items, [&](const EXPRES_ITEM& item) {
-        return item.iPos == position && TextOf(item.wcCode) == wanted;
-    });
-    if (!held)
-        return false;
-    held->dblMachSalary = wage;
-    return true;
-}
-
 void SetHiddenResourceValue(CResourceState& state, int32_t rateId, const EXPRES_ITEM& item)
 {
     std::vector<EXPRES_ITEM>& items = state.machineWages[rateId];
@@ -130,8 +110,10 @@ void SetMachineAuxValue(CResourceState& state, int32_t rateId, int32_t position,
                         double wage)
 {
     const auto found = state.machineWages.find(rateId);
-    if (found != state.machineWages.end())
-        SetExpResItemValue(found->second, position, ToWide(code ? code : "").c_str(), wage);
+    if (found != state.machineWages.end()) {
+        const std::wstring wide = ToWide(code ? code : "");
+        SetExpResItemValue(found->second, position, wide.c_str(), &wage);
+    }
 }
 
 void CollectCategoryClasses(const GUID& category, std::vector<CLSID>& classIds)

@@ -25,10 +25,6 @@ void RemoveHiddenResource(CResourceState& state, int32_t rateId, int32_t positio
 bool UpdateHiddenResource(const CResourceState& state, int32_t rateId, int32_t position,
                           RESOURCE_ENTRY* entry);
 
-/// Appends the item unless the list has one of the same number, code and wage.
-void AddExpResItemIfNew(std::vector<EXPRES_ITEM>& items, const EXPRES_ITEM& item);
-/// The wage of the item of that number and code; false when there is none.
-bool SetExpResItemValue(std::vector<EXPRES_ITEM>& items, int32_t position, const wchar_t* code, double wage);
 /// The item of the rate's machine of that number takes the code and wage of `item`; a machine without one
 /// gets it.
 void SetHiddenResourceValue(CResourceState& state, int32_t rateId, const EXPRES_ITEM& item);

@@ -11,6 +11,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/hidden_resources.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/machinist_wages.h"
 #include "master/expense/resource_record.h"
 #include "platform/message_box.h"
 #include "refdb/facade.h"
@@ -683,7 +684,7 @@ void CResourceHooks::UpdateLineResourceEntry(int32_t rateId, int32_t position, c
     std::vector<EXPRES_ITEM>& items = found == wages.end() ? wages[rateId] : found->second;
     if (found == wages.end())
         AddExpResItemIfNew(items, item);
-    else if (store && !SetExpResItemValue(items, position, item.wcCode, item.dblMachSalary))
+    else if (store && !SetExpResItemValue(items, position, item.wcCode, &item.dblMachSalary))
         AddExpResItemIfNew(items, item);
     if (!value)
         return;

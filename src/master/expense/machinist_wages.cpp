@@ -1,0 +1,117 @@
+#include "master/expense/machinist_wages.h"
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "host/host_line.h"
+#include "host/line_records.h"
+#include "host/machine_aux.h"
+#include "master/expense/resource_record.h"
+#include "master/expense/resource_state.h"
+
+#include <algorithm>
+
+namespace {
+
+bool Matches(const EXPRES_ITEM& item, int32_t position, std::wstring_view code)
+{
+    return item.iPos == position && TextOf(item.wcCode) == code;
+}
+
+} // namespace
+
+bool FindExpResItem(const ExpResItems& items, EXPRES_ITEM* item)
+{
+    if (!item)
+        return false;
+    for (const EXPRES_ITEM& held : items) {
+        if (Matches(held, item->iPos, TextOf(item->wcCode))) {
+            item->dblMachSalary = held.dblMachSalary;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SetExpResItemValue(ExpResItems& items, int32_t position, const wchar_t* code, const double* wage)
+{
+    if (position == 0 || !code || !wage)
+        return false;
+    for (EXPRES_ITEM& held : items) {
+        if (Matches(held, position, code)) {
+            held.dblMachSalary = *wage;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SetExpResItemByPos(ExpResItems& items, int32_t position, const wchar_t* code, const double* wage)
+{
+    if (position == 0 || !code || !wage)
+        return false;
+    for (EXPRES_ITEM& held : items) {
+        if (held.iPos == position) {
+            CopyText(held.wcCode, WideView(code));
+            held.dblMachSalary = *wage;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GetExpResItemByPos(const ExpResItems& items, int32_t position, EXPRES_ITEM* item)
+{
+    if (!item)
+        return false;
+    for (const EXPRES_ITEM& held : items) {
+        if (held.iPos == position) {
+            item->iPos = held.iPos;
+            CopyText(item->wcCode, TextOf(held.wcCode));
+            item->dblMachSalary = held.dblMachSalary;
+            item->dblValue = held.dblValue;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AddExpResItemIfNew(ExpResItems& items, const EXPRES_ITEM& item)
+{
+    for (const EXPRES_ITEM& held : items) {
+        if (Matches(held, item.iPos, TextOf(item.wcCode)) && held.dblMachSalary == item.dblMachSalary)
+            return false;
+    }
+    items.push_back(item);
+    return true;
+}
+
+int RemoveExpResItemsByPos(ExpResItems& items, int32_t position, bool all)
+{
+    const auto numbered = [position](const EXPRES_ITEM& item) { return item.iPos == position; };
+    if (all)
+        return std::erase_if(items, numbered) > 0 ? 0 : 1;
+    const auto first = std::find_if(items.begin(), items.end(), numbered);
+    if (first == items.end())
+        return 1;
+    items.erase(first);
+    return 0;
+}
+
+bool RefreshMachineWageFromList(CResourceState& state, IExpenseLineData* line, int32_t key)
+{
+    const CResourceRecord record(line);
+    auto* machine = record.Size() == sizeof(EXP_MACHINE2) ? record.As<EXP_MACHINE2>() : nullptr;
+    const auto found = machine ? state.machineWages.find(key) : state.machineWages.end();
+    if (found == state.machineWages.end())
+        return false;
+    EXPRES_ITEM item{};
+    item.iPos = machine->iPos;
+    CopyText(item.wcCode, TextOf(machine->wcCode));
+    if (!FindExpResItem(found->second, &item))
+        return false;
+    if (!IsNearlyEqual(item.dblMachSalary, machine->dblMachSalary)) {
+        machine->dblMachSalary = item.dblMachSalary;
+        line->SetChanged();
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The machinists' wages of the machines of one rate: a list of items, each naming a machine by its number
+// within the rate and its code (compared exactly), in the order they were added.
+
+#include <cstdint>
+#include <vector>
+
+struct EXPRES_ITEM;
+struct IExpenseLineData;
+struct CResourceState;
+
+using ExpResItems = std::vector<EXPRES_ITEM>;
+
+/// The wage of the first item of the number and code of `item`, copied into it; false when there is none.
+bool FindExpResItem(const ExpResItems& items, EXPRES_ITEM* item);
+/// Replaces the wage of the item of that number and code; false for number 0, a null code or wage, or no
+/// such item.
+bool SetExpResItemValue(ExpResItems& items, int32_t position, const wchar_t* code, const double* wage);
+/// Gives the first item of that number the code (cut to 19 characters) and the wage; false for number 0,
+/// a null code or wage, or no such item.
+bool SetExpResItemByPos(ExpResItems& items, int32_t position, const wchar_t* code, const double* wage);
+/// Copies the first item of that number; false when there is none.
+bool GetExpResItemByPos(const ExpResItems& items, int32_t position, EXPRES_ITEM* item);
+/// Appends a copy unless an item of the same number and code has exactly the same wage; true when it did.
+bool AddExpResItemIfNew(ExpResItems& items, const EXPRES_ITEM& item);
+/// Removes the items of that number, or only the first one; 0 when it removed any, 1 when there was none.
+int RemoveExpResItemsByPos(ExpResItems& items, int32_t position, bool all);
+/// A machine line's record takes the wage that the rate's list under `key` keeps for its number and code;
+/// the line is told when it changed. False when the line holds no machine record or the list no such item.
+bool RefreshMachineWageFromList(CResourceState& state, IExpenseLineData* line, int32_t key);
