@@ -5,6 +5,8 @@
 #include "host/amount_types.h"
 #include "host/host_ids.h"
 #include "host/host_values.h"
+#include "common/numbers.h"
+#include "host/host_document.h"
 #include "host/job_kind_info.h"
 
 HRESULT CJobKindModule::GetJobKindInfoCount(int* count)
@@ -102,4 +104,96 @@ HRESULT CInterfaceHooks::GetJobKindTotalByType(const int* indexingKey, const int
     }
     *total = GetSummaryValue(MasterOf(*this), {0, *indexingKey, *indirectKey, type}, true);
     return S_OK;
+}
+
+namespace {
+
+/// The document's word of options; a master without a document shows indirect rates as fractions.
+constexpr int32_t kNoDocumentOptions = 31;
+constexpr int32_t kPercentRates = 0x20;
+
+} // namespace
+
+const JOBKIND_INFO* CJobKindModule::FindPair(const int* indexingKey, const int* indirectKey) const
+{
+    for (const JOBKIND_INFO& pair : m_master.JobKindState().jobKinds)
+        if (pair.HasPair(*indexingKey, *indirectKey))
+            return &pair;
+    return nullptr;
+}
+
+HRESULT CJobKindModule::GetJobKindFactor(const int* indexingKey, const int* indirectKey, int type, int,
+                                         double* factor, IHostText** text)
+{
+    if (!factor || !indexingKey || !indirectKey || !text)
+        return E_INVALIDARG;
+    const JOBKIND_INFO* pair = FindPair(indexingKey, indirectKey);
+    if (!pair)
+        return E_INVALIDARG;
+    double value = 0.0;
+    switch (type) {
+    case AT_SALARY:
+        value = pair->dblIndices[0];
+        break;
+    case AT_MACHINES:
+        value = pair->dblIndices[1];
+        break;
+    case AT_MATERIALS:
+        value = pair->dblIndices[2];
+        break;
+    case AT_MACH_SALARY:
+        value = pair->dblIndices[3];
+        break;
+    default:
+        return E_FAIL;
+    }
+    *factor = value;
+    return MakeHostTextAOut(FormatNumberTrimmed(value, 6), text);
+}
+
+HRESULT CJobKindModule::GetJobKindIndirectValue(const int* indexingKey, const int* indirectKey, int type,
+                                                int digits, double* value, IHostText** text)
+{
+    if (!value || !indexingKey || !indirectKey || !text)
+        return E_INVALIDARG;
+    const JOBKIND_INFO* pair = FindPair(indexingKey, indirectKey);
+    if (!pair)
+        return E_INVALIDARG;
+    if (type != AT_OVERHEAD && type != AT_PROFIT)
+        return E_FAIL;
+    return ComBoundary([&] {
+        double rate = type == AT_OVERHEAD ? pair->dblOverhead : pair->dblProfit;
+        *value = m_master.RoundValue(rate, digits);
+
+        const CJobKindState& state = m_master.JobKindState();
+        std::string corrections;
+        if (const auto cached = state.factorsByJobKind.find(*indirectKey);
+            cached != state.factorsByJobKind.end())
+            for (const _FACTORKZCALC& used : state.factorsKZ) {
+                if (!used.fUsed)
+                    continue;
+                for (const _FACTORKZCALC& factor : cached->second) {
+                    if (std::wstring_view(factor.wcCorrectFactor) != std::wstring_view(used.wcCorrectFactor))
+                        continue;
+                    const double k = type == AT_OVERHEAD ? factor.dblOverhead : factor.dblProfit;
+                    if (IsNearlyEqual(k, 1.0))
+                        continue;
+                    const std::string number = FormatNumberTrimmed(k, 6);
+                    corrections += k < 0.0 ? "*(" + number + ")" : "*" + number;
+                }
+            }
+        if (corrections.empty())
+            rate = m_master.RoundValue(rate, digits);
+        IHostDocument* document = m_master.Document();
+        const int32_t options = document ? document->GetCalcCode() : kNoDocumentOptions;
+        std::string suffix;
+        if (options & kPercentRates) {
+            rate *= 100.0;
+            suffix = "%";
+        }
+        const std::string number = FormatNumberTrimmed(rate, 6);
+        const std::string formula =
+            rate < 0.0 ? "*(" + number + suffix + ")" + corrections : "*" + number + suffix + corrections;
+        ThrowIfFailed(MakeHostTextAOut(formula, text));
+    });
 }

@@ -2,6 +2,7 @@
 
 // IJobKindModule of the expense masters: the job-kind pairs of the estimate and the master's option word.
 
+#include "host/job_kind_info.h"
 #include "host/jobkind_interfaces.h"
 #include "master/expense/expense_master.h"
 
@@ -25,22 +26,21 @@ public:
     {
         return m_master.GetJobKindTotalByType(indexingKey, indirectKey, type, total, skip);
     }
-    // The factors of a pair come with the job-kind summaries.
-    HRESULT STDMETHODCALLTYPE GetJobKindFactor(const int*, const int*, int, int, double*,
-                                               IHostText**) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetJobKindIndirectValue(const int*, const int*, int, int, double*,
-                                                      IHostText**) override
-    {
-        return E_NOTIMPL;
-    }
+    /// The pair's index of a cost component (amount types 2 to 5), and its text.
+    HRESULT STDMETHODCALLTYPE GetJobKindFactor(const int* indexingKey, const int* indirectKey, int type,
+                                               int unused, double* factor, IHostText** text) override;
+    /// The pair's overhead (30) or profit (31) rate rounded to `digits`, and its formula with the corrections
+    /// in use.
+    HRESULT STDMETHODCALLTYPE GetJobKindIndirectValue(const int* indexingKey, const int* indirectKey,
+                                                      int type, int digits, double* value,
+                                                      IHostText** text) override;
     /// E_POINTER for a null out.
     HRESULT STDMETHODCALLTYPE GetOptions(std::uint32_t* options) override;
     /// Tells the document of a change, with the word from before it.
     HRESULT STDMETHODCALLTYPE SetOptions(std::uint32_t options) override;
 
 private:
+    const JOBKIND_INFO* FindPair(const int* indexingKey, const int* indirectKey) const;
+
     CExpenseMaster& m_master;
 };
