@@ -118,6 +118,12 @@ public:
         if ((m_rebuildDefectList && automatic) || (m_rebuildMaterialsList && automatic) ||
             m_reapplyIndexing || m_reapplyIndirect || m_wholeTable)
             Forget();
+        if (m_rebuildDefectList && automatic) {
+            m_master.RebuildDefectList();
+            m_master.UpdateDefectList();
+        }
+        if (m_rebuildMaterialsList && automatic)
+            m_master.RebuildMaterialsList();
         if (m_reapplyIndexing)
             m_master.ReapplyIndexingJobKinds(true);
         if (m_reapplyIndirect)

@@ -25,5 +25,5 @@ struct CDerivedListState
 {
     /// Codes that a rate, set up with them, showed changed: their rows are kept apart from then on. For the
     /// master's life; not stored.
-    std::set<std::string> rejectedCodes;
+    std::set<std::wstring> rejectedCodes;
 };

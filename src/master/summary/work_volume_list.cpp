@@ -1,3 +1,343 @@
-#include "master/expense/expense_master.h"
+// The rates of a master that follow a work-volume statement: the statement's rows of the master's section are
+// grouped by code, name and unit (and, when the form asks for it, by coefficient and definer), and the rates
+// take the groups' quantities; groups without a rate get one, rates without a group leave the table.
+//
+// Every lookup goes through a map or a queue, so that one rebuild, which runs on every change notice of the
+// statement, is linear in the rows and lines.
 
-void CDerivedListHooks::RebuildDefectList() {}
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "common/text.h"
+#include "host/expense_factor.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/statement_masters.h"
+#include "master/expense/expense_master.h"
+#include "master/jobkinds/factor_records.h"
+#include "master/summary/statement_source.h"
+#include "platform/com_error.h"
+
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+
+namespace {
+
+namespace RowField {
+constexpr int32_t Number = 0;
+constexpr int32_t Name = 100;
+constexpr int32_t Unit = 102;
+constexpr int32_t Quantity = 103;
+constexpr int32_t Code = 104;
+constexpr int32_t Section = 105;
+} // namespace RowField
+
+namespace RateField {
+constexpr int32_t Code = 1;
+constexpr int32_t Name = 2;
+constexpr int32_t Unit = 3;
+constexpr int32_t Quantity = 4;
+} // namespace RateField
+
+constexpr int kManualVariant = 2;
+constexpr int kAutomaticVariant = 1;
+constexpr wchar_t kManualCode[] = L"-";
+
+struct FACTOR_GROUP_ENTRY
+{
+    std::wstring code;
+    std::wstring name;
+    std::wstring unit;
+    std::wstring annotation;
+    double quantity = 0.0;
+    bool manual = false;
+    EXPENSE_FACTOR factor;
+    int32_t definer = 0;
+    bool taken = false; ///< Matched to a line: no lookup finds it any more.
+
+    /// Its rows came in by hand, or it has no code that a rate could be looked up by.
+    bool IsManual() const { return manual || code.empty() || code == kManualCode; }
+    bool HasCode() const { return !code.empty() && code != kManualCode; }
+};
+
+/// The factor record of a row or line; the default when it gives none.
+EXPENSE_FACTOR ReadFactorRecord(IFormLine& line)
+{
+    EXPENSE_FACTOR factor = MakeFactorReadDefaults();
+    line.GetFactorRecord(&factor);
+    return factor;
+}
+
+int32_t ReadDefiner(IFormLine& line)
+{
+    int32_t definer = 0;
+    line.GetDefiner(&definer);
+    return definer;
+}
+
+/// The rows' groups with the lookups that the matching needs. A group taken by a line stays in the vector,
+/// marked; the queues drop taken groups from their front as they are met.
+class CFactorGroups
+{
+public:
+    explicit CFactorGroups(bool takeFactors) : m_takeFactors(takeFactors) {}
+
+    /// The group equal to the key; null when there is none.
+    FACTOR_GROUP_ENTRY* Find(const std::wstring& code, const std::wstring& name, const std::wstring& unit,
+                             const EXPENSE_FACTOR& factor, int32_t definer)
+    {
+        const auto found = m_byKey.find(Key(code, name, unit, factor, definer));
+        return found == m_byKey.end() || m_groups[found->second].taken ? nullptr : &m_groups[found->second];
+    }
+
+    FACTOR_GROUP_ENTRY& Add(FACTOR_GROUP_ENTRY group)
+    {
+        m_byKey.emplace(Key(group.code, group.name, group.unit, group.factor, group.definer),
+                        m_groups.size());
+        m_groups.push_back(std::move(group));
+        return m_groups.back();
+    }
+
+    /// Builds the lookups of the matching anew, once the groups are complete and annotated.
+    void Index()
+    {
+        m_byKey.clear();
+        for (std::size_t i = 0; i < m_groups.size(); ++i) {
+            const FACTOR_GROUP_ENTRY& group = m_groups[i];
+            m_byKey.emplace(Key(group.code, group.name, group.unit, group.factor, group.definer), i);
+            if (!group.manual)
+                m_automaticByCode[group.code].push_back(i);
+            m_byName[group.name].push_back(i);
+            if (group.IsManual())
+                m_manual.push_back(i);
+        }
+    }
+
+    /// The first group with that code whose rows all came from the statement's own codes.
+    FACTOR_GROUP_ENTRY* FindAutomaticByCode(const std::wstring& code)
+    {
+        return First(m_automaticByCode, code);
+    }
+    FACTOR_GROUP_ENTRY* FindByName(const std::wstring& name) { return First(m_byName, name); }
+    FACTOR_GROUP_ENTRY* FirstManual() { return First(m_manual); }
+
+    std::vector<FACTOR_GROUP_ENTRY>& Groups() { return m_groups; }
+
+private:
+    using Queue = std::deque<std::size_t>;
+
+    std::string Key(const std::wstring& code, const std::wstring& name, const std::wstring& unit,
+                    const EXPENSE_FACTOR& factor, int32_t definer) const
+    {
+        std::string key;
+        for (const std::wstring* text : {&code, &name, &unit}) {
+            key.append(reinterpret_cast<const char*>(text->data()), text->size() * sizeof(wchar_t));
+            key.append(sizeof(wchar_t), '\0');
+        }
+        if (m_takeFactors) {
+            key.append(reinterpret_cast<const char*>(&factor), sizeof factor);
+            key.append(reinterpret_cast<const char*>(&definer), sizeof definer);
+        }
+        return key;
+    }
+
+    FACTOR_GROUP_ENTRY* First(Queue& queue)
+    {
+        while (!queue.empty() && m_groups[queue.front()].taken)
+            queue.pop_front();
+        return queue.empty() ? nullptr : &m_groups[queue.front()];
+    }
+
+    FACTOR_GROUP_ENTRY* First(std::unordered_map<std::wstring, Queue>& buckets, const std::wstring& key)
+    {
+        const auto found = buckets.find(key);
+        return found == buckets.end() ? nullptr : First(found->second);
+    }
+
+    bool m_takeFactors;
+    std::vector<FACTOR_GROUP_ENTRY> m_groups;
+    std::unordered_map<std::string, std::size_t> m_byKey;
+    std::unordered_map<std::wstring, Queue> m_automaticByCode;
+    std::unordered_map<std::wstring, Queue> m_byName;
+    Queue m_manual;
+};
+
+class CWorkVolumeRebuild
+{
+public:
+    CWorkVolumeRebuild(CExpenseMaster& master, bool takeFactors)
+        : m_master(master), m_takeFactors(takeFactors), m_groups(takeFactors)
+    {
+    }
+
+    /// Groups the rows of the section; false when a statement master could not be read.
+    bool Gather(IHostForm& statement, const std::wstring& section)
+    {
+        std::wstring number = kManualCode;
+        return ForEachStatementLine(statement, __uuidof(IWorkVolumeMaster), [&](IUnknown&, IFormLine& row) {
+            if (std::wstring own = GetLinePropertyText(&row, RowField::Number); !own.empty())
+                number = std::move(own);
+            const std::wstring rowSection = GetLinePropertyText(&row, RowField::Section);
+            std::wstring code = GetLinePropertyText(&row, RowField::Code);
+            if (rowSection.empty() || rowSection != section || code.empty())
+                return;
+            const double quantity = GetLinePropertyDouble(&row, RowField::Quantity);
+            std::wstring quantityText = GetLinePropertyText(&row, RowField::Quantity);
+            if (quantityText.empty())
+                quantityText = L"0";
+            const bool manual = GetLineIndex(&row) == kManualVariant || code == kManualCode ||
+                                m_master.DerivedListState().rejectedCodes.contains(code);
+            const EXPENSE_FACTOR factor = ReadFactorRecord(row);
+            const int32_t definer = ReadDefiner(row);
+            std::wstring name = GetLinePropertyText(&row, RowField::Name);
+            std::wstring unit = GetLinePropertyText(&row, RowField::Unit);
+            if (FACTOR_GROUP_ENTRY* group = m_groups.Find(code, name, unit, factor, definer)) {
+                group->quantity += quantity;
+                group->annotation += L" + " + number + L"/" + quantityText;
+                group->manual = group->manual || manual;
+                return;
+            }
+            m_groups.Add({std::move(code), std::move(name), std::move(unit), number + L"/" + quantityText,
+                          quantity, manual, factor, definer});
+        });
+    }
+
+    /// Matches the master's rates to the groups, gives the rest a second chance, makes the new rates and
+    /// hands what is left over to the form, unless `complete` is false: then no line is removed.
+    void Apply(bool complete)
+    {
+        for (FACTOR_GROUP_ENTRY& group : m_groups.Groups())
+            if (!group.annotation.empty())
+                group.name += L" (" + group.annotation + L")";
+        m_groups.Index();
+
+        int32_t anchor = -1;
+        std::vector<int32_t> unmatched;
+        for (const LineEntry& entry : m_master.Lines()) {
+            IFormLine& line = *entry.line.Get();
+            const int32_t kind = m_master.KindOf(GetLineType(&line));
+            if (kind == LT_EXPENSE) {
+                if (FACTOR_GROUP_ENTRY* group = m_groups.Find(GetLinePropertyText(&line, RateField::Code),
+                                                              GetLinePropertyText(&line, RateField::Name),
+                                                              GetLinePropertyText(&line, RateField::Unit),
+                                                              ReadFactorRecord(line), ReadDefiner(line))) {
+                    SetLinePropertyDouble(&line, RateField::Quantity, group->quantity);
+                    WriteFactors(line, *group);
+                    group->taken = true;
+                } else {
+                    unmatched.push_back(entry.id);
+                }
+            }
+            if (anchor == -1 && !IsListKind(kind))
+                anchor = entry.id;
+        }
+        if (const int32_t insertPoint = GetHostInsertPoint(m_master); insertPoint != -1)
+            anchor = insertPoint;
+
+        std::vector<ComPtr<IFormLine>> leftOver;
+        for (const int32_t id : unmatched) {
+            ComPtr<IFormLine> line;
+            if (FAILED(m_master.GetLine(id, line.Put())) || !line)
+                continue;
+            const bool automatic = GetLineIndex(line.Get()) == kAutomaticVariant;
+            FACTOR_GROUP_ENTRY* group =
+                m_groups.FindAutomaticByCode(GetLinePropertyText(line.Get(), RateField::Code));
+            if (!group && !automatic)
+                group = m_groups.FindByName(GetLinePropertyText(line.Get(), RateField::Name));
+            if (group)
+                ApplyGroup(*line.Get(), *group, !automatic);
+            else
+                leftOver.push_back(line);
+        }
+
+        std::vector<int32_t> removals;
+        for (const ComPtr<IFormLine>& line : leftOver) {
+            FACTOR_GROUP_ENTRY* group = m_groups.FirstManual();
+            if (!group || GetLineIndex(line.Get()) == kAutomaticVariant)
+                removals.push_back(line->GetLineID());
+            else
+                ApplyGroup(*line.Get(), *group, true);
+        }
+
+        for (FACTOR_GROUP_ENTRY& group : m_groups.Groups()) {
+            if (group.taken)
+                continue;
+            const LINE_TYPE_KEY key{m_master.LineTypes().base + LT_EXPENSE, 0,
+                                    group.IsManual() ? kManualVariant : kAutomaticVariant};
+            // The host may refuse the line: the group then waits for the next rebuild.
+            if (const ComPtr<IFormLine> line = NewLine(&m_master, anchor, key, 0))
+                ApplyGroup(*line.Get(), group, true);
+        }
+
+        if (complete)
+            HandLinesToFormForRemoval(m_master, removals);
+    }
+
+private:
+    /// The kinds before which no new rate goes: the rates, their resources, texts and sections.
+    static bool IsListKind(int32_t kind)
+    {
+        switch (kind) {
+        case LT_TABLE_HEADER:
+        case LT_TABLE_SUBHEADER:
+        case LT_EXPENSE:
+        case LT_RESOURCE:
+        case LT_TEXT:
+        case LT_SECTION:
+        case LT_RESOURCE_BACK:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void WriteFactors(IFormLine& line, const FACTOR_GROUP_ENTRY& group) const
+    {
+        if (!m_takeFactors)
+            return;
+        line.SetFactorRecord(&group.factor);
+        line.SetDefiner(group.definer);
+    }
+
+    void ApplyGroup(IFormLine& line, FACTOR_GROUP_ENTRY& group, bool writeCode)
+    {
+        group.taken = true;
+        if (writeCode && group.HasCode())
+            SetLinePropertyText(&line, RateField::Code, group.code.c_str());
+        SetLinePropertyDouble(&line, RateField::Quantity, group.quantity);
+        SetLinePropertyText(&line, RateField::Name, group.name.c_str());
+        SetLinePropertyText(&line, RateField::Unit, group.unit.c_str());
+        WriteFactors(line, group);
+        m_master.SetupExpenseLine(&line);
+        // A code that the rate shows changed after its set-up is one the base does not take as it is.
+        if (group.HasCode() && GetLinePropertyText(&line, RateField::Code) != group.code)
+            m_master.DerivedListState().rejectedCodes.insert(group.code);
+    }
+
+    CExpenseMaster& m_master;
+    bool m_takeFactors;
+    CFactorGroups m_groups;
+};
+
+} // namespace
+
+void CDerivedListHooks::RebuildDefectList()
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (GetMasterPropertyInt(&master, Property::ByDefectList) == 0)
+        return;
+    IHostForm* form = master.GetForm();
+    if (!form)
+        throw Exception();
+    const bool takeFactors = GetFormPropertyInt(form, FormProperty::TakeStatementFactors) != 0 &&
+                             GetFormPropertyInt(form, FormProperty::IgnoreStatementFactors) == 0;
+    const ComPtr<IHostForm> statement = FindStatementForm(master, kWorkVolumeFormType);
+    if (!statement)
+        return;
+    const std::optional<std::wstring> section = GetOwnSectionName(master);
+    if (!section)
+        return;
+    CWorkVolumeRebuild rebuild(master, takeFactors);
+    const bool complete = rebuild.Gather(*statement.Get(), *section);
+    rebuild.Apply(complete);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the lists derived from a statement form share: finding the statement form among the forms that the
+// document lists with the master's own, the master's section name, the insert point the host gives, walking
+// a statement master's lines and handing the lines to drop to the form.
+
+#include "host/host_document.h"
+#include "host/host_line.h"
+#include "host/master_protocol.h"
+#include "platform/com_ptr.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CStandardMaster;
+
+/// The ids of the forms that the document lists with `formId`; empty without a document.
+std::vector<int32_t> GetRelatedFormIds(IHostDocument* document, int32_t formId);
+
+/// The first related form of the type; null when there is none or it gives no form object.
+ComPtr<IHostForm> FindStatementForm(CStandardMaster& master, const GUID& type);
+
+/// The name of the master's section on its form; none without a section object.
+std::optional<std::wstring> GetOwnSectionName(CStandardMaster& master);
+
+/// The line at which the host places new lines of the master; -1 when it names none.
+int32_t GetHostInsertPoint(CStandardMaster& master);
+
+/// Walks the lines of every master of the form that answers `iid`, in master and line order. A master that
+/// cannot be fetched or walked makes the result false (a master that only lacks the interface is skipped
+/// and does not); the walk goes on with the next one.
+bool ForEachStatementLine(IHostForm& form, REFIID iid,
+                          const std::function<void(IUnknown& master, IFormLine& line)>& visit);
+
+/// Hands the ids to the form for removal, as a task-memory counted array, also when there are none.
+void HandLinesToFormForRemoval(CQVKMaster& master, const std::vector<int32_t>& ids);

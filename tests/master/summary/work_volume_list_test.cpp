@@ -1,0 +1,167 @@
+// The rates of a cost table that follow the work-volume statement of its document, through the DLL.
+
+#include "common/host_values.h"
+#include "devhost/host/form_line.h"
+#include "host/host_ids.h"
+#include "host/statement_masters.h"
+#include "master/base/standard_master.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+/// The master of a work-volume statement: it keeps its rows and can be told to refuse its line walk.
+class WorkVolumeMaster : public CStandardMaster
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetLines(IEnumLines** lines) override
+    {
+        return refuseWalk ? E_FAIL : CStandardMaster::GetLines(lines);
+    }
+
+    bool refuseWalk = false;
+};
+
+using WorkVolumeMasterObject =
+    ComExtend<ComRoot, WithIids<WorkVolumeMaster, IID_CQVKMaster>, IWorkVolumeMaster>;
+
+struct Row
+{
+    const wchar_t* number;
+    const wchar_t* code;
+    const wchar_t* name;
+    const wchar_t* quantity;
+    const wchar_t* section;
+};
+
+constexpr wchar_t kEarthworks[] = L"Земляные работы";
+
+class WorkVolumeListTest : public HostTest
+{
+protected:
+    WorkVolumeListTest()
+    {
+        form.SetGroup(form.Id());
+        form.DefineSection(1, kEarthworks);
+        statement.SetGroup(form.Id());
+        statementMaster = MakeCom<WorkVolumeMasterObject>();
+        statement.AddMaster(static_cast<CQVKMaster*>(statementMaster.Get()));
+        table.SetSection(1);
+        SetMasterPropertyInt(&table, Property::ByDefectList, 1);
+        table.SetAutoRecalc(true);
+    }
+
+    ComPtr<IFormLine> AddRow(const Row& row)
+    {
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(1, 0, 0, -1);
+        statementMaster->AddLine(-1, line.Get(), 0);
+        const std::pair<int32_t, const wchar_t*> fields[] = {
+            {0, row.number}, {104, row.code},     {100, row.name},
+            {102, L"м3"},    {103, row.quantity}, {105, row.section},
+        };
+        for (const auto& [field, text] : fields)
+            SetLinePropertyText(line.Get(), field, text);
+        return line;
+    }
+
+    /// Edits a row as the user does, and lets the document deliver what that caused.
+    void Edit(IFormLine& row, int32_t field, const wchar_t* text)
+    {
+        statement.WriteField(row, field, text);
+        document->DeliverAllNotices();
+    }
+
+    struct Rate
+    {
+        std::wstring code;
+        std::wstring name;
+        double quantity;
+        bool operator==(const Rate&) const = default;
+    };
+
+    std::vector<Rate> Rates()
+    {
+        std::vector<Rate> rates;
+        for (const int32_t id : LineIds(table)) {
+            ComPtr<IFormLine> line;
+            table.GetLine(id, line.Put());
+            LINE_TYPE_KEY key{};
+            line->GetLineType(&key);
+            if (key.iTypeID == 4900 + 2)
+                rates.push_back({GetLinePropertyText(line.Get(), 1), GetLinePropertyText(line.Get(), 2),
+                                 GetLinePropertyDouble(line.Get(), 4)});
+        }
+        return rates;
+    }
+
+    CQVKMaster& table = AddCostTable();
+    devhost::Form& statement = document->AddForm("Ведомость объёмов работ", kWorkVolumeFormType);
+    ComPtr<WorkVolumeMasterObject> statementMaster;
+};
+
+} // namespace
+
+TEST_F(WorkVolumeListTest, RatesFollowTheRowsOfTheirSection)
+{
+    const auto dig = AddRow({L"1", L"E01-01-001", L"Разработка грунта", L"10", kEarthworks});
+    const auto fill = AddRow({L"", L"E01-01-002", L"Засыпка", L"4", kEarthworks});
+    const auto more = AddRow({L"3", L"E01-01-001", L"Разработка грунта", L"5.5", kEarthworks});
+    AddRow({L"4", L"E12-01-001", L"Кровля", L"7", L"Кровля"});
+    AddRow({L"5", L"E01-01-003", L"Планировка", L"2", L"земляные работы"});
+
+    Edit(*dig.Get(), 0, L"1");
+    EXPECT_THAT(Rates(), ElementsAre(Rate{L"E01-01-001", L"Разработка грунта (1/10 + 3/5.5)", 15.5},
+                                     Rate{L"E01-01-002", L"Засыпка (1/4)", 4.0}));
+    const std::vector<int32_t> ids = LineIds(table);
+
+    // A changed quantity changes the annotation: the rate is paired again by its code, and keeps its line.
+    Edit(*fill.Get(), 103, L"6");
+    EXPECT_THAT(Rates(), ElementsAre(Rate{L"E01-01-001", L"Разработка грунта (1/10 + 3/5.5)", 15.5},
+                                     Rate{L"E01-01-002", L"Засыпка (1/6)", 6.0}));
+    EXPECT_EQ(LineIds(table), ids);
+    EXPECT_THAT(form.RemovedLines(), IsEmpty());
+
+    // Rows that leave the section take their rate with them.
+    statement.WriteField(*dig.Get(), 105, L"Кровля");
+    Edit(*more.Get(), 105, L"Кровля");
+    EXPECT_THAT(Rates(), ElementsAre(Rate{L"E01-01-002", L"Засыпка (1/6)", 6.0}));
+    const std::vector<int32_t> removed = form.RemovedLines();
+    ASSERT_EQ(removed.size(), 1u);
+
+    // A further run changes nothing.
+    Edit(*fill.Get(), 0, L"1");
+    EXPECT_THAT(Rates(), ElementsAre(Rate{L"E01-01-002", L"Засыпка (1/6)", 6.0}));
+    EXPECT_EQ(form.RemovedLines(), removed);
+}
+
+TEST_F(WorkVolumeListTest, AStatementThatCannotBeReadRemovesNothing)
+{
+    const auto dig = AddRow({L"1", L"E01-01-001", L"Разработка грунта", L"10", kEarthworks});
+    Edit(*dig.Get(), 103, L"10");
+    ASSERT_EQ(Rates().size(), 1u);
+
+    statementMaster->refuseWalk = true;
+    Edit(*dig.Get(), 103, L"12");
+    EXPECT_EQ(Rates().size(), 1u);
+    EXPECT_THAT(form.RemovedLines(), IsEmpty());
+}
+
+TEST_F(WorkVolumeListTest, ARefusedLineIsPassedOver)
+{
+    const auto dig = AddRow({L"1", L"E01-01-001", L"Разработка грунта", L"10", kEarthworks});
+    AddRow({L"2", L"E01-01-002", L"Засыпка", L"4", kEarthworks});
+    form.SiteOf(table).RefuseLineAt(1);
+    statement.WriteField(*dig.Get(), 0, L"1");
+    document->DeliverNotices();
+    EXPECT_EQ(Rates().size(), 1u);
+
+    // A later run makes the line the host refused.
+    document->DeliverAllNotices();
+    EXPECT_EQ(Rates().size(), 2u);
+}
