@@ -3,6 +3,7 @@
 #include "common/host_log.h"
 #include "common/line_items.h"
 #include "common/record_forms.h"
+#include "common/registry_key.h"
 #include "common/storage.h"
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
@@ -103,7 +104,95 @@ int CorrectionProducts(const FactorsKZ& list, const FactorCache& cache, int jobK
     return matched;
 }
 
+/// A correction's name as a registry key of one level: a backslash (and the escape sign itself) is written as
+/// an escape, and read back the same way.
+std::string KeyNameOf(const std::string& name)
+{
+    std::string key;
+    for (const char c : name)
+        if (c == '%')
+            key += "%25";
+        else if (c == '\\')
+            key += "%5C";
+        else
+            key += c;
+    return key;
+}
+
+std::string NameOfKey(const std::string& key)
+{
+    std::string name;
+    for (size_t i = 0; i < key.size(); ++i)
+        if (key[i] == '%' && key.compare(i, 3, "%25") == 0) {
+            name += '%';
+            i += 2;
+        } else if (key[i] == '%' && key.compare(i, 3, "%5C") == 0) {
+            name += '\\';
+            i += 2;
+        } else
+            name += key[i];
+    return name;
+}
+
+bool WriteUsingStates(const std::string& path, const FactorsKZ& list)
+{
+    bool written = true;
+    for (const _FACTORKZCALC& factor : list) {
+        const std::string name = ToAnsi(WideView(TextOf(factor.wcCorrectFactor)));
+        if (name.empty())
+            continue;
+        CUniRegistryKey key(JoinRegPath(path, KeyNameOf(name)), KeyMode::Write);
+        if (!written || key.IsClosed()) {
+            written = false;
+            continue;
+        }
+        written = key.WriteDword("Value", static_cast<DWORD>(factor.fUsed)) && key.WriteDword("Type", 0);
+    }
+    return written;
+}
+
+void ReadUsingStates(const std::string& path, FactorsKZ& list)
+{
+    CUniRegistryKey root(path);
+    if (root.IsClosed())
+        return;
+    std::string keyName;
+    while (root.EnumSubKey(keyName)) {
+        const std::string name = NameOfKey(keyName);
+        for (_FACTORKZCALC& factor : list) {
+            if (name.empty() || ToAnsi(WideView(TextOf(factor.wcCorrectFactor))) != name)
+                continue;
+            const CUniRegistryKey key(JoinRegPath(path, keyName));
+            if (!key.IsClosed() && key.GetDword("Type", 0) == 0)
+                factor.fUsed = static_cast<int>(key.GetDword("Value", 0));
+        }
+    }
+}
+
 } // namespace
+
+bool PersistKZUsingStates(bool write, FactorsKZ* baseList, FactorsKZ* currentList)
+{
+    static const std::string kBasePath = JoinRegPath(MakeRegSectionPath("KZUsingStates"), "Base");
+    static const std::string kCurrentPath = JoinRegPath(MakeRegSectionPath("KZUsingStates"), "Current");
+    try {
+        if (baseList) {
+            if (!write)
+                ReadUsingStates(kBasePath, *baseList);
+            else if (!WriteUsingStates(kBasePath, *baseList))
+                return false;
+        }
+        if (currentList) {
+            if (!write)
+                ReadUsingStates(kCurrentPath, *currentList);
+            else if (!WriteUsingStates(kCurrentPath, *currentList))
+                return false;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 void SyncFactorsKZUsedFlags(const FactorsKZ& source, FactorsKZ& target)
 {

@@ -22,6 +22,11 @@ bool AnyFactorKZUsed(const FactorsKZ& factors);
 /// cache held anything.
 void ResetFactorsKZ(CExpenseMaster& master);
 
+/// Keeps (write) or restores (read) the used flags of the corrections for the current user, one registry key
+/// per name under the sub-keys "Base" and "Current" of "KZUsingStates". Either list may be null; false when a
+/// key or value could not be written. Corrections without a name are not kept.
+bool PersistKZUsingStates(bool write, FactorsKZ* baseList, FactorsKZ* currentList);
+
 /// The five streams of the correction factors side by side in `storage`. Nothing for a null storage; a
 /// failure ends the sequence quietly, keeping what was done.
 void SaveFactorsKZData(CExpenseMaster& master, IStorage* storage);

@@ -1,6 +1,7 @@
 // The correction factors of indirect costs: the host's list interface, the caches by job kind and their
 // streams.
 
+#include "common/registry_key.h"
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
 #include "devhost/storage/memory_storage.h"
@@ -158,4 +159,27 @@ TEST_F(CorrectionFactorsTest, JobKindCorrectionsComeOnceFromTheBase)
     EXPECT_TRUE(state.factorsByJobKind[devhost::sample::kMechanisedEarthWorksId].empty()) << "loaded once";
     LoadJobKindFactorsKZ(*master, -1);
     EXPECT_FALSE(state.factorsByJobKind.contains(-1));
+}
+
+TEST_F(CorrectionFactorsTest, UsedFlagsOfTheUserComeBackByName)
+{
+    FactorsKZ current = {Correction(1, L"Север\\Юг", 0.9, 0.8, 1), Correction(2, L"", 1.0, 1.0, 1),
+                         Correction(3, L"Запад", 1.0, 1.0, 0), Correction(4, L"100%5C", 1.0, 1.0, 1)};
+    ASSERT_TRUE(PersistKZUsingStates(true, nullptr, &current));
+
+    CUniRegistryKey stored(JoinRegPath(MakeRegSectionPath("KZUsingStates"), "Current"));
+    std::vector<std::string> keys;
+    for (std::string name; stored.EnumSubKey(name);)
+        keys.push_back(name);
+    EXPECT_EQ(keys.size(), 3u) << "one key per named correction, a backslash making no second level";
+
+    FactorsKZ read = {Correction(1, L"Север\\Юг", 0.9, 0.8, 0), Correction(2, L"", 1.0, 1.0, 0),
+                      Correction(3, L"Запад", 1.0, 1.0, 1), Correction(4, L"100%5C", 1.0, 1.0, 0),
+                      Correction(5, L"Юг", 1.0, 1.0, 0)};
+    ASSERT_TRUE(PersistKZUsingStates(false, nullptr, &read));
+    EXPECT_EQ(read[0].fUsed, 1);
+    EXPECT_EQ(read[1].fUsed, 0) << "no name, nothing kept";
+    EXPECT_EQ(read[2].fUsed, 0);
+    EXPECT_EQ(read[3].fUsed, 1);
+    EXPECT_EQ(read[4].fUsed, 0) << "not the second half of a name";
 }
