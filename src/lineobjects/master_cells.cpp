@@ -4,6 +4,7 @@
 
 #include "common/host_text.h"
 #include "common/host_values.h"
+#include "common/numbers.h"
 #include "common/text.h"
 #include "host/host_ids.h"
 #include "host/job_kind_data.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <span>
+#include <type_traits>
 
 namespace {
 
@@ -440,6 +442,180 @@ HRESULT IncludeIn(const Cell& cell)
     return cell.line->SetCalcFlags(~0u, (flags & ~others) | edited);
 }
 
+// The material and machine lines that show a resource of a rate: the value lives both in the line's own
+// record and in the rate's entry of the same position number.
+
+/// The nearest rate above a resource line, held while the master's table holds it.
+ComPtr<IFormLine> FindRateOfResourceLine(CExpenseMaster& master, IFormLine* line)
+{
+    ComPtr<IEnumLines> lines;
+    if (FAILED(master.GetLines(lines.Put())) || !lines)
+        return nullptr;
+    LinePosition position = nullptr;
+    if (FAILED(lines->GetLineById(line->GetLineID(), nullptr, &position)))
+        return nullptr;
+    for (;;) {
+        ComPtr<IFormLine> previous;
+        if (FAILED(lines->Prev(position, previous.Put(), &position)) || !previous)
+            return nullptr;
+        LINE_TYPE_KEY key{};
+        previous->GetLineType(&key);
+        if (master.KindOf(key.iTypeID) == LT_EXPENSE)
+            return previous;
+    }
+}
+
+/// A resource line's record and the rate's entry of the same position.
+template <class Record, class Entry>
+struct ResourcePlaces
+{
+    Record* record = nullptr;
+    Entry* entry = nullptr;
+    SINGLE_EXPENSE* rate = nullptr;
+    ComPtr<IFormLine> rateLine;
+};
+
+template <class Record, class Entry>
+ResourcePlaces<Record, Entry> FindPlaces(const Cell& cell, unsigned sizes)
+{
+    ResourcePlaces<Record, Entry> places;
+    Record* record = BlockRecord<Record>(cell, sizes);
+    if (!record)
+        return places;
+    places.rateLine = FindRateOfResourceLine(cell.master, cell.line);
+    const auto data = places.rateLine ? QueryAs<IExpenseLineData>(places.rateLine) : nullptr;
+    if (!data)
+        return places;
+    Entry* entry = nullptr;
+    if constexpr (std::is_same_v<Entry, EXPENSE_MATERIAL>)
+        data->GetMaterial(record->iPos, &entry);
+    else
+        data->GetMachine(record->iPos, &entry);
+    if (!entry)
+        return places;
+    places.record = record;
+    places.entry = entry;
+    places.rate = data->GetExpense();
+    return places;
+}
+
+template <class Record, class Entry, auto Field, unsigned Sizes>
+HRESULT ResourceText(const Cell& cell)
+{
+    const auto places = FindPlaces<Record, Entry>(cell, Sizes);
+    if (!places.record)
+        return E_FAIL;
+    ComPtr<IHostText> text;
+    const HRESULT got = cell.editor->GetText(text.Put());
+    if (!cell.write)
+        return LoadAsTextObject(cell.editor, TextOf(places.record->*Field));
+    // An editor that gives no text has nothing to store: its failure, or E_FAIL.
+    if (!text)
+        return FAILED(got) ? got : E_FAIL;
+    const std::wstring edited = HostTextW(text.Get());
+    if (edited == TextOf(places.record->*Field))
+        return S_FALSE;
+    CopyText(places.record->*Field, edited);
+    CopyText(places.entry->*Field, edited);
+    cell.Changed();
+    return S_OK;
+}
+
+template <class Record, class Entry, double Entry::*Field, unsigned Sizes>
+HRESULT ResourceNumber(const Cell& cell)
+{
+    const auto places = FindPlaces<Record, Entry>(cell, Sizes);
+    if (!places.record)
+        return E_FAIL;
+    const double edited = cell.editor->GetDouble();
+    double& field = places.record->*Field;
+    if (!cell.write)
+        return cell.editor->SetDouble(field);
+    if (edited == field)
+        return S_FALSE;
+    field = edited;
+    places.entry->*Field = edited;
+    cell.Changed();
+    return S_OK;
+}
+
+/// The norm of a rate's material: the line's quantity follows the rate's.
+HRESULT ResourceMaterialRate(const Cell& cell)
+{
+    const auto places = FindPlaces<EXP_MATERIAL, EXPENSE_MATERIAL>(cell, LongMaterial);
+    if (!places.record)
+        return E_FAIL;
+    const double edited = cell.editor->GetDouble();
+    if (!cell.write)
+        return cell.editor->SetDouble(places.record->dblRate);
+    if (edited == places.record->dblRate)
+        return S_FALSE;
+    places.record->dblRate = edited;
+    if (places.rate)
+        places.record->dblQuantity = places.rate->dblQuantity * edited;
+    places.entry->dblRate = edited;
+    cell.Changed();
+    return S_OK;
+}
+
+/// The quantity of a rate's material: its norm becomes the share of the rate's quantity.
+HRESULT ResourceMaterialQuantity(const Cell& cell)
+{
+    const auto places = FindPlaces<EXP_MATERIAL, EXPENSE_MATERIAL>(cell, LongMaterial);
+    if (!places.record)
+        return E_FAIL;
+    const double edited = cell.editor->GetDouble();
+    if (!cell.write)
+        return cell.editor->SetDouble(places.record->dblQuantity);
+    if (edited == places.record->dblQuantity)
+        return S_FALSE;
+    places.record->dblRate = 0;
+    if (places.rate)
+        places.record->dblRate =
+            IsNearlyEqual(places.rate->dblQuantity, 0.0) ? 0.0 : edited / places.rate->dblQuantity;
+    places.entry->dblRate = places.record->dblRate;
+    places.record->dblQuantity = edited;
+    cell.Changed();
+    return S_OK;
+}
+
+HRESULT ResourceMaterialStatus(const Cell& cell)
+{
+    const auto places = FindPlaces<EXPENSE_MATERIAL, EXPENSE_MATERIAL>(cell, AnyMaterial);
+    if (!places.record)
+        return E_FAIL;
+    EXPENSE_MATERIAL& record = *places.record;
+    const int32_t edited = cell.editor->GetInt();
+    if (!cell.write) {
+        if (record.fUsed > UM_EQUIPMENT_BASE)
+            return E_FAIL;
+        return cell.editor->SetInt(StatusCode(record.fUsed, record.iOldDBID));
+    }
+    const bool known = (edited >= 0 && edited <= 5 && edited != UM_BACK) || edited == 14 || edited == 15;
+    if (!known)
+        return E_FAIL;
+    if (StatusCode(record.fUsed, record.iOldDBID) == edited)
+        return S_FALSE;
+    for (EXPENSE_MATERIAL* place : {places.record, places.entry}) {
+        if (edited == 14 || edited == 15) {
+            place->fUsed = UM_BACK;
+            place->iOldDBID = edited == 15 ? (place->iOldDBID | 1) : (place->iOldDBID & ~1);
+        } else {
+            place->fUsed = static_cast<uint8_t>(edited);
+        }
+    }
+    cell.Changed();
+    cell.master.RetypeResourceLine(cell.line);
+    return S_OK;
+}
+
+/// The machinists' wage of a rate's machine, kept in the line's own record.
+HRESULT ResourceMachineSalary(const Cell& cell)
+{
+    auto* record = BlockRecord<EXP_MACHINE2>(cell, FullMachine);
+    return record ? NumberRule(cell, record->dblMachSalary) : E_FAIL;
+}
+
 // Job kinds of lines other than rates.
 
 template <bool Indexing>
@@ -519,6 +695,22 @@ const CellEntry kCells[] = {
     {CellKind::Material, 5, BlockNumber<M1, &M1::dblQuantity, LongMaterial>},
     {CellKind::Material, 6, MaterialStatus, kMaterialLineStatuses},
     {CellKind::Material, 12, BlockText<M, &M::wcCode, AnyMaterial>, {}, true},
+
+    {CellKind::ResourceMaterial, 0, ResourceText<M, M, &M::wcCode, AnyMaterial>},
+    {CellKind::ResourceMaterial, 1, ResourceText<M, M, &M::wcName, AnyMaterial>},
+    {CellKind::ResourceMaterial, 2, ResourceText<M, M, &M::wcUnit, AnyMaterial>},
+    {CellKind::ResourceMaterial, 3, ResourceNumber<M, M, &M::dblPrice, AnyMaterial>},
+    {CellKind::ResourceMaterial, 4, ResourceNumber<M, M, &M::dblBuyPrice, AnyMaterial>},
+    {CellKind::ResourceMaterial, 5, ResourceMaterialQuantity},
+    {CellKind::ResourceMaterial, 6, ResourceMaterialStatus, kResourceMaterialStatuses},
+    {CellKind::ResourceMaterial, 13, ResourceMaterialRate},
+
+    {CellKind::ResourceMachine, 0, ResourceText<K, K, &K::wcCode, AnyMachine>},
+    {CellKind::ResourceMachine, 1, ResourceText<K, K, &K::wcName, AnyMachine>},
+    {CellKind::ResourceMachine, 2, ResourceText<K, K, &K::wcUnit, AnyMachine>},
+    {CellKind::ResourceMachine, 3, ResourceNumber<K, K, &K::dblPrice, AnyMachine>},
+    {CellKind::ResourceMachine, 13, ResourceNumber<K, K, &K::dblRate, AnyMachine>},
+    {CellKind::ResourceMachine, 14, ResourceMachineSalary},
 
     {CellKind::Machine, 0, BlockText<K, &K::wcCode, AnyMachine>},
     {CellKind::Machine, 1, BlockText<K, &K::wcName, AnyMachine>},

@@ -205,6 +205,44 @@ TEST_F(CellsTest, LinesWithARecordOfTheirOwnFollowTheirRules)
     EXPECT_EQ(Pending(Notice::LineChanged), before) << "the option sends no notice";
 }
 
+TEST_F(CellsTest, ResourcesOfARateAreWrittenIntoTheLineAndTheRate)
+{
+    EXP_MATERIAL2 lonely{};
+    const auto orphan = AddRecordLine(LT_RESOURCE, lonely);
+    Read(orphan.Get(), 13, E_FAIL);
+
+    const auto rate = Insert({kZevuLineTypeBase + LT_EXPENSE, 0, 0});
+    std::vector<_EXTENDED_DATA> materials(1);
+    materials[0].iType = RecordType::Material;
+    materials[0].Material.iPos = 1;
+    std::wcscpy(materials[0].Material.wcCode, L"M1");
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    data.Expense.dblQuantity = 10;
+    data.Expense.iMaterialCount = 1;
+    data.Expense.pMaterials = materials.data();
+    ThrowIfFailed(rate->SetData(&data));
+    EXP_MATERIAL2 record{};
+    record.iPos = 1;
+    std::wcscpy(record.wcCode, L"M1");
+    const auto resource = AddRecordLine(LT_RESOURCE, record);
+    const EXPENSE_MATERIAL& entry = Rate(rate).pMaterials[0].Material;
+
+    EXPECT_EQ(WriteNumber(resource.Get(), 13, 0.5), S_OK);
+    EXPECT_EQ(RecordOf<EXP_MATERIAL2>(resource).dblRate, 0.5);
+    EXPECT_EQ(RecordOf<EXP_MATERIAL2>(resource).dblQuantity, 5.0);
+    EXPECT_EQ(entry.dblRate, 0.5);
+    EXPECT_EQ(WriteNumber(resource.Get(), 5, 7), S_OK);
+    EXPECT_DOUBLE_EQ(RecordOf<EXP_MATERIAL2>(resource).dblRate, 0.7);
+    EXPECT_DOUBLE_EQ(entry.dblRate, 0.7);
+    EXPECT_EQ(WriteText(resource.Get(), 0, L"M2"), S_OK);
+    EXPECT_EQ(std::wstring(entry.wcCode), L"M2");
+    EXPECT_EQ(WriteInt(resource.Get(), 6, 1), S_OK) << "a rate's material may be accounted";
+    EXPECT_EQ(entry.fUsed, UM_USED);
+    EXPECT_EQ(Read(resource.Get(), 6)->GetInt(), 1);
+    EXPECT_EQ(QueryAs<IQVEnumCellAssociation>(Read(resource.Get(), 6))->GetCount(), 7);
+}
+
 TEST_F(CellsTest, AJobKindOfALineIsWrittenOnlyWhereTheOptionsAllowIt)
 {
     const auto material = AddMaterialLine();
