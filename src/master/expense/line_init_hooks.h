@@ -25,6 +25,44 @@ public:
     /// Lines of the rates of a bill of quantities carry no data.
     virtual bool InitNewLineBase10(IFormLine* line) { return line != nullptr; }
 
+    // Lines that show one resource. A resource line under a rate takes the rate's item id and is not
+    // initialised (false) without a rate above it; a stand-alone line may start from an item that the user
+    // picks in the reference database, and otherwise keeps its default record.
+    virtual bool InitNewResourceLine(IFormLine* line);
+    virtual bool InitNewResourceBackLine(IFormLine* line);
+    virtual bool InitNewMachineResourceLine(IFormLine* line);
+    virtual bool InitNewLabourResourceLine(IFormLine* line);
+    virtual bool InitNewMachinistLabourResourceLine(IFormLine* line);
+    virtual bool InitNewMaterialLine(IFormLine* line);
+    virtual bool InitNewMachineLine(IFormLine* line);
+    virtual bool InitNewTransportLine(IFormLine* line);
+    virtual bool InitNewTransportLine2(IFormLine* line);
+    virtual bool InitNewLoadUnloadLine(IFormLine* line);
+    virtual bool InitNewLoadUnloadLine2(IFormLine* line);
+
+    /// The resource at a base position that the host hands over (`request`); false, the line unchanged,
+    /// when the facade cannot choose it or the user gives up.
+    virtual bool FillResourceLineFromBase(IFormLine* line, const BASE_POSITION* request);
+    virtual bool FillResourceBackLineFromBase(IFormLine* line, const BASE_POSITION* request);
+    virtual bool FillMachineResourceLineFromBase(IFormLine* line, const BASE_POSITION* request);
+    virtual bool FillLabourResourceLineFromBase(IFormLine* line, const BASE_POSITION* request);
+    virtual bool FillMachinistLabourResourceLineFromBase(IFormLine* line, const BASE_POSITION* request);
+    virtual bool FillMaterialLineFromBase(IFormLine* line, const BASE_POSITION* request);
+    virtual bool FillTransportLineFromBase(IFormLine* line, const BASE_POSITION* request);
+    virtual bool FillTransportLine2FromBase(IFormLine* line, const BASE_POSITION* request);
+    virtual bool FillLoadUnloadLineFromBase(IFormLine* line, const BASE_POSITION* request);
+    virtual bool FillLoadUnloadLine2FromBase(IFormLine* line, const BASE_POSITION* request);
+    virtual bool FillMachineLineFromBase(IFormLine* line, const BASE_POSITION* request);
+
+    /// Puts the material of that code (brackets around it are dropped) into a material line, looked up in
+    /// the price base `baseName` at that period; `caption` names the price level. False when the code did
+    /// not change or the line holds no material; a code not found keeps the line's quantity and empties
+    /// the rest.
+    virtual bool FillMaterialLineFromCode(IFormLine* line, const wchar_t* code, int32_t month, int32_t year,
+                                          const wchar_t* baseName, const wchar_t* caption);
+    /// As above, at the base price level for materials priced in base prices, else at the current one.
+    virtual bool FillMaterialLineFromText(IFormLine* line, const wchar_t* code);
+
     /// The data of an empty line of coefficients, without the designer: an empty rate record and one
     /// coefficient "Строка коэффициентов" whose multipliers are all 0. Nothing for a null line.
     virtual void InitFactorLineRecord(IFormLine* line);
