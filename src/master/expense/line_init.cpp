@@ -102,6 +102,28 @@ bool CExpenseMaster::InitNewLine(IFormLine* line)
             return InitNewBackTotalLine(line);
         case LT_SUBTOTAL:
             return InitNewSubTotalLine(line);
+        case LT_RESOURCE:
+            return InitNewResourceLine(line);
+        case LT_MATERIAL:
+            return InitNewMaterialLine(line);
+        case LT_MACHINE_RESOURCE:
+            return InitNewMachineResourceLine(line);
+        case LT_LABOUR_RESOURCE:
+            return InitNewLabourResourceLine(line);
+        case LT_MACHINIST_LABOUR_RESOURCE:
+            return InitNewMachinistLabourResourceLine(line);
+        case LT_RESOURCE_BACK:
+            return InitNewResourceBackLine(line);
+        case LT_TRANSPORT:
+            return InitNewTransportLine(line);
+        case LT_LOAD_UNLOAD:
+            return InitNewLoadUnloadLine(line);
+        case LT_MACHINE:
+            return InitNewMachineLine(line);
+        case LT_TRANSPORT_ALTERNATIVE:
+            return InitNewTransportLine2(line);
+        case LT_LOAD_UNLOAD_ALTERNATIVE:
+            return InitNewLoadUnloadLine2(line);
         default:
             // Rates of other variants, text and empty lines and kinds the master does not know keep what
             // the host gave them.
@@ -112,12 +134,37 @@ bool CExpenseMaster::InitNewLine(IFormLine* line)
     }
 }
 
-bool CExpenseMaster::InitNewLineFromBase(IFormLine* line, const BASE_POSITION*)
+bool CExpenseMaster::InitNewLineFromBase(IFormLine* line, const BASE_POSITION* position)
 {
     const CRecalcSuppressGuard lock(*this);
     try {
         HandCalcContext(*this, line);
-        return true;
+        switch (DispatchKindOf(*this, line)) {
+        case LT_RESOURCE:
+            return FillResourceLineFromBase(line, position);
+        case LT_MATERIAL:
+            return LineKeyOf(line).iKey == 0 ? FillMaterialLineFromBase(line, position) : true;
+        case LT_MACHINE_RESOURCE:
+            return FillMachineResourceLineFromBase(line, position);
+        case LT_LABOUR_RESOURCE:
+            return FillLabourResourceLineFromBase(line, position);
+        case LT_MACHINIST_LABOUR_RESOURCE:
+            return FillMachinistLabourResourceLineFromBase(line, position);
+        case LT_RESOURCE_BACK:
+            return FillResourceBackLineFromBase(line, position);
+        case LT_TRANSPORT:
+            return FillTransportLineFromBase(line, position);
+        case LT_LOAD_UNLOAD:
+            return FillLoadUnloadLineFromBase(line, position);
+        case LT_MACHINE:
+            return FillMachineLineFromBase(line, position);
+        case LT_TRANSPORT_ALTERNATIVE:
+            return FillTransportLine2FromBase(line, position);
+        case LT_LOAD_UNLOAD_ALTERNATIVE:
+            return FillLoadUnloadLine2FromBase(line, position);
+        default:
+            return true;
+        }
     } catch (...) {
         return false;
     }

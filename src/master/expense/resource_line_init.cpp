@@ -1,0 +1,709 @@
+// New lines that show one resource: the resource lines under a rate and the stand-alone material, machine,
+// transport and loading lines, their filling from an item of the reference database, and a material put
+// into its line by the code typed there.
+
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "host/host_ids.h"
+#include "host/host_line.h"
+#include "host/job_kind_data.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_attributes.h"
+#include "master/expense/line_fields.h"
+#include "master/expense/line_kinds.h"
+#include "platform/wait_cursor.h"
+#include "refdb/cost_converters.h"
+#include "refdb/facade.h"
+#include "refdb/facade_results.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr wchar_t kWorkersCode[] = L"1";
+constexpr wchar_t kWorkersName[] = L"Трудозатраты рабочих";
+constexpr wchar_t kMachinistsCode[] = L"2";
+constexpr wchar_t kMachinistsName[] = L"Трудозатраты машинистов";
+constexpr wchar_t kLabourUnit[] = L"чел.-ч.";
+constexpr double kWorkersGrade = 1.0;
+constexpr double kMachinistsGrade = 6.0;
+
+/// The host line bits of a loading and of an unloading line, each used for the other when the option
+/// names its partner.
+constexpr int32_t kLoadingBits = 0x80;
+constexpr int32_t kUnloadingBits = 0x100;
+
+/// The master kind whose new material lines may be priced in base prices.
+constexpr int32_t kBasePriceMasterKind = 3;
+
+/// The hidden-resource entry of a material.
+constexpr int kMaterialResourceKind = 1;
+
+const QVEXP::CQVExpWrapperNew& Facade()
+{
+    return *QVEXP::GetWrapper();
+}
+
+/// Gives the line a type-5 record whose only block is `record`.
+void SetResourceRecord(IFormLine* line, void* record, int32_t size)
+{
+    _EXTENDED_DATA data;
+    std::memset(&data, 0, sizeof data);
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = record;
+    data.Blocks.cbBlocks[LineBlock::Record] = size;
+    ThrowIfFailed(line->SetData(&data));
+}
+
+/// The rate line above `line`, or null.
+ComPtr<IFormLine> RateAbove(CExpenseMaster& master, IFormLine* line)
+{
+    ComPtr<IFormLine> rate;
+    if (FAILED(master.FindLine(line, master.LineTypes().base + LT_EXPENSE, rate.Put())))
+        return nullptr;
+    return rate;
+}
+
+int32_t DefinerOf(IFormLine* line)
+{
+    int32_t definer = 0;
+    line->GetDefiner(&definer);
+    return definer;
+}
+
+/// The workers' or the machinists' labour of a new labour line.
+LabourCost DefaultLabour(CExpenseMaster& master, bool machinists)
+{
+    LabourCost labour;
+    std::memset(&labour, 0, sizeof labour);
+    CopyText(labour.wcCode, machinists ? kMachinistsCode : kWorkersCode);
+    CopyText(labour.wcName, machinists ? kMachinistsName : kWorkersName);
+    CopyText(labour.wcUnit, kLabourUnit);
+    labour.dblAverageGrade = machinists ? kMachinistsGrade : kWorkersGrade;
+    if (machinists && GetMasterPropertyInt(&master, Property::MachinistSalaryByAverageGrade) != 0)
+        labour.dblAverageGrade = master.Options().averageMachinistGrade;
+    return labour;
+}
+
+/// The price level that the master asks the reference database at, in the request block that ends a
+/// price-base record.
+template <class BaseRecord>
+void FillPriceLevel(CExpenseMaster& master, BaseRecord& record)
+{
+    record.iYear = master.Year();
+    record.iMonth = master.Month();
+    CopyText(record.wcFormText, GetFormPropertyText(master.GetFormA(), FormProperty::PriceZone));
+    CopyText(record.wcBaseCode, GetFormPropertyText(master.GetFormA(), FormProperty::CurrentPriceBase));
+}
+
+/// Completes a copied choice request from the form: the price date, the selected price base and the
+/// caption of the price date.
+void CompleteRequest(CExpenseMaster& master, BASE_POSITION& request)
+{
+    int month = 0;
+    int year = 0;
+    if (GetFormPropertyMonthYear(master.GetFormA(), FormProperty::PriceDate, &month, &year)) {
+        request.iMonth = month;
+        request.iYear = year;
+    }
+    CopyText(request.wcFormText, GetFormPropertyText(master.GetFormA(), FormProperty::PriceZone));
+    std::string caption;
+    master.GetPriceDate(0, nullptr, nullptr, &caption);
+    CopyText(request.wcBaseCode, caption);
+}
+
+/// A copy of the host's request, completed when its marker asks for it.
+BASE_POSITION PrepareRequest(CExpenseMaster& master, const BASE_POSITION& given, int32_t completeOn)
+{
+    BASE_POSITION request = given;
+    if (request.iMarker == completeOn)
+        CompleteRequest(master, request);
+    return request;
+}
+
+bool IsOptionOn(CExpenseMaster& master, int32_t property)
+{
+    return GetMasterPropertyInt(&master, property) != 0;
+}
+
+/// The common end of the stand-alone lines: the record, the extra data and field marks where the kind has
+/// them, and the hook of the kind. The job kinds of the line are chosen from its price base later.
+template <class Record, class Hook>
+bool FinishStandAloneLine(CExpenseMaster& master, IFormLine* line, Record& record, bool extraData, Hook hook)
+{
+    SetResourceRecord(line, &record, sizeof record);
+    if (extraData) {
+        ResetLineExtraData(line);
+        MarkLineFields(line);
+    }
+    (master.*hook)(line);
+    return true;
+}
+
+/// What every new stand-alone material line has, whether or not the user picked it in a base.
+void CompleteMaterialLine(CExpenseMaster& master, IFormLine* line, EXP_MATERIAL2& material)
+{
+    material.iOldDBID = -line->GetLineID();
+    material.dblRate = 1.0;
+    material.liExpenceLineID = -1;
+    if (master.MasterKind() == kBasePriceMasterKind &&
+        GetLineItemDbText(line) == GetFormPropertyText(master.GetFormA(), FormProperty::BasePriceBase))
+        material.fUsed = UM_UNUSED_BASE;
+}
+
+void TakeChosenMachine(CExpenseMaster& master, IFormLine* line, const BASE_MACHINE& chosen,
+                       EXP_MACHINE2& machine)
+{
+    SetLineBaseCode(line, ToAnsi(TextOf(chosen.wcBaseCode)));
+    ConvertBaseMachineToResource(chosen, machine, false);
+    machine.dblMachSalary = chosen.dblMachSalary;
+    master.CheckFactorMarks(&machine, chosen.wcBaseCode);
+}
+
+void TakeChosenTransport(IFormLine* line, const BASE_TRANSPORT& chosen, EXP_MATERIAL2& transport)
+{
+    SetLineBaseCode(line, ToAnsi(TextOf(chosen.wcBaseCode)));
+    SetLineItemDbText(line, ToAnsi(TextOf(chosen.wcName)));
+    ConvertBaseTransportToResource(chosen, transport, false);
+    transport.liExpenceLineID = chosen.iProp25;
+}
+
+void TakeChosenLoading(IFormLine* line, const BASE_LOADUNLOAD& chosen, bool loading, EXP_MATERIAL2& target)
+{
+    SetLineBaseCode(line, ToAnsi(TextOf(chosen.wcBaseCode)));
+    SetLineItemDbText(line, ToAnsi(TextOf(chosen.wcName)));
+    if (loading)
+        ConvertBaseLoadingToResource(chosen, target, false);
+    else
+        ConvertBaseUnloadingToResource(chosen, target, false);
+}
+
+void SetTransportDefaults(EXP_MATERIAL2& transport)
+{
+    transport.dblRate = 0.0;
+    transport.fUsed = UM_TRANSPORT;
+}
+
+bool IsLoadingVariant(IFormLine* line)
+{
+    return LineKeyOf(line).iKey == 0;
+}
+
+/// The bits of a new loading line, resp. unloading line, by the LoadUnloadDefault option.
+int32_t LoadUnloadBits(const CExpenseMaster& master, bool loading)
+{
+    const int32_t option = master.Options().loadUnloadDefault;
+    if (loading)
+        return option == kUnloadingBits ? kLoadingBits : option;
+    return option == kLoadingBits ? kUnloadingBits : option;
+}
+
+/// The hidden resource that a material chosen for a resource line leaves with its rate.
+void StoreHiddenMaterial(CExpenseMaster& master, int32_t rateId, const EXP_MATERIAL& material,
+                         const BASE_MATERIAL& chosen)
+{
+    HIDDEN_RESOURCE_ENTRY entry;
+    std::memset(&entry, 0, sizeof entry);
+    entry.iID = material.iPos > 0 ? material.iPos : -1;
+    entry.iKind = kMaterialResourceKind;
+    CopyText(entry.wcCode, TextOf(chosen.wcCode));
+    CopyText(entry.wcBaseCode, TextOf(chosen.wcBaseCode));
+    if (const auto name = FindBaseName(std::wstring(TextOf(chosen.wcBaseCode))))
+        CopyText(entry.wcBaseName, *name);
+    master.ResourceState().hiddenResources[rateId].push_back(entry);
+}
+
+/// A material chosen for a resource line under a rate, as a plain or a returnable material.
+bool FillMaterialResource(CExpenseMaster& master, IFormLine* line, const BASE_POSITION* given,
+                          bool returnable)
+{
+    if (!line || !given || !Facade().ChooseMaterial)
+        return false;
+    BASE_POSITION request = *given;
+    const ComPtr<IFormLine> rate = RateAbove(master, line);
+    if (!rate)
+        return false;
+    const int32_t rateItem = DefinerOf(rate.Get());
+    EXP_MATERIAL material;
+    std::memset(&material, 0, sizeof material);
+    BASE_MATERIAL chosen{};
+    if (request.iMarker == 1)
+        CompleteRequest(master, request);
+    if (!Facade().ChooseMaterial(&request, &chosen))
+        return false;
+    SetLineBaseCode(line, ToAnsi(TextOf(chosen.wcBaseCode)));
+    ConvertBaseMaterialToResource(chosen, material, false);
+    material.iPos = 0;
+    material.liExpenceLineID = -1;
+    if (returnable) {
+        material.iOldDBID = 1;
+        material.fUsed = UM_BACK;
+    } else {
+        material.iOldDBID = -line->GetLineID();
+        master.CheckResourceMarks(&material, chosen.wcBaseCode);
+    }
+    SetResourceRecord(line, &material, sizeof material);
+    line->SetDefiner(rateItem);
+    StoreHiddenMaterial(master, rate->GetLineID(), material, chosen);
+    if (returnable)
+        master.SetupReturnableMaterialResourceLine(line);
+    else
+        master.SetupMaterialResourceLine(line);
+    return true;
+}
+
+/// Labour chosen for a labour line under a rate, over the defaults of the workers or the machinists.
+bool FillLabourResource(CExpenseMaster& master, IFormLine* line, const BASE_POSITION* given, bool machinists)
+{
+    if (!line || !given || !Facade().ChooseLabour)
+        return false;
+    BASE_POSITION request = PrepareRequest(master, *given, 0);
+    const ComPtr<IFormLine> rate = RateAbove(master, line);
+    if (!rate)
+        return false;
+    LabourCost labour = DefaultLabour(master, machinists);
+    BASE_LABOUR chosen{};
+    if (!Facade().ChooseLabour(&request, &chosen))
+        return false;
+    ConvertBaseLabourToResource(chosen, labour, false);
+    SetResourceRecord(line, &labour, sizeof labour);
+    line->SetDefiner(DefinerOf(rate.Get()));
+    if (machinists)
+        master.SetupMachinistLabourResourceLine(line);
+    else
+        master.SetupLabourResourceLine(line);
+    return true;
+}
+
+bool InitLabourResource(CExpenseMaster& master, IFormLine* line, bool machinists)
+{
+    if (!line)
+        return false;
+    const ComPtr<IFormLine> rate = RateAbove(master, line);
+    if (!rate)
+        return false;
+    LabourCost labour = DefaultLabour(master, machinists);
+    SetResourceRecord(line, &labour, sizeof labour);
+    line->SetDefiner(DefinerOf(rate.Get()));
+    if (machinists)
+        master.SetupMachinistLabourResourceLine(line);
+    else
+        master.SetupLabourResourceLine(line);
+    return true;
+}
+
+/// A new transport line of either numbering; `alternative` picks its hook.
+bool InitTransport(CExpenseMaster& master, IFormLine* line, bool alternative)
+{
+    if (!line)
+        return false;
+    EXP_MATERIAL2 transport;
+    std::memset(&transport, 0, sizeof transport);
+    if (IsOptionOn(master, Property::ChooseTransport) && Facade().ReplaceTransport) {
+        BASE_TRANSPORT chosen{};
+        FillPriceLevel(master, chosen);
+        if (Facade().ReplaceTransport(&chosen))
+            TakeChosenTransport(line, chosen, transport);
+    }
+    SetTransportDefaults(transport);
+    line->SetCalcFlags(0, static_cast<uint32_t>(master.Options().transportDefault));
+    return FinishStandAloneLine(master, line, transport, false,
+                                alternative ? &CExpenseMaster::SetupTransportLine2
+                                            : &CExpenseMaster::SetupTransportLine);
+}
+
+bool InitLoadUnload(CExpenseMaster& master, IFormLine* line, bool alternative)
+{
+    if (!line)
+        return false;
+    const bool loading = IsLoadingVariant(line);
+    EXP_MATERIAL2 record;
+    std::memset(&record, 0, sizeof record);
+    if (IsOptionOn(master, Property::ChooseLoadUnload) && Facade().ReplaceLoadUnload) {
+        BASE_LOADUNLOAD chosen{};
+        FillPriceLevel(master, chosen);
+        if (Facade().ReplaceLoadUnload(&chosen))
+            TakeChosenLoading(line, chosen, loading, record);
+    }
+    record.fUsed = loading ? UM_LOADING : UM_UNLOADING;
+    line->SetCalcFlags(0, static_cast<uint32_t>(LoadUnloadBits(master, loading)));
+    return FinishStandAloneLine(master, line, record, false,
+                                alternative ? &CExpenseMaster::SetupUnloadingLine
+                                            : &CExpenseMaster::SetupLoadingLine);
+}
+
+bool FillTransport(CExpenseMaster& master, IFormLine* line, const BASE_POSITION* request, bool alternative)
+{
+    if (!line || !request || !Facade().ChooseTransport)
+        return false;
+    EXP_MATERIAL2 transport;
+    std::memset(&transport, 0, sizeof transport);
+    BASE_TRANSPORT chosen{};
+    if (!Facade().ChooseTransport(request, &chosen))
+        return false;
+    TakeChosenTransport(line, chosen, transport);
+    SetTransportDefaults(transport);
+    return FinishStandAloneLine(master, line, transport, false,
+                                alternative ? &CExpenseMaster::SetupTransportLine2
+                                            : &CExpenseMaster::SetupTransportLine);
+}
+
+bool FillLoadUnload(CExpenseMaster& master, IFormLine* line, const BASE_POSITION* request, bool alternative)
+{
+    if (!line || !request || !Facade().ChooseLoadUnload)
+        return false;
+    const bool loading = IsLoadingVariant(line);
+    EXP_MATERIAL2 record;
+    std::memset(&record, 0, sizeof record);
+    BASE_LOADUNLOAD chosen{};
+    if (!Facade().ChooseLoadUnload(request, &chosen))
+        return false;
+    TakeChosenLoading(line, chosen, loading, record);
+    record.fUsed = loading ? UM_LOADING : UM_UNLOADING;
+    return FinishStandAloneLine(master, line, record, false,
+                                alternative ? &CExpenseMaster::SetupUnloadingLine
+                                            : &CExpenseMaster::SetupLoadingLine);
+}
+
+/// The material record of a material line, or null.
+EXP_MATERIAL2* MaterialLineRecord(IFormLine* line)
+{
+    _EXTENDED_DATA* data = line->GetData();
+    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record] ||
+        data->Blocks.cbBlocks[LineBlock::Record] != static_cast<int32_t>(sizeof(EXP_MATERIAL2)))
+        return nullptr;
+    return static_cast<EXP_MATERIAL2*>(data->Blocks.pBlocks[LineBlock::Record]);
+}
+
+/// A typed code without the blanks around it and one pair of square brackets.
+std::wstring TypedMaterialCode(const wchar_t* code)
+{
+    std::wstring text = Trim(WideView(code ? code : L""));
+    if (!text.empty() && text.front() == L'[')
+        text = Trim(WideView(text).substr(1));
+    if (!text.empty() && text.back() == L']') {
+        text.pop_back();
+        text = Trim(WideView(text));
+    }
+    return text;
+}
+
+} // namespace
+
+bool CLineInitHooks::InitNewResourceLine(IFormLine* line)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line)
+        return false;
+    const ComPtr<IFormLine> rate = RateAbove(master, line);
+    if (!rate)
+        return false;
+    EXP_MATERIAL material;
+    std::memset(&material, 0, sizeof material);
+    material.iOldDBID = -line->GetLineID();
+    // Unlinked, as every other new resource line: 0 would name a rate line that the passes over the
+    // rates' resources then take this line for.
+    material.liExpenceLineID = -1;
+    SetResourceRecord(line, &material, sizeof material);
+    line->SetDefiner(DefinerOf(rate.Get()));
+    master.SetupMaterialResourceLine(line);
+    return true;
+}
+
+bool CLineInitHooks::InitNewResourceBackLine(IFormLine* line)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line)
+        return false;
+    const ComPtr<IFormLine> rate = RateAbove(master, line);
+    if (!rate)
+        return false;
+    EXP_MATERIAL material;
+    std::memset(&material, 0, sizeof material);
+    material.iOldDBID = 1;
+    material.dblPrice = 1.0;
+    material.fUsed = UM_BACK;
+    material.liExpenceLineID = -1;
+    SetResourceRecord(line, &material, sizeof material);
+    line->SetDefiner(DefinerOf(rate.Get()));
+    master.SetupReturnableMaterialResourceLine(line);
+    return true;
+}
+
+bool CLineInitHooks::InitNewMachineResourceLine(IFormLine* line)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line)
+        return false;
+    const ComPtr<IFormLine> rate = RateAbove(master, line);
+    if (!rate)
+        return false;
+    EXPENSE_MACHINE machine;
+    std::memset(&machine, 0, sizeof machine);
+    machine.iOldDBID = -line->GetLineID();
+    SetResourceRecord(line, &machine, sizeof machine);
+    line->SetDefiner(DefinerOf(rate.Get()));
+    master.SetupMachineResourceLine(line);
+    return true;
+}
+
+bool CLineInitHooks::InitNewLabourResourceLine(IFormLine* line)
+{
+    return InitLabourResource(MasterOf(*this), line, false);
+}
+
+bool CLineInitHooks::InitNewMachinistLabourResourceLine(IFormLine* line)
+{
+    return InitLabourResource(MasterOf(*this), line, true);
+}
+
+bool CLineInitHooks::InitNewMaterialLine(IFormLine* line)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line)
+        return false;
+    EXP_MATERIAL2 material;
+    std::memset(&material, 0, sizeof material);
+    if (LineKeyOf(line).iKey != 1 && IsOptionOn(master, Property::ChooseMaterial) &&
+        Facade().ReplaceMaterial) {
+        BASE_MATERIAL chosen{};
+        FillPriceLevel(master, chosen);
+        if (Facade().ReplaceMaterial(&chosen)) {
+            SetLineBaseCode(line, ToAnsi(TextOf(chosen.wcBaseCode)));
+            ConvertBaseMaterialToResource(chosen, material, false);
+        }
+    }
+    CompleteMaterialLine(master, line, material);
+    return FinishStandAloneLine(master, line, material, true, &CExpenseMaster::SetupMaterialLine);
+}
+
+bool CLineInitHooks::InitNewMachineLine(IFormLine* line)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line)
+        return false;
+    EXP_MACHINE2 machine;
+    std::memset(&machine, 0, sizeof machine);
+    if (IsOptionOn(master, Property::ChooseMachine) && Facade().ReplaceMachine) {
+        BASE_MACHINE chosen{};
+        FillPriceLevel(master, chosen);
+        if (Facade().ReplaceMachine(&chosen))
+            TakeChosenMachine(master, line, chosen, machine);
+    }
+    machine.dblMachLabourCost = 1.0;
+    return FinishStandAloneLine(master, line, machine, true, &CExpenseMaster::SetupMachineLine);
+}
+
+bool CLineInitHooks::InitNewTransportLine(IFormLine* line)
+{
+    return InitTransport(MasterOf(*this), line, false);
+}
+
+bool CLineInitHooks::InitNewTransportLine2(IFormLine* line)
+{
+    return InitTransport(MasterOf(*this), line, true);
+}
+
+bool CLineInitHooks::InitNewLoadUnloadLine(IFormLine* line)
+{
+    return InitLoadUnload(MasterOf(*this), line, false);
+}
+
+bool CLineInitHooks::InitNewLoadUnloadLine2(IFormLine* line)
+{
+    return InitLoadUnload(MasterOf(*this), line, true);
+}
+
+bool CLineInitHooks::FillResourceLineFromBase(IFormLine* line, const BASE_POSITION* request)
+{
+    return FillMaterialResource(MasterOf(*this), line, request, false);
+}
+
+bool CLineInitHooks::FillResourceBackLineFromBase(IFormLine* line, const BASE_POSITION* request)
+{
+    return FillMaterialResource(MasterOf(*this), line, request, true);
+}
+
+bool CLineInitHooks::FillMachineResourceLineFromBase(IFormLine* line, const BASE_POSITION* given)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line || !given || !Facade().ChooseMachine)
+        return false;
+    BASE_POSITION request = PrepareRequest(master, *given, 1);
+    const ComPtr<IFormLine> rate = RateAbove(master, line);
+    if (!rate)
+        return false;
+    EXPENSE_MACHINE machine;
+    std::memset(&machine, 0, sizeof machine);
+    BASE_MACHINE chosen{};
+    if (!Facade().ChooseMachine(&request, &chosen))
+        return false;
+    SetLineBaseCode(line, ToAnsi(TextOf(chosen.wcBaseCode)));
+    ConvertBaseMachineToResource(chosen, machine, false);
+    machine.iOldDBID = -line->GetLineID();
+    machine.iPos = 0;
+    SetResourceRecord(line, &machine, sizeof machine);
+    line->SetDefiner(DefinerOf(rate.Get()));
+    master.SetupMachineResourceLine(line);
+    return true;
+}
+
+bool CLineInitHooks::FillLabourResourceLineFromBase(IFormLine* line, const BASE_POSITION* request)
+{
+    return FillLabourResource(MasterOf(*this), line, request, false);
+}
+
+bool CLineInitHooks::FillMachinistLabourResourceLineFromBase(IFormLine* line, const BASE_POSITION* request)
+{
+    return FillLabourResource(MasterOf(*this), line, request, true);
+}
+
+bool CLineInitHooks::FillMaterialLineFromBase(IFormLine* line, const BASE_POSITION* given)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line || !given || !Facade().ChooseMaterial)
+        return false;
+    BASE_POSITION request = PrepareRequest(master, *given, 1);
+    EXP_MATERIAL2 material;
+    std::memset(&material, 0, sizeof material);
+    BASE_MATERIAL chosen{};
+    if (!Facade().ChooseMaterial(&request, &chosen))
+        return false;
+    SetLineBaseCode(line, ToAnsi(TextOf(chosen.wcBaseCode)));
+    ConvertBaseMaterialToResource(chosen, material, false);
+    material.iOldDBID = -line->GetLineID();
+    material.dblRate = 1.0;
+    master.CheckResourceMarks(&material, chosen.wcBaseCode);
+    return FinishStandAloneLine(master, line, material, true, &CExpenseMaster::SetupMaterialLine);
+}
+
+bool CLineInitHooks::FillMachineLineFromBase(IFormLine* line, const BASE_POSITION* given)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line || !given || !Facade().ChooseMachine)
+        return false;
+    BASE_POSITION request = PrepareRequest(master, *given, 1);
+    EXP_MACHINE2 machine;
+    std::memset(&machine, 0, sizeof machine);
+    BASE_MACHINE chosen{};
+    if (!Facade().ChooseMachine(&request, &chosen))
+        return false;
+    TakeChosenMachine(master, line, chosen, machine);
+    machine.dblMachLabourCost = 1.0;
+    return FinishStandAloneLine(master, line, machine, true, &CExpenseMaster::SetupMachineLine);
+}
+
+bool CLineInitHooks::FillTransportLineFromBase(IFormLine* line, const BASE_POSITION* request)
+{
+    return FillTransport(MasterOf(*this), line, request, false);
+}
+
+bool CLineInitHooks::FillTransportLine2FromBase(IFormLine* line, const BASE_POSITION* request)
+{
+    return FillTransport(MasterOf(*this), line, request, true);
+}
+
+bool CLineInitHooks::FillLoadUnloadLineFromBase(IFormLine* line, const BASE_POSITION* request)
+{
+    return FillLoadUnload(MasterOf(*this), line, request, false);
+}
+
+bool CLineInitHooks::FillLoadUnloadLine2FromBase(IFormLine* line, const BASE_POSITION* request)
+{
+    return FillLoadUnload(MasterOf(*this), line, request, true);
+}
+
+bool CLineInitHooks::FillMaterialLineFromCode(IFormLine* line, const wchar_t* code, int32_t month,
+                                              int32_t year, const wchar_t* baseName, const wchar_t* caption)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line || !baseName || !caption)
+        return false;
+    EXP_MATERIAL2* current = MaterialLineRecord(line);
+    if (!current)
+        return false;
+    const std::wstring currentCode = Trim(TextOf(current->wcCode));
+    const std::wstring newCode = TypedMaterialCode(code);
+    if (newCode == currentCode)
+        return false;
+
+    if (newCode.empty()) {
+        SetLineBaseCode(line, "");
+        EXP_MATERIAL2 empty;
+        std::memset(&empty, 0, sizeof empty);
+        SetResourceRecord(line, &empty, sizeof empty);
+        line->SetDefiner(0);
+        if (const auto jobKinds = QueryAs<IJobKindData>(line)) {
+            jobKinds->SetIndexingJobKind(nullptr);
+            jobKinds->SetIndirectJobKind(nullptr);
+        }
+        master.SetupMaterialLine(line);
+        return true;
+    }
+
+    // Without the lookup the code cannot be checked: the line stays as it is.
+    if (!Facade().FindMaterialCostEx)
+        return false;
+    const CWaitCursor wait;
+    BASE_MATERIAL query{};
+    CopyText(query.wcCode, newCode);
+    CopyText(query.wcBaseCode, WideView(caption));
+    query.iYear = year;
+    query.iMonth = month;
+    CopyText(query.wcFormText, WideView(baseName));
+    int count = 0;
+    EXP_MATERIAL2 material;
+    std::memset(&material, 0, sizeof material);
+    const bool found = Facade().FindMaterialCostEx(&query, CostFlag::LetUserSelect | CostFlag::AskUnit,
+                                                   &count, nullptr) != 0;
+    if (found) {
+        SetLineBaseCode(line, ToAnsi(TextOf(query.wcBaseCode)));
+        ConvertBaseMaterialToResource(query, material, false);
+    } else {
+        SetLineBaseCode(line, "");
+        CopyText(material.wcCode, newCode);
+    }
+    // The quantity is the estimator's, whatever the base knows of the code.
+    material.dblQuantity = current->dblQuantity;
+    material.fUsed = current->fUsed;
+    material.iOldDBID = current->iOldDBID;
+    material.dblRate = 1.0;
+    if (found) {
+        master.CheckResourceMarks(&material, query.wcBaseCode);
+    } else if (material.fUsed == UM_UNUSED_BASE) {
+        material.fUsed = UM_UNUSED;
+    } else if (material.fUsed == UM_EQUIPMENT_BASE) {
+        material.fUsed = UM_EQUIPMENT;
+    }
+    *current = material;
+    master.SetupMaterialLine(line);
+    return true;
+}
+
+bool CLineInitHooks::FillMaterialLineFromText(IFormLine* line, const wchar_t* code)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line)
+        return false;
+    bool basePrices = false;
+    if (const EXP_MATERIAL2* material = MaterialLineRecord(line))
+        basePrices = material->fUsed == UM_UNUSED_BASE || material->fUsed == UM_BACK ||
+                     material->fUsed == UM_EQUIPMENT_BASE;
+    IHostForm* form = master.GetFormA();
+    int month = 1;
+    int year = 2000;
+    int formMonth = 0;
+    int formYear = 0;
+    if (GetFormPropertyMonthYear(form, basePrices ? FormProperty::BaseDate : FormProperty::PriceDate,
+                                 &formMonth, &formYear)) {
+        month = formMonth;
+        year = formYear;
+    }
+    const std::wstring caption = ToWide(
+        GetFormPropertyText(form, basePrices ? FormProperty::BasePriceBase : FormProperty::CurrentPriceBase));
+    const std::wstring baseName = ToWide(GetFormPropertyText(form, FormProperty::PriceZone));
+    return FillMaterialLineFromCode(line, code, month, year, baseName.c_str(), caption.c_str());
+}
