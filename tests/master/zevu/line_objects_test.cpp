@@ -6,6 +6,7 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_objects.h"
+#include "lineobjects/line_records.h"
 #include "tests/master/zevu/zevu_table.h"
 
 #include <gmock/gmock.h>
@@ -298,6 +299,29 @@ TEST_F(LineObjectsTest, TransportLinesComputeTheirRateTotalAndBracketTheirCode)
     line->SetCalcFlags(0, 0x1000);
     ASSERT_EQ(transport->GetDisplayCode(&code), S_OK);
     EXPECT_EQ(Text(code), L"[T1]");
+}
+
+TEST_F(LineObjectsTest, ARecordWrittenIntoALineKeepsTheLinesIdentity)
+{
+    const auto rate = AddRate(L"A", {});
+    SINGLE_EXPENSE& own = rate->GetData()->Expense;
+    own.wcIDFlag = IdentityMarker::First;
+    own.guidID = MakeGuid("01234567-89AB-CDEF-0123-456789ABCDEF");
+    _EXTENDED_DATA given{};
+    given.iType = RecordType::Expense;
+    std::wcscpy(given.Expense.wcCode, L"NEW");
+    given.Expense.wcIDFlag = IdentityMarker::Second;
+    ASSERT_EQ(lineobjects::SetLineExpenseData(rate.Get(), &given, lineobjects::RecordKind::Line), S_OK);
+    const SINGLE_EXPENSE& written = rate->GetData()->Expense;
+    EXPECT_EQ(std::wstring(written.wcCode), L"NEW");
+    EXPECT_EQ(written.wcIDFlag, IdentityMarker::First);
+    EXPECT_EQ(written.guidID, MakeGuid("01234567-89AB-CDEF-0123-456789ABCDEF"));
+
+    const auto material = AddMaterialLine(L"M");
+    EXP_MACHINE2 machine{};
+    EXPECT_EQ(lineobjects::PutLineRecord(material.Get(), &machine, lineobjects::RecordKind::Machine), E_FAIL);
+    double total = 0;
+    EXPECT_EQ(lineobjects::GetMachineLineSalaryTotal(&total, &table, material.Get()), E_FAIL);
 }
 
 } // namespace
