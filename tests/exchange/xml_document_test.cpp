@@ -1,0 +1,177 @@
+#include "common/host_values.h"
+#include "exchange/xml/xml_document.h"
+#include "exchange/xml/xml_dom.h"
+#include "host/host_ids.h"
+#include "host/jobkind_record.h"
+#include "master/expense/expense_master.h"
+#include "platform/automation.h"
+#include "tests/master/expense/in_process_master.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
+
+ComPtr<IXMLDOMDocument> NewDocument()
+{
+    ComPtr<IXMLDOMDocument> document;
+    EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                               document.PutVoid()),
+              S_OK);
+    return document;
+}
+
+class XmlDocumentTest : public InProcessMasterTest
+{
+protected:
+    ComPtr<IXMLDOMDocument> document = NewDocument();
+    ComPtr<IXMLDOMElement> parent = AppendRoot();
+
+    ComPtr<IXMLDOMElement> AppendRoot()
+    {
+        ComPtr<IXMLDOMElement> root = CreateXmlElement(document.Get(), L"Exchange");
+        ComPtr<IXMLDOMNode> appended;
+        document->appendChild(root.Get(), appended.Put());
+        return root;
+    }
+
+    ComPtr<IXMLDOMElement> Exported()
+    {
+        ExportExpenseTable(*master, parent.Get(), document.Get());
+        return SelectXmlElement(parent.Get(), L"ExpenseTable");
+    }
+
+    /// The element of a hand-written document.
+    ComPtr<IXMLDOMNode> Parsed(const wchar_t* text)
+    {
+        VARIANT_BOOL loaded = VARIANT_FALSE;
+        EXPECT_EQ(document->loadXML(Bstr(text).Get(), &loaded), S_OK);
+        EXPECT_EQ(loaded, VARIANT_TRUE);
+        ComPtr<IXMLDOMNode> table;
+        document->selectSingleNode(Bstr(L"ExpenseTable").Get(), table.Put());
+        return table;
+    }
+
+    /// A second master on the form, as the host makes one to import into.
+    CExpenseMaster& NewMaster()
+    {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+        CQVKMaster& added = form.AddMaster(object.Get());
+        added.InitNew();
+        return dynamic_cast<CExpenseMaster&>(added);
+    }
+
+    static std::vector<std::wstring> Options(IXMLDOMElement* block, const wchar_t* attribute)
+    {
+        std::vector<std::wstring> values;
+        for (const auto& option : SelectXmlElements(block, L"Option"))
+            values.push_back(GetXmlAttributeText(option.Get(), attribute, L"?"));
+        return values;
+    }
+
+    static std::vector<int> Kinds(CExpenseMaster& of)
+    {
+        std::vector<int> kinds;
+        for (const LineEntry& entry : of.Lines()) {
+            LINE_TYPE_KEY key{};
+            entry.line->GetLineType(&key);
+            kinds.push_back(key.iTypeID - kBase);
+        }
+        return kinds;
+    }
+};
+
+} // namespace
+
+TEST_F(XmlDocumentTest, ExportWritesTheDocumentLevel)
+{
+    const ComPtr<IXMLDOMElement> table = Exported();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(GetXmlAttributeText(table.Get(), L"object", L""), L"{C05B829A-7899-4DD4-8A5B-0E64A9BA7E2C}");
+    EXPECT_EQ(GetXmlAttributeInt(SelectXmlElement(table.Get(), L"Version").Get(), L"value", 0), 4);
+
+    const auto properties = SelectXmlElements(table.Get(), L"Properties/Property");
+    ASSERT_FALSE(properties.empty());
+    EXPECT_EQ(GetXmlAttributeInt(properties.front().Get(), L"id", 0), 117);
+    EXPECT_EQ(GetXmlAttributeText(properties.front().Get(), L"name", L""), L"Числовое округление");
+
+    const ComPtr<IXMLDOMElement> workType = SelectXmlElement(table.Get(), L"WorkType");
+    EXPECT_EQ(GetXmlAttributeText(workType.Get(), L"value", L""), L"Нет вида работ");
+    EXPECT_THAT(Options(workType.Get(), L"name"),
+                ElementsAre(L"applyto", L"showworktype", L"usedefaultworktype", L"useindicial",
+                            L"useindirect", L"updateoncopy"));
+    const ComPtr<IXMLDOMElement> indicial = SelectXmlElement(table.Get(), L"WorkTypeIndicial");
+    EXPECT_EQ(GetXmlAttributeText(indicial.Get(), L"value", L""), L"<Нет вида работ>");
+    EXPECT_EQ(Options(indicial.Get(), L"value").front(), L"expense")
+        << "the default options choose the rate's";
+    EXPECT_THAT(
+        Options(SelectXmlElement(table.Get(), L"WorkTypeIndirect").Get(), L"name"),
+        ElementsAre(L"applyto", L"showworktype", L"usedefaultworktype", L"useindirect", L"updateoncopy"));
+
+    const ComPtr<IXMLDOMElement> calc = SelectXmlElement(table.Get(), L"CalcOptions");
+    EXPECT_EQ(Options(calc.Get(), L"name").size(), 7u);
+    EXPECT_EQ(Options(calc.Get(), L"description")[2], L"округлять единичные значения");
+}
+
+TEST_F(XmlDocumentTest, OptionsAndPropertiesComeBackIntoANewMaster)
+{
+    SetMasterPropertyInt(master, Property::SumUnusedMaterials, 1);
+    SetMasterPropertyInt(master, Property::FactorOnUnusedMaterials, 1);
+    master->Options().jobKindOptions = SELECT_EXPENSE_INDICIAL | SHOW_NAME_INDICIAL | SELECT_SECTION_INDIRECT;
+    master->FixJobKindOptions();
+    const uint32_t options = master->Options().jobKindOptions;
+    const ComPtr<IXMLDOMElement> table = Exported();
+
+    CExpenseMaster& copy = NewMaster();
+    ImportExpenseTable(copy, table.Get());
+
+    EXPECT_EQ(GetMasterPropertyInt(&copy, Property::SumUnusedMaterials), 1);
+    EXPECT_EQ(GetMasterPropertyInt(&copy, Property::FactorOnUnusedMaterials), 1);
+    EXPECT_EQ(GetMasterPropertyInt(&copy, Property::ComputedColumn), 0) << "the registered class forces it";
+    EXPECT_EQ(copy.Options().jobKindOptions, options);
+    const std::vector<int> kinds = Kinds(copy);
+    ASSERT_GE(kinds.size(), 4u);
+    EXPECT_THAT(std::vector<int>(kinds.end() - 4, kinds.end()),
+                ElementsAre(LT_TABLE_HEADER, LT_SECTION, LT_TABLE_SUBHEADER, LT_EMPTY));
+}
+
+TEST_F(XmlDocumentTest, OlderDocumentTakesItsOptionsFromTheByte)
+{
+    CExpenseMaster& expected = NewMaster();
+    expected.Options().jobKindOptions = 0x04 | 0x08;
+    expected.UnpackJobKindFlags();
+    expected.FixJobKindOptions();
+
+    ImportExpenseTable(*master, Parsed(LR"(<ExpenseTable>
+        <WorkType value="x">
+          <Option name="applyto" value="section"/>
+          <Option name="useindicial" value="Да"/>
+          <Option name="showworktype" value="да"/>
+        </WorkType>
+        <WorkTypeIndicial value="y"><Option name="applyto" value="expense"/></WorkTypeIndicial>
+        <CalcOptions>
+          <Option name="directwithunaccounted" value="Да"/>
+          <Option name="roundupsingle" value="1"/>
+        </CalcOptions>
+      </ExpenseTable>)")
+                                    .Get());
+
+    EXPECT_EQ(master->Options().jobKindOptions, expected.Options().jobKindOptions);
+    EXPECT_EQ(GetMasterPropertyInt(master, Property::SumUnusedMaterials), 1);
+    EXPECT_EQ(GetMasterPropertyInt(master, Property::RoundUnitValues), 0) << "only the exact word says yes";
+}
+
+TEST_F(XmlDocumentTest, CurrentDocumentWithoutWorkTypeBlocksChoosesNone)
+{
+    ImportExpenseTable(*master,
+                       Parsed(L"<ExpenseTable><Version value=\"5\"/><Properties><Property id=\"999\" "
+                              L"value=\"1\"/><Property/></Properties></ExpenseTable>")
+                           .Get());
+
+    EXPECT_EQ(master->Options().jobKindOptions & (SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT),
+              SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT);
+}
