@@ -103,8 +103,7 @@ public:
     void STDMETHODCALLTYPE Save(IStorage* storage) override;
     /// The base streams, then the master's own; a missing or damaged stream leaves its state as it was.
     void STDMETHODCALLTYPE Load(IStorage* storage, int32_t reserved) override;
-    /// The cost table into the document storage. False also when a line's kind cannot be stored yet: the
-    /// elements written stay.
+    /// The cost table into the document storage; false after a failure, the elements written staying.
     bool STDMETHODCALLTYPE SaveToDocument(IStorage* storage) override;
     /// Appends the stored lines as new lines; false when "MasterData", "LineIDs" or "Lines" cannot be read.
     bool STDMETHODCALLTYPE LoadFromDocument(IStorage* storage, ICopyContext* copy) override;

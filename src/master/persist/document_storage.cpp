@@ -145,9 +145,7 @@ std::wstring LoadText(IStorage* storage)
     return in.ReadWideText(length);
 }
 
-/// False when the line's kind has streams that this master cannot write yet: the caller then answers that
-/// the save is incomplete.
-bool SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry)
+void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry)
 {
     IFormLine* line = entry.line.Get();
     const ComPtr<IStorage> storage = CreateSubStorage(lines, NameOf(entry.id).c_str());
@@ -155,19 +153,15 @@ bool SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry)
     CStreamWriter(CreateSubStream(storage.Get(), kAssignedDataStream)).Write(int32_t{0});
     const int32_t kind = master.KindOf(GetLineType(line));
     const StoredLineKind& stored = StoredKindOf(kind);
-    bool complete = true;
     if (kind == LT_TEXT)
         SaveText(storage.Get(), line);
     else if (stored.writer)
         (master.*stored.writer)(storage.Get(), line, nullptr);
-    else
-        complete = stored.typeCode == 0 || IsPlainLineCode(stored.typeCode);
     WriteStreamValue(storage.Get(), kTypeStream, stored.typeCode);
     WriteStreamValue(storage.Get(), kPrintStream, static_cast<int32_t>(GetLinePrintFlag(line)));
     WriteStreamValue(storage.Get(), kUseInTotalStream,
                      static_cast<int32_t>(IsLineStateBit0Set(line) ? 1 : 0));
     ThrowIfFailedWithErrorInfo(storage->Commit(STGC_DEFAULT), storage.Get());
-    return complete;
 }
 
 void SaveHidden(CExpenseMaster& master, IStorage* storage)
@@ -324,15 +318,14 @@ bool CExpenseMaster::SaveToDocument(IStorage* storage)
         }
         SaveFactorsKZData(*this, storage);
         SaveMachineAux(storage);
-        bool complete = true;
         {
             const ComPtr<IStorage> lines = CreateSubStorage(storage, kLinesStorage);
             for (const LineEntry& entry : Lines())
-                complete = SaveLine(*this, lines.Get(), entry) && complete;
+                SaveLine(*this, lines.Get(), entry);
             ThrowIfFailedWithErrorInfo(lines->Commit(STGC_DEFAULT), lines.Get());
         }
         SaveHidden(*this, storage);
-        return complete;
+        return true;
     } catch (const ECOMError&) {
         return false;
     }

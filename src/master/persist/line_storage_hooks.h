@@ -20,6 +20,39 @@ public:
     virtual bool SaveExpenseLine(IStorage* storage, IFormLine* line, void* filter);
     virtual int32_t LoadExpenseLine(IStorage* storage, int32_t position, int32_t* number, ICopyContext* copy);
 
+    /// "SE" (with the indexation job kind for an additional sum; with definer, coefficients and variant for
+    /// a factor line), read whole into the line's record with no resources.
+    virtual bool SaveAdditionalSumLine(IStorage* storage, IFormLine* line, void* filter);
+    virtual int32_t LoadAdditionalSumLine(IStorage* storage, int32_t position, int32_t* number,
+                                          ICopyContext* copy);
+    virtual bool SaveFactorLine(IStorage* storage, IFormLine* line, void* filter);
+    virtual int32_t LoadFactorLine(IStorage* storage, int32_t position, int32_t* number, ICopyContext* copy);
+
+    /// "Resource" or "ResourceBack": the line's record as it holds it and its whole flags word.
+    virtual bool SaveResourceLine(IStorage* storage, IFormLine* line, void* filter);
+    virtual bool SaveResourceBackLine(IStorage* storage, IFormLine* line, void* filter);
+    virtual int32_t LoadResourceLine(IStorage* storage, int32_t position, int32_t* number,
+                                     ICopyContext* copy);
+    virtual int32_t LoadResourceBackLine(IStorage* storage, int32_t position, int32_t* number,
+                                         ICopyContext* copy);
+
+    /// Stand-alone material and machine lines: extra data, definer, record, institute texts.
+    virtual bool SaveUnaccountedMaterialLine(IStorage* storage, IFormLine* line, void* filter);
+    virtual int32_t LoadUnaccountedMaterialLine(IStorage* storage, int32_t position, int32_t* number,
+                                                ICopyContext* copy);
+    virtual bool SaveUnaccountedMachineLine(IStorage* storage, IFormLine* line, void* filter);
+    virtual int32_t LoadUnaccountedMachineLine(IStorage* storage, int32_t position, int32_t* number,
+                                               ICopyContext* copy);
+
+    /// Transport and loading lines: record with flags, definer, institute texts. The loading line is made
+    /// only when its record is there.
+    virtual bool SaveTransportLine(IStorage* storage, IFormLine* line, void* filter);
+    virtual int32_t LoadTransportLine(IStorage* storage, int32_t position, int32_t* number,
+                                      ICopyContext* copy);
+    virtual bool SaveLoadUnloadLine(IStorage* storage, IFormLine* line, void* filter);
+    virtual int32_t LoadLoadUnloadLine(IStorage* storage, int32_t position, int32_t* number,
+                                       ICopyContext* copy);
+
     /// "Total", "SubTotal" (with "SubTotalIndex", the variant) and "BackTotal": the line's TOTAL_BLOCK.
     virtual bool SaveTotalLine(IStorage* storage, IFormLine* line, void* filter);
     virtual bool SaveSubTotalLine(IStorage* storage, IFormLine* line, void* filter);

@@ -74,16 +74,6 @@ constexpr wchar_t kInstitutesStream[] = L"ProjectInstitutes";
 
 } // namespace
 
-template <class T>
-bool TryReadStreamValue(IStorage* storage, const wchar_t* name, T& value)
-{
-    const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
-    return stream && CStreamReader(stream).TryRead(value);
-}
-
-template bool TryReadStreamValue<int32_t>(IStorage*, const wchar_t*, int32_t&);
-template bool TryReadStreamValue<uint32_t>(IStorage*, const wchar_t*, uint32_t&);
-
 void WriteExtraData(IStorage* storage, IFormLine* line)
 {
     CStreamWriter out(CreateSubStream(storage, kExtraStream));
@@ -149,6 +139,19 @@ int32_t ReadLineIndex(IStorage* storage)
     int32_t variant = 0;
     TryReadStreamValue(storage, kLineIndexStream, variant);
     return variant;
+}
+
+void WriteCoefficients(IStorage* storage, IFormLine* line)
+{
+    CStreamWriter out(CreateSubStream(storage, kCoefficientsStream));
+    const ComPtr<ICoefficient> list = QueryCoefficientList(line);
+    const int32_t count = list ? list->GetCount() : 0;
+    out.Write(count);
+    for (int32_t i = 0; i < count; ++i) {
+        EXPENSE_FACTOR factor = MakeNeutralFactor();
+        CheckResultWithErrorInfo(list->GetFactor(i, &factor), list);
+        out.Write(factor);
+    }
 }
 
 void ReadCoefficients(IStorage* storage, IFormLine* line)

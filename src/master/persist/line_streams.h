@@ -3,6 +3,7 @@
 // The streams that several line kinds share, each read on its own: a stream that is missing or cut
 // leaves its part of the line as it was made.
 
+#include "common/stream_reader.h"
 #include "platform/com_ptr.h"
 
 #include <objidl.h>
@@ -23,7 +24,11 @@ inline constexpr int32_t kInstituteKeys[] = {1, 2, 3, 10, 12, 13, -1};
 
 /// The value at the start of a stream, when it is there in full; a missing stream is no news.
 template <class T>
-bool TryReadStreamValue(IStorage* storage, const wchar_t* name, T& value);
+bool TryReadStreamValue(IStorage* storage, const wchar_t* name, T& value)
+{
+    const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
+    return stream && CStreamReader(stream).TryRead(value);
+}
 
 /// "Add": 1 and the line's subcontractor and job-character records, 0 without them; empty for a line that
 /// keeps no extra data.
@@ -39,6 +44,8 @@ void WriteLineIndex(IStorage* storage, IFormLine* line);
 /// 0 when absent or empty.
 int32_t ReadLineIndex(IStorage* storage);
 
+/// "Coeff": the line's coefficients in list order; the count 0 alone for a line without a list.
+void WriteCoefficients(IStorage* storage, IFormLine* line);
 /// Replaces the line's coefficients by the stored ones, those read in full; without "Coeff" the line
 /// keeps its own.
 void ReadCoefficients(IStorage* storage, IFormLine* line);

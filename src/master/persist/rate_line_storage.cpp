@@ -84,19 +84,6 @@ std::vector<_EXTENDED_DATA> ReadResources(IStorage* storage, const wchar_t* name
     return entries;
 }
 
-void WriteCoefficients(IStorage* storage, IFormLine* line)
-{
-    CStreamWriter out(CreateSubStream(storage, kCoefficientsStream));
-    const ComPtr<ICoefficient> list = QueryCoefficientList(line);
-    const int32_t count = list ? list->GetCount() : 0;
-    out.Write(count);
-    for (int32_t i = 0; i < count; ++i) {
-        EXPENSE_FACTOR factor = MakeNeutralFactor();
-        CheckResultWithErrorInfo(list->GetFactor(i, &factor), list);
-        out.Write(factor);
-    }
-}
-
 SourceRounding ReadRounding(IStorage* storage)
 {
     SourceRounding rounding;

@@ -111,11 +111,13 @@ TEST_F(DocumentStorageTest, LinesWithoutRecordsComeBackAsNewLinesWithTheirFlags)
     EXPECT_EQ(GetLinePrintFlag(line.Get()), 0);
 }
 
-TEST_F(DocumentStorageTest, ALineThatCannotBeStoredYetMakesTheSaveAnswerFalse)
+TEST_F(DocumentStorageTest, AFailingElementEndsTheSaveWithFalse)
 {
-    Add(LT_ADDITIONAL_SUM);
+    Add(LT_TOTAL);
+    storage.FailOnElement(L"LineNumeration");
     EXPECT_FALSE(master->SaveToDocument(storage.Get()));
-    EXPECT_TRUE(storage.Has(L"HiddenResource/HiddenResourceMaterialMap"));
+    EXPECT_TRUE(storage.Has(L"LineIDs"));
+    EXPECT_FALSE(storage.Has(L"Lines"));
 }
 
 TEST_F(DocumentStorageTest, ADamagedLineCostsOnlyItself)

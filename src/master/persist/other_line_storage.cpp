@@ -1,0 +1,475 @@
+// The sub-storages of the lines that carry a record of their own besides rates: additional sums, factor
+// lines, resource lines under a rate, stand-alone material and machine lines, transport and loading.
+
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/line_items.h"
+#include "common/record_forms.h"
+#include "common/stream_reader.h"
+#include "common/stream_writer.h"
+#include "host/job_kind_data.h"
+#include "host/line_kinds.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_fields.h"
+#include "master/expense/line_identity.h"
+#include "master/persist/line_streams.h"
+
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kRecordStream[] = L"SE";
+constexpr wchar_t kIndexingStream[] = L"JobKindData";
+constexpr wchar_t kResourceStream[] = L"Resource";
+constexpr wchar_t kResourceBackStream[] = L"ResourceBack";
+constexpr wchar_t kComponentStream[] = L"Component";
+constexpr wchar_t kMaterialStream[] = L"UUMat";
+constexpr wchar_t kMachineStream[] = L"UUMach";
+constexpr wchar_t kTransportStream[] = L"Transport";
+constexpr wchar_t kLoadUnloadStream[] = L"LoadUnload";
+constexpr wchar_t kDefinerStream[] = L"Definer";
+
+/// Creation modes of the host: plain, or from a record; one more with a copy context.
+int ModeOf(int plain, ICopyContext* copy)
+{
+    return plain + (copy ? 1 : 0);
+}
+
+/// Block 0 of a line's type-5 record, when it holds at least `size` bytes.
+void* RecordBlockOf(IFormLine* line, std::size_t size)
+{
+    _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record] ||
+        data->Blocks.cbBlocks[LineBlock::Record] < static_cast<int>(size))
+        return nullptr;
+    return data->Blocks.pBlocks[LineBlock::Record];
+}
+
+/// A type-5 record whose block 0 is `record`, for a line to copy.
+template <class Record>
+_EXTENDED_DATA BlockRecordOf(Record& record)
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &record;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof(Record);
+    return data;
+}
+
+/// The price factors of "Component", which only another master variant writes.
+void ApplyComponents(IStorage* storage, double& price, bool basePrices)
+{
+    const ComPtr<IStream> stream = TryOpenSubStream(storage, kComponentStream);
+    double values[4] = {};
+    if (!stream)
+        return;
+    CStreamReader in(stream);
+    for (double& value : values)
+        if (!in.TryRead(value))
+            return;
+    price *= values[2] * values[1];
+    if (basePrices)
+        price *= values[3];
+}
+
+bool IsBaseStatus(int status)
+{
+    return status == UM_UNUSED_BASE || status == UM_EQUIPMENT_BASE;
+}
+
+/// "SE" read whole into a record of its own, with no resources: a factor line or an additional sum
+/// carries none, and the stored fields are no pointers.
+bool ReadRateRecord(IStorage* storage, SINGLE_EXPENSE& rate)
+{
+    const ComPtr<IStream> stream = TryOpenSubStream(storage, kRecordStream);
+    SINGLE_EXPENSE stored{};
+    if (!stream || !CStreamReader(stream).TryRead(stored))
+        return false;
+    stored.iMaterialCount = stored.iMachineCount = stored.iLabourCount = 0;
+    stored.pMaterials = stored.pMachines = stored.pLabourCosts = nullptr;
+    rate = stored;
+    return true;
+}
+
+void WriteRateRecord(IStorage* storage, const _EXTENDED_DATA& data)
+{
+    // The resource fields are written as counts with no pointers; a factor line's are empty anyway.
+    CStreamWriter(CreateSubStream(storage, kRecordStream)).Write(data.Expense);
+}
+
+/// "Resource" or "ResourceBack": the record as the line holds it, then the line's whole flags word.
+bool SaveResource(IStorage* storage, IFormLine* line, const wchar_t* name)
+{
+    _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+    if (!storage || !data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record] ||
+        data->Blocks.cbBlocks[LineBlock::Record] <= 0)
+        return false;
+    CStreamWriter out(CreateSubStream(storage, name));
+    out.WriteBytes(data->Blocks.pBlocks[LineBlock::Record], data->Blocks.cbBlocks[LineBlock::Record]);
+    out.Write(line->GetCalcFlags());
+    return true;
+}
+
+int32_t LoadResource(CExpenseMaster& master, IStorage* storage, int32_t position, ICopyContext* copy,
+                     int32_t kind, const wchar_t* name, bool (CLineSetupHooks::*setup)(IFormLine*),
+                     bool withInstitutes)
+{
+    const ComPtr<IFormLine> line =
+        NewLine(&master, position, {master.LineTypes().base + kind, 0, 0}, ModeOf(0, copy));
+    if (!line)
+        return -1;
+    _EXTENDED_DATA* data = line->GetData();
+    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record] ||
+        data->Blocks.cbBlocks[LineBlock::Record] <= 0)
+        return -1;
+    const std::size_t size = static_cast<std::size_t>(data->Blocks.cbBlocks[LineBlock::Record]);
+    std::byte* block = static_cast<std::byte*>(data->Blocks.pBlocks[LineBlock::Record]);
+    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, name)) {
+        CStreamReader in(stream);
+        if (in.CanHold(1, size)) {
+            in.ReadBytes(block, size);
+            if (uint32_t flags = 0; in.TryRead(flags))
+                line->SetCalcFlags(0xFFFFFFFF, flags);
+        }
+    }
+    if (size >= sizeof(EXPENSE_MATERIAL)) {
+        auto* material = reinterpret_cast<EXPENSE_MATERIAL*>(block);
+        material->wcCode[std::size(material->wcCode) - 1] = 0;
+        material->wcName[std::size(material->wcName) - 1] = 0;
+        material->wcUnit[std::size(material->wcUnit) - 1] = 0;
+        ApplyComponents(storage, material->dblPrice, IsBaseStatus(material->fUsed));
+    }
+    const int32_t id = line->GetLineID();
+    if (size >= sizeof(EXP_MATERIAL)) {
+        int32_t owner = -1;
+        ComPtr<IFormLine> rate;
+        if (withInstitutes &&
+            SUCCEEDED(master.FindLine(line.Get(), master.LineTypes().base + LT_EXPENSE, rate.Put())) && rate)
+            owner = rate->GetLineID();
+        if (withInstitutes && owner == -1) {
+            // No rate before it: the stored owner stays.
+        } else {
+            reinterpret_cast<EXP_MATERIAL*>(block)->liExpenceLineID = owner;
+        }
+    }
+    if (withInstitutes)
+        for (const auto& [key, text] : ReadInstitutes(storage))
+            master.SetResourceInstitute(id, key, text);
+    (master.*setup)(line.Get());
+    return id;
+}
+
+void SetNumber(IFormLine* line, const int32_t* number)
+{
+    if (number && *number != -1)
+        SetLinePropertyInt(line, 0, *number);
+}
+
+void FileInstitutes(IStorage* storage, int32_t id,
+                    const std::function<bool(int32_t, int32_t, std::string)>& set)
+{
+    for (const auto& [key, text] : ReadInstitutes(storage))
+        set(id, key, text);
+}
+
+} // namespace
+
+bool CLineStorageHooks::SaveAdditionalSumLine(IStorage* storage, IFormLine* line, void*)
+{
+    const _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+    if (!storage || !data || data->iType != RecordType::Expense)
+        return false;
+    WriteRateRecord(storage, *data);
+    if (const auto jobKinds = QueryAs<IJobKindData>(line)) {
+        JOBKIND_RECORD record = NoJobKind();
+        if (SUCCEEDED(jobKinds->GetIndexingJobKind(&record)))
+            WriteStreamValue(storage, kIndexingStream, record);
+    }
+    return true;
+}
+
+int32_t CLineStorageHooks::LoadAdditionalSumLine(IStorage* storage, int32_t position, int32_t*,
+                                                 ICopyContext* copy)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    const ComPtr<IFormLine> line =
+        NewLine(&master, position, {master.LineTypes().base + LT_ADDITIONAL_SUM, 0, 0}, ModeOf(0, copy));
+    if (!line)
+        return -1;
+    if (_EXTENDED_DATA* data = line->GetData(); data && data->iType == RecordType::Expense) {
+        ReadRateRecord(storage, data->Expense);
+        if (const auto jobKinds = QueryAs<IJobKindData>(line.Get())) {
+            JOBKIND_RECORD record = NoJobKind();
+            if (TryReadStreamValue(storage, kIndexingStream, record))
+                jobKinds->SetIndexingJobKind(&record);
+        }
+        master.SetupFactorLine(line.Get());
+    }
+    return line->GetLineID();
+}
+
+bool CLineStorageHooks::SaveFactorLine(IStorage* storage, IFormLine* line, void*)
+{
+    const _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+    if (!storage || !data || data->iType != RecordType::Expense)
+        return false;
+    WriteRateRecord(storage, *data);
+    WriteDefiner(storage, line);
+    WriteCoefficients(storage, line);
+    WriteLineIndex(storage, line);
+    return true;
+}
+
+int32_t CLineStorageHooks::LoadFactorLine(IStorage* storage, int32_t position, int32_t*, ICopyContext* copy)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    const ComPtr<IFormLine> line = NewLine(
+        &master, position, {master.LineTypes().base + LT_FACTOR, 0, ReadLineIndex(storage)}, ModeOf(2, copy));
+    if (!line)
+        return -1;
+    master.InitFactorLineRecord(line.Get());
+    if (_EXTENDED_DATA* data = line->GetData(); data && data->iType == RecordType::Expense) {
+        ReadRateRecord(storage, data->Expense);
+        ReadDefiner(storage, line.Get());
+        ReadCoefficients(storage, line.Get());
+        master.SetupFactorLineEx(line.Get());
+    }
+    return line->GetLineID();
+}
+
+bool CLineStorageHooks::SaveResourceLine(IStorage* storage, IFormLine* line, void*)
+{
+    if (!SaveResource(storage, line, kResourceStream))
+        return false;
+    CExpenseMaster& master = MasterOf(*this);
+    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
+        return master.CanStoreResourceInstitute(id, key, text);
+    });
+    return true;
+}
+
+bool CLineStorageHooks::SaveResourceBackLine(IStorage* storage, IFormLine* line, void*)
+{
+    if (!SaveResource(storage, line, kResourceBackStream))
+        return false;
+    CExpenseMaster& master = MasterOf(*this);
+    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
+        return master.CanStoreResourceInstitute(id, key, text);
+    });
+    return true;
+}
+
+int32_t CLineStorageHooks::LoadResourceLine(IStorage* storage, int32_t position, int32_t*, ICopyContext* copy)
+{
+    return LoadResource(MasterOf(*this), storage, position, copy, LT_RESOURCE, kResourceStream,
+                        &CLineSetupHooks::SetupMaterialResourceLine, true);
+}
+
+int32_t CLineStorageHooks::LoadResourceBackLine(IStorage* storage, int32_t position, int32_t*,
+                                                ICopyContext* copy)
+{
+    return LoadResource(MasterOf(*this), storage, position, copy, LT_RESOURCE_BACK, kResourceBackStream,
+                        &CLineSetupHooks::SetupReturnableMaterialResourceLine, true);
+}
+
+bool CLineStorageHooks::SaveUnaccountedMaterialLine(IStorage* storage, IFormLine* line, void*)
+{
+    if (!storage || !line)
+        return false;
+    WriteExtraData(storage, line);
+    WriteDefiner(storage, line);
+    const auto* material = static_cast<const EXP_MATERIAL2*>(RecordBlockOf(line, sizeof(EXP_MATERIAL2)));
+    if (!material)
+        return false;
+    CStreamWriter(CreateSubStream(storage, kMaterialStream)).Write(*material);
+    CExpenseMaster& master = MasterOf(*this);
+    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
+        return master.CanStoreMaterialInstitute(id, key, text);
+    });
+    WriteLineIndex(storage, line);
+    return true;
+}
+
+int32_t CLineStorageHooks::LoadUnaccountedMaterialLine(IStorage* storage, int32_t position, int32_t* number,
+                                                       ICopyContext* copy)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    int32_t variant = ReadLineIndex(storage);
+    if (variant == 2)
+        variant = 1;
+    const ComPtr<IFormLine> line =
+        NewLine(&master, position, {master.LineTypes().base + LT_MATERIAL, 0, variant}, ModeOf(2, copy));
+    if (!line)
+        return -1;
+    MarkLineFields(line.Get());
+    ReadExtraData(storage, line.Get());
+    ReadDefiner(storage, line.Get());
+    EXP_MATERIAL2 material{};
+    bool read = false;
+    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kMaterialStream))
+        read = CStreamReader(stream).TryRead(material);
+    if (read && copy)
+        EnsureUniqueMaterialGuid(copy, material);
+    ApplyComponents(storage, material.dblPrice, IsBaseStatus(material.fUsed));
+    const int32_t id = line->GetLineID();
+    // A returnable material tells its two kinds apart by bit 0 of the stored id; every other material
+    // line is known by minus its own id.
+    const int32_t kindBit = read && material.fUsed == UM_BACK ? (material.iOldDBID & 1) : 0;
+    material.iOldDBID = material.fUsed == UM_BACK ? ((-id) & ~1) | kindBit : -id;
+    material.dblRate = 1.0;
+    material.liExpenceLineID = -1;
+    const _EXTENDED_DATA data = BlockRecordOf(material);
+    ThrowIfFailed(line->SetData(&data));
+    FileInstitutes(storage, id, [&](int32_t lineId, int32_t key, std::string text) {
+        return master.SetMaterialInstitute(lineId, key, std::move(text));
+    });
+    SetNumber(line.Get(), number);
+    master.SetupMaterialLine(line.Get());
+    return id;
+}
+
+bool CLineStorageHooks::SaveUnaccountedMachineLine(IStorage* storage, IFormLine* line, void*)
+{
+    if (!storage || !line)
+        return false;
+    WriteExtraData(storage, line);
+    WriteDefiner(storage, line);
+    const auto* machine = static_cast<const EXP_MACHINE2*>(RecordBlockOf(line, sizeof(EXP_MACHINE2)));
+    if (!machine)
+        return false;
+    CStreamWriter(CreateSubStream(storage, kMachineStream)).Write(*machine);
+    CExpenseMaster& master = MasterOf(*this);
+    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
+        return master.CanStoreMachineInstitute(id, key, text);
+    });
+    return true;
+}
+
+int32_t CLineStorageHooks::LoadUnaccountedMachineLine(IStorage* storage, int32_t position, int32_t* number,
+                                                      ICopyContext* copy)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    const ComPtr<IFormLine> line =
+        NewLine(&master, position, {master.LineTypes().base + LT_MACHINE, 0, 0}, ModeOf(2, copy));
+    if (!line)
+        return -1;
+    MarkLineFields(line.Get());
+    ReadExtraData(storage, line.Get());
+    ReadDefiner(storage, line.Get());
+    EXP_MACHINE2 machine{};
+    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kMachineStream);
+        stream && CStreamReader(stream).TryRead(machine) && copy)
+        EnsureUniqueMachineGuid(copy, machine);
+    ApplyComponents(storage, machine.dblPrice, machine.fUsed == UM_UNUSED_BASE);
+    const _EXTENDED_DATA data = BlockRecordOf(machine);
+    ThrowIfFailed(line->SetData(&data));
+    const int32_t id = line->GetLineID();
+    FileInstitutes(storage, id, [&](int32_t lineId, int32_t key, std::string text) {
+        return master.SetMachineInstitute(lineId, key, std::move(text));
+    });
+    SetNumber(line.Get(), number);
+    master.SetupMachineLine(line.Get());
+    return id;
+}
+
+bool CLineStorageHooks::SaveTransportLine(IStorage* storage, IFormLine* line, void*)
+{
+    const auto* material = static_cast<const EXP_MATERIAL2*>(RecordBlockOf(line, sizeof(EXP_MATERIAL2)));
+    if (!storage || !material)
+        return false;
+    {
+        CStreamWriter out(CreateSubStream(storage, kTransportStream));
+        out.Write(*material);
+        out.Write(line->GetCalcFlags());
+    }
+    WriteDefiner(storage, line);
+    CExpenseMaster& master = MasterOf(*this);
+    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
+        return master.CanStoreTransportInstitute(id, key, text);
+    });
+    return true;
+}
+
+int32_t CLineStorageHooks::LoadTransportLine(IStorage* storage, int32_t position, int32_t* number,
+                                             ICopyContext* copy)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    const ComPtr<IFormLine> line =
+        NewLine(&master, position, {master.LineTypes().base + LT_TRANSPORT, 0, 0}, ModeOf(2, copy));
+    if (!line)
+        return -1;
+    EXP_MATERIAL2 material{};
+    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kTransportStream)) {
+        CStreamReader in(stream);
+        uint32_t flags = 0;
+        if (in.TryRead(material) && in.TryRead(flags)) {
+            // The stored word keeps the options above the low 16 bits as well.
+            line->SetCalcFlags(0xFFFF, flags);
+            if (copy)
+                EnsureUniqueMaterialGuid(copy, material);
+        }
+    }
+    ReadDefiner(storage, line.Get());
+    const _EXTENDED_DATA data = BlockRecordOf(material);
+    ThrowIfFailed(line->SetData(&data));
+    const int32_t id = line->GetLineID();
+    FileInstitutes(storage, id, [&](int32_t lineId, int32_t key, std::string text) {
+        return master.SetTransportInstitute(lineId, key, std::move(text));
+    });
+    SetNumber(line.Get(), number);
+    master.SetupTransportLine(line.Get());
+    return id;
+}
+
+bool CLineStorageHooks::SaveLoadUnloadLine(IStorage* storage, IFormLine* line, void*)
+{
+    const auto* material = static_cast<const EXP_MATERIAL2*>(RecordBlockOf(line, sizeof(EXP_MATERIAL2)));
+    if (!storage || !material)
+        return false;
+    {
+        CStreamWriter out(CreateSubStream(storage, kLoadUnloadStream));
+        out.Write(static_cast<int32_t>(GetLineIndex(line)));
+        out.Write(*material);
+        out.Write(line->GetCalcFlags());
+    }
+    WriteDefiner(storage, line);
+    CExpenseMaster& master = MasterOf(*this);
+    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
+        return master.CanStoreLoadUnloadInstitute(id, key, text);
+    });
+    return true;
+}
+
+int32_t CLineStorageHooks::LoadLoadUnloadLine(IStorage* storage, int32_t position, int32_t* number,
+                                              ICopyContext* copy)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    // Without its record the line is not made at all.
+    const ComPtr<IStream> stream = TryOpenSubStream(storage, kLoadUnloadStream);
+    if (!stream)
+        return -1;
+    CStreamReader in(stream);
+    int32_t variant = 0;
+    EXP_MATERIAL2 material{};
+    if (!in.TryRead(variant) || !in.TryRead(material))
+        return -1;
+    if (copy)
+        EnsureUniqueMaterialGuid(copy, material);
+    const ComPtr<IFormLine> line =
+        NewLine(&master, position, {master.LineTypes().base + LT_LOAD_UNLOAD, 0, variant}, ModeOf(2, copy));
+    if (!line)
+        return -1;
+    if (uint32_t flags = 0; in.TryRead(flags))
+        line->SetCalcFlags(0xFFFF, flags);
+    // Read on its own: a missing definer does not keep the record from the line.
+    ReadDefiner(storage, line.Get());
+    const _EXTENDED_DATA data = BlockRecordOf(material);
+    ThrowIfFailed(line->SetData(&data));
+    const int32_t id = line->GetLineID();
+    FileInstitutes(storage, id, [&](int32_t lineId, int32_t key, std::string text) {
+        return master.SetLoadUnloadInstitute(lineId, key, std::move(text));
+    });
+    SetNumber(line.Get(), number);
+    master.SetupLoadingLine(line.Get());
+    return id;
+}

@@ -1,0 +1,135 @@
+#include "common/host_objects.h"
+#include "common/text.h"
+#include "devhost/storage/memory_storage.h"
+#include "host/line_kinds.h"
+#include "master/expense/line_kinds.h"
+#include "tests/master/expense/in_process_master.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using devhost::BytesOf;
+using devhost::MemoryStorage;
+
+template <class Record>
+_EXTENDED_DATA BlockData(Record& record)
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &record;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof(Record);
+    return data;
+}
+
+class OtherLineStorageTest : public InProcessMasterTest
+{
+protected:
+    /// Saves the master, lets `edit` change the stored line of `id`, and loads a copy.
+    template <class Edit>
+    CExpenseMaster& RoundTrip(int32_t id, Edit edit)
+    {
+        EXPECT_TRUE(master->SaveToDocument(storage.Get()));
+        edit(L"Lines/" + std::to_wstring(id) + L"/");
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+        CQVKMaster& added = document->AddForm("Копия").AddMaster(object.Get());
+        added.InitNew();
+        EXPECT_TRUE(added.LoadFromDocument(storage.Get(), nullptr));
+        return dynamic_cast<CExpenseMaster&>(added);
+    }
+
+    static IFormLine* Only(CExpenseMaster& of, int32_t kind)
+    {
+        for (const LineEntry& entry : of.Lines())
+            if (LineKindOf(of, entry.line.Get()) == kind)
+                return entry.line.Get();
+        return nullptr;
+    }
+
+    template <class Record>
+    static Record* RecordOf(IFormLine* line)
+    {
+        _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+        return data && data->iType == RecordType::Blocks ? static_cast<Record*>(data->Blocks.pBlocks[0])
+                                                         : nullptr;
+    }
+
+    MemoryStorage storage;
+};
+
+TEST_F(OtherLineStorageTest, AMaterialLineIsKnownByItsNewIdAndAReturnableOneKeepsItsKind)
+{
+    for (const uint8_t status : {uint8_t{UM_UNUSED}, uint8_t{UM_BACK}}) {
+        EXP_MATERIAL2 material{};
+        CopyText(material.wcCode, WideView(L"101-0782"));
+        material.fUsed = status;
+        material.iOldDBID = 77; // odd: the second returnable kind
+        material.dblRate = 3.0;
+        material.liExpenceLineID = 12;
+        material.dblPrice = 10.0;
+        const _EXTENDED_DATA data = BlockData(material);
+        const int32_t id = Add(LT_MATERIAL, &data, 2)->GetLineID();
+        CExpenseMaster& copy = RoundTrip(id, [&](const std::wstring& path) {
+            storage.Put(path + L"Component", BytesOf(1.0, 2.0, 3.0, 4.0));
+        });
+        IFormLine* line = Only(copy, LT_MATERIAL);
+        ASSERT_NE(line, nullptr);
+        const auto* loaded = RecordOf<EXP_MATERIAL2>(line);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(GetLineIndex(line), 1);
+        EXPECT_EQ(loaded->dblRate, 1.0);
+        EXPECT_EQ(loaded->liExpenceLineID, -1);
+        EXPECT_EQ(loaded->dblPrice, 60.0);
+        if (status == UM_BACK)
+            EXPECT_EQ(loaded->iOldDBID & 1, 1);
+        else
+            EXPECT_EQ(loaded->iOldDBID, -line->GetLineID());
+        master->DeleteLine(id);
+    }
+}
+
+TEST_F(OtherLineStorageTest, TransportKeepsItsOptionBitsAndLoadingItsRecordWithoutADefiner)
+{
+    EXP_MATERIAL2 transport{};
+    transport.dblQuantity = 4.0;
+    const _EXTENDED_DATA transportData = BlockData(transport);
+    const ComPtr<devhost::FormLine> line = Add(LT_TRANSPORT, &transportData);
+    line->SetCalcFlags(0xFFFFFFFF, 0x30005);
+    EXP_MATERIAL2 loading{};
+    loading.dblQuantity = 9.0;
+    const _EXTENDED_DATA loadingData = BlockData(loading);
+    const int32_t loadingId = Add(LT_LOAD_UNLOAD, &loadingData, 1)->GetLineID();
+
+    CExpenseMaster& copy =
+        RoundTrip(loadingId, [&](const std::wstring& path) { storage.Remove(path + L"Definer"); });
+    IFormLine* restored = Only(copy, LT_TRANSPORT);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->GetCalcFlags() & 0x30005, 0x30005u);
+    EXPECT_EQ(RecordOf<EXP_MATERIAL2>(restored)->dblQuantity, 4.0);
+    IFormLine* restoredLoading = Only(copy, LT_LOAD_UNLOAD);
+    ASSERT_NE(restoredLoading, nullptr);
+    EXPECT_EQ(GetLineIndex(restoredLoading), 1);
+    EXPECT_EQ(RecordOf<EXP_MATERIAL2>(restoredLoading)->dblQuantity, 9.0);
+}
+
+TEST_F(OtherLineStorageTest, AShortRecordOfAFactorLineLeavesNoStoredBytesAsResources)
+{
+    _EXTENDED_DATA factor{};
+    factor.iType = RecordType::Expense;
+    CopyText(factor.Expense.wcCode, WideView(L"К-1"));
+    const int32_t id = Add(LT_FACTOR, &factor)->GetLineID();
+    CExpenseMaster& copy = RoundTrip(id, [&](const std::wstring& path) {
+        devhost::Bytes& record = storage.Stream(path + L"SE");
+        std::fill(record.begin() + 1628, record.begin() + 1652, 0xCD);
+        record.resize(1700);
+    });
+    IFormLine* line = Only(copy, LT_FACTOR);
+    ASSERT_NE(line, nullptr);
+    const SINGLE_EXPENSE& loaded = line->GetData()->Expense;
+    EXPECT_EQ(loaded.iMaterialCount, 0);
+    EXPECT_EQ(loaded.pMaterials, nullptr);
+    EXPECT_EQ(loaded.iLabourCount, 0);
+}
+
+} // namespace
