@@ -1,4 +1,5 @@
-// The table written into an OLE DB data source of the stand-in provider, as the host hands one over.
+// The table written into an OLE DB data source of the stand-in provider, as the host hands one over, through
+// the module as the host loads it.
 
 #include "devhost/oledb/test_provider.h"
 #include "host/expense_factor.h"
@@ -6,7 +7,9 @@
 #include "host/module_class.h"
 #include "host/oledb_output.h"
 #include "platform/automation.h"
-#include "tests/master/zevu/zevu_table.h"
+#include "devhost/host/form_line.h"
+#include "master/zevu/zevu_line_types.h"
+#include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
 
@@ -113,9 +116,11 @@ T ValueOfCell(const OleDbCell& cell)
     return value;
 }
 
-class TableOutputTest : public ZevuTableTest
+class TableOutputTest : public HostTest
 {
 protected:
+    ComPtr<IFormLine> Insert(LINE_TYPE_KEY key) { return form.InsertLine(table, -1, key); }
+
     TableOutputTest()
     {
         AddTables(Database());
@@ -237,6 +242,7 @@ protected:
         return Database().Find(name)->rows;
     }
 
+    CQVKMaster& table = AddCostTable();
     devhost::OleDbTestProvider provider;
     ComPtr<IOpenRowset> session;
 };
