@@ -81,6 +81,9 @@ public:
     void STDMETHODCALLTYPE HandleChangeNotice(IChangeNoticeList* notices) override;
     /// The master's external-part calculator, with a reference.
     HRESULT STDMETHODCALLTYPE GetExternalPartCalculator(IExternalPartCalculator** calculator) override;
+    /// Brings a line's dependent data up to date after the host changed it: one step per line kind. A step
+    /// that throws leaves the line as it is.
+    void STDMETHODCALLTYPE SyncLine(IFormLine* line, int32_t value) override;
     // The grid's cells of the table's lines (lineobjects/master_cells.cpp); the base master keeps 9, 10, 11.
     const COLUMN_INFO* GetColumnInfo(int32_t column) override;
     HRESULT GetLineColumns(IFormLine* line, std::vector<const COLUMN_INFO*>& columns) override;
@@ -109,6 +112,9 @@ public:
     bool STDMETHODCALLTYPE LoadFromDocument(IStorage* storage, ICopyContext* copy) override;
     bool SaveCompatibility36(IStorage* storage) override;
     bool SaveCompatibility40(IStorage* storage) override;
+    /// A material resource line whose record became returnable, or stopped being, is made anew as the other
+    /// kind in its place; the old line is emptied and handed to the form to remove.
+    bool RetypeResourceLine(IFormLine* line) override;
     uint32_t GetDataVersion() override;
     bool IsCurrentVersion() override;
 

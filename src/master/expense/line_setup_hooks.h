@@ -39,6 +39,10 @@ public:
     virtual bool SyncExpenseLineV1(IFormLine*, int32_t) { return true; }
     virtual bool SyncExpenseLineV2(IFormLine*, int32_t) { return true; }
     virtual bool SyncAdditionalSumLine(IFormLine*, int32_t) { return true; }
+    /// A total and a returnable total take their name from the line's caption, unless `flag` is set. False
+    /// for a line without its total block.
+    virtual bool SyncTotalLine(IFormLine* line, int32_t flag);
+    virtual bool SyncBackTotalLine(IFormLine* line, int32_t flag);
     /// The resource lines under a rate: the record of the line goes back into the rate's resource. False
     /// for a line without a record.
     virtual bool SyncResourceLine(IFormLine* line, int32_t column);
