@@ -1,3 +1,4 @@
+#include "master/summary/resumptive_master.h"
 #include "master/expense/expense_master.h"
 
 #include "common/host_text.h"
@@ -154,6 +155,7 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
     m_interfaces.Add<CCalcVersions>(identity);
     m_interfaces.Add<CArpsSave>(identity, *this);
     m_interfaces.Add<CArpsLoad>(identity, *this);
+    m_interfaces.Add<CResumptiveExpenseMaster>(identity, *this);
 }
 
 void CExpenseMaster::GetStorageInfo(GUID* info)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "host/summary_interfaces.h"
+#include "master/expense/com_parts.h"
+
+class CExpenseMaster;
+
+/// IResumptiveExpenseMaster of a master: whether another master matches it, and the gathering of the
+/// lines of child estimates into it.
+class CResumptiveExpenseMaster final : public ComPart<IResumptiveExpenseMaster>
+{
+public:
+    CResumptiveExpenseMaster(ComRoot& identity, CExpenseMaster& master)
+        : ComExtend(identity), m_master(master)
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE GetTotalAndFactorLines(CountedArray<int>* kinds,
+                                                     CountedArray<int>* ids) override;
+    HRESULT STDMETHODCALLTYPE CompareTotalAndFactorLines(IUnknown* other, const CountedArray<int>* kinds,
+                                                         const CountedArray<int>* ids) override;
+    HRESULT STDMETHODCALLTYPE CompareSettings(IUnknown* other) override;
+    HRESULT STDMETHODCALLTYPE CollectChildData(int flags,
+                                               const CountedArray<CHILD_MASTER_REF>* children) override;
+
+private:
+    CExpenseMaster& m_master;
+};
