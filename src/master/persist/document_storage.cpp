@@ -292,6 +292,15 @@ void RekeyHiddenResources(CExpenseMaster& master, const HiddenResourceMap& store
     }
 }
 
+/// The machinists' wages read from this storage go to the restored rates; those the master held before stay.
+void RekeyMachineWages(CExpenseMaster& master, const MachineAuxMap& stored, const std::vector<RateIds>& rates)
+{
+    MachineAuxMap& wages = master.ResourceState().machineWages;
+    for (const RateIds& rate : rates)
+        if (const auto found = stored.find(rate.stored); found != stored.end())
+            wages[rate.restored] = found->second;
+}
+
 } // namespace
 
 bool CExpenseMaster::SaveToDocument(IStorage* storage)
@@ -358,7 +367,11 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
             ReadLineValues(storage, kNumbersStream, header.iLineCount, false);
         const bool keepNumbers = GetMasterPropertyInt(this, Property::AutoNumbering) == 0;
         LoadFactorsKZ(*this, storage);
+        // The wages are filed under the stored ids; they move to the restored rates once those are made.
+        MachineAuxMap storedWages;
+        storedWages.swap(ResourceState().machineWages);
         LoadMachineAux(storage);
+        storedWages.swap(ResourceState().machineWages);
 
         const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
         std::vector<RateIds> rates;
@@ -372,6 +385,7 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         }
         SetMasterPropertyInt(this, Property::MachLabourCost34, 0);
         RekeyHiddenResources(*this, storedHidden, rates);
+        RekeyMachineWages(*this, storedWages, rates);
         return true;
     } catch (const ECOMError&) {
         return false;

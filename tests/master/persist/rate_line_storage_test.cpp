@@ -142,3 +142,41 @@ TEST_F(RateLineStorageTest, ACutResourceListHandsOnOnlyTheRecordsThatAreThere)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RateLineStorageTest, MachinistsWagesFollowTheRateToItsNewId)
+{
+    master->Options().addResources = false;
+    const int32_t id = Add(LT_EXPENSE, &rate)->GetLineID();
+    EXPRES_ITEM wage{};
+    wage.iPos = 1;
+    wage.dblMachSalary = 12.5;
+    master->ResourceState().machineWages = {{id, {wage}}};
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+    CQVKMaster& added = document->AddForm("Копия").AddMaster(object.Get());
+    added.InitNew();
+    auto& copy = dynamic_cast<CExpenseMaster&>(added);
+    copy.Options().addResources = false;
+    // A line of the copy's own takes the stored rate's id.
+    auto own = MakeCom<devhost::FormLine>();
+    own->InitLine(kBase + LT_EMPTY, 0, 0, -1);
+    copy.AddLine(-1, own.Get(), 0);
+    EXPRES_ITEM kept{};
+    kept.dblMachSalary = 1.0;
+    copy.ResourceState().machineWages = {{9999, {kept}}};
+    ASSERT_TRUE(copy.LoadFromDocument(storage.Get(), nullptr));
+
+    int32_t newId = -1;
+    ASSERT_NE(FirstRate(copy, &newId), nullptr);
+    ASSERT_NE(newId, id);
+    EXPECT_EQ(copy.ResourceState().machineWages.count(id), 0u);
+    ASSERT_EQ(copy.ResourceState().machineWages.count(newId), 1u);
+    EXPECT_EQ(copy.ResourceState().machineWages[newId][0].dblMachSalary, 12.5);
+    EXPECT_EQ(copy.ResourceState().machineWages.count(9999), 1u);
+}
+
+} // namespace
