@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct EXPENSE_FACTOR;
@@ -79,6 +80,10 @@ public:
 
     /// After the toolbar changed a line's coefficients.
     virtual int32_t OnLineFactorsChanged(IFormLine*) { return 1; }
+
+    /// The products of the multipliers that act on each cost component of the line, in one short text;
+    /// empty without coefficients.
+    virtual std::string FormatFactorText(IFormLine* line);
 
 protected:
     CJobKindHooks() = default;
