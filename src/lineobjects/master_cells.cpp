@@ -681,79 +681,142 @@ using M1 = EXP_MATERIAL;
 using K = EXPENSE_MACHINE;
 using K2 = EXP_MACHINE2;
 
-#define MATERIAL_KIND_TEXTS(kind)                                                                            \
-    {kind, 0, BlockText<M, &M::wcCode, AnyMaterial>}, {kind, 1, BlockText<M, &M::wcName, AnyMaterial>},      \
-        {kind, 2, BlockText<M, &M::wcUnit, AnyMaterial>},                                                    \
-        {kind, 3, BlockNumber<M, &M::dblPrice, AnyMaterial>}, {kind, 7, LineJobKind<true>},                  \
-    {                                                                                                        \
-        kind, 8, LineJobKind<false>                                                                          \
-    }
+// The cells by their names.
+constexpr CellOperation CellRateCode = RateText<&SINGLE_EXPENSE::wcCode>;
+constexpr CellOperation CellRateName = RateText<&SINGLE_EXPENSE::wcName>;
+constexpr CellOperation CellRateUnit = RateText<&SINGLE_EXPENSE::wcUnit>;
+constexpr CellOperation CellRateQuantity = RateQuantity;
+constexpr CellOperation CellRateDirect = RateNumber<&SINGLE_EXPENSE::dblDirectCost>;
+constexpr CellOperation CellRateSalary = RateNumber<&SINGLE_EXPENSE::dblSalary>;
+constexpr CellOperation CellRateMachines = RateNumber<&SINGLE_EXPENSE::dblMachines>;
+constexpr CellOperation CellRateMachSalary = RateNumber<&SINGLE_EXPENSE::dblMachSalary>;
+constexpr CellOperation CellRateMaterials = RateNumber<&SINGLE_EXPENSE::dblMaterials>;
+constexpr CellOperation CellRateLabourCost = RateLabour<L'1'>;
+constexpr CellOperation CellRateMachLabourCost = RateLabour<L'2'>;
+constexpr CellOperation CellRateFactor = RateNumber<&SINGLE_EXPENSE::dblMachLabourFactor>;
+constexpr CellOperation CellRateWorkList = RateWorkList;
+constexpr CellOperation CellRateRecalcDirect = RateRecalcDirect;
+constexpr CellOperation CellCode = BlockText<M, &M::wcCode, AnyMaterial>;
+constexpr CellOperation CellName = BlockText<M, &M::wcName, AnyMaterial>;
+constexpr CellOperation CellUnit = BlockText<M, &M::wcUnit, AnyMaterial>;
+constexpr CellOperation CellEstimatePrice = BlockNumber<M, &M::dblPrice, AnyMaterial>;
+constexpr CellOperation CellMaterialBuyPrice = BlockNumber<M, &M::dblBuyPrice, AnyMaterial>;
+constexpr CellOperation CellMaterialQuantity = BlockNumber<M1, &M1::dblQuantity, LongMaterial>;
+constexpr CellOperation CellMaterialStatus = MaterialStatus;
+constexpr CellOperation CellMachineCode = BlockText<K, &K::wcCode, AnyMachine>;
+constexpr CellOperation CellMachineName = BlockText<K, &K::wcName, AnyMachine>;
+constexpr CellOperation CellMachineUnit = BlockText<K, &K::wcUnit, AnyMachine>;
+constexpr CellOperation CellMachinePrice = BlockNumber<K, &K::dblPrice, AnyMachine>;
+constexpr CellOperation CellMachineQuantity = BlockNumber<K2, &K2::dblQuantity, FullMachine>;
+constexpr CellOperation CellMachineSalary = BlockNumber<K2, &K2::dblMachSalary, FullMachine>;
+constexpr CellOperation CellMachineStatus = MachineStatus;
+constexpr CellOperation CellLoadSalary = BlockNumber<M, &M::dblRate, FullMaterial>;
+constexpr CellOperation CellTransportIncludeIn = IncludeIn<kTransportOptions>;
+constexpr CellOperation CellLoadingIncludeIn = IncludeIn<kLoadingOptions>;
+constexpr CellOperation CellUnloadingIncludeIn = IncludeIn<kUnloadingOptions>;
+constexpr CellOperation CellIndexingJobKind = LineJobKind<true>;
+constexpr CellOperation CellIndirectJobKind = LineJobKind<false>;
+constexpr CellOperation CellResMaterialCode = ResourceText<M, M, &M::wcCode, AnyMaterial>;
+constexpr CellOperation CellResMaterialName = ResourceText<M, M, &M::wcName, AnyMaterial>;
+constexpr CellOperation CellResMaterialUnit = ResourceText<M, M, &M::wcUnit, AnyMaterial>;
+constexpr CellOperation CellResMaterialPrice = ResourceNumber<M, M, &M::dblPrice, AnyMaterial>;
+constexpr CellOperation CellResMaterialBuyPrice = ResourceNumber<M, M, &M::dblBuyPrice, AnyMaterial>;
+constexpr CellOperation CellResMaterialQuantity = ResourceMaterialQuantity;
+constexpr CellOperation CellResMaterialStatus = ResourceMaterialStatus;
+constexpr CellOperation CellResMaterialRate = ResourceMaterialRate;
+constexpr CellOperation CellResMachineCode = ResourceText<K, K, &K::wcCode, AnyMachine>;
+constexpr CellOperation CellResMachineName = ResourceText<K, K, &K::wcName, AnyMachine>;
+constexpr CellOperation CellResMachineUnit = ResourceText<K, K, &K::wcUnit, AnyMachine>;
+constexpr CellOperation CellResMachinePrice = ResourceNumber<K, K, &K::dblPrice, AnyMachine>;
+constexpr CellOperation CellResMachineRate = ResourceNumber<K, K, &K::dblRate, AnyMachine>;
+constexpr CellOperation CellResMachineSalary = ResourceMachineSalary;
+constexpr CellOperation CellTransportQuantity = BlockStored<M1, &M1::dblQuantity, LongMaterial>;
+constexpr CellOperation CellLoadingQuantity = BlockStored<M1, &M1::dblQuantity, LongMaterial>;
+constexpr CellOperation CellUnloadingQuantity = BlockStored<M1, &M1::dblQuantity, LongMaterial>;
 
 const CellEntry kCells[] = {
-    MATERIAL_KIND_TEXTS(CellKind::Material),
-    {CellKind::Material, 4, BlockNumber<M, &M::dblBuyPrice, AnyMaterial>},
-    {CellKind::Material, 5, BlockNumber<M1, &M1::dblQuantity, LongMaterial>},
-    {CellKind::Material, 6, MaterialStatus, kMaterialLineStatuses},
-    {CellKind::Material, 12, BlockText<M, &M::wcCode, AnyMaterial>, {}, true},
+    {CellKind::Material, 0, CellCode},
+    {CellKind::Material, 1, CellName},
+    {CellKind::Material, 2, CellUnit},
+    {CellKind::Material, 3, CellEstimatePrice},
+    {CellKind::Material, 7, CellIndexingJobKind},
+    {CellKind::Material, 8, CellIndirectJobKind},
+    {CellKind::Material, 4, CellMaterialBuyPrice},
+    {CellKind::Material, 5, CellMaterialQuantity},
+    {CellKind::Material, 6, CellMaterialStatus, kMaterialLineStatuses},
+    {CellKind::Material, 12, CellCode, {}, true},
 
-    {CellKind::ResourceMaterial, 0, ResourceText<M, M, &M::wcCode, AnyMaterial>},
-    {CellKind::ResourceMaterial, 1, ResourceText<M, M, &M::wcName, AnyMaterial>},
-    {CellKind::ResourceMaterial, 2, ResourceText<M, M, &M::wcUnit, AnyMaterial>},
-    {CellKind::ResourceMaterial, 3, ResourceNumber<M, M, &M::dblPrice, AnyMaterial>},
-    {CellKind::ResourceMaterial, 4, ResourceNumber<M, M, &M::dblBuyPrice, AnyMaterial>},
-    {CellKind::ResourceMaterial, 5, ResourceMaterialQuantity},
-    {CellKind::ResourceMaterial, 6, ResourceMaterialStatus, kResourceMaterialStatuses},
-    {CellKind::ResourceMaterial, 13, ResourceMaterialRate},
+    {CellKind::ResourceMaterial, 0, CellResMaterialCode},
+    {CellKind::ResourceMaterial, 1, CellResMaterialName},
+    {CellKind::ResourceMaterial, 2, CellResMaterialUnit},
+    {CellKind::ResourceMaterial, 3, CellResMaterialPrice},
+    {CellKind::ResourceMaterial, 4, CellResMaterialBuyPrice},
+    {CellKind::ResourceMaterial, 5, CellResMaterialQuantity},
+    {CellKind::ResourceMaterial, 6, CellResMaterialStatus, kResourceMaterialStatuses},
+    {CellKind::ResourceMaterial, 13, CellResMaterialRate},
 
-    {CellKind::ResourceMachine, 0, ResourceText<K, K, &K::wcCode, AnyMachine>},
-    {CellKind::ResourceMachine, 1, ResourceText<K, K, &K::wcName, AnyMachine>},
-    {CellKind::ResourceMachine, 2, ResourceText<K, K, &K::wcUnit, AnyMachine>},
-    {CellKind::ResourceMachine, 3, ResourceNumber<K, K, &K::dblPrice, AnyMachine>},
-    {CellKind::ResourceMachine, 13, ResourceNumber<K, K, &K::dblRate, AnyMachine>},
-    {CellKind::ResourceMachine, 14, ResourceMachineSalary},
+    {CellKind::ResourceMachine, 0, CellResMachineCode},
+    {CellKind::ResourceMachine, 1, CellResMachineName},
+    {CellKind::ResourceMachine, 2, CellResMachineUnit},
+    {CellKind::ResourceMachine, 3, CellResMachinePrice},
+    {CellKind::ResourceMachine, 13, CellResMachineRate},
+    {CellKind::ResourceMachine, 14, CellResMachineSalary},
 
-    {CellKind::Machine, 0, BlockText<K, &K::wcCode, AnyMachine>},
-    {CellKind::Machine, 1, BlockText<K, &K::wcName, AnyMachine>},
-    {CellKind::Machine, 2, BlockText<K, &K::wcUnit, AnyMachine>},
-    {CellKind::Machine, 3, BlockNumber<K, &K::dblPrice, AnyMachine>},
-    {CellKind::Machine, 5, BlockNumber<K2, &K2::dblQuantity, FullMachine>},
-    {CellKind::Machine, 7, LineJobKind<true>},
-    {CellKind::Machine, 8, LineJobKind<false>},
-    {CellKind::Machine, 14, BlockNumber<K2, &K2::dblMachSalary, FullMachine>},
-    {CellKind::Machine, 15, MachineStatus, kMachineStatuses},
+    {CellKind::Machine, 0, CellMachineCode},
+    {CellKind::Machine, 1, CellMachineName},
+    {CellKind::Machine, 2, CellMachineUnit},
+    {CellKind::Machine, 3, CellMachinePrice},
+    {CellKind::Machine, 5, CellMachineQuantity},
+    {CellKind::Machine, 7, CellIndexingJobKind},
+    {CellKind::Machine, 8, CellIndirectJobKind},
+    {CellKind::Machine, 14, CellMachineSalary},
+    {CellKind::Machine, 15, CellMachineStatus, kMachineStatuses},
 
-    MATERIAL_KIND_TEXTS(CellKind::Transport),
-    {CellKind::Transport, 5, BlockStored<M1, &M1::dblQuantity, LongMaterial>},
-    {CellKind::Transport, 16, IncludeIn<kTransportOptions>, kTransportTargets},
+    {CellKind::Transport, 0, CellCode},
+    {CellKind::Transport, 1, CellName},
+    {CellKind::Transport, 2, CellUnit},
+    {CellKind::Transport, 3, CellEstimatePrice},
+    {CellKind::Transport, 7, CellIndexingJobKind},
+    {CellKind::Transport, 8, CellIndirectJobKind},
+    {CellKind::Transport, 5, CellTransportQuantity},
+    {CellKind::Transport, 16, CellTransportIncludeIn, kTransportTargets},
 
-    MATERIAL_KIND_TEXTS(CellKind::Loading),
-    {CellKind::Loading, 5, BlockStored<M1, &M1::dblQuantity, LongMaterial>},
-    {CellKind::Loading, 16, IncludeIn<kLoadingOptions>, kLoadingTargets},
-    {CellKind::Loading, 27, BlockNumber<M, &M::dblRate, FullMaterial>},
+    {CellKind::Loading, 0, CellCode},
+    {CellKind::Loading, 1, CellName},
+    {CellKind::Loading, 2, CellUnit},
+    {CellKind::Loading, 3, CellEstimatePrice},
+    {CellKind::Loading, 7, CellIndexingJobKind},
+    {CellKind::Loading, 8, CellIndirectJobKind},
+    {CellKind::Loading, 5, CellLoadingQuantity},
+    {CellKind::Loading, 16, CellLoadingIncludeIn, kLoadingTargets},
+    {CellKind::Loading, 27, CellLoadSalary},
 
-    MATERIAL_KIND_TEXTS(CellKind::Unloading),
-    {CellKind::Unloading, 5, BlockStored<M1, &M1::dblQuantity, LongMaterial>},
-    {CellKind::Unloading, 16, IncludeIn<kUnloadingOptions>, kUnloadingTargets},
-    {CellKind::Unloading, 27, BlockNumber<M, &M::dblRate, FullMaterial>},
+    {CellKind::Unloading, 0, CellCode},
+    {CellKind::Unloading, 1, CellName},
+    {CellKind::Unloading, 2, CellUnit},
+    {CellKind::Unloading, 3, CellEstimatePrice},
+    {CellKind::Unloading, 7, CellIndexingJobKind},
+    {CellKind::Unloading, 8, CellIndirectJobKind},
+    {CellKind::Unloading, 5, CellUnloadingQuantity},
+    {CellKind::Unloading, 16, CellUnloadingIncludeIn, kUnloadingTargets},
+    {CellKind::Unloading, 27, CellLoadSalary},
 
-    {CellKind::Rate, 0, RateText<&SINGLE_EXPENSE::wcCode>},
-    {CellKind::Rate, 1, RateText<&SINGLE_EXPENSE::wcName>},
-    {CellKind::Rate, 2, RateText<&SINGLE_EXPENSE::wcUnit>},
-    {CellKind::Rate, 5, RateQuantity},
-    {CellKind::Rate, 12, RateText<&SINGLE_EXPENSE::wcCode>, {}, true},
-    {CellKind::Rate, 17, RateNumber<&SINGLE_EXPENSE::dblDirectCost>},
-    {CellKind::Rate, 18, RateNumber<&SINGLE_EXPENSE::dblSalary>},
-    {CellKind::Rate, 19, RateNumber<&SINGLE_EXPENSE::dblMachines>},
-    {CellKind::Rate, 20, RateNumber<&SINGLE_EXPENSE::dblMachSalary>},
-    {CellKind::Rate, 21, RateNumber<&SINGLE_EXPENSE::dblMaterials>},
-    {CellKind::Rate, 22, RateLabour<L'1'>},
-    {CellKind::Rate, 23, RateLabour<L'2'>},
-    {CellKind::Rate, 24, RateNumber<&SINGLE_EXPENSE::dblMachLabourFactor>},
-    {CellKind::Rate, 25, RateWorkList},
-    {CellKind::Rate, 26, RateRecalcDirect},
+    {CellKind::Rate, 0, CellRateCode},
+    {CellKind::Rate, 1, CellRateName},
+    {CellKind::Rate, 2, CellRateUnit},
+    {CellKind::Rate, 5, CellRateQuantity},
+    {CellKind::Rate, 12, CellRateCode, {}, true},
+    {CellKind::Rate, 17, CellRateDirect},
+    {CellKind::Rate, 18, CellRateSalary},
+    {CellKind::Rate, 19, CellRateMachines},
+    {CellKind::Rate, 20, CellRateMachSalary},
+    {CellKind::Rate, 21, CellRateMaterials},
+    {CellKind::Rate, 22, CellRateLabourCost},
+    {CellKind::Rate, 23, CellRateMachLabourCost},
+    {CellKind::Rate, 24, CellRateFactor},
+    {CellKind::Rate, 25, CellRateWorkList},
+    {CellKind::Rate, 26, CellRateRecalcDirect},
 };
-
-#undef MATERIAL_KIND_TEXTS
 
 /// The cell of a line, or null when the base master serves the pair.
 const CellEntry* FindCell(CExpenseMaster& master, IFormLine* line, int32_t column, bool write)
@@ -818,6 +881,20 @@ CellKind ColumnKindOf(IExpenseMaster& model, IFormLine* line)
     if (model.IsMaterialLine(type))
         return CellKind::Material;
     return CellKind::None;
+}
+
+/// The texts of a line's code and name cells, as the host reads them.
+HRESULT GetLineCodeAndNameCells(CExpenseMaster& master, IFormLine* line, IHostText** code, IHostText** name)
+{
+    IHostText** texts[2] = {code, name};
+    for (int32_t column = 0; column < 2; ++column) {
+        ComPtr<IQVCellData> cell;
+        if (const HRESULT read = master.GetCellValue(line, column, cell.Put()); FAILED(read))
+            return read;
+        if (!cell || FAILED(cell->GetText(texts[column])) || !*texts[column])
+            return E_FAIL;
+    }
+    return S_OK;
 }
 
 } // namespace
@@ -898,17 +975,10 @@ HRESULT CExpenseMaster::EditCell(IFormLine* line, int32_t column, IQVCellData* e
     if (!editor || !jobKindCell || !line)
         return E_FAIL;
     return ComBoundary([&]() -> HRESULT {
-        ComPtr<IQVCellData> codeCell;
-        ComPtr<IQVCellData> nameCell;
-        if (const HRESULT read = GetCellValue(line, 0, codeCell.Put()); FAILED(read))
-            return read;
-        if (const HRESULT read = GetCellValue(line, 1, nameCell.Put()); FAILED(read))
-            return read;
         ComPtr<IHostText> code;
         ComPtr<IHostText> name;
-        if (!codeCell || !nameCell || FAILED(codeCell->GetText(code.Put())) ||
-            FAILED(nameCell->GetText(name.Put())) || !code || !name)
-            return E_FAIL;
+        if (const HRESULT read = GetLineCodeAndNameCells(*this, line, code.Put(), name.Put()); FAILED(read))
+            return read;
         const HRESULT chosen = column == 7 ? ChooseIndexingJobKind(jobKindCell.Get(), name.Get(), code.Get())
                                            : ChooseIndirectJobKind(jobKindCell.Get(), name.Get(), code.Get());
         if (chosen != S_OK)

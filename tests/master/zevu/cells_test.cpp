@@ -252,6 +252,13 @@ TEST_F(CellsTest, AJobKindOfALineIsWrittenOnlyWhereTheOptionsAllowIt)
     EXPECT_EQ(table.SetCellValue(material.Get(), 7, editor.Get()), E_FAIL);
     table.Options().jobKindOptions |= SELECT_EXPENSE_INDICIAL;
     EXPECT_EQ(table.SetCellValue(material.Get(), 7, editor.Get()), S_FALSE) << "the same job kind";
+
+    // Without a reference base to choose from, the edit button stores nothing.
+    EXPECT_EQ(table.EditCell(material.Get(), 7, editor.Get()), S_FALSE);
+    const auto price = Read(material.Get(), 3);
+    price->SetDouble(12.5);
+    EXPECT_EQ(table.EditCell(material.Get(), 3, price.Get()), S_OK);
+    EXPECT_EQ(RecordOf<EXP_MATERIAL2>(material).dblPrice, 12.5);
 }
 
 } // namespace
