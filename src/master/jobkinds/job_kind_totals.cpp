@@ -1,0 +1,162 @@
+#include "master/jobkinds/job_kind_totals.h"
+
+#include "common/text.h"
+#include "host/amount_types.h"
+#include "host/host_document.h"
+#include "host/host_ids.h"
+#include "host/job_kind_data.h"
+#include "host/master_protocol.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/master_utilities.h"
+#include "master/jobkinds/job_kind_records.h"
+#include "master/jobkinds/job_kind_sides.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kNoNumbers = 0x80;
+constexpr int32_t kNumberRanges = 0x100;
+
+int32_t DocumentFlags(CExpenseMaster& master)
+{
+    IHostDocument* document = master.Document();
+    return document ? document->GetCalcCode() : DocumentFlag::Default;
+}
+
+/// The indices that the indexation job kind gives the pair: one general one, or one per component.
+void SetIndices(JOBKIND_INFO& pair, IJobKindData& source)
+{
+    for (const EXPENSE_FACTOR& factor : ReadJobKindFactors(source, kIndexingSide)) {
+        if (factor.iType != SI_INDEXING)
+            continue;
+        if (factor.dwFlags & LF_DIRECT)
+            std::fill(std::begin(pair.dblIndices), std::end(pair.dblIndices), factor.dblDir);
+        else if (factor.dwFlags & LF_COMPONENT) {
+            pair.dblIndices[0] = factor.dblSal;
+            pair.dblIndices[1] = factor.dblMach;
+            pair.dblIndices[2] = factor.dblMat;
+            pair.dblIndices[3] = factor.dblMachSal;
+        }
+    }
+}
+
+double AmountOf(CExpenseMaster& master, const JOBKIND_INFO& pair, int type)
+{
+    const AMOUNT_KEY key{0, pair.jkIndexing.iID, pair.jkIndirect.iID, type};
+    return master.GetAmount(&key);
+}
+
+} // namespace
+
+std::string AppendNumberToRangeText(const std::string& text, const std::string& number)
+{
+    if (text.empty())
+        return number;
+    const size_t lastStart = text.rfind(", ") == std::string::npos ? 0 : text.rfind(", ") + 2;
+    const std::string last = text.substr(lastStart);
+    const size_t dash = last.find('-');
+    const std::string end = dash == std::string::npos ? last : last.substr(dash + 1);
+    char* stop = nullptr;
+    const long previous = std::strtol(end.c_str(), &stop, 10);
+    const long next = std::strtol(number.c_str(), nullptr, 10);
+    if (stop && *stop == 0 && !end.empty() && next == previous + 1) {
+        const std::string first = dash == std::string::npos ? last : last.substr(0, dash);
+        return text.substr(0, lastStart) + first + "-" + number;
+    }
+    return text + ", " + number;
+}
+
+void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* indexingSource,
+                    IJobKindData* indirectSource, uint32_t options)
+{
+    if (!line || !indexingSource || !indirectSource)
+        return;
+    JOBKIND_RECORD indexing{};
+    JOBKIND_RECORD indirect{};
+    if (FAILED(indexingSource->GetIndexingJobKind(&indexing)) ||
+        FAILED(indirectSource->GetIndirectJobKind(&indirect)))
+        return;
+    const bool numbered = (options & (SELECT_EXPENSE_INDICIAL | SELECT_EXPENSE_INDIRECT)) &&
+                          !(DocumentFlags(master) & kNoNumbers);
+    std::vector<JOBKIND_INFO>& pairs = master.JobKindState().jobKinds;
+    for (JOBKIND_INFO& pair : pairs) {
+        if (!pair.HasPair(indexing.iID, indirect.iID))
+            continue;
+        if (!numbered)
+            return;
+        const std::string number = GetLineCodeText(line);
+        if (number.empty())
+            return;
+        if (pair.strIndexText.empty())
+            pair.strIndexText = number;
+        else if (!(DocumentFlags(master) & kNumberRanges))
+            pair.strIndexText += ", " + number;
+        else
+            pair.strIndexText = AppendNumberToRangeText(pair.strIndexText, number);
+        return;
+    }
+    JOBKIND_INFO pair;
+    CopyJobKindRecord(pair.jkIndexing, indexing);
+    CopyJobKindRecord(pair.jkIndirect, indirect);
+    if (numbered)
+        pair.strIndexText = GetLineCodeText(line);
+    SetIndices(pair, *indexingSource);
+    pairs.push_back(pair);
+}
+
+bool FillJobKindInfoTotals(CExpenseMaster& master)
+{
+    std::vector<JOBKIND_INFO>& pairs = master.JobKindState().jobKinds;
+    if (pairs.empty())
+        return false;
+    // The totals are kept in the order direct cost, wages, machines, machinists' wages, materials, labour.
+    constexpr int kTypes[7] = {AT_DIRECT,    AT_SALARY,      AT_MACHINES,        AT_MACH_SALARY,
+                               AT_MATERIALS, AT_LABOUR_COST, AT_MACH_LABOUR_COST};
+    for (JOBKIND_INFO& pair : pairs)
+        for (int index = 0; index < 7; ++index)
+            pair.dblTotals[index] = AmountOf(master, pair, kTypes[index]);
+    return true;
+}
+
+void AddJobKindTotals(CExpenseMaster& master)
+{
+    const uint32_t flags = master.Options().calcFlags;
+    for (JOBKIND_INFO& pair : master.JobKindState().jobKinds) {
+        if (flags & CalcFlag::SumUnusedMaterials)
+            pair.dblTotals[4] +=
+                AmountOf(master, pair, AT_UNUSED_MATERIALS) + AmountOf(master, pair, AT_EQUIPMENT);
+        if (flags & 0x400) {
+            pair.dblTotals[2] += AmountOf(master, pair, AT_UNUSED_MACHINES);
+            pair.dblTotals[3] += AmountOf(master, pair, AT_UNUSED_MACH_SALARY);
+            pair.dblTotals[6] += AmountOf(master, pair, AT_UNUSED_MACH_LABOUR_COST);
+        }
+    }
+}
+
+void ClearJobKindInfo(CExpenseMaster& master)
+{
+    master.JobKindState().jobKinds.clear();
+}
+
+std::wstring AppendJobKindNames(CExpenseMaster& master, IFormLine* line, const std::wstring& name)
+{
+    const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
+    JOBKIND_RECORD indexing{};
+    JOBKIND_RECORD indirect{};
+    if (!data || FAILED(data->GetIndexingJobKind(&indexing)) || FAILED(data->GetIndirectJobKind(&indirect)))
+        return name;
+    const uint32_t options = master.Options().jobKindOptions;
+    std::wstring suffix;
+    if (options & SHOW_NAME_INDICIAL)
+        suffix = TextOf(indexing.wcName);
+    if (options & SHOW_NAME_INDIRECT) {
+        if (!suffix.empty())
+            suffix += L"; ";
+        suffix += TextOf(indirect.wcName);
+    }
+    const std::wstring trimmed = Trim(WideView(name));
+    if (trimmed.empty())
+        return L" " + suffix;
+    return suffix.empty() ? trimmed : trimmed + L"; " + suffix;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The pairs of job kinds met in a recalculation, with the numbers and totals of the lines that carry each.
+
+#include <cstdint>
+#include <string>
+
+class CExpenseMaster;
+struct IFormLine;
+struct IJobKindData;
+
+/// Adds the line's pair once, or the line's number to the pair's numbers when the options choose job kinds
+/// per rate. Nothing without a line or sources.
+void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* indexingSource,
+                    IJobKindData* indirectSource, uint32_t options);
+/// The seven totals of every pair from the master's amounts; false without pairs.
+bool FillJobKindInfoTotals(CExpenseMaster& master);
+/// Adds the unaccounted materials, equipment and machines to the pairs' totals as the calculation flags say.
+void AddJobKindTotals(CExpenseMaster& master);
+void ClearJobKindInfo(CExpenseMaster& master);
+
+/// The numbers "1, 2, 3, 5" as ranges "1-3, 5" when a number follows the last one.
+std::string AppendNumberToRangeText(const std::string& text, const std::string& number);
+
+/// The rate's name with the names of its job kinds that the options show.
+std::wstring AppendJobKindNames(CExpenseMaster& master, IFormLine* line, const std::wstring& name);
