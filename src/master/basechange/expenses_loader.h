@@ -1,0 +1,145 @@
+#pragma once
+
+// The rate loader: fetches rates from the reference rate bases (by id, by code, from a record the caller
+// holds, or from the user's selection) and prices their resources from the cost bases of the estimate, all
+// in its constructor. A line operation builds one, reads its results and destroys it:
+//
+//     CExpensesLoaderOptions options;
+//     options.m_pMaster = &master;
+//     options.m_strCode = L"01-01-001-01";
+//     CExpensesLoader loader(options);
+//     if (_EXTENDED_DATA* rate = loader.LastRecord())
+//         ...
+//
+// The records are priced in place and stay the loader's.
+
+#include "host/machine_aux.h"
+#include "host/resource_entry.h"
+#include "platform/com_ptr.h"
+#include "refdb/rate_records.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CQVKMaster;
+class CPriceCache;
+struct IFormLine;
+struct _EXTENDED_DATA;
+struct DATABASE_CHANGE_PARAMS;
+
+/// What the caller asks the loader for. The source is the first of: a rate id, a given record, a code, the
+/// user's selection (an empty code).
+struct CExpensesLoaderOptions
+{
+    /// Nothing is fetched without a master; its form, properties, precision and rounding are used.
+    ComPtr<CQVKMaster> m_pMaster;
+    /// Machines at current prices, material and machine prices zeroed before their lookup.
+    bool m_bResourceChangeMode = false;
+    /// Copied into every material and machine cost query.
+    std::wstring m_strLookupText;
+    /// Materials are looked up in the base-price base at the base-price date.
+    bool m_bMaterialsAtBasePrices = false;
+    /// 0/0: read from the master's base date, resp. price date.
+    int32_t m_nBaseYear = 0;
+    int32_t m_nBaseMonth = 0;
+    int32_t m_nCurrentYear = 0;
+    int32_t m_nCurrentMonth = 0;
+    /// The rate bases to search, "," between their codes; empty: the form's. After the fetch, the base of
+    /// the first rate.
+    std::wstring m_strBaseCode;
+    /// A rate record the caller holds; not owned.
+    _EXTENDED_DATA* m_pGivenRecord = nullptr;
+    std::wstring m_strCode;
+    int32_t m_nRateId = 0;
+    /// The reference base that holds the rate of `m_nRateId`.
+    int32_t m_nRateBaseId = 0;
+    /// Stop after the search when the rate found has the code `m_strCompareCode`.
+    bool m_bSkipIfSameCode = false;
+    std::wstring m_strCompareCode;
+    /// With change parameters: every resource gets position number 0.
+    bool m_bNoPositionNumbers = false;
+    bool m_bReserved = false;
+    /// The parameters of a base change; not owned.
+    const DATABASE_CHANGE_PARAMS* m_pChangeParams = nullptr;
+    /// Accounted materials (any status but 0) are looked up too.
+    bool m_bLookUpAccountedMaterials = false;
+    std::wstring m_strRateName;
+    bool m_bRetry = false;
+    bool m_bNoCode = false;
+    /// Resources are recorded, not priced.
+    bool m_bHiddenMode = false;
+    std::wstring m_strDisplayCode;
+    /// The first position number of the resources.
+    int32_t m_nFirstPosition = 1;
+    /// The grade given to the machinists' labour; negative: none.
+    double m_dblAverageMachinistGrade = -1.0;
+    /// The master's labour prices; not owned, may be null.
+    CPriceCache* m_pPriceCache = nullptr;
+    /// The line whose rate is replaced, may be null.
+    ComPtr<IFormLine> m_pLine;
+};
+
+class CExpensesLoader
+{
+public:
+    /// Fetches nothing.
+    CExpensesLoader() = default;
+    /// Fetches and prices at once; never throws.
+    explicit CExpensesLoader(CExpensesLoaderOptions options);
+    CExpensesLoader(const CExpensesLoader&) = delete;
+    CExpensesLoader& operator=(const CExpensesLoader&) = delete;
+    virtual ~CExpensesLoader();
+
+    /// Prices the resources of fetched rate `index`; nothing for an index beyond them.
+    virtual void Load(int32_t index, int32_t numberDigits, int32_t baseMonth, int32_t baseYear,
+                      int32_t currentMonth, int32_t currentYear, const std::wstring& lookupText,
+                      bool resourceChangeMode, bool noPositionNumbers, bool lookUpAccountedMaterials);
+
+    /// The fetched rates: one entry per rate, a record may be null.
+    size_t Count() const { return m_records.size(); }
+    _EXTENDED_DATA* Record(size_t index) const
+    {
+        return index < m_records.size() ? m_records[index] : nullptr;
+    }
+    _EXTENDED_DATA* LastRecord() const { return m_records.empty() ? nullptr : m_records.back(); }
+    /// The base code, the work type and the id that the reference database gave for rate `index`.
+    std::wstring BaseCode(size_t index) const;
+    std::wstring WorkType(size_t index) const;
+    int32_t RateId(size_t index) const;
+    int32_t Variant() const { return m_nVariant; }
+
+    /// 1 before a search by code; 0 and 2 mean that no rate was found.
+    int32_t SearchStatus() const { return m_nSearchStatus; }
+    /// The search found the rate being replaced and stopped.
+    bool SameCode() const { return m_bSameCode; }
+    int32_t MatchCount() const { return m_nMatchCount; }
+    /// The machinists' wages of the machines of each rate, rate by rate.
+    const std::vector<std::vector<EXPRES_ITEM>>& MachinistWages() const { return m_vecExpResItems; }
+    /// Where the price of every material and machine of each rate came from, rate by rate.
+    const std::vector<std::vector<HIDDEN_RESOURCE_ENTRY>>& ResourceSources() const
+    {
+        return m_vecResourceSources;
+    }
+    const CExpensesLoaderOptions& Options() const { return m_options; }
+
+private:
+    void Fetch();
+    void FetchById();
+    void FetchByCode(const std::wstring& baseList);
+    void FetchSelection();
+    std::wstring RateBaseList() const;
+
+    std::vector<std::vector<EXPRES_ITEM>> m_vecExpResItems;
+    std::vector<std::vector<HIDDEN_RESOURCE_ENTRY>> m_vecResourceSources;
+    CExpenseRefList m_refList;
+    CExpensesLoaderOptions m_options;
+    /// The records, one per entry of the reference list; those in `m_owned` go back to the facade.
+    std::vector<_EXTENDED_DATA*> m_records;
+    std::vector<ExpenseRecordPtr> m_owned;
+    int32_t m_nVariant = 0;
+    int32_t m_nSearchStatus = 1;
+    bool m_bSameCode = false;
+    int32_t m_nMatchCount = 0;
+    bool m_bMaterialsNotSelected = false;
+};
