@@ -1,0 +1,132 @@
+#include "master/expense/line_conversions.h"
+
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "host/host_ids.h"
+#include "host/line_extra_data.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_attributes.h"
+#include "master/expense/line_fields.h"
+#include "master/expense/line_kinds.h"
+#include "master/expense/resource_record.h"
+#include "platform/task_memory.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool IsMaterialResourceKind(int32_t kind)
+{
+    return kind == LT_RESOURCE || kind == LT_RESOURCE_BACK;
+}
+
+} // namespace
+
+int32_t GetFirstLineOfNextMaster(CExpenseMaster& master)
+{
+    IHostForm* form = master.GetForm();
+    TaskArray<int32_t> ids;
+    if (!form || FAILED(form->GetFormMasterIds(ids.Put())))
+        return -1;
+    const int32_t own = master.GetMasterID();
+    bool found = false;
+    int32_t next = -1;
+    for (const int32_t id : ids) {
+        if (found) {
+            next = id;
+            break;
+        }
+        found = id == own;
+    }
+    ComPtr<IUnknown> other;
+    if (next == -1 || FAILED(form->GetFormMaster(next, other.Put())) || !other)
+        return -1;
+    const auto neighbour = QueryAs<CQVKMaster>(other);
+    ComPtr<IEnumLines> lines;
+    if (!neighbour || FAILED(neighbour->GetLines(lines.Put())) || !lines || lines->GetCount() == 0)
+        return -1;
+    ComPtr<IFormLine> first;
+    LinePosition position = nullptr;
+    if (FAILED(lines->First(first.Put(), &position)) || !first)
+        return -1;
+    return first->GetLineID();
+}
+
+HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId)
+{
+    ComPtr<IFormLine> line;
+    if (FAILED(master.GetLine(lineId, line.Put())) || !line ||
+        !IsMaterialResourceKind(LineKindOf(master, line.Get())))
+        return E_FAIL;
+    const ComPtr<IExpenseLineData> data = QueryExpenseLine(line.Get());
+    const auto* material = CResourceRecord(data.Get()).As<EXP_MATERIAL>();
+    ComPtr<IFormLine> rateLine;
+    if (!material || FAILED(master.GetLine(material->liExpenceLineID, rateLine.Put())) || !rateLine)
+        return E_FAIL;
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine.Get());
+    if (!rate)
+        return E_FAIL;
+
+    const std::string baseCode = GetLineBaseCode(master, line.Get());
+    const std::string baseName = GetLineItemBaseName(line.Get());
+    const double factor =
+        GetMasterPropertyInt(&master, Property::FactorOnUnusedMaterials) != 0 ? rateLine->GetFactor(3) : 1.0;
+
+    const LINE_TYPE_RECORD* type = nullptr;
+    for (int32_t i = 0; i < master.LineTypes().typeCount && !type; ++i) {
+        const LINE_TYPE_RECORD& record = master.LineTypes().types[i];
+        if (record.key.iTypeID == master.LineTypes().base + LT_MATERIAL && record.iInsertAllowed)
+            type = &record;
+    }
+    if (!type)
+        return E_FAIL;
+
+    // After the resource lines that follow this one.
+    const CLineTree& lines = master.Lines();
+    auto entry = lines.Find(lineId);
+    auto after = entry;
+    for (++after; after != lines.end() && IsMaterialResourceKind(LineKindOf(master, after->line.Get()));
+         ++after) {
+    }
+    const int32_t position = after == lines.end() ? -1 : after->id;
+    const ComPtr<IFormLine> created = NewLine(&master, position, type->key, CreateMode::Filled);
+    if (!created)
+        return E_FAIL;
+
+    EXP_MATERIAL2 record{};
+    static_cast<EXP_MATERIAL&>(record) = *material;
+    if (record.fUsed == UM_USED)
+        record.fUsed = UM_UNUSED;
+    int32_t numberDigits = 0;
+    int32_t moneyDigits = 0;
+    master.GetPrecision(&numberDigits, &moneyDigits);
+    const double share = material->dblRate * factor;
+    record.dblQuantity = master.RoundValue(rate->dblQuantity * share, numberDigits);
+    record.dblRate = 1.0;
+    record.liExpenceLineID = -1;
+    _EXTENDED_DATA block{};
+    block.iType = RecordType::Blocks;
+    block.Blocks.pBlocks[LineBlock::Record] = &record;
+    block.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    created->SetData(&block);
+
+    const auto rateExtra = QueryAs<ILineExtraData>(rateLine);
+    const auto extra = QueryAs<ILineExtraData>(created);
+    if (rateExtra && extra && rateExtra->GetData()) {
+        LINE_EXTRA_DATA copy{};
+        AssignLineExtraData(copy, *rateExtra->GetData());
+        copy.SubContractor.dblValue *= share;
+        extra->SetData(&copy);
+    }
+    master.CopyJobKindData(rateLine.Get(), created.Get());
+    SetLineBaseCode(created.Get(), baseCode);
+    SetLineBaseName(created.Get(), baseName);
+    MarkLineFields(created.Get());
+    master.SetupMaterialLine(created.Get());
+
+    master.DeleteExpenseMaterial(material->liExpenceLineID, material->iPos, false);
+    return S_OK;
+}

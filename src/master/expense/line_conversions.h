@@ -1,0 +1,17 @@
+#pragma once
+
+// Lines made out of other lines, and what a master needs to know of its neighbours on the form.
+
+#include <windows.h>
+
+#include <cstdint>
+
+class CExpenseMaster;
+
+/// The id of the first line of the master after this one on the form; -1 when this master is the last or
+/// the next one has no lines. Lines created before it end up after all lines of this master.
+int32_t GetFirstLineOfNextMaster(CExpenseMaster& master);
+
+/// Moves a material of a rate out of it into a stand-alone material line after the rate's resource lines,
+/// with the quantity that the rate used. E_FAIL when the line shows no material of a rate.
+HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId);
