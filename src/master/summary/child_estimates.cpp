@@ -1,6 +1,284 @@
-#include "master/summary/resumptive_master.h"
+// The summary of the estimates that the document groups with the master's form: the rates, materials,
+// transport, loading, unloading and machine lines of their expense masters of the same section and job-kind
+// options are merged by position, their quantities added up, and each position becomes one new line here,
+// rates with the hidden resources of the line they were first taken from.
 
-HRESULT CResumptiveExpenseMaster::CollectChildData(int, const CountedArray<CHILD_MASTER_REF>*)
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "host/expense_master.h"
+#include "host/host_ids.h"
+#include "host/jobkind_interfaces.h"
+#include "host/line_kinds.h"
+#include "host/resource_entry.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_insertion.h"
+#include "master/summary/line_snapshot.h"
+#include "master/summary/resumptive_master.h"
+#include "master/summary/snapshot_compare.h"
+#include "master/summary/statement_source.h"
+#include "platform/com_error.h"
+#include "platform/task_memory.h"
+
+#include <optional>
+#include <unordered_map>
+
+namespace {
+
+/// Masters of these kinds are not summed.
+constexpr int kUnsummedKinds[] = {3, 5};
+constexpr uint32_t kDefaultJobKindOptions = 8770;
+
+/// A position gathered from the children, with the hidden resources of the rate it was first taken from.
+struct GATHERED_POSITION
 {
-    return E_NOTIMPL;
+    CResumptiveData snapshot;
+    std::optional<std::vector<RESOURCE_ENTRY>> hiddenResources;
+};
+
+/// The code by which equal positions are bucketed; a snapshot without a record of its kind has none.
+std::wstring PositionCode(const CResumptiveData& snapshot)
+{
+    const _EXTENDED_DATA* data = snapshot.Data();
+    if (snapshot.Kind() == SnapshotKind::Rate)
+        return data && data->iType == RecordType::Expense ? std::wstring(data->Expense.wcCode)
+                                                          : std::wstring();
+    if (snapshot.Kind() == SnapshotKind::Machine) {
+        const auto* machine = static_cast<const EXP_MACHINE2*>(BlockRecordOf(data, sizeof(EXP_MACHINE2)));
+        return machine ? std::wstring(machine->wcCode) : std::wstring();
+    }
+    const auto* material = static_cast<const EXP_MATERIAL2*>(BlockRecordOf(data, sizeof(EXP_MATERIAL2)));
+    return material ? std::wstring(material->wcCode) : std::wstring();
+}
+
+/// The gathered positions in the order they were first met; equal ones are found through buckets of kind
+/// and code, so that gathering stays linear in the lines read.
+class CPositionList
+{
+public:
+    void Add(CResumptiveData snapshot, IExpenseMaster& source)
+    {
+        std::vector<std::size_t>& bucket =
+            m_buckets[std::to_wstring(snapshot.Kind()) + L'|' + PositionCode(snapshot)];
+        for (const std::size_t index : bucket) {
+            if (IsSameSnapshot(m_positions[index].snapshot, snapshot)) {
+                m_positions[index].snapshot.AddQuantity(snapshot);
+                return;
+            }
+        }
+        GATHERED_POSITION& added =
+            m_positions.emplace_back(GATHERED_POSITION{std::move(snapshot), std::nullopt});
+        bucket.push_back(m_positions.size() - 1);
+        if (added.snapshot.Kind() != SnapshotKind::Rate)
+            return;
+        if (const HiddenResourceMap* hidden = source.GetHiddenResourceMap()) {
+            if (const auto found = hidden->find(added.snapshot.SourceLineId()); found != hidden->end())
+                added.hiddenResources = found->second;
+        }
+    }
+
+    const std::vector<GATHERED_POSITION>& Positions() const { return m_positions; }
+
+private:
+    std::vector<GATHERED_POSITION> m_positions;
+    std::unordered_map<std::wstring, std::vector<std::size_t>> m_buckets;
+};
+
+/// The snapshot kind of a line of `source`; -1 for a line of none of the six kinds.
+int SnapshotKindOf(IExpenseMaster& source, IFormLine* line)
+{
+    const int type = GetLineType(line);
+    if (source.IsExpenseLine(type))
+        return SnapshotKind::Rate;
+    if (source.IsMaterialLine(type))
+        return SnapshotKind::Material;
+    if (source.IsTransportLine(type))
+        return SnapshotKind::Transport;
+    if (source.IsLoadingLine(line))
+        return SnapshotKind::Loading;
+    if (source.IsUnloadingLine(line))
+        return SnapshotKind::Unloading;
+    if (source.IsMachineLine(type))
+        return SnapshotKind::Machine;
+    return -1;
+}
+
+std::optional<std::wstring> SectionNameOf(IHostForm& form, int32_t section)
+{
+    ComPtr<IHostSection> object;
+    if (FAILED(form.GetFormSection(section, object.Put())) || !object)
+        return std::nullopt;
+    const wchar_t* name = object->GetTextW();
+    return std::wstring(name ? name : L"");
+}
+
+class CChildSnapshots
+{
+public:
+    explicit CChildSnapshots(CExpenseMaster& master) : m_master(master) {}
+
+    void Gather()
+    {
+        IHostForm* own = m_master.GetForm();
+        IHostDocument* document = m_master.Document();
+        if (!document)
+            return;
+        const std::optional<std::wstring> section = GetOwnSectionName(m_master);
+        for (const int32_t id : GetRelatedFormIds(document, own->GetFormID())) {
+            if (id == own->GetFormID())
+                continue;
+            ComPtr<IHostForm> form;
+            if (FAILED(document->GetDocumentForm(id, form.Put())) || !form ||
+                GetFormPropertyGuid(form.Get(), FormProperty::SummaryMaster) != GUID_NULL)
+                continue;
+            GatherForm(*form.Get(), section);
+        }
+    }
+
+    /// Places the positions, the last gathered first, each before the first place its kind may take.
+    void Place()
+    {
+        const int32_t first = m_master.Lines().empty() ? -1 : m_master.Lines().begin()->id;
+        const int32_t base = m_master.LineTypes().base;
+        const std::vector<GATHERED_POSITION>& positions = m_positions.Positions();
+        for (auto position = positions.rbegin(); position != positions.rend(); ++position) {
+            const LINE_TYPE_KEY key = KeyOf(position->snapshot.Kind(), base);
+            const int32_t before = FindInsertPosition(m_master, key, first);
+            // The host may refuse the line: the position is then passed over.
+            const ComPtr<IFormLine> line = NewLine(&m_master, before, key, 2);
+            if (!line)
+                continue;
+            if (position->hiddenResources)
+                m_master.ResourceState().hiddenResources.emplace(line->GetLineID(),
+                                                                 *position->hiddenResources);
+            position->snapshot.ApplyToLine(line.Get());
+            RunSetup(position->snapshot.Kind(), line.Get());
+        }
+        // One list per kind of the lines to reuse, which nothing fills: the form is handed six empty lists.
+        for (int kind = 0; kind < 6; ++kind)
+            HandLinesToFormForRemoval(m_master, {});
+    }
+
+private:
+    void GatherForm(IHostForm& form, const std::optional<std::wstring>& section)
+    {
+        TaskArray<int32_t> masterIds;
+        if (FAILED(form.GetFormMasterIds(masterIds.Put())))
+            return;
+        for (const int32_t masterId : masterIds) {
+            ComPtr<IUnknown> object;
+            if (FAILED(form.GetFormMaster(masterId, object.Put())) || !object)
+                continue;
+            const auto model = QueryAs<IExpenseMaster>(object.Get());
+            const auto master = QueryAs<CQVKMaster>(object.Get());
+            if (!model || !master ||
+                std::ranges::find(kUnsummedKinds, model->Reserved3()) != std::end(kUnsummedKinds))
+                continue;
+            const std::optional<std::wstring> otherSection = SectionNameOf(form, master->GetSection());
+            if (!section || !otherSection || *section != *otherSection)
+                continue;
+            uint32_t options = kDefaultJobKindOptions;
+            const auto jobKinds = QueryAs<IJobKindModule>(object.Get());
+            if (!jobKinds || FAILED(jobKinds->GetOptions(&options)))
+                options = kDefaultJobKindOptions;
+            if (options != m_master.Options().jobKindOptions)
+                continue;
+            GatherLines(*master.Get(), *model.Get());
+        }
+    }
+
+    void GatherLines(CQVKMaster& master, IExpenseMaster& model)
+    {
+        ComPtr<IEnumLines> lines;
+        if (FAILED(master.GetLines(lines.Put())) || !lines)
+            return;
+        ComPtr<IFormLine> line;
+        LinePosition position{};
+        HRESULT hr = lines->First(line.Put(), &position);
+        while (SUCCEEDED(hr) && line) {
+            if (const int kind = SnapshotKindOf(model, line.Get()); kind != -1)
+                m_positions.Add(CResumptiveData(kind, line.Get()), model);
+            LinePosition next{};
+            hr = lines->Next(position, line.Put(), &next);
+            position = next;
+        }
+    }
+
+    static LINE_TYPE_KEY KeyOf(int kind, int32_t base)
+    {
+        switch (kind) {
+        case SnapshotKind::Material:
+            return {base + LT_MATERIAL, 0, 0};
+        case SnapshotKind::Transport:
+            return {base + LT_TRANSPORT, 0, 0};
+        case SnapshotKind::Loading:
+            return {base + LT_LOAD_UNLOAD, 0, 0};
+        case SnapshotKind::Unloading:
+            return {base + LT_LOAD_UNLOAD, 0, 1};
+        case SnapshotKind::Machine:
+            return {base + LT_MACHINE, 0, 0};
+        default:
+            return {base + LT_EXPENSE, 0, 0};
+        }
+    }
+
+    void RunSetup(int kind, IFormLine* line)
+    {
+        switch (kind) {
+        case SnapshotKind::Material:
+            m_master.SetupMaterialLine(line);
+            break;
+        case SnapshotKind::Transport:
+            m_master.SetupTransportLine(line);
+            break;
+        case SnapshotKind::Loading:
+        case SnapshotKind::Unloading:
+            m_master.SetupLoadingLine(line);
+            break;
+        case SnapshotKind::Machine:
+            m_master.SetupMachineLine(line);
+            break;
+        default:
+            m_master.SetupExpenseLine(line);
+            break;
+        }
+    }
+
+    CExpenseMaster& m_master;
+    CPositionList m_positions;
+};
+
+void CollectChildEstimateSnapshots(CExpenseMaster& master)
+{
+    if (!master.GetForm())
+        throw Exception();
+    CChildSnapshots summary(master);
+    summary.Gather();
+    summary.Place();
+}
+
+} // namespace
+
+HRESULT CResumptiveExpenseMaster::CollectChildData(int flags, const CountedArray<CHILD_MASTER_REF>*)
+{
+    return ComBoundary([&] {
+        // Merging the children's positions into the table by groups is not available.
+        if (flags & 1)
+            return E_NOTIMPL;
+        CollectChildEstimateSnapshots(m_master);
+        return S_OK;
+    });
+}
+
+bool CopyHiddenResources(CExpenseMaster& master, int32_t source, int32_t target)
+{
+    HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
+    if (hidden.contains(target))
+        return false;
+    const auto found = hidden.find(source);
+    if (found == hidden.end())
+        return false;
+    std::vector<RESOURCE_ENTRY> entries = std::move(found->second);
+    hidden.erase(found);
+    hidden.emplace(target, std::move(entries));
+    return true;
 }

@@ -6,6 +6,9 @@
 // job-kind data and work type are held with a reference.
 
 #include "common/extended_data.h"
+#include "host/host_line.h"
+#include "host/host_values.h"
+#include "host/job_kind_data.h"
 #include "host/jobkind_record.h"
 #include "host/line_extra_data.h"
 #include "host/line_records.h"
@@ -14,11 +17,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-struct IFormLine;
-struct ICoefficient;
-struct IJobKindData;
-struct IHostText;
 
 /// The kinds of a snapshot. Only these carry a quantity.
 namespace SnapshotKind {

@@ -3,6 +3,8 @@
 #include "host/summary_interfaces.h"
 #include "master/expense/com_parts.h"
 
+#include <cstdint>
+
 class CExpenseMaster;
 
 /// IResumptiveExpenseMaster of a master: whether another master matches it, and the gathering of the
@@ -26,3 +28,7 @@ public:
 private:
     CExpenseMaster& m_master;
 };
+
+/// Moves the hidden resources of one rate line to another; false, and nothing moved, when the target has
+/// some already or the source has none.
+bool CopyHiddenResources(CExpenseMaster& master, int32_t source, int32_t target);

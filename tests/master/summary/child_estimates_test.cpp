@@ -1,0 +1,148 @@
+// A summary estimate that gathers the positions of the estimates grouped with it, through the DLL.
+
+#include "common/host_values.h"
+#include "common/text.h"
+#include "host/expense_master.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "host/resource_entry.h"
+#include "host/summary_interfaces.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+constexpr int kBase = 4900;
+constexpr wchar_t kEarthworks[] = L"Земляные работы";
+
+class ChildEstimatesTest : public HostTest
+{
+protected:
+    ChildEstimatesTest()
+    {
+        for (devhost::Form* each : {&form, &first, &second}) {
+            each->SetGroup(form.Id());
+            each->DefineSection(1, kEarthworks);
+        }
+        for (CQVKMaster* table : {&summary, &firstTable, &secondTable})
+            table->SetSection(1);
+    }
+
+    ComPtr<IFormLine> AddRate(devhost::Form& on, CQVKMaster& table, const wchar_t* code, double quantity,
+                              const wchar_t* unit = L"м3")
+    {
+        const ComPtr<IFormLine> line =
+            on.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0}, CreateMode::NoInit);
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, code);
+        CopyText(data.Expense.wcName, L"Разработка грунта");
+        CopyText(data.Expense.wcUnit, unit);
+        data.Expense.dblQuantity = quantity;
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        return line;
+    }
+
+    struct Position
+    {
+        std::wstring code;
+        std::wstring unit;
+        double quantity;
+        bool operator==(const Position&) const = default;
+    };
+
+    std::vector<Position> Rates(CQVKMaster& table)
+    {
+        std::vector<Position> rates;
+        for (const int32_t id : LineIds(table)) {
+            ComPtr<IFormLine> line;
+            table.GetLine(id, line.Put());
+            const _EXTENDED_DATA* data = line->GetData();
+            if (GetLineTypeOf(*line.Get()) == kBase + LT_EXPENSE && data &&
+                data->iType == RecordType::Expense)
+                rates.push_back({data->Expense.wcCode, data->Expense.wcUnit, data->Expense.dblQuantity});
+        }
+        return rates;
+    }
+
+    static int32_t GetLineTypeOf(IFormLine& line)
+    {
+        LINE_TYPE_KEY key{};
+        line.GetLineType(&key);
+        return key.iTypeID;
+    }
+
+    static HiddenResourceMap& HiddenOf(CQVKMaster& table)
+    {
+        return *QueryAs<IExpenseMaster>(&table)->GetHiddenResourceMap();
+    }
+
+    static RESOURCE_ENTRY Hidden(int id)
+    {
+        RESOURCE_ENTRY entry{};
+        entry.iID = id;
+        return entry;
+    }
+
+    HRESULT Collect() { return QueryAs<IResumptiveExpenseMaster>(&summary)->CollectChildData(0, nullptr); }
+
+    CQVKMaster& summary = AddCostTable();
+    devhost::Form& first = document->AddForm("Смета 1");
+    CQVKMaster& firstTable = AddCostTable(first);
+    devhost::Form& second = document->AddForm("Смета 2");
+    CQVKMaster& secondTable = AddCostTable(second);
+};
+
+} // namespace
+
+TEST_F(ChildEstimatesTest, EqualPositionsAddUpAndUnitsKeepThemApart)
+{
+    AddRate(first, firstTable, L"E01", 2.5);
+    AddRate(second, secondTable, L"E01", 4.0);
+    AddRate(second, secondTable, L"E01", 1.0, L"т");
+    const std::vector<Position> before = Rates(summary);
+
+    ASSERT_EQ(Collect(), S_OK);
+    std::vector<Position> added = Rates(summary);
+    ASSERT_EQ(added.size(), before.size() + 2);
+    added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(before.size()));
+    EXPECT_THAT(added,
+                testing::UnorderedElementsAre(Position{L"E01", L"м3", 6.5}, Position{L"E01", L"т", 1.0}));
+    // The children keep their lines.
+    EXPECT_EQ(Rates(firstTable).size(), 1u);
+}
+
+TEST_F(ChildEstimatesTest, EachRateTakesTheHiddenResourcesOfItsOwnSource)
+{
+    const auto withResources = AddRate(first, firstTable, L"E01", 1.0);
+    AddRate(second, secondTable, L"E02", 1.0);
+    HiddenOf(firstTable)[withResources->GetLineID()] = {Hidden(11), Hidden(12)};
+
+    ASSERT_EQ(Collect(), S_OK);
+    const HiddenResourceMap& hidden = HiddenOf(summary);
+    ASSERT_EQ(hidden.size(), 1u);
+    ComPtr<IFormLine> line;
+    ASSERT_EQ(summary.GetLine(hidden.begin()->first, line.Put()), S_OK);
+    EXPECT_STREQ(line->GetData()->Expense.wcCode, L"E01");
+    ASSERT_EQ(hidden.begin()->second.size(), 2u);
+    EXPECT_EQ(hidden.begin()->second[1].iID, 12);
+}
+
+TEST_F(ChildEstimatesTest, OtherSectionsAndSummedFormsContributeNothing)
+{
+    AddRate(first, firstTable, L"E01", 1.0);
+    AddRate(second, secondTable, L"E02", 1.0);
+    second.DefineSection(2, L"Кровля");
+    secondTable.SetSection(2);
+    first.SetProperty(FormProperty::SummaryMaster, devhost::ValueClass::Text,
+                      L"{1A82DFF4-9599-4178-BE6D-B91372B114A3}");
+    const size_t before = Rates(summary).size();
+
+    ASSERT_EQ(Collect(), S_OK);
+    EXPECT_EQ(Rates(summary).size(), before);
+    EXPECT_EQ(QueryAs<IResumptiveExpenseMaster>(&summary)->CollectChildData(1, nullptr), E_NOTIMPL);
+}
