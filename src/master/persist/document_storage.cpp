@@ -149,8 +149,8 @@ void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry)
 {
     IFormLine* line = entry.line.Get();
     const ComPtr<IStorage> storage = CreateSubStorage(lines, NameOf(entry.id).c_str());
-    // The additional data of lines is not written yet: an empty list, which reads back as none.
-    CStreamWriter(CreateSubStream(storage.Get(), kAssignedDataStream)).Write(int32_t{0});
+    ThrowIfFailed(
+        master.SaveLineAdditionalData(line, CreateSubStream(storage.Get(), kAssignedDataStream).Get()));
     const int32_t kind = master.KindOf(GetLineType(line));
     const StoredLineKind& stored = StoredKindOf(kind);
     if (kind == LT_TEXT)
@@ -209,6 +209,13 @@ void ApplyCommon(IFormLine* line, const CommonLineStreams& common)
     SetLineStateBit0(line, common.useInTotal != 0);
 }
 
+/// The line's additional data, when the stream is there; a damaged one keeps what was read of it.
+void LoadAssignedData(CExpenseMaster& master, IStorage* storage, IFormLine* line)
+{
+    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kAssignedDataStream))
+        master.LoadLineAdditionalData(line, stream.Get());
+}
+
 /// The new line of a kind without data of its own.
 ComPtr<IFormLine> NewPlainLine(CExpenseMaster& master, int32_t position, int32_t kind, ICopyContext* copy)
 {
@@ -261,6 +268,7 @@ void LoadLine(CExpenseMaster& master, IStorage* lines, int32_t storedId, int32_t
         // An empty text line keeps no text, but what else it had is its own.
         if (const std::wstring text = LoadText(storage.Get()); !text.empty())
             SetLinePropertyTextW(line.Get(), kCaptionField, text);
+        LoadAssignedData(master, storage.Get(), line.Get());
         return;
     }
     const StoredLineKind* stored = StoredKindOfCode(common.type);
@@ -275,8 +283,10 @@ void LoadLine(CExpenseMaster& master, IStorage* lines, int32_t storedId, int32_t
     if (stored->kind == LT_EXPENSE)
         rates.push_back({storedId, id});
     ComPtr<IFormLine> line;
-    if (SUCCEEDED(master.GetLine(id, line.Put())) && line)
+    if (SUCCEEDED(master.GetLine(id, line.Put())) && line) {
         ApplyCommon(line.Get(), common);
+        LoadAssignedData(master, storage.Get(), line.Get());
+    }
 }
 
 /// The hidden resources of the stored rates go to the rates restored from them; what the master holds for a

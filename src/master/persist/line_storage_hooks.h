@@ -16,6 +16,14 @@ struct ICopyContext;
 class CLineStorageHooks
 {
 public:
+    /// "AssignedData": the objects attached to the line, each under its key with its class and its own
+    /// data. Loading first removes what the line has; an object that cannot be made ends the stream, for
+    /// its data cannot be skipped. E_INVALIDARG for a null argument, else the failure as an HRESULT.
+    virtual HRESULT SaveLineAdditionalData(IFormLine* line, IStream* stream);
+    virtual HRESULT LoadLineAdditionalData(IFormLine* line, IStream* stream);
+    /// The target gets the source's objects themselves, under the same keys.
+    virtual HRESULT CopyLineAdditionalData(IFormLine* source, IFormLine* target);
+
     /// The rate's record with its labour, machines and materials, and everything else it keeps.
     virtual bool SaveExpenseLine(IStorage* storage, IFormLine* line, void* filter);
     virtual int32_t LoadExpenseLine(IStorage* storage, int32_t position, int32_t* number, ICopyContext* copy);

@@ -1,4 +1,6 @@
+#include "common/host_text.h"
 #include "common/host_values.h"
+#include "devhost/host/values.h"
 #include "common/text.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/line_kinds.h"
@@ -150,6 +152,94 @@ TEST_F(DocumentStorageTest, ALineCountBeyondTheListFailsTheLoadWithoutLines)
     EXPECT_FALSE(master->LoadFromDocument(empty.Get(), nullptr));
     EXPECT_FALSE(master->LoadFromDocument(nullptr, nullptr));
     EXPECT_FALSE(master->SaveToDocument(nullptr));
+}
+
+} // namespace
+
+namespace {
+
+constexpr GUID kFirstKey = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr GUID kSecondKey = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 9}};
+constexpr GUID kUnknownClass = {0x0BADC1A5, 0x0000, 0x0000, {0, 0, 0, 0, 0, 0, 0, 1}};
+
+class AdditionalDataTest : public DocumentStorageTest
+{
+protected:
+    ComPtr<IQVCellData> Number(int value)
+    {
+        const auto made = devhost::MakeValue(devhost::ValueClass::Number);
+        ComPtr<IQVCellData> number;
+        made->QueryInterface(IID_IQVCellData, number.PutVoid());
+        SetValueInt(number.Get(), value);
+        return number;
+    }
+
+    static ComPtr<IUnknown> ItemOf(IFormLine* line, const GUID& key)
+    {
+        ComPtr<IUnknown> item;
+        line->GetAdditionalData(key, item.Put());
+        return item;
+    }
+};
+
+TEST_F(AdditionalDataTest, ItemsThatStoreThemselvesComeBackAndOthersAreDropped)
+{
+    const ComPtr<devhost::FormLine> line = Add(LT_TOTAL);
+    master->InitNewLine(line.Get());
+    line->SetAdditionalData(kFirstKey, Number(42).Get());
+    line->SetAdditionalData(kSecondKey, MakeHostText(L"без записи").Get());
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+
+    const Bytes stored = storage.Stream(L"Lines/" + std::to_wstring(line->GetLineID()) + L"/AssignedData");
+    EXPECT_EQ(devhost::ValueAt<int32_t>(stored), 2);
+    EXPECT_EQ(devhost::ValueAt<GUID>(stored, 4), kFirstKey);
+    EXPECT_EQ(stored[20], 1);
+    EXPECT_EQ(Bytes(stored.end() - 17, stored.end()), BytesOf(kSecondKey, uint8_t{0}));
+
+    CExpenseMaster& copy = Reopen(storage.Get());
+    ASSERT_EQ(copy.Lines().size(), 1u);
+    IFormLine* loaded = copy.Lines().begin()->line.Get();
+    const auto value = QueryAs<IQVCellData>(ItemOf(loaded, kFirstKey).Get());
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(GetValueInt(value.Get()), 42);
+    EXPECT_EQ(ItemOf(loaded, kSecondKey), nullptr);
+}
+
+TEST_F(AdditionalDataTest, AnItemThatCannotBeMadeEndsTheStreamWithAMessage)
+{
+    const ComPtr<devhost::FormLine> source = Add(LT_EMPTY);
+    source->SetAdditionalData(kFirstKey, Number(7).Get());
+    ComPtr<IStream> stream = devhost::CreateMemoryStream();
+    ASSERT_EQ(master->SaveLineAdditionalData(source.Get(), stream.Get()), S_OK);
+    Bytes bytes = devhost::ContentOf(stream.Get());
+    // A second item of an unknown class, whose data looks like a third item.
+    devhost::Overwrite(bytes, 0, int32_t{3});
+    devhost::Append(bytes,
+                    BytesOf(kSecondKey, uint8_t{1}, kUnknownClass, kFirstKey, uint8_t{1}, kUnknownClass));
+
+    const ComPtr<devhost::FormLine> target = Add(LT_EMPTY);
+    target->SetAdditionalData(kSecondKey, MakeHostText(L"прежнее").Get());
+    host.ClearLog();
+    EXPECT_EQ(master->LoadLineAdditionalData(target.Get(), devhost::CreateMemoryStream(bytes).Get()), S_OK);
+    EXPECT_EQ(GetValueInt(QueryAs<IQVCellData>(ItemOf(target.Get(), kFirstKey).Get()).Get()), 7);
+    EXPECT_EQ(ItemOf(target.Get(), kSecondKey), nullptr);
+    ASSERT_EQ(host.Log().size(), 1u);
+    EXPECT_EQ(host.Log()[0].text,
+              L"Не удалось загрузить дополнительные данные {0BADC1A5-0000-0000-0000-000000000001}");
+    EXPECT_EQ(host.Log()[0].kind, 2);
+}
+
+TEST_F(AdditionalDataTest, ACopySharesTheItems)
+{
+    const ComPtr<devhost::FormLine> source = Add(LT_EMPTY);
+    const ComPtr<devhost::FormLine> target = Add(LT_EMPTY);
+    const auto number = Number(1);
+    source->SetAdditionalData(kFirstKey, number.Get());
+    target->SetAdditionalData(kSecondKey, Number(2).Get());
+    ASSERT_EQ(master->CopyLineAdditionalData(source.Get(), target.Get()), S_OK);
+    EXPECT_EQ(ItemOf(target.Get(), kFirstKey), ItemOf(source.Get(), kFirstKey));
+    EXPECT_EQ(ItemOf(target.Get(), kSecondKey), nullptr);
+    EXPECT_EQ(master->CopyLineAdditionalData(nullptr, target.Get()), E_INVALIDARG);
 }
 
 } // namespace
