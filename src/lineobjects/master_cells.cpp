@@ -11,9 +11,11 @@
 #include "host/jobkind_record.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
 #include "platform/automation.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <type_traits>
 
@@ -985,4 +987,36 @@ HRESULT CExpenseMaster::EditCell(IFormLine* line, int32_t column, IQVCellData* e
             return S_FALSE;
         return SetCellValue(line, column, editor);
     });
+}
+
+void CExpenseMaster::RoundRateComponent(IFormLine* line, int32_t component, const char* text, int32_t mode,
+                                        int32_t digits, uint32_t options)
+{
+    if (!line || !text)
+        return;
+    std::string number = text;
+    const char userPoint = GetUserDecimalPoint();
+    for (char& character : number) {
+        if (character == userPoint || character == ',')
+            character = '.';
+    }
+    constexpr uint32_t kRoundComponents = 0x10000;
+    if (!ParseNumber(number.c_str()) || mode != 1 || digits < 0 || !(options & kRoundComponents))
+        return;
+    _EXTENDED_DATA* data = line->GetData();
+    if (!data || data->iType != RecordType::Expense)
+        return;
+    SINGLE_EXPENSE& rate = data->Expense;
+    double* field = component == 1    ? &rate.dblSalary
+                    : component == 2  ? &rate.dblMachines
+                    : component == 3  ? &rate.dblMaterials
+                    : component == 10 ? &rate.dblMachSalary
+                                      : nullptr;
+    if (field)
+        *field = RoundValue(*field, digits);
+}
+
+int32_t CExpenseMaster::GetDefaultDigits(const char* name, int32_t defaultValue)
+{
+    return name && std::strcmp(name, "Number") == 0 && CheckResourceChangeMode(*this) ? 6 : defaultValue;
 }

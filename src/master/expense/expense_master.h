@@ -94,6 +94,12 @@ public:
     HRESULT STDMETHODCALLTYPE GetCellValue(IFormLine* line, int32_t column, IQVCellData** editor) override;
     /// The job-kind columns open the chooser first; every other column is written as SetCellValue does.
     HRESULT STDMETHODCALLTYPE EditCell(IFormLine* line, int32_t column, IQVCellData* editor) override;
+    /// Rounds a rate's component in place to `digits` when its stored formula text is a plain number and the
+    /// options ask for it; the per-line loader calls it for texts that no formula hook took.
+    virtual void RoundRateComponent(IFormLine* line, int32_t component, const char* text, int32_t mode,
+                                    int32_t digits, uint32_t options);
+    /// Six digits for "Number" while resources may be changed; the caller's default otherwise.
+    int32_t GetDefaultDigits(const char* name, int32_t defaultValue) override;
     /// The conditions the host asks of a line: its kind, statuses, zero values, job kinds, items
     /// (lineobjects/line_conditions.cpp).
     HRESULT STDMETHODCALLTYPE FilterLineCommands(IFormLine* line, ILineCommandList* commands) override;

@@ -261,4 +261,19 @@ TEST_F(CellsTest, AJobKindOfALineIsWrittenOnlyWhereTheOptionsAllowIt)
     EXPECT_EQ(RecordOf<EXP_MATERIAL2>(material).dblPrice, 12.5);
 }
 
+TEST_F(CellsTest, AStoredComponentThatIsANumberIsRoundedOnlyWhenAskedTo)
+{
+    const auto rate = AddRate();
+    Rate(rate).dblSalary = 10.4567;
+    table.RoundRateComponent(rate.Get(), 1, "12,5", 0, 2, 0x10000);
+    EXPECT_EQ(Rate(rate).dblSalary, 10.4567) << "mode 0";
+    table.RoundRateComponent(rate.Get(), 1, "12,5", 1, 2, 0);
+    EXPECT_EQ(Rate(rate).dblSalary, 10.4567) << "not asked for";
+    table.RoundRateComponent(rate.Get(), 1, "12,5", 1, 2, 0x10000);
+    EXPECT_DOUBLE_EQ(Rate(rate).dblSalary, 10.46);
+    table.RoundRateComponent(rate.Get(), 1, "a+b", 1, 0, 0x10000);
+    EXPECT_DOUBLE_EQ(Rate(rate).dblSalary, 10.46) << "a formula";
+    EXPECT_EQ(table.GetDefaultDigits("Money", 2), 2);
+}
+
 } // namespace
