@@ -125,6 +125,10 @@ public:
     bool RetypeResourceLine(IFormLine* line) override;
     uint32_t GetDataVersion() override;
     bool IsCurrentVersion() override;
+    /// The products of a rate's corrections of overhead and profit, its own or those of its job kind.
+    int32_t GetLineIndexFactors(IFormLine* line, double* overhead, double* profit, double* baseOverhead,
+                                double* baseProfit) override;
+    int32_t GetLineIndirectJobKindID(IFormLine* line) override;
 
     /// Recalculates the table through the calculation engine. `changes` (may be null) is a task-memory
     /// block that the caller owns and frees afterwards; the engine may fill it, and then only the lines
