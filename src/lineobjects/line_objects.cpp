@@ -105,6 +105,24 @@ HRESULT ApplyIndexation(IExpenseMaster* model, IFormLine* rateLine, bool materia
     return S_OK;
 }
 
+/// A text field of a record as a host text; E_FAIL without the record.
+template <class Record, class Owner, size_t N>
+HRESULT RecordText(const Record* record, const wchar_t (Owner::*field)[N], IHostText** text)
+{
+    if (!text)
+        return E_POINTER;
+    return record ? TextOut(record->*field, text) : E_FAIL;
+}
+
+/// A number field of a record; E_FAIL without the record.
+template <class Record, class Owner>
+HRESULT RecordValue(const Record* record, double Owner::*field, double* value)
+{
+    if (!value)
+        return E_POINTER;
+    return record ? ValueOut(record->*field, value) : E_FAIL;
+}
+
 } // namespace
 
 SINGLE_EXPENSE* RateOf(IFormLine* line)
@@ -213,38 +231,32 @@ CSingleExpense::CSingleExpense(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> l
 
 HRESULT CSingleExpense::GetCode(IHostText** text)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    return !text ? E_POINTER : rate ? TextOut(rate->wcCode, text) : E_FAIL;
+    return RecordText(Rate(), &SINGLE_EXPENSE::wcCode, text);
 }
 
 HRESULT CSingleExpense::GetName(IHostText** text)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    return !text ? E_POINTER : rate ? TextOut(rate->wcName, text) : E_FAIL;
+    return RecordText(Rate(), &SINGLE_EXPENSE::wcName, text);
 }
 
 HRESULT CSingleExpense::GetUnit(IHostText** text)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    return !text ? E_POINTER : rate ? TextOut(rate->wcUnit, text) : E_FAIL;
+    return RecordText(Rate(), &SINGLE_EXPENSE::wcUnit, text);
 }
 
 HRESULT CSingleExpense::GetPrice(double* price)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    return !price ? E_POINTER : rate ? ValueOut(rate->dblDirectCost, price) : E_FAIL;
+    return RecordValue(Rate(), &SINGLE_EXPENSE::dblDirectCost, price);
 }
 
 HRESULT CSingleExpense::GetQuantity(double* quantity)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    return !quantity ? E_POINTER : rate ? ValueOut(rate->dblQuantity, quantity) : E_FAIL;
+    return RecordValue(Rate(), &SINGLE_EXPENSE::dblQuantity, quantity);
 }
 
 HRESULT CSingleExpense::GetTotal(double* total)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    return !total ? E_POINTER : rate ? ValueOut(rate->dblDirectTotal, total) : E_FAIL;
+    return RecordValue(Rate(), &SINGLE_EXPENSE::dblDirectTotal, total);
 }
 
 int CSingleExpense::GetMaterialCount()
@@ -267,8 +279,7 @@ int CSingleExpense::GetLabourCount()
 
 HRESULT CSingleExpense::GetText(IHostText** text)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    return !text ? E_POINTER : rate ? TextOut(rate->wcText, text) : E_FAIL;
+    return RecordText(Rate(), &SINGLE_EXPENSE::wcText, text);
 }
 
 double CSingleExpense::UnitValue(double SINGLE_EXPENSE::*field)
@@ -401,8 +412,7 @@ EXPENSE_MATERIAL* CExpMaterial::Entry() const
 
 HRESULT CExpMaterial::GetCode(IHostText** text)
 {
-    const EXPENSE_MATERIAL* entry = Entry();
-    return !text ? E_POINTER : entry ? TextOut(entry->wcCode, text) : E_FAIL;
+    return RecordText(Entry(), &EXPENSE_MATERIAL::wcCode, text);
 }
 
 HRESULT CExpMaterial::GetDisplayCode(IHostText** text)
@@ -413,20 +423,17 @@ HRESULT CExpMaterial::GetDisplayCode(IHostText** text)
 
 HRESULT CExpMaterial::GetName(IHostText** text)
 {
-    const EXPENSE_MATERIAL* entry = Entry();
-    return !text ? E_POINTER : entry ? TextOut(entry->wcName, text) : E_FAIL;
+    return RecordText(Entry(), &EXPENSE_MATERIAL::wcName, text);
 }
 
 HRESULT CExpMaterial::GetUnit(IHostText** text)
 {
-    const EXPENSE_MATERIAL* entry = Entry();
-    return !text ? E_POINTER : entry ? TextOut(entry->wcUnit, text) : E_FAIL;
+    return RecordText(Entry(), &EXPENSE_MATERIAL::wcUnit, text);
 }
 
 HRESULT CExpMaterial::GetPrice(double* price)
 {
-    const EXPENSE_MATERIAL* entry = Entry();
-    return !price ? E_POINTER : entry ? ValueOut(entry->dblPrice, price) : E_FAIL;
+    return RecordValue(Entry(), &EXPENSE_MATERIAL::dblPrice, price);
 }
 
 HRESULT CExpMaterial::MarkOldDBID(int flag)
@@ -553,38 +560,32 @@ CExpMaterialSingle::CExpMaterialSingle(ComPtr<IExpenseMaster> model, ComPtr<IFor
 
 HRESULT CExpMaterialSingle::GetCode(IHostText** text)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    return !text ? E_POINTER : rate ? TextOut(rate->wcCode, text) : E_FAIL;
+    return RecordText(Rate(), &SINGLE_EXPENSE::wcCode, text);
 }
 
 HRESULT CExpMaterialSingle::GetName(IHostText** text)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    return !text ? E_POINTER : rate ? TextOut(rate->wcName, text) : E_FAIL;
+    return RecordText(Rate(), &SINGLE_EXPENSE::wcName, text);
 }
 
 HRESULT CExpMaterialSingle::GetUnit(IHostText** text)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    return !text ? E_POINTER : rate ? TextOut(rate->wcUnit, text) : E_FAIL;
+    return RecordText(Rate(), &SINGLE_EXPENSE::wcUnit, text);
 }
 
 HRESULT CExpMaterialSingle::GetPrice(double* price)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    return !price ? E_POINTER : rate ? ValueOut(rate->dblMaterials, price) : E_FAIL;
+    return RecordValue(Rate(), &SINGLE_EXPENSE::dblMaterials, price);
 }
 
 HRESULT CExpMaterialSingle::GetQuantity(double* quantity)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    return !quantity ? E_POINTER : rate ? ValueOut(rate->dblQuantity, quantity) : E_FAIL;
+    return RecordValue(Rate(), &SINGLE_EXPENSE::dblQuantity, quantity);
 }
 
 HRESULT CExpMaterialSingle::GetTotal(double* total)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    return !total ? E_POINTER : rate ? ValueOut(rate->dblDirectTotal, total) : E_FAIL;
+    return RecordValue(Rate(), &SINGLE_EXPENSE::dblDirectTotal, total);
 }
 
 HRESULT CExpMaterialSingle::GetExternalPartCalculator(IExternalPartCalculator** calculator)
@@ -621,8 +622,7 @@ CExpMaterialLine::CExpMaterialLine(ComPtr<IExpenseMaster> model, ComPtr<IFormLin
 
 HRESULT CExpMaterialLine::GetCode(IHostText** text)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !text ? E_POINTER : record ? TextOut(record->wcCode, text) : E_FAIL;
+    return RecordText(Record(), &EXP_MATERIAL2::wcCode, text);
 }
 
 HRESULT CExpMaterialLine::GetDisplayCode(IHostText** text)
@@ -633,32 +633,27 @@ HRESULT CExpMaterialLine::GetDisplayCode(IHostText** text)
 
 HRESULT CExpMaterialLine::GetName(IHostText** text)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !text ? E_POINTER : record ? TextOut(record->wcName, text) : E_FAIL;
+    return RecordText(Record(), &EXP_MATERIAL2::wcName, text);
 }
 
 HRESULT CExpMaterialLine::GetUnit(IHostText** text)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !text ? E_POINTER : record ? TextOut(record->wcUnit, text) : E_FAIL;
+    return RecordText(Record(), &EXP_MATERIAL2::wcUnit, text);
 }
 
 HRESULT CExpMaterialLine::GetPrice(double* price)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !price ? E_POINTER : record ? ValueOut(record->dblPrice, price) : E_FAIL;
+    return RecordValue(Record(), &EXP_MATERIAL2::dblPrice, price);
 }
 
 HRESULT CExpMaterialLine::GetQuantity(double* quantity)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !quantity ? E_POINTER : record ? ValueOut(record->dblQuantity, quantity) : E_FAIL;
+    return RecordValue(Record(), &EXP_MATERIAL2::dblQuantity, quantity);
 }
 
 HRESULT CExpMaterialLine::GetTotal(double* total)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !total ? E_POINTER : record ? ValueOut(record->dblTotal, total) : E_FAIL;
+    return RecordValue(Record(), &EXP_MATERIAL2::dblTotal, total);
 }
 
 HRESULT CExpMaterialLine::GetRateCode(IHostText** text)
@@ -727,26 +722,22 @@ EXPENSE_MACHINE* CExpMachine::Entry() const
 
 HRESULT CExpMachine::GetCode(IHostText** text)
 {
-    const EXPENSE_MACHINE* entry = Entry();
-    return !text ? E_POINTER : entry ? TextOut(entry->wcCode, text) : E_FAIL;
+    return RecordText(Entry(), &EXPENSE_MACHINE::wcCode, text);
 }
 
 HRESULT CExpMachine::GetName(IHostText** text)
 {
-    const EXPENSE_MACHINE* entry = Entry();
-    return !text ? E_POINTER : entry ? TextOut(entry->wcName, text) : E_FAIL;
+    return RecordText(Entry(), &EXPENSE_MACHINE::wcName, text);
 }
 
 HRESULT CExpMachine::GetUnit(IHostText** text)
 {
-    const EXPENSE_MACHINE* entry = Entry();
-    return !text ? E_POINTER : entry ? TextOut(entry->wcUnit, text) : E_FAIL;
+    return RecordText(Entry(), &EXPENSE_MACHINE::wcUnit, text);
 }
 
 HRESULT CExpMachine::GetPrice(double* price)
 {
-    const EXPENSE_MACHINE* entry = Entry();
-    return !price ? E_POINTER : entry ? ValueOut(entry->dblPrice, price) : E_FAIL;
+    return RecordValue(Entry(), &EXPENSE_MACHINE::dblPrice, price);
 }
 
 int CExpMachine::GetPos()
@@ -862,8 +853,7 @@ CExpMachineLine::CExpMachineLine(ComPtr<IExpenseMaster> model, ComPtr<IFormLine>
 
 HRESULT CExpMachineLine::GetCode(IHostText** text)
 {
-    const EXP_MACHINE2* record = Record();
-    return !text ? E_POINTER : record ? TextOut(record->wcCode, text) : E_FAIL;
+    return RecordText(Record(), &EXP_MACHINE2::wcCode, text);
 }
 
 HRESULT CExpMachineLine::GetDisplayCode(IHostText** text)
@@ -876,8 +866,7 @@ HRESULT CExpMachineLine::GetDisplayCode(IHostText** text)
 
 HRESULT CExpMachineLine::GetName(IHostText** text)
 {
-    const EXP_MACHINE2* record = Record();
-    return !text ? E_POINTER : record ? TextOut(record->wcName, text) : E_FAIL;
+    return RecordText(Record(), &EXP_MACHINE2::wcName, text);
 }
 
 HRESULT CExpMachineLine::GetUnit(IHostText** text)
@@ -888,14 +877,12 @@ HRESULT CExpMachineLine::GetUnit(IHostText** text)
 
 HRESULT CExpMachineLine::GetPrice(double* price)
 {
-    const EXP_MACHINE2* record = Record();
-    return !price ? E_POINTER : record ? ValueOut(record->dblPrice, price) : E_FAIL;
+    return RecordValue(Record(), &EXP_MACHINE2::dblPrice, price);
 }
 
 HRESULT CExpMachineLine::GetQuantity(double* quantity)
 {
-    const EXP_MACHINE2* record = Record();
-    return !quantity ? E_POINTER : record ? ValueOut(record->dblQuantity, quantity) : E_FAIL;
+    return RecordValue(Record(), &EXP_MACHINE2::dblQuantity, quantity);
 }
 
 HRESULT CExpMachineLine::GetTotal(double* total)
@@ -905,8 +892,7 @@ HRESULT CExpMachineLine::GetTotal(double* total)
         if (result != E_NOTIMPL)
             return result;
     }
-    const EXP_MACHINE2* record = Record();
-    return !total ? E_POINTER : record ? ValueOut(record->dblSuperTotal, total) : E_FAIL;
+    return RecordValue(Record(), &EXP_MACHINE2::dblSuperTotal, total);
 }
 
 int CExpMachineLine::GetOldDBID()
@@ -947,14 +933,12 @@ int CExpMachineLine::Reserved38()
 
 HRESULT CExpMachineLine::GetMachSalary(double* salary)
 {
-    const EXP_MACHINE2* record = Record();
-    return !salary ? E_POINTER : record ? ValueOut(record->dblMachSalary, salary) : E_FAIL;
+    return RecordValue(Record(), &EXP_MACHINE2::dblMachSalary, salary);
 }
 
 HRESULT CExpMachineLine::GetCalcValue7(double* value)
 {
-    const EXP_MACHINE2* record = Record();
-    return !value ? E_POINTER : record ? ValueOut(record->dblMachSalaryTotal, value) : E_FAIL;
+    return RecordValue(Record(), &EXP_MACHINE2::dblMachSalaryTotal, value);
 }
 
 HRESULT CExpMachineLine::SetMachSalary(double salary)
@@ -976,8 +960,7 @@ CExpTransportLoadUnLoadLine::CExpTransportLoadUnLoadLine(ComPtr<IExpenseMaster> 
 
 HRESULT CExpTransportLoadUnLoadLine::GetCode(IHostText** text)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !text ? E_POINTER : record ? TextOut(record->wcCode, text) : E_FAIL;
+    return RecordText(Record(), &EXP_MATERIAL2::wcCode, text);
 }
 
 HRESULT CExpTransportLoadUnLoadLine::GetDisplayCode(IHostText** text)
@@ -996,32 +979,27 @@ HRESULT CExpTransportLoadUnLoadLine::GetDisplayCode(IHostText** text)
 
 HRESULT CExpTransportLoadUnLoadLine::GetName(IHostText** text)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !text ? E_POINTER : record ? TextOut(record->wcName, text) : E_FAIL;
+    return RecordText(Record(), &EXP_MATERIAL2::wcName, text);
 }
 
 HRESULT CExpTransportLoadUnLoadLine::GetUnit(IHostText** text)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !text ? E_POINTER : record ? TextOut(record->wcUnit, text) : E_FAIL;
+    return RecordText(Record(), &EXP_MATERIAL2::wcUnit, text);
 }
 
 HRESULT CExpTransportLoadUnLoadLine::GetPrice(double* price)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !price ? E_POINTER : record ? ValueOut(record->dblPrice, price) : E_FAIL;
+    return RecordValue(Record(), &EXP_MATERIAL2::dblPrice, price);
 }
 
 HRESULT CExpTransportLoadUnLoadLine::GetQuantity(double* quantity)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !quantity ? E_POINTER : record ? ValueOut(record->dblQuantity, quantity) : E_FAIL;
+    return RecordValue(Record(), &EXP_MATERIAL2::dblQuantity, quantity);
 }
 
 HRESULT CExpTransportLoadUnLoadLine::GetTotal(double* total)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !total ? E_POINTER : record ? ValueOut(record->dblTotal, total) : E_FAIL;
+    return RecordValue(Record(), &EXP_MATERIAL2::dblTotal, total);
 }
 
 int CExpTransportLoadUnLoadLine::GetStatus()
@@ -1032,8 +1010,7 @@ int CExpTransportLoadUnLoadLine::GetStatus()
 
 HRESULT CExpTransportLoadUnLoadLine::GetRate(double* rate)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !rate ? E_POINTER : record ? ValueOut(record->dblRate, rate) : E_FAIL;
+    return RecordValue(Record(), &EXP_MATERIAL2::dblRate, rate);
 }
 
 HRESULT CExpTransportLoadUnLoadLine::GetRateTotal(double* total)
