@@ -4,6 +4,7 @@
 #include "common/stream_writer.h"
 #include "common/text.h"
 #include "host/line_records.h"
+#include "master/persist/entry_count.h"
 #include "refdb/cost_records.h"
 #include "refdb/facade.h"
 
@@ -17,16 +18,6 @@ constexpr wchar_t kCurrentPricesStream[] = L"LabourCostCash2";
 constexpr wchar_t kBasePricesStream[] = L"LabourCostCashBase2";
 constexpr wchar_t kLegacyCurrentPricesStream[] = L"LabourCostCash";
 constexpr wchar_t kLegacyBasePricesStream[] = L"LabourCostCashBase";
-
-/// The entries of a cache are read one by one, so that those before a cut stay and a count that the stream
-/// cannot hold ends at the first short read; a negative count is a short read at once.
-int32_t ReadEntryCount(CStreamReader& in)
-{
-    const int32_t count = in.Read<int32_t>();
-    if (count < 0)
-        in.ReadArray<int32_t>(count);
-    return count;
-}
 
 std::wstring CodeOf(const LabourCost& record)
 {

@@ -3,6 +3,7 @@
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
 #include "host/amount_types.h"
+#include "master/persist/entry_count.h"
 #include "master/persist/work_type_key.h"
 
 #include <algorithm>
@@ -55,16 +56,8 @@ std::vector<std::pair<AMOUNT_KEY, double>> InFieldOrder(const KeyedAmounts& tota
     return entries;
 }
 
-/// The count bounds the loop only: each entry is read in full or ends the read.
-int32_t ReadEntryCount(CStreamReader& in)
-{
-    const int32_t count = in.Read<int32_t>();
-    if (count < 0)
-        in.ReadArray<int32_t>(count); // a short read: posted and thrown
-    return count;
-}
-
-void ReadOlderEntries(CStreamReader& in, KeyedAmounts& totals)
+/// The older layout has a fourth int32 before the type, which is read and dropped.
+void ReadEntries(CStreamReader& in, KeyedAmounts& totals, bool older)
 {
     const int32_t count = ReadEntryCount(in);
     for (int32_t i = 0; i < count; ++i) {
@@ -72,20 +65,8 @@ void ReadOlderEntries(CStreamReader& in, KeyedAmounts& totals)
         in.Read(key.iDefiner);
         in.Read(key.iIndexJobKindID);
         in.Read(key.iIndirectJobKindID);
-        in.Skip(sizeof(int32_t));
-        in.Read(key.iType);
-        totals[key] = in.Read<double>();
-    }
-}
-
-void ReadCurrentEntries(CStreamReader& in, KeyedAmounts& totals)
-{
-    const int32_t count = ReadEntryCount(in);
-    for (int32_t i = 0; i < count; ++i) {
-        AMOUNT_KEY key{};
-        in.Read(key.iDefiner);
-        in.Read(key.iIndexJobKindID);
-        in.Read(key.iIndirectJobKindID);
+        if (older)
+            in.Skip(sizeof(int32_t));
         in.Read(key.iType);
         totals[key] = in.Read<double>();
     }
@@ -137,14 +118,14 @@ HRESULT ReadResTotalMap(IStream* stream, KeyedAmounts* totals)
         CStreamReader in(stream);
         totals->clear();
         try {
-            ReadOlderEntries(in, *totals);
+            ReadEntries(in, *totals, true);
             return;
         } catch (const ECOMError&) {
             // Posted; the current layout is the next to try.
         }
         totals->clear();
         in.SetPosition(0);
-        ReadCurrentEntries(in, *totals);
+        ReadEntries(in, *totals, false);
     });
 }
 
