@@ -1,13 +1,18 @@
 #include "common/host_values.h"
+#include "devhost/exchange/sync_id_map.h"
 #include "exchange/xml/xml_document.h"
 #include "exchange/xml/xml_dom.h"
+#include "exchange/xml/xml_positions.h"
 #include "host/host_ids.h"
 #include "host/jobkind_record.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
 #include "platform/automation.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
+
+#include <cwchar>
 
 using testing::ElementsAre;
 
@@ -29,6 +34,7 @@ class XmlDocumentTest : public InProcessMasterTest
 protected:
     ComPtr<IXMLDOMDocument> document = NewDocument();
     ComPtr<IXMLDOMElement> parent = AppendRoot();
+    ComPtr<devhost::SyncIdMap> context = MakeCom<devhost::SyncIdMap>();
 
     ComPtr<IXMLDOMElement> AppendRoot()
     {
@@ -40,7 +46,7 @@ protected:
 
     ComPtr<IXMLDOMElement> Exported()
     {
-        ExportExpenseTable(*master, parent.Get(), document.Get());
+        ExportExpenseTable(*master, parent.Get(), document.Get(), context.Get());
         return SelectXmlElement(parent.Get(), L"ExpenseTable");
     }
 
@@ -127,7 +133,7 @@ TEST_F(XmlDocumentTest, OptionsAndPropertiesComeBackIntoANewMaster)
     const ComPtr<IXMLDOMElement> table = Exported();
 
     CExpenseMaster& copy = NewMaster();
-    ImportExpenseTable(copy, table.Get());
+    ImportExpenseTable(copy, table.Get(), context.Get());
 
     EXPECT_EQ(GetMasterPropertyInt(&copy, Property::SumUnusedMaterials), 1);
     EXPECT_EQ(GetMasterPropertyInt(&copy, Property::FactorOnUnusedMaterials), 1);
@@ -146,7 +152,8 @@ TEST_F(XmlDocumentTest, OlderDocumentTakesItsOptionsFromTheByte)
     expected.UnpackJobKindFlags();
     expected.FixJobKindOptions();
 
-    ImportExpenseTable(*master, Parsed(LR"(<ExpenseTable>
+    ImportExpenseTable(*master,
+                       Parsed(LR"(<ExpenseTable>
         <WorkType value="x">
           <Option name="applyto" value="section"/>
           <Option name="useindicial" value="Да"/>
@@ -158,7 +165,8 @@ TEST_F(XmlDocumentTest, OlderDocumentTakesItsOptionsFromTheByte)
           <Option name="roundupsingle" value="1"/>
         </CalcOptions>
       </ExpenseTable>)")
-                                    .Get());
+                           .Get(),
+                       context.Get());
 
     EXPECT_EQ(master->Options().jobKindOptions, expected.Options().jobKindOptions);
     EXPECT_EQ(GetMasterPropertyInt(master, Property::SumUnusedMaterials), 1);
@@ -170,8 +178,87 @@ TEST_F(XmlDocumentTest, CurrentDocumentWithoutWorkTypeBlocksChoosesNone)
     ImportExpenseTable(*master,
                        Parsed(L"<ExpenseTable><Version value=\"5\"/><Properties><Property id=\"999\" "
                               L"value=\"1\"/><Property/></Properties></ExpenseTable>")
-                           .Get());
+                           .Get(),
+                       context.Get());
 
     EXPECT_EQ(master->Options().jobKindOptions & (SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT),
               SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT);
+}
+
+TEST_F(XmlDocumentTest, AdditionalSumsAndTextsTravelAsPositions)
+{
+    _EXTENDED_DATA sum{};
+    sum.iType = RecordType::Expense;
+    std::wcscpy(sum.Expense.wcName, L"Непредвиденные");
+    sum.Expense.dblDirectTotal = 12.5;
+    sum.Expense.dblMachSalaryTotal = 3;
+    sum.Expense.dblMachLabourCostTotal = 0.25;
+    Add(LT_ADDITIONAL_SUM, &sum)->SetDefiner(7);
+    const auto text = Add(LT_TEXT);
+    SetLinePropertyText(text.Get(), 1, L"A");
+    SetLinePropertyText(text.Get(), 2, L"");
+    SetLinePropertyText(text.Get(), 3, L"B");
+    int32_t count = 0;
+    Add(LT_ADDITIONAL_SUM); // no record: skipped with a warning
+
+    const ComPtr<IXMLDOMElement> table = Exported();
+    const auto positions = SelectXmlElements(table.Get(), L"Positions/Position");
+    ASSERT_EQ(positions.size(), 2u);
+    EXPECT_EQ(GetXmlAttributeText(positions[0].Get(), L"type", L""), L"additional");
+    EXPECT_EQ(GetXmlAttributeText(positions[0].Get(), L"description", L""), L"Непредвиденные");
+    EXPECT_EQ(GetXmlAttributeInt(SelectXmlElement(positions[0].Get(), L"Common/Definer").Get(), L"value", 0),
+              7);
+    EXPECT_EQ(
+        GetXmlAttributeText(SelectXmlElement(positions[0].Get(), L"Common/WorkType").Get(), L"value", L"?"),
+        L"Нет вида работ");
+    EXPECT_EQ(GetXmlAttributeText(positions[1].Get(), L"type", L""), L"text");
+    Bstr content;
+    const ComPtr<IXMLDOMElement> data = SelectXmlElement(positions[1].Get(), L"Data");
+    ASSERT_TRUE(data);
+    data->get_text(content.Put());
+    EXPECT_EQ(std::wstring(content.Get()), L"A B");
+    const std::vector<std::wstring> log = host.LogTexts();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find(L"Пропущена строка"), std::wstring::npos);
+
+    // A document written where the decimal mark is a comma reads the same.
+    SelectXmlElement(positions[0].Get(), L"Data")->setAttribute(Bstr(L"direct").Get(), Variant(L"12,5"));
+    CExpenseMaster& copy = NewMaster();
+    ImportExpenseTable(copy, table.Get(), context.Get());
+
+    std::vector<ComPtr<IFormLine>> imported;
+    for (const LineEntry& entry : copy.Lines()) {
+        const int kind = LineKindOf(copy, entry.line.Get());
+        if (kind == LT_ADDITIONAL_SUM || kind == LT_TEXT)
+            imported.push_back(entry.line);
+    }
+    ASSERT_EQ(imported.size(), 2u);
+    const SINGLE_EXPENSE& read = imported[0]->GetData()->Expense;
+    EXPECT_EQ(std::wstring(read.wcName), L"Непредвиденные");
+    EXPECT_EQ(read.dblDirectTotal, 12.5);
+    EXPECT_EQ(read.dblMachSalaryTotal, 3);
+    EXPECT_EQ(read.dblMachLabourCostTotal, 0.25);
+    int32_t definer = 0;
+    imported[0]->GetDefiner(&definer);
+    EXPECT_EQ(definer, 7);
+    // The host's new text line lists no fields yet, so the text has nowhere to go.
+    TaskPtr<int32_t> readIds;
+    imported[1]->GetPropertyIds(readIds.Put(), &count);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(XmlDocumentTest, TextGoesWholeIntoTheFirstField)
+{
+    const auto line = Add(LT_TEXT);
+    SetLinePropertyText(line.Get(), 1, L"old");
+    SetLinePropertyText(line.Get(), 2, L"kept");
+    const ComPtr<IXMLDOMNode> table =
+        Parsed(L"<ExpenseTable><Position><Data>A B</Data></Position></ExpenseTable>");
+    const ComPtr<IXMLDOMElement> position = SelectXmlElement(table.Get(), L"Position");
+
+    EXPECT_EQ(ImportTextPosition(*master, line.Get(), position.Get(), context.Get()), S_OK);
+
+    EXPECT_EQ(GetLinePropertyText(line.Get(), 1), L"A B");
+    EXPECT_EQ(GetLinePropertyText(line.Get(), 2), L"kept");
+    EXPECT_EQ(ImportTextPosition(*master, line.Get(), position.Get(), nullptr), E_INVALIDARG);
 }

@@ -4,7 +4,11 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/registry_key.h"
+#include "common/host_objects.h"
+#include "common/line_items.h"
 #include "exchange/xml/xml_dom.h"
+#include "exchange/xml/xml_positions.h"
+#include "lineobjects/line_records.h"
 #include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
@@ -293,6 +297,103 @@ void ImportCalcOptions(CExpenseMaster& master, IXMLDOMNode* table)
     SetMasterPropertyInt(&master, Property::ComputedColumn, computedColumn);
 }
 
+using ExportPosition = HRESULT (*)(CExpenseMaster&, IFormLine*, IXMLDOMElement*, IXMLDOMDocument*,
+                                   ISyncIdMap*);
+using ImportPosition = HRESULT (*)(CExpenseMaster&, IFormLine*, IXMLDOMElement*, ISyncIdMap*);
+using CreatePositionLine = HRESULT (CLineCreationHooks::*)(IFormLine**);
+using KindTest = int (STDMETHODCALLTYPE IExpenseMaster::*)(int);
+
+/// A kind of Position: its keyword, the test of its lines, and its operations in both directions.
+struct PositionKind
+{
+    const wchar_t* keyword;
+    KindTest test;
+    ExportPosition exportPosition;
+    CreatePositionLine create;
+    ImportPosition importPosition;
+};
+
+constexpr PositionKind kPositionKinds[] = {
+    {L"additional", &IExpenseMaster::IsAdditionalSumLine, ExportAdditionalPosition,
+     &CLineCreationHooks::CreateAdditionalSumLine, ImportAdditionalPosition},
+    {L"text", &IExpenseMaster::IsTextLine, ExportTextPosition, &CLineCreationHooks::CreateTextLine,
+     ImportTextPosition},
+};
+
+const PositionKind* KindOfLine(IExpenseMaster& model, IFormLine* line)
+{
+    const int32_t type = GetLineType(line);
+    for (const PositionKind& kind : kPositionKinds)
+        if ((model.*kind.test)(type))
+            return &kind;
+    return nullptr;
+}
+
+const PositionKind* KindOfKeyword(WideView keyword)
+{
+    for (const PositionKind& kind : kPositionKinds)
+        if (keyword == kind.keyword)
+            return &kind;
+    return nullptr;
+}
+
+/// The Position of one line; null when the line's kind has none or its operation skipped it.
+ComPtr<IXMLDOMElement> ExportPositionOf(CExpenseMaster& master, IExpenseMaster& model, IFormLine* line,
+                                        IXMLDOMDocument* document, ISyncIdMap* context)
+{
+    const ComPtr<IXMLDOMElement> position = CreateXmlElement(document, L"Position");
+    LINE_TYPE_KEY key{};
+    CheckResultWithErrorInfo(line->GetLineType(&key), line);
+    SetXmlAttribute(position.Get(), L"id", static_cast<int>(line->GetLineID()));
+    LINE_TYPE_RECORD type{};
+    ThrowIfFailed(master.GetLineTypeInfo(key.iTypeID, key.iSubID, key.iKey, &type, nullptr));
+    SetXmlAttribute(position.Get(), kName, TextOf(type.wcName));
+    if (const std::string package = GetLineItemPackageCode(line); !package.empty())
+        SetXmlAttribute(position.Get(), L"packagecode", ToWide(package));
+    lineobjects::ExportLineBimBinding(position.Get(), &master, line);
+    ThrowIfFailed(ExportPositionCommon(master, line, position.Get(), document, context));
+    const PositionKind* kind = KindOfLine(model, line);
+    if (!kind)
+        return nullptr;
+    return ThrowIfFailed(kind->exportPosition(master, line, position.Get(), document, context)) == S_OK
+               ? position
+               : nullptr;
+}
+
+void ExportPositions(CExpenseMaster& master, IXMLDOMDocument* document, IXMLDOMElement* root,
+                     ISyncIdMap* context)
+{
+    const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
+    if (!model || master.Lines().empty())
+        return;
+    const ComPtr<IXMLDOMElement> positions = CreateXmlElement(document, L"Positions");
+    bool any = false;
+    for (const LineEntry& entry : master.Lines())
+        if (const auto position = ExportPositionOf(master, *model, entry.line.Get(), document, context)) {
+            AppendXmlChild(positions.Get(), position.Get());
+            any = true;
+        }
+    if (any)
+        AppendXmlChild(root, positions.Get());
+}
+
+void ImportPositions(CExpenseMaster& master, IXMLDOMNode* table, ISyncIdMap* context)
+{
+    const ComPtr<IXMLDOMElement> positions = SelectXmlElement(table, L"Positions");
+    for (const ComPtr<IXMLDOMElement>& position : SelectXmlElements(positions.Get(), L"Position")) {
+        const PositionKind* kind = KindOfKeyword(GetXmlAttributeText(position.Get(), L"type", L""));
+        if (!kind)
+            continue;
+        ComPtr<IFormLine> line;
+        ThrowIfFailed((master.*kind->create)(line.Put()));
+        ThrowIfFailed(kind->importPosition(master, line.Get(), position.Get(), context));
+        if (const std::string package = GetXmlAttributeTextA(position.Get(), L"packagecode", "");
+            !package.empty())
+            SetLineItemPackageCode(line.Get(), package);
+        ThrowIfFailed(ImportPositionCommon(master, line.Get(), position.Get(), context));
+    }
+}
+
 void AppendFrameLine(CExpenseMaster& master, int kind)
 {
     ComPtr<IFormLine> line;
@@ -302,7 +403,8 @@ void AppendFrameLine(CExpenseMaster& master, int kind)
 
 } // namespace
 
-void ExportExpenseTable(CExpenseMaster& master, IXMLDOMElement* parent, IXMLDOMDocument* document)
+void ExportExpenseTable(CExpenseMaster& master, IXMLDOMElement* parent, IXMLDOMDocument* document,
+                        ISyncIdMap* context)
 {
     const ComPtr<IXMLDOMElement> root = CreateXmlElement(document, L"ExpenseTable");
     CLSID classId{};
@@ -325,11 +427,12 @@ void ExportExpenseTable(CExpenseMaster& master, IXMLDOMElement* parent, IXMLDOMD
     ExportWorkType(kWorkTypeIndicial, word, TextOf(indexing.wcName), document, root.Get());
     ExportWorkType(kWorkTypeIndirect, word, TextOf(indirect.wcName), document, root.Get());
     ExportCalcOptions(master, document, root.Get());
+    ExportPositions(master, document, root.Get(), context);
 
     CheckResultWithErrorInfo(parent->appendChild(root.Get(), nullptr), parent, IID_IXMLDOMElement);
 }
 
-void ImportExpenseTable(CExpenseMaster& master, IXMLDOMNode* table)
+void ImportExpenseTable(CExpenseMaster& master, IXMLDOMNode* table, ISyncIdMap* context)
 {
     const ComPtr<IXMLDOMElement> version = SelectXmlElement(table, L"Version");
     const int documentVersion = version ? GetXmlAttributeInt(version.Get(), kValue, 0) : 0;
@@ -366,5 +469,6 @@ void ImportExpenseTable(CExpenseMaster& master, IXMLDOMNode* table)
 
     for (const int kind : {LT_TABLE_HEADER, LT_SECTION, LT_TABLE_SUBHEADER})
         AppendFrameLine(master, kind);
+    ImportPositions(master, table, context);
     AppendFrameLine(master, LT_EMPTY);
 }

@@ -1,0 +1,217 @@
+#include "exchange/xml/xml_positions.h"
+
+#include "common/host_log.h"
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "exchange/xml/xml_dom.h"
+#include "exchange/xml_numbers.h"
+#include "host/job_kind_data.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
+#include "platform/automation.h"
+#include "platform/com_error.h"
+
+#include <span>
+
+namespace {
+
+constexpr wchar_t kName[] = L"name";
+constexpr wchar_t kValue[] = L"value";
+constexpr wchar_t kWorkTypeCaption[] = L"Вид работ";
+constexpr uint32_t kInTotal = 0x1;
+/// The flags word of the skip warning in the host's log.
+constexpr int kSkipWarningKind = 0x30;
+
+/// The seven totals of the Data element, in the order written.
+struct DataField
+{
+    const wchar_t* name;
+    double SINGLE_EXPENSE::*field;
+};
+
+constexpr DataField kAdditionalSumData[] = {
+    {L"direct", &SINGLE_EXPENSE::dblDirectTotal},
+    {L"salaryworkpeople", &SINGLE_EXPENSE::dblSalaryTotal},
+    {L"salarymachinist", &SINGLE_EXPENSE::dblMachSalaryTotal},
+    {L"machine", &SINGLE_EXPENSE::dblMachinesTotal},
+    {L"material", &SINGLE_EXPENSE::dblMaterialsTotal},
+    {L"outlayworkpeople", &SINGLE_EXPENSE::dblLabourCostTotal},
+    {L"outlaymachinist", &SINGLE_EXPENSE::dblMachLabourCostTotal},
+};
+
+void AppendNamedValue(IXMLDOMDocument* document, IXMLDOMElement* parent, const wchar_t* element,
+                      const wchar_t* caption, WideView value)
+{
+    const ComPtr<IXMLDOMElement> child = CreateXmlElement(document, element);
+    SetXmlAttribute(child.Get(), kName, caption);
+    SetXmlAttribute(child.Get(), kValue, value);
+    AppendXmlChild(parent, child.Get());
+}
+
+/// A job kind of the line; the empty one when the line keeps none.
+JOBKIND_RECORD LineJobKind(IJobKindData* jobKinds, bool indexing)
+{
+    JOBKIND_RECORD record = NoJobKind();
+    if (jobKinds &&
+        FAILED(indexing ? jobKinds->GetIndexingJobKind(&record) : jobKinds->GetIndirectJobKind(&record)))
+        record = NoJobKind();
+    return record;
+}
+
+std::wstring FormatWorkTypeName(const JOBKIND_RECORD& indexing, const JOBKIND_RECORD& indirect)
+{
+    constexpr int32_t kUnset = -2;
+    if (indexing.iID < kUnset || indirect.iID < kUnset)
+        return {};
+    if (indexing.iID >= 0)
+        return std::wstring(TextOf(indexing.wcName));
+    if (indirect.iID >= 0)
+        return std::wstring(TextOf(indirect.wcName));
+    return L"Нет вида работ";
+}
+
+ComPtr<IXMLDOMElement> FirstChild(IXMLDOMElement* element, const wchar_t* name)
+{
+    return SelectXmlElement(element, name);
+}
+
+std::wstring ElementText(IXMLDOMElement* element)
+{
+    Bstr text;
+    CheckXmlElementHr(element->get_text(text.Put()), element);
+    return std::wstring(WideView(text.Get()));
+}
+
+} // namespace
+
+HRESULT SkipExportedLine(CExpenseMaster& master, IFormLine* line)
+{
+    const LINE_TYPE_KEY key = LineKeyOf(line);
+    LINE_TYPE_RECORD type{};
+    master.GetLineTypeInfo(key.iTypeID, key.iSubID, key.iKey, &type, nullptr);
+    IHostForm* form = master.GetForm();
+    const std::string text =
+        StrFormat("Пропущена строка \"%s\" в форме \"%s\" документа \"%s\" при экспорте в QVE",
+                  ToAnsi(TextOf(type.wcName)).c_str(), form ? form->GetName() : "",
+                  GetLinkedObjectName(master.Site()).c_str());
+    ReportToHostLogA(text, kSkipWarningKind);
+    return S_FALSE;
+}
+
+HRESULT ExportPositionCommon(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                             IXMLDOMDocument* document, ISyncIdMap* context)
+{
+    if (!line || !position || !document || !context)
+        return E_INVALIDARG;
+    const ComPtr<IXMLDOMElement> common = CreateXmlElement(document, L"Common");
+    AppendNamedValue(document, common.Get(), L"Printable", L"Выводить на печать",
+                     GetLinePrintFlag(line) ? L"Да" : L"Нет");
+    AppendNamedValue(document, common.Get(), L"UseInTotal", L"Включать в вычисление итоговой суммы",
+                     (line->GetCalcFlags() & kInTotal) ? L"Да" : L"Нет");
+    // A line without job kinds travels with the empty ones.
+    const auto jobKinds = QueryAs<IJobKindData>(line);
+    const JOBKIND_RECORD indexing = LineJobKind(jobKinds.Get(), true);
+    const JOBKIND_RECORD indirect = LineJobKind(jobKinds.Get(), false);
+    AppendNamedValue(document, common.Get(), L"WorkType", kWorkTypeCaption,
+                     FormatWorkTypeName(indexing, indirect));
+    AppendNamedValue(document, common.Get(), L"WorkTypeIndicial", kWorkTypeCaption, TextOf(indexing.wcName));
+    AppendNamedValue(document, common.Get(), L"WorkTypeIndirect", kWorkTypeCaption, TextOf(indirect.wcName));
+    int32_t definer = 0;
+    CheckResultWithErrorInfo(line->GetDefiner(&definer), line);
+    const ComPtr<IXMLDOMElement> definerElement = CreateXmlElement(document, L"Definer");
+    SetXmlAttribute(definerElement.Get(), kName, L"Определитель");
+    SetXmlAttribute(definerElement.Get(), kValue, static_cast<int>(definer));
+    AppendXmlChild(common.Get(), definerElement.Get());
+    AppendXmlChild(position, common.Get());
+    return master.WriteXmlCommonPrintableExtra(line, position, document, context);
+}
+
+HRESULT ImportPositionCommon(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                             ISyncIdMap* context)
+{
+    if (!line || !position || !context)
+        return E_INVALIDARG;
+    if (const ComPtr<IXMLDOMElement> common = FirstChild(position, L"Common")) {
+        if (const auto printable = FirstChild(common.Get(), L"Printable"))
+            SetLinePrintFlag(line, GetXmlAttributeBool(printable.Get(), kValue, false) ? 1 : 0);
+        if (const auto inTotal = FirstChild(common.Get(), L"UseInTotal"))
+            SetLineStateBit0(line, GetXmlAttributeBool(inTotal.Get(), kValue, false));
+        if (const auto definer = FirstChild(common.Get(), L"Definer"))
+            CheckResultWithErrorInfo(line->SetDefiner(GetXmlAttributeInt(definer.Get(), kValue, 0)), line);
+    }
+    return master.ReadXmlCommonPrintableExtra(line, position, context);
+}
+
+HRESULT ExportAdditionalPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                                 IXMLDOMDocument* document, ISyncIdMap* context)
+{
+    if (!line || !position || !document || !context)
+        return E_INVALIDARG;
+    SetXmlAttribute(position, L"type", L"additional");
+    const SINGLE_EXPENSE* sum = GetLineExpenseRecord(line);
+    if (!sum)
+        return SkipExportedLine(master, line);
+    SetXmlAttribute(position, L"description", TextOf(sum->wcName));
+    const ComPtr<IXMLDOMElement> data = CreateXmlElement(document, L"Data");
+    for (const DataField& field : kAdditionalSumData)
+        SetXmlAttribute(data.Get(), field.name, sum->*field.field);
+    AppendXmlChild(position, data.Get());
+    return master.WriteXmlAdditionalSumExtra(line, position, document, context);
+}
+
+HRESULT ImportAdditionalPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                                 ISyncIdMap* context)
+{
+    if (!line || !position || !context)
+        return E_INVALIDARG;
+    if (const HRESULT failure = master.InitAdditionalSumLineData(line); FAILED(failure))
+        return failure;
+    SINGLE_EXPENSE* sum = GetLineExpenseRecord(line);
+    const ComPtr<IXMLDOMElement> data = FirstChild(position, L"Data");
+    if (sum && data) {
+        CopyText(sum->wcName, GetXmlAttributeText(position, L"description", L""));
+        for (const DataField& field : kAdditionalSumData)
+            sum->*field.field = ReadXmlNumberAttribute(data.Get(), field.name, 0.0);
+    }
+    return master.ReadXmlAdditionalSumDataExtra(line, position, context);
+}
+
+HRESULT ExportTextPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                           IXMLDOMDocument* document, ISyncIdMap* context)
+{
+    if (!line || !position || !document || !context)
+        return E_INVALIDARG;
+    SetXmlAttribute(position, L"type", L"text");
+    SetXmlAttribute(position, L"description", L"Текстовая строка");
+    TaskPtr<int32_t> ids;
+    int32_t count = 0;
+    std::wstring text;
+    if (SUCCEEDED(line->GetPropertyIds(ids.Put(), &count)) && ids && count > 0)
+        for (const int32_t id : std::span(ids.Get(), static_cast<size_t>(count))) {
+            const std::wstring part = GetLinePropertyText(line, id);
+            if (part.empty())
+                continue;
+            if (!text.empty())
+                text += L' ';
+            text += part;
+        }
+    const ComPtr<IXMLDOMElement> data = CreateXmlElement(document, L"Data");
+    CheckXmlElementHr(data->put_text(Bstr(text).Get()), data.Get());
+    AppendXmlChild(position, data.Get());
+    return master.WriteXmlTextExtra(line, position, document, context);
+}
+
+HRESULT ImportTextPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                           ISyncIdMap* context)
+{
+    if (!line || !position || !context)
+        return E_INVALIDARG;
+    if (const ComPtr<IXMLDOMElement> data = FirstChild(position, L"Data")) {
+        TaskPtr<int32_t> ids;
+        int32_t count = 0;
+        if (SUCCEEDED(line->GetPropertyIds(ids.Put(), &count)) && ids && count > 0)
+            SetLinePropertyTextW(line, ids.Get()[0], ElementText(data.Get()));
+    }
+    return master.ReadXmlTextExtra(line, position, context);
+}

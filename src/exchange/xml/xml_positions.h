@@ -1,0 +1,30 @@
+#pragma once
+
+// The Common element of every Position, and the positions that carry no resource record: additional sums
+// and text lines. Export operations answer S_OK for a complete position and S_FALSE for a line that was
+// skipped (the warning is in the host's log); import operations S_OK. Each ends with its kind's hook and
+// answers what the hook answered. DOM and line failures throw ECOMError.
+
+#include <msxml2.h>
+
+class CExpenseMaster;
+struct IFormLine;
+struct ISyncIdMap;
+
+HRESULT ExportPositionCommon(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                             IXMLDOMDocument* document, ISyncIdMap* context);
+HRESULT ImportPositionCommon(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                             ISyncIdMap* context);
+
+HRESULT ExportAdditionalPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                                 IXMLDOMDocument* document, ISyncIdMap* context);
+HRESULT ImportAdditionalPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                                 ISyncIdMap* context);
+
+HRESULT ExportTextPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                           IXMLDOMDocument* document, ISyncIdMap* context);
+HRESULT ImportTextPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                           ISyncIdMap* context);
+
+/// Posts "Пропущена строка ..." for the line to the host's log and answers S_FALSE.
+HRESULT SkipExportedLine(CExpenseMaster& master, IFormLine* line);
