@@ -3,8 +3,18 @@
 // The property pages that the master adds for itself and for selected lines, which a master class may
 // replace by its own.
 
+#include <cstdint>
+
+struct IHostPropertySheet;
+
 class CPageHooks
 {
+public:
+    /// The pages of the master itself, which come before those of the lines.
+    virtual void CreateMasterPropPage(IHostPropertySheet*, int32_t, const int32_t*) {}
+    /// The pages of the selected lines, chosen by the kind of the first of them. Nothing for no lines.
+    virtual void AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, const int32_t* lineIds);
+
 protected:
     CPageHooks() = default;
     ~CPageHooks() = default;

@@ -23,6 +23,13 @@ public:
     HRESULT STDMETHODCALLTYPE SetProperty(int32_t id, IQVCellData* value) override;
     void STDMETHODCALLTYPE HandleChangeNotice(IChangeNoticeList* notices) override;
     void STDMETHODCALLTYPE GetStorageInfo(GUID* info) override;
+    /// The master's pages, then those of the selected lines.
+    HRESULT STDMETHODCALLTYPE FillPropertySheet(IHostPropertySheet* sheet, int32_t count,
+                                                const int32_t* lineIds) override;
+
+    /// One rate line gets the table's own rate page; the coefficients page and the pages of the other kinds
+    /// are the expense master's.
+    void AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, const int32_t* lineIds) override;
 
     // The form texts of the expense master that this table does not read.
     std::string GetFormPropertyText269() override { return {}; }
