@@ -177,7 +177,7 @@ void CResumptiveData::ApplyToLine(IFormLine* line) const
     }
 }
 
-DERIVED_LIST_ITEM::DERIVED_LIST_ITEM(IFormLine* line, const _EXTENDED_DATA* data, std::string annotation,
+DERIVED_LIST_ITEM::DERIVED_LIST_ITEM(IFormLine* line, const _EXTENDED_DATA* data, std::wstring annotation,
                                      ICoefficient* coefficients, int32_t definer,
                                      const JOBKIND_RECORD& indexing, const JOBKIND_RECORD& indirect,
                                      std::string workType, int kind)

@@ -103,7 +103,7 @@ constexpr int Transport = 5;
 /// source line's data record, with the line and what the list adds to it.
 struct DERIVED_LIST_ITEM
 {
-    DERIVED_LIST_ITEM(IFormLine* line, const _EXTENDED_DATA* data, std::string annotation,
+    DERIVED_LIST_ITEM(IFormLine* line, const _EXTENDED_DATA* data, std::wstring annotation,
                       ICoefficient* coefficients, int32_t definer, const JOBKIND_RECORD& indexing,
                       const JOBKIND_RECORD& indirect, std::string workType, int kind);
     DERIVED_LIST_ITEM(const DERIVED_LIST_ITEM& other);
@@ -113,7 +113,8 @@ struct DERIVED_LIST_ITEM
     ~DERIVED_LIST_ITEM() = default;
 
     ExtendedDataPtr data;
-    std::string annotation;
+    /// Kept in UTF-16, as the names it is added to.
+    std::wstring annotation;
     ComPtr<ICoefficient> coefficients;
     int32_t definer = 0;
     JOBKIND_RECORD indexing{};

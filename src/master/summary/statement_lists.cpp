@@ -1,7 +1,5 @@
 #include "master/expense/expense_master.h"
 
-// The defect statement and the materials list are not taken over yet: their tables stay as they are.
+// The defect statement is not taken over yet: its table stays as it is.
 
 void CDerivedListHooks::UpdateDefectList() {}
-
-void CDerivedListHooks::RebuildMaterialsList() {}

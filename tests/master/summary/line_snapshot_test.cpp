@@ -200,7 +200,7 @@ TEST(LineSnapshotTest, SameSnapshotNeedsEqualUnitsDefinersAndCoefficients)
 TEST(LineSnapshotTest, DerivedItemCopiesOwnTheirRecord)
 {
     const auto line = RateLine(L"E01", 3.0);
-    auto first = std::make_unique<DERIVED_LIST_ITEM>(line.Get(), line->GetData(), "1/3", line.Get(), 0,
+    auto first = std::make_unique<DERIVED_LIST_ITEM>(line.Get(), line->GetData(), L"1/3", line.Get(), 0,
                                                      NoJobKind(), NoJobKind(), "", DerivedKind::Rate);
     DERIVED_LIST_ITEM copy = *first;
     first.reset();
@@ -237,8 +237,8 @@ TEST(SnapshotCompareTest, RatePredicateMatchesByCodeNameUnitAndJobKinds)
     CopyText(reference.wcName, L"Бетонирование (M300)");
     const JOBKIND_RECORD earth = JobKind(51, L"Земляные работы");
     const auto item = [&](int32_t definer) {
-        return DERIVED_LIST_ITEM(line.Get(), line->GetData(), "", line.Get(), definer, earth, NoJobKind(), "",
-                                 DerivedKind::Rate);
+        return DERIVED_LIST_ITEM(line.Get(), line->GetData(), L"", line.Get(), definer, earth, NoJobKind(),
+                                 "", DerivedKind::Rate);
     };
     const DefectExpCodeAndNameCompare2 loose(reference, nullptr, 0, false, false, earth, NoJobKind(), 0, 0,
                                              false);

@@ -1,0 +1,227 @@
+// A materials list that follows the estimate on the materials source form of its document, through the DLL.
+
+#include "common/host_values.h"
+#include "common/text.h"
+#include "devhost/host/form_line.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "host/statement_masters.h"
+#include "master/base/standard_master.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr int kBase = 4900;
+constexpr wchar_t kEarthworks[] = L"Земляные работы";
+constexpr wchar_t kMaterials[] = L"Материалы";
+
+namespace SourceType {
+constexpr int Section = 1;
+constexpr int Rate = 2;
+constexpr int Material = 11;
+constexpr int Transport = 18;
+} // namespace SourceType
+
+class SourceMaster : public CStandardMaster
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetLines(IEnumLines** lines) override
+    {
+        return refuseWalk ? E_FAIL : CStandardMaster::GetLines(lines);
+    }
+
+    bool refuseWalk = false;
+};
+
+/// The master of an estimate on the materials source form; its lines' kinds are told by their type ids.
+class SourceMasterObject final
+    : public ComExtend<ComRoot, WithIids<SourceMaster, IID_CQVKMaster>, IMaterialsSourceMaster>
+{
+public:
+    int32_t STDMETHODCALLTYPE IsSectionLine(IFormLine* line) override
+    {
+        return Is(line, SourceType::Section);
+    }
+    int32_t STDMETHODCALLTYPE IsRateType(int32_t type) override { return type == SourceType::Rate; }
+    int32_t STDMETHODCALLTYPE IsMaterialLine(IFormLine* line) override
+    {
+        return Is(line, SourceType::Material);
+    }
+    int32_t STDMETHODCALLTYPE IsMachineLine(IFormLine*) override { return 0; }
+    int32_t STDMETHODCALLTYPE IsTransportLine(IFormLine* line) override
+    {
+        return Is(line, SourceType::Transport);
+    }
+    int32_t STDMETHODCALLTYPE IsLoadingLine(IFormLine*) override { return 0; }
+    int32_t STDMETHODCALLTYPE IsUnloadingLine(IFormLine*) override { return 0; }
+
+private:
+    static int32_t Is(IFormLine* line, int type)
+    {
+        LINE_TYPE_KEY key{};
+        return line && SUCCEEDED(line->GetLineType(&key)) && key.iTypeID == type;
+    }
+};
+
+class MaterialsListTest : public HostTest
+{
+protected:
+    MaterialsListTest()
+    {
+        form.SetGroup(form.Id());
+        form.DefineSection(1, kEarthworks);
+        form.DefineSection(2, kMaterials);
+        source.SetGroup(form.Id());
+        sourceMaster = MakeCom<SourceMasterObject>();
+        source.AddMaster(static_cast<CQVKMaster*>(sourceMaster.Get()));
+        table.SetSection(1);
+        form.SetProperty(FormProperty::MaterialsListMachines, devhost::ValueClass::Number, L"2");
+        SetMasterPropertyInt(&table, Property::ByWorkComplexes, 1);
+        table.SetAutoRecalc(true);
+    }
+
+    ComPtr<IFormLine> AddMaterial(const wchar_t* number, const wchar_t* name, double quantity,
+                                  const wchar_t* section, int type = SourceType::Material)
+    {
+        EXP_MATERIAL2 record{};
+        CopyText(record.wcCode, L"408-0122");
+        CopyText(record.wcName, name);
+        CopyText(record.wcUnit, L"м3");
+        record.dblQuantity = quantity;
+        record.dblPrice = 10.0;
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &record;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(type, 0, 0, -1);
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        sourceMaster->AddLine(-1, line.Get(), 0);
+        SetLinePropertyText(line.Get(), 0, number);
+        SetLinePropertyText(line.Get(), 102, section);
+        return line;
+    }
+
+    /// Tells the list that the source changed, as an edit of the source does.
+    void Touch(IFormLine& line)
+    {
+        source.WriteField(line, 0, GetLinePropertyText(&line, 0));
+        document->DeliverAllNotices();
+    }
+
+    struct Material
+    {
+        std::wstring name;
+        double quantity;
+        bool operator==(const Material&) const = default;
+    };
+
+    std::vector<Material> Materials()
+    {
+        std::vector<Material> found;
+        for (const int32_t id : LineIds(table)) {
+            ComPtr<IFormLine> line;
+            table.GetLine(id, line.Put());
+            LINE_TYPE_KEY key{};
+            line->GetLineType(&key);
+            const _EXTENDED_DATA* data = line->GetData();
+            if ((key.iTypeID == kBase + LT_MATERIAL || key.iTypeID == kBase + LT_TRANSPORT) && data &&
+                data->iType == RecordType::Blocks && data->Blocks.pBlocks[0]) {
+                const auto* record = static_cast<const EXP_MATERIAL2*>(data->Blocks.pBlocks[0]);
+                found.push_back({record->wcName, record->dblQuantity});
+            }
+        }
+        return found;
+    }
+
+    static double& PriceOf(IFormLine& line)
+    {
+        return static_cast<EXP_MATERIAL2*>(line.GetData()->Blocks.pBlocks[0])->dblPrice;
+    }
+
+    CQVKMaster& table = AddCostTable();
+    devhost::Form& source = document->AddForm("Смета-источник", kMaterialsSourceFormType);
+    ComPtr<SourceMasterObject> sourceMaster;
+};
+
+} // namespace
+
+TEST_F(MaterialsListTest, MaterialsFollowTheirSectionOfTheSource)
+{
+    const auto sand = AddMaterial(L"1", L"Песок", 2.0, kEarthworks);
+    const auto more = AddMaterial(L"2", L"Песок", 3.0, kEarthworks);
+    AddMaterial(L"3", L"Щебень", 1.0, L"Кровля");
+
+    Touch(*sand.Get());
+    EXPECT_THAT(Materials(), ElementsAre(Material{L"Песок (1/2 + 2/3)", 5.0}));
+    const std::vector<int32_t> ids = LineIds(table);
+
+    // The line keeps its name and takes the new sum; its price goes back to the first source line.
+    static_cast<EXP_MATERIAL2*>(more->GetData()->Blocks.pBlocks[0])->dblQuantity = 4.0;
+    ComPtr<IFormLine> own;
+    ASSERT_EQ(table.GetLine(ids.back(), own.Put()), S_OK);
+    PriceOf(*own.Get()) = 12.5;
+    Touch(*sand.Get());
+    EXPECT_THAT(Materials(), ElementsAre(Material{L"Песок (1/2 + 2/3)", 6.0}));
+    EXPECT_EQ(LineIds(table), ids);
+    EXPECT_EQ(PriceOf(*sand.Get()), 12.5);
+    EXPECT_EQ(PriceOf(*more.Get()), 10.0);
+
+    // Lines whose source left the section leave the list; a further run changes nothing.
+    source.WriteField(*sand.Get(), 102, L"Кровля");
+    source.WriteField(*more.Get(), 102, L"Кровля");
+    document->DeliverAllNotices();
+    EXPECT_THAT(Materials(), IsEmpty());
+    const std::vector<int32_t> removed = form.RemovedLines();
+    EXPECT_FALSE(removed.empty());
+    Touch(*sand.Get());
+    EXPECT_EQ(form.RemovedLines(), removed);
+}
+
+TEST_F(MaterialsListTest, AnUnknownSectionModeOrAnUnreadableSourceRemovesNothing)
+{
+    const auto sand = AddMaterial(L"1", L"Песок", 2.0, kEarthworks);
+    Touch(*sand.Get());
+    ASSERT_EQ(Materials().size(), 1u);
+
+    form.SetProperty(FormProperty::MaterialsListMachines, devhost::ValueClass::Number, L"7");
+    Touch(*sand.Get());
+    EXPECT_EQ(Materials().size(), 1u);
+
+    form.SetProperty(FormProperty::MaterialsListMachines, devhost::ValueClass::Number, L"2");
+    sourceMaster->refuseWalk = true;
+    Touch(*sand.Get());
+    EXPECT_EQ(Materials().size(), 1u);
+    EXPECT_THAT(form.RemovedLines(), IsEmpty());
+}
+
+TEST_F(MaterialsListTest, SeparateMaterialsGoToTheMaterialsSectionOnly)
+{
+    form.SetProperty(FormProperty::MaterialsListMaterials, devhost::ValueClass::Number, L"1");
+    const auto sand = AddMaterial(L"1", L"Песок", 2.0, kEarthworks);
+    AddMaterial(L"2", L"Гравий", 1.0, kMaterials);
+    AddMaterial(L"3", L"Перевозка", 4.0, kEarthworks, SourceType::Transport);
+
+    // The section keeps its transport and gives its materials away.
+    Touch(*sand.Get());
+    EXPECT_THAT(Materials(), ElementsAre(Material{L"Перевозка (3/4)", 4.0}));
+
+    // "Материалы" takes the materials of every section, its own included.
+    table.SetSection(2);
+    Touch(*sand.Get());
+    EXPECT_THAT(Materials(), ElementsAre(Material{L"Песок (1/2)", 2.0}, Material{L"Гравий (2/1)", 1.0}));
+}
+
+TEST_F(MaterialsListTest, NamesKeepCharactersOutsideTheAnsiCodePage)
+{
+    const auto line = AddMaterial(L"1", L"Бетон В25 Ω", 1.5, kEarthworks);
+    Touch(*line.Get());
+    EXPECT_THAT(Materials(), ElementsAre(Material{L"Бетон В25 Ω (1/1.5)", 1.5}));
+}
