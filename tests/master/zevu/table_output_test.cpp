@@ -1,6 +1,7 @@
 // The table written into an OLE DB data source of the stand-in provider, as the host hands one over, through
 // the module as the host loads it.
 
+#include "common/text.h"
 #include "devhost/oledb/test_provider.h"
 #include "host/expense_factor.h"
 #include "host/line_kinds.h"
@@ -13,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <clocale>
 #include <cwchar>
 
 namespace {
@@ -318,6 +320,25 @@ TEST_F(TableOutputTest, WritesASectionOfMinusOneUnsignedAndUpdatesAKnownResource
                             L"UPDATE ResourseDesc SET Description = 'Песок', Unit = 'м3' WHERE Code = 'П-1'",
                             L"INSERT INTO ExtMaterials( FormID, [Number], N, Code, Quantity, Price, [Used]) "
                             L"VALUES( 12, 4294967295, 2, 'П-1', 1.000000, 2.000000, 1);"));
+}
+
+TEST_F(TableOutputTest, NumbersKeepTheirPointWhereTheRunTimeWritesAComma)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "Russian_Russia.1251") && !std::setlocale(LC_NUMERIC, "ru-RU"))
+        GTEST_SKIP() << "the run time has no Russian locale";
+    if (StrFormat("%f", 1.5).find(',') == std::string::npos) {
+        std::setlocale(LC_NUMERIC, before.c_str());
+        GTEST_SKIP() << "the run time writes a point in that locale too";
+    }
+    AddMaterialLine(LT_MATERIAL, L"П-1", 1.5, 2.25);
+    const HRESULT saved = Save();
+    std::setlocale(LC_NUMERIC, before.c_str());
+
+    ASSERT_EQ(saved, S_OK);
+    EXPECT_THAT(Writes(),
+                ElementsAre(L"INSERT INTO ExtMaterials( FormID, [Number], N, Code, Quantity, Price, [Used]) "
+                            L"VALUES( 12, 7, 1, 'П-1', 1.500000, 2.250000, 1);"));
 }
 
 TEST_F(TableOutputTest, RatesOfEqualMultipliersShareACoeffRowThoughTheRowSetDoesNotShowIt)
