@@ -33,7 +33,7 @@ FactorCache& CacheOf(CExpenseMaster& master, bool base)
     return base ? master.JobKindState().baseFactorsByJobKind : master.JobKindState().factorsByJobKind;
 }
 
-void SaveList(IStorage* storage, const wchar_t* name, const FactorsKZ& list)
+void SaveFactorsKZList(IStorage* storage, const wchar_t* name, const FactorsKZ& list)
 {
     CStreamWriter out(CreateSubStream(storage, name));
     out.WriteCounted(list);
@@ -41,7 +41,7 @@ void SaveList(IStorage* storage, const wchar_t* name, const FactorsKZ& list)
     out.Stream()->Commit(STGC_DEFAULT);
 }
 
-void SaveCache(IStorage* storage, const wchar_t* name, const FactorCache& cache)
+void SaveFactorsKZCache(IStorage* storage, const wchar_t* name, const FactorCache& cache)
 {
     CStreamWriter out(CreateSubStream(storage, name));
     out.WriteCount(cache.size());
@@ -52,7 +52,7 @@ void SaveCache(IStorage* storage, const wchar_t* name, const FactorCache& cache)
     out.Flush();
 }
 
-void LoadList(IStorage* storage, const wchar_t* name, FactorsKZ& list)
+void LoadFactorsKZList(IStorage* storage, const wchar_t* name, FactorsKZ& list)
 {
     list.clear();
     CStreamReader in(OpenSubStream(storage, name));
@@ -62,7 +62,7 @@ void LoadList(IStorage* storage, const wchar_t* name, FactorsKZ& list)
         list.push_back(in.Read<_FACTORKZCALC>());
 }
 
-void LoadCache(IStorage* storage, const wchar_t* name, FactorCache& cache)
+void LoadFactorsKZCache(IStorage* storage, const wchar_t* name, FactorCache& cache)
 {
     cache.clear();
     const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
@@ -265,10 +265,10 @@ void SaveFactorsKZData(CExpenseMaster& master, IStorage* storage)
     if (!storage)
         return;
     try {
-        SaveList(storage, kListStream, ListOf(master, false));
-        SaveCache(storage, kCacheStream, CacheOf(master, false));
-        SaveList(storage, kBaseListStream, ListOf(master, true));
-        SaveCache(storage, kBaseCacheStream, CacheOf(master, true));
+        SaveFactorsKZList(storage, kListStream, ListOf(master, false));
+        SaveFactorsKZCache(storage, kCacheStream, CacheOf(master, false));
+        SaveFactorsKZList(storage, kBaseListStream, ListOf(master, true));
+        SaveFactorsKZCache(storage, kBaseCacheStream, CacheOf(master, true));
         CStreamWriter ordered(CreateSubStream(storage, kOrderedStream));
         ordered.Write(int32_t{1});
         ordered.Flush();
@@ -282,10 +282,10 @@ void LoadFactorsKZ(CExpenseMaster& master, IStorage* storage)
     if (!storage)
         return;
     try {
-        LoadList(storage, kListStream, ListOf(master, false));
-        LoadCache(storage, kCacheStream, CacheOf(master, false));
-        LoadList(storage, kBaseListStream, ListOf(master, true));
-        LoadCache(storage, kBaseCacheStream, CacheOf(master, true));
+        LoadFactorsKZList(storage, kListStream, ListOf(master, false));
+        LoadFactorsKZCache(storage, kCacheStream, CacheOf(master, false));
+        LoadFactorsKZList(storage, kBaseListStream, ListOf(master, true));
+        LoadFactorsKZCache(storage, kBaseCacheStream, CacheOf(master, true));
         if (CStreamReader(OpenSubStream(storage, kOrderedStream)).Read<int32_t>() == 0)
             master.SetCompatibility36(master.Compatibility36() & ~kKzOrdered);
         if (!(master.Compatibility36() & kKzOrdered))

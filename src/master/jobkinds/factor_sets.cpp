@@ -113,6 +113,31 @@ void MarkFactors(FactorList& factors, uint32_t flag)
         factor.dwFlags |= flag;
 }
 
+uint32_t FindJobKindValue(const FactorList* factors, int type, uint32_t fallback)
+{
+    if (factors)
+        for (const EXPENSE_FACTOR& factor : *factors)
+            if (factor.iType == type)
+                return factor.dwFlags;
+    return fallback;
+}
+
+bool TakeFirstJobKindFactor(ICoefficient* list, FactorList* others, FactorList* corrections)
+{
+    if (!list || !others || !corrections)
+        return false;
+    for (int32_t index = 0; index < list->GetCount(); ++index) {
+        EXPENSE_FACTOR factor = MakeFactorReadDefaults();
+        if (FAILED(list->GetFactor(index, &factor)) ||
+            !(factor.dwFlags & (LF_JOBKIND_INDICIAL | LF_JOBKIND_INDIRECT)))
+            continue;
+        list->DeleteFactor(index);
+        (IsCorrectionType(factor.iType) ? corrections : others)->push_back(factor);
+        break;
+    }
+    return true;
+}
+
 void WriteFactorsToLine(ICoefficient* list, const FactorList& factors)
 {
     if (!list)

@@ -54,6 +54,19 @@ bool SplitLineFactorsForIndexing(ICoefficient* list, LINE_FACTOR_GROUPS* groups,
 bool SplitLineFactorsForIndirect(ICoefficient* list, LINE_FACTOR_GROUPS* groups, INDIRECT_FACTOR_SETS* sets);
 bool AppendFactors(FactorList& destination, const FactorList& source);
 void MarkFactors(FactorList& factors, uint32_t flag);
+inline void MarkFactorsJobKindIndicial(FactorList& factors)
+{
+    MarkFactors(factors, LF_JOBKIND_INDICIAL);
+}
+inline void MarkFactorsJobKindIndirect(FactorList& factors)
+{
+    MarkFactors(factors, LF_JOBKIND_INDIRECT);
+}
+/// The flags of the first record of the type; `fallback` when there is none.
+uint32_t FindJobKindValue(const FactorList* factors, int type, uint32_t fallback);
+/// Moves the line's first record that a job kind supplied to `corrections` (types 30 to 33) or to `others`;
+/// false for a null argument.
+bool TakeFirstJobKindFactor(ICoefficient* list, FactorList* others, FactorList* corrections);
 /// Adds every record in order; the list is not cleared first.
 void WriteFactorsToLine(ICoefficient* list, const FactorList& factors);
 /// The line's records that change something, read with the second read.

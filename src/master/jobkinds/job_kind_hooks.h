@@ -85,6 +85,18 @@ public:
     /// empty without coefficients.
     virtual std::string FormatFactorText(IFormLine* line);
 
+    // A job kind chosen in a rate's cell, and the upgrade of lines stored by older versions.
+    /// Gives the line the job kind of the cell's value with its coefficients. S_OK; E_FAIL for a null line
+    /// or value; the failure of the value.
+    virtual HRESULT UpdateLineIndexingFactors(IFormLine* line, IJobKindCellData* value);
+    virtual HRESULT UpdateLineIndirectFactors(IFormLine* line, IJobKindCellData* value);
+    /// The indirect-cost job kind becomes the indexation one; with `move` the overhead and profit of the
+    /// indexation list go to the indirect one. 0 for a line without job-kind data.
+    virtual int32_t MigrateLineJobKinds(IFormLine* line, bool move);
+    /// Overhead and profit records flagged as the indexation job kind's become the indirect one's.
+    virtual int32_t MigrateLineFactorFlags(IFormLine* line);
+    virtual void MigrateMasterJobKinds();
+
 protected:
     CJobKindHooks() = default;
     ~CJobKindHooks() = default;

@@ -15,6 +15,10 @@ struct JobKindSide;
 
 /// Id and type, and the name cut to 254 characters.
 void CopyJobKindRecord(JOBKIND_RECORD& target, const JOBKIND_RECORD& source);
+inline bool IsNone(const JOBKIND_RECORD& jobKind)
+{
+    return jobKind.iID == -1;
+}
 /// Equal id, type and name.
 bool SameJobKind(const JOBKIND_RECORD& a, const JOBKIND_RECORD& b);
 
