@@ -262,3 +262,38 @@ TEST_F(XmlDocumentTest, TextGoesWholeIntoTheFirstField)
     EXPECT_EQ(GetLinePropertyText(line.Get(), 2), L"kept");
     EXPECT_EQ(ImportTextPosition(*master, line.Get(), position.Get(), nullptr), E_INVALIDARG);
 }
+
+TEST_F(XmlDocumentTest, TotalsTravelWithTheirOptionsButNotTheirValues)
+{
+    ComPtr<IFormLine> line;
+    ASSERT_EQ(master->CreateTotalLine(line.Put()), S_OK);
+    ASSERT_EQ(master->InitTotalLineData(line.Get()), S_OK);
+    auto* total = static_cast<TOTAL_BLOCK*>(line->GetData()->Blocks.pBlocks[LineBlock::Total]);
+    total->dwTotalFlags = TotalFlag::IncludePrevious | TotalFlag::ByDefiner;
+    total->iDefiner = 3;
+    std::wcscpy(total->wcCaption, L"Итого по разделу");
+
+    const ComPtr<IXMLDOMElement> table = Exported();
+    ComPtr<IXMLDOMElement> written;
+    for (const auto& position : SelectXmlElements(table.Get(), L"Positions/Position"))
+        if (GetXmlAttributeText(position.Get(), L"description", L"") == L"Итого по разделу")
+            written = position;
+    ASSERT_TRUE(written);
+    EXPECT_EQ(GetXmlAttributeText(written.Get(), L"type", L""), L"total");
+    EXPECT_THAT(Options(SelectXmlElement(written.Get(), L"TotalOptions").Get(), L"value"),
+                ElementsAre(L"Да", L"Нет", L"Да", L"3"));
+    EXPECT_TRUE(SelectXmlElement(written.Get(), L"Data"));
+
+    const ComPtr<IXMLDOMNode> document = Parsed(LR"(<ExpenseTable><Position type="total">
+        <TotalOptions><Option name="IncludePrevTotal" value="Нет"/><Option name="bydefiner" value="Да"/>
+          <Option name="definer" value="x"/></TotalOptions></Position></ExpenseTable>)");
+    const auto imported = MakeCom<devhost::FormLine>();
+    imported->InitLine(kBase + LT_TOTAL, 0, 0, -1);
+    ASSERT_EQ(ImportTotalPosition(*master, imported.Get(),
+                                  SelectXmlElement(document.Get(), L"Position").Get(), context.Get()),
+              S_OK);
+    const auto* read = static_cast<const TOTAL_BLOCK*>(imported->GetData()->Blocks.pBlocks[LineBlock::Total]);
+    EXPECT_EQ(std::wstring(read->wcCaption), L"ИТОГО:");
+    EXPECT_EQ(read->dwTotalFlags, TotalFlag::IncludePrevious | TotalFlag::ByDefiner) << "names are exact";
+    EXPECT_EQ(read->iDefiner, 0);
+}

@@ -316,6 +316,8 @@ struct PositionKind
 constexpr PositionKind kPositionKinds[] = {
     {L"additional", &IExpenseMaster::IsAdditionalSumLine, ExportAdditionalPosition,
      &CLineCreationHooks::CreateAdditionalSumLine, ImportAdditionalPosition},
+    {L"total", &IExpenseMaster::IsTotalLine, ExportTotalPosition, &CLineCreationHooks::CreateTotalLine,
+     ImportTotalPosition},
     {L"text", &IExpenseMaster::IsTextLine, ExportTextPosition, &CLineCreationHooks::CreateTextLine,
      ImportTextPosition},
 };

@@ -7,7 +7,10 @@
 #include "exchange/xml/xml_dom.h"
 #include "exchange/xml_numbers.h"
 #include "host/job_kind_data.h"
+#include "host/amount_types.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/keyed_totals.h"
+#include "master/expense/line_amounts.h"
 #include "master/expense/line_kinds.h"
 #include "platform/automation.h"
 #include "platform/com_error.h"
@@ -39,6 +42,48 @@ constexpr DataField kAdditionalSumData[] = {
     {L"outlayworkpeople", &SINGLE_EXPENSE::dblLabourCostTotal},
     {L"outlaymachinist", &SINGLE_EXPENSE::dblMachLabourCostTotal},
 };
+
+/// The seven values of a total's Data element, in the order written.
+struct TotalDataField
+{
+    const wchar_t* name;
+    double TOTAL_VALUE::*field;
+};
+
+constexpr TotalDataField kTotalData[] = {
+    {L"direct", &TOTAL_VALUE::dblDir},
+    {L"salaryworkpeople", &TOTAL_VALUE::dblSal},
+    {L"salarymachinist", &TOTAL_VALUE::dblMachSal},
+    {L"machine", &TOTAL_VALUE::dblMach},
+    {L"material", &TOTAL_VALUE::dblMat},
+    {L"outlayworkpeople", &TOTAL_VALUE::dblLC},
+    {L"outlaymachinist", &TOTAL_VALUE::dblMachLC},
+};
+
+/// The on-off options of a total and their bits.
+struct TotalOption
+{
+    const wchar_t* name;
+    uint32_t bit;
+};
+
+constexpr TotalOption kTotalOptions[] = {
+    {L"includeprevtotal", TotalFlag::IncludePrevious},
+    {L"bycorresponding", TotalFlag::ByCorresponding},
+    {L"bydefiner", TotalFlag::ByDefiner},
+};
+constexpr wchar_t kTotalDefinerOption[] = L"definer";
+constexpr wchar_t kDefaultTotalName[] = L"ИТОГО:";
+
+/// The total block of a total line; null when it has none.
+TOTAL_BLOCK* TotalBlockOf(IFormLine* line)
+{
+    _EXTENDED_DATA* data = QueryExpenseLine(line) ? line->GetData() : nullptr;
+    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Total] ||
+        data->Blocks.cbBlocks[LineBlock::Total] < static_cast<int>(sizeof(TOTAL_BLOCK)))
+        return nullptr;
+    return static_cast<TOTAL_BLOCK*>(data->Blocks.pBlocks[LineBlock::Total]);
+}
 
 void AppendNamedValue(IXMLDOMDocument* document, IXMLDOMElement* parent, const wchar_t* element,
                       const wchar_t* caption, WideView value)
@@ -214,4 +259,70 @@ HRESULT ImportTextPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEleme
             SetLinePropertyTextW(line, ids.Get()[0], ElementText(data.Get()));
     }
     return master.ReadXmlTextExtra(line, position, context);
+}
+
+HRESULT ExportTotalPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                            IXMLDOMDocument* document, ISyncIdMap* context)
+{
+    if (!line || !position || !document || !context)
+        return E_INVALIDARG;
+    SetXmlAttribute(position, L"type", L"total");
+    const TOTAL_BLOCK* total = TotalBlockOf(line);
+    if (!total)
+        return SkipExportedLine(master, line);
+    SetXmlAttribute(position, L"description", TextOf(total->wcCaption));
+
+    const ComPtr<IXMLDOMElement> options = CreateXmlElement(document, L"TotalOptions");
+    for (const TotalOption& option : kTotalOptions) {
+        const ComPtr<IXMLDOMElement> child = CreateXmlElement(document, L"Option");
+        SetXmlAttribute(child.Get(), kName, option.name);
+        SetXmlAttributeBool(child.Get(), kValue, (total->dwTotalFlags & option.bit) != 0);
+        AppendXmlChild(options.Get(), child.Get());
+    }
+    const ComPtr<IXMLDOMElement> definer = CreateXmlElement(document, L"Option");
+    SetXmlAttribute(definer.Get(), kName, kTotalDefinerOption);
+    SetXmlAttribute(definer.Get(), kValue, total->iDefiner);
+    AppendXmlChild(options.Get(), definer.Get());
+    AppendXmlChild(position, options.Get());
+
+    KeyedTotalValues totals;
+    if (LoadTotalLineAmounts(line->GetData(), &totals)) {
+        const AMOUNT_KEY key = {total->iDefiner, -2, -2, AT_TOTAL_VALUE};
+        const auto found = totals.find(key);
+        const TOTAL_VALUE value = found != totals.end() ? found->second : TOTAL_VALUE{};
+        const ComPtr<IXMLDOMElement> data = CreateXmlElement(document, L"Data");
+        for (const TotalDataField& field : kTotalData)
+            SetXmlAttribute(data.Get(), field.name, value.*field.field);
+        AppendXmlChild(position, data.Get());
+    }
+    return master.WriteXmlTotalExtra(line, position, document, context);
+}
+
+HRESULT ImportTotalPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                            ISyncIdMap* context)
+{
+    if (!line || !position || !context)
+        return E_INVALIDARG;
+    if (const HRESULT failure = master.InitTotalLineData(line); FAILED(failure))
+        return failure;
+    TOTAL_BLOCK* total = TotalBlockOf(line);
+    if (!total)
+        return E_FAIL;
+    CopyText(total->wcCaption, GetXmlAttributeText(position, L"description", kDefaultTotalName));
+    const ComPtr<IXMLDOMElement> options = FirstChild(position, L"TotalOptions");
+    for (const ComPtr<IXMLDOMElement>& option : SelectXmlElements(options.Get(), L"Option")) {
+        const std::wstring name = GetXmlAttributeText(option.Get(), kName, L"");
+        if (name == kTotalDefinerOption) {
+            total->iDefiner = GetXmlAttributeInt(option.Get(), kValue, 0);
+            continue;
+        }
+        for (const TotalOption& entry : kTotalOptions)
+            if (name == entry.name) {
+                if (GetXmlAttributeBool(option.Get(), kValue, false))
+                    total->dwTotalFlags |= entry.bit;
+                else
+                    total->dwTotalFlags &= ~entry.bit;
+            }
+    }
+    return master.ReadXmlTotalExtra(line, position, context);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The Common element of every Position, and the positions that carry no resource record: additional sums
-// and text lines. Export operations answer S_OK for a complete position and S_FALSE for a line that was
-// skipped (the warning is in the host's log); import operations S_OK. Each ends with its kind's hook and
+// The Common element of every Position, and the positions that carry no resource record: additional sums,
+// totals and text lines. Export operations answer S_OK for a complete position and S_FALSE for a line that
+// was skipped (the warning is in the host's log); import operations S_OK. Each ends with its kind's hook and
 // answers what the hook answered. DOM and line failures throw ECOMError.
 
 #include <msxml2.h>
@@ -25,6 +25,13 @@ HRESULT ExportTextPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEleme
                            IXMLDOMDocument* document, ISyncIdMap* context);
 HRESULT ImportTextPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
                            ISyncIdMap* context);
+
+HRESULT ExportTotalPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                            IXMLDOMDocument* document, ISyncIdMap* context);
+/// A total's values are the master's to compute: only its name and options are read. E_FAIL when the line
+/// cannot keep a total.
+HRESULT ImportTotalPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                            ISyncIdMap* context);
 
 /// Posts "Пропущена строка ..." for the line to the host's log and answers S_FALSE.
 HRESULT SkipExportedLine(CExpenseMaster& master, IFormLine* line);
