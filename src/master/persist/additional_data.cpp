@@ -9,6 +9,7 @@
 #include "host/host_line.h"
 #include "host/host_values.h"
 #include "master/expense/expense_master.h"
+#include "master/persist/job_kind_data_stream.h"
 
 namespace {
 
@@ -106,5 +107,25 @@ HRESULT CLineStorageHooks::CopyLineAdditionalData(IFormLine* source, IFormLine* 
             CheckResultWithErrorInfo(source->GetAdditionalData(key, item.Put()), source, IID_ILineObject);
             CheckResultWithErrorInfo(target->SetAdditionalData(key, item.Get()), target, IID_ILineObject);
         }
+    });
+}
+
+HRESULT CLineStorageHooks::SaveJobKindData(IStream* stream, IJobKindData* data)
+{
+    if (!stream || !data)
+        return E_INVALIDARG;
+    return ComBoundary([&] {
+        CStreamWriter out(stream);
+        WriteJobKindData(out, data);
+    });
+}
+
+HRESULT CLineStorageHooks::LoadJobKindData(IStream* stream, IJobKindData* data)
+{
+    if (!stream || !data)
+        return E_INVALIDARG;
+    return ComBoundary([&] {
+        CStreamReader in(stream);
+        ReadJobKindData(in, data);
     });
 }

@@ -9,6 +9,7 @@
 #include "common/stream_writer.h"
 #include "common/text.h"
 #include "host/host_ids.h"
+#include "host/job_kind_data.h"
 #include "host/line_kinds.h"
 #include "host/master_data.h"
 #include "master/expense/expense_master.h"
@@ -36,6 +37,7 @@ constexpr wchar_t kPrintStream[] = L"Print";
 constexpr wchar_t kUseInTotalStream[] = L"UseInTotal";
 constexpr wchar_t kTextStream[] = L"Text";
 constexpr wchar_t kAssignedDataStream[] = L"AssignedData";
+constexpr wchar_t kLineWorkTypeStream[] = L"LineWorkType";
 
 /// The property that the master chooses itself and never takes from a document.
 constexpr int kCalculatorProperty = Property::Calculator;
@@ -161,6 +163,9 @@ void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry)
     WriteStreamValue(storage.Get(), kPrintStream, static_cast<int32_t>(GetLinePrintFlag(line)));
     WriteStreamValue(storage.Get(), kUseInTotalStream,
                      static_cast<int32_t>(IsLineStateBit0Set(line) ? 1 : 0));
+    if (const auto jobKinds = QueryAs<IJobKindData>(line))
+        ThrowIfFailed(master.SaveJobKindData(CreateSubStream(storage.Get(), kLineWorkTypeStream).Get(),
+                                             jobKinds.Get()));
     ThrowIfFailedWithErrorInfo(storage->Commit(STGC_DEFAULT), storage.Get());
 }
 

@@ -4,6 +4,7 @@
 #include "common/record_forms.h"
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
+#include "host/job_kind_data.h"
 
 namespace {
 
@@ -43,4 +44,68 @@ void ReadJobKindDataStream(CStreamReader& in, JOBKIND_FACTORS& indexing, JOBKIND
 {
     if (ReadJobKind(in, indexing))
         ReadJobKind(in, indirect);
+}
+
+namespace {
+
+using CountGetter = HRESULT (STDMETHODCALLTYPE IJobKindData::*)(int32_t*);
+using FactorGetter = HRESULT (STDMETHODCALLTYPE IJobKindData::*)(int32_t, EXPENSE_FACTOR*);
+using FactorAdder = HRESULT (STDMETHODCALLTYPE IJobKindData::*)(const EXPENSE_FACTOR*);
+using ListClearer = HRESULT (STDMETHODCALLTYPE IJobKindData::*)();
+
+/// A list that the object cannot count is stored as empty.
+void WriteList(CStreamWriter& out, IJobKindData* data, CountGetter count, FactorGetter get)
+{
+    int32_t size = 0;
+    if (FAILED((data->*count)(&size)) || size < 0)
+        size = 0;
+    std::vector<EXPENSE_FACTOR> factors;
+    for (int32_t i = 0; i < size; ++i) {
+        EXPENSE_FACTOR factor = MakeNeutralFactor();
+        (data->*get)(i, &factor);
+        factors.push_back(factor);
+    }
+    out.WriteCounted(factors);
+}
+
+/// False when the list was cut; its whole records are added.
+bool ReadList(CStreamReader& in, IJobKindData* data, ListClearer clear, FactorAdder add)
+{
+    std::vector<EXPENSE_FACTOR> factors;
+    const bool whole = ReadFactors(in, factors);
+    (data->*clear)();
+    for (const EXPENSE_FACTOR& factor : factors)
+        (data->*add)(&factor);
+    return whole;
+}
+
+} // namespace
+
+void WriteJobKindData(CStreamWriter& out, IJobKindData* data)
+{
+    JOBKIND_RECORD record = NoJobKind();
+    data->GetIndexingJobKind(&record);
+    out.Write(record);
+    WriteList(out, data, &IJobKindData::GetIndexingFactorCount, &IJobKindData::GetIndexingFactor);
+    record = NoJobKind();
+    data->GetIndirectJobKind(&record);
+    out.Write(record);
+    WriteList(out, data, &IJobKindData::GetIndirectFactorCount, &IJobKindData::GetIndirectFactor);
+    WriteList(out, data, &IJobKindData::Reserved16, &IJobKindData::Reserved17);
+}
+
+void ReadJobKindData(CStreamReader& in, IJobKindData* data)
+{
+    JOBKIND_RECORD record = NoJobKind();
+    if (!in.TryRead(record))
+        return;
+    data->SetIndexingJobKind(&record);
+    if (!ReadList(in, data, &IJobKindData::ClearIndexingFactors, &IJobKindData::AddIndexingFactor))
+        return;
+    record = NoJobKind();
+    if (!in.TryRead(record))
+        return;
+    data->SetIndirectJobKind(&record);
+    if (ReadList(in, data, &IJobKindData::ClearIndirectFactors, &IJobKindData::AddIndirectFactor))
+        ReadList(in, data, &IJobKindData::Reserved18, &IJobKindData::Reserved15);
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+struct IJobKindData;
 class CStreamReader;
 class CStreamWriter;
 
@@ -15,3 +16,7 @@ void WriteJobKindDataStream(CStreamWriter& out, const JOBKIND_FACTORS& indexing,
 /// Replaces both job kinds and their lists; the third list is read and dropped. Stops quietly at the first
 /// part that is not there in full, keeping the whole records before it.
 void ReadJobKindDataStream(CStreamReader& in, JOBKIND_FACTORS& indexing, JOBKIND_FACTORS& indirect);
+
+/// The same stream from and into a line's job-kind object; a list it cannot count is stored as empty.
+void WriteJobKindData(CStreamWriter& out, IJobKindData* data);
+void ReadJobKindData(CStreamReader& in, IJobKindData* data);

@@ -12,6 +12,7 @@
 
 struct IFormLine;
 struct ICopyContext;
+struct IJobKindData;
 
 class CLineStorageHooks
 {
@@ -23,6 +24,11 @@ public:
     virtual HRESULT LoadLineAdditionalData(IFormLine* line, IStream* stream);
     /// The target gets the source's objects themselves, under the same keys.
     virtual HRESULT CopyLineAdditionalData(IFormLine* source, IFormLine* target);
+
+    /// The job-kind data stream ("LineWorkType", "MasterWorkType") of a job-kind object. S_OK, E_INVALIDARG
+    /// for a null argument, or the failure of the stream.
+    virtual HRESULT SaveJobKindData(IStream* stream, IJobKindData* data);
+    virtual HRESULT LoadJobKindData(IStream* stream, IJobKindData* data);
 
     /// The rate's record with its labour, machines and materials, and everything else it keeps.
     virtual bool SaveExpenseLine(IStorage* storage, IFormLine* line, void* filter);

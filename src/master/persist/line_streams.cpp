@@ -14,7 +14,9 @@
 #include "common/host_records.h"
 #include "common/line_items.h"
 #include "common/record_forms.h"
+#include "host/job_kind_data.h"
 #include "host/line_extra_data.h"
+#include "master/persist/job_kind_data_stream.h"
 
 #include <map>
 
@@ -73,6 +75,16 @@ constexpr wchar_t kLineIndexStream[] = L"LineIndex";
 constexpr wchar_t kInstitutesStream[] = L"ProjectInstitutes";
 
 } // namespace
+
+void ReadLineWorkType(IStorage* storage, IFormLine* line)
+{
+    const auto jobKinds = QueryAs<IJobKindData>(line);
+    const ComPtr<IStream> stream = jobKinds ? TryOpenSubStream(storage, L"LineWorkType") : nullptr;
+    if (stream) {
+        CStreamReader in(stream);
+        ReadJobKindData(in, jobKinds.Get());
+    }
+}
 
 void WriteExtraData(IStorage* storage, IFormLine* line)
 {

@@ -55,3 +55,6 @@ using InstituteAccessor = std::function<bool(int32_t, int32_t, std::string&)>;
 void WriteInstitutes(IStorage* storage, int32_t lineId, const InstituteAccessor& accept);
 /// The entries in stored order, up to the first that is not there in full.
 std::vector<std::pair<int32_t, std::string>> ReadInstitutes(IStorage* storage);
+
+/// "LineWorkType" into the line's job-kind object, when it has one and the stream is there.
+void ReadLineWorkType(IStorage* storage, IFormLine* line);

@@ -302,6 +302,7 @@ int32_t CLineStorageHooks::LoadUnaccountedMaterialLine(IStorage* storage, int32_
     if (!line)
         return -1;
     MarkLineFields(line.Get());
+    ReadLineWorkType(storage, line.Get());
     ReadExtraData(storage, line.Get());
     ReadDefiner(storage, line.Get());
     EXP_MATERIAL2 material{};
@@ -354,6 +355,7 @@ int32_t CLineStorageHooks::LoadUnaccountedMachineLine(IStorage* storage, int32_t
     if (!line)
         return -1;
     MarkLineFields(line.Get());
+    ReadLineWorkType(storage, line.Get());
     ReadExtraData(storage, line.Get());
     ReadDefiner(storage, line.Get());
     EXP_MACHINE2 machine{};
@@ -410,6 +412,7 @@ int32_t CLineStorageHooks::LoadTransportLine(IStorage* storage, int32_t position
         }
     }
     ReadDefiner(storage, line.Get());
+    ReadLineWorkType(storage, line.Get());
     const _EXTENDED_DATA data = BlockRecordOf(material);
     ThrowIfFailed(line->SetData(&data));
     const int32_t id = line->GetLineID();
@@ -465,6 +468,7 @@ int32_t CLineStorageHooks::LoadLoadUnloadLine(IStorage* storage, int32_t positio
     ReadDefiner(storage, line.Get());
     const _EXTENDED_DATA data = BlockRecordOf(material);
     ThrowIfFailed(line->SetData(&data));
+    ReadLineWorkType(storage, line.Get());
     const int32_t id = line->GetLineID();
     FileInstitutes(storage, id, [&](int32_t lineId, int32_t key, std::string text) {
         return master.SetLoadUnloadInstitute(lineId, key, std::move(text));

@@ -213,6 +213,7 @@ int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, 
         return -1;
     MarkLineFields(line.Get());
     const int32_t id = line->GetLineID();
+    ReadLineWorkType(storage, line.Get());
 
     _EXTENDED_DATA record{};
     record.iType = RecordType::Expense;

@@ -2,6 +2,7 @@
 #include "common/host_records.h"
 #include "common/text.h"
 #include "devhost/storage/memory_storage.h"
+#include "host/job_kind_data.h"
 #include "host/line_kinds.h"
 #include "master/expense/line_kinds.h"
 #include "tests/master/expense/in_process_master.h"
@@ -177,6 +178,41 @@ TEST_F(RateLineStorageTest, MachinistsWagesFollowTheRateToItsNewId)
     ASSERT_EQ(copy.ResourceState().machineWages.count(newId), 1u);
     EXPECT_EQ(copy.ResourceState().machineWages[newId][0].dblMachSalary, 12.5);
     EXPECT_EQ(copy.ResourceState().machineWages.count(9999), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RateLineStorageTest, TheRatesJobKindsAndTheirCoefficientsComeBack)
+{
+    const ComPtr<devhost::FormLine> line = Add(LT_EXPENSE, &rate);
+    const auto jobKinds = QueryAs<IJobKindData>(static_cast<IFormLine*>(line.Get()));
+    ASSERT_NE(jobKinds, nullptr);
+    JOBKIND_RECORD indexing = NoJobKind();
+    indexing.iID = 12;
+    CopyText(indexing.wcName, WideView(L"Земляные работы"));
+    ASSERT_EQ(jobKinds->SetIndexingJobKind(&indexing), S_OK);
+    EXPENSE_FACTOR factor = MakeNeutralFactor();
+    CopyText(factor.wcName, WideView(L"Индекс"));
+    ASSERT_EQ(jobKinds->AddIndexingFactor(&factor), S_OK);
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    const Bytes stored = storage.Stream(L"Lines/" + std::to_wstring(line->GetLineID()) + L"/LineWorkType");
+    EXPECT_EQ(stored.size(), 518u + 4 + 801 + 518 + 4 + 4);
+    EXPECT_EQ(devhost::ValueAt<int32_t>(stored, 518), 1);
+
+    CExpenseMaster& copy = Reopen(storage.Get());
+    int32_t id = -1;
+    ASSERT_NE(FirstRate(copy, &id), nullptr);
+    ComPtr<IFormLine> loaded;
+    ASSERT_EQ(copy.GetLine(id, loaded.Put()), S_OK);
+    const auto loadedKinds = QueryAs<IJobKindData>(loaded.Get());
+    JOBKIND_RECORD back = NoJobKind();
+    ASSERT_EQ(loadedKinds->GetIndexingJobKind(&back), S_OK);
+    EXPECT_EQ(back.iID, 12);
+    int32_t count = 0;
+    loadedKinds->GetIndexingFactorCount(&count);
+    EXPECT_EQ(count, 1);
 }
 
 } // namespace
