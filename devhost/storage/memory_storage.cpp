@@ -81,7 +81,7 @@ std::vector<std::wstring> MemoryStorage::Names(std::wstring_view path) const
     return names;
 }
 
-Bytes& MemoryStorage::Stream(std::wstring_view path) const
+Bytes& MemoryStorage::Stream(std::wstring_view path) const&
 {
     return Require(*m_root, path, false).content;
 }

@@ -109,7 +109,8 @@ protected:
     {
         const devhost::CompoundFile file;
         master.Save(file.Get());
-        const devhost::Bytes& stored = devhost::MemoryStorage::CopyOf(file.Get()).Stream(L"VERSION");
+        const devhost::MemoryStorage copy = devhost::MemoryStorage::CopyOf(file.Get());
+        const devhost::Bytes& stored = copy.Stream(L"VERSION");
         uint32_t version = 0;
         EXPECT_EQ(stored.size(), sizeof version);
         std::memcpy(&version, stored.data(), std::min(stored.size(), sizeof version));
