@@ -86,6 +86,9 @@ public:
     /// Brings a line's dependent data up to date after the host changed it: one step per line kind. A step
     /// that throws leaves the line as it is.
     void STDMETHODCALLTYPE SyncLine(IFormLine* line, int32_t value) override;
+    /// Puts a material template in place of every matching material of the table; S_FALSE for a template
+    /// of another flavour of master.
+    HRESULT STDMETHODCALLTYPE CopyFromMaster(IUnknown* source) override;
     // The grid's cells of the table's lines (lineobjects/master_cells.cpp); the base master keeps 9, 10, 11.
     const COLUMN_INFO* GetColumnInfo(int32_t column) override;
     HRESULT GetLineColumns(IFormLine* line, std::vector<const COLUMN_INFO*>& columns) override;

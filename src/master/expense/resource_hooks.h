@@ -5,13 +5,17 @@
 // and then correct the rate's unit costs for the change, so that they keep matching its resources. A master
 // class may wrap them; the defaults live in rate_resources.cpp.
 
+#include <windows.h>
+
 #include <cstdint>
+#include <set>
 
 struct _EXTENDED_DATA;
 struct EXPENSE_MATERIAL;
 struct EXPENSE_MACHINE;
 struct EXP_MACHINE2;
 struct IFormLine;
+struct IMaterialTemplate;
 struct LabourCost;
 
 class CResourceHooks
@@ -79,6 +83,30 @@ public:
     /// Drops the hidden resources and machinists' wages of lines that are gone or no rates, and the hidden
     /// resources that are not attached.
     virtual void SyncHiddenResources();
+
+    // Material templates and the replacement of materials by them (material_replacement.cpp).
+    /// A template of the material that the line shows (for a rate line its material of that number); S_OK
+    /// with none when the line shows none.
+    virtual HRESULT CreateMaterialTemplate(IFormLine* line, int32_t position, IMaterialTemplate** result);
+    /// Whether the template was made by a master of this master's flavour.
+    virtual bool IsMaterialTemplateCompatible(IMaterialTemplate* materialTemplate);
+    /// Same code exactly, a number of the set (when given), and a status the template accepts. `kind` is
+    /// not read here.
+    virtual bool MatchesMaterialTemplate(const EXPENSE_MATERIAL* material,
+                                         IMaterialTemplate* materialTemplate, int32_t kind,
+                                         const std::set<int32_t>* positions);
+    virtual HRESULT ReplaceExpenseMaterial(IFormLine* rateLine, int32_t position,
+                                           IMaterialTemplate* materialTemplate);
+    virtual HRESULT OnExpenseMaterialReplaced(IFormLine*, int32_t, IMaterialTemplate*) { return E_NOTIMPL; }
+    /// Asks once per template whether rates are to be recalculated, then moves the rate's costs from the
+    /// old material to the new one.
+    virtual HRESULT RecalcRateAfterMaterialReplace(IFormLine* rateLine, const EXPENSE_MATERIAL* old,
+                                                   const EXPENSE_MATERIAL* replaced,
+                                                   IMaterialTemplate* materialTemplate);
+    virtual HRESULT ReplaceMaterialLine(IFormLine* rateLine, IFormLine* resourceLine,
+                                        IMaterialTemplate* materialTemplate);
+    virtual HRESULT ReplaceLineMaterialRecord(IFormLine* line, IMaterialTemplate* materialTemplate);
+    virtual HRESULT FillMaterialFromTemplate(EXPENSE_MATERIAL* material, IMaterialTemplate* materialTemplate);
 
 protected:
     CResourceHooks() = default;
