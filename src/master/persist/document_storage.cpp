@@ -316,6 +316,16 @@ void RekeyMachineWages(CExpenseMaster& master, const MachineAuxMap& stored, cons
             wages[rate.restored] = found->second;
 }
 
+/// The correction factors keep their failures to themselves; the stream they write last tells whether they
+/// were all written.
+bool SaveCorrectionFactors(CExpenseMaster& master, IStorage* storage)
+{
+    constexpr wchar_t kLastFactorsStream[] = L"FACTORS_KZ_ORDERED";
+    storage->DestroyElement(kLastFactorsStream);
+    SaveFactorsKZData(master, storage);
+    return TryOpenSubStream(storage, kLastFactorsStream) != nullptr;
+}
+
 } // namespace
 
 bool CExpenseMaster::SaveToDocument(IStorage* storage)
@@ -340,7 +350,8 @@ bool CExpenseMaster::SaveToDocument(IStorage* storage)
             for (const LineEntry& entry : Lines())
                 numbers.Write(static_cast<int32_t>(GetLinePropertyInt(entry.line.Get(), kCaptionField)));
         }
-        SaveFactorsKZData(*this, storage);
+        // A failure there ends nothing: the table is written all the same, and the answer tells of it.
+        const bool factorsSaved = SaveCorrectionFactors(*this, storage);
         SaveMachineAux(storage);
         {
             const ComPtr<IStorage> lines = CreateSubStorage(storage, kLinesStorage);
@@ -349,7 +360,7 @@ bool CExpenseMaster::SaveToDocument(IStorage* storage)
             ThrowIfFailedWithErrorInfo(lines->Commit(STGC_DEFAULT), lines.Get());
         }
         SaveHidden(*this, storage);
-        return true;
+        return factorsSaved;
     } catch (const ECOMError&) {
         return false;
     }

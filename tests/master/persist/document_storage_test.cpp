@@ -122,6 +122,17 @@ TEST_F(DocumentStorageTest, AFailingElementEndsTheSaveWithFalse)
     EXPECT_FALSE(storage.Has(L"Lines"));
 }
 
+TEST_F(DocumentStorageTest, FailedCorrectionFactorsLeaveTheTableWrittenButAnswerFalse)
+{
+    Add(LT_TOTAL);
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    storage.FailOnElement(L"BaseFactors KZ Calc");
+    EXPECT_FALSE(master->SaveToDocument(storage.Get()));
+    EXPECT_FALSE(storage.Has(L"FACTORS_KZ_ORDERED"));
+    EXPECT_TRUE(storage.Has(L"Lines/" + std::to_wstring(LineIds(*master)[0]) + L"/Type"));
+    EXPECT_TRUE(storage.Has(L"HiddenResource/HiddenResourceMaterialMap"));
+}
+
 TEST_F(DocumentStorageTest, ADamagedLineCostsOnlyItself)
 {
     Add(LT_EMPTY);
