@@ -1020,3 +1020,41 @@ int32_t CExpenseMaster::GetDefaultDigits(const char* name, int32_t defaultValue)
 {
     return name && std::strcmp(name, "Number") == 0 && CheckResourceChangeMode(*this) ? 6 : defaultValue;
 }
+
+bool CExpenseMaster::FindMachineResourceLine(int32_t rateLineId, const EXPENSE_MACHINE& machine,
+                                             EXP_MACHINE2** record)
+{
+    const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this));
+    ComPtr<IEnumLines> lines;
+    LinePosition position = nullptr;
+    if (!model || !record || FAILED(GetLines(lines.Put())) || !lines ||
+        FAILED(lines->GetLineById(rateLineId, nullptr, &position)))
+        return false;
+    const std::string code = ToAnsi(TextOf(machine.wcCode));
+    for (;;) {
+        ComPtr<IFormLine> line;
+        if (FAILED(lines->Next(position, line.Put(), &position)) || !line)
+            return false;
+        LINE_TYPE_KEY key{};
+        line->GetLineType(&key);
+        const int type = key.iTypeID;
+        if (model->IsExpenseLine(type) || model->IsMaterialLine(type) || model->IsTransportLine(type) ||
+            model->IsMachineLine(type) || model->IsLoadingLine(line.Get()) ||
+            model->IsUnloadingLine(line.Get()))
+            return false;
+        if (KindOf(type) != LT_MACHINE_RESOURCE)
+            continue;
+        const auto data = QueryAs<IExpenseLineData>(line);
+        auto* candidate = data ? static_cast<EXP_MACHINE2*>(data->GetRecord()) : nullptr;
+        if (!candidate)
+            continue;
+        if (!code.empty() && ToAnsi(TextOf(candidate->wcCode)) == code &&
+            ToAnsi(TextOf(candidate->wcName)) == ToAnsi(TextOf(machine.wcName)) &&
+            ToAnsi(TextOf(candidate->wcUnit)) == ToAnsi(TextOf(machine.wcUnit)) &&
+            candidate->iPos == machine.iPos && IsNearlyEqual(candidate->dblPrice, machine.dblPrice) &&
+            IsNearlyEqual(candidate->dblRate, machine.dblRate)) {
+            *record = candidate;
+            return true;
+        }
+    }
+}

@@ -97,6 +97,10 @@ public:
     HRESULT STDMETHODCALLTYPE GetCellValue(IFormLine* line, int32_t column, IQVCellData** editor) override;
     /// The job-kind columns open the chooser first; every other column is written as SetCellValue does.
     HRESULT STDMETHODCALLTYPE EditCell(IFormLine* line, int32_t column, IQVCellData* editor) override;
+    /// The record of the machine resource line under the rate that shows `machine`; false, and `record`
+    /// unchanged, when the rate's block holds none.
+    virtual bool FindMachineResourceLine(int32_t rateLineId, const EXPENSE_MACHINE& machine,
+                                         EXP_MACHINE2** record);
     /// Rounds a rate's component in place to `digits` when its stored formula text is a plain number and the
     /// options ask for it; the per-line loader calls it for texts that no formula hook took.
     virtual void RoundRateComponent(IFormLine* line, int32_t component, const char* text, int32_t mode,

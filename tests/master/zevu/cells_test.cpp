@@ -276,4 +276,30 @@ TEST_F(CellsTest, AStoredComponentThatIsANumberIsRoundedOnlyWhenAskedTo)
     EXPECT_EQ(table.GetDefaultDigits("Money", 2), 2);
 }
 
+TEST_F(CellsTest, AMachineIsFoundOnlyUnderItsOwnRate)
+{
+    const auto first = AddRate();
+    EXP_MACHINE2 shown{};
+    std::wcscpy(shown.wcCode, L"K1");
+    shown.iPos = 1;
+    shown.dblRate = 0.5;
+    const auto line = AddRecordLine(LT_MACHINE_RESOURCE, shown);
+    const auto second = AddRate();
+    EXP_MACHINE2 later = shown;
+    std::wcscpy(later.wcCode, L"K2");
+    AddRecordLine(LT_MACHINE_RESOURCE, later);
+
+    EXPENSE_MACHINE machine{};
+    std::wcscpy(machine.wcCode, L"K1");
+    machine.iPos = 1;
+    machine.dblRate = 0.5;
+    EXP_MACHINE2* found = nullptr;
+    ASSERT_TRUE(table.FindMachineResourceLine(first->GetLineID(), machine, &found));
+    EXPECT_EQ(found, &RecordOf<EXP_MACHINE2>(line));
+    std::wcscpy(machine.wcCode, L"K2");
+    found = nullptr;
+    EXPECT_FALSE(table.FindMachineResourceLine(first->GetLineID(), machine, &found)) << "under the next rate";
+    EXPECT_TRUE(table.FindMachineResourceLine(second->GetLineID(), machine, &found));
+}
+
 } // namespace
