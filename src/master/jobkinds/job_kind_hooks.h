@@ -55,6 +55,14 @@ public:
     virtual void CopyJobKindData(IUnknown* source, IUnknown* destination);
     /// Gives the option word to the other masters of the form that take it.
     virtual void PropagateJobKindOptions();
+    /// Writes the section's job kinds into its name, the master moving to a section of that name.
+    virtual void ShowJobKindsInSectionName();
+    /// The id of the form's section of that name, which the form adds when it lacks one; 0 when none.
+    virtual int32_t SetSectionName(const std::string& name);
+    /// A free line takes its job kind of indexation, resp. indirect costs, from the priced line above it, the
+    /// section or none, as the options choose.
+    virtual void SelectLineIndexJobKind(IFormLine* line);
+    virtual void SelectLineIndirectJobKind(IFormLine* line);
     /// Takes the section's job kinds from its name, "indexation; indirect costs", with their coefficients.
     virtual void ApplySectionNameAsJobKinds();
 

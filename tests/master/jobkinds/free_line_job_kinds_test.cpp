@@ -1,0 +1,76 @@
+// Free lines take their job kinds from the line above them; the section's job kinds go into its name.
+
+#include "common/host_records.h"
+#include "common/host_text.h"
+#include "common/text.h"
+#include "host/host_document.h"
+#include "host/line_kinds.h"
+#include "master/jobkinds/factor_records.h"
+#include "master/jobkinds/job_kind_records.h"
+#include "master/jobkinds/job_kind_sides.h"
+#include "tests/master/expense/in_process_master.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+EXPENSE_FACTOR Factor(int type)
+{
+    EXPENSE_FACTOR factor = MakeFactorReadDefaults();
+    factor.iType = type;
+    return factor;
+}
+
+JOBKIND_RECORD JobKind(int id, const wchar_t* name)
+{
+    JOBKIND_RECORD record = NoJobKind();
+    record.iID = id;
+    CopyText(record.wcName, name);
+    return record;
+}
+
+} // namespace
+
+TEST_F(InProcessMasterTest, FreeLineTakesTheJobKindOfTheRateAbove)
+{
+    master->Options().jobKindOptions = SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT;
+    const auto rate = Add(LT_EXPENSE);
+    const JOBKIND_RECORD earth = JobKind(51, L"Земляные работы");
+    rate->SetIndexingJobKind(&earth);
+    for (const int type : {SI_WINTER, SI_OVERHEAD, SI_INDEXING}) {
+        const EXPENSE_FACTOR factor = Factor(type);
+        rate->AddIndexingFactor(&factor);
+    }
+    const auto machine = Add(LT_MACHINE);
+    master->SelectLineIndexJobKind(machine.Get());
+    JOBKIND_RECORD taken{};
+    machine->GetIndexingJobKind(&taken);
+    EXPECT_EQ(taken.iID, 51);
+    std::vector<int> types;
+    for (const EXPENSE_FACTOR& factor : ReadJobKindFactors(*machine.Get(), kIndexingSide))
+        types.push_back(factor.iType);
+    EXPECT_THAT(types, ElementsAre(SI_INDEXING, SI_OVERHEAD));
+
+    master->Options().jobKindOptions = SELECT_SECTION_INDICIAL | SELECT_NONE_INDIRECT;
+    master->SelectLineIndexJobKind(machine.Get());
+    machine->GetIndexingJobKind(&taken);
+    EXPECT_EQ(taken.iID, -1) << "the section's, which has none";
+}
+
+TEST_F(InProcessMasterTest, SectionNameShowsTheSectionsJobKinds)
+{
+    master->Options().jobKindOptions = SELECT_SECTION_INDIRECT;
+    master->JobKindState().indirect.jobKind = JobKind(61, L"Механизированные");
+    master->ShowJobKindsInSectionName();
+    ComPtr<IHostSection> section;
+    ASSERT_EQ(master->FormProxy().FormCall48(master->GetSection(), section.Put()), S_OK);
+    EXPECT_EQ(HostTextW(section.Get()), L"Механизированные") << "no separator before the only name";
+
+    master->Options().jobKindOptions = SELECT_SECTION_INDICIAL | SELECT_SECTION_INDIRECT;
+    master->JobKindState().indirect.jobKind = NoJobKind();
+    master->ShowJobKindsInSectionName();
+    ASSERT_EQ(master->FormProxy().FormCall48(master->GetSection(), section.Put()), S_OK);
+    EXPECT_EQ(HostTextW(section.Get()), L"<Нет вида работ>; <Нет вида работ>");
+}
