@@ -10,6 +10,8 @@
 
 #include "master/summary/line_snapshot.h"
 #include "master/summary/snapshot_compare.h"
+#include "host/expense_master.h"
+#include "host/master_protocol.h"
 
 #include <string>
 #include <unordered_map>
@@ -62,3 +64,27 @@ DERIVED_LIST_ITEM MakeDerivedItem(IFormLine& line, int kind, std::wstring annota
 
 /// Appends " (annotation)" to the name of every item, cut to the field of its record.
 void AnnotateItems(std::vector<DERIVED_LIST_ITEM>& items);
+
+// What both lists do to the master's lines.
+
+/// The kind of one of the master's own lines; -1 for a line of no listed kind.
+int OwnItemKindOf(IExpenseMaster& model, IFormLine& line);
+/// The byte size of the resource record of a kind.
+std::size_t ItemRecordSize(int kind);
+/// The kinds before which no new line goes: rates, their resources, texts, sections and the headers.
+bool IsListLineKind(int32_t kind);
+/// The line-type key of a new line of the kind; `alternative` for the masters that number transport and
+/// loading lines apart.
+LINE_TYPE_KEY ItemLineKey(CExpenseMaster& master, int kind, bool alternative);
+/// Gives the line the item's two job kinds with their coefficients, from the item's source line.
+void GiveItemJobKinds(CExpenseMaster& master, IFormLine& line, const DERIVED_LIST_ITEM& item);
+/// Copies the item's coefficients into the line when they differ, and its definer.
+void CopyItemFactors(IFormLine& line, const DERIVED_LIST_ITEM& item, bool allTypes);
+/// Makes the three resource arrays of `to` those of `from`.
+void WriteResourcesBack(const SINGLE_EXPENSE& from, SINGLE_EXPENSE& to);
+/// The state bits a re-paired or new loading (or unloading) line takes from the master's setting.
+uint32_t LoadingLineFlags(CExpenseMaster& master, int kind);
+/// The set-up hook of a new line of the kind.
+void SetupItemLine(CExpenseMaster& master, IFormLine& line, int kind, bool alternative);
+/// Tells the document that a new line has no job kind of either kind.
+void NotifyMissingJobKinds(CExpenseMaster& master, IFormLine& line, const DERIVED_LIST_ITEM& item);

@@ -36,11 +36,6 @@ constexpr uint32_t kDefaultJobKindOptions = 8770;
 constexpr int kNoLinesForResources = 4;
 constexpr int kAlternativeTypes = 7;
 
-namespace Notice {
-constexpr int32_t NoIndexingJobKind = 25;
-constexpr int32_t NoIndirectJobKind = 37;
-} // namespace Notice
-
 /// How a source line is placed in the master's section (form property 232).
 enum class SectionMode
 {
@@ -101,7 +96,7 @@ public:
         std::vector<int32_t> unmatched[6];
         for (const LineEntry& entry : m_master.Lines()) {
             IFormLine& line = *entry.line.Get();
-            const int kind = OwnKindOf(*model.Get(), line);
+            const int kind = OwnItemKindOf(*model.Get(), line);
             if (kind < 0) {
                 TakeAnchor(anchor, entry.id, line);
                 continue;
@@ -214,84 +209,16 @@ private:
         m_items.Add(MakeDerivedItem(line, kind, number + L"/" + text, kind == DerivedKind::Rate));
     }
 
-    int OwnKindOf(IExpenseMaster& model, IFormLine& line) const
-    {
-        const int type = GetLineType(&line);
-        if (model.IsExpenseLine(type))
-            return DerivedKind::Rate;
-        if (model.IsTransportLine(type))
-            return DerivedKind::Transport;
-        if (model.IsLoadingLine(&line))
-            return DerivedKind::Loading;
-        if (model.IsUnloadingLine(&line))
-            return DerivedKind::Unloading;
-        if (model.IsMaterialLine(type))
-            return DerivedKind::Material;
-        if (model.IsMachineLine(type))
-            return DerivedKind::Machine;
-        return -1;
-    }
-
     void TakeAnchor(int32_t& anchor, int32_t id, IFormLine& line) const
     {
-        if (anchor != -1)
-            return;
-        switch (m_master.KindOf(GetLineType(&line))) {
-        case LT_TABLE_HEADER:
-        case LT_TABLE_SUBHEADER:
-        case LT_EXPENSE:
-        case LT_RESOURCE:
-        case LT_TEXT:
-        case LT_SECTION:
-        case LT_RESOURCE_BACK:
-            return;
-        default:
+        if (anchor == -1 && !IsListLineKind(m_master.KindOf(GetLineType(&line))))
             anchor = id;
-        }
-    }
-
-    void GiveJobKinds(IFormLine& line, const DERIVED_LIST_ITEM& item)
-    {
-        const auto source = QueryAs<IJobKindData>(item.line.Get());
-        m_master.AssignIndexingJobKind(&line, item.indexing, source.Get(), true);
-        m_master.AssignIndirectJobKind(&line, item.indirect, source.Get(), true);
     }
 
     void CopyFactors(IFormLine& line, const DERIVED_LIST_ITEM& item)
     {
-        if (!m_compareFactors)
-            return;
-        const auto own = QueryCoefficientList(&line);
-        if (own && item.coefficients &&
-            !AreFactorListsEqualIgnoringTypes(item.coefficients.Get(), own.Get(), m_allTypes))
-            CopyLineFactors(item.coefficients.Get(), own.Get(), m_allTypes);
-        line.SetDefiner(item.definer);
-    }
-
-    /// The line's resources go back into the source line of its item, as the line has them.
-    static void WriteResourcesBack(const SINGLE_EXPENSE& from, SINGLE_EXPENSE& to)
-    {
-        const auto copy = [](int count, const _EXTENDED_DATA* entries, int& targetCount,
-                             _EXTENDED_DATA*& target) {
-            if (count == targetCount && entries && target) {
-                std::memcpy(target, entries, sizeof(_EXTENDED_DATA) * static_cast<std::size_t>(count));
-                return;
-            }
-            CoTaskMemFree(target);
-            target = nullptr;
-            targetCount = 0;
-            if (count <= 0 || !entries)
-                return;
-            target = static_cast<_EXTENDED_DATA*>(
-                CoTaskMemAlloc(sizeof(_EXTENDED_DATA) * static_cast<std::size_t>(count)));
-            if (!target)
-                return;
-            std::memcpy(target, entries, sizeof(_EXTENDED_DATA) * static_cast<std::size_t>(count));
-            targetCount = count;
-        };
-        copy(from.iMaterialCount, from.pMaterials, to.iMaterialCount, to.pMaterials);
-        copy(from.iMachineCount, from.pMachines, to.iMachineCount, to.pMachines);
-        copy(from.iLabourCount, from.pLabourCosts, to.iLabourCount, to.pLabourCosts);
+        if (m_compareFactors)
+            CopyItemFactors(line, item, m_allTypes);
     }
 
     void Match(IFormLine& line, DERIVED_LIST_ITEM& item)
@@ -301,16 +228,16 @@ private:
         *ItemQuantity(line.GetData(), kind) = *ItemQuantity(item.data.get(), kind);
         if (kind == DerivedKind::Rate) {
             CopyFactors(line, item);
-            GiveJobKinds(line, item);
+            GiveItemJobKinds(m_master, line, item);
             _EXTENDED_DATA* source = item.line->GetData();
             if (source && source->iType == RecordType::Expense)
                 WriteResourcesBack(line.GetData()->Expense, source->Expense);
             return;
         }
         line.SetDefiner(item.definer);
-        GiveJobKinds(line, item);
+        GiveItemJobKinds(m_master, line, item);
         // The source line takes the price the list has.
-        const std::size_t size = kind == DerivedKind::Machine ? sizeof(EXP_MACHINE2) : sizeof(EXP_MATERIAL2);
+        const std::size_t size = ItemRecordSize(kind);
         void* own = BlockRecordOf(line.GetData(), size);
         void* source = BlockRecordOf(item.line->GetData(), size);
         if (own && source) {
@@ -319,14 +246,6 @@ private:
             else
                 static_cast<EXP_MATERIAL2*>(source)->dblPrice = static_cast<EXP_MATERIAL2*>(own)->dblPrice;
         }
-    }
-
-    int32_t LoadingFlags(int kind) const
-    {
-        const int32_t configured = m_master.Options().loadUnloadDefault;
-        if (kind == DerivedKind::Loading)
-            return configured == 256 ? 128 : configured;
-        return configured == 128 ? 256 : configured;
     }
 
     void SecondChance(int32_t id, int kind, std::vector<int32_t>& removals)
@@ -351,49 +270,22 @@ private:
         IFormLine& target = *line.Get();
         if (kind == DerivedKind::Rate) {
             CopyFactors(target, *item);
-            GiveJobKinds(target, *item);
+            GiveItemJobKinds(m_master, target, *item);
             target.SetWorkTypeText(MakeHostTextA(item->workType).Get());
             target.SetData(item->data.get());
             return;
         }
-        const std::size_t size = kind == DerivedKind::Machine ? sizeof(EXP_MACHINE2) : sizeof(EXP_MATERIAL2);
+        const std::size_t size = ItemRecordSize(kind);
         std::memcpy(BlockRecordOf(target.GetData(), size), BlockRecordOf(item->data.get(), size), size);
-        GiveJobKinds(target, *item);
+        GiveItemJobKinds(m_master, target, *item);
         target.SetDefiner(item->definer);
         target.SetWorkTypeText(MakeHostTextA(item->workType).Get());
         if (kind == DerivedKind::Transport)
             target.SetCalcFlags(0, static_cast<uint32_t>(m_master.Options().transportDefault));
         if (kind == DerivedKind::Loading || kind == DerivedKind::Unloading) {
             SyncLineStateFlags(item->line.Get(), &target);
-            target.SetCalcFlags(0, static_cast<uint32_t>(LoadingFlags(kind)));
+            target.SetCalcFlags(0, LoadingLineFlags(m_master, kind));
         }
-    }
-
-    LINE_TYPE_KEY KeyOf(int kind, bool alternative) const
-    {
-        const int32_t base = m_master.LineTypes().base;
-        switch (kind) {
-        case DerivedKind::Material:
-            return {base + LT_MATERIAL, 0, 0};
-        case DerivedKind::Machine:
-            return {base + LT_MACHINE, 0, 0};
-        case DerivedKind::Loading:
-        case DerivedKind::Unloading:
-            return {base + (alternative ? LT_LOAD_UNLOAD_ALTERNATIVE : LT_LOAD_UNLOAD), 0,
-                    kind == DerivedKind::Unloading ? 1 : 0};
-        case DerivedKind::Transport:
-            return {base + (alternative ? LT_TRANSPORT_ALTERNATIVE : LT_TRANSPORT), 0, 0};
-        default:
-            return {base + LT_EXPENSE, 0, 0};
-        }
-    }
-
-    void Notify(IFormLine& line, const DERIVED_LIST_ITEM& item)
-    {
-        if (item.indexing.iID == -1)
-            m_master.NotifyDocument(Notice::NoIndexingJobKind, &line, -1);
-        if (item.indirect.iID == -1)
-            m_master.NotifyDocument(Notice::NoIndirectJobKind, &line, -1);
     }
 
     void Create(DERIVED_LIST_ITEM& item, int32_t anchor, int variantCode)
@@ -403,7 +295,8 @@ private:
             return;
         const bool alternative = variantCode == kAlternativeTypes || UsesAlternativeLineTypes(m_master);
         // The host may refuse the line: the group then waits for the next run.
-        const ComPtr<IFormLine> created = NewLine(&m_master, anchor, KeyOf(kind, alternative), 2);
+        const ComPtr<IFormLine> created =
+            NewLine(&m_master, anchor, ItemLineKey(m_master, kind, alternative), 2);
         if (!created)
             return;
         IFormLine& line = *created.Get();
@@ -411,13 +304,13 @@ private:
         if (kind == DerivedKind::Rate) {
             line.SetData(item.data.get());
             CopyFactors(line, item);
-            GiveJobKinds(line, item);
-            Notify(line, item);
+            GiveItemJobKinds(m_master, line, item);
+            NotifyMissingJobKinds(m_master, line, item);
             line.SetWorkTypeText(MakeHostTextA(item.workType).Get());
             m_master.SetupExpenseLine(&line);
             return;
         }
-        const std::size_t size = kind == DerivedKind::Machine ? sizeof(EXP_MACHINE2) : sizeof(EXP_MATERIAL2);
+        const std::size_t size = ItemRecordSize(kind);
         _EXTENDED_DATA data{};
         data.iType = RecordType::Blocks;
         data.Blocks.pBlocks[LineBlock::Record] = BlockRecordOf(item.data.get(), size);
@@ -429,26 +322,13 @@ private:
             line.SetCalcFlags(0, static_cast<uint32_t>(m_master.Options().transportDefault));
             SyncLineStateFlags(item.line.Get(), &line);
         }
-        GiveJobKinds(line, item);
+        GiveItemJobKinds(m_master, line, item);
         if (kind == DerivedKind::Loading || kind == DerivedKind::Unloading) {
             SyncLineStateFlags(item.line.Get(), &line);
-            line.SetCalcFlags(0, static_cast<uint32_t>(LoadingFlags(kind)));
+            line.SetCalcFlags(0, LoadingLineFlags(m_master, kind));
         }
-        Notify(line, item);
-        switch (kind) {
-        case DerivedKind::Material:
-            m_master.SetupMaterialLine(&line);
-            break;
-        case DerivedKind::Machine:
-            m_master.SetupMachineLine(&line);
-            break;
-        case DerivedKind::Transport:
-            alternative ? m_master.SetupTransportLine2(&line) : m_master.SetupTransportLine(&line);
-            break;
-        default:
-            m_master.SetupLoadingLine(&line);
-            break;
-        }
+        NotifyMissingJobKinds(m_master, line, item);
+        SetupItemLine(m_master, line, kind, alternative);
     }
 
     CExpenseMaster& m_master;
