@@ -1,0 +1,185 @@
+// A cost table that follows the defect statement of its document, through the DLL.
+
+#include "common/host_values.h"
+#include "common/text.h"
+#include "devhost/host/form_line.h"
+#include "host/expense_master.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "host/resource_entry.h"
+#include "host/statement_masters.h"
+#include "master/base/standard_master.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr int kBase = 4900;
+constexpr int kStatementRate = 2;
+constexpr wchar_t kEarthworks[] = L"Земляные работы";
+
+class DefectStatement : public CStandardMaster
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetLines(IEnumLines** lines) override
+    {
+        return refuseWalk ? E_FAIL : CStandardMaster::GetLines(lines);
+    }
+
+    bool refuseWalk = false;
+    HiddenResourceMap hidden;
+};
+
+/// The master of a defect statement whose rates are its lines of one type.
+class DefectStatementObject final
+    : public ComExtend<ComRoot, WithIids<DefectStatement, IID_CQVKMaster>, IDefectMaster>
+{
+public:
+    int32_t STDMETHODCALLTYPE IsRateType(int32_t type) override { return type == kStatementRate; }
+    int32_t STDMETHODCALLTYPE IsMaterialLine(IFormLine*) override { return 0; }
+    int32_t STDMETHODCALLTYPE IsMachineLine(IFormLine*) override { return 0; }
+    int32_t STDMETHODCALLTYPE IsTransportLine(IFormLine*) override { return 0; }
+    int32_t STDMETHODCALLTYPE IsLoadingLine(IFormLine*) override { return 0; }
+    int32_t STDMETHODCALLTYPE IsUnloadingLine(IFormLine*) override { return 0; }
+    int32_t STDMETHODCALLTYPE IsNumberingLine(IFormLine* line) override
+    {
+        LINE_TYPE_KEY key{};
+        return line && SUCCEEDED(line->GetLineType(&key)) && key.iTypeID == kStatementRate;
+    }
+    HRESULT STDMETHODCALLTYPE GetHiddenResources(int32_t lineId,
+                                                 CountedArray<RESOURCE_ENTRY>* entries) override
+    {
+        const auto found = hidden.find(lineId);
+        *entries = found == hidden.end() ? CountedArray<RESOURCE_ENTRY>{}
+                                         : TaskArray<RESOURCE_ENTRY>{found->second}.Detach();
+        return S_OK;
+    }
+};
+
+class DefectListTest : public HostTest
+{
+protected:
+    DefectListTest()
+    {
+        form.SetGroup(form.Id());
+        form.DefineSection(1, kEarthworks);
+        statement.SetGroup(form.Id());
+        statementMaster = MakeCom<DefectStatementObject>();
+        statement.AddMaster(static_cast<CQVKMaster*>(statementMaster.Get()));
+        table.SetSection(1);
+        SetMasterPropertyInt(&table, Property::ByDefectList, 1);
+        table.SetAutoRecalc(true);
+    }
+
+    ComPtr<IFormLine> AddRate(const wchar_t* number, const wchar_t* code, double quantity,
+                              const wchar_t* section = kEarthworks)
+    {
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, code);
+        CopyText(data.Expense.wcName, L"Разработка грунта");
+        CopyText(data.Expense.wcUnit, L"м3");
+        data.Expense.dblQuantity = quantity;
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(kStatementRate, 0, 0, -1);
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        statementMaster->AddLine(-1, line.Get(), 0);
+        SetLinePropertyText(line.Get(), 0, number);
+        SetLinePropertyText(line.Get(), 105, section);
+        return line;
+    }
+
+    void Touch(IFormLine& line)
+    {
+        statement.WriteField(line, 0, GetLinePropertyText(&line, 0));
+        document->DeliverAllNotices();
+    }
+
+    struct Rate
+    {
+        std::wstring name;
+        double quantity;
+        bool operator==(const Rate&) const = default;
+    };
+
+    std::vector<Rate> Rates()
+    {
+        std::vector<Rate> rates;
+        for (const int32_t id : LineIds(table)) {
+            ComPtr<IFormLine> line;
+            table.GetLine(id, line.Put());
+            LINE_TYPE_KEY key{};
+            line->GetLineType(&key);
+            const _EXTENDED_DATA* data = line->GetData();
+            if (key.iTypeID == kBase + LT_EXPENSE && data && data->iType == RecordType::Expense)
+                rates.push_back({data->Expense.wcName, data->Expense.dblQuantity});
+        }
+        return rates;
+    }
+
+    static SINGLE_EXPENSE& RateOf(IFormLine& line) { return line.GetData()->Expense; }
+
+    CQVKMaster& table = AddCostTable();
+    devhost::Form& statement = document->AddForm("Дефектная ведомость", kDefectFormType);
+    ComPtr<DefectStatementObject> statementMaster;
+};
+
+} // namespace
+
+TEST_F(DefectListTest, RatesFollowTheStatementOfTheirSection)
+{
+    const auto dig = AddRate(L"1", L"E01-01-001", 10.0);
+    const auto more = AddRate(L"3", L"E01-01-001", 5.5);
+    AddRate(L"4", L"E12-01-001", 7.0, L"Кровля");
+
+    Touch(*dig.Get());
+    EXPECT_THAT(Rates(), ElementsAre(Rate{L"Разработка грунта (1/10 + 3/5.5)", 15.5}));
+    const std::vector<int32_t> ids = LineIds(table);
+
+    // A new quantity is matched by identity: the line takes the new sum and name, and keeps its place.
+    RateOf(*more.Get()).dblQuantity = 6.0;
+    Touch(*dig.Get());
+    EXPECT_THAT(Rates(), ElementsAre(Rate{L"Разработка грунта (1/10 + 3/6)", 16.0}));
+    EXPECT_EQ(LineIds(table), ids);
+
+    statement.WriteField(*dig.Get(), 105, L"Кровля");
+    statement.WriteField(*more.Get(), 105, L"Кровля");
+    document->DeliverAllNotices();
+    EXPECT_THAT(Rates(), IsEmpty());
+    const std::vector<int32_t> removed = form.RemovedLines();
+    EXPECT_FALSE(removed.empty());
+    Touch(*dig.Get());
+    EXPECT_EQ(form.RemovedLines(), removed);
+}
+
+TEST_F(DefectListTest, ANewRateTakesTheHiddenResourcesOfItsStatementLine)
+{
+    const auto dig = AddRate(L"1", L"E01-01-001", 10.0);
+    RESOURCE_ENTRY entry{};
+    entry.iID = 31;
+    statementMaster->hidden[dig->GetLineID()] = {entry};
+
+    Touch(*dig.Get());
+    ASSERT_EQ(Rates().size(), 1u);
+    const HiddenResourceMap& hidden = *QueryAs<IExpenseMaster>(&table)->GetHiddenResourceMap();
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden.begin()->second.at(0).iID, 31);
+}
+
+TEST_F(DefectListTest, AStatementThatCannotBeReadRemovesNothing)
+{
+    const auto dig = AddRate(L"1", L"E01-01-001", 10.0);
+    Touch(*dig.Get());
+    ASSERT_EQ(Rates().size(), 1u);
+
+    statementMaster->refuseWalk = true;
+    Touch(*dig.Get());
+    EXPECT_EQ(Rates().size(), 1u);
+    EXPECT_THAT(form.RemovedLines(), IsEmpty());
+}
