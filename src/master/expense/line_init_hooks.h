@@ -4,10 +4,24 @@
 // lock is raised. Each takes the host line and answers true when the line is ready, false for a null line.
 // A master class overrides those of its own kinds.
 
+#include <cstddef>
 #include <cstdint>
 
 struct IFormLine;
 struct BASE_POSITION;
+struct _EXTENDED_DATA;
+class CExpensesLoader;
+
+/// How FillExpenseLineFromCode loads a rate.
+namespace RateCodeFlag {
+enum : uint32_t
+{
+    Quiet = 0x1,           ///< No message when nothing is found.
+    Reload = 0x2,          ///< Reload even when the code did not change.
+    KeepTechFactors = 0x4, ///< Keep the technical-part coefficients instead of resetting the list.
+    KeepQuantity = 0x8,
+};
+} // namespace RateCodeFlag
 
 class CLineInitHooks
 {
@@ -24,6 +38,28 @@ public:
     virtual bool InitNewSectionLine(IFormLine* line);
     /// Lines of the rates of a bill of quantities carry no data.
     virtual bool InitNewLineBase10(IFormLine* line) { return line != nullptr; }
+
+    // Rate lines. The selection of a new rate line of variant 0 may bring several rates: all but the last
+    // go into new lines before it.
+    virtual bool InitNewExpenseLine(IFormLine* line);
+    virtual bool InitNewEmptyExpenseLine(IFormLine* line);
+    /// An empty rate with workers' and machinists' labour.
+    virtual bool InitNewExpenseLineWithLabour(IFormLine* line);
+    /// The rate at the base position; false, the line unchanged, when it cannot be had.
+    virtual bool FillExpenseLineFromBase(IFormLine* line, const BASE_POSITION* position);
+    /// Puts the rate of that code into the line. `flags` are RateCodeFlag bits; `status`, when given,
+    /// receives the search status (0 and 2: not found). An empty code empties the rate.
+    virtual bool FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber,
+                                         int32_t* status, bool loaderByte, const wchar_t* baseText,
+                                         uint32_t flags);
+    /// Puts rate `index` of the loader into the line, with its base code and work type; `definer` is the
+    /// line's item id.
+    virtual bool ApplyLoadedRate(IFormLine* line, const CExpensesLoader& loader, size_t index,
+                                 int32_t definer);
+    /// Gives the line a rate record and the definer, a coefficient when it has none, its flags, extra data
+    /// and job kinds; false for anything but a rate record, and when a step fails.
+    virtual bool SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* data, int32_t definer,
+                                    int32_t value);
 
     // Lines that show one resource. A resource line under a rate takes the rate's item id and is not
     // initialised (false) without a rate above it; a stand-alone line may start from an item that the user
