@@ -102,6 +102,17 @@ bool CExpenseMaster::InitNewLine(IFormLine* line)
             return InitNewBackTotalLine(line);
         case LT_SUBTOTAL:
             return InitNewSubTotalLine(line);
+        case LT_EXPENSE:
+            switch (LineKeyOf(line).iKey) {
+            case 0:
+                return InitNewExpenseLine(line);
+            case 1:
+                return InitNewEmptyExpenseLine(line);
+            case 2:
+                return InitNewExpenseLineWithLabour(line);
+            default:
+                return true;
+            }
         case LT_RESOURCE:
             return InitNewResourceLine(line);
         case LT_MATERIAL:
@@ -140,6 +151,8 @@ bool CExpenseMaster::InitNewLineFromBase(IFormLine* line, const BASE_POSITION* p
     try {
         HandCalcContext(*this, line);
         switch (DispatchKindOf(*this, line)) {
+        case LT_EXPENSE:
+            return LineKeyOf(line).iKey == 0 ? FillExpenseLineFromBase(line, position) : true;
         case LT_RESOURCE:
             return FillResourceLineFromBase(line, position);
         case LT_MATERIAL:

@@ -1,0 +1,337 @@
+// New rate lines, and the price insertion: a rate put into a line from the user's selection, from a base
+// position or by its code, through the rate loader.
+
+#include "common/host_log.h"
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "host/expense_factor.h"
+#include "host/host_ids.h"
+#include "host/host_line.h"
+#include "host/job_kind_data.h"
+#include "host/jobkind_interfaces.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "master/basechange/expenses_loader.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_attributes.h"
+#include "master/expense/line_fields.h"
+#include "master/expense/line_kinds.h"
+#include "platform/message_box.h"
+#include "platform/task_memory.h"
+#include "platform/wait_cursor.h"
+#include "refdb/rate_operations.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr wchar_t kNoRateInserted[] = L"Не вставлена расценка";
+constexpr wchar_t kRateNotFound[] = L"Расценка с шифром \"%s\" не найдена в базе.";
+constexpr wchar_t kAttention[] = L"Внимание";
+constexpr wchar_t kCodeCaption[] = L"Шифр";
+constexpr wchar_t kNameCaption[] = L"Наименование";
+constexpr wchar_t kUnitCaption[] = L"ед.изм.";
+constexpr wchar_t kWorkersName[] = L"Трудозатраты рабочих";
+constexpr wchar_t kMachinistsName[] = L"Трудозатраты машинистов";
+constexpr wchar_t kLabourUnit[] = L"чел.-ч.";
+
+/// The host log code of a new empty rate line.
+constexpr int kEmptyRateLogCode = 21;
+
+EXPENSE_FACTOR DefaultRateFactor()
+{
+    EXPENSE_FACTOR factor = MakeNeutralFactor();
+    factor.dwFlags = LF_COMPONENT;
+    return factor;
+}
+
+void AddDefaultFactor(IFormLine* line)
+{
+    const EXPENSE_FACTOR factor = DefaultRateFactor();
+    if (const auto coefficients = QueryAs<ICoefficient>(line))
+        coefficients->AddFactor(&factor);
+}
+
+bool HasOnlyDirectCost(const SINGLE_EXPENSE& rate)
+{
+    return rate.dblDirectCost != 0.0 && rate.dblSalary == 0.0 && rate.dblMachines == 0.0 &&
+           rate.dblMaterials == 0.0;
+}
+
+void MarkDirectCostOnly(IFormLine* line)
+{
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
+    const bool only = rate && HasOnlyDirectCost(*rate);
+    const uint32_t bit = LineFlag::DirectCostOnly;
+    line->SetCalcFlags(only ? 0u : bit, only ? bit : 0u);
+}
+
+/// The common options of the loaders of the line operations.
+CExpensesLoaderOptions LoaderOptions(CExpenseMaster& master)
+{
+    CExpensesLoaderOptions options;
+    options.m_pMaster = static_cast<CQVKMaster*>(&master);
+    options.m_bResourceChangeMode = CheckResourceChangeMode(master);
+    options.m_strLookupText = ToWide(GetFormPropertyText(master.GetFormA(), FormProperty::PriceZone));
+    return options;
+}
+
+/// Keeps the lists of the loader's rate `index` for the line of that id.
+void KeepRateLists(CExpenseMaster& master, const CExpensesLoader& loader, size_t index, int32_t lineId)
+{
+    CResourceState& state = master.ResourceState();
+    if (index < loader.ResourceSources().size() && !loader.ResourceSources()[index].empty()) {
+        auto& hidden = state.hiddenResources[lineId];
+        const auto& sources = loader.ResourceSources()[index];
+        hidden.insert(hidden.end(), sources.begin(), sources.end());
+    }
+    if (index < loader.MachinistWages().size())
+        state.machineWages[lineId] = loader.MachinistWages()[index];
+}
+
+void LabourEntry(_EXTENDED_DATA& entry, const wchar_t* code, const wchar_t* name, double grade)
+{
+    std::memset(&entry, 0, sizeof entry);
+    entry.iType = RecordType::Labour;
+    CopyText(entry.Labour.wcCode, WideView(code));
+    CopyText(entry.Labour.wcName, WideView(name));
+    CopyText(entry.Labour.wcUnit, WideView(kLabourUnit));
+    entry.Labour.dblAverageGrade = grade;
+}
+
+} // namespace
+
+bool CLineInitHooks::SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* data, int32_t definer,
+                                        int32_t value)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line || !data || data->iType != RecordType::Expense)
+        return false;
+    try {
+        ThrowIfFailed(line->SetData(data));
+        line->SetDefiner(definer);
+        const auto coefficients = QueryAs<ICoefficient>(line);
+        if (!coefficients || coefficients->GetCount() == 0)
+            AddDefaultFactor(line);
+        master.SetupExpenseLine(line);
+        MarkDirectCostOnly(line);
+        ResetLineExtraData(line);
+        MarkLineFields(line);
+        master.SetupLineJobKinds(line, data->Expense.wcCode, value);
+        master.SetupExpenseLine(line);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CLineInitHooks::ApplyLoadedRate(IFormLine* line, const CExpensesLoader& loader, size_t index,
+                                     int32_t definer)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line || !loader.Record(index))
+        return false;
+    SetLineBaseCode(line, ToAnsi(loader.BaseCode(index)));
+    if (!SetExpenseLineData(line, loader.Record(index), definer, 0))
+        return false;
+    if (const auto setup = QueryAs<IJobKindAndWorkTypeSetup>(static_cast<CQVKMaster*>(&master)))
+        setup->SetWorkTypeText(line, loader.WorkType(index).c_str());
+    return true;
+}
+
+bool CLineInitHooks::InitNewExpenseLine(IFormLine* line)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line)
+        return false;
+    const CExpensesLoader loader(LoaderOptions(master));
+    if (loader.Count() == 0) {
+        ReportToHostLog(kNoRateInserted, 0);
+        return false;
+    }
+    std::vector<int32_t> failed;
+    const int32_t position = line->GetLineID();
+    for (size_t i = 0; i + 1 < loader.Count(); ++i) {
+        ComPtr<IFormLine> added;
+        if (FAILED(master.CreateLine(position, master.LineTypes().base + LT_EXPENSE, 0, 0, CreateMode::Filled,
+                                     added.Put())) ||
+            !added)
+            continue;
+        if (ApplyLoadedRate(added.Get(), loader, i, 0))
+            KeepRateLists(master, loader, i, added->GetLineID());
+        else
+            failed.push_back(added->GetLineID());
+    }
+    if (!failed.empty()) {
+        TaskArray<int32_t> ids{std::span<const int32_t>(failed)};
+        master.NotifyForm(ids.count, ids.items, 0);
+    }
+    const size_t last = loader.Count() - 1;
+    const bool applied = ApplyLoadedRate(line, loader, last, 0);
+    if (applied)
+        KeepRateLists(master, loader, last, line->GetLineID());
+    return applied;
+}
+
+bool CLineInitHooks::InitNewEmptyExpenseLine(IFormLine* line)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line)
+        return false;
+    // A new empty rate starts with the code prefix of the last rate put in by code, which is always empty.
+    _EXTENDED_DATA data;
+    std::memset(&data, 0, sizeof data);
+    data.iType = RecordType::Expense;
+    ThrowIfFailed(line->SetData(&data));
+    line->SetDefiner(0);
+    AddDefaultFactor(line);
+    ResetLineExtraData(line);
+    MarkLineFields(line);
+    master.SetupExpenseLine(line);
+    SendHostLogCode(kEmptyRateLogCode);
+    return true;
+}
+
+bool CLineInitHooks::InitNewExpenseLineWithLabour(IFormLine* line)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line)
+        return false;
+    double machinistsGrade = 6.0;
+    if (GetMasterPropertyInt(&master, Property::MachinistSalaryByAverageGrade) != 0)
+        machinistsGrade = master.Options().averageMachinistGrade;
+    _EXTENDED_DATA labour[2];
+    LabourEntry(labour[0], L"1", kWorkersName, 1.0);
+    LabourEntry(labour[1], L"2", kMachinistsName, machinistsGrade);
+    _EXTENDED_DATA data;
+    std::memset(&data, 0, sizeof data);
+    data.iType = RecordType::Expense;
+    CopyText(data.Expense.wcCode, WideView(kCodeCaption));
+    CopyText(data.Expense.wcName, WideView(kNameCaption));
+    CopyText(data.Expense.wcUnit, WideView(kUnitCaption));
+    data.Expense.iLabourCount = 2;
+    data.Expense.pLabourCosts = labour;
+    ThrowIfFailed(line->SetData(&data));
+    line->SetDefiner(0);
+    AddDefaultFactor(line);
+    ResetLineExtraData(line);
+    MarkLineFields(line);
+    master.SetupExpenseLine(line);
+    return true;
+}
+
+bool CLineInitHooks::FillExpenseLineFromBase(IFormLine* line, const BASE_POSITION* position)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!line || !position || position->iExpenseID == 0)
+        return false;
+    try {
+        const CWaitCursor wait;
+        CExpensesLoaderOptions options = LoaderOptions(master);
+        options.m_nRateId = position->iExpenseID;
+        options.m_nRateBaseId = position->iBaseID;
+        const CExpensesLoader loader(options);
+        const bool applied = ApplyLoadedRate(line, loader, 0, position->iExpenseID);
+        if (applied && !loader.ResourceSources().empty()) {
+            auto& hidden = master.ResourceState().hiddenResources[line->GetLineID()];
+            hidden.insert(hidden.end(), loader.ResourceSources()[0].begin(),
+                          loader.ResourceSources()[0].end());
+        }
+        return applied;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CLineInitHooks::FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber,
+                                             int32_t* status, bool loaderByte, const wchar_t* baseText,
+                                             uint32_t flags)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    const SINGLE_EXPENSE* current = line ? GetLineExpenseRecord(line) : nullptr;
+    if (!current)
+        return false;
+    const std::wstring formerCode(TextOf(current->wcCode));
+    const std::string currentCode = Trim(ToAnsi(formerCode));
+    const std::string givenCode = Trim(ToAnsi(WideView(code ? code : L"")));
+    const double quantity = current->dblQuantity;
+    if (!(flags & RateCodeFlag::Reload) && currentCode == givenCode)
+        return false;
+
+    if (givenCode.empty()) {
+        SetLineBaseCode(line, "");
+        _EXTENDED_DATA empty;
+        std::memset(&empty, 0, sizeof empty);
+        empty.iType = RecordType::Expense;
+        ThrowIfFailed(line->SetData(&empty));
+        line->SetDefiner(0);
+        SetLineItemDbText(line, "");
+        if (const auto jobKinds = QueryAs<IJobKindData>(line)) {
+            jobKinds->SetIndexingJobKind(nullptr);
+            jobKinds->SetIndirectJobKind(nullptr);
+        }
+        if (const auto coefficients = QueryAs<ICoefficient>(line)) {
+            coefficients->ClearFactors();
+            AddDefaultFactor(line);
+        }
+        master.SetupExpenseLine(line);
+    } else {
+        const CWaitCursor wait;
+        CExpensesLoaderOptions options = LoaderOptions(master);
+        options.m_strCode = ToWide(givenCode);
+        options.m_bReserved = loaderNumber != 0;
+        options.m_bSkipIfSameCode = !loaderByte;
+        options.m_strCompareCode = formerCode;
+        options.m_strBaseCode = baseText ? baseText : L"";
+        const CExpensesLoader loader(options);
+        if (status)
+            *status = loader.SearchStatus();
+        if (!(flags & RateCodeFlag::Quiet) && (loader.SearchStatus() == RateSearchStatus::NotFound ||
+                                               loader.SearchStatus() == RateSearchStatus::Declined))
+            ShowMessageBox(StrFormat(kRateNotFound, ToWide(givenCode)), std::wstring(kAttention),
+                           MB_ICONEXCLAMATION);
+        if (loader.SameCode())
+            return true;
+        _EXTENDED_DATA* record = loader.LastRecord();
+        if (!record || record->iType != RecordType::Expense)
+            return false;
+        const size_t last = loader.Count() - 1;
+        SetLineBaseCode(line, ToAnsi(loader.BaseCode(last)));
+        ThrowIfFailed(line->SetData(record));
+        line->SetDefiner(loader.RateId(last));
+        if (const auto coefficients = QueryAs<ICoefficient>(line)) {
+            if (flags & RateCodeFlag::KeepTechFactors) {
+                for (int32_t i = 0; i < coefficients->GetCount();) {
+                    EXPENSE_FACTOR factor{};
+                    if (SUCCEEDED(coefficients->GetFactor(i, &factor)) && factor.iType != SI_TECH_UNIT) {
+                        coefficients->DeleteFactor(i);
+                        i = 0;
+                    } else {
+                        ++i;
+                    }
+                }
+            } else {
+                coefficients->ClearFactors();
+                AddDefaultFactor(line);
+            }
+        }
+        SINGLE_EXPENSE* loaded = GetLineExpenseRecord(line);
+        const std::wstring rateCode =
+            loaded && loaded->wcCode[0] ? std::wstring(TextOf(loaded->wcCode)) : ToWide(givenCode);
+        if (loaded && (flags & RateCodeFlag::KeepQuantity))
+            loaded->dblQuantity = quantity;
+        if (const auto setup = QueryAs<IJobKindAndWorkTypeSetup>(static_cast<CQVKMaster*>(&master)))
+            setup->SetWorkTypeText(line, loader.WorkType(last).c_str());
+        master.SetupLineJobKinds(line, rateCode.c_str(), 0);
+        master.SetupExpenseLine(line);
+        if (!loader.ResourceSources().empty()) {
+            auto& hidden = master.ResourceState().hiddenResources[line->GetLineID()];
+            const auto& sources = loader.ResourceSources()[last];
+            hidden.insert(hidden.end(), sources.begin(), sources.end());
+        }
+    }
+    MarkDirectCostOnly(line);
+    return true;
+}

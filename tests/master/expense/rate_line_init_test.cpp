@@ -1,0 +1,228 @@
+// Rates put into lines from the stand-in reference database: picked by the user when the host inserts a rate
+// line, taken from a base position, and loaded by a typed code.
+
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "devhost/reference/reference_server.h"
+#include "host/base_position.h"
+#include "host/expense_factor.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "master/expense/line_init_hooks.h"
+#include "tests/master/expense/in_process_master.h"
+#include "tests/support/host_test.h"
+#include "tests/support/message_boxes.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace devhost::sample;
+using testing::ElementsAre;
+
+constexpr int32_t kTypeBase = 4900;
+
+std::wstring CodeOf(IFormLine* line)
+{
+    const _EXTENDED_DATA* data = line->GetData();
+    return data && data->iType == RecordType::Expense ? std::wstring(data->Expense.wcCode) : L"<none>";
+}
+
+std::vector<int> FactorTypes(IFormLine* line)
+{
+    std::vector<int> types;
+    if (const auto coefficients = QueryAs<ICoefficient>(line))
+        for (int32_t i = 0; i < coefficients->GetCount(); ++i) {
+            EXPENSE_FACTOR factor{};
+            coefficients->GetFactor(i, &factor);
+            types.push_back(factor.iType);
+        }
+    return types;
+}
+
+class RateLineInitTest : public HostTest
+{
+protected:
+    RateLineInitTest()
+    {
+        form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, kRates2020);
+        form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text, kPrices2024);
+        form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text, kPrices2024);
+    }
+
+    devhost::ReferenceServer server;
+    CQVKMaster& master = AddCostTable();
+};
+
+TEST_F(RateLineInitTest, ThreeRatesPickedAtOnceGoIntoThreeLinesInTheirOrder)
+{
+    server.data.BaseById(kRates2020Id)->rates[kConcrete] =
+        server.data.BaseById(kRates2024Id)->rates[kConcrete];
+    server.script.chosenRates = {{kExcavation, kBackfill, kConcrete}};
+
+    const auto line = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 0});
+
+    std::vector<std::wstring> codes;
+    for (const int32_t id : LineIds(master)) {
+        ComPtr<IFormLine> each;
+        master.GetLine(id, each.Put());
+        codes.push_back(CodeOf(each.Get()));
+    }
+    EXPECT_THAT(codes, ElementsAre(kExcavation, kBackfill, kConcrete));
+    EXPECT_EQ(CodeOf(line.Get()), kConcrete) << "the inserted line takes the last";
+    EXPECT_THAT(FactorTypes(line.Get()), ElementsAre(SI_NONE)) << "one default coefficient";
+}
+
+TEST_F(RateLineInitTest, NoPickLeavesTheLineEmptyAndSaysSo)
+{
+    const auto line = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 0});
+    EXPECT_EQ(LineIds(master).size(), 1u);
+    EXPECT_THAT(host.LogTexts(), testing::Contains(L"Не вставлена расценка"));
+}
+
+TEST_F(RateLineInitTest, ARateFromABasePositionComesWithPricedResources)
+{
+    const auto line = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 0}, CreateMode::Filled);
+    BASE_POSITION position{};
+    position.iBaseID = kRates2020Id;
+    position.iExpenseID = kExcavationId;
+
+    ASSERT_TRUE(master.InitNewLineFromBase(line.Get(), &position));
+
+    const SINGLE_EXPENSE& rate = line->GetData()->Expense;
+    EXPECT_STREQ(rate.wcCode, kExcavation);
+    ASSERT_GE(rate.iMaterialCount, 1);
+    EXPECT_STREQ(rate.pMaterials[0].Material.wcCode, kWater);
+    int32_t definer = 0;
+    line->GetDefiner(&definer);
+    EXPECT_EQ(definer, kExcavationId);
+    EXPECT_EQ(GetLineItemBaseCode(line.Get()), ToAnsi(kRates2020));
+
+    // Without a server the line stays as it is.
+    server.Withdraw();
+    position.iExpenseID = 102;
+    EXPECT_FALSE(master.InitNewLineFromBase(line.Get(), &position));
+    EXPECT_STREQ(line->GetData()->Expense.wcCode, kExcavation);
+}
+
+TEST_F(RateLineInitTest, NewEmptyRatesAndRatesWithLabour)
+{
+    const auto empty = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 1});
+    const auto withLabour = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 2});
+
+    EXPECT_EQ(CodeOf(empty.Get()), L"");
+    EXPECT_THAT(FactorTypes(empty.Get()), ElementsAre(SI_NONE));
+    const SINGLE_EXPENSE& rate = withLabour->GetData()->Expense;
+    EXPECT_STREQ(rate.wcCode, L"Шифр");
+    EXPECT_STREQ(rate.wcUnit, L"ед.изм.");
+    ASSERT_EQ(rate.iLabourCount, 2);
+    EXPECT_STREQ(rate.pLabourCosts[0].Labour.wcName, L"Трудозатраты рабочих");
+    EXPECT_EQ(rate.pLabourCosts[0].Labour.dblAverageGrade, 1.0);
+    EXPECT_STREQ(rate.pLabourCosts[1].Labour.wcCode, L"2");
+    EXPECT_EQ(rate.pLabourCosts[1].Labour.dblAverageGrade, 6.0);
+}
+
+} // namespace
+
+namespace {
+
+/// A rate typed by its code, in the master built into this program.
+class RateByCodeTest : public InProcessMasterTest
+{
+protected:
+    RateByCodeTest()
+    {
+        form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, kRates2020);
+        form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text, kPrices2024);
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, WideView(kBackfill));
+        data.Expense.dblQuantity = 7.0;
+        line = Add(LT_EXPENSE, &data, 1);
+    }
+
+    bool Type(const wchar_t* code, uint32_t flags = 0, int32_t* status = nullptr)
+    {
+        return master->FillExpenseLineFromCode(line.Get(), code, 0, status, false, nullptr, flags);
+    }
+
+    const SINGLE_EXPENSE& Rate() const { return line->GetData()->Expense; }
+
+    devhost::ReferenceServer server;
+    ComPtr<devhost::FormLine> line;
+};
+
+TEST_F(RateByCodeTest, ATypedCodeBringsTheRateWithPricedResources)
+{
+    int32_t status = -1;
+    ASSERT_TRUE(Type(L" 01-01-001-01 ", 0, &status));
+    EXPECT_EQ(status, 1);
+    EXPECT_STREQ(Rate().wcCode, kExcavation);
+    ASSERT_EQ(Rate().iMaterialCount, 2);
+    EXPECT_DOUBLE_EQ(Rate().pMaterials[0].Material.dblPrice, 2.5)
+        << "an accounted material keeps the rate's price";
+    EXPECT_NE(Rate().dblQuantity, 7.0) << "the loaded quantity without flag 8";
+    EXPECT_THAT(FactorTypes(line.Get()), ElementsAre(SI_NONE));
+    EXPECT_EQ(GetLineItemBaseCode(line.Get()), ToAnsi(kRates2020));
+    EXPECT_EQ(master->ResourceState().hiddenResources.count(line->GetLineID()), 1u);
+}
+
+TEST_F(RateByCodeTest, TheSameCodeIsReloadedOnlyWhenAsked)
+{
+    EXPECT_FALSE(Type(L"  01-01-002-01"));
+    EXPECT_EQ(Rate().iMaterialCount, 0) << "unchanged";
+    EXPECT_TRUE(Type(L"01-01-002-01", RateCodeFlag::Reload)) << "the loader stops at the same rate";
+    EXPECT_EQ(Rate().iMaterialCount, 0);
+    ASSERT_TRUE(master->FillExpenseLineFromCode(line.Get(), kBackfill, 0, nullptr, true, nullptr,
+                                                RateCodeFlag::Reload | RateCodeFlag::KeepQuantity));
+    EXPECT_EQ(Rate().iMaterialCount, 1);
+    EXPECT_EQ(Rate().dblQuantity, 7.0);
+}
+
+TEST_F(RateByCodeTest, TechnicalPartCoefficientsStayWhenAsked)
+{
+    EXPENSE_FACTOR tech{};
+    tech.cbSize = sizeof tech;
+    tech.iType = SI_TECH_UNIT;
+    EXPENSE_FACTOR other = tech;
+    other.iType = SI_WINTER;
+    const auto coefficients = QueryAs<ICoefficient>(static_cast<IFormLine*>(line.Get()));
+    coefficients->AddFactor(&other);
+    coefficients->AddFactor(&tech);
+    coefficients->AddFactor(&other);
+
+    ASSERT_TRUE(Type(kExcavation, RateCodeFlag::KeepTechFactors));
+    EXPECT_THAT(FactorTypes(line.Get()), ElementsAre(SI_TECH_UNIT));
+}
+
+TEST_F(RateByCodeTest, ACodeNotFoundIsToldAndChangesNothing)
+{
+    MessageBoxUser user;
+    user.Then(IDOK);
+    int32_t status = -1;
+    EXPECT_FALSE(Type(L"99-99", 0, &status));
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(user.Shown().size(), 1u);
+    EXPECT_EQ(user.Shown()[0].text, L"Расценка с шифром \"99-99\" не найдена в базе.");
+    EXPECT_EQ(user.Shown()[0].caption, L"Внимание");
+    EXPECT_STREQ(Rate().wcCode, kBackfill);
+    EXPECT_EQ(Rate().dblQuantity, 7.0);
+
+    server.Withdraw();
+    EXPECT_FALSE(Type(kExcavation, RateCodeFlag::Quiet, &status));
+    EXPECT_EQ(status, 0) << "no server is no rate";
+    EXPECT_STREQ(Rate().wcCode, kBackfill);
+    EXPECT_EQ(user.Shown().size(), 1u) << "quiet";
+}
+
+TEST_F(RateByCodeTest, BlanksEmptyTheRate)
+{
+    ASSERT_TRUE(Type(L"   "));
+    EXPECT_STREQ(Rate().wcCode, L"");
+    EXPECT_EQ(Rate().dblQuantity, 0.0);
+    EXPECT_THAT(FactorTypes(line.Get()), ElementsAre(SI_NONE));
+}
+
+} // namespace
