@@ -17,6 +17,7 @@
 #include "master/expense/error_info.h"
 #include "master/expense/line_model.h"
 #include "master/expense/master_property_table.h"
+#include "master/expense/resource_access.h"
 #include "master/expense/setup_compatible.h"
 #include "master/expense/trans_form.h"
 #include "master/jobkinds/coeff_toolbar.h"
@@ -156,6 +157,7 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
     m_interfaces.Add<CArpsSave>(identity, *this);
     m_interfaces.Add<CArpsLoad>(identity, *this);
     m_interfaces.Add<CResumptiveExpenseMaster>(identity, *this);
+    m_interfaces.Add<CResourceAccess>(identity, *this);
 }
 
 void CExpenseMaster::GetStorageInfo(GUID* info)

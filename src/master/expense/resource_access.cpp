@@ -1,0 +1,355 @@
+#include "master/expense/resource_access.h"
+
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/resource_proxy.h"
+#include "common/text.h"
+#include "host/expense_master.h"
+#include "host/host_ids.h"
+#include "host/line_records.h"
+#include "host/price_index.h"
+#include "host/resource_entry.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/hidden_resources.h"
+#include "master/expense/line_attributes.h"
+#include "master/expense/line_kinds.h"
+#include "master/expense/rate_resources.h"
+#include "master/expense/resource_record.h"
+#include "platform/resource_handle.h"
+#include "refdb/facade_results.h"
+#include "ui/pages/new_labour.h"
+#include "ui/pages/new_machine.h"
+#include "ui/pages/new_material.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kMaterialEntry = 1;
+constexpr int kMachineEntry = 2;
+/// Machinists' labour is always of this grade.
+constexpr double kMachinistsGrade = 6.0;
+/// The master kind that adds labour without looking for the rate's entry of that kind.
+constexpr int kAlwaysAddLabourKind = 4;
+
+struct LabourTexts
+{
+    const wchar_t* code;
+    const wchar_t* name;
+};
+constexpr LabourTexts kWorkers{L"1", L"Трудозатраты рабочих"};
+constexpr LabourTexts kMachinists{L"2", L"Трудозатраты машинистов"};
+constexpr wchar_t kManHours[] = L"чел.-ч.";
+
+/// The rate line and its resources; both null when the line is missing or holds no resources.
+struct OpenRate
+{
+    ComPtr<IFormLine> line;
+    ComPtr<IExpenseLineData> data;
+    explicit operator bool() const { return data != nullptr; }
+};
+
+OpenRate Open(CExpenseMaster& master, int rateId)
+{
+    OpenRate rate;
+    if (FAILED(master.GetLine(rateId, rate.line.Put())) || !rate.line)
+        return {};
+    rate.data = QueryAs<IExpenseLineData>(rate.line);
+    return rate;
+}
+
+bool HasProperty(CExpenseMaster& master, int id)
+{
+    ComPtr<IQVCellData> value;
+    return SUCCEEDED(master.GetProperty(id, value.Put())) && value;
+}
+
+bool IsRate(CExpenseMaster& master, int rateId)
+{
+    const ComPtr<IExpenseMaster> model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
+    ComPtr<IFormLine> line;
+    if (!model || FAILED(master.GetLine(rateId, line.Put())) || !line)
+        return false;
+    LINE_TYPE_KEY key{};
+    return SUCCEEDED(line->GetLineType(&key)) && model->IsExpenseLine(key.iTypeID) != 0;
+}
+
+/// The base name of a base code, from the reference databases; empty when they know none.
+std::wstring BaseNameOf(const std::wstring& baseCode)
+{
+    return FindBaseName(baseCode).value_or(std::wstring());
+}
+
+/// Remembers where a new material or machine came from, when the rate keeps such records.
+void RecordNewResource(CExpenseMaster& master, int rateId, int position, int kind, const CNewResource& dialog)
+{
+    HiddenResourceMap& map = master.ResourceState().hiddenResources;
+    const auto list = map.find(rateId);
+    if (list == map.end())
+        return;
+    RESOURCE_ENTRY entry;
+    ClearResourceEntry(entry);
+    entry.iID = position;
+    entry.iKind = kind;
+    CopyText(entry.wcCode, ToWide(dialog.m_strCode));
+    const std::wstring baseCode = ToWide(dialog.m_strBaseCode);
+    CopyText(entry.wcBaseCode, baseCode);
+    CopyText(entry.wcBaseName, BaseNameOf(baseCode));
+    list->second.push_back(entry);
+}
+
+/// Records the code and base of an edited material or machine, and shows the base on its resource line.
+void RecordEditedResource(CExpenseMaster& master, int rateId, int position, int kind,
+                          const CNewResource& dialog)
+{
+    RESOURCE_ENTRY stored;
+    ClearResourceEntry(stored);
+    UpdateHiddenResource(master.ResourceState(), rateId, position, &stored);
+    RESOURCE_ENTRY entry;
+    ClearResourceEntry(entry);
+    entry.iID = position;
+    entry.iKind = kind;
+    CopyText(entry.wcCode, ToWide(dialog.m_strCode));
+    const std::wstring baseCode = ToWide(dialog.m_strBaseCode);
+    if (!baseCode.empty()) {
+        CopyText(entry.wcBaseCode, baseCode);
+        const std::optional<std::wstring> name = FindBaseName(baseCode);
+        CopyText(entry.wcBaseName, name ? WideView(*name) : TextOf(stored.wcBaseName));
+    } else {
+        CopyText(entry.wcBaseCode, TextOf(stored.wcBaseCode));
+        CopyText(entry.wcBaseName, TextOf(stored.wcBaseName));
+    }
+    SetHiddenResource(master.ResourceState(), rateId, entry);
+    const ComPtr<IExpenseMaster> model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
+    ComPtr<IFormLine> resourceLine;
+    if (model && SUCCEEDED(model->FindResourceLineOfRate(resourceLine.Put(), rateId, position)) &&
+        resourceLine) {
+        SetLineBaseCode(resourceLine.Get(), ToAnsi(TextOf(entry.wcBaseCode)));
+        SetLineBaseName(resourceLine.Get(), ToAnsi(TextOf(entry.wcBaseName)));
+    }
+}
+
+template <class Record>
+void TakeTexts(Record& record, const CNewResource& dialog)
+{
+    CopyText(record.wcCode, ToWide(dialog.m_strCode));
+    CopyText(record.wcName, ToWide(dialog.m_strName));
+    CopyText(record.wcUnit, ToWide(dialog.m_strUnit));
+    record.dblRate = dialog.m_dblRate;
+    record.dblPrice = dialog.m_dblPrice;
+}
+
+template <class Record>
+void ShowTexts(CNewResource& dialog, const Record& record)
+{
+    dialog.m_strCode = ToAnsi(TextOf(record.wcCode));
+    dialog.m_strName = ToAnsi(TextOf(record.wcName));
+    dialog.m_strUnit = ToAnsi(TextOf(record.wcUnit));
+    dialog.m_dblRate = record.dblRate;
+    dialog.m_dblPrice = record.dblPrice;
+}
+
+} // namespace
+
+HRESULT CResourceAccess::AddLabour(int rateLineId, int noWorkers, int noMachinists)
+{
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    CNewLabour dialog;
+    dialog.m_bWorkersSelectable = noWorkers == 0;
+    dialog.m_bMachinistsSelectable = noMachinists == 0;
+    dialog.m_dblQuantity = 0.0;
+    dialog.m_dblGrade = 1.0;
+    // With neither kind selectable the dialog sets none, and there is nothing to add.
+    if (dialog.DoModal() != IDOK || dialog.m_iKind == LabourKindNone)
+        return S_FALSE;
+    const bool workers = dialog.m_iKind == LabourKindWorkers;
+    const LabourTexts& texts = workers ? kWorkers : kMachinists;
+    LabourCost labour{};
+    CopyText(labour.wcCode, WideView(texts.code));
+    CopyText(labour.wcName, WideView(texts.name));
+    CopyText(labour.wcUnit, WideView(kManHours));
+    labour.dblCost = dialog.m_dblQuantity;
+    labour.dblAverageGrade = workers ? dialog.m_dblGrade : kMachinistsGrade;
+    const OpenRate rate = Open(m_master, rateLineId);
+    if (!rate)
+        return S_FALSE;
+    // Workers come first in the list, machinists last.
+    const int32_t index = workers ? 0 : -1;
+    LabourCost* found = nullptr;
+    if (m_master.MasterKind() != kAlwaysAddLabourKind && rate.data->FindLabour(&labour, &found) == S_OK &&
+        found) {
+        labour.iPos = found->iPos;
+        m_master.ChangeExpenseLabour(rateLineId, &labour, true);
+    } else {
+        m_master.AddExpenseLabour(rateLineId, &labour, index, true, nullptr);
+    }
+    return S_OK;
+}
+
+HRESULT CResourceAccess::EditLabour(int rateLineId, int position)
+{
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    const OpenRate rate = Open(m_master, rateLineId);
+    LabourCost* stored = nullptr;
+    if (!rate || FAILED(rate.data->GetLabour(position, &stored)) || !stored)
+        return S_FALSE;
+    LabourCost labour = *stored;
+    const bool machinists = TextOf(labour.wcCode) == WideView(kMachinists.code);
+    CNewLabour dialog;
+    dialog.m_bWorkersSelectable = !machinists;
+    dialog.m_bMachinistsSelectable = machinists;
+    dialog.m_iKind = machinists ? LabourKindMachinists : LabourKindWorkers;
+    dialog.m_dblQuantity = labour.dblCost;
+    dialog.m_dblGrade = labour.dblAverageGrade;
+    if (dialog.DoModal() != IDOK)
+        return S_FALSE;
+    labour.dblCost = dialog.m_dblQuantity;
+    labour.dblAverageGrade = dialog.m_dblGrade;
+    m_master.ChangeExpenseLabour(rateLineId, &labour, true);
+    const ComPtr<IExpenseMasterPI> pi = QueryAs<IExpenseMasterPI>(static_cast<CQVKMaster*>(&m_master));
+    if (pi && pi->GetPIMode()) {
+        // The prices of the indices follow labour only when the mode is entered again.
+        pi->SetPIMode(0);
+        pi->SetPIMode(1);
+    }
+    return S_OK;
+}
+
+HRESULT CResourceAccess::AddMachine(int rateLineId)
+{
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    CNewMachine dialog(&m_master, nullptr);
+    if (dialog.DoModal() != IDOK)
+        return S_FALSE;
+    EXPENSE_MACHINE machine{};
+    TakeTexts(machine, dialog);
+    const int32_t position = m_master.AddExpenseMachine(rateLineId, &machine, -1, true, nullptr);
+    // A machine that the rate refused has no number to remember it by.
+    if (position < 0)
+        return S_FALSE;
+    RecordNewResource(m_master, rateLineId, position, kMachineEntry, dialog);
+    if (HasProperty(m_master, Property::ShowMachinistGrade)) {
+        double wage = dialog.m_dblMachSalary;
+        m_master.UpdateLineResourceEntry(rateLineId, position, dialog.m_strCode.c_str(), &wage, true);
+    }
+    return S_OK;
+}
+
+HRESULT CResourceAccess::AddMaterial(int rateLineId)
+{
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    CNewMaterial dialog(&m_master, CNewMaterial::kNewMode, nullptr, nullptr);
+    dialog.m_fUsed = UM_USED;
+    if (dialog.DoModal() != IDOK)
+        return S_FALSE;
+    EXPENSE_MATERIAL material{};
+    TakeTexts(material, dialog);
+    material.iOldDBID = dialog.m_iOldDBID;
+    material.fUsed = dialog.m_fUsed;
+    const int32_t position = m_master.AddExpenseMaterial(rateLineId, &material, -1, true, nullptr);
+    if (position < 0)
+        return S_FALSE;
+    RecordNewResource(m_master, rateLineId, position, kMaterialEntry, dialog);
+    return S_OK;
+}
+
+HRESULT CResourceAccess::EditMachine(int rateLineId, int position)
+{
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    const OpenRate rate = Open(m_master, rateLineId);
+    EXPENSE_MACHINE* stored = nullptr;
+    if (!rate || FAILED(rate.data->GetMachine(position, &stored)) || !stored)
+        return S_FALSE;
+    const EXPENSE_MACHINE original = *stored;
+    const CResourceRecord shown = FindMaterialLine(m_master, rateLineId, original);
+    const EXP_MACHINE2* line = shown.As<EXP_MACHINE2>();
+    const std::string code = ToAnsi(TextOf(original.wcCode));
+    double wage = 0.0;
+    if (line)
+        wage = line->dblMachSalary;
+    else
+        m_master.UpdateLineResourceEntry(rateLineId, original.iPos, code.c_str(), &wage, false);
+
+    CNewMachine dialog(&m_master, rate.line.Get());
+    dialog.m_bEditMode = true;
+    if (line)
+        ShowTexts(dialog, *line);
+    else
+        ShowTexts(dialog, original);
+    dialog.m_dblMachSalary = wage;
+    if (dialog.DoModal() != IDOK)
+        return S_FALSE;
+
+    EXP_MACHINE2 machine{};
+    if (line)
+        machine = *line;
+    else
+        std::memcpy(static_cast<EXPENSE_MACHINE*>(&machine), &original, sizeof original);
+    TakeTexts(machine, dialog);
+    const bool byAverageGrade = HasProperty(m_master, Property::MachinistSalaryByAverageGrade) &&
+                                GetMasterPropertyInt(&m_master, Property::MachinistSalaryByAverageGrade) == 0;
+    const bool showsGrade = HasProperty(m_master, Property::ShowMachinistGrade);
+    if (byAverageGrade || showsGrade)
+        machine.dblMachSalary = dialog.m_dblMachSalary;
+    m_master.ChangeExpenseMachine(rateLineId, &machine, true);
+    if (!line && byAverageGrade)
+        SetMachineAuxValue(m_master.ResourceState(), rateLineId, original.iPos, code.c_str(),
+                           dialog.m_dblMachSalary);
+    if (showsGrade && IsRate(m_master, rateLineId)) {
+        RemoveHiddenResourceValue(m_master.ResourceState(), rateLineId, machine.iPos);
+        const std::string newCode = ToAnsi(TextOf(machine.wcCode));
+        double salary = machine.dblMachSalary;
+        m_master.UpdateLineResourceEntry(rateLineId, machine.iPos, newCode.c_str(), &salary, true);
+    }
+    RecordEditedResource(m_master, rateLineId, machine.iPos, kMachineEntry, dialog);
+    return S_OK;
+}
+
+HRESULT CResourceAccess::EditMaterial(int rateLineId, int position)
+{
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    // The edits applied before a failure stay; the host learns only that the whole did not succeed.
+    try {
+        const OpenRate rate = Open(m_master, rateLineId);
+        EXPENSE_MATERIAL* stored = nullptr;
+        if (!rate || FAILED(rate.data->GetMaterial(position, &stored)) || !stored)
+            return S_FALSE;
+        EXPENSE_MATERIAL material = *stored;
+        CNewMaterial dialog(&m_master, CNewMaterial::kEditMode, rate.line.Get(), nullptr);
+        ShowTexts(dialog, material);
+        dialog.m_dblBuyPrice = material.dblBuyPrice;
+        dialog.m_fUsed = material.fUsed;
+        dialog.m_iOldDBID = material.iOldDBID;
+        dialog.m_bCheckResourceChangeMode = CheckResourceChangeMode(m_master);
+        if (dialog.DoModal() != IDOK)
+            return S_FALSE;
+        TakeTexts(material, dialog);
+        material.fUsed = dialog.m_fUsed;
+        material.iOldDBID = dialog.m_iOldDBID;
+        material.dblBuyPrice = dialog.m_dblBuyPrice;
+        m_master.ChangeExpenseMaterialByIndex(rateLineId, &material, true, true, nullptr);
+        if (IsRate(m_master, rateLineId))
+            RecordEditedResource(m_master, rateLineId, material.iPos, kMaterialEntry, dialog);
+        return S_OK;
+    } catch (...) {
+        return S_FALSE;
+    }
+}
+
+HRESULT CResourceAccess::DeleteExpenseResource(int rateLineId, int position, int kind)
+{
+    switch (kind) {
+    case 0:
+        m_master.DeleteExpenseLabour(rateLineId, position, true);
+        break;
+    case 1:
+        m_master.DeleteExpenseMachine(rateLineId, position, true);
+        break;
+    case 2:
+        m_master.DeleteExpenseMaterial(rateLineId, position, true);
+        break;
+    default:
+        break;
+    }
+    return S_OK;
+}

@@ -1,0 +1,204 @@
+#include "common/text.h"
+#include "host/expense_master.h"
+#include "host/host_line.h"
+#include "host/line_records.h"
+#include "host/resource_access.h"
+#include "host/resource_entry.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/host_test.h"
+#include "tests/support/message_boxes.h"
+#include "ui/resource_ids.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+using testing::IsEmpty;
+
+namespace {
+
+/// The resource dialogs of a rate of the registered table, as the host opens them.
+class ResourceAccessTest : public HostTest
+{
+protected:
+    ResourceAccessTest()
+    {
+        rate = form.InsertLine(table, -1, {4902, 0, 0});
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, WideView(L"Е01-01-001"));
+        data.Expense.dblQuantity = 1;
+        EXPECT_EQ(rate->SetData(&data), S_OK);
+        document->DeliverAllNotices();
+        resources = QueryAs<IExpenseLineData>(rate);
+    }
+
+    int RateId() const { return rate->GetLineID(); }
+    SINGLE_EXPENSE& Rate() const { return rate->GetData()->Expense; }
+    HiddenResourceMap& Hidden() const { return *QueryAs<IExpenseMaster>(&table)->GetHiddenResourceMap(); }
+
+    /// The bytes of the rate's resources, to tell that nothing changed.
+    std::vector<char> Snapshot() const
+    {
+        std::vector<char> bytes;
+        const auto add = [&](const void* data, size_t size) {
+            bytes.insert(bytes.end(), static_cast<const char*>(data), static_cast<const char*>(data) + size);
+        };
+        const SINGLE_EXPENSE& r = Rate();
+        add(&r.dblDirectCost, sizeof r.dblDirectCost);
+        add(r.pMaterials, r.iMaterialCount * sizeof(_EXTENDED_DATA));
+        add(r.pMachines, r.iMachineCount * sizeof(_EXTENDED_DATA));
+        add(r.pLabourCosts, r.iLabourCount * sizeof(_EXTENDED_DATA));
+        return bytes;
+    }
+
+    CQVKMaster& table = AddCostTable();
+    ComPtr<IFormLine> rate;
+    ComPtr<IExpenseLineData> resources;
+    ComPtr<IResourceAccess> access = QueryAs<IResourceAccess>(&table);
+};
+
+TEST_F(ResourceAccessTest, AddsAndEditsAMaterialAMachineAndLabourThroughTheirDialogs)
+{
+    ASSERT_TRUE(access);
+    Hidden()[RateId()];
+    // Each change of the rate's list asks whether to recalculate the rate; the user declines.
+    MessageBoxUser boxes({IDNO});
+    ModalUser user([](DialogDriver material) {
+        material.Type(IDC_RESOURCE_CODE, "101-0782");
+        material.Type(IDC_RESOURCE_NAME, "Бетон тяжелый");
+        material.Type(IDC_RESOURCE_UNIT, "м3");
+        material.Type(IDC_RESOURCE_RATE, "1,02");
+        material.Type(IDC_RESOURCE_PRICE, "540.5");
+        material.Type(IDC_RESOURCE_BASE_CODE, "ФЕР-2001");
+        material.Click(IDOK);
+    });
+    EXPECT_EQ(access->AddMaterial(RateId()), S_OK);
+    ASSERT_EQ(Rate().iMaterialCount, 1);
+    const EXPENSE_MATERIAL& material = Rate().pMaterials[0].Material;
+    EXPECT_EQ(TextOf(material.wcCode), L"101-0782");
+    EXPECT_EQ(TextOf(material.wcName), L"Бетон тяжелый");
+    EXPECT_EQ(material.dblRate, 1.02);
+    EXPECT_EQ(material.dblPrice, 540.5);
+    EXPECT_EQ(material.fUsed, UM_USED);
+    ASSERT_EQ(Hidden()[RateId()].size(), 1u);
+    const RESOURCE_ENTRY& entry = Hidden()[RateId()][0];
+    EXPECT_EQ(entry.iID, material.iPos);
+    EXPECT_EQ(entry.iKind, 1);
+    EXPECT_EQ(TextOf(entry.wcCode), L"101-0782");
+    EXPECT_EQ(TextOf(entry.wcBaseCode), L"ФЕР-2001");
+
+    user.Then([](DialogDriver machine) {
+        machine.Type(IDC_RESOURCE_CODE, "030101");
+        machine.Type(IDC_RESOURCE_NAME, "Автопогрузчики");
+        machine.Type(IDC_RESOURCE_RATE, "0,5");
+        machine.Type(IDC_RESOURCE_PRICE, "89,99");
+        machine.Click(IDOK);
+    });
+    boxes.Then(IDNO);
+    EXPECT_EQ(access->AddMachine(RateId()), S_OK);
+    ASSERT_EQ(Rate().iMachineCount, 1);
+    EXPECT_EQ(TextOf(Rate().pMachines[0].Machine.wcCode), L"030101");
+    EXPECT_EQ(Rate().pMachines[0].Machine.dblPrice, 89.99);
+    EXPECT_EQ(Hidden()[RateId()].size(), 2u);
+
+    user.Then([](DialogDriver labour) {
+        labour.Click(IDC_LABOUR_MACHINISTS);
+        labour.Type(IDC_LABOUR_QUANTITY, "3,5");
+        labour.Type(IDC_LABOUR_GRADE, "4");
+        labour.Click(IDOK);
+    });
+    EXPECT_EQ(access->AddLabour(RateId(), 0, 0), S_OK);
+    ASSERT_EQ(Rate().iLabourCount, 1);
+    const LabourCost& machinists = Rate().pLabourCosts[0].Labour;
+    EXPECT_EQ(TextOf(machinists.wcCode), L"2");
+    EXPECT_EQ(TextOf(machinists.wcName), L"Трудозатраты машинистов");
+    EXPECT_EQ(machinists.dblCost, 3.5);
+    EXPECT_EQ(machinists.dblAverageGrade, 6.0) << "machinists' labour is always of grade 6";
+
+    user.Then([](DialogDriver material) {
+        EXPECT_EQ(material.TextOf(IDC_RESOURCE_CODE), "101-0782");
+        material.Type(IDC_RESOURCE_PRICE, "600");
+        material.Click(IDOK);
+    });
+    EXPECT_EQ(access->EditMaterial(RateId(), Rate().pMaterials[0].Material.iPos), S_OK);
+    EXPECT_EQ(Rate().pMaterials[0].Material.dblPrice, 600.0);
+
+    user.Then([](DialogDriver machine) {
+        EXPECT_EQ(machine.TextOf(IDC_RESOURCE_NAME), "Автопогрузчики");
+        machine.Type(IDC_RESOURCE_RATE, "0,75");
+        machine.Click(IDOK);
+    });
+    boxes.Then(IDNO);
+    EXPECT_EQ(access->EditMachine(RateId(), Rate().pMachines[0].Machine.iPos), S_OK);
+    EXPECT_EQ(Rate().pMachines[0].Machine.dblRate, 0.75);
+
+    user.Then([](DialogDriver labour) {
+        labour.Type(IDC_LABOUR_QUANTITY, "4");
+        labour.Type(IDC_LABOUR_GRADE, "5");
+        labour.Click(IDOK);
+    });
+    EXPECT_EQ(access->EditLabour(RateId(), Rate().pLabourCosts[0].Labour.iPos), S_OK);
+    EXPECT_EQ(Rate().pLabourCosts[0].Labour.dblCost, 4.0);
+    EXPECT_EQ(Rate().pLabourCosts[0].Labour.dblAverageGrade, 5.0) << "an edit keeps the grade typed";
+}
+
+TEST_F(ResourceAccessTest, CancelChangesNothing)
+{
+    LabourCost labour{};
+    CopyText(labour.wcCode, WideView(L"1"));
+    labour.dblCost = 2;
+    EXPENSE_MACHINE machine{};
+    CopyText(machine.wcCode, WideView(L"030101"));
+    EXPENSE_MATERIAL material{};
+    CopyText(material.wcCode, WideView(L"101-0782"));
+    int32_t labourAt = 0, machineAt = 0, materialAt = 0;
+    ASSERT_EQ(resources->AddLabourCost(&labour, -1, &labourAt), S_OK);
+    ASSERT_EQ(resources->AddMachine(&machine, -1, &machineAt), S_OK);
+    ASSERT_EQ(resources->AddMaterial(&material, -1, &materialAt), S_OK);
+    const std::vector<char> before = Snapshot();
+
+    ModalUser user([](DialogDriver dialog) {
+        dialog.Type(IDC_RESOURCE_CODE, "999");
+        dialog.Click(IDCANCEL);
+    });
+    EXPECT_EQ(access->AddMaterial(RateId()), S_FALSE);
+    user.Then([](DialogDriver dialog) { dialog.Click(IDCANCEL); });
+    EXPECT_EQ(access->AddMachine(RateId()), S_FALSE);
+    user.Then([](DialogDriver dialog) { dialog.Click(IDCANCEL); });
+    EXPECT_EQ(access->AddLabour(RateId(), 0, 0), S_FALSE);
+    user.Then([](DialogDriver dialog) { dialog.Press(VK_ESCAPE); });
+    EXPECT_EQ(access->EditMaterial(RateId(), materialAt), S_FALSE);
+    user.Then([](DialogDriver dialog) { dialog.Click(IDCANCEL); });
+    EXPECT_EQ(access->EditMachine(RateId(), machineAt), S_FALSE);
+    user.Then([](DialogDriver dialog) { dialog.Click(IDCANCEL); });
+    EXPECT_EQ(access->EditLabour(RateId(), labourAt), S_FALSE);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ResourceAccessTest, AResourceOfNoRateIsNotFound)
+{
+    EXPECT_EQ(access->EditMaterial(RateId(), 77), S_FALSE) << "no such position";
+    EXPECT_EQ(access->EditLabour(/*rateLineId=*/9999, 1), S_FALSE);
+    EXPECT_EQ(access->DeleteExpenseResource(RateId(), 1, /*kind=*/3), S_OK);
+}
+
+TEST_F(ResourceAccessTest, AFailedAdditionAnswersFalseAndRecordsNoHiddenResource)
+{
+    constexpr int kNoLine = 9999;
+    Hidden()[kNoLine];
+    ModalUser user([](DialogDriver machine) {
+        machine.Type(IDC_RESOURCE_CODE, "030101");
+        machine.Click(IDOK);
+    });
+    EXPECT_EQ(access->AddMachine(kNoLine), S_FALSE);
+    user.Then([](DialogDriver material) {
+        material.Type(IDC_RESOURCE_CODE, "101-0782");
+        material.Click(IDOK);
+    });
+    EXPECT_EQ(access->AddMaterial(kNoLine), S_FALSE);
+    EXPECT_THAT(Hidden()[kNoLine], IsEmpty());
+    Hidden().erase(kNoLine);
+}
+
+} // namespace
