@@ -1,5 +1,7 @@
 #include "lineobjects/line_objects.h"
 
+#include "lineobjects/line_records.h"
+
 #include "common/host_objects.h"
 #include "common/host_values.h"
 #include "common/text.h"
@@ -331,16 +333,7 @@ double CSingleExpense::GetComponentFactor(int component)
 
 HRESULT CSingleExpense::GetTotals(double* salary, double* machines, double* materials)
 {
-    const SINGLE_EXPENSE* rate = Rate();
-    if (!rate)
-        return E_FAIL;
-    if (salary)
-        *salary = rate->dblSalaryTotal;
-    if (machines)
-        *machines = rate->dblMachinesTotal;
-    if (materials)
-        *materials = rate->dblMaterialsTotal;
-    return S_OK;
+    return GetRateTotals(salary, machines, materials, Rate());
 }
 
 // Labour.
