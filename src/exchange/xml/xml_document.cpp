@@ -8,6 +8,7 @@
 #include "common/line_items.h"
 #include "exchange/xml/xml_dom.h"
 #include "exchange/xml/xml_positions.h"
+#include "exchange/xml/xml_resource_positions.h"
 #include "lineobjects/line_records.h"
 #include "host/expense_master.h"
 #include "host/host_ids.h"
@@ -301,7 +302,19 @@ using ExportPosition = HRESULT (*)(CExpenseMaster&, IFormLine*, IXMLDOMElement*,
                                    ISyncIdMap*);
 using ImportPosition = HRESULT (*)(CExpenseMaster&, IFormLine*, IXMLDOMElement*, ISyncIdMap*);
 using CreatePositionLine = HRESULT (CLineCreationHooks::*)(IFormLine**);
-using KindTest = int (STDMETHODCALLTYPE IExpenseMaster::*)(int);
+using KindTest = bool (*)(IExpenseMaster&, IFormLine*);
+
+template <int (STDMETHODCALLTYPE IExpenseMaster::*Test)(int)>
+bool TypeTest(IExpenseMaster& model, IFormLine* line)
+{
+    return (model.*Test)(GetLineType(line)) != 0;
+}
+
+template <int (STDMETHODCALLTYPE IExpenseMaster::*Test)(IFormLine*)>
+bool LineTest(IExpenseMaster& model, IFormLine* line)
+{
+    return (model.*Test)(line) != 0;
+}
 
 /// A kind of Position: its keyword, the test of its lines, and its operations in both directions.
 struct PositionKind
@@ -314,19 +327,28 @@ struct PositionKind
 };
 
 constexpr PositionKind kPositionKinds[] = {
-    {L"additional", &IExpenseMaster::IsAdditionalSumLine, ExportAdditionalPosition,
+    {L"additional", TypeTest<&IExpenseMaster::IsAdditionalSumLine>, ExportAdditionalPosition,
      &CLineCreationHooks::CreateAdditionalSumLine, ImportAdditionalPosition},
-    {L"total", &IExpenseMaster::IsTotalLine, ExportTotalPosition, &CLineCreationHooks::CreateTotalLine,
-     ImportTotalPosition},
-    {L"text", &IExpenseMaster::IsTextLine, ExportTextPosition, &CLineCreationHooks::CreateTextLine,
+    {L"material", TypeTest<&IExpenseMaster::IsMaterialLine>, ExportMaterialPosition,
+     &CLineCreationHooks::CreateMaterialLine, ImportMaterialPosition},
+    {L"machine", TypeTest<&IExpenseMaster::IsMachineLine>, ExportMachinePosition,
+     &CLineCreationHooks::CreateMachineLine, ImportMachinePosition},
+    {L"transport", TypeTest<&IExpenseMaster::IsTransportLine>, ExportTransportPosition,
+     &CLineCreationHooks::CreateTransportLine, ImportTransportPosition},
+    {L"lading", LineTest<&IExpenseMaster::IsLoadingLine>, ExportLadingPosition,
+     &CLineCreationHooks::CreateLoadingLine, ImportLadingPosition},
+    {L"unloading", LineTest<&IExpenseMaster::IsUnloadingLine>, ExportUnloadingPosition,
+     &CLineCreationHooks::CreateUnloadingLine, ImportUnloadingPosition},
+    {L"total", TypeTest<&IExpenseMaster::IsTotalLine>, ExportTotalPosition,
+     &CLineCreationHooks::CreateTotalLine, ImportTotalPosition},
+    {L"text", TypeTest<&IExpenseMaster::IsTextLine>, ExportTextPosition, &CLineCreationHooks::CreateTextLine,
      ImportTextPosition},
 };
 
 const PositionKind* KindOfLine(IExpenseMaster& model, IFormLine* line)
 {
-    const int32_t type = GetLineType(line);
     for (const PositionKind& kind : kPositionKinds)
-        if ((model.*kind.test)(type))
+        if (kind.test(model, line))
             return &kind;
     return nullptr;
 }

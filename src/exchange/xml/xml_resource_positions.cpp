@@ -1,0 +1,416 @@
+#include "exchange/xml/xml_resource_positions.h"
+
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "exchange/arps/arps_records.h"
+#include "exchange/xml/xml_dom.h"
+#include "exchange/xml/xml_positions.h"
+#include "exchange/xml_numbers.h"
+#include "host/exchange_objects.h"
+#include "host/host_ids.h"
+#include "master/expense/expense_master.h"
+#include "platform/com_error.h"
+
+#include <span>
+
+namespace {
+
+/// What a record's number attribute holds: a field, or for `salaryworkpeopletotal` a product of two.
+template <class Record>
+struct NumberField
+{
+    const wchar_t* name;
+    double Record::*field; ///< Null for a value computed on export.
+    bool read;             ///< Totals are the master's to compute and are not read back.
+};
+
+using MaterialField = NumberField<EXP_MATERIAL2>;
+using MachineField = NumberField<EXP_MACHINE2>;
+
+constexpr MaterialField kMaterialNumbers[] = {
+    {L"price", &EXP_MATERIAL2::dblPrice, true},
+    {L"buyprice", &EXP_MATERIAL2::dblBuyPrice, true},
+    {L"amount", &EXP_MATERIAL2::dblQuantity, true},
+    {L"total", &EXP_MATERIAL2::dblTotal, false},
+};
+constexpr MachineField kMachineNumbers[] = {
+    {L"price", &EXP_MACHINE2::dblPrice, true},
+    {L"salarymachinist", &EXP_MACHINE2::dblMachSalary, true},
+    {L"outlaymachinist", &EXP_MACHINE2::dblMachLabourCost, true},
+    {L"amount", &EXP_MACHINE2::dblQuantity, true},
+    {L"total", &EXP_MACHINE2::dblPriceTotal, false},
+    {L"salarymachinisttotal", &EXP_MACHINE2::dblMachSalaryTotal, false},
+    {L"outlaymachinisttotal", &EXP_MACHINE2::dblMachLabourCostTotal, false},
+};
+constexpr MaterialField kTransportNumbers[] = {
+    {L"price", &EXP_MATERIAL2::dblPrice, true},
+    {L"amount", &EXP_MATERIAL2::dblQuantity, true},
+    {L"total", &EXP_MATERIAL2::dblTotal, false},
+};
+constexpr MaterialField kLadingNumbers[] = {
+    {L"price", &EXP_MATERIAL2::dblPrice, true},     {L"salaryworkpeople", &EXP_MATERIAL2::dblRate, true},
+    {L"amount", &EXP_MATERIAL2::dblQuantity, true}, {L"total", &EXP_MATERIAL2::dblTotal, false},
+    {L"salaryworkpeopletotal", nullptr, false},
+};
+
+/// An accounted-in keyword and its bit of the line's calculation flags.
+struct AccountedIn
+{
+    const wchar_t* keyword;
+    uint32_t bit;
+};
+
+// In the order in which the export tests them.
+constexpr AccountedIn kTransportAccountedIn[] = {
+    {L"unaccountedmaterial", LineFlag::TransportToUnusedMaterials},
+    {L"accountedmaterial", LineFlag::TransportToMaterials},
+    {L"accountedmachine", LineFlag::TransportToMachines},
+    {L"unaccountedmachine", LineFlag::TransportToUnusedMachines},
+    {L"transport", LineFlag::TransportTotal},
+};
+constexpr AccountedIn kLadingAccountedIn[] = {
+    {L"accountedmaterial", LineFlag::LoadToMaterials},
+    {L"unaccountedmaterial", LineFlag::LoadToUnusedMaterials},
+    {L"lading", LineFlag::LoadingTotal},
+    {L"unloading", LineFlag::UnloadingTotal},
+    {L"unaccountedmachine", LineFlag::LoadToUnusedMachines},
+    {L"accountedmachine", LineFlag::LoadToMachines},
+    {L"salaryworkpeople", LineFlag::LoadToSalary},
+};
+
+using WriteHook = HRESULT (CXmlExchangeHooks::*)(IFormLine*, IXMLDOMElement*, IXMLDOMDocument*, ISyncIdMap*);
+using ReadHook = HRESULT (CXmlExchangeHooks::*)(IFormLine*, IXMLDOMElement*, ISyncIdMap*);
+using InitData = HRESULT (CLineCreationHooks::*)(IFormLine*);
+
+/// One kind of the family. Transport and loading lines say where their cost goes by accounted-in bits,
+/// materials and machines by a status keyword.
+struct ResourceKindEntry
+{
+    ResourcePositionKind kind;
+    const wchar_t* type;
+    const wchar_t* element;
+    std::span<const AccountedIn> accountedIn; ///< Empty for materials and machines.
+    const wchar_t* defaultAccountedIn;
+    uint32_t unknownAccountedIn; ///< The bit of a keyword the kind does not know.
+    InitData init;               ///< Null: the unloading line is given its record here.
+    WriteHook write;
+    ReadHook read;
+};
+
+constexpr ResourceKindEntry kKinds[] = {
+    {ResourcePositionKind::Material,
+     L"material",
+     L"Material",
+     {},
+     nullptr,
+     0,
+     &CLineCreationHooks::InitMaterialLineData,
+     &CXmlExchangeHooks::WriteXmlMaterialExtra,
+     &CXmlExchangeHooks::ReadXmlMaterialExtra},
+    {ResourcePositionKind::Machine,
+     L"machine",
+     L"Machine",
+     {},
+     nullptr,
+     0,
+     &CLineCreationHooks::InitMachineLineData,
+     &CXmlExchangeHooks::WriteXmlMachineExtra,
+     &CXmlExchangeHooks::ReadXmlMachineExtra},
+    {ResourcePositionKind::Transport, L"transport", L"Transport", kTransportAccountedIn, L"transport",
+     LineFlag::TransportTotal, &CLineCreationHooks::InitTransportLineData,
+     &CXmlExchangeHooks::WriteXmlTransportExtra, &CXmlExchangeHooks::ReadXmlTransportExtra},
+    {ResourcePositionKind::Lading, L"lading", L"Lading", kLadingAccountedIn, L"lading",
+     LineFlag::LoadToUnusedMaterials, &CLineCreationHooks::InitLoadingLineData,
+     &CXmlExchangeHooks::WriteXmlLadingExtra, &CXmlExchangeHooks::ReadXmlLadingExtra},
+    {ResourcePositionKind::Unloading, L"unloading", L"Unloading", kLadingAccountedIn, L"lading",
+     LineFlag::LoadToUnusedMaterials, nullptr, &CXmlExchangeHooks::WriteXmlUnloadingExtra,
+     &CXmlExchangeHooks::ReadXmlUnloadingExtra},
+};
+
+const ResourceKindEntry& EntryOf(ResourcePositionKind kind)
+{
+    for (const ResourceKindEntry& entry : kKinds)
+        if (entry.kind == kind)
+            return entry;
+    return kKinds[0];
+}
+
+/// The material status keywords; status 10 and the returnable kinds choose by `iOldDBID`.
+struct MaterialStatus
+{
+    const wchar_t* keyword;
+    uint8_t usage;
+    int returnKind; ///< -1: `iOldDBID` is not touched.
+};
+
+constexpr MaterialStatus kMaterialStatuses[] = {
+    {L"unaccounted", UM_UNUSED, -1},
+    {L"accounted", UM_USED, -1},
+    {L"unaccountedinbase", UM_UNUSED_BASE, -1},
+    {L"restitution4common", UM_BACK, 1},
+    {L"restitution4restoration", UM_BACK, 0},
+    {L"equipment", UM_EQUIPMENT, -1},
+    {L"equipmentinbase", UM_EQUIPMENT_BASE, -1},
+    {L"equipmentaccounted", UM_EQUIPMENT_USED, -1},
+};
+
+const wchar_t* MaterialKeyword(const EXP_MATERIAL2& material)
+{
+    if (material.fUsed == UM_BACK || material.fUsed == UM_RESOURCE_BACK)
+        return material.iOldDBID == 1 ? L"restitution4common" : L"restitution4restoration";
+    for (const MaterialStatus& status : kMaterialStatuses)
+        if (status.usage == material.fUsed && status.returnKind == -1)
+            return status.keyword;
+    return L"accounted";
+}
+
+void ReadMaterialKeyword(WideView keyword, EXP_MATERIAL2& material)
+{
+    for (const MaterialStatus& status : kMaterialStatuses)
+        if (keyword == status.keyword) {
+            material.fUsed = status.usage;
+            if (status.returnKind != -1)
+                material.iOldDBID = status.returnKind;
+            return;
+        }
+}
+
+template <class Record>
+void WriteTexts(IXMLDOMElement* element, const Record& record)
+{
+    SetXmlAttribute(element, L"code", TextOf(record.wcCode));
+    SetXmlAttribute(element, L"name", TextOf(record.wcName));
+    SetXmlAttribute(element, L"unit", TextOf(record.wcUnit));
+}
+
+template <class Record>
+void WriteNumbers(IXMLDOMElement* element, const Record& record, std::span<const NumberField<Record>> fields)
+{
+    for (const NumberField<Record>& field : fields) {
+        if constexpr (std::is_same_v<Record, EXP_MATERIAL2>)
+            if (!field.field) {
+                SetXmlAttribute(element, field.name, record.dblQuantity * record.dblRate);
+                continue;
+            }
+        SetXmlAttribute(element, field.name, record.*field.field);
+    }
+}
+
+template <class Record>
+void ReadTextsAndNumbers(IXMLDOMElement* element, Record& record, std::span<const NumberField<Record>> fields)
+{
+    TerminateText(record.wcCode);
+    TerminateText(record.wcName);
+    TerminateText(record.wcUnit);
+    CopyText(record.wcCode, GetXmlAttributeText(element, L"code", L""));
+    CopyText(record.wcName, GetXmlAttributeText(element, L"name", L""));
+    CopyText(record.wcUnit, GetXmlAttributeText(element, L"unit", L""));
+    for (const NumberField<Record>& field : fields)
+        if (field.read && field.field)
+            record.*field.field = ReadXmlNumberAttribute(element, field.name, 0.0);
+}
+
+const wchar_t* AccountedInKeyword(const ResourceKindEntry& entry, uint32_t flags)
+{
+    for (const AccountedIn& accounted : entry.accountedIn)
+        if (flags & accounted.bit)
+            return accounted.keyword;
+    // A loading line that says nothing counts as unaccounted material; a transport line as transport.
+    return entry.kind == ResourcePositionKind::Transport ? L"transport" : L"unaccountedmaterial";
+}
+
+void WriteBaseTexts(IXMLDOMElement* element, IFormLine* line)
+{
+    SetXmlAttribute(element, L"basecode", ToWide(GetLineItemBaseCode(line)));
+    SetXmlAttribute(element, L"basename", ToWide(GetLineItemBaseName(line)));
+}
+
+template <class Record>
+void WriteIdentity(IXMLDOMElement* position, const Record& record, ISyncIdMap* context)
+{
+    if (record.wcIDFlag != IdentityMarker::First && record.wcIDFlag != IdentityMarker::Second)
+        return;
+    int32_t syncId = 0;
+    CheckResultWithErrorInfo(context->GetSyncId(record.guidID, &syncId), context, __uuidof(ISyncIdMap));
+    SetXmlAttribute(position, L"syncId", static_cast<int>(syncId));
+}
+
+template <class Record>
+void ReadIdentity(IXMLDOMElement* position, Record& record, ISyncIdMap* context)
+{
+    const int syncId = GetXmlAttributeInt(position, L"syncId", -1);
+    if (syncId == -1)
+        return;
+    GUID identity{};
+    if (SUCCEEDED(context->GetGuid(syncId, &identity))) {
+        record.guidID = identity;
+        record.wcIDFlag = IdentityMarker::First;
+    }
+}
+
+/// The new-line data of an unloading line: a zeroed record with its status.
+HRESULT InitUnloadingData(IFormLine* line)
+{
+    EXP_MATERIAL2 record{};
+    record.fUsed = UM_UNLOADING;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &record;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    return line->SetData(&data);
+}
+
+} // namespace
+
+HRESULT ExportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master, IFormLine* line,
+                               IXMLDOMElement* position, IXMLDOMDocument* document, ISyncIdMap* context)
+{
+    if (!line || !position || !document || !context)
+        return E_INVALIDARG;
+    const ResourceKindEntry& entry = EntryOf(kind);
+    SetXmlAttribute(position, L"type", entry.type);
+    const bool lineData = QueryExpenseLine(line) != nullptr;
+    const ComPtr<IXMLDOMElement> element = CreateXmlElement(document, entry.element);
+    if (kind == ResourcePositionKind::Machine) {
+        const auto* machine = lineData ? StandAloneRecord<EXP_MACHINE2>(line) : nullptr;
+        if (!machine)
+            return SkipExportedLine(master, line);
+        SetXmlAttribute(position, L"description", TextOf(machine->wcName));
+        WriteIdentity(position, *machine, context);
+        WriteTexts(element.Get(), *machine);
+        WriteNumbers<EXP_MACHINE2>(element.Get(), *machine, kMachineNumbers);
+        WriteBaseTexts(element.Get(), line);
+        SetXmlAttribute(element.Get(), L"type",
+                        machine->fUsed == UM_UNUSED_BASE ? L"unaccountedinbase" : L"unaccounted");
+    } else {
+        const auto* record = lineData ? StandAloneRecord<EXP_MATERIAL2>(line) : nullptr;
+        if (!record)
+            return SkipExportedLine(master, line);
+        SetXmlAttribute(position, L"description", TextOf(record->wcName));
+        WriteIdentity(position, *record, context);
+        WriteTexts(element.Get(), *record);
+        const std::span<const MaterialField> numbers =
+            kind == ResourcePositionKind::Material    ? kMaterialNumbers
+            : kind == ResourcePositionKind::Transport ? std::span<const MaterialField>(kTransportNumbers)
+                                                      : std::span<const MaterialField>(kLadingNumbers);
+        WriteNumbers<EXP_MATERIAL2>(element.Get(), *record, numbers);
+        WriteBaseTexts(element.Get(), line);
+        if (kind == ResourcePositionKind::Material)
+            SetXmlAttribute(element.Get(), L"type", MaterialKeyword(*record));
+        else
+            SetXmlAttribute(element.Get(), L"accountedin", AccountedInKeyword(entry, line->GetCalcFlags()));
+    }
+    AppendXmlChild(position, element.Get());
+    return (master.*entry.write)(line, position, document, context);
+}
+
+HRESULT ImportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master, IFormLine* line,
+                               IXMLDOMElement* position, ISyncIdMap* context)
+{
+    if (!line || !position || !context)
+        return E_INVALIDARG;
+    const ResourceKindEntry& entry = EntryOf(kind);
+    // The unloading line is given its record here, and a line that refuses it fails as the others do.
+    const HRESULT initialised = entry.init ? (master.*entry.init)(line) : InitUnloadingData(line);
+    if (FAILED(initialised))
+        return initialised;
+    const ComPtr<IXMLDOMElement> element = SelectXmlElement(position, entry.element);
+    if (!element)
+        return (master.*entry.read)(line, position, context);
+    const bool lineData = QueryExpenseLine(line) != nullptr;
+    if (kind == ResourcePositionKind::Machine) {
+        auto* machine = lineData ? StandAloneRecord<EXP_MACHINE2>(line) : nullptr;
+        if (!machine)
+            return E_FAIL;
+        ReadTextsAndNumbers<EXP_MACHINE2>(element.Get(), *machine, kMachineNumbers);
+        const std::wstring status = GetXmlAttributeText(element.Get(), L"type", L"unaccounted");
+        if (status == L"unaccounted")
+            machine->fUsed = UM_UNUSED;
+        else if (status == L"unaccountedinbase")
+            machine->fUsed = UM_UNUSED_BASE;
+        ReadIdentity(position, *machine, context);
+    } else {
+        auto* record = lineData ? StandAloneRecord<EXP_MATERIAL2>(line) : nullptr;
+        if (!record)
+            return E_FAIL;
+        const std::span<const MaterialField> numbers =
+            kind == ResourcePositionKind::Material    ? kMaterialNumbers
+            : kind == ResourcePositionKind::Transport ? std::span<const MaterialField>(kTransportNumbers)
+                                                      : std::span<const MaterialField>(kLadingNumbers);
+        ReadTextsAndNumbers<EXP_MATERIAL2>(element.Get(), *record, numbers);
+        if (kind == ResourcePositionKind::Material) {
+            ReadMaterialKeyword(GetXmlAttributeText(element.Get(), L"type", L"accounted"), *record);
+        } else {
+            const std::wstring keyword =
+                GetXmlAttributeText(element.Get(), L"accountedin", entry.defaultAccountedIn);
+            uint32_t bit = entry.unknownAccountedIn;
+            for (const AccountedIn& accounted : entry.accountedIn)
+                if (keyword == accounted.keyword)
+                    bit = accounted.bit;
+            CheckResultWithErrorInfo(line->SetCalcFlags(0, bit), line);
+        }
+        ReadIdentity(position, *record, context);
+    }
+    return (master.*entry.read)(line, position, context);
+}
+
+HRESULT ExportMaterialPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                               IXMLDOMDocument* document, ISyncIdMap* context)
+{
+    return ExportResourcePosition(ResourcePositionKind::Material, master, line, position, document, context);
+}
+
+HRESULT ImportMaterialPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                               ISyncIdMap* context)
+{
+    return ImportResourcePosition(ResourcePositionKind::Material, master, line, position, context);
+}
+
+HRESULT ExportMachinePosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                              IXMLDOMDocument* document, ISyncIdMap* context)
+{
+    return ExportResourcePosition(ResourcePositionKind::Machine, master, line, position, document, context);
+}
+
+HRESULT ImportMachinePosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                              ISyncIdMap* context)
+{
+    return ImportResourcePosition(ResourcePositionKind::Machine, master, line, position, context);
+}
+
+HRESULT ExportTransportPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                                IXMLDOMDocument* document, ISyncIdMap* context)
+{
+    return ExportResourcePosition(ResourcePositionKind::Transport, master, line, position, document, context);
+}
+
+HRESULT ImportTransportPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                                ISyncIdMap* context)
+{
+    return ImportResourcePosition(ResourcePositionKind::Transport, master, line, position, context);
+}
+
+HRESULT ExportLadingPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                             IXMLDOMDocument* document, ISyncIdMap* context)
+{
+    return ExportResourcePosition(ResourcePositionKind::Lading, master, line, position, document, context);
+}
+
+HRESULT ImportLadingPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                             ISyncIdMap* context)
+{
+    return ImportResourcePosition(ResourcePositionKind::Lading, master, line, position, context);
+}
+
+HRESULT ExportUnloadingPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                                IXMLDOMDocument* document, ISyncIdMap* context)
+{
+    return ExportResourcePosition(ResourcePositionKind::Unloading, master, line, position, document, context);
+}
+
+HRESULT ImportUnloadingPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                                ISyncIdMap* context)
+{
+    return ImportResourcePosition(ResourcePositionKind::Unloading, master, line, position, context);
+}
