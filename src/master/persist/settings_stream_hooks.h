@@ -8,6 +8,8 @@
 
 #include <objidl.h>
 
+struct LabourCost;
+
 #include <cstdint>
 #include <string>
 
@@ -72,6 +74,11 @@ public:
     virtual void SavePriceCaches(IStorage* storage);
     /// A cache that cannot be loaded switches the priced look-ups off (property 152).
     virtual void LoadPriceCaches(IStorage* storage);
+    /// While property 152 is set, gives the record its price at current or at base prices: from the
+    /// cache, else from the reference base at the form's price period (January 1984 without one), which the
+    /// cache then keeps. Nothing for a null record.
+    virtual void FindCurrentLabourCost(LabourCost* record);
+    virtual void FindBaseLabourCost(LabourCost* record);
 
 protected:
     CSettingsStreamHooks() = default;

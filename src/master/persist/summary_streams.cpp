@@ -1,6 +1,8 @@
 // The master's summary totals and labour-cost caches in its storage.
 
 #include "common/host_values.h"
+#include "common/text.h"
+#include "host/line_records.h"
 #include "host/host_ids.h"
 #include "master/expense/expense_master.h"
 #include "master/persist/res_total_streams.h"
@@ -33,4 +35,43 @@ void CSettingsStreamHooks::LoadPriceCaches(IStorage* storage)
     CExpenseMaster& master = MasterOf(*this);
     if (FAILED(master.PriceCache().Load(storage)) || FAILED(master.BasePriceCache().Load(storage)))
         SetMasterPropertyInt(&master, Property::AutoLabourPrice, 0);
+}
+
+namespace {
+
+void FindLabourCost(CExpenseMaster& master, CPriceCache& cache, LabourCost* record, int periodProperty,
+                    int priceBaseProperty)
+{
+    if (!record || GetMasterPropertyInt(&master, Property::AutoLabourPrice) == 0)
+        return;
+    if (double price = 0.0; cache.FindCost(record, &price)) {
+        record->dblPrice = price;
+        return;
+    }
+    IHostForm* form = master.FormProxy().Form();
+    int month = 1;
+    int year = 1984;
+    if (!form || !GetFormPropertyMonthYear(form, periodProperty, &month, &year)) {
+        month = 1;
+        year = 1984;
+    }
+    const std::string zone = ToAnsi(GetValueObjectText(GetFormProperty(form, FormProperty::PriceZone).Get()));
+    const std::string base = ToAnsi(GetValueObjectText(GetFormProperty(form, priceBaseProperty).Get()));
+    record->dblPrice = cache.FetchCost(record, month, year, zone.c_str(), base.c_str());
+}
+
+} // namespace
+
+void CSettingsStreamHooks::FindCurrentLabourCost(LabourCost* record)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    FindLabourCost(master, master.PriceCache(), record, FormProperty::PriceDate,
+                   FormProperty::CurrentPriceBase);
+}
+
+void CSettingsStreamHooks::FindBaseLabourCost(LabourCost* record)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    FindLabourCost(master, master.BasePriceCache(), record, FormProperty::BaseDate,
+                   FormProperty::BasePriceBase);
 }

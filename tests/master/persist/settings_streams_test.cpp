@@ -319,3 +319,28 @@ TEST_F(SettingsStreamsTest, EveryMaterialAndMachineOfARateGetsAHiddenRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsStreamsTest, APricedLookupAsksTheCacheOnlyWhileItIsSwitchedOn)
+{
+    LabourCost known{};
+    CopyText(known.wcCode, WideView(L"3"));
+    known.dblAverageGrade = 3.5;
+    known.dblPrice = 12.5;
+    master->PriceCache().StoreCost(&known);
+
+    LabourCost record = known;
+    record.dblPrice = 1.0;
+    SetMasterPropertyInt(master, Property::AutoLabourPrice, 0);
+    master->FindCurrentLabourCost(&record);
+    EXPECT_EQ(record.dblPrice, 1.0);
+
+    SetMasterPropertyInt(master, Property::AutoLabourPrice, 1);
+    master->FindCurrentLabourCost(&record);
+    EXPECT_EQ(record.dblPrice, 12.5);
+    master->FindCurrentLabourCost(nullptr);
+    EXPECT_FALSE(master->BasePriceCache().FindCost(&record, nullptr));
+}
+
+} // namespace
