@@ -11,28 +11,13 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/job_kind_assignment.h"
+#include "master/jobkinds/job_kind_lines.h"
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 #include "refdb/facade.h"
 
 namespace {
-
-bool IsPricedKind(int32_t kind)
-{
-    switch (kind) {
-    case LT_MATERIAL:
-    case LT_MACHINE:
-    case LT_TRANSPORT:
-    case LT_TRANSPORT_ALTERNATIVE:
-    case LT_LOAD_UNLOAD:
-    case LT_LOAD_UNLOAD_ALTERNATIVE:
-    case LT_EXPENSE:
-        return true;
-    default:
-        return false;
-    }
-}
 
 /// The job-kind data of the nearest priced line above `line`; null when there is none.
 ComPtr<IJobKindData> PrecedingJobKinds(CExpenseMaster& master, IFormLine* line)
@@ -41,7 +26,7 @@ ComPtr<IJobKindData> PrecedingJobKinds(CExpenseMaster& master, IFormLine* line)
     for (const LineEntry& entry : master.Lines()) {
         if (entry.line.Get() == line)
             return found;
-        if (IsPricedKind(DispatchKindOf(master, entry.line.Get())))
+        if (CarriesJobKinds(DispatchKindOf(master, entry.line.Get())))
             if (ComPtr<IJobKindData> data = QueryAs<IJobKindData>(entry.line.Get()))
                 found = std::move(data);
     }

@@ -11,27 +11,12 @@
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/factor_sets.h"
 #include "master/jobkinds/job_kind_assignment.h"
+#include "master/jobkinds/job_kind_lines.h"
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 
 namespace {
-
-bool TakesSectionJobKinds(int32_t kind)
-{
-    switch (kind) {
-    case LT_MATERIAL:
-    case LT_MACHINE:
-    case LT_TRANSPORT:
-    case LT_TRANSPORT_ALTERNATIVE:
-    case LT_LOAD_UNLOAD:
-    case LT_LOAD_UNLOAD_ALTERNATIVE:
-    case LT_EXPENSE:
-        return true;
-    default:
-        return false;
-    }
-}
 
 /// Per section or none: every priced line takes the section's job kind (or none) with its list, and a
 /// rate's coefficient list loses what a job kind of this side supplied.
@@ -54,7 +39,7 @@ void ApplySectionJobKind(CExpenseMaster& master, const JobKindSide& side, bool r
         IFormLine* line = entry.line.Get();
         const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
         const int32_t kind = DispatchKindOf(master, line);
-        if (!data || !TakesSectionJobKinds(kind))
+        if (!data || !CarriesJobKinds(kind))
             continue;
         side.Set(*data.Get(), &jobKind);
         side.Clear(*data.Get());
@@ -70,21 +55,6 @@ void ApplySectionJobKind(CExpenseMaster& master, const JobKindSide& side, bool r
         }
         for (const EXPENSE_FACTOR& factor : factors)
             side.Add(*data.Get(), &factor);
-    }
-}
-
-/// The rates of the table with their job-kind data and coefficient list.
-template <class Visit>
-void ForEachRate(CExpenseMaster& master, Visit&& visit)
-{
-    for (const LineEntry& entry : master.Lines()) {
-        IFormLine* line = entry.line.Get();
-        if (DispatchKindOf(master, line) != LT_EXPENSE)
-            continue;
-        const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
-        const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line);
-        if (data && list)
-            visit(*line, *data.Get(), *list.Get());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/factor_sets.h"
 #include "master/jobkinds/job_kind_assignment.h"
+#include "master/jobkinds/job_kind_lines.h"
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_records.h"
 
@@ -65,21 +66,15 @@ private:
     std::map<int32_t, FactorList> m_corrections;
 };
 
+/// The rates with the indirect-cost job kind each carries.
 template <class Visit>
-void ForEachRate(CExpenseMaster& master, Visit&& visit)
+void ForEachRateJobKind(CExpenseMaster& master, Visit&& visit)
 {
-    for (const LineEntry& entry : master.Lines()) {
-        IFormLine* line = entry.line.Get();
-        if (DispatchKindOf(master, line) != LT_EXPENSE)
-            continue;
-        const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
-        const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line);
-        if (!data || !list)
-            continue;
+    ForEachRate(master, [&](IFormLine& line, IJobKindData& data, ICoefficient& list) {
         JOBKIND_RECORD jobKind = NoJobKind();
-        data->GetIndirectJobKind(&jobKind);
-        visit(*line, *data.Get(), *list.Get(), jobKind);
-    }
+        data.GetIndirectJobKind(&jobKind);
+        visit(line, data, list, jobKind);
+    });
 }
 
 bool IsNorm(int type)
@@ -94,60 +89,61 @@ void UpdateAllJobKindFactors(CExpenseMaster& master)
     const uint32_t options = master.Options().jobKindOptions;
     const bool use = (options & USE_JOBKIND_INDIRECT) != 0;
     JobKindFactorCache cache(master);
-    ForEachRate(master,
-                [&](IFormLine& line, IJobKindData& data, ICoefficient& list, const JOBKIND_RECORD& jobKind) {
-                    FactorList result;
-                    FactorList keptCorrections;
-                    for (const EXPENSE_FACTOR& factor : ReadLineFactors(list))
-                        if (IsCorrectionType(factor.iType))
-                            keptCorrections.push_back(factor);
-                        else if (!(factor.dwFlags & LF_JOBKIND_INDIRECT))
-                            result.push_back(factor);
-                    const bool ownCorrections = (line.GetCalcFlags() & LineFlag::OwnCorrections) != 0;
-                    const std::optional<FactorList>& norms = cache.Norms(jobKind);
-                    if (!norms) {
-                        // Without its job kind's norms a rate that keeps its own corrections still keeps
-                        // them.
-                        if (ownCorrections)
-                            AppendFactors(result, keptCorrections);
-                        RewriteLineFactors(list, result);
-                        return;
-                    }
-                    FactorList corrections = cache.Corrections(jobKind);
-                    data.ClearIndirectFactors();
-                    for (EXPENSE_FACTOR norm : *norms) {
-                        if (!IsNorm(norm.iType))
-                            continue;
-                        data.AddIndirectFactor(&norm);
-                        if (use) {
-                            norm.dwFlags |= LF_JOBKIND_INDIRECT;
-                            result.push_back(norm);
-                        }
-                    }
-                    if (ownCorrections)
-                        AppendFactors(result, keptCorrections);
-                    else if (use) {
-                        MarkFactors(corrections, LF_JOBKIND_INDIRECT);
-                        AppendFactors(result, corrections);
-                    }
-                    RewriteLineFactors(list, result);
-                });
+    ForEachRateJobKind(
+        master, [&](IFormLine& line, IJobKindData& data, ICoefficient& list, const JOBKIND_RECORD& jobKind) {
+            FactorList result;
+            FactorList keptCorrections;
+            for (const EXPENSE_FACTOR& factor : ReadLineFactors(list))
+                if (IsCorrectionType(factor.iType))
+                    keptCorrections.push_back(factor);
+                else if (!(factor.dwFlags & LF_JOBKIND_INDIRECT))
+                    result.push_back(factor);
+            const bool ownCorrections = (line.GetCalcFlags() & LineFlag::OwnCorrections) != 0;
+            const std::optional<FactorList>& norms = cache.Norms(jobKind);
+            if (!norms) {
+                // Without its job kind's norms a rate that keeps its own corrections still keeps
+                // them.
+                if (ownCorrections)
+                    AppendFactors(result, keptCorrections);
+                RewriteLineFactors(list, result);
+                return;
+            }
+            FactorList corrections = cache.Corrections(jobKind);
+            data.ClearIndirectFactors();
+            for (EXPENSE_FACTOR norm : *norms) {
+                if (!IsNorm(norm.iType))
+                    continue;
+                data.AddIndirectFactor(&norm);
+                if (use) {
+                    norm.dwFlags |= LF_JOBKIND_INDIRECT;
+                    result.push_back(norm);
+                }
+            }
+            if (ownCorrections)
+                AppendFactors(result, keptCorrections);
+            else if (use) {
+                MarkFactors(corrections, LF_JOBKIND_INDIRECT);
+                AppendFactors(result, corrections);
+            }
+            RewriteLineFactors(list, result);
+        });
 }
 
 void UpdateAllIndirectJobKindFactors(CExpenseMaster& master)
 {
     const uint32_t options = master.Options().jobKindOptions;
     JobKindFactorCache cache(master);
-    ForEachRate(master, [&](IFormLine&, IJobKindData&, ICoefficient& list, const JOBKIND_RECORD& jobKind) {
-        FactorList kept;
-        for (const EXPENSE_FACTOR& factor : ReadLineFactors(list))
-            if (!IsCorrectionType(factor.iType))
-                kept.push_back(factor);
-        if (options & (SELECT_EXPENSE_INDIRECT | USE_JOBKIND_INDIRECT)) {
-            FactorList corrections = cache.Corrections(jobKind);
-            MarkFactors(corrections, LF_JOBKIND_INDIRECT);
-            AppendFactors(kept, corrections);
-        }
-        RewriteLineFactors(list, kept);
-    });
+    ForEachRateJobKind(master,
+                       [&](IFormLine&, IJobKindData&, ICoefficient& list, const JOBKIND_RECORD& jobKind) {
+                           FactorList kept;
+                           for (const EXPENSE_FACTOR& factor : ReadLineFactors(list))
+                               if (!IsCorrectionType(factor.iType))
+                                   kept.push_back(factor);
+                           if (options & (SELECT_EXPENSE_INDIRECT | USE_JOBKIND_INDIRECT)) {
+                               FactorList corrections = cache.Corrections(jobKind);
+                               MarkFactors(corrections, LF_JOBKIND_INDIRECT);
+                               AppendFactors(kept, corrections);
+                           }
+                           RewriteLineFactors(list, kept);
+                       });
 }

@@ -13,6 +13,7 @@
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/factor_sets.h"
+#include "master/jobkinds/job_kind_lines.h"
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
@@ -270,22 +271,6 @@ void CopyJobKindsFromPrecedingLine(IFormLine* preceding, IJobKindData& data)
         data.SetIndirectJobKind(&indirect);
 }
 
-bool TakesJobKindsFrom(int32_t kind)
-{
-    switch (kind) {
-    case LT_MATERIAL:
-    case LT_MACHINE:
-    case LT_TRANSPORT:
-    case LT_TRANSPORT_ALTERNATIVE:
-    case LT_LOAD_UNLOAD:
-    case LT_LOAD_UNLOAD_ALTERNATIVE:
-    case LT_EXPENSE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 /// The table's own job kinds and lists.
 void UpdateMasterJobKinds(CExpenseMaster& master, int32_t flags, uint32_t options,
                           const PRICE_BASE_CONTEXT& context, const RECALC_PRICE_STATE& state,
@@ -492,7 +477,7 @@ HRESULT CRecalcPrice::RecalcPrice(int flags, IUnknown* receiver, int*)
             }
             if (dispatched)
                 ReportLineJobKindChange(line, indexing.iID, indirect.iID, receiver);
-            if (data && TakesJobKindsFrom(kind))
+            if (data && CarriesJobKinds(kind))
                 preceding = held;
         }
     });
