@@ -4,7 +4,9 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
+#include "host/expense_factor.h"
 #include "host/host_ids.h"
+#include "host/job_kind_data.h"
 #include "host/line_extra_data.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_attributes.h"
@@ -129,4 +131,42 @@ HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId)
 
     master.DeleteExpenseMaterial(material->liExpenceLineID, material->iPos, false);
     return S_OK;
+}
+
+namespace {
+
+/// Replaces one coefficient list of the target by the records of the source's.
+template <class Count, class Get, class Clear, class Add>
+void CopyFactorList(IJobKindData& source, IJobKindData& target, Count count, Get get, Clear clear, Add add)
+{
+    (target.*clear)();
+    int32_t records = 0;
+    if (FAILED((source.*count)(&records)))
+        return;
+    for (int32_t i = 0; i < records; ++i) {
+        EXPENSE_FACTOR factor = MakeNeutralFactor();
+        if (SUCCEEDED((source.*get)(i, &factor)))
+            (target.*add)(&factor);
+    }
+}
+
+} // namespace
+
+void CopyLineJobKinds(IFormLine* source, IFormLine* target)
+{
+    const auto from = QueryAs<IJobKindData>(source);
+    const auto to = QueryAs<IJobKindData>(target);
+    if (!from || !to)
+        return;
+    JOBKIND_RECORD jobKind{};
+    if (SUCCEEDED(from->GetIndexingJobKind(&jobKind)))
+        to->SetIndexingJobKind(&jobKind);
+    if (SUCCEEDED(from->GetIndirectJobKind(&jobKind)))
+        to->SetIndirectJobKind(&jobKind);
+    CopyFactorList(*from, *to, &IJobKindData::Reserved16, &IJobKindData::Reserved17,
+                   &IJobKindData::Reserved18, &IJobKindData::Reserved15);
+    CopyFactorList(*from, *to, &IJobKindData::GetIndexingFactorCount, &IJobKindData::GetIndexingFactor,
+                   &IJobKindData::ClearIndexingFactors, &IJobKindData::AddIndexingFactor);
+    CopyFactorList(*from, *to, &IJobKindData::GetIndirectFactorCount, &IJobKindData::GetIndirectFactor,
+                   &IJobKindData::ClearIndirectFactors, &IJobKindData::AddIndirectFactor);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CExpenseMaster;
+struct IFormLine;
 
 /// The id of the first line of the master after this one on the form; -1 when this master is the last or
 /// the next one has no lines. Lines created before it end up after all lines of this master.
@@ -15,3 +16,7 @@ int32_t GetFirstLineOfNextMaster(CExpenseMaster& master);
 /// Moves a material of a rate out of it into a stand-alone material line after the rate's resource lines,
 /// with the quantity that the rate used. E_FAIL when the line shows no material of a rate.
 HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId);
+
+/// The target line takes the source's two job kinds and copies of its three coefficient lists; nothing
+/// when either line has no job kinds.
+void CopyLineJobKinds(IFormLine* source, IFormLine* target);

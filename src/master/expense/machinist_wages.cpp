@@ -1,10 +1,15 @@
 #include "master/expense/machinist_wages.h"
 
+#include "common/host_objects.h"
+#include "common/host_values.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "host/host_line.h"
 #include "host/line_records.h"
+#include "host/host_ids.h"
 #include "host/machine_aux.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
 #include "master/expense/resource_state.h"
 
@@ -114,4 +119,37 @@ bool RefreshMachineWageFromList(CResourceState& state, IExpenseLineData* line, i
         line->SetChanged();
     }
     return true;
+}
+
+void SyncMachineAux(CExpenseMaster& master, IFormLine* line)
+{
+    const _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+    if (LineKindOf(master, line) != LT_MACHINE_RESOURCE || !data || data->iType != RecordType::Blocks ||
+        !data->Blocks.pBlocks[LineBlock::Record])
+        return;
+    MachineAuxMap& wages = master.ResourceState().machineWages;
+    const auto found = wages.find(GetLinePropertyInt(line, LineField::ParentRate));
+    const ComPtr<IExpenseLineData> lineData = QueryExpenseLine(line);
+    const CResourceRecord record(lineData.Get());
+    const auto* machine = record.As<EXPENSE_MACHINE>();
+    if (found == wages.end() || !machine)
+        return;
+    ExpResItems& items = found->second;
+    for (auto item = items.begin(); item != items.end(); ++item) {
+        if (!Matches(*item, machine->iPos, TextOf(machine->wcCode)))
+            continue;
+        if (auto* whole = record.As<EXP_MACHINE2>())
+            whole->dblMachSalary = item->dblMachSalary;
+        items.erase(item);
+        break;
+    }
+    if (items.empty())
+        wages.erase(found);
+}
+
+void StorePendingMachineEntries(CExpenseMaster& master, IFormLine* rateLine, const ExpResItems& items)
+{
+    if (LineKindOf(master, rateLine) != LT_EXPENSE || items.empty())
+        return;
+    master.ResourceState().machineWages.try_emplace(rateLine->GetLineID(), items);
 }

@@ -8,6 +8,8 @@
 
 struct EXPRES_ITEM;
 struct IExpenseLineData;
+struct IFormLine;
+class CExpenseMaster;
 struct CResourceState;
 
 using ExpResItems = std::vector<EXPRES_ITEM>;
@@ -29,3 +31,10 @@ int RemoveExpResItemsByPos(ExpResItems& items, int32_t position, bool all);
 /// A machine line's record takes the wage that the rate's list under `key` keeps for its number and code;
 /// the line is told when it changed. False when the line holds no machine record or the list no such item.
 bool RefreshMachineWageFromList(CResourceState& state, IExpenseLineData* line, int32_t key);
+
+/// A machine resource line takes the machinists' wage that loading left pending for its rate's machine of
+/// its number and code, when its record holds the wage; the pending item is used once.
+void SyncMachineAux(CExpenseMaster& master, IFormLine* line);
+/// Keeps the wages a loaded rate brought until its machine lines take them; a rate that already has some
+/// keeps those.
+void StorePendingMachineEntries(CExpenseMaster& master, IFormLine* rateLine, const ExpResItems& items);

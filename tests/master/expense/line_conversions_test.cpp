@@ -1,5 +1,8 @@
 #include "common/host_objects.h"
+#include "common/host_records.h"
 #include "common/line_items.h"
+#include "host/expense_factor.h"
+#include "host/jobkind_record.h"
 #include "master/expense/line_conversions.h"
 #include "master/expense/line_kinds.h"
 #include "tests/master/expense/in_process_master.h"
@@ -61,6 +64,37 @@ TEST_F(LineConversionsTest, LinesOfThisMasterArePlacedBeforeTheFirstLineOfTheNex
     form.InsertLine(next, -1, {kBase + LT_TEXT, 0, 0});
     ASSERT_TRUE(first);
     EXPECT_EQ(GetFirstLineOfNextMaster(*master), first->GetLineID());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineConversionsTest, ALineTakesTheJobKindsAndCoefficientListsOfAnother)
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    const auto source = Add(LT_EXPENSE, &data);
+    const auto target = Add(LT_EXPENSE, &data);
+    JOBKIND_RECORD jobKind{};
+    jobKind.iID = 42;
+    ASSERT_EQ(source->SetIndexingJobKind(&jobKind), S_OK);
+    ASSERT_EQ(source->SetIndirectJobKind(&jobKind), S_OK);
+    ASSERT_EQ(target->SetIndirectJobKind(&jobKind), S_OK);
+    EXPENSE_FACTOR factor = MakeNeutralFactor();
+    ASSERT_EQ(source->AddIndirectFactor(&factor), S_OK);
+    ASSERT_EQ(target->AddIndirectFactor(&factor), S_OK);
+    ASSERT_EQ(target->AddIndirectFactor(&factor), S_OK);
+
+    CopyLineJobKinds(source.Get(), target.Get());
+
+    JOBKIND_RECORD copied{};
+    ASSERT_EQ(target->GetIndexingJobKind(&copied), S_OK);
+    EXPECT_EQ(copied.iID, 42);
+    int32_t count = 0;
+    ASSERT_EQ(target->GetIndirectFactorCount(&count), S_OK);
+    EXPECT_EQ(count, 1);
+    CopyLineJobKinds(nullptr, target.Get());
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "common/line_items.h"
+#include "host/host_ids.h"
 #include "host/line_records.h"
 #include "host/machine_aux.h"
 #include "master/expense/machinist_wages.h"
@@ -98,6 +100,37 @@ TEST_F(MachineWageRefreshTest, AMachineLineTakesTheWageOfItsListOnlyWithTheWhole
     data.Blocks.cbBlocks[LineBlock::Record] = sizeof(EXPENSE_MACHINE);
     const auto bare = Add(LT_MACHINE_RESOURCE, &data);
     EXPECT_FALSE(RefreshMachineWageFromList(state, bare.Get(), 50));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MachineWageRefreshTest, APendingWageIsTakenOnceByTheMachineLineThatShowsIt)
+{
+    _EXTENDED_DATA rateData{};
+    rateData.iType = RecordType::Expense;
+    const auto rate = Add(LT_EXPENSE, &rateData);
+    StorePendingMachineEntries(*master, rate.Get(), {Item(2, L"М-1", 9.0), Item(3, L"М-3", 4.0)});
+    StorePendingMachineEntries(*master, rate.Get(), {Item(2, L"М-1", 1.0)});
+
+    EXP_MACHINE2 machine{};
+    wcscpy(machine.wcCode, L"М-1");
+    machine.iPos = 2;
+    machine.dblMachSalary = 1.5;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &machine;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof machine;
+    const auto line = Add(LT_MACHINE_RESOURCE, &data);
+    SetLinePropertyInt(line.Get(), LineField::ParentRate, rate->GetLineID());
+
+    SyncMachineAux(*master, line.Get());
+    EXPECT_EQ(static_cast<EXP_MACHINE2*>(line->GetRecord())->dblMachSalary, 9.0);
+    ASSERT_EQ(master->ResourceState().machineWages[rate->GetLineID()].size(), 1u);
+    static_cast<EXP_MACHINE2*>(line->GetRecord())->dblMachSalary = 1.5;
+    SyncMachineAux(*master, line.Get());
+    EXPECT_EQ(static_cast<EXP_MACHINE2*>(line->GetRecord())->dblMachSalary, 1.5);
 }
 
 } // namespace
