@@ -66,6 +66,9 @@ public:
     /// Takes the section's job kinds from its name, "indexation; indirect costs", with their coefficients.
     virtual void ApplySectionNameAsJobKinds();
 
+    /// Rebuilds a line's coefficient list from its job-kind data where the options use job-kind
+    /// coefficients; false when they use none or the line lacks the lists.
+    virtual bool UpdateLineUsedFactors(IFormLine* line);
     /// Brings every line in line with its indexation, resp. indirect-cost, job kind again after the option
     /// word or the section changed: a rate's coefficients from its own job kind, or every line's job kind
     /// from the section's. `readSectionName` first takes the section's job kinds from its name.
