@@ -7,6 +7,7 @@
 #include "common/host_objects.h"
 #include "common/line_items.h"
 #include "exchange/xml/xml_dom.h"
+#include "exchange/xml/xml_factors.h"
 #include "exchange/xml/xml_positions.h"
 #include "exchange/xml/xml_resource_positions.h"
 #include "lineobjects/line_records.h"
@@ -339,6 +340,8 @@ constexpr PositionKind kPositionKinds[] = {
      &CLineCreationHooks::CreateLoadingLine, ImportLadingPosition},
     {L"unloading", LineTest<&IExpenseMaster::IsUnloadingLine>, ExportUnloadingPosition,
      &CLineCreationHooks::CreateUnloadingLine, ImportUnloadingPosition},
+    {L"factor", TypeTest<&IExpenseMaster::IsFactorLine>, ExportFactorPosition,
+     &CLineCreationHooks::CreateFactorLine, ImportFactorPosition},
     {L"total", TypeTest<&IExpenseMaster::IsTotalLine>, ExportTotalPosition,
      &CLineCreationHooks::CreateTotalLine, ImportTotalPosition},
     {L"text", TypeTest<&IExpenseMaster::IsTextLine>, ExportTextPosition, &CLineCreationHooks::CreateTextLine,
