@@ -258,12 +258,11 @@ void CollectChildEstimateSnapshots(CExpenseMaster& master)
 
 } // namespace
 
-HRESULT CResumptiveExpenseMaster::CollectChildData(int flags, const CountedArray<CHILD_MASTER_REF>*)
+HRESULT CResumptiveExpenseMaster::CollectChildData(int flags, const CountedArray<CHILD_MASTER_REF>* children)
 {
     return ComBoundary([&] {
-        // Merging the children's positions into the table by groups is not available.
         if (flags & 1)
-            return E_NOTIMPL;
+            return CollectChildEstimateSummaries(m_master, children);
         CollectChildEstimateSnapshots(m_master);
         return S_OK;
     });

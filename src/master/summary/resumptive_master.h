@@ -32,3 +32,6 @@ private:
 /// Moves the hidden resources of one rate line to another; false, and nothing moved, when the target has
 /// some already or the source has none.
 bool CopyHiddenResources(CExpenseMaster& master, int32_t source, int32_t target);
+
+/// Merges the positions of the child masters into the master's groups of lines; E_INVALIDARG for no list.
+HRESULT CollectChildEstimateSummaries(CExpenseMaster& master, const CountedArray<CHILD_MASTER_REF>* children);

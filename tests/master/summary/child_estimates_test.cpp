@@ -144,5 +144,76 @@ TEST_F(ChildEstimatesTest, OtherSectionsAndSummedFormsContributeNothing)
 
     ASSERT_EQ(Collect(), S_OK);
     EXPECT_EQ(Rates(summary).size(), before);
-    EXPECT_EQ(QueryAs<IResumptiveExpenseMaster>(&summary)->CollectChildData(1, nullptr), E_NOTIMPL);
+    EXPECT_EQ(QueryAs<IResumptiveExpenseMaster>(&summary)->CollectChildData(1, nullptr), E_INVALIDARG);
+}
+
+namespace {
+
+class ChildSummariesTest : public ChildEstimatesTest
+{
+protected:
+    ChildSummariesTest()
+    {
+        for (auto [on, table] : {std::pair{&form, &summary}, std::pair{&first, &firstTable}}) {
+            for (const int32_t id : LineIds(*table))
+                table->DeleteLine(id);
+            on->InsertLine(*table, -1, {kBase + LT_TOTAL, 0, 0}, CreateMode::Interactive);
+        }
+    }
+
+    /// A rate before the table's total line.
+    ComPtr<IFormLine> AddGroupRate(devhost::Form& on, CQVKMaster& table, double quantity)
+    {
+        const ComPtr<IFormLine> line = AddRate(on, table, L"E01", quantity);
+        table.DeleteLine(line->GetLineID());
+        const int32_t total = LineIds(table).back();
+        table.AddLine(total, line.Get(), 0);
+        return line;
+    }
+
+    HRESULT Summarise()
+    {
+        const CHILD_MASTER_REF child{first.Id(), firstTable.GetMasterID()};
+        const TaskArray<CHILD_MASTER_REF> children{std::vector<CHILD_MASTER_REF>{child, child}};
+        return QueryAs<IResumptiveExpenseMaster>(&summary)->CollectChildData(1, &children);
+    }
+
+    std::vector<std::wstring> Captions()
+    {
+        std::vector<std::wstring> captions;
+        for (const int32_t id : LineIds(summary)) {
+            ComPtr<IFormLine> line;
+            summary.GetLine(id, line.Put());
+            if (GetLineTypeOf(*line.Get()) == kBase + LT_EXPENSE)
+                captions.push_back(GetLinePropertyText(line.Get(), 4));
+        }
+        return captions;
+    }
+};
+
+} // namespace
+
+TEST_F(ChildSummariesTest, EqualChildPositionsBecomeOneLineBeforeTheGroupsTotal)
+{
+    AddGroupRate(first, firstTable, 2.0);
+    AddGroupRate(first, firstTable, 3.0);
+
+    ASSERT_EQ(Summarise(), S_OK);
+    EXPECT_THAT(Captions(), ElementsAre(L"2+3"));
+    const std::vector<int32_t> ids = LineIds(summary);
+    ASSERT_EQ(ids.size(), 2u);
+    ComPtr<IFormLine> last;
+    summary.GetLine(ids.back(), last.Put());
+    EXPECT_EQ(GetLineTypeOf(*last.Get()), kBase + LT_TOTAL);
+    EXPECT_EQ(GetMasterPropertyInt(&summary, Property::AutoLabourPrice), 0);
+}
+
+TEST_F(ChildSummariesTest, AnEqualOwnLineTakesTheChildrensTermsFirst)
+{
+    AddGroupRate(first, firstTable, 2.0);
+    AddGroupRate(first, firstTable, 3.0);
+    AddGroupRate(form, summary, 4.0);
+
+    ASSERT_EQ(Summarise(), S_OK);
+    EXPECT_THAT(Captions(), ElementsAre(L"2+3+4"));
 }
