@@ -4,6 +4,7 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
+#include "common/property_page.h"
 #include "common/resource_proxy.h"
 #include "common/text.h"
 #include "host/host_ids.h"
@@ -15,6 +16,7 @@
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "platform/resource_handle.h"
+#include "ui/pages/page_wrapper.h"
 
 namespace {
 
@@ -58,6 +60,27 @@ CDlgPropBase* CreateCoeffPage(CExpenseMaster& master, int count, const int* line
     if (!g_launcher || count <= 0 || !lineIds)
         return nullptr;
     return g_launcher->CreateLinesPage(master, count, lineIds, value);
+}
+
+bool CJobKindHooks::OpenFactorLineDesigner(IFormLine* line, IFormLine* totalLine)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (DispatchKindOf(master, line) != LT_FACTOR || LineKeyOf(line).iKey == 1)
+        return true;
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    int id = line->GetLineID();
+    // The page comes without a reference; this one lets it go with the designer.
+    const ComPtr<IDlgPropBase> page(static_cast<IDlgPropBase*>(CreateCoeffPage(master, 1, &id, 1)));
+    if (!page)
+        return true;
+    CDlgPropBaseWrapper designer("Конструктор строки коэффициентов", page.Get());
+    if (designer.DoModal() == IDOK)
+        return true;
+    if (totalLine && DispatchKindOf(master, totalLine) == LT_TOTAL) {
+        int32_t total = totalLine->GetLineID();
+        master.NotifyForm(1, &total, 0);
+    }
+    return false;
 }
 
 ComPtr<IFormLine> CCoeffToolbar::Line(int lineId) const

@@ -89,6 +89,9 @@ public:
                                  const uint8_t* indexingByComponent, const JOBKIND_RECORD* indirect,
                                  const uint8_t* indirectByComponent);
 
+    /// Lets the user design a new line of coefficients; false when the user cancelled it (a total line given
+    /// hears of it). True for other lines, and while no coefficients page can be had.
+    virtual bool OpenFactorLineDesigner(IFormLine* line, IFormLine* totalLine);
     /// After the toolbar changed a line's coefficients.
     virtual int32_t OnLineFactorsChanged(IFormLine*) { return 1; }
 

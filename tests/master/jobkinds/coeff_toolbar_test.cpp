@@ -6,7 +6,8 @@
 #include "host/host_line.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
-#include "tests/support/host_test.h"
+#include "host/line_kinds.h"
+#include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
 
@@ -129,4 +130,13 @@ TEST_F(CoeffToolbarTest, NewTemplateOfARateAndOfACoefficientLine)
     EXPECT_EQ(user.iType, SI_NONE);
     EXPECT_STREQ(user.wcName, L"");
     EXPECT_EQ(toolbar->IsFactorListLine(factorLine->GetLineID()), S_OK);
+}
+
+TEST_F(InProcessMasterTest, DesignerOpensOnlyForNewLinesOfCoefficients)
+{
+    const auto rate = Add(LT_EXPENSE);
+    EXPECT_TRUE(master->OpenFactorLineDesigner(rate.Get(), nullptr));
+    const auto factors = Add(LT_FACTOR);
+    EXPECT_TRUE(master->OpenFactorLineDesigner(factors.Get(), nullptr))
+        << "no coefficients page can be had yet";
 }
