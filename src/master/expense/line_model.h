@@ -5,6 +5,7 @@
 
 #include "host/expense_master.h"
 #include "host/line_kinds.h"
+#include "master/basechange/rate_replacement.h"
 #include "master/expense/expense_master.h"
 
 class CExpenseLineModel final : public ComPart<IExpenseMaster>
@@ -62,11 +63,12 @@ public:
                                               double* quantity) override;
     HRESULT STDMETHODCALLTYPE SetLineIdentity(int lineId, const GUID* guid, const std::uint16_t* marker,
                                               const double* quantity) override;
-    HRESULT STDMETHODCALLTYPE ReplaceRatesFromBase(const CountedArray<int>*, const CountedArray<LPCWSTR>*,
-                                                   const CountedArray<LPCWSTR>*,
-                                                   IRateReplacementLog*) override
+    HRESULT STDMETHODCALLTYPE ReplaceRatesFromBase(const CountedArray<int>* lineIds,
+                                                   const CountedArray<LPCWSTR>* skippedBases,
+                                                   const CountedArray<LPCWSTR>* targetBase,
+                                                   IRateReplacementLog* log) override
     {
-        return E_NOTIMPL;
+        return ::ReplaceRatesFromBase(m_master, lineIds, skippedBases, targetBase, log);
     }
     int STDMETHODCALLTYPE IsAverageMachinistGradeUsed() override;
     MachineAuxMap* STDMETHODCALLTYPE GetExpResMap() override

@@ -1,0 +1,182 @@
+// Rates replaced by those of the same codes in another normative base, with the report per line.
+
+#include "master/basechange/rate_replacement.h"
+
+#include "common/line_items.h"
+#include "common/text.h"
+#include "devhost/reference/reference_server.h"
+#include "host/expense_factor.h"
+#include "host/expense_master.h"
+#include "host/host_ids.h"
+#include "host/host_services.h"
+#include "tests/master/expense/in_process_master.h"
+#include "tests/support/message_boxes.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace devhost::sample;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+struct Entry
+{
+    int32_t lineId;
+    std::wstring text;
+    int32_t kind;
+};
+
+/// The host's report: what it was told, and a stop button pressed once when asked.
+class ReplacementLog : public ComObject<IRateReplacementLog>
+{
+public:
+    HRESULT STDMETHODCALLTYPE AddEntry(int32_t lineId, const wchar_t* text, int32_t kind) override
+    {
+        entries.push_back({lineId, text, kind});
+        return S_OK;
+    }
+    int32_t STDMETHODCALLTYPE IsRunning() override { return stopPressed ? 0 : 1; }
+    HRESULT STDMETHODCALLTYPE Resume() override
+    {
+        stopPressed = false;
+        ++resumed;
+        return S_OK;
+    }
+
+    std::vector<Entry> entries;
+    bool stopPressed = false;
+    int resumed = 0;
+};
+
+class RateReplacementTest : public InProcessMasterTest
+{
+protected:
+    RateReplacementTest()
+    {
+        form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text, kPrices2024);
+        // The new base knows its rates by the pattern of their old codes.
+        devhost::RefBase& target = *server.data.BaseById(kRates2024Id);
+        target.rates[L"~01-01-001-01"] = target.rates[kExcavation];
+    }
+
+    ComPtr<devhost::FormLine> AddRate(const wchar_t* code, double quantity = 1.0)
+    {
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, WideView(code));
+        data.Expense.dblQuantity = quantity;
+        return Add(LT_EXPENSE, &data, 1);
+    }
+
+    HRESULT Replace(std::vector<int> ids, std::vector<LPCWSTR> skipped = {})
+    {
+        LPCWSTR base = kRates2024;
+        const CountedArray<int> lines{static_cast<int32_t>(ids.size()), ids.data()};
+        const CountedArray<LPCWSTR> skip{static_cast<int32_t>(skipped.size()), skipped.data()};
+        const CountedArray<LPCWSTR> target{1, &base};
+        return QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(master))
+            ->ReplaceRatesFromBase(&lines, &skip, &target, log.Get());
+    }
+
+    static std::vector<int> Kinds(const std::vector<Entry>& entries)
+    {
+        std::vector<int> kinds;
+        for (const Entry& entry : entries)
+            kinds.push_back(entry.kind);
+        return kinds;
+    }
+
+    devhost::ReferenceServer server;
+    ComPtr<ReplacementLog> log = MakeCom<ReplacementLog>();
+};
+
+TEST(RateCodePatternTest, DropsTheCapitalsOfTheCollection)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"ФЕР01-01-001-01", L"~01-01-001-01"},
+        {L"Е1-1-1", L"~1-1-1"},
+        {L"АБВ", L""},
+        {L"12-3", L"~12-3"},
+        {L"х5", L"х5"},
+        {L"", L""},
+    };
+    for (const auto& [code, pattern] : cases)
+        EXPECT_EQ(MakeRateCodePattern(code), pattern) << ToAnsi(WideView(code));
+    EXPECT_EQ(MakeRateCodePattern(nullptr), L"");
+}
+
+TEST_F(RateReplacementTest, AMixedListIsReplacedAndReportedLineByLine)
+{
+    const auto replaced = AddRate(L"ФЕР01-01-001-01", 7.0);
+    EXPENSE_FACTOR user{};
+    user.cbSize = sizeof user;
+    user.iType = SI_USER_DEFINED;
+    QueryAs<ICoefficient>(static_cast<IFormLine*>(replaced.Get()))->AddFactor(&user);
+    const auto text = Add(LT_TEXT);
+    const auto capitals = AddRate(L"АБВ");
+    const auto ownPattern = AddRate(L"х5");
+    const auto restricted = AddRate(L"ФЕР01-01-002-01");
+    SetLineItemBaseCode(restricted.Get(), "ОГРАНИЧЕНА");
+    const uint32_t options = master->Options().jobKindOptions;
+
+    ASSERT_EQ(Replace({replaced->GetLineID(), text->GetLineID(), capitals->GetLineID(),
+                       ownPattern->GetLineID(), restricted->GetLineID()},
+                      {L"ОГРАНИЧЕНА"}),
+              S_OK);
+
+    const SINGLE_EXPENSE& rate = replaced->GetData()->Expense;
+    EXPECT_STREQ(rate.wcCode, kExcavation);
+    EXPECT_EQ(rate.dblQuantity, 7.0) << "the estimator's quantity";
+    const auto coefficients = QueryAs<ICoefficient>(static_cast<IFormLine*>(replaced.Get()));
+    ASSERT_EQ(coefficients->GetCount(), 1) << "the user's coefficient, and no neutral one";
+    EXPENSE_FACTOR kept{};
+    coefficients->GetFactor(0, &kept);
+    EXPECT_EQ(kept.iType, SI_USER_DEFINED);
+    EXPECT_STREQ(capitals->GetData()->Expense.wcCode, L"АБВ") << "a code of capitals names no rate";
+    EXPECT_EQ(master->Options().jobKindOptions, options);
+
+    EXPECT_THAT(Kinds(log->entries), ElementsAre(1, 3, 0, 0, 1));
+    EXPECT_THAT(log->entries[0].text, HasSubstr(L"ФЕР01-01-001-01 -> 01-01-001-01 (Раздел №1, позиция"));
+    EXPECT_EQ(log->entries[1].text, L"");
+    EXPECT_THAT(log->entries[2].text,
+                HasSubstr(L"АБВ -> замена не произведена (код заменяемой расценки не найден"));
+    EXPECT_THAT(log->entries[3].text, HasSubstr(L"х5 -> замена не произведена"))
+        << "looked up, and not found";
+    EXPECT_EQ(log->entries[4].text,
+              L"ФЕР01-01-002-01 -> расценка пропущена из-за ограничения на базу: база неизвестна");
+}
+
+TEST_F(RateReplacementTest, WithoutAServerNothingIsReportedAsReplaced)
+{
+    const auto rate = AddRate(L"ФЕР01-01-001-01", 3.0);
+    server.Withdraw();
+    ASSERT_EQ(Replace({rate->GetLineID()}), S_OK);
+    EXPECT_THAT(Kinds(log->entries), ElementsAre(0));
+    EXPECT_STREQ(rate->GetData()->Expense.wcCode, L"ФЕР01-01-001-01");
+    EXPECT_EQ(rate->GetData()->Expense.dblQuantity, 3.0);
+}
+
+TEST_F(RateReplacementTest, TheUserMayStopOrGoOn)
+{
+    const auto first = AddRate(L"ФЕР01-01-001-01");
+    const auto second = AddRate(L"ФЕР01-01-001-01");
+    const uint32_t options = master->Options().jobKindOptions;
+    {
+        MessageBoxUser user;
+        user.Then(IDNO);
+        log->stopPressed = true;
+        ASSERT_EQ(Replace({first->GetLineID()}), S_OK);
+        EXPECT_EQ(log->resumed, 1);
+        EXPECT_THAT(Kinds(log->entries), ElementsAre(1));
+    }
+    MessageBoxUser user;
+    user.Then(IDYES);
+    log->stopPressed = true;
+    EXPECT_EQ(Replace({second->GetLineID()}), E_ABORT);
+    EXPECT_STREQ(second->GetData()->Expense.wcCode, L"ФЕР01-01-001-01");
+    EXPECT_EQ(master->Options().jobKindOptions, options);
+    EXPECT_EQ(Replace({}), S_OK);
+}
+
+} // namespace
