@@ -56,6 +56,9 @@ public:
     void STDMETHODCALLTYPE GetStorageInfo(GUID* info) override;
     HRESULT STDMETHODCALLTYPE GetPropertyInfo(int32_t id, IHostText** name, int32_t* flags) override;
     HRESULT STDMETHODCALLTYPE GetProperty(int32_t id, IQVCellData** value) override;
+    /// The resources and coefficients pages of one rate line; E_FAIL for a line that is no rate.
+    HRESULT STDMETHODCALLTYPE AddLinePropPages(IHostPropertySheet* sheet, int32_t lineId,
+                                               int32_t query) override;
     HRESULT STDMETHODCALLTYPE SetProperty(int32_t id, IQVCellData* value) override;
     int32_t STDMETHODCALLTYPE AddLine(int32_t beforeId, IFormLine* line, int32_t mode) override;
     void STDMETHODCALLTYPE DeleteLine(int32_t id) override;

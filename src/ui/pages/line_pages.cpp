@@ -1,0 +1,57 @@
+#include "ui/pages/line_pages.h"
+
+#include "common/text.h"
+#include "host/host_line.h"
+#include "host/line_records.h"
+#include "host/master_protocol.h"
+#include "master/expense/resource_record.h"
+#include "ui/number_field.h"
+
+namespace {
+
+template <class Record>
+void AddTexts(std::vector<ShownValue>& rows, const Record& record)
+{
+    rows.push_back({"Шифр", ToAnsi(TextOf(record.wcCode))});
+    rows.push_back({"Наименование", ToAnsi(TextOf(record.wcName))});
+    rows.push_back({"Единица измерения", ToAnsi(TextOf(record.wcUnit))});
+}
+
+} // namespace
+
+CLinePropValuesPage::CLinePropValuesPage(std::string title, CQVKMaster* master, std::vector<int> lineIds)
+    : CValuesPage(std::move(title), {PageCategory::Line, GUID_NULL, kUntitledPage}), m_master(master),
+      m_lineIds(std::move(lineIds))
+{
+}
+
+std::vector<ShownValue> CLinePropValuesPage::Values() const
+{
+    std::vector<ShownValue> rows;
+    ComPtr<IFormLine> line;
+    if (!m_master || m_lineIds.empty() || FAILED(m_master->GetLine(m_lineIds.front(), line.Put())) || !line)
+        return rows;
+    if (m_lineIds.size() > 1)
+        rows.push_back({"Выбрано строк", std::to_string(m_lineIds.size())});
+    const _EXTENDED_DATA* data = line->GetData();
+    if (data && data->iType == RecordType::Expense) {
+        AddTexts(rows, data->Expense);
+        rows.push_back({"Количество", FormatUserNumber(data->Expense.dblQuantity)});
+        rows.push_back({"Прямые затраты на единицу", FormatUserNumber(data->Expense.dblDirectCost)});
+        rows.push_back({"Прямые затраты", FormatUserNumber(data->Expense.dblDirectTotal)});
+        return rows;
+    }
+    const ComPtr<IExpenseLineData> resources = QueryAs<IExpenseLineData>(line);
+    const CResourceRecord record(resources.Get());
+    if (const EXP_MATERIAL* material = record.As<EXP_MATERIAL>()) {
+        AddTexts(rows, *material);
+        rows.push_back({"Количество", FormatUserNumber(material->dblQuantity)});
+        rows.push_back({"Цена", FormatUserNumber(material->dblPrice)});
+        rows.push_back({"Стоимость", FormatUserNumber(material->dblTotal)});
+    } else if (const EXPENSE_MACHINE* machine = record.As<EXPENSE_MACHINE>()) {
+        AddTexts(rows, *machine);
+        rows.push_back({"Расход", FormatUserNumber(machine->dblRate)});
+        rows.push_back({"Цена", FormatUserNumber(machine->dblPrice)});
+    }
+    return rows;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// The property pages of the lines of the cost table other than the rate page: each shows the main values
+// of its first line, read-only.
+
+#include "platform/com_ptr.h"
+#include "ui/pages/values_page.h"
+
+#include <vector>
+
+class CQVKMaster;
+struct IFormLine;
+
+/// A page that shows the code, name, unit, amount and price of the first of its lines, read from the
+/// line's own record when the window is made.
+class CLinePropValuesPage : public CValuesPage
+{
+public:
+    CLinePropValuesPage(std::string title, CQVKMaster* master, std::vector<int> lineIds);
+
+protected:
+    std::vector<ShownValue> Values() const override;
+
+private:
+    ComPtr<CQVKMaster> m_master;
+    std::vector<int> m_lineIds;
+};
+
+/// The pages of the line kinds; `lineIds` are the selected lines, the first of which is shown.
+class CExpensePropPage : public CLinePropValuesPage
+{
+public:
+    CExpensePropPage(CQVKMaster* master, int lineId) : CLinePropValuesPage("Ресурсы", master, {lineId}) {}
+};
+
+class CTotalsPropDlg : public CLinePropValuesPage
+{
+public:
+    CTotalsPropDlg(CQVKMaster* master, int lineId) : CLinePropValuesPage("Итоги", master, {lineId}) {}
+};
+
+class CAddSumDlg : public CLinePropValuesPage
+{
+public:
+    CAddSumDlg(CQVKMaster* master, std::vector<int> lineIds)
+        : CLinePropValuesPage("Дополнительная сумма", master, std::move(lineIds))
+    {
+    }
+};
+
+class CMaterialPropDlg : public CLinePropValuesPage
+{
+public:
+    CMaterialPropDlg(CQVKMaster* master, std::vector<int> lineIds)
+        : CLinePropValuesPage("Материал", master, std::move(lineIds))
+    {
+    }
+};
+
+class CMachinePage : public CLinePropValuesPage
+{
+public:
+    CMachinePage(CQVKMaster* master, int lineId) : CLinePropValuesPage("Машина", master, {lineId}) {}
+};
+
+class CTransportPage : public CLinePropValuesPage
+{
+public:
+    CTransportPage(int lineId, CQVKMaster* master) : CLinePropValuesPage("Перевозка", master, {lineId}) {}
+};
+
+class CLoadUnloadPage : public CLinePropValuesPage
+{
+public:
+    CLoadUnloadPage(CQVKMaster* master, std::vector<int> lineIds)
+        : CLinePropValuesPage("Погрузка и разгрузка", master, std::move(lineIds))
+    {
+    }
+};
+
+class CUnusedMachinePage : public CLinePropValuesPage
+{
+public:
+    CUnusedMachinePage(CQVKMaster* master, int lineId) : CLinePropValuesPage("Машина", master, {lineId}) {}
+};

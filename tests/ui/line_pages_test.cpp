@@ -1,0 +1,94 @@
+#include "devhost/ui/property_sheet.h"
+#include "host/line_kinds.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/host_test.h"
+#include "ui/resource_ids.h"
+
+#include <gmock/gmock.h>
+
+#include <commctrl.h>
+
+using testing::ElementsAreArray;
+
+namespace {
+
+constexpr int32_t kBase = 4900;
+
+/// The pages that the registered table gives the host's sheet for the selected lines.
+class LinePagesTest : public HostTest
+{
+protected:
+    int32_t Add(int32_t kind) { return form.InsertLine(table, -1, {kBase + kind, 0, 0})->GetLineID(); }
+
+    std::vector<std::string> Titles(const std::vector<int32_t>& ids)
+    {
+        const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+        EXPECT_EQ(table.FillPropertySheet(sheet.Get(), static_cast<int32_t>(ids.size()), ids.data()), S_OK);
+        return sheet->Titles();
+    }
+
+    CQVKMaster& table = AddCostTable();
+};
+
+TEST_F(LinePagesTest, EachKindOfLineGetsItsPages)
+{
+    const int32_t rate = Add(LT_EXPENSE);
+    const int32_t material = Add(LT_MATERIAL);
+    const int32_t machine = Add(LT_MACHINE_RESOURCE);
+    const int32_t transport = Add(LT_TRANSPORT);
+    const int32_t otherTransport = Add(LT_TRANSPORT);
+    const int32_t loading = Add(LT_LOAD_UNLOAD);
+    const int32_t unloading = Add(LT_LOAD_UNLOAD);
+    const int32_t sum = Add(LT_ADDITIONAL_SUM);
+    const int32_t text = Add(LT_TEXT);
+    const struct
+    {
+        std::vector<int32_t> ids;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {{rate}, {"Расценка"}},
+        {{rate, rate}, {}},
+        {{material}, {"Материал"}},
+        {{material, machine}, {"Материал"}},
+        {{machine}, {"Машина"}},
+        {{transport}, {"Перевозка"}},
+        {{transport, otherTransport}, {}},
+        {{loading, unloading}, {"Погрузка и разгрузка"}},
+        {{loading, material}, {}},
+        {{sum}, {"Дополнительная сумма"}},
+        {{text}, {}},
+        {{}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_THAT(Titles(c.ids), ElementsAreArray(c.titles)) << c.ids.size() << " lines";
+}
+
+TEST_F(LinePagesTest, APageOfALineShowsItsValuesReadOnly)
+{
+    const int32_t material = Add(LT_MATERIAL);
+    const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+    ASSERT_EQ(table.FillPropertySheet(sheet.Get(), 1, &material), S_OK);
+    sheet->Open();
+    const DialogDriver page = sheet->CurrentPage();
+    const CWindowRef list = page.Item(IDC_VALUES);
+    EXPECT_GE(list.Send(LVM_GETITEMCOUNT), 3);
+    EXPECT_TRUE(list.Style() & LVS_REPORT);
+    page.Screenshot("material_page");
+}
+
+TEST_F(LinePagesTest, OneRateLineAloneAnswersForItsPages)
+{
+    const int32_t rate = Add(LT_EXPENSE);
+    const int32_t material = Add(LT_MATERIAL);
+    EXPECT_EQ(table.AddLinePropPages(nullptr, rate, /*query=*/1), S_OK);
+    EXPECT_EQ(table.AddLinePropPages(nullptr, material, /*query=*/1), S_FALSE);
+    EXPECT_EQ(table.AddLinePropPages(nullptr, rate, 0), E_INVALIDARG);
+    const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+    EXPECT_EQ(table.AddLinePropPages(sheet.Get(), material, 0), E_FAIL);
+    EXPECT_TRUE(sheet->Titles().empty());
+    EXPECT_EQ(table.AddLinePropPages(sheet.Get(), rate, 0), S_OK);
+    EXPECT_THAT(sheet->Titles(), ElementsAreArray({"Ресурсы"}));
+    EXPECT_THAT(sheet->Flags(), ElementsAreArray({1}));
+}
+
+} // namespace
