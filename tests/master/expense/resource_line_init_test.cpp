@@ -11,6 +11,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "host/reference_objects.h"
+#include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/host_test.h"
 
@@ -325,6 +326,18 @@ TEST_F(MaterialByCodeTest, ACodeNotFoundKeepsTheQuantityAndAShortenedCode)
     EXPECT_DOUBLE_EQ(Material().dblQuantity, 4.0);
     EXPECT_EQ(Material().fUsed, UM_UNUSED) << "no longer priced in base prices";
     EXPECT_EQ(GetLineItemBaseCode(line.Get()), "");
+}
+
+TEST_F(MaterialByCodeTest, WithoutTheLookupTheLineStaysAsItWas)
+{
+    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const auto lookup = facade.FindMaterialCostEx;
+    facade.FindMaterialCostEx = nullptr;
+    const bool answer = master->FillMaterialLineFromText(line.Get(), kWater);
+    facade.FindMaterialCostEx = lookup;
+    EXPECT_FALSE(answer);
+    EXPECT_STREQ(Material().wcCode, kForgings);
+    EXPECT_DOUBLE_EQ(Material().dblQuantity, 4.0);
 }
 
 TEST_F(MaterialByCodeTest, AnEmptyCodeEmptiesTheLine)
