@@ -130,8 +130,9 @@ struct CQVKMaster : IUnknown
     virtual void STDMETHODCALLTYPE UnlockLines() = 0;
     /// Writes the master's settings streams into its own storage.
     virtual void STDMETHODCALLTYPE Save(IStorage* storage) = 0;
-    /// Reads them back; meant for a new master.
-    virtual void STDMETHODCALLTYPE Load(IStorage* storage, int32_t reserved) = 0;
+    /// Reads them back; meant for a new master. With a GUID registry, the identities of the loaded lines are
+    /// kept unique against it; the registry stays the caller's.
+    virtual void STDMETHODCALLTYPE Load(IStorage* storage, ICopyContext* registry) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetLoadEventSink(IMasterLoadEvents* sink) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetLoadEventSink(IMasterLoadEvents** sink) = 0;
     /// Binds the form that owns the master. Not reference-counted.

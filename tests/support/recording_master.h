@@ -65,7 +65,7 @@ public:
     void STDMETHODCALLTYPE LockLines() override {}
     void STDMETHODCALLTYPE UnlockLines() override {}
     void STDMETHODCALLTYPE Save(IStorage*) override {}
-    void STDMETHODCALLTYPE Load(IStorage*, int32_t) override {}
+    void STDMETHODCALLTYPE Load(IStorage*, ICopyContext*) override {}
     HRESULT STDMETHODCALLTYPE SetLoadEventSink(IMasterLoadEvents*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetLoadEventSink(IMasterLoadEvents**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetLineGroupIds(LineIdArray*) override { return E_NOTIMPL; }

@@ -71,7 +71,7 @@ void CStandardMaster::Save(IStorage* storage)
     SaveLineTree(storage);
 }
 
-void CStandardMaster::Load(IStorage* storage, int32_t)
+void CStandardMaster::Load(IStorage* storage, ICopyContext*)
 {
     if (!storage)
         return;

@@ -92,7 +92,7 @@ public:
     void STDMETHODCALLTYPE LockLines() override { m_linesLocked = true; }
     void STDMETHODCALLTYPE UnlockLines() override { m_linesLocked = false; }
     void STDMETHODCALLTYPE Save(IStorage* storage) override;
-    void STDMETHODCALLTYPE Load(IStorage* storage, int32_t reserved) override;
+    void STDMETHODCALLTYPE Load(IStorage* storage, ICopyContext* registry) override;
     HRESULT STDMETHODCALLTYPE SetLoadEventSink(IMasterLoadEvents* sink) override;
     HRESULT STDMETHODCALLTYPE GetLoadEventSink(IMasterLoadEvents** sink) override;
     void STDMETHODCALLTYPE SetForm(IHostForm* form) override;

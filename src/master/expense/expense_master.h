@@ -123,7 +123,7 @@ public:
     /// others are still written. Only a failure of the hidden resources reaches the caller.
     void STDMETHODCALLTYPE Save(IStorage* storage) override;
     /// The base streams, then the master's own; a missing or damaged stream leaves its state as it was.
-    void STDMETHODCALLTYPE Load(IStorage* storage, int32_t reserved) override;
+    void STDMETHODCALLTYPE Load(IStorage* storage, ICopyContext* registry) override;
     /// The cost table into the document storage; false after a failure, the elements written staying.
     bool STDMETHODCALLTYPE SaveToDocument(IStorage* storage) override;
     /// Appends the stored lines as new lines; false when "MasterData", "LineIDs" or "Lines" cannot be read.

@@ -132,7 +132,7 @@ void SaveSettingsStreams(CExpenseMaster& master, IStorage* storage)
 /// The steps both load sequences share, up to the price caches.
 void LoadSettingsStreams(CExpenseMaster& master, IStorage* storage)
 {
-    master.CStandardMaster::Load(storage, 0);
+    master.CStandardMaster::Load(storage, nullptr);
     master.LoadResTotal(storage);
     RunStep([&] { master.LoadMasterData(storage); });
     RunStep([&] { master.LoadMasterData4(storage); });
@@ -159,7 +159,7 @@ void CExpenseMaster::Save(IStorage* storage)
     SaveHiddenResources(*this, storage);
 }
 
-void CExpenseMaster::Load(IStorage* storage, int32_t)
+void CExpenseMaster::Load(IStorage* storage, ICopyContext*)
 {
     if (!storage)
         return;
