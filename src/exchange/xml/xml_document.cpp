@@ -9,6 +9,7 @@
 #include "exchange/xml/xml_dom.h"
 #include "exchange/xml/xml_factors.h"
 #include "exchange/xml/xml_positions.h"
+#include "exchange/xml/xml_rate_position.h"
 #include "exchange/xml/xml_resource_positions.h"
 #include "lineobjects/line_records.h"
 #include "host/expense_master.h"
@@ -328,6 +329,8 @@ struct PositionKind
 };
 
 constexpr PositionKind kPositionKinds[] = {
+    {L"expense", TypeTest<&IExpenseMaster::IsExpenseLine>, ExportExpensePosition,
+     &CLineCreationHooks::CreateExpenseLine, ImportExpensePosition},
     {L"additional", TypeTest<&IExpenseMaster::IsAdditionalSumLine>, ExportAdditionalPosition,
      &CLineCreationHooks::CreateAdditionalSumLine, ImportAdditionalPosition},
     {L"material", TypeTest<&IExpenseMaster::IsMaterialLine>, ExportMaterialPosition,

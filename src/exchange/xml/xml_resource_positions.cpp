@@ -155,27 +155,6 @@ constexpr MaterialStatus kMaterialStatuses[] = {
     {L"equipmentaccounted", UM_EQUIPMENT_USED, -1},
 };
 
-const wchar_t* MaterialKeyword(const EXP_MATERIAL2& material)
-{
-    if (material.fUsed == UM_BACK || material.fUsed == UM_RESOURCE_BACK)
-        return material.iOldDBID == 1 ? L"restitution4common" : L"restitution4restoration";
-    for (const MaterialStatus& status : kMaterialStatuses)
-        if (status.usage == material.fUsed && status.returnKind == -1)
-            return status.keyword;
-    return L"accounted";
-}
-
-void ReadMaterialKeyword(WideView keyword, EXP_MATERIAL2& material)
-{
-    for (const MaterialStatus& status : kMaterialStatuses)
-        if (keyword == status.keyword) {
-            material.fUsed = status.usage;
-            if (status.returnKind != -1)
-                material.iOldDBID = status.returnKind;
-            return;
-        }
-}
-
 template <class Record>
 void WriteTexts(IXMLDOMElement* element, const Record& record)
 {
@@ -262,6 +241,27 @@ HRESULT InitUnloadingData(IFormLine* line)
 }
 
 } // namespace
+
+const wchar_t* MaterialKeyword(const EXPENSE_MATERIAL& material)
+{
+    if (material.fUsed == UM_BACK || material.fUsed == UM_RESOURCE_BACK)
+        return material.iOldDBID == 1 ? L"restitution4common" : L"restitution4restoration";
+    for (const MaterialStatus& status : kMaterialStatuses)
+        if (status.usage == material.fUsed && status.returnKind == -1)
+            return status.keyword;
+    return L"accounted";
+}
+
+void ReadMaterialKeyword(WideView keyword, EXPENSE_MATERIAL& material)
+{
+    for (const MaterialStatus& status : kMaterialStatuses)
+        if (keyword == status.keyword) {
+            material.fUsed = status.usage;
+            if (status.returnKind != -1)
+                material.iOldDBID = status.returnKind;
+            return;
+        }
+}
 
 HRESULT ExportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master, IFormLine* line,
                                IXMLDOMElement* position, IXMLDOMDocument* document, ISyncIdMap* context)

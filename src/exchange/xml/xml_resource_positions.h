@@ -6,7 +6,10 @@
 
 #include <msxml2.h>
 
+#include "common/text.h"
+
 class CExpenseMaster;
+struct EXPENSE_MATERIAL;
 struct IFormLine;
 struct ISyncIdMap;
 
@@ -19,6 +22,11 @@ enum class ResourcePositionKind
     Lading,
     Unloading,
 };
+
+/// The status keyword of a material; returnable materials say their kind by `iOldDBID`.
+const wchar_t* MaterialKeyword(const EXPENSE_MATERIAL& material);
+/// Sets the status (and the kind of a returnable material) of a keyword; another keyword changes nothing.
+void ReadMaterialKeyword(WideView keyword, EXPENSE_MATERIAL& material);
 
 HRESULT ExportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master, IFormLine* line,
                                IXMLDOMElement* position, IXMLDOMDocument* document, ISyncIdMap* context);
