@@ -7,10 +7,12 @@
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
+#include "common/numbers.h"
 #include "common/text.h"
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
+#include "host/line_records.h"
 #include "host/statement_masters.h"
 #include "master/expense/expense_master.h"
 #include "master/jobkinds/factor_records.h"
@@ -221,7 +223,9 @@ public:
                                                               GetLinePropertyText(&line, RateField::Name),
                                                               GetLinePropertyText(&line, RateField::Unit),
                                                               ReadFactorRecord(line), ReadDefiner(line))) {
-                    SetLinePropertyDouble(&line, RateField::Quantity, group->quantity);
+                    if (_EXTENDED_DATA* data = line.GetData(); data && data->iType == RecordType::Expense)
+                        data->Expense.dblQuantity = group->quantity;
+                    WriteQuantity(line, group->quantity);
                     WriteFactors(line, *group);
                     group->taken = true;
                 } else {
@@ -264,9 +268,12 @@ public:
                 continue;
             const LINE_TYPE_KEY key{m_master.LineTypes().base + LT_EXPENSE, 0,
                                     group.IsManual() ? kManualVariant : kAutomaticVariant};
-            // The host may refuse the line: the group then waits for the next rebuild.
-            if (const ComPtr<IFormLine> line = NewLine(&m_master, anchor, key, 0))
+            // The line starts as an empty rate: the initialiser of new rates would ask the user for one. The
+            // host may refuse the line: the group then waits for the next rebuild.
+            if (const ComPtr<IFormLine> line = NewLine(&m_master, anchor, key, CreateMode::NoInit)) {
+                m_master.InitExpenseLineData(line.Get());
                 ApplyGroup(*line.Get(), group, true);
+            }
         }
 
         if (complete)
@@ -299,14 +306,36 @@ private:
         line.SetDefiner(group.definer);
     }
 
+    /// Writes a cell as the host does: through the master's editor of the cell, which takes it into the
+    /// line's record, then the line's synchronisation.
+    void WriteText(IFormLine& line, int32_t field, const std::wstring& text)
+    {
+        ComPtr<IQVCellData> editor;
+        if (FAILED(m_master.GetCellValue(&line, field, editor.Put())) || !editor ||
+            FAILED(editor->SetText(text.c_str())) || FAILED(m_master.EditCell(&line, field, editor.Get())))
+            return;
+        m_master.SyncLine(&line, field);
+    }
+
+    void WriteQuantity(IFormLine& line, double quantity)
+    {
+        WriteText(line, RateField::Quantity, ToWide(FormatNumberTrimmed(quantity, 6)));
+    }
+
     void ApplyGroup(IFormLine& line, FACTOR_GROUP_ENTRY& group, bool writeCode)
     {
         group.taken = true;
         if (writeCode && group.HasCode())
-            SetLinePropertyText(&line, RateField::Code, group.code.c_str());
-        SetLinePropertyDouble(&line, RateField::Quantity, group.quantity);
-        SetLinePropertyText(&line, RateField::Name, group.name.c_str());
-        SetLinePropertyText(&line, RateField::Unit, group.unit.c_str());
+            WriteText(line, RateField::Code, group.code);
+        WriteQuantity(line, group.quantity);
+        WriteText(line, RateField::Name, group.name);
+        WriteText(line, RateField::Unit, group.unit);
+        // The set-up shows the record in the cells: the record holds the values whatever the cells took.
+        if (_EXTENDED_DATA* data = line.GetData(); data && data->iType == RecordType::Expense) {
+            CopyText(data->Expense.wcName, WideView(group.name));
+            CopyText(data->Expense.wcUnit, WideView(group.unit));
+            data->Expense.dblQuantity = group.quantity;
+        }
         WriteFactors(line, group);
         m_master.SetupExpenseLine(&line);
         // A code that the rate shows changed after its set-up is one the base does not take as it is.

@@ -1,6 +1,7 @@
 // The rates of a cost table that follow the work-volume statement of its document, through the DLL.
 
 #include "common/host_values.h"
+#include "common/text.h"
 #include "devhost/host/form_line.h"
 #include "host/host_ids.h"
 #include "host/statement_masters.h"
@@ -83,6 +84,10 @@ protected:
         std::wstring name;
         double quantity;
         bool operator==(const Rate&) const = default;
+        friend void PrintTo(const Rate& rate, std::ostream* out)
+        {
+            *out << ToAnsi(WideView(rate.code)) << "|" << ToAnsi(WideView(rate.name)) << "|" << rate.quantity;
+        }
     };
 
     std::vector<Rate> Rates()
@@ -109,40 +114,41 @@ protected:
 
 TEST_F(WorkVolumeListTest, RatesFollowTheRowsOfTheirSection)
 {
-    const auto dig = AddRow({L"1", L"E01-01-001", L"Разработка грунта", L"10", kEarthworks});
-    const auto fill = AddRow({L"", L"E01-01-002", L"Засыпка", L"4", kEarthworks});
-    const auto more = AddRow({L"3", L"E01-01-001", L"Разработка грунта", L"5.5", kEarthworks});
-    AddRow({L"4", L"E12-01-001", L"Кровля", L"7", L"Кровля"});
-    AddRow({L"5", L"E01-01-003", L"Планировка", L"2", L"земляные работы"});
+    const auto dig = AddRow({L"1", L"-", L"Разработка грунта", L"10", kEarthworks});
+    const auto fill = AddRow({L"", L"-", L"Засыпка", L"4", kEarthworks});
+    const auto more = AddRow({L"3", L"-", L"Разработка грунта", L"5.5", kEarthworks});
+    AddRow({L"4", L"-", L"Кровля", L"7", L"Кровля"});
+    AddRow({L"5", L"-", L"Планировка", L"2", L"земляные работы"});
 
     Edit(*dig.Get(), 0, L"1");
-    EXPECT_THAT(Rates(), ElementsAre(Rate{L"E01-01-001", L"Разработка грунта (1/10 + 3/5.5)", 15.5},
-                                     Rate{L"E01-01-002", L"Засыпка (1/4)", 4.0}));
+    EXPECT_THAT(Rates(), ElementsAre(Rate{L"", L"Разработка грунта (1/10 + 3/5.5)", 15.5},
+                                     Rate{L"", L"Засыпка (1/4)", 4.0}));
     const std::vector<int32_t> ids = LineIds(table);
 
-    // A changed quantity changes the annotation: the rate is paired again by its code, and keeps its line.
+    // Rows without a code of the base are kept by hand. A changed quantity changes the annotation: the rate
+    // is paired again as a rate kept by hand, and keeps its line.
     Edit(*fill.Get(), 103, L"6");
-    EXPECT_THAT(Rates(), ElementsAre(Rate{L"E01-01-001", L"Разработка грунта (1/10 + 3/5.5)", 15.5},
-                                     Rate{L"E01-01-002", L"Засыпка (1/6)", 6.0}));
+    EXPECT_THAT(Rates(), ElementsAre(Rate{L"", L"Разработка грунта (1/10 + 3/5.5)", 15.5},
+                                     Rate{L"", L"Засыпка (1/6)", 6.0}));
     EXPECT_EQ(LineIds(table), ids);
     EXPECT_THAT(form.RemovedLines(), IsEmpty());
 
     // Rows that leave the section take their rate with them.
     statement.WriteField(*dig.Get(), 105, L"Кровля");
     Edit(*more.Get(), 105, L"Кровля");
-    EXPECT_THAT(Rates(), ElementsAre(Rate{L"E01-01-002", L"Засыпка (1/6)", 6.0}));
+    EXPECT_THAT(Rates(), ElementsAre(Rate{L"", L"Засыпка (1/6)", 6.0}));
     const std::vector<int32_t> removed = form.RemovedLines();
     ASSERT_EQ(removed.size(), 1u);
 
     // A further run changes nothing.
     Edit(*fill.Get(), 0, L"1");
-    EXPECT_THAT(Rates(), ElementsAre(Rate{L"E01-01-002", L"Засыпка (1/6)", 6.0}));
+    EXPECT_THAT(Rates(), ElementsAre(Rate{L"", L"Засыпка (1/6)", 6.0}));
     EXPECT_EQ(form.RemovedLines(), removed);
 }
 
 TEST_F(WorkVolumeListTest, AStatementThatCannotBeReadRemovesNothing)
 {
-    const auto dig = AddRow({L"1", L"E01-01-001", L"Разработка грунта", L"10", kEarthworks});
+    const auto dig = AddRow({L"1", L"-", L"Разработка грунта", L"10", kEarthworks});
     Edit(*dig.Get(), 103, L"10");
     ASSERT_EQ(Rates().size(), 1u);
 
@@ -154,8 +160,8 @@ TEST_F(WorkVolumeListTest, AStatementThatCannotBeReadRemovesNothing)
 
 TEST_F(WorkVolumeListTest, ARefusedLineIsPassedOver)
 {
-    const auto dig = AddRow({L"1", L"E01-01-001", L"Разработка грунта", L"10", kEarthworks});
-    AddRow({L"2", L"E01-01-002", L"Засыпка", L"4", kEarthworks});
+    const auto dig = AddRow({L"1", L"-", L"Разработка грунта", L"10", kEarthworks});
+    AddRow({L"2", L"-", L"Засыпка", L"4", kEarthworks});
     form.SiteOf(table).RefuseLineAt(1);
     statement.WriteField(*dig.Get(), 0, L"1");
     document->DeliverNotices();
