@@ -6,6 +6,7 @@
 #include "host/host_line.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
+#include "master/jobkinds/line_factor_components.h"
 #include "host/line_kinds.h"
 #include "tests/master/expense/in_process_master.h"
 
@@ -139,4 +140,20 @@ TEST_F(InProcessMasterTest, DesignerOpensOnlyForNewLinesOfCoefficients)
     const auto factors = Add(LT_FACTOR);
     EXPECT_TRUE(master->OpenFactorLineDesigner(factors.Get(), nullptr))
         << "no coefficients page can be had yet";
+}
+
+TEST_F(InProcessMasterTest, SingleMultipliersOfTheFirstCoefficientOfAType)
+{
+    const auto rate = Add(LT_EXPENSE);
+    for (const int type : {SI_NONE, SI_TIGHTNESS, SI_TIGHTNESS}) {
+        const EXPENSE_FACTOR factor = Factor(type);
+        rate->AddFactor(&factor);
+    }
+    SetLineFactorWageFund(*master, rate->GetLineID(), SI_TIGHTNESS, 1.3);
+    SetLineFactorMaterial(*master, rate->GetLineID(), SI_REGIONAL, 2.0);
+    const auto factors = ReadLineFactors(*rate.Get());
+    EXPECT_EQ(factors[1].dblSal, 1.3);
+    EXPECT_EQ(factors[1].dblMachSal, 1.3);
+    EXPECT_EQ(factors[2].dblSal, 1.0) << "only the first of the type";
+    EXPECT_EQ(factors[0].dblMat, 1.0);
 }
