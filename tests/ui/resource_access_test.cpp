@@ -176,6 +176,25 @@ TEST_F(ResourceAccessTest, CancelChangesNothing)
     EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(ResourceAccessTest, WorkersLabourAddedToARateThatHasItChangesIt)
+{
+    LabourCost labour{};
+    CopyText(labour.wcCode, WideView(L"1"));
+    labour.dblCost = 2;
+    int32_t position = 0;
+    ASSERT_EQ(resources->AddLabourCost(&labour, -1, &position), S_OK);
+    ModalUser user([](DialogDriver dialog) {
+        dialog.Type(IDC_LABOUR_QUANTITY, "5");
+        dialog.Type(IDC_LABOUR_GRADE, "3,2");
+        dialog.Click(IDOK);
+    });
+    EXPECT_EQ(access->AddLabour(RateId(), 0, /*noMachinists=*/1), S_OK);
+    ASSERT_EQ(Rate().iLabourCount, 1);
+    EXPECT_EQ(Rate().pLabourCosts[0].Labour.iPos, position);
+    EXPECT_EQ(Rate().pLabourCosts[0].Labour.dblCost, 5.0);
+    EXPECT_EQ(Rate().pLabourCosts[0].Labour.dblAverageGrade, 3.2);
+}
+
 TEST_F(ResourceAccessTest, AResourceOfNoRateIsNotFound)
 {
     EXPECT_EQ(access->EditMaterial(RateId(), 77), S_FALSE) << "no such position";

@@ -315,7 +315,9 @@ HRESULT CResourceAccess::EditMaterial(int rateLineId, int position)
         if (!rate || FAILED(rate.data->GetMaterial(position, &stored)) || !stored)
             return S_FALSE;
         EXPENSE_MATERIAL material = *stored;
-        CNewMaterial dialog(&m_master, CNewMaterial::kEditMode, rate.line.Get(), nullptr);
+        ComPtr<IMaterialTemplate> pattern;
+        m_master.CreateMaterialTemplate(rate.line.Get(), position, pattern.Put());
+        CNewMaterial dialog(&m_master, CNewMaterial::kEditMode, rate.line.Get(), pattern.Get());
         ShowTexts(dialog, material);
         dialog.m_dblBuyPrice = material.dblBuyPrice;
         dialog.m_fUsed = material.fUsed;
