@@ -8,6 +8,7 @@
 #include "host/line_kinds.h"
 #include "exchange/arps/arps_load.h"
 #include "exchange/arps/arps_save.h"
+#include "exchange/xml/pelit_exchange.h"
 #include "master/expense/act_correction.h"
 #include "master/expense/calc_context.h"
 #include "master/expense/calc_versions.h"
@@ -156,6 +157,7 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
     m_interfaces.Add<CCalcVersions>(identity);
     m_interfaces.Add<CArpsSave>(identity, *this);
     m_interfaces.Add<CArpsLoad>(identity, *this);
+    m_interfaces.Add<CPelitExchange>(identity, *this);
     m_interfaces.Add<CResumptiveExpenseMaster>(identity, *this);
     m_interfaces.Add<CResourceAccess>(identity, *this);
 }
