@@ -281,3 +281,14 @@ bool CopyHiddenResources(CExpenseMaster& master, int32_t source, int32_t target)
     hidden.emplace(target, std::move(entries));
     return true;
 }
+
+void SetRateFactorByDefiner(CExpenseMaster& master, const EXPENSE_FACTOR& factor, int32_t definer)
+{
+    for (const LineEntry& entry : master.Lines()) {
+        int32_t own = 0;
+        if (master.KindOf(GetLineType(entry.line.Get())) != LT_EXPENSE ||
+            FAILED(entry.line->GetDefiner(&own)) || own != definer)
+            continue;
+        entry.line->SetFactorRecord(&factor);
+    }
+}

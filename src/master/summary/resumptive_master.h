@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CExpenseMaster;
+struct EXPENSE_FACTOR;
 
 /// IResumptiveExpenseMaster of a master: whether another master matches it, and the gathering of the
 /// lines of child estimates into it.
@@ -35,3 +36,6 @@ bool CopyHiddenResources(CExpenseMaster& master, int32_t source, int32_t target)
 
 /// Merges the positions of the child masters into the master's groups of lines; E_INVALIDARG for no list.
 HRESULT CollectChildEstimateSummaries(CExpenseMaster& master, const CountedArray<CHILD_MASTER_REF>* children);
+
+/// Gives every rate line of the definer a copy of the coefficient record.
+void SetRateFactorByDefiner(CExpenseMaster& master, const EXPENSE_FACTOR& factor, int32_t definer);

@@ -94,3 +94,13 @@ void HandLinesToFormForRemoval(CQVKMaster& master, const std::vector<int32_t>& i
     TaskArray<int32_t> block{ids};
     master.NotifyForm(block.count, block.items, 0);
 }
+
+void CHostListReader::ReadHostListRows(int32_t key, std::vector<int32_t>* rows) const
+{
+    if (!m_list || !m_master || !rows)
+        return;
+    rows->clear();
+    TaskArray<int32_t> found;
+    if (SUCCEEDED(m_list->GetRows(key, m_list->GetMasterPosition(m_master->GetMasterID()), found.Put())))
+        *rows = found.ToVector();
+}

@@ -7,6 +7,7 @@
 #include "host/host_document.h"
 #include "host/host_line.h"
 #include "host/master_protocol.h"
+#include "host/statement_masters.h"
 #include "platform/com_ptr.h"
 
 #include <functional>
@@ -36,3 +37,17 @@ bool ForEachStatementLine(IHostForm& form, REFIID iid,
 
 /// Hands the ids to the form for removal, as a task-memory counted array, also when there are none.
 void HandLinesToFormForRemoval(CQVKMaster& master, const std::vector<int32_t>& ids);
+
+/// Reads the rows that a host list object keeps for a master.
+class CHostListReader
+{
+public:
+    CHostListReader(IHostList* list, CQVKMaster* master) : m_list(list), m_master(master) {}
+
+    /// The rows of `key` at the master's position in the list; nothing without a list, a master or `rows`.
+    void ReadHostListRows(int32_t key, std::vector<int32_t>* rows) const;
+
+private:
+    ComPtr<IHostList> m_list;
+    ComPtr<CQVKMaster> m_master;
+};
