@@ -24,7 +24,11 @@ protected:
     {
         const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
         EXPECT_EQ(table.FillPropertySheet(sheet.Get(), static_cast<int32_t>(ids.size()), ids.data()), S_OK);
-        return sheet->Titles();
+        std::vector<std::string> titles = sheet->Titles();
+        EXPECT_FALSE(titles.empty() || titles.front() != "Смета") << "the table's own page comes first";
+        if (!titles.empty())
+            titles.erase(titles.begin());
+        return titles;
     }
 
     CQVKMaster& table = AddCostTable();
@@ -69,11 +73,15 @@ TEST_F(LinePagesTest, APageOfALineShowsItsValuesReadOnly)
     const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
     ASSERT_EQ(table.FillPropertySheet(sheet.Get(), 1, &material), S_OK);
     sheet->Open();
+    ASSERT_TRUE(sheet->Select("Материал"));
     const DialogDriver page = sheet->CurrentPage();
     const CWindowRef list = page.Item(IDC_VALUES);
     EXPECT_GE(list.Send(LVM_GETITEMCOUNT), 3);
     EXPECT_TRUE(list.Style() & LVS_REPORT);
     page.Screenshot("material_page");
+    ASSERT_TRUE(sheet->Select("Смета"));
+    EXPECT_GE(sheet->CurrentPage().Item(IDC_VALUES).Send(LVM_GETITEMCOUNT), 1) << "the table's properties";
+    DialogDriver(sheet->CurrentPage()).Screenshot("master_page");
 }
 
 TEST_F(LinePagesTest, OneRateLineAloneAnswersForItsPages)

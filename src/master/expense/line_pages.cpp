@@ -29,6 +29,13 @@ bool AllOfKind(CExpenseMaster& master, const std::vector<int>& ids, int32_t kind
 
 } // namespace
 
+void CPageHooks::CreateMasterPropPage(IHostPropertySheet* sheet, int32_t, const int32_t*)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (IHostForm* form = master.GetFormA())
+        master.AddPropertyPage(sheet, new CMasterPropPage(&master, form), 0);
+}
+
 void CPageHooks::AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, const int32_t* lineIds)
 {
     CExpenseMaster& master = MasterOf(*this);

@@ -10,8 +10,8 @@ struct IHostPropertySheet;
 class CPageHooks
 {
 public:
-    /// The pages of the master itself, which come before those of the lines.
-    virtual void CreateMasterPropPage(IHostPropertySheet*, int32_t, const int32_t*) {}
+    /// The page of the master itself, which comes before those of the lines; none without a form.
+    virtual void CreateMasterPropPage(IHostPropertySheet* sheet, int32_t count, const int32_t* lineIds);
     /// The pages of the selected lines, chosen by the kind of the first of them. Nothing for no lines.
     virtual void AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, const int32_t* lineIds);
 

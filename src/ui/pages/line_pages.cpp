@@ -1,9 +1,11 @@
 #include "ui/pages/line_pages.h"
 
+#include "common/host_values.h"
 #include "common/text.h"
 #include "host/host_line.h"
 #include "host/line_records.h"
 #include "host/master_protocol.h"
+#include "master/expense/master_property_table.h"
 #include "master/expense/resource_record.h"
 #include "ui/number_field.h"
 
@@ -52,6 +54,22 @@ std::vector<ShownValue> CLinePropValuesPage::Values() const
         AddTexts(rows, *machine);
         rows.push_back({"Расход", FormatUserNumber(machine->dblRate)});
         rows.push_back({"Цена", FormatUserNumber(machine->dblPrice)});
+    }
+    return rows;
+}
+
+CMasterPropPage::CMasterPropPage(CQVKMaster* master, IHostForm*)
+    : CValuesPage("Смета", {PageCategory::Calculation, GUID_NULL, kUntitledPage}), m_master(master)
+{
+}
+
+std::vector<ShownValue> CMasterPropPage::Values() const
+{
+    std::vector<ShownValue> rows;
+    for (const PROPERTY_DESCRIPTOR& property : ExpenseMasterPropertyTable()) {
+        ComPtr<IQVCellData> value;
+        if (m_master && SUCCEEDED(m_master->GetProperty(property.iID, value.Put())) && value)
+            rows.push_back({ToAnsi(WideView(property.pName)), ToAnsi(GetValueObjectText(value.Get()))});
     }
     return rows;
 }

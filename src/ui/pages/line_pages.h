@@ -83,3 +83,18 @@ class CUnusedMachinePage : public CLinePropValuesPage
 public:
     CUnusedMachinePage(CQVKMaster* master, int lineId) : CLinePropValuesPage("Машина", master, {lineId}) {}
 };
+
+struct IHostForm;
+
+/// The page of the table itself: its properties with their values.
+class CMasterPropPage : public CValuesPage
+{
+public:
+    CMasterPropPage(CQVKMaster* master, IHostForm* form);
+
+protected:
+    std::vector<ShownValue> Values() const override;
+
+private:
+    ComPtr<CQVKMaster> m_master;
+};
