@@ -1,5 +1,6 @@
 #include "common/text.h"
 #include "devhost/ui/property_sheet.h"
+#include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/line_records.h"
 #include "master/zevu/norm_values.h"
@@ -98,6 +99,10 @@ TEST_F(RatePageTest, ShowsTheRateAndRecalculatesItWithTheNormValuesTyped)
 
     ASSERT_TRUE(sheet->Apply());
     EXPECT_EQ(Labour(line.Get()).size(), 6u) << "a second apply overwrites the entries";
+    size_t changed = 0;
+    for (const devhost::NoticeRecord& notice : document->PendingNotices())
+        changed += notice.kind == Notice::LineChanged;
+    EXPECT_EQ(changed, 1u) << "one notice for each apply";
 }
 
 TEST_F(RatePageTest, ANumberThatDoesNotParseAppliesNothingAndKeepsTheFocus)
