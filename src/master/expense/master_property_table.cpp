@@ -60,7 +60,7 @@ constexpr PROPERTY_DESCRIPTOR kProperties[] = {
     {L"Стоимость на ед. с учетом индексации", Property::UnitCostIndexed, kYesNo, 8, L"Нет"},
     {L"Расчет зарплаты машинистов по среднему разряду труда", Property::MachinistSalaryByAverageGrade, kYesNo,
      8, L"Да"},
-    {L"Округлять результат каждой итерации расчетчика", Property::RoundEachIteration, kYesNo, 8, L"Да"},
+    {L"Округлять результат каждой итерации в DERivedirivo'e", Property::RoundEachIteration, kYesNo, 8, L"Да"},
     {L"Расшифровывать объем", Property::ExplainQuantity, kYesNo, 9, L"Да"},
     {L"Ресурсный метод расчета", Property::ResourceMethod, kYesNo, 8, L"Нет"},
     {L"Флаг округления ТСН", Property::TsnRounding, kYesNo, 8, L"Да"},
