@@ -100,7 +100,8 @@ private:
     int32_t FindInsertionPoint() const;
     ComPtr<IFormLine> MakeLine(LINE_TYPE_KEY key, int mode);
     void ReadRate(const ARPS_POSITION& position, const ArpsPropertyList& list);
-    void AddUnaccountedMaterial(const ARPS_POSITION& position, const ArpsPropertyList& list);
+    /// Adds an unaccounted material read after a rate to that rate; nothing without a current rate.
+    void FillLineFromImportRecord(const ARPS_POSITION& position, const ArpsPropertyList& list);
     void ReadRateLine(IFormLine* line, int32_t index, const ARPS_POSITION& position,
                       const ArpsPropertyList& list);
     /// False when the reader cannot count them: the rest of the rate is not read.
@@ -145,7 +146,7 @@ void CArpsImport::ReadPosition(int32_t index)
     const std::string type = Value(list.Get(), PropertyGroup::Line, kTypeKey);
     const int32_t base = m_master.LineTypes().base;
     if (type == LinePropertyType::ExpenseUnusedMaterial) {
-        AddUnaccountedMaterial(position.record, list.Get());
+        FillLineFromImportRecord(position.record, list.Get());
     } else if (type == LinePropertyType::AddSum) {
         if (const auto line = MakeLine({base + LT_ADDITIONAL_SUM, 0, 0}, kRateInsertion))
             ArpsReadAddSumLine(line.Get(), position.record, list.Get());
@@ -173,11 +174,11 @@ void CArpsImport::ReadPosition(int32_t index)
         if (line && !m_recalculatesRates)
             line->SetCalcFlags(0, LineFlag::DirectCostOnly);
     } else {
-        AddUnaccountedMaterial(position.record, list.Get());
+        FillLineFromImportRecord(position.record, list.Get());
     }
 }
 
-void CArpsImport::AddUnaccountedMaterial(const ARPS_POSITION& position, const ArpsPropertyList& list)
+void CArpsImport::FillLineFromImportRecord(const ARPS_POSITION& position, const ArpsPropertyList& list)
 {
     if (!m_rate.line)
         return;
