@@ -1,5 +1,6 @@
 #include "lineobjects/line_objects.h"
 
+#include "lineobjects/object_fields.h"
 #include "lineobjects/line_records.h"
 
 #include "common/host_objects.h"
@@ -18,20 +19,6 @@ namespace {
 /// Cost components of the line's coefficients.
 constexpr int32_t kMachinesComponent = 2;
 constexpr int32_t kMaterialsComponent = 3;
-
-/// The status bits of a transport line, and of a loading or unloading line, that put its code in brackets.
-constexpr uint32_t kBracketedTransport = 0x1008;
-constexpr uint32_t kBracketedLoading = 0x24020;
-
-ComPtr<CQVKMaster> MasterOf(IExpenseMaster* model)
-{
-    return QueryAs<CQVKMaster>(model, IID_CQVKMaster);
-}
-
-ComPtr<ICmltSpecificCalc> CalculatorOf(IExpenseMaster* model)
-{
-    return QueryAs<ICmltSpecificCalc>(model);
-}
 
 bool IsAccountedStatus(int status)
 {
@@ -105,24 +92,6 @@ HRESULT ApplyIndexation(IExpenseMaster* model, IFormLine* rateLine, bool materia
     if (value)
         *value *= product;
     return S_OK;
-}
-
-/// A text field of a record as a host text; E_FAIL without the record.
-template <class Record, class Owner, size_t N>
-HRESULT RecordText(const Record* record, const wchar_t (Owner::*field)[N], IHostText** text)
-{
-    if (!text)
-        return E_POINTER;
-    return record ? TextOut(record->*field, text) : E_FAIL;
-}
-
-/// A number field of a record; E_FAIL without the record.
-template <class Record, class Owner>
-HRESULT RecordValue(const Record* record, double Owner::*field, double* value)
-{
-    if (!value)
-        return E_POINTER;
-    return record ? ValueOut(record->*field, value) : E_FAIL;
 }
 
 } // namespace
@@ -219,167 +188,6 @@ MaterialFlags MaterialFlags::Of(IExpenseMaster* model)
     const auto master = MasterOf(model);
     return {GetMasterPropertyInt(master.Get(), Property::AddWithUnusedMaterials) != 0,
             GetMasterPropertyInt(master.Get(), Property::FactorOnUnusedMaterials) != 0, false};
-}
-
-// The rate.
-
-CSingleExpense::CSingleExpense(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line)
-    : CExpDataCommonImpl(std::move(line)), m_model(std::move(model))
-{
-    if (const auto master = MasterOf(m_model.Get());
-        master && SUCCEEDED(master->GetExternalPartCalculator(m_calculator.Put())) && m_calculator)
-        m_calculator->SetLine(m_line.Get());
-}
-
-HRESULT CSingleExpense::GetCode(IHostText** text)
-{
-    return RecordText(Rate(), &SINGLE_EXPENSE::wcCode, text);
-}
-
-HRESULT CSingleExpense::GetName(IHostText** text)
-{
-    return RecordText(Rate(), &SINGLE_EXPENSE::wcName, text);
-}
-
-HRESULT CSingleExpense::GetUnit(IHostText** text)
-{
-    return RecordText(Rate(), &SINGLE_EXPENSE::wcUnit, text);
-}
-
-HRESULT CSingleExpense::GetPrice(double* price)
-{
-    return RecordValue(Rate(), &SINGLE_EXPENSE::dblDirectCost, price);
-}
-
-HRESULT CSingleExpense::GetQuantity(double* quantity)
-{
-    return RecordValue(Rate(), &SINGLE_EXPENSE::dblQuantity, quantity);
-}
-
-HRESULT CSingleExpense::GetTotal(double* total)
-{
-    return RecordValue(Rate(), &SINGLE_EXPENSE::dblDirectTotal, total);
-}
-
-int CSingleExpense::GetMaterialCount()
-{
-    const SINGLE_EXPENSE* rate = Rate();
-    return rate ? rate->iMaterialCount : 0;
-}
-
-int CSingleExpense::GetMachineCount()
-{
-    const SINGLE_EXPENSE* rate = Rate();
-    return rate ? rate->iMachineCount : 0;
-}
-
-int CSingleExpense::GetLabourCount()
-{
-    const SINGLE_EXPENSE* rate = Rate();
-    return rate ? rate->iLabourCount : 0;
-}
-
-HRESULT CSingleExpense::GetText(IHostText** text)
-{
-    return RecordText(Rate(), &SINGLE_EXPENSE::wcText, text);
-}
-
-double CSingleExpense::UnitValue(double SINGLE_EXPENSE::*field)
-{
-    const SINGLE_EXPENSE* rate = Rate();
-    if (!rate)
-        return 0.0;
-    const double value = rate->*field;
-    const auto priceIndex = QueryAs<IExpenseMasterPI>(m_model);
-    if (!priceIndex)
-        return value;
-    SINGLE_EXPENSE scratch{};
-    scratch.*field = value;
-    priceIndex->GetLineValues(m_line.Get(), &scratch);
-    return scratch.*field;
-}
-
-double CSingleExpense::GetSalary()
-{
-    return UnitValue(&SINGLE_EXPENSE::dblSalary);
-}
-
-double CSingleExpense::GetMachines()
-{
-    return UnitValue(&SINGLE_EXPENSE::dblMachines);
-}
-
-double CSingleExpense::GetMachSalary()
-{
-    return UnitValue(&SINGLE_EXPENSE::dblMachSalary);
-}
-
-double CSingleExpense::GetMaterials()
-{
-    return UnitValue(&SINGLE_EXPENSE::dblMaterials);
-}
-
-HRESULT CSingleExpense::GetExternalPartCalculator(IExternalPartCalculator** calculator)
-{
-    if (calculator)
-        *calculator = ComPtr<IExternalPartCalculator>(m_calculator).Detach();
-    return S_OK;
-}
-
-double CSingleExpense::GetComponentFactor(int component)
-{
-    return m_line ? m_line->GetFactor(component) : 1.0;
-}
-
-HRESULT CSingleExpense::GetTotals(double* salary, double* machines, double* materials)
-{
-    return GetRateTotals(salary, machines, materials, Rate());
-}
-
-// Labour.
-
-CExpLabourCost::CExpLabourCost(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line)
-    : CExpDataCommonImpl(std::move(line)), m_model(std::move(model))
-{
-    m_copy.iPos = -1;
-    if (const auto master = MasterOf(m_model.Get()); master && m_line) {
-        const int rateId = GetLinePropertyInt(m_line.Get(), LineField::ParentRate);
-        master->GetLine(rateId, m_rateLine.Put());
-    }
-    if (const auto* record = LineRecord<LabourCost>())
-        m_copy = *record;
-}
-
-CExpLabourCost::CExpLabourCost(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> rateLine,
-                               const LabourCost& entry)
-    : CExpDataCommonImpl(nullptr), m_copy(entry), m_model(std::move(model)), m_rateLine(std::move(rateLine))
-{
-}
-
-HRESULT CExpLabourCost::GetPrice(double* price)
-{
-    if (!price)
-        return E_POINTER;
-    // Labour of the rate's own array has no line for the master's computation: it is priced from its copy.
-    if (const auto calculator = CalculatorOf(m_model.Get()); calculator && m_line) {
-        const HRESULT result = calculator->GetMappedValue(price, m_line.Get(), 0);
-        if (result != E_NOTIMPL)
-            return result;
-    }
-    *price = m_copy.dblPrice;
-    return S_OK;
-}
-
-HRESULT CExpLabourCost::GetQuantity(double* quantity)
-{
-    const auto calculator = CalculatorOf(m_model.Get());
-    return calculator ? calculator->GetMappedTypeValue(quantity, m_line.Get()) : E_NOTIMPL;
-}
-
-HRESULT CExpLabourCost::GetTotal(double* total)
-{
-    const auto calculator = CalculatorOf(m_model.Get());
-    return calculator ? calculator->GetMappedValueEx(total, m_line.Get(), 0) : E_NOTIMPL;
 }
 
 // Materials of a rate.
@@ -942,114 +750,6 @@ HRESULT CExpMachineLine::SetMachSalary(double salary)
     record->dblMachSalary = salary;
     m_lineData->SetChanged();
     return S_OK;
-}
-
-// Transport, loading and unloading lines.
-
-CExpTransportLoadUnLoadLine::CExpTransportLoadUnLoadLine(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line)
-    : CExpDataCommonImpl(std::move(line)), m_model(std::move(model))
-{
-}
-
-HRESULT CExpTransportLoadUnLoadLine::GetCode(IHostText** text)
-{
-    return RecordText(Record(), &EXP_MATERIAL2::wcCode, text);
-}
-
-HRESULT CExpTransportLoadUnLoadLine::GetDisplayCode(IHostText** text)
-{
-    const EXP_MATERIAL2* record = Record();
-    LINE_TYPE_KEY type{};
-    if (!m_line || !m_model || !record || FAILED(m_line->GetLineType(&type)))
-        return E_FAIL;
-    std::string code = ToAnsi(TextOf(record->wcCode));
-    const uint32_t flags = m_line->GetCalcFlags();
-    const bool transport = m_model->IsTransportLine(type.iTypeID);
-    if (flags & (transport ? kBracketedTransport : kBracketedLoading))
-        code = '[' + code + ']';
-    return MakeHostTextAOut(code, text);
-}
-
-HRESULT CExpTransportLoadUnLoadLine::GetName(IHostText** text)
-{
-    return RecordText(Record(), &EXP_MATERIAL2::wcName, text);
-}
-
-HRESULT CExpTransportLoadUnLoadLine::GetUnit(IHostText** text)
-{
-    return RecordText(Record(), &EXP_MATERIAL2::wcUnit, text);
-}
-
-HRESULT CExpTransportLoadUnLoadLine::GetPrice(double* price)
-{
-    return RecordValue(Record(), &EXP_MATERIAL2::dblPrice, price);
-}
-
-HRESULT CExpTransportLoadUnLoadLine::GetQuantity(double* quantity)
-{
-    return RecordValue(Record(), &EXP_MATERIAL2::dblQuantity, quantity);
-}
-
-HRESULT CExpTransportLoadUnLoadLine::GetTotal(double* total)
-{
-    return RecordValue(Record(), &EXP_MATERIAL2::dblTotal, total);
-}
-
-int CExpTransportLoadUnLoadLine::GetStatus()
-{
-    const EXP_MATERIAL2* record = Record();
-    return record ? record->fUsed : 0;
-}
-
-HRESULT CExpTransportLoadUnLoadLine::GetRate(double* rate)
-{
-    return RecordValue(Record(), &EXP_MATERIAL2::dblRate, rate);
-}
-
-HRESULT CExpTransportLoadUnLoadLine::GetRateTotal(double* total)
-{
-    if (!total)
-        return E_POINTER;
-    double rate = 0;
-    double quantity = 0;
-    if (const HRESULT result = GetRate(&rate); FAILED(result))
-        return result;
-    if (const HRESULT result = GetQuantity(&quantity); FAILED(result))
-        return result;
-    *total = rate * quantity;
-    return S_OK;
-}
-
-HRESULT CExpTransportLoadUnLoadLine::SetRate(double rate)
-{
-    EXP_MATERIAL2* record = Record();
-    if (!record)
-        return E_FAIL;
-    record->dblRate = rate;
-    m_lineData->SetChanged();
-    return S_OK;
-}
-
-// Lines of coefficients.
-
-HRESULT CExpFactorLine::GetValue(double* value, int)
-{
-    if (!value)
-        return E_POINTER;
-    const SINGLE_EXPENSE* rate = m_lineData ? m_lineData->GetExpense() : nullptr;
-    const auto list = m_line ? QueryCoefficientList(m_line.Get()) : nullptr;
-    if (!rate || !list)
-        return E_FAIL;
-    if (!(m_line->GetCalcFlags() & LineFlag::InTotal))
-        return E_FAIL;
-    for (int32_t i = 0; i < list->GetCount(); ++i) {
-        EXPENSE_FACTOR factor{};
-        if (SUCCEEDED(list->GetFactor(i, &factor)) && factor.iType == SI_TIGHTNESS) {
-            *value = rate->dblDirectTotal;
-            return S_OK;
-        }
-    }
-    return E_INVALIDARG;
 }
 
 // The factory.
