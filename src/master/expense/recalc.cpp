@@ -12,6 +12,7 @@
 #include "master/expense/position_numberer.h"
 #include "master/expense/test_regime.h"
 #include "master/jobkinds/correction_factors.h"
+#include "master/jobkinds/job_kind_totals.h"
 
 #include "common/guid_text.h"
 #include "common/host_log.h"
@@ -204,23 +205,6 @@ void Prepare(CExpenseMaster& master, const KindSteps& steps, IFormLine* line, LI
     }
 }
 
-/// Adds the pair of job kinds to the list unless it holds it, with the records of the job-kind data they
-/// came from.
-void AddJobKindPair(std::vector<JOBKIND_INFO>& jobKinds, int32_t indexingId, IJobKindData* indexing,
-                    int32_t indirectId, IJobKindData* indirect)
-{
-    for (const JOBKIND_INFO& info : jobKinds)
-        if (info.HasPair(indexingId, indirectId))
-            return;
-    JOBKIND_INFO& info = jobKinds.emplace_back();
-    if (indexing)
-        indexing->GetIndexingJobKind(&info.jkIndexing);
-    if (indirect)
-        indirect->GetIndirectJobKind(&info.jkIndirect);
-    info.jkIndexing.iID = indexingId;
-    info.jkIndirect.iID = indirectId;
-}
-
 /// Keeps what the engine needs of a machine resource line: its number and code, the machinists' wage of its
 /// record, under the rate it belongs to; an entry of the same number is replaced. False for any other line.
 bool StoreMachineAux(CExpenseMaster& master, IFormLine* line, MachineAuxMap* wages)
@@ -262,13 +246,14 @@ public:
     CRecalculation(CExpenseMaster& master, LineIdArray* changes)
         : m_master(master), m_changes(changes), m_numberer(master),
           m_alternative(UsesAlternativeLineTypes(master)),
-          m_wageAware(master.EngineState().engineClass == CLSID_WageAwareCalcEngine)
+          m_wageAware(master.EngineState().engineClass == CLSID_WageAwareCalcEngine),
+          m_options(master.Options().jobKindOptions)
     {
     }
 
     void Run(bool trace)
     {
-        StartJobKinds();
+        Start();
         ComPtr<IEnumLines> lines;
         if (SUCCEEDED(m_master.GetLines(lines.Put())) && lines) {
             Gather(*lines);
@@ -283,11 +268,13 @@ public:
     }
 
 private:
-    void StartJobKinds()
+    /// The resource lines follow their rates first, and the job kinds of the table are met anew.
+    void Start()
     {
-        // The job kinds of the table are met anew; the master's own pair always counts.
-        m_master.JobKindState().jobKinds.clear();
-        AddJobKinds(nullptr, nullptr);
+        m_master.UpdateResourceLines();
+        ClearJobKindInfo(m_master);
+        const auto own = QueryAs<IJobKindData>(static_cast<CQVKMaster*>(&m_master));
+        AddJobKindInfo(m_master, nullptr, own.Get(), own.Get(), m_options);
     }
 
     void Gather(IEnumLines& lines)
@@ -326,27 +313,24 @@ private:
         if (m_master.RecalcState().changedLines.contains(line->GetLineID()))
             m_setupOnly.push_back({line, kind});
         FillFromLine(item, line.Get());
-        AddJobKinds(steps && steps->keepsJobKinds ? line.Get() : nullptr, &item);
+        AddJobKinds(steps && steps->keepsJobKinds ? line.Get() : nullptr, item);
         m_items.Append(item);
         m_gathered.push_back({line, kind});
     }
 
-    /// The job kinds that apply to the line (those of the master's section for a line that keeps none) into
-    /// the item, and their pair into the master's list.
-    void AddJobKinds(IFormLine* line, LINE_CALC_ITEM* item)
+    /// The job kinds that apply to the line (those of the master for a line that keeps none) into the item;
+    /// the pair of a line that keeps its job kinds into the master's list, and the corrections of its
+    /// indirect-cost job kind into the master's cache.
+    void AddJobKinds(IFormLine* line, LINE_CALC_ITEM& item)
     {
         ComPtr<IJobKindData> indexing;
         ComPtr<IJobKindData> indirect;
-        const int32_t indexingId = m_master.GetEffectiveIndexingJobKindID(line, indexing.Put());
-        const int32_t indirectId = m_master.GetEffectiveIndirectJobKindID(line, indirect.Put());
-        if (item) {
-            item->iIndexJobKindID = indexingId;
-            item->iIndexJobKindType = m_master.GetEffectiveIndexingJobKindType(line);
-            item->iIndirectJobKindID = indirectId;
-            item->iIndirectJobKindType = m_master.GetEffectiveIndirectJobKindType(line);
-        }
-        AddJobKindPair(m_master.JobKindState().jobKinds, indexingId, indexing.Get(), indirectId,
-                       indirect.Get());
+        item.iIndexJobKindID = m_master.GetEffectiveIndexingJobKindID(line, indexing.Put());
+        item.iIndexJobKindType = m_master.GetEffectiveIndexingJobKindType(line);
+        item.iIndirectJobKindID = m_master.GetEffectiveIndirectJobKindID(line, indirect.Put());
+        item.iIndirectJobKindType = m_master.GetEffectiveIndirectJobKindType(line);
+        AddJobKindInfo(m_master, line, indexing.Get(), indirect.Get(), m_options);
+        LoadJobKindFactorsKZ(m_master, item.iIndirectJobKindID);
     }
 
     /// False when a material line without its record drops out of the run.
@@ -466,6 +450,8 @@ private:
         if (GetMasterPropertyInt(&m_master, Property::LastExpenseNumber) != m_numberer.Current())
             SetMasterPropertyInt(&m_master, Property::LastExpenseNumber, m_numberer.Current());
         CollectLineAmounts(m_master);
+        AddJobKindTotals(m_master);
+        FillJobKindInfoTotals(m_master);
         if (trace && IsTestRegimeOff(m_master))
             m_master.RecalcState().testLog->Close(1);
     }
@@ -481,6 +467,7 @@ private:
     CPositionNumberer m_numberer;
     const bool m_alternative;
     const bool m_wageAware;
+    const uint32_t m_options;
     MachineAuxMap m_wages;
     CCalcItems m_items;
     std::vector<HeldLine> m_gathered;

@@ -1,9 +1,11 @@
 // The recalculation driver against a scripted engine: what it gathers, in which order it calls the engine,
 // and which lines it then applies and sets up.
 
+#include "common/host_objects.h"
 #include "common/host_values.h"
 #include "host/host_ids.h"
 #include "host/line_records.h"
+#include "master/expense/line_kinds.h"
 #include "master/expense/master_object.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "platform/class_factory.h"
@@ -125,6 +127,8 @@ public:
     bool SetupExpenseLineData(IFormLine* line) override { return Note("setup", line); }
     bool SetupMaterialLine(IFormLine* line) override { return Note("setup", line); }
     bool SetupMachineResourceLine(IFormLine* line) override { return Note("setup", line); }
+    // Every machine of a rate shows as a line of its own, so that the tests see machine resource lines.
+    bool NeedsMachineResourceLine(const void*) override { return true; }
 
 private:
     bool Note(const char* hook, IFormLine* line)
@@ -181,6 +185,42 @@ protected:
     {
         return form.InsertLine(*table, -1, {CExpenseTabrelon::kLineTypeBase + kind, 0, variant});
     }
+    /// A rate with the given machines, each of which the next recalculation shows as a line under it.
+    ComPtr<IFormLine> InsertRate(std::initializer_list<EXPENSE_MACHINE> machines = {})
+    {
+        auto rate = Insert(2);
+        if (!rate->GetData() || rate->GetData()->iType != RecordType::Expense) {
+            _EXTENDED_DATA data{};
+            data.iType = RecordType::Expense;
+            ThrowIfFailed(rate->SetData(&data));
+        }
+        for (const EXPENSE_MACHINE& machine : machines) {
+            int32_t position = 0;
+            ThrowIfFailed(QueryExpenseLine(rate.Get())->AddMachine(&machine, -1, &position));
+        }
+        return rate;
+    }
+    static EXPENSE_MACHINE Machine(const wchar_t* code)
+    {
+        EXPENSE_MACHINE machine{};
+        wcscpy(machine.wcCode, code);
+        machine.dblRate = 1.0;
+        return machine;
+    }
+    /// The line after `line` in table order.
+    ComPtr<IFormLine> LineAfter(const ComPtr<IFormLine>& line)
+    {
+        ComPtr<IEnumLines> lines;
+        ThrowIfFailed(table->GetLines(lines.Put()));
+        ComPtr<IFormLine> found;
+        LinePosition position = nullptr;
+        HRESULT result = lines->First(found.Put(), &position);
+        while (SUCCEEDED(result) && found && found->GetLineID() != line->GetLineID())
+            result = lines->Next(position, found.Put(), &position);
+        ComPtr<IFormLine> next;
+        lines->Next(position, next.Put(), &position);
+        return next;
+    }
     static int32_t Id(const ComPtr<IFormLine>& line) { return line->GetLineID(); }
     static std::string Hook(const char* hook, const ComPtr<IFormLine>& line)
     {
@@ -209,11 +249,13 @@ protected:
 
 TEST_F(RecalcTest, CallsTheEngineInItsOrderWithOneItemPerPricedLine)
 {
-    const auto rate = Insert(2);
-    const auto machine = Insert(13);
-    SetLinePropertyDouble(machine.Get(), LineField::ParentRate, Id(rate));
+    const auto rate = InsertRate({Machine(L"М1")});
     const auto section = Insert(9);
     const auto total = Insert(3);
+    // The first run gives the machine its line.
+    Recalc();
+    const auto machine = LineAfter(rate);
+    ASSERT_EQ(LineKindOf(*table, machine.Get()), LT_MACHINE_RESOURCE);
 
     Recalc();
 
@@ -239,12 +281,12 @@ TEST_F(RecalcTest, NumbersPositionsAndStoresTheLastOne)
 {
     SetMasterPropertyInt(table, Property::AutoNumbering, 1);
     SetMasterPropertyInt(table, Property::NumberResourcesApart, 1);
-    const auto first = Insert(2);
-    const auto resource = Insert(13);
+    const auto first = InsertRate({Machine(L"М1")});
     const auto second = Insert(2);
 
     Recalc();
 
+    const auto resource = LineAfter(first);
     EXPECT_EQ(GetLinePropertyText(first.Get(), LineField::Caption), L"1");
     EXPECT_EQ(GetLinePropertyText(resource.Get(), LineField::Caption), L"1.1");
     EXPECT_EQ(GetLinePropertyText(second.Get(), LineField::Caption), L"2");
@@ -364,11 +406,11 @@ TEST_F(RecalcTest, HandsTheEngineTheFlagsThatPropertiesForce)
 TEST_F(RecalcTest, TheWageAwareEngineGetsTheExtendedSettingsAndTheMachinistsWages)
 {
     table->EngineState().engineClass = CLSID_WageAwareCalcEngine;
-    const auto rate = Insert(2);
-    const auto machine = Insert(13);
-    SetLinePropertyDouble(machine.Get(), LineField::ParentRate, Id(rate));
-    EXP_MACHINE2 record{};
-    record.iPos = 2;
+    const auto rate = InsertRate({Machine(L"М1"), Machine(L"М2")});
+    Recalc();
+    const auto machine = LineAfter(LineAfter(rate));
+    ASSERT_EQ(LineKindOf(*table, machine.Get()), LT_MACHINE_RESOURCE);
+    EXP_MACHINE2 record = *static_cast<const EXP_MACHINE2*>(QueryExpenseLine(machine.Get())->GetRecord());
     record.dblMachSalary = 7.5;
     _EXTENDED_DATA data{};
     data.iType = RecordType::Blocks;
@@ -387,10 +429,10 @@ TEST_F(RecalcTest, TheWageAwareEngineGetsTheExtendedSettingsAndTheMachinistsWage
 TEST_F(RecalcTest, ANoticeAboutARateRecalculatesItWithItsResourceLines)
 {
     const auto other = Insert(2);
-    const auto rate = Insert(2);
-    const auto machine = Insert(13);
-    SetLinePropertyDouble(machine.Get(), LineField::ParentRate, Id(rate));
+    const auto rate = InsertRate({Machine(L"М1")});
     document->DeliverAllNotices();
+    const auto machine = LineAfter(rate);
+    ASSERT_EQ(LineKindOf(*table, machine.Get()), LT_MACHINE_RESOURCE);
     calls.clear();
 
     document->NotifyChange(Notice::LineChanged, &form, table, rate.Get(), 0, nullptr);
