@@ -81,6 +81,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetLineGroupName(int32_t group, IHostText** name) override;
     /// Recalculates the whole table with no change list.
     void STDMETHODCALLTYPE Recalculate() override;
+    /// Switched on, the derived lists are rebuilt from their statements and the table recalculated.
+    void STDMETHODCALLTYPE SetAutoRecalc(bool automatic) override;
     /// Reads the whole list, then runs each consequence once: the job kinds of the rates, and the
     /// recalculation of the lines the notices name or of the whole table.
     void STDMETHODCALLTYPE HandleChangeNotice(IChangeNoticeList* notices) override;

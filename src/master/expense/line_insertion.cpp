@@ -244,6 +244,21 @@ HRESULT CExpenseMaster::GetEmptyLineTypes(LineTypeKeyArray* keys)
     });
 }
 
+void CExpenseMaster::SetAutoRecalc(bool automatic)
+{
+    CSimpleExpenseMaster::SetAutoRecalc(automatic);
+    if (!automatic)
+        return;
+    // The derived lists may have missed changes of their statements while the table stood still.
+    if (GetMasterPropertyInt(this, Property::ByDefectList) != 0) {
+        RebuildDefectList();
+        UpdateDefectList();
+    }
+    if (GetMasterPropertyInt(this, Property::ByWorkComplexes) != 0)
+        RebuildMaterialsList();
+    Recalculate();
+}
+
 bool CExpenseMaster::InitNew()
 {
     if (!CSimpleExpenseMaster::InitNew())

@@ -127,6 +127,9 @@ public:
     bool SetupExpenseLineData(IFormLine* line) override { return Note("setup", line); }
     bool SetupMaterialLine(IFormLine* line) override { return Note("setup", line); }
     bool SetupMachineResourceLine(IFormLine* line) override { return Note("setup", line); }
+    void RebuildDefectList() override { hooks.emplace_back("rebuild defects"); }
+    void UpdateDefectList() override { hooks.emplace_back("update defects"); }
+    void RebuildMaterialsList() override { hooks.emplace_back("rebuild materials"); }
     // Every machine of a rate shows as a line of its own, so that the tests see machine resource lines.
     bool NeedsMachineResourceLine(const void*) override { return true; }
 
@@ -342,6 +345,27 @@ TEST_F(RecalcTest, AnEngineThatCannotBeCreatedIsReportedAndWritesNoResults)
 
     EXPECT_THAT(host.LogTexts(), ElementsAre(HasSubstr(L"Не удалось создать модуль расчёта")));
     EXPECT_THAT(table->hooks, ElementsAre(Hook("setup", rate))) << "no apply hook writes zeros";
+}
+
+TEST_F(RecalcTest, SwitchingAutomaticRecalculationOnRebuildsTheDerivedListsAndRecalculates)
+{
+    table->SetAutoRecalc(false);
+    table->hooks.clear();
+    calls.clear();
+    table->SetAutoRecalc(true);
+    EXPECT_TRUE(table->hooks.empty()) << "neither list is derived";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Calculate"), 2) << "the base's and then the table's";
+
+    SetMasterPropertyInt(table, Property::ByDefectList, 1);
+    SetMasterPropertyInt(table, Property::ByWorkComplexes, 1);
+    table->SetAutoRecalc(false);
+    table->hooks.clear();
+    calls.clear();
+    table->SetAutoRecalc(false);
+    EXPECT_TRUE(calls.empty());
+    table->SetAutoRecalc(true);
+    EXPECT_THAT(table->hooks, ElementsAre("rebuild defects", "update defects", "rebuild materials"));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Calculate"), 2);
 }
 
 TEST_F(RecalcTest, DoesNothingWhileSuppressed)
