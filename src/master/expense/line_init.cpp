@@ -23,6 +23,13 @@ constexpr wchar_t kLabourSubTotalCaption[] = L"Итого трудозатрат
 constexpr wchar_t kBackTotalCaption[] = L"В том числе возврат материала";
 constexpr wchar_t kAdditionalSumName[] = L"Дополнительная сумма/разность";
 constexpr wchar_t kFactorLineName[] = L"Строка коэффициентов";
+constexpr wchar_t kTightnessLineName[] = L"На стесненные условия труда";
+/// The variant of a line of coefficients for cramped working conditions.
+constexpr int32_t kTightnessVariant = 1;
+/// What the host is told when a line of coefficients is made.
+constexpr int kNewFactorLineLogCode = 24;
+/// A line made together with another one, before it.
+constexpr int32_t kCompanionLineMode = 1;
 
 /// The tags of resource entries.
 constexpr int32_t kMaterialEntry = 1;
@@ -78,6 +85,28 @@ void SetTotalRecord(IFormLine* line, const TotalShape& shape)
     ThrowIfFailed(line->SetData(&data));
 }
 
+/// An empty record of a rate, which lines of coefficients and additional sums keep only their name in.
+_EXTENDED_DATA EmptyRateRecord()
+{
+    _EXTENDED_DATA data;
+    std::memset(&data, 0, sizeof data);
+    data.iType = RecordType::Expense;
+    return data;
+}
+
+/// Appends the one coefficient of a new line of coefficients, every multiplier 0 until the user sets it.
+void AddFactorLineCoefficient(IFormLine* line, const wchar_t* name, int32_t type)
+{
+    EXPENSE_FACTOR factor;
+    std::memset(&factor, 0, sizeof factor);
+    factor.cbSize = sizeof factor;
+    factor.dwFlags = LF_COMPONENT;
+    factor.iType = type;
+    CopyText(factor.wcName, name);
+    if (const auto coefficients = QueryAs<ICoefficient>(line))
+        coefficients->AddFactor(&factor);
+}
+
 } // namespace
 
 bool CExpenseMaster::InitNewLine(IFormLine* line)
@@ -94,6 +123,8 @@ bool CExpenseMaster::InitNewLine(IFormLine* line)
             return InitNewTotalLine(line);
         case LT_ADDITIONAL_SUM:
             return InitNewAdditionalSumLine(line);
+        case LT_FACTOR:
+            return InitNewFactorLine(line);
         case LT_SECTION:
             return InitNewSectionLine(line);
         case LT_SPEC_RATES:
@@ -226,13 +257,34 @@ bool CLineInitHooks::InitNewAdditionalSumLine(IFormLine* line)
 {
     if (!line)
         return false;
-    _EXTENDED_DATA data;
-    std::memset(&data, 0, sizeof data);
-    data.iType = RecordType::Expense;
+    CExpenseMaster& master = MasterOf(*this);
+    _EXTENDED_DATA data = EmptyRateRecord();
     CopyText(data.Expense.wcName, kAdditionalSumName);
     ThrowIfFailed(line->SetData(&data));
-    MasterOf(*this).SetupFactorLine(line);
+    master.SelectLineIndexJobKind(line);
+    master.SelectLineIndirectJobKind(line);
+    master.SetupFactorLine(line);
     return true;
+}
+
+bool CLineInitHooks::InitNewFactorLine(IFormLine* line)
+{
+    if (!line)
+        return false;
+    CExpenseMaster& master = MasterOf(*this);
+    const _EXTENDED_DATA data = EmptyRateRecord();
+    if (LineKeyOf(line).iKey == kTightnessVariant)
+        AddFactorLineCoefficient(line, kTightnessLineName, SI_TIGHTNESS);
+    else
+        AddFactorLineCoefficient(line, kFactorLineName, SI_NONE);
+    SendHostLogCode(kNewFactorLineLogCode);
+    // The coefficients apply to the lines above them up to a total, which comes with the line.
+    ComPtr<IFormLine> total;
+    master.CreateLine(line->GetLineID(), master.LineTypes().base + LT_TOTAL, 0, 0, kCompanionLineMode,
+                      total.Put());
+    ThrowIfFailed(line->SetData(&data));
+    master.SetupFactorLineEx(line);
+    return master.OpenFactorLineDesigner(line, total.Get());
 }
 
 bool CLineInitHooks::InitNewSectionLine(IFormLine* line)
@@ -281,15 +333,7 @@ void CLineInitHooks::InitFactorLineRecord(IFormLine* line)
 {
     if (!line)
         return;
-    _EXTENDED_DATA data;
-    std::memset(&data, 0, sizeof data);
-    data.iType = RecordType::Expense;
-    EXPENSE_FACTOR factor;
-    std::memset(&factor, 0, sizeof factor);
-    factor.cbSize = sizeof factor;
-    factor.dwFlags = LF_COMPONENT;
-    CopyText(factor.wcName, kFactorLineName);
-    if (const auto coefficients = QueryAs<ICoefficient>(line))
-        coefficients->AddFactor(&factor);
+    const _EXTENDED_DATA data = EmptyRateRecord();
+    AddFactorLineCoefficient(line, kFactorLineName, SI_NONE);
     line->SetData(&data);
 }

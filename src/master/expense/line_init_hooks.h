@@ -33,7 +33,11 @@ public:
     virtual bool InitNewTotalLine(IFormLine* line);
     virtual bool InitNewSubTotalLine(IFormLine* line);
     virtual bool InitNewBackTotalLine(IFormLine* line);
+    /// Also the job kinds that the options give a free line.
     virtual bool InitNewAdditionalSumLine(IFormLine* line);
+    /// One coefficient of the line's variant, a total line made before it, then the line's designer: its
+    /// answer, false when the user cancelled (both lines stay).
+    virtual bool InitNewFactorLine(IFormLine* line);
     /// The caption from the master's section; true also for a null line.
     virtual bool InitNewSectionLine(IFormLine* line);
     /// Lines of the rates of a bill of quantities carry no data.

@@ -203,6 +203,48 @@ TEST_F(SingleRoundingTest, OnlyALineWithFactorsIsRoundedOnItsOwnAndOnlyWhenTheOp
 
 namespace {
 
+TEST_F(LineInitTest, ALineOfCoefficientsComesWithItsTotalAndOneCoefficientOfItsVariant)
+{
+    struct Case
+    {
+        int variant;
+        const wchar_t* name;
+        int32_t type;
+    };
+    for (const Case& c :
+         {Case{1, L"На стесненные условия труда", SI_TIGHTNESS}, Case{0, L"Строка коэффициентов", SI_NONE},
+          Case{2, L"Строка коэффициентов", SI_NONE}}) {
+        const size_t codes = host.PostedCodes().size();
+        const auto factors = Placed(LT_FACTOR, c.variant);
+        EXPECT_TRUE(master->InitNewLine(factors.Get())) << "no designer to cancel";
+
+        ASSERT_EQ(factors->GetData()->iType, RecordType::Expense) << c.variant;
+        const auto coefficients = QueryAs<ICoefficient>(static_cast<IFormLine*>(factors.Get()));
+        ASSERT_EQ(coefficients->GetCount(), 1) << c.variant;
+        EXPENSE_FACTOR factor{};
+        ASSERT_EQ(coefficients->GetFactor(0, &factor), S_OK);
+        EXPECT_STREQ(factor.wcName, c.name);
+        EXPECT_EQ(factor.iType, c.type);
+        EXPECT_EQ(factor.dwFlags, LF_COMPONENT);
+        EXPECT_EQ(factor.dblDir, 0.0);
+        EXPECT_EQ(factor.dblMachSal, 0.0);
+        EXPECT_THAT(std::vector<int>(host.PostedCodes().begin() + codes, host.PostedCodes().end()),
+                    ElementsAre(24));
+
+        // The total made with it stands right before it.
+        const std::vector<int32_t> ids = LineIds(*master);
+        const auto at = std::find(ids.begin(), ids.end(), factors->GetLineID());
+        ASSERT_NE(at, ids.begin());
+        ComPtr<IFormLine> total;
+        ASSERT_EQ(master->GetLine(*(at - 1), total.Put()), S_OK);
+        LINE_TYPE_KEY key{};
+        total->GetLineType(&key);
+        EXPECT_EQ(key.iTypeID, 4900 + LT_TOTAL) << c.variant;
+        EXPECT_STREQ(HeaderOf(total.Get()).wcCaption, L"ИТОГО:");
+    }
+    EXPECT_EQ(LineIds(*master).size(), 6u);
+}
+
 TEST_F(LineInitTest, AnEmptyLineOfCoefficientsHasOneCoefficientOfNoEffectYet)
 {
     const auto line = Placed(LT_FACTOR);
