@@ -19,16 +19,19 @@
 
 namespace {
 
-/// The job-kind data of the nearest priced line above `line`; null when there is none.
+/// The job-kind data of the nearest priced line above `line`; null when there is none or the master does
+/// not hold the line.
 ComPtr<IJobKindData> PrecedingJobKinds(CExpenseMaster& master, IFormLine* line)
 {
-    ComPtr<IJobKindData> found;
-    for (const LineEntry& entry : master.Lines()) {
-        if (entry.line.Get() == line)
-            return found;
-        if (CarriesJobKinds(DispatchKindOf(master, entry.line.Get())))
-            if (ComPtr<IJobKindData> data = QueryAs<IJobKindData>(entry.line.Get()))
-                found = std::move(data);
+    const CLineTree& lines = master.Lines();
+    auto entry = lines.Find(line->GetLineID());
+    if (entry == lines.end())
+        return nullptr;
+    while (entry != lines.begin()) {
+        --entry;
+        if (CarriesJobKinds(DispatchKindOf(master, entry->line.Get())))
+            if (ComPtr<IJobKindData> data = QueryAs<IJobKindData>(entry->line.Get()))
+                return data;
     }
     return nullptr;
 }

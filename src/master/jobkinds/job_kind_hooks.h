@@ -13,7 +13,9 @@
 #include <vector>
 
 struct EXPENSE_FACTOR;
+struct JOBKIND_SEARCH_PARAMS;
 struct JOBKIND_SETUP_PARAMS;
+struct PREVIOUS_JOBKINDS;
 
 struct IFormLine;
 struct IHostText;
@@ -81,6 +83,24 @@ public:
     virtual void SetupLineJobKinds(IFormLine* line, const wchar_t* code, int32_t value);
     /// Finds both job kinds of a rate and the coefficients the user chose; false without what it needs.
     virtual bool AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t value);
+    /// Picks the job kinds of a resource among its candidates as the options and the parameters' take
+    /// flags allow, asking the user for what stays open; false without the parameters or the window.
+    virtual bool FindRateJobKinds(JOBKIND_SEARCH_PARAMS* params, int32_t selector);
+    /// Finds the job kinds of a rate for the host without writing a line, preferring those it had before
+    /// where the parameters say so; false without what it needs, or when the user cancelled and a cancel
+    /// is not tolerated.
+    virtual bool ChooseRateJobKinds(JOBKIND_SETUP_PARAMS* params, int32_t selector,
+                                    const PREVIOUS_JOBKINDS* previous);
+    /// The indexation job kind of a rate among those of a job-kind group.
+    virtual bool FindRateIndexJobKindInGroup(int32_t groupId, const wchar_t* rateCode,
+                                             const wchar_t* resourceName, const wchar_t* catalogue,
+                                             int32_t year, int32_t month, bool takeSingleMatch,
+                                             bool listGroup, uint32_t options, JOBKIND_RECORD* result);
+    /// The job kind that the host's job-kind cache keeps for a catalogue text and period, the cache being
+    /// filled from the reference base when it has none. E_FAIL when neither has one.
+    virtual HRESULT LookupIndexJobKinds(const std::wstring& text, int32_t month, int32_t year,
+                                        JOBKIND_RECORD* value);
+    virtual HRESULT LookupIndirectJobKinds(const std::wstring& text, int32_t year, JOBKIND_RECORD* value);
     /// The rate's own coefficients go to its job-kind data, the chosen ones to its coefficient list.
     virtual void SetLineJobKindFactors(IFormLine* line, const std::vector<EXPENSE_FACTOR>* rateFactors,
                                        const std::vector<EXPENSE_FACTOR>* chosenFactors);

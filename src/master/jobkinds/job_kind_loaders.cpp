@@ -259,22 +259,25 @@ bool LoadFactorsKZFromBase(const std::string& baseName, int baseYear, Correction
     });
 }
 
-bool FindIndexingJobKindsForRate(const std::wstring& baseCode, int year, int month,
+bool FindIndexingJobKindsForRate(const std::wstring& catalogue, int year, int month,
                                  const std::wstring& rateCode, std::vector<JOBKIND_RECORD>& jobKinds,
-                                 int* foundId)
+                                 int* foundId, const std::wstring& baseCode)
 {
     jobKinds.push_back(NoJobKind());
     return Guarded([&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+        const std::string ansiCatalogue = ToAnsi(catalogue);
         std::vector<JOBKIND_RECORD> found;
         if (!rateCode.empty()) {
             if (baseCode.empty() || !facade.GetIndexingJobKindsOfExpense)
                 return false;
             int proposed = -1;
+            if (foundId)
+                *foundId = -1;
             const std::string code = ToAnsi(rateCode);
             found = FetchRecords<JOBKIND_RECORD>([&](JOBKIND_RECORD** out) {
-                return facade.GetIndexingJobKindsOfExpense("1", year, month, code.c_str(), baseCode.c_str(),
-                                                           out, &proposed);
+                return facade.GetIndexingJobKindsOfExpense(ansiCatalogue.c_str(), year, month, code.c_str(),
+                                                           baseCode.c_str(), out, &proposed);
             });
             if (foundId)
                 *foundId = proposed;
@@ -282,7 +285,8 @@ bool FindIndexingJobKindsForRate(const std::wstring& baseCode, int year, int mon
             if (!facade.GetAllIndexingJobKinds)
                 return false;
             found = FetchRecords<JOBKIND_RECORD>([&](JOBKIND_RECORD** out) {
-                return facade.GetAllIndexingJobKinds("1", year, month, baseCode.c_str(), out);
+                return facade.GetAllIndexingJobKinds(ansiCatalogue.c_str(), year, month, baseCode.c_str(),
+                                                     out);
             });
         }
         for (JOBKIND_RECORD& record : found) {
@@ -324,5 +328,60 @@ bool FindIndirectJobKindsForRate(const std::string& baseName, int baseYear, cons
             jobKinds.push_back(record);
         }
         return !found.empty();
+    });
+}
+
+bool FindIndexingJobKindsForResource(const std::wstring& catalogue, int year, int month,
+                                     const std::vector<JOBKIND_RECORD>& context,
+                                     std::vector<JOBKIND_RECORD>& jobKinds, int* firstId,
+                                     const std::wstring& baseCode)
+{
+    if (!firstId)
+        return false;
+    jobKinds.push_back(NoJobKind());
+    *firstId = -1;
+    return Guarded([&] {
+        const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+        if (!facade.GetIndexingJobKindsOfResource)
+            return false;
+        const std::string ansiCatalogue = ToAnsi(catalogue);
+        // The facade reads the array even when it is empty.
+        const JOBKIND_RECORD none = NoJobKind();
+        const auto found = FetchRecords<JOBKIND_RECORD>([&](JOBKIND_RECORD** out) {
+            return facade.GetIndexingJobKindsOfResource(
+                ansiCatalogue.c_str(), year, month, static_cast<int>(context.size()),
+                context.empty() ? &none : context.data(), baseCode.c_str(), out);
+        });
+        if (!found.empty())
+            *firstId = found.front().iID;
+        jobKinds.insert(jobKinds.end(), found.begin(), found.end());
+        return true;
+    });
+}
+
+bool FindIndirectJobKindsForResource(const std::wstring& catalogue, int year,
+                                     const std::vector<JOBKIND_RECORD_EX>& context,
+                                     std::vector<JOBKIND_RECORD>& jobKinds, int* firstId,
+                                     const std::wstring& baseCode)
+{
+    if (!firstId)
+        return false;
+    jobKinds.push_back(NoJobKind());
+    *firstId = -1;
+    return Guarded([&] {
+        const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+        if (!facade.GetIndirectJobKindsOfResource)
+            return true;
+        const std::string ansiCatalogue = ToAnsi(catalogue);
+        const JOBKIND_RECORD_EX none{};
+        const auto found = FetchRecords<JOBKIND_RECORD>([&](JOBKIND_RECORD** out) {
+            return facade.GetIndirectJobKindsOfResource(
+                ansiCatalogue.c_str(), year, static_cast<int>(context.size()),
+                context.empty() ? &none : context.data(), out, baseCode.c_str());
+        });
+        if (!found.empty())
+            *firstId = found.front().iID;
+        jobKinds.insert(jobKinds.end(), found.begin(), found.end());
+        return true;
     });
 }

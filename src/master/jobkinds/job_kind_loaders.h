@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct JOBKIND_RECORD_EX;
+
 using FactorList = std::vector<EXPENSE_FACTOR>;
 using CorrectionList = std::vector<_FACTORKZCALC>;
 
@@ -42,14 +44,26 @@ bool LoadJobKindCorrectionFactors(const std::string& baseName, int baseYear, int
 bool LoadFactorsKZFromBase(const std::string& baseName, int baseYear, CorrectionList& corrections,
                            const std::wstring& baseCode);
 
-/// The job kinds proposed for a rate, after "no job kind"; all of the base's without a rate code.
-/// `foundId` receives the one the base prefers (-1 for none).
-bool FindIndexingJobKindsForRate(const std::wstring& baseCode, int year, int month,
+/// The job kinds proposed for a rate, after "no job kind"; all of the base's without a rate code. The
+/// catalogue and its period go to the base as they are. `foundId` receives the one the base prefers (-1 for
+/// none).
+bool FindIndexingJobKindsForRate(const std::wstring& catalogue, int year, int month,
                                  const std::wstring& rateCode, std::vector<JOBKIND_RECORD>& jobKinds,
-                                 int* foundId);
+                                 int* foundId, const std::wstring& baseCode);
 bool FindIndirectJobKindsForRate(const std::string& baseName, int baseYear, const std::wstring& rateCode,
                                  std::vector<JOBKIND_RECORD>& jobKinds, int* foundId,
                                  const std::wstring& baseCode);
+/// The job kinds proposed for a resource by the candidates it came with, after "no job kind". `firstId`
+/// receives the id of the first found (-1 for none).
+bool FindIndexingJobKindsForResource(const std::wstring& catalogue, int year, int month,
+                                     const std::vector<JOBKIND_RECORD>& context,
+                                     std::vector<JOBKIND_RECORD>& jobKinds, int* firstId,
+                                     const std::wstring& baseCode);
+/// The same for indirect costs; without the base's operation only "no job kind" and true.
+bool FindIndirectJobKindsForResource(const std::wstring& catalogue, int year,
+                                     const std::vector<JOBKIND_RECORD_EX>& context,
+                                     std::vector<JOBKIND_RECORD>& jobKinds, int* firstId,
+                                     const std::wstring& baseCode);
 
 /// A correction as the base gives it, with its used flag.
 void ConvertBaseFactorKZ(const struct BASE_FACTOR_KZ& base, _FACTORKZCALC& target, int used);

@@ -89,6 +89,20 @@ FactorList SideFactors(CExpenseMaster& master, const JobKindSide& side, const JO
 
 JOBKIND_SETUP_PARAMS::JOBKIND_SETUP_PARAMS() : indexing(NoJobKind()), indirect(NoJobKind()) {}
 
+void FillChoiceRequest(JOBKIND_SELECT_REQUEST& request, const JOBKIND_SETUP_PARAMS& params)
+{
+    Put(request.wcIndexBaseCode, params.indexBaseCode);
+    Put(request.wcIndirectBaseCode, params.indirectBaseCode);
+    Put(request.wcRateBaseCode, params.rateBaseCode);
+    Put(request.wcIndexCatalogue, params.indexCatalogue);
+    request.iYear = params.year;
+    request.iMonth = params.month;
+    Put(request.wcIndirectCatalogue, params.indirectCatalogue);
+    request.iIndirectYear = params.indirectYear;
+    Put(request.wcRateCode, params.rateCode);
+    Put(request.wcRateName, params.rateName);
+}
+
 bool JOBKIND_SETUP_PARAMS::HasSources() const
 {
     return (!indexCatalogue.empty() && !indirectCatalogue.empty()) ||
@@ -121,16 +135,7 @@ bool CJobKindHooks::AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t
         !facade.GetCurrentBaseFactors)
         return false;
     JOBKIND_SELECT_REQUEST request{};
-    Put(request.wcIndexBaseCode, params->indexBaseCode);
-    Put(request.wcIndirectBaseCode, params->indirectBaseCode);
-    Put(request.wcRateBaseCode, params->rateBaseCode);
-    Put(request.wcIndexCatalogue, params->indexCatalogue);
-    request.iYear = params->year;
-    request.iMonth = params->month;
-    Put(request.wcIndirectCatalogue, params->indirectCatalogue);
-    request.iIndirectYear = params->indirectYear;
-    Put(request.wcRateCode, params->rateCode);
-    Put(request.wcRateName, params->rateName);
+    FillChoiceRequest(request, *params);
 
     IHostDocument* document = master.Document();
     const int32_t flags = document ? document->GetCalcCode() : DocumentFlag::Default;
@@ -145,8 +150,8 @@ bool CJobKindHooks::AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t
         if (options & USE_DEFAULT_JOBKIND_INDICIAL) {
             std::vector<JOBKIND_RECORD> candidates;
             int preferred = -1;
-            FindIndexingJobKindsForRate(params->indexBaseCode, params->year, params->month, params->rateCode,
-                                        candidates, &preferred);
+            FindIndexingJobKindsForRate(params->indexCatalogue, params->year, params->month, params->rateCode,
+                                        candidates, &preferred, params->indexBaseCode);
             if (const JOBKIND_RECORD* found = CandidateOf(candidates, preferred)) {
                 params->indexing = *found;
                 resolved = true;
