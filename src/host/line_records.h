@@ -156,6 +156,18 @@ struct TOTAL_ITEM
     TOTAL_VALUE tvValues;
 };
 
+/// The prices of a material line that was built from a price-base record (its block 1): the unit price and
+/// the coefficients that the price was taken with, and the value they give.
+struct COMPONENT_DATA
+{
+    double dblPrice;
+    double dblCorrection; ///< 1.0 unless corrected.
+    double dblWinterRise; ///< 1.0 unless corrected.
+    double dblCommon;     ///< 1.0 unless corrected.
+    double dblTotal;
+    wchar_t wcName[256];
+};
+
 /// A rate: its texts, unit prices, quantity, totals, identity and resources.
 struct SINGLE_EXPENSE
 {
@@ -215,7 +227,7 @@ struct LINE_BLOCKS
 namespace LineBlock {
 constexpr int Count = 10;
 constexpr int Record = 0; ///< The record of a material, machine, transport, loading or resource line.
-constexpr int Prices = 1; ///< 552 bytes of prices of a material line built from a price-base record.
+constexpr int Prices = 1; ///< The COMPONENT_DATA of a material line built from a price-base record.
 constexpr int TotalItem = 0;
 constexpr int Total = 1; ///< The TOTAL_BLOCK of a total, sub-total or returnable total; the one stored.
 constexpr int TotalValues = 2;
@@ -244,6 +256,8 @@ struct _EXTENDED_DATA
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
+static_assert(sizeof(COMPONENT_DATA) == 552 && offsetof(COMPONENT_DATA, dblCommon) == 24 &&
+              offsetof(COMPONENT_DATA, wcName) == 40);
 static_assert(sizeof(TOTAL_VALUE) == 56 && offsetof(TOTAL_VALUE, dblMachLC) == 48);
 static_assert(sizeof(EXPENSE_MACHINE) == 672 && offsetof(EXPENSE_MACHINE, wcName) == 44 &&
               offsetof(EXPENSE_MACHINE, wcUnit) == 556 && offsetof(EXPENSE_MACHINE, iPos) == 654 &&

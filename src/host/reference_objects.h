@@ -74,6 +74,7 @@ enum : int
     REFERENCE = 7,
     Text11 = 11,
     Text12 = 12,
+    RateCode = 15, ///< The code of a rate in the positions buffer.
     DOCNAME = 17,
 };
 } // namespace ExpText

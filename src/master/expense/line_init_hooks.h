@@ -11,6 +11,7 @@ struct IFormLine;
 struct BASE_POSITION;
 struct _EXTENDED_DATA;
 class CExpensesLoader;
+struct IQVExpObject;
 
 /// How FillExpenseLineFromCode loads a rate.
 namespace RateCodeFlag {
@@ -102,6 +103,18 @@ public:
                                           const wchar_t* baseName, const wchar_t* caption);
     /// As above, at the base price level for materials priced in base prices, else at the current one.
     virtual bool FillMaterialLineFromText(IFormLine* line, const wchar_t* code);
+
+    // Lines from the records of the reference database's positions buffer, each before the line
+    // `beforeId` (-1: at the end). True when the line was made; a failure throws ECOMError (E_FAIL when
+    // the line may not stand there or cannot be made). The record's own failures throw with its error
+    // information.
+    virtual bool InsertExpenseLineFromRecord(int32_t beforeId, IQVExpObject* record);
+    /// A material line at the record's price, with a norm of 1 whatever the record's is.
+    virtual bool InsertMaterialLineFromRecord(int32_t beforeId, IQVExpObject* record);
+    virtual bool InsertMachineLineFromRecord(int32_t beforeId, IQVExpObject* record);
+    virtual bool InsertTransportLineFromRecord(int32_t beforeId, IQVExpObject* record);
+    /// A loading line, or an unloading line when the record is of that variant.
+    virtual bool InsertLoadUnloadLineFromRecord(int32_t beforeId, IQVExpObject* record);
 
     /// The data of an empty line of coefficients, without the designer: an empty rate record and one
     /// coefficient "Строка коэффициентов" whose multipliers are all 0. Nothing for a null line.

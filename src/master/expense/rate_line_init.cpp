@@ -18,10 +18,13 @@
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/record_lines.h"
 #include "platform/message_box.h"
 #include "platform/task_memory.h"
 #include "platform/wait_cursor.h"
+#include "refdb/exchange_objects.h"
 #include "refdb/rate_operations.h"
+#include "refdb/rate_records.h"
 
 #include <cstring>
 
@@ -333,5 +336,46 @@ bool CLineInitHooks::FillExpenseLineFromCode(IFormLine* line, const wchar_t* cod
         }
     }
     MarkDirectCostOnly(line);
+    return true;
+}
+
+bool CLineInitHooks::InsertExpenseLineFromRecord(int32_t beforeId, IQVExpObject* given)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!given)
+        throw ECOMError(E_POINTER);
+    const LINE_TYPE_KEY key{master.LineTypes().base + LT_EXPENSE, 0, 0};
+    if (!master.CanInsertLine(&key, beforeId))
+        throw ECOMError(E_FAIL);
+    const auto rate = QueryAs<IQVExpExpense>(given);
+    _EXTENDED_DATA* made = nullptr;
+    CheckResultWithErrorInfo(MakeExpenseRecord(rate.Get(), &made), given);
+    const ExpenseRecordPtr record(made);
+    if (!record)
+        throw ECOMError(E_FAIL);
+
+    CExpensesLoaderOptions options = LoaderOptions(master);
+    options.m_pGivenRecord = record.get();
+    options.m_strCode = QVEXP::RequiredText(*given, ExpText::RateCode);
+    options.m_strBaseCode = RecordBaseCode(*given);
+    const CExpensesLoader loader(std::move(options));
+    if (!loader.LastRecord())
+        throw ECOMError(E_FAIL);
+
+    ComPtr<IFormLine> line;
+    if (FAILED(master.CreateLine(beforeId, key.iTypeID, key.iSubID, key.iKey, CreateMode::FromRecord,
+                                 line.Put())) ||
+        !line)
+        throw ECOMError(E_FAIL);
+    if (!ApplyLoadedRate(line.Get(), loader, 0, 0))
+        throw ECOMError(E_FAIL);
+    if (!loader.ResourceSources().empty() && !loader.ResourceSources()[0].empty()) {
+        auto& hidden = master.ResourceState().hiddenResources[line->GetLineID()];
+        hidden.insert(hidden.end(), loader.ResourceSources()[0].begin(), loader.ResourceSources()[0].end());
+    }
+    master.SetMachinistGrade(line.Get(), master.Options().averageMachinistGrade);
+    if (const auto setup = QueryAs<IJobKindAndWorkTypeSetup>(static_cast<CQVKMaster*>(&master)))
+        setup->SetWorkTypeText(line.Get(), QVEXP::TextOrEmpty(*given, ExpText::WorkType).c_str());
+    master.SetupExpenseLine(line.Get());
     return true;
 }

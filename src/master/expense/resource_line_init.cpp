@@ -14,6 +14,7 @@
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/stand_alone_lines.h"
 #include "platform/wait_cursor.h"
 #include "refdb/cost_converters.h"
 #include "refdb/facade.h"
@@ -45,17 +46,6 @@ constexpr int kMaterialResourceKind = 1;
 const QVEXP::CQVExpWrapperNew& Facade()
 {
     return *QVEXP::GetWrapper();
-}
-
-/// Gives the line a type-5 record whose only block is `record`.
-void SetResourceRecord(IFormLine* line, void* record, int32_t size)
-{
-    _EXTENDED_DATA data;
-    std::memset(&data, 0, sizeof data);
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = record;
-    data.Blocks.cbBlocks[LineBlock::Record] = size;
-    ThrowIfFailed(line->SetData(&data));
 }
 
 /// The rate line above `line`, or null.
@@ -163,42 +153,9 @@ void TakeChosenMachine(CExpenseMaster& master, IFormLine* line, const BASE_MACHI
     master.CheckFactorMarks(&machine, chosen.wcBaseCode);
 }
 
-void TakeChosenTransport(IFormLine* line, const BASE_TRANSPORT& chosen, EXP_MATERIAL2& transport)
-{
-    SetLineBaseCode(line, ToAnsi(TextOf(chosen.wcBaseCode)));
-    SetLineItemDbText(line, ToAnsi(TextOf(chosen.wcName)));
-    ConvertBaseTransportToResource(chosen, transport, false);
-    transport.liExpenceLineID = chosen.iProp25;
-}
-
-void TakeChosenLoading(IFormLine* line, const BASE_LOADUNLOAD& chosen, bool loading, EXP_MATERIAL2& target)
-{
-    SetLineBaseCode(line, ToAnsi(TextOf(chosen.wcBaseCode)));
-    SetLineItemDbText(line, ToAnsi(TextOf(chosen.wcName)));
-    if (loading)
-        ConvertBaseLoadingToResource(chosen, target, false);
-    else
-        ConvertBaseUnloadingToResource(chosen, target, false);
-}
-
-void SetTransportDefaults(EXP_MATERIAL2& transport)
-{
-    transport.dblRate = 0.0;
-    transport.fUsed = UM_TRANSPORT;
-}
-
 bool IsLoadingVariant(IFormLine* line)
 {
     return LineKeyOf(line).iKey == 0;
-}
-
-/// The bits of a new loading line, resp. unloading line, by the LoadUnloadDefault option.
-int32_t LoadUnloadBits(const CExpenseMaster& master, bool loading)
-{
-    const int32_t option = master.Options().loadUnloadDefault;
-    if (loading)
-        return option == kUnloadingBits ? kLoadingBits : option;
-    return option == kLoadingBits ? kUnloadingBits : option;
 }
 
 /// The hidden resource that a material chosen for a resource line leaves with its rate.
@@ -392,6 +349,48 @@ std::wstring TypedMaterialCode(const wchar_t* code)
 }
 
 } // namespace
+
+void SetResourceRecord(IFormLine* line, void* record, int32_t size)
+{
+    _EXTENDED_DATA data;
+    std::memset(&data, 0, sizeof data);
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = record;
+    data.Blocks.cbBlocks[LineBlock::Record] = size;
+    ThrowIfFailed(line->SetData(&data));
+}
+
+void TakeChosenTransport(IFormLine* line, const BASE_TRANSPORT& chosen, EXP_MATERIAL2& transport)
+{
+    SetLineBaseCode(line, ToAnsi(TextOf(chosen.wcBaseCode)));
+    SetLineItemDbText(line, ToAnsi(TextOf(chosen.wcName)));
+    ConvertBaseTransportToResource(chosen, transport, false);
+    transport.liExpenceLineID = chosen.iProp25;
+}
+
+void TakeChosenLoading(IFormLine* line, const BASE_LOADUNLOAD& chosen, bool loading, EXP_MATERIAL2& target)
+{
+    SetLineBaseCode(line, ToAnsi(TextOf(chosen.wcBaseCode)));
+    SetLineItemDbText(line, ToAnsi(TextOf(chosen.wcName)));
+    if (loading)
+        ConvertBaseLoadingToResource(chosen, target, false);
+    else
+        ConvertBaseUnloadingToResource(chosen, target, false);
+}
+
+void SetTransportDefaults(EXP_MATERIAL2& transport)
+{
+    transport.dblRate = 0.0;
+    transport.fUsed = UM_TRANSPORT;
+}
+
+int32_t LoadUnloadBits(const CExpenseMaster& master, bool loading)
+{
+    const int32_t option = master.Options().loadUnloadDefault;
+    if (loading)
+        return option == kUnloadingBits ? kLoadingBits : option;
+    return option == kLoadingBits ? kUnloadingBits : option;
+}
 
 bool CLineInitHooks::InitNewResourceLine(IFormLine* line)
 {
