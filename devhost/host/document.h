@@ -100,6 +100,8 @@ public:
     void DefineSection(int32_t id, std::wstring name);
     /// The group value: an id of a form of the document; by default the form's own.
     void SetGroup(int32_t group) { m_group = group; }
+    /// Whether the form keeps the rates of indirect costs at two digits or more.
+    void LimitIndirectRateDigits(bool limits) { m_limitsIndirectRateDigits = limits; }
     int32_t Group() const { return m_group; }
     /// The ids of the lines that masters had the form remove, in order.
     const std::vector<int32_t>& RemovedLines() const { return m_removed; }
@@ -120,6 +122,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetFormType(GUID* type) override;
     HRESULT STDMETHODCALLTYPE GetFormMasterIds(LineIdArray* ids) override;
     HRESULT STDMETHODCALLTYPE GetFormMaster(int32_t masterId, IUnknown** master) override;
+    BOOL STDMETHODCALLTYPE LimitsIndirectRateDigits() override { return m_limitsIndirectRateDigits; }
     HRESULT STDMETHODCALLTYPE GetSectionIds(LineIdArray* ids, int32_t reserved) override;
     HRESULT STDMETHODCALLTYPE GetFormSection(int32_t id, IHostSection** section) override;
     HRESULT STDMETHODCALLTYPE AddSection(const wchar_t* name) override;
@@ -143,6 +146,7 @@ private:
     std::string m_name;
     GUID m_type;
     int32_t m_group;
+    BOOL m_limitsIndirectRateDigits = FALSE;
     int32_t m_nextLineId = 1;
     int32_t m_sectionIndirectJobKind = -1;
     std::vector<MasterEntry> m_masters;

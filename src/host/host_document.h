@@ -57,7 +57,8 @@ struct IHostForm : IUnknown
     virtual HRESULT STDMETHODCALLTYPE GetFormMasterIds(LineIdArray* ids) = 0;
     /// The master of that id, with a reference; a failure code when there is none.
     virtual HRESULT STDMETHODCALLTYPE GetFormMaster(int32_t masterId, IUnknown** master) = 0;
-    UNUSED_SLOT(11)
+    /// TRUE when the rates of indirect costs may not be rounded to fewer than two digits on this form.
+    virtual BOOL STDMETHODCALLTYPE LimitsIndirectRateDigits() = 0;
     UNUSED_SLOT(12)
     UNUSED_SLOT(13)
     UNUSED_SLOT(14)

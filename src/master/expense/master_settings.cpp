@@ -11,6 +11,7 @@ namespace {
 constexpr uint32_t kVersion400 = 0x4000000;
 constexpr uint32_t kVersion401 = 0x4000001;
 constexpr uint32_t kVersion402 = 0x4000002;
+constexpr int32_t kLeastIndirectRateDigits = 2;
 /// What documents from before 4.0.0 were written as.
 constexpr uint32_t kVersion351 = 0x3050100;
 
@@ -81,6 +82,16 @@ HRESULT CExpenseMaster::GetProperty(int32_t id, IQVCellData** value)
 
 HRESULT CExpenseMaster::SetProperty(int32_t id, IQVCellData* value)
 {
+    // Where the form asks for it, the rates of indirect costs keep at least two digits.
+    ComPtr<IQVCellData> limited;
+    if ((id == Property::IndirectRateDigits || id == Property::BaseIndirectRateDigits) && value &&
+        value->GetInt() < kLeastIndirectRateDigits) {
+        IHostForm* form = FormProxy().Form();
+        if (form && form->LimitsIndirectRateDigits() && SUCCEEDED(value->Clone(limited.Put())) && limited) {
+            limited->SetInt(kLeastIndirectRateDigits);
+            value = limited.Get();
+        }
+    }
     const HRESULT result = CSimpleExpenseMaster::SetProperty(id, value);
     if (result != S_OK)
         return result;

@@ -53,6 +53,25 @@ TEST_F(MasterSettingsTest, TheLabourPriceModeKeepsOnlyItsThreeValues)
     EXPECT_EQ(Int(Property::LabourPriceApply), 0);
 }
 
+TEST_F(MasterSettingsTest, AFormThatAsksForItKeepsTheRatesOfIndirectCostsAtTwoDigits)
+{
+    for (const int id : {Property::IndirectRateDigits, Property::BaseIndirectRateDigits}) {
+        Set(id, 1);
+        EXPECT_EQ(Int(id), 1) << id << ": the form sets no limit";
+    }
+    form.LimitIndirectRateDigits(true);
+    for (const int id : {Property::IndirectRateDigits, Property::BaseIndirectRateDigits}) {
+        Set(id, 1);
+        EXPECT_EQ(Int(id), 2) << id;
+        Set(id, 0);
+        EXPECT_EQ(Int(id), 2) << id;
+        Set(id, 4);
+        EXPECT_EQ(Int(id), 4) << id;
+    }
+    Set(Property::MoneyDigits, 1);
+    EXPECT_EQ(Int(Property::MoneyDigits), 1) << "other digit counts are not limited";
+}
+
 TEST_F(MasterSettingsTest, NumberingOptionsAreOfferedOnlyWithAutomaticNumbering)
 {
     const int32_t tableFlags = 9;
