@@ -54,6 +54,15 @@ bool Answers(CQVKMaster* master, REFIID iid)
     return QueryAs<IUnknown>(master, iid) != nullptr;
 }
 
+} // namespace
+
+bool IsSelfPricingVariant(CQVKMaster* master)
+{
+    return Answers(master, kVariantA) || Answers(master, kVariantB);
+}
+
+namespace {
+
 /// Whether the master leaves the base marks to the caller.
 bool MarksByBase(CQVKMaster* master)
 {

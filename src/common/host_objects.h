@@ -51,6 +51,10 @@ bool CheckFactorApplicability(IHostForm* form, CQVKMaster* master, EXP_MACHINE2*
 bool CheckFactorApplicability(IHostForm* form, CQVKMaster* master, EXPENSE_MATERIAL* material,
                               const wchar_t* baseCode);
 
+/// Whether the master is one of the two variants that price their resources in a base change by rules of
+/// their own (it answers one of their interfaces).
+bool IsSelfPricingVariant(CQVKMaster* master);
+
 /// The names of the line's coefficients, joined by "; ".
 std::string FormatLineFactorsText(IUnknown* line);
 

@@ -3,21 +3,31 @@
 #include "master/basechange/expenses_loader.h"
 
 #include "common/host_log.h"
+#include "common/host_objects.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
+#include "common/numbers.h"
 #include "common/text.h"
 #include "host/host_ids.h"
 #include "host/line_records.h"
 #include "host/master_protocol.h"
 #include "host/reference_server.h"
+#include "master/basechange/change_parameters.h"
+#include "master/basechange/conflict_kinds.h"
+#include "master/basechange/conflict_search.h"
+#include "master/expense/line_kinds.h"
 #include "master/expense/machinist_wages.h"
 #include "master/expense/simple_expense_master.h"
+#include "master/jobkinds/conflict_objects.h"
+#include "master/persist/price_cache.h"
 #include "refdb/cost_converters.h"
 #include "refdb/facade.h"
 #include "refdb/facade_results.h"
 
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -32,6 +42,14 @@ constexpr int32_t kWithCurrentRateBase = 323;
 constexpr int kChangeSearchFlags = 6;
 constexpr int kRetrySearchFlags = 4;
 constexpr int kMaterialLookupFlags = CostFlag::LetUserSelect | CostFlag::AskUnit;
+/// A base change asks for the costs as they are, and for labour by its grade.
+constexpr int kReportLookupFlags = 0;
+constexpr int kLabourLookupFlags = CostFlag::ByGrade;
+
+/// The base of a conflict's text when there is none to name.
+constexpr wchar_t kNoBase[] = L"<Отсутствует>";
+/// A conflict's kind of current prices follows its kind of base prices at this distance.
+constexpr int kCurrentKindOffset = ConflictKind::ResourceFoundCurrent - ConflictKind::ResourceFound;
 
 constexpr int kMaterialSource = 1;
 constexpr int kMachineSource = 2;
@@ -65,6 +83,30 @@ std::wstring FormText(CQVKMaster* master, int32_t property)
 std::wstring CurrentRateBase()
 {
     return Facade().GetCurrentBase ? FindCurrentBaseCode(BaseKind::Rates) : std::wstring();
+}
+
+/// The name of a base in the text of a conflict: none without a code, the code itself when the reference
+/// database knows no such base.
+std::string ReportedBaseName(std::wstring_view text)
+{
+    const std::wstring code(text);
+    if (code.empty())
+        return ToAnsi(kNoBase);
+    const std::optional<std::wstring> name = Facade().GetBaseInfo ? FindBaseName(code) : std::nullopt;
+    return ToAnsi(name ? *name : code);
+}
+
+/// A conflict of a base change, of the loader's own making: without ids, line text or second text.
+ComPtr<IConflictInfo> LoaderConflict(int kind, const std::string& text, int value, const _EXTENDED_DATA& data)
+{
+    return CreateConflictForLine(kind, text, value, data, {}, -1, -1, -1);
+}
+
+/// Attaches the solution and marks the conflict solved.
+void Solve(IConflictInfo& conflict, IConflictSolution* solution)
+{
+    conflict.SetAttachment(solution);
+    conflict.SetSolved();
 }
 
 /// Makes a rate base current for the user's selection, and the previous one current again however the
@@ -127,11 +169,36 @@ struct CRatePricing
     int32_t machineYear;
     std::vector<HIDDEN_RESOURCE_ENTRY>& sources;
     std::vector<EXPRES_ITEM>& wages;
+    /// The price base whose costs count as current prices in the kinds of the conflicts.
+    std::wstring currentReference;
+    /// The master prices its resources by rules of its own in a base change.
+    bool selfPricing;
+    /// With change parameters every outcome is reported here.
+    ConflictList& conflicts;
 
-    bool ZeroMaterialsFirst() const { return resourceChangeMode; }
-    bool LookUpMachines() const { return resourceChangeMode; }
+    const DATABASE_CHANGE_PARAMS* Report() const { return options.m_pChangeParams; }
+    bool ZeroMaterialsFirst() const { return resourceChangeMode && !selfPricing; }
+    bool LookUpMachines() const { return resourceChangeMode && !selfPricing; }
+    bool LookUpLabour() const { return resourceChangeMode || selfPricing; }
     bool SkipMachinePricing() const { return options.m_bHiddenMode && !resourceChangeMode; }
-    bool SkipLabour() const { return options.m_bHiddenMode && !resourceChangeMode; }
+    bool SkipLabour() const { return options.m_bHiddenMode && !resourceChangeMode && !selfPricing; }
+    bool ZeroPriceWhenNotFound() const { return Report() && Report()->fZeroPriceWhenNotFound != 0; }
+
+    /// The kind of a conflict about a cost of that base.
+    int KindFor(int kind, const wchar_t* costBase) const
+    {
+        return WideView(costBase) == currentReference ? kind + kCurrentKindOffset : kind;
+    }
+
+    /// The text of a conflict about a resource of the rate: its code and name, the rate's, then `rest`.
+    template <class Resource, class... Rest>
+    std::string ResourceText(const char* format, const Resource& resource, const Rest&... rest) const
+    {
+        return StrFormat(format, ToAnsi(TextOf(resource.wcCode)), ToAnsi(TextOf(resource.wcName)),
+                         ToAnsi(TextOf(rate.wcCode)), ToAnsi(TextOf(rate.wcName)), rest...);
+    }
+
+    void Add(ComPtr<IConflictInfo> conflict) { conflicts.push_back(std::move(conflict)); }
 
     /// Records where a price came from, with the name of that base; a base the reference database does
     /// not know gives way to the loader's rate base.
@@ -149,8 +216,9 @@ struct CRatePricing
         sources.push_back(entry);
     }
 
-    void PriceMaterial(EXPENSE_MATERIAL& material)
+    void PriceMaterial(_EXTENDED_DATA& entry)
     {
+        EXPENSE_MATERIAL& material = entry.Material;
         if (options.m_bHiddenMode && !resourceChangeMode) {
             AddSource(kMaterialSource, material.wcCode, options.m_strBaseCode);
             return;
@@ -164,7 +232,7 @@ struct CRatePricing
             AddSource(kMaterialSource, material.wcCode, options.m_strBaseCode);
             return;
         }
-        if (materialsNotSelected || !Facade().FindMaterialCostEx) {
+        if ((!Report() && materialsNotSelected) || !Facade().FindMaterialCostEx) {
             AddSource(kMaterialSource, material.wcCode, options.m_strBaseCode);
             return;
         }
@@ -174,23 +242,101 @@ struct CRatePricing
         query.iMonth = materialMonth;
         CopyText(query.wcFormText, lookupText);
         CopyText(query.wcBaseCode, materialBase);
-        int count = 0;
-        const bool found = Facade().FindMaterialCostEx(&query, kMaterialLookupFlags, &count, nullptr) != 0;
-        if (found) {
-            ConvertBaseMaterialToResource(query, material, false);
-            if (auto* expense = dynamic_cast<CSimpleExpenseMaster*>(master))
-                expense->CheckResourceMarks(&material, query.wcBaseCode);
-        }
-        AddSource(kMaterialSource, material.wcCode,
-                  found && !materialBase.empty() ? materialBase : options.m_strBaseCode);
+        const bool found = Report() ? ReportMaterial(entry, query) : FindMaterial(material, query);
+        const bool namesItsBase = (Report() || found) && !materialsNotSelected && !materialBase.empty();
+        AddSource(kMaterialSource, material.wcCode, namesItsBase ? materialBase : options.m_strBaseCode);
     }
 
-    void PriceMachine(EXPENSE_MACHINE& machine)
+    /// Outside a base change: the material takes the cost when there is one.
+    bool FindMaterial(EXPENSE_MATERIAL& material, BASE_MATERIAL& query)
     {
+        int count = 0;
+        if (!Facade().FindMaterialCostEx(&query, kMaterialLookupFlags, &count, nullptr))
+            return false;
+        TakeMaterialCost(material, query);
+        return true;
+    }
+
+    /// Copies the cost into the material and marks it as of the base price base or not; true when the mark
+    /// changed.
+    bool TakeMaterialCost(EXPENSE_MATERIAL& material, const BASE_MATERIAL& cost)
+    {
+        ConvertBaseMaterialToResource(cost, material, false);
+        auto* expense = dynamic_cast<CSimpleExpenseMaster*>(master);
+        return expense && expense->CheckResourceMarks(&material, cost.wcBaseCode);
+    }
+
+    /// In a base change: every outcome of the lookup becomes a conflict. Answers whether it was looked up.
+    bool ReportMaterial(_EXTENDED_DATA& entry, BASE_MATERIAL& query)
+    {
+        EXPENSE_MATERIAL& material = entry.Material;
+        int count = 0;
+        const bool found = Facade().FindMaterialCostEx(&query, kReportLookupFlags, &count, nullptr) != 0;
+        const std::string base = ReportedBaseName(TextOf(query.wcBaseCode));
+        if (count > 1) {
+            Add(LoaderConflict(KindFor(ConflictKind::ResourceSeveral, query.wcBaseCode),
+                               ResourceText(ConflictText::kResourceSeveral, material, count, base),
+                               material.iPos, entry));
+            return true;
+        }
+        if (!found) {
+            ComPtr<IConflictInfo> conflict = LoaderConflict(
+                KindFor(ConflictKind::ResourceNotFound, query.wcBaseCode),
+                ResourceText(ConflictText::kResourceNotFound, material, base), material.iPos, entry);
+            if (ZeroPriceWhenNotFound()) {
+                query.dblPrice = query.dblBuyPrice = 0.0;
+                material.dblPrice = material.dblBuyPrice = 0.0;
+                const ComPtr<IConflictSolution> solution = CreateConflictSolution();
+                solution->SetDBRecord7176(&query);
+                Solve(*conflict.Get(), solution.Get());
+            }
+            Add(std::move(conflict));
+            return true;
+        }
+        ComPtr<IConflictInfo> conflict =
+            LoaderConflict(KindFor(ConflictKind::ResourceFound, query.wcBaseCode),
+                           ResourceText(ConflictText::kResourceFound, material, base), material.iPos, entry);
+        const ComPtr<IConflictSolution> solution = CreateConflictSolution();
+        solution->SetDBRecord7176(&query);
+        Solve(*conflict.Get(), solution.Get());
+        Add(std::move(conflict));
+        ReportUnit(entry, material, query.wcUnit, query.wcBaseCode, base);
+        if (TakeMaterialCost(material, query) && IsReportedAccountedState(material.fUsed))
+            Add(LoaderConflict(ConflictKind::AccountedStateChanged,
+                               ResourceText(ConflictText::kAccountedStateChanged, material), material.iPos,
+                               entry));
+        return true;
+    }
+
+    /// A conflict when the cost's unit is not the resource's, with the cost's unit as its note.
+    template <class Resource>
+    void ReportUnit(const _EXTENDED_DATA& entry, const Resource& resource, const wchar_t* costUnit,
+                    const wchar_t* costBase, const std::string& base)
+    {
+        if (WideView(costUnit) == TextOf(resource.wcUnit))
+            return;
+        Add(CreateConflictWithNote(KindFor(ConflictKind::ResourceUnit, costBase),
+                                   ResourceText(ConflictText::kResourceUnit, resource,
+                                                ToAnsi(TextOf(resource.wcUnit)), ToAnsi(WideView(costUnit)),
+                                                base),
+                                   resource.iPos, entry, std::wstring(WideView(costUnit))));
+    }
+
+    static bool IsReportedAccountedState(uint8_t status)
+    {
+        return status == UM_USED || status == UM_UNUSED_BASE || status == UM_EQUIPMENT_BASE ||
+               status == UM_EQUIPMENT_USED;
+    }
+
+    void PriceMachine(_EXTENDED_DATA& entry)
+    {
+        EXPENSE_MACHINE& machine = entry.Machine;
         const bool lookedUp = (LookUpMachines() || lookUpAccountedMaterials) && !SkipMachinePricing();
+        // The price comes from the machine base that is asked.
+        const std::wstring& askedBase =
+            lookedUp && !machineBase.empty() ? machineBase : options.m_strBaseCode;
         if (!lookedUp || !Facade().FindMachineCostEx) {
-            AddSource(kMachineSource, machine.wcCode,
-                      lookedUp && !machineBase.empty() ? machineBase : options.m_strBaseCode);
+            AddSource(kMachineSource, machine.wcCode, askedBase);
             return;
         }
         BASE_MACHINE query{};
@@ -206,11 +352,12 @@ struct CRatePricing
         CopyText(query.wcBaseCode, machineBase);
         if (LookUpMachines())
             machine.dblPrice = 0.0;
-        if (Facade().FindMachineCost(&query)) {
+        if (Report()) {
+            AddSource(kMachineSource, machine.wcCode, askedBase);
+            ReportMachine(entry, query);
+        } else if (Facade().FindMachineCost(&query)) {
             ConvertBaseMachineToResource(query, machine, false);
-            // The price came from the machine base that was asked.
-            AddSource(kMachineSource, machine.wcCode,
-                      machineBase.empty() ? options.m_strBaseCode : machineBase);
+            AddSource(kMachineSource, machine.wcCode, askedBase);
         } else {
             machine.dblPrice = 0.0;
             AddSource(kMachineSource, machine.wcCode, options.m_strBaseCode);
@@ -223,15 +370,158 @@ struct CRatePricing
         AddExpResItemIfNew(wages, item);
     }
 
-    /// Outside a base change labour loses its price, which the calculation takes from the labour prices.
-    void PriceLabour(LabourCost& labour)
+    void ReportMachine(_EXTENDED_DATA& entry, BASE_MACHINE& query)
     {
+        EXPENSE_MACHINE& machine = entry.Machine;
+        int count = 0;
+        const bool found = Facade().FindMachineCostEx(&query, kReportLookupFlags, &count, nullptr) != 0;
+        const std::string base = ReportedBaseName(TextOf(query.wcBaseCode));
+        if (count > 1) {
+            Add(LoaderConflict(KindFor(ConflictKind::ResourceSeveral, query.wcBaseCode),
+                               ResourceText(ConflictText::kResourceSeveral, machine, count, base),
+                               machine.iPos, entry));
+            return;
+        }
+        if (!found) {
+            ComPtr<IConflictInfo> conflict = LoaderConflict(
+                KindFor(ConflictKind::ResourceNotFound, query.wcBaseCode),
+                ResourceText(ConflictText::kResourceNotFound, machine, base), machine.iPos, entry);
+            if (ZeroPriceWhenNotFound()) {
+                query.dblPrice = query.dblMachSalary = 0.0;
+                machine.dblPrice = 0.0;
+                const ComPtr<IConflictSolution> solution = CreateConflictSolution();
+                solution->SetDBRecord6948(&query);
+                Solve(*conflict.Get(), solution.Get());
+            }
+            Add(std::move(conflict));
+            return;
+        }
+        ComPtr<IConflictInfo> conflict =
+            LoaderConflict(KindFor(ConflictKind::ResourceFound, query.wcBaseCode),
+                           ResourceText(ConflictText::kResourceFound, machine, base), machine.iPos, entry);
+        const ComPtr<IConflictSolution> solution = CreateConflictSolution();
+        solution->SetDBRecord6948(&query);
+        Solve(*conflict.Get(), solution.Get());
+        Add(std::move(conflict));
+        ReportUnit(entry, machine, query.wcUnit, query.wcBaseCode, base);
+        ConvertBaseMachineToResource(query, machine, false);
+    }
+
+    /// Labour loses its price, which the calculation takes from the labour prices; only a base change asks
+    /// for it, once per grade for the whole estimate.
+    void PriceLabour(_EXTENDED_DATA& entry)
+    {
+        LabourCost& labour = entry.Labour;
         if (SkipLabour())
             return;
         labour.dblPrice = 0.0;
-        if (TextOf(labour.wcCode) == kMachinistsCode && options.m_dblAverageMachinistGrade >= 0.0 &&
-            options.m_pChangeParams)
+        if (!Report() || !LookUpLabour())
+            return;
+        const bool machinists = TextOf(labour.wcCode) == kMachinistsCode;
+        if (machinists && options.m_dblAverageMachinistGrade >= 0.0)
             labour.dblAverageGrade = options.m_dblAverageMachinistGrade;
+        if (IsNearlyEqual(labour.dblAverageGrade, 0.0))
+            return;
+        if (PriceFromCache(labour, machinists))
+            return;
+        const int32_t gradeKey = CPriceCache::GradeKey(labour.dblAverageGrade);
+        if (const ComPtr<IConflictInfo> known = FindGradeConflict(gradeKey)) {
+            AddGradeChild(*known.Get(), entry);
+            return;
+        }
+        const auto cost = std::make_unique<RESOURCE_COST>();
+        InitResourceCost(*cost, &labour, materialMonth, materialYear, L"", L"", materialBase.c_str(), &rate);
+        int count = 0;
+        const bool found = Facade().FindLabourCostEx &&
+                           Facade().FindLabourCostEx(cost.get(), kLabourLookupFlags, &count, nullptr) != 0;
+        const std::string base = ReportedBaseName(TextOf(cost->wcBaseCode));
+        const std::string grade = FormatNumberTrimmed(labour.dblAverageGrade, 1);
+        if (count > 1) {
+            AddGradeConflict(KindFor(ConflictKind::ResourceSeveral, cost->wcBaseCode),
+                             StrFormat(ConflictText::kLabourSeveral, grade, count, base), gradeKey, entry);
+            return;
+        }
+        if (!found) {
+            if (!ZeroPriceWhenNotFound())
+                AddGradeConflict(KindFor(ConflictKind::ResourceNotFound, cost->wcBaseCode),
+                                 StrFormat(ConflictText::kLabourNotFound, grade, base), gradeKey, entry);
+            return;
+        }
+        ReportUnit(entry, labour, cost->wcUnit, cost->wcBaseCode, base);
+        labour.dblPrice = cost->dblPrice;
+        labour.dblAverageGrade = cost->dblGrade;
+        if (CPriceCache* cache = options.m_pPriceCache) {
+            cache->StoreCost(&labour);
+            cache->StoreSpecialCost(labour.dblAverageGrade, labour.dblPrice);
+        }
+    }
+
+    /// The price that the master's labour prices already hold for the code or the grade.
+    bool PriceFromCache(LabourCost& labour, bool machinists) const
+    {
+        CPriceCache* cache = options.m_pPriceCache;
+        if (!cache)
+            return false;
+        double price = 0.0;
+        if (cache->FindCost(&labour, &price) || cache->FindSpecialCost(labour.dblAverageGrade, &price)) {
+            labour.dblPrice = price;
+            return true;
+        }
+        if (!cache->FindGradeCost(labour.dblAverageGrade, &price, machinists))
+            return false;
+        labour.dblPrice = price;
+        cache->StoreCost(&labour);
+        return true;
+    }
+
+    /// The labour conflict of the grade at current prices that this master and form already have.
+    ComPtr<IConflictInfo> FindGradeConflict(int32_t gradeKey) const
+    {
+        static const std::set<int> kinds = {ConflictKind::ResourceNotFoundCurrent,
+                                            ConflictKind::ResourceSeveralCurrent};
+        const int masterId = master->GetMasterID();
+        const int formId = FormId();
+        const int dataKind = RecordType::Labour;
+        ConflictCriteria criteria;
+        criteria.kinds = &kinds;
+        criteria.masterId = &masterId;
+        criteria.formId = &formId;
+        criteria.value = &gradeKey;
+        criteria.dataKind = &dataKind;
+        for (const ConflictList* list : {options.m_pKnownEstimateConflicts,
+                                         static_cast<const ConflictList*>(options.m_pNewEstimateConflicts)})
+            if (list)
+                if (ComPtr<IConflictInfo> found = FindConflict(*list, criteria, true))
+                    return found;
+        return nullptr;
+    }
+
+    /// A labour conflict of the whole estimate, keyed by the grade; this resource becomes its first child.
+    void AddGradeConflict(int kind, const std::string& text, int32_t gradeKey, const _EXTENDED_DATA& entry)
+    {
+        const ComPtr<IConflictInfo> conflict =
+            CreateConflictForLine(kind, text, gradeKey, entry, {}, -1, master->GetMasterID(), FormId());
+        AddGradeChild(*conflict.Get(), entry);
+        if (options.m_pNewEstimateConflicts)
+            options.m_pNewEstimateConflicts->push_back(conflict);
+    }
+
+    /// Records under a labour conflict of the estimate that this resource of this line has it too.
+    void AddGradeChild(IConflictInfo& parent, const _EXTENDED_DATA& entry) const
+    {
+        const ComPtr<IConflictInfo> child =
+            LoaderConflict(parent.GetKind(), parent.GetTitle(), entry.Labour.iPos, entry);
+        IFormLine* line = options.m_pLine.Get();
+        const std::string lineText = line ? ToAnsi(GetLinePropertyText(line, 0)) : std::string();
+        parent.AddChild(CreateConflictFromSource(child.Get(), lineText, line ? line->GetLineID() : -1,
+                                                 master->GetMasterID(), FormId())
+                            .Get());
+    }
+
+    int FormId() const
+    {
+        IHostForm* form = master->GetForm();
+        return form ? form->GetFormID() : -1;
     }
 
     static bool IsPassedOverWhenHidden(uint8_t status)
@@ -370,6 +660,8 @@ void CExpensesLoader::FetchByCode(const std::wstring& baseList)
         m_records = {record.get()};
         if (record)
             m_owned.push_back(std::move(record));
+        if (m_options.m_pChangeParams)
+            ReportRateSearch(baseList);
         const _EXTENDED_DATA* found = m_records[0];
         if (m_options.m_bSkipIfSameCode && !m_options.m_strCompareCode.empty() && found &&
             found->iType == RecordType::Expense &&
@@ -377,6 +669,38 @@ void CExpensesLoader::FetchByCode(const std::wstring& baseList)
             m_bSameCode = true;
     } catch (...) {
         ReportToHostLog(L"Exception. By GetExpenseByCode", 0);
+    }
+}
+
+void CExpensesLoader::ReportRateSearch(const std::wstring& baseList)
+{
+    // The conflict keeps the line's rate as it was, without its resources.
+    _EXTENDED_DATA current;
+    std::memset(&current, 0, sizeof current);
+    current.iType = RecordType::Expense;
+    if (const SINGLE_EXPENSE* rate =
+            m_options.m_pLine ? GetLineExpenseRecord(m_options.m_pLine.Get()) : nullptr) {
+        current.Expense = *rate;
+        current.Expense.iMaterialCount = current.Expense.iMachineCount = current.Expense.iLabourCount = 0;
+        current.Expense.pMaterials = current.Expense.pMachines = current.Expense.pLabourCosts = nullptr;
+    }
+    const std::string base = ReportedBaseName(baseList);
+    const std::string code = ToAnsi(m_options.m_strDisplayCode);
+    const _EXTENDED_DATA* found = m_records[0];
+    if (found && found->iType == RecordType::Expense) {
+        ComPtr<IConflictInfo> conflict = LoaderConflict(
+            ConflictKind::RateFound, StrFormat(ConflictText::kRateFound, code, base), -1, current);
+        Solve(*conflict.Get(), MakeRateSolution(found->Expense, baseList).Get());
+        m_vecConflicts.push_back(std::move(conflict));
+    } else if (m_nMatchCount > 1) {
+        m_vecConflicts.push_back(
+            LoaderConflict(ConflictKind::RateSeveral,
+                           StrFormat(ConflictText::kRateSeveral, code, m_nMatchCount, base), -1, current));
+    } else {
+        m_vecConflicts.push_back(LoaderConflict(
+            ConflictKind::RateNotFound,
+            StrFormat(ConflictText::kRateNotFound, code, ToAnsi(m_options.m_strRateName), base), -1,
+            current));
     }
 }
 
@@ -451,7 +775,10 @@ void CExpensesLoader::Load(int32_t index, int32_t numberDigits, int32_t baseMont
                          baseMonth,
                          baseYear,
                          sources,
-                         wages};
+                         wages,
+                         current,
+                         m_options.m_pChangeParams && IsSelfPricingVariant(master),
+                         m_vecConflicts};
     if (resourceChangeMode) {
         pricing.machineBase = pricing.materialBase;
         pricing.machineMonth = pricing.materialMonth;
@@ -465,14 +792,14 @@ void CExpensesLoader::Load(int32_t index, int32_t numberDigits, int32_t baseMont
         if (entry.iType != RecordType::Material)
             continue;
         entry.Material.iPos = number();
-        pricing.PriceMaterial(entry.Material);
+        pricing.PriceMaterial(entry);
     }
     for (int i = 0; i < rate.iMachineCount && rate.pMachines; ++i) {
         _EXTENDED_DATA& entry = rate.pMachines[i];
         if (entry.iType != RecordType::Machine)
             continue;
         entry.Machine.iPos = number();
-        pricing.PriceMachine(entry.Machine);
+        pricing.PriceMachine(entry);
     }
     bool machinistsMet = false;
     for (int i = 0; i < rate.iLabourCount && rate.pLabourCosts; ++i) {
@@ -484,7 +811,7 @@ void CExpensesLoader::Load(int32_t index, int32_t numberDigits, int32_t baseMont
             rate.dblMachLabourCost = RoundByMaster(master, entry.Labour.dblCost, numberDigits);
             machinistsMet = true;
         }
-        pricing.PriceLabour(entry.Labour);
+        pricing.PriceLabour(entry);
     }
     if (!machinistsMet)
         rate.dblMachLabourCost =

@@ -11,8 +11,11 @@
 //     if (_EXTENDED_DATA* rate = loader.LastRecord())
 //         ...
 //
-// The records are priced in place and stay the loader's.
+// The records are priced in place and stay the loader's. With the parameters of a change of normative base
+// the loader also reports how each lookup went, as conflicts: those of the rate and its resources in
+// Conflicts(), those of labour grades, once for the whole estimate, in the caller's lists.
 
+#include "host/conflicts.h"
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
 #include "platform/com_ptr.h"
@@ -78,6 +81,10 @@ struct CExpensesLoaderOptions
     CPriceCache* m_pPriceCache = nullptr;
     /// The line whose rate is replaced, may be null.
     ComPtr<IFormLine> m_pLine;
+    /// The labour conflicts of the whole estimate: those of earlier rates, searched first, and those made by
+    /// this loader. Both stay the caller's; either may be null.
+    const ConflictList* m_pKnownEstimateConflicts = nullptr;
+    ConflictList* m_pNewEstimateConflicts = nullptr;
 };
 
 class CExpensesLoader
@@ -122,12 +129,16 @@ public:
         return m_vecResourceSources;
     }
     const CExpensesLoaderOptions& Options() const { return m_options; }
+    /// With change parameters: the conflict of the rate search and those of the rates' resources, in the
+    /// order they arose.
+    const ConflictList& Conflicts() const { return m_vecConflicts; }
 
 private:
     void Fetch();
     void FetchById();
     void FetchByCode(const std::wstring& baseList);
     void FetchSelection();
+    void ReportRateSearch(const std::wstring& baseList);
     std::wstring RateBaseList() const;
 
     std::vector<std::vector<EXPRES_ITEM>> m_vecExpResItems;
@@ -141,5 +152,6 @@ private:
     int32_t m_nSearchStatus = 1;
     bool m_bSameCode = false;
     int32_t m_nMatchCount = 0;
+    ConflictList m_vecConflicts;
     bool m_bMaterialsNotSelected = false;
 };
