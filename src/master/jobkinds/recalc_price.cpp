@@ -4,6 +4,8 @@
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/text.h"
+#include "host/expense_master.h"
+#include "host/host_document.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/job_kind_data.h"
@@ -17,6 +19,7 @@
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
+#include "master/jobkinds/resource_repricing.h"
 #include "refdb/facade.h"
 
 namespace {
@@ -395,7 +398,35 @@ bool ReselectResourceLineJobKinds(CExpenseMaster& master, int32_t flags, uint32_
     return true;
 }
 
-HRESULT CRecalcPrice::RecalcPrice(int flags, IUnknown* receiver, int*)
+namespace {
+
+/// The progress object of the host's document; none when the document shows no progress.
+ComPtr<IHostProgress> HostProgress(CExpenseMaster& master)
+{
+    IHostDocument* document = master.Document();
+    if (!document)
+        return nullptr;
+    ComPtr<IUnknown> object;
+    ThrowIfFailed(document->GetDocumentObject(object.Put()));
+    ComPtr<IHostProgress> progress;
+    if (const ComPtr<IDocumentService> service = QueryAs<IDocumentService>(object.Get()))
+        if (FAILED(service->GetProgress(progress.Put())))
+            progress = nullptr;
+    return progress;
+}
+
+/// The data of a priced line changed under it.
+void NotifyLineChanged(IFormLine* line)
+{
+    if (const ComPtr<IExpenseLineData> data = QueryAs<IExpenseLineData>(line))
+        data->SetChanged();
+    if (const ComPtr<ILineExtraData> extra = QueryAs<ILineExtraData>(line))
+        extra->SetChanged();
+}
+
+} // namespace
+
+HRESULT CRecalcPrice::RecalcPrice(int flags, IUnknown* receiver, int* mark)
 {
     if (flags == 0)
         return S_OK;
@@ -414,16 +445,21 @@ HRESULT CRecalcPrice::RecalcPrice(int flags, IUnknown* receiver, int*)
         RECALC_PRICE_STATE state;
         FillRecalcPriceState(flags, state);
         const uint32_t options = m_master.Options().jobKindOptions;
+        JOBKIND_UPDATE_STATE update;
+        const ComPtr<IHostProgress> progress = HostProgress(m_master);
         UpdateMasterJobKinds(m_master, flags, options, context, state, receiver);
 
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+        const ComPtr<IExpenseMaster> model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&m_master));
         ComPtr<IFormLine> preceding;
         // A copy of the order: the steps change lines, not the tree.
-        std::vector<ComPtr<IFormLine>> lines;
-        for (const LineEntry& entry : m_master.Lines())
-            lines.push_back(entry.line);
-        for (const ComPtr<IFormLine>& held : lines) {
-            IFormLine* line = held.Get();
+        std::vector<LineEntry> lines(m_master.Lines().begin(), m_master.Lines().end());
+        const int32_t count = static_cast<int32_t>(lines.size());
+        int32_t counter = 0;
+        for (const LineEntry& entry : lines) {
+            IFormLine* line = entry.line.Get();
+            if (progress)
+                progress->Step(counter++, count);
             JOBKIND_RECORD indexing = NoJobKind();
             JOBKIND_RECORD indirect = NoJobKind();
             const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
@@ -432,14 +468,29 @@ HRESULT CRecalcPrice::RecalcPrice(int flags, IUnknown* receiver, int*)
                 data->GetIndirectJobKind(&indirect);
             }
             const int32_t kind = DispatchKindOf(m_master, line);
+            const auto reselect = [&] {
+                return ReselectResourceLineJobKinds(m_master, flags, options, line, preceding.Get(), state,
+                                                    context);
+            };
             bool dispatched = true;
             switch (kind) {
             case LT_EXPENSE:
-                dispatched = ReselectRateJobKinds(m_master, flags, options, line, state, context);
+                if (SINGLE_EXPENSE* rate = GetLineExpenseRecord(line)) {
+                    CollectRateMaterials(entry.id, *rate, update);
+                    if (flags & RecalcFlag::BasePrices)
+                        RepriceRateMachines(m_master, flags, *rate, context);
+                    ReselectRateJobKinds(m_master, flags, options, line, state, context);
+                    NotifyLineChanged(line);
+                } else
+                    dispatched = false;
                 break;
             case LT_RESOURCE:
             case LT_RESOURCE_BACK:
+                dispatched = CollectMaterial(entry.id, line, update);
+                break;
             case LT_MACHINE_RESOURCE:
+                dispatched = RepriceMachineResource(m_master, flags, line, context, mark);
+                break;
             case LT_FACTOR:
                 break;
             case LT_ADDITIONAL_SUM:
@@ -451,25 +502,26 @@ HRESULT CRecalcPrice::RecalcPrice(int flags, IUnknown* receiver, int*)
                     CopyJobKindsFromPrecedingLine(preceding.Get(), *data.Get());
                 break;
             case LT_MATERIAL:
-                dispatched = ReselectResourceLineJobKinds(m_master, flags, options, line, preceding.Get(),
-                                                          state, context);
+                dispatched = reselect();
+                CollectMaterial(entry.id, line, update);
                 break;
             case LT_TRANSPORT:
             case LT_TRANSPORT_ALTERNATIVE:
-                dispatched = (flags & 0x9806) && facade.FindTransportCost &&
-                             ReselectResourceLineJobKinds(m_master, flags, options, line, preceding.Get(),
-                                                          state, context);
+                dispatched = (flags & 0x9806) && facade.FindTransportCost && reselect();
+                if (dispatched)
+                    RepriceTransportLine(m_master, flags, line, context, mark);
                 break;
             case LT_LOAD_UNLOAD:
             case LT_LOAD_UNLOAD_ALTERNATIVE:
-                dispatched = (flags & 0x9806) && facade.FindLoadUnloadCost &&
-                             ReselectResourceLineJobKinds(m_master, flags, options, line, preceding.Get(),
-                                                          state, context);
+                dispatched = (flags & 0x9806) && facade.FindLoadUnloadCost && reselect();
+                if (dispatched)
+                    RepriceLoadingLine(m_master, flags, line, context, mark,
+                                       model && model->IsUnloadingLine(line));
                 break;
             case LT_MACHINE:
-                dispatched = (flags & 0x9807) && facade.FindMachineCost &&
-                             ReselectResourceLineJobKinds(m_master, flags, options, line, preceding.Get(),
-                                                          state, context);
+                dispatched = (flags & 0x9807) && facade.FindMachineCost && reselect();
+                if (dispatched)
+                    RepriceMachineLine(m_master, flags, line, context, mark);
                 break;
             default:
                 dispatched = false;
@@ -478,7 +530,8 @@ HRESULT CRecalcPrice::RecalcPrice(int flags, IUnknown* receiver, int*)
             if (dispatched)
                 ReportLineJobKindChange(line, indexing.iID, indirect.iID, receiver);
             if (data && CarriesJobKinds(kind))
-                preceding = held;
+                preceding = entry.line;
         }
+        RepriceCollectedMaterials(m_master, flags, context, update, mark);
     });
 }

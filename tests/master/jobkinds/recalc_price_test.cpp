@@ -11,9 +11,13 @@
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/recalc_price.h"
+#include "master/jobkinds/resource_repricing.h"
+#include "tests/support/host_test.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 using testing::ElementsAre;
 using testing::Pair;
@@ -116,4 +120,103 @@ TEST_F(RecalcPriceTest, RatesTakeTheNormsOfTheirJobKinds)
 
     EXPECT_EQ(recalc->RecalcPrice(0, nullptr, nullptr), S_OK);
     EXPECT_EQ(recalc->RecalcPrice(RecalcFlag::Indirect, nullptr, nullptr), E_INVALIDARG);
+}
+
+namespace {
+
+/// The host's update run over a cost table of Corvant.dll whose prices come from the stand-in base.
+class HostRecalcPriceTest : public HostTest
+{
+protected:
+    static constexpr int kBase = 4900;
+
+    HostRecalcPriceTest()
+    {
+        form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text,
+                         devhost::sample::kPrices2020);
+        form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text,
+                         devhost::sample::kPrices2024);
+    }
+
+    /// A rate whose only material is water at a price the base no longer has.
+    ComPtr<IFormLine> AddRateWithWater()
+    {
+        const auto line = form.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
+        _EXTENDED_DATA water{};
+        water.iType = RecordType::Material;
+        CopyText(water.Material.wcCode, devhost::sample::kWater);
+        CopyText(water.Material.wcName, L"Вода");
+        CopyText(water.Material.wcUnit, L"м3");
+        water.Material.dblPrice = 9.0;
+        water.Material.dblRate = 1.2;
+        water.Material.fUsed = UM_USED;
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, devhost::sample::kExcavation);
+        data.Expense.iMaterialCount = 1;
+        data.Expense.pMaterials = &water;
+        ThrowIfFailed(line->SetData(&data));
+        return line;
+    }
+
+    ComPtr<IFormLine> AddMachineLine(const wchar_t* code, int used)
+    {
+        const auto line = form.InsertLine(table, -1, {kBase + LT_MACHINE, 0, 0});
+        EXP_MACHINE2 machine{};
+        CopyText(machine.wcCode, code);
+        machine.dblPrice = 40.0;
+        machine.dblMachSalary = 6.0;
+        machine.fUsed = used;
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &machine;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(machine);
+        ThrowIfFailed(line->SetData(&data));
+        return line;
+    }
+
+    static const EXP_MACHINE2& Machine(IFormLine* line)
+    {
+        return *static_cast<const EXP_MACHINE2*>(QueryAs<IExpenseLineData>(line)->GetRecord());
+    }
+
+    devhost::ReferenceServer server;
+    CQVKMaster& table = AddCostTable();
+    ComPtr<IRecalcPrice> recalc = QueryAs<IRecalcPrice>(&table);
+    Receiver receiver;
+};
+
+} // namespace
+
+TEST_F(HostRecalcPriceTest, EachMaterialIsAskedForOnceAndPricesEveryRateThatUsesIt)
+{
+    ASSERT_TRUE(recalc);
+    const std::vector<ComPtr<IFormLine>> rates = {AddRateWithWater(), AddRateWithWater(), AddRateWithWater()};
+    server.ClearCalls();
+    ASSERT_EQ(recalc->RecalcPrice(RecalcFlag::BasePrices, &receiver, nullptr), S_OK);
+    const auto calls = server.CallNames();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "FindMaterial"), 1);
+    for (const ComPtr<IFormLine>& rate : rates)
+        EXPECT_DOUBLE_EQ(QueryAs<IExpenseLineData>(rate.Get())->GetExpense()->pMaterials[0].Material.dblPrice,
+                         2.5)
+            << "the price of the 2020 base";
+    EXPECT_EQ(receiver.indexing.size(), 3u) << "each rate reported";
+}
+
+TEST_F(HostRecalcPriceTest, MachineLinesArePricedByTheirStatus)
+{
+    const auto unknown = AddMachineLine(L"999-999", UM_UNUSED_BASE);
+    const auto accounted = AddMachineLine(devhost::sample::kExcavator, UM_USED);
+    const auto known = AddMachineLine(devhost::sample::kExcavator, UM_UNUSED_BASE);
+    ASSERT_EQ(recalc->RecalcPrice(RecalcFlag::BasePrices | RecalcFlag::ZeroWhenNotFound, &receiver, nullptr),
+              S_OK);
+    EXPECT_EQ(Machine(unknown.Get()).dblPrice, 0.0);
+    EXPECT_EQ(Machine(unknown.Get()).dblMachSalary, 0.0);
+    EXPECT_EQ(Machine(accounted.Get()).dblPrice, 40.0) << "an accounted machine is never looked up";
+    EXPECT_DOUBLE_EQ(Machine(known.Get()).dblPrice, 1500.0);
+
+    // Current prices alone leave a machine kept in base prices as it is.
+    const auto before = Machine(known.Get()).dblPrice;
+    ASSERT_EQ(recalc->RecalcPrice(RecalcFlag::CurrentPrices, &receiver, nullptr), S_OK);
+    EXPECT_EQ(Machine(known.Get()).dblPrice, before);
 }
