@@ -237,8 +237,16 @@ bool CJobKindHooks::ChooseRateJobKinds(JOBKIND_SETUP_PARAMS* params, int32_t sel
             facade.GetCurrentBaseFactors(&request, &params->indexing, &params->indirect, chosen.Put());
         TerminateText(params->indexing.wcName);
         TerminateText(params->indirect.wcName);
-        if (answer == 0 && !params->tolerateCancel)
-            return false;
+        if (answer == 0) {
+            if (!params->tolerateCancel)
+                return false;
+            // A cancelled window chose nothing: what stayed open keeps the job kind it had.
+            if (request.fIndexJobKind && previous && previous->hasIndexing)
+                params->indexing = previous->indexing;
+            if (request.fIndirectJobKind && previous && previous->hasIndirect)
+                params->indirect = previous->indirect;
+            return true;
+        }
         params->indexingByComponent = request.iIndexResult == 0;
         params->indirectByComponent = request.iIndirectResult == 0;
     }

@@ -166,7 +166,7 @@ TEST_F(JobKindChoiceTest, RateChoicePrefersTheJobKindsItHad)
     EXPECT_TRUE(setup->ChooseLineJobKinds(kExcavation, L"Разработка грунта", L"Зона 1", 2020, 1, L"НР", 2020,
                                           0, 0, 0, 0, 0, 0, &indexing, nullptr, &indexingByComponent, nullptr,
                                           1));
-    EXPECT_EQ(indexing.iID, -1);
+    EXPECT_EQ(indexing.iID, 52) << "a tolerated cancel keeps the job kind the line had";
 
     // An output byte without its record is no valid request.
     EXPECT_FALSE(setup->ChooseLineJobKinds(kExcavation, L"Разработка грунта", L"Зона 1", 2020, 1, L"НР", 2020,

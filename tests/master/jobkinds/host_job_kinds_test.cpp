@@ -1,0 +1,172 @@
+// The host drives the job kinds of a cost table of Corvant.dll: a rate put into a line takes both job kinds
+// with their norms and corrections, the selection window can be cancelled, and the job characteristics and
+// sub-contractors of the rates come and go with them.
+
+#include "common/host_records.h"
+#include "common/text.h"
+#include "devhost/reference/reference_server.h"
+#include "host/coefficient_interfaces.h"
+#include "host/factor_kz.h"
+#include "host/host_ids.h"
+#include "host/host_line.h"
+#include "host/job_kind_data.h"
+#include "host/jobkind_interfaces.h"
+#include "host/line_extra_data.h"
+#include "host/line_kinds.h"
+#include "master/jobkinds/job_kind_records.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::Pair;
+
+namespace {
+
+constexpr int kBase = 4900;
+
+class HostJobKindsTest : public HostTest
+{
+protected:
+    HostJobKindsTest()
+    {
+        form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, devhost::sample::kIndices2020);
+        form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text,
+                         devhost::sample::kIndirect2020);
+        form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, devhost::sample::kRates2020);
+        document->SetCalcCode(0);
+    }
+
+    ComPtr<IFormLine> AddRate(double direct)
+    {
+        const auto line = form.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, devhost::sample::kExcavation);
+        CopyText(data.Expense.wcName, L"Разработка грунта");
+        data.Expense.dblDirectTotal = direct;
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        return line;
+    }
+
+    static void SetCharacter(IFormLine* line, const wchar_t* name, double value)
+    {
+        LINE_EXTRA_DATA block;
+        ClearLineExtraData(block);
+        CopyText(block.JobCharacter.wcName, name);
+        block.JobCharacter.dblValue = value;
+        CopyText(block.SubContractor.wcName, name);
+        block.SubContractor.dblAmount = value;
+        ASSERT_EQ(QueryAs<ILineExtraData>(line)->SetData(&block), S_OK);
+    }
+
+    /// The job characteristics as shares of the direct cost, by name.
+    std::vector<std::pair<std::wstring, double>> Characters()
+    {
+        TaskPtr<JOB_CHARACTER_DATA> first;
+        TaskPtr<JOB_CHARACTER_DATA> second;
+        int firstCount = -1;
+        int secondCount = -1;
+        EXPECT_EQ(QueryAs<IJobCharacters>(&table)->GetJobCharacters(first.Put(), &firstCount, second.Put(),
+                                                                    &secondCount),
+                  S_OK);
+        std::vector<std::pair<std::wstring, double>> shares;
+        for (int i = 0; i < firstCount; ++i)
+            shares.emplace_back(first.Get()[i].wcName, first.Get()[i].dblValue);
+        return shares;
+    }
+
+    devhost::ReferenceServer server;
+    CQVKMaster& table = AddCostTable();
+    ComPtr<IJobKindAndWorkTypeSetup> setup = QueryAs<IJobKindAndWorkTypeSetup>(&table);
+};
+
+std::vector<std::pair<int, double>> Listed(IFormLine* line)
+{
+    std::vector<std::pair<int, double>> listed;
+    for (const EXPENSE_FACTOR& factor : ReadLineFactors(*QueryAs<ICoefficient>(line).Get()))
+        listed.emplace_back(factor.iType, factor.dblDir);
+    return listed;
+}
+
+} // namespace
+
+TEST_F(HostJobKindsTest, NewRateTakesBothJobKindsWithNormsAndCorrections)
+{
+    ASSERT_TRUE(setup);
+    ASSERT_EQ(QueryAs<IJobKindModule>(&table)->SetOptions(
+                  SELECT_EXPENSE_INDICIAL | USE_DEFAULT_JOBKIND_INDICIAL | SELECT_EXPENSE_INDIRECT |
+                  USE_DEFAULT_JOBKIND_INDIRECT | USE_JOBKIND_INDIRECT),
+              S_OK);
+    _FACTORKZCALC north{};
+    north.iID = 31;
+    CopyText(north.wcCorrectFactor, L"Районы Крайнего Севера");
+    north.dblOverhead = 0.9;
+    north.dblProfit = 0.8;
+    north.fUsed = 1;
+    const CountedArray<_FACTORKZCALC> corrections{1, &north};
+    ASSERT_EQ(QueryAs<IFactorsKZList>(&table)->SetFactors(&corrections, 0), S_OK);
+
+    const auto rate = AddRate(1000.0);
+    for (int time = 0; time < 2; ++time) {
+        setup->AssignLineJobKinds(rate.Get(), devhost::sample::kExcavation, L"", 2020, 1, L"", 2020, 0,
+                                  devhost::sample::kRates2020, devhost::sample::kIndices2020,
+                                  devhost::sample::kIndirect2020);
+        JOBKIND_RECORD indexing{};
+        JOBKIND_RECORD indirect{};
+        QueryAs<IJobKindData>(rate.Get())->GetIndexingJobKind(&indexing);
+        QueryAs<IJobKindData>(rate.Get())->GetIndirectJobKind(&indirect);
+        EXPECT_EQ(indexing.iID, devhost::sample::kEarthWorksId);
+        EXPECT_EQ(indirect.iID, devhost::sample::kMechanisedEarthWorksId);
+        // Overhead 95 % and profit 50 % of the wages, and the corrections of the north once.
+        EXPECT_THAT(Listed(rate.Get()),
+                    ElementsAre(Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5),
+                                Pair(SI_OVERHEAD_CORRECTION, 0.9), Pair(SI_PROFIT_CORRECTION, 0.8)))
+            << "time " << time;
+    }
+}
+
+TEST_F(HostJobKindsTest, CancelledWindowKeepsTheJobKindOrFailsTheChoice)
+{
+    ASSERT_EQ(QueryAs<IJobKindModule>(&table)->SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT),
+              S_OK);
+    JOBKIND_RECORD indexing = NoJobKind();
+    indexing.iID = 52;
+    uint8_t byComponent = 1;
+    // Nothing searched: the user is asked, and the window of the stand-in host is always cancelled.
+    EXPECT_FALSE(setup->ChooseLineJobKinds(devhost::sample::kExcavation, L"Разработка грунта", L"Зона 1",
+                                           2020, 1, L"НР", 2020, 0, 0, 0, 0, 0, 0, &indexing, nullptr,
+                                           &byComponent, nullptr, 0));
+    EXPECT_TRUE(setup->ChooseLineJobKinds(devhost::sample::kExcavation, L"Разработка грунта", L"Зона 1", 2020,
+                                          1, L"НР", 2020, 0, 0, 0, 0, 0, 0, &indexing, nullptr, &byComponent,
+                                          nullptr, 1));
+    EXPECT_EQ(indexing.iID, 52);
+    EXPECT_EQ(byComponent, 1);
+}
+
+TEST_F(HostJobKindsTest, JobCharactersComeAndGoWithTheirRates)
+{
+    const auto roofing = AddRate(100.0);
+    const auto cramped = AddRate(300.0);
+    SetCharacter(roofing.Get(), L"Кровля", 10.0);
+    SetCharacter(cramped.Get(), L"Стесненные условия", 30.0);
+    EXPECT_THAT(Characters(),
+                ElementsAre(Pair(L"Кровля", 10.0 / 400.0), Pair(L"Стесненные условия", 30.0 / 400.0)));
+
+    SetCharacter(roofing.Get(), L"Стесненные условия", 10.0);
+    EXPECT_THAT(Characters(), ElementsAre(Pair(L"Стесненные условия", 40.0 / 400.0)));
+
+    table.DeleteLine(cramped->GetLineID());
+    EXPECT_THAT(Characters(), ElementsAre(Pair(L"Стесненные условия", 10.0 / 100.0)));
+
+    TaskPtr<SUBCONTRACTOR_DATA> first;
+    TaskPtr<SUBCONTRACTOR_DATA> second;
+    int firstCount = -1;
+    int secondCount = -1;
+    ASSERT_EQ(QueryAs<ISubContractors>(&table)->GetSubContractors(first.Put(), &firstCount, second.Put(),
+                                                                  &secondCount),
+              S_OK);
+    ASSERT_EQ(firstCount, 1);
+    EXPECT_DOUBLE_EQ(first.Get()[0].dblValue, 10.0 / 100.0) << "the amount as a share of the direct cost";
+    EXPECT_EQ(secondCount, 0);
+}
