@@ -18,10 +18,12 @@
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/recalc_suppress_guard.h"
 #include "master/expense/record_lines.h"
 #include "platform/message_box.h"
 #include "platform/task_memory.h"
 #include "platform/wait_cursor.h"
+#include "refdb/cost_converters.h"
 #include "refdb/exchange_objects.h"
 #include "refdb/rate_operations.h"
 #include "refdb/rate_records.h"
@@ -57,16 +59,10 @@ void AddDefaultFactor(IFormLine* line)
         coefficients->AddFactor(&factor);
 }
 
-bool HasOnlyDirectCost(const SINGLE_EXPENSE& rate)
-{
-    return rate.dblDirectCost != 0.0 && rate.dblSalary == 0.0 && rate.dblMachines == 0.0 &&
-           rate.dblMaterials == 0.0;
-}
-
+/// A rate with a direct cost but none of its components keeps the direct cost the base gave it.
 void MarkDirectCostOnly(IFormLine* line)
 {
-    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
-    const bool only = rate && HasOnlyDirectCost(*rate);
+    const bool only = !CheckRateComponents(GetLineExpenseRecord(line));
     const uint32_t bit = LineFlag::DirectCostOnly;
     line->SetCalcFlags(only ? 0u : bit, only ? bit : 0u);
 }
@@ -149,6 +145,7 @@ bool CLineInitHooks::InitNewExpenseLine(IFormLine* line)
     CExpenseMaster& master = MasterOf(*this);
     if (!line)
         return false;
+    const CRecalcSuppressGuard quiet(master);
     const CExpensesLoader loader(LoaderOptions(master));
     if (loader.Count() == 0) {
         ReportToHostLog(kNoRateInserted, 0);

@@ -11,6 +11,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/expense/line_init_hooks.h"
+#include "master/expense/rate_reload_holder.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
@@ -223,6 +224,36 @@ TEST_F(RateByCodeTest, BlanksEmptyTheRate)
     EXPECT_STREQ(Rate().wcCode, L"");
     EXPECT_EQ(Rate().dblQuantity, 0.0);
     EXPECT_THAT(FactorTypes(line.Get()), ElementsAre(SI_NONE));
+}
+
+TEST_F(RateByCodeTest, AReloadedRateKeepsItsQuantityAndIdentity)
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    CopyText(data.Expense.wcCode, WideView(kExcavation));
+    data.Expense.dblQuantity = 7.0;
+    data.Expense.wcIDFlag = IdentityMarker::First;
+    data.Expense.guidID = {0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    CExpenseReloadHolder reload;
+    reload.Load(master, &data, "", ToAnsi(kRates2020));
+
+    const _EXTENDED_DATA* fresh = reload.LastRecord();
+    ASSERT_TRUE(fresh);
+    EXPECT_STREQ(fresh->Expense.wcCode, kExcavation);
+    EXPECT_EQ(fresh->Expense.iMaterialCount, 2) << "the rate as the base has it";
+    EXPECT_EQ(fresh->Expense.dblQuantity, 7.0);
+    EXPECT_EQ(fresh->Expense.wcIDFlag, IdentityMarker::First);
+    EXPECT_TRUE(IsEqualGUID(fresh->Expense.guidID, data.Expense.guidID));
+
+    reload.Release();
+    EXPECT_EQ(reload.LastRecord(), nullptr);
+    data.Expense.wcCode[0] = 0;
+    reload.Load(master, &data, "", ToAnsi(kRates2020));
+    EXPECT_EQ(reload.LastRecord(), nullptr) << "no code, no rate: nobody is asked to pick one";
+    EXPECT_THAT(server.CallNames(), testing::Not(testing::Contains("ChooseExpenses")));
+    data.iType = RecordType::Material;
+    reload.Load(master, &data, "", "");
+    EXPECT_EQ(reload.LastRecord(), nullptr);
 }
 
 } // namespace
