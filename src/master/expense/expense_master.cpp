@@ -20,6 +20,7 @@
 #include "master/expense/master_property_table.h"
 #include "master/expense/resource_access.h"
 #include "master/expense/setup_compatible.h"
+#include "master/expense/specific_calc.h"
 #include "master/expense/trans_form.h"
 #include "master/jobkinds/coeff_toolbar.h"
 #include "master/jobkinds/correction_factors.h"
@@ -160,6 +161,7 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
     m_interfaces.Add<CPelitExchange>(identity, *this);
     m_interfaces.Add<CResumptiveExpenseMaster>(identity, *this);
     m_interfaces.Add<CResourceAccess>(identity, *this);
+    m_interfaces.Add<CSpecificCalc>(identity, *this);
 }
 
 void CExpenseMaster::GetStorageInfo(GUID* info)

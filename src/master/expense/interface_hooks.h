@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct IFormLine;
+
 class CInterfaceHooks
 {
 public:
@@ -17,6 +19,10 @@ public:
     /// ITransForm: the formula field of a transformation kind.
     virtual HRESULT MapLineType(int32_t, int32_t*) { return E_NOTIMPL; }
     virtual HRESULT MapLineTypeEx(int32_t, int32_t*, int32_t, int32_t) { return E_NOTIMPL; }
+
+    /// ICmltSpecificCalc: the number in the field of the line's category that the second mapping gives for
+    /// `column`; -1 and the mapping's answer when there is none (specific_calc.cpp).
+    virtual HRESULT GetMappedValueEx(double* value, IFormLine* line, int column);
 
     /// IExpenseMasterCopyTune: S_FALSE for the masters of kinds 2, 4 and 8.
     virtual HRESULT CopyTuneReserved3();

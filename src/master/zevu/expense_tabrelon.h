@@ -40,6 +40,8 @@ public:
     int32_t HasLineFactors(IFormLine*) override { return 1; }
 
     void AddInterfaces(ComRoot& identity) override;
+    /// A returnable material under a rate gives the total of its record (resource_total.cpp).
+    HRESULT GetMappedValueEx(double* value, IFormLine* line, int column) override;
 
     // The fields of the table's lines: what the user typed goes into the record, the record into the
     // fields. False for a null line or a record of another kind.
