@@ -12,6 +12,7 @@
 #include "host/summary_interfaces.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_fields.h"
+#include "master/summary/gathered_positions.h"
 #include "master/summary/metro_snapshot.h"
 #include "master/summary/resumptive_master.h"
 #include "master/summary/statement_source.h"
@@ -91,40 +92,18 @@ struct CHILD
     LINE_GROUPS groups;
 };
 
-/// The positions gathered for one group, in the order first met, bucketed for their look-up.
-class CGathered
+/// The first position not yet taken that is the same as `reference`; null when none.
+CResumptiveDataMetro* FindSame(CGatheredPositions<CResumptiveDataMetro>& positions, bool relaxed,
+                               const CResumptiveDataMetro& reference)
 {
-public:
-    CGathered(bool relaxed) : m_relaxed(relaxed) {}
+    return positions.Find(MetroBucketKey(reference), MatchMetroSnapshot(relaxed, reference));
+}
 
-    /// The first entry not yet taken that is the same position as `reference`; null when none.
-    CResumptiveDataMetro* Find(const CResumptiveDataMetro& reference)
-    {
-        const auto bucket = m_buckets.find(MetroBucketKey(reference));
-        if (bucket == m_buckets.end())
-            return nullptr;
-        const MatchMetroSnapshot same(m_relaxed, reference);
-        for (const std::size_t index : bucket->second)
-            if (!m_taken[index] && same(m_entries[index]))
-                return &m_entries[index];
-        return nullptr;
-    }
-    CResumptiveDataMetro& Add(CResumptiveDataMetro entry)
-    {
-        m_buckets[MetroBucketKey(entry)].push_back(m_entries.size());
-        m_entries.push_back(std::move(entry));
-        m_taken.push_back(false);
-        return m_entries.back();
-    }
-    void Take(const CResumptiveDataMetro& entry) { m_taken[&entry - m_entries.data()] = true; }
-    bool IsTaken(std::size_t index) const { return m_taken[index]; }
-    std::vector<CResumptiveDataMetro>& Entries() { return m_entries; }
-
-private:
-    bool m_relaxed;
-    std::vector<CResumptiveDataMetro> m_entries;
-    std::vector<bool> m_taken;
-    std::unordered_map<std::string, std::vector<std::size_t>> m_buckets;
+/// A rate gathered from a child with the hidden resources of its line.
+struct CARRIED_RESOURCES
+{
+    CResumptiveDataMetro snapshot;
+    std::vector<RESOURCE_ENTRY> resources;
 };
 
 class CChildSummary
@@ -175,7 +154,7 @@ private:
 
     void Group(std::size_t index)
     {
-        CGathered gathered(m_relaxed);
+        CGatheredPositions<CResumptiveDataMetro> gathered;
         for (CHILD& child : m_children) {
             const auto group = child.groups.groups.find(child.groups.delimiters[index]);
             if (group == child.groups.groups.end())
@@ -188,16 +167,17 @@ private:
                 if (kind < 0)
                     continue;
                 CResumptiveDataMetro snapshot(kind, line.Get(), child.master.Get());
-                if (CResumptiveDataMetro* entry = gathered.Find(snapshot)) {
+                if (CResumptiveDataMetro* entry = FindSame(gathered, m_relaxed, snapshot)) {
                     entry->Merge(snapshot);
                     continue;
                 }
-                const CResumptiveDataMetro& added = gathered.Add(std::move(snapshot));
+                const std::wstring key = MetroBucketKey(snapshot);
+                const CResumptiveDataMetro& added = gathered.Add(key, std::move(snapshot));
                 if (kind != SnapshotKind::Rate)
                     continue;
                 if (const HiddenResourceMap* hidden = child.model->GetHiddenResourceMap())
                     if (const auto found = hidden->find(id); found != hidden->end())
-                        m_carryOver.emplace_back(added, found->second);
+                        m_carryOver.Add(key, CARRIED_RESOURCES{added, found->second});
             }
         }
 
@@ -212,7 +192,7 @@ private:
         // The group's own lines, bucketed, so that equal ones are merged without comparing every pair.
         std::vector<std::optional<CResumptiveDataMetro>> snapshots(ids.size());
         std::vector<ComPtr<IFormLine>> lines(ids.size());
-        std::unordered_map<std::string, std::vector<std::size_t>> buckets;
+        std::unordered_map<std::wstring, std::vector<std::size_t>> buckets;
         for (std::size_t j = 0; j < ids.size(); ++j) {
             if (FAILED(m_master.GetLine(ids[j], lines[j].Put())) || !lines[j])
                 continue;
@@ -240,7 +220,7 @@ private:
                     merged = true;
                 }
             }
-            if (CResumptiveDataMetro* entry = gathered.Find(current)) {
+            if (CResumptiveDataMetro* entry = FindSame(gathered, m_relaxed, current)) {
                 entry->Merge(current);
                 entry->ApplyToLine(lines[j].Get(), &m_master, true);
                 gathered.Take(*entry);
@@ -249,9 +229,9 @@ private:
             }
         }
 
-        for (std::size_t e = 0; e < gathered.Entries().size(); ++e)
-            if (!gathered.IsTaken(e))
-                Create(gathered.Entries()[e], delimiter);
+        for (const CResumptiveDataMetro& entry : gathered.Entries())
+            if (!gathered.IsTaken(entry))
+                Create(entry, delimiter);
         HandLinesToFormForRemoval(m_master, consumedIds);
     }
 
@@ -300,11 +280,10 @@ private:
             ApplyLineResourceMarks(m_master, line);
             m_master.SetupExpenseLine(line);
             const MatchMetroSnapshot same(m_relaxed, entry);
-            for (const auto& [snapshot, resources] : m_carryOver)
-                if (same(snapshot)) {
-                    m_master.ResourceState().hiddenResources.emplace(line->GetLineID(), resources);
-                    break;
-                }
+            if (const CARRIED_RESOURCES* carried =
+                    m_carryOver.Find(MetroBucketKey(entry),
+                                     [&](const CARRIED_RESOURCES& each) { return same(each.snapshot); }))
+                m_master.ResourceState().hiddenResources.emplace(line->GetLineID(), carried->resources);
             break;
         }
         case SnapshotKind::Material:
@@ -334,7 +313,8 @@ private:
     bool m_relaxed = false;
     LINE_GROUPS m_own;
     std::vector<CHILD> m_children;
-    std::vector<std::pair<CResumptiveDataMetro, std::vector<RESOURCE_ENTRY>>> m_carryOver;
+    /// For the whole run, bucketed as the positions are.
+    CGatheredPositions<CARRIED_RESOURCES> m_carryOver;
 };
 
 } // namespace

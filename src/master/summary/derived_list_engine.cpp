@@ -2,15 +2,260 @@
 
 #include "common/host_objects.h"
 #include "common/host_records.h"
+#include "common/host_text.h"
+#include "common/line_items.h"
+#include "common/numbers.h"
 #include "common/text.h"
+#include "host/expense_master.h"
+#include "host/jobkind_interfaces.h"
 #include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_fields.h"
+#include "master/expense/line_kinds.h"
+#include "master/summary/statement_source.h"
 
 #include <combaseapi.h>
-#include <cstring>
 
+#include <cstring>
 #include <cwchar>
+
+namespace {
+
+constexpr int kItemKinds = 6;
+constexpr int32_t kNoIndexingJobKindNotice = 25;
+constexpr int32_t kNoIndirectJobKindNotice = 37;
+/// New lines are made without the host preparing them: the list fills them itself.
+constexpr int32_t kNewLineMode = 2;
+/// The unmatched lines get their second chance in this order of kinds.
+constexpr int kSecondChanceOrder[] = {DerivedKind::Transport, DerivedKind::Material, DerivedKind::Loading,
+                                      DerivedKind::Unloading, DerivedKind::Machine,  DerivedKind::Rate};
+
+std::wstring BucketKey(int kind, const std::wstring& code)
+{
+    return std::to_wstring(kind) + L'|' + code;
+}
+
+std::size_t ItemRecordSize(int kind)
+{
+    return kind == DerivedKind::Machine ? sizeof(EXP_MACHINE2) : sizeof(EXP_MATERIAL2);
+}
+
+/// The name field of the record of the kind, with its size in characters; null without a record.
+wchar_t* ItemName(_EXTENDED_DATA* data, int kind, std::size_t* size)
+{
+    if (!data)
+        return nullptr;
+    if (kind == DerivedKind::Rate) {
+        if (data->iType != RecordType::Expense)
+            return nullptr;
+        *size = std::size(data->Expense.wcName);
+        return data->Expense.wcName;
+    }
+    if (kind == DerivedKind::Machine) {
+        auto* machine = static_cast<EXP_MACHINE2*>(BlockRecordOf(data, sizeof(EXP_MACHINE2)));
+        *size = std::size(EXPENSE_MACHINE{}.wcName);
+        return machine ? machine->wcName : nullptr;
+    }
+    auto* material = static_cast<EXP_MATERIAL2*>(BlockRecordOf(data, sizeof(EXP_MATERIAL2)));
+    *size = std::size(EXPENSE_MATERIAL{}.wcName);
+    return material ? material->wcName : nullptr;
+}
+
+std::wstring NameOf(_EXTENDED_DATA* data, int kind)
+{
+    std::size_t size = 0;
+    const wchar_t* name = ItemName(data, kind, &size);
+    return name ? std::wstring(name, wcsnlen(name, size)) : std::wstring();
+}
+
+std::wstring QuantityText(double quantity)
+{
+    constexpr int kDecimals = 6;
+    const std::wstring text = ToWide(FormatNumberTrimmed(quantity, kDecimals));
+    return text.empty() ? L"0" : text;
+}
+
+/// A code without the square brackets that some bases put around it.
+std::wstring WithoutBrackets(std::wstring code)
+{
+    if (!code.empty() && code.front() == L'[')
+        code.erase(0, 1);
+    if (!code.empty() && code.back() == L']')
+        code.pop_back();
+    return code;
+}
+
+/// The identity test of a line of the kind against the items. Null data gives a predicate that finds
+/// nothing.
+DefectExpCodeAndNameCompare2 MakeItemPredicate(IFormLine& line, int kind, bool compareFactors, bool allTypes,
+                                               bool exactNames)
+{
+    _EXTENDED_DATA* data = line.GetData();
+    int32_t definer = 0;
+    line.GetDefiner(&definer);
+    JOBKIND_RECORD indexing;
+    JOBKIND_RECORD indirect;
+    ReadJobKinds(QueryAs<IJobKindData>(&line).Get(), indexing, indirect);
+    if (kind == DerivedKind::Rate) {
+        const SINGLE_EXPENSE rate =
+            data && data->iType == RecordType::Expense ? data->Expense : SINGLE_EXPENSE{};
+        return DefectExpCodeAndNameCompare2(rate, QueryCoefficientList(&line).Get(), definer, compareFactors,
+                                            allTypes, indexing, indirect, kind, line.GetCalcFlags(),
+                                            exactNames);
+    }
+    if (kind == DerivedKind::Machine) {
+        const auto* machine = static_cast<const EXP_MACHINE2*>(BlockRecordOf(data, sizeof(EXP_MACHINE2)));
+        return DefectExpCodeAndNameCompare2(machine ? *machine : EXP_MACHINE2{}, definer, indexing, indirect,
+                                            kind, exactNames);
+    }
+    const auto* material = static_cast<const EXP_MATERIAL2*>(BlockRecordOf(data, sizeof(EXP_MATERIAL2)));
+    return DefectExpCodeAndNameCompare2(material ? *material : EXP_MATERIAL2{}, definer, indexing, indirect,
+                                        kind, exactNames);
+}
+
+/// An item made from its first source line.
+DERIVED_LIST_ITEM MakeDerivedItem(IFormLine& line, int kind, std::wstring annotation, bool withFactors)
+{
+    int32_t definer = 0;
+    line.GetDefiner(&definer);
+    JOBKIND_RECORD indexing;
+    JOBKIND_RECORD indirect;
+    ReadJobKinds(QueryAs<IJobKindData>(&line).Get(), indexing, indirect);
+    ComPtr<IHostText> workType;
+    line.GetWorkTypeText(workType.Put());
+    const wchar_t* workText = workType ? workType->GetTextW() : nullptr;
+    return DERIVED_LIST_ITEM(&line, line.GetData(), std::move(annotation),
+                             withFactors ? QueryCoefficientList(&line).Get() : nullptr, definer, indexing,
+                             indirect, ToAnsi(WideView(workText ? workText : L"")), kind);
+}
+
+/// The kind of one of the master's own lines; -1 for a line of no listed kind.
+int OwnItemKindOf(IExpenseMaster& model, IFormLine& line)
+{
+    const int type = GetLineType(&line);
+    if (model.IsExpenseLine(type))
+        return DerivedKind::Rate;
+    if (model.IsTransportLine(type))
+        return DerivedKind::Transport;
+    if (model.IsLoadingLine(&line))
+        return DerivedKind::Loading;
+    if (model.IsUnloadingLine(&line))
+        return DerivedKind::Unloading;
+    if (model.IsMaterialLine(type))
+        return DerivedKind::Material;
+    if (model.IsMachineLine(type))
+        return DerivedKind::Machine;
+    return -1;
+}
+
+/// The kinds before which no new line goes: rates, their resources, texts, sections and the headers.
+bool IsListLineKind(int32_t kind)
+{
+    switch (kind) {
+    case LT_TABLE_HEADER:
+    case LT_TABLE_SUBHEADER:
+    case LT_EXPENSE:
+    case LT_RESOURCE:
+    case LT_TEXT:
+    case LT_SECTION:
+    case LT_RESOURCE_BACK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The line-type key of a new line of the kind; `alternative` for the masters that number transport and
+/// loading lines apart.
+LINE_TYPE_KEY ItemLineKey(CExpenseMaster& master, int kind, bool alternative)
+{
+    const int32_t base = master.LineTypes().base;
+    switch (kind) {
+    case DerivedKind::Material:
+        return {base + LT_MATERIAL, 0, 0};
+    case DerivedKind::Machine:
+        return {base + LT_MACHINE, 0, 0};
+    case DerivedKind::Loading:
+    case DerivedKind::Unloading:
+        return {base + (alternative ? LT_LOAD_UNLOAD_ALTERNATIVE : LT_LOAD_UNLOAD), 0,
+                kind == DerivedKind::Unloading ? 1 : 0};
+    case DerivedKind::Transport:
+        return {base + (alternative ? LT_TRANSPORT_ALTERNATIVE : LT_TRANSPORT), 0, 0};
+    default:
+        return {base + LT_EXPENSE, 0, 0};
+    }
+}
+
+/// Makes the three resource arrays of `to` those of `from`: entries copied in place when the counts agree
+/// and both arrays are there, else `to`'s array replaced by a copy.
+void WriteResourcesBack(const SINGLE_EXPENSE& from, SINGLE_EXPENSE& to)
+{
+    const auto copy = [](int count, const _EXTENDED_DATA* entries, int& targetCount,
+                         _EXTENDED_DATA*& target) {
+        const std::size_t bytes = sizeof(_EXTENDED_DATA) * static_cast<std::size_t>(count > 0 ? count : 0);
+        if (count == targetCount && entries && target) {
+            std::memcpy(target, entries, bytes);
+            return;
+        }
+        CoTaskMemFree(target);
+        target = nullptr;
+        targetCount = 0;
+        if (bytes == 0 || !entries)
+            return;
+        target = static_cast<_EXTENDED_DATA*>(CoTaskMemAlloc(bytes));
+        if (!target)
+            return;
+        std::memcpy(target, entries, bytes);
+        targetCount = count;
+    };
+    copy(from.iMaterialCount, from.pMaterials, to.iMaterialCount, to.pMaterials);
+    copy(from.iMachineCount, from.pMachines, to.iMachineCount, to.pMachines);
+    copy(from.iLabourCount, from.pLabourCosts, to.iLabourCount, to.pLabourCosts);
+}
+
+/// The state bits a re-paired or new loading (or unloading) line takes from the master's setting.
+uint32_t LoadingLineFlags(CExpenseMaster& master, int kind)
+{
+    constexpr int32_t kLoading = 128;
+    constexpr int32_t kUnloading = 256;
+    const int32_t configured = master.Options().loadUnloadDefault;
+    if (kind == DerivedKind::Loading)
+        return static_cast<uint32_t>(configured == kUnloading ? kLoading : configured);
+    return static_cast<uint32_t>(configured == kLoading ? kUnloading : configured);
+}
+
+void SetupItemLine(CExpenseMaster& master, IFormLine& line, int kind, bool alternative)
+{
+    switch (kind) {
+    case DerivedKind::Rate:
+        master.SetupExpenseLine(&line);
+        break;
+    case DerivedKind::Material:
+        master.SetupMaterialLine(&line);
+        break;
+    case DerivedKind::Machine:
+        master.SetupMachineLine(&line);
+        break;
+    case DerivedKind::Transport:
+        alternative ? master.SetupTransportLine2(&line) : master.SetupTransportLine(&line);
+        break;
+    default:
+        // The hook of the alternative loading and unloading type.
+        alternative ? master.SetupUnloadingLine(&line) : master.SetupLoadingLine(&line);
+        break;
+    }
+}
+
+void NotifyMissingJobKinds(CExpenseMaster& master, IFormLine& line, const DERIVED_LIST_ITEM& item)
+{
+    if (item.indexing.iID == -1)
+        master.NotifyDocument(kNoIndexingJobKindNotice, &line, -1);
+    if (item.indirect.iID == -1)
+        master.NotifyDocument(kNoIndirectJobKindNotice, &line, -1);
+}
+
+} // namespace
 
 std::wstring ItemCode(const _EXTENDED_DATA* data, int kind)
 {
@@ -45,248 +290,267 @@ double* ItemQuantity(_EXTENDED_DATA* data, int kind)
     return material ? &material->dblQuantity : nullptr;
 }
 
-wchar_t* ItemName(_EXTENDED_DATA* data, int kind, std::size_t* size)
+CDerivedList::CDerivedList(CExpenseMaster& master, const DERIVED_LIST_SETTINGS& settings)
+    : m_master(master), m_settings(settings)
 {
-    if (!data)
+    const auto factors = QueryAs<IFactorsKZList>(static_cast<CQVKMaster*>(&master));
+    m_allTypes = factors && factors->Reserved5() == 0;
+}
+
+bool CDerivedList::MakesLineFor(const DERIVED_LIST_ITEM&, const LINE_TYPE_KEY&)
+{
+    return true;
+}
+
+void CDerivedList::PrepareNewRate(const DERIVED_LIST_ITEM&, IFormLine&) {}
+
+DERIVED_LIST_ITEM* CDerivedList::Find(const DefectExpCodeAndNameCompare2& same)
+{
+    return m_items.Find(BucketKey(same.Kind(), same.Code()), same);
+}
+
+DERIVED_LIST_ITEM* CDerivedList::FindByCode(int kind, const std::wstring& code)
+{
+    const auto withRecord = [](const DERIVED_LIST_ITEM& item) { return item.data != nullptr; };
+    if (DERIVED_LIST_ITEM* item = m_items.Find(BucketKey(kind, code), withRecord))
+        return item;
+    if (!m_settings.bracketedCodes || kind == DerivedKind::Rate)
         return nullptr;
-    if (kind == DerivedKind::Rate) {
-        if (data->iType != RecordType::Expense)
-            return nullptr;
-        *size = std::size(data->Expense.wcName);
-        return data->Expense.wcName;
-    }
-    if (kind == DerivedKind::Machine) {
-        auto* machine = static_cast<EXP_MACHINE2*>(BlockRecordOf(data, sizeof(EXP_MACHINE2)));
-        *size = std::size(EXPENSE_MACHINE{}.wcName);
-        return machine ? machine->wcName : nullptr;
-    }
-    auto* material = static_cast<EXP_MATERIAL2*>(BlockRecordOf(data, sizeof(EXP_MATERIAL2)));
-    *size = std::size(EXPENSE_MATERIAL{}.wcName);
-    return material ? material->wcName : nullptr;
+    const std::wstring bare = WithoutBrackets(code);
+    if (DERIVED_LIST_ITEM* item = m_items.Find(BucketKey(kind, bare), withRecord))
+        return item;
+    return m_items.Find(BucketKey(kind, L"[" + bare + L"]"), withRecord);
 }
 
-DERIVED_LIST_ITEM* CDerivedItems::Find(const DefectExpCodeAndNameCompare2& same)
-{
-    const auto found = m_buckets.find(Key(same.Kind(), same.Code()));
-    if (found == m_buckets.end())
-        return nullptr;
-    for (const std::size_t index : found->second)
-        if (!m_taken[index] && same(m_items[index]))
-            return &m_items[index];
-    return nullptr;
-}
-
-DERIVED_LIST_ITEM* CDerivedItems::FindByCode(int kind, const std::wstring& code)
-{
-    const auto found = m_buckets.find(Key(kind, code));
-    if (found == m_buckets.end())
-        return nullptr;
-    for (const std::size_t index : found->second)
-        if (!m_taken[index] && m_items[index].data)
-            return &m_items[index];
-    return nullptr;
-}
-
-DERIVED_LIST_ITEM& CDerivedItems::Add(DERIVED_LIST_ITEM item)
-{
-    m_buckets[Key(item.kind, ItemCode(item.data.get(), item.kind))].push_back(m_items.size());
-    m_items.push_back(std::move(item));
-    m_taken.push_back(false);
-    return m_items.back();
-}
-
-DefectExpCodeAndNameCompare2 MakeItemPredicate(IFormLine& line, int kind, bool compareFactors, bool allTypes,
-                                               bool exactNames)
+void CDerivedList::GatherLine(IFormLine& line, int kind, const std::wstring& number)
 {
     _EXTENDED_DATA* data = line.GetData();
-    int32_t definer = 0;
-    line.GetDefiner(&definer);
-    JOBKIND_RECORD indexing;
-    JOBKIND_RECORD indirect;
-    ReadJobKinds(QueryAs<IJobKindData>(&line).Get(), indexing, indirect);
-    if (kind == DerivedKind::Rate) {
-        const SINGLE_EXPENSE rate =
-            data && data->iType == RecordType::Expense ? data->Expense : SINGLE_EXPENSE{};
-        return DefectExpCodeAndNameCompare2(rate, QueryCoefficientList(&line).Get(), definer, compareFactors,
-                                            allTypes, indexing, indirect, kind, line.GetCalcFlags(),
-                                            exactNames);
+    const double* quantity = ItemQuantity(data, kind);
+    if (!quantity || (!m_settings.takeEmptyCodes && ItemCode(data, kind).empty()))
+        return;
+    const std::wstring text = QuantityText(*quantity);
+    if (DERIVED_LIST_ITEM* item = Find(MakeItemPredicate(line, kind, m_settings.compareFactors, m_allTypes,
+                                                         m_settings.exactGatherNames))) {
+        *ItemQuantity(item->data.get(), kind) += *quantity;
+        item->annotation += L" + " + number + L"/" + text;
+        return;
     }
-    if (kind == DerivedKind::Machine) {
-        const auto* machine = static_cast<const EXP_MACHINE2*>(BlockRecordOf(data, sizeof(EXP_MACHINE2)));
-        return DefectExpCodeAndNameCompare2(machine ? *machine : EXP_MACHINE2{}, definer, indexing, indirect,
-                                            kind, exactNames);
-    }
-    const auto* material = static_cast<const EXP_MATERIAL2*>(BlockRecordOf(data, sizeof(EXP_MATERIAL2)));
-    return DefectExpCodeAndNameCompare2(material ? *material : EXP_MATERIAL2{}, definer, indexing, indirect,
-                                        kind, exactNames);
+    const bool withFactors = kind == DerivedKind::Rate || m_settings.factorsOfEveryKind;
+    DERIVED_LIST_ITEM item = MakeDerivedItem(line, kind, number + L"/" + text, withFactors);
+    const std::wstring key = BucketKey(kind, ItemCode(item.data.get(), kind));
+    m_items.Add(key, std::move(item));
 }
 
-DERIVED_LIST_ITEM MakeDerivedItem(IFormLine& line, int kind, std::wstring annotation, bool withFactors)
+void CDerivedList::Annotate()
 {
-    int32_t definer = 0;
-    line.GetDefiner(&definer);
-    JOBKIND_RECORD indexing;
-    JOBKIND_RECORD indirect;
-    ReadJobKinds(QueryAs<IJobKindData>(&line).Get(), indexing, indirect);
-    ComPtr<IHostText> workType;
-    line.GetWorkTypeText(workType.Put());
-    const wchar_t* workText = workType ? workType->GetTextW() : nullptr;
-    return DERIVED_LIST_ITEM(&line, line.GetData(), std::move(annotation),
-                             withFactors ? QueryCoefficientList(&line).Get() : nullptr, definer, indexing,
-                             indirect, ToAnsi(WideView(workText ? workText : L"")), kind);
-}
-
-void AnnotateItems(std::vector<DERIVED_LIST_ITEM>& items)
-{
-    for (DERIVED_LIST_ITEM& item : items) {
+    for (DERIVED_LIST_ITEM& item : m_items.Entries()) {
         std::size_t size = 0;
-        wchar_t* name =
-            item.kind <= DerivedKind::Transport ? ItemName(item.data.get(), item.kind, &size) : nullptr;
+        wchar_t* name = ItemName(item.data.get(), item.kind, &size);
         if (!name || item.annotation.empty())
             continue;
+        const std::wstring plain(name, wcsnlen(name, size));
+        item.text = ToAnsi(WideView(plain));
         // Composed in UTF-16, so that no character of the name or the row numbers is lost.
-        const std::wstring annotated =
-            std::wstring(name, wcsnlen(name, size)) + L" (" + item.annotation + L")";
-        CopyText(std::span<wchar_t>(name, size), WideView(annotated));
+        CopyText(std::span<wchar_t>(name, size), WideView(plain + L" (" + item.annotation + L")"));
     }
 }
 
-int OwnItemKindOf(IExpenseMaster& model, IFormLine& line)
+void CDerivedList::Run()
 {
-    const int type = GetLineType(&line);
-    if (model.IsExpenseLine(type))
-        return DerivedKind::Rate;
-    if (model.IsTransportLine(type))
-        return DerivedKind::Transport;
-    if (model.IsLoadingLine(&line))
-        return DerivedKind::Loading;
-    if (model.IsUnloadingLine(&line))
-        return DerivedKind::Unloading;
-    if (model.IsMaterialLine(type))
-        return DerivedKind::Material;
-    if (model.IsMachineLine(type))
-        return DerivedKind::Machine;
-    return -1;
-}
+    const bool complete = Gather();
+    Annotate();
+    const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&m_master));
+    if (!model)
+        return;
 
-std::size_t ItemRecordSize(int kind)
-{
-    return kind == DerivedKind::Machine ? sizeof(EXP_MACHINE2) : sizeof(EXP_MATERIAL2);
-}
-
-bool IsListLineKind(int32_t kind)
-{
-    switch (kind) {
-    case LT_TABLE_HEADER:
-    case LT_TABLE_SUBHEADER:
-    case LT_EXPENSE:
-    case LT_RESOURCE:
-    case LT_TEXT:
-    case LT_SECTION:
-    case LT_RESOURCE_BACK:
-        return true;
-    default:
-        return false;
+    int32_t anchor = -1;
+    std::vector<int32_t> unmatched[kItemKinds];
+    for (const LineEntry& entry : m_master.Lines()) {
+        IFormLine& line = *entry.line.Get();
+        if (const int kind = OwnItemKindOf(*model.Get(), line); kind >= 0) {
+            if (!ItemQuantity(line.GetData(), kind))
+                continue; // a line of an unexpected shape is left alone
+            const bool compareFactors = kind == DerivedKind::Rate && m_settings.compareFactors;
+            if (DERIVED_LIST_ITEM* item =
+                    Find(MakeItemPredicate(line, kind, compareFactors, m_allTypes, false)))
+                Match(line, *item);
+            else
+                unmatched[kind].push_back(entry.id);
+        }
+        if (anchor == -1 && !IsListLineKind(m_master.KindOf(GetLineType(&line))))
+            anchor = entry.id;
     }
+    if (m_settings.hostInsertPoint)
+        if (const int32_t insertPoint = GetHostInsertPoint(m_master); insertPoint != -1)
+            anchor = insertPoint;
+
+    std::vector<int32_t> removals;
+    for (const int kind : kSecondChanceOrder)
+        for (const int32_t id : unmatched[kind])
+            SecondChance(id, kind, removals);
+
+    const bool alternative = UsesAlternativeLineTypes(m_master);
+    for (DERIVED_LIST_ITEM& item : m_items.Entries())
+        if (!m_items.IsTaken(item))
+            Create(item, anchor, alternative);
+
+    // A source master that could not be read would have its lines look gone: nothing is removed then.
+    if (complete)
+        HandLinesToFormForRemoval(m_master, removals);
 }
 
-LINE_TYPE_KEY ItemLineKey(CExpenseMaster& master, int kind, bool alternative)
+void CDerivedList::CopyFactors(IFormLine& line, const DERIVED_LIST_ITEM& item)
 {
-    const int32_t base = master.LineTypes().base;
-    switch (kind) {
-    case DerivedKind::Material:
-        return {base + LT_MATERIAL, 0, 0};
-    case DerivedKind::Machine:
-        return {base + LT_MACHINE, 0, 0};
-    case DerivedKind::Loading:
-    case DerivedKind::Unloading:
-        return {base + (alternative ? LT_LOAD_UNLOAD_ALTERNATIVE : LT_LOAD_UNLOAD), 0,
-                kind == DerivedKind::Unloading ? 1 : 0};
-    case DerivedKind::Transport:
-        return {base + (alternative ? LT_TRANSPORT_ALTERNATIVE : LT_TRANSPORT), 0, 0};
-    default:
-        return {base + LT_EXPENSE, 0, 0};
-    }
-}
-
-void GiveItemJobKinds(CExpenseMaster& master, IFormLine& line, const DERIVED_LIST_ITEM& item)
-{
-    const auto source = QueryAs<IJobKindData>(item.line.Get());
-    master.AssignIndexingJobKind(&line, item.indexing, source.Get(), true);
-    master.AssignIndirectJobKind(&line, item.indirect, source.Get(), true);
-}
-
-void CopyItemFactors(IFormLine& line, const DERIVED_LIST_ITEM& item, bool allTypes)
-{
+    if (!m_settings.compareFactors)
+        return;
     const auto own = QueryCoefficientList(&line);
     if (own && item.coefficients &&
-        !AreFactorListsEqualIgnoringTypes(item.coefficients.Get(), own.Get(), allTypes))
-        CopyLineFactors(item.coefficients.Get(), own.Get(), allTypes);
+        !AreFactorListsEqualIgnoringTypes(item.coefficients.Get(), own.Get(), m_allTypes))
+        CopyLineFactors(item.coefficients.Get(), own.Get(), m_allTypes);
     line.SetDefiner(item.definer);
 }
 
-void WriteResourcesBack(const SINGLE_EXPENSE& from, SINGLE_EXPENSE& to)
+void CDerivedList::GiveJobKinds(IFormLine& line, const DERIVED_LIST_ITEM& item)
 {
-    const auto copy = [](int count, const _EXTENDED_DATA* entries, int& targetCount,
-                         _EXTENDED_DATA*& target) {
-        const std::size_t bytes = sizeof(_EXTENDED_DATA) * static_cast<std::size_t>(count > 0 ? count : 0);
-        if (count == targetCount && entries && target) {
-            std::memcpy(target, entries, bytes);
-            return;
+    const auto source = QueryAs<IJobKindData>(item.line.Get());
+    m_master.AssignIndexingJobKind(&line, item.indexing, source.Get(), true);
+    m_master.AssignIndirectJobKind(&line, item.indirect, source.Get(), true);
+}
+
+void CDerivedList::SetResourceFlags(IFormLine& line, int kind)
+{
+    if (kind == DerivedKind::Transport)
+        line.SetCalcFlags(0, static_cast<uint32_t>(m_master.Options().transportDefault));
+    else if (kind == DerivedKind::Loading || kind == DerivedKind::Unloading)
+        line.SetCalcFlags(0, LoadingLineFlags(m_master, kind));
+}
+
+void CDerivedList::Refresh(IFormLine& line, const DERIVED_LIST_ITEM& item)
+{
+    SyncLineStateFlags(item.line.Get(), &line);
+    m_master.CopyLineAdditionalData(item.line.Get(), &line);
+    SetLineItemChangeText(&line, AnsiView(item.text));
+}
+
+void CDerivedList::Match(IFormLine& line, DERIVED_LIST_ITEM& item)
+{
+    m_items.Take(item);
+    const int kind = item.kind;
+    *ItemQuantity(line.GetData(), kind) = *ItemQuantity(item.data.get(), kind);
+    if (m_settings.refreshTakenLines) {
+        std::size_t size = 0;
+        if (wchar_t* name = ItemName(line.GetData(), kind, &size))
+            CopyText(std::span<wchar_t>(name, size), WideView(NameOf(item.data.get(), kind)));
+    }
+    if (kind == DerivedKind::Rate) {
+        CopyFactors(line, item);
+        GiveJobKinds(line, item);
+        // The source line takes the resources the list has.
+        _EXTENDED_DATA* source = item.line->GetData();
+        if (source && source->iType == RecordType::Expense)
+            WriteResourcesBack(line.GetData()->Expense, source->Expense);
+    } else {
+        line.SetDefiner(item.definer);
+        GiveJobKinds(line, item);
+        // The source line takes the price the list has.
+        const std::size_t size = ItemRecordSize(kind);
+        void* own = BlockRecordOf(line.GetData(), size);
+        void* source = BlockRecordOf(item.line->GetData(), size);
+        if (own && source) {
+            if (kind == DerivedKind::Machine)
+                static_cast<EXP_MACHINE2*>(source)->dblPrice = static_cast<EXP_MACHINE2*>(own)->dblPrice;
+            else
+                static_cast<EXP_MATERIAL2*>(source)->dblPrice = static_cast<EXP_MATERIAL2*>(own)->dblPrice;
         }
-        CoTaskMemFree(target);
-        target = nullptr;
-        targetCount = 0;
-        if (bytes == 0 || !entries)
-            return;
-        target = static_cast<_EXTENDED_DATA*>(CoTaskMemAlloc(bytes));
-        if (!target)
-            return;
-        std::memcpy(target, entries, bytes);
-        targetCount = count;
-    };
-    copy(from.iMaterialCount, from.pMaterials, to.iMaterialCount, to.pMaterials);
-    copy(from.iMachineCount, from.pMachines, to.iMachineCount, to.pMachines);
-    copy(from.iLabourCount, from.pLabourCosts, to.iLabourCount, to.pLabourCosts);
+    }
+    if (m_settings.refreshTakenLines)
+        Refresh(line, item);
 }
 
-uint32_t LoadingLineFlags(CExpenseMaster& master, int kind)
+void CDerivedList::SecondChance(int32_t id, int kind, std::vector<int32_t>& removals)
 {
-    constexpr int32_t kLoading = 128;
-    constexpr int32_t kUnloading = 256;
-    const int32_t configured = master.Options().loadUnloadDefault;
-    if (kind == DerivedKind::Loading)
-        return static_cast<uint32_t>(configured == kUnloading ? kLoading : configured);
-    return static_cast<uint32_t>(configured == kLoading ? kUnloading : configured);
-}
-
-void SetupItemLine(CExpenseMaster& master, IFormLine& line, int kind, bool alternative)
-{
-    switch (kind) {
-    case DerivedKind::Rate:
-        master.SetupExpenseLine(&line);
-        break;
-    case DerivedKind::Material:
-        master.SetupMaterialLine(&line);
-        break;
-    case DerivedKind::Machine:
-        master.SetupMachineLine(&line);
-        break;
-    case DerivedKind::Transport:
-        alternative ? master.SetupTransportLine2(&line) : master.SetupTransportLine(&line);
-        break;
-    default:
-        master.SetupLoadingLine(&line);
-        break;
+    ComPtr<IFormLine> found;
+    if (FAILED(m_master.GetLine(id, found.Put())) || !found ||
+        (kind == DerivedKind::Rate && GetLineIndex(found.Get()) == 1)) {
+        removals.push_back(id);
+        return;
+    }
+    IFormLine& line = *found.Get();
+    if (!ItemQuantity(line.GetData(), kind))
+        return;
+    DERIVED_LIST_ITEM* item = FindByCode(kind, ItemCode(line.GetData(), kind));
+    if (!item) {
+        removals.push_back(id);
+        return;
+    }
+    m_items.Take(*item);
+    if (kind == DerivedKind::Rate) {
+        CopyFactors(line, *item);
+        GiveJobKinds(line, *item);
+        line.SetWorkTypeText(MakeHostTextA(item->workType).Get());
+        line.SetData(item->data.get());
+        if (m_settings.refreshTakenLines) {
+            Refresh(line, *item);
+            m_master.SetupExpenseLine(&line);
+        }
+        return;
+    }
+    const std::size_t size = ItemRecordSize(kind);
+    std::memcpy(BlockRecordOf(line.GetData(), size), BlockRecordOf(item->data.get(), size), size);
+    GiveJobKinds(line, *item);
+    line.SetDefiner(item->definer);
+    line.SetWorkTypeText(MakeHostTextA(item->workType).Get());
+    SetResourceFlags(line, kind);
+    if (m_settings.refreshTakenLines) {
+        Refresh(line, *item);
+    } else if (kind == DerivedKind::Loading || kind == DerivedKind::Unloading) {
+        SyncLineStateFlags(item->line.Get(), &line);
+        if (kind == DerivedKind::Unloading)
+            m_master.CopyLineAdditionalData(item->line.Get(), &line);
     }
 }
 
-void NotifyMissingJobKinds(CExpenseMaster& master, IFormLine& line, const DERIVED_LIST_ITEM& item)
+void CDerivedList::Create(DERIVED_LIST_ITEM& item, int32_t anchor, bool alternative)
 {
-    constexpr int32_t kNoIndexingJobKind = 25;
-    constexpr int32_t kNoIndirectJobKind = 37;
-    if (item.indexing.iID == -1)
-        master.NotifyDocument(kNoIndexingJobKind, &line, -1);
-    if (item.indirect.iID == -1)
-        master.NotifyDocument(kNoIndirectJobKind, &line, -1);
+    const int kind = item.kind;
+    m_items.Take(item);
+    const LINE_TYPE_KEY key = ItemLineKey(m_master, kind, alternative);
+    if (!MakesLineFor(item, key))
+        return;
+    // The host may refuse the line: the item then waits for the next run.
+    const ComPtr<IFormLine> created = NewLine(&m_master, anchor, key, kNewLineMode);
+    if (!created)
+        return;
+    IFormLine& line = *created.Get();
+    if (kind == DerivedKind::Rate) {
+        PrepareNewRate(item, line);
+        line.SetData(item.data.get());
+        CopyFactors(line, item);
+        GiveJobKinds(line, item);
+        if (m_settings.refreshTakenLines)
+            Refresh(line, item);
+        NotifyMissingJobKinds(m_master, line, item);
+        line.SetWorkTypeText(MakeHostTextA(item.workType).Get());
+        m_master.SetupExpenseLine(&line);
+        return;
+    }
+    const std::size_t size = ItemRecordSize(kind);
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = BlockRecordOf(item.data.get(), size);
+    data.Blocks.cbBlocks[LineBlock::Record] = static_cast<int>(size);
+    line.SetData(&data);
+    line.SetDefiner(item.definer);
+    line.SetWorkTypeText(MakeHostTextA(item.workType).Get());
+    SetResourceFlags(line, kind);
+    GiveJobKinds(line, item);
+    if (m_settings.refreshTakenLines) {
+        Refresh(line, item);
+    } else if (kind != DerivedKind::Material && kind != DerivedKind::Machine) {
+        SyncLineStateFlags(item.line.Get(), &line);
+        if (kind != DerivedKind::Transport)
+            m_master.CopyLineAdditionalData(item.line.Get(), &line);
+    }
+    NotifyMissingJobKinds(m_master, line, item);
+    SetupItemLine(m_master, line, kind, alternative);
 }

@@ -2,89 +2,89 @@
 
 // The engine of the lists that a master derives from the lines of another form: gather the source lines into
 // items of equal position, match the master's lines to them, give unmatched lines a second chance by code,
-// make new lines of the items left and hand the lines left to the form. A list supplies only which source
-// lines it takes and where they go.
+// make new lines of the items left and hand the lines left to the form. A list is a policy of the engine: it
+// walks its source and says which source lines it takes as which kind, and its settings say what a line
+// that takes an item takes with it.
 //
 // Items are bucketed by kind and code, so that looking an item up costs only the few items of one code and
 // a whole run is linear in the lines; a matched item is marked, never erased, so the first-met order holds.
 
+#include "master/summary/gathered_positions.h"
 #include "master/summary/line_snapshot.h"
 #include "master/summary/snapshot_compare.h"
-#include "host/expense_master.h"
-#include "host/master_protocol.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CExpenseMaster;
-
-class CDerivedItems
-{
-public:
-    /// The first item not yet taken that the predicate finds the same position; null when none.
-    DERIVED_LIST_ITEM* Find(const DefectExpCodeAndNameCompare2& same);
-    /// The first item not yet taken of the kind with exactly that code; null when none.
-    DERIVED_LIST_ITEM* FindByCode(int kind, const std::wstring& code);
-    DERIVED_LIST_ITEM& Add(DERIVED_LIST_ITEM item);
-    void Take(DERIVED_LIST_ITEM& item) { m_taken[Index(item)] = true; }
-    bool IsTaken(const DERIVED_LIST_ITEM& item) const { return m_taken[Index(item)]; }
-
-    std::vector<DERIVED_LIST_ITEM>& Items() { return m_items; }
-
-private:
-    std::size_t Index(const DERIVED_LIST_ITEM& item) const
-    {
-        return static_cast<std::size_t>(&item - m_items.data());
-    }
-    static std::wstring Key(int kind, const std::wstring& code)
-    {
-        return std::to_wstring(kind) + L'|' + code;
-    }
-
-    std::vector<DERIVED_LIST_ITEM> m_items;
-    std::vector<bool> m_taken;
-    std::unordered_map<std::wstring, std::vector<std::size_t>> m_buckets;
-};
+struct IExpenseMaster;
 
 /// The code of an item's record: of its rate for kind 0, of its resource record otherwise; empty without one.
 std::wstring ItemCode(const _EXTENDED_DATA* data, int kind);
 /// Where an item's or line's record keeps its quantity; null when the data has no record of the kind.
 double* ItemQuantity(_EXTENDED_DATA* data, int kind);
-/// The name field of the record of the kind, with its size in characters; null without a record.
-wchar_t* ItemName(_EXTENDED_DATA* data, int kind, std::size_t* size);
 
-/// The identity test of a line (or a source line) of the kind against the items. Null data gives a predicate
-/// that finds nothing.
-DefectExpCodeAndNameCompare2 MakeItemPredicate(IFormLine& line, int kind, bool compareFactors, bool allTypes,
-                                               bool exactNames);
+/// What sets one list apart from the other where the engine's steps are the same.
+struct DERIVED_LIST_SETTINGS
+{
+    /// Rates are one item only with equal coefficient lists, definers and state bits, and lines take the
+    /// item's coefficients and definer.
+    bool compareFactors = false;
+    /// Source lines are one item only with exactly equal names (else a trailing parenthesised part is cut).
+    bool exactGatherNames = false;
+    /// Items of every kind keep their source line's coefficient list, not only rates.
+    bool factorsOfEveryKind = false;
+    /// Source lines without a code are gathered too.
+    bool takeEmptyCodes = false;
+    /// New lines go where the host says, when it names a line.
+    bool hostInsertPoint = false;
+    /// A line that takes an item takes its annotated name, its state bits, its additional data and its plain
+    /// name as the change text; a re-paired rate is set up again.
+    bool refreshTakenLines = false;
+    /// In the second chance a resource code in square brackets pairs with the same code without them.
+    bool bracketedCodes = false;
+};
 
-/// An item made from its first source line.
-DERIVED_LIST_ITEM MakeDerivedItem(IFormLine& line, int kind, std::wstring annotation, bool withFactors);
+class CDerivedList
+{
+public:
+    virtual ~CDerivedList() = default;
 
-/// Appends " (annotation)" to the name of every item, cut to the field of its record.
-void AnnotateItems(std::vector<DERIVED_LIST_ITEM>& items);
+    /// Gathers the source; then matches, re-pairs and creates the master's lines, and, when every source
+    /// master could be read, hands the lines left to the form for removal.
+    void Run();
 
-// What both lists do to the master's lines.
+protected:
+    CDerivedList(CExpenseMaster& master, const DERIVED_LIST_SETTINGS& settings);
 
-/// The kind of one of the master's own lines; -1 for a line of no listed kind.
-int OwnItemKindOf(IExpenseMaster& model, IFormLine& line);
-/// The byte size of the resource record of a kind.
-std::size_t ItemRecordSize(int kind);
-/// The kinds before which no new line goes: rates, their resources, texts, sections and the headers.
-bool IsListLineKind(int32_t kind);
-/// The line-type key of a new line of the kind; `alternative` for the masters that number transport and
-/// loading lines apart.
-LINE_TYPE_KEY ItemLineKey(CExpenseMaster& master, int kind, bool alternative);
-/// Gives the line the item's two job kinds with their coefficients, from the item's source line.
-void GiveItemJobKinds(CExpenseMaster& master, IFormLine& line, const DERIVED_LIST_ITEM& item);
-/// Copies the item's coefficients into the line when they differ, and its definer.
-void CopyItemFactors(IFormLine& line, const DERIVED_LIST_ITEM& item, bool allTypes);
-/// Makes the three resource arrays of `to` those of `from`.
-void WriteResourcesBack(const SINGLE_EXPENSE& from, SINGLE_EXPENSE& to);
-/// The state bits a re-paired or new loading (or unloading) line takes from the master's setting.
-uint32_t LoadingLineFlags(CExpenseMaster& master, int kind);
-/// The set-up hook of a new line of the kind.
-void SetupItemLine(CExpenseMaster& master, IFormLine& line, int kind, bool alternative);
-/// Tells the document that a new line has no job kind of either kind.
-void NotifyMissingJobKinds(CExpenseMaster& master, IFormLine& line, const DERIVED_LIST_ITEM& item);
+    /// Walks the source and hands each line it takes to GatherLine; false when a source master could not be
+    /// fetched or walked.
+    virtual bool Gather() = 0;
+    /// Whether a new line is made for the item, of that key.
+    virtual bool MakesLineFor(const DERIVED_LIST_ITEM& item, const LINE_TYPE_KEY& key);
+    /// What a new rate takes from its source master before its data.
+    virtual void PrepareNewRate(const DERIVED_LIST_ITEM& item, IFormLine& line);
+
+    /// Merges the source line into the item of its position, or starts a new one, numbered `number`.
+    void GatherLine(IFormLine& line, int kind, const std::wstring& number);
+
+    CExpenseMaster& m_master;
+    DERIVED_LIST_SETTINGS m_settings;
+    /// Coefficients of the base-price overhead and profit types count in comparisons and copies.
+    bool m_allTypes = false;
+
+private:
+    DERIVED_LIST_ITEM* Find(const DefectExpCodeAndNameCompare2& same);
+    DERIVED_LIST_ITEM* FindByCode(int kind, const std::wstring& code);
+    void Annotate();
+    void Match(IFormLine& line, DERIVED_LIST_ITEM& item);
+    void SecondChance(int32_t id, int kind, std::vector<int32_t>& removals);
+    void Create(DERIVED_LIST_ITEM& item, int32_t anchor, bool alternative);
+    void CopyFactors(IFormLine& line, const DERIVED_LIST_ITEM& item);
+    void GiveJobKinds(IFormLine& line, const DERIVED_LIST_ITEM& item);
+    void SetResourceFlags(IFormLine& line, int kind);
+    /// The state bits, additional data and change text that a line takes when the list refreshes it.
+    void Refresh(IFormLine& line, const DERIVED_LIST_ITEM& item);
+
+    CGatheredPositions<DERIVED_LIST_ITEM> m_items;
+};

@@ -34,7 +34,6 @@ constexpr int32_t SectionLine = 107;
 constexpr wchar_t kMaterialsSection[] = L"Материалы";
 constexpr uint32_t kDefaultJobKindOptions = 8770;
 constexpr int kNoLinesForResources = 4;
-constexpr int kAlternativeTypes = 7;
 
 /// How a source line is placed in the master's section (form property 232).
 enum class SectionMode
@@ -45,89 +44,45 @@ enum class SectionMode
     Everything = 3,
 };
 
-std::wstring QuantityText(double quantity)
-{
-    const std::wstring text = ToWide(FormatNumberTrimmed(quantity, 6));
-    return text.empty() ? L"0" : text;
-}
-
-class CMaterialsList
+/// The positions of the source estimate that belong to the master's section.
+class CMaterialsList final : public CDerivedList
 {
 public:
     CMaterialsList(CExpenseMaster& master, bool compareFactors, bool separateMaterials, SectionMode mode,
-                   std::wstring section)
-        : m_master(master), m_compareFactors(compareFactors), m_separateMaterials(separateMaterials),
-          m_mode(mode), m_section(std::move(section))
+                   IHostForm& source, std::wstring section)
+        : CDerivedList(master, SettingsOf(compareFactors)), m_separateMaterials(separateMaterials),
+          m_mode(mode), m_source(source), m_section(std::move(section))
     {
-        const auto factors = QueryAs<IFactorsKZList>(static_cast<CQVKMaster*>(&master));
-        m_allTypes = factors && factors->Reserved5() == 0;
+        const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
+        m_variantCode = model ? model->Reserved3() : 0;
     }
 
-    /// Groups the source lines of the section; false when a source master could not be read.
-    bool Gather(IHostForm& source)
+private:
+    static DERIVED_LIST_SETTINGS SettingsOf(bool compareFactors)
     {
-        m_groupText.clear();
-        m_sectionLineId = -1;
+        DERIVED_LIST_SETTINGS settings;
+        settings.compareFactors = compareFactors;
+        return settings;
+    }
+
+    bool Gather() override
+    {
         ComPtr<IUnknown> current;
         std::wstring number;
         return ForEachStatementLine(
-            source, __uuidof(IMaterialsSourceMaster), [&](IUnknown& master, IFormLine& line) {
+            m_source, __uuidof(IMaterialsSourceMaster), [&](IUnknown& master, IFormLine& line) {
                 if (current.Get() != &master) {
                     current = &master;
                     number = L"-";
                 }
                 if (std::wstring own = GetLinePropertyText(&line, SourceField::Number); !own.empty())
                     number = std::move(own);
-                const auto source = QueryAs<IMaterialsSourceMaster>(&master);
-                if (source)
-                    GatherLine(*source.Get(), line, number);
+                if (const auto source = QueryAs<IMaterialsSourceMaster>(&master))
+                    GatherSourceLine(*source.Get(), line, number);
             });
     }
 
-    /// Matches, re-pairs, creates and, when `complete`, removes the master's lines.
-    void Apply(bool complete)
-    {
-        AnnotateItems(m_items.Items());
-        const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&m_master));
-        if (!model)
-            return;
-        int32_t anchor = -1;
-        // Unmatched ids by kind.
-        std::vector<int32_t> unmatched[6];
-        for (const LineEntry& entry : m_master.Lines()) {
-            IFormLine& line = *entry.line.Get();
-            const int kind = OwnItemKindOf(*model.Get(), line);
-            if (kind < 0) {
-                TakeAnchor(anchor, entry.id, line);
-                continue;
-            }
-            if (!ItemQuantity(line.GetData(), kind))
-                continue; // a line of an unexpected shape is left alone
-            if (DERIVED_LIST_ITEM* item = m_items.Find(MakeItemPredicate(
-                    line, kind, kind == DerivedKind::Rate && m_compareFactors, m_allTypes, false)))
-                Match(line, *item);
-            else
-                unmatched[kind].push_back(entry.id);
-            TakeAnchor(anchor, entry.id, line);
-        }
-
-        std::vector<int32_t> removals;
-        for (const int kind : {DerivedKind::Transport, DerivedKind::Material, DerivedKind::Loading,
-                               DerivedKind::Unloading, DerivedKind::Machine, DerivedKind::Rate})
-            for (const int32_t id : unmatched[kind])
-                SecondChance(id, kind, removals);
-
-        const int variantCode = model->Reserved3();
-        for (DERIVED_LIST_ITEM& item : m_items.Items())
-            if (!m_items.IsTaken(item))
-                Create(item, anchor, variantCode);
-
-        if (complete)
-            HandLinesToFormForRemoval(m_master, removals);
-    }
-
-private:
-    void GatherLine(IMaterialsSourceMaster& source, IFormLine& line, const std::wstring& number)
+    void GatherSourceLine(IMaterialsSourceMaster& source, IFormLine& line, const std::wstring& number)
     {
         const bool rate = source.IsRateType(GetLineType(&line)) != 0;
         const bool material = source.IsMaterialLine(&line) != 0;
@@ -173,173 +128,41 @@ private:
 
         // With separate materials only the material lines leave their section, for "Материалы", which
         // takes those of every section, its own included.
-        const bool materialsHere = !m_separateMaterials || m_section == kMaterialsSection;
+        const bool materialsSection = m_section == kMaterialsSection;
+        const bool materialsHere = !m_separateMaterials || materialsSection;
         if (inSection) {
             if (rate)
-                Gather(line, DerivedKind::Rate, number);
+                GatherLine(line, DerivedKind::Rate, number);
             else if (transport || loading || unloading)
-                Gather(line,
-                       transport ? DerivedKind::Transport
-                       : loading ? DerivedKind::Loading
-                                 : DerivedKind::Unloading,
-                       number);
+                GatherLine(line,
+                           transport ? DerivedKind::Transport
+                           : loading ? DerivedKind::Loading
+                                     : DerivedKind::Unloading,
+                           number);
             else if (material && materialsHere)
-                Gather(line, DerivedKind::Material, number);
+                GatherLine(line, DerivedKind::Material, number);
             else if (machine)
-                Gather(line, DerivedKind::Machine, number);
+                GatherLine(line, DerivedKind::Machine, number);
             return;
         }
-        if (m_separateMaterials && material && m_section == kMaterialsSection)
-            Gather(line, DerivedKind::Material, number);
+        if (m_separateMaterials && material && materialsSection)
+            GatherLine(line, DerivedKind::Material, number);
     }
 
-    void Gather(IFormLine& line, int kind, const std::wstring& number)
+    /// Masters that keep no resource lines of their own take only rates and materials.
+    bool MakesLineFor(const DERIVED_LIST_ITEM& item, const LINE_TYPE_KEY&) override
     {
-        _EXTENDED_DATA* data = line.GetData();
-        const double* quantity = ItemQuantity(data, kind);
-        if (!quantity || ItemCode(data, kind).empty())
-            return;
-        const std::wstring text = QuantityText(*quantity);
-        if (DERIVED_LIST_ITEM* item = m_items.Find(MakeItemPredicate(
-                line, kind, kind == DerivedKind::Rate && m_compareFactors, m_allTypes, false))) {
-            *ItemQuantity(item->data.get(), kind) += *quantity;
-            item->annotation += L" + " + number + L"/" + text;
-            return;
-        }
-        m_items.Add(MakeDerivedItem(line, kind, number + L"/" + text, kind == DerivedKind::Rate));
+        return m_variantCode != kNoLinesForResources || item.kind < DerivedKind::Machine;
     }
 
-    void TakeAnchor(int32_t& anchor, int32_t id, IFormLine& line) const
-    {
-        if (anchor == -1 && !IsListLineKind(m_master.KindOf(GetLineType(&line))))
-            anchor = id;
-    }
-
-    void CopyFactors(IFormLine& line, const DERIVED_LIST_ITEM& item)
-    {
-        if (m_compareFactors)
-            CopyItemFactors(line, item, m_allTypes);
-    }
-
-    void Match(IFormLine& line, DERIVED_LIST_ITEM& item)
-    {
-        m_items.Take(item);
-        const int kind = item.kind;
-        *ItemQuantity(line.GetData(), kind) = *ItemQuantity(item.data.get(), kind);
-        if (kind == DerivedKind::Rate) {
-            CopyFactors(line, item);
-            GiveItemJobKinds(m_master, line, item);
-            _EXTENDED_DATA* source = item.line->GetData();
-            if (source && source->iType == RecordType::Expense)
-                WriteResourcesBack(line.GetData()->Expense, source->Expense);
-            return;
-        }
-        line.SetDefiner(item.definer);
-        GiveItemJobKinds(m_master, line, item);
-        // The source line takes the price the list has.
-        const std::size_t size = ItemRecordSize(kind);
-        void* own = BlockRecordOf(line.GetData(), size);
-        void* source = BlockRecordOf(item.line->GetData(), size);
-        if (own && source) {
-            if (kind == DerivedKind::Machine)
-                static_cast<EXP_MACHINE2*>(source)->dblPrice = static_cast<EXP_MACHINE2*>(own)->dblPrice;
-            else
-                static_cast<EXP_MATERIAL2*>(source)->dblPrice = static_cast<EXP_MATERIAL2*>(own)->dblPrice;
-        }
-    }
-
-    void SecondChance(int32_t id, int kind, std::vector<int32_t>& removals)
-    {
-        ComPtr<IFormLine> line;
-        if (FAILED(m_master.GetLine(id, line.Put())) || !line) {
-            removals.push_back(id);
-            return;
-        }
-        if (kind == DerivedKind::Rate && GetLineIndex(line.Get()) == 1) {
-            removals.push_back(id);
-            return;
-        }
-        if (!ItemQuantity(line->GetData(), kind))
-            return;
-        DERIVED_LIST_ITEM* item = m_items.FindByCode(kind, ItemCode(line->GetData(), kind));
-        if (!item) {
-            removals.push_back(id);
-            return;
-        }
-        m_items.Take(*item);
-        IFormLine& target = *line.Get();
-        if (kind == DerivedKind::Rate) {
-            CopyFactors(target, *item);
-            GiveItemJobKinds(m_master, target, *item);
-            target.SetWorkTypeText(MakeHostTextA(item->workType).Get());
-            target.SetData(item->data.get());
-            return;
-        }
-        const std::size_t size = ItemRecordSize(kind);
-        std::memcpy(BlockRecordOf(target.GetData(), size), BlockRecordOf(item->data.get(), size), size);
-        GiveItemJobKinds(m_master, target, *item);
-        target.SetDefiner(item->definer);
-        target.SetWorkTypeText(MakeHostTextA(item->workType).Get());
-        if (kind == DerivedKind::Transport)
-            target.SetCalcFlags(0, static_cast<uint32_t>(m_master.Options().transportDefault));
-        if (kind == DerivedKind::Loading || kind == DerivedKind::Unloading) {
-            SyncLineStateFlags(item->line.Get(), &target);
-            target.SetCalcFlags(0, LoadingLineFlags(m_master, kind));
-        }
-    }
-
-    void Create(DERIVED_LIST_ITEM& item, int32_t anchor, int variantCode)
-    {
-        const int kind = item.kind;
-        if (variantCode == kNoLinesForResources && kind >= DerivedKind::Machine)
-            return;
-        const bool alternative = variantCode == kAlternativeTypes || UsesAlternativeLineTypes(m_master);
-        // The host may refuse the line: the group then waits for the next run.
-        const ComPtr<IFormLine> created =
-            NewLine(&m_master, anchor, ItemLineKey(m_master, kind, alternative), 2);
-        if (!created)
-            return;
-        IFormLine& line = *created.Get();
-        m_items.Take(item);
-        if (kind == DerivedKind::Rate) {
-            line.SetData(item.data.get());
-            CopyFactors(line, item);
-            GiveItemJobKinds(m_master, line, item);
-            NotifyMissingJobKinds(m_master, line, item);
-            line.SetWorkTypeText(MakeHostTextA(item.workType).Get());
-            m_master.SetupExpenseLine(&line);
-            return;
-        }
-        const std::size_t size = ItemRecordSize(kind);
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = BlockRecordOf(item.data.get(), size);
-        data.Blocks.cbBlocks[LineBlock::Record] = static_cast<int>(size);
-        line.SetData(&data);
-        line.SetDefiner(item.definer);
-        line.SetWorkTypeText(MakeHostTextA(item.workType).Get());
-        if (kind == DerivedKind::Transport) {
-            line.SetCalcFlags(0, static_cast<uint32_t>(m_master.Options().transportDefault));
-            SyncLineStateFlags(item.line.Get(), &line);
-        }
-        GiveItemJobKinds(m_master, line, item);
-        if (kind == DerivedKind::Loading || kind == DerivedKind::Unloading) {
-            SyncLineStateFlags(item.line.Get(), &line);
-            line.SetCalcFlags(0, LoadingLineFlags(m_master, kind));
-        }
-        NotifyMissingJobKinds(m_master, line, item);
-        SetupItemLine(m_master, line, kind, alternative);
-    }
-
-    CExpenseMaster& m_master;
-    bool m_compareFactors;
     bool m_separateMaterials;
-    bool m_allTypes = false;
     SectionMode m_mode;
+    IHostForm& m_source;
     std::wstring m_section;
+    int m_variantCode = 0;
+    /// The section a source line is in, as the section lines seen so far tell, over all source masters.
     std::wstring m_groupText;
     int32_t m_sectionLineId = -1;
-    CDerivedItems m_items;
 };
 
 } // namespace
@@ -375,9 +198,8 @@ void CDerivedListHooks::RebuildMaterialsList()
     const int mode = GetFormPropertyInt(form, FormProperty::MaterialsListMachines);
     if (mode < 0 || mode > static_cast<int>(SectionMode::Everything))
         return;
-    CMaterialsList list(master, compareFactors,
-                        GetFormPropertyInt(form, FormProperty::MaterialsListMaterials) != 0,
-                        static_cast<SectionMode>(mode), *section);
-    const bool complete = list.Gather(*source.Get());
-    list.Apply(complete);
+    CMaterialsList(master, compareFactors,
+                   GetFormPropertyInt(form, FormProperty::MaterialsListMaterials) != 0,
+                   static_cast<SectionMode>(mode), *source.Get(), *section)
+        .Run();
 }

@@ -227,15 +227,21 @@ bool MatchMetroSnapshot::operator()(const CResumptiveDataMetro& c) const
     }
 }
 
-std::string MetroBucketKey(const CResumptiveDataMetro& snapshot)
+std::wstring MetroBucketKey(const CResumptiveDataMetro& snapshot)
 {
     std::wstring code;
     const _EXTENDED_DATA* data = snapshot.Data();
-    if (snapshot.Kind() == SnapshotKind::Rate && data && data->iType == RecordType::Expense)
-        code = data->Expense.wcCode;
-    else if (const auto* record =
-                 static_cast<const EXPENSE_MACHINE*>(BlockRecordOf(data, sizeof(EXPENSE_MACHINE))))
-        code = record->wcCode;
-    return std::to_string(snapshot.Kind()) + '\x1f' + snapshot.BaseCode() + '\x1f' + snapshot.DbText() +
-           '\x1f' + ToAnsi(WideView(code));
+    if (snapshot.Kind() == SnapshotKind::Rate) {
+        if (data && data->iType == RecordType::Expense)
+            code.assign(data->Expense.wcCode, wcsnlen(data->Expense.wcCode, std::size(data->Expense.wcCode)));
+    } else if (snapshot.Kind() == SnapshotKind::Machine) {
+        if (const auto* machine = static_cast<const EXP_MACHINE2*>(BlockRecordOf(data, sizeof(EXP_MACHINE2))))
+            code.assign(machine->wcCode, wcsnlen(machine->wcCode, std::size(machine->wcCode)));
+    } else if (const auto* material =
+                   static_cast<const EXP_MATERIAL2*>(BlockRecordOf(data, sizeof(EXP_MATERIAL2)))) {
+        code.assign(material->wcCode, wcsnlen(material->wcCode, std::size(material->wcCode)));
+    }
+    constexpr wchar_t kSeparator = L'\x1f';
+    return std::to_wstring(snapshot.Kind()) + kSeparator + ToWide(AnsiView(snapshot.BaseCode())) +
+           kSeparator + ToWide(AnsiView(snapshot.DbText())) + kSeparator + code;
 }

@@ -56,4 +56,4 @@ private:
 };
 
 /// The key under which equal positions are bucketed: kind, reference texts and record code.
-std::string MetroBucketKey(const CResumptiveDataMetro& snapshot);
+std::wstring MetroBucketKey(const CResumptiveDataMetro& snapshot);

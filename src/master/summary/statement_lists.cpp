@@ -62,92 +62,52 @@ bool TakeFactorList(IFactorsKZList& source, IFactorsKZList& own, int baseList)
     return SUCCEEDED(own.SetFactors(&theirs, baseList));
 }
 
-/// A code without the brackets that some bases put around it.
-std::wstring WithoutBrackets(std::wstring code)
-{
-    if (!code.empty() && code.front() == L'[')
-        code.erase(0, 1);
-    if (!code.empty() && code.back() == L']')
-        code.pop_back();
-    return code;
-}
-
-class CDefectList
+class CDefectList final : public CDerivedList
 {
 public:
-    CDefectList(CExpenseMaster& master, bool takeFactors, std::wstring section)
-        : m_master(master), m_takeFactors(takeFactors), m_section(std::move(section))
+    CDefectList(CExpenseMaster& master, bool takeFactors, IHostForm& statement, std::wstring section)
+        : CDerivedList(master, SettingsOf(master, takeFactors)), m_statement(statement),
+          m_section(std::move(section))
     {
-        const auto factors = QueryAs<IFactorsKZList>(static_cast<CQVKMaster*>(&master));
-        m_allTypes = factors && factors->Reserved5() == 0;
-        m_takeEmptyCodes = (master.Compatibility40() & kTakeEmptyCodes) != 0;
-        m_bracketedCodes = (master.CompatibilitySwitches().GetActive() & kBracketedCodes) != 0;
+        TaskArray<int32_t> ids;
+        if (SUCCEEDED(statement.GetFormMasterIds(ids.Put())))
+            for (const int32_t id : ids) {
+                ComPtr<IUnknown> object;
+                if (SUCCEEDED(statement.GetFormMaster(id, object.Put())) && object)
+                    m_sourceMasters[id] = std::move(object);
+            }
     }
 
-    bool Gather(IHostForm& statement)
+private:
+    static DERIVED_LIST_SETTINGS SettingsOf(CExpenseMaster& master, bool takeFactors)
+    {
+        DERIVED_LIST_SETTINGS settings;
+        settings.compareFactors = takeFactors;
+        settings.exactGatherNames = true;
+        settings.factorsOfEveryKind = true;
+        settings.takeEmptyCodes = (master.Compatibility40() & kTakeEmptyCodes) != 0;
+        settings.hostInsertPoint = true;
+        settings.refreshTakenLines = true;
+        settings.bracketedCodes = (master.CompatibilitySwitches().GetActive() & kBracketedCodes) != 0;
+        return settings;
+    }
+
+    bool Gather() override
     {
         std::wstring current = L"-";
         return ForEachStatementLine(
-            statement, __uuidof(IDefectMaster), [&](IUnknown& master, IFormLine& line) {
+            m_statement, __uuidof(IDefectMaster), [&](IUnknown& master, IFormLine& line) {
                 const auto defects = QueryAs<IDefectMaster>(&master);
                 std::wstring number = GetLinePropertyText(&line, StatementField::Number);
                 if (defects->IsNumberingLine(&line))
                     current = number;
                 if (number.empty())
                     number = current;
-                GatherLine(*defects.Get(), line, number);
+                GatherStatementLine(*defects.Get(), line, number);
             });
     }
 
-    void Apply(bool complete)
-    {
-        for (DERIVED_LIST_ITEM& item : m_items.Items()) {
-            std::size_t size = 0;
-            if (const wchar_t* name = ItemName(item.data.get(), item.kind, &size))
-                item.text = ToAnsi(WideView(std::wstring(name, wcsnlen(name, size))));
-        }
-        AnnotateItems(m_items.Items());
-        const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&m_master));
-        if (!model)
-            return;
-
-        int32_t anchor = -1;
-        std::vector<int32_t> unmatched[6];
-        for (const LineEntry& entry : m_master.Lines()) {
-            IFormLine& line = *entry.line.Get();
-            const int kind = OwnItemKindOf(*model.Get(), line);
-            if (kind >= 0) {
-                if (!ItemQuantity(line.GetData(), kind))
-                    continue;
-                if (DERIVED_LIST_ITEM* item = m_items.Find(MakeItemPredicate(
-                        line, kind, kind == DerivedKind::Rate && m_takeFactors, m_allTypes, false)))
-                    Match(line, *item);
-                else
-                    unmatched[kind].push_back(entry.id);
-            }
-            if (anchor == -1 && !IsListLineKind(m_master.KindOf(GetLineType(&line))))
-                anchor = entry.id;
-        }
-        if (const int32_t insertPoint = GetHostInsertPoint(m_master); insertPoint != -1)
-            anchor = insertPoint;
-
-        std::vector<int32_t> removals;
-        for (const int kind : {DerivedKind::Transport, DerivedKind::Material, DerivedKind::Loading,
-                               DerivedKind::Unloading, DerivedKind::Machine, DerivedKind::Rate})
-            for (const int32_t id : unmatched[kind])
-                SecondChance(id, kind, removals);
-
-        const bool alternative = UsesAlternativeLineTypes(m_master);
-        for (DERIVED_LIST_ITEM& item : m_items.Items())
-            if (!m_items.IsTaken(item))
-                Create(item, anchor, alternative);
-
-        if (complete)
-            HandLinesToFormForRemoval(m_master, removals);
-    }
-
-private:
-    void GatherLine(IDefectMaster& defects, IFormLine& line, const std::wstring& number)
+    void GatherStatementLine(IDefectMaster& defects, IFormLine& line, const std::wstring& number)
     {
         const bool rate = defects.IsRateType(GetLineType(&line)) != 0;
         const bool machine = defects.IsMachineLine(&line) != 0;
@@ -160,166 +120,27 @@ private:
         const std::wstring section = GetLinePropertyText(&line, StatementField::Section);
         if (section.empty() || section != m_section)
             return;
-        _EXTENDED_DATA* data = line.GetData();
-        int kind = -1;
+        const _EXTENDED_DATA* data = line.GetData();
         if (rate && data && data->iType == RecordType::Expense)
-            kind = DerivedKind::Rate;
-        else if (machine && BlockRecordOf(data, sizeof(EXP_MACHINE2)))
-            kind = DerivedKind::Machine;
-        else if (BlockRecordOf(data, sizeof(EXP_MATERIAL2)))
-            kind = transport   ? DerivedKind::Transport
-                   : loading   ? DerivedKind::Loading
-                   : unloading ? DerivedKind::Unloading
-                               : DerivedKind::Material;
-        if (kind < 0 || (!m_takeEmptyCodes && ItemCode(data, kind).empty()))
-            return;
-        const double quantity = *ItemQuantity(data, kind);
-        std::wstring text = ToWide(FormatNumberTrimmed(quantity, 6));
-        if (text.empty())
-            text = L"0";
-        if (DERIVED_LIST_ITEM* item =
-                m_items.Find(MakeItemPredicate(line, kind, m_takeFactors, m_allTypes, true))) {
-            *ItemQuantity(item->data.get(), kind) += quantity;
-            item->annotation += L" + " + number + L"/" + text;
-            return;
-        }
-        m_items.Add(MakeDerivedItem(line, kind, number + L"/" + text, true));
+            GatherLine(line, DerivedKind::Rate, number);
+        else if (machine)
+            GatherLine(line, DerivedKind::Machine, number);
+        else
+            GatherLine(line,
+                       transport   ? DerivedKind::Transport
+                       : loading   ? DerivedKind::Loading
+                       : unloading ? DerivedKind::Unloading
+                                   : DerivedKind::Material,
+                       number);
     }
 
-    void CopyFactors(IFormLine& line, const DERIVED_LIST_ITEM& item)
+    bool MakesLineFor(const DERIVED_LIST_ITEM&, const LINE_TYPE_KEY& key) override
     {
-        if (m_takeFactors)
-            CopyItemFactors(line, item, m_allTypes);
+        return m_master.HasLineType(key);
     }
 
-    /// What every line that takes an item takes: the state bits of its source, its job kinds and its name
-    /// before the annotation.
-    void TakeCommon(IFormLine& line, const DERIVED_LIST_ITEM& item)
-    {
-        SyncLineStateFlags(item.line.Get(), &line);
-        GiveItemJobKinds(m_master, line, item);
-        SetLineItemChangeText(&line, AnsiView(item.text));
-    }
-
-    void Match(IFormLine& line, DERIVED_LIST_ITEM& item)
-    {
-        m_items.Take(item);
-        const int kind = item.kind;
-        *ItemQuantity(line.GetData(), kind) = *ItemQuantity(item.data.get(), kind);
-        std::size_t size = 0;
-        std::size_t itemSize = 0;
-        wchar_t* name = ItemName(line.GetData(), kind, &size);
-        const wchar_t* annotated = ItemName(item.data.get(), kind, &itemSize);
-        if (name && annotated)
-            CopyText(std::span<wchar_t>(name, size),
-                     WideView(std::wstring(annotated, wcsnlen(annotated, itemSize))));
-        if (kind == DerivedKind::Rate) {
-            CopyFactors(line, item);
-            _EXTENDED_DATA* source = item.line->GetData();
-            TakeCommon(line, item);
-            if (source && source->iType == RecordType::Expense)
-                WriteResourcesBack(line.GetData()->Expense, source->Expense);
-            return;
-        }
-        const std::size_t recordSize = ItemRecordSize(kind);
-        void* own = BlockRecordOf(line.GetData(), recordSize);
-        void* source = BlockRecordOf(item.line->GetData(), recordSize);
-        if (own && source) {
-            if (kind == DerivedKind::Machine)
-                static_cast<EXP_MACHINE2*>(source)->dblPrice = static_cast<EXP_MACHINE2*>(own)->dblPrice;
-            else
-                static_cast<EXP_MATERIAL2*>(source)->dblPrice = static_cast<EXP_MATERIAL2*>(own)->dblPrice;
-        }
-        line.SetDefiner(item.definer);
-        TakeCommon(line, item);
-    }
-
-    void SetResourceFlags(IFormLine& line, int kind)
-    {
-        if (kind == DerivedKind::Transport)
-            line.SetCalcFlags(0, static_cast<uint32_t>(m_master.Options().transportDefault));
-        else if (kind == DerivedKind::Loading || kind == DerivedKind::Unloading)
-            line.SetCalcFlags(0, LoadingLineFlags(m_master, kind));
-    }
-
-    DERIVED_LIST_ITEM* FindByCode(int kind, const std::wstring& code)
-    {
-        if (DERIVED_LIST_ITEM* item = m_items.FindByCode(kind, code))
-            return item;
-        if (!m_bracketedCodes || kind == DerivedKind::Rate)
-            return nullptr;
-        const std::wstring bare = WithoutBrackets(code);
-        if (DERIVED_LIST_ITEM* item = m_items.FindByCode(kind, bare))
-            return item;
-        return m_items.FindByCode(kind, L"[" + bare + L"]");
-    }
-
-    void SecondChance(int32_t id, int kind, std::vector<int32_t>& removals)
-    {
-        ComPtr<IFormLine> found;
-        if (FAILED(m_master.GetLine(id, found.Put())) || !found ||
-            (kind == DerivedKind::Rate && GetLineIndex(found.Get()) == 1)) {
-            removals.push_back(id);
-            return;
-        }
-        IFormLine& line = *found.Get();
-        if (!ItemQuantity(line.GetData(), kind))
-            return;
-        DERIVED_LIST_ITEM* item = FindByCode(kind, ItemCode(line.GetData(), kind));
-        if (!item) {
-            removals.push_back(id);
-            return;
-        }
-        m_items.Take(*item);
-        if (kind == DerivedKind::Rate) {
-            CopyFactors(line, *item);
-            line.SetWorkTypeText(MakeHostTextA(item->workType).Get());
-            line.SetData(item->data.get());
-            TakeCommon(line, *item);
-            m_master.SetupExpenseLine(&line);
-            return;
-        }
-        const std::size_t size = ItemRecordSize(kind);
-        std::memcpy(BlockRecordOf(line.GetData(), size), BlockRecordOf(item->data.get(), size), size);
-        line.SetDefiner(item->definer);
-        line.SetWorkTypeText(MakeHostTextA(item->workType).Get());
-        SetResourceFlags(line, kind);
-        TakeCommon(line, *item);
-    }
-
-    void Create(DERIVED_LIST_ITEM& item, int32_t anchor, bool alternative)
-    {
-        const int kind = item.kind;
-        m_items.Take(item);
-        const LINE_TYPE_KEY key = ItemLineKey(m_master, kind, alternative);
-        if (!m_master.HasLineType(key))
-            return;
-        // The host may refuse the line: the item then waits for the next update.
-        const ComPtr<IFormLine> created = NewLine(&m_master, anchor, key, 2);
-        if (!created)
-            return;
-        IFormLine& line = *created.Get();
-        if (kind == DerivedKind::Rate) {
-            AppendHiddenResources(item, line.GetLineID());
-            line.SetData(item.data.get());
-            CopyFactors(line, item);
-            line.SetWorkTypeText(MakeHostTextA(item.workType).Get());
-        } else {
-            _EXTENDED_DATA data{};
-            data.iType = RecordType::Blocks;
-            data.Blocks.pBlocks[LineBlock::Record] = BlockRecordOf(item.data.get(), ItemRecordSize(kind));
-            data.Blocks.cbBlocks[LineBlock::Record] = static_cast<int>(ItemRecordSize(kind));
-            line.SetData(&data);
-            line.SetDefiner(item.definer);
-            line.SetWorkTypeText(MakeHostTextA(item.workType).Get());
-            SetResourceFlags(line, kind);
-        }
-        TakeCommon(line, item);
-        NotifyMissingJobKinds(m_master, line, item);
-        SetupItemLine(m_master, line, kind, alternative);
-    }
-
-    void AppendHiddenResources(const DERIVED_LIST_ITEM& item, int32_t lineId)
+    /// A new rate takes the hidden resources that the statement master keeps for its source line.
+    void PrepareNewRate(const DERIVED_LIST_ITEM& item, IFormLine& line) override
     {
         const auto found = m_sourceMasters.find(item.line->GetMasterID());
         const auto defects =
@@ -329,23 +150,13 @@ private:
         TaskArray<RESOURCE_ENTRY> entries;
         if (FAILED(defects->GetHiddenResources(item.line->GetLineID(), entries.Put())) || entries.empty())
             return;
-        std::vector<RESOURCE_ENTRY>& hidden = m_master.ResourceState().hiddenResources[lineId];
+        std::vector<RESOURCE_ENTRY>& hidden = m_master.ResourceState().hiddenResources[line.GetLineID()];
         hidden.insert(hidden.end(), entries.begin(), entries.end());
     }
 
-public:
-    /// A statement master by its id, for the hidden resources of its rates.
-    void AddSourceMaster(int32_t id, ComPtr<IUnknown> master) { m_sourceMasters[id] = std::move(master); }
-
-private:
-    CExpenseMaster& m_master;
-    std::map<int32_t, ComPtr<IUnknown>> m_sourceMasters;
-    bool m_takeFactors;
-    bool m_allTypes = false;
-    bool m_takeEmptyCodes = false;
-    bool m_bracketedCodes = false;
+    IHostForm& m_statement;
     std::wstring m_section;
-    CDerivedItems m_items;
+    std::map<int32_t, ComPtr<IUnknown>> m_sourceMasters;
 };
 
 /// The first statement master that offers correction factors lends them, and the statement form its
@@ -404,14 +215,5 @@ void CDerivedListHooks::UpdateDefectList()
     const std::optional<std::wstring> section = GetOwnSectionName(master);
     if (!section)
         return;
-    CDefectList list(master, takeFactors, *section);
-    TaskArray<int32_t> ids;
-    if (SUCCEEDED(statement->GetFormMasterIds(ids.Put())))
-        for (const int32_t id : ids) {
-            ComPtr<IUnknown> object;
-            if (SUCCEEDED(statement->GetFormMaster(id, object.Put())) && object)
-                list.AddSourceMaster(id, object);
-        }
-    const bool complete = list.Gather(*statement.Get());
-    list.Apply(complete);
+    CDefectList(master, takeFactors, *statement.Get(), *section).Run();
 }
