@@ -7,6 +7,7 @@
 #include "devhost/host/values.h"
 #include "platform/com_enumerator.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace devhost {
@@ -333,6 +334,26 @@ HRESULT Form::GetFormMaster(int32_t masterId, IUnknown** master)
 {
     const MasterEntry* entry = EntryOf(masterId);
     return HandOut<IUnknown>(entry ? static_cast<IUnknown*>(entry->master.Get()) : nullptr, master);
+}
+
+HRESULT Form::InsertFormMaster(IUnknown* object, int32_t position, int32_t flags)
+{
+    return ComBoundary([&] {
+        AddMaster(&Deref(object));
+        MasterEntry added = m_masters.back();
+        added.flags = flags;
+        m_masters.pop_back();
+        const auto before = std::find_if(m_masters.begin(), m_masters.end(),
+                                         [&](const MasterEntry& entry) { return entry.id == position; });
+        m_masters.insert(before, std::move(added));
+    });
+}
+
+IUnknown* Form::FindInterface(REFIID iid)
+{
+    if (iid == __uuidof(IHostEstimateForm) && !m_estimate)
+        return nullptr;
+    return ComObject<IHostForm, IJobKindGroups, IHostEstimateForm>::FindInterface(iid);
 }
 
 HRESULT Form::GetSectionIds(LineIdArray* ids, int32_t)

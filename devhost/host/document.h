@@ -10,6 +10,7 @@
 #include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/host_services.h"
+#include "host/summary_interfaces.h"
 #include "platform/com_object.h"
 
 #include <map>
@@ -65,7 +66,7 @@ private:
 };
 
 /// A form: a table of lines, kept by the masters on it, with its properties and sections.
-class Form : public ComObject<IHostForm, IJobKindGroups>
+class Form : public ComObject<IHostForm, IJobKindGroups, IHostEstimateForm>
 {
 public:
     Form(Document& document, int32_t id, std::string name, const GUID& type);
@@ -79,6 +80,10 @@ public:
     CQVKMaster& Master(size_t index = 0) const;
     Site& SiteOf(const CQVKMaster& master) const;
     size_t MasterCount() const { return m_masters.size(); }
+    /// The flags with which the module put the master of that index on the form; 0 for the test's own.
+    int32_t MasterFlags(size_t index) const { return m_masters.at(index).flags; }
+    /// Whether the form says it is an estimate whose masters a summary reads; it does by default.
+    void SetEstimateForm(bool estimate) { m_estimate = estimate; }
 
     /// A line the user inserts before `position` (-1: at the end), through the master's CreateLine. Throws
     /// ECOMError when the master creates none.
@@ -123,6 +128,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetFormMasterIds(LineIdArray* ids) override;
     HRESULT STDMETHODCALLTYPE GetFormMaster(int32_t masterId, IUnknown** master) override;
     BOOL STDMETHODCALLTYPE LimitsIndirectRateDigits() override { return m_limitsIndirectRateDigits; }
+    HRESULT STDMETHODCALLTYPE InsertFormMaster(IUnknown* master, int32_t position, int32_t flags) override;
     HRESULT STDMETHODCALLTYPE GetSectionIds(LineIdArray* ids, int32_t reserved) override;
     HRESULT STDMETHODCALLTYPE GetFormSection(int32_t id, IHostSection** section) override;
     HRESULT STDMETHODCALLTYPE AddSection(const wchar_t* name) override;
@@ -130,12 +136,15 @@ public:
     HRESULT STDMETHODCALLTYPE SetIndirectJobKind(int32_t jobKindId) override;
     HRESULT STDMETHODCALLTYPE GetGroupJobKindNames(int32_t groupId, IEnumString** names) override;
 
+    IUnknown* FindInterface(REFIID iid) override;
+
 private:
     struct MasterEntry
     {
         int32_t id;
         ComPtr<CQVKMaster> master;
         ComPtr<Site> site;
+        int32_t flags = 0;
     };
 
     const MasterEntry& OwnerOf(const IFormLine& line) const;
@@ -153,6 +162,7 @@ private:
     std::map<int32_t, ComPtr<IQVCellData>> m_properties;
     std::map<int32_t, ComPtr<Section>> m_sections;
     std::vector<int32_t> m_removed;
+    bool m_estimate = true;
 };
 
 /// The estimate document.

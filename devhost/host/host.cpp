@@ -65,6 +65,7 @@ Host* Host::Running()
 
 void Host::Offer(REFCLSID classId, ComPtr<IClassFactory> factory)
 {
+    Withdraw(classId);
     DWORD cookie = 0;
     ThrowIfFailed(
         CoRegisterClassObject(classId, factory.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie));

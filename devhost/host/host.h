@@ -50,6 +50,9 @@ public:
     std::vector<GUID> ClassesOfCategory(REFGUID category) const;
     std::optional<std::wstring> ClassName(REFCLSID classId) const;
 
+    /// From now on objects of the class come from `factory`, as from a program of the installation that
+    /// serves it (the module's cost table, for one), in place of what served it before.
+    void Offer(REFCLSID classId, ComPtr<IClassFactory> factory);
     /// From now on objects of the class cannot be created, as on an installation that lacks it.
     void Withdraw(REFCLSID classId);
 
@@ -65,8 +68,6 @@ private:
         std::wstring name;
         std::vector<GUID> categories;
     };
-
-    void Offer(REFCLSID classId, ComPtr<IClassFactory> factory);
 
     std::map<CLSID, DWORD, GuidLess> m_registrations;
     std::vector<ListedClass> m_catalogue;

@@ -59,7 +59,9 @@ struct IHostForm : IUnknown
     virtual HRESULT STDMETHODCALLTYPE GetFormMaster(int32_t masterId, IUnknown** master) = 0;
     /// TRUE when the rates of indirect costs may not be rounded to fewer than two digits on this form.
     virtual BOOL STDMETHODCALLTYPE LimitsIndirectRateDigits() = 0;
-    UNUSED_SLOT(12)
+    /// Puts a master on the form before the master at `position` (-1: at the end); the form gives it its id,
+    /// the form and a site. `flags` say what the master is there for (FormMasterFlag).
+    virtual HRESULT STDMETHODCALLTYPE InsertFormMaster(IUnknown* master, int32_t position, int32_t flags) = 0;
     UNUSED_SLOT(13)
     UNUSED_SLOT(14)
     UNUSED_SLOT(15)
@@ -115,6 +117,12 @@ struct IHostForm : IUnknown
     virtual HRESULT STDMETHODCALLTYPE SetProperty(int32_t id, IQVCellData* value) = 0;
 };
 DECLARE_IID(IHostForm, "0C1871F3-F19C-4F9D-803A-67BA8582E725")
+
+/// The flags of IHostForm::InsertFormMaster.
+namespace FormMasterFlag {
+/// A copy of another form's master that a summary reads and lets go again.
+constexpr int32_t SummaryCopy = 18;
+} // namespace FormMasterFlag
 
 /// Where a master sits in its document.
 struct IHostSite : IUnknown

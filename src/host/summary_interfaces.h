@@ -26,3 +26,18 @@ struct IResumptiveExpenseMaster : IUnknown
                                                        const CountedArray<CHILD_MASTER_REF>* children) = 0;
 };
 DECLARE_IID(IResumptiveExpenseMaster, "1A82DFF4-9599-4178-BE6D-B91372B114A3")
+
+/// A form whose masters a summary estimate reads; only whether a form answers it is asked.
+struct IHostEstimateForm : IUnknown
+{
+};
+DECLARE_IID(IHostEstimateForm, "DD6EFA61-7B29-4EBC-AA5E-CEE3A96700F2")
+
+/// A master of the host that a summary reads through a copy of it, saved and loaded again.
+struct IHostCopiedMaster : IUnknown
+{
+    UNUSED_SLOT(3)
+    /// Readies the master to be saved for the copy; what it answers is not used.
+    virtual HRESULT STDMETHODCALLTYPE PrepareCopy() = 0;
+};
+DECLARE_IID(IHostCopiedMaster, "FD24B0CB-C539-4DD7-BA18-447B075DFDF2")

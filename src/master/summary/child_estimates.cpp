@@ -3,15 +3,19 @@
 // options are merged by position, their quantities added up, and each position becomes one new line here,
 // rates with the hidden resources of the line they were first taken from.
 
+#include "common/copy_context.h"
 #include "common/host_objects.h"
+#include "common/quellmark_client.h"
 #include "common/host_values.h"
 #include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "host/jobkind_interfaces.h"
 #include "host/line_kinds.h"
 #include "host/resource_entry.h"
+#include "host/summary_interfaces.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_insertion.h"
+#include "master/summary/gathered_positions.h"
 #include "master/summary/line_snapshot.h"
 #include "master/summary/resumptive_master.h"
 #include "master/summary/snapshot_compare.h"
@@ -19,10 +23,33 @@
 #include "platform/com_error.h"
 #include "platform/task_memory.h"
 
+#include <objbase.h>
+
 #include <optional>
-#include <unordered_map>
 
 namespace {
+
+/// The in-memory file that a copied master is saved into: transacted, created, read and write, exclusive.
+constexpr DWORD kCopyStorageMode = STGM_TRANSACTED | STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr int32_t kAtTheEnd = -1;
+
+/// Has the form remove every line of a copied master when it goes.
+class CCopiedLines
+{
+public:
+    explicit CCopiedLines(CQVKMaster& copy) : m_copy(copy) {}
+    CCopiedLines(const CCopiedLines&) = delete;
+    CCopiedLines& operator=(const CCopiedLines&) = delete;
+    ~CCopiedLines()
+    {
+        TaskArray<int32_t> ids;
+        if (SUCCEEDED(m_copy.GetLineIds(ids.Put())))
+            m_copy.NotifyForm(ids.count, ids.items, 0);
+    }
+
+private:
+    CQVKMaster& m_copy;
+};
 
 /// Masters of these kinds are not summed.
 constexpr int kUnsummedKinds[] = {3, 5};
@@ -50,24 +77,21 @@ std::wstring PositionCode(const CResumptiveData& snapshot)
     return material ? std::wstring(material->wcCode) : std::wstring();
 }
 
-/// The gathered positions in the order they were first met; equal ones are found through buckets of kind
-/// and code, so that gathering stays linear in the lines read.
+/// The positions of the children in the order first met, equal ones added up.
 class CPositionList
 {
 public:
     void Add(CResumptiveData snapshot, IExpenseMaster& source)
     {
-        std::vector<std::size_t>& bucket =
-            m_buckets[std::to_wstring(snapshot.Kind()) + L'|' + PositionCode(snapshot)];
-        for (const std::size_t index : bucket) {
-            if (IsSameSnapshot(m_positions[index].snapshot, snapshot)) {
-                m_positions[index].snapshot.AddQuantity(snapshot);
-                return;
-            }
+        const std::wstring key = std::to_wstring(snapshot.Kind()) + L'|' + PositionCode(snapshot);
+        const auto same = [&](const GATHERED_POSITION& each) {
+            return IsSameSnapshot(each.snapshot, snapshot);
+        };
+        if (GATHERED_POSITION* found = m_positions.Find(key, same)) {
+            found->snapshot.AddQuantity(snapshot);
+            return;
         }
-        GATHERED_POSITION& added =
-            m_positions.emplace_back(GATHERED_POSITION{std::move(snapshot), std::nullopt});
-        bucket.push_back(m_positions.size() - 1);
+        GATHERED_POSITION& added = m_positions.Add(key, GATHERED_POSITION{std::move(snapshot), std::nullopt});
         if (added.snapshot.Kind() != SnapshotKind::Rate)
             return;
         if (const HiddenResourceMap* hidden = source.GetHiddenResourceMap()) {
@@ -76,11 +100,10 @@ public:
         }
     }
 
-    const std::vector<GATHERED_POSITION>& Positions() const { return m_positions; }
+    const std::vector<GATHERED_POSITION>& Positions() const { return m_positions.Entries(); }
 
 private:
-    std::vector<GATHERED_POSITION> m_positions;
-    std::unordered_map<std::wstring, std::vector<std::size_t>> m_buckets;
+    CGatheredPositions<GATHERED_POSITION> m_positions;
 };
 
 /// The snapshot kind of a line of `source`; -1 for a line of none of the six kinds.
@@ -128,6 +151,7 @@ public:
                 continue;
             ComPtr<IHostForm> form;
             if (FAILED(document->GetDocumentForm(id, form.Put())) || !form ||
+                !QueryAs<IHostEstimateForm>(form.Get()) ||
                 GetFormPropertyGuid(form.Get(), FormProperty::SummaryMaster) != GUID_NULL)
                 continue;
             GatherForm(*form.Get(), section);
@@ -182,7 +206,41 @@ private:
                 options = kDefaultJobKindOptions;
             if (options != m_master.Options().jobKindOptions)
                 continue;
-            GatherLines(*master.Get(), *model.Get());
+            if (const auto copied = QueryAs<IHostCopiedMaster>(object.Get()))
+                GatherCopy(*copied.Get(), *master.Get());
+            else
+                GatherLines(*master.Get(), *model.Get());
+        }
+    }
+
+    /// Reads the master through a copy of it: saved into memory and loaded by a new master of this one's
+    /// class on this master's form. A master that cannot be copied is passed over.
+    void GatherCopy(IHostCopiedMaster& copied, CQVKMaster& other)
+    {
+        try {
+            ComPtr<ILockBytes> bytes;
+            ThrowIfFailed(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.Put()));
+            ComPtr<IStorage> storage;
+            ThrowIfFailed(StgCreateDocfileOnILockBytes(bytes.Get(), kCopyStorageMode, 0, storage.Put()));
+            copied.PrepareCopy();
+            if (!other.SaveToDocument(storage.Get()))
+                return;
+            ThrowIfFailed(storage->Commit(STGC_DEFAULT));
+            CLSID classId{};
+            ThrowIfFailed(m_master.GetClassID(&classId));
+            ComPtr<CQVKMaster> copy;
+            ThrowIfFailed(CreateHostObject(copy, classId));
+            ComPtr<IHostForm> form;
+            ThrowIfFailed(m_master.Document()->GetDocumentForm(m_master.GetForm()->GetFormID(), form.Put()));
+            ThrowIfFailed(form->InsertFormMaster(copy.Get(), kAtTheEnd, FormMasterFlag::SummaryCopy));
+            // From here on the copy's lines are in the form; they leave it again however the reading ends.
+            const CCopiedLines lines(*copy.Get());
+            if (!copy->LoadFromDocument(storage.Get(), m_context.Get()))
+                return;
+            if (const auto model = QueryAs<IExpenseMaster>(copy.Get()))
+                GatherLines(*copy.Get(), *model.Get());
+        } catch (const std::exception&) {
+            // The master is passed over; the walk goes on with the next one.
         }
     }
 
@@ -244,6 +302,8 @@ private:
     }
 
     CExpenseMaster& m_master;
+    /// The identities of the lines of every copy of one run.
+    ComPtr<CCopyContext> m_context = MakeCom<CCopyContext>();
     CPositionList m_positions;
 };
 

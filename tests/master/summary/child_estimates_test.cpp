@@ -2,17 +2,25 @@
 
 #include "common/host_values.h"
 #include "common/text.h"
+#include "devhost/host/copied_master.h"
+#include "devhost/host/form_line.h"
+#include "devhost/module_dll.h"
 #include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "host/module_class.h"
 #include "host/resource_entry.h"
 #include "host/summary_interfaces.h"
+#include "master/base/standard_master.h"
+#include "platform/class_factory.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
 
 using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 
 namespace {
 
@@ -145,6 +153,119 @@ TEST_F(ChildEstimatesTest, OtherSectionsAndSummedFormsContributeNothing)
     ASSERT_EQ(Collect(), S_OK);
     EXPECT_EQ(Rates(summary).size(), before);
     EXPECT_EQ(QueryAs<IResumptiveExpenseMaster>(&summary)->CollectChildData(1, nullptr), E_INVALIDARG);
+}
+
+namespace {
+
+/// A child estimate whose master the host has a summary read through a copy.
+class CopiedChildTest : public ChildEstimatesTest
+{
+protected:
+    CopiedChildTest()
+    {
+        third.SetGroup(form.Id());
+        third.DefineSection(1, kEarthworks);
+        copiedTable.InitNew();
+        copiedTable.SetSection(1);
+    }
+
+    std::vector<Position> Added(const std::vector<Position>& before)
+    {
+        std::vector<Position> rates = Rates(summary);
+        rates.erase(rates.begin(), rates.begin() + static_cast<std::ptrdiff_t>(before.size()));
+        return rates;
+    }
+
+    devhost::Form& third = document->AddForm("Смета 3");
+    ComPtr<devhost::CopiedMaster> copied = MakeCom<devhost::CopiedMaster>(devhost::ModuleDll().Factory());
+    CQVKMaster& copiedTable = third.AddMaster(copied.Get());
+};
+
+/// A master of the summary's class whose load of a copy stops when it has put one line into the form.
+template <bool Throws>
+class HalfLoadingMaster : public CStandardMaster
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    bool STDMETHODCALLTYPE LoadFromDocument(IStorage*, ICopyContext*) override
+    {
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(kBase + LT_TEXT, 0, 0, -1);
+        AddLine(-1, line.Get(), 0);
+        if (Throws)
+            throw ECOMError(E_FAIL);
+        return false;
+    }
+};
+
+template <bool Throws>
+using HalfLoadingMasterObject = ComExtend<ComRoot, WithIids<HalfLoadingMaster<Throws>, IID_CQVKMaster>>;
+
+template <bool Throws>
+ComPtr<IClassFactory> HalfLoadingMasters()
+{
+    return MakeCom<ClassFactory>([](IUnknown* outer, REFIID iid, void** result) {
+        return CreateComInstance<HalfLoadingMasterObject<Throws>>(outer, iid, result);
+    });
+}
+
+} // namespace
+
+TEST_F(CopiedChildTest, TwoChildrenAddUpOneReadThroughItsCopyWhoseLinesLeaveTheForm)
+{
+    host.Offer(CLSID_ExpenseTabrelon, devhost::ModuleDll().Factory());
+    AddRate(first, firstTable, L"E01", 2.5);
+    AddRate(third, copiedTable, L"E01", 4.0);
+    const auto own = AddRate(third, copiedTable, L"E03", 1.0);
+    HiddenOf(copiedTable)[own->GetLineID()] = {Hidden(7)};
+    const std::vector<Position> before = Rates(summary);
+    const size_t childLines = LineIds(copiedTable).size();
+
+    ASSERT_EQ(Collect(), S_OK);
+    EXPECT_THAT(Added(before),
+                UnorderedElementsAre(Position{L"E01", L"м3", 6.5}, Position{L"E03", L"м3", 1.0}));
+    EXPECT_EQ(copied->PreparedCopies(), 1);
+    // The copy went onto the summary's form, loaded the child's lines there, and handed them all back.
+    ASSERT_EQ(form.MasterCount(), 2u);
+    EXPECT_EQ(form.MasterFlags(1), FormMasterFlag::SummaryCopy);
+    EXPECT_THAT(LineIds(form.Master(1)), IsEmpty());
+    EXPECT_EQ(form.RemovedLines().size(), childLines);
+    // The child keeps its lines, and the rate from the copy takes the child's hidden resources with it.
+    EXPECT_EQ(LineIds(copiedTable).size(), childLines);
+    const HiddenResourceMap& hidden = HiddenOf(summary);
+    ASSERT_EQ(hidden.size(), 1u);
+    ComPtr<IFormLine> line;
+    ASSERT_EQ(summary.GetLine(hidden.begin()->first, line.Put()), S_OK);
+    EXPECT_STREQ(line->GetData()->Expense.wcCode, L"E03");
+    ASSERT_EQ(hidden.begin()->second.size(), 1u);
+    EXPECT_EQ(hidden.begin()->second[0].iID, 7);
+}
+
+TEST_F(CopiedChildTest, ACopyThatFailsToLoadLeavesNoLineBehindAndContributesNothing)
+{
+    for (const ComPtr<IClassFactory>& factory : {HalfLoadingMasters<false>(), HalfLoadingMasters<true>()}) {
+        host.Offer(CLSID_ExpenseTabrelon, factory);
+        AddRate(third, copiedTable, L"E07", 1.0);
+        const std::vector<Position> before = Rates(summary);
+        const size_t removed = form.RemovedLines().size();
+
+        ASSERT_EQ(Collect(), S_OK);
+        EXPECT_THAT(Added(before), IsEmpty());
+        ASSERT_EQ(form.RemovedLines().size(), removed + 1);
+        EXPECT_THAT(LineIds(form.Master(form.MasterCount() - 1)), IsEmpty());
+    }
+}
+
+TEST_F(CopiedChildTest, AFormThatIsNoEstimateContributesNothing)
+{
+    host.Offer(CLSID_ExpenseTabrelon, devhost::ModuleDll().Factory());
+    AddRate(third, copiedTable, L"E01", 4.0);
+    third.SetEstimateForm(false);
+    const std::vector<Position> before = Rates(summary);
+
+    ASSERT_EQ(Collect(), S_OK);
+    EXPECT_THAT(Added(before), IsEmpty());
+    EXPECT_EQ(copied->PreparedCopies(), 0);
 }
 
 namespace {
