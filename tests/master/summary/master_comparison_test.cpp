@@ -50,7 +50,9 @@ protected:
 
     ComPtr<IFormLine> Add(devhost::Form& on, CQVKMaster& master, int kind)
     {
-        return on.InsertLine(master, -1, {kBase + kind, 0, 0}, CreateMode::Interactive);
+        // A line of coefficients is made bare: prepared, it would bring a total line of its own.
+        return on.InsertLine(master, -1, {kBase + kind, 0, 0},
+                             kind == LT_FACTOR ? CreateMode::NoInit : CreateMode::Interactive);
     }
 
     static TOTAL_BLOCK& TotalOf(IFormLine& line)
