@@ -1,0 +1,68 @@
+#include "master/jobkinds/factor_lookups.h"
+
+#include "common/host_values.h"
+#include "host/calc_engine.h"
+#include "host/expense_factor.h"
+#include "host/host_line.h"
+#include "master/expense/engine_state.h"
+#include "master/jobkinds/factor_records.h"
+#include "master/jobkinds/job_kind_records.h"
+#include "platform/guid.h"
+
+#include <utility>
+
+namespace {
+
+/// What the engine answers for the overhead and the profit of a line.
+constexpr int32_t kOverheadValue = 13;
+constexpr int32_t kProfitValue = 14;
+
+/// The keys under which a host line keeps its overhead and profit values, by coefficient type.
+constexpr std::pair<int, GUID> kIndirectValueKeys[] = {
+    {SI_OVERHEAD_BASE, MakeGuid("467071B9-4A11-4235-86F3-56C513001B55")},
+    {SI_OVERHEAD, MakeGuid("A5ED5409-88C8-499A-A3A3-105E3470AB3E")},
+    {SI_PROFIT, MakeGuid("3634EF30-FBD5-4A8D-960A-36C8FEC54FDD")},
+    {SI_PROFIT_BASE, MakeGuid("E46ECC73-60FB-4FDD-9C1A-994791B0EDFE")},
+    {27, MakeGuid("A0B48E6F-6E91-4A51-97E5-CED78E09409B")},
+    {23, MakeGuid("1BD2D4CD-6405-475A-A63E-A3236C20EE52")},
+    {28, MakeGuid("5D40ED11-70B6-4C4B-9B4D-11CBC4A7F248")},
+    {24, MakeGuid("782E80E5-19BD-464E-81A6-36FFAFD5EAA3")},
+};
+
+} // namespace
+
+void SortLineFactors(IUnknown* object)
+{
+    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(object);
+    if (!list)
+        return;
+    std::vector<EXPENSE_FACTOR> factors = ReadLineFactors(*list.Get());
+    SortFactorsByKind(factors);
+    RewriteLineFactors(*list.Get(), factors);
+}
+
+double GetLineIndirectValue(CExpenseMaster& master, IFormLine* line, int type)
+{
+    if (!line || (type != SI_OVERHEAD && type != SI_PROFIT))
+        return 0.0;
+    ICalcEngine* engine = master.EngineState().engine.Get();
+    if (!engine)
+        return 0.0;
+    double value = 0.0;
+    engine->GetLineValue(&value, type == SI_OVERHEAD ? kOverheadValue : kProfitValue, line->GetLineID());
+    return value;
+}
+
+double GetIndirectValueByType(IFormLine* line, int type)
+{
+    if (!line)
+        return 0.0;
+    GUID key = GUID_NULL;
+    for (const auto& [listed, guid] : kIndirectValueKeys)
+        if (listed == type)
+            key = guid;
+    ComPtr<IUnknown> data;
+    if (FAILED(line->GetAdditionalData(key, data.Put())) || !data)
+        return 0.0;
+    return GetValueDouble(QueryAs<IQVCellData>(data.Get()).Get());
+}
