@@ -199,6 +199,45 @@ ComPtr<IFormLine> Form::InsertLine(CQVKMaster& master, int32_t position, LINE_TY
     return line;
 }
 
+CopiedLines Form::CopyLines(CQVKMaster& master, const std::vector<int32_t>& ids) const
+{
+    CopiedLines copied;
+    TaskArray<int32_t> chosen;
+    ThrowIfFailed(master.GetLinesToCopy(static_cast<int32_t>(ids.size()), ids.data(), chosen.Put(),
+                                        copied.transfer.Get()));
+    for (const int32_t id : chosen) {
+        const ComPtr<IFormLine> line = Line(id);
+        if (auto* own = dynamic_cast<FormLine*>(line.Get()))
+            copied.lines.push_back(own->Clone());
+    }
+    return copied;
+}
+
+std::vector<int32_t> Form::PasteLines(CQVKMaster& master, int32_t position, const CopiedLines& copied,
+                                      bool keepIds)
+{
+    std::vector<ComPtr<FormLine>> lines;
+    std::vector<IFormLine*> handed;
+    std::vector<bool> hadData;
+    for (const ComPtr<FormLine>& line : copied.lines) {
+        lines.push_back(line->Clone());
+        if (!keepIds)
+            lines.back()->SetLineID(-1);
+        handed.push_back(lines.back().Get());
+        hadData.push_back(lines.back()->GetData() != nullptr);
+    }
+    ThrowIfFailed(master.AttachPastedLines(position, handed.data(), static_cast<int32_t>(handed.size()),
+                                           copied.transfer.Get()));
+    std::vector<int32_t> placed;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (hadData[i] && !lines[i]->GetData())
+            continue;
+        master.AddLine(position, lines[i].Get(), 0);
+        placed.push_back(lines[i]->GetLineID());
+    }
+    return placed;
+}
+
 ComPtr<IFormLine> Form::Line(int32_t id) const
 {
     for (const MasterEntry& entry : m_masters) {

@@ -5,6 +5,8 @@
 
 #include "devhost/host/cell_state.h"
 #include "devhost/host/expression.h"
+#include "devhost/host/form_line.h"
+#include "devhost/storage/memory_storage.h"
 #include "devhost/host/notices.h"
 #include "host/host_document.h"
 #include "host/host_ids.h"
@@ -65,6 +67,14 @@ private:
     std::string m_ansi;
 };
 
+/// What the host keeps of lines the user copied: its own copies of the lines that the master chose to
+/// copy, and the transfer storage that the master filled with what goes with them.
+struct CopiedLines
+{
+    std::vector<ComPtr<FormLine>> lines;
+    MemoryStorage transfer;
+};
+
 /// A form: a table of lines, kept by the masters on it, with its properties and sections.
 class Form : public ComObject<IHostForm, IJobKindGroups, IHostEstimateForm>
 {
@@ -89,6 +99,15 @@ public:
     /// ECOMError when the master creates none.
     ComPtr<IFormLine> InsertLine(CQVKMaster& master, int32_t position, LINE_TYPE_KEY key,
                                  int32_t mode = CreateMode::Interactive);
+    /// What the user does who copies the selected lines of a master. Throws ECOMError when the master
+    /// refuses.
+    CopiedLines CopyLines(CQVKMaster& master, const std::vector<int32_t>& ids) const;
+    /// What the user does who pastes them before `position` (-1: at the end) of a master of any form: new
+    /// copies of the copied lines, without their ids unless `keepIds`, are handed to the master to make them
+    /// its own and then placed, in their order. A line whose data the master released is not placed: its
+    /// rate brings it back. Answers the ids of the lines placed. Throws ECOMError when the master refuses.
+    std::vector<int32_t> PasteLines(CQVKMaster& master, int32_t position, const CopiedLines& copied,
+                                    bool keepIds);
     /// The line of that id in any master of the form; null when there is none.
     ComPtr<IFormLine> Line(int32_t id) const;
 

@@ -82,6 +82,37 @@ FormLine::FormLine()
     m_indexing.record = m_indirect.record = NoJobKind();
 }
 
+ComPtr<FormLine> FormLine::Clone() const
+{
+    auto copy = MakeCom<FormLine>();
+    copy->m_key = m_key;
+    copy->m_lineId = m_lineId;
+    copy->m_masterId = m_masterId;
+    copy->m_definer = m_definer;
+    copy->m_calcFlags = m_calcFlags;
+    copy->m_print = m_print;
+    copy->m_autoHeight = m_autoHeight;
+    copy->m_lineValue = m_lineValue;
+    copy->m_workType = m_workType;
+    copy->m_factorRecord = m_factorRecord;
+    copy->m_indirectFactors = m_indirectFactors;
+    if (m_data)
+        copy->m_data = CloneExtendedData(m_data.get());
+    if (m_extra) {
+        copy->m_extra = std::make_unique<LINE_EXTRA_DATA>();
+        AssignLineExtraData(*copy->m_extra, *m_extra);
+    }
+    for (const auto& [id, field] : m_fields)
+        copy->m_fields[id] = MakeCom<CellValue>(*field.Get());
+    copy->m_formats = m_formats;
+    copy->m_additional = m_additional;
+    copy->m_coefficients = m_coefficients;
+    copy->m_indexing = m_indexing;
+    copy->m_indirect = m_indirect;
+    copy->m_thirdFactors = m_thirdFactors;
+    return copy;
+}
+
 IUnknown* FormLine::FindInterface(REFIID iid)
 {
     if (IUnknown* found = m_extraPart.FindInterface(iid))

@@ -41,6 +41,10 @@ public:
 
     IUnknown* FindInterface(REFIID iid) override;
 
+    /// The copy the host keeps when the user copies the line: type, ids, flags, fields, data, extra data,
+    /// coefficients and job kinds, each a copy; additional data shared; a host identity of its own.
+    ComPtr<FormLine> Clone() const;
+
     /// How often the host was told of changes made in place, through either SetChanged.
     int ChangeCount() const { return m_changes; }
     /// The value of FinishInsert, or -1 before it.

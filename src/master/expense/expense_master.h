@@ -28,6 +28,7 @@
 #include "master/persist/price_cache.h"
 #include "master/persist/settings_stream_hooks.h"
 #include "master/summary/derived_list_hooks.h"
+#include "master/transfer/transfer_hooks.h"
 
 #include <string>
 
@@ -45,7 +46,8 @@ class CExpenseMaster : public CSimpleExpenseMaster,
                        public CResourceHooks,
                        public CDerivedListHooks,
                        public CInterfaceHooks,
-                       public CXmlExchangeHooks
+                       public CXmlExchangeHooks,
+                       public CTransferHooks
 {
 public:
     /// `objectName` names the registry section of the master's options ("Corvant Settings" when empty).
@@ -94,6 +96,16 @@ public:
     /// Puts a material template in place of every matching material of the table; S_FALSE for a template
     /// of another flavour of master.
     HRESULT STDMETHODCALLTYPE CopyFromMaster(IUnknown* source) override;
+    /// The selected lines that the host copies, without resource lines whose rate was selected before them,
+    /// and the hidden resources of the selected rates and resource lines into "HiddenResource" of
+    /// `destination`. E_POINTER without a result, or without a destination when there is something to write.
+    HRESULT STDMETHODCALLTYPE GetLinesToCopy(int32_t count, const int32_t* ids, LineIdArray* result,
+                                             IStorage* destination) override;
+    /// Makes lines that the host pasted lines of this master: job kinds by its options, copied identities
+    /// cleared, resource lines released or unlinked, new ids, and the hidden resources of the transfer filed
+    /// under the pasted rates. E_FAIL without a form.
+    HRESULT STDMETHODCALLTYPE AttachPastedLines(int32_t position, IFormLine** lines, int32_t count,
+                                                IStorage* source) override;
     // The grid's cells of the table's lines (lineobjects/master_cells.cpp); the base master keeps 9, 10, 11.
     const COLUMN_INFO* GetColumnInfo(int32_t column) override;
     HRESULT GetLineColumns(IFormLine* line, std::vector<const COLUMN_INFO*>& columns) override;

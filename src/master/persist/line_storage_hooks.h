@@ -50,6 +50,12 @@ public:
     virtual int32_t LoadResourceBackLine(IStorage* storage, int32_t position, int32_t* number,
                                          ICopyContext* copy);
 
+    /// The same for a resource line that arrives without its rate: no institute texts, and no rate.
+    virtual int32_t LoadResourceLineNoInstitutes(IStorage* storage, int32_t position, int32_t* number,
+                                                 ICopyContext* copy);
+    virtual int32_t LoadResourceBackLineNoInstitutes(IStorage* storage, int32_t position, int32_t* number,
+                                                     ICopyContext* copy);
+
     /// Stand-alone material and machine lines: extra data, definer, record, institute texts.
     virtual bool SaveUnaccountedMaterialLine(IStorage* storage, IFormLine* line, void* filter);
     virtual int32_t LoadUnaccountedMaterialLine(IStorage* storage, int32_t position, int32_t* number,

@@ -272,6 +272,20 @@ int32_t CLineStorageHooks::LoadResourceBackLine(IStorage* storage, int32_t posit
                         &CLineSetupHooks::SetupReturnableMaterialResourceLine, true);
 }
 
+int32_t CLineStorageHooks::LoadResourceLineNoInstitutes(IStorage* storage, int32_t position, int32_t*,
+                                                        ICopyContext* copy)
+{
+    return LoadResource(MasterOf(*this), storage, position, copy, LT_RESOURCE, kResourceStream,
+                        &CLineSetupHooks::SetupMaterialResourceLine, false);
+}
+
+int32_t CLineStorageHooks::LoadResourceBackLineNoInstitutes(IStorage* storage, int32_t position, int32_t*,
+                                                            ICopyContext* copy)
+{
+    return LoadResource(MasterOf(*this), storage, position, copy, LT_RESOURCE_BACK, kResourceBackStream,
+                        &CLineSetupHooks::SetupReturnableMaterialResourceLine, false);
+}
+
 bool CLineStorageHooks::SaveUnaccountedMaterialLine(IStorage* storage, IFormLine* line, void*)
 {
     if (!storage || !line)

@@ -3,6 +3,7 @@
 #include "common/record_forms.h"
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
+#include "master/expense/hidden_resources.h"
 
 #include <optional>
 #include <vector>
@@ -31,6 +32,21 @@ std::optional<std::pair<int32_t, std::vector<Record>>> TryReadRate(CStreamReader
     return std::pair{rateId, in.ReadArray<Record>(count)};
 }
 
+/// Hands each rate that is there in full to `take` (rate id, records), up to the first that is not.
+template <class Record, class Take>
+void ReadByRate(CStreamReader& in, Take&& take)
+{
+    int32_t count = 0;
+    if (!in.TryRead(count))
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        auto rate = TryReadRate<Record>(in);
+        if (!rate)
+            return;
+        take(rate->first, std::move(rate->second));
+    }
+}
+
 } // namespace
 
 void WriteMachineAux(CStreamWriter& out, const MachineAuxMap& wages)
@@ -40,16 +56,10 @@ void WriteMachineAux(CStreamWriter& out, const MachineAuxMap& wages)
 
 void ReadMachineAux(CStreamReader& in, MachineAuxMap& wages)
 {
-    int32_t count = 0;
-    if (!in.TryRead(count))
-        return;
-    for (int32_t i = 0; i < count; ++i) {
-        auto rate = TryReadRate<EXPRES_ITEM>(in);
-        if (!rate)
-            return;
-        if (!rate->second.empty() && rate->first >= 0)
-            wages[rate->first] = std::move(rate->second);
-    }
+    ReadByRate<EXPRES_ITEM>(in, [&](int32_t rateId, std::vector<EXPRES_ITEM> items) {
+        if (!items.empty() && rateId >= 0)
+            wages[rateId] = std::move(items);
+    });
 }
 
 void WriteHiddenResources(CStreamWriter& out, const HiddenResourceMap& resources)
@@ -59,13 +69,17 @@ void WriteHiddenResources(CStreamWriter& out, const HiddenResourceMap& resources
 
 void ReadHiddenResources(CStreamReader& in, HiddenResourceMap& resources)
 {
-    int32_t count = 0;
-    if (!in.TryRead(count))
-        return;
-    for (int32_t i = 0; i < count; ++i) {
-        auto rate = TryReadRate<RESOURCE_ENTRY>(in);
-        if (!rate)
-            return;
-        resources[rate->first] = std::move(rate->second);
-    }
+    ReadByRate<RESOURCE_ENTRY>(in, [&](int32_t rateId, std::vector<RESOURCE_ENTRY> entries) {
+        resources[rateId] = std::move(entries);
+    });
+}
+
+void ReadTransferredHiddenResources(CStreamReader& in, HiddenResourceMap& resources)
+{
+    ReadByRate<RESOURCE_ENTRY>(in, [&](int32_t rateId, const std::vector<RESOURCE_ENTRY>& entries) {
+        std::vector<RESOURCE_ENTRY> unique;
+        for (const RESOURCE_ENTRY& entry : entries)
+            AppendUnique(unique, entry);
+        resources.try_emplace(rateId, std::move(unique));
+    });
 }

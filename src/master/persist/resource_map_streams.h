@@ -26,3 +26,7 @@ void WriteHiddenResources(CStreamWriter& out, const HiddenResourceMap& resources
 /// Takes each rate's records in place of what the map holds for it. Stops quietly at the first rate that
 /// is not there in full; the rates before it stay, and an empty stream is an empty map.
 void ReadHiddenResources(CStreamReader& in, HiddenResourceMap& resources);
+
+/// The map as a transfer of lines carries it: a rate keeps its first list, and within a list an entry whose
+/// resource number came before is dropped. Stops quietly at the first rate that is not there in full.
+void ReadTransferredHiddenResources(CStreamReader& in, HiddenResourceMap& resources);

@@ -64,6 +64,14 @@ HRESULT CExpenseMasterPI::SetLinesCalcContext(IUnknown* context)
     return CExpenseMasterEx::SetLinesCalcContext(context);
 }
 
+HRESULT CExpenseMasterPI::LoadExchangeData(int32_t position, IStorage* storage, int32_t checkOnly,
+                                           IUnknown* identities)
+{
+    const CPIModeGuard mode(m_priceIndex);
+    const CRecalcSuppressGuard quiet(*this);
+    return CExpenseMasterEx::LoadExchangeData(position, storage, checkOnly, identities);
+}
+
 void CExpenseMasterPI::SetPIMode(int32_t mode)
 {
     const bool on = mode != 0;

@@ -42,6 +42,9 @@ public:
 
     // Secondary interfaces.
     HRESULT SetLinesCalcContext(IUnknown* context) override;
+    /// Lines arrive with the PI mode off and no recalculation.
+    HRESULT LoadExchangeData(int32_t position, IStorage* storage, int32_t checkOnly,
+                             IUnknown* identities) override;
 
     /// IExpenseMasterPI.
     bool PIMode() const { return m_priceIndex.piMode; }

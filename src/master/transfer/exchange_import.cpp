@@ -1,0 +1,394 @@
+// The import of lines from another master's transfer storage: its header "MasterData", the ids of its lines
+// in "LineIDs", a sub-storage per line in "Lines" laid out as in a document, and the hidden resources of its
+// rates. The lines are made in transfer order before one line of this table.
+
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "common/record_forms.h"
+#include "common/stream_reader.h"
+#include "common/text.h"
+#include "host/copy_context.h"
+#include "host/job_kind_data.h"
+#include "host/line_kinds.h"
+#include "host/master_data.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
+#include "master/transfer/copied_identity.h"
+#include "master/transfer/transfer_job_kinds.h"
+#include "master/transfer/transferred_hidden_resources.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kHeaderStream[] = L"MasterData";
+constexpr wchar_t kLineIdsStream[] = L"LineIDs";
+constexpr wchar_t kLinesStorage[] = L"Lines";
+constexpr wchar_t kDragAndDropStorage[] = L"DragAndDrop";
+constexpr wchar_t kTypeStream[] = L"Type";
+constexpr wchar_t kPrintStream[] = L"Print";
+constexpr wchar_t kUseInTotalStream[] = L"UseInTotal";
+constexpr wchar_t kTextStream[] = L"Text";
+constexpr wchar_t kAssignedDataStream[] = L"AssignedData";
+
+/// The line property that holds a text line's text.
+constexpr int kCaptionField = 0;
+
+using Reader = int32_t (*)(CExpenseMaster&, IStorage*, int32_t, ICopyContext*);
+
+/// How a line of a stored type code is made.
+enum class Making
+{
+    Reader,
+    Plain,
+    Section,
+    Text,
+};
+
+/// What the import does with one stored type code. Readers are called with no line number.
+struct ImportedKind
+{
+    int32_t typeCode;
+    int32_t kind; ///< The line kind that check-only mode asks about; -1: the master's transport kind.
+    Making making;
+    Reader reader;     ///< Within the block of a rate.
+    Reader loneReader; ///< Outside one; null: the same.
+};
+
+constexpr int32_t kTransportKey = -1;
+constexpr int32_t kLoadUnloadKey = -2;
+
+// The stored type codes of lines; resource lines are read differently within the block of a rate. These
+// codes are those of documents, and of every master that writes a transfer.
+constexpr ImportedKind kImportedKinds[] = {
+    {1, LT_EXPENSE, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadExpenseLine(s, p, nullptr, c);
+     },
+     nullptr},
+    {2, LT_FACTOR, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadFactorLine(s, p, nullptr, c);
+     },
+     nullptr},
+    {3, LT_ADDITIONAL_SUM, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadAdditionalSumLine(s, p, nullptr, c);
+     },
+     nullptr},
+    {4, LT_TOTAL, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadTotalLine(s, p, nullptr, c);
+     },
+     nullptr},
+    {5, LT_TABLE_HEADER, Making::Plain, nullptr, nullptr},
+    {6, LT_TABLE_SUBHEADER, Making::Plain, nullptr, nullptr},
+    {7, LT_SECTION, Making::Section, nullptr, nullptr},
+    {8, LT_EMPTY, Making::Plain, nullptr, nullptr},
+    {9, LT_MATERIAL, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadUnaccountedMaterialLine(s, p, nullptr, c);
+     },
+     nullptr},
+    {10, LT_TEXT, Making::Text, nullptr, nullptr},
+    {11, LT_SPEC_RATES, Making::Plain, nullptr, nullptr},
+    {12, kTransportKey, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadTransportLine(s, p, nullptr, c);
+     },
+     nullptr},
+    {13, kLoadUnloadKey, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadLoadUnloadLine(s, p, nullptr, c);
+     },
+     nullptr},
+    {14, LT_BACK_TOTAL, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadBackTotalLine(s, p, nullptr, c);
+     },
+     nullptr},
+    {15, LT_MACHINE, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadUnaccountedMachineLine(s, p, nullptr, c);
+     },
+     nullptr},
+    {19, LT_LABOUR_RESOURCE, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.Reserved747(s, p, nullptr, c);
+     },
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.Reserved748(s, p, nullptr, c);
+     }},
+    {20, LT_RESOURCE, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadResourceLine(s, p, nullptr, c);
+     },
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadResourceLineNoInstitutes(s, p, nullptr, c);
+     }},
+    {22, LT_MACHINE_RESOURCE, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadKindHook745(s, p, nullptr, c);
+     },
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadKindHook746(s, p, nullptr, c);
+     }},
+    {32, LT_SUBTOTAL, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadSubTotalLine(s, p, nullptr, c);
+     },
+     nullptr},
+    {33, LT_MACHINIST_LABOUR_RESOURCE, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.Reserved749(s, p, nullptr, c);
+     },
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadLineOfKind750(s, p, nullptr, c);
+     }},
+    {34, LT_RESOURCE_BACK, Making::Reader,
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadResourceBackLine(s, p, nullptr, c);
+     },
+     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
+         return m.LoadResourceBackLineNoInstitutes(s, p, nullptr, c);
+     }},
+};
+
+const ImportedKind* ImportedKindOf(int32_t typeCode)
+{
+    const auto found = std::ranges::find(kImportedKinds, typeCode, &ImportedKind::typeCode);
+    return found == std::end(kImportedKinds) ? nullptr : &*found;
+}
+
+/// Resource lines belong to the rate before them, and so do not end its block.
+bool IsResourceCode(int32_t typeCode)
+{
+    return typeCode == 19 || typeCode == 20 || typeCode == 22 || typeCode == 33 || typeCode == 34;
+}
+
+LINE_TYPE_KEY KeyOf(CExpenseMaster& master, const ImportedKind& kind)
+{
+    if (kind.kind == kTransportKey)
+        return GetTransportLineType(master);
+    if (kind.kind == kLoadUnloadKey)
+        return GetLoadUnloadLineType(master);
+    return {master.LineTypes().base + kind.kind, 0, 0};
+}
+
+struct StoredLine
+{
+    int32_t type = 0;
+    int32_t print = 0;
+    int32_t useInTotal = 0;
+};
+
+class CExchangeImport
+{
+public:
+    CExchangeImport(CExpenseMaster& master, int32_t position, IStorage* storage, bool checkOnly,
+                    IUnknown* identities)
+        : m_master(master), m_position(position), m_storage(storage), m_checkOnly(checkOnly),
+          m_identities(QueryAs<ICopyContext>(identities))
+    {
+    }
+
+    HRESULT Run();
+
+private:
+    /// S_OK when the line was taken or passed over; E_FAIL when check-only mode meets a refused line.
+    HRESULT ImportLine(IStorage* lines, int32_t sourceId);
+    int32_t MakeLine(IStorage* storage, const ImportedKind& kind, const StoredLine& stored, int32_t sourceId);
+    /// A text line, finished when its text is there; -1 when none was made.
+    int32_t MakeTextLine(IStorage* storage, const StoredLine& stored);
+    void FinishLine(IStorage* storage, int32_t id, const StoredLine& stored);
+    void ClearDraggedIdentities();
+
+    CExpenseMaster& m_master;
+    int32_t m_position;
+    IStorage* m_storage;
+    bool m_checkOnly;
+    ComPtr<ICopyContext> m_identities;
+    int32_t m_lineCount = 0;
+    bool m_inRateBlock = false;
+    TransferJobKindContext m_jobKinds;
+    ImportJobKindQuestion m_question;
+    HiddenResourceMap m_transferred;
+    std::vector<int32_t> m_rateSources;
+    std::vector<ArrivedRate> m_arrivedRates;
+    std::vector<int32_t> m_newLines;
+};
+
+HRESULT CExchangeImport::Run()
+{
+    const MASTER_DATA header = ReadStreamValue<MASTER_DATA>(m_storage, kHeaderStream);
+    m_lineCount = header.iLineCount;
+    const std::vector<int32_t> sourceIds =
+        CStreamReader(OpenSubStream(m_storage, kLineIdsStream)).ReadArray<int32_t>(m_lineCount);
+    m_transferred = ReadTransferredHiddenResources(m_storage);
+    m_jobKinds = PrepareTransferJobKinds(m_master);
+    m_question.sourceIndexBase = std::wstring(TextOf(header.wcIndexBaseCode));
+
+    const ComPtr<IStorage> lines = OpenSubStorage(m_storage, kLinesStorage);
+    for (const int32_t sourceId : sourceIds) {
+        try {
+            if (ImportLine(lines.Get(), sourceId) != S_OK)
+                return E_FAIL;
+        } catch (const ECOMError&) {
+            // Posted by the storage helpers; what the line made stays, and the next one is read.
+        }
+    }
+    if (m_checkOnly)
+        return S_OK;
+
+    FileArrivedHiddenResources(m_master, m_transferred, m_arrivedRates);
+    std::set<int32_t> orphans;
+    for (const auto& [source, entries] : m_transferred)
+        if (std::ranges::find(m_rateSources, source) == m_rateSources.end())
+            orphans.insert(source);
+    PlaceOrphanHiddenResources(m_master, m_position, m_transferred, orphans,
+                               OrphanReceiver::NearestRateWithList);
+    ClearDraggedIdentities();
+    return S_OK;
+}
+
+HRESULT CExchangeImport::ImportLine(IStorage* lines, int32_t sourceId)
+{
+    const ComPtr<IStorage> storage = OpenSubStorage(lines, std::to_wstring(sourceId).c_str());
+    StoredLine stored;
+    stored.type = ReadStreamValue<int32_t>(storage.Get(), kTypeStream);
+    stored.print = ReadStreamValue<int32_t>(storage.Get(), kPrintStream);
+    stored.useInTotal = ReadStreamValue<int32_t>(storage.Get(), kUseInTotalStream);
+
+    const ImportedKind* kind = ImportedKindOf(stored.type);
+    const bool inRateBlock = m_inRateBlock;
+    if (kind && !IsResourceCode(stored.type))
+        m_inRateBlock = stored.type == 1;
+
+    if (m_checkOnly) {
+        if (inRateBlock && (!kind ? m_lineCount > 1 : IsResourceCode(stored.type)))
+            return S_OK;
+        if (!kind)
+            return E_FAIL;
+        const LINE_TYPE_KEY key = KeyOf(m_master, *kind);
+        return m_master.CanInsertLineEx(&key, m_position, nullptr) ? S_OK : E_FAIL;
+    }
+    if (!kind)
+        return S_OK;
+    const int32_t id = MakeLine(storage.Get(), *kind, stored, sourceId);
+    if (id != -1 && kind->making != Making::Plain && kind->making != Making::Section)
+        FinishLine(storage.Get(), id, stored);
+    return S_OK;
+}
+
+int32_t CExchangeImport::MakeLine(IStorage* storage, const ImportedKind& kind, const StoredLine& stored,
+                                  int32_t sourceId)
+{
+    switch (kind.making) {
+    case Making::Reader: {
+        const Reader reader = m_inRateBlock || !kind.loneReader ? kind.reader : kind.loneReader;
+        if (kind.typeCode == 1)
+            m_rateSources.push_back(sourceId);
+        const int32_t id = reader(m_master, storage, m_position, m_identities.Get());
+        // A rate that was not made takes nothing with it.
+        if (kind.typeCode == 1 && id != -1)
+            m_arrivedRates.push_back({id, sourceId});
+        return id;
+    }
+    case Making::Text:
+        return MakeTextLine(storage, stored);
+    case Making::Plain:
+    case Making::Section: {
+        const ComPtr<IFormLine> line = NewLine(&m_master, m_position, KeyOf(m_master, kind), 0);
+        if (!line)
+            return -1;
+        if (kind.making == Making::Section)
+            m_master.SetupExpenseLineData(line.Get());
+        SetLinePrintFlag(line.Get(), stored.print);
+        SetLineStateBit0(line.Get(), stored.useInTotal != 0);
+        line->FinishInsert(0);
+        return -1;
+    }
+    }
+    return -1;
+}
+
+int32_t CExchangeImport::MakeTextLine(IStorage* storage, const StoredLine& stored)
+{
+    const ComPtr<IFormLine> line =
+        NewLine(&m_master, m_position, {m_master.LineTypes().base + LT_TEXT, 0, 0}, 0);
+    if (!line)
+        return -1;
+    SetLinePrintFlag(line.Get(), stored.print);
+    SetLineStateBit0(line.Get(), stored.useInTotal != 0);
+    const int32_t id = line->GetLineID();
+    CStreamReader in(OpenSubStream(storage, kTextStream));
+    if (in.Read<int32_t>() >= 1) {
+        if (const int32_t length = in.Read<int32_t>(); length >= 1) {
+            SetLinePropertyTextW(line.Get(), kCaptionField, in.ReadWideText(length));
+            line->FinishInsert(0);
+        }
+    }
+    return id;
+}
+
+void CExchangeImport::FinishLine(IStorage* storage, int32_t id, const StoredLine& stored)
+{
+    m_newLines.push_back(id);
+    ComPtr<IFormLine> line;
+    if (FAILED(m_master.GetLine(id, line.Put())) || !line)
+        return;
+    const ComPtr<IJobKindData> jobKinds = QueryAs<IJobKindData>(line.Get());
+    const ComPtr<ICoefficient> coefficients = QueryAs<ICoefficient>(line.Get());
+    if (jobKinds && coefficients)
+        RelinkImportedLine(m_master, m_jobKinds, m_question, line.Get(), *jobKinds, *coefficients);
+    SetLinePrintFlag(line.Get(), stored.print);
+    SetLineStateBit0(line.Get(), stored.useInTotal != 0);
+    line->FinishInsert(0);
+    ThrowIfFailed(
+        m_master.LoadLineAdditionalData(line.Get(), OpenSubStream(storage, kAssignedDataStream).Get()));
+}
+
+void CExchangeImport::ClearDraggedIdentities()
+{
+    if (!TryOpenSubStorage(m_storage, kDragAndDropStorage))
+        return;
+    const bool alternativeKinds = UsesAlternativeLineTypes(m_master);
+    for (auto id = m_newLines.rbegin(); id != m_newLines.rend(); ++id) {
+        ComPtr<IFormLine> line;
+        if (FAILED(m_master.GetLine(*id, line.Put())) || !line)
+            continue;
+        const ComPtr<IExpenseLineData> data = QueryExpenseLine(line.Get());
+        if (!data)
+            continue;
+        const int32_t kind = m_master.KindOf(GetLineType(line.Get()));
+        if (kind == LT_EXPENSE) {
+            if (SINGLE_EXPENSE* rate = data->GetExpense())
+                ClearCopiedIdentity(*rate);
+        } else if (kind == LT_MATERIAL || kind == LT_TRANSPORT || kind == LT_LOAD_UNLOAD ||
+                   (alternativeKinds &&
+                    (kind == LT_TRANSPORT_ALTERNATIVE || kind == LT_LOAD_UNLOAD_ALTERNATIVE))) {
+            if (auto* material = static_cast<EXP_MATERIAL2*>(data->GetRecord()))
+                ClearCopiedIdentity(*material);
+        } else if (kind == LT_MACHINE) {
+            if (auto* machine = static_cast<EXP_MACHINE2*>(data->GetRecord()))
+                ClearCopiedIdentity(*machine);
+        }
+    }
+}
+
+} // namespace
+
+HRESULT CTransferHooks::LoadExchangeData(int32_t position, IStorage* storage, int32_t checkOnly,
+                                         IUnknown* identities)
+{
+    if (!storage)
+        return E_INVALIDARG;
+    try {
+        return CExchangeImport(MasterOf(*this), position, storage, checkOnly != 0, identities).Run();
+    } catch (const ECOMError&) {
+        return E_FAIL;
+    }
+}

@@ -1,0 +1,347 @@
+// Copying and pasting lines within the host: which of the selected lines the host copies, with the hidden
+// resources of their rates, and how pasted lines are made lines of this master.
+
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/line_items.h"
+#include "common/storage.h"
+#include "common/host_values.h"
+#include "host/host_ids.h"
+#include "host/job_kind_data.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "master/base/counted_arrays.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/hidden_resources.h"
+#include "master/transfer/copied_identity.h"
+#include "master/transfer/transfer_job_kinds.h"
+#include "master/transfer/transferred_hidden_resources.h"
+
+#include <cstring>
+#include <functional>
+#include <set>
+#include <unordered_set>
+
+namespace {
+
+bool IsMaterialResourceKind(int32_t kind)
+{
+    return kind == LT_RESOURCE || kind == LT_RESOURCE_BACK;
+}
+
+bool IsLabourResourceKind(int32_t kind)
+{
+    return kind == LT_LABOUR_RESOURCE || kind == LT_MACHINIST_LABOUR_RESOURCE;
+}
+
+/// The rate that a material resource line's record names; -1 without a record.
+int32_t MaterialOwnerOf(IExpenseLineData& data)
+{
+    const auto* record = static_cast<const EXP_MATERIAL*>(data.GetRecord());
+    return record ? record->liExpenceLineID : -1;
+}
+
+/// The line of an id with its line data; false when either is missing.
+bool FindLineWithData(CExpenseMaster& master, int32_t id, ComPtr<IFormLine>& line,
+                      ComPtr<IExpenseLineData>& data)
+{
+    if (FAILED(master.GetLine(id, line.Put())) || !line)
+        return false;
+    data = QueryExpenseLine(line.Get());
+    return data != nullptr;
+}
+
+/// Which of the selected lines the host copies: all but the resource lines of a rate selected before them,
+/// which that rate carries.
+std::vector<int32_t> SelectLinesToCopy(CExpenseMaster& master, std::span<const int32_t> ids)
+{
+    std::vector<int32_t> kept;
+    std::unordered_set<int32_t> keptIds;
+    const auto keep = [&](int32_t id) {
+        kept.push_back(id);
+        keptIds.insert(id);
+    };
+    for (const int32_t id : ids) {
+        ComPtr<IFormLine> line;
+        ComPtr<IExpenseLineData> data;
+        if (!FindLineWithData(master, id, line, data))
+            continue;
+        const int32_t kind = master.KindOf(GetLineType(line.Get()));
+        if (IsMaterialResourceKind(kind)) {
+            if (data->GetRecord() && !keptIds.contains(MaterialOwnerOf(*data)))
+                keep(id);
+        } else if (kind == LT_MACHINE_RESOURCE || IsLabourResourceKind(kind)) {
+            if (!keptIds.contains(GetLinePropertyInt(line.Get(), LineField::ParentRate)))
+                keep(id);
+        } else {
+            keep(id);
+        }
+    }
+    return kept;
+}
+
+/// The entry of one resource of a rate, as far as a copy carries it: number, kind, code and base.
+RESOURCE_ENTRY CopiedEntryOf(const RESOURCE_ENTRY& entry)
+{
+    RESOURCE_ENTRY copied;
+    ClearResourceEntry(copied);
+    copied.iID = entry.iID;
+    copied.iKind = entry.iKind;
+    std::memcpy(copied.wcCode, entry.wcCode, sizeof copied.wcCode);
+    std::memcpy(copied.wcBaseCode, entry.wcBaseCode, sizeof copied.wcBaseCode);
+    std::memcpy(copied.wcBaseName, entry.wcBaseName, sizeof copied.wcBaseName);
+    return copied;
+}
+
+/// The hidden resources of the selection: the whole list of a selected rate, and the entry of each selected
+/// resource line under its rate.
+HiddenResourceMap CollectCopiedHiddenResources(CExpenseMaster& master, std::span<const int32_t> ids)
+{
+    const HiddenResourceMap& held = master.ResourceState().hiddenResources;
+    HiddenResourceMap copied;
+    for (const int32_t id : ids) {
+        ComPtr<IFormLine> line;
+        ComPtr<IExpenseLineData> data;
+        if (!FindLineWithData(master, id, line, data))
+            continue;
+        const int32_t kind = master.KindOf(GetLineType(line.Get()));
+        if (kind == LT_EXPENSE) {
+            // The rate's whole list replaces entries that its resource lines, selected first, brought.
+            if (const auto found = held.find(id); found != held.end())
+                copied[id] = found->second;
+            continue;
+        }
+        int32_t rateId = -1;
+        int32_t position = -1;
+        if (IsMaterialResourceKind(kind)) {
+            const auto* record = static_cast<const EXP_MATERIAL*>(data->GetRecord());
+            if (!record)
+                continue;
+            rateId = record->liExpenceLineID;
+            position = record->iPos;
+        } else if (kind == LT_MACHINE_RESOURCE) {
+            const auto* record = static_cast<const EXP_MACHINE2*>(data->GetRecord());
+            if (!record)
+                continue;
+            rateId = GetLinePropertyInt(line.Get(), LineField::ParentRate);
+            position = record->iPos;
+        } else {
+            continue;
+        }
+        const auto found = held.find(rateId);
+        if (found == held.end())
+            continue;
+        const auto entry = std::ranges::find(found->second, position, &RESOURCE_ENTRY::iID);
+        if (entry != found->second.end())
+            AppendUnique(copied[rateId], CopiedEntryOf(*entry));
+    }
+    return copied;
+}
+
+/// What the first walk over the pasted lines finds: where each pasted rate came from, and the rates whose
+/// resource lines came without them.
+struct PastedSources
+{
+    std::vector<int32_t> rates;
+    std::set<int32_t> orphans;
+};
+
+PastedSources FindPastedSources(CExpenseMaster& master, std::span<IFormLine* const> lines,
+                                const HiddenResourceMap& transferred)
+{
+    PastedSources sources;
+    auto nextKey = transferred.begin();
+    for (IFormLine* line : lines) {
+        const int32_t kind = master.KindOf(GetLineType(line));
+        if (kind == LT_EXPENSE) {
+            const int32_t id = line->GetLineID();
+            if (id == -1 && nextKey != transferred.end())
+                sources.rates.push_back((nextKey++)->first);
+            else
+                sources.rates.push_back(id);
+        } else if (IsMaterialResourceKind(kind)) {
+            if (const ComPtr<IExpenseLineData> data = QueryExpenseLine(line); data && data->GetRecord())
+                sources.orphans.insert(MaterialOwnerOf(*data));
+        } else if (kind == LT_MACHINE_RESOURCE) {
+            sources.orphans.insert(GetLinePropertyInt(line, LineField::ParentRate));
+        }
+    }
+    for (const int32_t rate : sources.rates) {
+        if (sources.orphans.empty())
+            break;
+        sources.orphans.erase(rate);
+    }
+    return sources;
+}
+
+/// Unlinks a pasted resource line from a rate that did not come along; releases the data of one whose rate
+/// came along and carries the resource. A line of no rate that follows no pasted rate keeps its data: no
+/// rate carries it.
+template <class Record>
+void RelinkPastedResource(IFormLine* line, Record* record, int32_t owner, int32_t rateId,
+                          const std::function<void()>& unlink)
+{
+    if (!record || (owner == rateId && rateId != -1)) {
+        line->SetData(nullptr);
+        return;
+    }
+    unlink();
+    record->iPos = 0;
+}
+
+/// The job kinds of one pasted line and what its kind asks for; answers the current rate after it.
+int32_t MakePastedLineOurs(CExpenseMaster& master, const TransferJobKindContext& context, IFormLine* line,
+                           IExpenseLineData& data, int32_t currentRate)
+{
+    const ComPtr<IJobKindData> jobKinds = QueryAs<IJobKindData>(line);
+    const ComPtr<ICoefficient> coefficients = QueryAs<ICoefficient>(line);
+    TakenJobKindFactors taken;
+    if (jobKinds && coefficients)
+        taken = TakeOffJobKindFactors(context, *jobKinds, *coefficients);
+    const int32_t kind = master.KindOf(GetLineType(line));
+    switch (kind) {
+    case LT_EXPENSE: {
+        DropPastedRateIndices(context, coefficients.Get());
+        const int32_t id = line->GetLineID();
+        SINGLE_EXPENSE* rate = data.GetExpense();
+        if (!rate)
+            return id;
+        GradePastedRateMachinists(master, line, *rate);
+        if (id != -1)
+            ClearCopiedIdentity(*rate);
+        RelinkPastedRate(master, context, line, jobKinds.Get(), coefficients.Get(), taken, *rate);
+        return id;
+    }
+    case LT_RESOURCE:
+    case LT_RESOURCE_BACK:
+        master.RelinkPastedMaterialResourceLine(line, currentRate);
+        return currentRate;
+    case LT_MACHINE_RESOURCE:
+        master.RelinkPastedMachineResourceLine(line, currentRate);
+        return currentRate;
+    case LT_LABOUR_RESOURCE:
+    case LT_MACHINIST_LABOUR_RESOURCE: {
+        auto* record = static_cast<LabourCost*>(data.GetRecord());
+        RelinkPastedResource(line, record, GetLinePropertyInt(line, LineField::ParentRate), currentRate,
+                             [&] { SetLinePropertyInt(line, LineField::ParentRate, -1); });
+        return currentRate;
+    }
+    case LT_MATERIAL:
+    case LT_TRANSPORT:
+    case LT_LOAD_UNLOAD:
+    case LT_MACHINE: {
+        void* record = data.GetRecord();
+        if (!record)
+            return currentRate;
+        const wchar_t* code = nullptr;
+        const wchar_t* name = nullptr;
+        if (kind == LT_MACHINE) {
+            auto& machine = *static_cast<EXP_MACHINE2*>(record);
+            if (line->GetLineID() != -1)
+                ClearCopiedIdentity(machine);
+            code = machine.wcCode;
+            name = machine.wcName;
+        } else {
+            auto& material = *static_cast<EXP_MATERIAL2*>(record);
+            if (line->GetLineID() != -1)
+                ClearCopiedIdentity(material);
+            code = material.wcCode;
+            name = material.wcName;
+        }
+        if (jobKinds)
+            RelinkPastedFreeLine(master, context, *jobKinds, taken, code, name);
+        return currentRate;
+    }
+    case LT_TRANSPORT_ALTERNATIVE:
+    case LT_LOAD_UNLOAD_ALTERNATIVE:
+        return currentRate;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+HRESULT CExpenseMaster::GetLinesToCopy(int32_t count, const int32_t* ids, LineIdArray* result,
+                                       IStorage* destination)
+{
+    return ComBoundary([&] {
+        if (!result)
+            return E_POINTER;
+        ClearCountedArray(*result);
+        if (!ids || count <= 0)
+            return S_OK;
+        const std::span<const int32_t> selection(ids, static_cast<std::size_t>(count));
+        MakeCountedArrayFromVector(*result, SelectLinesToCopy(*this, selection));
+        const HiddenResourceMap hidden = CollectCopiedHiddenResources(*this, selection);
+        if (!hidden.empty() && !destination)
+            return E_POINTER;
+        WriteTransferredHiddenResources(destination, hidden);
+        return S_OK;
+    });
+}
+
+HRESULT CExpenseMaster::AttachPastedLines(int32_t position, IFormLine** lines, int32_t count,
+                                          IStorage* source)
+{
+    return ComBoundary([&] {
+        const HiddenResourceMap transferred = ReadTransferredHiddenResources(source);
+        if (!FormProxy().Form())
+            return E_FAIL;
+        const std::span<IFormLine* const> pasted(lines,
+                                                 lines && count > 0 ? static_cast<std::size_t>(count) : 0);
+        for (IFormLine* line : pasted)
+            if (!line)
+                ThrowNullObject("lines");
+        const PastedSources sources = FindPastedSources(*this, pasted, transferred);
+
+        const TransferJobKindContext context = PrepareTransferJobKinds(*this);
+        int32_t currentRate = -1;
+        for (IFormLine* line : pasted) {
+            if (const ComPtr<IExpenseLineData> data = QueryExpenseLine(line))
+                currentRate = MakePastedLineOurs(*this, context, line, *data, currentRate);
+        }
+        AttachPastedLinesBase(position, lines, count, source);
+
+        std::vector<ArrivedRate> rates;
+        for (IFormLine* line : pasted)
+            if (KindOf(GetLineType(line)) == LT_EXPENSE)
+                rates.push_back({line->GetLineID(), 0});
+        if (!rates.empty() && rates.size() == sources.rates.size()) {
+            for (std::size_t i = 0; i < rates.size(); ++i)
+                rates[i].sourceId = sources.rates[i];
+            FileArrivedHiddenResources(*this, transferred, rates);
+        }
+        PlaceOrphanHiddenResources(*this, position, transferred, sources.orphans,
+                                   OrphanReceiver::NearestRate);
+        return S_OK;
+    });
+}
+
+HRESULT CTransferHooks::AttachPastedLinesBase(int32_t position, IFormLine** lines, int32_t count,
+                                              IStorage* source)
+{
+    return MasterOf(*this).CStandardMaster::AttachPastedLines(position, lines, count, source);
+}
+
+HRESULT CTransferHooks::RelinkPastedMaterialResourceLine(IFormLine* line, int32_t rateId)
+{
+    const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
+    if (!data)
+        return E_FAIL;
+    auto* record = static_cast<EXP_MATERIAL*>(data->GetRecord());
+    RelinkPastedResource(line, record, record ? record->liExpenceLineID : -1, rateId,
+                         [&] { record->liExpenceLineID = -1; });
+    return S_OK;
+}
+
+HRESULT CTransferHooks::RelinkPastedMachineResourceLine(IFormLine* line, int32_t rateId)
+{
+    const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
+    if (!data)
+        return E_FAIL;
+    auto* record = static_cast<EXP_MACHINE2*>(data->GetRecord());
+    RelinkPastedResource(line, record, GetLinePropertyInt(line, LineField::ParentRate), rateId,
+                         [&] { SetLinePropertyInt(line, LineField::ParentRate, -1); });
+    return S_OK;
+}

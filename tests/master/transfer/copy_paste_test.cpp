@@ -1,0 +1,129 @@
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "devhost/storage/memory_storage.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "tests/master/transfer/transfer_table.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using devhost::Bytes;
+using devhost::BytesOf;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+TEST_F(TransferTableTest, ARateCopiedWithItsResourceLinesTakesThemAndItsHiddenResourcesAlong)
+{
+    BuildSource();
+    const std::vector<int32_t> ids = LineIds(*source);
+    ASSERT_EQ(ids.size(), 3u);
+
+    const devhost::CopiedLines copied = sourceForm.CopyLines(*source, ids);
+
+    // The rate carries its resources, so its resource lines are not copied.
+    ASSERT_EQ(copied.lines.size(), 1u);
+    EXPECT_EQ(copied.lines[0]->GetLineID(), ids[0]);
+    EXPECT_EQ(copied.transfer.Names(), std::vector<std::wstring>{L"HiddenResource"});
+    EXPECT_EQ(copied.transfer.Stream(L"HiddenResource/HiddenResourceMaterialMap"),
+              BytesOf(1, ids[0], 2, firstHidden, secondHidden));
+
+    const std::vector<int32_t> placed = second.PasteLines(*target, -1, copied, /*keepIds=*/false);
+
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(HiddenMapOf(*target), BytesOf(1, placed[0], 2, firstHidden, secondHidden));
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecordOf(*target, placed[0]);
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(std::wstring(TextOf(rate->wcCode)), L"01-01-001-01");
+    EXPECT_EQ(rate->iMaterialCount, 2);
+    // Pasted without its id, the rate keeps the identity it had.
+    EXPECT_EQ(rate->wcIDFlag, kMarker);
+    EXPECT_EQ(rate->guidID, kIdentity);
+}
+
+TEST_F(TransferTableTest, ARatePastedWithItsIdIsANewLineWithoutTheIdentityOfItsSource)
+{
+    BuildSource();
+    const std::vector<int32_t> ids = LineIds(*source);
+    const devhost::CopiedLines copied = sourceForm.CopyLines(*source, {ids[0]});
+
+    const std::vector<int32_t> placed = sourceForm.PasteLines(*source, -1, copied, /*keepIds=*/true);
+
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NE(placed[0], ids[0]);
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecordOf(*source, placed[0]);
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->wcIDFlag, 0);
+    EXPECT_EQ(rate->guidID, GUID{});
+    EXPECT_EQ(rate->bReserved[sizeof rate->bReserved - 1], 0);
+    EXPECT_EQ(rate->bReserved[sizeof rate->bReserved - 3], kReservedMark);
+    // The copy takes its source's hidden resources; the source keeps its own.
+    EXPECT_EQ(HiddenMapOf(*source),
+              BytesOf(2, ids[0], 2, firstHidden, secondHidden, placed[0], 2, firstHidden, secondHidden));
+}
+
+TEST_F(TransferTableTest, AResourceLineSelectedBeforeItsRateLeavesTheRateItsWholeList)
+{
+    BuildSource();
+    const std::vector<int32_t> ids = LineIds(*source);
+
+    const devhost::CopiedLines copied = sourceForm.CopyLines(*source, {ids[2], ids[0]});
+
+    ASSERT_EQ(copied.lines.size(), 2u);
+    EXPECT_EQ(copied.transfer.Stream(L"HiddenResource/HiddenResourceMaterialMap"),
+              BytesOf(1, ids[0], 2, firstHidden, secondHidden));
+}
+
+TEST_F(TransferTableTest, ResourceLinesPastedWithoutTheirRateGiveTheirHiddenResourcesToTheRateAbove)
+{
+    BuildSource();
+    const std::vector<int32_t> ids = LineIds(*source);
+    const int32_t receiver = AddRateTo(*target, L"02-01-001-01");
+    AddLineTo(*target, LT_TEXT);
+    const int32_t below = AddLineTo(*target, LT_TEXT);
+
+    const devhost::CopiedLines copied = sourceForm.CopyLines(*source, {ids[1], ids[2]});
+
+    // The entries of lone resource lines carry the resource and its base, nothing else of the rate's.
+    RESOURCE_ENTRY first = Reduced(firstHidden);
+    RESOURCE_ENTRY last = Reduced(secondHidden);
+    ASSERT_EQ(copied.lines.size(), 2u);
+    EXPECT_EQ(copied.transfer.Stream(L"HiddenResource/HiddenResourceMaterialMap"),
+              BytesOf(1, ids[0], 2, first, last));
+
+    const std::vector<int32_t> placed = second.PasteLines(*target, below, copied, /*keepIds=*/false);
+
+    // Unlinked from a rate that stayed behind, both keep their data.
+    ASSERT_EQ(placed.size(), 2u);
+    const EXP_MATERIAL* record = MaterialRecordOf(*target, placed[0]);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->iPos, 0);
+    // Every entry reaches the rate above the paste, none dropped for its number.
+    first.iID = last.iID = -1;
+    EXPECT_EQ(HiddenMapOf(*target), BytesOf(1, receiver, 2, first, last));
+}
+
+TEST_F(TransferTableTest, WithoutHiddenResourcesNothingIsWrittenAndBadArgumentsAreRefused)
+{
+    const int32_t rate = AddRateTo(*target, L"02-01-001-01");
+    const int32_t text = AddLineTo(*target, LT_TEXT);
+    devhost::MemoryStorage transfer;
+    TaskArray<int32_t> chosen;
+    const int32_t both[] = {rate, text};
+
+    EXPECT_EQ(target->GetLinesToCopy(2, both, chosen.Put(), transfer.Get()), S_OK);
+    EXPECT_THAT(chosen.ToVector(), ElementsAre(rate, text));
+    EXPECT_THAT(transfer.Names(), IsEmpty());
+    EXPECT_EQ(target->GetLinesToCopy(0, both, chosen.Put(), transfer.Get()), S_OK);
+    EXPECT_THAT(chosen.ToVector(), IsEmpty());
+    EXPECT_EQ(target->GetLinesToCopy(2, both, nullptr, transfer.Get()), E_POINTER);
+
+    BuildSource();
+    const int32_t sourceRate = LineIds(*source)[0];
+    EXPECT_EQ(source->GetLinesToCopy(1, &sourceRate, chosen.Put(), nullptr), E_POINTER);
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "devhost/storage/memory_storage.h"
+#include "host/jobkind_record.h"
+#include "host/master_data.h"
+#include "master/zevu/create_master.h"
+#include "tests/master/transfer/transfer_table.h"
+#include "tests/support/message_boxes.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+
+namespace {
+
+using devhost::BytesOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+devhost::Bytes ListBytes(const std::vector<RESOURCE_ENTRY>& list)
+{
+    devhost::Bytes bytes;
+    for (const RESOURCE_ENTRY& entry : list)
+        devhost::Append(bytes, entry);
+    return bytes;
+}
+
+/// Lines of the source table carried into a second table of this program by a transfer storage that the
+/// source wrote as its document.
+class ExchangeImportTest : public TransferTableTest
+{
+protected:
+    ExchangeImportTest()
+    {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+        CQVKMaster& added = second.AddMaster(object.Get());
+        added.InitNew();
+        importer = &dynamic_cast<CExpenseMaster&>(added);
+        receiver = AddRateTo(*importer, L"02-01-001-01");
+        importer->ResourceState().hiddenResources[receiver] = {targetHidden};
+        anchor = AddLineTo(*importer, LT_TEXT);
+    }
+
+    /// The source's rate with its two resource lines, a text and a total, written as a transfer.
+    void WriteTransfer()
+    {
+        BuildSource();
+        const ComPtr<devhost::FormLine> text = Add(LT_TEXT);
+        SetLinePropertyText(text.Get(), 0, L"Примечание");
+        Add(LT_TOTAL);
+        ASSERT_TRUE(master->SaveToDocument(transfer.Get()));
+        sourceIds = master->Lines().Ids();
+        sourceRate = sourceIds[0];
+    }
+
+    std::vector<int32_t> Kinds()
+    {
+        std::vector<int32_t> kinds;
+        for (const LineEntry& entry : importer->Lines())
+            kinds.push_back(LineKindOf(*importer, entry.line.Get()));
+        return kinds;
+    }
+
+    /// The line of the importer at that place of its table.
+    IFormLine* LineAt(std::size_t index) { return std::next(importer->Lines().begin(), index)->line.Get(); }
+
+    RESOURCE_ENTRY targetHidden = Hidden(1, L"201-0001", L"ФЕР", L"Своя база");
+    CExpenseMaster* importer = nullptr;
+    int32_t receiver = -1;
+    int32_t anchor = -1;
+    devhost::MemoryStorage transfer;
+    std::vector<int32_t> sourceIds;
+    int32_t sourceRate = -1;
+};
+
+TEST_F(ExchangeImportTest, LinesArriveBeforeThePositionInTheirOrderWithTheHiddenResourcesOfTheirRates)
+{
+    WriteTransfer();
+
+    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
+
+    EXPECT_THAT(Kinds(),
+                ElementsAre(LT_EXPENSE, LT_EXPENSE, LT_RESOURCE, LT_RESOURCE, LT_TEXT, LT_TOTAL, LT_TEXT));
+    const int32_t rate = LineAt(1)->GetLineID();
+    EXPECT_NE(rate, sourceRate);
+    EXPECT_EQ(std::wstring(TextOf(GetLineExpenseRecord(LineAt(1))->wcCode)), L"01-01-001-01");
+    EXPECT_EQ(static_cast<const EXP_MATERIAL*>(QueryExpenseLine(LineAt(2))->GetRecord())->liExpenceLineID,
+              rate);
+    EXPECT_EQ(GetLinePropertyText(LineAt(4), 0), L"Примечание");
+    const HiddenResourceMap& hidden = importer->ResourceState().hiddenResources;
+    ASSERT_EQ(hidden.count(rate), 1u);
+    EXPECT_EQ(ListBytes(hidden.at(rate)), BytesOf(firstHidden, secondHidden));
+    EXPECT_EQ(importer->ResourceState().rateSourceIds.at(rate), sourceRate);
+    // The rate above keeps what it had.
+    EXPECT_EQ(ListBytes(hidden.at(receiver)), BytesOf(targetHidden));
+}
+
+TEST_F(ExchangeImportTest, HiddenResourcesOfRatesLeftBehindGoToTheNearestRateThatHasSome)
+{
+    RESOURCE_ENTRY orphan = Hidden(4, L"101-1111", L"ТЕР", L"Чужая база");
+    RESOURCE_ENTRY numberless = orphan;
+    numberless.iID = -1;
+    const HiddenResourceMap& hidden = importer->ResourceState().hiddenResources;
+
+    // A transfer of no lines gives its entries to the rate above the position; a repeated number is read
+    // once.
+    devhost::MemoryStorage empty;
+    empty.Put(L"MasterData", BytesOf(MASTER_DATA{}));
+    empty.Put(L"LineIDs", {});
+    empty.Put(L"Lines/Empty", {});
+    empty.Put(L"HiddenResource/HiddenResourceMaterialMap", BytesOf(1, 999, 2, orphan, orphan));
+    EXPECT_EQ(importer->LoadExchangeData(receiver, empty.Get(), 0, nullptr), S_OK);
+    EXPECT_EQ(ListBytes(hidden.at(receiver)), BytesOf(targetHidden));
+    EXPECT_EQ(importer->LoadExchangeData(anchor, empty.Get(), 0, nullptr), S_OK);
+    EXPECT_EQ(ListBytes(hidden.at(receiver)), BytesOf(targetHidden, numberless));
+
+    WriteTransfer();
+    transfer.Put(L"HiddenResource/HiddenResourceMaterialMap",
+                 BytesOf(2, sourceRate, 2, firstHidden, secondHidden, 999, 1, orphan));
+    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
+
+    // The lines arrive right before the position, so the imported rate is the nearest.
+    EXPECT_EQ(ListBytes(hidden.at(LineAt(1)->GetLineID())), BytesOf(firstHidden, secondHidden, numberless));
+    EXPECT_EQ(ListBytes(hidden.at(receiver)), BytesOf(targetHidden, numberless));
+}
+
+TEST_F(ExchangeImportTest, ADraggedTransferMakesNewIdentitiesEvenWithoutAPlaceToPutOrphans)
+{
+    WriteTransfer();
+    transfer.Put(L"DragAndDrop/Mark", BytesOf(1));
+
+    // No line has that id: the orphans stay behind, the identities are cleared all the same.
+    EXPECT_EQ(importer->LoadExchangeData(12345, transfer.Get(), 0, nullptr), S_OK);
+
+    const SINGLE_EXPENSE* rate = nullptr;
+    for (const LineEntry& entry : importer->Lines())
+        if (entry.id != receiver && LineKindOf(*importer, entry.line.Get()) == LT_EXPENSE)
+            rate = GetLineExpenseRecord(entry.line.Get());
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->wcIDFlag, 0);
+    EXPECT_EQ(rate->guidID, GUID{});
+}
+
+TEST_F(ExchangeImportTest, CheckOnlyModeAsksForEveryLineAndMakesNone)
+{
+    WriteTransfer();
+    const std::vector<int32_t> before = importer->Lines().Ids();
+
+    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 1, nullptr), S_OK);
+    EXPECT_EQ(importer->Lines().Ids(), before);
+
+    // A lone line of a kind that no master stores is refused.
+    devhost::MemoryStorage odd;
+    MASTER_DATA header{};
+    header.iLineCount = 1;
+    odd.Put(L"MasterData", BytesOf(header));
+    odd.Put(L"LineIDs", BytesOf(5));
+    odd.Put(L"Lines/5/Type", BytesOf(99));
+    odd.Put(L"Lines/5/Print", BytesOf(1));
+    odd.Put(L"Lines/5/UseInTotal", BytesOf(1));
+    EXPECT_EQ(importer->LoadExchangeData(anchor, odd.Get(), 1, nullptr), E_FAIL);
+    EXPECT_EQ(importer->LoadExchangeData(anchor, odd.Get(), 0, nullptr), S_OK);
+    EXPECT_EQ(importer->Lines().Ids(), before);
+    EXPECT_EQ(importer->LoadExchangeData(anchor, nullptr, 0, nullptr), E_INVALIDARG);
+}
+
+TEST_F(ExchangeImportTest, ADamagedTransferCostsOnlyWhatIsDamaged)
+{
+    WriteTransfer();
+    transfer.Remove(L"Lines/" + std::to_wstring(sourceIds[3]) + L"/Type");
+    // A count that the stream cannot hold ends the hidden resources at once, the whole rate before it kept.
+    transfer.Put(L"HiddenResource/HiddenResourceMaterialMap",
+                 BytesOf(0x7FFFFFFF, sourceRate, 2, firstHidden, secondHidden, 999, 0x7FFFFFFF, firstHidden));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    EXPECT_THAT(Kinds(), ElementsAre(LT_EXPENSE, LT_EXPENSE, LT_RESOURCE, LT_RESOURCE, LT_TOTAL, LT_TEXT));
+    EXPECT_EQ(ListBytes(importer->ResourceState().hiddenResources.at(LineAt(1)->GetLineID())),
+              BytesOf(firstHidden, secondHidden));
+    EXPECT_EQ(ListBytes(importer->ResourceState().hiddenResources.at(receiver)), BytesOf(targetHidden));
+
+    // Without its list of ids the transfer holds no lines.
+    const std::size_t count = importer->Lines().size();
+    devhost::Bytes& ids = transfer.Stream(L"LineIDs");
+    ids.resize(ids.size() - 1);
+    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), E_FAIL);
+    EXPECT_EQ(importer->Lines().size(), count);
+}
+
+TEST_F(ExchangeImportTest, ARateFromAnotherIndexBaseAsksWhetherToChooseItsJobKindAnew)
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    CopyText(data.Expense.wcCode, WideView(L"01-01-001-01"));
+    const ComPtr<devhost::FormLine> rate = Add(LT_EXPENSE, &data);
+    JOBKIND_RECORD jobKind = NoJobKind();
+    jobKind.iID = 7;
+    rate->SetIndexingJobKind(&jobKind);
+    ASSERT_TRUE(master->SaveToDocument(transfer.Get()));
+    MASTER_DATA header = devhost::ValueAt<MASTER_DATA>(transfer.Stream(L"MasterData"));
+    CopyText(header.wcIndexBaseCode, WideView(L"БАЗА-НЕТ"));
+    transfer.Put(L"MasterData", BytesOf(header));
+
+    MessageBoxUser user({IDNO, IDNO});
+    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
+
+    ASSERT_EQ(user.Shown().size(), 2u);
+    EXPECT_EQ(user.Shown()[0].caption, L"Вид работ");
+    EXPECT_EQ(
+        user.Shown()[0].text,
+        L"Параметры подбора видов работ исходной формы (база индексов - \"Не определена\") отличаются от "
+        L"используемых в текущей (база индексов - \"Не определена\"). Желаете обновить вид работ расценки?");
+    EXPECT_EQ(user.Shown()[1].text, L"Применять для всех?");
+    // Answered no, the rate keeps its job kind.
+    JOBKIND_RECORD kept = NoJobKind();
+    static_cast<devhost::FormLine*>(LineAt(1))->GetIndexingJobKind(&kept);
+    EXPECT_EQ(kept.iID, 7);
+}
+
+} // namespace
