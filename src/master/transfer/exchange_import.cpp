@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -216,7 +217,8 @@ private:
     TransferJobKindContext m_jobKinds;
     ImportJobKindQuestion m_question;
     HiddenResourceMap m_transferred;
-    std::vector<int32_t> m_rateSources;
+    /// The source ids of the transfer's rates, made or not.
+    std::set<int32_t> m_rateSources;
     std::vector<ArrivedRate> m_arrivedRates;
     std::vector<int32_t> m_newLines;
 };
@@ -246,7 +248,7 @@ HRESULT CExchangeImport::Run()
     FileArrivedHiddenResources(m_master, m_transferred, m_arrivedRates);
     std::set<int32_t> orphans;
     for (const auto& [source, entries] : m_transferred)
-        if (std::ranges::find(m_rateSources, source) == m_rateSources.end())
+        if (!m_rateSources.contains(source))
             orphans.insert(source);
     PlaceOrphanHiddenResources(m_master, m_position, m_transferred, orphans,
                                OrphanReceiver::NearestRateWithList);
@@ -290,7 +292,7 @@ int32_t CExchangeImport::MakeLine(IStorage* storage, const ImportedKind& kind, c
     case Making::Reader: {
         const Reader reader = m_inRateBlock || !kind.loneReader ? kind.reader : kind.loneReader;
         if (kind.typeCode == 1)
-            m_rateSources.push_back(sourceId);
+            m_rateSources.insert(sourceId);
         const int32_t id = reader(m_master, storage, m_position, m_identities.Get());
         // A rate that was not made takes nothing with it.
         if (kind.typeCode == 1 && id != -1)
