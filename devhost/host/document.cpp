@@ -415,7 +415,11 @@ HRESULT Form::GetFormSection(int32_t id, IHostSection** section)
 HRESULT Form::AddSection(const wchar_t* name)
 {
     return ComBoundary([&] {
-        const int32_t id = m_sections.empty() ? 1 : m_sections.rbegin()->first + 1;
+        // The host numbers a new section by the count of those before it; past the last when a section
+        // defined out of that order holds the number.
+        int32_t id = static_cast<int32_t>(m_sections.size());
+        if (m_sections.contains(id))
+            id = m_sections.rbegin()->first + 1;
         DefineSection(id, name ? name : L"");
     });
 }

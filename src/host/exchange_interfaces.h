@@ -74,9 +74,11 @@ struct IBIMImportMaster : IUnknown
     virtual HRESULT STDMETHODCALLTYPE SetLineFieldText(IFormLine* line, IHostText* text) = 0;
     /// Puts a value object into the field that the line's category maps to.
     virtual HRESULT STDMETHODCALLTYPE SetLineMappedValue(IFormLine* line, IUnknown* value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetLineFieldValue(int value, IFormLine* line) = 0;
+    /// `value` is handed on to the field's value setter as it is.
+    virtual HRESULT STDMETHODCALLTYPE SetLineFieldValue(IUnknown* value, IFormLine* line) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetLineFieldString(IFormLine* line, IHostText* text) = 0;
-    /// The line's model GUID, IFC GUID and binding texts, into each out pointer that is not null.
+    /// The line's model GUID, IFC GUID and binding texts: each of the three out pointers takes a text (empty
+    /// when the line keeps none) with a reference for the caller.
     virtual HRESULT STDMETHODCALLTYPE GetLineBinding(IHostText* texts[3], IFormLine* line) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetLineBinding(IFormLine* line, const BIM_BINDING* binding) = 0;
 };

@@ -78,9 +78,12 @@ void ExportLineBimBinding(IXMLDOMElement* element, CQVKMaster* master, IFormLine
     const auto bim = master ? QueryAs<IBIMImportMaster>(master) : nullptr;
     if (!bim || !element || !line)
         return;
-    ComPtr<IHostText> texts[3] = {MakeEmptyHostText(), MakeEmptyHostText(), MakeEmptyHostText()};
-    IHostText* passed[3] = {texts[0].Get(), texts[1].Get(), texts[2].Get()};
-    if (FAILED(bim->GetLineBinding(passed, line)))
+    IHostText* passed[3] = {};
+    const HRESULT read = bim->GetLineBinding(passed, line);
+    ComPtr<IHostText> texts[3];
+    for (int i = 0; i < 3; ++i)
+        texts[i].Attach(passed[i]);
+    if (FAILED(read))
         return;
     const wchar_t* names[3] = {L"modelguid", L"ifcguid", L"binding"};
     for (int i = 0; i < 3; ++i) {

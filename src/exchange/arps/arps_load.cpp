@@ -91,13 +91,12 @@ public:
         m_recalculatesRates = SUCCEEDED(static_cast<CQVKMaster&>(master).QueryInterface(
                                   kRecalculatesImportedRates, answer.PutVoid())) &&
                               answer;
-        m_anchor = FindInsertionPoint();
+        m_anchor = FindImportInsertionPoint(master);
     }
 
     void ReadPosition(int32_t index);
 
 private:
-    int32_t FindInsertionPoint() const;
     ComPtr<IFormLine> MakeLine(LINE_TYPE_KEY key, int mode);
     void ReadRate(const ARPS_POSITION& position, const ArpsPropertyList& list);
     /// Adds an unaccounted material read after a rate to that rate; nothing without a current rate.
@@ -116,18 +115,6 @@ private:
     int32_t m_anchor = -1;
     CurrentRate m_rate;
 };
-
-int32_t CArpsImport::FindInsertionPoint() const
-{
-    bool afterSubheader = false;
-    for (const LineEntry& entry : m_master.Lines()) {
-        if (LineKindOf(m_master, entry.line.Get()) == LT_TABLE_SUBHEADER)
-            afterSubheader = true;
-        else if (afterSubheader)
-            return entry.id;
-    }
-    return -1;
-}
 
 ComPtr<IFormLine> CArpsImport::MakeLine(LINE_TYPE_KEY key, int mode)
 {

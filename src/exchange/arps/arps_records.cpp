@@ -1,7 +1,9 @@
 #include "exchange/arps/arps_records.h"
 
 #include "common/host_text.h"
+#include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
 #include "platform/com_error.h"
 
 BSTR MakeExchangeString(WideView text)
@@ -56,4 +58,16 @@ std::wstring SectionNameOf(CExpenseMaster& master)
     if (!form || FAILED(form->GetFormSection(master.GetSection(), section.Put())) || !section)
         return {};
     return ToWide(HostTextA(section.Get()));
+}
+
+int32_t FindImportInsertionPoint(CExpenseMaster& master)
+{
+    bool afterSubheader = false;
+    for (const LineEntry& entry : master.Lines()) {
+        if (LineKindOf(master, entry.line.Get()) == LT_TABLE_SUBHEADER)
+            afterSubheader = true;
+        else if (afterSubheader)
+            return entry.id;
+    }
+    return -1;
 }

@@ -105,3 +105,7 @@ Record* StandAloneRecord(IFormLine* line)
 
 /// The name of the form's section that the master belongs to; empty when there is none.
 std::wstring SectionNameOf(CExpenseMaster& master);
+
+/// Where the lines of an import go: before the first line that follows a table sub-header and is not one
+/// itself; -1 (the end) when there is none.
+int32_t FindImportInsertionPoint(CExpenseMaster& master);

@@ -8,9 +8,11 @@
 #include "common/line_items.h"
 #include "exchange/xml/xml_dom.h"
 #include "exchange/xml/xml_factors.h"
+#include "exchange/xml/xml_job_kinds.h"
 #include "exchange/xml/xml_positions.h"
 #include "exchange/xml/xml_rate_position.h"
 #include "exchange/xml/xml_resource_positions.h"
+#include "exchange/xml/xml_totals.h"
 #include "lineobjects/line_records.h"
 #include "host/expense_master.h"
 #include "host/host_ids.h"
@@ -458,8 +460,9 @@ void ExportExpenseTable(CExpenseMaster& master, IXMLDOMElement* parent, IXMLDOMD
     ExportWorkType(kWorkTypeIndirect, word, TextOf(indirect.wcName), document, root.Get());
     ExportCalcOptions(master, document, root.Get());
     ExportPositions(master, document, root.Get(), context);
+    ExportExpenseTableTotals(master, document, root.Get());
 
-    CheckResultWithErrorInfo(parent->appendChild(root.Get(), nullptr), parent, IID_IXMLDOMElement);
+    CheckXmlElementHrNoRelease(parent->appendChild(root.Get(), nullptr), parent);
 }
 
 void ImportExpenseTable(CExpenseMaster& master, IXMLDOMNode* table, ISyncIdMap* context)
@@ -476,14 +479,32 @@ void ImportExpenseTable(CExpenseMaster& master, IXMLDOMNode* table, ISyncIdMap* 
     }
     SetMasterPropertyMonthYear(&master, Property::PriceDate, month, year);
 
+    CXmlJobKindLookup lookup(master);
+    const CXmlImportLookupScope scope(lookup);
+    const ComPtr<IJobKindData> jobKinds = MasterJobKinds(master);
+    const auto setJobKind = [&](bool indexing, const JOBKIND_RECORD& jobKind) {
+        if (jobKinds)
+            CheckJobKindDataHr(indexing ? jobKinds->SetIndexingJobKind(&jobKind)
+                                        : jobKinds->SetIndirectJobKind(&jobKind),
+                               jobKinds.Get());
+    };
     uint32_t oldWord = 0;
     if (documentVersion < kExpenseTableVersion)
-        if (const ComPtr<IXMLDOMElement> block = SelectXmlElement(table, kWorkType.element))
+        if (const ComPtr<IXMLDOMElement> block = SelectXmlElement(table, kWorkType.element)) {
+            const JOBKIND_RECORD jobKind = lookup.Indexing(GetXmlAttributeTextA(block.Get(), kValue, ""));
+            setJobKind(true, jobKind);
+            setJobKind(false, jobKind);
             oldWord = ImportWorkTypeOptions(kWorkType, block.Get());
+        }
     uint32_t word = 0;
-    for (const WorkTypeBlock* block : {&kWorkTypeIndicial, &kWorkTypeIndirect})
-        if (const ComPtr<IXMLDOMElement> element = SelectXmlElement(table, block->element))
-            word |= ImportWorkTypeOptions(*block, element.Get());
+    if (const ComPtr<IXMLDOMElement> block = SelectXmlElement(table, kWorkTypeIndicial.element)) {
+        setJobKind(true, lookup.Indexing(GetXmlAttributeTextA(block.Get(), kValue, "")));
+        word |= ImportWorkTypeOptions(kWorkTypeIndicial, block.Get());
+    }
+    if (const ComPtr<IXMLDOMElement> block = SelectXmlElement(table, kWorkTypeIndirect.element)) {
+        setJobKind(false, lookup.Indirect(GetXmlAttributeTextA(block.Get(), kValue, "")));
+        word |= ImportWorkTypeOptions(kWorkTypeIndirect, block.Get());
+    }
     if (documentVersion < kExpenseTableVersion) {
         master.Options().jobKindOptions = oldWord;
         master.UnpackJobKindFlags();

@@ -14,7 +14,8 @@ inline constexpr int kExpenseTableVersion = 4;
 
 /// Builds the "ExpenseTable" element and appends it to `parent` as the last step; on failure `parent` is
 /// unchanged. Throws ECOMError.
-/// The lines go as Positions, each by its kind; a kind that has no position yet is left out.
+/// The lines go as Positions, each by its kind; lines of other kinds are left out. The totals by definer and
+/// by pair of job kinds close the element.
 void ExportExpenseTable(CExpenseMaster& master, IXMLDOMElement* parent, IXMLDOMDocument* document,
                         ISyncIdMap* context);
 

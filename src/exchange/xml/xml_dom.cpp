@@ -1,6 +1,9 @@
 #include "exchange/xml/xml_dom.h"
 
 #include "common/host_objects.h"
+#include "host/exchange_objects.h"
+#include "host/host_line.h"
+#include "host/job_kind_data.h"
 #include "platform/automation.h"
 #include "platform/com_error.h"
 
@@ -46,6 +49,31 @@ HRESULT CheckXmlDocumentHr(HRESULT code, IXMLDOMDocument* document)
 HRESULT CheckXmlElementHr(HRESULT code, IXMLDOMElement* element)
 {
     return CheckResultWithErrorInfo(code, element, IID_IXMLDOMElement);
+}
+
+HRESULT CheckXmlElementHrNoRelease(HRESULT code, IXMLDOMElement* element)
+{
+    return CheckResultWithErrorInfo(code, element, IID_IXMLDOMElement);
+}
+
+HRESULT CheckJobKindDataHr(HRESULT code, IJobKindData* jobKinds)
+{
+    return CheckResultWithErrorInfo(code, jobKinds, __uuidof(IJobKindData));
+}
+
+HRESULT CheckLineDataHr(HRESULT code, IFormLine* line)
+{
+    return CheckResultWithErrorInfo(code, line, IID_ILineObject);
+}
+
+HRESULT CheckLineFactorsHr(HRESULT code, ICoefficient* factors)
+{
+    return CheckResultWithErrorInfo(code, factors, __uuidof(ICoefficient));
+}
+
+HRESULT CheckPositionDataHr(HRESULT code, ISyncIdMap* context)
+{
+    return CheckResultWithErrorInfo(code, context, __uuidof(ISyncIdMap));
 }
 
 ComPtr<IXMLDOMElement> CreateXmlElement(IXMLDOMDocument* document, const wchar_t* name)

@@ -12,11 +12,21 @@
 #include <string>
 #include <vector>
 
+struct ICoefficient;
+struct IFormLine;
+struct IJobKindData;
+struct ISyncIdMap;
+
 // The checks of the exchange code, one per interface called.
 HRESULT CheckXmlNodeHr(HRESULT code, IXMLDOMNode* node);
 HRESULT CheckXmlNodeListHr(HRESULT code, IXMLDOMNodeList* list);
 HRESULT CheckXmlDocumentHr(HRESULT code, IXMLDOMDocument* document);
 HRESULT CheckXmlElementHr(HRESULT code, IXMLDOMElement* element);
+HRESULT CheckXmlElementHrNoRelease(HRESULT code, IXMLDOMElement* element);
+HRESULT CheckJobKindDataHr(HRESULT code, IJobKindData* jobKinds);
+HRESULT CheckLineDataHr(HRESULT code, IFormLine* line);
+HRESULT CheckLineFactorsHr(HRESULT code, ICoefficient* factors);
+HRESULT CheckPositionDataHr(HRESULT code, ISyncIdMap* context);
 
 /// A new element of the document, not yet in the tree.
 ComPtr<IXMLDOMElement> CreateXmlElement(IXMLDOMDocument* document, const wchar_t* name);

@@ -5,6 +5,7 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "exchange/xml/xml_dom.h"
+#include "exchange/xml/xml_job_kinds.h"
 #include "exchange/xml_numbers.h"
 #include "host/job_kind_data.h"
 #include "host/amount_types.h"
@@ -15,6 +16,7 @@
 #include "platform/automation.h"
 #include "platform/com_error.h"
 
+#include <optional>
 #include <span>
 
 namespace {
@@ -128,6 +130,29 @@ std::wstring ElementText(IXMLDOMElement* element)
     return std::wstring(WideView(text.Get()));
 }
 
+/// The work types of a Common element, each that is there in turn: WorkType sets both job kinds, the
+/// other two each their own. The master's own job kinds stay as the document level set them.
+void ImportLineJobKinds(CExpenseMaster& master, IXMLDOMElement* common, IJobKindData* jobKinds)
+{
+    std::optional<CXmlJobKindLookup> own;
+    CXmlJobKindLookup* lookup = CXmlImportLookupScope::Current(master);
+    if (!lookup)
+        lookup = &own.emplace(master);
+    if (const auto both = FirstChild(common, L"WorkType")) {
+        const JOBKIND_RECORD jobKind = lookup->Indexing(GetXmlAttributeTextA(both.Get(), kValue, ""));
+        CheckJobKindDataHr(jobKinds->SetIndexingJobKind(&jobKind), jobKinds);
+        CheckJobKindDataHr(jobKinds->SetIndirectJobKind(&jobKind), jobKinds);
+    }
+    if (const auto indexing = FirstChild(common, L"WorkTypeIndicial")) {
+        const JOBKIND_RECORD jobKind = lookup->Indexing(GetXmlAttributeTextA(indexing.Get(), kValue, ""));
+        CheckJobKindDataHr(jobKinds->SetIndexingJobKind(&jobKind), jobKinds);
+    }
+    if (const auto indirect = FirstChild(common, L"WorkTypeIndirect")) {
+        const JOBKIND_RECORD jobKind = lookup->Indirect(GetXmlAttributeTextA(indirect.Get(), kValue, ""));
+        CheckJobKindDataHr(jobKinds->SetIndirectJobKind(&jobKind), jobKinds);
+    }
+}
+
 } // namespace
 
 HRESULT SkipExportedLine(CExpenseMaster& master, IFormLine* line)
@@ -183,7 +208,9 @@ HRESULT ImportPositionCommon(CExpenseMaster& master, IFormLine* line, IXMLDOMEle
         if (const auto inTotal = FirstChild(common.Get(), L"UseInTotal"))
             SetLineStateBit0(line, GetXmlAttributeBool(inTotal.Get(), kValue, false));
         if (const auto definer = FirstChild(common.Get(), L"Definer"))
-            CheckResultWithErrorInfo(line->SetDefiner(GetXmlAttributeInt(definer.Get(), kValue, 0)), line);
+            CheckLineDataHr(line->SetDefiner(GetXmlAttributeInt(definer.Get(), kValue, 0)), line);
+        if (const auto jobKinds = QueryAs<IJobKindData>(line))
+            ImportLineJobKinds(master, common.Get(), jobKinds.Get());
     }
     return master.ReadXmlCommonPrintableExtra(line, position, context);
 }

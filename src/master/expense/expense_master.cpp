@@ -7,6 +7,8 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "exchange/arps/arps_load.h"
+#include "exchange/arps/dez_load.h"
+#include "exchange/bim/bim_import.h"
 #include "exchange/arps/arps_save.h"
 #include "exchange/xml/pelit_exchange.h"
 #include "master/expense/act_correction.h"
@@ -158,7 +160,9 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
     m_interfaces.Add<CCalcVersions>(identity);
     m_interfaces.Add<CArpsSave>(identity, *this);
     m_interfaces.Add<CArpsLoad>(identity, *this);
+    m_interfaces.Add<CAvsLoad2>(identity, *this);
     m_interfaces.Add<CPelitExchange>(identity, *this);
+    m_interfaces.Add<CBimImportMaster>(identity, *this);
     m_interfaces.Add<CResumptiveExpenseMaster>(identity, *this);
     m_interfaces.Add<CResourceAccess>(identity, *this);
     m_interfaces.Add<CSpecificCalc>(identity, *this);

@@ -7,6 +7,7 @@
 // folder, as a free function taking the master or a method of the state it works on, and calls the
 // overridable ones through the master.
 
+#include "exchange/bim/bim_fill_hooks.h"
 #include "exchange/xml/xml_exchange_hooks.h"
 #include "master/basechange/base_change_hooks.h"
 #include "master/expense/com_parts.h"
@@ -47,7 +48,8 @@ class CExpenseMaster : public CSimpleExpenseMaster,
                        public CDerivedListHooks,
                        public CInterfaceHooks,
                        public CXmlExchangeHooks,
-                       public CTransferHooks
+                       public CTransferHooks,
+                       public CBimFillHooks
 {
 public:
     /// `objectName` names the registry section of the master's options ("Corvant Settings" when empty).

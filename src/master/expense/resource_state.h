@@ -22,4 +22,7 @@ struct CResourceState
     std::map<int32_t, int32_t> rateSourceIds;
     /// The id each loaded line has now -> the id it was stored under. Never emptied.
     std::map<int32_t, int32_t> storedLineIds;
+    /// Automatic rates of a building model being made now; their job kinds take no coefficients from the
+    /// current rate base meanwhile.
+    int32_t bimImports = 0;
 };

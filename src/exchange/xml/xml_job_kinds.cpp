@@ -1,0 +1,105 @@
+#include "exchange/xml/xml_job_kinds.h"
+
+#include "common/host_log.h"
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "host/host_ids.h"
+#include "master/expense/expense_master.h"
+#include "refdb/facade.h"
+
+namespace {
+
+/// Without a price period of its own the form stands at January 2000.
+constexpr int kDefaultYear = 2000;
+constexpr int kDefaultMonth = 1;
+
+/// The lookups of the document import that runs on this thread.
+thread_local CXmlJobKindLookup* g_currentLookup = nullptr;
+
+} // namespace
+
+JOBKIND_RECORD CXmlJobKindLookup::Indexing(const std::string& name)
+{
+    auto found = m_answers.find({false, name});
+    if (found == m_answers.end())
+        found = m_answers.emplace(std::pair{false, name}, AskIndexing(name)).first;
+    return Take(found->second, name);
+}
+
+JOBKIND_RECORD CXmlJobKindLookup::Indirect(const std::string& name)
+{
+    auto found = m_answers.find({true, name});
+    if (found == m_answers.end())
+        found = m_answers.emplace(std::pair{true, name}, AskIndirect(name)).first;
+    return Take(found->second, name);
+}
+
+JOBKIND_RECORD CXmlJobKindLookup::Take(const Answer& answer, const std::string& name)
+{
+    if (answer.known)
+        return answer.record;
+    if (answer.asked)
+        ReportToHostLogA(StrFormat("В базе не определен вид работ \"%s\"", name.c_str()), 0);
+    return NoJobKind();
+}
+
+CXmlJobKindLookup::Answer CXmlJobKindLookup::AskIndexing(const std::string& name)
+{
+    Answer answer{NoJobKind(), false, false};
+    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    if (!facade.FindJobKindByName)
+        return answer;
+    int month = kDefaultMonth;
+    int year = kDefaultYear;
+    if (!GetFormPropertyMonthYear(m_master.GetForm(), Property::PriceDate, &month, &year)) {
+        month = kDefaultMonth;
+        year = kDefaultYear;
+    }
+    const std::string zone = m_master.GetFormPropertyText224();
+    const std::wstring base = ToWide(GetFormPropertyText(m_master.GetForm(), FormProperty::IndexBase));
+    answer.asked = true;
+    answer.known =
+        facade.FindJobKindByName(zone.c_str(), year, month, name.c_str(), base.c_str(), &answer.record) != 0;
+    if (!answer.known)
+        answer.record = NoJobKind();
+    TerminateText(answer.record.wcName);
+    return answer;
+}
+
+CXmlJobKindLookup::Answer CXmlJobKindLookup::AskIndirect(const std::string& name)
+{
+    // A base that cannot look indirect-cost job kinds up knows none of them.
+    Answer answer{NoJobKind(), false, true};
+    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    if (!facade.GetJobKindRecord)
+        return answer;
+    const std::string normSet = m_master.GetFormPropertyText269();
+    const std::wstring base =
+        ToWide(GetFormPropertyText(m_master.GetForm(), FormProperty::IndirectCostBase));
+    try {
+        answer.known = facade.GetJobKindRecord(normSet.c_str(), m_master.GetDefaultCapacity(), name.c_str(),
+                                               &answer.record, base.c_str()) != 0;
+    } catch (...) {
+        answer.known = false;
+    }
+    if (!answer.known)
+        answer.record = NoJobKind();
+    TerminateText(answer.record.wcName);
+    return answer;
+}
+
+CXmlImportLookupScope::CXmlImportLookupScope(CXmlJobKindLookup& lookup) : m_previous(g_currentLookup)
+{
+    g_currentLookup = &lookup;
+}
+
+CXmlImportLookupScope::~CXmlImportLookupScope()
+{
+    g_currentLookup = m_previous;
+}
+
+CXmlJobKindLookup* CXmlImportLookupScope::Current(CExpenseMaster& master)
+{
+    return g_currentLookup && &g_currentLookup->Master() == &master ? g_currentLookup : nullptr;
+}
