@@ -159,8 +159,8 @@ HRESULT LoadAvsSection(CExpenseMaster& master, IAVSReader* reader, int* section)
             if (!line)
                 continue;
             const std::wstring code(WideView(entry.record.bstrCode));
-            master.FillExpenseLineFromCode(line.Get(), code.c_str(), kFirstFormLoader, nullptr, false, nullptr,
-                                           0);
+            master.FillExpenseLineFromCode(line.Get(), code.c_str(), kFirstFormLoader, nullptr, false,
+                                           nullptr, 0);
             if (SINGLE_EXPENSE* rate = GetLineExpenseRecord(line.Get())) {
                 if (TextOf(rate->wcCode).empty())
                     CopyText(rate->wcCode, code);

@@ -64,9 +64,11 @@ struct Placement
 
 constexpr Placement kRatePlacement = {MainKind::Rate, kLoadedVariant, "Ошибка создания типа авторасценки.",
                                       "Ошибка создания авторасценки"};
-constexpr Placement kMaterialPlacement = {MainKind::Material, kLoadedVariant, "Ошибка создания материала по шифру.",
+constexpr Placement kMaterialPlacement = {MainKind::Material, kLoadedVariant,
+                                          "Ошибка создания материала по шифру.",
                                           "Ошибка создания материала по шифру"};
-constexpr Placement kNamePlacement = {MainKind::Text, kTextVariant, "Ошибка создания строки наименования элемента",
+constexpr Placement kNamePlacement = {MainKind::Text, kTextVariant,
+                                      "Ошибка создания строки наименования элемента",
                                       "Ошибка создания строки наименования элемента"};
 
 /// The line's id where the caller wants it.
@@ -80,7 +82,8 @@ ComPtr<IFormLine> PlaceLine(CExpenseMaster& master, const Placement& placement)
 {
     MAIN_LINE_KINDS kinds{};
     GetMainLineKinds(kinds.iKinds);
-    const LINE_TYPE_KEY key = {master.LineTypes().base + kinds.iKinds[placement.mainKind], 0, placement.variant};
+    const LINE_TYPE_KEY key = {master.LineTypes().base + kinds.iKinds[placement.mainKind], 0,
+                               placement.variant};
     if (!master.HasLineType(key))
         throw ECOMError(E_FAIL, ToWide(placement.typeMessage).c_str());
     int32_t before = -1;
@@ -308,7 +311,8 @@ HRESULT CBimImportMaster::SetLineMappedValue(IFormLine* line, IUnknown* value)
         const ComPtr<IQVCellData> current = FieldValue(line, field);
         const auto given = QueryAs<IQVCellData>(value);
         ComPtr<IQVCellData> copy;
-        if (!current || !given || FAILED(current->Clone(copy.Put())) || !copy || FAILED(copy->Assign(given.Get())))
+        if (!current || !given || FAILED(current->Clone(copy.Put())) || !copy ||
+            FAILED(copy->Assign(given.Get())))
             return E_FAIL;
         return current->Assign(copy.Get());
     });

@@ -75,8 +75,7 @@ CXmlJobKindLookup::Answer CXmlJobKindLookup::AskIndirect(const std::string& name
     if (!facade.GetJobKindRecord)
         return answer;
     const std::string normSet = m_master.GetFormPropertyText269();
-    const std::wstring base =
-        ToWide(GetFormPropertyText(m_master.GetForm(), FormProperty::IndirectCostBase));
+    const std::wstring base = ToWide(GetFormPropertyText(m_master.GetForm(), FormProperty::IndirectCostBase));
     try {
         answer.known = facade.GetJobKindRecord(normSet.c_str(), m_master.GetDefaultCapacity(), name.c_str(),
                                                &answer.record, base.c_str()) != 0;
