@@ -1,9 +1,11 @@
 #include "common/host_values.h"
 #include "devhost/exchange/sync_id_map.h"
+#include "devhost/reference/reference_server.h"
 #include "exchange/xml/xml_document.h"
 #include "exchange/xml/xml_dom.h"
 #include "exchange/xml/xml_positions.h"
 #include "host/host_ids.h"
+#include "host/job_kind_data.h"
 #include "host/jobkind_record.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
@@ -296,4 +298,81 @@ TEST_F(XmlDocumentTest, TotalsTravelWithTheirOptionsButNotTheirValues)
     EXPECT_EQ(std::wstring(read->wcCaption), L"ИТОГО:");
     EXPECT_EQ(read->dwTotalFlags, TotalFlag::IncludePrevious | TotalFlag::ByDefiner) << "names are exact";
     EXPECT_EQ(read->iDefiner, 0);
+}
+
+namespace {
+
+/// The work types of a document, looked up in the stand-in index and indirect-cost bases.
+class XmlWorkTypeTest : public XmlDocumentTest
+{
+protected:
+    XmlWorkTypeTest()
+    {
+        form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, devhost::sample::kIndices2020);
+        form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text,
+                         devhost::sample::kIndirect2020);
+    }
+
+    static JOBKIND_RECORD Indexing(IJobKindData* data)
+    {
+        JOBKIND_RECORD record{};
+        data->GetIndexingJobKind(&record);
+        return record;
+    }
+    static JOBKIND_RECORD Indirect(IJobKindData* data)
+    {
+        JOBKIND_RECORD record{};
+        data->GetIndirectJobKind(&record);
+        return record;
+    }
+
+    devhost::ReferenceServer server;
+};
+
+} // namespace
+
+TEST_F(XmlWorkTypeTest, WorkTypesAreFoundByNameAndLinesKeepTheirOwn)
+{
+    CExpenseMaster& copy = NewMaster();
+    const ComPtr<IXMLDOMNode> table = Parsed(
+        L"<ExpenseTable><Version value=\"4\"/>"
+        L"<WorkTypeIndicial value=\"Земляные работы\"><Option name=\"applyto\" "
+        L"value=\"expense\"/></WorkTypeIndicial>"
+        L"<WorkTypeIndirect value=\"Земляные работы, выполняемые механизированным способом\">"
+        L"<Option name=\"applyto\" value=\"section\"/></WorkTypeIndirect>"
+        L"<Positions>"
+        L"<Position type=\"text\"><Common><WorkType value=\"Земляные работы\"/>"
+        L"<WorkTypeIndirect value=\"Кровли\"/></Common></Position>"
+        L"<Position type=\"text\"><Common><WorkType value=\"Кровли\"/>"
+        L"<WorkTypeIndirect value=\"Земляные работы, выполняемые механизированным способом\"/></Common>"
+        L"</Position>"
+        L"<Position type=\"text\"><Common><WorkTypeIndicial value=\"Кровли\"/></Common></Position>"
+        L"</Positions></ExpenseTable>");
+    const size_t logged = host.LogTexts().size();
+
+    ImportExpenseTable(copy, table.Get(), context.Get());
+
+    const auto own = QueryAs<IJobKindData>(static_cast<CQVKMaster*>(&copy));
+    EXPECT_EQ(Indexing(own.Get()).iID, devhost::sample::kEarthWorksId);
+    EXPECT_EQ(Indirect(own.Get()).iID, devhost::sample::kMechanisedEarthWorksId);
+    EXPECT_EQ(copy.Options().jobKindOptions, SELECT_EXPENSE_INDICIAL | SELECT_SECTION_INDIRECT);
+
+    std::vector<std::pair<int, int>> lines;
+    for (const LineEntry& entry : copy.Lines())
+        if (LineKindOf(copy, entry.line.Get()) == LT_TEXT) {
+            const auto data = QueryAs<IJobKindData>(entry.line.Get());
+            ASSERT_TRUE(data);
+            lines.push_back({Indexing(data.Get()).iID, Indirect(data.Get()).iID});
+        }
+    EXPECT_THAT(lines,
+                ElementsAre(std::pair{devhost::sample::kEarthWorksId, -1},
+                            std::pair{-1, devhost::sample::kMechanisedEarthWorksId}, std::pair{-1, -1}));
+    EXPECT_EQ(Indirect(own.Get()).iID, devhost::sample::kMechanisedEarthWorksId)
+        << "a line's indirect work type is the line's alone";
+    const std::vector<std::wstring> log = host.LogTexts();
+    const std::vector<std::wstring> messages(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end());
+    EXPECT_THAT(messages, ElementsAre(L"В базе не определен вид работ \"Кровли\"",
+                                      L"В базе не определен вид работ \"Кровли\"",
+                                      L"В базе не определен вид работ \"Кровли\""))
+        << "one message for each element that names an unknown work type, the base asked once";
 }

@@ -1,0 +1,136 @@
+// Lines for the elements of a building model, made by an outside driver through the cost table of the DLL,
+// and their bindings as the XML exchange shows them.
+
+#include "common/host_objects.h"
+#include "common/host_text.h"
+#include "common/host_values.h"
+#include "devhost/exchange/sync_id_map.h"
+#include "devhost/host/form_line.h"
+#include "devhost/reference/reference_server.h"
+#include "host/exchange_interfaces.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "platform/automation.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+#include <msxml2.h>
+
+using namespace devhost::sample;
+using testing::ElementsAre;
+
+namespace {
+
+constexpr int kBase = 4900;
+constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
+/// The fields that the table maps its rate and material lines to.
+constexpr int kRateField = 4;
+constexpr int kMaterialField = 7;
+
+class BimImportTest : public HostTest
+{
+protected:
+    BimImportTest()
+    {
+        form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, kRates2020);
+        form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text, kPrices2020);
+    }
+
+    ComPtr<IFormLine> Line(int32_t id)
+    {
+        ComPtr<IFormLine> line;
+        master.GetLine(id, line.Put());
+        return line;
+    }
+
+    int Kind(int32_t id) { return GetLineType(Line(id).Get()) - kBase; }
+
+    /// The attributes of the exported Position of a line.
+    std::vector<std::wstring> Binding(int32_t id)
+    {
+        ComPtr<IXMLDOMDocument> document;
+        EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                                   document.PutVoid()),
+                  S_OK);
+        ComPtr<IXMLDOMElement> parent;
+        document->createElement(Bstr(L"Exchange").Get(), parent.Put());
+        const auto context = MakeCom<devhost::SyncIdMap>();
+        EXPECT_EQ(QueryAs<IPelitExchange>(&master)->Export(parent.Get(), document.Get(), context.Get()),
+                  S_OK);
+        ComPtr<IXMLDOMNode> position;
+        parent->selectSingleNode(
+            Bstr(L"ExpenseTable/Positions/Position[@id='" + std::to_wstring(id) + L"']").Get(),
+            position.Put());
+        std::vector<std::wstring> values;
+        const auto element = QueryAs<IXMLDOMElement>(position.Get(), IID_IXMLDOMElement);
+        for (const wchar_t* name : {L"modelguid", L"ifcguid", L"binding"}) {
+            Variant value;
+            if (element && element->getAttribute(Bstr(name).Get(), value.Put()) == S_OK)
+                values.push_back(value.bstrVal);
+            else
+                values.push_back(L"-");
+        }
+        return values;
+    }
+
+    devhost::ReferenceServer server;
+    CQVKMaster& master = AddCostTable();
+    ComPtr<IBIMImportMaster> bim = QueryAs<IBIMImportMaster>(&master);
+};
+
+TEST_F(BimImportTest, ElementLinesGoBeforeTheTotalWithTheirBindingsInTheDocument)
+{
+    const auto total = form.InsertLine(master, -1, {kBase + LT_TOTAL, 0, 0});
+    ASSERT_TRUE(bim);
+    const BIM_BINDING wall = {L"{MODEL-1}", L"2O2Fr$t4X7Zf8NOew3FLOH", L"Стена 1"};
+    int name = -1;
+    ASSERT_EQ(bim->CreateElementNameLine(L"Стена наружная", &wall, &name), S_OK);
+    int rate = -1;
+    ASSERT_EQ(bim->CreateAutoRate(MakeHostText(kExcavation).Get(), MakeHostText(L"Выемка под стену").Get(),
+                                  MakeHostText(L"м3").Get(), &wall, &rate),
+              S_OK);
+    int unknown = -1;
+    const BIM_BINDING noIfc = {L"{MODEL-1}", nullptr, L"Стена 2"};
+    ASSERT_EQ(bim->CreateAutoRate(MakeHostText(L"99-99").Get(), MakeHostText(L"Кладка").Get(),
+                                  MakeHostText(L"м3").Get(), &noIfc, &unknown),
+              S_OK)
+        << "an unknown code is no failure, and no message";
+    int material = -1;
+    ASSERT_EQ(bim->CreateMaterialByCode(MakeHostText(kWater).Get(), MakeHostText(L"Вода").Get(),
+                                        MakeHostText(L"м3").Get(), nullptr, &material),
+              E_POINTER)
+        << "the line is made, its id handed out, and the missing binding reported";
+
+    const std::vector<int32_t> ids = LineIds(master);
+    const auto at = [&](int32_t id) { return std::ranges::find(ids, id) - ids.begin(); };
+    EXPECT_LT(at(material), at(total->GetLineID()));
+    EXPECT_LT(at(name), at(rate));
+    EXPECT_EQ(Kind(name), LT_TEXT);
+    EXPECT_EQ(Kind(rate), LT_EXPENSE);
+    EXPECT_EQ(Kind(material), LT_MATERIAL);
+    EXPECT_EQ(GetLinePropertyText(Line(name).Get(), 0), L"Стена наружная");
+
+    const _EXTENDED_DATA* loaded = Line(rate)->GetData();
+    ASSERT_TRUE(loaded);
+    EXPECT_STREQ(loaded->Expense.wcCode, kExcavation);
+    EXPECT_EQ(GetLinePropertyText(Line(rate).Get(), kRateField), L"Выемка под стену");
+    const _EXTENDED_DATA* kept = Line(unknown)->GetData();
+    EXPECT_STREQ(kept->Expense.wcCode, L"99-99");
+    EXPECT_STREQ(kept->Expense.wcUnit, L"м3");
+
+    EXPECT_THAT(Binding(rate), ElementsAre(L"{MODEL-1}", L"2O2Fr$t4X7Zf8NOew3FLOH", L"Стена 1"));
+    EXPECT_THAT(Binding(unknown), ElementsAre(L"{MODEL-1}", L"-", L"Стена 2"));
+    EXPECT_THAT(Binding(material), ElementsAre(L"-", L"-", L"-"));
+    EXPECT_EQ(GetLinePropertyText(Line(material).Get(), kMaterialField), L"Вода");
+
+    EXPECT_EQ(
+        bim->CreateAutoRate(nullptr, MakeHostText(L"x").Get(), MakeHostText(L"x").Get(), &wall, nullptr),
+        E_INVALIDARG);
+    EXPECT_EQ(bim->SetLineFieldText(Line(name).Get(), MakeHostText(L"x").Get()), E_NOTIMPL)
+        << "a text line maps to no field";
+    EXPECT_EQ(bim->SetLineBinding(nullptr, &wall), E_POINTER);
+}
+
+} // namespace

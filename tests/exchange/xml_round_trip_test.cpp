@@ -1,0 +1,268 @@
+// A whole table through the host's XML document on the DLL's cost table and back into a new one.
+
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "devhost/exchange/sync_id_map.h"
+#include "devhost/host/form_line.h"
+#include "host/amount_types.h"
+#include "host/exchange_interfaces.h"
+#include "host/expense_factor.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "platform/automation.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+#include <msxml2.h>
+
+#include <cwchar>
+
+using testing::ElementsAreArray;
+
+namespace {
+
+constexpr int kBase = 4900;
+constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
+
+/// The amounts of the whole table that a recalculation gives.
+constexpr int kAmountTypes[] = {AT_DIRECT,      AT_SALARY,    AT_MACHINES, AT_MATERIALS, AT_MACH_SALARY,
+                                AT_LABOUR_COST, AT_TRANSPORT, AT_LOADING,  AT_UNLOADING};
+
+template <class Field>
+void Put(Field& field, const wchar_t* text)
+{
+    std::wcsncpy(field, text, std::size(field) - 1);
+}
+
+_EXTENDED_DATA Block(void* record, size_t size)
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = record;
+    data.Blocks.cbBlocks[LineBlock::Record] = static_cast<int32_t>(size);
+    return data;
+}
+
+class XmlRoundTripTest : public HostTest
+{
+protected:
+    ComPtr<devhost::FormLine> Add(int kind, const _EXTENDED_DATA* data, int variant = 0)
+    {
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(kBase + kind, 0, variant, -1);
+        if (data) {
+            EXPECT_EQ(line->SetData(data), S_OK);
+        }
+        master.AddLine(-1, line.Get(), 0);
+        return line;
+    }
+
+    /// One line of each of the ten kinds that travel.
+    void FillTable()
+    {
+        _EXTENDED_DATA rate{};
+        rate.iType = RecordType::Expense;
+        Put(rate.Expense.wcCode, L"01-01-001-01");
+        Put(rate.Expense.wcName, L"Разработка грунта");
+        Put(rate.Expense.wcUnit, L"1000 м3");
+        rate.Expense.dblQuantity = 2.5;
+        rate.Expense.dblDirectCost = 1000;
+        rate.Expense.dblSalary = 300;
+        rate.Expense.dblMachines = 500;
+        rate.Expense.dblMachSalary = 50;
+        rate.Expense.dblMaterials = 200;
+        const auto rateLine = Add(LT_EXPENSE, &rate);
+        EXPENSE_FACTOR factor = MakeNeutralFactor();
+        factor.iType = SI_USER_DEFINED;
+        Put(factor.wcName, L"Стеснённость");
+        factor.dblSal = 1.15;
+        rateLine->AddFactor(&factor);
+
+        // The document carries an additional sum's totals, while the stand-in engine works them out from
+        // its unit cost, which does not travel: this one has none.
+        _EXTENDED_DATA sum{};
+        sum.iType = RecordType::Expense;
+        Put(sum.Expense.wcName, L"Непредвиденные");
+        Add(LT_ADDITIONAL_SUM, &sum);
+
+        EXP_MATERIAL2 material{};
+        Put(material.wcCode, L"101-0001");
+        Put(material.wcName, L"Вода");
+        material.dblPrice = 8.25;
+        material.dblQuantity = 4;
+        material.fUsed = UM_USED;
+        const _EXTENDED_DATA materialData = Block(&material, sizeof material);
+        Add(LT_MATERIAL, &materialData);
+
+        EXP_MACHINE2 machine{};
+        Put(machine.wcCode, L"020101");
+        machine.dblPrice = 120;
+        machine.dblQuantity = 1.5;
+        machine.dblMachSalary = 20;
+        machine.dblMachLabourCost = 1;
+        const _EXTENDED_DATA machineData = Block(&machine, sizeof machine);
+        Add(LT_MACHINE, &machineData);
+
+        EXP_MATERIAL2 transport{};
+        Put(transport.wcCode, L"310-01");
+        transport.dblPrice = 14;
+        transport.dblQuantity = 3;
+        transport.fUsed = UM_TRANSPORT;
+        const _EXTENDED_DATA transportData = Block(&transport, sizeof transport);
+        Add(LT_TRANSPORT, &transportData)->SetCalcFlags(0, 0x10000);
+
+        EXP_MATERIAL2 loading{};
+        Put(loading.wcCode, L"320-01");
+        loading.dblPrice = 6;
+        loading.dblQuantity = 2;
+        loading.dblRate = 1.5;
+        loading.fUsed = UM_LOADING;
+        const _EXTENDED_DATA loadingData = Block(&loading, sizeof loading);
+        Add(LT_LOAD_UNLOAD, &loadingData, 0)->SetCalcFlags(0, 0x80);
+        EXP_MATERIAL2 unloading = loading;
+        unloading.fUsed = UM_UNLOADING;
+        unloading.dblPrice = 5;
+        const _EXTENDED_DATA unloadingData = Block(&unloading, sizeof unloading);
+        Add(LT_LOAD_UNLOAD, &unloadingData, 1)->SetCalcFlags(0, 0x100);
+
+        _EXTENDED_DATA coefficients{};
+        coefficients.iType = RecordType::Expense;
+        const auto factorLine = Add(LT_FACTOR, &coefficients);
+        EXPENSE_FACTOR winter = MakeNeutralFactor();
+        winter.iType = SI_WINTER;
+        winter.dblDir = 1.02;
+        factorLine->AddFactor(&winter);
+
+        form.InsertLine(master, -1, {kBase + LT_TEXT, 0, 0});
+        form.InsertLine(master, -1, {kBase + LT_TOTAL, 0, 0});
+    }
+
+    std::vector<double> Amounts(CQVKMaster& of)
+    {
+        of.Recalculate();
+        std::vector<double> amounts;
+        for (const int type : kAmountTypes)
+            amounts.push_back(of.GetAmountOfType(type, 0));
+        return amounts;
+    }
+
+    /// The kinds of the master's lines that carry a position, in table order.
+    std::vector<int> PositionKinds(CQVKMaster& of)
+    {
+        std::vector<int> kinds;
+        for (const int32_t id : LineIds(of)) {
+            ComPtr<IFormLine> line;
+            of.GetLine(id, line.Put());
+            const int kind = GetLineType(line.Get()) - kBase;
+            if (kind != LT_TABLE_HEADER && kind != LT_TABLE_SUBHEADER && kind != LT_SECTION &&
+                kind != LT_EMPTY)
+                kinds.push_back(kind * 10 + GetLineIndex(line.Get()));
+        }
+        return kinds;
+    }
+
+    ComPtr<IXMLDOMNode> Export(CQVKMaster& of)
+    {
+        ComPtr<IXMLDOMElement> parent;
+        document->createElement(Bstr(L"Exchange").Get(), parent.Put());
+        EXPECT_EQ(QueryAs<IPelitExchange>(&of)->Export(parent.Get(), document.Get(), context.Get()), S_OK);
+        ComPtr<IXMLDOMNode> table;
+        parent->selectSingleNode(Bstr(L"ExpenseTable").Get(), table.Put());
+        return table;
+    }
+
+    /// The element of a document written by hand, in a document of its own.
+    static ComPtr<IXMLDOMNode> HandWritten(const wchar_t* text)
+    {
+        ComPtr<IXMLDOMDocument> own;
+        EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                                   own.PutVoid()),
+                  S_OK);
+        VARIANT_BOOL loaded = VARIANT_FALSE;
+        EXPECT_EQ(own->loadXML(Bstr(text).Get(), &loaded), S_OK);
+        ComPtr<IXMLDOMElement> root;
+        own->get_documentElement(root.Put());
+        return QueryAs<IXMLDOMNode>(root.Get(), IID_IXMLDOMNode);
+    }
+
+    static std::wstring Xml(IXMLDOMNode* node, const wchar_t* query)
+    {
+        ComPtr<IXMLDOMNode> found;
+        node->selectSingleNode(Bstr(query).Get(), found.Put());
+        Bstr text;
+        if (found)
+            found->get_xml(text.Put());
+        return text.Get() ? std::wstring(text.Get()) : std::wstring();
+    }
+
+    ComPtr<IXMLDOMDocument> document = [] {
+        ComPtr<IXMLDOMDocument> made;
+        EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                                   made.PutVoid()),
+                  S_OK);
+        return made;
+    }();
+    ComPtr<devhost::SyncIdMap> context = MakeCom<devhost::SyncIdMap>();
+    CQVKMaster& master = AddCostTable();
+};
+
+TEST_F(XmlRoundTripTest, TableOfEveryKindComesBackToTheSameFigures)
+{
+    FillTable();
+    const std::vector<double> before = Amounts(master);
+    ASSERT_GT(before[0], 0.0);
+    const ComPtr<IXMLDOMNode> table = Export(master);
+    ASSERT_TRUE(table);
+    ComPtr<IXMLDOMNodeList> positions;
+    table->selectNodes(Bstr(L"Positions/Position").Get(), positions.Put());
+    long count = 0;
+    positions->get_length(&count);
+    EXPECT_EQ(count, 10) << "one position for each kind";
+    EXPECT_FALSE(Xml(table.Get(), L"TotalByDefiner").empty());
+    EXPECT_FALSE(Xml(table.Get(), L"TotalByWorkType").empty());
+
+    CQVKMaster& copy = AddCostTable();
+    ASSERT_EQ(QueryAs<IPelitExchange>(&copy)->Import(table.Get(), context.Get()), S_OK);
+
+    EXPECT_THAT(PositionKinds(copy), ElementsAreArray(PositionKinds(master)));
+    EXPECT_THAT(Amounts(copy), ElementsAreArray(before));
+    // Exported again, the positions say what they said, but for the ids of the new lines.
+    const ComPtr<IXMLDOMNode> again = Export(copy);
+    for (int index = 1; index <= 10; ++index) {
+        const std::wstring query = L"Positions/Position[" + std::to_wstring(index) + L"]/*[name()!='Common']";
+        SCOPED_TRACE(index);
+        EXPECT_EQ(Xml(again.Get(), query.c_str()), Xml(table.Get(), query.c_str()));
+    }
+}
+
+TEST_F(XmlRoundTripTest, PositionIsWrittenAsTheHandWrittenDocumentHasIt)
+{
+    EXP_MATERIAL2 material{};
+    Put(material.wcCode, L"101-0001");
+    Put(material.wcName, L"Вода");
+    Put(material.wcUnit, L"м3");
+    material.dblPrice = 8.25;
+    material.dblBuyPrice = 7;
+    material.dblQuantity = 4;
+    material.fUsed = UM_EQUIPMENT;
+    const _EXTENDED_DATA data = Block(&material, sizeof material);
+    Add(LT_MATERIAL, &data)->SetDefiner(3);
+    master.Recalculate();
+
+    const ComPtr<IXMLDOMNode> table = Export(master);
+    // Written by hand: the DOM of this locale writes decimal commas.
+    const ComPtr<IXMLDOMNode> written = HandWritten(
+        L"<Position><Common><Printable name=\"Выводить на печать\" value=\"Да\"/>"
+        L"<UseInTotal name=\"Включать в вычисление итоговой суммы\" value=\"Нет\"/>"
+        L"<WorkType name=\"Вид работ\" value=\"Нет вида работ\"/>"
+        L"<WorkTypeIndicial name=\"Вид работ\" value=\"&lt;Нет вида работ&gt;\"/>"
+        L"<WorkTypeIndirect name=\"Вид работ\" value=\"&lt;Нет вида работ&gt;\"/>"
+        L"<Definer name=\"Определитель\" value=\"3\"/></Common>"
+        L"<Material code=\"101-0001\" name=\"Вода\" unit=\"м3\" price=\"8,25\" buyprice=\"7\" amount=\"4\" "
+        L"total=\"33\" basecode=\"\" basename=\"\" type=\"equipment\"/></Position>");
+    EXPECT_EQ(Xml(table.Get(), L"Positions/Position/Common"), Xml(written.Get(), L"Common"));
+    EXPECT_EQ(Xml(table.Get(), L"Positions/Position/Material"), Xml(written.Get(), L"Material"));
+}
+
+} // namespace
