@@ -1,5 +1,6 @@
 // A cost table that follows the defect statement of its document, through the DLL.
 
+#include "common/host_text.h"
 #include "common/host_values.h"
 #include "common/text.h"
 #include "devhost/host/form_line.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kBase = 4900;
 constexpr int kStatementRate = 2;
+constexpr int kStatementMaterial = 11;
 constexpr wchar_t kEarthworks[] = L"Земляные работы";
 
 class DefectStatement : public CStandardMaster
@@ -42,7 +44,11 @@ class DefectStatementObject final
 {
 public:
     int32_t STDMETHODCALLTYPE IsRateType(int32_t type) override { return type == kStatementRate; }
-    int32_t STDMETHODCALLTYPE IsMaterialLine(IFormLine*) override { return 0; }
+    int32_t STDMETHODCALLTYPE IsMaterialLine(IFormLine* line) override
+    {
+        LINE_TYPE_KEY key{};
+        return line && SUCCEEDED(line->GetLineType(&key)) && key.iTypeID == kStatementMaterial;
+    }
     int32_t STDMETHODCALLTYPE IsMachineLine(IFormLine*) override { return 0; }
     int32_t STDMETHODCALLTYPE IsTransportLine(IFormLine*) override { return 0; }
     int32_t STDMETHODCALLTYPE IsLoadingLine(IFormLine*) override { return 0; }
@@ -93,6 +99,46 @@ protected:
         SetLinePropertyText(line.Get(), 0, number);
         SetLinePropertyText(line.Get(), 105, section);
         return line;
+    }
+
+    ComPtr<IFormLine> AddMaterial(const wchar_t* number, double quantity, double price)
+    {
+        EXP_MATERIAL2 record{};
+        CopyText(record.wcCode, L"408-0122");
+        CopyText(record.wcName, L"Песок");
+        CopyText(record.wcUnit, L"м3");
+        record.dblQuantity = quantity;
+        record.dblPrice = price;
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &record;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(kStatementMaterial, 0, 0, -1);
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        statementMaster->AddLine(-1, line.Get(), 0);
+        SetLinePropertyText(line.Get(), 0, number);
+        SetLinePropertyText(line.Get(), 105, kEarthworks);
+        return line;
+    }
+
+    /// The table's line of the kind; null when it has none.
+    ComPtr<IFormLine> OwnLine(int kind)
+    {
+        for (const int32_t id : LineIds(table)) {
+            ComPtr<IFormLine> line;
+            table.GetLine(id, line.Put());
+            LINE_TYPE_KEY key{};
+            line->GetLineType(&key);
+            if (key.iTypeID == kBase + kind)
+                return line;
+        }
+        return nullptr;
+    }
+
+    static EXP_MATERIAL2& MaterialOf(IFormLine& line)
+    {
+        return *static_cast<EXP_MATERIAL2*>(line.GetData()->Blocks.pBlocks[LineBlock::Record]);
     }
 
     void Touch(IFormLine& line)
@@ -182,4 +228,55 @@ TEST_F(DefectListTest, AStatementThatCannotBeReadRemovesNothing)
     Touch(*dig.Get());
     EXPECT_EQ(Rates().size(), 1u);
     EXPECT_THAT(form.RemovedLines(), IsEmpty());
+}
+
+TEST_F(DefectListTest, LinesHandResourcesAndPricesBackAndARepeatedRunChangesNothing)
+{
+    const auto dig = AddRate(L"1", L"E01-01-001", 10.0);
+    const auto sand = AddMaterial(L"2", 2.0, 10.0);
+    const GUID key = MakeGuid("8D0C8F21-4B6E-4C55-9F0B-2E5A7C1D3B40");
+    const ComPtr<IHostText> note = MakeHostTextA("примечание");
+    ASSERT_EQ(dig->SetAdditionalData(key, note.Get()), S_OK);
+
+    Touch(*dig.Get());
+    const ComPtr<IFormLine> rate = OwnLine(LT_EXPENSE);
+    const ComPtr<IFormLine> material = OwnLine(LT_MATERIAL);
+    ASSERT_TRUE(rate && material);
+    EXPECT_STREQ(RateOf(*rate.Get()).wcName, L"Разработка грунта (1/10)");
+    EXPECT_STREQ(MaterialOf(*material.Get()).wcName, L"Песок (2/2)");
+    // The new rate takes what the statement line keeps beside its data.
+    ComPtr<IUnknown> carried;
+    ASSERT_EQ(rate->GetAdditionalData(key, carried.Put()), S_OK);
+    EXPECT_EQ(carried.Get(), AsUnknown(note.Get()));
+
+    // The table's line gets a resource and a price of its own; the next run writes them into the statement.
+    _EXTENDED_DATA labour{};
+    labour.iType = RecordType::Labour;
+    CopyText(labour.Labour.wcCode, L"1");
+    _EXTENDED_DATA withLabour = *rate->GetData();
+    withLabour.Expense.iLabourCount = 1;
+    withLabour.Expense.pLabourCosts = &labour;
+    withLabour.Expense.iMaterialCount = 0;
+    withLabour.Expense.pMaterials = nullptr;
+    withLabour.Expense.iMachineCount = 0;
+    withLabour.Expense.pMachines = nullptr;
+    ASSERT_EQ(rate->SetData(&withLabour), S_OK);
+    MaterialOf(*material.Get()).dblPrice = 12.5;
+    MaterialOf(*sand.Get()).dblQuantity = 3.0;
+    const std::vector<int32_t> ids = LineIds(table);
+    Touch(*dig.Get());
+    ASSERT_EQ(RateOf(*dig.Get()).iLabourCount, 1);
+    EXPECT_STREQ(RateOf(*dig.Get()).pLabourCosts[0].Labour.wcCode, L"1");
+    EXPECT_EQ(MaterialOf(*sand.Get()).dblPrice, 12.5);
+    EXPECT_EQ(MaterialOf(*material.Get()).dblQuantity, 3.0);
+    EXPECT_STREQ(MaterialOf(*material.Get()).wcName, L"Песок (2/3)");
+    EXPECT_EQ(LineIds(table), ids);
+
+    // Nothing changed since: nothing moves, nothing leaves.
+    const std::vector<int32_t> removed = form.RemovedLines();
+    Touch(*dig.Get());
+    EXPECT_EQ(LineIds(table), ids);
+    EXPECT_EQ(form.RemovedLines(), removed);
+    EXPECT_THAT(Rates(), ElementsAre(Rate{L"Разработка грунта (1/10)", 10.0}));
+    EXPECT_EQ(MaterialOf(*material.Get()).dblQuantity, 3.0);
 }
