@@ -280,3 +280,17 @@ TEST_F(DefectListTest, LinesHandResourcesAndPricesBackAndARepeatedRunChangesNoth
     EXPECT_THAT(Rates(), ElementsAre(Rate{L"Разработка грунта (1/10)", 10.0}));
     EXPECT_EQ(MaterialOf(*material.Get()).dblQuantity, 3.0);
 }
+
+TEST_F(DefectListTest, ALineTheHostRefusesIsPassedOverUntilTheNextRun)
+{
+    const auto dig = AddRate(L"1", L"E01-01-001", 10.0);
+    AddMaterial(L"2", 2.0, 10.0);
+    form.SiteOf(table).RefuseLineAt(1);
+    statement.WriteField(*dig.Get(), 0, L"1");
+    document->DeliverNotices();
+    EXPECT_FALSE(OwnLine(LT_EXPENSE));
+    EXPECT_TRUE(OwnLine(LT_MATERIAL));
+
+    document->DeliverAllNotices();
+    EXPECT_TRUE(OwnLine(LT_EXPENSE));
+}

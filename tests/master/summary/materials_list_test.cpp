@@ -155,6 +155,8 @@ protected:
 
 TEST_F(MaterialsListTest, MaterialsFollowTheirSectionOfTheSource)
 {
+    // A master of the source form that is no source of materials is passed over; it stops no removal.
+    AddCostTable(source);
     const auto sand = AddMaterial(L"1", L"Песок", 2.0, kEarthworks);
     const auto more = AddMaterial(L"2", L"Песок", 3.0, kEarthworks);
     AddMaterial(L"3", L"Щебень", 1.0, L"Кровля");
