@@ -146,8 +146,10 @@ public:
         if (!document)
             return;
         const std::optional<std::wstring> section = GetOwnSectionName(m_master);
-        for (const int32_t id : GetRelatedFormIds(document, own->GetFormID())) {
-            if (id == own->GetFormID())
+        // The forms listed for the grouping value of the master's own form.
+        const int32_t ownId = own->GetFormID();
+        for (const int32_t id : GetRelatedFormIds(document, document->GetDocumentFormGroup(ownId), ownId)) {
+            if (id == ownId)
                 continue;
             ComPtr<IHostForm> form;
             if (FAILED(document->GetDocumentForm(id, form.Put())) || !form ||

@@ -71,6 +71,10 @@ public:
     /// The line id of the source line; -1 for the empty snapshot.
     int32_t SourceLineId() const { return m_sourceLineId; }
 
+protected:
+    /// The snapshot's own copy of the line's data, for a snapshot that adds to it; null when there is none.
+    _EXTENDED_DATA* MutableData() { return m_data.get(); }
+
 private:
     void CopyFrom(const CResumptiveData& other);
 

@@ -122,12 +122,12 @@ CResumptiveDataMetro::CResumptiveDataMetro(int kind, IFormLine* line, CQVKMaster
         if (value && master->ApplyCompatibilitySwitch(value.Get(), true))
             digits = GetMasterPropertyInt(master, Property::NumberDigits);
     }
-    _EXTENDED_DATA* data = line->GetData();
+    _EXTENDED_DATA* data = MutableData();
     if (kind == SnapshotKind::Rate && data && data->iType == RecordType::Expense) {
-        SINGLE_EXPENSE rate = data->Expense;
+        // The rate's named values go into the snapshot's record, which new lines take and comparisons read.
         if (pi)
-            pi->GetLineValues(line, &rate);
-        m_caption = FormatNumberTrimmed(rate.dblQuantity, digits < 0 ? 6 : digits);
+            pi->GetLineValues(line, &data->Expense);
+        m_caption = FormatNumberTrimmed(data->Expense.dblQuantity, digits < 0 ? 6 : digits);
     } else if (const double* quantity = kind >= SnapshotKind::Material && kind <= SnapshotKind::Machine
                                             ? SnapshotQuantityOf(data, kind)
                                             : nullptr) {

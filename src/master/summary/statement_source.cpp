@@ -4,12 +4,13 @@
 #include "master/summary/snapshot_compare.h"
 #include "platform/task_memory.h"
 
-std::vector<int32_t> GetRelatedFormIds(IHostDocument* document, int32_t formId)
+std::vector<int32_t> GetRelatedFormIds(IHostDocument* document, int32_t formId, int32_t ownFormId)
 {
     if (!document)
         return {};
     TaskArray<int32_t> ids;
-    if (FAILED(document->GetRelatedFormIds(formId, document->GetDocumentFormGroup(formId), ids.Put())))
+    const int32_t group = document->GetDocumentFormGroup(ownFormId == -1 ? formId : ownFormId);
+    if (FAILED(document->GetRelatedFormIds(formId, group, ids.Put())))
         return {};
     return ids.ToVector();
 }

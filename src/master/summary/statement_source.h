@@ -17,8 +17,9 @@
 
 class CStandardMaster;
 
-/// The ids of the forms that the document lists with `formId`; empty without a document.
-std::vector<int32_t> GetRelatedFormIds(IHostDocument* document, int32_t formId);
+/// The ids of the forms that the document lists for `formId` with the grouping value of the master's own
+/// form `ownFormId` (by default `formId` itself); empty without a document.
+std::vector<int32_t> GetRelatedFormIds(IHostDocument* document, int32_t formId, int32_t ownFormId = -1);
 
 /// The first related form of the type; null when there is none or it gives no form object.
 ComPtr<IHostForm> FindStatementForm(CStandardMaster& master, const GUID& type);
