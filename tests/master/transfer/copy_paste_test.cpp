@@ -5,6 +5,7 @@
 #include "devhost/storage/memory_storage.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
+#include "master/zevu/create_master.h"
 #include "tests/master/transfer/transfer_table.h"
 
 #include <gmock/gmock.h>
@@ -124,6 +125,36 @@ TEST_F(TransferTableTest, WithoutHiddenResourcesNothingIsWrittenAndBadArgumentsA
     BuildSource();
     const int32_t sourceRate = LineIds(*source)[0];
     EXPECT_EQ(source->GetLinesToCopy(1, &sourceRate, chosen.Put(), nullptr), E_POINTER);
+}
+
+TEST_F(TransferTableTest, AResourceLineOfNoRatePastedAfterNoRateKeepsItsData)
+{
+    EXP_MATERIAL record{};
+    CopyText(record.wcCode, WideView(L"101-0782"));
+    record.iPos = 1;
+    record.liExpenceLineID = -1;
+    const int32_t lone = AddLineTo(*target, LT_RESOURCE, &ResourceData(record));
+
+    const devhost::CopiedLines copied = second.CopyLines(*target, {lone});
+    const std::vector<int32_t> placed = second.PasteLines(*target, -1, copied, /*keepIds=*/false);
+
+    ASSERT_EQ(placed.size(), 1u);
+    const EXP_MATERIAL* pasted = MaterialRecordOf(*target, placed[0]);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(std::wstring(TextOf(pasted->wcCode)), L"101-0782");
+}
+
+TEST_F(TransferTableTest, PastingIntoATableWithoutAFormOrWithoutLinesFails)
+{
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+    const auto loose = QueryAs<CQVKMaster>(object.Get());
+    auto line = MakeCom<devhost::FormLine>();
+    line->InitLine(kBase + LT_TEXT, 0, 0, -1);
+    IFormLine* lines[] = {line.Get(), nullptr};
+    EXPECT_EQ(loose->AttachPastedLines(-1, lines, 1, nullptr), E_FAIL);
+    EXPECT_EQ(target->AttachPastedLines(-1, lines, 2, nullptr), E_POINTER);
+    EXPECT_EQ(line->GetLineID(), -1);
 }
 
 } // namespace
