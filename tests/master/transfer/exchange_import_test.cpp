@@ -1,5 +1,6 @@
 #include "common/host_objects.h"
 #include "common/host_records.h"
+#include "common/copy_context.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/text.h"
@@ -143,6 +144,22 @@ TEST_F(ExchangeImportTest, ADraggedTransferMakesNewIdentitiesEvenWithoutAPlaceTo
     ASSERT_NE(rate, nullptr);
     EXPECT_EQ(rate->wcIDFlag, 0);
     EXPECT_EQ(rate->guidID, GUID{});
+}
+
+TEST_F(ExchangeImportTest, WithAnIdentityRegistryTheImportedRateGetsAFreshIdentity)
+{
+    WriteTransfer();
+    const auto registry = MakeCom<CCopyContext>();
+
+    EXPECT_EQ(
+        importer->LoadExchangeData(anchor, transfer.Get(), 0, static_cast<ICopyContext*>(registry.Get())),
+        S_OK);
+
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(LineAt(1));
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->wcIDFlag, kMarker);
+    EXPECT_NE(rate->guidID, kIdentity);
+    EXPECT_NE(rate->guidID, GUID{});
 }
 
 TEST_F(ExchangeImportTest, CheckOnlyModeAsksForEveryLineAndMakesNone)
