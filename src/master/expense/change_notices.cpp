@@ -280,7 +280,7 @@ private:
             return;
         }
         if (kind == Notice::PropertyChanged && value == kRecalculateAllMasters) {
-            m_master.Recalculate();
+            m_master.InvokeRecalculate();
             m_wholeTable = m_calculate = true;
         }
     }

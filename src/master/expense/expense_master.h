@@ -160,7 +160,9 @@ public:
     /// block that the caller owns and frees afterwards; the engine may fill it, and then only the lines
     /// whose items it marked changed take their results. Exceptions of the steps pass to the caller, with
     /// the nesting counter and the block trace restored.
-    void Recalc(LineIdArray* changes);
+    virtual void Recalc(LineIdArray* changes);
+    /// One Recalculate of this master, for a notice that asks every master to recalculate at once.
+    virtual void InvokeRecalculate() { Recalculate(); }
 
     /// Adds the objects of the master's secondary interfaces; a master class adds its own after those of
     /// its base. Called once, by the COM object, when the whole master is built.

@@ -12,9 +12,22 @@ struct LINE_CALC_ITEM;
 class CLineCalcHooks
 {
 public:
-    // Before the engine. The preparation of the other kinds lives with the recalculation.
+    // Before the engine. The priced lines put the text of their transformation formula into the item's
+    // first text (emptied when the master maps the kind to no field); the resource lines of machines and
+    // labour name the rate they belong to.
+    virtual void PrepareExpenseCalcItem(IFormLine* line, LINE_CALC_ITEM& item);
     virtual void PrepareAdditionalSumCalcItem(IFormLine*, LINE_CALC_ITEM&) {}
     virtual void PrepareMaterialResourceCalcItem(IFormLine*, LINE_CALC_ITEM&) {}
+    virtual void PrepareMaterialLineCalcItem(IFormLine* line, LINE_CALC_ITEM& item);
+    virtual void PrepareMachineResourceCalcItem(IFormLine* line, LINE_CALC_ITEM& item);
+    virtual void PrepareLabourResourceCalcItem(IFormLine* line, LINE_CALC_ITEM& item);
+    virtual void PrepareMachinistLabourCalcItem(IFormLine* line, LINE_CALC_ITEM& item);
+    virtual void PrepareTransportCalcItem(IFormLine* line, LINE_CALC_ITEM& item);
+    /// Loading and unloading take their formulas by the line's variant.
+    virtual void PrepareLoadUnloadCalcItem(IFormLine* line, LINE_CALC_ITEM& item);
+    virtual void PrepareMachineLineCalcItem(IFormLine* line, LINE_CALC_ITEM& item);
+    virtual void PrepareTransport2CalcItem(IFormLine* line, LINE_CALC_ITEM& item);
+    virtual void PrepareLoadUnload2CalcItem(IFormLine* line, LINE_CALC_ITEM& item);
 
     // After the engine: true when the line took the results.
     virtual bool ApplyExpenseCalcItem(IFormLine*, LINE_CALC_ITEM&) { return true; }

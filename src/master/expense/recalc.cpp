@@ -60,17 +60,7 @@ enum class Numbering
     MaterialLine,
 };
 
-enum class Preparation
-{
-    None,
-    /// The formula text of a transformation kind; loading turns into unloading by the line's variant.
-    Formula,
-    /// The owning rate from the line's field.
-    ParentRate,
-    AdditionalSum,
-    MaterialResource,
-};
-
+using PrepareStep = void (CExpenseMaster::*)(IFormLine*, LINE_CALC_ITEM&);
 using ApplyStep = bool (CExpenseMaster::*)(IFormLine*, LINE_CALC_ITEM&);
 using SetupStep = bool (CExpenseMaster::*)(IFormLine*);
 
@@ -81,8 +71,7 @@ struct KindSteps
     int32_t itemKind;
     bool keepsJobKinds;
     Numbering numbering;
-    Preparation preparation;
-    int32_t transformKind;
+    PrepareStep prepare;
     ApplyStep apply;
     SetupStep setup;
     /// Takes part only while the master numbers transport and loading lines apart.
@@ -95,35 +84,34 @@ constexpr int32_t Rate = 1, MaterialLine = 2, MachineLine = 3, Transport = 4, Lo
 
 using M = CExpenseMaster;
 const KindSteps kKindSteps[] = {
-    {2, CalcItemKind::Rate, true, Numbering::Position, Preparation::Formula, Transform::Rate,
-     &M::ApplyExpenseCalcItem, &M::SetupExpenseLine},
-    {3, CalcItemKind::Total, false, Numbering::None, Preparation::None, 0, &M::ApplyTotalCalcItem,
-     &M::SetupTotalLine},
-    {4, CalcItemKind::AdditionalSum, true, Numbering::None, Preparation::AdditionalSum, 0, nullptr,
+    {2, CalcItemKind::Rate, true, Numbering::Position, &M::PrepareExpenseCalcItem, &M::ApplyExpenseCalcItem,
+     &M::SetupExpenseLine},
+    {3, CalcItemKind::Total, false, Numbering::None, nullptr, &M::ApplyTotalCalcItem, &M::SetupTotalLine},
+    {4, CalcItemKind::AdditionalSum, true, Numbering::None, &M::PrepareAdditionalSumCalcItem, nullptr,
      &M::SetupFactorLine},
-    {5, CalcItemKind::Factor, false, Numbering::None, Preparation::None, 0, &M::ApplyFactorCalcItem,
+    {5, CalcItemKind::Factor, false, Numbering::None, nullptr, &M::ApplyFactorCalcItem,
      &M::SetupFactorLineEx},
-    {6, CalcItemKind::MaterialResource, false, Numbering::Resource, Preparation::MaterialResource, 0,
+    {6, CalcItemKind::MaterialResource, false, Numbering::Resource, &M::PrepareMaterialResourceCalcItem,
      &M::ApplyMaterialResourceCalcItem, &M::SetupMaterialResourceLine},
-    {11, CalcItemKind::MaterialLine, true, Numbering::MaterialLine, Preparation::Formula,
-     Transform::MaterialLine, &M::ApplyMaterialLineCalcItem, &M::SetupMaterialLine},
-    {13, CalcItemKind::MachineResource, false, Numbering::Resource, Preparation::ParentRate, 0, nullptr,
-     &M::SetupMachineResourceLine},
-    {14, CalcItemKind::LabourResource, false, Numbering::Resource, Preparation::ParentRate, 0, nullptr,
+    {11, CalcItemKind::MaterialLine, true, Numbering::MaterialLine, &M::PrepareMaterialLineCalcItem,
+     &M::ApplyMaterialLineCalcItem, &M::SetupMaterialLine},
+    {13, CalcItemKind::MachineResource, false, Numbering::Resource, &M::PrepareMachineResourceCalcItem,
+     nullptr, &M::SetupMachineResourceLine},
+    {14, CalcItemKind::LabourResource, false, Numbering::Resource, &M::PrepareLabourResourceCalcItem, nullptr,
      &M::SetupLabourResourceLine},
-    {15, CalcItemKind::MachinistLabour, false, Numbering::Resource, Preparation::ParentRate, 0, nullptr,
-     &M::SetupMachinistLabourResourceLine},
-    {16, CalcItemKind::MaterialResource, false, Numbering::ReturnableResource, Preparation::MaterialResource,
-     0, nullptr, &M::SetupReturnableMaterialResourceLine},
-    {18, CalcItemKind::Transport, true, Numbering::Position, Preparation::Formula, Transform::Transport,
+    {15, CalcItemKind::MachinistLabour, false, Numbering::Resource, &M::PrepareMachinistLabourCalcItem,
+     nullptr, &M::SetupMachinistLabourResourceLine},
+    {16, CalcItemKind::MaterialResource, false, Numbering::ReturnableResource,
+     &M::PrepareMaterialResourceCalcItem, nullptr, &M::SetupReturnableMaterialResourceLine},
+    {18, CalcItemKind::Transport, true, Numbering::Position, &M::PrepareTransportCalcItem,
      &M::ApplyTransportCalcItem, &M::SetupTransportLine},
-    {19, CalcItemKind::LoadUnload, true, Numbering::Position, Preparation::Formula, Transform::Loading,
+    {19, CalcItemKind::LoadUnload, true, Numbering::Position, &M::PrepareLoadUnloadCalcItem,
      &M::ApplyLoadUnloadCalcItem, &M::SetupLoadingLine},
-    {20, CalcItemKind::MachineLine, true, Numbering::Position, Preparation::Formula, Transform::MachineLine,
+    {20, CalcItemKind::MachineLine, true, Numbering::Position, &M::PrepareMachineLineCalcItem,
      &M::ApplyMachineLineCalcItem, &M::SetupMachineLine},
-    {21, CalcItemKind::Transport, true, Numbering::Position, Preparation::Formula, Transform::Transport,
+    {21, CalcItemKind::Transport, true, Numbering::Position, &M::PrepareTransport2CalcItem,
      &M::ApplyTransport2CalcItem, &M::SetupTransportLine2, true},
-    {22, CalcItemKind::LoadUnload, true, Numbering::Position, Preparation::Formula, Transform::Loading,
+    {22, CalcItemKind::LoadUnload, true, Numbering::Position, &M::PrepareLoadUnload2CalcItem,
      &M::ApplyLoadUnload2CalcItem, &M::SetupUnloadingLine, true},
 };
 
@@ -173,36 +161,21 @@ const EXP_MATERIAL* MaterialRecordOf(IFormLine* line)
 /// maps the kind to no field.
 void PrepareFormula(CExpenseMaster& master, IFormLine* line, LINE_CALC_ITEM& item, int32_t transformKind)
 {
-    LINE_TYPE_KEY key{};
-    if (transformKind == Transform::Loading && SUCCEEDED(line->GetLineType(&key)) && key.iKey != 0)
-        transformKind = Transform::Unloading;
-    int32_t field = -1;
-    if (FAILED(master.MapLineType(transformKind, &field)) || field == -1)
-        return;
     CoTaskMemFree(std::exchange(item.pTexts[0], nullptr));
+    int32_t field = -1;
+    if (!line || FAILED(master.MapLineType(transformKind, &field)) || field == -1)
+        return;
     const std::string text = ToAnsi(GetLinePropertyText(line, field));
     if (!text.empty())
         item.pTexts[0] = CopyToTaskString(text).Detach();
 }
 
-void Prepare(CExpenseMaster& master, const KindSteps& steps, IFormLine* line, LINE_CALC_ITEM& item)
+/// Loading and unloading lines share their kind; the variant of the line tells them apart.
+void PrepareLoadUnloadFormula(CExpenseMaster& master, IFormLine* line, LINE_CALC_ITEM& item)
 {
-    switch (steps.preparation) {
-    case Preparation::Formula:
-        PrepareFormula(master, line, item, steps.transformKind);
-        break;
-    case Preparation::ParentRate:
-        item.iParentLineID = GetLinePropertyInt(line, LineField::ParentRate);
-        break;
-    case Preparation::AdditionalSum:
-        master.PrepareAdditionalSumCalcItem(line, item);
-        break;
-    case Preparation::MaterialResource:
-        master.PrepareMaterialResourceCalcItem(line, item);
-        break;
-    case Preparation::None:
-        break;
-    }
+    LINE_TYPE_KEY key{};
+    const bool unloading = line && SUCCEEDED(line->GetLineType(&key)) && key.iKey != 0;
+    PrepareFormula(master, line, item, unloading ? Transform::Unloading : Transform::Loading);
 }
 
 /// Keeps what the engine needs of a machine resource line: its number and code, the machinists' wage of its
@@ -304,7 +277,8 @@ private:
             item.iKind = steps->itemKind;
             if (m_wageAware && kind == LT_MACHINE_RESOURCE)
                 StoreMachineAux(m_master, line.Get(), &m_wages);
-            Prepare(m_master, *steps, line.Get(), item);
+            if (steps->prepare)
+                (m_master.*steps->prepare)(line.Get(), item);
             if (!Number(*steps, line.Get())) {
                 ReleaseCalcItem(item);
                 return;
@@ -475,6 +449,56 @@ private:
 };
 
 } // namespace
+
+void CLineCalcHooks::PrepareExpenseCalcItem(IFormLine* line, LINE_CALC_ITEM& item)
+{
+    PrepareFormula(MasterOf(*this), line, item, Transform::Rate);
+}
+
+void CLineCalcHooks::PrepareMaterialLineCalcItem(IFormLine* line, LINE_CALC_ITEM& item)
+{
+    PrepareFormula(MasterOf(*this), line, item, Transform::MaterialLine);
+}
+
+void CLineCalcHooks::PrepareMachineLineCalcItem(IFormLine* line, LINE_CALC_ITEM& item)
+{
+    PrepareFormula(MasterOf(*this), line, item, Transform::MachineLine);
+}
+
+void CLineCalcHooks::PrepareTransportCalcItem(IFormLine* line, LINE_CALC_ITEM& item)
+{
+    PrepareFormula(MasterOf(*this), line, item, Transform::Transport);
+}
+
+void CLineCalcHooks::PrepareTransport2CalcItem(IFormLine* line, LINE_CALC_ITEM& item)
+{
+    PrepareFormula(MasterOf(*this), line, item, Transform::Transport);
+}
+
+void CLineCalcHooks::PrepareLoadUnloadCalcItem(IFormLine* line, LINE_CALC_ITEM& item)
+{
+    PrepareLoadUnloadFormula(MasterOf(*this), line, item);
+}
+
+void CLineCalcHooks::PrepareLoadUnload2CalcItem(IFormLine* line, LINE_CALC_ITEM& item)
+{
+    PrepareLoadUnloadFormula(MasterOf(*this), line, item);
+}
+
+void CLineCalcHooks::PrepareMachineResourceCalcItem(IFormLine* line, LINE_CALC_ITEM& item)
+{
+    item.iParentLineID = GetLinePropertyInt(line, LineField::ParentRate);
+}
+
+void CLineCalcHooks::PrepareLabourResourceCalcItem(IFormLine* line, LINE_CALC_ITEM& item)
+{
+    item.iParentLineID = GetLinePropertyInt(line, LineField::ParentRate);
+}
+
+void CLineCalcHooks::PrepareMachinistLabourCalcItem(IFormLine* line, LINE_CALC_ITEM& item)
+{
+    item.iParentLineID = GetLinePropertyInt(line, LineField::ParentRate);
+}
 
 void CExpenseMaster::Recalculate()
 {

@@ -4,10 +4,18 @@
 #include "common/out_arguments.h"
 #include "common/registry_key.h"
 #include "host/line_records.h"
+#include "master/expense/calc_items.h"
 #include "master/expense/recalc_suppress_guard.h"
 #include "master/zevu/pi_mode_guards.h"
 #include "master/zevu/price_index_interface.h"
 #include "platform/com_error.h"
+
+namespace {
+
+/// Documents of this kind show a rate's unit prices as its calculation item prepares them.
+constexpr int32_t kPreparedUnitPrices = 0x10000;
+
+} // namespace
 
 CExpenseMasterPI::CExpenseMasterPI(const char* objectName) : CExpenseMasterEx(objectName)
 {
@@ -34,6 +42,51 @@ void CExpenseMasterPI::DeleteLine(int32_t id)
     if (!AreLinesLocked())
         m_priceIndex.optionalTexts.erase(id);
     CExpenseMasterEx::DeleteLine(id);
+}
+
+void CExpenseMasterPI::Recalc(LineIdArray* changes)
+{
+    if (RecalcState().recalcLock > 0)
+        return;
+    RefreshOptionalData();
+    CExpenseMasterEx::Recalc(changes);
+}
+
+void CExpenseMasterPI::InvokeRecalculate()
+{
+    CExpenseMasterEx::InvokeRecalculate();
+    Recalculate();
+}
+
+void CExpenseMasterPI::UpdateDefectList()
+{
+    const CPIModeGuard mode(m_priceIndex);
+    const CRecalcSuppressGuard quiet(*this);
+    CExpenseMasterEx::UpdateDefectList();
+}
+
+void CExpenseMasterPI::RebuildMaterialsList()
+{
+    const CPIModeGuard mode(m_priceIndex);
+    const CRecalcSuppressGuard quiet(*this);
+    CExpenseMasterEx::RebuildMaterialsList();
+}
+
+bool CExpenseMasterPI::FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber,
+                                               int32_t* status, bool loaderByte, const wchar_t* baseText,
+                                               uint32_t flags)
+{
+    const CPIModeGuard mode(m_priceIndex);
+    const CRecalcSuppressGuard quiet(*this);
+    return CExpenseMasterEx::FillExpenseLineFromCode(line, code, loaderNumber, status, loaderByte, baseText,
+                                                     flags);
+}
+
+void CExpenseMasterPI::InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* entry, int32_t rateId)
+{
+    const CPIModeGuard mode(m_priceIndex);
+    const CRecalcSuppressGuard quiet(*this);
+    CExpenseMasterEx::InsertResourceLine(beforeId, entry, rateId);
 }
 
 bool CExpenseMasterPI::InitNewLine(IFormLine* line)
@@ -93,6 +146,24 @@ HRESULT CExpenseMasterPI::GetLineValues(IFormLine* line, SINGLE_EXPENSE* values)
     values->dblMachines = rate.dblMachines;
     values->dblMachSalary = rate.dblMachSalary;
     values->dblMaterials = rate.dblMaterials;
+    if (!(Compatibility40() & kPreparedUnitPrices))
+        return S_OK;
+    // The prices are prepared under the mode that is in force outside every open PI scope.
+    const CPIModeGuard mode(m_priceIndex, m_priceIndex.outerScope ? m_priceIndex.outerScope->SavedMode()
+                                                                  : m_priceIndex.piMode);
+    CCalcItems items;
+    items.Append(MakeCalcItem());
+    LINE_CALC_ITEM& item = items[0];
+    double* prices = item.dblResults4;
+    prices[0] = values->dblSalary;
+    prices[1] = values->dblMachines;
+    prices[2] = values->dblMachSalary;
+    prices[3] = values->dblMaterials;
+    PrepareExpenseCalcItem(line, item);
+    values->dblSalary = prices[0];
+    values->dblMachines = prices[1];
+    values->dblMachSalary = prices[2];
+    values->dblMaterials = prices[3];
     return S_OK;
 }
 

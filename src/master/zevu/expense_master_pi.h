@@ -31,6 +31,16 @@ public:
     bool RetypeResourceLine(IFormLine* line) override;
 
     // The expense master's.
+    /// Nothing while recalculation is suppressed: the change list stays as it was handed in.
+    void Recalc(LineIdArray* changes) override;
+    /// Two recalculations.
+    void InvokeRecalculate() override;
+    // Run with the PI mode off and no recalculation meanwhile.
+    void UpdateDefectList() override;
+    void RebuildMaterialsList() override;
+    bool FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber, int32_t* status,
+                                 bool loaderByte, const wchar_t* baseText, uint32_t flags) override;
+    void InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* entry, int32_t rateId) override;
     /// A stored unit price of a rate that the writer kept as a plain number, which the host does not take
     /// for a calculation, is rounded again to the writer's digits.
     bool ApplySourceInstituteText(IFormLine* line, int32_t key, std::string text, int32_t mode,
@@ -50,7 +60,9 @@ public:
     bool PIMode() const { return m_priceIndex.piMode; }
     /// Any value but 0 is on; a change recalculates the table.
     void SetPIMode(int32_t mode);
-    /// The rate's four unit prices as the current mode shows them; E_FAIL for a line that holds no rate.
+    /// The rate's four unit prices; where the document asks for it (COMPATIBLE_40 bit 0x10000), as the
+    /// rate's calculation item shows them under the mode of the outermost open PI scope. E_FAIL for a line
+    /// that holds no rate.
     HRESULT GetLineValues(IFormLine* line, SINGLE_EXPENSE* values);
 
     /// IOptionalDataInfo: the refresh of optional data that every recalculation runs first. This layer has

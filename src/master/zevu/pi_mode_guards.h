@@ -6,13 +6,13 @@
 
 #include "master/zevu/price_index_state.h"
 
-/// Switches the PI mode off for the life of the scope and puts the old mode back.
+/// Switches the PI mode off (or to `mode`) for the life of the scope and puts the old mode back.
 class CPIModeGuard
 {
 public:
-    explicit CPIModeGuard(CPriceIndexState& state) : m_state(state), m_saved(state.piMode)
+    explicit CPIModeGuard(CPriceIndexState& state, bool mode = false) : m_state(state), m_saved(state.piMode)
     {
-        state.piMode = false;
+        state.piMode = mode;
     }
     ~CPIModeGuard() { m_state.piMode = m_saved; }
 

@@ -479,7 +479,8 @@ TEST_F(RecalcTest, PropertyNoticeOfAnotherFormRecalculatesAtOnceAndThenTheWholeT
     document->NotifyChange(Notice::PropertyChanged, &other, &otherTable, nullptr, 191, nullptr);
     document->DeliverNotices();
 
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Calculate"), 2);
+    // The registered class recalculates twice when asked to at once, then once for the notices.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Calculate"), 3);
 }
 
 TEST_F(RecalcTest, ANoticeWhoseRecalculationThrowsLeavesNoChangedLinesBehind)

@@ -269,9 +269,12 @@ TEST_F(ZevuLineTypesTest, TheUserInsertsEveryKindHeMay)
         LINE_TYPE_KEY key{};
         line->GetLineType(&key);
         EXPECT_EQ(Name(key), Name(type.key));
+        // A line of coefficients comes with the total before it.
+        if (type.key.iTypeID == 4905)
+            inserted.push_back(LineIds(master).rbegin()[1]);
         inserted.push_back(line->GetLineID());
     }
-    EXPECT_EQ(inserted.size(), 21u);
+    EXPECT_EQ(inserted.size(), 23u);
     EXPECT_EQ(LineIds(master), inserted);
 }
 

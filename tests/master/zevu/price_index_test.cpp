@@ -179,6 +179,13 @@ public:
         ++applied;
         return CExpenseTabrelon::ApplyExpenseCalcItem(line, item);
     }
+    /// Shows the wages of a rate doubled while the PI mode is on.
+    void PrepareExpenseCalcItem(IFormLine* line, LINE_CALC_ITEM& item) override
+    {
+        CExpenseTabrelon::PrepareExpenseCalcItem(line, item);
+        if (PIMode())
+            item.dblResults4[0] *= 2;
+    }
 
     int applied = 0;
 };
@@ -220,10 +227,44 @@ TEST_F(PriceIndexRecalcTest, NothingIsRecalculatedWhileSuppressed)
     {
         const CRecalcSuppressGuard quiet(*table);
         table->Recalculate();
+        table->Recalc(nullptr);
+        table->InvokeRecalculate();
         EXPECT_EQ(table->applied, 0);
     }
     table->Recalculate();
     EXPECT_EQ(table->applied, 1);
+    table->InvokeRecalculate();
+    EXPECT_EQ(table->applied, 3) << "a request to recalculate at once recalculates twice";
+}
+
+TEST_F(PriceIndexRecalcTest, UnitPricesArePreparedWhereTheDocumentAsksUnderTheOutermostMode)
+{
+    const ComPtr<IFormLine> rate = form.InsertLine(*table, -1, {4902, 0, 0});
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    data.Expense.dblSalary = 1.5;
+    data.Expense.dblMaterials = 4.5;
+    ASSERT_EQ(rate->SetData(&data), S_OK);
+    table->SetPIMode(1);
+    const auto values = [&] {
+        SINGLE_EXPENSE out{};
+        EXPECT_EQ(table->GetLineValues(rate.Get(), &out), S_OK);
+        return out;
+    };
+
+    EXPECT_EQ(values().dblSalary, 1.5) << "stored values as they are";
+    table->SetCompatibility40(table->Compatibility40() | 0x10000);
+    EXPECT_EQ(values().dblSalary, 3.0);
+    EXPECT_EQ(values().dblMaterials, 4.5);
+    {
+        // Inside an operation that runs with the mode off, the mode of the outside counts.
+        const COuterPIModeGuard outer(table->PriceIndexState());
+        const CPIModeGuard off(table->PriceIndexState());
+        EXPECT_EQ(values().dblSalary, 3.0);
+        EXPECT_FALSE(table->PIMode());
+    }
+    table->SetPIMode(0);
+    EXPECT_EQ(values().dblSalary, 1.5);
 }
 
 } // namespace
