@@ -41,6 +41,27 @@ public:
     bool FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber, int32_t* status,
                                  bool loaderByte, const wchar_t* baseText, uint32_t flags) override;
     void InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* entry, int32_t rateId) override;
+
+    // The resources of a rate (pi_rate_resources.cpp). Where the base asks and recalculates (`ask`), the
+    // rate then sets its cells up again, with the PI mode off and no recalculation meanwhile.
+    int32_t AddExpenseMaterial(int32_t rateId, const EXPENSE_MATERIAL* material, int32_t index, bool ask,
+                               void* reserved) override;
+    bool DeleteExpenseMaterial(int32_t rateId, int32_t position, bool ask) override;
+    void DeleteAllExpenseMaterials(int32_t rateId, bool ask) override;
+    bool ChangeExpenseMaterial(int32_t rateId, EXPENSE_MATERIAL* material, const EXPENSE_MATERIAL* source,
+                               bool ask, bool force, void* reserved) override;
+    bool ChangeExpenseMaterialByIndex(int32_t rateId, EXPENSE_MATERIAL* material, bool ask, bool force,
+                                      void* reserved) override;
+    int32_t AddExpenseMachine(int32_t rateId, const EXPENSE_MACHINE* machine, int32_t index, bool ask,
+                              void* reserved) override;
+    bool DeleteExpenseMachine(int32_t rateId, int32_t position, bool ask) override;
+    void DeleteAllExpenseMachines(int32_t rateId, bool ask) override;
+    bool ChangeExpenseMachine(int32_t rateId, const EXP_MACHINE2* machine, bool ask) override;
+    int32_t AddExpenseLabour(int32_t rateId, const LabourCost* labour, int32_t index, bool ask,
+                             void* reserved) override;
+    bool DeleteExpenseLabour(int32_t rateId, int32_t position, bool ask) override;
+    void DeleteAllExpenseLabour(int32_t rateId, bool ask) override;
+    bool ChangeExpenseLabour(int32_t rateId, const LabourCost* labour, bool ask) override;
     /// A stored unit price of a rate that the writer kept as a plain number, which the host does not take
     /// for a calculation, is rounded again to the writer's digits.
     bool ApplySourceInstituteText(IFormLine* line, int32_t key, std::string text, int32_t mode,
@@ -80,5 +101,8 @@ public:
     CPriceIndexState& PriceIndexState() { return m_priceIndex; }
 
 private:
+    /// The set-up of a rate after its resources changed, when the base asked.
+    void SetUpRateAgain(int32_t rateId, bool ask);
+
     CPriceIndexState m_priceIndex;
 };

@@ -179,6 +179,11 @@ public:
         ++applied;
         return CExpenseTabrelon::ApplyExpenseCalcItem(line, item);
     }
+    bool SetupExpenseLine(IFormLine* line) override
+    {
+        setupModes.push_back(PIMode());
+        return CExpenseTabrelon::SetupExpenseLine(line);
+    }
     /// Shows the wages of a rate doubled while the PI mode is on.
     void PrepareExpenseCalcItem(IFormLine* line, LINE_CALC_ITEM& item) override
     {
@@ -188,6 +193,7 @@ public:
     }
 
     int applied = 0;
+    std::vector<bool> setupModes;
 };
 
 class PriceIndexRecalcTest : public HostTest
@@ -235,6 +241,26 @@ TEST_F(PriceIndexRecalcTest, NothingIsRecalculatedWhileSuppressed)
     EXPECT_EQ(table->applied, 1);
     table->InvokeRecalculate();
     EXPECT_EQ(table->applied, 3) << "a request to recalculate at once recalculates twice";
+}
+
+TEST_F(PriceIndexRecalcTest, ARateWhoseResourcesChangedSetsItselfUpAgainWithTheModeOffWhenItAsked)
+{
+    const int32_t rate = LineIds(*table).at(0);
+    table->SetPIMode(1);
+    LabourCost labour{};
+    wcscpy(labour.wcCode, L"1-100-20");
+    labour.dblPrice = 10.0;
+
+    table->setupModes.clear();
+    ASSERT_GT(table->AddExpenseLabour(rate, &labour, -1, false, nullptr), 0);
+    ASSERT_TRUE(table->DeleteExpenseLabour(rate, 1, false));
+    EXPECT_TRUE(table->setupModes.empty()) << "the base alone";
+
+    ASSERT_GT(table->AddExpenseLabour(rate, &labour, -1, true, nullptr), 0);
+    ASSERT_FALSE(table->setupModes.empty());
+    EXPECT_FALSE(table->setupModes.back());
+    EXPECT_TRUE(table->PIMode());
+    EXPECT_EQ(table->RecalcState().recalcLock, 0);
 }
 
 TEST_F(PriceIndexRecalcTest, UnitPricesArePreparedWhereTheDocumentAsksUnderTheOutermostMode)
