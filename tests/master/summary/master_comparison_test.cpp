@@ -93,12 +93,11 @@ TEST_F(MasterComparisonTest, TotalsAndFactorLinesMatchInOrderAndContent)
     EXPECT_EQ(ListsOf(first).kinds.size(), 0u);
     EXPECT_EQ(CompareLines(first, second), S_OK);
 
-    // A line of coefficients comes with the total before it.
     Add(form, first, LT_EXPENSE);
-    const auto factors = Add(form, first, LT_FACTOR);
+    const auto total = Add(form, first, LT_TOTAL);
+    Add(form, first, LT_FACTOR);
+    const auto otherTotal = Add(other, second, LT_TOTAL);
     Add(other, second, LT_FACTOR);
-    const auto total = form.Line(LineIds(first).at(1));
-    const auto otherTotal = other.Line(LineIds(second).at(0));
     const Lists lists = ListsOf(first);
     ASSERT_EQ(lists.kinds.size(), 2u);
     EXPECT_EQ(lists.kinds[0], LT_TOTAL);
@@ -117,7 +116,8 @@ TEST_F(MasterComparisonTest, TotalsAndFactorLinesMatchInOrderAndContent)
 
     // The same kinds in another order differ.
     Add(other, second, LT_TOTAL);
-    form.InsertLine(first, factors->GetLineID(), {kBase + LT_TOTAL, 0, 0}, CreateMode::Interactive);
+    Add(form, first, LT_FACTOR);
+    Add(form, first, LT_TOTAL);
     EXPECT_EQ(CompareLines(first, second), S_FALSE);
 }
 
