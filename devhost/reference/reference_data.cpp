@@ -168,6 +168,8 @@ RefRate Rate(int id, std::wstring code, std::wstring name, std::wstring unit, do
 {
     RefRate rate;
     rate.item.id = id;
+    // A rate names itself by its code also as an entry of the positions buffer.
+    rate.item.Text(ExpText::RateCode, code);
     rate.item.Text(ExpText::CODE, std::move(code))
         .Text(ExpText::NAME, std::move(name))
         .Text(ExpText::Unit, std::move(unit));

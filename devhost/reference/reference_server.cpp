@@ -69,7 +69,9 @@ public:
     HRESULT STDMETHODCALLTYPE Reset() override
     {
         m_position = 0;
-        return S_OK;
+        // Not recorded: every walk over the server's lists resets its enumerator.
+        const auto failure = Installation().script.failures.find(kEnumResetCall);
+        return failure == Installation().script.failures.end() ? S_OK : failure->second;
     }
     HRESULT STDMETHODCALLTYPE Clone(IEnumUnknown** copy) override
     {

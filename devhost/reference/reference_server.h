@@ -13,6 +13,9 @@
 
 namespace devhost {
 
+/// The name under which the Reset of the server's enumerators can be made to fail.
+inline constexpr char kEnumResetCall[] = "EnumReset";
+
 /// What the user and the server do when the module asks them.
 struct ServerScript
 {
@@ -25,6 +28,7 @@ struct ServerScript
     /// The factor of each unit change; absent: the server refuses to convert.
     std::deque<double> unitFactors;
     /// Calls, by their name, that fail with the code; the server gives its error text with it.
+    /// kEnumResetCall makes the Reset of the server's enumerators fail.
     std::map<std::string, HRESULT> failures;
     /// The server's rate search answers S_FALSE.
     bool declineRateSearch = false;

@@ -166,6 +166,8 @@ bool CExpenseMaster::InitNewLine(IFormLine* line)
             return InitNewTransportLine2(line);
         case LT_LOAD_UNLOAD_ALTERNATIVE:
             return InitNewLoadUnloadLine2(line);
+        case LT_POSITIONS_BUFFER:
+            return InsertPositionsBufferLines(line);
         default:
             // Rates of other variants, text and empty lines and kinds the master does not know keep what
             // the host gave them.

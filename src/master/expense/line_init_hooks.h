@@ -115,6 +115,10 @@ public:
     virtual bool InsertTransportLineFromRecord(int32_t beforeId, IQVExpObject* record);
     /// A loading line, or an unloading line when the record is of that variant.
     virtual bool InsertLoadUnloadLineFromRecord(int32_t beforeId, IQVExpObject* record);
+    /// Makes a line of every record of the positions buffer before the pseudo line through which the host
+    /// asks for them, and empties the buffer; when some could not be made, only if the user agrees. The
+    /// pseudo line itself takes nothing: always false.
+    virtual bool InsertPositionsBufferLines(IFormLine* line);
 
     /// The data of an empty line of coefficients, without the designer: an empty rate record and one
     /// coefficient "Строка коэффициентов" whose multipliers are all 0. Nothing for a null line.
