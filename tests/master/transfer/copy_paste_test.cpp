@@ -45,6 +45,22 @@ TEST_F(TransferTableTest, ARateCopiedWithItsResourceLinesTakesThemAndItsHiddenRe
     EXPECT_EQ(rate->guidID, kIdentity);
 }
 
+TEST_F(TransferTableTest, RatesPastedWithoutIdsTakeTheCopiedListsInTheirOrder)
+{
+    BuildSource(/*secondRate=*/true);
+    const std::vector<int32_t> ids = LineIds(*source);
+    ASSERT_EQ(ids.size(), 4u);
+    const devhost::CopiedLines copied = sourceForm.CopyLines(*source, {ids[0], ids[3]});
+    EXPECT_EQ(copied.transfer.Stream(L"HiddenResource/HiddenResourceMaterialMap"),
+              BytesOf(2, ids[0], 2, firstHidden, secondHidden, ids[3], 1, thirdHidden));
+
+    const std::vector<int32_t> placed = second.PasteLines(*target, -1, copied, /*keepIds=*/false);
+
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(HiddenMapOf(*target),
+              BytesOf(2, placed[0], 2, firstHidden, secondHidden, placed[1], 1, thirdHidden));
+}
+
 TEST_F(TransferTableTest, ARatePastedWithItsIdIsANewLineWithoutTheIdentityOfItsSource)
 {
     BuildSource();

@@ -162,6 +162,21 @@ TEST_F(ExchangeImportTest, WithAnIdentityRegistryTheImportedRateGetsAFreshIdenti
     EXPECT_NE(rate->guidID, GUID{});
 }
 
+TEST_F(ExchangeImportTest, AResourceLineWithoutItsRateIsReadAsALoneOne)
+{
+    WriteTransfer();
+    MASTER_DATA header = devhost::ValueAt<MASTER_DATA>(transfer.Stream(L"MasterData"));
+    header.iLineCount = 1;
+    transfer.Put(L"MasterData", BytesOf(header));
+    transfer.Put(L"LineIDs", BytesOf(sourceIds[1]));
+
+    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
+
+    EXPECT_THAT(Kinds(), ElementsAre(LT_EXPENSE, LT_RESOURCE, LT_TEXT));
+    EXPECT_EQ(static_cast<const EXP_MATERIAL*>(QueryExpenseLine(LineAt(1))->GetRecord())->liExpenceLineID,
+              -1);
+}
+
 TEST_F(ExchangeImportTest, CheckOnlyModeAsksForEveryLineAndMakesNone)
 {
     WriteTransfer();

@@ -25,11 +25,13 @@ protected:
     {
         firstHidden = Hidden(1, L"101-0782", L"ФЕР-2001", L"Федеральная база");
         secondHidden = Hidden(2, L"101-0783", L"ТЕР-2001", L"Территориальная база");
+        thirdHidden = Hidden(1, L"101-0900", L"ФЕР-2001", L"Федеральная база");
     }
 
     /// A rate of two materials in the source table, each shown by a resource line, with a hidden resource
-    /// of each, and the source and target tables of the DLL: the source loaded from the rate's table.
-    void BuildSource()
+    /// of each, and the source and target tables of the DLL: the source loaded from the rate's table. With
+    /// `secondRate`, a rate with one hidden resource follows.
+    void BuildSource(bool secondRate = false)
     {
         _EXTENDED_DATA data{};
         data.iType = RecordType::Expense;
@@ -56,6 +58,11 @@ protected:
             Add(LT_RESOURCE, &ResourceData(record));
         }
         master->ResourceState().hiddenResources[rate->GetLineID()] = {firstHidden, secondHidden};
+        if (secondRate) {
+            CopyText(data.Expense.wcCode, WideView(L"01-01-002-01"));
+            const ComPtr<devhost::FormLine> next = Add(LT_EXPENSE, &data);
+            master->ResourceState().hiddenResources[next->GetLineID()] = {thirdHidden};
+        }
         devhost::MemoryStorage stored;
         EXPECT_TRUE(master->SaveToDocument(stored.Get()));
         source = &AddCostTable(sourceForm);
@@ -150,6 +157,7 @@ protected:
 
     RESOURCE_ENTRY firstHidden;
     RESOURCE_ENTRY secondHidden;
+    RESOURCE_ENTRY thirdHidden;
     _EXTENDED_DATA resourceData{};
     devhost::Form& sourceForm = document->AddForm("Источник");
     devhost::Form& second = document->AddForm("Смета 2");
