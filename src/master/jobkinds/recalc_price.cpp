@@ -3,6 +3,7 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
+#include "common/registry_key.h"
 #include "common/text.h"
 #include "host/expense_master.h"
 #include "host/host_document.h"
@@ -20,6 +21,8 @@
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 #include "master/jobkinds/resource_repricing.h"
+#include "master/summary/statement_source.h"
+#include "master/expense/resource_record.h"
 #include "refdb/facade.h"
 
 namespace {
@@ -284,12 +287,50 @@ void UpdateMasterJobKinds(CExpenseMaster& master, int32_t flags, uint32_t option
     const bool indexingPart = (options & SELECT_SECTION_INDICIAL) && (flags & RecalcFlag::Indexing);
     const bool indirectPart = (options & SELECT_SECTION_INDIRECT) && (flags & RecalcFlag::Indirect);
     CJobKindState& jobKinds = master.JobKindState();
+    const int32_t oldIndexing = jobKinds.indexing.jobKind.iID;
+    const int32_t oldIndirect = jobKinds.indirect.jobKind.iID;
+    if ((indexingPart || indirectPart) && state.bytes[0]) {
+        const bool chooseIndexing =
+            indexingPart && (oldIndexing != -1 || (flags & RecalcFlag::IndexingEvenWithout));
+        const bool chooseIndirect =
+            indirectPart && (oldIndirect != -1 || (flags & RecalcFlag::IndirectEvenWithout));
+        const ComPtr<IJobKindAndWorkTypeSetup> setup =
+            QueryAs<IJobKindAndWorkTypeSetup>(static_cast<CQVKMaster*>(&master));
+        if ((chooseIndexing || chooseIndirect) && setup) {
+            CLSID classId = GUID_NULL;
+            master.GetClassID(&classId);
+            std::wstring name = ToWide(GetClassDisplayName(classId));
+            if (const std::optional<std::wstring> section = GetOwnSectionName(master))
+                name += L" - " + *section;
+            JOBKIND_RECORD indexing = jobKinds.indexing.jobKind;
+            JOBKIND_RECORD indirect = jobKinds.indirect.jobKind;
+            uint8_t indexingByComponent = 1;
+            uint8_t indirectByComponent = 1;
+            const std::wstring first = ToWide(context.firstBase);
+            const std::wstring second = ToWide(context.secondBase);
+            if (setup->ChooseLineJobKinds(
+                    L"", name.c_str(), first.c_str(), context.year, context.month, second.c_str(),
+                    context.priceLevel, chooseIndexing ? state.bytes[1] : 0,
+                    chooseIndexing ? state.bytes[2] : 0, chooseIndirect ? state.bytes[4] : 0,
+                    chooseIndirect ? state.bytes[5] : 0, state.bytes[3], state.bytes[6], &indexing, &indirect,
+                    &indexingByComponent, &indirectByComponent, 1)) {
+                const ComPtr<IJobKindData> own = QueryAs<IJobKindData>(static_cast<CQVKMaster*>(&master));
+                if (chooseIndexing && own)
+                    own->SetIndexingJobKind(&indexing);
+                if (chooseIndirect && own)
+                    own->SetIndirectJobKind(&indirect);
+                const std::wstring text = std::wstring(TextOf(jobKinds.indexing.jobKind.wcName)) + L"; " +
+                                          std::wstring(TextOf(jobKinds.indirect.jobKind.wcName));
+                master.SetSection(master.SetSectionName(ToAnsi(text)));
+            }
+        }
+    }
     if (state.bytes[0] && receiver) {
         auto* changes = static_cast<IJobKindChangeReceiver*>(receiver);
         if (indexingPart)
-            changes->IndexingJobKindChanged(jobKinds.indexing.jobKind.iID, jobKinds.indexing.jobKind.iID);
+            changes->IndexingJobKindChanged(oldIndexing, jobKinds.indexing.jobKind.iID);
         if (indirectPart)
-            changes->IndirectJobKindChanged(jobKinds.indirect.jobKind.iID, jobKinds.indirect.jobKind.iID);
+            changes->IndirectJobKindChanged(oldIndirect, jobKinds.indirect.jobKind.iID);
     }
     if (flags & RecalcFlag::Indexing)
         jobKinds.indexing.factors.clear();
@@ -368,27 +409,49 @@ bool ReselectResourceLineJobKinds(CExpenseMaster& master, int32_t flags, uint32_
                                   IFormLine* preceding, const RECALC_PRICE_STATE& state,
                                   const PRICE_BASE_CONTEXT& context)
 {
+    const ComPtr<IExpenseLineData> lineData = QueryAs<IExpenseLineData>(line);
     const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
     const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line);
-    if (!data || !list)
+    if (!lineData || !data || !list)
         return false;
     Reselection plan = PlanReselection(master, flags, options, *data.Get());
     if (plan.chooseIndexing || plan.chooseIndirect) {
-        // A free line takes the job kinds of the line above it before anybody is asked.
-        if (const ComPtr<IJobKindData> above = QueryAs<IJobKindData>(preceding)) {
-            JOBKIND_RECORD indexing = NoJobKind();
-            JOBKIND_RECORD indirect = NoJobKind();
-            if (SUCCEEDED(above->GetIndexingJobKind(&indexing))) {
-                data->SetIndexingJobKind(&indexing);
-                plan.chooseIndexing = false;
-            }
-            if (SUCCEEDED(above->GetIndirectJobKind(&indirect))) {
-                data->SetIndirectJobKind(&indirect);
-                plan.chooseIndirect = false;
+        const int32_t kind = DispatchKindOf(master, line);
+        // Such a line chooses its indirect-cost job kind by its own code.
+        const bool byOwnCode = (options & kIndirectJobKindByOwnCode) &&
+                               (kind == LT_TRANSPORT || kind == LT_TRANSPORT_ALTERNATIVE ||
+                                kind == LT_LOAD_UNLOAD || kind == LT_LOAD_UNLOAD_ALTERNATIVE);
+        if (plan.chooseIndexing || !byOwnCode) {
+            // A free line takes the job kinds of the line above it before anybody is asked.
+            if (const ComPtr<IJobKindData> above = QueryAs<IJobKindData>(preceding)) {
+                JOBKIND_RECORD indexing = NoJobKind();
+                JOBKIND_RECORD indirect = NoJobKind();
+                if (SUCCEEDED(above->GetIndexingJobKind(&indexing))) {
+                    data->SetIndexingJobKind(&indexing);
+                    plan.chooseIndexing = false;
+                }
+                if (SUCCEEDED(above->GetIndirectJobKind(&indirect))) {
+                    data->SetIndirectJobKind(&indirect);
+                    plan.chooseIndirect = false;
+                }
             }
         }
+        if (byOwnCode && (flags & RecalcFlag::Indirect) && (options & SELECT_EXPENSE_INDIRECT))
+            plan.chooseIndirect = true;
+        std::wstring code;
+        std::wstring name;
+        const CResourceRecord record(lineData.Get());
+        if (kind == LT_MACHINE) {
+            if (const auto* machine = record.As<EXPENSE_MACHINE>()) {
+                code = TextOf(machine->wcCode);
+                name = TextOf(machine->wcName);
+            }
+        } else if (const auto* resource = record.As<EXPENSE_MATERIAL>()) {
+            code = TextOf(resource->wcCode);
+            name = TextOf(resource->wcName);
+        }
         uint8_t byComponent = 1;
-        Choose(master, plan, *data.Get(), {}, {}, state, context, byComponent);
+        Choose(master, plan, *data.Get(), code, name, state, context, byComponent);
     }
     JobKindLists lists;
     if (plan.indirectHandled)
@@ -426,6 +489,117 @@ void NotifyLineChanged(IFormLine* line)
 
 } // namespace
 
+namespace {
+
+/// How a run walks the lines: the host's run visits the resource lines under rates too and reports its
+/// progress; the master's own run does neither and re-prices free lines only for the job-kind bits.
+struct LineWalk
+{
+    bool resourceLines;
+    int32_t freeLineMask;
+    int32_t machineLineMask;
+};
+
+constexpr LineWalk kHostRun{true, 0x9806, 0x9807};
+constexpr LineWalk kMasterRun{false, 0x806, 0x806};
+
+void WalkLines(CExpenseMaster& master, const LineWalk& walk, int32_t flags, uint32_t options,
+               IUnknown* receiver, const int* mark, const PRICE_BASE_CONTEXT& context,
+               RECALC_PRICE_STATE& state, JOBKIND_UPDATE_STATE& update, IHostProgress* progress)
+{
+    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const ComPtr<IExpenseMaster> model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
+    ComPtr<IFormLine> preceding;
+    // A copy of the order: the steps change lines, not the tree.
+    std::vector<LineEntry> lines(master.Lines().begin(), master.Lines().end());
+    const int32_t count = static_cast<int32_t>(lines.size());
+    int32_t counter = 0;
+    for (const LineEntry& entry : lines) {
+        IFormLine* line = entry.line.Get();
+        if (progress)
+            progress->Step(counter++, count);
+        JOBKIND_RECORD indexing = NoJobKind();
+        JOBKIND_RECORD indirect = NoJobKind();
+        const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
+        if (data) {
+            data->GetIndexingJobKind(&indexing);
+            data->GetIndirectJobKind(&indirect);
+        }
+        const int32_t kind = DispatchKindOf(master, line);
+        const auto reselect = [&] {
+            return ReselectResourceLineJobKinds(master, flags, options, line, preceding.Get(), state,
+                                                context);
+        };
+        bool dispatched = true;
+        switch (kind) {
+        case LT_EXPENSE:
+            if (SINGLE_EXPENSE* rate = GetLineExpenseRecord(line)) {
+                CollectRateMaterials(entry.id, *rate, update);
+                if (flags & RecalcFlag::BasePrices)
+                    RepriceRateMachines(master, flags, *rate, context);
+                ReselectRateJobKinds(master, flags, options, line, state, context);
+                if (flags & RecalcFlag::RefreshBaseNames)
+                    RefreshLineBaseCodeName(line, state);
+                NotifyLineChanged(line);
+            } else
+                dispatched = false;
+            break;
+        case LT_RESOURCE:
+        case LT_RESOURCE_BACK:
+            dispatched = walk.resourceLines && CollectMaterial(entry.id, line, update);
+            break;
+        case LT_MACHINE_RESOURCE:
+            dispatched = walk.resourceLines && RepriceMachineResource(master, flags, line, context, mark);
+            break;
+        case LT_FACTOR:
+            break;
+        case LT_ADDITIONAL_SUM:
+            if (state.bytes[0] && data &&
+                (((flags & RecalcFlag::Indexing) &&
+                  (indexing.iID != -1 || (flags & RecalcFlag::IndexingEvenWithout))) ||
+                 ((flags & RecalcFlag::Indirect) &&
+                  (indirect.iID != -1 || (flags & RecalcFlag::IndirectEvenWithout)))))
+                CopyJobKindsFromPrecedingLine(preceding.Get(), *data.Get());
+            break;
+        case LT_MATERIAL:
+            dispatched = reselect();
+            CollectMaterial(entry.id, line, update);
+            break;
+        case LT_TRANSPORT:
+        case LT_TRANSPORT_ALTERNATIVE:
+            dispatched = (flags & walk.freeLineMask) && facade.FindTransportCost && reselect();
+            if (dispatched)
+                RepriceTransportLine(master, flags, line, context, mark);
+            break;
+        case LT_LOAD_UNLOAD:
+        case LT_LOAD_UNLOAD_ALTERNATIVE:
+            dispatched = (flags & walk.freeLineMask) && facade.FindLoadUnloadCost && reselect();
+            if (dispatched)
+                RepriceLoadingLine(master, flags, line, context, mark, model && model->IsUnloadingLine(line));
+            break;
+        case LT_MACHINE:
+            dispatched = (flags & walk.machineLineMask) && facade.FindMachineCost && reselect();
+            if (dispatched)
+                RepriceMachineLine(master, flags, line, context, mark);
+            break;
+        default:
+            dispatched = false;
+            break;
+        }
+        const bool freeLine = kind == LT_MATERIAL || kind == LT_MACHINE || kind == LT_TRANSPORT ||
+                              kind == LT_TRANSPORT_ALTERNATIVE || kind == LT_LOAD_UNLOAD ||
+                              kind == LT_LOAD_UNLOAD_ALTERNATIVE;
+        if (dispatched && freeLine && (flags & RecalcFlag::RefreshBaseNames))
+            RefreshLineBaseCodeName(line, state);
+        if (dispatched)
+            ReportLineJobKindChange(line, indexing.iID, indirect.iID, receiver);
+        if (data && CarriesJobKinds(kind))
+            preceding = entry.line;
+    }
+}
+
+} // namespace
+
 HRESULT CRecalcPrice::RecalcPrice(int flags, IUnknown* receiver, int* mark)
 {
     if (flags == 0)
@@ -448,90 +622,25 @@ HRESULT CRecalcPrice::RecalcPrice(int flags, IUnknown* receiver, int* mark)
         JOBKIND_UPDATE_STATE update;
         const ComPtr<IHostProgress> progress = HostProgress(m_master);
         UpdateMasterJobKinds(m_master, flags, options, context, state, receiver);
-
-        const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-        const ComPtr<IExpenseMaster> model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&m_master));
-        ComPtr<IFormLine> preceding;
-        // A copy of the order: the steps change lines, not the tree.
-        std::vector<LineEntry> lines(m_master.Lines().begin(), m_master.Lines().end());
-        const int32_t count = static_cast<int32_t>(lines.size());
-        int32_t counter = 0;
-        for (const LineEntry& entry : lines) {
-            IFormLine* line = entry.line.Get();
-            if (progress)
-                progress->Step(counter++, count);
-            JOBKIND_RECORD indexing = NoJobKind();
-            JOBKIND_RECORD indirect = NoJobKind();
-            const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
-            if (data) {
-                data->GetIndexingJobKind(&indexing);
-                data->GetIndirectJobKind(&indirect);
-            }
-            const int32_t kind = DispatchKindOf(m_master, line);
-            const auto reselect = [&] {
-                return ReselectResourceLineJobKinds(m_master, flags, options, line, preceding.Get(), state,
-                                                    context);
-            };
-            bool dispatched = true;
-            switch (kind) {
-            case LT_EXPENSE:
-                if (SINGLE_EXPENSE* rate = GetLineExpenseRecord(line)) {
-                    CollectRateMaterials(entry.id, *rate, update);
-                    if (flags & RecalcFlag::BasePrices)
-                        RepriceRateMachines(m_master, flags, *rate, context);
-                    ReselectRateJobKinds(m_master, flags, options, line, state, context);
-                    NotifyLineChanged(line);
-                } else
-                    dispatched = false;
-                break;
-            case LT_RESOURCE:
-            case LT_RESOURCE_BACK:
-                dispatched = CollectMaterial(entry.id, line, update);
-                break;
-            case LT_MACHINE_RESOURCE:
-                dispatched = RepriceMachineResource(m_master, flags, line, context, mark);
-                break;
-            case LT_FACTOR:
-                break;
-            case LT_ADDITIONAL_SUM:
-                if (state.bytes[0] && data &&
-                    (((flags & RecalcFlag::Indexing) &&
-                      (indexing.iID != -1 || (flags & RecalcFlag::IndexingEvenWithout))) ||
-                     ((flags & RecalcFlag::Indirect) &&
-                      (indirect.iID != -1 || (flags & RecalcFlag::IndirectEvenWithout)))))
-                    CopyJobKindsFromPrecedingLine(preceding.Get(), *data.Get());
-                break;
-            case LT_MATERIAL:
-                dispatched = reselect();
-                CollectMaterial(entry.id, line, update);
-                break;
-            case LT_TRANSPORT:
-            case LT_TRANSPORT_ALTERNATIVE:
-                dispatched = (flags & 0x9806) && facade.FindTransportCost && reselect();
-                if (dispatched)
-                    RepriceTransportLine(m_master, flags, line, context, mark);
-                break;
-            case LT_LOAD_UNLOAD:
-            case LT_LOAD_UNLOAD_ALTERNATIVE:
-                dispatched = (flags & 0x9806) && facade.FindLoadUnloadCost && reselect();
-                if (dispatched)
-                    RepriceLoadingLine(m_master, flags, line, context, mark,
-                                       model && model->IsUnloadingLine(line));
-                break;
-            case LT_MACHINE:
-                dispatched = (flags & 0x9807) && facade.FindMachineCost && reselect();
-                if (dispatched)
-                    RepriceMachineLine(m_master, flags, line, context, mark);
-                break;
-            default:
-                dispatched = false;
-                break;
-            }
-            if (dispatched)
-                ReportLineJobKindChange(line, indexing.iID, indirect.iID, receiver);
-            if (data && CarriesJobKinds(kind))
-                preceding = entry.line;
-        }
+        WalkLines(m_master, kHostRun, flags, options, receiver, mark, context, state, update, progress.Get());
         RepriceCollectedMaterials(m_master, flags, context, update, mark);
+    });
+}
+
+HRESULT UpdateLineJobKinds(CExpenseMaster& master, int32_t flags, IUnknown* receiver)
+{
+    if (flags == 0)
+        return S_OK;
+    if (!receiver)
+        return E_INVALIDARG;
+    return ComBoundary([&] {
+        const PRICE_BASE_CONTEXT context = FillPriceBaseContext(master);
+        RECALC_PRICE_STATE state;
+        FillRecalcPriceState(flags, state);
+        const uint32_t options = master.Options().jobKindOptions;
+        JOBKIND_UPDATE_STATE update;
+        WalkLines(master, kMasterRun, flags, options, receiver, nullptr, context, state, update, nullptr);
+        RepriceCollectedMaterials(master, flags, context, update, nullptr);
+        UpdateMasterJobKinds(master, flags, options, context, state, receiver);
     });
 }

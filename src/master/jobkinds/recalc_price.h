@@ -57,6 +57,10 @@ bool ReselectResourceLineJobKinds(CExpenseMaster& master, int32_t flags, uint32_
                                   IFormLine* preceding, const RECALC_PRICE_STATE& state,
                                   const PRICE_BASE_CONTEXT& context);
 
+/// The master's own run over the lines of the table: the job kinds and prices of the rates and free lines,
+/// without the resource lines under the rates and without progress. The answers of RecalcPrice.
+HRESULT UpdateLineJobKinds(CExpenseMaster& master, int32_t flags, IUnknown* receiver);
+
 class CRecalcPrice final : public ComPart<IRecalcPrice>
 {
 public:

@@ -9,6 +9,7 @@
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
 #include "refdb/cost_converters.h"
+#include "refdb/base_records.h"
 #include "refdb/facade.h"
 
 namespace {
@@ -324,5 +325,32 @@ bool RepriceCollectedMaterials(CExpenseMaster& master, int32_t flags, const PRIC
         priceGroup(state.basePrices, LookupByMasterKind(master, context), false);
     if (flags & RecalcFlag::CurrentPrices)
         priceGroup(state.currentPrices, CurrentPriceLookup(master, context), true);
+    return true;
+}
+
+bool RefreshLineBaseCodeName(IFormLine* line, RECALC_PRICE_STATE& state)
+{
+    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    if (!line || !facade.GetBaseInfo)
+        return false;
+    const std::wstring code = Trim(WideView(ToWide(GetLineItemBaseCode(line))));
+    const std::wstring name = Trim(WideView(ToWide(GetLineItemBaseName(line))));
+    if (code.empty() || state.unknownBases.contains(code))
+        return false;
+    auto known = state.baseNames.find(code);
+    if (known == state.baseNames.end()) {
+        CFacadeRequest request(code.c_str());
+        CopyText(request.wcName, WideView(name));
+        if (!facade.GetBaseInfo(&request)) {
+            state.unknownBases.insert(code);
+            return false;
+        }
+        known = state.baseNames
+                    .emplace(code, std::make_pair(std::wstring(TextOf(request.wcCode)),
+                                                  std::wstring(TextOf(request.wcName))))
+                    .first;
+    }
+    SetLineItemBaseCode(line, ToAnsi(known->second.first));
+    SetLineItemBaseName(line, ToAnsi(known->second.second));
     return true;
 }

@@ -49,6 +49,7 @@ struct JOBKIND_UPDATE_STATE
 namespace RecalcFlag {
 constexpr int32_t ZeroWhenNotFound = 0x2000;
 constexpr int32_t MarkWhenNotFound = 0x4000;
+constexpr int32_t RefreshBaseNames = 0x8000;
 } // namespace RecalcFlag
 
 /// 0 for the masters whose prices are current prices (kinds 1, 2, 4 and 5).
@@ -67,6 +68,9 @@ bool RepriceLoadingLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
                         const PRICE_BASE_CONTEXT& context, const int* mark, bool unloading);
 bool RepriceTransportLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
                           const PRICE_BASE_CONTEXT& context, const int* mark);
+/// Brings the base code and name of a line up to date with the reference databases; each base is asked for
+/// once a run, an unknown one not again. False when the line has no code or the base is unknown.
+bool RefreshLineBaseCodeName(IFormLine* line, RECALC_PRICE_STATE& state);
 /// Asks once for each collected material and updates every record and line that uses it.
 bool RepriceCollectedMaterials(CExpenseMaster& master, int32_t flags, const PRICE_BASE_CONTEXT& context,
                                JOBKIND_UPDATE_STATE& state, const int* mark);

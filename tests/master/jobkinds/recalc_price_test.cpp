@@ -1,6 +1,7 @@
 // The host's price update over the table: job kinds chosen again and the coefficients they give rebuilt.
 
 #include "common/host_records.h"
+#include "common/line_items.h"
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
 #include "host/host_ids.h"
@@ -12,6 +13,7 @@
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/recalc_price.h"
 #include "master/jobkinds/resource_repricing.h"
+#include "refdb/facade.h"
 #include "tests/support/host_test.h"
 #include "tests/master/expense/in_process_master.h"
 
@@ -219,4 +221,59 @@ TEST_F(HostRecalcPriceTest, MachineLinesArePricedByTheirStatus)
     const auto before = Machine(known.Get()).dblPrice;
     ASSERT_EQ(recalc->RecalcPrice(RecalcFlag::CurrentPrices, &receiver, nullptr), S_OK);
     EXPECT_EQ(Machine(known.Get()).dblPrice, before);
+}
+
+namespace {
+
+int baseInfoRequests = 0;
+
+int UnknownBase(FACADE_REQUEST*)
+{
+    ++baseInfoRequests;
+    return 0;
+}
+
+} // namespace
+
+TEST_F(RecalcPriceTest, AnUnknownBaseIsAskedForOnceARun)
+{
+    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const auto saved = facade.GetBaseInfo;
+    facade.GetBaseInfo = &UnknownBase;
+    baseInfoRequests = 0;
+    std::vector<ComPtr<devhost::FormLine>> lines;
+    for (int i = 0; i < 2; ++i) {
+        EXP_MATERIAL2 material{};
+        CopyText(material.wcCode, devhost::sample::kWater);
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &material;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(material);
+        lines.push_back(Add(LT_MATERIAL, &data));
+        SetLineItemBaseCode(lines.back().Get(), "ЦБ-1999");
+    }
+    const HRESULT answer = recalc->RecalcPrice(RecalcFlag::RefreshBaseNames, &receiver, nullptr);
+    facade.GetBaseInfo = saved;
+    ASSERT_EQ(answer, S_OK);
+    EXPECT_EQ(baseInfoRequests, 1);
+    EXPECT_EQ(GetLineItemBaseCode(lines[1].Get()), "ЦБ-1999") << "an unknown base leaves the line as it was";
+}
+
+TEST_F(RecalcPriceTest, TheMastersOwnRunLeavesMachinesToThePriceBits)
+{
+    form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text, devhost::sample::kPrices2020);
+    EXP_MACHINE2 machine{};
+    CopyText(machine.wcCode, devhost::sample::kExcavator);
+    machine.dblPrice = 40.0;
+    machine.fUsed = UM_UNUSED_BASE;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &machine;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof(machine);
+    const auto line = Add(LT_MACHINE, &data);
+    const auto price = [&] { return static_cast<const EXP_MACHINE2*>(line->GetRecord())->dblPrice; };
+    ASSERT_EQ(UpdateLineJobKinds(*master, RecalcFlag::BasePrices, &receiver), S_OK);
+    EXPECT_EQ(price(), 40.0) << "base prices alone do not reach the machine lines in this run";
+    ASSERT_EQ(recalc->RecalcPrice(RecalcFlag::BasePrices, &receiver, nullptr), S_OK);
+    EXPECT_DOUBLE_EQ(price(), 1500.0);
 }
