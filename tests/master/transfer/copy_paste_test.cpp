@@ -1,5 +1,6 @@
 #include "common/host_objects.h"
 #include "common/host_records.h"
+#include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/text.h"
 #include "devhost/storage/memory_storage.h"
@@ -158,6 +159,30 @@ TEST_F(TransferTableTest, AResourceLineOfNoRatePastedAfterNoRateKeepsItsData)
     const EXP_MATERIAL* pasted = MaterialRecordOf(*target, placed[0]);
     ASSERT_NE(pasted, nullptr);
     EXPECT_EQ(std::wstring(TextOf(pasted->wcCode)), L"101-0782");
+}
+
+TEST_F(TransferTableTest, ALabourLineSelectedBeforeItsRateIsPastedUnlinked)
+{
+    const int32_t rate = AddRateTo(*target, L"02-01-001-01");
+    LabourCost labour{};
+    CopyText(labour.wcCode, WideView(L"1-100-40"));
+    labour.iPos = 1;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &labour;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof labour;
+    const int32_t line = AddLineTo(*target, LT_LABOUR_RESOURCE, &data);
+    SetLinePropertyInt(LineOf(*target, line).Get(), LineField::ParentRate, rate);
+
+    const devhost::CopiedLines copied = second.CopyLines(*target, {line, rate});
+    ASSERT_EQ(copied.lines.size(), 2u);
+    const std::vector<int32_t> placed = second.PasteLines(*target, -1, copied, /*keepIds=*/true);
+
+    // No pasted rate precedes it, so it belongs to none.
+    ASSERT_EQ(placed.size(), 2u);
+    const ComPtr<IFormLine> pasted = LineOf(*target, placed[0]);
+    EXPECT_EQ(GetLinePropertyInt(pasted.Get(), LineField::ParentRate), -1);
+    EXPECT_EQ(static_cast<const LabourCost*>(QueryExpenseLine(pasted.Get())->GetRecord())->iPos, 0);
 }
 
 TEST_F(TransferTableTest, PastingIntoATableWithoutAFormOrWithoutLinesFails)
