@@ -45,7 +45,7 @@ std::vector<Entry> Entries(const std::vector<EXPENSE_FACTOR>& factors)
 class PastedJobKindsTest : public TransferTableTest
 {
 protected:
-    ComPtr<devhost::FormLine> PastedRate(uint32_t options)
+    ComPtr<devhost::FormLine> PastedRate(uint32_t options, uint32_t calcFlags = 0)
     {
         const auto module = QueryAs<IJobKindModule>(target);
         EXPECT_EQ(module->SetOptions(options), S_OK);
@@ -55,6 +55,7 @@ protected:
         const JOBKIND_RECORD indirect = JobKind(9, L"Земляные работы");
         line->SetIndexingJobKind(&indexing);
         line->SetIndirectJobKind(&indirect);
+        line->SetCalcFlags(0, calcFlags);
         for (const EXPENSE_FACTOR& factor : {Factor(SI_INDEXING, 1.1), Factor(SI_OVERHEAD, 1.2)})
             line->AddIndexingFactor(&factor);
         for (const EXPENSE_FACTOR& factor : {Factor(SI_OVERHEAD, 0.9), Factor(SI_PROFIT_BASE, 0.5)})
@@ -157,6 +158,19 @@ TEST_F(PastedJobKindsTest, JobKindCoefficientsComeBackIntoTheListWhereTheOptions
                 ElementsAre(Entry{1, 1.05}, Entry{SI_INDEXING, 2.0}, Entry{SI_OVERHEAD, 3.0},
                             Entry{SI_OVERHEAD, 0.9}, Entry{SI_PROFIT_BASE, 0.5},
                             Entry{SI_OVERHEAD_CORRECTION, 1.3}));
+}
+
+TEST_F(PastedJobKindsTest, ARateChoosingItsIndirectJobKindAnewKeepsItsOwnCorrectionsOnlyWhenItSaysSo)
+{
+    // No reference base answers here: the job kinds stay, and the base supplies no norms or corrections.
+    const uint32_t options = 8770 | UPDATE_JOBKIND_COPY_INDIRECT | USE_JOBKIND_INDIRECT;
+    const auto own = PastedRate(options, LineFlag::OwnCorrections);
+    EXPECT_THAT(Entries(own->Coefficients()),
+                ElementsAre(Entry{1, 1.05}, Entry{SI_OVERHEAD, 3.0}, Entry{SI_OVERHEAD_CORRECTION, 1.3}));
+    EXPECT_TRUE(Indirect(*own).empty());
+
+    const auto fresh = PastedRate(options);
+    EXPECT_THAT(Entries(fresh->Coefficients()), ElementsAre(Entry{1, 1.05}, Entry{SI_OVERHEAD, 3.0}));
 }
 
 TEST_F(PastedJobKindsTest, WithoutJobKindsEveryLineLosesThemAndWhatTheySupplied)
