@@ -175,8 +175,11 @@ struct CQVKMaster : IUnknown
     virtual bool STDMETHODCALLTYPE InitNewLine(IFormLine* line) = 0;
     /// Fills a new line from the reference-base position it was made from; the position stays the caller's.
     virtual bool STDMETHODCALLTYPE InitNewLineFromBase(IFormLine* line, const BASE_POSITION* position) = 0;
-    virtual bool STDMETHODCALLTYPE CompareLines(IFormLine* line, const EXPENSE_MATERIAL* material,
-                                                int32_t flags, IFormLine** copy) = 0;
+    /// Puts the material that `chosen` names in place of the line's, in a new line before it (flag 2, with a
+    /// detached copy of the line in `copy`) or in the line itself (flag 1); flag 4 only asks whether it
+    /// could.
+    virtual bool STDMETHODCALLTYPE CompareLines(IFormLine* line, const BASE_POSITION* chosen, int32_t flags,
+                                                IFormLine** copy) = 0;
     virtual int32_t STDMETHODCALLTYPE InsertExpenseLine(int32_t position, _EXTENDED_DATA* data) = 0;
     virtual bool STDMETHODCALLTYPE IsLineTypeAllowed(int32_t lineId) = 0;
     /// Removes one line, or every line for -1.

@@ -98,7 +98,7 @@ public:
         return E_NOTIMPL;
     }
     bool STDMETHODCALLTYPE InitNewLineFromBase(IFormLine*, const BASE_POSITION*) override { return false; }
-    bool STDMETHODCALLTYPE CompareLines(IFormLine*, const EXPENSE_MATERIAL*, int32_t, IFormLine**) override
+    bool STDMETHODCALLTYPE CompareLines(IFormLine*, const BASE_POSITION*, int32_t, IFormLine**) override
     {
         return false;
     }

@@ -229,7 +229,7 @@ HRESULT CStandardMaster::Reserved54(int32_t, LineIdArray* items)
     return S_OK;
 }
 
-bool CStandardMaster::CompareLines(IFormLine*, const EXPENSE_MATERIAL*, int32_t, IFormLine** copy)
+bool CStandardMaster::CompareLines(IFormLine*, const BASE_POSITION*, int32_t, IFormLine** copy)
 {
     if (copy)
         *copy = nullptr;

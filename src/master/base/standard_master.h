@@ -126,7 +126,7 @@ public:
                                              IStorage* destination) override;
     bool STDMETHODCALLTYPE InitNewLine(IFormLine*) override { return true; }
     bool STDMETHODCALLTYPE InitNewLineFromBase(IFormLine*, const BASE_POSITION*) override { return false; }
-    bool STDMETHODCALLTYPE CompareLines(IFormLine* line, const EXPENSE_MATERIAL* material, int32_t flags,
+    bool STDMETHODCALLTYPE CompareLines(IFormLine* line, const BASE_POSITION* chosen, int32_t flags,
                                         IFormLine** copy) override;
     int32_t STDMETHODCALLTYPE InsertExpenseLine(int32_t, _EXTENDED_DATA*) override { return -1; }
     bool STDMETHODCALLTYPE IsLineTypeAllowed(int32_t lineId) override;

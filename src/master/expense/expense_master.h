@@ -108,6 +108,10 @@ public:
     /// under the pasted rates. E_FAIL without a form.
     HRESULT STDMETHODCALLTYPE AttachPastedLines(int32_t position, IFormLine** lines, int32_t count,
                                                 IStorage* source) override;
+    /// Material resource, returnable material and material lines only; false, with nothing changed, when the
+    /// facade declines the material (material_swap.cpp).
+    bool STDMETHODCALLTYPE CompareLines(IFormLine* line, const BASE_POSITION* chosen, int32_t flags,
+                                        IFormLine** copy) override;
     // The grid's cells of the table's lines (lineobjects/master_cells.cpp); the base master keeps 9, 10, 11.
     const COLUMN_INFO* GetColumnInfo(int32_t column) override;
     HRESULT GetLineColumns(IFormLine* line, std::vector<const COLUMN_INFO*>& columns) override;

@@ -13,12 +13,16 @@
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
+#include "common/quellmark_client.h"
 #include "platform/task_memory.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
+
+/// The host writes a copy in its current form.
+constexpr int32_t kCurrentVersionClass = 2;
 
 bool IsMaterialResourceKind(int32_t kind)
 {
@@ -169,4 +173,32 @@ void CopyLineJobKinds(IFormLine* source, IFormLine* target)
                    &IJobKindData::ClearIndexingFactors, &IJobKindData::AddIndexingFactor);
     CopyFactorList(*from, *to, &IJobKindData::GetIndirectFactorCount, &IJobKindData::GetIndirectFactor,
                    &IJobKindData::ClearIndirectFactors, &IJobKindData::AddIndirectFactor);
+}
+
+ComPtr<IFormLine> CloneLineDataObject(CExpenseMaster& master, IFormLine* line)
+{
+    if (!line)
+        throw ECOMError(E_POINTER);
+    ComPtr<IStream> stream;
+    ThrowIfFailed(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()));
+    CheckResultWithErrorInfo(
+        line->SaveToStream(stream.Get(), nullptr, kCurrentVersionClass, nullptr, nullptr), line,
+        IID_ILineObject);
+    ThrowIfFailed(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr));
+    LINE_TYPE_KEY key{};
+    ThrowIfFailed(line->GetLineType(&key));
+    const int32_t sourceId = line->GetLineID();
+
+    ComPtr<IFormLine> copy;
+    ThrowIfFailed(CreateHostObject(CLSID_FormLine, nullptr, IID_ILineObject, copy.PutVoid()));
+    if (!copy)
+        throw ECOMError(E_FAIL);
+    CheckResultWithErrorInfo(copy->LoadFromStream(stream.Get(), nullptr, nullptr, nullptr), copy.Get(),
+                             IID_ILineObject);
+    ThrowIfFailed(copy->SetLineID(-1));
+    IFormLine* pasted = copy.Get();
+    ThrowIfFailed(master.AttachPastedLines(sourceId, &pasted, 1, nullptr));
+    if (!master.CanInsertLineEx(&key, sourceId, copy.Get()))
+        throw ECOMError(E_FAIL);
+    return copy;
 }

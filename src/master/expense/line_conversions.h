@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "platform/com_ptr.h"
+
 #include <cstdint>
 
 class CExpenseMaster;
@@ -20,3 +22,8 @@ HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId);
 /// The target line takes the source's two job kinds and copies of its three coefficient lists; nothing
 /// when either line has no job kinds.
 void CopyLineJobKinds(IFormLine* source, IFormLine* target);
+
+/// A copy of the line that belongs to no table: saved through the host and read into a new host line
+/// without an id, attached to the master as a pasted line. Throws ECOMError when a step fails, E_FAIL when
+/// the copy may not stand where the line stands.
+ComPtr<IFormLine> CloneLineDataObject(CExpenseMaster& master, IFormLine* line);
