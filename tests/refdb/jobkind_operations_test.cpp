@@ -175,6 +175,36 @@ TEST_F(JobKindTest, JobKindsByNameGroupAndResource)
     EXPECT_EQ(entries[0].iID, kMechanisedEarthWorksId);
 }
 
+TEST_F(JobKindTest, AllJobKindsOfABaseAndTheRawCoefficientsOfAPosition)
+{
+    const auto indexing = FetchRecords<JOBKIND_RECORD>(
+        [&](JOBKIND_RECORD** out) { return facade.GetAllIndexingJobKinds("", 0, 0, kIndices2020, out); });
+    ASSERT_EQ(indexing.size(), 2u);
+    EXPECT_EQ(indexing[0].iID, kEarthWorksId);
+    EXPECT_EQ(std::wstring(indexing[1].wcName), L"Бетонные работы");
+    const auto indirect = FetchRecords<JOBKIND_RECORD>(
+        [&](JOBKIND_RECORD** out) { return facade.GetAllIndirectJobKinds("", 0, out, kIndirect2020); });
+    ASSERT_EQ(indirect.size(), 1u);
+    EXPECT_EQ(indirect[0].iID, kMechanisedEarthWorksId);
+    EXPECT_EQ(FetchRecords<JOBKIND_RECORD>([&](JOBKIND_RECORD** out) {
+                  return facade.GetAllIndexingJobKinds("", 0, 0, kIndirect2020, out);
+              }).size(),
+              0u)
+        << "a base of indirect costs has no job kinds of indexation";
+
+    BASE_POSITION position{};
+    position.iBaseID = kRates2020Id;
+    position.iExpenseID = kExcavationId;
+    IEnumUnknown* list = nullptr;
+    facade.GetFactorListById(&position, &list);
+    ASSERT_NE(list, nullptr);
+    const ComPtr<IEnumUnknown> factors = AdoptCom(list);
+    int count = 0;
+    for (ComPtr<IUnknown> item; factors->Next(1, item.Put(), nullptr) == S_OK; item = nullptr)
+        ++count;
+    EXPECT_EQ(count, 2) << "the rate's two coefficients";
+}
+
 TEST_F(JobKindTest, ALongNameIsCut)
 {
     Base(kIndices2020Id).jobKinds[kEarthWorksId].item.Text(ExpText::NAME, std::wstring(300, L'Щ'));

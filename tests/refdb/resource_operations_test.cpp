@@ -274,6 +274,42 @@ TEST_F(ResourceTest, TheUserReplacesAMaterialAndAnswersTheUnitQuestion)
                                    "Новые данные:\r\n101-0001 - Вода")));
 }
 
+TEST_F(ResourceTest, TheLookupsAndPickersThatNothingCallsAnswerAsTheirFamily)
+{
+    BASE_MATERIAL water = Query<BASE_MATERIAL>(kWater);
+    CopyText(water.wcUnit, WideView(L"м3"));
+    ASSERT_EQ(facade.FindMaterialCost(&water), 1);
+    EXPECT_DOUBLE_EQ(water.dblPrice, 2.5);
+
+    RESOURCE_COST worker = Query<RESOURCE_COST>(kWorker);
+    ASSERT_EQ(facade.FindLabourCost(&worker), 1);
+    EXPECT_DOUBLE_EQ(worker.dblPrice, 10.0);
+    EXPECT_DOUBLE_EQ(worker.dblGrade, 3.0);
+
+    int count = 0;
+    BASE_TRANSPORT transport = Query<BASE_TRANSPORT>(kTransport);
+    ASSERT_EQ(facade.FindTransportCostEx(&transport, 0, &count, nullptr), 1);
+    EXPECT_DOUBLE_EQ(transport.dblPrice, 15.0);
+    BASE_LOADUNLOAD loading = Query<BASE_LOADUNLOAD>(kLoading);
+    ASSERT_EQ(facade.FindLoadUnloadCostEx(&loading, 0, &count, nullptr), 1);
+    EXPECT_DOUBLE_EQ(loading.dblLoadPrice, 3.5);
+
+    server.script.chosenResources = {kExcavatorId, kTransportId, kWorkerId};
+    BASE_MACHINE machine = Query<BASE_MACHINE>(L"");
+    ASSERT_EQ(facade.ReplaceMachineEx(&machine, 0), 1);
+    EXPECT_EQ(std::wstring(machine.wcCode), kExcavator);
+    BASE_TRANSPORT haul = Query<BASE_TRANSPORT>(L"");
+    ASSERT_EQ(facade.ReplaceTransportEx(&haul, 0), 1);
+    EXPECT_EQ(std::wstring(haul.wcCode), kTransport);
+    RESOURCE_COST picked = Query<RESOURCE_COST>(L"");
+    ASSERT_EQ(facade.ChooseLabourInBase(&picked, 0), 1);
+    EXPECT_EQ(picked.iID, kWorkerId);
+    EXPECT_DOUBLE_EQ(picked.dblGrade, 3.0);
+    EXPECT_DOUBLE_EQ(picked.dblPrice, 10.0);
+    EXPECT_EQ(std::wstring(picked.wcName), L"Рабочий среднего разряда 3");
+    EXPECT_EQ(std::wstring(picked.wcBaseCode), kPrices2020);
+}
+
 TEST_F(ResourceTest, APickerDescribesWhatItReplaces)
 {
     BASE_LOADUNLOAD unloading = Query<BASE_LOADUNLOAD>(kLoading, L"нет такой");

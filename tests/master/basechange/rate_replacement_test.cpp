@@ -10,9 +10,12 @@
 #include "host/host_ids.h"
 #include "host/host_services.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 namespace {
 
@@ -177,6 +180,99 @@ TEST_F(RateReplacementTest, TheUserMayStopOrGoOn)
     EXPECT_STREQ(second->GetData()->Expense.wcCode, L"ФЕР01-01-001-01");
     EXPECT_EQ(master->Options().jobKindOptions, options);
     EXPECT_EQ(Replace({}), S_OK);
+}
+
+/// The same through Corvant.dll, as the host asks for it: the lines are the host's, the master is the
+/// module's.
+class RateReplacementThroughTheModuleTest : public HostTest
+{
+protected:
+    static constexpr int32_t kTypeBase = 4900;
+
+    RateReplacementThroughTheModuleTest()
+    {
+        form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, kRates2020);
+        form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text, kPrices2024);
+        devhost::RefBase& target = *server.data.BaseById(kRates2024Id);
+        target.rates[L"~01-01-001-01"] = target.rates[kExcavation];
+    }
+
+    /// A rate line as a stored document brings it: its code and quantity, nothing loaded.
+    ComPtr<IFormLine> AddRate(const wchar_t* code, double quantity)
+    {
+        const auto line = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 1});
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, WideView(code));
+        data.Expense.dblQuantity = quantity;
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        return line;
+    }
+
+    HRESULT Replace(std::vector<int> ids)
+    {
+        LPCWSTR base = kRates2024;
+        const CountedArray<int> lines{static_cast<int32_t>(ids.size()), ids.data()};
+        const CountedArray<LPCWSTR> skip{0, nullptr};
+        const CountedArray<LPCWSTR> target{1, &base};
+        return QueryAs<IExpenseMaster>(&master)->ReplaceRatesFromBase(&lines, &skip, &target, log.Get());
+    }
+
+    devhost::ReferenceServer server;
+    CQVKMaster& master = AddCostTable();
+    ComPtr<ReplacementLog> log = MakeCom<ReplacementLog>();
+};
+
+TEST_F(RateReplacementThroughTheModuleTest, AMixedListIsReplacedFromTheOtherBaseAndReported)
+{
+    const auto rate = AddRate(L"ФЕР01-01-001-01", 7.0);
+    const auto text = form.InsertLine(master, -1, {kTypeBase + LT_TEXT, 0, 0});
+    const auto capitals = AddRate(L"АБВ", 2.0);
+
+    ASSERT_EQ(Replace({rate->GetLineID(), text->GetLineID(), capitals->GetLineID()}), S_OK);
+
+    ASSERT_EQ(log->entries.size(), 3u);
+    EXPECT_EQ(log->entries[0].kind, 1);
+    EXPECT_THAT(log->entries[0].text, HasSubstr(L"ФЕР01-01-001-01 -> 01-01-001-01 (Раздел №1, позиция"));
+    EXPECT_EQ(log->entries[1].lineId, text->GetLineID());
+    EXPECT_EQ(log->entries[1].kind, 3);
+    EXPECT_EQ(log->entries[2].kind, 0);
+    EXPECT_THAT(log->entries[2].text,
+                HasSubstr(L"АБВ -> замена не произведена (код заменяемой расценки не найден в СНБ)"));
+
+    const SINGLE_EXPENSE& replaced = rate->GetData()->Expense;
+    EXPECT_STREQ(replaced.wcCode, kExcavation);
+    EXPECT_EQ(replaced.dblSalary, 950.0) << "the rate of the other base";
+    ASSERT_EQ(replaced.iMaterialCount, 1);
+    EXPECT_DOUBLE_EQ(replaced.pMaterials[0].Material.dblPrice, 3.1);
+    EXPECT_EQ(replaced.dblQuantity, 7.0);
+    EXPECT_EQ(ToWide(GetLineItemBaseCode(rate.Get())), kRates2024);
+    EXPECT_STREQ(capitals->GetData()->Expense.wcCode, L"АБВ");
+}
+
+TEST_F(RateReplacementThroughTheModuleTest, AServerMissingFailingOrGivingHalfARateLeavesTheLineAndSaysSo)
+{
+    const auto rate = AddRate(L"ФЕР01-01-001-01", 7.0);
+    const auto unchanged = [&] {
+        const SINGLE_EXPENSE& kept = rate->GetData()->Expense;
+        return std::wstring(kept.wcCode) == L"ФЕР01-01-001-01" && kept.dblQuantity == 7.0 &&
+               kept.iMaterialCount == 0;
+    };
+    const std::function<void()> breakages[] = {
+        [&] { server.script.failures["FindExpenses"] = E_FAIL; },
+        [&] { server.script.failures["GetResources"] = E_FAIL; },
+        [&] { server.Withdraw(); },
+    };
+    for (const auto& breakage : breakages) {
+        server.script.failures.clear();
+        log->entries.clear();
+        breakage();
+        ASSERT_EQ(Replace({rate->GetLineID()}), S_OK);
+        ASSERT_EQ(log->entries.size(), 1u);
+        EXPECT_EQ(log->entries[0].kind, 0);
+        EXPECT_THAT(log->entries[0].text, HasSubstr(L"замена не произведена"));
+        EXPECT_TRUE(unchanged());
+    }
 }
 
 } // namespace
