@@ -108,6 +108,32 @@ TEST_F(RateLineInitTest, ARateFromABasePositionComesWithPricedResources)
     EXPECT_STREQ(line->GetData()->Expense.wcCode, kExcavation);
 }
 
+TEST_F(RateLineInitTest, AMaterialOfTheRateIsReplacedByThePriceBasesAndTheUserAnswersTheUnitQuestion)
+{
+    // Water that the rate does not account for is priced from the current price base, which sells it by
+    // the ton.
+    server.data.BaseById(kRates2020Id)->rates[kExcavation].resources[0][0].status =
+        ResourceStatus::Unaccounted;
+    server.data.BaseById(kPrices2024Id)->resources[kWaterId].Text(ExpText::Unit, L"т");
+    server.script.unitFactors = {0.5};
+    const auto line = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 0}, CreateMode::Filled);
+    BASE_POSITION position{};
+    position.iBaseID = kRates2020Id;
+    position.iExpenseID = kExcavationId;
+    {
+        MessageBoxUser user({IDYES});
+        ASSERT_TRUE(master.InitNewLineFromBase(line.Get(), &position));
+        ASSERT_EQ(user.Shown().size(), 1u);
+        EXPECT_EQ(user.Shown()[0].text,
+                  L"Новая единица измерения [Т] не совпадает с исходной [М3].\r\nПересчитать норму расхода "
+                  L"(количество)?");
+    }
+    const EXPENSE_MATERIAL& water = line->GetData()->Expense.pMaterials[0].Material;
+    EXPECT_STREQ(water.wcUnit, L"т");
+    EXPECT_DOUBLE_EQ(water.dblPrice, 3.0) << "the price of the current price base";
+    EXPECT_DOUBLE_EQ(water.dblRate, 2.4) << "the norm of 1.2 over the factor 0.5 that the server gives";
+}
+
 TEST_F(RateLineInitTest, NewEmptyRatesAndRatesWithLabour)
 {
     const auto empty = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 1});
