@@ -2,6 +2,8 @@
 #include "devhost/host/form_line.h"
 #include "exchange/xml/xml_dom.h"
 #include "exchange/xml/xml_rate_position.h"
+#include "host/resource_entry.h"
+#include "master/expense/hidden_resources.h"
 #include "exchange/xml_numbers.h"
 #include "host/host_ids.h"
 #include "master/jobkinds/factor_records.h"
@@ -110,4 +112,25 @@ TEST_F(XmlRatePositionTest, RateComesBackWithItsValuesResourcesAndIdentity)
     EXPENSE_FACTOR readFactor{};
     copy->GetFactor(0, &readFactor);
     EXPECT_EQ(readFactor.iType, SI_OVERHEAD_BASE) << "a rate knows every keyword";
+}
+
+TEST(FindHiddenResourceTest, CopiesTheFirstEntryOfTheNumberAndKeepsTheRest)
+{
+    RESOURCE_ENTRY first{};
+    first.iID = 3;
+    first.iKind = 1;
+    std::wcscpy(first.wcCode, L"101-0001");
+    std::wcscpy(first.wcBaseCode, L"ЦБ-2020");
+    RESOURCE_ENTRY second = first;
+    std::wcscpy(second.wcCode, L"101-0002");
+    const std::vector<RESOURCE_ENTRY> entries = {first, second};
+
+    RESOURCE_ENTRY found{};
+    std::wcscpy(found.wcText, L"своё");
+    ASSERT_TRUE(FindHiddenResource(entries, 3, &found));
+    EXPECT_STREQ(found.wcCode, L"101-0001");
+    EXPECT_STREQ(found.wcBaseCode, L"ЦБ-2020");
+    EXPECT_STREQ(found.wcText, L"своё") << "the caller's other fields stay";
+    EXPECT_FALSE(FindHiddenResource(entries, 4, &found));
+    EXPECT_FALSE(FindHiddenResource(entries, 3, nullptr));
 }

@@ -14,6 +14,7 @@
 #include "master/expense/line_kinds.h"
 #include "master/expense/rate_resources.h"
 #include "master/expense/resource_record.h"
+#include "master/jobkinds/factor_lookups.h"
 #include "platform/com_error.h"
 
 namespace {
@@ -34,10 +35,13 @@ constexpr RateNumber kUnitNumbers[] = {
     {L"salarymachinist", &SINGLE_EXPENSE::dblMachSalary, true},
     {L"machine", &SINGLE_EXPENSE::dblMachines, true},
     {L"material", &SINGLE_EXPENSE::dblMaterials, true},
-    {L"overhead", nullptr, false},
-    {L"profit", nullptr, false},
-    {L"overhead_base", nullptr, false},
-    {L"profit_base", nullptr, false},
+};
+/// The indirect costs of the line that follow the unit values, by the coefficient type that asks for each.
+constexpr std::pair<const wchar_t*, int> kIndirectValues[] = {
+    {L"overhead", SI_OVERHEAD},
+    {L"profit", SI_PROFIT},
+    {L"overhead_base", SI_OVERHEAD_BASE},
+    {L"profit_base", SI_PROFIT_BASE},
 };
 constexpr RateNumber kMoreNumbers[] = {
     {L"outlaymachinist", &SINGLE_EXPENSE::dblMachLabourCost, true},
@@ -246,6 +250,8 @@ HRESULT ExportExpensePosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEl
     SetXmlAttribute(expense.Get(), L"shortname", TextOf(rate->wcText));
     SetXmlAttribute(expense.Get(), L"unit", TextOf(rate->wcUnit));
     WriteNumbers(expense.Get(), *rate, kUnitNumbers);
+    for (const auto& [name, type] : kIndirectValues)
+        SetXmlAttribute(expense.Get(), name, GetLineIndirectValue(master, line, type));
     SetXmlAttribute(expense.Get(), L"basecode", ToWide(GetLineItemBaseCode(line)));
     SetXmlAttribute(expense.Get(), L"basename", ToWide(GetLineItemBaseName(line)));
     SetXmlAttribute(expense.Get(), L"outlayworkpeople", WorkersLabourHours(*rate));

@@ -59,13 +59,11 @@ void RemoveHiddenResource(CResourceState& state, int32_t rateId, int32_t positio
         state.hiddenResources.erase(found);
 }
 
-bool UpdateHiddenResource(const CResourceState& state, int32_t rateId, int32_t position,
-                          RESOURCE_ENTRY* entry)
+bool FindHiddenResource(const std::vector<RESOURCE_ENTRY>& entries, int32_t position, RESOURCE_ENTRY* entry)
 {
-    const auto found = state.hiddenResources.find(rateId);
-    if (!entry || found == state.hiddenResources.end())
+    if (!entry)
         return false;
-    for (const RESOURCE_ENTRY& stored : found->second) {
+    for (const RESOURCE_ENTRY& stored : entries) {
         if (stored.iID != position)
             continue;
         entry->iID = stored.iID;
@@ -76,6 +74,13 @@ bool UpdateHiddenResource(const CResourceState& state, int32_t rateId, int32_t p
         return true;
     }
     return false;
+}
+
+bool UpdateHiddenResource(const CResourceState& state, int32_t rateId, int32_t position,
+                          RESOURCE_ENTRY* entry)
+{
+    const auto found = state.hiddenResources.find(rateId);
+    return entry && found != state.hiddenResources.end() && FindHiddenResource(found->second, position, entry);
 }
 
 void SetHiddenResourceValue(CResourceState& state, int32_t rateId, const EXPRES_ITEM& item)

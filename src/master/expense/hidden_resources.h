@@ -20,6 +20,9 @@ bool AppendUnique(std::vector<RESOURCE_ENTRY>& entries, const RESOURCE_ENTRY& en
 void SetHiddenResource(CResourceState& state, int32_t rateId, const RESOURCE_ENTRY& entry);
 /// Forgets the entry of that resource number, and the rate when it has no entry left.
 void RemoveHiddenResource(CResourceState& state, int32_t rateId, int32_t position);
+/// Copies the first entry of the list with that resource number into `entry`: number, kind, code and base;
+/// the other fields of `entry` stay. False for a null entry, or when the list has none.
+bool FindHiddenResource(const std::vector<RESOURCE_ENTRY>& entries, int32_t position, RESOURCE_ENTRY* entry);
 /// Copies the rate's entry of that resource number into `entry`: number, kind, code and base. False when
 /// there is none.
 bool UpdateHiddenResource(const CResourceState& state, int32_t rateId, int32_t position,

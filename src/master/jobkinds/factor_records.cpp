@@ -261,12 +261,33 @@ bool AreFactorRecordsEqual(const EXPENSE_FACTOR& a, const EXPENSE_FACTOR& b)
         std::wcscmp(a.wcName, b.wcName) != 0 || std::wcscmp(a.wcReason, b.wcReason) != 0)
         return false;
     const auto same = [&](Multiplier field) { return IsNearlyEqual(a.*field, b.*field); };
-    const bool perComponent = (a.dwFlags & LF_COMPONENT) &&
-                              (a.iType == SI_NONE || a.iType == SI_TIGHTNESS || a.iType == SI_WINTER ||
-                               (a.iType >= SI_WINTER_MATERIAL && a.iType <= SI_INDEXING));
-    if (!perComponent)
-        return same(&EXPENSE_FACTOR::dblDir);
-    return std::all_of(kComponents.begin(), kComponents.end(), same);
+    const auto allSame = [&](std::initializer_list<Multiplier> fields) {
+        return std::all_of(fields.begin(), fields.end(), same);
+    };
+    const bool byComponents = (a.dwFlags & LF_COMPONENT) != 0;
+    switch (a.iType) {
+    case SI_NONE:
+    case SI_WINTER:
+    case SI_WINTER_MATERIAL:
+    case SI_USER_DEFINED:
+    case SI_TECH_UNIT:
+        return byComponents ? allSame(kComponents) : same(&EXPENSE_FACTOR::dblDir);
+    case SI_TIGHTNESS:
+        return byComponents ? allSame(kComponentsButMaterials) : same(&EXPENSE_FACTOR::dblDir);
+    case SI_INDEXING:
+        return byComponents ? allSame({&EXPENSE_FACTOR::dblMach, &EXPENSE_FACTOR::dblMachSal,
+                                       &EXPENSE_FACTOR::dblMat, &EXPENSE_FACTOR::dblSal})
+                            : same(&EXPENSE_FACTOR::dblDir);
+    default:
+        break;
+    }
+    // The indirect costs, their corrections and the regional coefficient have one multiplier; the other
+    // kinds are the same coefficient once their texts agree.
+    const bool oneMultiplier =
+        a.iType == SI_OVERHEAD || a.iType == SI_PROFIT || a.iType == SI_REGIONAL ||
+        (a.iType >= SI_MACH_SALARY_OVERHEAD && a.iType <= SI_MACH_SALARY_PROFIT_BASE) ||
+        (a.iType >= SI_PROFIT_CORRECTION && a.iType <= SI_MACH_SALARY_PROFIT_BASE_CORRECTION);
+    return !oneMultiplier || same(&EXPENSE_FACTOR::dblDir);
 }
 
 int GetFactorKindBit(int type)
