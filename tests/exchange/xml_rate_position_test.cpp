@@ -1,6 +1,7 @@
 #include "devhost/exchange/sync_id_map.h"
 #include "devhost/host/form_line.h"
 #include "exchange/xml/xml_dom.h"
+#include "exchange/xml/xml_positions.h"
 #include "exchange/xml/xml_rate_position.h"
 #include "host/resource_entry.h"
 #include "master/expense/hidden_resources.h"
@@ -133,4 +134,48 @@ TEST(FindHiddenResourceTest, CopiesTheFirstEntryOfTheNumberAndKeepsTheRest)
     EXPECT_STREQ(found.wcText, L"своё") << "the caller's other fields stay";
     EXPECT_FALSE(FindHiddenResource(entries, 4, &found));
     EXPECT_FALSE(FindHiddenResource(entries, 3, nullptr));
+}
+
+namespace {
+
+/// A line of a host that gives no work composition and keeps no job kinds.
+class BareLine : public devhost::FormLine
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override
+    {
+        if (iid == __uuidof(IJobKindData)) {
+            *result = nullptr;
+            return E_NOINTERFACE;
+        }
+        return devhost::FormLine::QueryInterface(iid, result);
+    }
+    HRESULT STDMETHODCALLTYPE GetWorkTypeText(IHostText** text) override
+    {
+        *text = nullptr;
+        return E_NOTIMPL;
+    }
+};
+
+} // namespace
+
+TEST_F(XmlRatePositionTest, LineWithoutWorksOrJobKindsTravelsWithEmptyOnes)
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    std::wcscpy(data.Expense.wcCode, L"01-01");
+    const auto line = MakeCom<BareLine>();
+    line->InitLine(kBase + LT_EXPENSE, 0, 0, -1);
+    ASSERT_EQ(line->SetData(&data), S_OK);
+    master->AddLine(-1, line.Get(), 0);
+
+    const ComPtr<IXMLDOMElement> position = CreateXmlElement(document.Get(), L"Position");
+    ASSERT_EQ(ExportPositionCommon(*master, line.Get(), position.Get(), document.Get(), context.Get()), S_OK);
+    ASSERT_EQ(ExportExpensePosition(*master, line.Get(), position.Get(), document.Get(), context.Get()),
+              S_OK);
+    EXPECT_EQ(GetXmlAttributeText(SelectXmlElement(position.Get(), L"Expense").Get(), L"worklist", L"?"),
+              L"");
+    EXPECT_EQ(GetXmlAttributeText(SelectXmlElement(position.Get(), L"Common/WorkTypeIndicial").Get(),
+                                  L"value", L"?"),
+              L"<Нет вида работ>");
 }

@@ -219,6 +219,8 @@ TEST_F(XmlRoundTripTest, TableOfEveryKindComesBackToTheSameFigures)
     long count = 0;
     positions->get_length(&count);
     EXPECT_EQ(count, 10) << "one position for each kind";
+    EXPECT_NE(Xml(table.Get(), L"Positions/Position/Expense").find(L"worklist=\"\""), std::wstring::npos)
+        << "a rate without its work composition travels with an empty list";
     EXPECT_FALSE(Xml(table.Get(), L"TotalByDefiner").empty());
     EXPECT_FALSE(Xml(table.Get(), L"TotalByWorkType").empty());
 

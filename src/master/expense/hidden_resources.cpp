@@ -80,7 +80,8 @@ bool UpdateHiddenResource(const CResourceState& state, int32_t rateId, int32_t p
                           RESOURCE_ENTRY* entry)
 {
     const auto found = state.hiddenResources.find(rateId);
-    return entry && found != state.hiddenResources.end() && FindHiddenResource(found->second, position, entry);
+    return entry && found != state.hiddenResources.end() &&
+           FindHiddenResource(found->second, position, entry);
 }
 
 void SetHiddenResourceValue(CResourceState& state, int32_t rateId, const EXPRES_ITEM& item)
