@@ -16,6 +16,7 @@
 #include "host/host_values.h"
 #include "host/job_kind_data.h"
 #include "host/jobkind_interfaces.h"
+#include "master/jobkinds/base_lookups.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_records.h"
@@ -106,9 +107,8 @@ void ApplySectionJobKind(CExpenseMaster& master, const JobKindSide& side, const 
                         facade.FindJobKindByName(sources.priceZone.c_str(), master.Year(), master.Month(),
                                                  ansi.c_str(), sources.indexBase.c_str(), &found) != 0;
             else
-                known = facade.GetJobKindRecord && !sources.indirectBase.empty() &&
-                        facade.GetJobKindRecord(sources.normSet.c_str(), sources.normYear, ansi.c_str(),
-                                                &found, sources.indirectBase.c_str()) != 0;
+                known = FindJobKindByName(name, ToWide(sources.normSet), sources.normYear, found,
+                                          ToAnsi(sources.indirectBase), false);
         } catch (...) {
             known = false;
         }
