@@ -9,6 +9,9 @@
 #include <cstdint>
 
 struct IFormLine;
+struct CHILD_MASTER_REF;
+template <class T>
+struct CountedArray;
 
 class CInterfaceHooks
 {
@@ -36,6 +39,11 @@ public:
     /// type; 0.0 when `skip` points to a non-zero value, E_FAIL for a type that has no such total.
     virtual HRESULT GetJobKindTotalByType(const int* indexingKey, const int* indirectKey, int type,
                                           double* total, const int* skip);
+
+    /// IResumptiveExpenseMaster: gathers the lines of child estimates into the table; bit 0 of `flags` merges
+    /// the positions of the listed children into its groups, else it sums the estimates grouped with its
+    /// form (child_estimates.cpp).
+    virtual HRESULT CollectChildData(int flags, const CountedArray<CHILD_MASTER_REF>* children);
 
     /// IFactorsKZList::Reserved5: 0 in masters that round current and basic indirect-cost rates apart.
     virtual int32_t FactorsKZListReserved5() { return 1; }

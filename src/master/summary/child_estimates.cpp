@@ -322,10 +322,16 @@ void CollectChildEstimateSnapshots(CExpenseMaster& master)
 
 HRESULT CResumptiveExpenseMaster::CollectChildData(int flags, const CountedArray<CHILD_MASTER_REF>* children)
 {
+    return m_master.CollectChildData(flags, children);
+}
+
+HRESULT CInterfaceHooks::CollectChildData(int flags, const CountedArray<CHILD_MASTER_REF>* children)
+{
+    CExpenseMaster& master = MasterOf(*this);
     return ComBoundary([&] {
         if (flags & 1)
-            return CollectChildEstimateSummaries(m_master, children);
-        CollectChildEstimateSnapshots(m_master);
+            return CollectChildEstimateSummaries(master, children);
+        CollectChildEstimateSnapshots(master);
         return S_OK;
     });
 }

@@ -72,6 +72,14 @@ void CExpenseMasterPI::RebuildMaterialsList()
     CExpenseMasterEx::RebuildMaterialsList();
 }
 
+HRESULT CExpenseMasterPI::CollectChildData(int flags, const CountedArray<CHILD_MASTER_REF>* children)
+{
+    const COuterPIModeGuard outer(m_priceIndex);
+    const CPIModeGuard mode(m_priceIndex);
+    const CRecalcSuppressGuard quiet(*this);
+    return CExpenseMasterEx::CollectChildData(flags, children);
+}
+
 bool CExpenseMasterPI::FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber,
                                                int32_t* status, bool loaderByte, const wchar_t* baseText,
                                                uint32_t flags)

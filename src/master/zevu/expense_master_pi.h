@@ -38,6 +38,7 @@ public:
     // Run with the PI mode off and no recalculation meanwhile.
     void UpdateDefectList() override;
     void RebuildMaterialsList() override;
+    HRESULT CollectChildData(int flags, const CountedArray<CHILD_MASTER_REF>* children) override;
     bool FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber, int32_t* status,
                                  bool loaderByte, const wchar_t* baseText, uint32_t flags) override;
     void InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* entry, int32_t rateId) override;

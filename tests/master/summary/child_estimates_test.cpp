@@ -10,6 +10,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "host/module_class.h"
+#include "host/price_index.h"
 #include "host/resource_entry.h"
 #include "host/summary_interfaces.h"
 #include "master/base/standard_master.h"
@@ -113,8 +114,12 @@ TEST_F(ChildEstimatesTest, EqualPositionsAddUpAndUnitsKeepThemApart)
     AddRate(second, secondTable, L"E01", 4.0);
     AddRate(second, secondTable, L"E01", 1.0, L"т");
     const std::vector<Position> before = Rates(summary);
+    const auto priceIndex = QueryAs<IExpenseMasterPI>(&summary);
+    ASSERT_EQ(priceIndex->SetPIMode(1), S_OK);
 
     ASSERT_EQ(Collect(), S_OK);
+    // The summary ran with the price-index mode off, and has it back.
+    EXPECT_NE(priceIndex->GetPIMode(), 0);
     std::vector<Position> added = Rates(summary);
     ASSERT_EQ(added.size(), before.size() + 2);
     added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(before.size()));
