@@ -109,6 +109,17 @@ protected:
         return line;
     }
 
+    /// A section line of the source at the top level.
+    ComPtr<IFormLine> AddSourceSection(const wchar_t* name)
+    {
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(SourceType::Section, 0, 0, -1);
+        sourceMaster->AddLine(-1, line.Get(), 0);
+        SetLinePropertyText(line.Get(), 102, name);
+        SetLinePropertyText(line.Get(), 107, L"-1");
+        return line;
+    }
+
     /// Tells the list that the source changed, as an edit of the source does.
     void Touch(IFormLine& line)
     {
@@ -219,6 +230,31 @@ TEST_F(MaterialsListTest, SeparateMaterialsGoToTheMaterialsSectionOnly)
     table.SetSection(2);
     Touch(*sand.Get());
     EXPECT_THAT(Materials(), ElementsAre(Material{L"Песок (1/2)", 2.0}, Material{L"Гравий (2/1)", 1.0}));
+}
+
+TEST_F(MaterialsListTest, WithSeparateMaterialsEveryModeHoldsBackOnlyMaterials)
+{
+    form.SetProperty(FormProperty::MaterialsListMaterials, devhost::ValueClass::Number, L"1");
+    const auto earthworks = AddSourceSection(kEarthworks);
+    const auto sand = AddMaterial(L"1", L"Песок", 2.0, kEarthworks);
+    const auto transport = AddMaterial(L"3", L"Перевозка", 4.0, kEarthworks, SourceType::Transport);
+    const auto materials = AddSourceSection(kMaterials);
+    const auto gravel = AddMaterial(L"5", L"Гравий", 1.0, kMaterials);
+    for (const auto& [line, section] :
+         {std::pair{sand, earthworks}, std::pair{transport, earthworks}, std::pair{gravel, materials}})
+        SetLinePropertyTextW(line.Get(), 107, std::to_wstring(section->GetLineID()));
+
+    // Modes 0 and 1 place lines by their section lines, mode 2 by their own section text.
+    for (const wchar_t* mode : {L"0", L"1", L"2"}) {
+        SCOPED_TRACE(testing::Message() << "mode " << ToAnsi(WideView(mode)));
+        form.SetProperty(FormProperty::MaterialsListMachines, devhost::ValueClass::Number, mode);
+        table.SetSection(1);
+        Touch(*sand.Get());
+        EXPECT_THAT(Materials(), ElementsAre(Material{L"Перевозка (3/4)", 4.0}));
+        table.SetSection(2);
+        Touch(*sand.Get());
+        EXPECT_THAT(Materials(), ElementsAre(Material{L"Песок (1/2)", 2.0}, Material{L"Гравий (5/1)", 1.0}));
+    }
 }
 
 TEST_F(MaterialsListTest, NamesKeepCharactersOutsideTheAnsiCodePage)
