@@ -218,6 +218,9 @@ bool CLineInitHooks::InitNewExpenseLineWithLabour(IFormLine* line)
     AddDefaultFactor(line);
     ResetLineExtraData(line);
     MarkLineFields(line);
+    master.SelectLineIndexJobKind(line);
+    master.SelectLineIndirectJobKind(line);
+    master.UpdateLineUsedFactors(line);
     master.SetupExpenseLine(line);
     return true;
 }

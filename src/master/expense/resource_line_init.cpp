@@ -129,6 +129,8 @@ bool FinishStandAloneLine(CExpenseMaster& master, IFormLine* line, Record& recor
         ResetLineExtraData(line);
         MarkLineFields(line);
     }
+    master.SelectLineIndexJobKind(line);
+    master.SelectLineIndirectJobKind(line);
     (master.*hook)(line);
     return true;
 }

@@ -8,6 +8,9 @@
 #include "host/base_position.h"
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
+#include "host/job_kind_data.h"
+#include "host/jobkind_interfaces.h"
+#include "host/jobkind_record.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/expense/line_init_hooks.h"
@@ -132,6 +135,21 @@ TEST_F(RateLineInitTest, AMaterialOfTheRateIsReplacedByThePriceBasesAndTheUserAn
     EXPECT_STREQ(water.wcUnit, L"т");
     EXPECT_DOUBLE_EQ(water.dblPrice, 3.0) << "the price of the current price base";
     EXPECT_DOUBLE_EQ(water.dblRate, 2.4) << "the norm of 1.2 over the factor 0.5 that the server gives";
+}
+
+TEST_F(RateLineInitTest, ARateWithLabourTakesTheJobKindOfTheRateAbove)
+{
+    ASSERT_EQ(QueryAs<IJobKindModule>(&master)->SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT),
+              S_OK);
+    const auto above = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 1});
+    JOBKIND_RECORD earth{};
+    earth.iID = kEarthWorksId;
+    ASSERT_EQ(QueryAs<IJobKindData>(above)->SetIndexingJobKind(&earth), S_OK);
+
+    const auto withLabour = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 2});
+    JOBKIND_RECORD taken{};
+    QueryAs<IJobKindData>(withLabour)->GetIndexingJobKind(&taken);
+    EXPECT_EQ(taken.iID, kEarthWorksId);
 }
 
 TEST_F(RateLineInitTest, NewEmptyRatesAndRatesWithLabour)

@@ -6,6 +6,9 @@
 #include "common/line_items.h"
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
+#include "host/job_kind_data.h"
+#include "host/jobkind_interfaces.h"
+#include "host/jobkind_record.h"
 #include "host/base_position.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
@@ -244,6 +247,24 @@ TEST_F(ResourceLineInitTest, NewStandAloneLinesStartFromTheUsersPickOrTheirDefau
     EXPECT_STREQ(RecordOf<EXP_MATERIAL2>(cancelled.Get()).wcCode, L"");
     EXPECT_STREQ(RecordOf<EXP_MATERIAL2>(byCode.Get()).wcCode, L"") << "a material by code is never chosen";
     EXPECT_TRUE(server.script.chosenResources.empty());
+}
+
+TEST_F(ResourceLineInitTest, NewStandAloneLinesTakeTheJobKindOfTheRateAbove)
+{
+    ASSERT_EQ(QueryAs<IJobKindModule>(&master)->SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT),
+              S_OK);
+    const auto rate = InsertRate();
+    JOBKIND_RECORD earth{};
+    earth.iID = kEarthWorksId;
+    CopyText(earth.wcName, WideView(L"Земляные работы"));
+    ASSERT_EQ(QueryAs<IJobKindData>(rate)->SetIndexingJobKind(&earth), S_OK);
+
+    for (const int kind : {LT_MATERIAL, LT_MACHINE, LT_TRANSPORT, LT_LOAD_UNLOAD}) {
+        const auto line = Insert(kind);
+        JOBKIND_RECORD taken{};
+        QueryAs<IJobKindData>(line)->GetIndexingJobKind(&taken);
+        EXPECT_EQ(taken.iID, kEarthWorksId) << "line kind " << kind;
+    }
 }
 
 TEST_F(ResourceLineInitTest, LoadingAndUnloadingLinesSetTheirBitsByTheOption)
