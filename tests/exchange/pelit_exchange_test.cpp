@@ -2,6 +2,7 @@
 #include "devhost/host/form_line.h"
 #include "host/exchange_interfaces.h"
 #include "host/line_kinds.h"
+#include "host/expense_factor.h"
 #include "host/line_records.h"
 #include "platform/automation.h"
 #include "tests/support/host_test.h"
@@ -90,4 +91,76 @@ TEST_F(PelitExchangeTest, TableTravelsThroughTheHostsDocument)
     EXPECT_THAT(
         std::vector<int>(kinds.end() - 6, kinds.end()),
         ElementsAre(LT_TABLE_HEADER, LT_SECTION, LT_TABLE_SUBHEADER, LT_EXPENSE, LT_MATERIAL, LT_EMPTY));
+}
+
+TEST_F(PelitExchangeTest, DocumentOfWrongAndUnknownPartsReadsWithTheDefaults)
+{
+    ComPtr<IXMLDOMDocument> document;
+    ASSERT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                               document.PutVoid()),
+              S_OK);
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    ASSERT_EQ(
+        document->loadXML(
+            Bstr(L"<ExpenseTable><Version value=\"четыре\"/><Unknown a=\"1\"/>"
+                 L"<Properties><Property id=\"abc\" value=\"1\"/><Property id=\"117\"/></Properties>"
+                 L"<Positions><Position type=\"Expense\"/><Position/>text<Unknown/>"
+                 L"<Position type=\"expense\" syncId=\"много\"><Expense amount=\"abc\" year=\"x\" "
+                 L"direct=\"1.5\">"
+                 L"<Materials><Material code=\"101-1\" type=\"Accounted\" amount=\"\"/></Materials>"
+                 L"<Factors><Factor salaryworkpeople=\"1,25\"/><Junk/></Factors></Expense></Position>"
+                 L"<Position type=\"material\"><Material amount=\"2.5\" price=\"3,5\" "
+                 L"total=\"100\"/></Position>"
+                 L"<Position type=\"total\"><TotalOptions><Option name=\"IncludePrevTotal\" value=\"Нет\"/>"
+                 L"</TotalOptions></Position></Positions></ExpenseTable>")
+                .Get(),
+            &loaded),
+        S_OK);
+    ASSERT_EQ(loaded, VARIANT_TRUE);
+    ComPtr<IXMLDOMElement> table;
+    document->get_documentElement(table.Put());
+    const size_t logged = host.LogTexts().size();
+
+    ASSERT_EQ(QueryAs<IPelitExchange>(&master)->Import(table.Get(), context.Get()), S_OK);
+
+    const std::vector<int> kinds = Kinds(master);
+    ASSERT_GE(kinds.size(), 7u);
+    EXPECT_THAT(std::vector<int>(kinds.end() - 7, kinds.end()),
+                ElementsAre(LT_TABLE_HEADER, LT_SECTION, LT_TABLE_SUBHEADER, LT_EXPENSE, LT_MATERIAL,
+                            LT_TOTAL, LT_EMPTY))
+        << "positions of an unknown or miscased type, and other nodes, are passed over";
+    const std::vector<int32_t> ids = LineIds(master);
+    const auto line = [&](size_t fromEnd) {
+        ComPtr<IFormLine> found;
+        master.GetLine(ids[ids.size() - fromEnd], found.Put());
+        return found;
+    };
+    const SINGLE_EXPENSE& rate = line(4)->GetData()->Expense;
+    EXPECT_EQ(rate.dblQuantity, 0) << "a number that is none reads 0";
+    EXPECT_EQ(rate.dblDirectCost, 1.5);
+    EXPECT_EQ(rate.iYear, 0);
+    EXPECT_NE(rate.wcIDFlag, 0xABCD);
+    ASSERT_EQ(rate.iMaterialCount, 1);
+    EXPECT_EQ(rate.pMaterials[0].Material.fUsed, UM_UNUSED) << "a keyword in other letter case is none";
+    const auto factors = QueryAs<ICoefficient>(line(4).Get());
+    ASSERT_EQ(factors->GetCount(), 1);
+    EXPENSE_FACTOR factor{};
+    factors->GetFactor(0, &factor);
+    EXPECT_EQ(factor.dblSal, 1.25);
+    EXPECT_EQ(factor.dblDir, 0.0) << "a missing multiplier reads 0";
+    EXPECT_EQ(factor.dwFlags, static_cast<uint32_t>(LF_COMPONENT));
+
+    const auto* material = static_cast<const EXP_MATERIAL2*>(line(3)->GetData()->Blocks.pBlocks[0]);
+    EXPECT_EQ(material->dblQuantity, 2.5);
+    EXPECT_EQ(material->dblPrice, 3.5);
+    EXPECT_EQ(material->fUsed, UM_USED) << "a material without its status is accounted";
+    const auto* total = static_cast<const TOTAL_BLOCK*>(line(2)->GetData()->Blocks.pBlocks[LineBlock::Total]);
+    EXPECT_EQ(total->dwTotalFlags & 0x2u, 0x2u) << "an option in other letter case is ignored";
+    EXPECT_STREQ(total->wcCaption, L"ИТОГО:");
+
+    const std::vector<std::wstring> log = host.LogTexts();
+    EXPECT_THAT(std::vector<std::wstring>(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end()),
+                ElementsAre(L"Были исправлены опции видов работ по индексации таблицы затрат",
+                            L"Были исправлены опции видов работ по косвенным затратам таблицы затрат"))
+        << "a version that is no number reads as 0, and its missing options are mended";
 }

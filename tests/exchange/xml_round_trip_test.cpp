@@ -268,3 +268,32 @@ TEST_F(XmlRoundTripTest, PositionIsWrittenAsTheHandWrittenDocumentHasIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XmlRoundTripTest, TotalsCloseTheDocumentInRoublesAndHours)
+{
+    EXP_MACHINE2 machine{};
+    Put(machine.wcCode, L"020101");
+    machine.dblPrice = 120;
+    machine.dblQuantity = 1.5;
+    machine.dblMachSalary = 20;
+    machine.dblMachLabourCost = 2;
+    const _EXTENDED_DATA data = Block(&machine, sizeof machine);
+    Add(LT_MACHINE, &data);
+    form.InsertLine(master, -1, {kBase + LT_TOTAL, 0, 0});
+    master.Recalculate();
+
+    const ComPtr<IXMLDOMNode> table = Export(master);
+    const std::wstring definers = Xml(table.Get(), L"TotalByDefiner");
+    EXPECT_NE(definers.find(L"<DefinerTotal definer=\"0\" direct=\"180000\""), std::wstring::npos)
+        << definers;
+    EXPECT_NE(definers.find(L"outlaymachinist=\"3\""), std::wstring::npos) << "hours are not scaled";
+    ComPtr<IXMLDOMNode> last;
+    table->get_lastChild(last.Put());
+    Bstr name;
+    last->get_nodeName(name.Put());
+    EXPECT_STREQ(name.Get(), L"TotalByWorkType");
+}
+
+} // namespace
