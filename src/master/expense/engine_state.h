@@ -54,7 +54,14 @@ struct CRecalcState
     /// The line ids named by the change notice being handled; empty outside one.
     std::set<int32_t> changedLines;
     ComPtr<ITestLog> testLog;
-    /// The test settings: bit 0x80 of the options traces the recalculation; regimes 0 and 1 are "off".
+    /// The tester's program that takes the engine's own output, when one is attached.
+    ComPtr<ITestHost> testHost;
+    /// The test settings: bit 0x80 of the options traces the recalculation, with 0x8 the engine's output
+    /// goes to the test host; regimes 0 and 1 are "off". The engine takes the others as they are.
     int32_t testOptions = 0;
     int32_t testRegime = 0;
+    int32_t testLogFlags = 0;
+    int32_t lscOptions = 0;
+    int32_t testedObjects = 0;
+    int32_t detResource = 0;
 };

@@ -14,3 +14,15 @@ bool IsTestRegimeOff(CExpenseMaster& master);
 /// Has the engine write out its log, then lets it go; the next recalculation creates a new one. Nothing
 /// without an engine.
 void CloseTestLog(CExpenseMaster& master);
+/// 0 while a test host is attached; otherwise has the engine write out its log and answers 1.
+int32_t FlushTestLogWithoutHost(CExpenseMaster& master);
+/// 1 in the regimes 2 and 3; otherwise has the engine write out its log and answers 0.
+int32_t FlushTestLogUnlessRegime(CExpenseMaster& master);
+/// Lets the test host go; the engine then writes out its log.
+void DetachTestHost(CExpenseMaster& master);
+/// Hands the engine's test output to the test host when the host is ready for it, the options ask for it
+/// (0x80 and 0x8) and the engine has some; 1 when the engine could be asked, 0 otherwise.
+int32_t SendTestLogToHost(CExpenseMaster& master);
+/// Writes out the engine's log, and in the regimes 2 and 3 gives the engine the test settings (after its
+/// output went to the test host); 1 when the regime is off.
+int32_t SendTestSettings(CExpenseMaster& master);

@@ -7,6 +7,7 @@
 #include "host/line_records.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/master_object.h"
+#include "master/expense/test_regime.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "platform/class_factory.h"
 #include "tests/support/host_test.h"
@@ -33,7 +34,7 @@ struct SeenItem
 };
 
 /// An engine that notes its calls and leaves the items as `script` makes them.
-class ScriptedEngine : public ComObject<ICalcEngine, ICalcEngineMachineAux>
+class ScriptedEngine : public ComObject<ICalcEngine, ICalcEngineMachineAux, ICalcEngineTest>
 {
 public:
     std::vector<std::string>& calls;
@@ -95,6 +96,20 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE ClearMachinistWages() override { return Note("ClearMachinistWages"); }
+
+    int32_t STDMETHODCALLTYPE HasTestOutput() override
+    {
+        calls.emplace_back("HasTestOutput");
+        return 1;
+    }
+    HRESULT STDMETHODCALLTYPE SetTestSettings(const int32_t* settings, int32_t size) override
+    {
+        std::string call = "SetTestSettings";
+        for (int32_t i = 0; i < size / static_cast<int32_t>(sizeof(int32_t)); ++i)
+            call += " " + std::to_string(settings[i]);
+        calls.push_back(call);
+        return S_OK;
+    }
 
     uint32_t flags = 0;
     int32_t documentFlags = 0;
@@ -158,6 +173,21 @@ public:
     HRESULT STDMETHODCALLTYPE Close(int32_t) override
     {
         ++closes;
+        return S_OK;
+    }
+};
+
+/// A tester's program that takes what the engine has for it.
+class NotingTestHost : public ComObject<ITestHost>
+{
+public:
+    int32_t ready = 1;
+    int taken = 0;
+
+    int32_t STDMETHODCALLTYPE IsReady() override { return ready; }
+    HRESULT STDMETHODCALLTYPE TakeEngineOutput(ICalcEngineTest*) override
+    {
+        ++taken;
         return S_OK;
     }
 };
@@ -412,6 +442,44 @@ TEST_F(RecalcTest, AThrowingHookLeavesTheCountersAndTheTraceRestored)
     EXPECT_TRUE(host.LogTexts().empty()) << "the nesting counter came back down";
     EXPECT_EQ(log->closes, 1);
     table->RecalcState().testLog = nullptr;
+}
+
+TEST_F(RecalcTest, TheTestRegimeHandsTheEnginesOutputAndSettingsOnlyWhereItAsks)
+{
+    Insert(2);
+    Recalc();
+    CRecalcState& state = table->RecalcState();
+    const auto host = MakeCom<NotingTestHost>();
+    state.testRegime = 1;
+    calls.clear();
+
+    EXPECT_EQ(SendTestSettings(*table), 1) << "the regime is off";
+    EXPECT_THAT(calls, ElementsAre("FlushLog", "FlushLog"));
+
+    state.testHost = host;
+    state.testRegime = 3;
+    state.testOptions = 0x80;
+    state.testLogFlags = 5;
+    state.lscOptions = 6;
+    state.testedObjects = 7;
+    state.detResource = 8;
+    calls.clear();
+    EXPECT_EQ(SendTestSettings(*table), 0);
+    EXPECT_THAT(calls, ElementsAre("SetTestSettings 3 5 0 6 0 7 8")) << "nothing is flushed to a test host";
+    EXPECT_EQ(host->taken, 0) << "the options do not ask for the engine's output";
+
+    state.testOptions = 0x88;
+    EXPECT_EQ(SendTestLogToHost(*table), 1);
+    EXPECT_EQ(host->taken, 1);
+    host->ready = 0;
+    EXPECT_EQ(SendTestLogToHost(*table), 0);
+    EXPECT_EQ(host->taken, 1);
+
+    calls.clear();
+    DetachTestHost(*table);
+    EXPECT_FALSE(state.testHost);
+    EXPECT_THAT(calls, ElementsAre("FlushLog"));
+    state = CRecalcState{};
 }
 
 TEST_F(RecalcTest, HandsTheEngineTheFlagsThatPropertiesForce)

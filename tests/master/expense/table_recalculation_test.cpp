@@ -159,6 +159,32 @@ TEST_F(TableRecalculationTest, AChangedQuantityFollowsThroughTheNoticesAndThenTh
     EXPECT_EQ(Amount(AT_DIRECT), 35000.0);
 }
 
+TEST_F(TableRecalculationTest, AQuantityTypedIntoARateFollowsThroughItsCellsTheTotalAndTheAmounts)
+{
+    const auto first = AddRate(10, 1);
+    const auto second = AddRate(2.5, 4);
+    const auto total = AddTotal();
+    document->DeliverAllNotices();
+    EXPECT_EQ(GetLinePropertyText(second.Get(), LineField::Caption), L"2");
+    EXPECT_EQ(Amount(AT_DIRECT), 20000.0) << "10 x 1 + 2.5 x 4";
+
+    form.WriteField(*first, LineField::Quantity, L"3,5");
+    const int rounds = document->DeliverAllNotices();
+
+    EXPECT_LT(rounds, 10) << "the notices die down";
+    EXPECT_EQ(Rate(first).dblQuantity, 3.5);
+    EXPECT_EQ(Rate(first).dblDirectTotal, 35.0);
+    EXPECT_EQ(GetLinePropertyDouble(first.Get(), 6), 35.0) << "the cost cell";
+    EXPECT_EQ(GetLinePropertyText(first.Get(), LineField::Caption), L"1");
+    EXPECT_EQ(GetLinePropertyText(second.Get(), LineField::Caption), L"2");
+    const auto* item = static_cast<const TOTAL_ITEM*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalItem]);
+    EXPECT_EQ(item->tvValues.dblDir, 45.0);
+    EXPECT_EQ(item->tvValues.dblSal, 750.0) << "100 x 3.5 + 100 x 4";
+    EXPECT_EQ(Amount(AT_DIRECT), 45000.0);
+    EXPECT_EQ(Amount(AT_SALARY), 750000.0);
+    EXPECT_EQ(Amount(AT_MATERIALS), 225000.0) << "30 x 7.5";
+}
+
 TEST_F(TableRecalculationTest, ASecondRecalculationChangesNothing)
 {
     const auto first = AddRate(1234.5, 2);
