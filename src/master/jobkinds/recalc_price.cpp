@@ -503,15 +503,145 @@ struct LineWalk
 constexpr LineWalk kHostRun{true, 0x9806, 0x9807};
 constexpr LineWalk kMasterRun{false, 0x806, 0x806};
 
+/// What every step of the walk works with.
+struct LineStep
+{
+    CExpenseMaster& master;
+    int32_t flags;
+    uint32_t options;
+    const PRICE_BASE_CONTEXT& context;
+    RECALC_PRICE_STATE& state;
+    JOBKIND_UPDATE_STATE& update;
+    const int* mark;
+    /// The nearest line above that carries job kinds.
+    IFormLine* preceding;
+};
+
+// The steps of the walk, one for each kind of line. Each answers whether the line was of its kind and had
+// what the step works on.
+
+bool UpdateRateLine(LineStep& step, const LineEntry& entry)
+{
+    SINGLE_EXPENSE* rate = GetLineExpenseRecord(entry.line.Get());
+    if (!rate)
+        return false;
+    CollectRateMaterials(entry.id, *rate, step.update);
+    if (step.flags & RecalcFlag::BasePrices)
+        RepriceRateMachines(step.master, step.flags, *rate, step.context);
+    ReselectRateJobKinds(step.master, step.flags, step.options, entry.line.Get(), step.state, step.context);
+    if (step.flags & RecalcFlag::RefreshBaseNames)
+        RefreshLineBaseCodeName(entry.line.Get(), step.state);
+    NotifyLineChanged(entry.line.Get());
+    return true;
+}
+
+bool UpdateMaterialResourceLine(LineStep& step, const LineEntry& entry)
+{
+    return CollectMaterial(entry.id, entry.line.Get(), step.update);
+}
+
+bool UpdateReturnMaterialResourceLine(LineStep& step, const LineEntry& entry)
+{
+    return CollectMaterial(entry.id, entry.line.Get(), step.update);
+}
+
+bool UpdateMachineResourceLine(LineStep& step, const LineEntry& entry)
+{
+    return RepriceMachineResource(step.master, step.flags, entry.line.Get(), step.context, step.mark);
+}
+
+bool UpdateAdditionalSumLine(LineStep& step, const LineEntry& entry)
+{
+    const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(entry.line.Get());
+    if (!data)
+        return false;
+    if (!step.state.bytes[0] || !(step.flags & (RecalcFlag::Indexing | RecalcFlag::Indirect)))
+        return true;
+    JOBKIND_RECORD indexing = NoJobKind();
+    JOBKIND_RECORD indirect = NoJobKind();
+    data->GetIndexingJobKind(&indexing);
+    data->GetIndirectJobKind(&indirect);
+    const bool indexingPart = (step.flags & RecalcFlag::Indexing) &&
+                              (indexing.iID != -1 || (step.flags & RecalcFlag::IndexingEvenWithout));
+    const bool indirectPart = (step.flags & RecalcFlag::Indirect) &&
+                              (indirect.iID != -1 || (step.flags & RecalcFlag::IndirectEvenWithout));
+    if (indexingPart || indirectPart)
+        CopyJobKindsFromPrecedingLine(step.preceding, *data.Get());
+    return true;
+}
+
+bool UpdateFactorLine(LineStep&, const LineEntry&)
+{
+    return true;
+}
+
+bool ReselectFreeLine(LineStep& step, const LineEntry& entry)
+{
+    return ReselectResourceLineJobKinds(step.master, step.flags, step.options, entry.line.Get(),
+                                        step.preceding, step.state, step.context);
+}
+
+void RefreshFreeLine(LineStep& step, const LineEntry& entry)
+{
+    if (step.flags & RecalcFlag::RefreshBaseNames)
+        RefreshLineBaseCodeName(entry.line.Get(), step.state);
+}
+
+bool UpdateMaterialLine(LineStep& step, const LineEntry& entry)
+{
+    if (!ReselectFreeLine(step, entry))
+        return false;
+    CollectMaterial(entry.id, entry.line.Get(), step.update);
+    RefreshFreeLine(step, entry);
+    return true;
+}
+
+bool UpdateMachineLine(LineStep& step, const LineEntry& entry)
+{
+    if (!ReselectFreeLine(step, entry))
+        return false;
+    RepriceMachineLine(step.master, step.flags, entry.line.Get(), step.context, step.mark);
+    RefreshFreeLine(step, entry);
+    return true;
+}
+
+bool UpdateLoadingLine(LineStep& step, const LineEntry& entry)
+{
+    if (!ReselectFreeLine(step, entry))
+        return false;
+    RepriceLoadingLine(step.master, step.flags, entry.line.Get(), step.context, step.mark);
+    RefreshFreeLine(step, entry);
+    return true;
+}
+
+bool UpdateUnloadingLine(LineStep& step, const LineEntry& entry)
+{
+    if (!ReselectFreeLine(step, entry))
+        return false;
+    RepriceUnloadingLine(step.master, step.flags, entry.line.Get(), step.context, step.mark);
+    RefreshFreeLine(step, entry);
+    return true;
+}
+
+bool UpdateTransportLine(LineStep& step, const LineEntry& entry)
+{
+    if (!ReselectFreeLine(step, entry))
+        return false;
+    RepriceTransportLine(step.master, step.flags, entry.line.Get(), step.context, step.mark);
+    RefreshFreeLine(step, entry);
+    return true;
+}
+
 void WalkLines(CExpenseMaster& master, const LineWalk& walk, int32_t flags, uint32_t options,
                IUnknown* receiver, const int* mark, const PRICE_BASE_CONTEXT& context,
                RECALC_PRICE_STATE& state, JOBKIND_UPDATE_STATE& update, IHostProgress* progress)
 {
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
     const ComPtr<IExpenseMaster> model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
+    LineStep step{master, flags, options, context, state, update, mark, nullptr};
     ComPtr<IFormLine> preceding;
     // A copy of the order: the steps change lines, not the tree.
-    std::vector<LineEntry> lines(master.Lines().begin(), master.Lines().end());
+    const std::vector<LineEntry> lines(master.Lines().begin(), master.Lines().end());
     const int32_t count = static_cast<int32_t>(lines.size());
     int32_t counter = 0;
     for (const LineEntry& entry : lines) {
@@ -525,72 +655,49 @@ void WalkLines(CExpenseMaster& master, const LineWalk& walk, int32_t flags, uint
             data->GetIndexingJobKind(&indexing);
             data->GetIndirectJobKind(&indirect);
         }
+        step.preceding = preceding.Get();
         const int32_t kind = DispatchKindOf(master, line);
-        const auto reselect = [&] {
-            return ReselectResourceLineJobKinds(master, flags, options, line, preceding.Get(), state,
-                                                context);
-        };
-        bool dispatched = true;
+        const bool freeLines = (flags & walk.freeLineMask) != 0;
+        bool dispatched = false;
         switch (kind) {
         case LT_EXPENSE:
-            if (SINGLE_EXPENSE* rate = GetLineExpenseRecord(line)) {
-                CollectRateMaterials(entry.id, *rate, update);
-                if (flags & RecalcFlag::BasePrices)
-                    RepriceRateMachines(master, flags, *rate, context);
-                ReselectRateJobKinds(master, flags, options, line, state, context);
-                if (flags & RecalcFlag::RefreshBaseNames)
-                    RefreshLineBaseCodeName(line, state);
-                NotifyLineChanged(line);
-            } else
-                dispatched = false;
+            dispatched = UpdateRateLine(step, entry);
             break;
         case LT_RESOURCE:
+            dispatched = walk.resourceLines && UpdateMaterialResourceLine(step, entry);
+            break;
         case LT_RESOURCE_BACK:
-            dispatched = walk.resourceLines && CollectMaterial(entry.id, line, update);
+            dispatched = walk.resourceLines && UpdateReturnMaterialResourceLine(step, entry);
             break;
         case LT_MACHINE_RESOURCE:
-            dispatched = walk.resourceLines && RepriceMachineResource(master, flags, line, context, mark);
-            break;
-        case LT_FACTOR:
+            dispatched = walk.resourceLines && UpdateMachineResourceLine(step, entry);
             break;
         case LT_ADDITIONAL_SUM:
-            if (state.bytes[0] && data &&
-                (((flags & RecalcFlag::Indexing) &&
-                  (indexing.iID != -1 || (flags & RecalcFlag::IndexingEvenWithout))) ||
-                 ((flags & RecalcFlag::Indirect) &&
-                  (indirect.iID != -1 || (flags & RecalcFlag::IndirectEvenWithout)))))
-                CopyJobKindsFromPrecedingLine(preceding.Get(), *data.Get());
+            dispatched = UpdateAdditionalSumLine(step, entry);
+            break;
+        case LT_FACTOR:
+            dispatched = UpdateFactorLine(step, entry);
             break;
         case LT_MATERIAL:
-            dispatched = reselect();
-            CollectMaterial(entry.id, line, update);
+            dispatched = UpdateMaterialLine(step, entry);
             break;
         case LT_TRANSPORT:
         case LT_TRANSPORT_ALTERNATIVE:
-            dispatched = (flags & walk.freeLineMask) && facade.FindTransportCost && reselect();
-            if (dispatched)
-                RepriceTransportLine(master, flags, line, context, mark);
+            dispatched = freeLines && facade.FindTransportCost && UpdateTransportLine(step, entry);
             break;
         case LT_LOAD_UNLOAD:
         case LT_LOAD_UNLOAD_ALTERNATIVE:
-            dispatched = (flags & walk.freeLineMask) && facade.FindLoadUnloadCost && reselect();
-            if (dispatched)
-                RepriceLoadingLine(master, flags, line, context, mark, model && model->IsUnloadingLine(line));
+            if (freeLines && facade.FindLoadUnloadCost)
+                dispatched = model && model->IsUnloadingLine(line) ? UpdateUnloadingLine(step, entry)
+                                                                   : UpdateLoadingLine(step, entry);
             break;
         case LT_MACHINE:
-            dispatched = (flags & walk.machineLineMask) && facade.FindMachineCost && reselect();
-            if (dispatched)
-                RepriceMachineLine(master, flags, line, context, mark);
+            dispatched =
+                (flags & walk.machineLineMask) && facade.FindMachineCost && UpdateMachineLine(step, entry);
             break;
         default:
-            dispatched = false;
             break;
         }
-        const bool freeLine = kind == LT_MATERIAL || kind == LT_MACHINE || kind == LT_TRANSPORT ||
-                              kind == LT_TRANSPORT_ALTERNATIVE || kind == LT_LOAD_UNLOAD ||
-                              kind == LT_LOAD_UNLOAD_ALTERNATIVE;
-        if (dispatched && freeLine && (flags & RecalcFlag::RefreshBaseNames))
-            RefreshLineBaseCodeName(line, state);
         if (dispatched)
             ReportLineJobKindChange(line, indexing.iID, indirect.iID, receiver);
         if (data && CarriesJobKinds(kind))

@@ -222,8 +222,10 @@ bool RepriceMachineLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
     return true;
 }
 
-bool RepriceLoadingLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
-                        const PRICE_BASE_CONTEXT& context, const int* mark, bool unloading)
+namespace {
+
+bool RepriceLoadUnloadLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
+                           const PRICE_BASE_CONTEXT& context, const int* mark, bool unloading)
 {
     const ComPtr<IExpenseLineData> data = QueryAs<IExpenseLineData>(line);
     EXPENSE_MATERIAL* resource = CResourceRecord(data.Get()).As<EXPENSE_MATERIAL>();
@@ -252,6 +254,20 @@ bool RepriceLoadingLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
     }
     data->SetChanged();
     return true;
+}
+
+} // namespace
+
+bool RepriceLoadingLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
+                        const PRICE_BASE_CONTEXT& context, const int* mark)
+{
+    return RepriceLoadUnloadLine(master, flags, line, context, mark, false);
+}
+
+bool RepriceUnloadingLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
+                          const PRICE_BASE_CONTEXT& context, const int* mark)
+{
+    return RepriceLoadUnloadLine(master, flags, line, context, mark, true);
 }
 
 bool RepriceTransportLine(CExpenseMaster& master, int32_t flags, IFormLine* line,

@@ -65,7 +65,9 @@ bool CollectMaterial(int32_t lineId, IFormLine* line, JOBKIND_UPDATE_STATE& stat
 bool RepriceMachineLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
                         const PRICE_BASE_CONTEXT& context, const int* mark);
 bool RepriceLoadingLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
-                        const PRICE_BASE_CONTEXT& context, const int* mark, bool unloading);
+                        const PRICE_BASE_CONTEXT& context, const int* mark);
+bool RepriceUnloadingLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
+                          const PRICE_BASE_CONTEXT& context, const int* mark);
 bool RepriceTransportLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
                           const PRICE_BASE_CONTEXT& context, const int* mark);
 /// Brings the base code and name of a line up to date with the reference databases; each base is asked for
