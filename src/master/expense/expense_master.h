@@ -148,6 +148,8 @@ public:
     bool STDMETHODCALLTYPE SaveToDocument(IStorage* storage) override;
     /// Appends the stored lines as new lines; false when "MasterData", "LineIDs" or "Lines" cannot be read.
     bool STDMETHODCALLTYPE LoadFromDocument(IStorage* storage, ICopyContext* copy) override;
+    /// The correction factors of the base replace the stored ones, with the user's used flags.
+    HRESULT STDMETHODCALLTYPE AfterLoad() override;
     bool SaveCompatibility36(IStorage* storage) override;
     bool SaveCompatibility40(IStorage* storage) override;
     /// A material resource line whose record became returnable, or stopped being, is made anew as the other

@@ -7,6 +7,7 @@
 #include "host/line_kinds.h"
 #include "master/basechange/rate_replacement.h"
 #include "master/expense/expense_master.h"
+#include "master/persist/compatible_data.h"
 
 class CExpenseLineModel final : public ComPart<IExpenseMaster>
 {
@@ -79,8 +80,11 @@ public:
     {
         return &m_master.ResourceState().hiddenResources;
     }
-    HRESULT STDMETHODCALLTYPE LoadCompatibleData(IStorage*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RenumberLines() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LoadCompatibleData(IStorage* storage) override
+    {
+        return ::LoadCompatibleData(m_master, storage);
+    }
+    HRESULT STDMETHODCALLTYPE RenumberLines() override { return ::RenumberLines(m_master); }
 
 private:
     int Is(int type, int kind) const { return m_master.KindOf(type) == kind ? 1 : 0; }

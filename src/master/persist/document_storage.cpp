@@ -14,22 +14,22 @@
 #include "host/master_data.h"
 #include "master/expense/expense_master.h"
 #include "master/jobkinds/correction_factors.h"
+#include "master/expense/line_conversions.h"
+#include "master/persist/document_parts.h"
 #include "master/persist/job_kind_data_stream.h"
+#include "master/persist/line_design.h"
 #include "master/persist/line_type_codes.h"
 #include "master/persist/resource_map_streams.h"
 
 #include <string>
 #include <vector>
 
-namespace {
+namespace DocumentParts {
 
-constexpr wchar_t kHeaderStream[] = L"MasterData";
 constexpr wchar_t kCompatibleStream[] = L"CompatibleData";
 constexpr wchar_t kPropertiesStorage[] = L"MasterProps";
 constexpr wchar_t kWorkTypeStream[] = L"MasterWorkType";
-constexpr wchar_t kLineIdsStream[] = L"LineIDs";
 constexpr wchar_t kNumbersStream[] = L"LineNumeration";
-constexpr wchar_t kLinesStorage[] = L"Lines";
 constexpr wchar_t kHiddenStorage[] = L"HiddenResource";
 constexpr wchar_t kHiddenStream[] = L"HiddenResourceMaterialMap";
 constexpr wchar_t kTypeStream[] = L"Type";
@@ -147,7 +147,7 @@ std::wstring LoadText(IStorage* storage)
     return in.ReadWideText(length);
 }
 
-void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry)
+void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry, LineForm form)
 {
     IFormLine* line = entry.line.Get();
     const ComPtr<IStorage> storage = CreateSubStorage(lines, NameOf(entry.id).c_str());
@@ -155,11 +155,13 @@ void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry)
         master.SaveLineAdditionalData(line, CreateSubStream(storage.Get(), kAssignedDataStream).Get()));
     const int32_t kind = master.KindOf(GetLineType(line));
     const StoredLineKind& stored = StoredKindOf(kind);
+    const bool exchange = form == LineForm::Exchange;
     if (kind == LT_TEXT)
         SaveText(storage.Get(), line);
-    else if (stored.writer)
+    else if (stored.writer && !(exchange && kind == LT_SECTION))
         (master.*stored.writer)(storage.Get(), line, nullptr);
-    WriteStreamValue(storage.Get(), kTypeStream, stored.typeCode);
+    const bool labour = kind == LT_LABOUR_RESOURCE || kind == LT_MACHINIST_LABOUR_RESOURCE;
+    WriteStreamValue(storage.Get(), kTypeStream, exchange && labour ? 0 : stored.typeCode);
     WriteStreamValue(storage.Get(), kPrintStream, static_cast<int32_t>(GetLinePrintFlag(line)));
     WriteStreamValue(storage.Get(), kUseInTotalStream,
                      static_cast<int32_t>(IsLineStateBit0Set(line) ? 1 : 0));
@@ -167,6 +169,37 @@ void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry)
         ThrowIfFailed(master.SaveJobKindData(CreateSubStream(storage.Get(), kLineWorkTypeStream).Get(),
                                              jobKinds.Get()));
     ThrowIfFailedWithErrorInfo(storage->Commit(STGC_DEFAULT), storage.Get());
+}
+
+/// "LinesDesign": the display attributes of every line, under its id.
+void SaveDesigns(CExpenseMaster& master, IStorage* storage)
+{
+    const ComPtr<IStorage> designs = CreateSubStorage(storage, kDesignStorage);
+    for (const LineEntry& entry : master.Lines())
+        if (!LINES_DESIGN(entry.line.Get())
+                 .Write(CreateSubStream(designs.Get(), NameOf(entry.id).c_str()).Get()))
+            throw ECOMError(E_FAIL);
+    ThrowIfFailedWithErrorInfo(designs->Commit(STGC_DEFAULT), designs.Get());
+}
+
+/// The snapshots of the stored lines in order, up to the first that is missing or cut.
+std::vector<LINES_DESIGN> LoadDesigns(IStorage* storage, const std::vector<int32_t>& ids)
+{
+    std::vector<LINES_DESIGN> designs;
+    const ComPtr<IStorage> stored = TryOpenSubStorage(storage, kDesignStorage);
+    if (!stored)
+        return designs;
+    try {
+        for (const int32_t id : ids) {
+            LINES_DESIGN design;
+            if (!design.Read(OpenSubStream(stored.Get(), NameOf(id).c_str()).Get()))
+                break;
+            designs.push_back(std::move(design));
+        }
+    } catch (const ECOMError&) {
+        // Posted; the lines after it come without their design.
+    }
+    return designs;
 }
 
 void SaveHidden(CExpenseMaster& master, IStorage* storage)
@@ -191,14 +224,6 @@ std::vector<int32_t> ReadLineValues(IStorage* storage, const wchar_t* name, int3
     return in.ReadAvailable<int32_t>(count);
 }
 
-/// Reads the print flag and the total bit of a stored line; false when either is missing.
-struct CommonLineStreams
-{
-    int32_t type = 0;
-    int32_t print = 0;
-    int32_t useInTotal = 0;
-};
-
 CommonLineStreams ReadCommonStreams(IStorage* storage)
 {
     CommonLineStreams common;
@@ -221,7 +246,6 @@ void LoadAssignedData(CExpenseMaster& master, IStorage* storage, IFormLine* line
         master.LoadLineAdditionalData(line, stream.Get());
 }
 
-/// The new line of a kind without data of its own.
 ComPtr<IFormLine> NewPlainLine(CExpenseMaster& master, int32_t position, int32_t kind, ICopyContext* copy)
 {
     return NewLine(&master, position, {master.LineTypes().base + kind, 0, 0}, copy ? 1 : 0);
@@ -247,51 +271,81 @@ struct RateIds
     int32_t restored;
 };
 
-/// Restores one stored line; a restored rate is noted with its stored id.
-void LoadLine(CExpenseMaster& master, IStorage* lines, int32_t storedId, int32_t position, int32_t* number,
-              ICopyContext* copy, std::vector<RateIds>& rates)
+/// Where a stored line goes and what it brings besides its own streams.
+struct LineLoad
 {
-    const ComPtr<IStorage> storage = OpenSubStorage(lines, NameOf(storedId).c_str());
+    int32_t storedId;
+    int32_t position;
+    int32_t* number;
+    ICopyContext* copy;
+    /// Null when the line has no snapshot of its own.
+    const LINES_DESIGN* design;
+};
+
+/// Whether the reader of a kind takes the line's stored number.
+bool IsNumberedKind(int32_t kind)
+{
+    return kind == LT_EXPENSE || kind == LT_MATERIAL || kind == LT_MACHINE || kind == LT_TRANSPORT ||
+           kind == LT_LOAD_UNLOAD;
+}
+
+void ApplyDesign(IFormLine* line, const LINES_DESIGN* design)
+{
+    if (design)
+        design->ApplyTo(line);
+}
+
+/// The flags, the design and the additional data of a line that a reader made, or of a text line.
+void FinishLine(CExpenseMaster& master, IStorage* storage, IFormLine* line, const CommonLineStreams& common,
+                const LINES_DESIGN* design)
+{
+    ApplyCommon(line, common);
+    ApplyDesign(line, design);
+    LoadAssignedData(master, storage, line);
+}
+
+/// Restores one stored line; a restored rate is noted with its stored id.
+void LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std::vector<RateIds>& rates)
+{
+    const ComPtr<IStorage> storage = OpenSubStorage(lines, NameOf(load.storedId).c_str());
     const CommonLineStreams common = ReadCommonStreams(storage.Get());
     if (IsPlainLineCode(common.type) || common.type == 7) {
         if (common.type == 7)
-            master.LoadSectionNameLine(storage.Get(), position, nullptr, copy);
-        const ComPtr<IFormLine> line =
-            NewPlainLine(master, position, common.type == 7 ? LT_SECTION : PlainKindOf(common.type), copy);
+            master.LoadSectionNameLine(storage.Get(), load.position, nullptr, load.copy);
+        const ComPtr<IFormLine> line = NewPlainLine(
+            master, load.position, common.type == 7 ? LT_SECTION : PlainKindOf(common.type), load.copy);
         if (!line)
             return;
         if (common.type == 7)
             master.SetupExpenseLineData(line.Get());
         ApplyCommon(line.Get(), common);
+        ApplyDesign(line.Get(), load.design);
         return;
     }
     if (common.type == 10) {
-        const ComPtr<IFormLine> line = NewPlainLine(master, position, LT_TEXT, copy);
+        const ComPtr<IFormLine> line = NewPlainLine(master, load.position, LT_TEXT, load.copy);
         if (!line)
             return;
-        ApplyCommon(line.Get(), common);
-        // An empty text line keeps no text, but what else it had is its own.
+        // An empty text line keeps no text, but its design and additional data are its own all the same.
         if (const std::wstring text = LoadText(storage.Get()); !text.empty())
             SetLinePropertyTextW(line.Get(), kCaptionField, text);
-        LoadAssignedData(master, storage.Get(), line.Get());
+        FinishLine(master, storage.Get(), line.Get(), common, load.design);
         return;
     }
     const StoredLineKind* stored = StoredKindOfCode(common.type);
     if (!stored || !stored->reader)
         return;
-    const bool numbered = stored->kind == LT_EXPENSE || stored->kind == LT_MATERIAL ||
-                          stored->kind == LT_MACHINE || stored->kind == LT_TRANSPORT ||
-                          stored->kind == LT_LOAD_UNLOAD;
-    const int32_t id = (master.*stored->reader)(storage.Get(), position, numbered ? number : nullptr, copy);
+    // A sub-total keeps the identities it was stored with.
+    ICopyContext* copy = stored->kind == LT_SUBTOTAL ? nullptr : load.copy;
+    const int32_t id = (master.*stored->reader)(storage.Get(), load.position,
+                                                IsNumberedKind(stored->kind) ? load.number : nullptr, copy);
     if (id == -1)
         return;
     if (stored->kind == LT_EXPENSE)
-        rates.push_back({storedId, id});
+        rates.push_back({load.storedId, id});
     ComPtr<IFormLine> line;
-    if (SUCCEEDED(master.GetLine(id, line.Put())) && line) {
-        ApplyCommon(line.Get(), common);
-        LoadAssignedData(master, storage.Get(), line.Get());
-    }
+    if (SUCCEEDED(master.GetLine(id, line.Put())) && line)
+        FinishLine(master, storage.Get(), line.Get(), common, load.design);
 }
 
 /// The hidden resources of the stored rates go to the rates restored from them; what the master holds for a
@@ -326,7 +380,9 @@ bool SaveCorrectionFactors(CExpenseMaster& master, IStorage* storage)
     return TryOpenSubStream(storage, kLastFactorsStream) != nullptr;
 }
 
-} // namespace
+} // namespace DocumentParts
+
+using namespace DocumentParts;
 
 bool CExpenseMaster::SaveToDocument(IStorage* storage)
 {
@@ -345,6 +401,9 @@ bool CExpenseMaster::SaveToDocument(IStorage* storage)
             for (const LineEntry& entry : Lines())
                 ids.Write(entry.id);
         }
+        // Like the correction factors, the named values tell of their failure through the answer.
+        const bool valuesSaved = SaveDocumentValues(storage);
+        SaveDesigns(*this, storage);
         {
             CStreamWriter numbers(CreateSubStream(storage, kNumbersStream));
             for (const LineEntry& entry : Lines())
@@ -356,11 +415,11 @@ bool CExpenseMaster::SaveToDocument(IStorage* storage)
         {
             const ComPtr<IStorage> lines = CreateSubStorage(storage, kLinesStorage);
             for (const LineEntry& entry : Lines())
-                SaveLine(*this, lines.Get(), entry);
+                SaveLine(*this, lines.Get(), entry, LineForm::Document);
             ThrowIfFailedWithErrorInfo(lines->Commit(STGC_DEFAULT), lines.Get());
         }
         SaveHidden(*this, storage);
-        return factorsSaved;
+        return factorsSaved && valuesSaved;
     } catch (const ECOMError&) {
         return false;
     }
@@ -370,16 +429,19 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
 {
     if (!storage)
         return false;
-    // The lines go after this master's own; a master that follows on the form is the host's to place.
-    constexpr int32_t kInsertPosition = -1;
     try {
+        const int32_t position = GetFirstLineOfNextMaster(*this);
         const MASTER_DATA header = ReadStreamValue<MASTER_DATA>(storage, kHeaderStream);
         SetSectionEx(header.iSection, true);
         Options().jobKindOptions = header.dwWorkTypeOptions;
         LoadMasterProps(*this, storage);
         if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kWorkTypeStream)) {
-            CStreamReader in(stream);
-            ReadJobKindDataStream(in, JobKindState().indexing, JobKindState().indirect);
+            try {
+                CStreamReader in(stream);
+                ReadJobKindDataStream(in, JobKindState().indexing, JobKindState().indirect);
+            } catch (const ECOMError&) {
+                // Posted; the master keeps what was read of its job kinds.
+            }
         }
         HiddenResourceMap storedHidden;
         if (const ComPtr<IStorage> hidden = TryOpenSubStorage(storage, kHiddenStorage)) {
@@ -389,6 +451,9 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
             }
         }
         const std::vector<int32_t> ids = ReadLineValues(storage, kLineIdsStream, header.iLineCount, true);
+        if (!LoadDocumentValues(storage))
+            return false;
+        const std::vector<LINES_DESIGN> designs = LoadDesigns(storage, ids);
         const std::vector<int32_t> numbers =
             ReadLineValues(storage, kNumbersStream, header.iLineCount, false);
         const bool keepNumbers = GetMasterPropertyInt(this, Property::AutoNumbering) == 0;
@@ -396,22 +461,32 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         // The wages are filed under the stored ids; they move to the restored rates once those are made.
         MachineAuxMap storedWages;
         storedWages.swap(ResourceState().machineWages);
-        LoadMachineAux(storage);
+        try {
+            LoadDocumentMachineAux(storage);
+        } catch (...) {
+            storedWages.swap(ResourceState().machineWages);
+            throw;
+        }
         storedWages.swap(ResourceState().machineWages);
 
         const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
         std::vector<RateIds> rates;
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            int32_t number = keepNumbers && i < numbers.size() ? numbers[i] : -1;
-            try {
-                LoadLine(*this, lines.Get(), ids[i], kInsertPosition, &number, copy, rates);
-            } catch (const ECOMError&) {
-                // Posted by the storage helpers; the line is not restored, the next one is read.
+        RunLineLoad([&] {
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                int32_t number = keepNumbers && i < numbers.size() ? numbers[i] : -1;
+                const LINES_DESIGN* design =
+                    i < designs.size() && designs[i].iLineID == ids[i] ? &designs[i] : nullptr;
+                try {
+                    LoadLine(*this, lines.Get(), {ids[i], position, &number, copy, design}, rates);
+                } catch (const ECOMError&) {
+                    // Posted by the storage helpers; the line is restored as far as it came, the next one
+                    // is read.
+                }
             }
-        }
-        SetMasterPropertyInt(this, Property::MachLabourCost34, 0);
-        RekeyHiddenResources(*this, storedHidden, rates);
-        RekeyMachineWages(*this, storedWages, rates);
+            SetMasterPropertyInt(this, Property::MachLabourCost34, 0);
+            RekeyHiddenResources(*this, storedHidden, rates);
+            RekeyMachineWages(*this, storedWages, rates);
+        });
         return true;
     } catch (const ECOMError&) {
         return false;

@@ -9,6 +9,7 @@
 #include <objidl.h>
 
 #include <cstdint>
+#include <functional>
 
 struct IFormLine;
 struct ICopyContext;
@@ -88,6 +89,33 @@ public:
     virtual bool SaveSectionNameLine(IStorage* storage, IFormLine* line, void* filter);
     virtual int32_t LoadSectionNameLine(IStorage* storage, int32_t position, int32_t* number,
                                         ICopyContext* copy);
+
+    /// Machine resource lines come back with their rate: the writer writes nothing and answers true, the
+    /// reader makes no line and answers -1. The labour resource kinds have writers of the same kind.
+    virtual bool SaveKindHook764(IStorage*, IFormLine*, void*) { return true; }
+    virtual int32_t LoadKindHook745(IStorage*, int32_t, int32_t*, ICopyContext*) { return -1; }
+    virtual bool Reserved765(IStorage*, IFormLine*, void*) { return true; }
+    virtual bool Reserved766(IStorage*, IFormLine*, void*) { return true; }
+
+    /// Resource lines that follow no rate of theirs: no institute texts and no owner (-1).
+    virtual int32_t LoadResourceLineNoInstitutes(IStorage* storage, int32_t position, int32_t* number,
+                                                 ICopyContext* copy);
+    virtual int32_t LoadResourceBackLineNoInstitutes(IStorage* storage, int32_t position, int32_t* number,
+                                                     ICopyContext* copy);
+
+    /// The named values that a master class keeps beside "MasterData" in the document storage; the expense
+    /// master keeps none and answers true. False for a null storage or a value that could not be written.
+    virtual bool SaveDocumentValues(IStorage* storage) { return storage != nullptr; }
+    /// Each value only when it is there; false for a null storage.
+    virtual bool LoadDocumentValues(IStorage* storage) { return storage != nullptr; }
+    /// The machinists' wages of the document storage, which a master class with the price-index layer
+    /// reads; the expense master reads none.
+    virtual void LoadDocumentMachineAux(IStorage*) {}
+    /// Runs the reading of the stored lines; a master class wraps it in its own scopes.
+    virtual void RunLineLoad(const std::function<void()>& readLines) { readLines(); }
+
+    /// Captures the source's display attributes and applies them to the target, when they fit.
+    virtual void CopyLineDesign(IFormLine* source, IFormLine* target);
 
 protected:
     CLineStorageHooks() = default;

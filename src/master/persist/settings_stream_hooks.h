@@ -9,6 +9,8 @@
 #include <objidl.h>
 
 struct LabourCost;
+struct ICopyContext;
+struct IFormLine;
 
 #include <cstdint>
 #include <string>
@@ -48,6 +50,8 @@ public:
     virtual int LoadMachineAux(IStorage* storage);
     /// The save and load sequences without the hidden resources, which nothing in the module calls.
     virtual void SaveLegacy(IStorage* storage);
+    /// Whether a document older than 4.0.0 is recalculated once it is loaded.
+    virtual bool IsOldDocumentRecalcAllowed() { return true; }
     virtual void LoadLegacy(IStorage* storage, IUnknown* guidRegistry);
 
     // The job-kind list, "Master Data 4" to "Master Data 4.4".
@@ -79,6 +83,31 @@ public:
     /// cache then keeps. Nothing for a null record.
     virtual void FindCurrentLabourCost(LabourCost* record);
     virtual void FindBaseLabourCost(LabourCost* record);
+
+    // The upgrade of masters stored by older versions, run by Load in this order after the settings
+    // streams; each does nothing for data that is already current (post_load_upgrade.cpp).
+
+    /// With a registry: the identities of the lines that it already holds become new ones.
+    virtual void EnsureUniqueLineGuids(ICopyContext* registry);
+    /// For documents of 3.6.0 and older: the current-price cache learns the labour of the rates.
+    virtual void ConvertOldLines();
+    virtual void ConvertOldLine(IFormLine*) {}
+    /// Properties 227, 228 and 233 by the stored and the document version.
+    virtual void ApplyVersionDefaults();
+    /// Upgrades every line by its kind and counts, for documents before 3.5.8, what the rates hold of job
+    /// kinds (`counters`: without, with an indexation job kind, its records, rates with flagged indirect
+    /// records). Returns 0.
+    virtual int32_t UpgradeLoadedLines(int32_t counters[4]);
+    /// Property 210 of documents of 3.5.3 and older.
+    virtual void FixComputeColumnOption();
+    /// The job-kind option word of documents before 3.5.8, from what their rates hold.
+    virtual void DeriveJobKindOptions(const int32_t counters[4]);
+    /// A walk that changes nothing in a well-formed table.
+    virtual void CheckLineLayout();
+    /// Properties 289 and 290 where older versions did not store them.
+    virtual void FixCalcOptionDefaults();
+    /// Whether a material resource's record is cleared on loading; never in this module.
+    virtual bool IsResourceRecordReset() { return false; }
 
 protected:
     CSettingsStreamHooks() = default;

@@ -10,6 +10,7 @@
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
 #include "common/text.h"
+#include "host/copy_context.h"
 #include "host/host_services.h"
 #include "master/expense/calculator_classes.h"
 #include "master/expense/expense_master.h"
@@ -130,10 +131,14 @@ void SaveSettingsStreams(CExpenseMaster& master, IStorage* storage)
 }
 
 /// The steps both load sequences share, up to the price caches.
-void LoadSettingsStreams(CExpenseMaster& master, IStorage* storage)
+void LoadSettingsStreams(CExpenseMaster& master, IStorage* storage, ICopyContext* registry)
 {
-    master.CStandardMaster::Load(storage, nullptr);
+    master.CStandardMaster::Load(storage, registry);
+    if (registry)
+        SetMasterPropertyInt(&master, Property::InSummaryEstimate, 0);
     master.LoadResTotal(storage);
+    if (registry)
+        master.EnsureUniqueLineGuids(registry);
     RunStep([&] { master.LoadMasterData(storage); });
     RunStep([&] { master.LoadMasterData4(storage); });
     RunStep([&] { master.LoadMasterData41(storage); });
@@ -148,6 +153,21 @@ void LoadSettingsStreams(CExpenseMaster& master, IStorage* storage)
     master.LoadPriceCaches(storage);
 }
 
+/// The upgrade of an older master, after its streams; the legacy load recalculates an old one before the
+/// last step.
+void UpgradeLoadedMaster(CExpenseMaster& master, bool recalculateOld)
+{
+    master.ApplyVersionDefaults();
+    int32_t counters[4] = {};
+    master.UpgradeLoadedLines(counters);
+    master.FixComputeColumnOption();
+    master.DeriveJobKindOptions(counters);
+    master.CheckLineLayout();
+    if (recalculateOld && master.LoadedVersion() < StoredVersion::V400 && master.IsOldDocumentRecalcAllowed())
+        master.Recalculate();
+    master.FixCalcOptionDefaults();
+}
+
 } // namespace
 
 void CExpenseMaster::Save(IStorage* storage)
@@ -159,12 +179,14 @@ void CExpenseMaster::Save(IStorage* storage)
     SaveHiddenResources(*this, storage);
 }
 
-void CExpenseMaster::Load(IStorage* storage, ICopyContext*)
+void CExpenseMaster::Load(IStorage* storage, ICopyContext* registry)
 {
     if (!storage)
         return;
-    LoadSettingsStreams(*this, storage);
+    LoadSettingsStreams(*this, storage, registry);
+    ConvertOldLines();
     RunStep([&] { LoadMachineAux(storage); });
+    UpgradeLoadedMaster(*this, false);
     LoadHiddenResources(*this, storage);
     CompleteHiddenResources(*this);
 }
@@ -193,13 +215,14 @@ void CSettingsStreamHooks::SaveLegacy(IStorage* storage)
         SaveSettingsStreams(MasterOf(*this), storage);
 }
 
-void CSettingsStreamHooks::LoadLegacy(IStorage* storage, IUnknown*)
+void CSettingsStreamHooks::LoadLegacy(IStorage* storage, IUnknown* registry)
 {
     if (!storage)
         return;
     CExpenseMaster& master = MasterOf(*this);
-    LoadSettingsStreams(master, storage);
+    LoadSettingsStreams(master, storage, QueryAs<ICopyContext>(registry).Get());
     RunStep([&] { master.LoadMachineAux(storage); });
+    UpgradeLoadedMaster(master, true);
 }
 
 int CSettingsStreamHooks::SaveMasterData(IStorage* storage)

@@ -29,6 +29,19 @@ public:
 
     // The base master's.
     bool RetypeResourceLine(IFormLine* line) override;
+    /// The expense master's streams, then "ExpenseMasterPI", the PI mode.
+    void STDMETHODCALLTYPE Save(IStorage* storage) override;
+    /// The PI mode first; the expense master's streams with it off; then, for a document older than 4.0.0,
+    /// the rates set up again and the table recalculated.
+    void STDMETHODCALLTYPE Load(IStorage* storage, ICopyContext* registry) override;
+
+    // The document storage (price_index_storage.cpp).
+    /// "MachAvg", the average machinist grade, and "RoundFormulaCell", the PI mode.
+    bool SaveDocumentValues(IStorage* storage) override;
+    bool LoadDocumentValues(IStorage* storage) override;
+    void LoadDocumentMachineAux(IStorage* storage) override;
+    /// With the PI mode off and recalculation suppressed, under an outer scope.
+    void RunLineLoad(const std::function<void()>& readLines) override;
 
     // The expense master's.
     /// Nothing while recalculation is suppressed: the change list stays as it was handed in.

@@ -71,8 +71,11 @@ protected:
         EXPECT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
         CQVKMaster& added = document->AddForm("Копия").AddMaster(object.Get());
         added.InitNew();
-        added.Load(storage, 0);
-        return dynamic_cast<CExpenseMaster&>(added);
+        // The expense master's own sequence: the registered class recalculates an older document after it,
+        // which would rebuild what these tests read back.
+        CExpenseMaster& master = dynamic_cast<CExpenseMaster&>(added);
+        master.CExpenseMaster::Load(storage, nullptr);
+        return master;
     }
 
     std::vector<std::wstring> LogTexts() const

@@ -1,0 +1,58 @@
+#pragma once
+
+// The pieces of the document storage that its full form and the reduced form that carries lines to
+// another master share.
+
+#include "host/master_data.h"
+#include "master/base/line_tree.h"
+
+#include <objidl.h>
+
+#include <cstdint>
+#include <string>
+
+class CExpenseMaster;
+struct ICopyContext;
+struct IFormLine;
+
+namespace DocumentParts {
+
+inline constexpr wchar_t kHeaderStream[] = L"MasterData";
+inline constexpr wchar_t kLineIdsStream[] = L"LineIDs";
+inline constexpr wchar_t kDesignStorage[] = L"LinesDesign";
+inline constexpr wchar_t kLinesStorage[] = L"Lines";
+
+/// The name of a line's sub-storage and design stream: its id in decimal.
+std::wstring NameOf(int32_t id);
+
+/// The header of the master, counting its lines.
+MASTER_DATA MakeHeader(CExpenseMaster& master);
+/// "MasterProps": each stored property that can be made and loaded; the calculator's never.
+void LoadMasterProps(CExpenseMaster& master, IStorage* storage);
+
+/// The document form of a line, or the one that carries it to another master: there section lines keep
+/// no name, and labour resources no type code.
+enum class LineForm
+{
+    Document,
+    Exchange
+};
+/// One sub-storage named by the line's id, committed.
+void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry, LineForm form);
+
+/// "Type", "Print" and "UseInTotal", each required.
+struct CommonLineStreams
+{
+    int32_t type = 0;
+    int32_t print = 0;
+    int32_t useInTotal = 0;
+};
+CommonLineStreams ReadCommonStreams(IStorage* storage);
+/// The print flag and the total bit.
+void ApplyCommon(IFormLine* line, const CommonLineStreams& common);
+/// The new line of a kind that has no data of its own.
+ComPtr<IFormLine> NewPlainLine(CExpenseMaster& master, int32_t position, int32_t kind, ICopyContext* copy);
+/// The line kind of the type code of such a line (5, 6, 8 or 11).
+int32_t PlainKindOf(int32_t typeCode);
+
+} // namespace DocumentParts

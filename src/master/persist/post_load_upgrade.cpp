@@ -1,0 +1,432 @@
+// The upgrade of masters that older versions stored: run by the settings load, each step keyed on the
+// stored version ("VERSION") or on the version of the host document, and doing nothing for current data.
+
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/numbers.h"
+#include "common/registry_key.h"
+#include "common/text.h"
+#include "host/expense_factor.h"
+#include "host/host_document.h"
+#include "host/host_ids.h"
+#include "host/job_kind_data.h"
+#include "host/jobkind_record.h"
+#include "host/line_extra_data.h"
+#include "host/line_kinds.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_identity.h"
+#include "master/jobkinds/correction_factors.h"
+#include "master/jobkinds/job_kind_loaders.h"
+#include "master/persist/stored_versions.h"
+
+#include <vector>
+
+namespace {
+
+// The versions at which stored forms changed that the upgrade knows of.
+constexpr uint32_t kV321 = 0x3020001;
+constexpr uint32_t kV322 = 0x3020002;
+constexpr uint32_t kV350 = 0x3050000;
+constexpr uint32_t kV353 = 0x3050003;
+constexpr uint32_t kV356 = 0x3050006;
+constexpr uint32_t kV358 = 0x3050008;
+constexpr uint32_t kV360 = 0x3060000;
+
+enum Counter
+{
+    WithoutKind,
+    WithKind,
+    IndexingRecords,
+    IndirectRates
+};
+
+/// The word-36 bit telling that properties 289 and 290 have their defaults.
+constexpr int32_t kIndirectDigitsSet = 0x10000000;
+constexpr int32_t kDefaultIndirectDigits = 6;
+/// "JobKindType" when the settings section has none.
+constexpr DWORD kDefaultJobKindType = 0x2242;
+/// Master variants that keep their stand-alone materials as they are.
+constexpr int32_t kMtsnVariant = 6;
+
+_EXTENDED_DATA* BlockRecord(IFormLine* line, std::size_t size)
+{
+    _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record] ||
+        data->Blocks.cbBlocks[LineBlock::Record] < static_cast<int>(size))
+        return nullptr;
+    return data;
+}
+
+template <class Record>
+Record* BlockOf(IFormLine* line)
+{
+    _EXTENDED_DATA* data = BlockRecord(line, sizeof(Record));
+    return data ? static_cast<Record*>(data->Blocks.pBlocks[LineBlock::Record]) : nullptr;
+}
+
+/// Counts the rate's indexation job kind and its job-kind coefficients, for documents before 3.5.8.
+void CountRateJobKinds(IFormLine* line, int32_t counters[4])
+{
+    const auto jobKinds = QueryAs<IJobKindData>(line);
+    if (!jobKinds)
+        return;
+    JOBKIND_RECORD indexing = NoJobKind();
+    if (FAILED(jobKinds->GetIndexingJobKind(&indexing)))
+        indexing.iID = -1;
+    ++counters[indexing.iID == -1 ? WithoutKind : WithKind];
+    const ComPtr<ICoefficient> list = QueryCoefficientList(line);
+    const int32_t count = list ? list->GetCount() : 0;
+    bool indirect = false;
+    for (int32_t i = 0; i < count; ++i) {
+        EXPENSE_FACTOR factor = MakeNeutralFactor();
+        if (FAILED(list->GetFactor(i, &factor)) || !(factor.dwFlags & LF_JOBKIND_INDICIAL))
+            continue;
+        if (factor.iType == SI_INDEXING)
+            ++counters[IndexingRecords];
+        indirect = indirect || factor.iType == SI_OVERHEAD || factor.iType == SI_PROFIT;
+    }
+    if (indirect)
+        ++counters[IndirectRates];
+}
+
+/// The name of a factor line's first coefficient of a document before 3.5.3: the line's name, or its
+/// text for a tightness coefficient.
+void NameFactorLineCoefficient(IFormLine* line)
+{
+    const ComPtr<ICoefficient> list = QueryCoefficientList(line);
+    const _EXTENDED_DATA* data = line->GetData();
+    EXPENSE_FACTOR factor = MakeNeutralFactor();
+    if (!list || FAILED(list->GetFactor(0, &factor)) || !data || data->iType != RecordType::Expense)
+        return;
+    const SINGLE_EXPENSE& rate = data->Expense;
+    if (factor.iType == SI_TIGHTNESS)
+        CopyText(factor.wcName, TextOf(rate.wcText));
+    else
+        CopyText(factor.wcName, TextOf(rate.wcName));
+    list->SetFactor(0, &factor);
+}
+
+/// A stand-alone material of a document before 3.5.8 takes the job kinds of the rate it follows.
+void CopyRateJobKinds(CExpenseMaster& master, IFormLine* line)
+{
+    const auto jobKinds = QueryAs<IJobKindData>(line);
+    if (!jobKinds)
+        return;
+    jobKinds->ClearIndexingFactors();
+    ComPtr<IFormLine> rate;
+    if (FAILED(master.FindLine(line, master.LineTypes().base + LT_EXPENSE, rate.Put())) || !rate)
+        return;
+    const auto rateJobKinds = QueryAs<IJobKindData>(rate);
+    if (!rateJobKinds)
+        return;
+    JOBKIND_RECORD jobKind = NoJobKind();
+    if (SUCCEEDED(rateJobKinds->GetIndexingJobKind(&jobKind)))
+        jobKinds->SetIndexingJobKind(&jobKind);
+    int32_t count = 0;
+    if (SUCCEEDED(rateJobKinds->GetIndexingFactorCount(&count)))
+        for (int32_t i = 0; i < count; ++i) {
+            EXPENSE_FACTOR factor = MakeNeutralFactor();
+            if (SUCCEEDED(rateJobKinds->GetIndexingFactor(i, &factor)))
+                ThrowIfFailed(jobKinds->AddIndexingFactor(&factor));
+        }
+    jobKind = NoJobKind();
+    if (SUCCEEDED(rateJobKinds->GetIndirectJobKind(&jobKind)))
+        jobKinds->SetIndirectJobKind(&jobKind);
+    count = 0;
+    if (SUCCEEDED(rateJobKinds->GetIndirectFactorCount(&count)))
+        for (int32_t i = 0; i < count; ++i) {
+            EXPENSE_FACTOR factor = MakeNeutralFactor();
+            if (SUCCEEDED(rateJobKinds->GetIndirectFactor(i, &factor)))
+                ThrowIfFailed(jobKinds->AddIndirectFactor(&factor));
+        }
+}
+
+/// Makes the line anew of its own type before it, with its record, extra data, first flag and caption,
+/// sets it up and lets it take the old line's id; the old line goes. Null when no line could be made.
+ComPtr<IFormLine> RecreateLine(CExpenseMaster& master, IFormLine* old,
+                               bool (CLineSetupHooks::*setup)(IFormLine*))
+{
+    LINE_TYPE_KEY key{};
+    if (FAILED(old->GetLineType(&key)))
+        return nullptr;
+    const int32_t oldId = old->GetLineID();
+    const ComPtr<IFormLine> line = NewLine(&master, oldId, key, 2);
+    if (!line)
+        return nullptr;
+    ThrowIfFailed(line->SetData(old->GetData()));
+    if (const auto from = QueryAs<ILineExtraData>(old))
+        if (const auto to = QueryAs<ILineExtraData>(line); to && from->GetData())
+            to->SetData(from->GetData());
+    line->SetLineFlag(0, old->GetLineFlag(0));
+    (master.*setup)(line.Get());
+    SetLinePropertyText(line.Get(), 0, GetLinePropertyText(old, 0).c_str());
+    int32_t removed[] = {oldId};
+    master.NotifyForm(1, removed, 0);
+    master.ChangeLineId(line->GetLineID(), oldId);
+    return line;
+}
+
+/// Transport and loading lines of documents of 3.5.8 and older.
+bool UpgradeCarriageLine(CExpenseMaster& master, IFormLine* line, uint32_t stored, int32_t kind,
+                         bool (CLineSetupHooks::*setup)(IFormLine*))
+{
+    if (stored <= kV358)
+        line->SetLineFlag(0, 1);
+    const int32_t variant = master.MasterKind();
+    if (variant == 4 || variant == kMtsnVariant)
+        return false;
+    if (stored >= kV356) {
+        if (stored < StoredVersion::V400)
+            master.MigrateLineJobKinds(line, true);
+        return false;
+    }
+    EXP_MATERIAL2* record = BlockOf<EXP_MATERIAL2>(line);
+    if (!record)
+        return false;
+    if (stored < kV350) {
+        record->iOldDBID = -1;
+        record->dblRate = 0.0;
+        record->liExpenceLineID = -1;
+        return false;
+    }
+    const ComPtr<IFormLine> made = RecreateLine(master, line, setup);
+    if (made && stored < StoredVersion::V400)
+        master.MigrateLineJobKinds(made.Get(), true);
+    (void)kind;
+    return made != nullptr;
+}
+
+} // namespace
+
+void CSettingsStreamHooks::EnsureUniqueLineGuids(ICopyContext* registry)
+{
+    if (!registry)
+        return;
+    CExpenseMaster& master = MasterOf(*this);
+    for (const LineEntry& entry : master.Lines()) {
+        IFormLine* line = entry.line.Get();
+        _EXTENDED_DATA* data = line->GetData();
+        const int32_t kind = master.KindOf(GetLineType(line));
+        if (kind == LT_EXPENSE) {
+            if (data && data->iType == RecordType::Expense)
+                EnsureUniqueExpenseGuid(registry, data->Expense);
+        } else if (kind == LT_MATERIAL || kind == LT_TRANSPORT || kind == LT_LOAD_UNLOAD ||
+                   kind == LT_TRANSPORT_ALTERNATIVE || kind == LT_LOAD_UNLOAD_ALTERNATIVE) {
+            if (EXP_MATERIAL2* material = BlockOf<EXP_MATERIAL2>(line))
+                EnsureUniqueMaterialGuid(registry, *material);
+        } else if (kind == LT_MACHINE) {
+            if (EXP_MACHINE2* machine = BlockOf<EXP_MACHINE2>(line))
+                EnsureUniqueMachineGuid(registry, *machine);
+        }
+    }
+}
+
+void CSettingsStreamHooks::ConvertOldLines()
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (master.LoadedVersion() > kV360)
+        return;
+    CPriceCache& cache = master.PriceCache();
+    for (const LineEntry& entry : master.Lines()) {
+        IFormLine* line = entry.line.Get();
+        if (master.KindOf(GetLineType(line)) != LT_EXPENSE)
+            continue;
+        master.ConvertOldLine(line);
+        const _EXTENDED_DATA* data = line->GetData();
+        if (!data || data->iType != RecordType::Expense || !data->Expense.pLabourCosts)
+            continue;
+        for (int i = 0; i < data->Expense.iLabourCount; ++i) {
+            const LabourCost& labour = data->Expense.pLabourCosts[i].Labour;
+            if (double known = 0.0; cache.FindCost(&labour, &known))
+                continue;
+            LabourCost priced = labour;
+            master.FindCurrentLabourCost(&priced);
+            // The reference base knows no price: the one the rate holds is the best there is.
+            if (IsNearlyEqual(priced.dblPrice, 0.0) && !IsNearlyEqual(labour.dblPrice, 0.0))
+                cache.StoreCost(&labour);
+        }
+    }
+}
+
+void CSettingsStreamHooks::ApplyVersionDefaults()
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (master.LoadedVersion() < kV358)
+        SetMasterPropertyInt(&master, Property::CountFactorLines, 0);
+    IHostDocument* document = master.Document();
+    const int32_t documentVersion = document ? document->GetVersion() : 0;
+    if (documentVersion < static_cast<int32_t>(kV350))
+        SetMasterPropertyInt(&master, Property::MachLabourCost34, 1);
+    if (documentVersion < static_cast<int32_t>(kV360))
+        SetMasterPropertyInt(&master, Property::TotalWithIndirect, 0);
+}
+
+int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
+{
+    CExpenseMaster& master = MasterOf(*this);
+    const uint32_t stored = master.LoadedVersion();
+    const bool old = stored < StoredVersion::V400;
+    ComPtr<IExpenseLineData> lastRate;
+    bool recreated = false;
+    // The walk takes the lines as they are now: a line made anew takes the place and id of the old one.
+    std::vector<ComPtr<IFormLine>> lines;
+    lines.reserve(master.Lines().size());
+    for (const LineEntry& entry : master.Lines())
+        lines.push_back(entry.line);
+    for (const ComPtr<IFormLine>& held : lines) {
+        IFormLine* line = held.Get();
+        switch (master.KindOf(GetLineType(line))) {
+        case LT_EXPENSE:
+            if (stored < kV322) {
+                if (const auto data = QueryAs<IExpenseLineData>(line)) {
+                    data->UpgradeResources();
+                    if (master.Options().addResources)
+                        data->UpgradeResourceData();
+                    lastRate = data;
+                }
+            }
+            if (stored < kV358)
+                CountRateJobKinds(line, counters);
+            if (old)
+                master.MigrateLineJobKinds(line, true);
+            else
+                master.MigrateLineFactorFlags(line);
+            break;
+        case LT_FACTOR:
+            if (stored < kV353)
+                NameFactorLineCoefficient(line);
+            break;
+        case LT_RESOURCE: {
+            if (master.IsResourceRecordReset()) {
+                line->SetData(nullptr);
+                break;
+            }
+            EXP_MATERIAL* record = BlockOf<EXP_MATERIAL>(line);
+            if (!record)
+                break;
+            if (stored < kV322) {
+                record->liExpenceLineID = -1;
+                record->iPos = 0;
+                if (!master.Options().addResources && record->fUsed == 0) {
+                    master.Options().addResources = true;
+                    if (lastRate)
+                        lastRate->UpgradeResourceData();
+                }
+            }
+            if (old)
+                master.MigrateLineJobKinds(line, true);
+            break;
+        }
+        case LT_MATERIAL: {
+            IFormLine* current = line;
+            const int32_t variant = master.MasterKind();
+            ComPtr<IFormLine> made;
+            if (stored < kV356 && variant != kMtsnVariant && variant != 3 && variant != 1) {
+                made = RecreateLine(master, line, &CLineSetupHooks::SetupMaterialLine);
+                if (made) {
+                    current = made.Get();
+                    recreated = true;
+                }
+            }
+            if (stored < kV358)
+                CopyRateJobKinds(master, current);
+            if (old)
+                master.MigrateLineJobKinds(current, true);
+            break;
+        }
+        case LT_RESOURCE_BACK:
+            if (stored < kV350)
+                if (const auto data = QueryAs<IExpenseLineData>(line))
+                    if (int32_t* value = data->GetValueLocation(1))
+                        *value = 0;
+            if (old)
+                master.MigrateLineJobKinds(line, true);
+            break;
+        case LT_TRANSPORT:
+            recreated |=
+                UpgradeCarriageLine(master, line, stored, LT_TRANSPORT, &CLineSetupHooks::SetupTransportLine);
+            break;
+        case LT_LOAD_UNLOAD:
+            recreated |=
+                UpgradeCarriageLine(master, line, stored, LT_LOAD_UNLOAD, &CLineSetupHooks::SetupLoadingLine);
+            break;
+        case LT_MACHINE:
+        case LT_TRANSPORT_ALTERNATIVE:
+        case LT_LOAD_UNLOAD_ALTERNATIVE:
+            if (old)
+                master.MigrateLineJobKinds(line, true);
+            break;
+        default:
+            break;
+        }
+    }
+    if (recreated)
+        master.Recalculate();
+    return 0;
+}
+
+void CSettingsStreamHooks::FixComputeColumnOption()
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (master.LoadedVersion() > kV353)
+        return;
+    const bool rounded = GetMasterPropertyInt(&master, Property::TotalFromRoundedParts) != 0;
+    SetMasterPropertyInt(&master, Property::ComputedColumn, rounded ? 2 : 0);
+}
+
+void CSettingsStreamHooks::DeriveJobKindOptions(const int32_t counters[4])
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (master.LoadedVersion() >= kV358)
+        return;
+    DWORD asked = kDefaultJobKindType;
+    if (const char* section = master.GetSettingsSection())
+        if (!CUniRegistryKey(AnsiView(section)).ReadDword("JobKindType", asked))
+            asked = kDefaultJobKindType;
+    uint32_t options = SELECT_NONE_INDICIAL;
+    if (counters[WithoutKind] < counters[WithKind]) {
+        const int32_t half = (counters[WithoutKind] + counters[WithKind]) / 2;
+        options = counters[IndexingRecords] > half ? SELECT_EXPENSE_INDICIAL | USE_INDICIAL
+                                                   : SELECT_EXPENSE_INDICIAL;
+        if (counters[IndirectRates] > half)
+            options |= USE_JOBKIND_INDIRECT;
+        if (asked & USE_DEFAULT_JOBKIND_INDICIAL)
+            options |= USE_DEFAULT_JOBKIND_INDICIAL;
+    }
+    if (asked & SHOW_NAME_INDICIAL)
+        options |= SHOW_NAME_INDICIAL;
+    master.Options().jobKindOptions = options;
+    master.FixJobKindOptions();
+}
+
+void CSettingsStreamHooks::CheckLineLayout()
+{
+    // A table loaded from a document is taken as it stands: every line keeps its place and its record.
+}
+
+void CSettingsStreamHooks::FixCalcOptionDefaults()
+{
+    CExpenseMaster& master = MasterOf(*this);
+    if (!(master.Compatibility36() & kIndirectDigitsSet)) {
+        SetMasterPropertyInt(&master, Property::IndirectRateDigits, kDefaultIndirectDigits);
+        SetMasterPropertyInt(&master, Property::BaseIndirectRateDigits, kDefaultIndirectDigits);
+        master.SetCompatibility36(master.Compatibility36() | kIndirectDigitsSet);
+    }
+}
+
+HRESULT CExpenseMaster::AfterLoad()
+{
+    return ComBoundary([&] {
+        const std::wstring baseCode =
+            GetValueObjectText(GetFormProperty(FormProxy().Form(), FormProperty::IndirectCostBase).Get());
+        CJobKindState& jobKinds = JobKindState();
+        // The registered class names no base of its own; the reference base answers for the year alone.
+        if (!LoadFactorsKZFromBase(std::string(), GetDefaultCapacity(), jobKinds.factorsKZ, baseCode))
+            jobKinds.factorsKZ.clear();
+        // The base-price corrections are not copied from the current ones in this module.
+        jobKinds.baseFactorsKZ.clear();
+        PersistKZUsingStates(false, &jobKinds.baseFactorsKZ, &jobKinds.factorsKZ);
+    });
+}
