@@ -1,0 +1,272 @@
+#include "master/persist/exchange_data.h"
+
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/record_forms.h"
+#include "host/host_ids.h"
+#include "common/stream_reader.h"
+#include "common/stream_writer.h"
+#include "host/line_kinds.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_conversions.h"
+#include "master/jobkinds/correction_factors.h"
+#include "master/persist/document_parts.h"
+#include "master/persist/job_kind_data_stream.h"
+#include "master/persist/line_design.h"
+#include "master/persist/line_type_codes.h"
+#include "platform/com_object.h"
+
+#include <vector>
+
+using namespace DocumentParts;
+
+namespace {
+
+constexpr wchar_t kWorkTypeStream[] = L"MasterWorkType";
+constexpr wchar_t kTotalStream[] = L"Total";
+
+/// The lines of the master by the ids asked for: null where there is none.
+ComPtr<IFormLine> FindLine(CExpenseMaster& master, int32_t id)
+{
+    ComPtr<IFormLine> line;
+    if (FAILED(master.GetLine(id, line.Put())))
+        return nullptr;
+    return line;
+}
+
+void SaveExchange(CExpenseMaster& master, const CountedArray<int>& ids, IStorage* storage)
+{
+    MASTER_DATA header = MakeHeader(master);
+    header.iLineCount = ids.count;
+    CStreamWriter(CreateSubStream(storage, kHeaderStream)).Write(header);
+    {
+        CStreamWriter out(CreateSubStream(storage, kLineIdsStream));
+        for (int i = 0; i < ids.count; ++i)
+            out.Write(static_cast<int32_t>(ids.items[i]));
+    }
+    std::vector<LineEntry> present;
+    present.reserve(ids.count);
+    for (int i = 0; i < ids.count; ++i)
+        if (ComPtr<IFormLine> line = FindLine(master, ids.items[i]))
+            present.push_back({std::move(line), ids.items[i]});
+    {
+        const ComPtr<IStorage> designs = CreateSubStorage(storage, kDesignStorage);
+        for (const LineEntry& entry : present)
+            if (!LINES_DESIGN(entry.line.Get())
+                     .Write(CreateSubStream(designs.Get(), NameOf(entry.id).c_str()).Get()))
+                throw ECOMError(E_FAIL);
+        ThrowIfFailedWithErrorInfo(designs->Commit(STGC_DEFAULT), designs.Get());
+    }
+    const ComPtr<IStorage> lines = CreateSubStorage(storage, kLinesStorage);
+    for (const LineEntry& entry : present)
+        SaveLine(master, lines.Get(), entry, LineForm::Exchange);
+    ThrowIfFailedWithErrorInfo(lines->Commit(STGC_DEFAULT), lines.Get());
+}
+
+/// A total of the transfer storage, with its block when the stream is there.
+void LoadExchangeTotal(CExpenseMaster& master, IStorage* storage, int32_t position,
+                       const CommonLineStreams& common)
+{
+    const ComPtr<IFormLine> line = NewPlainLine(master, position, LT_TOTAL, nullptr);
+    if (!line)
+        return;
+    if (_EXTENDED_DATA* data = line->GetData();
+        data && data->iType == RecordType::Blocks && data->Blocks.pBlocks[LineBlock::Total] &&
+        data->Blocks.cbBlocks[LineBlock::Total] >= static_cast<int>(sizeof(TOTAL_BLOCK))) {
+        TOTAL_BLOCK block{};
+        if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kTotalStream);
+            stream && CStreamReader(stream).TryRead(block))
+            *static_cast<TOTAL_BLOCK*>(data->Blocks.pBlocks[LineBlock::Total]) = block;
+    }
+    ApplyCommon(line.Get(), common);
+    master.SetupTotalLine(line.Get());
+}
+
+/// Totals, factor lines, section lines and the kinds without data; every other stored line is left.
+void LoadExchangeMasterLine(CExpenseMaster& master, IStorage* lines, int32_t storedId, int32_t position)
+{
+    const ComPtr<IStorage> storage = OpenSubStorage(lines, NameOf(storedId).c_str());
+    const CommonLineStreams common = ReadCommonStreams(storage.Get());
+    switch (common.type) {
+    case 2:
+        master.LoadFactorLine(storage.Get(), position, nullptr, nullptr);
+        break;
+    case 4:
+        LoadExchangeTotal(master, storage.Get(), position, common);
+        break;
+    case 5:
+    case 6:
+    case 8:
+        if (const ComPtr<IFormLine> line = NewPlainLine(master, position, PlainKindOf(common.type), nullptr))
+            ApplyCommon(line.Get(), common);
+        break;
+    case 7:
+        if (const ComPtr<IFormLine> line = NewPlainLine(master, position, LT_SECTION, nullptr)) {
+            ApplyCommon(line.Get(), common);
+            master.SetupExpenseLineData(line.Get());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ReadMasterData(CExpenseMaster& master, IStorage* storage)
+{
+    int32_t count = 0;
+    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kHeaderStream)) {
+        MASTER_DATA header{};
+        if (CStreamReader(stream).TryRead(header)) {
+            master.SetSectionEx(header.iSection, true);
+            master.Options().jobKindOptions = header.dwWorkTypeOptions;
+            count = header.iLineCount;
+        }
+    }
+    const int32_t position = GetFirstLineOfNextMaster(master);
+    LoadMasterProps(master, storage);
+    LoadFactorsKZ(master, storage);
+    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kWorkTypeStream)) {
+        try {
+            CStreamReader in(stream);
+            ReadJobKindDataStream(in, master.JobKindState().indexing, master.JobKindState().indirect);
+        } catch (const ECOMError&) {
+            // Posted; the master keeps what was read of its job kinds.
+        }
+    }
+    const std::vector<int32_t> ids =
+        CStreamReader(OpenSubStream(storage, kLineIdsStream)).ReadArray<int32_t>(count);
+    const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
+    for (const int32_t id : ids) {
+        try {
+            LoadExchangeMasterLine(master, lines.Get(), id, position);
+        } catch (const ECOMError&) {
+            // Posted by the storage helpers; the next line is read.
+        }
+    }
+    SetMasterPropertyInt(&master, Property::MachLabourCost34, 0);
+}
+
+/// The quantity of a line that arrives alone: the user gives it anew.
+void ClearQuantity(CExpenseMaster& master, IFormLine* line)
+{
+    _EXTENDED_DATA* data = line->GetData();
+    if (!data)
+        return;
+    const int32_t kind = master.KindOf(GetLineType(line));
+    if (kind == LT_EXPENSE && data->iType == RecordType::Expense) {
+        data->Expense.dblQuantity = 0.0;
+        return;
+    }
+    if (data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record])
+        return;
+    void* record = data->Blocks.pBlocks[LineBlock::Record];
+    const int size = data->Blocks.cbBlocks[LineBlock::Record];
+    if (kind == LT_MACHINE && size >= static_cast<int>(sizeof(EXP_MACHINE2)))
+        static_cast<EXP_MACHINE2*>(record)->dblQuantity = 0.0;
+    else if ((kind == LT_MATERIAL || kind == LT_TRANSPORT || kind == LT_LOAD_UNLOAD) &&
+             size >= static_cast<int>(sizeof(EXP_MATERIAL)))
+        static_cast<EXP_MATERIAL*>(record)->dblQuantity = 0.0;
+}
+
+ComPtr<IFormLine> ReadLine(CExpenseMaster& master, int32_t storedId, int32_t position, IStorage* storage)
+{
+    const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
+    const ComPtr<IStorage> sub = OpenSubStorage(lines.Get(), NameOf(storedId).c_str());
+    const CommonLineStreams common = ReadCommonStreams(sub.Get());
+    int32_t number = -1;
+    int32_t id = -1;
+    switch (common.type) {
+    case 1:
+    case 9:
+    case 12:
+    case 13:
+    case 15:
+        id = (master.*StoredKindOfCode(common.type)->reader)(sub.Get(), position, &number, nullptr);
+        break;
+    case 20:
+    case 34:
+        id = (master.*StoredKindOfCode(common.type)->reader)(sub.Get(), position, nullptr, nullptr);
+        break;
+    default:
+        break;
+    }
+    if (id == -1)
+        throw ECOMError(E_FAIL);
+    ComPtr<IFormLine> line;
+    ThrowIfFailed(master.GetLine(id, line.Put()));
+    if (!line)
+        throw ECOMError(E_FAIL);
+    ApplyCommon(line.Get(), common);
+    ThrowIfFailed(master.LoadLineAdditionalData(line.Get(), OpenSubStream(sub.Get(), L"AssignedData").Get()));
+    ClearQuantity(master, line.Get());
+    return line;
+}
+
+/// Every failure is E_FAIL here, once the storage helpers have posted it.
+template <class Work>
+HRESULT AnswerFail(Work&& work)
+{
+    try {
+        work();
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+class CMasterExchangeData final : public ComObject<IExpMasterExchangeData>
+{
+public:
+    explicit CMasterExchangeData(CExpenseMaster& master) : m_master(master) {}
+
+    HRESULT STDMETHODCALLTYPE ReadExchangeLines(int storedLineId, int insertBefore, IStorage* storage,
+                                                IFormLine** line) override
+    {
+        if (!storage || !line)
+            return E_INVALIDARG;
+        *line = nullptr;
+        return AnswerFail([&] { *line = ReadLine(m_master, storedLineId, insertBefore, storage).Detach(); });
+    }
+
+    HRESULT STDMETHODCALLTYPE ReadExchangeMasterData(IStorage* storage) override
+    {
+        if (!storage)
+            return E_INVALIDARG;
+        return AnswerFail([&] { ReadMasterData(m_master, storage); });
+    }
+
+    int STDMETHODCALLTYPE FindTotalLineId() override
+    {
+        // The first of the closing lines in the table's order.
+        for (const LineEntry& entry : m_master.Lines()) {
+            const int32_t kind = m_master.KindOf(GetLineType(entry.line.Get()));
+            if (kind == LT_TOTAL || kind == LT_ADDITIONAL_SUM || kind == LT_FACTOR || kind == LT_EMPTY ||
+                kind == LT_BACK_TOTAL || kind == LT_SUBTOTAL)
+                return entry.id;
+        }
+        return -1;
+    }
+
+    HRESULT STDMETHODCALLTYPE SaveExchangeData(const CountedArray<int>* lineIds, IStorage* storage) override
+    {
+        if (!lineIds || !storage)
+            return E_INVALIDARG;
+        return AnswerFail([&] { SaveExchange(m_master, *lineIds, storage); });
+    }
+
+    HRESULT STDMETHODCALLTYPE LoadExchangeData(int, IStorage* storage, int, ICopyContext*) override
+    {
+        return storage ? E_NOTIMPL : E_INVALIDARG;
+    }
+
+private:
+    CExpenseMaster& m_master;
+};
+
+} // namespace
+
+ComPtr<IExpMasterExchangeData> MakeMasterExchangeData(CExpenseMaster& master)
+{
+    return MakeCom<CMasterExchangeData>(master);
+}
