@@ -6,6 +6,7 @@
 #include "devhost/host/services.h"
 #include "devhost/host/values.h"
 #include "platform/com_enumerator.h"
+#include "platform/task_memory.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -173,6 +174,23 @@ CQVKMaster& Form::AddMaster(IUnknown* object)
     master->SetForm(this);
     master->SetSite(site.Get());
     return *master.Get();
+}
+
+bool Form::SaveMaster(CQVKMaster& master, IStorage* own, IStorage* table)
+{
+    master.Save(own);
+    return master.SaveToDocument(table);
+}
+
+bool Form::OpenMaster(IUnknown* object, IStorage* own, IStorage* table)
+{
+    CQVKMaster& master = AddMaster(object);
+    master.Load(own, nullptr);
+    TaskArray<int32_t> ids;
+    const bool hasLines = SUCCEEDED(master.GetLineIds(ids.Put())) && ids.count > 0;
+    const bool loaded = hasLines || master.LoadFromDocument(table, nullptr);
+    master.AfterLoad();
+    return loaded;
 }
 
 CQVKMaster& Form::Master(size_t index) const

@@ -88,6 +88,13 @@ public:
     /// no master. The caller then prepares it (InitNew, or Load and LoadFromDocument).
     CQVKMaster& AddMaster(IUnknown* object);
     CQVKMaster& Master(size_t index = 0) const;
+    /// What the host does for a master when it saves a document: Save into the master's own storage, then
+    /// SaveToDocument into the storage of its table. Answers SaveToDocument.
+    static bool SaveMaster(CQVKMaster& master, IStorage* own, IStorage* table);
+    /// What it does when it opens one: puts the master on the form, lets it read its own storage (Load) and,
+    /// when that brought no lines of its own, its table (LoadFromDocument), so that no line comes twice;
+    /// then AfterLoad. Answers LoadFromDocument, true when it was not needed.
+    bool OpenMaster(IUnknown* object, IStorage* own, IStorage* table);
     Site& SiteOf(const CQVKMaster& master) const;
     size_t MasterCount() const { return m_masters.size(); }
     /// The flags with which the module put the master of that index on the form; 0 for the test's own.

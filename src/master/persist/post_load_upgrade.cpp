@@ -12,10 +12,12 @@
 #include "host/host_document.h"
 #include "host/host_ids.h"
 #include "host/job_kind_data.h"
+#include "host/jobkind_interfaces.h"
 #include "host/jobkind_record.h"
 #include "host/line_extra_data.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_attributes.h"
 #include "master/expense/line_identity.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_loaders.h"
@@ -294,6 +296,9 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
             else
                 master.MigrateLineFactorFlags(line);
             break;
+        case LT_TOTAL:
+            EnsureTotalIntBlock(line);
+            break;
         case LT_FACTOR:
             if (stored < kV353)
                 NameFactorLineCoefficient(line);
@@ -397,8 +402,11 @@ void CSettingsStreamHooks::DeriveJobKindOptions(const int32_t counters[4])
     }
     if (asked & SHOW_NAME_INDICIAL)
         options |= SHOW_NAME_INDICIAL;
-    master.Options().jobKindOptions = options;
-    master.FixJobKindOptions();
+    // Told to the host like any change of the word.
+    if (const auto module = QueryAs<IJobKindModule>(static_cast<CQVKMaster*>(&master)))
+        module->SetOptions(options);
+    else
+        master.Options().jobKindOptions = options;
 }
 
 void CSettingsStreamHooks::CheckLineLayout()

@@ -1,0 +1,362 @@
+// A table of every kind of line, with what its lines and its rates carry, saved by the host into real
+// compound files and brought back through Corvant.dll.
+
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/text.h"
+#include "devhost/host/form_line.h"
+#include "devhost/host/values.h"
+#include "devhost/storage/compound_file.h"
+#include "devhost/storage/memory_storage.h"
+#include "devhost/module_dll.h"
+#include "host/copy_context.h"
+#include "host/expense_factor.h"
+#include "host/expense_master.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/machine_aux.h"
+#include "host/resource_entry.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+#include <cwchar>
+#include <map>
+
+namespace {
+
+using devhost::Bytes;
+using devhost::CompoundFile;
+using devhost::MemoryStorage;
+
+constexpr int32_t kBase = 4900;
+constexpr GUID kItemKey = {0x5A5A5A5A, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+/// New lines of the copy are numbered from here, far from the ids of the first table.
+constexpr int32_t kCopyIds = 1000;
+
+/// What a user sees of a line: its kind, its cells and the totals of its record.
+struct LineView
+{
+    int32_t kind;
+    std::map<int32_t, std::wstring> cells;
+    std::vector<double> totals;
+    bool operator==(const LineView&) const = default;
+};
+
+void PrintTo(const LineView& view, std::ostream* out)
+{
+    *out << "kind " << view.kind << ":";
+    for (const auto& [field, text] : view.cells)
+        *out << " " << field << "='" << ToAnsi(text) << "'";
+    for (const double total : view.totals)
+        *out << " " << total;
+}
+
+class DocumentRoundTripTest : public HostTest
+{
+protected:
+    ComPtr<IFormLine> Insert(int32_t kind, int32_t variant = 0)
+    {
+        try {
+            return form.InsertLine(table, -1, {kBase + kind, 0, variant});
+        } catch (...) {
+            ADD_FAILURE() << "no line of kind " << kind;
+            throw;
+        }
+    }
+
+    void BuildTable()
+    {
+        SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 0);
+        Insert(LT_TABLE_HEADER);
+        Insert(LT_SECTION);
+        rate = Insert(LT_EXPENSE);
+        ASSERT_NE(rate, nullptr);
+        FillRate(rate.Get());
+        Insert(LT_RESOURCE);
+        const auto material = Insert(LT_MATERIAL);
+        Insert(LT_MACHINE);
+        Insert(LT_TRANSPORT);
+        Insert(LT_LOAD_UNLOAD, 1);
+        Insert(LT_RESOURCE_BACK);
+        Insert(LT_BACK_TOTAL);
+        const auto text = Insert(LT_TEXT);
+        SetLinePropertyText(text.Get(), 0, L"Примечание к разделу");
+        Insert(LT_EMPTY);
+        Insert(LT_ADDITIONAL_SUM);
+        const auto factorLine = Insert(LT_FACTOR);
+        _EXTENDED_DATA factorRecord{};
+        factorRecord.iType = RecordType::Expense;
+        std::wcscpy(factorRecord.Expense.wcName, L"Коэффициент на стесненность");
+        ThrowIfFailed(factorLine->SetData(&factorRecord));
+        EXPENSE_FACTOR tightness = MakeNeutralFactor();
+        tightness.iType = SI_TIGHTNESS;
+        tightness.dblSal = 1.15;
+        QueryCoefficientList(factorLine.Get())->AddFactor(&tightness);
+        Insert(LT_TOTAL);
+
+        const auto model = QueryAs<IExpenseMaster>(&table);
+        RESOURCE_ENTRY hidden{};
+        hidden.iID = 1;
+        hidden.iKind = 1;
+        std::wcscpy(hidden.wcCode, L"101-0782");
+        (*model->GetHiddenResourceMap())[rate->GetLineID()] = {hidden};
+        EXPRES_ITEM wage{};
+        wage.iPos = 1;
+        std::wcscpy(wage.wcCode, L"МАШ-1");
+        wage.dblMachSalary = 12.5;
+        wage.dblValue = 3.0;
+        (*model->GetExpResMap())[rate->GetLineID()] = {wage};
+
+        auto* shown = static_cast<devhost::FormLine*>(rate.Get());
+        shown->SetAdditionalData(kItemKey, Number(42).Get());
+        material->SetCellShort(1, 7);
+        material->SetCellAttribute1(1, 0xFF0000);
+        material->SetLineValue(5);
+        table.Recalculate();
+    }
+
+    void FillRate(IFormLine* line)
+    {
+        _EXTENDED_DATA labour{};
+        labour.iType = RecordType::Labour;
+        std::wcscpy(labour.Labour.wcCode, L"1");
+        labour.Labour.dblCost = 1.5;
+        labour.Labour.dblAverageGrade = 3.5;
+        _EXTENDED_DATA machine{};
+        machine.iType = RecordType::Machine;
+        std::wcscpy(machine.Machine.wcCode, L"МАШ-1");
+        machine.Machine.dblRate = 0.2;
+        machine.Machine.dblPrice = 80;
+        _EXTENDED_DATA material{};
+        material.iType = RecordType::Material;
+        std::wcscpy(material.Material.wcCode, L"101-0782");
+        material.Material.dblRate = 1.1;
+        material.Material.dblPrice = 125.75;
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        SINGLE_EXPENSE& expense = data.Expense;
+        std::wcscpy(expense.wcCode, L"01-01-001-01");
+        std::wcscpy(expense.wcName, L"Кладка стен");
+        expense.dblDirectCost = 100;
+        expense.dblSalary = 20;
+        expense.dblMachines = 30;
+        expense.dblQuantity = 2.5;
+        expense.iLabourCount = 1;
+        expense.pLabourCosts = &labour;
+        expense.iMachineCount = 1;
+        expense.pMachines = &machine;
+        expense.iMaterialCount = 1;
+        expense.pMaterials = &material;
+        ThrowIfFailed(line->SetData(&data));
+        EXPENSE_FACTOR factor = MakeNeutralFactor();
+        CopyText(factor.wcName, WideView(L"Зимнее удорожание"));
+        factor.dblSal = 1.2;
+        ASSERT_NE(QueryCoefficientList(line), nullptr);
+        QueryCoefficientList(line)->AddFactor(&factor);
+        JOBKIND_RECORD jobKind = NoJobKind();
+        jobKind.iID = 5;
+        CopyText(jobKind.wcName, WideView(L"Земляные работы"));
+        ASSERT_NE(QueryAs<IJobKindData>(line), nullptr);
+        QueryAs<IJobKindData>(line)->SetIndexingJobKind(&jobKind);
+        line->SetDefiner(3);
+    }
+
+    static ComPtr<IQVCellData> Number(int value)
+    {
+        ComPtr<IQVCellData> number;
+        devhost::MakeValue(devhost::ValueClass::Number)->QueryInterface(IID_IQVCellData, number.PutVoid());
+        SetValueInt(number.Get(), value);
+        return number;
+    }
+
+    std::vector<LineView> ViewOf(CQVKMaster& master)
+    {
+        std::vector<LineView> views;
+        for (const int32_t id : LineIds(master)) {
+            ComPtr<IFormLine> line;
+            ThrowIfFailed(master.GetLine(id, line.Put()));
+            LineView view{GetLineType(line.Get()) - kBase, {}, {}};
+            CountedArray<int32_t> fields{};
+            line->GetPropertyIds(&fields.items, &fields.count);
+            const TaskArray<int32_t> owned = TaskArray<int32_t>::Adopt(fields);
+            for (const int32_t field : owned)
+                if (field != 0) // the position number, which follows the table
+                    view.cells[field] = GetLinePropertyText(line.Get(), field);
+            if (const _EXTENDED_DATA* data = line->GetData(); data && data->iType == RecordType::Expense)
+                view.totals = {data->Expense.dblDirectTotal, data->Expense.dblSalaryTotal,
+                               data->Expense.dblMachinesTotal, data->Expense.dblMaterialsTotal};
+            views.push_back(std::move(view));
+        }
+        return views;
+    }
+
+    /// A new table on a form of its own whose line ids start after `firstId`, loaded from the storage and
+    /// recalculated.
+    CQVKMaster& Reopen(IStorage* storage, int32_t firstId)
+    {
+        devhost::Form& other = document->AddForm("Копия");
+        other.NoteLineId(firstId);
+        CQVKMaster& copy = AddCostTable(other);
+        SetMasterPropertyInt(&copy, Property::AddWithUnusedMaterials, 0);
+        EXPECT_TRUE(copy.LoadFromDocument(storage, nullptr));
+        copy.Recalculate();
+        return copy;
+    }
+
+    static std::vector<double> AmountsOf(CQVKMaster& master)
+    {
+        std::vector<double> amounts;
+        for (int32_t type = 0; type <= 45; ++type)
+            amounts.push_back(master.GetAmountOfType(type, -2));
+        return amounts;
+    }
+
+    CQVKMaster& table = AddCostTable();
+    ComPtr<IFormLine> rate;
+};
+
+/// The streams of a table storage with its line ids put back to those of the first table.
+std::map<std::wstring, Bytes> WithIdsOf(const std::map<std::wstring, Bytes>& streams,
+                                        const std::map<int32_t, int32_t>& toFirst)
+{
+    std::map<std::wstring, Bytes> renamed;
+    for (const auto& [storedPath, storedBytes] : streams) {
+        std::wstring path = storedPath;
+        Bytes bytes = storedBytes;
+        for (const auto& [id, first] : toFirst) {
+            const std::wstring from = L"/" + std::to_wstring(id) + L"/";
+            if (const auto at = path.find(from); at != std::wstring::npos)
+                path.replace(at, from.size(), L"/" + std::to_wstring(first) + L"/");
+            const std::wstring leaf = L"/" + std::to_wstring(id);
+            if (path.ends_with(leaf) && path.starts_with(L"LinesDesign"))
+                path.replace(path.size() - leaf.size(), leaf.size(), L"/" + std::to_wstring(first));
+        }
+        // Ids lie in int32 fields at multiples of four: line lists, keys, owners, and minus the id of a
+        // material line.
+        for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+            const auto value = devhost::ValueAt<int32_t>(bytes, at);
+            if (const auto found = toFirst.find(value < 0 ? -value : value); found != toFirst.end())
+                devhost::Overwrite(bytes, at, value < 0 ? -found->second : found->second);
+        }
+        renamed[path] = std::move(bytes);
+    }
+    return renamed;
+}
+
+/// The cells that both lines show, side by side: the stand-in host makes a field only when it is written.
+std::vector<LineView> SharedCells(const std::vector<LineView>& views, const std::vector<LineView>& others)
+{
+    std::vector<LineView> shared;
+    for (std::size_t i = 0; i < views.size() && i < others.size(); ++i) {
+        LineView view = views[i];
+        std::erase_if(view.cells, [&](const auto& cell) { return !others[i].cells.contains(cell.first); });
+        shared.push_back(std::move(view));
+    }
+    return shared;
+}
+
+/// The streams of a table storage, without what names the master, its form and the host's line objects:
+/// the header's master and form ids, and the identity that ends each line's design.
+std::map<std::wstring, Bytes> StreamsOf(IStorage* storage)
+{
+    std::map<std::wstring, Bytes> streams = MemoryStorage::CopyOf(storage).Streams();
+    Bytes& header = streams.at(L"MasterData");
+    devhost::Overwrite(header, 16, int32_t{0});
+    devhost::Overwrite(header, 40, int32_t{0});
+    for (auto& [path, bytes] : streams)
+        if (path.starts_with(L"LinesDesign/") && bytes.size() >= sizeof(GUID))
+            devhost::Overwrite(bytes, bytes.size() - sizeof(GUID), GUID{});
+    return streams;
+}
+
+TEST_F(DocumentRoundTripTest, ATableComesBackUnderNewIdsWithTheSameCellsAmountsAndStreams)
+{
+    BuildTable();
+    const std::vector<LineView> before = ViewOf(table);
+    const std::vector<double> amounts = AmountsOf(table);
+    std::vector<int32_t> kinds;
+    for (const LineView& view : before)
+        kinds.push_back(view.kind);
+    ASSERT_THAT(kinds, testing::ElementsAre(LT_TABLE_HEADER, LT_SECTION, LT_EXPENSE, LT_RESOURCE, LT_MATERIAL,
+                                            LT_MACHINE, LT_TRANSPORT, LT_LOAD_UNLOAD, LT_RESOURCE_BACK,
+                                            LT_BACK_TOTAL, LT_TEXT, LT_EMPTY, LT_ADDITIONAL_SUM, LT_FACTOR,
+                                            LT_TOTAL));
+
+    // Saved into real compound files, the bytes of the table's file reopened in a new one.
+    CompoundFile own;
+    CompoundFile stored;
+    ASSERT_TRUE(devhost::Form::SaveMaster(table, own.Get(), stored.Get()));
+    const CompoundFile reopened(stored.Image());
+
+    CQVKMaster& copy = Reopen(reopened.Get(), kCopyIds);
+    const std::vector<LineView> after = ViewOf(copy);
+    const std::vector<LineView> shownAfter = SharedCells(after, before);
+    const std::vector<LineView> shownBefore = SharedCells(before, after);
+    ASSERT_EQ(shownAfter.size(), shownBefore.size());
+    for (std::size_t i = 0; i < shownAfter.size(); ++i)
+        EXPECT_EQ(shownAfter[i], shownBefore[i]) << "line " << i;
+    EXPECT_EQ(AmountsOf(copy), amounts);
+
+    const std::vector<int32_t> copyIds = LineIds(copy);
+    ASSERT_EQ(copyIds.size(), before.size());
+    for (const int32_t id : copyIds)
+        EXPECT_GT(id, kCopyIds);
+    const auto model = QueryAs<IExpenseMaster>(&copy);
+    const int32_t copiedRate = copyIds[2];
+    ASSERT_EQ(model->GetHiddenResourceMap()->count(copiedRate), 1u);
+    EXPECT_EQ(std::wstring(TextOf(model->GetHiddenResourceMap()->at(copiedRate)[0].wcCode)), L"101-0782");
+    ASSERT_EQ(model->GetExpResMap()->count(copiedRate), 1u);
+    EXPECT_EQ(model->GetExpResMap()->at(copiedRate)[0].dblMachSalary, 12.5);
+    ComPtr<IFormLine> line;
+    ASSERT_EQ(copy.GetLine(copiedRate, line.Put()), S_OK);
+    ComPtr<IUnknown> item;
+    line->GetAdditionalData(kItemKey, item.Put());
+    EXPECT_EQ(GetValueInt(QueryAs<IQVCellData>(item.Get()).Get()), 42);
+    EXPECT_EQ(QueryCoefficientList(line.Get())->GetCount(), 1);
+    JOBKIND_RECORD jobKind = NoJobKind();
+    QueryAs<IJobKindData>(line.Get())->GetIndexingJobKind(&jobKind);
+    EXPECT_EQ(jobKind.iID, 5);
+    // The material line's design is stored with the host's identity of the line, and comes back only to a
+    // line that the host knows by it: the stand-in host gives every new line a new one.
+    const MemoryStorage firstFile = MemoryStorage::CopyOf(reopened.Get());
+    const Bytes design = firstFile.Stream(L"LinesDesign/" + std::to_wstring(LineIds(table)[4]));
+    ASSERT_GE(design.size(), 12u + 78u);
+    EXPECT_EQ(devhost::ValueAt<int16_t>(design, 12 + 78), 7);
+    GUID identity{};
+    ASSERT_EQ(copy.GetLine(copyIds[4], line.Put()), S_OK);
+    line->GetLineIdentity(&identity);
+    EXPECT_NE(devhost::ValueAt<GUID>(design, design.size() - sizeof(GUID)), identity);
+
+    // A table that was loaded once is saved, loaded and saved again to the same streams, ids aside.
+    CompoundFile second;
+    ASSERT_TRUE(copy.SaveToDocument(second.Get()));
+    CQVKMaster& again = Reopen(second.Get(), 2 * kCopyIds);
+    CompoundFile third;
+    ASSERT_TRUE(again.SaveToDocument(third.Get()));
+    std::map<int32_t, int32_t> toCopy;
+    const std::vector<int32_t> againIds = LineIds(again);
+    ASSERT_EQ(againIds.size(), copyIds.size());
+    for (std::size_t i = 0; i < againIds.size(); ++i)
+        toCopy[againIds[i]] = copyIds[i];
+    const std::map<std::wstring, Bytes> expected = StreamsOf(second.Get());
+    std::map<std::wstring, Bytes> saved = WithIdsOf(StreamsOf(third.Get()), toCopy);
+    for (const auto& [path, bytes] : expected)
+        EXPECT_TRUE(saved[path] == bytes) << ToAnsi(path);
+    EXPECT_EQ(saved.size(), expected.size());
+}
+
+TEST_F(DocumentRoundTripTest, TheHostOpeningADocumentGetsEachLineOnce)
+{
+    BuildTable();
+    CompoundFile own;
+    CompoundFile stored;
+    ASSERT_TRUE(devhost::Form::SaveMaster(table, own.Get(), stored.Get()));
+
+    devhost::Form& other = document->AddForm("Открытая");
+    ASSERT_TRUE(other.OpenMaster(devhost::ModuleDll().CreateMaster().Get(), own.Get(), stored.Get()));
+    EXPECT_EQ(LineIds(other.Master()).size(), LineIds(table).size());
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+// The PI layer's stored values, the upgrade of older masters, the exchange of lines through a transfer
+// storage, the compatibility words and the display attributes of lines.
+
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "devhost/storage/memory_storage.h"
+#include "host/copy_context.h"
+#include "host/expense_master.h"
+#include "host/host_ids.h"
+#include "host/jobkind_record.h"
+#include "master/persist/exchange_data.h"
+#include "master/persist/line_design.h"
+#include "master/zevu/expense_master_pi.h"
+#include "tests/master/expense/in_process_master.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using devhost::Bytes;
+using devhost::BytesOf;
+using devhost::MemoryStorage;
+using testing::ElementsAre;
+
+class StoredMasterTest : public InProcessMasterTest
+{
+protected:
+    CExpenseMasterPI& PI() { return dynamic_cast<CExpenseMasterPI&>(*master); }
+
+    /// A new registered master on a form of its own, without lines.
+    CExpenseMaster& Fresh()
+    {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+        CQVKMaster& added = document->AddForm("Копия").AddMaster(object.Get());
+        added.InitNew();
+        return dynamic_cast<CExpenseMaster&>(added);
+    }
+
+    MemoryStorage storage;
+};
+
+TEST_F(StoredMasterTest, ThePIModeTravelsInItsOwnStreamAndAnOlderDocumentIsSetUpAgain)
+{
+    PI().SetPIMode(1);
+    master->Save(storage.Get());
+    EXPECT_EQ(storage.Stream(L"ExpenseMasterPI"), BytesOf(uint8_t{1}));
+    EXPECT_EQ(storage.Stream(L"VERSION"), BytesOf(0x4000001));
+    storage.Put(L"COMPATIBLE_40", BytesOf(0));
+
+    CExpenseMaster& copy = Fresh();
+    copy.Load(storage.Get(), nullptr);
+    EXPECT_TRUE(dynamic_cast<CExpenseMasterPI&>(copy).PIMode());
+    EXPECT_EQ(copy.Compatibility40() & 0x2000, 0);
+
+    storage.Remove(L"ExpenseMasterPI");
+    storage.Put(L"VERSION", BytesOf(0x3060000));
+    CExpenseMaster& older = Fresh();
+    dynamic_cast<CExpenseMasterPI&>(older).SetPIMode(1);
+    older.Load(storage.Get(), nullptr);
+    EXPECT_FALSE(dynamic_cast<CExpenseMasterPI&>(older).PIMode()) << "no stream: the mode is off";
+    EXPECT_EQ(older.Compatibility40() & 0x2000, 0x2000);
+}
+
+TEST_F(StoredMasterTest, DocumentValuesAreEachReadWhenThereAndAFailedGradeWritesNoMode)
+{
+    master->Options().averageMachinistGrade = 4.5;
+    storage.Put(L"RoundFormulaCell", BytesOf(uint8_t{1}));
+    EXPECT_TRUE(master->LoadDocumentValues(storage.Get()));
+    EXPECT_TRUE(PI().PIMode());
+    EXPECT_EQ(master->Options().averageMachinistGrade, 4.5);
+
+    ASSERT_TRUE(master->SaveDocumentValues(storage.Get()));
+    EXPECT_EQ(storage.Stream(L"MachAvg"), BytesOf(4.5));
+
+    MemoryStorage failing;
+    failing.FailOnElement(L"MachAvg");
+    EXPECT_FALSE(master->SaveDocumentValues(failing.Get()));
+    EXPECT_FALSE(failing.Has(L"RoundFormulaCell"));
+    EXPECT_FALSE(master->SaveDocumentValues(nullptr));
+}
+
+TEST_F(StoredMasterTest, JobKindOptionsOfAnOldDocumentFollowWhatItsRatesHold)
+{
+    storage.Put(L"VERSION", BytesOf(0x3050005));
+    master->CExpenseMaster::Load(storage.Get(), nullptr);
+    struct Case
+    {
+        int32_t counters[4];
+        uint32_t options;
+    };
+    // Without, with an indexation job kind; its records; rates with flagged indirect records. The default
+    // "JobKindType" 0x2242 asks for the proposed job kind (0x40) but not for its name (0x20).
+    const Case cases[] = {
+        {{2, 8, 6, 2}, 0x4A}, {{2, 8, 4, 2}, 0x42}, {{2, 8, 6, 6}, 0x84A}, {{5, 5, 9, 9}, 1}};
+    for (const Case& c : cases) {
+        master->DeriveJobKindOptions(c.counters);
+        EXPECT_EQ(master->Options().jobKindOptions, c.options) << c.options;
+    }
+    storage.Put(L"VERSION", BytesOf(0x4000001));
+    CExpenseMaster& current = Fresh();
+    current.CExpenseMaster::Load(storage.Get(), nullptr);
+    const uint32_t before = current.Options().jobKindOptions;
+    current.DeriveJobKindOptions(cases[0].counters);
+    EXPECT_EQ(current.Options().jobKindOptions, before);
+}
+
+TEST_F(StoredMasterTest, DefaultsOfPropertiesThatOlderVersionsDidNotStore)
+{
+    // No "COMPATIBLE_36": the indirect rates' digits get their default.
+    document->SetVersion(0x3040000);
+    master->CExpenseMaster::Load(storage.Get(), nullptr);
+    EXPECT_EQ(GetMasterPropertyInt(master, Property::IndirectRateDigits), 6);
+    EXPECT_EQ(GetMasterPropertyInt(master, Property::BaseIndirectRateDigits), 6);
+    EXPECT_EQ(master->Compatibility36() & 0x10000000, 0x10000000);
+    EXPECT_EQ(GetMasterPropertyInt(master, Property::MachLabourCost34), 1);
+    EXPECT_EQ(GetMasterPropertyInt(master, Property::TotalWithIndirect), 0);
+}
+
+TEST_F(StoredMasterTest, CompatibilityWordsComeBackUntilTheFirstMissingStream)
+{
+    const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(master));
+    storage.Put(L"CompatibleData", BytesOf(0x1234));
+    EXPECT_EQ(model->LoadCompatibleData(storage.Get()), STG_E_FILENOTFOUND);
+    EXPECT_EQ(master->Compatibility36(), 0x1234);
+    storage.Put(L"CompatibleData2", BytesOf(0x55));
+    EXPECT_EQ(model->LoadCompatibleData(storage.Get()), S_OK);
+    EXPECT_EQ(master->Compatibility40(), 0x55);
+}
+
+TEST_F(StoredMasterTest, ResourceLinesAreLinkedToTheRateBeforeThem)
+{
+    const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(master));
+    EXPECT_EQ(model->RenumberLines(), E_FAIL) << "no lines";
+    const auto early = Add(LT_MACHINE_RESOURCE);
+    const auto rate = Add(LT_EXPENSE);
+    const auto machine = Add(LT_MACHINE_RESOURCE);
+    const auto labour = Add(LT_LABOUR_RESOURCE);
+    SetLinePropertyInt(early.Get(), LineField::ParentRate, 77);
+    ASSERT_EQ(model->RenumberLines(), S_OK);
+    EXPECT_EQ(GetLinePropertyInt(early.Get(), LineField::ParentRate), -1);
+    EXPECT_EQ(GetLinePropertyInt(machine.Get(), LineField::ParentRate), rate->GetLineID());
+    EXPECT_EQ(GetLinePropertyInt(labour.Get(), LineField::ParentRate), rate->GetLineID());
+}
+
+class ExchangeDataTest : public StoredMasterTest
+{
+protected:
+    ComPtr<devhost::FormLine> AddRate(double quantity)
+    {
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, WideView(L"01-01-001-01"));
+        data.Expense.dblQuantity = quantity;
+        return Add(LT_EXPENSE, &data);
+    }
+
+    ComPtr<IExpMasterExchangeData> exchange = MakeMasterExchangeData(*master);
+};
+
+TEST_F(ExchangeDataTest, SavesTheGivenLinesAndCountsAnIdWithoutALine)
+{
+    const auto rate = AddRate(2.5);
+    const auto total = Add(LT_TOTAL);
+    master->InitNewLine(total.Get());
+    int ids[] = {rate->GetLineID(), 999, total->GetLineID()};
+    const CountedArray<int> list{3, ids};
+    ASSERT_EQ(exchange->SaveExchangeData(&list, storage.Get()), S_OK);
+    EXPECT_EQ(devhost::ValueAt<int32_t>(storage.Stream(L"MasterData"), 24), 3);
+    EXPECT_EQ(storage.Stream(L"LineIDs"), BytesOf(ids[0], 999, ids[2]));
+    EXPECT_THAT(storage.Names(L"Lines"), ElementsAre(std::to_wstring(ids[0]), std::to_wstring(ids[2])));
+    EXPECT_THAT(storage.Names(L"LinesDesign").size(), 2u);
+    EXPECT_FALSE(storage.Has(L"MasterProps"));
+    EXPECT_FALSE(storage.Has(L"HiddenResource"));
+    EXPECT_EQ(exchange->SaveExchangeData(nullptr, storage.Get()), E_INVALIDARG);
+
+    // A rate read alone comes without its quantity; a total does not come that way at all.
+    CExpenseMaster& target = Fresh();
+    const auto into = MakeMasterExchangeData(target);
+    ComPtr<IFormLine> read;
+    ASSERT_EQ(into->ReadExchangeLines(ids[0], -1, storage.Get(), read.Put()), S_OK);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetData()->Expense.dblQuantity, 0.0);
+    EXPECT_EQ(std::wstring(TextOf(read->GetData()->Expense.wcCode)), L"01-01-001-01");
+    ComPtr<IFormLine> none;
+    EXPECT_EQ(into->ReadExchangeLines(ids[2], -1, storage.Get(), none.Put()), E_FAIL);
+    EXPECT_EQ(none, nullptr);
+
+    // The master's part brings the total and leaves the rate.
+    ASSERT_EQ(into->ReadExchangeMasterData(storage.Get()), S_OK);
+    ASSERT_EQ(target.Lines().size(), 2u);
+    EXPECT_EQ(target.KindOf(GetLineType(std::next(target.Lines().begin())->line.Get())), LT_TOTAL);
+}
+
+TEST_F(ExchangeDataTest, TheTotalLineIsTheFirstClosingLine)
+{
+    EXPECT_EQ(exchange->FindTotalLineId(), -1);
+    AddRate(1);
+    Add(LT_TEXT);
+    EXPECT_EQ(exchange->FindTotalLineId(), -1);
+    const auto additional = Add(LT_ADDITIONAL_SUM);
+    Add(LT_FACTOR);
+    Add(LT_TOTAL);
+    EXPECT_EQ(exchange->FindTotalLineId(), additional->GetLineID());
+}
+
+TEST(LineDesignTest, TheStreamHoldsTheEntriesInItsOwnOrder)
+{
+    LINES_DESIGN design;
+    design.iLineID = 12;
+    LINES_DESIGN_ENTRY entry;
+    entry.sFieldWord = 7;
+    entry.sQuad[0] = 1;
+    entry.sQuad[3] = 4;
+    entry.iAttribute2 = 0x22;
+    entry.iAttribute1 = 0x11;
+    CopyText(entry.wcText, WideView(L"Итог"));
+    design.entries = {entry};
+    design.iLineValue = 5;
+    design.identity = {0x01020304, 5, 6, {7, 8, 9, 10, 11, 12, 13, 14}};
+    const ComPtr<IStream> stream = devhost::CreateMemoryStream();
+    ASSERT_TRUE(design.Write(stream.Get()));
+    const Bytes bytes = devhost::ContentOf(stream.Get());
+    wchar_t text[30] = L"Итог";
+    EXPECT_EQ(bytes, BytesOf(3, 12, 1, int16_t{7}, int16_t{1}, int16_t{0}, int16_t{0}, int16_t{4}, 0x22, 0x11,
+                             text, 5, design.identity));
+    EXPECT_EQ(bytes.size(), 32u + 78u);
+
+    // A version-1 stream has neither line value nor identity; a cut one keeps the entries before the cut.
+    LINES_DESIGN old(
+        devhost::CreateMemoryStream(BytesOf(1, 12, 1, Bytes(bytes.begin() + 12, bytes.begin() + 90))).Get());
+    EXPECT_EQ(old.iVersion, 1);
+    ASSERT_EQ(old.entries.size(), 1u);
+    EXPECT_EQ(old.iLineValue, 0);
+    EXPECT_EQ(old.identity, GUID{});
+    LINES_DESIGN cut;
+    EXPECT_FALSE(cut.Read(
+        devhost::CreateMemoryStream(BytesOf(3, 12, 0x7FFFFFFF, Bytes(bytes.begin() + 12, bytes.begin() + 90)))
+            .Get()));
+    EXPECT_EQ(cut.entries.size(), 1u);
+}
+
+TEST_F(StoredMasterTest, ADesignAppliesOnlyToALineOfItsIdentityAndFieldCount)
+{
+    const auto line = Add(LT_TEXT);
+    SetLinePropertyText(line.Get(), 1, L"поле");
+    line->SetCellShort(1, 9);
+    line->SetLineValue(3);
+    const LINES_DESIGN design(line.Get());
+    ASSERT_FALSE(design.entries.empty());
+    line->SetCellShort(1, 0);
+    line->SetLineValue(0);
+    const auto other = Add(LT_TEXT);
+    SetLinePropertyText(other.Get(), 1, L"поле");
+    EXPECT_FALSE(design.ApplyTo(other.Get())) << "another host line";
+    SetLinePropertyText(line.Get(), 2, L"ещё");
+    EXPECT_FALSE(design.ApplyTo(line.Get())) << "one field more";
+    int16_t word = -1;
+    line->GetCellShort(1, &word);
+    EXPECT_EQ(word, 0);
+    EXPECT_FALSE(LINES_DESIGN().ApplyTo(line.Get()));
+}
+
+} // namespace
