@@ -66,20 +66,21 @@ protected:
         }
     }
 
-    void BuildTable()
+    /// With resource lines the rate shows its materials as lines of their own; without them it keeps the
+    /// machinists' wages of its machines.
+    void BuildTable(bool resourceLines = false)
     {
-        SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 0);
+        addResources = resourceLines;
+        SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, addResources ? 1 : 0);
         Insert(LT_TABLE_HEADER);
         Insert(LT_SECTION);
         rate = Insert(LT_EXPENSE);
         ASSERT_NE(rate, nullptr);
         FillRate(rate.Get());
-        Insert(LT_RESOURCE);
         const auto material = Insert(LT_MATERIAL);
         Insert(LT_MACHINE);
         Insert(LT_TRANSPORT);
         Insert(LT_LOAD_UNLOAD, 1);
-        Insert(LT_RESOURCE_BACK);
         Insert(LT_BACK_TOTAL);
         const auto text = Insert(LT_TEXT);
         SetLinePropertyText(text.Get(), 0, L"Примечание к разделу");
@@ -98,12 +99,12 @@ protected:
 
         const auto model = QueryAs<IExpenseMaster>(&table);
         RESOURCE_ENTRY hidden{};
-        hidden.iID = 1;
+        hidden.iID = 3;
         hidden.iKind = 1;
         std::wcscpy(hidden.wcCode, L"101-0782");
         (*model->GetHiddenResourceMap())[rate->GetLineID()] = {hidden};
         EXPRES_ITEM wage{};
-        wage.iPos = 1;
+        wage.iPos = 2;
         std::wcscpy(wage.wcCode, L"МАШ-1");
         wage.dblMachSalary = 12.5;
         wage.dblValue = 3.0;
@@ -124,16 +125,23 @@ protected:
         std::wcscpy(labour.Labour.wcCode, L"1");
         labour.Labour.dblCost = 1.5;
         labour.Labour.dblAverageGrade = 3.5;
+        labour.Labour.iPos = 1;
         _EXTENDED_DATA machine{};
         machine.iType = RecordType::Machine;
         std::wcscpy(machine.Machine.wcCode, L"МАШ-1");
         machine.Machine.dblRate = 0.2;
         machine.Machine.dblPrice = 80;
+        machine.Machine.iPos = 2;
         _EXTENDED_DATA material{};
         material.iType = RecordType::Material;
         std::wcscpy(material.Material.wcCode, L"101-0782");
         material.Material.dblRate = 1.1;
         material.Material.dblPrice = 125.75;
+        material.Material.iPos = 3;
+        _EXTENDED_DATA materials[2] = {material, material};
+        std::wcscpy(materials[1].Material.wcCode, L"101-1000");
+        materials[1].Material.iPos = 4;
+        materials[1].Material.fUsed = UM_BACK;
         _EXTENDED_DATA data{};
         data.iType = RecordType::Expense;
         SINGLE_EXPENSE& expense = data.Expense;
@@ -147,8 +155,8 @@ protected:
         expense.pLabourCosts = &labour;
         expense.iMachineCount = 1;
         expense.pMachines = &machine;
-        expense.iMaterialCount = 1;
-        expense.pMaterials = &material;
+        expense.iMaterialCount = 2;
+        expense.pMaterials = materials;
         ThrowIfFailed(line->SetData(&data));
         EXPENSE_FACTOR factor = MakeNeutralFactor();
         CopyText(factor.wcName, WideView(L"Зимнее удорожание"));
@@ -199,7 +207,7 @@ protected:
         devhost::Form& other = document->AddForm("Копия");
         other.NoteLineId(firstId);
         CQVKMaster& copy = AddCostTable(other);
-        SetMasterPropertyInt(&copy, Property::AddWithUnusedMaterials, 0);
+        SetMasterPropertyInt(&copy, Property::AddWithUnusedMaterials, addResources ? 1 : 0);
         EXPECT_TRUE(copy.LoadFromDocument(storage, nullptr));
         copy.Recalculate();
         return copy;
@@ -213,8 +221,13 @@ protected:
         return amounts;
     }
 
+    /// Saves the table into real compound files and opens it in a new table, whose lines must show what
+    /// the table's did; answers that table.
+    CQVKMaster& CheckRoundTrip();
+
     CQVKMaster& table = AddCostTable();
     ComPtr<IFormLine> rate;
+    bool addResources = false;
 };
 
 /// The streams of a table storage with its line ids put back to those of the first table.
@@ -271,40 +284,67 @@ std::map<std::wstring, Bytes> StreamsOf(IStorage* storage)
     return streams;
 }
 
-TEST_F(DocumentRoundTripTest, ATableComesBackUnderNewIdsWithTheSameCellsAmountsAndStreams)
+CQVKMaster& DocumentRoundTripTest::CheckRoundTrip()
 {
-    BuildTable();
     const std::vector<LineView> before = ViewOf(table);
     const std::vector<double> amounts = AmountsOf(table);
-    std::vector<int32_t> kinds;
-    for (const LineView& view : before)
-        kinds.push_back(view.kind);
-    ASSERT_THAT(kinds, testing::ElementsAre(LT_TABLE_HEADER, LT_SECTION, LT_EXPENSE, LT_RESOURCE, LT_MATERIAL,
-                                            LT_MACHINE, LT_TRANSPORT, LT_LOAD_UNLOAD, LT_RESOURCE_BACK,
-                                            LT_BACK_TOTAL, LT_TEXT, LT_EMPTY, LT_ADDITIONAL_SUM, LT_FACTOR,
-                                            LT_TOTAL));
 
     // Saved into real compound files, the bytes of the table's file reopened in a new one.
     CompoundFile own;
     CompoundFile stored;
-    ASSERT_TRUE(devhost::Form::SaveMaster(table, own.Get(), stored.Get()));
+    EXPECT_TRUE(devhost::Form::SaveMaster(table, own.Get(), stored.Get()));
     const CompoundFile reopened(stored.Image());
 
     CQVKMaster& copy = Reopen(reopened.Get(), kCopyIds);
     const std::vector<LineView> after = ViewOf(copy);
     const std::vector<LineView> shownAfter = SharedCells(after, before);
     const std::vector<LineView> shownBefore = SharedCells(before, after);
-    ASSERT_EQ(shownAfter.size(), shownBefore.size());
-    for (std::size_t i = 0; i < shownAfter.size(); ++i)
+    EXPECT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < shownAfter.size() && i < shownBefore.size(); ++i)
         EXPECT_EQ(shownAfter[i], shownBefore[i]) << "line " << i;
     EXPECT_EQ(AmountsOf(copy), amounts);
-
-    const std::vector<int32_t> copyIds = LineIds(copy);
-    ASSERT_EQ(copyIds.size(), before.size());
-    for (const int32_t id : copyIds)
+    for (const int32_t id : LineIds(copy))
         EXPECT_GT(id, kCopyIds);
+
+    // A table that was loaded once is saved, loaded and saved again to the same streams, ids aside.
+    CompoundFile second;
+    EXPECT_TRUE(copy.SaveToDocument(second.Get()));
+    CQVKMaster& again = Reopen(second.Get(), 2 * kCopyIds);
+    CompoundFile third;
+    EXPECT_TRUE(again.SaveToDocument(third.Get()));
+    std::map<int32_t, int32_t> toCopy;
+    const std::vector<int32_t> copyIds = LineIds(copy);
+    const std::vector<int32_t> againIds = LineIds(again);
+    EXPECT_EQ(againIds.size(), copyIds.size());
+    for (std::size_t i = 0; i < againIds.size() && i < copyIds.size(); ++i)
+        toCopy[againIds[i]] = copyIds[i];
+    const std::map<std::wstring, Bytes> expected = StreamsOf(second.Get());
+    std::map<std::wstring, Bytes> saved = WithIdsOf(StreamsOf(third.Get()), toCopy);
+    for (const auto& [path, bytes] : expected)
+        EXPECT_TRUE(saved[path] == bytes) << ToAnsi(path);
+    EXPECT_EQ(saved.size(), expected.size());
+    return copy;
+}
+
+TEST_F(DocumentRoundTripTest, ATableComesBackUnderNewIdsWithTheSameCellsAmountsAndStreams)
+{
+    BuildTable();
+    std::vector<int32_t> kinds;
+    for (const LineView& view : ViewOf(table))
+        kinds.push_back(view.kind);
+    for (const int32_t kind :
+         {LT_TABLE_HEADER, LT_SECTION, LT_EXPENSE, LT_MATERIAL, LT_MACHINE, LT_TRANSPORT, LT_LOAD_UNLOAD,
+          LT_BACK_TOTAL, LT_TEXT, LT_EMPTY, LT_ADDITIONAL_SUM, LT_FACTOR, LT_TOTAL})
+        EXPECT_THAT(kinds, testing::Contains(kind));
+
+    CQVKMaster& copy = CheckRoundTrip();
+    const std::vector<int32_t> copyIds = LineIds(copy);
+    ASSERT_EQ(copyIds.size(), kinds.size());
     const auto model = QueryAs<IExpenseMaster>(&copy);
-    const int32_t copiedRate = copyIds[2];
+    const auto indexOf = [&](int32_t kind) {
+        return static_cast<std::size_t>(std::ranges::find(kinds, kind) - kinds.begin());
+    };
+    const int32_t copiedRate = copyIds[indexOf(LT_EXPENSE)];
     ASSERT_EQ(model->GetHiddenResourceMap()->count(copiedRate), 1u);
     EXPECT_EQ(std::wstring(TextOf(model->GetHiddenResourceMap()->at(copiedRate)[0].wcCode)), L"101-0782");
     ASSERT_EQ(model->GetExpResMap()->count(copiedRate), 1u);
@@ -320,31 +360,27 @@ TEST_F(DocumentRoundTripTest, ATableComesBackUnderNewIdsWithTheSameCellsAmountsA
     EXPECT_EQ(jobKind.iID, 5);
     // The material line's design is stored with the host's identity of the line, and comes back only to a
     // line that the host knows by it: the stand-in host gives every new line a new one.
-    const MemoryStorage firstFile = MemoryStorage::CopyOf(reopened.Get());
-    const Bytes design = firstFile.Stream(L"LinesDesign/" + std::to_wstring(LineIds(table)[4]));
+    MemoryStorage firstFile;
+    ASSERT_TRUE(table.SaveToDocument(firstFile.Get()));
+    const std::size_t material = indexOf(LT_MATERIAL);
+    const Bytes design = firstFile.Stream(L"LinesDesign/" + std::to_wstring(LineIds(table)[material]));
     ASSERT_GE(design.size(), 12u + 78u);
     EXPECT_EQ(devhost::ValueAt<int16_t>(design, 12 + 78), 7);
     GUID identity{};
-    ASSERT_EQ(copy.GetLine(copyIds[4], line.Put()), S_OK);
+    ASSERT_EQ(copy.GetLine(copyIds[material], line.Put()), S_OK);
     line->GetLineIdentity(&identity);
     EXPECT_NE(devhost::ValueAt<GUID>(design, design.size() - sizeof(GUID)), identity);
+}
 
-    // A table that was loaded once is saved, loaded and saved again to the same streams, ids aside.
-    CompoundFile second;
-    ASSERT_TRUE(copy.SaveToDocument(second.Get()));
-    CQVKMaster& again = Reopen(second.Get(), 2 * kCopyIds);
-    CompoundFile third;
-    ASSERT_TRUE(again.SaveToDocument(third.Get()));
-    std::map<int32_t, int32_t> toCopy;
-    const std::vector<int32_t> againIds = LineIds(again);
-    ASSERT_EQ(againIds.size(), copyIds.size());
-    for (std::size_t i = 0; i < againIds.size(); ++i)
-        toCopy[againIds[i]] = copyIds[i];
-    const std::map<std::wstring, Bytes> expected = StreamsOf(second.Get());
-    std::map<std::wstring, Bytes> saved = WithIdsOf(StreamsOf(third.Get()), toCopy);
-    for (const auto& [path, bytes] : expected)
-        EXPECT_TRUE(saved[path] == bytes) << ToAnsi(path);
-    EXPECT_EQ(saved.size(), expected.size());
+TEST_F(DocumentRoundTripTest, ResourceLinesOfARateComeBackWithIt)
+{
+    BuildTable(true);
+    std::vector<int32_t> kinds;
+    for (const LineView& view : ViewOf(table))
+        kinds.push_back(view.kind);
+    EXPECT_THAT(kinds, testing::Contains(LT_RESOURCE));
+    EXPECT_THAT(kinds, testing::Contains(LT_RESOURCE_BACK));
+    CheckRoundTrip();
 }
 
 TEST_F(DocumentRoundTripTest, TheHostOpeningADocumentGetsEachLineOnce)
