@@ -14,6 +14,7 @@
 struct IFormLine;
 struct ICopyContext;
 struct IJobKindData;
+struct LabourCost;
 
 class CLineStorageHooks
 {
@@ -34,6 +35,9 @@ public:
     /// The rate's record with its labour, machines and materials, and everything else it keeps.
     virtual bool SaveExpenseLine(IStorage* storage, IFormLine* line, void* filter);
     virtual int32_t LoadExpenseLine(IStorage* storage, int32_t position, int32_t* number, ICopyContext* copy);
+
+    /// Told of every labour record that a rate brings back, inside the rate's record; nothing here.
+    virtual void OnLabourRecordLoaded(LabourCost*) {}
 
     /// "SE" (with the indexation job kind for an additional sum; with definer, coefficients and variant for
     /// a factor line), read whole into the line's record with no resources.

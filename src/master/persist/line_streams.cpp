@@ -102,6 +102,24 @@ void WriteExtraData(IStorage* storage, IFormLine* line)
     out.Write(*block->pJobCharacter);
 }
 
+void ReadSubContractorAndJobCharacteristics(LINE_EXTRA_DATA& block, CStreamReader& in)
+{
+    SUBCONTRACTOR_DATA subContractor{};
+    JOB_CHARACTER_DATA jobCharacter{};
+    in.Read(subContractor);
+    in.Read(jobCharacter);
+    block.SubContractor = subContractor;
+    block.JobCharacter = jobCharacter;
+}
+
+void ReadSubContractorAndJobCharacteristics(LINE_EXTRA_DATA& block, IStream* stream)
+{
+    if (!stream)
+        ThrowNullObject("pStream");
+    CStreamReader in{ComPtr<IStream>(stream)};
+    ReadSubContractorAndJobCharacteristics(block, in);
+}
+
 void ReadExtraData(IStorage* storage, IFormLine* line)
 {
     const auto extra = QueryAs<ILineExtraData>(line);
@@ -109,17 +127,17 @@ void ReadExtraData(IStorage* storage, IFormLine* line)
         return;
     LINE_EXTRA_DATA block{};
     ClearLineExtraData(block);
-    const ComPtr<IStream> stream = TryOpenSubStream(storage, kExtraStream);
-    int32_t flag = 0;
-    if (stream) {
+    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kExtraStream)) {
         CStreamReader in(stream);
+        int32_t flag = 0;
         if (in.TryRead(flag) && flag == 0)
             return; // the line keeps the block it was made with
-        SUBCONTRACTOR_DATA subContractor{};
-        JOB_CHARACTER_DATA jobCharacter{};
-        if (flag != 0 && in.TryRead(subContractor) && in.TryRead(jobCharacter)) {
-            block.SubContractor = subContractor;
-            block.JobCharacter = jobCharacter;
+        try {
+            if (flag != 0)
+                ReadSubContractorAndJobCharacteristics(block, in);
+        } catch (const ECOMError&) {
+            // Posted; the line gets the cleared block.
+            ClearLineExtraData(block);
         }
     }
     InitLineExtraDataHeader(block);

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct IFormLine;
+struct LINE_EXTRA_DATA;
 
 inline constexpr wchar_t kCoefficientsStream[] = L"Coeff";
 
@@ -33,6 +34,10 @@ bool TryReadStreamValue(IStorage* storage, const wchar_t* name, T& value)
 /// "Add": 1 and the line's subcontractor and job-character records, 0 without them; empty for a line that
 /// keeps no extra data.
 void WriteExtraData(IStorage* storage, IFormLine* line);
+/// The subcontractor and then the job-character record, into the block's own; E_POINTER for a null stream,
+/// and a cut stream is a short read.
+void ReadSubContractorAndJobCharacteristics(LINE_EXTRA_DATA& block, IStream* stream);
+void ReadSubContractorAndJobCharacteristics(LINE_EXTRA_DATA& block, CStreamReader& in);
 /// A missing or cut "Add" gives the line a cleared block.
 void ReadExtraData(IStorage* storage, IFormLine* line);
 

@@ -229,6 +229,8 @@ int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, 
     }
     std::vector<_EXTENDED_DATA> labour =
         ReadResources(storage, kLabourStream, RecordType::Labour, &_EXTENDED_DATA::Labour);
+    for (_EXTENDED_DATA& entry : labour)
+        master.OnLabourRecordLoaded(&entry.Labour);
     std::vector<_EXTENDED_DATA> machines =
         ReadResources(storage, kMachinesStream, RecordType::Machine, &_EXTENDED_DATA::Machine);
     std::vector<_EXTENDED_DATA> materials =
@@ -263,7 +265,11 @@ int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, 
         restored[institute] = text;
         master.ApplySourceInstituteText(line.Get(), institute, text, rounding.piMode,
                                         rounding.singleMoneyDigits, rounding.compatibility40);
-        master.SetExpenseInstitute(id, institute, text);
+        // A text that the master does not keep may still be a unit price to round as its writer did.
+        if (!master.SetExpenseInstitute(id, institute, text))
+            master.RoundRateComponent(line.Get(), institute, text.c_str(), rounding.piMode,
+                                      rounding.singleMoneyDigits,
+                                      static_cast<uint32_t>(rounding.compatibility40));
     }
     // The records follow the rate to its new id, whatever key they were stored under.
     if (auto hidden = ReadOwnHiddenResources(storage))
