@@ -332,6 +332,12 @@ void LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
         FinishLine(master, storage.Get(), line.Get(), common, load.design);
         return;
     }
+    // A machine resource comes back with its rate; a master class may read it here.
+    constexpr int32_t kMachineResourceCode = 22;
+    if (common.type == kMachineResourceCode) {
+        master.LoadKindHook745(storage.Get(), load.position, nullptr, load.copy);
+        return;
+    }
     const StoredLineKind* stored = StoredKindOfCode(common.type);
     if (!stored || !stored->reader)
         return;

@@ -7,6 +7,7 @@
 #include "host/host_ids.h"
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
+#include "host/copy_context.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_conversions.h"
@@ -255,9 +256,11 @@ public:
         return AnswerFail([&] { SaveExchange(m_master, *lineIds, storage); });
     }
 
-    HRESULT STDMETHODCALLTYPE LoadExchangeData(int, IStorage* storage, int, ICopyContext*) override
+    HRESULT STDMETHODCALLTYPE LoadExchangeData(int insertBefore, IStorage* storage, int checkOnly,
+                                               ICopyContext* identities) override
     {
-        return storage ? E_NOTIMPL : E_INVALIDARG;
+        return m_master.LoadExchangeData(insertBefore, storage, checkOnly,
+                                         static_cast<IUnknown*>(identities));
     }
 
 private:

@@ -94,18 +94,11 @@ public:
     virtual int32_t LoadSectionNameLine(IStorage* storage, int32_t position, int32_t* number,
                                         ICopyContext* copy);
 
-    /// Machine resource lines come back with their rate: the writer writes nothing and answers true, the
-    /// reader makes no line and answers -1. The labour resource kinds have writers of the same kind.
+    /// Machine and labour resource lines come back with their rate: their writers write nothing and answer
+    /// true. (The reader of a machine resource line is the transfer's LoadKindHook745.)
     virtual bool SaveKindHook764(IStorage*, IFormLine*, void*) { return true; }
-    virtual int32_t LoadKindHook745(IStorage*, int32_t, int32_t*, ICopyContext*) { return -1; }
     virtual bool Reserved765(IStorage*, IFormLine*, void*) { return true; }
     virtual bool Reserved766(IStorage*, IFormLine*, void*) { return true; }
-
-    /// Resource lines that follow no rate of theirs: no institute texts and no owner (-1).
-    virtual int32_t LoadResourceLineNoInstitutes(IStorage* storage, int32_t position, int32_t* number,
-                                                 ICopyContext* copy);
-    virtual int32_t LoadResourceBackLineNoInstitutes(IStorage* storage, int32_t position, int32_t* number,
-                                                     ICopyContext* copy);
 
     /// The named values that a master class keeps beside "MasterData" in the document storage; the expense
     /// master keeps none and answers true. False for a null storage or a value that could not be written.

@@ -24,7 +24,7 @@ constexpr StoredLineKind kStoredKinds[] = {
     {LT_SECTION, 7, &H::SaveSectionNameLine, &H::LoadSectionNameLine},
     {LT_SPEC_RATES, 11, nullptr, nullptr},
     {LT_MATERIAL, 9, &H::SaveUnaccountedMaterialLine, &H::LoadUnaccountedMaterialLine},
-    {LT_MACHINE_RESOURCE, 22, &H::SaveKindHook764, &H::LoadKindHook745},
+    {LT_MACHINE_RESOURCE, 22, &H::SaveKindHook764, nullptr},
     {LT_LABOUR_RESOURCE, 19, &H::Reserved765, nullptr},
     {LT_MACHINIST_LABOUR_RESOURCE, 33, &H::Reserved766, nullptr},
     {LT_RESOURCE_BACK, 34, &H::SaveResourceBackLine, &H::LoadResourceBackLine},
@@ -39,9 +39,9 @@ constexpr StoredLineKind kStoredKinds[] = {
 
 constexpr StoredLineKind kNoStoredForm{-1, 0, nullptr, nullptr};
 
-// The codes of kinds that are stored but have no reader: labour and machinists' labour resources, which
-// their rate brings back. Machine resources have one, which makes no line.
-constexpr int32_t kCodesRestoringNothing[] = {19, 33};
+// The codes of kinds that are stored but have no reader here: machine, labour and machinists' labour
+// resources, which their rate brings back.
+constexpr int32_t kCodesRestoringNothing[] = {19, 22, 33};
 
 } // namespace
 

@@ -20,8 +20,7 @@ struct StoredLineKind
 
 /// The entry of a line kind; a kind without a stored form answers type code 0 and neither operation.
 const StoredLineKind& StoredKindOf(int32_t kind);
-/// The entry that restores a type code; null for a code that has no reader (19 and 33 among them). The
-/// reader of 22, a machine resource, makes no line.
+/// The entry that restores a type code; null for a code that restores nothing (19, 22, 33 among them).
 const StoredLineKind* StoredKindOfCode(int32_t typeCode);
 
 /// Lines without data of their own, recreated by the document loader itself.

@@ -64,9 +64,8 @@ TEST_F(DocumentStorageTest, TheTypeCodesAreTheirOwnNumbering)
         {LT_BACK_TOTAL, 14},  {LT_OLD_GRADE, 0}, {30, 0}};
     for (const auto& [kind, code] : codes)
         EXPECT_EQ(StoredKindOf(kind).typeCode, code) << kind;
-    for (const int32_t nothing : {0, 19, 33, 99})
+    for (const int32_t nothing : {0, 19, 22, 33, 99})
         EXPECT_EQ(StoredKindOfCode(nothing), nullptr) << nothing;
-    EXPECT_EQ(StoredKindOfCode(22)->reader, &CLineStorageHooks::LoadKindHook745);
     EXPECT_EQ(StoredKindOfCode(12)->kind, LT_TRANSPORT);
 }
 
