@@ -106,6 +106,11 @@ TEST_F(XmlDocumentTest, ExportWritesTheDocumentLevel)
     ASSERT_FALSE(properties.empty());
     EXPECT_EQ(GetXmlAttributeInt(properties.front().Get(), L"id", 0), 117);
     EXPECT_EQ(GetXmlAttributeText(properties.front().Get(), L"name", L""), L"Числовое округление");
+    std::vector<int> ids;
+    for (const auto& property : properties)
+        ids.push_back(GetXmlAttributeInt(property.Get(), L"id", 0));
+    EXPECT_THAT(ids, ElementsAre(117, 118, 120, 124, 130, 138, 142, 143, 157, 178, 179, 199, 227, 257, 275,
+                                 289, 297, 320, 373));
 
     const ComPtr<IXMLDOMElement> workType = SelectXmlElement(table.Get(), L"WorkType");
     EXPECT_EQ(GetXmlAttributeText(workType.Get(), L"value", L""), L"Нет вида работ");

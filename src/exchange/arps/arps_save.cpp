@@ -133,13 +133,14 @@ void WriteFactors(ICoefficient* factors, IARPSWriter* writer, bool forLines)
     }
 }
 
-void WriteResource(IARPSWriter* writer, OwnedResource& resource, double norm, double price,
-                   bool resourceChangeMode, PropertyList& list)
+/// One resource row of the rate written last; the writer's answer.
+HRESULT EmitLineSummaryRecords(IARPSWriter* writer, OwnedResource& resource, double norm, double price,
+                               bool resourceChangeMode, PropertyList& list)
 {
     resource.record.dblNorm = norm;
     resource.record.dblPrice = price;
     resource.record.dblCurrentPrice = resourceChangeMode ? price : 0.0;
-    writer->WritePositionResource(&resource.record, list.Count(), list.Items());
+    return writer->WritePositionResource(&resource.record, list.Count(), list.Items());
 }
 
 bool IsAccounted(int usage)
@@ -154,14 +155,14 @@ void WriteRateResources(const SINGLE_EXPENSE& rate, IARPSWriter* writer, bool re
         OwnedResource resource(ArpsResourceKind::Labour, labour);
         PropertyList list;
         BuildLabourResourceProperties(*list.Put(), labour);
-        WriteResource(writer, resource, labour.dblCost, labour.dblPrice, resourceChangeMode, list);
+        EmitLineSummaryRecords(writer, resource, labour.dblCost, labour.dblPrice, resourceChangeMode, list);
     }
     for (const _EXTENDED_DATA& entry : ResourceSpan(rate.pMachines, rate.iMachineCount)) {
         const EXPENSE_MACHINE& machine = entry.Machine;
         OwnedResource resource(ArpsResourceKind::Machine, machine);
         PropertyList list;
         BuildMachineResourceProperties(*list.Put());
-        WriteResource(writer, resource, machine.dblRate, machine.dblPrice, resourceChangeMode, list);
+        EmitLineSummaryRecords(writer, resource, machine.dblRate, machine.dblPrice, resourceChangeMode, list);
     }
     for (const _EXTENDED_DATA& entry : ResourceSpan(rate.pMaterials, rate.iMaterialCount)) {
         const EXPENSE_MATERIAL& material = entry.Material;
@@ -170,7 +171,8 @@ void WriteRateResources(const SINGLE_EXPENSE& rate, IARPSWriter* writer, bool re
         OwnedResource resource(ArpsResourceKind::Material, material);
         PropertyList list;
         BuildMaterialResourceProperties(*list.Put(), material);
-        WriteResource(writer, resource, material.dblRate, material.dblPrice, resourceChangeMode, list);
+        EmitLineSummaryRecords(writer, resource, material.dblRate, material.dblPrice, resourceChangeMode,
+                               list);
     }
 }
 
