@@ -13,6 +13,7 @@
 #include "host/resource_entry.h"
 #include "host/statement_masters.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_comparison.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
 #include "master/summary/derived_list_engine.h"
@@ -36,32 +37,19 @@ constexpr int32_t kFactorsChangedNotice = 38;
 constexpr int32_t kTakeEmptyCodes = 0x80;
 constexpr uint32_t kBracketedCodes = 0x4;
 
-bool SameFactorLists(const TaskArray<_FACTORKZCALC>& a, const TaskArray<_FACTORKZCALC>& b)
+/// Takes one list of the source's correction factors (`baseList` 1: those for base prices) when it differs
+/// from the master's; true when it did.
+bool TakeFactorList(IFactorsKZList& source, IFactorsKZList& own, int baseList)
 {
-    if (a.size() != b.size())
+    if (!CompareLineFactorsKZ(&source, &own, true, baseList != 0))
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const _FACTORKZCALC& x = a[i];
-        const _FACTORKZCALC& y = b[i];
-        if (x.iID != y.iID || x.fUsed != y.fUsed || !IsNearlyEqual(x.dblOverhead, y.dblOverhead) ||
-            !IsNearlyEqual(x.dblProfit, y.dblProfit) ||
-            std::wcsncmp(x.wcCorrectFactor, y.wcCorrectFactor, std::size(x.wcCorrectFactor)) != 0)
-            return false;
-    }
+    TaskArray<_FACTORKZCALC> theirs;
+    if (SUCCEEDED(source.GetFactors(theirs.Put(), baseList)))
+        own.SetFactors(&theirs, baseList);
     return true;
 }
 
-/// Takes one list of the source's correction factors when it differs from the master's; true when it did.
-bool TakeFactorList(IFactorsKZList& source, IFactorsKZList& own, int baseList)
-{
-    TaskArray<_FACTORKZCALC> theirs;
-    TaskArray<_FACTORKZCALC> ours;
-    if (FAILED(source.GetFactors(theirs.Put(), baseList)) || FAILED(own.GetFactors(ours.Put(), baseList)) ||
-        SameFactorLists(theirs, ours))
-        return false;
-    return SUCCEEDED(own.SetFactors(&theirs, baseList));
-}
-
+/// The defect statement's lines of the master's section, each item annotated with the rows it came from.
 class CDefectList final : public CDerivedList
 {
 public:

@@ -5,6 +5,8 @@
 #include "common/text.h"
 #include "devhost/host/form_line.h"
 #include "host/expense_master.h"
+#include "host/factor_kz.h"
+#include "host/jobkind_interfaces.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
@@ -23,6 +25,8 @@ namespace {
 constexpr int kBase = 4900;
 constexpr int kStatementRate = 2;
 constexpr int kStatementMaterial = 11;
+/// The document notice that the master took the statement's correction factors.
+constexpr int32_t kFactorsTakenNotice = 38;
 constexpr wchar_t kEarthworks[] = L"Земляные работы";
 
 class DefectStatement : public CStandardMaster
@@ -293,4 +297,38 @@ TEST_F(DefectListTest, ALineTheHostRefusesIsPassedOverUntilTheNextRun)
 
     document->DeliverAllNotices();
     EXPECT_TRUE(OwnLine(LT_EXPENSE));
+}
+
+TEST_F(DefectListTest, TheStatementsCorrectionFactorsAreTakenOnceTheyDiffer)
+{
+    // The first statement master that offers correction factors lends them.
+    CQVKMaster& lender = AddCostTable(statement);
+    _FACTORKZCALC factor{};
+    factor.iID = 7;
+    factor.dblOverhead = 0.9;
+    factor.dblProfit = 0.8;
+    factor.fUsed = 1;
+    CopyText(factor.wcCorrectFactor, L"Стеснённые условия");
+    const TaskArray<_FACTORKZCALC> factors{std::vector<_FACTORKZCALC>{factor}};
+    ASSERT_EQ(QueryAs<IFactorsKZList>(&lender)->SetFactors(&factors, 0), S_OK);
+    const auto dig = AddRate(L"1", L"E01-01-001", 10.0);
+
+    const auto factorNotices = [&] {
+        return std::ranges::count(document->PendingNotices(), kFactorsTakenNotice,
+                                  &devhost::NoticeRecord::kind);
+    };
+    statement.WriteField(*dig.Get(), 0, L"1");
+    document->DeliverNotices();
+    EXPECT_EQ(factorNotices(), 1);
+    TaskArray<_FACTORKZCALC> taken;
+    ASSERT_EQ(QueryAs<IFactorsKZList>(&table)->GetFactors(taken.Put(), 0), S_OK);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].iID, 7);
+    EXPECT_STREQ(taken[0].wcCorrectFactor, L"Стеснённые условия");
+    document->DeliverAllNotices();
+
+    // Equal lists are not taken again and tell nothing.
+    statement.WriteField(*dig.Get(), 0, L"1");
+    document->DeliverNotices();
+    EXPECT_EQ(factorNotices(), 0);
 }
