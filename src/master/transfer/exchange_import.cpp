@@ -13,6 +13,7 @@
 #include "host/master_data.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
+#include "master/persist/line_design.h"
 #include "master/transfer/copied_identity.h"
 #include "master/transfer/transfer_job_kinds.h"
 #include "master/transfer/transferred_hidden_resources.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr wchar_t kHeaderStream[] = L"MasterData";
 constexpr wchar_t kLineIdsStream[] = L"LineIDs";
 constexpr wchar_t kLinesStorage[] = L"Lines";
+constexpr wchar_t kDesignsStorage[] = L"LinesDesign";
 constexpr wchar_t kDragAndDropStorage[] = L"DragAndDrop";
 constexpr wchar_t kTypeStream[] = L"Type";
 constexpr wchar_t kPrintStream[] = L"Print";
@@ -199,6 +201,10 @@ public:
     HRESULT Run();
 
 private:
+    /// The snapshots of the lines in transfer order, as far as they are there.
+    void ReadDesigns(const std::vector<int32_t>& sourceIds);
+    /// The line takes the snapshot stored for it, when there is one.
+    void ApplyDesign(IFormLine* line) const;
     /// S_OK when the line was taken or passed over; E_FAIL when check-only mode meets a refused line.
     HRESULT ImportLine(IStorage* lines, int32_t sourceId);
     int32_t MakeLine(IStorage* storage, const ImportedKind& kind, const StoredLine& stored, int32_t sourceId);
@@ -221,7 +227,27 @@ private:
     std::set<int32_t> m_rateSources;
     std::vector<ArrivedRate> m_arrivedRates;
     std::vector<int32_t> m_newLines;
+    std::vector<LINES_DESIGN> m_designs;
+    /// The snapshot of the line being made; null when it has none.
+    const LINES_DESIGN* m_design = nullptr;
 };
+
+void CExchangeImport::ReadDesigns(const std::vector<int32_t>& sourceIds)
+{
+    try {
+        const ComPtr<IStorage> designs = OpenSubStorage(m_storage, kDesignsStorage);
+        for (const int32_t sourceId : sourceIds)
+            m_designs.emplace_back(OpenSubStream(designs.Get(), std::to_wstring(sourceId).c_str()).Get());
+    } catch (const ECOMError&) {
+        // Posted by the storage helpers; the lines from here on arrive without their snapshots.
+    }
+}
+
+void CExchangeImport::ApplyDesign(IFormLine* line) const
+{
+    if (m_design)
+        m_design->ApplyTo(line);
+}
 
 HRESULT CExchangeImport::Run()
 {
@@ -229,12 +255,16 @@ HRESULT CExchangeImport::Run()
     m_lineCount = header.iLineCount;
     const std::vector<int32_t> sourceIds =
         CStreamReader(OpenSubStream(m_storage, kLineIdsStream)).ReadArray<int32_t>(m_lineCount);
+    ReadDesigns(sourceIds);
     m_transferred = ReadTransferredHiddenResources(m_storage);
     m_jobKinds = PrepareTransferJobKinds(m_master);
     m_question.sourceIndexBase = std::wstring(TextOf(header.wcIndexBaseCode));
 
     const ComPtr<IStorage> lines = OpenSubStorage(m_storage, kLinesStorage);
-    for (const int32_t sourceId : sourceIds) {
+    for (std::size_t i = 0; i < sourceIds.size(); ++i) {
+        const int32_t sourceId = sourceIds[i];
+        // A snapshot belongs to its line only when it names the line.
+        m_design = i < m_designs.size() && m_designs[i].iLineID == sourceId ? &m_designs[i] : nullptr;
         try {
             if (ImportLine(lines.Get(), sourceId) != S_OK)
                 return E_FAIL;
@@ -310,6 +340,7 @@ int32_t CExchangeImport::MakeLine(IStorage* storage, const ImportedKind& kind, c
             m_master.SetupExpenseLineData(line.Get());
         SetLinePrintFlag(line.Get(), stored.print);
         SetLineStateBit0(line.Get(), stored.useInTotal != 0);
+        ApplyDesign(line.Get());
         line->FinishInsert(0);
         return -1;
     }
@@ -330,6 +361,7 @@ int32_t CExchangeImport::MakeTextLine(IStorage* storage, const StoredLine& store
     if (in.Read<int32_t>() >= 1) {
         if (const int32_t length = in.Read<int32_t>(); length >= 1) {
             SetLinePropertyTextW(line.Get(), kCaptionField, in.ReadWideText(length));
+            ApplyDesign(line.Get());
             line->FinishInsert(0);
         }
     }
@@ -348,6 +380,7 @@ void CExchangeImport::FinishLine(IStorage* storage, int32_t id, const StoredLine
         RelinkImportedLine(m_master, m_jobKinds, m_question, line.Get(), *jobKinds, *coefficients);
     SetLinePrintFlag(line.Get(), stored.print);
     SetLineStateBit0(line.Get(), stored.useInTotal != 0);
+    ApplyDesign(line.Get());
     line->FinishInsert(0);
     ThrowIfFailed(
         m_master.LoadLineAdditionalData(line.Get(), OpenSubStream(storage, kAssignedDataStream).Get()));

@@ -7,6 +7,7 @@
 #include "devhost/storage/memory_storage.h"
 #include "host/jobkind_record.h"
 #include "host/master_data.h"
+#include "master/persist/exchange_data.h"
 #include "master/zevu/create_master.h"
 #include "tests/master/transfer/transfer_table.h"
 #include "tests/support/message_boxes.h"
@@ -98,6 +99,28 @@ TEST_F(ExchangeImportTest, LinesArriveBeforeThePositionInTheirOrderWithTheHidden
     EXPECT_EQ(importer->ResourceState().rateSourceIds.at(rate), sourceRate);
     // The rate above keeps what it had.
     EXPECT_EQ(ListBytes(hidden.at(receiver)), BytesOf(targetHidden));
+}
+
+TEST_F(ExchangeImportTest, LinesWrittenByAnotherTableForTheExchangeArriveWithTheHiddenResourcesCopiedWithThem)
+{
+    WriteTransfer();
+    devhost::MemoryStorage exchange;
+    std::vector<int32_t> ids = sourceIds;
+    const CountedArray<int> lineIds{static_cast<int>(ids.size()), ids.data()};
+    ASSERT_EQ(MakeMasterExchangeData(*master)->SaveExchangeData(&lineIds, exchange.Get()), S_OK);
+    TaskArray<int32_t> copied;
+    ASSERT_EQ(
+        master->GetLinesToCopy(static_cast<int32_t>(ids.size()), ids.data(), copied.Put(), exchange.Get()),
+        S_OK);
+    EXPECT_TRUE(exchange.Has(L"LinesDesign"));
+
+    EXPECT_EQ(MakeMasterExchangeData(*importer)->LoadExchangeData(anchor, exchange.Get(), 0, nullptr), S_OK);
+
+    EXPECT_THAT(Kinds(),
+                ElementsAre(LT_EXPENSE, LT_EXPENSE, LT_RESOURCE, LT_RESOURCE, LT_TEXT, LT_TOTAL, LT_TEXT));
+    EXPECT_EQ(GetLinePropertyText(LineAt(4), 0), L"Примечание");
+    EXPECT_EQ(ListBytes(importer->ResourceState().hiddenResources.at(LineAt(1)->GetLineID())),
+              BytesOf(firstHidden, secondHidden));
 }
 
 TEST_F(ExchangeImportTest, HiddenResourcesOfRatesLeftBehindGoToTheNearestRateThatHasSome)
