@@ -259,6 +259,10 @@ TEST_F(CopiedChildTest, TwoChildrenAddUpOneReadThroughItsCopyWhoseLinesLeaveTheF
     EXPECT_STREQ(line->GetData()->Expense.wcCode, L"E03");
     ASSERT_EQ(hidden.begin()->second.size(), 1u);
     EXPECT_EQ(hidden.begin()->second[0].iID, 7);
+    // What the copy's lines told the document on their way through reaches the masters harmlessly.
+    document->DeliverAllNotices();
+    EXPECT_EQ(document->FailedDeliveries(), 0);
+    EXPECT_EQ(Added(before).size(), 2u);
 }
 
 TEST_F(CopiedChildTest, ACopyThatFailsToLoadLeavesNoLineBehindAndContributesNothing)
