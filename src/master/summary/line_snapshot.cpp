@@ -171,9 +171,10 @@ void CResumptiveData::ApplyToLine(IFormLine* line) const
     }
     line->SetDefiner(m_definer);
     line->SetCalcFlags(~0u, m_calcFlags);
-    if (m_extra) {
-        if (auto extra = QueryAs<ILineExtraData>(line))
-            extra->SetData(m_extra.get());
+    // A snapshot of a line without extra data hands over an empty block: the line keeps none of its own.
+    if (auto extra = QueryAs<ILineExtraData>(line)) {
+        const LINE_EXTRA_DATA none{};
+        extra->SetData(m_extra ? m_extra.get() : &none);
     }
 }
 
