@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 
 #include <cwchar>
+#include <map>
 
 using testing::ElementsAre;
 
@@ -354,9 +355,15 @@ TEST_F(XmlWorkTypeTest, WorkTypesAreFoundByNameAndLinesKeepTheirOwn)
         L"<Position type=\"text\"><Common><WorkTypeIndicial value=\"Кровли\"/></Common></Position>"
         L"</Positions></ExpenseTable>");
     const size_t logged = host.LogTexts().size();
+    server.ClearCalls();
 
     ImportExpenseTable(copy, table.Get(), context.Get());
 
+    std::map<std::string, int> asked;
+    for (const std::string& call : server.CallNames())
+        ++asked[call];
+    for (const auto& [call, times] : asked)
+        EXPECT_LE(times, 4) << call << ": the base is asked once for each of the two names of each kind";
     const auto own = QueryAs<IJobKindData>(static_cast<CQVKMaster*>(&copy));
     EXPECT_EQ(Indexing(own.Get()).iID, devhost::sample::kEarthWorksId);
     EXPECT_EQ(Indirect(own.Get()).iID, devhost::sample::kMechanisedEarthWorksId);
