@@ -116,6 +116,9 @@ public:
     HRESULT STDMETHODCALLTYPE SetAutoHeight(int32_t automatic) override;
     HRESULT STDMETHODCALLTYPE SetColumnNumberLine(IFormLine* numberLine) override;
     HRESULT STDMETHODCALLTYPE SetColumnNumberMark(int32_t mark) override;
+    /// The row of column numbers the line was handed (-1: none), and the mark of such a row.
+    int32_t ColumnNumberLine() const { return m_columnNumberLine; }
+    int32_t ColumnNumberMark() const { return m_columnNumberMark; }
     HRESULT STDMETHODCALLTYPE CopyLineNumber(IFormLine* source) override;
     int32_t STDMETHODCALLTYPE GetLineFlag(int32_t index) override;
     HRESULT STDMETHODCALLTYPE SetLineFlag(int32_t index, int32_t value) override;

@@ -21,6 +21,11 @@
 
 namespace {
 
+/// The variant of a rate line that the reference base computes itself.
+constexpr int32_t kAutoRateVariant = 1;
+/// Table headers, sub-headers and rates come first in a table; the column numbers follow the first of them.
+constexpr int32_t kFirstKindBelowTheHeader = LT_EXPENSE + 1;
+
 /// The host writes a copy in its current form.
 constexpr int32_t kCurrentVersionClass = 2;
 
@@ -201,4 +206,66 @@ ComPtr<IFormLine> CloneLineDataObject(CExpenseMaster& master, IFormLine* line)
     if (!master.CanInsertLineEx(&key, sourceId, copy.Get()))
         throw ECOMError(E_FAIL);
     return copy;
+}
+
+int32_t CLineCreationHooks::CopyToNewExpenseLine(int32_t lineId)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    const CLineTree& lines = master.Lines();
+    const auto entry = lines.Find(lineId);
+    if (entry == lines.end())
+        return -1;
+    IFormLine* source = entry->line.Get();
+    const LINE_TYPE_KEY key = LineKeyOf(source);
+    if (master.KindOf(key.iTypeID) != LT_EXPENSE || key.iKey != kAutoRateVariant)
+        return -1;
+    const auto next = std::next(entry);
+    const int32_t position = next == lines.end() ? -1 : next->id;
+    const uint32_t flags = source->GetCalcFlags();
+    int32_t value = 0;
+    source->GetLineValue(&value);
+    int32_t definer = 0;
+    source->GetDefiner(&definer);
+
+    ComPtr<IFormLine> created;
+    if (FAILED(master.CreateLine(position, master.LineTypes().base + LT_EXPENSE, 0, 0, CreateMode::FromRecord,
+                                 created.Put())) ||
+        !created)
+        return -1;
+    created->SetData(source->GetData());
+    created->SetCalcFlags(~0u, flags);
+    created->SetLineValue(value);
+    created->CopyLineNumber(source);
+    CopyLineJobKinds(source, created.Get());
+    if (const auto from = QueryAs<ICoefficient>(source))
+        if (const auto to = QueryAs<ICoefficient>(created))
+            to->CopyFrom(from.Get());
+    created->SetDefiner(definer);
+    master.CopyLineAdditionalData(source, created.Get());
+
+    TaskArray<int32_t> ids{std::span<const int32_t>(&lineId, 1)};
+    master.NotifyForm(ids.count, ids.items, 0);
+    return created->GetLineID();
+}
+
+void InsertColumnNumberLine(CExpenseMaster& master)
+{
+    const CLineTree& lines = master.Lines();
+    if (lines.begin() == lines.end())
+        return;
+    int32_t position = lines.begin()->id;
+    for (auto entry = lines.begin(); entry != lines.end(); ++entry)
+        if (LineKindOf(master, entry->line.Get()) < kFirstKindBelowTheHeader) {
+            const auto next = std::next(entry);
+            position = next == lines.end() ? -1 : next->id;
+            break;
+        }
+    const LINE_TYPE_KEY key{master.LineTypes().base + LT_TABLE_SUBHEADER, 0, 0};
+    const ComPtr<IFormLine> numbers = NewLine(&master, position, key, CreateMode::Filled);
+    if (!numbers)
+        return;
+    for (const LineEntry& entry : lines)
+        entry.line->SetColumnNumberLine(numbers.Get());
+    numbers->SetColumnNumberMark(1);
+    // The form's line notice would have the form remove the row: it is told of lines only to drop them.
 }

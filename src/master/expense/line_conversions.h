@@ -27,3 +27,7 @@ void CopyLineJobKinds(IFormLine* source, IFormLine* target);
 /// without an id, attached to the master as a pasted line. Throws ECOMError when a step fails, E_FAIL when
 /// the copy may not stand where the line stands.
 ComPtr<IFormLine> CloneLineDataObject(CExpenseMaster& master, IFormLine* line);
+
+/// A row of column numbers after the first header or rate line (or before the first line when there is
+/// none), which every line of the table is then handed. Nothing for a table without lines.
+void InsertColumnNumberLine(CExpenseMaster& master);

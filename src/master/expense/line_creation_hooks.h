@@ -39,6 +39,12 @@ public:
     /// A text line has no record.
     virtual HRESULT InitTextLineData(IFormLine* line);
 
+    /// An auto-rate line made a plain rate line: a new rate line after it with its data, flags, number,
+    /// definer, job kinds, coefficients and additional data, while the form is told of the old line, which
+    /// it removes. The new line's id; -1 when the line is no auto-rate or the new line cannot be made
+    /// (line_conversions.cpp).
+    virtual int32_t CopyToNewExpenseLine(int32_t lineId);
+
 protected:
     CLineCreationHooks() = default;
     ~CLineCreationHooks() = default;

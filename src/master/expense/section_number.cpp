@@ -1,7 +1,12 @@
 #include "master/expense/section_number.h"
 
+#include "common/host_values.h"
 #include "host/expense_master.h"
+#include "host/host_ids.h"
 #include "master/expense/expense_master.h"
+
+#include <algorithm>
+#include <span>
 
 namespace {
 
@@ -29,4 +34,26 @@ int32_t GetSectionNumber(CExpenseMaster& master)
             break;
     }
     return number;
+}
+
+bool GetPrecedingMasterCounter(CExpenseMaster& master, int32_t* counter)
+{
+    if (!counter)
+        return false;
+    IHostForm* form = master.GetForm();
+    TaskArray<int32_t> ids;
+    if (!form || FAILED(form->GetFormMasterIds(ids.Put())))
+        return true;
+    const std::span<const int32_t> all(ids.items, static_cast<size_t>(std::max(ids.count, 0)));
+    const auto own = std::find(all.rbegin(), all.rend(), master.GetMasterID());
+    for (auto id = own == all.rend() ? own : std::next(own); id != all.rend(); ++id) {
+        ComPtr<IUnknown> other;
+        if (FAILED(form->GetFormMaster(*id, other.Put())) || !other)
+            continue;
+        if (QueryAs<IExpenseMaster>(other)) {
+            *counter = GetMasterPropertyInt(QueryAs<CQVKMaster>(other).Get(), Property::LastExpenseNumber);
+            break;
+        }
+    }
+    return true;
 }

@@ -5,6 +5,9 @@
 #include "host/jobkind_record.h"
 #include "master/expense/line_conversions.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/section_number.h"
+#include "common/host_values.h"
+#include "host/host_ids.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
@@ -95,6 +98,85 @@ TEST_F(LineConversionsTest, ALineTakesTheJobKindsAndCoefficientListsOfAnother)
     ASSERT_EQ(target->GetIndirectFactorCount(&count), S_OK);
     EXPECT_EQ(count, 1);
     CopyLineJobKinds(nullptr, target.Get());
+}
+
+TEST_F(LineConversionsTest, AnAutoRateBecomesAPlainRateLineInItsPlace)
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    wcscpy(data.Expense.wcCode, L"01-01-001-01");
+    data.Expense.dblQuantity = 4.0;
+    const auto plain = Add(LT_EXPENSE, &data);
+    const auto automatic = Add(LT_EXPENSE, &data, 1);
+    automatic->SetDefiner(77);
+    automatic->SetCalcFlags(0, 0x10);
+    const auto text = Add(LT_TEXT);
+
+    EXPECT_EQ(master->CopyToNewExpenseLine(plain->GetLineID()), -1) << "no auto-rate";
+    EXPECT_EQ(master->CopyToNewExpenseLine(text->GetLineID()), -1);
+    EXPECT_EQ(master->Lines().size(), 3u);
+
+    const int32_t id = master->CopyToNewExpenseLine(automatic->GetLineID());
+
+    ASSERT_NE(id, -1);
+    EXPECT_THAT(master->Lines().Ids(), testing::ElementsAre(plain->GetLineID(), id, text->GetLineID()))
+        << "the new line stands where the auto-rate stood, which the form removed";
+    ComPtr<IFormLine> line;
+    ASSERT_EQ(master->GetLine(id, line.Put()), S_OK);
+    EXPECT_EQ(LineKeyOf(line.Get()).iKey, 0);
+    EXPECT_STREQ(line->GetData()->Expense.wcCode, L"01-01-001-01");
+    EXPECT_DOUBLE_EQ(line->GetData()->Expense.dblQuantity, 4.0);
+    int32_t definer = 0;
+    line->GetDefiner(&definer);
+    EXPECT_EQ(definer, 77);
+    EXPECT_NE(line->GetCalcFlags() & 0x10, 0u);
+}
+
+TEST_F(LineConversionsTest, TheRowOfColumnNumbersFollowsTheTableHeader)
+{
+    InsertColumnNumberLine(*master);
+    EXPECT_EQ(master->Lines().size(), 0u) << "an empty table gets none";
+
+    const auto header = Add(LT_TABLE_HEADER);
+    const auto text = Add(LT_TEXT);
+
+    InsertColumnNumberLine(*master);
+
+    const std::vector<int32_t> ids = master->Lines().Ids();
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[0], header->GetLineID());
+    EXPECT_EQ(ids[2], text->GetLineID());
+    ComPtr<IFormLine> numbers;
+    ASSERT_EQ(master->GetLine(ids[1], numbers.Put()), S_OK);
+    EXPECT_EQ(LineKindOf(*master, numbers.Get()), LT_TABLE_SUBHEADER);
+    EXPECT_EQ(static_cast<devhost::FormLine*>(numbers.Get())->ColumnNumberMark(), 1);
+    EXPECT_EQ(header->ColumnNumberLine(), ids[1]);
+    EXPECT_EQ(text->ColumnNumberLine(), ids[1]);
+}
+
+TEST_F(LineConversionsTest, ATableWithoutHeaderOrRateGetsItsColumnNumbersFirst)
+{
+    const auto text = Add(LT_TEXT);
+    InsertColumnNumberLine(*master);
+    const std::vector<int32_t> ids = master->Lines().Ids();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[1], text->GetLineID());
+}
+
+TEST_F(LineConversionsTest, ANumberingGoesOnFromThePrecedingCostTable)
+{
+    int32_t counter = -5;
+    EXPECT_FALSE(GetPrecedingMasterCounter(*master, nullptr));
+    EXPECT_TRUE(GetPrecedingMasterCounter(*master, &counter));
+    EXPECT_EQ(counter, -5) << "no cost table before it";
+
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+    CQVKMaster& second = form.AddMaster(object.Get());
+    second.InitNew();
+    SetMasterPropertyInt(master, Property::LastExpenseNumber, 12);
+    EXPECT_TRUE(GetPrecedingMasterCounter(dynamic_cast<CExpenseMaster&>(second), &counter));
+    EXPECT_EQ(counter, 12);
 }
 
 } // namespace
