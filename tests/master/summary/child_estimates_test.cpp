@@ -362,3 +362,27 @@ TEST_F(ChildSummariesTest, AnEqualOwnLineTakesTheChildrensTermsFirst)
     ASSERT_EQ(Summarise(), S_OK);
     EXPECT_THAT(Captions(), ElementsAre(L"2+3+4"));
 }
+
+TEST_F(ChildSummariesTest, AChildOfAnotherStructureOrATrailingGroupTheSummaryLacksAddsNothing)
+{
+    // After the child's total: a trailing group that the summary does not have.
+    AddGroupRate(first, firstTable, 2.0);
+    AddRate(first, firstTable, L"E02", 5.0);
+    ASSERT_EQ(Summarise(), S_OK);
+    EXPECT_THAT(Captions(), ElementsAre(L"2"));
+
+    // A summary with a line after its total takes the trailing positions at the end of its table.
+    AddRate(form, summary, L"E09", 1.0);
+    ASSERT_EQ(Summarise(), S_OK);
+    const std::vector<int32_t> ids = LineIds(summary);
+    ComPtr<IFormLine> last;
+    ASSERT_EQ(summary.GetLine(ids.back(), last.Put()), S_OK);
+    EXPECT_STREQ(last->GetData()->Expense.wcCode, L"E02");
+    EXPECT_EQ(GetLinePropertyText(last.Get(), 4), L"5");
+
+    // One total more in the child than in the summary: the child is passed over entirely.
+    const size_t lines = LineIds(summary).size();
+    first.InsertLine(firstTable, -1, {kBase + LT_TOTAL, 0, 0}, CreateMode::Interactive);
+    ASSERT_EQ(Summarise(), S_OK);
+    EXPECT_EQ(LineIds(summary).size(), lines);
+}
