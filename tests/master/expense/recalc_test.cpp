@@ -398,6 +398,18 @@ TEST_F(RecalcTest, SwitchingAutomaticRecalculationOnRebuildsTheDerivedListsAndRe
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Calculate"), 2);
 }
 
+TEST_F(RecalcTest, EachRunGathersItsOwnAmounts)
+{
+    Insert(2);
+    KeyedAmounts& gathered = table->EngineState().resourceTotals;
+    gathered[AMOUNT_KEY{0, -2, -2, 32}] = 5.0;
+
+    Recalc();
+    Recalc();
+
+    EXPECT_FALSE(gathered.contains(AMOUNT_KEY{0, -2, -2, 32})) << "the engine gave none, and none was met";
+}
+
 TEST_F(RecalcTest, DoesNothingWhileSuppressed)
 {
     Insert(2);
