@@ -224,6 +224,9 @@ protected:
     /// Saves the table into real compound files and opens it in a new table, whose lines must show what
     /// the table's did; answers that table.
     CQVKMaster& CheckRoundTrip();
+    /// Saved for a host document of that version, with the settings version written, the table opens by
+    /// the host's road and is saved again to the same settings streams.
+    void CheckDocumentVersion(int32_t documentVersion, int32_t written);
 
     CQVKMaster& table = AddCostTable();
     ComPtr<IFormLine> rate;
@@ -381,6 +384,76 @@ TEST_F(DocumentRoundTripTest, ResourceLinesOfARateComeBackWithIt)
     EXPECT_THAT(kinds, testing::Contains(LT_RESOURCE));
     EXPECT_THAT(kinds, testing::Contains(LT_RESOURCE_BACK));
     CheckRoundTrip();
+}
+
+/// What the host keeps of its own lines in a master's storage, which the stand-in host writes its way.
+bool IsHostLineStream(const std::wstring& path)
+{
+    return path == L"Lines" || path == L"LinesPropertyTree" || path == L"Cache";
+}
+
+/// The settings streams of a master's own storage, without the master's id that "Settings" begins with
+/// and what the host keeps of its lines there.
+std::map<std::wstring, Bytes> SettingsOf(IStorage* storage)
+{
+    std::map<std::wstring, Bytes> streams = MemoryStorage::CopyOf(storage).Streams();
+    std::erase_if(streams, [](const auto& stream) { return IsHostLineStream(stream.first); });
+    devhost::Overwrite(streams.at(L"Settings"), 0, int32_t{0});
+    return streams;
+}
+
+void DocumentRoundTripTest::CheckDocumentVersion(int32_t documentVersion, int32_t written)
+{
+    document->SetVersion(documentVersion);
+    BuildTable();
+    CompoundFile own;
+    CompoundFile stored;
+    ASSERT_TRUE(devhost::Form::SaveMaster(table, own.Get(), stored.Get()));
+    EXPECT_EQ(MemoryStorage::CopyOf(own.Get()).Streams().at(L"VERSION"), devhost::BytesOf(written));
+
+    // The host's road, twice: a table opened once and saved again opens to the same settings streams.
+    const auto reopen = [&](IStorage* ownStorage, IStorage* tableStorage) -> CQVKMaster& {
+        devhost::Form& other = document->AddForm("Открытая");
+        EXPECT_TRUE(other.OpenMaster(devhost::ModuleDll().CreateMaster().Get(), ownStorage, tableStorage));
+        return other.Master();
+    };
+    CQVKMaster& opened = reopen(own.Get(), stored.Get());
+    EXPECT_EQ(LineIds(opened).size(), LineIds(table).size());
+    EXPECT_EQ(AmountsOf(opened), AmountsOf(table));
+    CompoundFile ownAgain;
+    CompoundFile storedAgain;
+    ASSERT_TRUE(devhost::Form::SaveMaster(opened, ownAgain.Get(), storedAgain.Get()));
+    CQVKMaster& openedAgain = reopen(ownAgain.Get(), storedAgain.Get());
+    EXPECT_EQ(AmountsOf(openedAgain), AmountsOf(table));
+    CompoundFile ownThird;
+    CompoundFile storedThird;
+    ASSERT_TRUE(devhost::Form::SaveMaster(openedAgain, ownThird.Get(), storedThird.Get()));
+
+    const std::map<std::wstring, Bytes> settings = SettingsOf(ownAgain.Get());
+    std::map<std::wstring, Bytes> again = SettingsOf(ownThird.Get());
+    for (const auto& [path, bytes] : settings) {
+        const Bytes& other = again[path];
+        std::size_t at = 0;
+        while (at < bytes.size() && at < other.size() && bytes[at] == other[at])
+            ++at;
+        EXPECT_TRUE(other == bytes) << ToAnsi(path) << " differs from byte " << at;
+    }
+    EXPECT_EQ(again.size(), settings.size());
+}
+
+TEST_F(DocumentRoundTripTest, ADocumentOfVersion3OpensAgainWithTheOlderForms)
+{
+    CheckDocumentVersion(0x3050008, 0x3050100);
+}
+
+TEST_F(DocumentRoundTripTest, ADocumentOfVersion400OpensAgain)
+{
+    CheckDocumentVersion(0x4000000, 0x4000000);
+}
+
+TEST_F(DocumentRoundTripTest, ANewerDocumentOpensAgain)
+{
+    CheckDocumentVersion(0x4000002, 0x4000001);
 }
 
 TEST_F(DocumentRoundTripTest, TheHostOpeningADocumentGetsEachLineOnce)
