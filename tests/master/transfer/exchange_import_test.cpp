@@ -248,6 +248,23 @@ TEST_F(ExchangeImportTest, ADamagedTransferCostsOnlyWhatIsDamaged)
     EXPECT_EQ(importer->Lines().size(), count);
 }
 
+TEST_F(ExchangeImportTest, StoredTextsOfHiddenResourcesEndWithinTheirFields)
+{
+    WriteTransfer();
+    RESOURCE_ENTRY unended = firstHidden;
+    std::fill(std::begin(unended.wcCode), std::end(unended.wcCode), L'Ж');
+    std::fill(std::begin(unended.wcBaseName), std::end(unended.wcBaseName), L'Ж');
+    transfer.Put(L"HiddenResource/HiddenResourceMaterialMap", BytesOf(1, sourceRate, 1, unended));
+    // The rate's own list would come first.
+    transfer.Remove(L"Lines/" + std::to_wstring(sourceRate) + L"/HiddenResource");
+
+    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
+
+    const RESOURCE_ENTRY& entry = importer->ResourceState().hiddenResources.at(LineAt(1)->GetLineID()).at(0);
+    EXPECT_EQ(std::wstring(TextOf(entry.wcCode)), std::wstring(19, L'Ж'));
+    EXPECT_EQ(std::wstring(TextOf(entry.wcBaseName)), std::wstring(99, L'Ж'));
+}
+
 TEST_F(ExchangeImportTest, ARateFromAnotherIndexBaseAsksWhetherToChooseItsJobKindAnew)
 {
     _EXTENDED_DATA data{};
