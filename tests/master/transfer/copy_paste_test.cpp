@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+
 namespace {
 
 using devhost::Bytes;
@@ -183,6 +185,22 @@ TEST_F(TransferTableTest, ALabourLineSelectedBeforeItsRateIsPastedUnlinked)
     const ComPtr<IFormLine> pasted = LineOf(*target, placed[0]);
     EXPECT_EQ(GetLinePropertyInt(pasted.Get(), LineField::ParentRate), -1);
     EXPECT_EQ(static_cast<const LabourCost*>(QueryExpenseLine(pasted.Get())->GetRecord())->iPos, 0);
+}
+
+TEST_F(TransferTableTest, CopyingAndPastingTakeTimeInProportionToTheLines)
+{
+    const auto timeOf = [&](std::size_t lines) {
+        while (LineIds(*target).size() < lines)
+            AddRateTo(*target, L"02-01-001-01");
+        const std::vector<int32_t> ids = LineIds(*target);
+        const auto start = std::chrono::steady_clock::now();
+        const devhost::CopiedLines copied = second.CopyLines(*target, ids);
+        EXPECT_EQ(second.PasteLines(*target, ids.front(), copied, /*keepIds=*/true).size(), ids.size());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double small = timeOf(250);
+    const double large = timeOf(1000);
+    EXPECT_LT(large, 10 * small + 0.05) << small << " s for 250 lines, " << large << " s for 1000";
 }
 
 TEST_F(TransferTableTest, PastingIntoATableWithoutAFormOrWithoutLinesFails)
