@@ -134,3 +134,41 @@ TEST_F(BimImportTest, ElementLinesGoBeforeTheTotalWithTheirBindingsInTheDocument
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BimImportTest, DriverWritesIntoTheFieldOfTheLinesKind)
+{
+    ASSERT_TRUE(bim);
+    int rate = -1;
+    const BIM_BINDING none = {};
+    ASSERT_EQ(bim->CreateAutoRate(MakeHostText(L"99-99").Get(), MakeHostText(L"Кладка").Get(),
+                                  MakeHostText(L"м3").Get(), &none, &rate),
+              S_OK);
+    const ComPtr<IFormLine> line = Line(rate);
+
+    ComPtr<IQVCellData> field;
+    ASSERT_EQ(line->GetProperty(kRateField, field.Put()), S_OK);
+    const auto state = QueryAs<IQVCellState>(field);
+    ASSERT_TRUE(state);
+    state->SetFlag(0);
+    EXPECT_EQ(bim->SetLineFieldString(line.Get(), MakeHostText(L"Стена 1").Get()), S_OK);
+    EXPECT_EQ(GetLinePropertyText(line.Get(), kRateField), L"Стена 1");
+    EXPECT_EQ(state->GetFlag(), 1) << "a field whose state was off is switched on after the write";
+
+    ComPtr<IQVCellData> value;
+    ASSERT_EQ(field->Clone(value.Put()), S_OK);
+    value->SetText(L"Стена 2");
+    EXPECT_EQ(bim->SetLineMappedValue(line.Get(), value.Get()), S_OK);
+    EXPECT_EQ(GetLinePropertyText(line.Get(), kRateField), L"Стена 2");
+    EXPECT_EQ(bim->SetLineFieldValue(MakeHostText(L"Стена 3").Get(), line.Get()), S_OK);
+    EXPECT_EQ(GetLinePropertyText(line.Get(), kRateField), L"Стена 3");
+
+    EXPECT_EQ(bim->SetLineFieldText(line.Get(), MakeHostText(L"").Get()), S_OK);
+    EXPECT_EQ(GetLinePropertyText(line.Get(), kRateField), L"Стена 3") << "an empty text writes nothing";
+    EXPECT_EQ(bim->SetLineMappedValue(line.Get(), nullptr), E_INVALIDARG);
+    EXPECT_EQ(bim->SetLineFieldValue(nullptr, line.Get()), E_INVALIDARG);
+    EXPECT_EQ(bim->SetLineFieldString(nullptr, MakeHostText(L"x").Get()), E_INVALIDARG);
+}
+
+} // namespace
