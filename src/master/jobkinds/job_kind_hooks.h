@@ -22,6 +22,8 @@ struct IHostText;
 struct IJobKindCellData;
 struct IJobKindData;
 
+struct JOBKIND_INFO;
+
 class CJobKindHooks
 {
 public:
@@ -76,6 +78,10 @@ public:
     /// from the section's. `readSectionName` first takes the section's job kinds from its name.
     virtual void ReapplyIndexingJobKinds(bool readSectionName);
     virtual void ReapplyIndirectJobKinds(bool readSectionName);
+    /// The index multipliers of a pair of job kinds from the indexation coefficients of one source, its
+    /// overhead and profit rates from the indirect-cost coefficients of the other. Nothing without both.
+    virtual void GetLineIndexationFactors(IJobKindData* indexingSource, IJobKindData* indirectSource,
+                                          JOBKIND_INFO* pair);
 
     // The job kinds of a rate put into a line.
     /// Looks the job kinds of the rate's code up in the reference bases, lets the user choose where the

@@ -24,23 +24,6 @@ int32_t DocumentFlags(CExpenseMaster& master)
     return document ? document->GetCalcCode() : DocumentFlag::Default;
 }
 
-/// The indices that the indexation job kind gives the pair: one general one, or one per component.
-void SetIndices(JOBKIND_INFO& pair, IJobKindData& source)
-{
-    for (const EXPENSE_FACTOR& factor : ReadJobKindFactors(source, kIndexingSide)) {
-        if (factor.iType != SI_INDEXING)
-            continue;
-        if (factor.dwFlags & LF_DIRECT)
-            std::fill(std::begin(pair.dblIndices), std::end(pair.dblIndices), factor.dblDir);
-        else if (factor.dwFlags & LF_COMPONENT) {
-            pair.dblIndices[0] = factor.dblSal;
-            pair.dblIndices[1] = factor.dblMach;
-            pair.dblIndices[2] = factor.dblMat;
-            pair.dblIndices[3] = factor.dblMachSal;
-        }
-    }
-}
-
 double AmountOf(CExpenseMaster& master, const JOBKIND_INFO& pair, int type)
 {
     const AMOUNT_KEY key{0, pair.jkIndexing.iID, pair.jkIndirect.iID, type};
@@ -101,8 +84,38 @@ void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* index
     CopyJobKindRecord(pair.jkIndirect, indirect);
     if (numbered)
         pair.strIndexText = GetLineCodeText(line);
-    SetIndices(pair, *indexingSource);
+    master.GetLineIndexationFactors(indexingSource, indirectSource, &pair);
     pairs.push_back(pair);
+}
+
+void CJobKindHooks::GetLineIndexationFactors(IJobKindData* indexingSource, IJobKindData* indirectSource,
+                                             JOBKIND_INFO* pair)
+{
+    if (!indexingSource || !indirectSource || !pair)
+        return;
+    std::fill(std::begin(pair->dblIndices), std::end(pair->dblIndices), 1.0);
+    pair->dblReserved = 0.0;
+    pair->dblProfit = 0.0;
+    pair->dblOverhead = 0.0;
+    // One general index, or one per component; a later one replaces an earlier one.
+    for (const EXPENSE_FACTOR& factor : ReadJobKindFactors(*indexingSource, kIndexingSide)) {
+        if (factor.iType != SI_INDEXING)
+            continue;
+        if (factor.dwFlags & LF_DIRECT) {
+            std::fill(std::begin(pair->dblIndices), std::end(pair->dblIndices), factor.dblDir);
+        } else if (factor.dwFlags & LF_COMPONENT) {
+            pair->dblIndices[0] = factor.dblSal;
+            pair->dblIndices[1] = factor.dblMach;
+            pair->dblIndices[2] = factor.dblMat;
+            pair->dblIndices[3] = factor.dblMachSal;
+        }
+    }
+    for (const EXPENSE_FACTOR& factor : ReadJobKindFactors(*indirectSource, kIndirectSide)) {
+        if (factor.iType == SI_OVERHEAD)
+            pair->dblOverhead = factor.dblDir;
+        else if (factor.iType == SI_PROFIT)
+            pair->dblProfit = factor.dblDir;
+    }
 }
 
 bool FillJobKindInfoTotals(CExpenseMaster& master)

@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
+#include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_totals.h"
 #include "tests/master/expense/in_process_master.h"
 
@@ -51,4 +52,49 @@ TEST_F(JobKindPairsTest, EachPairOnceWithTheNumbersOfItsLines)
     EXPECT_EQ(pairs[0].dblTotals[0], 0.0) << "no amounts yet";
     ClearJobKindInfo(*master);
     EXPECT_FALSE(FillJobKindInfoTotals(*master));
+}
+
+TEST_F(JobKindPairsTest, APairTakesTheIndicesOfItsIndexationAndTheRatesOfItsIndirectCosts)
+{
+    const auto rate = Rate(L"1", 5);
+    JOBKIND_RECORD mechanised = NoJobKind();
+    mechanised.iID = 61;
+    rate->SetIndirectJobKind(&mechanised);
+    const auto add = [&](int type, uint32_t flags, double direct, double component, bool indirect) {
+        EXPENSE_FACTOR factor = MakeFactorReadDefaults();
+        factor.iType = type;
+        factor.dwFlags = flags;
+        factor.dblDir = direct;
+        factor.dblSal = component;
+        factor.dblMach = component + 0.1;
+        factor.dblMat = component + 0.2;
+        factor.dblMachSal = component + 0.3;
+        if (indirect)
+            rate->AddIndirectFactor(&factor);
+        else
+            rate->AddIndexingFactor(&factor);
+    };
+    add(SI_INDEXING, LF_DIRECT, 1.2, 0.0, false);
+    add(SI_INDEXING, LF_COMPONENT, 0.0, 2.0, false);
+    add(SI_WINTER, LF_DIRECT, 9.0, 9.0, false);
+    add(SI_OVERHEAD, LF_DIRECT, 95.0, 0.0, true);
+    add(SI_PROFIT, LF_DIRECT, 50.0, 0.0, true);
+
+    JOBKIND_INFO pair;
+    master->GetLineIndexationFactors(rate.Get(), rate.Get(), &pair);
+    EXPECT_DOUBLE_EQ(pair.dblIndices[0], 2.0) << "the later index, by component";
+    EXPECT_DOUBLE_EQ(pair.dblIndices[1], 2.1);
+    EXPECT_DOUBLE_EQ(pair.dblIndices[2], 2.2);
+    EXPECT_DOUBLE_EQ(pair.dblIndices[3], 2.3);
+    EXPECT_DOUBLE_EQ(pair.dblOverhead, 95.0);
+    EXPECT_DOUBLE_EQ(pair.dblProfit, 50.0);
+
+    JOBKIND_INFO untouched;
+    untouched.dblIndices[0] = 7.0;
+    master->GetLineIndexationFactors(rate.Get(), nullptr, &untouched);
+    EXPECT_EQ(untouched.dblIndices[0], 7.0) << "without the indirect-cost source nothing changes";
+
+    AddJobKindInfo(*master, rate.Get(), rate.Get(), rate.Get(), SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT);
+    ASSERT_EQ(master->JobKindState().jobKinds.size(), 1u);
+    EXPECT_DOUBLE_EQ(master->JobKindState().jobKinds[0].dblOverhead, 95.0);
 }
