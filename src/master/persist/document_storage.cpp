@@ -18,6 +18,7 @@
 #include "master/persist/document_parts.h"
 #include "master/persist/job_kind_data_stream.h"
 #include "master/persist/line_design.h"
+#include "master/persist/line_streams.h"
 #include "master/persist/line_type_codes.h"
 #include "master/persist/resource_map_streams.h"
 
@@ -314,7 +315,7 @@ void LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
             master.LoadSectionNameLine(storage.Get(), load.position, nullptr, load.copy);
         const ComPtr<IFormLine> line = NewPlainLine(
             master, load.position, common.type == 7 ? LT_SECTION : PlainKindOf(common.type), load.copy);
-        if (!line)
+        if (!IsPlaced(line.Get()))
             return;
         if (common.type == 7)
             master.SetupExpenseLineData(line.Get());
@@ -324,7 +325,7 @@ void LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
     }
     if (common.type == 10) {
         const ComPtr<IFormLine> line = NewPlainLine(master, load.position, LT_TEXT, load.copy);
-        if (!line)
+        if (!IsPlaced(line.Get()))
             return;
         // An empty text line keeps no text, but its design and additional data are its own all the same.
         if (const std::wstring text = LoadText(storage.Get()); !text.empty())

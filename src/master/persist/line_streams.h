@@ -23,6 +23,10 @@ inline constexpr wchar_t kCoefficientsStream[] = L"Coeff";
 /// whole. Writers ask for them from the last to the first.
 inline constexpr int32_t kInstituteKeys[] = {1, 2, 3, 10, 12, 13, -1};
 
+/// Whether the site took a new line: one that it refused has no id and counts as no line made, so that
+/// nothing is filed under -1.
+bool IsPlaced(IFormLine* line);
+
 /// The value at the start of a stream, when it is there in full; a missing stream is no news.
 template <class T>
 bool TryReadStreamValue(IStorage* storage, const wchar_t* name, T& value)

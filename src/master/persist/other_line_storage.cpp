@@ -116,7 +116,7 @@ int32_t LoadResource(CExpenseMaster& master, IStorage* storage, int32_t position
 {
     const ComPtr<IFormLine> line =
         NewLine(&master, position, {master.LineTypes().base + kind, 0, 0}, ModeOf(0, copy));
-    if (!line)
+    if (!IsPlaced(line.Get()))
         return -1;
     _EXTENDED_DATA* data = line->GetData();
     if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record] ||
@@ -194,7 +194,7 @@ int32_t CLineStorageHooks::LoadAdditionalSumLine(IStorage* storage, int32_t posi
     CExpenseMaster& master = MasterOf(*this);
     const ComPtr<IFormLine> line =
         NewLine(&master, position, {master.LineTypes().base + LT_ADDITIONAL_SUM, 0, 0}, ModeOf(0, copy));
-    if (!line)
+    if (!IsPlaced(line.Get()))
         return -1;
     if (_EXTENDED_DATA* data = line->GetData(); data && data->iType == RecordType::Expense) {
         ReadRateRecord(storage, data->Expense);
@@ -225,7 +225,7 @@ int32_t CLineStorageHooks::LoadFactorLine(IStorage* storage, int32_t position, i
     CExpenseMaster& master = MasterOf(*this);
     const ComPtr<IFormLine> line = NewLine(
         &master, position, {master.LineTypes().base + LT_FACTOR, 0, ReadLineIndex(storage)}, ModeOf(2, copy));
-    if (!line)
+    if (!IsPlaced(line.Get()))
         return -1;
     master.InitFactorLineRecord(line.Get());
     if (_EXTENDED_DATA* data = line->GetData(); data && data->iType == RecordType::Expense) {
@@ -313,7 +313,7 @@ int32_t CLineStorageHooks::LoadUnaccountedMaterialLine(IStorage* storage, int32_
         variant = 1;
     const ComPtr<IFormLine> line =
         NewLine(&master, position, {master.LineTypes().base + LT_MATERIAL, 0, variant}, ModeOf(2, copy));
-    if (!line)
+    if (!IsPlaced(line.Get()))
         return -1;
     MarkLineFields(line.Get());
     ReadLineWorkType(storage, line.Get());
@@ -366,7 +366,7 @@ int32_t CLineStorageHooks::LoadUnaccountedMachineLine(IStorage* storage, int32_t
     CExpenseMaster& master = MasterOf(*this);
     const ComPtr<IFormLine> line =
         NewLine(&master, position, {master.LineTypes().base + LT_MACHINE, 0, 0}, ModeOf(2, copy));
-    if (!line)
+    if (!IsPlaced(line.Get()))
         return -1;
     MarkLineFields(line.Get());
     ReadLineWorkType(storage, line.Get());
@@ -412,7 +412,7 @@ int32_t CLineStorageHooks::LoadTransportLine(IStorage* storage, int32_t position
     CExpenseMaster& master = MasterOf(*this);
     const ComPtr<IFormLine> line =
         NewLine(&master, position, {master.LineTypes().base + LT_TRANSPORT, 0, 0}, ModeOf(2, copy));
-    if (!line)
+    if (!IsPlaced(line.Get()))
         return -1;
     EXP_MATERIAL2 material{};
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kTransportStream)) {
@@ -474,7 +474,7 @@ int32_t CLineStorageHooks::LoadLoadUnloadLine(IStorage* storage, int32_t positio
         EnsureUniqueMaterialGuid(copy, material);
     const ComPtr<IFormLine> line =
         NewLine(&master, position, {master.LineTypes().base + LT_LOAD_UNLOAD, 0, variant}, ModeOf(2, copy));
-    if (!line)
+    if (!IsPlaced(line.Get()))
         return -1;
     if (uint32_t flags = 0; in.TryRead(flags))
         line->SetCalcFlags(0xFFFF, flags);

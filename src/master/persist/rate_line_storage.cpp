@@ -209,7 +209,7 @@ int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, 
     CExpenseMaster& master = MasterOf(*this);
     const LINE_TYPE_KEY key{master.LineTypes().base + LT_EXPENSE, 0, ReadLineIndex(storage)};
     const ComPtr<IFormLine> line = NewLine(&master, position, key, copy ? 3 : 2);
-    if (!line)
+    if (!IsPlaced(line.Get()))
         return -1;
     MarkLineFields(line.Get());
     const int32_t id = line->GetLineID();

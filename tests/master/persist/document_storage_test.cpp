@@ -240,6 +240,20 @@ TEST_F(AdditionalDataTest, AnItemThatCannotBeMadeEndsTheStreamWithAMessage)
     EXPECT_EQ(host.Log()[0].kind, 2);
 }
 
+TEST_F(AdditionalDataTest, AnEmptyTextLineKeepsItsItems)
+{
+    const ComPtr<devhost::FormLine> text = Add(LT_TEXT);
+    text->SetAdditionalData(kFirstKey, Number(5).Get());
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    EXPECT_EQ(storage.Stream(L"Lines/" + std::to_wstring(text->GetLineID()) + L"/Text"), BytesOf(1, 0));
+
+    CExpenseMaster& copy = Reopen(storage.Get());
+    ASSERT_EQ(copy.Lines().size(), 1u);
+    IFormLine* loaded = copy.Lines().begin()->line.Get();
+    EXPECT_EQ(GetLinePropertyText(loaded, 0), L"");
+    EXPECT_EQ(GetValueInt(QueryAs<IQVCellData>(ItemOf(loaded, kFirstKey).Get()).Get()), 5);
+}
+
 TEST_F(AdditionalDataTest, ACopySharesTheItems)
 {
     const ComPtr<devhost::FormLine> source = Add(LT_EMPTY);

@@ -133,3 +133,28 @@ TEST_F(OtherLineStorageTest, AShortRecordOfAFactorLineLeavesNoStoredBytesAsResou
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OtherLineStorageTest, WritersOfTotalsAndResourcesWriteNothingWithoutTheirBlock)
+{
+    devhost::MemoryStorage sub;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    const ComPtr<devhost::FormLine> total = Add(LT_TOTAL, &data);
+    EXPECT_FALSE(master->SaveTotalLine(sub.Get(), total.Get(), nullptr));
+    EXPECT_FALSE(master->SaveSubTotalLine(sub.Get(), total.Get(), nullptr));
+    EXPECT_FALSE(master->SaveBackTotalLine(sub.Get(), total.Get(), nullptr));
+    // A block shorter than the record.
+    uint8_t shortBlock[16] = {};
+    data.Blocks.pBlocks[LineBlock::Total] = shortBlock;
+    data.Blocks.cbBlocks[LineBlock::Total] = sizeof shortBlock;
+    const ComPtr<devhost::FormLine> cut = Add(LT_TOTAL, &data);
+    EXPECT_FALSE(master->SaveTotalLine(sub.Get(), cut.Get(), nullptr));
+    const ComPtr<devhost::FormLine> resource = Add(LT_RESOURCE);
+    EXPECT_FALSE(master->SaveResourceLine(sub.Get(), resource.Get(), nullptr));
+    EXPECT_FALSE(master->SaveResourceLine(sub.Get(), nullptr, nullptr));
+    EXPECT_TRUE(sub.Names().empty());
+}
+
+} // namespace

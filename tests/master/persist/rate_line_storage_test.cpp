@@ -216,3 +216,41 @@ TEST_F(RateLineStorageTest, TheRatesJobKindsAndTheirCoefficientsComeBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RateLineStorageTest, ARateThatIsNotRestoredTakesNoHiddenResourcesAndLeavesTheOthersTheirs)
+{
+    const ComPtr<devhost::FormLine> first = Add(LT_EXPENSE, &rate);
+    const ComPtr<devhost::FormLine> second = Add(LT_EXPENSE, &rate);
+    RESOURCE_ENTRY hidden{};
+    hidden.iID = 2;
+    hidden.iKind = 1;
+    CopyText(hidden.wcCode, WideView(L"101-0782"));
+    master->ResourceState().hiddenResources[first->GetLineID()] = {hidden};
+    CopyText(hidden.wcCode, WideView(L"101-0783"));
+    master->ResourceState().hiddenResources[second->GetLineID()] = {hidden};
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+    devhost::Form& other = document->AddForm("Копия");
+    CQVKMaster& added = other.AddMaster(object.Get());
+    added.InitNew();
+    CExpenseMaster& copy = dynamic_cast<CExpenseMaster&>(added);
+    // The host refuses the first rate: its reader makes no line and answers -1.
+    other.SiteOf(added).RefuseLineAt(1);
+    ASSERT_TRUE(copy.LoadFromDocument(storage.Get(), nullptr));
+
+    ASSERT_EQ(copy.Lines().size(), 1u);
+    const int32_t restored = copy.Lines().begin()->id;
+    const HiddenResourceMap& map = copy.ResourceState().hiddenResources;
+    EXPECT_FALSE(map.contains(-1));
+    ASSERT_TRUE(map.contains(restored));
+    ASSERT_EQ(map.at(restored).size(), 1u);
+    EXPECT_EQ(std::wstring(TextOf(map.at(restored)[0].wcCode)), L"101-0783");
+    EXPECT_EQ(copy.ResourceState().rateSourceIds.at(restored), second->GetLineID());
+    EXPECT_FALSE(copy.ResourceState().rateSourceIds.contains(-1));
+}
+
+} // namespace
