@@ -23,6 +23,7 @@
 #include "master/expense/resource_access.h"
 #include "master/expense/setup_compatible.h"
 #include "master/expense/specific_calc.h"
+#include "master/expense/template_fit.h"
 #include "master/expense/trans_form.h"
 #include "master/jobkinds/coeff_toolbar.h"
 #include "master/jobkinds/correction_factors.h"
@@ -166,6 +167,7 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
     m_interfaces.Add<CResumptiveExpenseMaster>(identity, *this);
     m_interfaces.Add<CResourceAccess>(identity, *this);
     m_interfaces.Add<CSpecificCalc>(identity, *this);
+    m_interfaces.Add<CTemplateFit>(identity, *this);
 }
 
 void CExpenseMaster::GetStorageInfo(GUID* info)

@@ -141,4 +141,26 @@ TEST_F(MaterialReplacementTest, AnUnaccountedMaterialReplacesEquipmentButNoRetur
     EXPECT_EQ(std::wstring(target.wcCode), L"1234567890123456789");
 }
 
+TEST_F(MaterialReplacementTest, TheHostAsksWhetherATemplateFitsAResource)
+{
+    const auto rate = AddRate({Material(L"М-1", UM_UNUSED_BASE, 7.0)});
+    master->UpdateResourceLines();
+    const ComPtr<IMaterialTemplate> unaccounted = TemplateOf(rate.Get(), 1);
+    ASSERT_TRUE(unaccounted);
+    const auto fit = QueryAs<IHiddenResource2>(static_cast<CQVKMaster*>(master));
+    ASSERT_TRUE(fit);
+    ComPtr<IFormLine> shown;
+    ASSERT_EQ(master->GetLine(master->Lines().Ids()[1], shown.Put()), S_OK);
+
+    EXPECT_EQ(fit->FitsResourceLine(unaccounted.Get(), shown.Get(), UM_EQUIPMENT), 1);
+    EXPECT_EQ(fit->FitsResourceLine(unaccounted.Get(), shown.Get(), UM_USED), 0)
+        << "accounted is another kind";
+    EXPECT_EQ(fit->FitsResourceLine(unaccounted.Get(), Add(LT_TEXT).Get(), UM_UNUSED), 0) << "no record";
+    EXPECT_EQ(fit->FitsResourceLine(shown.Get(), shown.Get(), UM_UNUSED), 0) << "no template";
+    const EXPENSE_MATERIAL& material = MaterialOf(*rate, 0);
+    EXPECT_EQ(fit->FitsMaterial(unaccounted.Get(), &material, UM_UNUSED), 1);
+    EXPECT_EQ(fit->FitsMaterial(unaccounted.Get(), nullptr, UM_UNUSED), 0);
+    EXPECT_EQ(fit->FitsMaterial(unaccounted.Get(), &material, UM_BACK), 0);
+}
+
 } // namespace

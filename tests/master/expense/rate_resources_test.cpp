@@ -160,17 +160,20 @@ TEST_F(RateResourcesTest, AListChangeThatFailsTakesTheCorrectionBack)
     const EXPENSE_MATERIAL material = Material(UM_USED, 2.0, 3.0);
     const EXPENSE_MACHINE machine = Machine(L"М-100", 1.0, 10.0);
     Put(*rate, material);
+    const int32_t machinePosition = Put(*rate, machine);
     {
-        MessageBoxUser user({IDYES, IDYES, IDYES});
+        MessageBoxUser user({IDYES, IDYES, IDYES, IDYES});
         EXPECT_EQ(master->AddExpenseMaterial(rate->GetLineID(), &material, -1, true, nullptr), -1);
         EXPECT_EQ(master->AddExpenseMachine(rate->GetLineID(), &machine, -1, true, nullptr), -1);
         EXPECT_FALSE(master->DeleteExpenseMaterial(rate->GetLineID(), 1, true));
-        EXPECT_EQ(user.Shown().size(), 3u);
+        EXPECT_FALSE(master->DeleteExpenseMachine(rate->GetLineID(), machinePosition, true));
+        EXPECT_EQ(user.Shown().size(), 4u);
     }
     EXPECT_DOUBLE_EQ(Rate(*rate).dblMaterials, 50.0);
     EXPECT_DOUBLE_EQ(Rate(*rate).dblMachines, 30.0);
     EXPECT_DOUBLE_EQ(Rate(*rate).dblDirectCost, 100.0);
     EXPECT_EQ(Rate(*rate).iMaterialCount, 1);
+    EXPECT_EQ(Rate(*rate).iMachineCount, 1);
 }
 
 TEST_F(RateResourcesTest, DeletingTheLastAccountedMaterialMayAlsoZeroTheMaterialCost)
