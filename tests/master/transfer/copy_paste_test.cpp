@@ -144,6 +144,10 @@ TEST_F(TransferTableTest, WithoutHiddenResourcesNothingIsWrittenAndBadArgumentsA
     BuildSource();
     const int32_t sourceRate = LineIds(*source)[0];
     EXPECT_EQ(source->GetLinesToCopy(1, &sourceRate, chosen.Put(), nullptr), E_POINTER);
+    // A storage that fails is the host's answer, with the selection made.
+    transfer.FailOnElement(L"HiddenResource");
+    EXPECT_EQ(source->GetLinesToCopy(1, &sourceRate, chosen.Put(), transfer.Get()), STG_E_ACCESSDENIED);
+    EXPECT_THAT(chosen.ToVector(), ElementsAre(sourceRate));
 }
 
 TEST_F(TransferTableTest, AResourceLineOfNoRatePastedAfterNoRateKeepsItsData)
