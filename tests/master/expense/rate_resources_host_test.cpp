@@ -1,0 +1,214 @@
+// The resources of rates as the host drives the registered cost table of Corvant.dll: the resource lines
+// that a recalculation keeps in step, an edited resource line, a material replaced in every table of the
+// form, and a line's material exchanged for one picked in the reference base.
+
+#include "common/host_values.h"
+#include "devhost/host/form_line.h"
+#include "devhost/reference/reference_server.h"
+#include "host/base_position.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "master/expense/material_template.h"
+#include "tests/support/host_test.h"
+#include "tests/support/message_boxes.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace devhost::sample;
+using testing::ElementsAre;
+
+constexpr int32_t kTypeBase = 4900;
+/// The unit price of a resource line.
+constexpr int32_t kUnitPriceField = 5;
+const std::wstring kRecalcRates =
+    L"При замене ресурсов материалов с настройкой \"заменить все\" найден учтенный материал. \nПересчитать "
+    L"расценки с таким ресурсом?";
+
+EXPENSE_MATERIAL Material(const wchar_t* code, uint8_t status, double rate, double price)
+{
+    EXPENSE_MATERIAL material{};
+    wcscpy(material.wcCode, code);
+    wcscpy(material.wcName, L"Материал");
+    material.fUsed = status;
+    material.dblRate = rate;
+    material.dblPrice = price;
+    return material;
+}
+
+class RateResourcesHostTest : public HostTest
+{
+protected:
+    RateResourcesHostTest()
+    {
+        form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text, kPrices2020);
+        form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text, kPrices2024);
+    }
+
+    /// A rate of 100 direct cost and 50 materials with its materials, before the total that ends the table.
+    ComPtr<IFormLine> AddRate(CQVKMaster& table, std::initializer_list<EXPENSE_MATERIAL> materials)
+    {
+        if (LineIds(table).empty())
+            form.InsertLine(table, -1, {kTypeBase + LT_TOTAL, 0, 0});
+        std::vector<_EXTENDED_DATA> entries;
+        for (const EXPENSE_MATERIAL& material : materials) {
+            _EXTENDED_DATA entry{};
+            entry.iType = RecordType::Material;
+            entry.Material = material;
+            entry.Material.iPos = static_cast<int16_t>(entries.size() + 1);
+            entries.push_back(entry);
+        }
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        wcscpy(data.Expense.wcCode, L"01-01-001-01");
+        data.Expense.dblDirectCost = 100.0;
+        data.Expense.dblMaterials = 50.0;
+        data.Expense.dblQuantity = 1.0;
+        data.Expense.iMaterialCount = static_cast<int>(entries.size());
+        data.Expense.pMaterials = entries.data();
+        const int32_t id = table.InsertExpenseLine(-1, &data);
+        EXPECT_GT(id, 0);
+        return form.Line(id);
+    }
+
+    /// The kinds of the lines, with the code of each material resource line.
+    std::vector<std::pair<int, std::wstring>> Table(CQVKMaster& table)
+    {
+        std::vector<std::pair<int, std::wstring>> rows;
+        for (const int32_t id : LineIds(table)) {
+            const ComPtr<IFormLine> line = form.Line(id);
+            LINE_TYPE_KEY key{};
+            line->GetLineType(&key);
+            const int kind = key.iTypeID - kTypeBase;
+            std::wstring code;
+            if (kind == LT_RESOURCE)
+                code = RecordOf(line.Get()).wcCode;
+            rows.emplace_back(kind, code);
+        }
+        return rows;
+    }
+
+    static EXP_MATERIAL& RecordOf(IFormLine* line)
+    {
+        return *static_cast<EXP_MATERIAL*>(QueryAs<IExpenseLineData>(line)->GetRecord());
+    }
+
+    static const SINGLE_EXPENSE& Rate(IFormLine* line) { return line->GetData()->Expense; }
+
+    ComPtr<IMaterialTemplate> Template(double price)
+    {
+        const EXPENSE_MATERIAL material = Material(L"М-1", UM_USED, 1.0, price);
+        MATERIAL_TEMPLATE_SOURCE source;
+        source.material = &material;
+        return MakeMaterialTemplate(source);
+    }
+
+    using Row = std::pair<int, std::wstring>;
+};
+
+TEST_F(RateResourcesHostTest, TheResourceLinesOfARateFollowItsMaterialsAndTheOptionAtEachRecalculation)
+{
+    CQVKMaster& table = AddCostTable();
+    const auto rate =
+        AddRate(table, {Material(L"А", UM_UNUSED_BASE, 1.0, 2.0), Material(L"Б", UM_USED, 1.0, 2.0),
+                        Material(L"В", UM_UNUSED, 1.0, 2.0)});
+    EXPECT_THAT(Table(table), ElementsAre(Row{LT_EXPENSE, L""}, Row{LT_TOTAL, L""}));
+
+    table.Recalculate();
+    EXPECT_THAT(Table(table), ElementsAre(Row{LT_EXPENSE, L""}, Row{LT_RESOURCE, L"А"},
+                                          Row{LT_RESOURCE, L"В"}, Row{LT_TOTAL, L""}));
+
+    // Without "AddRes" an unaccounted material in current prices is hidden in its rate; with it, it is back.
+    SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 0);
+    table.Recalculate();
+    EXPECT_THAT(Table(table), ElementsAre(Row{LT_EXPENSE, L""}, Row{LT_RESOURCE, L"А"}, Row{LT_TOTAL, L""}));
+    EXPECT_EQ(Rate(rate.Get()).iMaterialCount, 3);
+    SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 1);
+    table.Recalculate();
+    EXPECT_THAT(Table(table), ElementsAre(Row{LT_EXPENSE, L""}, Row{LT_RESOURCE, L"А"},
+                                          Row{LT_RESOURCE, L"В"}, Row{LT_TOTAL, L""}));
+    const ComPtr<IFormLine> back = form.Line(LineIds(table)[2]);
+    EXPECT_EQ(RecordOf(back.Get()).liExpenceLineID, rate->GetLineID());
+    EXPECT_EQ(RecordOf(back.Get()).iPos, 3);
+}
+
+TEST_F(RateResourcesHostTest, APriceTypedIntoAResourceLineGoesIntoItsRate)
+{
+    CQVKMaster& table = AddCostTable();
+    const auto rate = AddRate(table, {Material(L"А", UM_UNUSED_BASE, 1.0, 2.0)});
+    table.Recalculate();
+    const ComPtr<IFormLine> shown = form.Line(LineIds(table)[1]);
+
+    SetLinePropertyDouble(shown.Get(), kUnitPriceField, 9.0);
+    table.SyncLine(shown.Get(), kUnitPriceField);
+
+    EXPECT_DOUBLE_EQ(Rate(rate.Get()).pMaterials[0].Material.dblPrice, 9.0);
+}
+
+TEST_F(RateResourcesHostTest, AMaterialIsReplacedInTheRatesOfEveryTableWithOneQuestion)
+{
+    CQVKMaster& first = AddCostTable();
+    CQVKMaster& second = AddCostTable();
+    const auto one = AddRate(first, {Material(L"М-1", UM_USED, 2.0, 3.0)});
+    const auto other =
+        AddRate(second, {Material(L"М-1", UM_USED, 2.0, 3.0), Material(L"М-2", UM_USED, 1.0, 3.0)});
+
+    {
+        MessageBoxUser user({IDYES});
+        const ComPtr<IMaterialTemplate> replacing = Template(7.0);
+        EXPECT_EQ(first.CopyFromMaster(replacing.Get()), S_OK);
+        EXPECT_EQ(second.CopyFromMaster(replacing.Get()), S_OK);
+        EXPECT_THAT(user.Texts(), ElementsAre(kRecalcRates));
+    }
+    // 50 + 2 x 7 - 2 x 3, and the same on the direct cost.
+    for (const auto& rate : {one, other}) {
+        EXPECT_DOUBLE_EQ(Rate(rate.Get()).pMaterials[0].Material.dblPrice, 7.0);
+        EXPECT_DOUBLE_EQ(Rate(rate.Get()).dblMaterials, 58.0);
+        EXPECT_DOUBLE_EQ(Rate(rate.Get()).dblDirectCost, 108.0);
+    }
+    EXPECT_DOUBLE_EQ(Rate(other.Get()).pMaterials[1].Material.dblPrice, 3.0) << "another code";
+
+    {
+        MessageBoxUser user({IDNO});
+        const ComPtr<IMaterialTemplate> replacing = Template(9.0);
+        EXPECT_EQ(first.CopyFromMaster(replacing.Get()), S_OK);
+        EXPECT_EQ(second.CopyFromMaster(replacing.Get()), S_OK);
+        EXPECT_EQ(user.Shown().size(), 1u);
+    }
+    for (const auto& rate : {one, other}) {
+        EXPECT_DOUBLE_EQ(Rate(rate.Get()).pMaterials[0].Material.dblPrice, 9.0);
+        EXPECT_DOUBLE_EQ(Rate(rate.Get()).dblMaterials, 58.0) << "the unit price stays when the user says no";
+    }
+}
+
+TEST_F(RateResourcesHostTest, AMaterialLineIsExchangedForAPickedMaterialInANewLineWithACopyOfTheOld)
+{
+    devhost::ReferenceServer server;
+    CQVKMaster& table = AddCostTable();
+    form.InsertLine(table, -1, {kTypeBase + LT_TOTAL, 0, 0});
+    const ComPtr<IFormLine> line =
+        form.InsertLine(table, LineIds(table)[0], {kTypeBase + LT_MATERIAL, 0, 1}, CreateMode::Interactive);
+    ASSERT_TRUE(line);
+    EXP_MATERIAL& old = RecordOf(line.Get());
+    wcscpy(old.wcCode, kWater);
+    old.dblQuantity = 3.0;
+    BASE_POSITION chosen{};
+    chosen.iBaseID = kPrices2020Id;
+    chosen.iPositionID = kForgingsId;
+
+    ComPtr<IFormLine> copy;
+    ASSERT_TRUE(table.CompareLines(line.Get(), &chosen, 2, copy.Put()));
+
+    ASSERT_TRUE(copy);
+    const std::vector<int32_t> ids = LineIds(table);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[1], line->GetLineID());
+    const ComPtr<IFormLine> added = form.Line(ids[0]);
+    EXPECT_STREQ(RecordOf(added.Get()).wcCode, kForgings);
+    EXPECT_DOUBLE_EQ(RecordOf(added.Get()).dblQuantity, 3.0);
+    EXPECT_DOUBLE_EQ(RecordOf(line.Get()).dblQuantity, -3.0) << "the old material is taken out";
+}
+
+} // namespace
