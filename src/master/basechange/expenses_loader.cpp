@@ -242,7 +242,11 @@ struct CRatePricing
         query.iMonth = materialMonth;
         CopyText(query.wcFormText, lookupText);
         CopyText(query.wcBaseCode, materialBase);
-        const bool found = Report() ? ReportMaterial(entry, query) : FindMaterial(material, query);
+        bool found = false;
+        if (Report())
+            ReportMaterial(entry, query);
+        else
+            found = FindMaterial(material, query);
         const bool namesItsBase = (Report() || found) && !materialsNotSelected && !materialBase.empty();
         AddSource(kMaterialSource, material.wcCode, namesItsBase ? materialBase : options.m_strBaseCode);
     }
@@ -266,46 +270,64 @@ struct CRatePricing
         return expense && expense->CheckResourceMarks(&material, cost.wcBaseCode);
     }
 
-    /// In a base change: every outcome of the lookup becomes a conflict. Answers whether it was looked up.
-    bool ReportMaterial(_EXTENDED_DATA& entry, BASE_MATERIAL& query)
+    /// In a base change: every outcome of the lookup becomes a conflict.
+    void ReportMaterial(_EXTENDED_DATA& entry, BASE_MATERIAL& query)
     {
         EXPENSE_MATERIAL& material = entry.Material;
         int count = 0;
         const bool found = Facade().FindMaterialCostEx(&query, kReportLookupFlags, &count, nullptr) != 0;
-        const std::string base = ReportedBaseName(TextOf(query.wcBaseCode));
-        if (count > 1) {
-            Add(LoaderConflict(KindFor(ConflictKind::ResourceSeveral, query.wcBaseCode),
-                               ResourceText(ConflictText::kResourceSeveral, material, count, base),
-                               material.iPos, entry));
-            return true;
-        }
-        if (!found) {
-            ComPtr<IConflictInfo> conflict = LoaderConflict(
-                KindFor(ConflictKind::ResourceNotFound, query.wcBaseCode),
-                ResourceText(ConflictText::kResourceNotFound, material, base), material.iPos, entry);
-            if (ZeroPriceWhenNotFound()) {
-                query.dblPrice = query.dblBuyPrice = 0.0;
-                material.dblPrice = material.dblBuyPrice = 0.0;
-                const ComPtr<IConflictSolution> solution = CreateConflictSolution();
-                solution->SetDBRecord7176(&query);
-                Solve(*conflict.Get(), solution.Get());
-            }
-            Add(std::move(conflict));
-            return true;
-        }
-        ComPtr<IConflictInfo> conflict =
-            LoaderConflict(KindFor(ConflictKind::ResourceFound, query.wcBaseCode),
-                           ResourceText(ConflictText::kResourceFound, material, base), material.iPos, entry);
-        const ComPtr<IConflictSolution> solution = CreateConflictSolution();
-        solution->SetDBRecord7176(&query);
-        Solve(*conflict.Get(), solution.Get());
-        Add(std::move(conflict));
-        ReportUnit(entry, material, query.wcUnit, query.wcBaseCode, base);
-        if (TakeMaterialCost(material, query) && IsReportedAccountedState(material.fUsed))
+        const auto zero = [&] {
+            query.dblPrice = query.dblBuyPrice = 0.0;
+            material.dblPrice = material.dblBuyPrice = 0.0;
+        };
+        if (ReportLookup(entry, material, query, found, count, zero) && TakeMaterialCost(material, query) &&
+            IsReportedAccountedState(material.fUsed))
             Add(LoaderConflict(ConflictKind::AccountedStateChanged,
                                ResourceText(ConflictText::kAccountedStateChanged, material), material.iPos,
                                entry));
-        return true;
+    }
+
+    static void KeepCost(IConflictSolution& solution, const BASE_MATERIAL& cost)
+    {
+        solution.SetDBRecord7176(&cost);
+    }
+    static void KeepCost(IConflictSolution& solution, const BASE_MACHINE& cost)
+    {
+        solution.SetDBRecord6948(&cost);
+    }
+
+    /// Reports how the cost lookup of a resource went; true when it found exactly one cost, which the
+    /// caller then takes. A found cost, and a missing one that is to cost nothing (`zero`), become the
+    /// solution of their conflict.
+    template <class Resource, class Query, class Zero>
+    bool ReportLookup(const _EXTENDED_DATA& entry, const Resource& resource, Query& query, bool found,
+                      int count, Zero&& zero)
+    {
+        const std::string base = ReportedBaseName(TextOf(query.wcBaseCode));
+        if (count > 1) {
+            Add(LoaderConflict(KindFor(ConflictKind::ResourceSeveral, query.wcBaseCode),
+                               ResourceText(ConflictText::kResourceSeveral, resource, count, base),
+                               resource.iPos, entry));
+            return false;
+        }
+        ComPtr<IConflictInfo> conflict =
+            found ? LoaderConflict(KindFor(ConflictKind::ResourceFound, query.wcBaseCode),
+                                   ResourceText(ConflictText::kResourceFound, resource, base), resource.iPos,
+                                   entry)
+                  : LoaderConflict(KindFor(ConflictKind::ResourceNotFound, query.wcBaseCode),
+                                   ResourceText(ConflictText::kResourceNotFound, resource, base),
+                                   resource.iPos, entry);
+        if (found || ZeroPriceWhenNotFound()) {
+            if (!found)
+                zero();
+            const ComPtr<IConflictSolution> solution = CreateConflictSolution();
+            KeepCost(*solution.Get(), query);
+            Solve(*conflict.Get(), solution.Get());
+        }
+        Add(std::move(conflict));
+        if (found)
+            ReportUnit(entry, resource, query.wcUnit, query.wcBaseCode, base);
+        return found;
     }
 
     /// A conflict when the cost's unit is not the resource's, with the cost's unit as its note.
@@ -375,36 +397,12 @@ struct CRatePricing
         EXPENSE_MACHINE& machine = entry.Machine;
         int count = 0;
         const bool found = Facade().FindMachineCostEx(&query, kReportLookupFlags, &count, nullptr) != 0;
-        const std::string base = ReportedBaseName(TextOf(query.wcBaseCode));
-        if (count > 1) {
-            Add(LoaderConflict(KindFor(ConflictKind::ResourceSeveral, query.wcBaseCode),
-                               ResourceText(ConflictText::kResourceSeveral, machine, count, base),
-                               machine.iPos, entry));
-            return;
-        }
-        if (!found) {
-            ComPtr<IConflictInfo> conflict = LoaderConflict(
-                KindFor(ConflictKind::ResourceNotFound, query.wcBaseCode),
-                ResourceText(ConflictText::kResourceNotFound, machine, base), machine.iPos, entry);
-            if (ZeroPriceWhenNotFound()) {
-                query.dblPrice = query.dblMachSalary = 0.0;
-                machine.dblPrice = 0.0;
-                const ComPtr<IConflictSolution> solution = CreateConflictSolution();
-                solution->SetDBRecord6948(&query);
-                Solve(*conflict.Get(), solution.Get());
-            }
-            Add(std::move(conflict));
-            return;
-        }
-        ComPtr<IConflictInfo> conflict =
-            LoaderConflict(KindFor(ConflictKind::ResourceFound, query.wcBaseCode),
-                           ResourceText(ConflictText::kResourceFound, machine, base), machine.iPos, entry);
-        const ComPtr<IConflictSolution> solution = CreateConflictSolution();
-        solution->SetDBRecord6948(&query);
-        Solve(*conflict.Get(), solution.Get());
-        Add(std::move(conflict));
-        ReportUnit(entry, machine, query.wcUnit, query.wcBaseCode, base);
-        ConvertBaseMachineToResource(query, machine, false);
+        const auto zero = [&] {
+            query.dblPrice = query.dblMachSalary = 0.0;
+            machine.dblPrice = 0.0;
+        };
+        if (ReportLookup(entry, machine, query, found, count, zero))
+            ConvertBaseMachineToResource(query, machine, false);
     }
 
     /// Labour loses its price, which the calculation takes from the labour prices; only a base change asks
