@@ -3,6 +3,8 @@
 #include "host/exchange_interfaces.h"
 #include "host/line_kinds.h"
 #include "host/expense_factor.h"
+#include "host/jobkind_interfaces.h"
+#include "host/jobkind_record.h"
 #include "host/line_records.h"
 #include "platform/automation.h"
 #include "tests/support/host_test.h"
@@ -163,4 +165,48 @@ TEST_F(PelitExchangeTest, DocumentOfWrongAndUnknownPartsReadsWithTheDefaults)
                 ElementsAre(L"Были исправлены опции видов работ по индексации таблицы затрат",
                             L"Были исправлены опции видов работ по косвенным затратам таблицы затрат"))
         << "a version that is no number reads as 0, and its missing options are mended";
+}
+
+TEST_F(PelitExchangeTest, OlderDocumentWithBothDecimalMarksReads)
+{
+    ComPtr<IXMLDOMDocument> document;
+    ASSERT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                               document.PutVoid()),
+              S_OK);
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    ASSERT_EQ(document->loadXML(
+                  Bstr(L"<ExpenseTable><Version value=\"3\"/>"
+                       L"<WorkType value=\"Нет вида работ\"><Option name=\"applyto\" value=\"section\"/>"
+                       L"<Option name=\"useindicial\" value=\"Да\"/></WorkType>"
+                       L"<WorkTypeIndicial value=\"\"><Option name=\"applyto\" value=\"expense\"/>"
+                       L"</WorkTypeIndicial><Positions>"
+                       L"<Position type=\"material\"><Material price=\"2,5\" amount=\"2.5\"/></Position>"
+                       L"<Position type=\"additional\" description=\"Прочие\">"
+                       L"<Data direct=\"1.25\" salaryworkpeople=\"1,25\"/></Position>"
+                       L"</Positions></ExpenseTable>")
+                      .Get(),
+                  &loaded),
+              S_OK);
+    ASSERT_EQ(loaded, VARIANT_TRUE);
+    ComPtr<IXMLDOMElement> table;
+    document->get_documentElement(table.Put());
+
+    ASSERT_EQ(QueryAs<IPelitExchange>(&master)->Import(table.Get(), context.Get()), S_OK);
+
+    // The byte 0x0C of the older document: its section bit for both kinds of job kind, and the use of
+    // indices that a section choice leaves out.
+    uint32_t options = 0;
+    ASSERT_EQ(QueryAs<IJobKindModule>(&master)->GetOptions(&options), S_OK);
+    EXPECT_EQ(options, static_cast<uint32_t>(SELECT_SECTION_INDICIAL | SELECT_SECTION_INDIRECT));
+    const std::vector<int32_t> ids = LineIds(master);
+    ComPtr<IFormLine> material;
+    ComPtr<IFormLine> sum;
+    master.GetLine(ids[ids.size() - 3], material.Put());
+    master.GetLine(ids[ids.size() - 2], sum.Put());
+    const auto* record = static_cast<const EXP_MATERIAL2*>(material->GetData()->Blocks.pBlocks[0]);
+    EXPECT_EQ(record->dblPrice, 2.5);
+    EXPECT_EQ(record->dblQuantity, 2.5);
+    EXPECT_EQ(sum->GetData()->Expense.dblDirectTotal, 1.25);
+    EXPECT_EQ(sum->GetData()->Expense.dblSalaryTotal, 1.25);
+    EXPECT_STREQ(sum->GetData()->Expense.wcName, L"Прочие");
 }

@@ -375,7 +375,7 @@ ComPtr<IXMLDOMElement> ExportPositionOf(CExpenseMaster& master, IExpenseMaster& 
 {
     const ComPtr<IXMLDOMElement> position = CreateXmlElement(document, L"Position");
     LINE_TYPE_KEY key{};
-    CheckResultWithErrorInfo(line->GetLineType(&key), line);
+    CheckLineDataHr(line->GetLineType(&key), line);
     SetXmlAttribute(position.Get(), L"id", static_cast<int>(line->GetLineID()));
     LINE_TYPE_RECORD type{};
     ThrowIfFailed(master.GetLineTypeInfo(key.iTypeID, key.iSubID, key.iKey, &type, nullptr));

@@ -147,7 +147,7 @@ ComPtr<IXMLDOMElement> WriteXmlFactors(IXMLDOMDocument* document, ICoefficient* 
     const int32_t count = factors ? factors->GetCount() : 0;
     for (int32_t index = 0; index < count; ++index) {
         EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-        CheckResultWithErrorInfo(factors->GetFactor(index, &factor), factors);
+        CheckLineFactorsHr(factors->GetFactor(index, &factor), factors);
         AppendXmlChild(element.Get(), WriteXmlFactor(document, factor, keywords).Get());
     }
     return element;
@@ -187,7 +187,7 @@ void ReadXmlFactors(IXMLDOMElement* factors, ICoefficient* target, FactorKeyword
 {
     for (const ComPtr<IXMLDOMElement>& element : SelectXmlElements(factors, L"Factor")) {
         const EXPENSE_FACTOR factor = ReadXmlFactor(element.Get(), keywords);
-        CheckResultWithErrorInfo(target->AddFactor(&factor), target);
+        CheckLineFactorsHr(target->AddFactor(&factor), target);
     }
 }
 
@@ -201,7 +201,7 @@ HRESULT ExportFactorPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEle
     if (const HRESULT read = line->GetFactorRecord(&own); read == E_FAIL)
         own = MakeFactorReadDefaults();
     else
-        CheckResultWithErrorInfo(read, line);
+        CheckLineDataHr(read, line);
     SetXmlAttribute(position, L"description", TextOf(own.wcName));
     const auto factors = QueryCoefficientList(line);
     AppendXmlChild(position, WriteXmlFactors(document, factors.Get(), FactorKeywords::FactorLine).Get());
@@ -235,7 +235,7 @@ HRESULT ImportFactorPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEle
     if (!factors)
         return E_FAIL;
     if (const ComPtr<IXMLDOMElement> element = SelectXmlElement(position, L"Factors")) {
-        CheckResultWithErrorInfo(factors->ClearFactors(), factors);
+        CheckLineFactorsHr(factors->ClearFactors(), factors.Get());
         ReadXmlFactors(element.Get(), factors.Get(), FactorKeywords::FactorLine);
     }
     return master.ReadXmlFactorExtra(line, position, context);

@@ -188,7 +188,7 @@ HRESULT ExportPositionCommon(CExpenseMaster& master, IFormLine* line, IXMLDOMEle
     AppendNamedValue(document, common.Get(), L"WorkTypeIndicial", kWorkTypeCaption, TextOf(indexing.wcName));
     AppendNamedValue(document, common.Get(), L"WorkTypeIndirect", kWorkTypeCaption, TextOf(indirect.wcName));
     int32_t definer = 0;
-    CheckResultWithErrorInfo(line->GetDefiner(&definer), line);
+    CheckLineDataHr(line->GetDefiner(&definer), line);
     const ComPtr<IXMLDOMElement> definerElement = CreateXmlElement(document, L"Definer");
     SetXmlAttribute(definerElement.Get(), kName, L"Определитель");
     SetXmlAttribute(definerElement.Get(), kValue, static_cast<int>(definer));

@@ -240,7 +240,7 @@ HRESULT ExportExpensePosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEl
     SetXmlAttribute(position, L"description", TextOf(rate->wcName));
     if (rate->wcIDFlag == IdentityMarker::First || rate->wcIDFlag == IdentityMarker::Second) {
         int32_t syncId = 0;
-        CheckResultWithErrorInfo(context->GetSyncId(rate->guidID, &syncId), context, __uuidof(ISyncIdMap));
+        CheckPositionDataHr(context->GetSyncId(rate->guidID, &syncId), context);
         SetXmlAttribute(position, L"syncId", static_cast<int>(syncId));
     }
 
@@ -300,14 +300,14 @@ HRESULT ImportExpensePosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEl
         for (const auto& option : SelectXmlElements(expense.Get(), L"ExpenseOptions/Option"))
             if (GetXmlAttributeText(option.Get(), L"name", L"") == kRecalcDirect) {
                 const bool recalc = GetXmlAttributeBool(option.Get(), L"value", false);
-                CheckResultWithErrorInfo(recalc ? line->SetCalcFlags(LineFlag::DirectCostOnly, 0)
-                                                : line->SetCalcFlags(0, LineFlag::DirectCostOnly),
-                                         line);
+                CheckLineDataHr(recalc ? line->SetCalcFlags(LineFlag::DirectCostOnly, 0)
+                                       : line->SetCalcFlags(0, LineFlag::DirectCostOnly),
+                                line);
             }
         if (const ComPtr<IXMLDOMElement> factors = SelectXmlElement(expense.Get(), L"Factors")) {
             const auto list = QueryCoefficientList(line);
             if (list) {
-                CheckResultWithErrorInfo(list->ClearFactors(), list);
+                CheckLineFactorsHr(list->ClearFactors(), list.Get());
                 ReadXmlFactors(factors.Get(), list.Get(), FactorKeywords::Rate);
             }
         }

@@ -211,7 +211,7 @@ void WriteIdentity(IXMLDOMElement* position, const Record& record, ISyncIdMap* c
     if (record.wcIDFlag != IdentityMarker::First && record.wcIDFlag != IdentityMarker::Second)
         return;
     int32_t syncId = 0;
-    CheckResultWithErrorInfo(context->GetSyncId(record.guidID, &syncId), context, __uuidof(ISyncIdMap));
+    CheckPositionDataHr(context->GetSyncId(record.guidID, &syncId), context);
     SetXmlAttribute(position, L"syncId", static_cast<int>(syncId));
 }
 
@@ -348,7 +348,7 @@ HRESULT ImportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master
             for (const AccountedIn& accounted : entry.accountedIn)
                 if (keyword == accounted.keyword)
                     bit = accounted.bit;
-            CheckResultWithErrorInfo(line->SetCalcFlags(0, bit), line);
+            CheckLineDataHr(line->SetCalcFlags(0, bit), line);
         }
         ReadIdentity(position, *record, context);
     }
