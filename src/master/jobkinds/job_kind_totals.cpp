@@ -1,5 +1,7 @@
 #include "master/jobkinds/job_kind_totals.h"
 
+#include "common/host_values.h"
+#include "common/line_items.h"
 #include "common/text.h"
 #include "host/amount_types.h"
 #include "host/host_document.h"
@@ -8,6 +10,7 @@
 #include "host/master_protocol.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/master_utilities.h"
+#include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 
@@ -22,6 +25,33 @@ int32_t DocumentFlags(CExpenseMaster& master)
 {
     IHostDocument* document = master.Document();
     return document ? document->GetCalcCode() : DocumentFlag::Default;
+}
+
+/// The indices that indexation records give the pair: one general one, or one per component.
+void SetIndices(JOBKIND_INFO& pair, const std::vector<EXPENSE_FACTOR>& factors)
+{
+    for (const EXPENSE_FACTOR& factor : factors) {
+        if (factor.iType != SI_INDEXING)
+            continue;
+        if (factor.dwFlags & LF_DIRECT)
+            std::fill(std::begin(pair.dblIndices), std::end(pair.dblIndices), factor.dblDir);
+        else if (factor.dwFlags & LF_COMPONENT) {
+            pair.dblIndices[0] = factor.dblSal;
+            pair.dblIndices[1] = factor.dblMach;
+            pair.dblIndices[2] = factor.dblMat;
+            pair.dblIndices[3] = factor.dblMachSal;
+        }
+    }
+}
+
+/// The overhead and profit rates that indirect-cost records give the pair.
+void SetRates(JOBKIND_INFO& pair, const std::vector<EXPENSE_FACTOR>& factors)
+{
+    for (const EXPENSE_FACTOR& factor : factors)
+        if (factor.iType == SI_OVERHEAD)
+            pair.dblOverhead = factor.dblDir;
+        else if (factor.iType == SI_PROFIT)
+            pair.dblProfit = factor.dblDir;
 }
 
 double AmountOf(CExpenseMaster& master, const JOBKIND_INFO& pair, int type)
@@ -97,25 +127,8 @@ void CJobKindHooks::GetLineIndexationFactors(IJobKindData* indexingSource, IJobK
     pair->dblReserved = 0.0;
     pair->dblProfit = 0.0;
     pair->dblOverhead = 0.0;
-    // One general index, or one per component; a later one replaces an earlier one.
-    for (const EXPENSE_FACTOR& factor : ReadJobKindFactors(*indexingSource, kIndexingSide)) {
-        if (factor.iType != SI_INDEXING)
-            continue;
-        if (factor.dwFlags & LF_DIRECT) {
-            std::fill(std::begin(pair->dblIndices), std::end(pair->dblIndices), factor.dblDir);
-        } else if (factor.dwFlags & LF_COMPONENT) {
-            pair->dblIndices[0] = factor.dblSal;
-            pair->dblIndices[1] = factor.dblMach;
-            pair->dblIndices[2] = factor.dblMat;
-            pair->dblIndices[3] = factor.dblMachSal;
-        }
-    }
-    for (const EXPENSE_FACTOR& factor : ReadJobKindFactors(*indirectSource, kIndirectSide)) {
-        if (factor.iType == SI_OVERHEAD)
-            pair->dblOverhead = factor.dblDir;
-        else if (factor.iType == SI_PROFIT)
-            pair->dblProfit = factor.dblDir;
-    }
+    SetIndices(*pair, ReadJobKindFactors(*indexingSource, kIndexingSide));
+    SetRates(*pair, ReadJobKindFactors(*indirectSource, kIndirectSide));
 }
 
 bool FillJobKindInfoTotals(CExpenseMaster& master)
@@ -172,4 +185,33 @@ std::wstring AppendJobKindNames(CExpenseMaster& master, IFormLine* line, const s
     if (trimmed.empty())
         return L" " + suffix;
     return suffix.empty() ? trimmed : trimmed + L"; " + suffix;
+}
+
+void LoadIndexJobKindFactors(CExpenseMaster& master, JOBKIND_INFO& pair)
+{
+    std::fill(std::begin(pair.dblIndices), std::end(pair.dblIndices), 1.0);
+    pair.dblReserved = 0.0;
+    IHostForm* form = master.GetFormA();
+    int month = 1;
+    int year = 2000;
+    if (!GetFormPropertyMonthYear(form, FormProperty::PriceDate, &month, &year)) {
+        month = 1;
+        year = 2000;
+    }
+    std::vector<EXPENSE_FACTOR> factors;
+    LoadJobKindIndexingFactors(GetFormPropertyText(form, FormProperty::PriceZone), year, month,
+                               pair.jkIndexing, factors,
+                               ToWide(GetFormPropertyText(form, FormProperty::IndexBase)));
+    SetIndices(pair, factors);
+}
+
+void LoadIndirectJobKindFactors(CExpenseMaster& master, JOBKIND_INFO& pair)
+{
+    pair.dblProfit = 0.0;
+    pair.dblOverhead = 0.0;
+    IHostForm* form = master.GetFormA();
+    std::vector<EXPENSE_FACTOR> norms;
+    LoadJobKindIndirectNorms(master.GetFormPropertyText283(), master.GetDefaultCapacity(), pair.jkIndirect,
+                             norms, false, ToWide(GetFormPropertyText(form, FormProperty::IndirectCostBase)));
+    SetRates(pair, norms);
 }

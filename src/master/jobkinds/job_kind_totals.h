@@ -19,6 +19,14 @@ bool FillJobKindInfoTotals(CExpenseMaster& master);
 void AddJobKindTotals(CExpenseMaster& master);
 void ClearJobKindInfo(CExpenseMaster& master);
 
+struct JOBKIND_INFO;
+
+/// The four index multipliers of the pair's indexation job kind from the index base, at the document's
+/// price period: one general multiplier, or one per cost component; the last record of indices wins.
+void LoadIndexJobKindFactors(CExpenseMaster& master, JOBKIND_INFO& pair);
+/// The overhead and profit rates of the pair's indirect-cost job kind from the indirect-cost base.
+void LoadIndirectJobKindFactors(CExpenseMaster& master, JOBKIND_INFO& pair);
+
 /// The numbers "1, 2, 3, 5" as ranges "1-3, 5" when a number follows the last one.
 std::string AppendNumberToRangeText(const std::string& text, const std::string& number);
 

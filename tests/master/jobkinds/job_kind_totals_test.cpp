@@ -2,6 +2,8 @@
 
 #include "common/host_records.h"
 #include "common/text.h"
+#include "devhost/reference/reference_server.h"
+#include "host/job_kind_info.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "master/jobkinds/factor_records.h"
@@ -97,4 +99,27 @@ TEST_F(JobKindPairsTest, APairTakesTheIndicesOfItsIndexationAndTheRatesOfItsIndi
     AddJobKindInfo(*master, rate.Get(), rate.Get(), rate.Get(), SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT);
     ASSERT_EQ(master->JobKindState().jobKinds.size(), 1u);
     EXPECT_DOUBLE_EQ(master->JobKindState().jobKinds[0].dblOverhead, 95.0);
+}
+
+TEST_F(InProcessMasterTest, PairsTakeTheIndicesAndRatesOfTheirJobKindsFromTheBases)
+{
+    const devhost::ReferenceServer server;
+    form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, devhost::sample::kIndices2020);
+    form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text,
+                     devhost::sample::kIndirect2020);
+    JOBKIND_INFO pair;
+    pair.jkIndexing.iID = devhost::sample::kEarthWorksId;
+    pair.jkIndirect.iID = devhost::sample::kMechanisedEarthWorksId;
+    pair.dblReserved = 3.0;
+    LoadIndexJobKindFactors(*master, pair);
+    for (const double index : pair.dblIndices)
+        EXPECT_DOUBLE_EQ(index, 7.5) << "the index of every component";
+    EXPECT_EQ(pair.dblReserved, 0.0);
+    LoadIndirectJobKindFactors(*master, pair);
+    EXPECT_DOUBLE_EQ(pair.dblOverhead, 0.95);
+    EXPECT_DOUBLE_EQ(pair.dblProfit, 0.5);
+
+    pair.jkIndexing = NoJobKind();
+    LoadIndexJobKindFactors(*master, pair);
+    EXPECT_EQ(pair.dblIndices[0], 1.0) << "no job kind, no indices";
 }
