@@ -229,6 +229,8 @@ TEST_F(XmlRoundTripTest, TableOfEveryKindComesBackToTheSameFigures)
 
     EXPECT_THAT(PositionKinds(copy), ElementsAreArray(PositionKinds(master)));
     EXPECT_THAT(Amounts(copy), ElementsAreArray(before));
+    EXPECT_THAT(host.LogTexts(), testing::IsEmpty())
+        << "the words of the document for no job kind name no job kind that the base does not know";
     // Exported again, the positions say what they said, but for the ids of the new lines.
     const ComPtr<IXMLDOMNode> again = Export(copy);
     for (int index = 1; index <= 10; ++index) {

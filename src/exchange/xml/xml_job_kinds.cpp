@@ -17,10 +17,23 @@ constexpr int kDefaultMonth = 1;
 /// The lookups of the document import that runs on this thread.
 thread_local CXmlJobKindLookup* g_currentLookup = nullptr;
 
+/// What the export writes as the work type of a pair of job kinds that are both unset.
+constexpr char kNoWorkTypeName[] = "Нет вида работ";
+
+/// The words by which a document says "no job kind" (what the export writes for it), and an empty name: no
+/// base is asked for them, and nothing is posted.
+bool NamesNoJobKind(const std::string& name)
+{
+    static const std::string cleared = ToAnsi(TextOf(NoJobKind().wcName));
+    return name.empty() || name == kNoWorkTypeName || name == cleared;
+}
+
 } // namespace
 
 JOBKIND_RECORD CXmlJobKindLookup::Indexing(const std::string& name)
 {
+    if (NamesNoJobKind(name))
+        return NoJobKind();
     auto found = m_answers.find({false, name});
     if (found == m_answers.end())
         found = m_answers.emplace(std::pair{false, name}, AskIndexing(name)).first;
@@ -29,6 +42,8 @@ JOBKIND_RECORD CXmlJobKindLookup::Indexing(const std::string& name)
 
 JOBKIND_RECORD CXmlJobKindLookup::Indirect(const std::string& name)
 {
+    if (NamesNoJobKind(name))
+        return NoJobKind();
     auto found = m_answers.find({true, name});
     if (found == m_answers.end())
         found = m_answers.emplace(std::pair{true, name}, AskIndirect(name)).first;

@@ -2,7 +2,7 @@
 
 // The job kinds that an imported document names, looked up by name in the estimate's bases. One import asks
 // the base once for each name; a name that the base does not know is posted to the host's log each time it
-// is asked for.
+// is asked for. The document's own words for "no job kind" are no job kind without asking.
 
 #include "host/jobkind_record.h"
 
