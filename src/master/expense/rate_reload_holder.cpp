@@ -17,6 +17,8 @@ void CExpenseReloadHolder::Load(CQVKMaster* master, const _EXTENDED_DATA* data, 
     m_identity = rate.guidID;
     CExpensesLoaderOptions options;
     options.m_pMaster = master;
+    // A price insertion: the resources are priced anew.
+    options.m_bResourceChangeMode = true;
     options.m_strCode = TextOf(rate.wcCode);
     options.m_strLookupText = ToWide(lookupText);
     options.m_strBaseCode = ToWide(baseCode);

@@ -1,7 +1,7 @@
 #pragma once
 
-// A rate reloaded from its own code, which must not lose what the estimator gave the line: its quantity and
-// its identity.
+// A rate reloaded from its own code with its resources priced anew, which must not lose what the estimator
+// gave the line: its quantity and its identity.
 //
 //     CExpenseReloadHolder reload;
 //     reload.Load(master, line->GetData(), lookupText, baseCode);

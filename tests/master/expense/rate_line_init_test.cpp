@@ -285,6 +285,8 @@ TEST_F(RateByCodeTest, AReloadedRateKeepsItsQuantityAndIdentity)
     ASSERT_TRUE(fresh);
     EXPECT_STREQ(fresh->Expense.wcCode, kExcavation);
     EXPECT_EQ(fresh->Expense.iMaterialCount, 2) << "the rate as the base has it";
+    EXPECT_DOUBLE_EQ(fresh->Expense.pMaterials[0].Material.dblPrice, 3.0)
+        << "priced in the current price base";
     EXPECT_EQ(fresh->Expense.dblQuantity, 7.0);
     EXPECT_EQ(fresh->Expense.wcIDFlag, IdentityMarker::First);
     EXPECT_TRUE(IsEqualGUID(fresh->Expense.guidID, data.Expense.guidID));
