@@ -166,6 +166,7 @@ TEST_F(BimImportTest, DriverWritesIntoTheFieldOfTheLinesKind)
 
     EXPECT_EQ(bim->SetLineFieldText(line.Get(), MakeHostText(L"").Get()), S_OK);
     EXPECT_EQ(GetLinePropertyText(line.Get(), kRateField), L"Стена 3") << "an empty text writes nothing";
+    EXPECT_EQ(bim->SetLineMappedValue(line.Get(), MakeHostText(L"не значение").Get()), S_FALSE);
     EXPECT_EQ(bim->SetLineMappedValue(line.Get(), nullptr), E_INVALIDARG);
     EXPECT_EQ(bim->SetLineFieldValue(nullptr, line.Get()), E_INVALIDARG);
     EXPECT_EQ(bim->SetLineFieldString(nullptr, MakeHostText(L"x").Get()), E_INVALIDARG);

@@ -309,12 +309,10 @@ HRESULT CBimImportMaster::SetLineMappedValue(IFormLine* line, IUnknown* value)
         return E_NOTIMPL;
     return ComBoundary([&]() -> HRESULT {
         const ComPtr<IQVCellData> current = FieldValue(line, field);
-        const auto given = QueryAs<IQVCellData>(value);
-        ComPtr<IQVCellData> copy;
-        if (!current || !given || FAILED(current->Clone(copy.Put())) || !copy ||
-            FAILED(copy->Assign(given.Get())))
+        if (!current)
             return E_FAIL;
-        return current->Assign(copy.Get());
+        const auto given = QueryAs<IQVCellData>(value);
+        return given && SUCCEEDED(current->Assign(given.Get())) ? S_OK : S_FALSE;
     });
 }
 

@@ -33,7 +33,8 @@ public:
 
     /// A text that is not empty.
     HRESULT STDMETHODCALLTYPE SetLineFieldText(IFormLine* line, IHostText* text) override;
-    /// A copy of the field's value that takes `value`, a value object; E_FAIL when it does not.
+    /// The field's value takes `value`, a value object: S_OK, or S_FALSE when it does not take it; E_FAIL
+    /// when the line has no such field.
     HRESULT STDMETHODCALLTYPE SetLineMappedValue(IFormLine* line, IUnknown* value) override;
     /// Hands `value` to the field's value setter and answers what it did.
     HRESULT STDMETHODCALLTYPE SetLineFieldValue(IUnknown* value, IFormLine* line) override;
