@@ -32,6 +32,7 @@
 #include "master/jobkinds/job_kind_setup.h"
 #include "master/jobkinds/line_shares.h"
 #include "master/jobkinds/recalc_price.h"
+#include "master/jobkinds/rate_line_groups.h"
 #include "master/jobkinds/master_job_kind_data.h"
 
 namespace {
@@ -152,6 +153,7 @@ void CExpenseMaster::AddInterfaces(ComRoot& identity)
     m_interfaces.Add<CJobCharacters>(identity, *this);
     m_interfaces.Add<CRecalcPrice>(identity, *this);
     m_interfaces.Add<CSubContractors>(identity, *this);
+    m_interfaces.Add<CZeroQuantityLines>(identity, *this);
     m_interfaces.Add<CCalcContextSetup>(identity, *this);
     m_interfaces.Add<CActCorrection>(identity, *this);
     m_interfaces.Add<CSectionLineInfo>(identity, *this);

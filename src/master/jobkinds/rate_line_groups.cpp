@@ -1,0 +1,162 @@
+#include "master/jobkinds/rate_line_groups.h"
+
+#include "common/host_records.h"
+#include "host/host_line.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "host/machine_aux.h"
+#include "master/base/counted_arrays.h"
+#include "master/expense/line_kinds.h"
+#include "master/expense/machinist_wages.h"
+#include "master/expense/resource_record.h"
+
+#include <cwchar>
+#include <optional>
+
+namespace {
+
+/// The code of the machinists' labour among a rate's labour.
+constexpr wchar_t kMachinistLabourCode[] = L"2";
+
+bool IsRateResourceKind(int32_t kind)
+{
+    return kind == LT_RESOURCE || kind == LT_RESOURCE_BACK ||
+           (kind >= LT_OLD_GRADE && kind <= LT_MACHINIST_LABOUR_RESOURCE);
+}
+
+/// Whether the quantity of a priced line is 0; nothing for a line of another kind.
+std::optional<bool> ZeroQuantity(int32_t kind, IFormLine* line)
+{
+    const ComPtr<IExpenseLineData> data = QueryAs<IExpenseLineData>(line);
+    if (!data)
+        return std::nullopt;
+    switch (kind) {
+    case LT_EXPENSE:
+        if (const SINGLE_EXPENSE* rate = data->GetExpense())
+            return rate->dblQuantity == 0.0;
+        return std::nullopt;
+    case LT_MATERIAL:
+    case LT_TRANSPORT:
+    case LT_TRANSPORT_ALTERNATIVE:
+    case LT_LOAD_UNLOAD:
+    case LT_LOAD_UNLOAD_ALTERNATIVE:
+        if (const auto* material = CResourceRecord(data.Get()).As<EXP_MATERIAL>())
+            return material->dblQuantity == 0.0;
+        return std::nullopt;
+    case LT_MACHINE:
+        if (const auto* machine = CResourceRecord(data.Get()).As<EXP_MACHINE2>())
+            return machine->dblQuantity == 0.0;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+HRESULT CZeroQuantityLines::GetZeroQuantityLines(CountedArray<int>* ids)
+{
+    if (!ids)
+        return E_POINTER;
+    return ComBoundary([&] {
+        ClearCountedArray(*ids);
+        std::vector<int> found;
+        bool zero = false;
+        for (const LineEntry& entry : m_master.Lines()) {
+            const int32_t kind = DispatchKindOf(m_master, entry.line.Get());
+            if (IsRateResourceKind(kind)) {
+                if (zero)
+                    found.push_back(entry.id);
+            } else if (const std::optional<bool> quantityZero = ZeroQuantity(kind, entry.line.Get())) {
+                zero = *quantityZero;
+                if (zero)
+                    found.push_back(entry.id);
+            }
+        }
+        if (found.empty())
+            return E_FAIL;
+        MakeCountedArrayFromVector(*ids, found);
+        return S_OK;
+    });
+}
+
+std::vector<int32_t> GetRateResourceLineIds(CExpenseMaster& master, int32_t rateId)
+{
+    std::vector<int32_t> ids;
+    const CLineTree& lines = master.Lines();
+    auto entry = lines.Find(rateId);
+    if (entry == lines.end() || DispatchKindOf(master, entry->line.Get()) != LT_EXPENSE)
+        return ids;
+    for (++entry; entry != lines.end(); ++entry) {
+        const int32_t kind = DispatchKindOf(master, entry->line.Get());
+        switch (kind) {
+        case LT_EXPENSE:
+        case LT_MATERIAL:
+        case LT_MACHINE:
+        case LT_TRANSPORT:
+        case LT_TRANSPORT_ALTERNATIVE:
+        case LT_LOAD_UNLOAD:
+        case LT_LOAD_UNLOAD_ALTERNATIVE:
+        case LT_FACTOR:
+        case LT_ADDITIONAL_SUM:
+        case LT_TOTAL:
+            return ids;
+        default:
+            if (IsRateResourceKind(kind))
+                ids.push_back(entry->id);
+        }
+    }
+    return ids;
+}
+
+void InitRateMachSalaries(CExpenseMaster& master, IFormLine* line)
+{
+    if (!line || DispatchKindOf(master, line) != LT_EXPENSE)
+        return;
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
+    MachineAuxMap& wages = master.ResourceState().machineWages;
+    const auto found = wages.find(line->GetLineID());
+    if (!rate || found == wages.end() || found->second.empty() || rate->iMachineCount <= 0 ||
+        !rate->pMachines)
+        return;
+    for (size_t index = 0; index < static_cast<size_t>(rate->iMachineCount) && index < found->second.size();
+         ++index)
+        found->second[index].iPos = rate->pMachines[index].Machine.iPos;
+}
+
+void SetRateMachSalary(CExpenseMaster& master, int32_t rateId, int32_t position, const wchar_t* code,
+                       double wage)
+{
+    MachineAuxMap& wages = master.ResourceState().machineWages;
+    if (const auto found = wages.find(rateId); found != wages.end())
+        SetExpResItemValue(found->second, position, code, &wage);
+}
+
+void RemapRateWageLists(CExpenseMaster& master, const std::map<int32_t, int32_t>& newIds)
+{
+    MachineAuxMap& wages = master.ResourceState().machineWages;
+    MachineAuxMap moved;
+    for (const auto& [oldId, newId] : newIds)
+        if (const auto found = wages.find(oldId); found != wages.end())
+            moved[newId] = found->second;
+    wages = std::move(moved);
+}
+
+void SetMachinistLabourGrade(CExpenseMaster& master, double grade, bool recalculate)
+{
+    if (grade < 0.0)
+        return;
+    for (const LineEntry& entry : master.Lines()) {
+        const ComPtr<IExpenseLineData> data = QueryAs<IExpenseLineData>(entry.line.Get());
+        SINGLE_EXPENSE* rate = data ? data->GetExpense() : nullptr;
+        if (!rate || !rate->pLabourCosts)
+            continue;
+        for (int index = 0; index < rate->iLabourCount; ++index) {
+            LabourCost& labour = rate->pLabourCosts[index].Labour;
+            if (std::wcscmp(labour.wcCode, kMachinistLabourCode) == 0)
+                labour.dblAverageGrade = grade;
+        }
+    }
+    if (recalculate)
+        master.Recalculate();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// Small services over groups of lines and the per-rate side data: the lines of quantity 0, the resource lines
+// of a rate, and the machinists' wages and grade of the rates.
+
+#include "host/expense_master.h"
+#include "master/expense/expense_master.h"
+
+#include <map>
+#include <vector>
+
+class CZeroQuantityLines final : public ComPart<IZeroQuantityLines>
+{
+public:
+    CZeroQuantityLines(ComRoot& identity, CExpenseMaster& master) : ComExtend(identity), m_master(master) {}
+
+    /// The priced lines of quantity 0 and the resource lines of such rates, in table order.
+    HRESULT STDMETHODCALLTYPE GetZeroQuantityLines(CountedArray<int>* ids) override;
+
+private:
+    CExpenseMaster& m_master;
+};
+
+/// The ids of the resource lines under the rate, up to the next line of a priced kind.
+std::vector<int32_t> GetRateResourceLineIds(CExpenseMaster& master, int32_t rateId);
+
+/// The wage list of a rate takes the numbers of the rate's machines, entry by entry.
+void InitRateMachSalaries(CExpenseMaster& master, IFormLine* line);
+/// The wage of the rate's machine of that number and code, when the rate keeps wages.
+void SetRateMachSalary(CExpenseMaster& master, int32_t rateId, int32_t position, const wchar_t* code,
+                       double wage);
+/// The wage lists follow their rates to their new ids; lists of rates not in the map are dropped.
+void RemapRateWageLists(CExpenseMaster& master, const std::map<int32_t, int32_t>& newIds);
+/// Every rate's machinists' labour takes the grade; nothing for a negative grade.
+void SetMachinistLabourGrade(CExpenseMaster& master, double grade, bool recalculate);

@@ -1,0 +1,81 @@
+// The lines of quantity 0, the resource lines of a rate, and the machinists' wages and grade of the rates.
+
+#include "common/host_records.h"
+#include "common/text.h"
+#include "host/expense_master.h"
+#include "host/line_kinds.h"
+#include "host/machine_aux.h"
+#include "master/jobkinds/rate_line_groups.h"
+#include "tests/master/expense/in_process_master.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+class RateLineGroupsTest : public InProcessMasterTest
+{
+protected:
+    ComPtr<devhost::FormLine> AddRate(double quantity)
+    {
+        LabourCost labour[2]{};
+        CopyText(labour[0].wcCode, L"1");
+        CopyText(labour[1].wcCode, L"2");
+        _EXTENDED_DATA entries[2]{};
+        for (int i = 0; i < 2; ++i) {
+            entries[i].iType = RecordType::Labour;
+            entries[i].Labour = labour[i];
+        }
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        data.Expense.dblQuantity = quantity;
+        data.Expense.iLabourCount = 2;
+        data.Expense.pLabourCosts = entries;
+        return Add(LT_EXPENSE, &data);
+    }
+
+    ComPtr<IZeroQuantityLines> zero = QueryAs<IZeroQuantityLines>(static_cast<CQVKMaster*>(master));
+};
+
+} // namespace
+
+TEST_F(RateLineGroupsTest, ZeroQuantityRatesWithTheirResources)
+{
+    ASSERT_TRUE(zero);
+    TaskArray<int> ids;
+    EXPECT_EQ(zero->GetZeroQuantityLines(ids.Put()), E_FAIL) << "no lines";
+    const auto empty = AddRate(0.0);
+    const auto labour = Add(LT_LABOUR_RESOURCE);
+    const auto machine = Add(LT_MACHINE_RESOURCE);
+    const auto priced = AddRate(1e-15);
+    const auto ownLabour = Add(LT_LABOUR_RESOURCE);
+    ASSERT_EQ(zero->GetZeroQuantityLines(ids.Put()), S_OK);
+    EXPECT_THAT(ids.ToVector(), ElementsAre(empty->GetLineID(), labour->GetLineID(), machine->GetLineID()))
+        << "1e-15 is no zero, and clears the mark";
+    EXPECT_THAT(GetRateResourceLineIds(*master, empty->GetLineID()),
+                ElementsAre(labour->GetLineID(), machine->GetLineID()));
+    EXPECT_TRUE(GetRateResourceLineIds(*master, labour->GetLineID()).empty()) << "no rate";
+}
+
+TEST_F(RateLineGroupsTest, MachinistsGradeAndWagesOfTheRates)
+{
+    const auto rate = AddRate(2.0);
+    SetMachinistLabourGrade(*master, -1.0, false);
+    SetMachinistLabourGrade(*master, 4.2, false);
+    const SINGLE_EXPENSE* expense = rate->GetExpense();
+    EXPECT_EQ(expense->pLabourCosts[0].Labour.dblAverageGrade, 0.0) << "the workers keep theirs";
+    EXPECT_EQ(expense->pLabourCosts[1].Labour.dblAverageGrade, 4.2);
+
+    EXPRES_ITEM item{};
+    item.iPos = 3;
+    CopyText(item.wcCode, L"020101");
+    master->ResourceState().machineWages[rate->GetLineID()] = {item};
+    SetRateMachSalary(*master, rate->GetLineID(), 3, L"020101", 7.5);
+    EXPECT_EQ(master->ResourceState().machineWages[rate->GetLineID()][0].dblMachSalary, 7.5);
+    RemapRateWageLists(*master, {{rate->GetLineID(), 70}});
+    ASSERT_EQ(master->ResourceState().machineWages.size(), 1u);
+    EXPECT_EQ(master->ResourceState().machineWages.begin()->first, 70);
+    RemapRateWageLists(*master, {});
+    EXPECT_TRUE(master->ResourceState().machineWages.empty()) << "lists of rates not in the map go";
+}
