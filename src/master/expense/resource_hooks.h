@@ -71,6 +71,16 @@ public:
     /// The line of a rate's resource entry before `beforeId` (-1: at the end), unless the entry needs none or
     /// the rate already shows it.
     virtual void InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* entry, int32_t rateId);
+    // What a master class adds to the passes; nothing here.
+    /// The variant of a new machine resource line.
+    virtual int32_t GetMachineResourceLineVariant() { return 0; }
+    virtual void OnResourceLineInserted(int32_t, const _EXTENDED_DATA*, int32_t, IFormLine*) {}
+    /// A linked machine resource line that its machine no longer needs, before it goes.
+    virtual void OnMachineResourceLineDropped(IFormLine*) {}
+    /// Whether rates keep the machinists' wages of their machine lines themselves.
+    virtual bool HasRateMachineAux() { return false; }
+    virtual void OnMachineResourceLineCreated(IFormLine*) {}
+    virtual void RefreshRateMachineAux(IFormLine*) {}
     /// The same three passes over the lines below one rate.
     virtual void UpdateExpenseResourceLines(IFormLine* line);
     virtual void RefreshExpenseResourceLines(IFormLine* rateLine);

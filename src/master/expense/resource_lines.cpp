@@ -402,8 +402,12 @@ Verdict CheckResourceLine(CExpenseMaster& master, CResourceLine& line, int32_t r
         AddToRate(master, rateId, line, -1);
         return Verdict::Remove;
     }
-    if (!NeedsLine(master, line) || parent != rateId ||
-        Refresh(master, rateId, line.Id(), line.Kind(), -1) == -1)
+    if (!NeedsLine(master, line)) {
+        if (line.Kind() == LT_MACHINE_RESOURCE)
+            master.OnMachineResourceLineDropped(line.Line());
+        return Verdict::Remove;
+    }
+    if (parent != rateId || Refresh(master, rateId, line.Id(), line.Kind(), -1) == -1)
         return Verdict::Remove;
     line.Reread();
     if (!line.Resource() || !NeedsLine(master, line) || !KindAgreesWithCode(line))
@@ -473,8 +477,11 @@ void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
             rateId = rate ? line->GetLineID() : -1;
             last = rate ? rateData->GetLastResourceNumber() : 0;
             previous = -1;
-            if (rate)
+            if (rate) {
                 NumberHiddenResources(master, rateId, *rate);
+                if (master.HasRateMachineAux())
+                    master.RefreshRateMachineAux(line);
+            }
             continue;
         }
         if (!IsBlockKind(kind) || kind == LT_OLD_GRADE) {
@@ -758,8 +765,9 @@ void CResourceHooks::InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* 
             kind = LT_MACHINE_RESOURCE;
         else
             kind = IsMachinistCode(entry->Labour) ? LT_MACHINIST_LABOUR_RESOURCE : LT_LABOUR_RESOURCE;
+        const int32_t variant = kind == LT_MACHINE_RESOURCE ? master.GetMachineResourceLineVariant() : 0;
         const ComPtr<IFormLine> line =
-            NewLine(&master, beforeId, {master.LineTypes().base + kind, 0, 0}, CreateMode::Filled);
+            NewLine(&master, beforeId, {master.LineTypes().base + kind, 0, variant}, CreateMode::Filled);
         if (!line)
             return;
         EnsureResourceRecord(line.Get(), kind);
@@ -773,6 +781,7 @@ void CResourceHooks::InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* 
             master.SetupReturnableMaterialResourceLine(line.Get());
             break;
         case LT_MACHINE_RESOURCE:
+            master.OnMachineResourceLineCreated(line.Get());
             master.SetupMachineResourceLine(line.Get());
             break;
         case LT_LABOUR_RESOURCE:
@@ -788,6 +797,7 @@ void CResourceHooks::InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* 
             SetLineBaseCode(line.Get(), ToAnsi(TextOf(hidden.wcBaseCode)));
             SetLineBaseName(line.Get(), ToAnsi(TextOf(hidden.wcBaseName)));
         }
+        master.OnResourceLineInserted(beforeId, entry, rateId, line.Get());
     } catch (...) {
         // The line stays as the host has it.
     }
