@@ -116,10 +116,13 @@ void SetMachineAuxValue(CResourceState& state, int32_t rateId, int32_t position,
                         double wage)
 {
     const auto found = state.machineWages.find(rateId);
-    if (found != state.machineWages.end()) {
-        const std::wstring wide = ToWide(code ? code : "");
-        SetExpResItemValue(found->second, position, wide.c_str(), &wage);
-    }
+    if (found == state.machineWages.end())
+        return;
+    const std::wstring wide = ToWide(code ? code : "");
+    if (EXPRES_ITEM* held = FindFirst(found->second, [&](const EXPRES_ITEM& item) {
+            return item.iPos == position && TextOf(item.wcCode) == wide;
+        }))
+        held->dblMachSalary = wage;
 }
 
 void CollectCategoryClasses(const GUID& category, std::vector<CLSID>& classIds)

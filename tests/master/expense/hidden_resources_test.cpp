@@ -106,6 +106,13 @@ TEST_F(HiddenResourcesTest, AMachinistsWageIsReadAndStoredByNumberAndCode)
     SetMachineAuxValue(State(), 21, 1, "М-100", 8.0);
     EXPECT_EQ(State().machineWages[20][0].dblMachSalary, 8.0);
     EXPECT_FALSE(State().machineWages.contains(21));
+    // A machine that has no number yet takes its wage too.
+    EXPRES_ITEM unnumbered{};
+    wcscpy(unnumbered.wcCode, L"М-0");
+    State().machineWages[20].push_back(unnumbered);
+    SetMachineAuxValue(State(), 20, 0, "М-0", 5.0);
+    EXPECT_EQ(State().machineWages[20].back().dblMachSalary, 5.0);
+    RemoveHiddenResourceValue(State(), 20, 0);
     RemoveHiddenResourceValue(State(), 20, 1);
     RemoveHiddenResourceValue(State(), 20, 2);
     EXPECT_FALSE(State().machineWages.contains(20));
