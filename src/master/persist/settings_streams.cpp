@@ -115,6 +115,7 @@ void SaveSettingsStreams(CExpenseMaster& master, IStorage* storage)
 {
     master.CStandardMaster::Save(storage);
     const uint32_t version = master.GetDataVersion();
+    master.SaveTestSettings(storage);
     master.SaveResTotal(storage);
     RunStep([&] { master.SaveMasterData(storage); });
     if (version < StoredVersion::V400) {
@@ -136,6 +137,7 @@ void LoadSettingsStreams(CExpenseMaster& master, IStorage* storage, ICopyContext
     master.CStandardMaster::Load(storage, registry);
     if (registry)
         SetMasterPropertyInt(&master, Property::InSummaryEstimate, 0);
+    master.LoadTestSettings(storage);
     master.LoadResTotal(storage);
     if (registry)
         master.EnsureUniqueLineGuids(registry);

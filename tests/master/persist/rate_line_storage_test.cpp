@@ -1,5 +1,8 @@
 #include "common/host_objects.h"
 #include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "host/host_ids.h"
 #include "common/text.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/job_kind_data.h"
@@ -251,6 +254,46 @@ TEST_F(RateLineStorageTest, ARateThatIsNotRestoredTakesNoHiddenResourcesAndLeave
     EXPECT_EQ(std::wstring(TextOf(map.at(restored)[0].wcCode)), L"101-0783");
     EXPECT_EQ(copy.ResourceState().rateSourceIds.at(restored), second->GetLineID());
     EXPECT_FALSE(copy.ResourceState().rateSourceIds.contains(-1));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RateLineStorageTest, StoredNumbersComeBackOnlyWithoutAutomaticNumbering)
+{
+    const ComPtr<devhost::FormLine> first = Add(LT_EXPENSE, &rate);
+    const ComPtr<devhost::FormLine> second = Add(LT_EXPENSE, &rate);
+    SetLinePropertyInt(first.Get(), 0, 7);
+    SetLinePropertyInt(second.Get(), 0, 9);
+
+    // The option travels with the table's properties, which are read before the lines.
+    const auto numbersAfterLoad = [&](int autoNumbering, const Bytes* numbering = nullptr) {
+        SetMasterPropertyInt(master, Property::AutoNumbering, autoNumbering);
+        MemoryStorage saved;
+        EXPECT_TRUE(master->SaveToDocument(saved.Get()));
+        EXPECT_EQ(saved.Stream(L"LineNumeration"), BytesOf(7, 9));
+        if (numbering)
+            saved.Put(L"LineNumeration", *numbering);
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+        CQVKMaster& added = document->AddForm("Копия").AddMaster(object.Get());
+        added.InitNew();
+        EXPECT_TRUE(added.LoadFromDocument(saved.Get(), nullptr));
+        std::vector<int> numbers;
+        for (const LineEntry& entry : dynamic_cast<CExpenseMaster&>(added).Lines())
+            numbers.push_back(GetLinePropertyInt(entry.line.Get(), 0));
+        return numbers;
+    };
+    EXPECT_THAT(numbersAfterLoad(0), testing::ElementsAre(7, 9));
+    EXPECT_THAT(numbersAfterLoad(1), testing::Each(testing::Ne(7)));
+    // A list shorter than the lines: those beyond it are read with -1 and keep the number they were made
+    // with.
+    const Bytes shortList = BytesOf(7);
+    const std::vector<int> shortened = numbersAfterLoad(0, &shortList);
+    ASSERT_EQ(shortened.size(), 2u);
+    EXPECT_EQ(shortened[0], 7);
+    EXPECT_NE(shortened[1], 9);
 }
 
 } // namespace
