@@ -19,6 +19,11 @@ using CorrectionList = std::vector<_FACTORKZCALC>;
 
 /// The coefficients of a rate of the base by its code; a rate without any keeps the list as it is.
 bool LoadFactorListFromBase(const std::wstring& code, const std::wstring& baseCode, FactorList& factors);
+inline bool LoadFactorListFromBaseFull(const std::wstring& code, const std::wstring& baseCode,
+                                       FactorList& factors)
+{
+    return LoadFactorListFromBase(code, baseCode, factors);
+}
 
 /// Appends the indexation coefficients of a job kind at a price period, captioned with its name. Nothing
 /// for "no job kind". An empty region is sent as "1".
