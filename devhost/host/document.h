@@ -256,6 +256,12 @@ public:
     HRESULT STDMETHODCALLTYPE GetDocumentForm(int32_t formId, IHostForm** form) override;
     HRESULT STDMETHODCALLTYPE GetRelatedFormIds(int32_t formId, int32_t group, LineIdArray* ids) override;
     int32_t STDMETHODCALLTYPE GetNextItemIndex(int32_t index) override;
+    int32_t STDMETHODCALLTYPE GetDocumentOption(int32_t id) override
+    {
+        const auto found = m_options.find(id);
+        return found == m_options.end() ? 0 : found->second;
+    }
+    void SetDocumentOption(int32_t id, int32_t value) { m_options[id] = value; }
     HRESULT STDMETHODCALLTYPE SetIndirectJobKind(int32_t jobKindId) override;
     HRESULT STDMETHODCALLTYPE GetGroupJobKindNames(int32_t groupId, IEnumString** names) override;
 
@@ -279,6 +285,7 @@ private:
     std::wstring m_folder;
     std::wstring m_name = L"Смета.qvs";
     std::map<int32_t, std::vector<std::wstring>> m_groupJobKinds;
+    std::map<int32_t, int32_t> m_options;
     int32_t m_sectionIndirectJobKind = -1;
     int m_failedDeliveries = 0;
     int m_formChanges = 0;

@@ -240,6 +240,15 @@ enum : int
 };
 } // namespace DocumentFlag
 
+/// Options of a host document, read through IHostDocument::GetDocumentOption.
+namespace DocumentOption {
+enum : int
+{
+    /// The positions of a cost table are numbered on from those of the cost table before it on its form.
+    ContinuedNumbering = 135,
+};
+} // namespace DocumentOption
+
 /// Modes of a new line, passed through CQVKMaster::CreateLine to IHostSite::AddLine. The values are the
 /// host's; the module relies only on NoInit.
 namespace CreateMode {

@@ -3,6 +3,7 @@
 #include "common/host_values.h"
 #include "host/host_ids.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/section_number.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ CPositionNumberer::CPositionNumberer(CExpenseMaster& master)
       m_resourcesApart(GetMasterPropertyInt(&master, Property::NumberResourcesApart) != 0),
       m_skipUnprinted(GetMasterPropertyInt(&master, Property::SkipUnprintedInNumbering) != 0)
 {
+    IHostDocument* document = master.Document();
+    if (document && document->GetDocumentOption(DocumentOption::ContinuedNumbering) != 0)
+        GetPrecedingMasterCounter(master, &m_position);
 }
 
 void CPositionNumberer::SetSection(IFormLine* line)

@@ -15,7 +15,8 @@ class CPositionNumberer
 {
 public:
     /// Reads the master's numbering options: automatic numbering, resources numbered apart, and no
-    /// numbers for lines that are not printed.
+    /// numbers for lines that are not printed. Where the document numbers on across the cost tables of a
+    /// form, the count starts from the last number of the cost table before this one.
     explicit CPositionNumberer(CExpenseMaster& master);
 
     /// The line about to be numbered; a section line starts no new count, the numbering runs on.

@@ -185,6 +185,24 @@ TEST_F(TableRecalculationTest, AQuantityTypedIntoARateFollowsThroughItsCellsTheT
     EXPECT_EQ(Amount(AT_MATERIALS), 225000.0) << "30 x 7.5";
 }
 
+TEST_F(TableRecalculationTest, WhereTheDocumentAsksTheNextCostTableNumbersOn)
+{
+    AddRate(10, 1);
+    AddRate(10, 1);
+    master.Recalculate();
+    CQVKMaster& next = AddCostTable();
+    SetMasterPropertyInt(&next, Property::AutoNumbering, 1);
+    const auto rate = form.InsertLine(next, -1, {kBase + LT_EXPENSE, 0, 0});
+
+    next.Recalculate();
+    EXPECT_EQ(GetLinePropertyText(rate.Get(), LineField::Caption), L"1") << "each table counts on its own";
+
+    document->SetDocumentOption(DocumentOption::ContinuedNumbering, 1);
+    next.Recalculate();
+    EXPECT_EQ(GetLinePropertyText(rate.Get(), LineField::Caption), L"3");
+    EXPECT_EQ(GetMasterPropertyInt(&next, Property::LastExpenseNumber), 3);
+}
+
 TEST_F(TableRecalculationTest, ASecondRecalculationChangesNothing)
 {
     const auto first = AddRate(1234.5, 2);
