@@ -433,11 +433,9 @@ HRESULT Form::GetFormSection(int32_t id, IHostSection** section)
 HRESULT Form::AddSection(const wchar_t* name)
 {
     return ComBoundary([&] {
-        // The host numbers a new section by the count of those before it; past the last when a section
-        // defined out of that order holds the number.
-        int32_t id = static_cast<int32_t>(m_sections.size());
-        if (m_sections.contains(id))
-            id = m_sections.rbegin()->first + 1;
+        // The host numbers its sections from 0, so that a new one takes the count of those before it; one
+        // that a test defined out of that order is followed.
+        const int32_t id = m_sections.empty() ? 0 : m_sections.rbegin()->first + 1;
         DefineSection(id, name ? name : L"");
     });
 }
