@@ -1,0 +1,97 @@
+#include "master/expense/auto_created_lines.h"
+
+#include "common/host_objects.h"
+#include "host/exchange_objects.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "master/expense/cost_requests.h"
+#include "master/expense/line_kinds.h"
+#include "platform/task_memory.h"
+
+namespace {
+
+/// The variant of a rate line that an import makes: an auto-rate.
+constexpr int32_t kImportedRateVariant = 1;
+
+/// The id of the first total line, or -1.
+int32_t FirstTotalLine(CExpenseMaster& master)
+{
+    for (const LineEntry& entry : master.Lines())
+        if (LineKindOf(master, entry.line.Get()) == LT_TOTAL)
+            return entry.id;
+    return -1;
+}
+
+/// The request cannot be carried out; the line made for it goes.
+struct ERR
+{
+};
+
+} // namespace
+
+HRESULT AutoCreateAnyLine(CExpenseMaster& master, int* lineId, _AutoCreateAnyLineData* request)
+{
+    if (!request)
+        return E_POINTER;
+    MAIN_LINE_KINDS kinds{};
+    GetMainLineKinds(kinds.iKinds);
+    LINE_TYPE_KEY key{master.LineTypes().base, 0, 0};
+    switch (request->iKind) {
+    case AutoCreateKind::Rate:
+        key.iTypeID += kinds.iKinds[0];
+        key.iKey = kImportedRateVariant;
+        break;
+    case AutoCreateKind::Material:
+        key.iTypeID += kinds.iKinds[1];
+        break;
+    case AutoCreateKind::Machine:
+        key.iTypeID += kinds.iKinds[2];
+        break;
+    case AutoCreateKind::Text:
+        key.iTypeID += kinds.iKinds[3];
+        break;
+    default:
+        return E_NOTIMPL;
+    }
+    if (!master.HasLineType(key))
+        return S_FALSE;
+    const int32_t position = request->iBeforeLineID == -1 ? FirstTotalLine(master) : request->iBeforeLineID;
+
+    ComPtr<IFormLine> line;
+    try {
+        const CFillPropertiesGuard quiet(master);
+        line = NewLine(&master, position, key, CreateMode::AutoCreate);
+        if (!line)
+            throw ERR{};
+        bool filled = true;
+        if (request->iKind == AutoCreateKind::Rate)
+            filled = master.FillExpenseLineFromRecord(&kinds, line.Get(), request);
+        else if (request->iKind == AutoCreateKind::Material)
+            filled = master.FillMaterialLineFromRecord(&kinds, line.Get(), request);
+        else if (request->iKind == AutoCreateKind::Machine)
+            filled = master.FillResourceLineFromRecord(&kinds, line.Get(), request);
+        if (!filled)
+            throw ERR{};
+    } catch (...) {
+        if (line) {
+            const int32_t id = line->GetLineID();
+            TaskArray<int32_t> ids{std::span<const int32_t>(&id, 1)};
+            master.NotifyForm(ids.count, ids.items, 0);
+        }
+        return E_FAIL;
+    }
+    if (lineId)
+        *lineId = line->GetLineID();
+    return S_OK;
+}
+
+HRESULT CMasterExcelImport::AutoCreateAnyLine(int* lineId, _AutoCreateAnyLineData* request)
+{
+    if (!request)
+        return E_POINTER;
+    if (request->iEntry != 0)
+        return E_NOTIMPL;
+    if (lineId)
+        *lineId = -1;
+    return ComBoundary([&] { return ::AutoCreateAnyLine(m_master, lineId, request); });
+}
