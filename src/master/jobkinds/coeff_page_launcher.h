@@ -40,6 +40,11 @@ public:
     virtual CDlgPropBase* CreateLinesPage(CExpenseMaster& master, int count, const int* lineIds,
                                           int value) = 0;
     virtual CDlgPropBase* CreateFactorsPage(const COEFF_PAGE_REQUEST& request) = 0;
+    /// Lets the user pick coefficients of the coefficient database, of the given types (all for none),
+    /// starting from `initial`; false when the user cancelled.
+    virtual bool BrowseFactorDatabase(std::vector<EXPENSE_FACTOR>& chosen,
+                                      const std::vector<EXPENSE_FACTOR>& initial, const void* techPart,
+                                      const std::wstring& title, const std::vector<int>& types) = 0;
 
 protected:
     ~ICoeffPageLauncher() = default;
@@ -51,3 +56,10 @@ ICoeffPageLauncher* GetCoeffPageLauncher();
 
 /// The coefficients page for lines; null without a launcher, a count or the ids.
 CDlgPropBase* CreateCoeffPage(CExpenseMaster& master, int count, const int* lineIds, int value);
+
+/// Replaces `result` by the coefficients the user chose in the coefficient database, starting from
+/// `initial`; only those of technical parts when a technical-part record is given. False, with `result` as
+/// it was, when the user cancelled or no database browser can be had.
+bool ChooseFactorsFromDatabase(std::vector<EXPENSE_FACTOR>& result,
+                               const std::vector<EXPENSE_FACTOR>& initial, const void* techPart,
+                               const std::wstring& title);

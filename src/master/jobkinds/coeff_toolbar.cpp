@@ -55,6 +55,24 @@ ICoeffPageLauncher* GetCoeffPageLauncher()
     return g_launcher;
 }
 
+bool ChooseFactorsFromDatabase(std::vector<EXPENSE_FACTOR>& result,
+                               const std::vector<EXPENSE_FACTOR>& initial, const void* techPart,
+                               const std::wstring& title)
+{
+    ICoeffPageLauncher* launcher = GetCoeffPageLauncher();
+    if (!launcher)
+        return false;
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    std::vector<int> types;
+    if (techPart)
+        types.push_back(SI_TECH_UNIT);
+    std::vector<EXPENSE_FACTOR> chosen;
+    if (!launcher->BrowseFactorDatabase(chosen, initial, techPart, title, types))
+        return false;
+    result = std::move(chosen);
+    return true;
+}
+
 CDlgPropBase* CreateCoeffPage(CExpenseMaster& master, int count, const int* lineIds, int value)
 {
     if (!g_launcher || count <= 0 || !lineIds)

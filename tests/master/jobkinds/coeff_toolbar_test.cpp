@@ -4,6 +4,7 @@
 #include "host/coefficient_interfaces.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
+#include "master/jobkinds/coeff_page_launcher.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/line_factor_components.h"
@@ -156,4 +157,49 @@ TEST_F(InProcessMasterTest, SingleMultipliersOfTheFirstCoefficientOfAType)
     EXPECT_EQ(factors[1].dblMachSal, 1.3);
     EXPECT_EQ(factors[2].dblSal, 1.0) << "only the first of the type";
     EXPECT_EQ(factors[0].dblMat, 1.0);
+}
+
+namespace {
+
+/// A coefficient database in which the user picks one coefficient, or cancels.
+class PickingLauncher final : public ICoeffPageLauncher
+{
+public:
+    CDlgPropBase* CreateLinesPage(CExpenseMaster&, int, const int*, int) override { return nullptr; }
+    CDlgPropBase* CreateFactorsPage(const COEFF_PAGE_REQUEST&) override { return nullptr; }
+    bool BrowseFactorDatabase(std::vector<EXPENSE_FACTOR>& chosen, const std::vector<EXPENSE_FACTOR>&,
+                              const void*, const std::wstring&, const std::vector<int>& offered) override
+    {
+        types = offered;
+        if (cancel)
+            return false;
+        chosen.assign(1, MakeFactorReadDefaults());
+        return true;
+    }
+
+    bool cancel = false;
+    std::vector<int> types;
+};
+
+} // namespace
+
+TEST(FactorDatabaseTest, TheUsersChoiceReplacesTheListUnlessCancelled)
+{
+    std::vector<EXPENSE_FACTOR> result(3, MakeFactorReadDefaults());
+    EXPECT_FALSE(ChooseFactorsFromDatabase(result, {}, nullptr, L"Коэффициенты"))
+        << "no database browser yet";
+    EXPECT_EQ(result.size(), 3u);
+
+    PickingLauncher launcher;
+    ICoeffPageLauncher* previous = SetCoeffPageLauncher(&launcher);
+    const int techPart = 1;
+    launcher.cancel = true;
+    EXPECT_FALSE(ChooseFactorsFromDatabase(result, {}, &techPart, L"Коэффициенты"));
+    EXPECT_EQ(result.size(), 3u);
+    EXPECT_THAT(launcher.types, testing::ElementsAre(SI_TECH_UNIT)) << "technical parts only";
+    launcher.cancel = false;
+    EXPECT_TRUE(ChooseFactorsFromDatabase(result, {}, nullptr, L"Коэффициенты"));
+    EXPECT_EQ(result.size(), 1u);
+    EXPECT_TRUE(launcher.types.empty());
+    SetCoeffPageLauncher(previous);
 }
