@@ -12,6 +12,8 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "platform/automation.h"
+#include "refdb/base_operations.h"
+#include "refdb/facade.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -170,6 +172,22 @@ TEST_F(BimImportTest, DriverWritesIntoTheFieldOfTheLinesKind)
     EXPECT_EQ(bim->SetLineMappedValue(line.Get(), nullptr), E_INVALIDARG);
     EXPECT_EQ(bim->SetLineFieldValue(nullptr, line.Get()), E_INVALIDARG);
     EXPECT_EQ(bim->SetLineFieldString(nullptr, MakeHostText(L"x").Get()), E_INVALIDARG);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BimImportTest, AutomaticRateLeavesTheMaterialSelectionAsItWas)
+{
+    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    ASSERT_TRUE(facade.GetSelectionMat);
+    facade.GetSelectionMat(1);
+    const BIM_BINDING none = {};
+    ASSERT_EQ(bim->CreateAutoRate(MakeHostText(kExcavation).Get(), MakeHostText(L"Выемка").Get(),
+                                  MakeHostText(L"м3").Get(), &none, nullptr),
+              S_OK);
+    EXPECT_EQ(facade.GetSelectionMat(QVEXP::kReadSelectionMat), 1);
 }
 
 } // namespace
