@@ -80,6 +80,26 @@ double FactorOf(const LINE_CALC_ITEM& item, int component)
     return item.pLine ? item.pLine->GetFactor(component) : 1.0;
 }
 
+/// A key and the partial keys its amounts also count under: the definer for all job kinds, the whole
+/// estimate for all job kinds, per indexation job kind, per indirect-cost job kind and per pair.
+std::vector<AMOUNT_KEY> KeyAndPartialKeys(const AMOUNT_KEY& key)
+{
+    const auto [definer, indexing, indirect, type] = key;
+    const bool pair = indexing >= -1 && indirect >= -1;
+    std::vector<AMOUNT_KEY> keys{key};
+    if (pair)
+        keys.push_back({definer, kAllJobKinds, kAllJobKinds, type});
+    if (definer != 0)
+        keys.push_back({0, kAllJobKinds, kAllJobKinds, type});
+    if (indexing >= -1)
+        keys.push_back({0, indexing, kAllJobKinds, type});
+    if (indirect >= -1)
+        keys.push_back({0, kAllJobKinds, indirect, type});
+    if (definer != 0 && pair)
+        keys.push_back({0, indexing, indirect, type});
+    return keys;
+}
+
 void AddInto(TOTAL_VALUE& sum, const TOTAL_VALUE& value)
 {
     double* target = &sum.dblDir;
@@ -327,10 +347,8 @@ bool CalcEngine::CalculateTotal(LINE_CALC_ITEM& item)
 void CalcEngine::Count(const LINE_CALC_ITEM& item, const TOTAL_VALUE& value)
 {
     const AMOUNT_KEY own{item.iDefiner, item.iIndexJobKindID, item.iIndirectJobKindID, AT_TOTAL_VALUE};
-    const AMOUNT_KEY whole{0, kAllJobKinds, kAllJobKinds, AT_TOTAL_VALUE};
-    AddInto(m_totals[own], value);
-    if (std::memcmp(&own, &whole, sizeof(own)) != 0)
-        AddInto(m_totals[whole], value);
+    for (const AMOUNT_KEY& key : KeyAndPartialKeys(own))
+        AddInto(m_totals[key], value);
     AddInto(m_jobKindTotals[{item.iIndexJobKindID, item.iIndirectJobKindID}], value);
 }
 
@@ -338,8 +356,9 @@ void CalcEngine::CountAmount(const LINE_CALC_ITEM& item, int type, double value)
 {
     if (value == 0)
         return;
-    m_amounts[{item.iDefiner, item.iIndexJobKindID, item.iIndirectJobKindID, type}] += value;
-    m_amounts[{0, kAllJobKinds, kAllJobKinds, type}] += value;
+    for (const AMOUNT_KEY& key :
+         KeyAndPartialKeys({item.iDefiner, item.iIndexJobKindID, item.iIndirectJobKindID, type}))
+        m_amounts[key] += value;
 }
 
 HRESULT CalcEngine::GetLineValue(double* value, int32_t code, int32_t lineId)

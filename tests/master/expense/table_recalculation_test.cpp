@@ -107,6 +107,10 @@ TEST_F(TableRecalculationTest, PricesRatesNumbersThemAndSumsTheTotal)
     EXPECT_EQ(Amount(AT_DIRECT), 3205000.0);
     EXPECT_EQ(Amount(AT_SALARY), 1000000.0);
     EXPECT_EQ(Amount(AT_GROUP_BUILD), 3205000.0);
+    // Rates without job kinds count per indexation and per indirect-cost job kind under "none".
+    for (const AMOUNT_KEY key :
+         {AMOUNT_KEY{0, -1, -2, AT_DIRECT}, {0, -2, -1, AT_DIRECT}, {0, -1, -1, AT_DIRECT}})
+        EXPECT_EQ(master.GetAmount(&key), 3205000.0) << key.iIndexJobKindID << " " << key.iIndirectJobKindID;
 }
 
 TEST_F(TableRecalculationTest, PricesStandAloneLinesAndRoutesTransportToItsOwnAmount)
