@@ -25,6 +25,18 @@ struct IResourceAccess : IUnknown
 };
 DECLARE_IID(IResourceAccess, "2A17D876-C902-4DFA-8207-0604AA1EFBB6")
 
+struct SINGLE_EXPENSE;
+
+/// What an object that aggregates a master may answer to hear that a material of a rate becomes accounted,
+/// before the master takes its norm and price from the rate's list again. Both are called in this order with
+/// (0, the rate's record, the material's number).
+struct IMaterialAccountedNotify : IUnknown
+{
+    virtual HRESULT STDMETHODCALLTYPE BeforeAccounted(int reserved, SINGLE_EXPENSE* rate, int position) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Accounted(int reserved, SINGLE_EXPENSE* rate, int position) = 0;
+};
+DECLARE_IID(IMaterialAccountedNotify, "4BA53F78-39D8-4AC1-9A3D-EA829ADB5AAB")
+
 /// A material picked somewhere in the estimate, to be put in place of the matching materials of other
 /// masters. Texts are host text objects, of which the template keeps one reference each; an object setter
 /// answers E_INVALIDARG for null, a getter E_INVALIDARG or E_POINTER for a null out pointer.

@@ -8,6 +8,7 @@
 #include "host/host_ids.h"
 #include "host/machine_aux.h"
 #include "host/price_index.h"
+#include "host/resource_access.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/hidden_resources.h"
 #include "master/expense/line_kinds.h"
@@ -498,6 +499,11 @@ bool ChangeMaterial(CExpenseMaster& master, int32_t rateId, EXPENSE_MATERIAL* ma
             if (!byIndex && source)
                 material->dblPrice = source->dblPrice;
             if (byIndex && CountsAsAccounted(*material)) {
+                if (const auto notify =
+                        QueryAs<IMaterialAccountedNotify>(static_cast<CQVKMaster*>(&master))) {
+                    notify->BeforeAccounted(0, rate.Expense(), material->iPos);
+                    notify->Accounted(0, rate.Expense(), material->iPos);
+                }
                 if (const EXPENSE_MATERIAL* listed = MaterialFamily::Find(data, material->iPos)) {
                     quantity = listed->dblRate;
                     price = listed->dblPrice;

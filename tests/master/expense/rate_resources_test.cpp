@@ -1,5 +1,7 @@
 #include "common/host_values.h"
 #include "host/host_ids.h"
+#include "host/resource_access.h"
+#include "master/zevu/create_master.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/message_boxes.h"
 
@@ -391,6 +393,89 @@ TEST_F(RateResourcesTest, RefreshingAResourceLineCopiesTheResourceAndLinksTheLin
     EXPECT_EQ(master->RefreshMachineResourceLine(rate->GetLineID(), machine->GetLineID(), -1), 2);
     EXPECT_EQ(GetLinePropertyInt(machine.Get(), LineField::ParentRate), rate->GetLineID());
     EXPECT_TRUE(machine->ForeignBytesIntact());
+}
+
+/// An object that aggregates a cost table and hears which of its materials become accounted.
+class AccountingOuter final : public IMaterialAccountedNotify
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (iid == IID_IUnknown || iid == __uuidof(IMaterialAccountedNotify)) {
+            *object = static_cast<IMaterialAccountedNotify*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return inner->QueryInterface(iid, object);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_count; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --m_count;
+        if (left == 0) {
+            m_count = 1; // The inner object's last release comes back here.
+            inner = nullptr;
+            delete this;
+        }
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE BeforeAccounted(int reserved, SINGLE_EXPENSE* rate, int position) override
+    {
+        calls.push_back({"before", reserved, rate != nullptr, position});
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Accounted(int reserved, SINGLE_EXPENSE* rate, int position) override
+    {
+        calls.push_back({"accounted", reserved, rate != nullptr, position});
+        return S_OK;
+    }
+
+    struct Call
+    {
+        std::string name;
+        int reserved;
+        bool withRate;
+        int position;
+        bool operator==(const Call&) const = default;
+    };
+    ComPtr<IUnknown> inner;
+    std::vector<Call> calls;
+
+private:
+    ~AccountingOuter() = default;
+    ULONG m_count = 1;
+};
+
+TEST_F(HostTest, AnAggregatingObjectHearsThatAMaterialBecomesAccounted)
+{
+    auto* outer = new AccountingOuter;
+    ASSERT_EQ(CreateExpenseTabrelonInstance(outer, IID_IUnknown, outer->inner.PutVoid()), S_OK);
+    CExpenseMaster& table = dynamic_cast<CExpenseMaster&>(form.AddMaster(outer));
+    outer->Release();
+    table.InitNew();
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    auto rate = MakeCom<devhost::FormLine>();
+    rate->InitLine(4900 + LT_EXPENSE, 0, 0, -1);
+    ASSERT_EQ(rate->SetData(&data), S_OK);
+    table.AddLine(-1, rate.Get(), 0);
+    EXPENSE_MATERIAL material = Material(UM_UNUSED_BASE, 2.0, 3.0);
+    int32_t position = 0;
+    ASSERT_EQ(rate->AddMaterial(&material, -1, &position), S_OK);
+
+    material.iPos = static_cast<int16_t>(position);
+    material.fUsed = UM_USED;
+    {
+        MessageBoxUser user({IDNO});
+        EXPECT_TRUE(table.ChangeExpenseMaterialByIndex(rate->GetLineID(), &material, true, false, nullptr));
+    }
+
+    using Call = AccountingOuter::Call;
+    EXPECT_THAT(outer->calls,
+                ElementsAre(Call{"before", 0, true, position}, Call{"accounted", 0, true, position}));
+    EXPECT_EQ(rate->GetExpense()->pMaterials[0].Material.fUsed, UM_USED);
 }
 
 } // namespace
