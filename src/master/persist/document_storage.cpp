@@ -155,7 +155,7 @@ void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry, L
     ThrowIfFailed(
         master.SaveLineAdditionalData(line, CreateSubStream(storage.Get(), kAssignedDataStream).Get()));
     const int32_t kind = master.KindOf(GetLineType(line));
-    const StoredLineKind& stored = StoredKindOf(kind);
+    const StoredLineKind& stored = master.StoredFormOfKind(kind);
     const bool exchange = form == LineForm::Exchange;
     if (kind == LT_TEXT)
         SaveText(storage.Get(), line);
@@ -339,7 +339,7 @@ void LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
         master.LoadKindHook745(storage.Get(), load.position, nullptr, load.copy);
         return;
     }
-    const StoredLineKind* stored = StoredKindOfCode(common.type);
+    const StoredLineKind* stored = master.StoredFormOfCode(common.type);
     if (!stored || !stored->reader)
         return;
     // A sub-total keeps the identities it was stored with.

@@ -18,6 +18,8 @@
 #include "master/persist/line_type_codes.h"
 #include "platform/com_object.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 using namespace DocumentParts;
@@ -175,23 +177,17 @@ ComPtr<IFormLine> ReadLine(CExpenseMaster& master, int32_t storedId, int32_t pos
     const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
     const ComPtr<IStorage> sub = OpenSubStorage(lines.Get(), NameOf(storedId).c_str());
     const CommonLineStreams common = ReadCommonStreams(sub.Get());
+    // Only lines that can stand alone come this way: rates, materials, machines, transport and loading with
+    // no number, and resource lines.
+    constexpr int32_t kNumberedCodes[] = {1, 9, 12, 13, 15};
+    constexpr int32_t kResourceCodes[] = {20, 34};
+    const bool numbered = std::ranges::find(kNumberedCodes, common.type) != std::end(kNumberedCodes);
+    const bool resource = std::ranges::find(kResourceCodes, common.type) != std::end(kResourceCodes);
+    const StoredLineKind* stored = master.StoredFormOfCode(common.type);
+    if (!(numbered || resource) || !stored || !stored->reader)
+        throw ECOMError(E_FAIL);
     int32_t number = -1;
-    int32_t id = -1;
-    switch (common.type) {
-    case 1:
-    case 9:
-    case 12:
-    case 13:
-    case 15:
-        id = (master.*StoredKindOfCode(common.type)->reader)(sub.Get(), position, &number, nullptr);
-        break;
-    case 20:
-    case 34:
-        id = (master.*StoredKindOfCode(common.type)->reader)(sub.Get(), position, nullptr, nullptr);
-        break;
-    default:
-        break;
-    }
+    const int32_t id = (master.*stored->reader)(sub.Get(), position, numbered ? &number : nullptr, nullptr);
     if (id == -1)
         throw ECOMError(E_FAIL);
     ComPtr<IFormLine> line;

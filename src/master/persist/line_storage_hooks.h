@@ -15,10 +15,16 @@ struct IFormLine;
 struct ICopyContext;
 struct IJobKindData;
 struct LabourCost;
+struct StoredLineKind;
 
 class CLineStorageHooks
 {
 public:
+    /// The stored form of a line kind, and the kind that a stored type code restores (line_type_codes.h); a
+    /// master class whose kinds or codes differ answers from a table of its own.
+    virtual const StoredLineKind& StoredFormOfKind(int32_t kind);
+    virtual const StoredLineKind* StoredFormOfCode(int32_t typeCode);
+
     /// "AssignedData": the objects attached to the line, each under its key with its class and its own
     /// data. Loading first removes what the line has; an object that cannot be made ends the stream, for
     /// its data cannot be skipped. E_INVALIDARG for a null argument, else the failure as an HRESULT.

@@ -64,3 +64,13 @@ bool IsPlainLineCode(int32_t typeCode)
 {
     return typeCode == 5 || typeCode == 6 || typeCode == 8 || typeCode == 11;
 }
+
+const StoredLineKind& CLineStorageHooks::StoredFormOfKind(int32_t kind)
+{
+    return StoredKindOf(kind);
+}
+
+const StoredLineKind* CLineStorageHooks::StoredFormOfCode(int32_t typeCode)
+{
+    return StoredKindOfCode(typeCode);
+}
