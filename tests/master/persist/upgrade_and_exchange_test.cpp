@@ -265,3 +265,26 @@ TEST_F(StoredMasterTest, ADesignAppliesOnlyToALineOfItsIdentityAndFieldCount)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoredMasterTest, TheDocumentLoadTakesThePIModeOfTheDocumentAndLeavesNoScopeOpen)
+{
+    _EXTENDED_DATA rate{};
+    rate.iType = RecordType::Expense;
+    Add(LT_EXPENSE, &rate);
+    PI().SetPIMode(1);
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    EXPECT_EQ(storage.Stream(L"RoundFormulaCell"), BytesOf(uint8_t{1}));
+
+    CExpenseMaster& copy = Fresh();
+    auto& pi = dynamic_cast<CExpenseMasterPI&>(copy);
+    ASSERT_FALSE(pi.PIMode());
+    ASSERT_TRUE(copy.LoadFromDocument(storage.Get(), nullptr));
+    EXPECT_TRUE(pi.PIMode());
+    EXPECT_EQ(pi.PriceIndexState().outerScope, nullptr);
+    EXPECT_EQ(copy.RecalcState().recalcLock, 0);
+    EXPECT_EQ(copy.Lines().size(), 1u);
+}
+
+} // namespace
