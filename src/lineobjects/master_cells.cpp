@@ -2,6 +2,7 @@
 // Every cell is one row of a table that names the rule by which it moves its field; a read loads the line's
 // value into the editor, a write stores the editor's value and tells the document.
 
+#include "common/host_records.h"
 #include "common/host_text.h"
 #include "common/host_values.h"
 #include "common/numbers.h"
@@ -12,6 +13,8 @@
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/machinist_wages.h"
+#include "master/expense/resource_state.h"
 #include "platform/automation.h"
 
 #include <algorithm>
@@ -611,17 +614,34 @@ HRESULT ResourceMaterialStatus(const Cell& cell)
     return S_OK;
 }
 
-/// The machinists' wage of a rate's machine, kept in the line's own record.
+/// The machinists' wage of a rate's machine: the line's own record, and the rate's list of wages unless the
+/// master takes wages by the average grade.
 HRESULT ResourceMachineSalary(const Cell& cell)
 {
     auto* record = BlockRecord<EXP_MACHINE2>(cell, FullMachine);
-    return record ? NumberRule(cell, record->dblMachSalary) : E_FAIL;
+    if (!record)
+        return E_FAIL;
+    const double edited = cell.editor->GetDouble();
+    if (!cell.write)
+        return cell.editor->SetDouble(record->dblMachSalary);
+    if (edited == record->dblMachSalary)
+        return S_FALSE;
+    record->dblMachSalary = edited;
+    const int rateId = GetLinePropertyInt(cell.line, LineField::ParentRate);
+    if (GetMasterPropertyInt(&cell.master, Property::MachinistSalaryByAverageGrade) == 0) {
+        MachineAuxMap& wages = cell.master.ResourceState().machineWages;
+        if (const auto rate = wages.find(rateId); rate != wages.end())
+            SetExpResItemValue(rate->second, record->iPos, record->wcCode, &edited);
+    }
+    cell.Changed();
+    return S_OK;
 }
 
-// Job kinds of lines other than rates.
+// Job kinds. A rate hands a new job kind to the rebuild of its job-kind coefficients and tells the document;
+// the other lines take it with its coefficients through the assignment.
 
-template <bool Indexing>
-HRESULT LineJobKind(const Cell& cell)
+template <bool Indexing, bool Rate>
+HRESULT JobKindCell(const Cell& cell)
 {
     if (cell.write && !(cell.master.Options().jobKindOptions &
                         (Indexing ? SELECT_EXPENSE_INDICIAL : SELECT_EXPENSE_INDIRECT)))
@@ -630,12 +650,13 @@ HRESULT LineJobKind(const Cell& cell)
     const auto jobKindCell = QueryAs<IJobKindCellData>(cell.editor);
     if (!data || !jobKindCell)
         return E_FAIL;
-    JOBKIND_RECORD current{};
-    current.iID = -1;
+    const auto readCurrent = [&](JOBKIND_RECORD& current) {
+        current = NoJobKind();
+        return Indexing ? data->GetIndexingJobKind(&current) : data->GetIndirectJobKind(&current);
+    };
+    JOBKIND_RECORD current;
     if (!cell.write) {
-        const HRESULT read =
-            Indexing ? data->GetIndexingJobKind(&current) : data->GetIndirectJobKind(&current);
-        if (FAILED(read))
+        if (const HRESULT read = readCurrent(current); FAILED(read))
             return read;
         // The first failure is answered: a cell half loaded is no job kind.
         if (const HRESULT result = jobKindCell->SetJobKindID(current.iID); FAILED(result))
@@ -644,27 +665,35 @@ HRESULT LineJobKind(const Cell& cell)
             return result;
         return jobKindCell->SetJobKindName(MakeHostText(TextOf(current.wcName)).Get());
     }
-    JOBKIND_RECORD edited{};
-    edited.iID = -1;
     // A cell that cannot be read changes nothing.
+    JOBKIND_RECORD edited = NoJobKind();
     ComPtr<IHostText> name;
-    if (HRESULT result = jobKindCell->GetJobKindID(&edited.iID); FAILED(result))
+    if (const HRESULT result = jobKindCell->GetJobKindID(&edited.iID); FAILED(result))
         return result;
-    if (HRESULT result = jobKindCell->GetJobKindType(&edited.iType); FAILED(result))
+    if (const HRESULT result = jobKindCell->GetJobKindType(&edited.iType); FAILED(result))
         return result;
-    if (HRESULT result = jobKindCell->GetJobKindName(name.Put()); FAILED(result))
+    if (const HRESULT result = jobKindCell->GetJobKindName(name.Put()); FAILED(result))
         return result;
     CopyText(edited.wcName, HostTextW(name.Get()));
-    if (const HRESULT read =
-            Indexing ? data->GetIndexingJobKind(&current) : data->GetIndirectJobKind(&current);
-        FAILED(read))
+    if (const HRESULT read = readCurrent(current); FAILED(read))
         return read;
     if (edited.iID == current.iID && edited.iType == current.iType &&
         TextOf(edited.wcName) == TextOf(current.wcName))
         return S_FALSE;
-    const HRESULT assigned = Indexing ? cell.master.AssignIndexingJobKind(cell.line, edited, nullptr, true)
-                                      : cell.master.AssignIndirectJobKind(cell.line, edited, nullptr, true);
-    return FAILED(assigned) ? assigned : S_OK;
+    CExpenseMaster& master = cell.master;
+    HRESULT applied = S_OK;
+    if constexpr (Rate)
+        applied = Indexing ? master.UpdateLineIndexingFactors(cell.line, jobKindCell.Get())
+                           : master.UpdateLineIndirectFactors(cell.line, jobKindCell.Get());
+    else
+        applied = Indexing ? master.AssignIndexingJobKind(cell.line, edited, nullptr, true)
+                           : master.AssignIndirectJobKind(cell.line, edited, nullptr, true);
+    // A job kind that did not take is no change to tell of.
+    if (FAILED(applied))
+        return applied;
+    if constexpr (Rate)
+        master.NotifyDocument(Notice::RateJobKindChanged, cell.line, 0);
+    return S_OK;
 }
 
 /// One cell: the line kind, the column, its operation and, for a combo, the entries of its list.
@@ -716,8 +745,10 @@ constexpr CellOperation CellLoadSalary = BlockNumber<M, &M::dblRate, FullMateria
 constexpr CellOperation CellTransportIncludeIn = IncludeIn<kTransportOptions>;
 constexpr CellOperation CellLoadingIncludeIn = IncludeIn<kLoadingOptions>;
 constexpr CellOperation CellUnloadingIncludeIn = IncludeIn<kUnloadingOptions>;
-constexpr CellOperation CellIndexingJobKind = LineJobKind<true>;
-constexpr CellOperation CellIndirectJobKind = LineJobKind<false>;
+constexpr CellOperation CellIndexingJobKind = JobKindCell<true, false>;
+constexpr CellOperation CellIndirectJobKind = JobKindCell<false, false>;
+constexpr CellOperation CellRateIndexingJobKind = JobKindCell<true, true>;
+constexpr CellOperation CellRateIndirectJobKind = JobKindCell<false, true>;
 constexpr CellOperation CellResMaterialCode = ResourceText<M, M, &M::wcCode, AnyMaterial>;
 constexpr CellOperation CellResMaterialName = ResourceText<M, M, &M::wcName, AnyMaterial>;
 constexpr CellOperation CellResMaterialUnit = ResourceText<M, M, &M::wcUnit, AnyMaterial>;
@@ -807,6 +838,8 @@ const CellEntry kCells[] = {
     {CellKind::Rate, 1, CellRateName},
     {CellKind::Rate, 2, CellRateUnit},
     {CellKind::Rate, 5, CellRateQuantity},
+    {CellKind::Rate, 7, CellRateIndexingJobKind},
+    {CellKind::Rate, 8, CellRateIndirectJobKind},
     {CellKind::Rate, 12, CellRateCode, {}, true},
     {CellKind::Rate, 17, CellRateDirect},
     {CellKind::Rate, 18, CellRateSalary},

@@ -1,10 +1,14 @@
 // The grid's cells of the table's lines: the columns of each kind, and reading and writing their values.
 
 #include "common/host_text.h"
+#include "common/host_values.h"
+#include "host/machine_aux.h"
 #include "host/host_ids.h"
 #include "host/host_values.h"
 #include "host/jobkind_record.h"
 #include "host/line_kinds.h"
+#include "devhost/host/form_line.h"
+#include "devhost/host/values.h"
 #include "tests/master/zevu/zevu_table.h"
 
 #include <gmock/gmock.h>
@@ -243,6 +247,35 @@ TEST_F(CellsTest, ResourcesOfARateAreWrittenIntoTheLineAndTheRate)
     EXPECT_EQ(QueryAs<IQVEnumCellAssociation>(Read(resource.Get(), 6))->GetCount(), 7);
 }
 
+TEST_F(CellsTest, TheMachinistsWageOfARatesMachineKeepsTheRatesListOfWagesInStep)
+{
+    const auto rate = AddRate();
+    EXP_MACHINE2 record{};
+    record.iPos = 4;
+    std::wcscpy(record.wcCode, L"K-1");
+    record.dblMachSalary = 7;
+    const auto machine = AddRecordLine(LT_MACHINE_RESOURCE, record);
+    Field(machine.Get(), LineField::ParentRate).SetInt(rate->GetLineID());
+    EXPRES_ITEM item{};
+    item.iPos = 4;
+    std::wcscpy(item.wcCode, L"K-1");
+    item.dblMachSalary = 7;
+    table.ResourceState().machineWages[rate->GetLineID()] = {item};
+    const EXPRES_ITEM& listed = table.ResourceState().machineWages[rate->GetLineID()][0];
+    SetMasterPropertyInt(&table, Property::MachinistSalaryByAverageGrade, 0);
+
+    EXPECT_EQ(WriteNumber(machine.Get(), 14, 7), S_FALSE);
+    EXPECT_EQ(WriteNumber(machine.Get(), 14, 8.5), S_OK);
+    EXPECT_EQ(RecordOf<EXP_MACHINE2>(machine).dblMachSalary, 8.5);
+    EXPECT_EQ(listed.dblMachSalary, 8.5);
+
+    // While the wages come from the average grade the list is the master's own.
+    SetMasterPropertyInt(&table, Property::MachinistSalaryByAverageGrade, 1);
+    EXPECT_EQ(WriteNumber(machine.Get(), 14, 9), S_OK);
+    EXPECT_EQ(RecordOf<EXP_MACHINE2>(machine).dblMachSalary, 9.0);
+    EXPECT_EQ(listed.dblMachSalary, 8.5);
+}
+
 TEST_F(CellsTest, AJobKindOfALineIsWrittenOnlyWhereTheOptionsAllowIt)
 {
     const auto material = AddMaterialLine();
@@ -259,6 +292,106 @@ TEST_F(CellsTest, AJobKindOfALineIsWrittenOnlyWhereTheOptionsAllowIt)
     price->SetDouble(12.5);
     EXPECT_EQ(table.EditCell(material.Get(), 3, price.Get()), S_OK);
     EXPECT_EQ(RecordOf<EXP_MATERIAL2>(material).dblPrice, 12.5);
+}
+
+/// The table, whose rebuild of a rate's job-kind coefficients and assignment of a line's job kind fail.
+class RefusingTable : public CExpenseTabrelon
+{
+public:
+    HRESULT UpdateLineIndexingFactors(IFormLine*, IJobKindCellData*) override { return E_ACCESSDENIED; }
+    HRESULT AssignIndirectJobKind(IFormLine*, JOBKIND_RECORD, IJobKindData*, bool) override
+    {
+        return E_ACCESSDENIED;
+    }
+};
+
+/// A job-kind editor that cannot tell the type of its job kind.
+class TypelessJobKindCell : public devhost::CellValue
+{
+public:
+    TypelessJobKindCell() : CellValue(devhost::ValueClass::General, true) {}
+    HRESULT STDMETHODCALLTYPE GetJobKindType(int32_t*) override { return E_ACCESSDENIED; }
+};
+
+TEST_F(HostTest, AJobKindThatDoesNotTakeIsAnsweredAndChangesNothing)
+{
+    const auto object = MakeCom<CMasterObject<RefusingTable>>();
+    CQVKMaster& refusing = form.AddMaster(static_cast<CQVKMaster*>(object.Get()));
+    refusing.InitNew();
+    const auto rate = form.InsertLine(refusing, -1, {kZevuLineTypeBase + LT_EXPENSE, 0, 0});
+    const auto machine = form.InsertLine(refusing, -1, {kZevuLineTypeBase + LT_MACHINE, 0, 0});
+    const auto before = document->PendingNotices().size();
+
+    const auto cell = MakeCom<devhost::CellValue>(devhost::ValueClass::General, true);
+    cell->SetJobKindID(12);
+    cell->SetJobKindType(1);
+    cell->SetJobKindName(MakeHostText(L"Земляные работы").Get());
+    EXPECT_EQ(refusing.SetCellValue(rate.Get(), 7, static_cast<IJobKindCellData*>(cell.Get())),
+              E_ACCESSDENIED);
+    EXPECT_EQ(refusing.SetCellValue(machine.Get(), 8, static_cast<IJobKindCellData*>(cell.Get())),
+              E_ACCESSDENIED);
+    EXPECT_EQ(document->PendingNotices().size(), before) << "no notice of a job kind that did not take";
+
+    // A cell that cannot be read in full is no job kind to assign.
+    const auto typeless = MakeCom<TypelessJobKindCell>();
+    typeless->SetJobKindID(12);
+    EXPECT_EQ(refusing.SetCellValue(machine.Get(), 7, static_cast<IJobKindCellData*>(typeless.Get())),
+              E_ACCESSDENIED);
+    JOBKIND_RECORD kept{};
+    ASSERT_EQ(QueryAs<IJobKindData>(machine)->GetIndexingJobKind(&kept), S_OK);
+    EXPECT_NE(kept.iID, 12);
+}
+
+/// A line of the host that refuses a change of its flags.
+class StubbornLine : public devhost::FormLine
+{
+public:
+    HRESULT STDMETHODCALLTYPE SetCalcFlags(uint32_t, uint32_t) override { return E_ACCESSDENIED; }
+};
+
+/// An editor that gives no text.
+class MuteCell : public devhost::CellValue
+{
+public:
+    MuteCell() : CellValue(devhost::ValueClass::General) {}
+    HRESULT STDMETHODCALLTYPE GetText(IHostText**) override { return E_ACCESSDENIED; }
+};
+
+TEST_F(CellsTest, ALineOrEditorThatRefusesIsAnsweredAndNothingIsStored)
+{
+    const auto transport = MakeCom<StubbornLine>();
+    transport->InitLine(kZevuLineTypeBase + LT_TRANSPORT, 0, 0, 0);
+    EXP_MATERIAL2 record{};
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &record;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
+    ThrowIfFailed(transport->SetData(&data));
+    const auto option = MakeCom<devhost::CellValue>(devhost::ValueClass::General);
+    option->SetInt(0x8);
+    EXPECT_EQ(table.SetCellValue(transport.Get(), 16, static_cast<IQVDateCellData*>(option.Get())),
+              E_ACCESSDENIED);
+
+    const auto rate = Insert({kZevuLineTypeBase + LT_EXPENSE, 0, 0});
+    std::vector<_EXTENDED_DATA> materials(1);
+    materials[0].iType = RecordType::Material;
+    materials[0].Material.iPos = 1;
+    std::wcscpy(materials[0].Material.wcCode, L"M1");
+    _EXTENDED_DATA rateData{};
+    rateData.iType = RecordType::Expense;
+    rateData.Expense.iMaterialCount = 1;
+    rateData.Expense.pMaterials = materials.data();
+    ThrowIfFailed(rate->SetData(&rateData));
+    EXP_MATERIAL2 shown{};
+    shown.iPos = 1;
+    std::wcscpy(shown.wcCode, L"M1");
+    const auto resource = AddRecordLine(LT_RESOURCE, shown);
+    const size_t before = Pending(Notice::LineChanged);
+    const auto mute = MakeCom<MuteCell>();
+    EXPECT_EQ(table.SetCellValue(resource.Get(), 0, static_cast<IQVDateCellData*>(mute.Get())),
+              E_ACCESSDENIED);
+    EXPECT_EQ(std::wstring(RecordOf<EXP_MATERIAL2>(resource).wcCode), L"M1");
+    EXPECT_EQ(Pending(Notice::LineChanged), before);
 }
 
 TEST_F(CellsTest, AStoredComponentThatIsANumberIsRoundedOnlyWhenAskedTo)
