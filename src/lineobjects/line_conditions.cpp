@@ -28,6 +28,7 @@ struct LineFacts
     IFormLine* line;
     int type;
     void* record;
+    int32_t recordSize;
     ComPtr<IExpDataCommon> common;
     ComPtr<IExpResourceData> resource;
     ComPtr<IExpLabourCost> labour;
@@ -238,7 +239,9 @@ std::optional<int> Returnable(LineFacts& facts)
 template <int Status>
 std::optional<int> MachineStatusIs(LineFacts& facts)
 {
-    return SetWhen(facts.record && facts.model.IsMachineLine(facts.type) && facts.MachineStatus() == Status);
+    // The machine status lies only in the full record of a machine line.
+    return SetWhen(facts.record && facts.recordSize >= static_cast<int32_t>(sizeof(EXP_MACHINE2)) &&
+                   facts.model.IsMachineLine(facts.type) && facts.MachineStatus() == Status);
 }
 
 struct Condition
@@ -326,6 +329,7 @@ HRESULT CExpenseMaster::FilterLineCommands(IFormLine* line, ILineCommandList* co
                         line,
                         key.iTypeID,
                         data ? data->GetRecord() : nullptr,
+                        data ? data->GetRecordSize() : 0,
                         QueryAs<IExpDataCommon>(object),
                         QueryAs<IExpResourceData>(object),
                         QueryAs<IExpLabourCost>(object),

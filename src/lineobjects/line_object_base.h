@@ -79,11 +79,15 @@ public:
     int STDMETHODCALLTYPE GetLineID() override { return m_line ? m_line->GetLineID() : -1; }
 
 protected:
-    /// The wrapped line's own record, for the line kinds that have one.
+    /// The wrapped line's own record, for the line kinds that have one; null for a record too short to hold
+    /// every field of the layout, as older lines of the kind may be.
     template <class Record>
     Record* LineRecord() const
     {
-        return m_lineData ? static_cast<Record*>(m_lineData->GetRecord()) : nullptr;
+        void* record = m_lineData ? m_lineData->GetRecord() : nullptr;
+        if (!record || m_lineData->GetRecordSize() < static_cast<int32_t>(sizeof(Record)))
+            return nullptr;
+        return static_cast<Record*>(record);
     }
 
     ComPtr<IFormLine> m_line;

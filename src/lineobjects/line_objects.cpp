@@ -5,6 +5,7 @@
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
+#include "common/numbers.h"
 #include "common/text.h"
 #include "host/coefficient_interfaces.h"
 #include "host/expense_factor.h"
@@ -91,6 +92,24 @@ HRESULT ApplyIndexation(IExpenseMaster* model, IFormLine* rateLine, bool materia
     }
     if (value)
         *value *= product;
+    return S_OK;
+}
+
+/// A material's own price times `factor`, with the rate's external part on materials where its kind takes
+/// one, rounded as the calculator rounds money.
+HRESULT PriceWithFactor(double* price, const EXPENSE_MATERIAL& material, IExternalPartCalculator* calculator,
+                        double factor)
+{
+    if (!price)
+        return E_POINTER;
+    *price = material.dblPrice;
+    // The kind of a resource is the low four bits of the top byte of its base id.
+    const int kind = (static_cast<uint32_t>(material.iOldDBID) >> 24) & 0xF;
+    const bool round = calculator && calculator->Reserved11(kind) != 0 &&
+                       calculator->ApplyFactors(price, kMaterialsComponent) == S_OK;
+    *price *= factor;
+    if (round)
+        calculator->RoundMoney(price);
     return S_OK;
 }
 
@@ -293,12 +312,8 @@ HRESULT CExpMaterial::GetCalcQuantity(double* quantity)
 HRESULT CExpMaterial::GetCalcPrice(double* price, double factor)
 {
     const EXPENSE_MATERIAL* entry = Entry();
-    if (entry && entry->fUsed == UM_BACK && entry->iOldDBID == 0) {
-        if (!price)
-            return E_POINTER;
-        *price = entry->dblPrice * factor;
-        return S_OK;
-    }
+    if (entry && entry->fUsed == UM_BACK && entry->iOldDBID == 0)
+        return PriceWithFactor(price, *entry, m_calculator.Get(), factor);
     const auto calculator = CalculatorOf(m_model.Get());
     if (!calculator)
         return E_NOTIMPL;
@@ -630,15 +645,16 @@ HRESULT CExpMachine::GetCalcValue7(double* value)
 
 HRESULT CExpMachine::SetMachSalary(double salary)
 {
+    // Without a wage table of the master the wage is the machine line's own.
     const HRESULT result = CallMachSalary(true, &salary);
-    if (result != E_NOTIMPL && result != E_NOINTERFACE)
+    if (result != E_NOTIMPL)
         return result;
     if (!m_line || !m_lineData)
         return E_FAIL;
     auto* record = static_cast<EXP_MACHINE2*>(m_lineData->GetRecord());
     if (!record || m_lineData->GetRecordSize() != sizeof(EXP_MACHINE2))
         return E_NOTIMPL;
-    if (record->dblMachSalary != salary) {
+    if (!IsNearlyEqual(record->dblMachSalary, salary)) {
         record->dblMachSalary = salary;
         m_lineData->SetChanged();
     }

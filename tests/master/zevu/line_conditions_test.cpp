@@ -1,11 +1,13 @@
 // The conditions the host asks of the table's lines, the correction product of indirect costs and the
 // folding of position numbers into ranges.
 
+#include "devhost/host/form_line.h"
 #include "host/expense_factor.h"
 #include "host/host_document.h"
 #include "host/jobkind_record.h"
 #include "host/line_kinds.h"
 #include "lineobjects/correction_product.h"
+#include "tests/master/zevu/line_commands.h"
 #include "tests/master/zevu/zevu_table.h"
 
 #include <gmock/gmock.h>
@@ -15,38 +17,6 @@
 namespace {
 
 using testing::ElementsAre;
-
-/// The commands the host offers for a line, each with the state it was left in; -1 while untouched.
-class StateList : public ComObject<ILineCommandList>
-{
-public:
-    explicit StateList(std::vector<GUID> commands)
-        : m_commands(std::move(commands)), states(m_commands.size(), -1)
-    {
-    }
-
-    HRESULT STDMETHODCALLTYPE Reset() override
-    {
-        m_next = 0;
-        return S_OK;
-    }
-    const GUID* STDMETHODCALLTYPE Next() override
-    {
-        return m_next < m_commands.size() ? &m_commands[m_next++] : nullptr;
-    }
-    HRESULT STDMETHODCALLTYPE SetState(int32_t state) override
-    {
-        states[m_next - 1] = state;
-        return S_OK;
-    }
-
-private:
-    std::vector<GUID> m_commands;
-    size_t m_next = 0;
-
-public:
-    std::vector<int> states;
-};
 
 const GUID kRate = MakeGuid("663AF74D-3749-4EA1-98DA-604343C7074A");
 const GUID kMaterialLine = MakeGuid("299E6F0A-FEDB-4179-ACE4-E74A4D94F87B");
@@ -74,7 +44,7 @@ protected:
     {
         const auto list = MakeCom<StateList>(std::move(commands));
         EXPECT_EQ(table.FilterLineCommands(line, list.Get()), S_OK);
-        return list->states;
+        return list->States();
     }
 
     ComPtr<IFormLine> AddRate()
@@ -132,6 +102,27 @@ TEST_F(LineConditionsTest, JobKindsAndTheOverheadAndProfitOfARate)
 
     table.Options().jobKindOptions = SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDIRECT;
     EXPECT_THAT(States(rate.Get(), {kNoIndexingJobKind, kOverheadAndProfit}), ElementsAre(-1, -1));
+}
+
+/// A rate line of the host that keeps no coefficients.
+class LineWithoutCoefficients : public devhost::FormLine
+{
+public:
+    IUnknown* FindInterface(REFIID iid) override
+    {
+        return iid == __uuidof(ICoefficient) ? nullptr : FormLine::FindInterface(iid);
+    }
+};
+
+TEST_F(LineConditionsTest, ARateWithoutCoefficientsLacksOverheadAndProfit)
+{
+    const auto rate = MakeCom<LineWithoutCoefficients>();
+    rate->InitLine(kZevuLineTypeBase + LT_EXPENSE, 0, 0, 0);
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    ThrowIfFailed(rate->SetData(&data));
+    table.Options().jobKindOptions = SELECT_EXPENSE_INDIRECT | USE_JOBKIND_INDIRECT;
+    EXPECT_THAT(States(rate.Get(), {kOverheadAndProfit}), ElementsAre(1));
 }
 
 TEST_F(LineConditionsTest, TheCorrectionProductMultipliesTheCorrectionsOfTheType)
