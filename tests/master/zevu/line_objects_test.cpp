@@ -2,6 +2,7 @@
 
 #include "common/host_text.h"
 #include "common/host_values.h"
+#include "host/expense_factor.h"
 #include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
@@ -275,6 +276,61 @@ TEST_F(LineObjectsTest, ObjectsKeptAfterTheirLinesWentFailCleanly)
     EXPECT_EQ(text, nullptr);
     EXPECT_EQ(material->GetPos(), -1);
     EXPECT_EQ(single->GetMaterialCount(), 0);
+}
+
+EXPENSE_FACTOR Coefficient(int type, uint32_t flags, double general, double materials)
+{
+    EXPENSE_FACTOR factor{};
+    factor.cbSize = sizeof(factor);
+    factor.iType = type;
+    factor.dwFlags = flags;
+    factor.dblMachLC = factor.dblSal = factor.dblMach = factor.dblLC = factor.dblMachSal = factor.dblMat2 =
+        1.0;
+    factor.dblDir = general;
+    factor.dblMat = materials;
+    return factor;
+}
+
+TEST_F(LineObjectsTest, TheMaterialsOfARateAreComputedFromTheRateAndItsCoefficients)
+{
+    _EXTENDED_DATA returnable = Entry(RecordType::Material, L"R", 1, UM_BACK);
+    const auto rate = AddRate(L"A", {returnable, Entry(RecordType::Material, L"E9", 2, UM_EQUIPMENT_USED),
+                                     Entry(RecordType::Material, L"E5", 3, UM_EQUIPMENT_BASE)});
+    const auto coefficients = QueryAs<ICoefficient>(rate);
+    for (const EXPENSE_FACTOR& factor :
+         {Coefficient(SI_USER_DEFINED, LF_DIRECT, 1.1, 1.0), Coefficient(SI_INDEXING, LF_COMPONENT, 1.0, 2.0),
+          Coefficient(SI_INDEXING, LF_COMPONENT, 1.0, 3.0)})
+        coefficients->AddFactor(&factor);
+    ComPtr<IEnumExpMaterials> materials;
+    ASSERT_EQ(QueryAs<ISingleExpense>(ObjectOf(rate.Get()))->EnumMaterials(materials.Put()), S_OK);
+    std::vector<ComPtr<IExpMaterial>> entries(3);
+    for (auto& entry : entries)
+        ASSERT_EQ(materials->Next(entry.Put()), S_OK);
+
+    // A returnable material of no base: the rate's quantity 2 times its norm 1.5, with the rate's own
+    // coefficient 1.1 on the whole once the master asks for it.
+    double quantity = 0;
+    ASSERT_EQ(entries[0]->GetCalcQuantity(&quantity), S_OK);
+    EXPECT_DOUBLE_EQ(quantity, 3.0);
+    SetMasterPropertyInt(&table, Property::MaterialFactorInMaterialLine, 1);
+    ASSERT_EQ(entries[0]->GetCalcQuantity(&quantity), S_OK);
+    EXPECT_DOUBLE_EQ(quantity, 3.3);
+    // Its price 10 times the factor asked for, and times the rate's external part on materials once it has
+    // one.
+    double price = 0;
+    ASSERT_EQ(entries[0]->GetCalcPrice(&price, 2.0), S_OK);
+    EXPECT_DOUBLE_EQ(price, 20.0);
+    const EXPENSE_FACTOR externalPart = Coefficient(kExternalPartFactorType, LF_COMPONENT, 1.0, 1.5);
+    coefficients->AddFactor(&externalPart);
+    ASSERT_EQ(entries[0]->GetCalcPrice(&price, 2.0), S_OK);
+    EXPECT_DOUBLE_EQ(price, 30.0);
+
+    double value = 10;
+    EXPECT_EQ(entries[1]->ApplyIndexFactors(&value), S_OK);
+    EXPECT_DOUBLE_EQ(value, 60.0) << "the two indexation coefficients on materials";
+    EXPECT_EQ(entries[1]->ApplyIndexFactors(nullptr), S_OK);
+    EXPECT_EQ(entries[1]->IsAccounted(), 1);
+    EXPECT_EQ(entries[2]->IsAccounted(), 0);
 }
 
 TEST_F(LineObjectsTest, TransportLinesComputeTheirRateTotalAndBracketTheirCode)
