@@ -105,6 +105,17 @@ TEST_F(ComIdentityTest, EveryInterfaceOfTheMapReachesEveryOtherAndTheSameIdentit
     }
 }
 
+TEST_F(ComIdentityTest, AnswersEveryInterfaceOfItsMap)
+{
+    std::vector<std::string> missing;
+    for (const NamedIid& entry : kMap) {
+        ComPtr<IUnknown> object;
+        if (master.QueryInterface(entry.iid, object.PutVoid()) != S_OK)
+            missing.emplace_back(entry.name);
+    }
+    EXPECT_THAT(missing, testing::IsEmpty());
+}
+
 TEST_F(ComIdentityTest, CountsReferencesOnTheOneObject)
 {
     const auto answered = Answered();
