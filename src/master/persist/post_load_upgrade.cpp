@@ -422,6 +422,16 @@ void CSettingsStreamHooks::FixCalcOptionDefaults()
         SetMasterPropertyInt(&master, Property::BaseIndirectRateDigits, kDefaultIndirectDigits);
         master.SetCompatibility36(master.Compatibility36() | kIndirectDigitsSet);
     }
+    // The application of 3.6.0 wrote other digits there.
+    IHostDocument* document = master.Document();
+    ComPtr<IUnknown> application;
+    if (!document || FAILED(document->GetDocumentObject(application.Put())))
+        return;
+    if (const auto service = QueryAs<IDocumentService>(application.Get());
+        service && service->GetVersion() == static_cast<int32_t>(kV360)) {
+        SetMasterPropertyInt(&master, Property::IndirectRateDigits, kDefaultIndirectDigits);
+        SetMasterPropertyInt(&master, Property::BaseIndirectRateDigits, kDefaultIndirectDigits);
+    }
 }
 
 HRESULT CExpenseMaster::AfterLoad()
