@@ -9,6 +9,7 @@
 #include "master/expense/keyed_totals.h"
 #include "master/expense/line_amounts.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/nested_calls.h"
 #include "master/expense/position_numberer.h"
 #include "master/expense/test_regime.h"
 #include "master/jobkinds/correction_factors.h"
@@ -30,26 +31,9 @@
 
 namespace {
 
-/// Nesting of recalculations in this process, over all masters.
-int32_t g_recalcNesting = 0;
-
 constexpr uint32_t kTraceRecalculation = 0x80;
 /// The engine's own block, which cannot be checked against a size.
 constexpr std::size_t kEngineBlock = std::numeric_limits<std::size_t>::max();
-
-class CRecalcNesting
-{
-public:
-    CRecalcNesting()
-    {
-        if (g_recalcNesting > 0)
-            ReportToHostLog(L"Вложенный Recalc в ZID", LogKind::Warning);
-        ++g_recalcNesting;
-    }
-    CRecalcNesting(const CRecalcNesting&) = delete;
-    CRecalcNesting& operator=(const CRecalcNesting&) = delete;
-    ~CRecalcNesting() { --g_recalcNesting; }
-};
 
 enum class Numbering
 {
@@ -514,7 +498,7 @@ void CExpenseMaster::Recalc(LineIdArray* changes)
 {
     if (m_recalc.recalcLock > 0)
         return;
-    const CRecalcNesting nesting;
+    const CNestedCallGuard nesting(NestedCall::Recalc);
     ITestLog* log = m_recalc.testLog.Get();
     const bool trace = log && log->IsActive() && (GetTestOptions(*this) & kTraceRecalculation);
     std::wstring name;
