@@ -16,3 +16,9 @@ double GetLineIndirectValue(CExpenseMaster& master, IFormLine* line, int type);
 /// The value that a host line keeps for an overhead or profit type under the key of that type; 0 when it
 /// keeps none.
 double GetIndirectValueByType(IFormLine* line, int type);
+
+struct IXMLDOMNode;
+
+/// The sum of a numeric attribute over the "Expense" elements of every position of every cost table of every
+/// section below the node; a missing attribute counts 0. Throws ECOMError when the document cannot be read.
+double SumExpenseXmlValues(IXMLDOMNode* node, const wchar_t* attribute);
