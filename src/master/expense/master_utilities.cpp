@@ -64,3 +64,8 @@ void CopyLineCellAttributes(IUnknown* source, IUnknown* destination)
     to->SetCellAttributeBlock(0, 0, block.Get(), size);
     to->SetLineValue(value);
 }
+
+void SetTextValue(CExpenseMaster& master, IFormLine* line, const std::string& text)
+{
+    master.SetupLineJobKinds(line, ToWide(text).c_str(), 0);
+}

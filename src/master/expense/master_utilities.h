@@ -26,3 +26,6 @@ bool IsMasterPropertyHandled(CExpenseMaster& master, int32_t property);
 /// Gives the destination the source's cell attributes and line value. Nothing happens when either is no
 /// line, or when the source's attributes cannot be read: the destination then stays as it was.
 void CopyLineCellAttributes(IUnknown* source, IUnknown* destination);
+
+/// Sets the line's job kinds up from a text in the ANSI code page, as from a rate code typed in UTF-16.
+void SetTextValue(CExpenseMaster& master, IFormLine* line, const std::string& text);

@@ -4,7 +4,9 @@
 #include "devhost/host/form_line.h"
 #include "host/host_ids.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/master_object.h"
 #include "master/zevu/create_master.h"
+#include "master/zevu/expense_tabrelon.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -27,6 +29,27 @@ std::vector<uint8_t> AttributesOf(IFormLine& line)
     int32_t size = 0;
     ThrowIfFailed(line.GetCellAttributeBlock(0, 0, block.Put(), &size));
     return std::vector<uint8_t>(block.Get(), block.Get() + size);
+}
+
+/// The table, noting the texts its lines' job kinds are set up from.
+class SetupNotingTable : public CExpenseTabrelon
+{
+public:
+    std::vector<std::pair<std::wstring, int32_t>> setups;
+    void SetupLineJobKinds(IFormLine*, const wchar_t* code, int32_t value) override
+    {
+        setups.emplace_back(code, value);
+    }
+};
+
+TEST(MasterUtilitiesTest, ATextInTheAnsiCodePageSetsTheJobKindsUpAsUtf16)
+{
+    const auto table = MakeCom<CMasterObject<SetupNotingTable>>();
+    const auto line = MakeCom<devhost::FormLine>();
+
+    SetTextValue(*table, static_cast<IFormLine*>(line.Get()), "Земляные работы");
+
+    EXPECT_THAT(table->setups, testing::ElementsAre(std::pair<std::wstring, int32_t>(L"Земляные работы", 0)));
 }
 
 TEST(MasterUtilitiesTest, CopiesCellAttributesAndTheLineValue)
