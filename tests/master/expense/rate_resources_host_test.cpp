@@ -9,11 +9,14 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "host/resource_access.h"
 #include "master/expense/material_template.h"
 #include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
 
 #include <gmock/gmock.h>
+
+#include <tuple>
 
 namespace {
 
@@ -209,6 +212,65 @@ TEST_F(RateResourcesHostTest, AMaterialLineIsExchangedForAPickedMaterialInANewLi
     EXPECT_STREQ(RecordOf(added.Get()).wcCode, kForgings);
     EXPECT_DOUBLE_EQ(RecordOf(added.Get()).dblQuantity, 3.0);
     EXPECT_DOUBLE_EQ(RecordOf(line.Get()).dblQuantity, -3.0) << "the old material is taken out";
+}
+
+TEST_F(RateResourcesHostTest, ADeletedResourceCorrectsItsRateAsTheUserAnswers)
+{
+    CQVKMaster& table = AddCostTable();
+    const auto rate = AddRate(table, {Material(L"М-1", UM_USED, 2.0, 3.0)});
+    const auto resources = QueryAs<IExpenseLineData>(rate);
+    for (const auto& [code, norm, price] : {std::tuple{L"М-100", 2.0, 5.0}, std::tuple{L"М-200", 1.0, 4.0}}) {
+        EXPENSE_MACHINE machine{};
+        wcscpy(machine.wcCode, code);
+        machine.dblRate = norm;
+        machine.dblPrice = price;
+        int32_t position = 0;
+        ASSERT_EQ(resources->AddMachine(&machine, -1, &position), S_OK);
+    }
+    LabourCost labour{};
+    wcscpy(labour.wcCode, L"1");
+    int32_t labourPosition = 0;
+    ASSERT_EQ(resources->AddLabourCost(&labour, -1, &labourPosition), S_OK);
+    rate->GetData()->Expense.dblMachines = 30.0;
+    const auto access = QueryAs<IResourceAccess>(&table);
+    ASSERT_TRUE(access);
+    const SINGLE_EXPENSE& unit = Rate(rate.Get());
+
+    {
+        // Yes to the recalculation, no to zeroing what is left of the materials.
+        MessageBoxUser user({IDYES, IDNO});
+        EXPECT_EQ(access->DeleteExpenseResource(rate->GetLineID(), unit.pMaterials[0].Material.iPos, 2),
+                  S_OK);
+        EXPECT_THAT(
+            user.Texts(),
+            ElementsAre(L"Состав ресурсов расценки изменился. \nПересчитать расценку?",
+                        L"В расценке отсутствуют учтенные ресурсы, но стоимость материальных ресурсов "
+                        L"отлична от нуля. Обнулить стоимость учтенных материальных ресурсов в расценке?"));
+    }
+    EXPECT_EQ(unit.iMaterialCount, 0);
+    EXPECT_DOUBLE_EQ(unit.dblMaterials, 44.0);
+    EXPECT_DOUBLE_EQ(unit.dblDirectCost, 100.0) << "one material leaves the direct cost alone";
+
+    {
+        MessageBoxUser user({IDYES});
+        EXPECT_EQ(access->DeleteExpenseResource(rate->GetLineID(), unit.pMachines[0].Machine.iPos, 1), S_OK);
+        EXPECT_EQ(user.Shown().size(), 1u);
+    }
+    EXPECT_DOUBLE_EQ(unit.dblMachines, 20.0);
+    {
+        MessageBoxUser user({IDNO});
+        EXPECT_EQ(access->DeleteExpenseResource(rate->GetLineID(), unit.pMachines[0].Machine.iPos, 1), S_OK);
+        EXPECT_EQ(user.Shown().size(), 1u);
+    }
+    EXPECT_EQ(unit.iMachineCount, 0);
+    EXPECT_DOUBLE_EQ(unit.dblMachines, 0.0) << "a rate without machines costs none, whatever the answer";
+
+    {
+        MessageBoxUser nobody;
+        EXPECT_EQ(access->DeleteExpenseResource(rate->GetLineID(), labourPosition, 0), S_OK);
+        EXPECT_TRUE(nobody.Shown().empty()) << "labour asks nothing";
+    }
+    EXPECT_EQ(unit.iLabourCount, 0);
 }
 
 } // namespace
