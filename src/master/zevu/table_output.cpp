@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cwchar>
+#include <set>
 #include <span>
 #include <string>
 
@@ -295,18 +296,43 @@ private:
         ++m_number;
     }
 
-    /// The id of the Coeff row with these values, added when there is none. The rows that this save inserted
-    /// count too, since the row set opened at its start need not show them.
+    /// The id of the Coeff row with these values, added when there is none. The rows there before the save
+    /// are read once; the rows that this save inserted count too, since the row set opened at its start need
+    /// not show them. So each rate costs a look-up, not a walk over the rows.
     HRESULT FindOrAddCoeff(const CoeffValues& values, ULONG* id)
     {
-        std::vector<ULONG> taken;
-        for (const auto& [insertedId, inserted] : m_insertedCoeffs) {
-            if (inserted == values) {
-                *id = insertedId;
+        if (!m_coeffRowsRead) {
+            ReadCoeffRows();
+            m_coeffRowsRead = true;
+        }
+        // A value that is not a number equals no row.
+        const bool comparable =
+            std::none_of(values.begin(), values.end(), [](double v) { return std::isnan(v); });
+        if (comparable) {
+            if (const auto found = m_coeffIds.find(values); found != m_coeffIds.end()) {
+                *id = found->second;
                 return S_OK;
             }
-            taken.push_back(insertedId);
         }
+        while (m_takenCoeffIds.contains(m_freeCoeffId))
+            ++m_freeCoeffId;
+        const ULONG newId = m_freeCoeffId;
+        const HRESULT result =
+            Insert(StrFormat(kInsertCoeff, static_cast<unsigned>(newId), Number(values[0]).c_str(),
+                             Number(values[1]).c_str(), Number(values[2]).c_str(), Number(values[3]).c_str(),
+                             Number(values[4]).c_str(), Number(values[5]).c_str()));
+        if (FAILED(result))
+            return result;
+        m_takenCoeffIds.insert(newId);
+        if (comparable)
+            m_coeffIds.emplace(values, newId);
+        *id = newId;
+        return S_OK;
+    }
+
+    /// The ids of the Coeff rows, and the first id of each set of values.
+    void ReadCoeffRows()
+    {
         oledb::Rowset& rows = m_tables[CoeffTable].Rows();
         for (HRESULT moved = rows.MoveFirst(); moved == S_OK; moved = rows.MoveNext()) {
             LONG rowId = 0;
@@ -314,24 +340,10 @@ private:
             rows.Buffer().GetValue(1, &rowId);
             for (size_t i = 0; i < row.size(); ++i)
                 rows.Buffer().GetValue(static_cast<DBORDINAL>(i + 2), &row[i]);
-            if (row == values) {
-                *id = static_cast<ULONG>(rowId);
-                return S_OK;
-            }
-            taken.push_back(static_cast<ULONG>(rowId));
+            m_takenCoeffIds.insert(static_cast<ULONG>(rowId));
+            if (std::none_of(row.begin(), row.end(), [](double v) { return std::isnan(v); }))
+                m_coeffIds.emplace(row, static_cast<ULONG>(rowId));
         }
-        ULONG newId = 1;
-        while (std::find(taken.begin(), taken.end(), newId) != taken.end())
-            ++newId;
-        const HRESULT result =
-            Insert(StrFormat(kInsertCoeff, static_cast<unsigned>(newId), Number(values[0]).c_str(),
-                             Number(values[1]).c_str(), Number(values[2]).c_str(), Number(values[3]).c_str(),
-                             Number(values[4]).c_str(), Number(values[5]).c_str()));
-        if (FAILED(result))
-            return result;
-        m_insertedCoeffs.emplace_back(newId, values);
-        *id = newId;
-        return S_OK;
     }
 
     /// Adds the resource to the dictionary, or updates the one of its code.
@@ -378,7 +390,10 @@ private:
     uint32_t m_formId;
     uint32_t m_section;
     uint32_t m_number = 1;
-    std::vector<std::pair<ULONG, CoeffValues>> m_insertedCoeffs;
+    bool m_coeffRowsRead = false;
+    std::map<CoeffValues, ULONG> m_coeffIds;
+    std::set<ULONG> m_takenCoeffIds;
+    ULONG m_freeCoeffId = 1;
     HRESULT m_firstFailure = S_OK;
 };
 
