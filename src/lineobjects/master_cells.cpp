@@ -162,6 +162,39 @@ HRESULT FillList(IQVCellData* editor, std::span<const ListEntry> entries)
     return S_OK;
 }
 
+/// The fillers of the combo cells: E_FAIL for an editor without a list.
+using ListFiller = HRESULT (*)(IQVCellData* editor);
+
+HRESULT FillMaterialLineStatusList(IQVCellData* editor)
+{
+    return FillList(editor, kMaterialLineStatuses);
+}
+
+HRESULT FillResMaterialStatusList(IQVCellData* editor)
+{
+    return FillList(editor, kResourceMaterialStatuses);
+}
+
+HRESULT FillMachineStatusList(IQVCellData* editor)
+{
+    return FillList(editor, kMachineStatuses);
+}
+
+HRESULT FillTransportIncludeList(IQVCellData* editor)
+{
+    return FillList(editor, kTransportTargets);
+}
+
+HRESULT FillLoadingIncludeList(IQVCellData* editor)
+{
+    return FillList(editor, kLoadingTargets);
+}
+
+HRESULT FillUnloadingIncludeList(IQVCellData* editor)
+{
+    return FillList(editor, kUnloadingTargets);
+}
+
 /// The option bits of "Включать в", in the order in which a read looks for the one that is set; the last
 /// is the one shown when none is.
 constexpr uint32_t kTransportOptions[] = {0x10, 0x8, 0x1000, 0x800, 0x10000};
@@ -696,13 +729,13 @@ HRESULT JobKindCell(const Cell& cell)
     return S_OK;
 }
 
-/// One cell: the line kind, the column, its operation and, for a combo, the entries of its list.
+/// One cell: the line kind, the column, its operation and, for a combo, the filler of its list.
 struct CellEntry
 {
     CellKind kind;
     int32_t column;
     CellOperation operation;
-    std::span<const ListEntry> list = {};
+    ListFiller fill = nullptr;
     /// Column 12 shows the code but is not written.
     bool readOnly = false;
 };
@@ -776,8 +809,8 @@ const CellEntry kCells[] = {
     {CellKind::Material, 8, CellIndirectJobKind},
     {CellKind::Material, 4, CellMaterialBuyPrice},
     {CellKind::Material, 5, CellMaterialQuantity},
-    {CellKind::Material, 6, CellMaterialStatus, kMaterialLineStatuses},
-    {CellKind::Material, 12, CellCode, {}, true},
+    {CellKind::Material, 6, CellMaterialStatus, FillMaterialLineStatusList},
+    {CellKind::Material, 12, CellCode, nullptr, true},
 
     {CellKind::ResourceMaterial, 0, CellResMaterialCode},
     {CellKind::ResourceMaterial, 1, CellResMaterialName},
@@ -785,7 +818,7 @@ const CellEntry kCells[] = {
     {CellKind::ResourceMaterial, 3, CellResMaterialPrice},
     {CellKind::ResourceMaterial, 4, CellResMaterialBuyPrice},
     {CellKind::ResourceMaterial, 5, CellResMaterialQuantity},
-    {CellKind::ResourceMaterial, 6, CellResMaterialStatus, kResourceMaterialStatuses},
+    {CellKind::ResourceMaterial, 6, CellResMaterialStatus, FillResMaterialStatusList},
     {CellKind::ResourceMaterial, 13, CellResMaterialRate},
 
     {CellKind::ResourceMachine, 0, CellResMachineCode},
@@ -803,7 +836,7 @@ const CellEntry kCells[] = {
     {CellKind::Machine, 7, CellIndexingJobKind},
     {CellKind::Machine, 8, CellIndirectJobKind},
     {CellKind::Machine, 14, CellMachineSalary},
-    {CellKind::Machine, 15, CellMachineStatus, kMachineStatuses},
+    {CellKind::Machine, 15, CellMachineStatus, FillMachineStatusList},
 
     {CellKind::Transport, 0, CellCode},
     {CellKind::Transport, 1, CellName},
@@ -812,7 +845,7 @@ const CellEntry kCells[] = {
     {CellKind::Transport, 7, CellIndexingJobKind},
     {CellKind::Transport, 8, CellIndirectJobKind},
     {CellKind::Transport, 5, CellTransportQuantity},
-    {CellKind::Transport, 16, CellTransportIncludeIn, kTransportTargets},
+    {CellKind::Transport, 16, CellTransportIncludeIn, FillTransportIncludeList},
 
     {CellKind::Loading, 0, CellCode},
     {CellKind::Loading, 1, CellName},
@@ -821,7 +854,7 @@ const CellEntry kCells[] = {
     {CellKind::Loading, 7, CellIndexingJobKind},
     {CellKind::Loading, 8, CellIndirectJobKind},
     {CellKind::Loading, 5, CellLoadingQuantity},
-    {CellKind::Loading, 16, CellLoadingIncludeIn, kLoadingTargets},
+    {CellKind::Loading, 16, CellLoadingIncludeIn, FillLoadingIncludeList},
     {CellKind::Loading, 27, CellLoadSalary},
 
     {CellKind::Unloading, 0, CellCode},
@@ -831,7 +864,7 @@ const CellEntry kCells[] = {
     {CellKind::Unloading, 7, CellIndexingJobKind},
     {CellKind::Unloading, 8, CellIndirectJobKind},
     {CellKind::Unloading, 5, CellUnloadingQuantity},
-    {CellKind::Unloading, 16, CellUnloadingIncludeIn, kUnloadingTargets},
+    {CellKind::Unloading, 16, CellUnloadingIncludeIn, FillUnloadingIncludeList},
     {CellKind::Unloading, 27, CellLoadSalary},
 
     {CellKind::Rate, 0, CellRateCode},
@@ -840,7 +873,7 @@ const CellEntry kCells[] = {
     {CellKind::Rate, 5, CellRateQuantity},
     {CellKind::Rate, 7, CellRateIndexingJobKind},
     {CellKind::Rate, 8, CellRateIndirectJobKind},
-    {CellKind::Rate, 12, CellRateCode, {}, true},
+    {CellKind::Rate, 12, CellRateCode, nullptr, true},
     {CellKind::Rate, 17, CellRateDirect},
     {CellKind::Rate, 18, CellRateSalary},
     {CellKind::Rate, 19, CellRateMachines},
@@ -996,8 +1029,8 @@ HRESULT CExpenseMaster::GetCellValue(IFormLine* line, int32_t column, IQVCellDat
             return CSimpleExpenseMaster::GetCellValue(line, column, editor);
         if (const HRESULT created = CreateCellEditor(column, editor); FAILED(created))
             return created;
-        if (!cell->list.empty())
-            FillList(*editor, cell->list);
+        if (cell->fill)
+            cell->fill(*editor);
         return cell->operation({*this, line, *editor, false});
     });
 }
