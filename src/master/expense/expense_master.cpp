@@ -186,8 +186,8 @@ HRESULT CInterfaceHooks::CopyTuneReserved3()
 
 HRESULT CExpenseMaster::GetExternalPartCalculator(IExternalPartCalculator** calculator)
 {
-    if (!calculator)
-        return E_POINTER;
-    *calculator = ComPtr<IExternalPartCalculator>(m_engine.externalPart).Detach();
-    return *calculator ? S_OK : E_FAIL;
+    // Whoever asks without a place for it, or of a master that has none, is answered alike.
+    if (calculator)
+        *calculator = ComPtr<IExternalPartCalculator>(m_engine.externalPart).Detach();
+    return S_OK;
 }

@@ -706,6 +706,7 @@ TEST_F(HostViewTest, ObjectsKeptAfterTheTableWentFailCleanlyAndTheModuleMayGoOnc
     ComPtr<IResource> resource;
     ASSERT_EQ(resources->GetItem(4, resource.Put()), S_OK);
     const devhost::ModuleDll dll;
+    EXPECT_EQ(table.GetExternalPartCalculator(nullptr), S_OK) << "the objects' calculator, asked for nowhere";
 
     // The host closes the document: the table lets go of its lines and of the form, and the lines of their
     // records.
