@@ -489,6 +489,9 @@ TEST_F(TableOutputTest, HandsOutCookiesInOrderAndForwardsToEverySink)
     AddMaterialLine(LT_MATERIAL, L"П-1", 1, 2);
     second->unadviseFrom = nullptr;
     ASSERT_EQ(Save(), S_OK);
+    EXPECT_THAT(Writes(),
+                ElementsAre(L"INSERT INTO ExtMaterials( FormID, [Number], N, Code, Quantity, Price, "
+                            L"[Used]) VALUES( 12, 7, 1, 'П-1', 1.000000, 2.000000, 1);"));
     EXPECT_GT(second->heard, 2) << "the dictionary's row set told of its new row";
     const int heard = second->heard;
     EXPECT_EQ(output->Unadvise(two), S_OK);
