@@ -333,6 +333,20 @@ TEST_F(LineObjectsTest, TheMaterialsOfARateAreComputedFromTheRateAndItsCoefficie
     EXPECT_EQ(entries[2]->IsAccounted(), 0);
 }
 
+TEST_F(LineObjectsTest, AMachineLineOfAShortRecordAnswersOnlyWhatItHolds)
+{
+    EXPENSE_MACHINE shortRecord{};
+    std::wcscpy(shortRecord.wcCode, L"K-OLD");
+    shortRecord.dblPrice = 12;
+    const auto line = AddRecordLine(LT_MACHINE, shortRecord);
+    const auto machine = QueryAs<IExpMachine>(ObjectOf(line.Get()));
+    ASSERT_TRUE(machine);
+    double value = 0;
+    EXPECT_EQ(machine->GetQuantity(&value), E_FAIL) << "the quantity lies beyond the record";
+    EXPECT_EQ(machine->GetMachSalary(&value), E_FAIL);
+    EXPECT_EQ(machine->Reserved38(), 0);
+}
+
 TEST_F(LineObjectsTest, TransportLinesComputeTheirRateTotalAndBracketTheirCode)
 {
     EXP_MATERIAL2 record{};

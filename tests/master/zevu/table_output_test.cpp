@@ -309,17 +309,17 @@ TEST_F(TableOutputTest, WritesRatesTheirResourcesAndMaterialLinesWithTheTablesSt
 TEST_F(TableOutputTest, WritesASectionOfMinusOneUnsignedAndUpdatesAKnownResource)
 {
     table.SetSectionEx(-1, true);
-    AddMaterialLine(LT_MATERIAL, L"П-1", 1, 2);
-    AddMaterialLine(LT_MATERIAL, L"П-1", 1, 2);
+    AddMaterialLine(LT_MATERIAL, L"П'1", 1, 2);
+    AddMaterialLine(LT_MATERIAL, L"П'1", 1, 2);
 
     ASSERT_EQ(Save(), S_OK);
 
     EXPECT_THAT(Writes(),
                 ElementsAre(L"INSERT INTO ExtMaterials( FormID, [Number], N, Code, Quantity, Price, [Used]) "
-                            L"VALUES( 12, 4294967295, 1, 'П-1', 1.000000, 2.000000, 1);",
-                            L"UPDATE ResourseDesc SET Description = 'Песок', Unit = 'м3' WHERE Code = 'П-1'",
+                            L"VALUES( 12, 4294967295, 1, 'П''1', 1.000000, 2.000000, 1);",
+                            L"UPDATE ResourseDesc SET Description = 'Песок', Unit = 'м3' WHERE Code = 'П''1'",
                             L"INSERT INTO ExtMaterials( FormID, [Number], N, Code, Quantity, Price, [Used]) "
-                            L"VALUES( 12, 4294967295, 2, 'П-1', 1.000000, 2.000000, 1);"));
+                            L"VALUES( 12, 4294967295, 2, 'П''1', 1.000000, 2.000000, 1);"));
 }
 
 TEST_F(TableOutputTest, NumbersKeepTheirPointWhereTheRunTimeWritesAComma)
