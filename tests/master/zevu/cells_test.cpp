@@ -165,6 +165,25 @@ TEST_F(CellsTest, RateCellsCompareStoreAndTellTheDocument)
     EXPECT_EQ(table.SetCellValue(rate.Get(), 28, editor.Get()), E_FAIL);
 }
 
+TEST_F(CellsTest, TheHostLearnsWhichCellsOfALineAreReadOnly)
+{
+    const auto rate = AddRate();
+    const auto flagsOf = [&](IFormLine* line, int32_t column) {
+        int32_t flags = 0x1;
+        EXPECT_EQ(table.GetCellFlags(line, column, &flags), S_OK);
+        return flags & 0x2;
+    };
+    EXPECT_EQ(flagsOf(rate.Get(), 12), 0x2);
+    EXPECT_EQ(flagsOf(rate.Get(), 17), 0x2) << "the direct cost is computed while it is recalculated";
+    EXPECT_EQ(WriteInt(rate.Get(), 26, 0), S_OK);
+    EXPECT_EQ(flagsOf(rate.Get(), 17), 0);
+    EXPECT_EQ(flagsOf(rate.Get(), 18), 0);
+    EXPECT_EQ(flagsOf(rate.Get(), 7), 0);
+    table.Options().jobKindOptions &= ~(SELECT_EXPENSE_INDICIAL | SELECT_EXPENSE_INDIRECT);
+    EXPECT_EQ(flagsOf(rate.Get(), 7), 0x2);
+    EXPECT_EQ(flagsOf(AddMaterialLine().Get(), 8), 0x2);
+}
+
 TEST_F(CellsTest, LinesWithARecordOfTheirOwnFollowTheirRules)
 {
     const auto material = AddMaterialLine();
