@@ -194,7 +194,7 @@ protected:
         unloading, materialRate, factorLine, total;
 };
 
-TEST_F(HostViewTest, EachKindOfLineShowsItsColumns)
+TEST_F(HostViewTest, EachKindOfLineShowsItsColumnsAndReadsEachOfThem)
 {
     const struct
     {
@@ -215,6 +215,11 @@ TEST_F(HostViewTest, EachKindOfLineShowsItsColumns)
     for (const auto& each : cases) {
         SCOPED_TRACE(each.line->GetLineID());
         EXPECT_THAT(Columns(each.line), ElementsAreArray(each.columns));
+        for (const int32_t column : each.columns) {
+            ComPtr<IQVCellData> editor;
+            EXPECT_EQ(table.GetCellValue(each.line, column, editor.Put()), S_OK) << "column " << column;
+            EXPECT_TRUE(editor);
+        }
     }
     EXPECT_EQ(Columns(Insert(LT_EXPENSE, 1).Get())[0], 12) << "an automatic rate shows its code read-only";
 }
