@@ -55,6 +55,8 @@ public:
     bool FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber, int32_t* status,
                                  bool loaderByte, const wchar_t* baseText, uint32_t flags) override;
     void InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* entry, int32_t rateId) override;
+    /// The copy also takes the texts of every field of the copied line (pi_rate_resources.cpp).
+    int32_t CopyToNewExpenseLine(int32_t lineId) override;
 
     // The resources of a rate (pi_rate_resources.cpp). Where the base asks and recalculates (`ask`), the
     // rate then sets its cells up again, with the PI mode off and no recalculation meanwhile.

@@ -2,9 +2,56 @@
 // that asked sets its cells up again. The set-up runs once the base operation is over, so a recalculation
 // that the base ran itself is not held back.
 
+#include "common/host_text.h"
+#include "host/host_values.h"
 #include "master/expense/recalc_suppress_guard.h"
 #include "master/zevu/expense_master_pi.h"
 #include "master/zevu/pi_mode_guards.h"
+#include "platform/task_memory.h"
+
+#include <map>
+
+namespace {
+
+/// One saved field of a line: its value, and whether it was the whole field (-1) or its first place (0).
+struct FIELD_SNAPSHOT
+{
+    ComPtr<IHostText> value;
+    int32_t index = -1;
+};
+using FieldSnapshots = std::map<int32_t, FIELD_SNAPSHOT>;
+
+/// The values of the line's fields: the first value of a field, the second of one whose flag is set.
+bool SnapshotLineFields(IFormLine* line, FieldSnapshots& snapshot)
+{
+    snapshot.clear();
+    TaskPtr<int32_t> ids;
+    int32_t count = 0;
+    if (line->GetPropertyIds(ids.Put(), &count) != S_OK)
+        return false;
+    for (int32_t i = 0; ids && i < count; ++i) {
+        ComPtr<IQVCellData> field;
+        if (FAILED(line->GetProperty(ids[i], field.Put())) || !field)
+            continue;
+        const auto value = QueryAs<IFieldValue>(field);
+        if (!value)
+            continue;
+        const auto flag = QueryAs<IQVCellState>(field);
+        FIELD_SNAPSHOT saved;
+        if (!flag || flag->IsStateSet() != S_OK) {
+            value->GetFirstValue(saved.value.Put());
+            saved.index = -1;
+        } else {
+            value->GetSecondValue(saved.value.Put());
+            saved.index = 0;
+        }
+        if (saved.value)
+            snapshot[ids[i]] = std::move(saved);
+    }
+    return true;
+}
+
+} // namespace
 
 void CExpenseMasterPI::SetUpRateAgain(int32_t rateId, bool ask)
 {
@@ -111,4 +158,20 @@ bool CExpenseMasterPI::ChangeExpenseLabour(int32_t rateId, const LabourCost* lab
     const bool result = CExpenseMasterEx::ChangeExpenseLabour(rateId, labour, ask);
     SetUpRateAgain(rateId, ask);
     return result;
+}
+
+int32_t CExpenseMasterPI::CopyToNewExpenseLine(int32_t lineId)
+{
+    ComPtr<IFormLine> line;
+    if (GetLine(lineId, line.Put()) != S_OK || !line)
+        return -1;
+    FieldSnapshots snapshot;
+    if (!SnapshotLineFields(line.Get(), snapshot))
+        return -1;
+    const int32_t copy = CExpenseMasterEx::CopyToNewExpenseLine(lineId);
+    if (copy == -1)
+        return -1;
+    for (const auto& [field, saved] : snapshot)
+        SetLineFieldText(field, copy, saved.index, HostTextA(saved.value.Get()));
+    return copy;
 }

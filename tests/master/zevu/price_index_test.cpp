@@ -1,4 +1,5 @@
 #include "common/host_text.h"
+#include "common/host_values.h"
 #include "common/registry_key.h"
 #include "host/calc_engine.h"
 #include "host/line_records.h"
@@ -261,6 +262,26 @@ TEST_F(PriceIndexRecalcTest, ARateWhoseResourcesChangedSetsItselfUpAgainWithTheM
     EXPECT_FALSE(table->setupModes.back());
     EXPECT_TRUE(table->PIMode());
     EXPECT_EQ(table->RecalcState().recalcLock, 0);
+}
+
+TEST_F(PriceIndexRecalcTest, ACopiedAutoRateTakesTheTextsOfItsFields)
+{
+    const ComPtr<IFormLine> automatic = form.InsertLine(*table, -1, {4902, 0, 1});
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    wcscpy(data.Expense.wcCode, L"01-01-001-01");
+    ASSERT_EQ(automatic->SetData(&data), S_OK);
+    SetLinePropertyText(automatic.Get(), 8, L"Под наименованием");
+    SetLinePropertyText(automatic.Get(), 2, L"Разработка грунта");
+
+    const int32_t id = table->CopyToNewExpenseLine(automatic->GetLineID());
+
+    ASSERT_NE(id, -1);
+    ComPtr<IFormLine> copy;
+    ASSERT_EQ(table->GetLine(id, copy.Put()), S_OK);
+    EXPECT_EQ(GetLinePropertyText(copy.Get(), 8), L"Под наименованием") << "a field the record does not keep";
+    EXPECT_EQ(GetLinePropertyText(copy.Get(), 2), L"Разработка грунта");
+    EXPECT_EQ(table->CopyToNewExpenseLine(-5), -1);
 }
 
 TEST_F(PriceIndexRecalcTest, UnitPricesArePreparedWhereTheDocumentAsksUnderTheOutermostMode)
