@@ -1,5 +1,8 @@
 #include "devhost/ui/property_sheet.h"
 
+#include "common/text.h"
+#include "platform/automation.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -53,8 +56,11 @@ HRESULT PropertySheet::AddPage(IDlgPropBase* page, int flag)
 std::vector<std::string> PropertySheet::Titles() const
 {
     std::vector<std::string> titles;
-    for (const auto& page : m_pages)
-        page->GetTitle(titles.emplace_back());
+    for (const auto& page : m_pages) {
+        Bstr title;
+        ThrowIfFailed(page->GetTitle(title.Put()));
+        titles.push_back(ToAnsi(title.View()));
+    }
     return titles;
 }
 
@@ -85,7 +91,7 @@ bool PropertySheet::OnInitDialog()
     for (const auto& page : m_pages) {
         ThrowIfFailed(page->Create(m_hWnd));
         page->Deactivate();
-        const SIZE size = page->GetWindow()->ClientSize();
+        const SIZE size = CWindowRef(page->GetWindow()).ClientSize();
         largest = {std::max(largest.cx, size.cx), std::max(largest.cy, size.cy)};
     }
     AddControl(WC_BUTTONA, "ОК", BS_DEFPUSHBUTTON | WS_GROUP, IDOK);

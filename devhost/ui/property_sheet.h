@@ -33,7 +33,7 @@ public:
     void Open();
     /// False when the page in front refuses to be left. Throws when there is no page of that title.
     bool Select(const std::string& title);
-    CWindowRef CurrentPage() const { return *Page(m_current).GetWindow(); }
+    CWindowRef CurrentPage() const { return Page(m_current).GetWindow(); }
     /// False when a page refused.
     bool Apply();
 

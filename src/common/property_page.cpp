@@ -1,6 +1,8 @@
 #include "common/property_page.h"
 
 #include "common/resource_proxy.h"
+#include "common/text.h"
+#include "platform/automation.h"
 #include "platform/com_object.h"
 
 namespace {
@@ -20,6 +22,15 @@ bool RunOrShowError(Step step)
         ShowCurrentException();
         return false;
     }
+}
+
+/// A text of the page for the host, which frees it.
+HRESULT HandOutText(const std::string& text, BSTR* out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    return ComBoundary([&] { *out = Bstr(ToWide(text)).Detach(); });
 }
 
 } // namespace
@@ -108,16 +119,14 @@ HRESULT CDlgPropBase::Deactivate()
     return S_OK;
 }
 
-HRESULT CDlgPropBase::SetCategory(REFGUID category, REFGUID parent, const char* caption)
+HRESULT CDlgPropBase::SetCategory(REFGUID category, REFGUID parent, const wchar_t* caption)
 {
-    m_category = {category, parent, caption ? caption : ""};
-    return S_OK;
+    return ComBoundary([&] { m_category = {category, parent, ToAnsi(caption)}; });
 }
 
-HRESULT CDlgPropBase::SetTitle(const char* title)
+HRESULT CDlgPropBase::SetTitle(const wchar_t* title)
 {
-    m_title = title ? title : "";
-    return S_OK;
+    return ComBoundary([&] { m_title = ToAnsi(title); });
 }
 
 HRESULT CDlgPropBase::SetState(int state)
@@ -126,28 +135,30 @@ HRESULT CDlgPropBase::SetState(int state)
     return S_OK;
 }
 
-HRESULT CDlgPropBase::GetCategoryGuid(GUID& category)
+HRESULT CDlgPropBase::GetCategoryGuid(GUID* category)
 {
-    category = m_category.category;
+    if (!category)
+        return E_POINTER;
+    *category = m_category.category;
     return S_OK;
 }
 
-HRESULT CDlgPropBase::GetParentCategoryGuid(GUID& parent)
+HRESULT CDlgPropBase::GetParentCategoryGuid(GUID* parent)
 {
-    parent = m_category.parent;
+    if (!parent)
+        return E_POINTER;
+    *parent = m_category.parent;
     return S_OK;
 }
 
-HRESULT CDlgPropBase::GetCaption(std::string& caption)
+HRESULT CDlgPropBase::GetCaption(BSTR* caption)
 {
-    caption = m_category.caption;
-    return S_OK;
+    return HandOutText(m_category.caption, caption);
 }
 
-HRESULT CDlgPropBase::GetTitle(std::string& title)
+HRESULT CDlgPropBase::GetTitle(BSTR* title)
 {
-    title = m_title;
-    return S_OK;
+    return HandOutText(m_title, title);
 }
 
 int CDlgPropBase::GetState()
@@ -173,17 +184,19 @@ BOOL CDlgPropBase::CanClose()
     return TRUE;
 }
 
-CWindow* CDlgPropBase::GetWindow()
+HWND CDlgPropBase::GetWindow()
 {
-    return this;
+    return m_hWnd;
 }
 
-HRESULT CDlgPropBase::GetCategoryIds(int& first, int& second, int& third, int& fourth)
+HRESULT CDlgPropBase::GetCategoryIds(int* first, int* second, int* third, int* fourth)
 {
-    first = m_categoryIds[0];
-    second = m_categoryIds[1];
-    third = m_categoryIds[2];
-    fourth = m_categoryIds[3];
+    if (!first || !second || !third || !fourth)
+        return E_POINTER;
+    *first = m_categoryIds[0];
+    *second = m_categoryIds[1];
+    *third = m_categoryIds[2];
+    *fourth = m_categoryIds[3];
     return S_OK;
 }
 

@@ -44,23 +44,27 @@ public:
     STDMETHODIMP Move(HWND insertAfter, int x, int y, int width, int height, UINT flags) override;
     STDMETHODIMP Activate() override;
     STDMETHODIMP Deactivate() override;
-    STDMETHODIMP SetCategory(REFGUID category, REFGUID parent, const char* caption) override;
-    STDMETHODIMP SetTitle(const char* title) override;
+    STDMETHODIMP SetCategory(REFGUID category, REFGUID parent, const wchar_t* caption) override;
+    STDMETHODIMP SetTitle(const wchar_t* title) override;
     STDMETHODIMP SetState(int state) override;
-    STDMETHODIMP GetCategoryGuid(GUID& category) override;
-    STDMETHODIMP GetParentCategoryGuid(GUID& parent) override;
-    STDMETHODIMP GetCaption(std::string& caption) override;
-    STDMETHODIMP GetTitle(std::string& title) override;
+    STDMETHODIMP GetCategoryGuid(GUID* category) override;
+    STDMETHODIMP GetParentCategoryGuid(GUID* parent) override;
+    STDMETHODIMP GetCaption(BSTR* caption) override;
+    STDMETHODIMP GetTitle(BSTR* title) override;
     STDMETHODIMP_(int) GetState() override;
     STDMETHODIMP_(BOOL) SaveData() override;
     /// False only when OnOK threw; the user has then seen the error.
     STDMETHODIMP_(BOOL) Apply() override;
     STDMETHODIMP_(BOOL) CanClose() override;
-    STDMETHODIMP_(CWindow*) GetWindow() override;
-    STDMETHODIMP GetCategoryIds(int& first, int& second, int& third, int& fourth) override;
+    STDMETHODIMP_(HWND) GetWindow() override;
+    STDMETHODIMP GetCategoryIds(int* first, int* second, int* third, int* fourth) override;
     STDMETHODIMP SetCategoryIds(int first, int second, int third, int fourth) override;
 
     virtual bool ApplyPage() { return Apply(); }
+
+    /// The title and the category's caption, as the page keeps them.
+    const std::string& Title() const { return m_title; }
+    const CCategoryIdentifier& Category() const { return m_category; }
 
 protected:
     virtual bool OnActivatePage() { return true; }

@@ -2,11 +2,10 @@
 
 #include "platform/guid.h"
 
-#include <string>
-
-class CWindow;
-
 /// A page as the host's property sheet sees it. The last release destroys the page and its window.
+///
+/// Texts cross as UTF-16: the page copies those it is given, and a text it hands out is a BSTR that the
+/// caller frees. An out pointer that is null answers E_POINTER.
 struct IDlgPropBase : IUnknown
 {
     /// Makes the page's window, hidden. A page that has one already answers S_OK.
@@ -17,13 +16,15 @@ struct IDlgPropBase : IUnknown
     virtual HRESULT STDMETHODCALLTYPE Activate() = 0;
     virtual HRESULT STDMETHODCALLTYPE Deactivate() = 0;
 
-    virtual HRESULT STDMETHODCALLTYPE SetCategory(REFGUID category, REFGUID parent, const char* caption) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetTitle(const char* title) = 0;
+    /// A null text is the empty one.
+    virtual HRESULT STDMETHODCALLTYPE SetCategory(REFGUID category, REFGUID parent,
+                                                  const wchar_t* caption) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetTitle(const wchar_t* title) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetState(int state) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetCategoryGuid(GUID& category) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetParentCategoryGuid(GUID& parent) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetCaption(std::string& caption) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetTitle(std::string& title) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCategoryGuid(GUID* category) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetParentCategoryGuid(GUID* parent) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCaption(BSTR* caption) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetTitle(BSTR* title) = 0;
     /// 1 once the page has been activated, unless the host has set another value since.
     virtual int STDMETHODCALLTYPE GetState() = 0;
 
@@ -32,10 +33,11 @@ struct IDlgPropBase : IUnknown
     virtual BOOL STDMETHODCALLTYPE Apply() = 0;
     virtual BOOL STDMETHODCALLTYPE CanClose() = 0;
 
-    virtual CWindow* STDMETHODCALLTYPE GetWindow() = 0;
+    /// The page's window; null until Create made it.
+    virtual HWND STDMETHODCALLTYPE GetWindow() = 0;
 
     /// Four values that the page only keeps for the host.
-    virtual HRESULT STDMETHODCALLTYPE GetCategoryIds(int& first, int& second, int& third, int& fourth) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCategoryIds(int* first, int* second, int* third, int* fourth) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetCategoryIds(int first, int second, int third, int fourth) = 0;
 };
 DECLARE_IID(IDlgPropBase, "E2654781-E5A1-44BA-82CE-F58320AE4003")

@@ -1,6 +1,7 @@
 #include "common/property_page.h"
 #include "common/resource_proxy.h"
 #include "devhost/ui/property_sheet.h"
+#include "platform/automation.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/message_boxes.h"
 #include "tests/ui/test_page_ids.h"
@@ -75,7 +76,7 @@ TEST_F(PropertyPageTest, TheSheetShowsItsPagesAsChildrenAndAppliesWhatWasTyped)
     EXPECT_THAT(sheet->Titles(), ElementsAre("Первая", "Вторая"));
 
     const DialogDriver page = sheet->CurrentPage();
-    EXPECT_EQ(page.Handle(), sheet->Page(1).GetWindow()->Handle()) << "the flag opens the sheet on its page";
+    EXPECT_EQ(page.Handle(), sheet->Page(1).GetWindow()) << "the flag opens the sheet on its page";
     EXPECT_TRUE(page.Style() & WS_CHILD);
     EXPECT_FALSE(page.Style() & WS_CAPTION);
     EXPECT_EQ(sheet->Page(1).GetState(), 1);
@@ -128,21 +129,21 @@ TEST_F(PropertyPageTest, APageMakesOneWindowAndAnswersForItBeforeItHasOne)
 {
     const ComPtr<IDlgPropBase> page = NewPage("Первая");
     EXPECT_TRUE(page->SaveData()) << "nothing to read yet";
-    EXPECT_EQ(page->GetWindow()->Handle(), nullptr);
+    EXPECT_EQ(page->GetWindow(), nullptr);
 
     ThrowIfFailed(sheet->AddPage(page.Get(), 0));
     sheet->Open();
-    const HWND window = page->GetWindow()->Handle();
+    const HWND window = page->GetWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(page->Create(sheet->Handle()), S_OK);
-    EXPECT_EQ(page->GetWindow()->Handle(), window);
+    EXPECT_EQ(page->GetWindow(), window);
 }
 
 TEST_F(PropertyPageTest, APageWithoutItsTemplateFailsToCreate)
 {
     const ComPtr<IDlgPropBase> page = NewPage("Без шаблона", /*templateId=*/9999);
     EXPECT_EQ(page->Create(nullptr), E_FAIL);
-    EXPECT_EQ(page->GetWindow()->Handle(), nullptr);
+    EXPECT_EQ(page->GetWindow(), nullptr);
     EXPECT_THROW(
         {
             ThrowIfFailed(sheet->AddPage(page.Get(), 0));
@@ -151,30 +152,48 @@ TEST_F(PropertyPageTest, APageWithoutItsTemplateFailsToCreate)
         ECOMError);
 }
 
+std::wstring TitleOf(IDlgPropBase& page)
+{
+    Bstr text;
+    ThrowIfFailed(page.GetTitle(text.Put()));
+    return text.Text();
+}
+
+std::wstring CaptionOf(IDlgPropBase& page)
+{
+    Bstr text;
+    ThrowIfFailed(page.GetCaption(text.Put()));
+    return text.Text();
+}
+
 TEST_F(PropertyPageTest, ANewPageIsUntitledInNoCategoryAndKeepsWhatTheHostSets)
 {
     const ComPtr<IDlgPropBase> page(new CDlgPropBase);
-    std::string text;
     GUID category = PageCategory::Cell;
-    page->GetTitle(text);
-    EXPECT_EQ(text, "<Нет названия>");
-    page->GetCaption(text);
-    EXPECT_EQ(text, "<Нет названия>");
-    page->GetCategoryGuid(category);
+    EXPECT_EQ(TitleOf(*page), L"<Нет названия>");
+    EXPECT_EQ(CaptionOf(*page), L"<Нет названия>");
+    page->GetCategoryGuid(&category);
     EXPECT_EQ(category, GUID_NULL);
 
-    page->SetCategory(PageCategory::Line, PageCategory::Calculation, "Строка");
+    page->SetCategory(PageCategory::Line, PageCategory::Calculation, L"Строка");
+    page->SetTitle(L"Ресурсы");
     page->SetCategoryIds(1, 2, 3, 4);
     GUID parent{};
     int ids[4] = {};
-    page->GetCategoryGuid(category);
-    page->GetParentCategoryGuid(parent);
-    page->GetCaption(text);
-    page->GetCategoryIds(ids[0], ids[1], ids[2], ids[3]);
+    page->GetCategoryGuid(&category);
+    page->GetParentCategoryGuid(&parent);
+    page->GetCategoryIds(&ids[0], &ids[1], &ids[2], &ids[3]);
     EXPECT_EQ(category, PageCategory::Line);
     EXPECT_EQ(parent, PageCategory::Calculation);
-    EXPECT_EQ(text, "Строка");
+    EXPECT_EQ(CaptionOf(*page), L"Строка");
+    EXPECT_EQ(TitleOf(*page), L"Ресурсы");
     EXPECT_THAT(ids, ElementsAre(1, 2, 3, 4));
+
+    page->SetTitle(nullptr);
+    EXPECT_EQ(TitleOf(*page), L"");
+    EXPECT_EQ(page->GetTitle(nullptr), E_POINTER);
+    EXPECT_EQ(page->GetCategoryGuid(nullptr), E_POINTER);
+    EXPECT_EQ(page->GetCategoryIds(&ids[0], nullptr, &ids[2], &ids[3]), E_POINTER);
 }
 
 /// A page whose template is in the resource library.

@@ -3,6 +3,7 @@
 #include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/line_records.h"
+#include "master/expense/line_kinds.h"
 #include "master/zevu/norm_values.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/host_test.h"
@@ -166,13 +167,29 @@ TEST_F(RatePageTest, TheFirstOfTwoEntriesOfAValueIsTheOneShownAndWritten)
     EXPECT_EQ(labour[1].second, 9.0);
 }
 
-TEST_F(RatePageTest, OnlyAnAutoRateOffersItsConversion)
+TEST_F(RatePageTest, AnAutoRateTickedForConversionBecomesAPlainRateWhenTheSheetCloses)
 {
-    const ComPtr<IFormLine> line = AddRate(1, 100, kAutoRate);
-    const DialogDriver page = OpenSheet({line->GetLineID()});
+    const ComPtr<IFormLine> line = AddRate(3, 100, kAutoRate);
+    const int32_t autoRate = line->GetLineID();
+    const DialogDriver page = OpenSheet({autoRate});
     EXPECT_TRUE(page.Item(IDC_RATE_CONVERT).IsEnabled());
     EXPECT_FALSE(page.Item(IDC_RATE_CONVERT).IsChecked());
     page.Screenshot("auto_rate_page");
+
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_EQ(sheet->Page(1).CanClose(), TRUE);
+    EXPECT_THAT(LineIds(table), ElementsAre(autoRate)) << "unticked, the line stays an auto-rate";
+
+    page.Item(IDC_RATE_CONVERT).Send(BM_SETCHECK, BST_CHECKED);
+    DialogDriver(sheet->Handle()).Click(IDOK);
+    const std::vector<int32_t> ids = LineIds(table);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_NE(ids[0], autoRate) << "the form removed the auto-rate line";
+    ComPtr<IFormLine> plain;
+    ASSERT_EQ(table.GetLine(ids[0], plain.Put()), S_OK);
+    EXPECT_EQ(LineKeyOf(plain.Get()).iKey, kRate.iKey);
+    EXPECT_EQ(TextOf(Rate(plain.Get()).wcCode), L"Е01-01-001");
+    EXPECT_EQ(Rate(plain.Get()).dblQuantity, 3.0);
 }
 
 TEST_F(RatePageTest, SeveralRatesGetNoRatePage)

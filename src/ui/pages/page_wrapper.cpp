@@ -38,7 +38,7 @@ bool CDlgPropBaseWrapper::OnInitDialog()
     SetText(m_caption);
     ThrowIfFailed(Deref(m_page.Get()).Create(m_hWnd));
 
-    const SIZE page = m_page->GetWindow()->ClientSize();
+    const SIZE page = CWindowRef(m_page->GetWindow()).ClientSize();
     const SIZE buttons = ClientSize();
     const LONG width = std::max({page.cx, buttons.cx, CaptionClientWidth(m_caption)});
     for (const int id : {IDOK, IDCANCEL}) {

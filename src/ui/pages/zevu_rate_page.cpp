@@ -111,5 +111,12 @@ bool CExpensePageZEVU::SetNamedValue(SINGLE_EXPENSE* rate, const wchar_t* name, 
 
 BOOL CExpensePageZEVU::CanClose()
 {
+    // The sheet closes whatever happens here: a conversion that fails leaves the auto-rate line as it was.
+    try {
+        if (m_line && m_master && m_hWnd && Item(IDC_RATE_CONVERT).IsChecked())
+            m_master->CopyToNewExpenseLine(m_line->GetLineID());
+    } catch (...) {
+        ShowCurrentException();
+    }
     return TRUE;
 }

@@ -19,7 +19,7 @@ public:
     CExpensePageZEVU(CExpenseMaster& master, int count, const int* lineIds);
     ~CExpensePageZEVU() override;
 
-    /// Always 1.
+    /// Puts a plain rate line in place of an auto-rate line when the user ticked the offer. Always 1.
     STDMETHODIMP_(BOOL) CanClose() override;
 
     /// The norm value of that name in the record; see SetNormValue. False without a line.
