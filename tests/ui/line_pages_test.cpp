@@ -1,5 +1,7 @@
 #include "devhost/ui/property_sheet.h"
 #include "host/line_kinds.h"
+#include "master/expense/expense_master.h"
+#include "master/zevu/create_master.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/host_test.h"
 #include "ui/resource_ids.h"
@@ -11,6 +13,17 @@
 using testing::ElementsAreArray;
 
 namespace {
+
+std::string ListText(CWindowRef list, int row, int column)
+{
+    char text[256] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof(text);
+    list.Send(LVM_GETITEMTEXTA, row, &item);
+    return text;
+}
 
 constexpr int32_t kBase = 4900;
 
@@ -95,8 +108,58 @@ TEST_F(LinePagesTest, OneRateLineAloneAnswersForItsPages)
     EXPECT_EQ(table.AddLinePropPages(sheet.Get(), material, 0), E_FAIL);
     EXPECT_TRUE(sheet->Titles().empty());
     EXPECT_EQ(table.AddLinePropPages(sheet.Get(), rate, 0), S_OK);
-    EXPECT_THAT(sheet->Titles(), ElementsAreArray({"Ресурсы"}));
-    EXPECT_THAT(sheet->Flags(), ElementsAreArray({1}));
+    EXPECT_THAT(sheet->Titles(), ElementsAreArray({"Расценка", "Ресурсы"}));
+    EXPECT_THAT(sheet->Flags(), ElementsAreArray({0, 1})) << "the sheet opens on the resources";
+
+    sheet->Open();
+    const CWindowRef list = sheet->CurrentPage().Item(IDC_VALUES);
+    ASSERT_TRUE(sheet->Select("Расценка"));
+    const DialogDriver page = sheet->CurrentPage();
+    const CWindowRef rows = page.Item(IDC_VALUES);
+    EXPECT_NE(rows.Handle(), list.Handle());
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (int row = 0; row < rows.Send(LVM_GETITEMCOUNT); ++row)
+        shown.emplace_back(ListText(rows, row, 0), ListText(rows, row, 1));
+    EXPECT_THAT(shown, testing::IsSupersetOf({std::pair<std::string, std::string>{"Вид работ для индексации",
+                                                                                  "<Нет вида работ>"},
+                                              {"Вид работ для накладных расходов", "<Нет вида работ>"}}));
+    page.Screenshot("rate_job_kinds_page");
+}
+
+/// The pages of the expense master itself, which the registered table replaces by its own choice.
+class ExpenseMasterPagesTest : public HostTest
+{
+protected:
+    ExpenseMasterPagesTest()
+    {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+        CQVKMaster& added = form.AddMaster(object.Get());
+        added.InitNew();
+        master = &dynamic_cast<CExpenseMaster&>(added);
+    }
+
+    std::vector<std::string> Titles(std::vector<int32_t> ids)
+    {
+        const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+        EXPECT_EQ(master->CExpenseMaster::FillPropertySheet(sheet.Get(), static_cast<int32_t>(ids.size()),
+                                                            ids.data()),
+                  S_OK);
+        return sheet->Titles();
+    }
+
+    CExpenseMaster* master = nullptr;
+};
+
+TEST_F(ExpenseMasterPagesTest, TheEstimatesJobKindsComeAfterTheTablesPageAndOneRateHasItsRatePage)
+{
+    const int32_t rate = form.InsertLine(*master, -1, {kBase + LT_EXPENSE, 0, 0})->GetLineID();
+    EXPECT_THAT(Titles({}), ElementsAreArray({"Смета", "Виды работ"}));
+    EXPECT_THAT(Titles({rate, rate}), ElementsAreArray({"Смета", "Виды работ"}));
+
+    const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+    master->CPageHooks::AddLinePropertyPages(sheet.Get(), 1, &rate);
+    EXPECT_THAT(sheet->Titles(), ElementsAreArray({"Расценка", "Ресурсы"})) << "where the table has its own";
 }
 
 } // namespace

@@ -60,7 +60,10 @@ public:
     void STDMETHODCALLTYPE GetStorageInfo(GUID* info) override;
     HRESULT STDMETHODCALLTYPE GetPropertyInfo(int32_t id, IHostText** name, int32_t* flags) override;
     HRESULT STDMETHODCALLTYPE GetProperty(int32_t id, IQVCellData** value) override;
-    /// The resources and coefficients pages of one rate line; E_FAIL for a line that is no rate.
+    /// The master's pages, then those of the selected lines.
+    HRESULT STDMETHODCALLTYPE FillPropertySheet(IHostPropertySheet* sheet, int32_t count,
+                                                const int32_t* lineIds) override;
+    /// The rate, resources and coefficients pages of one rate line; E_FAIL for a line that is no rate.
     HRESULT STDMETHODCALLTYPE AddLinePropPages(IHostPropertySheet* sheet, int32_t lineId,
                                                int32_t query) override;
     HRESULT STDMETHODCALLTYPE SetProperty(int32_t id, IQVCellData* value) override;

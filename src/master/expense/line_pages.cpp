@@ -3,6 +3,16 @@
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/coeff_page_launcher.h"
 #include "platform/resource_handle.h"
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "host/expense_master.h"
+#include "host/host_ids.h"
+#include "common/text.h"
+#include "host/job_kind_data.h"
+#include "master/jobkinds/job_kind_enumerator.h"
+#include "master/jobkinds/job_kind_loaders.h"
+#include "ui/pages/expenses_prop_page.h"
 #include "ui/pages/line_pages.h"
 
 #include <algorithm>
@@ -27,13 +37,77 @@ bool AllOfKind(CExpenseMaster& master, const std::vector<int>& ids, int32_t kind
     });
 }
 
+/// The rate page of one line, as the master hands it to the sheet.
+CExpensesPropDlg* NewRatePage(CExpenseMaster& master, int32_t count, const int32_t* lineIds)
+{
+    CExpensesPropDlg* page = master.CreateExpensesPropPage(count, lineIds);
+    page->m_firstLineId = lineIds[0];
+    page->m_lineIds.assign(lineIds, lineIds + count);
+    page->m_lineTypeBase = master.LineTypes().base;
+    return page;
+}
+
 } // namespace
+
+CExpensesPropDlg* CPageHooks::CreateExpensesPropPage(int32_t count, const int32_t* lineIds)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    ComPtr<IFormLine> line;
+    if (count > 0 && lineIds)
+        master.GetLine(lineIds[0], line.Put());
+    const SINGLE_EXPENSE* rate = line ? GetLineExpenseRecord(line.Get()) : nullptr;
+    JOBKIND_RECORD indexing = NoJobKind();
+    JOBKIND_RECORD indirect = NoJobKind();
+    if (const auto jobKinds = QueryAs<IJobKindData>(line)) {
+        jobKinds->GetIndexingJobKind(&indexing);
+        jobKinds->GetIndirectJobKind(&indirect);
+    }
+    std::vector<JOBKIND_RECORD> indexingCandidates;
+    std::vector<JOBKIND_RECORD> indirectCandidates;
+    int indexingPreferred = -1;
+    int indirectPreferred = -1;
+    const uint32_t options = master.Options().jobKindOptions;
+    IHostForm* form = master.GetFormA();
+    if (rate && (options & SELECT_EXPENSE_INDICIAL))
+        FindIndexingJobKindsForRate(ToWide(master.GetFormPropertyText218()), master.Year(), master.Month(),
+                                    std::wstring(TextOf(rate->wcCode)), indexingCandidates,
+                                    &indexingPreferred,
+                                    ToWide(GetFormPropertyText(form, FormProperty::IndexBase)));
+    if (rate && (options & SELECT_EXPENSE_INDIRECT))
+        FindIndirectJobKindsForRate(master.GetFormPropertyText269(), master.GetDefaultCapacity(),
+                                    std::wstring(TextOf(rate->wcCode)), indirectCandidates,
+                                    &indirectPreferred,
+                                    ToWide(GetFormPropertyText(form, FormProperty::IndirectCostBase)));
+    return new CExpensesPropDlg(
+        &master, indexing, CreateJobKindEnumerator(indexingCandidates).Get(), indexingPreferred, indirect,
+        CreateJobKindEnumerator(indirectCandidates).Get(), indirectPreferred, options);
+}
 
 void CPageHooks::CreateMasterPropPage(IHostPropertySheet* sheet, int32_t, const int32_t*)
 {
     CExpenseMaster& master = MasterOf(*this);
-    if (IHostForm* form = master.GetFormA())
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    IHostForm* form = master.GetFormA();
+    if (!form)
+        return;
+    if (master.Reserved941())
+        master.AddPropertyPage(
+            sheet,
+            new CMasterPropDlg(&master, QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master)).Get()), 0);
+    else
         master.AddPropertyPage(sheet, new CMasterPropPage(&master, form), 0);
+}
+
+HRESULT CExpenseMaster::FillPropertySheet(IHostPropertySheet* sheet, int32_t count, const int32_t* lineIds)
+{
+    return ComBoundary([&] {
+        const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+        CreateMasterPropPage(sheet, count, lineIds);
+        if (count == 0 || (GetMasterPropertyInt(this, Property::ByDefectList) == 0 &&
+                           GetMasterPropertyInt(this, Property::ByWorkComplexes) == 0))
+            AddPropertyPage(sheet, new CWorkTypePage(this), 0);
+        AddLinePropertyPages(sheet, count, lineIds);
+    });
 }
 
 void CPageHooks::AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, const int32_t* lineIds)
@@ -48,8 +122,10 @@ void CPageHooks::AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, 
     const auto add = [&](CDlgPropBase* page) { master.AddPropertyPage(sheet, page, 0); };
     switch (*kind) {
     case LT_EXPENSE:
-        if (count == 1)
+        if (count == 1) {
+            add(NewRatePage(master, count, lineIds));
             add(new CExpensePropPage(&master, ids[0]));
+        }
         add(CreateCoeffPage(master, count, lineIds, 1));
         break;
     case LT_TOTAL:
@@ -100,8 +176,9 @@ HRESULT CExpenseMaster::AddLinePropPages(IHostPropertySheet* sheet, int32_t line
         return E_FAIL;
     return ComBoundary([&] {
         const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
-        AddPropertyPage(sheet, new CExpensePropPage(this, lineId), 1);
         const int32_t ids[] = {lineId};
+        AddPropertyPage(sheet, NewRatePage(*this, 1, ids), 0);
+        AddPropertyPage(sheet, new CExpensePropPage(this, lineId), 1);
         AddPropertyPage(sheet, CreateCoeffPage(*this, 1, ids, 1), 0);
     });
 }

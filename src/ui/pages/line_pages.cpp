@@ -1,6 +1,8 @@
 #include "ui/pages/line_pages.h"
 
+#include "common/host_records.h"
 #include "common/host_values.h"
+#include "host/job_kind_data.h"
 #include "common/text.h"
 #include "host/host_line.h"
 #include "host/line_records.h"
@@ -29,12 +31,17 @@ CLinePropValuesPage::CLinePropValuesPage(std::string title, CQVKMaster* master, 
 
 std::vector<ShownValue> CLinePropValuesPage::Values() const
 {
+    return LineValues(m_master.Get(), m_lineIds);
+}
+
+std::vector<ShownValue> LineValues(CQVKMaster* master, const std::vector<int>& lineIds)
+{
     std::vector<ShownValue> rows;
     ComPtr<IFormLine> line;
-    if (!m_master || m_lineIds.empty() || FAILED(m_master->GetLine(m_lineIds.front(), line.Put())) || !line)
+    if (!master || lineIds.empty() || FAILED(master->GetLine(lineIds.front(), line.Put())) || !line)
         return rows;
-    if (m_lineIds.size() > 1)
-        rows.push_back({"Выбрано строк", std::to_string(m_lineIds.size())});
+    if (lineIds.size() > 1)
+        rows.push_back({"Выбрано строк", std::to_string(lineIds.size())});
     const _EXTENDED_DATA* data = line->GetData();
     if (data && data->iType == RecordType::Expense) {
         AddTexts(rows, data->Expense);
@@ -65,11 +72,45 @@ CMasterPropPage::CMasterPropPage(CQVKMaster* master, IHostForm*)
 
 std::vector<ShownValue> CMasterPropPage::Values() const
 {
+    return MasterValues(m_master.Get());
+}
+
+CMasterPropDlg::CMasterPropDlg(CQVKMaster* master, IExpenseMaster*)
+    : CValuesPage("Смета", {PageCategory::Calculation, GUID_NULL, kUntitledPage}), m_master(master)
+{
+}
+
+std::vector<ShownValue> CMasterPropDlg::Values() const
+{
+    return MasterValues(m_master.Get());
+}
+
+std::vector<ShownValue> MasterValues(CQVKMaster* master)
+{
     std::vector<ShownValue> rows;
+    if (!master)
+        return rows;
     for (const PROPERTY_DESCRIPTOR& property : ExpenseMasterPropertyTable()) {
         ComPtr<IQVCellData> value;
-        if (m_master && SUCCEEDED(m_master->GetProperty(property.iID, value.Put())) && value)
+        if (SUCCEEDED(master->GetProperty(property.iID, value.Put())) && value)
             rows.push_back({ToAnsi(WideView(property.pName)), ToAnsi(GetValueObjectText(value.Get()))});
     }
     return rows;
+}
+
+CWorkTypePage::CWorkTypePage(CQVKMaster* master)
+    : CValuesPage("Виды работ", {PageCategory::Calculation, GUID_NULL, kUntitledPage}), m_master(master)
+{
+}
+
+std::vector<ShownValue> CWorkTypePage::Values() const
+{
+    JOBKIND_RECORD indexing = NoJobKind();
+    JOBKIND_RECORD indirect = NoJobKind();
+    if (const auto jobKinds = QueryAs<IJobKindData>(m_master)) {
+        jobKinds->GetIndexingJobKind(&indexing);
+        jobKinds->GetIndirectJobKind(&indirect);
+    }
+    return {{"Вид работ для индексации", ToAnsi(TextOf(indexing.wcName))},
+            {"Вид работ для накладных расходов", ToAnsi(TextOf(indirect.wcName))}};
 }

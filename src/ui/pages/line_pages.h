@@ -11,6 +11,10 @@
 class CQVKMaster;
 struct IFormLine;
 
+/// The main values of the first of the lines: its code, name, unit, amount and price, read from its own
+/// record; none when it cannot be opened. More than one line adds their number.
+std::vector<ShownValue> LineValues(CQVKMaster* master, const std::vector<int>& lineIds);
+
 /// A page that shows the code, name, unit, amount and price of the first of its lines, read from the
 /// line's own record when the window is made.
 class CLinePropValuesPage : public CValuesPage
@@ -84,13 +88,43 @@ public:
     CUnusedMachinePage(CQVKMaster* master, int lineId) : CLinePropValuesPage("Машина", master, {lineId}) {}
 };
 
+struct IExpenseMaster;
 struct IHostForm;
+
+/// The properties of the table with their values.
+std::vector<ShownValue> MasterValues(CQVKMaster* master);
 
 /// The page of the table itself: its properties with their values.
 class CMasterPropPage : public CValuesPage
 {
 public:
     CMasterPropPage(CQVKMaster* master, IHostForm* form);
+
+protected:
+    std::vector<ShownValue> Values() const override;
+
+private:
+    ComPtr<CQVKMaster> m_master;
+};
+
+/// The same page for a master that asks for it in place of CMasterPropPage.
+class CMasterPropDlg : public CValuesPage
+{
+public:
+    CMasterPropDlg(CQVKMaster* master, IExpenseMaster* expenseMaster);
+
+protected:
+    std::vector<ShownValue> Values() const override;
+
+private:
+    ComPtr<CQVKMaster> m_master;
+};
+
+/// The two job kinds of the whole estimate, which lines take where the options say so.
+class CWorkTypePage : public CValuesPage
+{
+public:
+    explicit CWorkTypePage(CQVKMaster* master);
 
 protected:
     std::vector<ShownValue> Values() const override;
