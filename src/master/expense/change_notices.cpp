@@ -8,6 +8,7 @@
 #include "master/expense/master_utilities.h"
 #include "master/expense/test_regime.h"
 #include "master/jobkinds/correction_factors.h"
+#include "master/jobkinds/job_kind_updates.h"
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
@@ -193,6 +194,7 @@ private:
             ReadPropertyNotice(notice, value);
             break;
         case Notice::SectionChanged: {
+            m_master.ApplySectionNameAsJobKinds();
             const uint32_t options = m_master.Options().jobKindOptions;
             m_reapplyIndexing |= (options & kSelectSectionIndexing) != 0;
             m_reapplyIndirect |= (options & kSelectSectionIndirect) != 0;
@@ -210,6 +212,8 @@ private:
         }
         case Notice::StatementFactorsApplied:
             m_wholeTable = true;
+            UpdateAllJobKindFactors(m_master);
+            SyncJobKindFactorCache(m_master);
             break;
         default:
             break;

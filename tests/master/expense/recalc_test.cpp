@@ -143,6 +143,7 @@ public:
     bool SetupMaterialLine(IFormLine* line) override { return Note("setup", line); }
     bool SetupMachineResourceLine(IFormLine* line) override { return Note("setup", line); }
     void RebuildDefectList() override { hooks.emplace_back("rebuild defects"); }
+    void ApplySectionNameAsJobKinds() override { hooks.emplace_back("section job kinds"); }
     void UpdateDefectList() override { hooks.emplace_back("update defects"); }
     void RebuildMaterialsList() override { hooks.emplace_back("rebuild materials"); }
     // Every machine of a rate shows as a line of its own, so that the tests see machine resource lines.
@@ -546,6 +547,26 @@ TEST_F(RecalcTest, ANoticeAboutARateRecalculatesItWithItsResourceLines)
     const auto machineChange = "change " + std::to_string(Id(machine));
     EXPECT_THAT(calls, testing::IsSupersetOf({rateChange, machineChange}));
     EXPECT_THAT(calls, testing::Not(testing::Contains("change " + std::to_string(Id(other)))));
+}
+
+TEST_F(RecalcTest, ASectionNoticeTakesTheSectionsJobKindsAndStatementFactorsRebuildTheDerivedOnes)
+{
+    const auto rate = Insert(2);
+    EXPENSE_FACTOR derived{};
+    derived.cbSize = sizeof derived;
+    derived.iType = SI_OVERHEAD;
+    derived.dwFlags = LF_JOBKIND_INDIRECT;
+    ThrowIfFailed(QueryAs<ICoefficient>(rate)->AddFactor(&derived));
+    document->DeliverAllNotices();
+    table->hooks.clear();
+
+    document->NotifyChange(Notice::SectionChanged, &form, table, nullptr, 1, nullptr);
+    document->DeliverNotices();
+    EXPECT_THAT(table->hooks, testing::Contains("section job kinds"));
+
+    document->NotifyChange(Notice::StatementFactorsApplied, &form, table, nullptr, 0, nullptr);
+    document->DeliverNotices();
+    EXPECT_EQ(QueryAs<ICoefficient>(rate)->GetCount(), 0) << "the coefficient its job kind gave is gone";
 }
 
 TEST_F(RecalcTest, PropertyNoticeOfAnotherFormRecalculatesAtOnceAndThenTheWholeTable)
