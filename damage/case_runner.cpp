@@ -1,0 +1,270 @@
+#include "damage/case_runner.h"
+
+#include "damage/case_guard.h"
+#include "damage/xml_text.h"
+#include "common/text.h"
+#include "devhost/exchange/sync_id_map.h"
+#include "devhost/storage/compound_file.h"
+#include "devhost/storage/memory_storage.h"
+#include "host/exchange_interfaces.h"
+#include "host/line_kinds.h"
+#include "platform/com_object.h"
+#include "tests/support/task_memory_watch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace damage {
+
+namespace {
+
+/// The most that a case may take beyond what the process held before it: a table of this size needs a
+/// small part of it.
+constexpr size_t kMemoryAllowance = size_t{64} << 20;
+
+/// Lines whose figures come from other lines: a damaged line changes them as a deleted one would.
+bool IsDerived(int32_t kind)
+{
+    switch (kind) {
+    case LT_TOTAL:
+    case LT_BACK_TOTAL:
+    case LT_SUBTOTAL:
+    case LT_ADDITIONAL_SUM:
+    case LT_FACTOR:
+    case LT_RESOURCE:
+    case LT_RESOURCE_BACK:
+    case LT_MACHINE_RESOURCE:
+    case LT_LABOUR_RESOURCE:
+    case LT_MACHINIST_LABOUR_RESOURCE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+devhost::MemoryStorage StorageOf(const Streams& streams)
+{
+    devhost::MemoryStorage storage;
+    for (const auto& [path, bytes] : streams)
+        storage.Put(path, bytes);
+    return storage;
+}
+
+/// A real compound file holding the streams.
+devhost::CompoundFile CompoundFileOf(const Streams& streams)
+{
+    return devhost::CompoundFile::CopyOf(StorageOf(streams).Get());
+}
+
+/// The index, in the saved table, of the line whose stream that is; none for the table's own streams.
+std::optional<size_t> LineOfStream(const std::wstring& path, const std::vector<int32_t>& ids)
+{
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find(L'/', start), path.size());
+        const std::wstring name = path.substr(start, end - start);
+        if (!name.empty() && name.size() < 10 && std::ranges::all_of(name, iswdigit)) {
+            const auto found = std::ranges::find(ids, std::stoi(name));
+            if (found != ids.end())
+                return static_cast<size_t>(found - ids.begin());
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+/// Makes a call whose failure the module raises to the host as an exception (the storage and the loading of
+/// a document do); answers whether it raised one.
+template <class Call>
+bool Raises(Call call)
+{
+    try {
+        call();
+        return false;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+} // namespace
+
+CaseRunner::CaseRunner(const devhost::Host& host, const devhost::ModuleDll& module, SavedTable saved)
+    : m_host(host), m_module(module), m_saved(std::move(saved))
+{
+    EstimateSession session;
+    const devhost::CompoundFile own = CompoundFileOf(m_saved.own);
+    const devhost::CompoundFile table = CompoundFileOf(m_saved.table);
+    if (!session.OpenTable(own.Get(), table.Get()))
+        throw ECOMError(E_FAIL, L"the sound table does not open");
+    session.Table().Recalculate();
+    m_lines = session.Lines();
+
+    const devhost::MemoryStorage ownSave;
+    const devhost::MemoryStorage tableSave;
+    const int ownBefore = ownSave.CallCount();
+    session.Table().Save(ownSave.Get());
+    m_ownSaveCalls = ownSave.CallCount() - ownBefore;
+    const int tableBefore = tableSave.CallCount();
+    if (!session.Table().SaveToDocument(tableSave.Get()))
+        throw ECOMError(E_FAIL, L"the sound table does not save");
+    m_tableSaveCalls = tableSave.CallCount() - tableBefore;
+    m_soundOwnSave = ownSave.Streams();
+    m_soundTableSave = tableSave.Streams();
+}
+
+std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose) const
+{
+    std::vector<std::string> faults;
+    const size_t logBefore = m_host.Log().size();
+    const size_t peakBefore = PeakMemory();
+    const long objectsBefore = ModuleLockCount();
+    {
+        const TaskMemoryWatch memory;
+        try {
+            switch (damage.place) {
+            case Place::Own:
+            case Place::Table:
+                if (damage.damage == Damage::FailSaveCall)
+                    RunSaveFailure(damage, faults);
+                else
+                    RunStreamCase(damage, faults);
+                break;
+            case Place::Xml:
+                RunXmlCase(damage, faults);
+                break;
+            }
+        } catch (const ECOMError& error) {
+            char code[sizeof("0xFFFFFFFF")];
+            std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(error.Code()));
+            faults.push_back(std::string("the host's side of the case failed with ") + code);
+        } catch (const std::exception& error) {
+            faults.push_back(std::string("the host's side of the case failed: ") + error.what());
+        }
+        SetErrorInfo(0, nullptr);
+        if (const size_t blocks = memory.LiveBlocks())
+            faults.push_back("leaked " + std::to_string(blocks) + " block(s) of task memory:\n" +
+                             memory.DescribeLiveBlocks());
+    }
+    if (ModuleLockCount() > objectsBefore)
+        faults.push_back("leaked " + std::to_string(ModuleLockCount() - objectsBefore) +
+                         " COM object(s) of the host");
+    if (m_module.CanUnloadNow() != S_OK)
+        faults.push_back("an object of the module is still alive");
+    if (const size_t peak = PeakMemory(); peak > peakBefore + kMemoryAllowance)
+        faults.push_back("took " + std::to_string((peak - peakBefore) >> 20) + " MiB more than before");
+    if (verbose)
+        for (size_t i = logBefore; i < m_host.Log().size(); ++i)
+            std::printf("  log: %s\n", ToAnsi(m_host.Log()[i].text).c_str());
+    return faults;
+}
+
+void CaseRunner::RunStreamCase(const DamageCase& damage, std::vector<std::string>& faults) const
+{
+    const bool own = damage.place == Place::Own;
+    const devhost::CompoundFile ownFile = CompoundFileOf(own ? Damaged(m_saved.own, damage) : m_saved.own);
+    const devhost::CompoundFile tableFile =
+        CompoundFileOf(own ? m_saved.table : Damaged(m_saved.table, damage));
+    const size_t logBefore = m_host.Log().size();
+
+    EstimateSession session;
+    bool loaded = false;
+    const bool raised = Raises([&] { loaded = session.OpenTable(ownFile.Get(), tableFile.Get()); });
+    session.Table().Recalculate();
+    const std::vector<LineView> lines = session.Lines();
+    const bool told = raised || m_host.Log().size() > logBefore;
+    if (!loaded && !told)
+        faults.push_back("the table did not load, and the log says nothing");
+    if (lines.size() < m_lines.size() && !told)
+        faults.push_back("lines were lost, and the log says nothing");
+    CheckOtherLines(damage, lines, faults);
+    UseTable(session, faults);
+}
+
+void CaseRunner::CheckOtherLines(const DamageCase& damage, const std::vector<LineView>& lines,
+                                 std::vector<std::string>& faults) const
+{
+    const std::optional<size_t> damagedLine = LineOfStream(damage.path, m_saved.ids);
+    if (!damagedLine)
+        return;
+    // The sound lines must come back in their order, wherever the damaged one went.
+    size_t next = 0;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (i == *damagedLine || IsDerived(m_lines[i].kind))
+            continue;
+        const auto found = std::find(lines.begin() + static_cast<ptrdiff_t>(std::min(next, lines.size())),
+                                     lines.end(), m_lines[i]);
+        if (found == lines.end()) {
+            faults.push_back("line " + std::to_string(i) + " changed: it was " + Describe(m_lines[i]));
+            if (i < lines.size())
+                faults.push_back("  and there is now " + Describe(lines[i]));
+            return;
+        }
+        next = static_cast<size_t>(found - lines.begin()) + 1;
+    }
+}
+
+void CaseRunner::UseTable(EstimateSession& session, std::vector<std::string>& faults) const
+{
+    session.Table().Recalculate();
+    const size_t logBefore = m_host.Log().size();
+    const devhost::CompoundFile own;
+    const devhost::CompoundFile table;
+    bool saved = false;
+    const bool raised =
+        Raises([&] { saved = devhost::Form::SaveMaster(session.Table(), own.Get(), table.Get()); });
+    if (!saved && !raised && m_host.Log().size() == logBefore)
+        faults.push_back("the save failed, and the log says nothing");
+    try {
+        session.ExportXml();
+    } catch (const ECOMError&) {
+        // An export that says it failed has done its duty.
+    }
+}
+
+void CaseRunner::RunSaveFailure(const DamageCase& damage, std::vector<std::string>& faults) const
+{
+    const devhost::CompoundFile ownFile = CompoundFileOf(m_saved.own);
+    const devhost::CompoundFile tableFile = CompoundFileOf(m_saved.table);
+    EstimateSession session;
+    if (!session.OpenTable(ownFile.Get(), tableFile.Get()))
+        throw ECOMError(E_FAIL, L"the sound table does not open");
+    session.Table().Recalculate();
+
+    const devhost::MemoryStorage own;
+    const devhost::MemoryStorage table;
+    const bool failOwn = damage.place == Place::Own;
+    (failOwn ? own : table).FailAtCall(static_cast<int>(damage.at));
+    const size_t logBefore = m_host.Log().size();
+    bool saved = false;
+    const bool raised = Raises([&] {
+        session.Table().Save(own.Get());
+        saved = session.Table().SaveToDocument(table.Get());
+    });
+    const bool told = raised || m_host.Log().size() > logBefore;
+    const devhost::MemoryStorage& failed = failOwn ? own : table;
+    if (!failed.HasFailed())
+        return;
+    failed.StopFailing();
+    const bool complete = failOwn ? own.Streams() == m_soundOwnSave : table.Streams() == m_soundTableSave;
+    if (complete)
+        return;
+    if (failOwn && !told)
+        faults.push_back("the save of the master's own storage lost data, and the log says nothing");
+    if (!failOwn && saved && !told)
+        faults.push_back("the save of the table lost data and answered success, and the log says nothing");
+}
+
+void CaseRunner::RunXmlCase(const DamageCase& damage, std::vector<std::string>& faults) const
+{
+    const ComPtr<IXMLDOMElement> document = ParseXml(m_saved.xml);
+    DamageXml(document.Get(), damage);
+    EstimateSession session;
+    CQVKMaster& table = session.NewTable();
+    const auto exchange = QueryAs<IPelitExchange>(&table);
+    const auto context = MakeCom<devhost::SyncIdMap>();
+    exchange->Import(QueryAs<IXMLDOMNode>(document.Get(), IID_IXMLDOMNode).Get(), context.Get());
+    UseTable(session, faults);
+}
+
+} // namespace damage

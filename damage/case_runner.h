@@ -1,0 +1,49 @@
+#pragma once
+
+// Runs one case: opens the damaged table as the host does (or imports the damaged document, or saves the
+// sound table to a storage that fails), recalculates, saves and exports it, and answers what went wrong.
+
+#include "damage/damage_cases.h"
+#include "damage/estimate_session.h"
+#include "devhost/host/host.h"
+#include "devhost/module_dll.h"
+
+#include <string>
+#include <vector>
+
+namespace damage {
+
+class CaseRunner
+{
+public:
+    /// Opens the sound table once, to learn what its lines show and what its save writes.
+    CaseRunner(const devhost::Host& host, const devhost::ModuleDll& module, SavedTable saved);
+
+    const SavedTable& Saved() const { return m_saved; }
+    int OwnSaveCalls() const { return m_ownSaveCalls; }
+    int TableSaveCalls() const { return m_tableSaveCalls; }
+
+    /// The faults of the case; none when it went well. With `verbose`, prints what the host's log said.
+    std::vector<std::string> Run(const DamageCase& damage, bool verbose) const;
+
+private:
+    void RunStreamCase(const DamageCase& damage, std::vector<std::string>& faults) const;
+    void RunSaveFailure(const DamageCase& damage, std::vector<std::string>& faults) const;
+    void RunXmlCase(const DamageCase& damage, std::vector<std::string>& faults) const;
+    /// Recalculates, saves into real compound files and exports the opened table.
+    void UseTable(EstimateSession& session, std::vector<std::string>& faults) const;
+    /// The lines that a damage of one line's stream must leave as the sound table shows them.
+    void CheckOtherLines(const DamageCase& damage, const std::vector<LineView>& lines,
+                         std::vector<std::string>& faults) const;
+
+    const devhost::Host& m_host;
+    const devhost::ModuleDll& m_module;
+    SavedTable m_saved;
+    std::vector<LineView> m_lines;
+    Streams m_soundOwnSave;
+    Streams m_soundTableSave;
+    int m_ownSaveCalls = 0;
+    int m_tableSaveCalls = 0;
+};
+
+} // namespace damage

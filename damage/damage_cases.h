@@ -1,0 +1,61 @@
+#pragma once
+
+// The numbered list of damages done to the sample table: to each stream of its two storages, to the calls
+// of a save, and to the elements and attributes of its XML document. A case is found again by its number,
+// so a failure can be replayed alone.
+
+#include "damage/sample_table.h"
+
+#include <msxml2.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace damage {
+
+enum class Damage
+{
+    RemoveStream,
+    CutStream,       ///< `at` is the length kept.
+    OverwriteWord,   ///< `value` at offset `at`.
+    RandomBytes,     ///< bytes drawn from the case's number.
+    FailSaveCall,    ///< the `at`-th call of the save to that storage fails.
+    DropElement,     ///< the `at`-th element below the table, in document order.
+    EmptyElement,    ///< the same element without its attributes and children.
+    DoubleElement,   ///< the same element twice.
+    DropAttribute,   ///< attribute `value` of element `at`.
+    GarbleAttribute, ///< attribute `value` of element `at` takes the `variant`-th odd value.
+};
+
+enum class Place
+{
+    Own,   ///< the master's own storage
+    Table, ///< the storage of its table
+    Xml,
+};
+
+struct DamageCase
+{
+    int number = 0;
+    Damage damage{};
+    Place place{};
+    std::wstring path;
+    size_t at = 0;
+    uint32_t value = 0;
+    int variant = 0;
+};
+
+/// Every case for this table, numbered from 0. `saveCalls` is how many storage calls a sound save makes
+/// to each storage.
+std::vector<DamageCase> ListCases(const SavedTable& saved, int ownSaveCalls, int tableSaveCalls);
+
+/// Applies a damage of a stream to a copy of the streams.
+Streams Damaged(const Streams& streams, const DamageCase& damage);
+/// Applies a damage of the XML document to the document element; throws ECOMError when MSXML refuses.
+void DamageXml(IXMLDOMElement* table, const DamageCase& damage);
+
+/// What a report says of the case: "12: cut Lines/3/SE at 17".
+std::string Describe(const DamageCase& damage);
+
+} // namespace damage

@@ -1,0 +1,146 @@
+// Damages a saved cost table in every way a disk, a mail program or another program might, and checks that
+// the module opens, recalculates, saves and exports what is left without crashing, hanging, leaking or
+// taking more memory than such a table needs, that a damaged line costs only itself, and that a save that
+// fails says so.
+//
+//   damage            every case, with progress, ending with the line "failures=N"
+//   damage --sample   a quick sample of the cases
+//   damage N          only case N, saying what the host's log said
+
+#include "damage/case_guard.h"
+#include "damage/case_runner.h"
+#include "damage/damage_cases.h"
+#include "damage/sample_table.h"
+#include "common/text.h"
+#include "devhost/host/host.h"
+#include "devhost/module_dll.h"
+#include "devhost/reference/reference_server.h"
+
+#include <ole2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+/// The quick sample runs about this many cases, spread over the list.
+constexpr size_t kSampleSize = 400;
+constexpr int kProgressSteps = 50;
+
+/// Gives the process an empty HKEY_CURRENT_USER for the registration, so that nothing of it stays behind.
+class PrivateUserRegistry
+{
+public:
+    PrivateUserRegistry()
+    {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, m_path.c_str());
+        HKEY key = nullptr;
+        RegCreateKeyA(HKEY_LOCAL_MACHINE, m_path.c_str(), &key);
+        RegOverridePredefKey(HKEY_CURRENT_USER, key);
+        RegCloseKey(key);
+    }
+    ~PrivateUserRegistry() { RegDeleteTreeA(HKEY_LOCAL_MACHINE, m_path.c_str()); }
+
+private:
+    const std::string m_path = "Software\\CorvantDamage\\" + std::to_string(GetCurrentProcessId());
+};
+
+[[gnu::init_priority(101)]] const PrivateUserRegistry g_registry;
+
+struct Selection
+{
+    bool sample = false;
+    int only = -1;
+};
+
+int RunCases(const damage::CaseRunner& runner, const std::vector<damage::DamageCase>& cases,
+             const Selection& selection, damage::CaseGuard& guard)
+{
+    std::vector<const damage::DamageCase*> chosen;
+    const size_t step = selection.sample ? std::max<size_t>(1, cases.size() / kSampleSize) : 1;
+    for (size_t i = 0; i < cases.size(); i += step)
+        if (selection.only < 0 || cases[i].number == selection.only)
+            chosen.push_back(&cases[i]);
+    if (selection.only >= 0 && chosen.empty()) {
+        std::printf("There is no case %d: the cases are numbered from 0 to %zu.\n", selection.only,
+                    cases.size() - 1);
+        return 2;
+    }
+    std::printf("%zu cases of %zu\n", chosen.size(), cases.size());
+    std::fflush(stdout);
+
+    int failures = 0;
+    const size_t progressEvery = std::max<size_t>(1, chosen.size() / kProgressSteps);
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        const damage::DamageCase& one = *chosen[i];
+        const std::string description = damage::Describe(one);
+        if (selection.only >= 0)
+            std::printf("case %s\n", description.c_str());
+        guard.Enter(one.number, description);
+        const std::vector<std::string> faults = runner.Run(one, selection.only >= 0);
+        guard.Leave();
+        for (const std::wstring& box : guard.TakeClosedBoxes())
+            if (selection.only >= 0)
+                std::printf("  closed a message box: %s\n", ToAnsi(box).c_str());
+        if (!faults.empty()) {
+            ++failures;
+            std::printf("case %s\n", description.c_str());
+            for (const std::string& fault : faults)
+                std::printf("  %s\n", fault.c_str());
+        }
+        if ((i + 1) % progressEvery == 0 || i + 1 == chosen.size())
+            std::fprintf(stderr, "damage: %zu of %zu cases, %d failing\n", i + 1, chosen.size(), failures);
+        std::fflush(stdout);
+    }
+    std::printf("failures=%d\n", failures);
+    return failures == 0 ? 0 : 1;
+}
+
+bool ParseArguments(int argc, char** argv, Selection& selection)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        char* end = nullptr;
+        const long number = std::strtol(argument.c_str(), &end, 10);
+        if (argument == "--sample")
+            selection.sample = true;
+        else if (!argument.empty() && *end == '\0' && number >= 0)
+            selection.only = static_cast<int>(number);
+        else
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Selection selection;
+    if (!ParseArguments(argc, argv, selection)) {
+        std::fputs("usage: damage [--sample | CASE]\n", stderr);
+        return 2;
+    }
+    int result = 1;
+    const HRESULT outcome = ComBoundary([&] {
+        ThrowIfFailed(OleInitialize(nullptr));
+        damage::CaseGuard guard;
+        const devhost::ModuleDll module;
+        ThrowIfFailed(module.RegisterServer());
+        {
+            const devhost::Host host;
+            devhost::ReferenceServer server;
+            const damage::CaseRunner runner(host, module, damage::BuildSampleTable(server));
+            const std::vector<damage::DamageCase> cases =
+                damage::ListCases(runner.Saved(), runner.OwnSaveCalls(), runner.TableSaveCalls());
+            result = RunCases(runner, cases, selection, guard);
+        }
+        ThrowIfFailed(module.UnregisterServer());
+    });
+    if (FAILED(outcome)) {
+        std::fprintf(stderr, "damage: the program itself failed with 0x%08lX.\n", outcome);
+        return 2;
+    }
+    return result;
+}
