@@ -9,6 +9,7 @@
 #include "host/line_kinds.h"
 #include "devhost/host/form_line.h"
 #include "devhost/host/values.h"
+#include "tests/master/zevu/grid_helpers.h"
 #include "tests/master/zevu/zevu_table.h"
 
 #include <gmock/gmock.h>
@@ -64,18 +65,6 @@ protected:
         return AddRecordLine(kind, material);
     }
 
-    std::vector<int32_t> Columns(IFormLine* line)
-    {
-        COLUMN_INFO* columns = nullptr;
-        int32_t count = 0;
-        EXPECT_EQ(table.GetColumns(line, &columns, &count), S_OK);
-        std::vector<int32_t> ids;
-        for (int32_t i = 0; i < count; ++i)
-            ids.push_back(columns[i].iColumnID);
-        CoTaskMemFree(columns);
-        return ids;
-    }
-
     ComPtr<IQVCellData> Read(IFormLine* line, int32_t column, HRESULT expected = S_OK)
     {
         ComPtr<IQVCellData> editor;
@@ -115,13 +104,13 @@ protected:
 
 TEST_F(CellsTest, EachKindShowsItsColumns)
 {
-    EXPECT_THAT(Columns(AddRate().Get()),
+    EXPECT_THAT(ColumnIds(table, AddRate().Get()),
                 ElementsAre(0, 1, 2, 17, 18, 19, 20, 21, 22, 23, 24, 25, 5, 26, 7, 8, 9, 10, 11));
-    EXPECT_EQ(Columns(AddRate(1).Get())[0], 12);
-    EXPECT_THAT(Columns(AddMaterialLine(LT_TRANSPORT).Get()),
+    EXPECT_EQ(ColumnIds(table, AddRate(1).Get())[0], 12);
+    EXPECT_THAT(ColumnIds(table, AddMaterialLine(LT_TRANSPORT).Get()),
                 ElementsAre(0, 1, 2, 3, 5, 16, 7, 8, 9, 10, 11));
-    EXPECT_THAT(Columns(AddMaterialLine().Get()), ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
-    EXPECT_THAT(Columns(Insert({kZevuLineTypeBase + LT_TOTAL, 0, 0}).Get()), ElementsAre(9, 10, 11));
+    EXPECT_THAT(ColumnIds(table, AddMaterialLine().Get()), ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
+    EXPECT_THAT(ColumnIds(table, Insert({kZevuLineTypeBase + LT_TOTAL, 0, 0}).Get()), ElementsAre(9, 10, 11));
     EXPECT_EQ(table.GetColumnInfo(28), nullptr);
     EXPECT_EQ(table.GetColumnInfo(-1), nullptr);
     ASSERT_NE(table.GetColumnInfo(10), nullptr);

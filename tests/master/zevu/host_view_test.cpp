@@ -14,7 +14,7 @@
 #include "host/line_objects.h"
 #include "host/oledb_output.h"
 #include "master/zevu/zevu_line_types.h"
-#include "tests/master/zevu/line_commands.h"
+#include "tests/master/zevu/grid_helpers.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -48,14 +48,6 @@ _EXTENDED_DATA Entry(int type, const wchar_t* code, int position, double rate, i
             entry.Material.fUsed = static_cast<uint8_t>(used);
     }
     return entry;
-}
-
-std::wstring Text(IHostText* text)
-{
-    std::wstring result = HostTextW(text);
-    if (text)
-        text->Release();
-    return result;
 }
 
 /// A mixed table, line by line as the host shows it.
@@ -170,18 +162,6 @@ protected:
         return count;
     }
 
-    std::vector<int32_t> Columns(IFormLine* line)
-    {
-        COLUMN_INFO* columns = nullptr;
-        int32_t count = 0;
-        EXPECT_EQ(table.GetColumns(line, &columns, &count), S_OK);
-        std::vector<int32_t> ids;
-        for (int32_t i = 0; i < count; ++i)
-            ids.push_back(columns[i].iColumnID);
-        CoTaskMemFree(columns);
-        return ids;
-    }
-
     std::vector<int> States(IFormLine* line, std::vector<GUID> commands)
     {
         const auto list = MakeCom<StateList>(std::move(commands));
@@ -214,14 +194,15 @@ TEST_F(HostViewTest, EachKindOfLineShowsItsColumnsAndReadsEachOfThem)
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.line->GetLineID());
-        EXPECT_THAT(Columns(each.line), ElementsAreArray(each.columns));
+        EXPECT_THAT(ColumnIds(table, each.line), ElementsAreArray(each.columns));
         for (const int32_t column : each.columns) {
             ComPtr<IQVCellData> editor;
             EXPECT_EQ(table.GetCellValue(each.line, column, editor.Put()), S_OK) << "column " << column;
             EXPECT_TRUE(editor);
         }
     }
-    EXPECT_EQ(Columns(Insert(LT_EXPENSE, 1).Get())[0], 12) << "an automatic rate shows its code read-only";
+    EXPECT_EQ(ColumnIds(table, Insert(LT_EXPENSE, 1).Get())[0], 12)
+        << "an automatic rate shows its code read-only";
 }
 
 /// A value typed into a cell: a text, a number, a list code or check state, or a job kind.
@@ -255,7 +236,7 @@ TEST_F(HostViewTest, EveryCellIsReadWrittenAndWrittenAgainWithItsAnswerAndNotice
         if (std::holds_alternative<const wchar_t*>(value)) {
             IHostText* text = nullptr;
             editor->GetText(&text);
-            return Text(text) == std::get<const wchar_t*>(value);
+            return TakeText(text) == std::get<const wchar_t*>(value);
         }
         if (const auto* number = std::get_if<double>(&value))
             return editor->GetDouble() == *number;
@@ -481,7 +462,7 @@ std::pair<std::vector<std::wstring>, std::vector<HRESULT>> Walk(Enumerator* enum
         IHostText* code = nullptr;
         if (const auto common = QueryAs<IExpDataCommon>(item))
             common->GetCode(&code);
-        codes.push_back(Text(code));
+        codes.push_back(TakeText(code));
     }
 }
 

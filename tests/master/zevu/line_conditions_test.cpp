@@ -7,7 +7,7 @@
 #include "host/jobkind_record.h"
 #include "host/line_kinds.h"
 #include "lineobjects/correction_product.h"
-#include "tests/master/zevu/line_commands.h"
+#include "tests/master/zevu/grid_helpers.h"
 #include "tests/master/zevu/zevu_table.h"
 
 #include <gmock/gmock.h>

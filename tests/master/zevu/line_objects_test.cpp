@@ -8,6 +8,7 @@
 #include "host/line_kinds.h"
 #include "host/line_objects.h"
 #include "lineobjects/line_records.h"
+#include "tests/master/zevu/grid_helpers.h"
 #include "tests/master/zevu/zevu_table.h"
 
 #include <gmock/gmock.h>
@@ -38,21 +39,13 @@ _EXTENDED_DATA Entry(int type, const wchar_t* code, int position, int used = UM_
     return entry;
 }
 
-std::wstring Text(IHostText* text)
-{
-    std::wstring result = HostTextW(text);
-    if (text)
-        text->Release();
-    return result;
-}
-
 /// The code of any object of the common interface.
 template <class Object>
 std::wstring CodeOf(const ComPtr<Object>& object)
 {
     IHostText* text = nullptr;
     EXPECT_EQ(QueryAs<IExpDataCommon>(object)->GetCode(&text), S_OK);
-    return Text(text);
+    return TakeText(text);
 }
 
 class LineObjectsTest : public ZevuTableTest
@@ -365,10 +358,10 @@ TEST_F(LineObjectsTest, TransportLinesComputeTheirRateTotalAndBracketTheirCode)
 
     IHostText* code = nullptr;
     ASSERT_EQ(transport->GetDisplayCode(&code), S_OK);
-    EXPECT_EQ(Text(code), L"T1");
+    EXPECT_EQ(TakeText(code), L"T1");
     line->SetCalcFlags(0, 0x1000);
     ASSERT_EQ(transport->GetDisplayCode(&code), S_OK);
-    EXPECT_EQ(Text(code), L"[T1]");
+    EXPECT_EQ(TakeText(code), L"[T1]");
 }
 
 TEST_F(LineObjectsTest, ARecordWrittenIntoALineKeepsTheLinesIdentity)
