@@ -397,6 +397,12 @@ TEST_F(TableOutputTest, RefusesWhatIsNoSessionAndWritesNothingForAnEmptyTableOrA
 
     EXPECT_EQ(Save(), E_FAIL) << "a table without lines";
     EXPECT_EQ(Database().statements.size(), 7u) << "only the tables were opened";
+    using Required = std::map<DBPROPID, LONG>;
+    EXPECT_EQ(Database().commandProperties,
+              (Required{{DBPROP_IConnectionPointContainer, -1},
+                        {DBPROP_IRowsetChange, -1},
+                        {DBPROP_UPDATABILITY, DBPROPVAL_UP_INSERT | DBPROPVAL_UP_DELETE}}))
+        << "a table is opened for rows to be added and heard of";
 
     AddRate(L"A", 1, {});
     Database().tables.erase(Database().tables.begin() + 4); // Labour
@@ -492,6 +498,10 @@ TEST_F(TableOutputTest, HandsOutCookiesInOrderAndForwardsToEverySink)
     EXPECT_THAT(Writes(),
                 ElementsAre(L"INSERT INTO ExtMaterials( FormID, [Number], N, Code, Quantity, Price, "
                             L"[Used]) VALUES( 12, 7, 1, 'П-1', 1.000000, 2.000000, 1);"));
+    EXPECT_EQ(Database().commandProperties,
+              (std::map<DBPROPID, LONG>{
+                  {DBPROP_IRowsetChange, -1},
+                  {DBPROP_UPDATABILITY, DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_INSERT | DBPROPVAL_UP_DELETE}}));
     EXPECT_GT(second->heard, 2) << "the dictionary's row set told of its new row";
     const int heard = second->heard;
     EXPECT_EQ(output->Unadvise(two), S_OK);
