@@ -243,10 +243,10 @@ void CSettingsStreamHooks::ConvertOldLines()
             const LabourCost& labour = data->Expense.pLabourCosts[i].Labour;
             if (double known = 0.0; cache.FindCost(&labour, &known))
                 continue;
-            LabourCost priced = labour;
-            master.FindCurrentLabourCost(&priced);
+            const double price = FetchLabourCost(master, cache, labour, FormProperty::PriceDate,
+                                                 FormProperty::CurrentPriceBase);
             // The reference base knows no price: the one the rate holds is the best there is.
-            if (IsNearlyEqual(priced.dblPrice, 0.0) && !IsNearlyEqual(labour.dblPrice, 0.0))
+            if (IsNearlyEqual(price, 0.0) && !IsNearlyEqual(labour.dblPrice, 0.0))
                 cache.StoreCost(&labour);
         }
     }

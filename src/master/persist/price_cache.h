@@ -76,3 +76,11 @@ private:
     bool m_legacyFallback = false;
     std::map<Key, double> m_prices;
 };
+
+class CExpenseMaster;
+
+/// The price of a labour record from the reference base at the form's price period of `periodProperty`
+/// (January 1984 without one), with the price zone and the price base of `priceBaseProperty`; the cache
+/// keeps what it finds. 0 when the base knows none.
+double FetchLabourCost(CExpenseMaster& master, CPriceCache& cache, const LabourCost& record,
+                       int periodProperty, int priceBaseProperty);

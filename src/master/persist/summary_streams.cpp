@@ -48,6 +48,14 @@ void FindLabourCost(CExpenseMaster& master, CPriceCache& cache, LabourCost* reco
         record->dblPrice = price;
         return;
     }
+    record->dblPrice = FetchLabourCost(master, cache, *record, periodProperty, priceBaseProperty);
+}
+
+} // namespace
+
+double FetchLabourCost(CExpenseMaster& master, CPriceCache& cache, const LabourCost& record,
+                       int periodProperty, int priceBaseProperty)
+{
     IHostForm* form = master.FormProxy().Form();
     int month = 1;
     int year = 1984;
@@ -57,10 +65,8 @@ void FindLabourCost(CExpenseMaster& master, CPriceCache& cache, LabourCost* reco
     }
     const std::string zone = ToAnsi(GetValueObjectText(GetFormProperty(form, FormProperty::PriceZone).Get()));
     const std::string base = ToAnsi(GetValueObjectText(GetFormProperty(form, priceBaseProperty).Get()));
-    record->dblPrice = cache.FetchCost(record, month, year, zone.c_str(), base.c_str());
+    return cache.FetchCost(&record, month, year, zone.c_str(), base.c_str());
 }
-
-} // namespace
 
 void CSettingsStreamHooks::FindCurrentLabourCost(LabourCost* record)
 {

@@ -288,3 +288,34 @@ TEST_F(StoredMasterTest, TheDocumentLoadTakesThePIModeOfTheDocumentAndLeavesNoSc
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoredMasterTest, AnOldDocumentTeachesTheCurrentPriceCacheTheLabourOfItsRates)
+{
+    _EXTENDED_DATA labour{};
+    labour.iType = RecordType::Labour;
+    CopyText(labour.Labour.wcCode, WideView(L"1-100-40"));
+    labour.Labour.dblAverageGrade = 4.0;
+    labour.Labour.dblPrice = 12.5;
+    _EXTENDED_DATA rate{};
+    rate.iType = RecordType::Expense;
+    rate.Expense.iLabourCount = 1;
+    rate.Expense.pLabourCosts = &labour;
+    Add(LT_EXPENSE, &rate);
+
+    // The settings of a document of 3.6.1 leave the cache as it is; those of 3.6.0 teach it the rate's price,
+    // which the reference base does not know.
+    double price = 0.0;
+    for (const int32_t version : {0x3060001, 0x3060000}) {
+        MemoryStorage old;
+        old.Put(L"VERSION", BytesOf(version));
+        master->CExpenseMaster::Load(old.Get(), nullptr);
+        ASSERT_EQ(master->Lines().size(), 1u);
+        EXPECT_EQ(master->PriceCache().FindCost(&labour.Labour, &price), version == 0x3060000)
+            << std::hex << version;
+    }
+    EXPECT_EQ(price, 12.5);
+}
+
+} // namespace
