@@ -363,3 +363,15 @@ void CExpenseMaster::HandleChangeNotice(IChangeNoticeList* notices)
     reading.Read(*notices);
     reading.Act();
 }
+
+bool CExpenseMaster::IsGroupMarkLine(int32_t lineId, int32_t otherId)
+{
+    const CLineTree& lines = Lines();
+    if (lines.Find(otherId) == lines.end())
+        return false;
+    const auto mark = lines.Find(lineId);
+    if (mark == lines.end())
+        return false;
+    const int32_t kind = LineKindOf(*this, mark->line.Get());
+    return kind == LT_TABLE_HEADER || kind == LT_TABLE_SUBHEADER;
+}

@@ -93,6 +93,8 @@ public:
     /// Reads the whole list, then runs each consequence once: the job kinds of the rates, and the
     /// recalculation of the lines the notices name or of the whole table.
     void STDMETHODCALLTYPE HandleChangeNotice(IChangeNoticeList* notices) override;
+    /// True when `lineId` is a table header or sub-header and `otherId` a line of the table.
+    bool STDMETHODCALLTYPE IsGroupMarkLine(int32_t lineId, int32_t otherId) override;
     /// The master's external-part calculator, with a reference.
     HRESULT STDMETHODCALLTYPE GetExternalPartCalculator(IExternalPartCalculator** calculator) override;
     /// Brings a line's dependent data up to date after the host changed it: one step per line kind. A step

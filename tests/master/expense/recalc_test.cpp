@@ -569,6 +569,19 @@ TEST_F(RecalcTest, ASectionNoticeTakesTheSectionsJobKindsAndStatementFactorsRebu
     EXPECT_EQ(QueryAs<ICoefficient>(rate)->GetCount(), 0) << "the coefficient its job kind gave is gone";
 }
 
+TEST_F(RecalcTest, OnlyHeadersMarkGroupsOfLines)
+{
+    const auto header = Insert(0);
+    const auto subHeader = Insert(1);
+    const auto text = Insert(7);
+
+    EXPECT_TRUE(table->IsGroupMarkLine(Id(header), Id(text)));
+    EXPECT_TRUE(table->IsGroupMarkLine(Id(subHeader), Id(header)));
+    EXPECT_FALSE(table->IsGroupMarkLine(Id(text), Id(header)));
+    EXPECT_FALSE(table->IsGroupMarkLine(Id(header), 999)) << "an unknown second line";
+    EXPECT_FALSE(table->IsGroupMarkLine(999, Id(text)));
+}
+
 TEST_F(RecalcTest, PropertyNoticeOfAnotherFormRecalculatesAtOnceAndThenTheWholeTable)
 {
     Insert(2);
