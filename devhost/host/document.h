@@ -262,6 +262,9 @@ public:
         return found == m_options.end() ? 0 : found->second;
     }
     void SetDocumentOption(int32_t id, int32_t value) { m_options[id] = value; }
+    int32_t STDMETHODCALLTYPE CanChange() override { return m_changeAllowed ? 1 : 0; }
+    /// While false the document answers that it may not be changed.
+    void AllowChanges(bool allowed) { m_changeAllowed = allowed; }
     HRESULT STDMETHODCALLTYPE SetIndirectJobKind(int32_t jobKindId) override;
     HRESULT STDMETHODCALLTYPE GetGroupJobKindNames(int32_t groupId, IEnumString** names) override;
 
@@ -286,6 +289,7 @@ private:
     std::wstring m_name = L"Смета.qvs";
     std::map<int32_t, std::vector<std::wstring>> m_groupJobKinds;
     std::map<int32_t, int32_t> m_options;
+    bool m_changeAllowed = true;
     int32_t m_sectionIndirectJobKind = -1;
     int m_failedDeliveries = 0;
     int m_formChanges = 0;

@@ -182,6 +182,8 @@ struct IHostDocument : IUnknown
     virtual int32_t STDMETHODCALLTYPE GetNextItemIndex(int32_t index) = 0;
     /// A numbered option of the document (DocumentOption ids); 0 for one it does not set.
     virtual int32_t STDMETHODCALLTYPE GetDocumentOption(int32_t id) = 0;
+    /// 0 while the document may not be changed.
+    virtual int32_t STDMETHODCALLTYPE CanChange() = 0;
 };
 DECLARE_IID(IHostDocument, "3B20C2CA-7E76-4D3B-9FB5-1EBE714F5CB4")
 

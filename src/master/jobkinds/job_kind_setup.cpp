@@ -302,6 +302,8 @@ void CJobKindSetup::SetWorkTypeText(IFormLine* line, LPCWSTR text)
 {
     if (!line)
         return;
+    if (IHostDocument* document = m_master.Document(); document && document->CanChange() == 0)
+        return;
     line->SetWorkTypeText(MakeHostText(WideView(text ? text : L"")).Get());
 }
 

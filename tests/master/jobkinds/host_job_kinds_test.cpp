@@ -3,6 +3,7 @@
 // sub-contractors of the rates come and go with them.
 
 #include "common/host_records.h"
+#include "common/host_text.h"
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
 #include "host/coefficient_interfaces.h"
@@ -169,4 +170,20 @@ TEST_F(HostJobKindsTest, JobCharactersComeAndGoWithTheirRates)
     ASSERT_EQ(firstCount, 1);
     EXPECT_DOUBLE_EQ(first.Get()[0].dblValue, 10.0 / 100.0) << "the amount as a share of the direct cost";
     EXPECT_EQ(secondCount, 0);
+}
+
+TEST_F(HostJobKindsTest, WorkTypeIsWrittenOnlyWhileTheDocumentMayChange)
+{
+    const auto rate = AddRate(100.0);
+    const auto workType = [&] {
+        ComPtr<IHostText> text;
+        rate->GetWorkTypeText(text.Put());
+        return text ? HostTextW(text.Get()) : std::wstring();
+    };
+    document->AllowChanges(false);
+    setup->SetWorkTypeText(rate.Get(), L"Земляные работы");
+    EXPECT_EQ(workType(), L"");
+    document->AllowChanges(true);
+    setup->SetWorkTypeText(rate.Get(), L"Земляные работы");
+    EXPECT_EQ(workType(), L"Земляные работы");
 }
