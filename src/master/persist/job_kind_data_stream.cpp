@@ -62,7 +62,8 @@ void WriteList(CStreamWriter& out, IJobKindData* data, CountGetter count, Factor
     std::vector<EXPENSE_FACTOR> factors;
     for (int32_t i = 0; i < size; ++i) {
         EXPENSE_FACTOR factor = MakeNeutralFactor();
-        (data->*get)(i, &factor);
+        // A record that the object cannot give ends the stream: a list with a hole would load as another.
+        ThrowIfFailed((data->*get)(i, &factor));
         factors.push_back(factor);
     }
     out.WriteCounted(factors);
@@ -84,11 +85,13 @@ bool ReadList(CStreamReader& in, IJobKindData* data, ListClearer clear, FactorAd
 void WriteJobKindData(CStreamWriter& out, IJobKindData* data)
 {
     JOBKIND_RECORD record = NoJobKind();
-    data->GetIndexingJobKind(&record);
+    if (FAILED(data->GetIndexingJobKind(&record)))
+        record = NoJobKind();
     out.Write(record);
     WriteList(out, data, &IJobKindData::GetIndexingFactorCount, &IJobKindData::GetIndexingFactor);
     record = NoJobKind();
-    data->GetIndirectJobKind(&record);
+    if (FAILED(data->GetIndirectJobKind(&record)))
+        record = NoJobKind();
     out.Write(record);
     WriteList(out, data, &IJobKindData::GetIndirectFactorCount, &IJobKindData::GetIndirectFactor);
     WriteList(out, data, &IJobKindData::Reserved16, &IJobKindData::Reserved17);
