@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <typeinfo>
 
 namespace damage {
 
@@ -74,6 +75,9 @@ std::optional<size_t> LineOfStream(const std::wstring& path, const std::vector<i
     return std::nullopt;
 }
 
+/// What the last call that raised an exception raised, for the report of a replayed case.
+std::string g_raised;
+
 /// Makes a call whose failure the module raises to the host as an exception (the storage and the loading of
 /// a document do); answers whether it raised one.
 template <class Call>
@@ -82,9 +86,12 @@ bool Raises(Call call)
     try {
         call();
         return false;
-    } catch (const std::exception&) {
-        return true;
+    } catch (const ECOMError& error) {
+        g_raised = "ECOMError " + std::to_string(error.Code()) + " " + ToAnsi(error.Description());
+    } catch (const std::exception& error) {
+        g_raised = typeid(error).name();
     }
+    return true;
 }
 
 } // namespace
@@ -98,7 +105,14 @@ CaseRunner::CaseRunner(const devhost::Host& host, const devhost::ModuleDll& modu
     if (!session.OpenTable(own.Get(), table.Get()))
         throw ECOMError(E_FAIL, L"the sound table does not open");
     session.Table().Recalculate();
-    m_lines = session.Lines();
+    m_ownLines = session.Lines();
+    {
+        EstimateSession fromTable;
+        if (!fromTable.OpenFromDocument(table.Get()))
+            throw ECOMError(E_FAIL, L"the sound table does not open from its document storage");
+        fromTable.Table().Recalculate();
+        m_tableLines = fromTable.Lines();
+    }
 
     const devhost::MemoryStorage ownSave;
     const devhost::MemoryStorage tableSave;
@@ -128,7 +142,7 @@ std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose)
                 if (damage.damage == Damage::FailSaveCall)
                     RunSaveFailure(damage, faults);
                 else
-                    RunStreamCase(damage, faults);
+                    RunStreamCase(damage, verbose, faults);
                 break;
             case Place::Xml:
                 RunXmlCase(damage, faults);
@@ -159,25 +173,37 @@ std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose)
     return faults;
 }
 
-void CaseRunner::RunStreamCase(const DamageCase& damage, std::vector<std::string>& faults) const
+void CaseRunner::RunStreamCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults) const
 {
+    // The lines of a table come from the master's own storage; only when that brings none, from the
+    // table's. So a damaged table storage is read alone, as it is then.
     const bool own = damage.place == Place::Own;
     const devhost::CompoundFile ownFile = CompoundFileOf(own ? Damaged(m_saved.own, damage) : m_saved.own);
     const devhost::CompoundFile tableFile =
         CompoundFileOf(own ? m_saved.table : Damaged(m_saved.table, damage));
+    const std::vector<LineView>& sound = own ? m_ownLines : m_tableLines;
     const size_t logBefore = m_host.Log().size();
 
     EstimateSession session;
     bool loaded = false;
-    const bool raised = Raises([&] { loaded = session.OpenTable(ownFile.Get(), tableFile.Get()); });
+    const bool raised = Raises([&] {
+        loaded = own ? session.OpenTable(ownFile.Get(), tableFile.Get())
+                     : session.OpenFromDocument(tableFile.Get());
+    });
     session.Table().Recalculate();
     const std::vector<LineView> lines = session.Lines();
     const bool told = raised || m_host.Log().size() > logBefore;
+    if (verbose && raised)
+        std::printf("  opening it raised %s\n", g_raised.c_str());
+    if (verbose)
+        for (const LineView& line : lines)
+            std::printf("  line: %s\n", Describe(line).c_str());
     if (!loaded && !told)
         faults.push_back("the table did not load, and the log says nothing");
-    if (lines.size() < m_lines.size() && !told)
+    if (lines.size() < sound.size() && !told)
         faults.push_back("lines were lost, and the log says nothing");
-    CheckOtherLines(damage, lines, faults);
+    if (!own)
+        CheckOtherLines(damage, lines, faults);
     UseTable(session, faults);
 }
 
@@ -189,13 +215,13 @@ void CaseRunner::CheckOtherLines(const DamageCase& damage, const std::vector<Lin
         return;
     // The sound lines must come back in their order, wherever the damaged one went.
     size_t next = 0;
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (i == *damagedLine || IsDerived(m_lines[i].kind))
+    for (size_t i = 0; i < m_tableLines.size(); ++i) {
+        if (i == *damagedLine || IsDerived(m_tableLines[i].kind))
             continue;
         const auto found = std::find(lines.begin() + static_cast<ptrdiff_t>(std::min(next, lines.size())),
-                                     lines.end(), m_lines[i]);
+                                     lines.end(), m_tableLines[i]);
         if (found == lines.end()) {
-            faults.push_back("line " + std::to_string(i) + " changed: it was " + Describe(m_lines[i]));
+            faults.push_back("line " + std::to_string(i) + " changed: it was " + Describe(m_tableLines[i]));
             if (i < lines.size())
                 faults.push_back("  and there is now " + Describe(lines[i]));
             return;

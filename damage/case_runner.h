@@ -27,7 +27,7 @@ public:
     std::vector<std::string> Run(const DamageCase& damage, bool verbose) const;
 
 private:
-    void RunStreamCase(const DamageCase& damage, std::vector<std::string>& faults) const;
+    void RunStreamCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults) const;
     void RunSaveFailure(const DamageCase& damage, std::vector<std::string>& faults) const;
     void RunXmlCase(const DamageCase& damage, std::vector<std::string>& faults) const;
     /// Recalculates, saves into real compound files and exports the opened table.
@@ -39,7 +39,9 @@ private:
     const devhost::Host& m_host;
     const devhost::ModuleDll& m_module;
     SavedTable m_saved;
-    std::vector<LineView> m_lines;
+    /// What the lines of the sound table show, opened from its own storage and from its table's.
+    std::vector<LineView> m_ownLines;
+    std::vector<LineView> m_tableLines;
     Streams m_soundOwnSave;
     Streams m_soundTableSave;
     int m_ownSaveCalls = 0;

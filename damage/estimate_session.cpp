@@ -60,6 +60,14 @@ bool EstimateSession::OpenTable(IStorage* own, IStorage* table)
     return m_form.OpenMaster(object.Get(), own, table);
 }
 
+bool EstimateSession::OpenFromDocument(IStorage* table)
+{
+    CQVKMaster& master = NewTable();
+    const bool loaded = master.LoadFromDocument(table, nullptr);
+    master.AfterLoad();
+    return loaded;
+}
+
 std::vector<int32_t> EstimateSession::LineIds() const
 {
     TaskArray<int32_t> ids;
