@@ -316,9 +316,11 @@ protected:
     /// The stored version is unsupported: nothing else of the storage may be read.
     [[noreturn]] virtual void RefuseVersion();
 
+    /// Tells the host's log that a damaged storage cost that many lines.
+    void ReportLostLines(int32_t lost);
+
 private:
     uint32_t LoadVersion(IStorage* storage);
-    void ReportLostLines(int32_t lost);
     int32_t LoadCurrentLines(IStorage* storage, IStream* lines, ILinePropertyTree* tree);
     int32_t LoadPackedLines(IStream* lines, int32_t unpackedSize, int32_t packedSize);
     /// Reads `count` lines from the stream, keyed by their positions or (in the packed layout) not at all;

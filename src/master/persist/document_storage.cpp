@@ -305,8 +305,9 @@ void FinishLine(CExpenseMaster& master, IStorage* storage, IFormLine* line, cons
     LoadAssignedData(master, storage, line);
 }
 
-/// Restores one stored line; a restored rate is noted with its stored id.
-void LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std::vector<RateIds>& rates)
+/// Restores one stored line; a restored rate is noted with its stored id. Answers false when the line's type
+/// code names no kind of line, so that nothing can be made of it.
+bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std::vector<RateIds>& rates)
 {
     const ComPtr<IStorage> storage = OpenSubStorage(lines, NameOf(load.storedId).c_str());
     const CommonLineStreams common = ReadCommonStreams(storage.Get());
@@ -316,43 +317,44 @@ void LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
         const ComPtr<IFormLine> line = NewPlainLine(
             master, load.position, common.type == 7 ? LT_SECTION : PlainKindOf(common.type), load.copy);
         if (!IsPlaced(line.Get()))
-            return;
+            return true;
         if (common.type == 7)
             master.SetupExpenseLineData(line.Get());
         ApplyCommon(line.Get(), common);
         ApplyDesign(line.Get(), load.design);
-        return;
+        return true;
     }
     if (common.type == 10) {
         const ComPtr<IFormLine> line = NewPlainLine(master, load.position, LT_TEXT, load.copy);
         if (!IsPlaced(line.Get()))
-            return;
+            return true;
         // An empty text line keeps no text, but its design and additional data are its own all the same.
         if (const std::wstring text = LoadText(storage.Get()); !text.empty())
             SetLinePropertyTextW(line.Get(), kCaptionField, text);
         FinishLine(master, storage.Get(), line.Get(), common, load.design);
-        return;
+        return true;
     }
     // A machine resource comes back with its rate; a master class may read it here.
     constexpr int32_t kMachineResourceCode = 22;
     if (common.type == kMachineResourceCode) {
         master.LoadKindHook745(storage.Get(), load.position, nullptr, load.copy);
-        return;
+        return true;
     }
     const StoredLineKind* stored = master.StoredFormOfCode(common.type);
     if (!stored || !stored->reader)
-        return;
+        return false;
     // A sub-total keeps the identities it was stored with.
     ICopyContext* copy = stored->kind == LT_SUBTOTAL ? nullptr : load.copy;
     const int32_t id = (master.*stored->reader)(storage.Get(), load.position,
                                                 IsNumberedKind(stored->kind) ? load.number : nullptr, copy);
     if (id == -1)
-        return;
+        return true;
     if (stored->kind == LT_EXPENSE)
         rates.push_back({load.storedId, id});
     ComPtr<IFormLine> line;
     if (SUCCEEDED(master.GetLine(id, line.Put())) && line)
         FinishLine(master, storage.Get(), line.Get(), common, load.design);
+    return true;
 }
 
 /// The hidden resources of the stored rates go to the rates restored from them; what the master holds for a
@@ -478,22 +480,29 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
 
         const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
         std::vector<RateIds> rates;
+        int32_t lost = 0;
         RunLineLoad([&] {
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 int32_t number = keepNumbers && i < numbers.size() ? numbers[i] : -1;
                 const LINES_DESIGN* design =
                     i < designs.size() && designs[i].iLineID == ids[i] ? &designs[i] : nullptr;
                 try {
-                    LoadLine(*this, lines.Get(), {ids[i], position, &number, copy, design}, rates);
+                    if (!LoadLine(*this, lines.Get(), {ids[i], position, &number, copy, design}, rates))
+                        ++lost;
                 } catch (const ECOMError&) {
                     // Posted by the storage helpers; the line is restored as far as it came, the next one
                     // is read.
+                } catch (const Exception&) {
+                    // Stored values of which the master makes no line, such as a variant it does not know.
+                    ++lost;
                 }
             }
             SetMasterPropertyInt(this, Property::MachLabourCost34, 0);
             RekeyHiddenResources(*this, storedHidden, rates);
             RekeyMachineWages(*this, storedWages, rates);
         });
+        if (lost > 0)
+            ReportLostLines(lost);
         return true;
     } catch (const ECOMError&) {
         return false;

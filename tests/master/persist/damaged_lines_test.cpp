@@ -1,0 +1,58 @@
+// Lines of a document storage that cannot be made again are lost alone, and the host's log hears of them.
+
+#include "devhost/storage/memory_storage.h"
+#include "host/line_kinds.h"
+#include "master/expense/line_kinds.h"
+#include "tests/master/expense/in_process_master.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using devhost::BytesOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class DamagedLinesTest : public InProcessMasterTest
+{
+protected:
+    /// The kinds of the lines of a new table that read the storage.
+    std::vector<int32_t> ReopenedKinds()
+    {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+        CQVKMaster& added = document->AddForm("Копия").AddMaster(object.Get());
+        added.InitNew();
+        EXPECT_TRUE(added.LoadFromDocument(storage.Get(), nullptr));
+        auto& copy = dynamic_cast<CExpenseMaster&>(added);
+        std::vector<int32_t> kinds;
+        for (const LineEntry& entry : copy.Lines())
+            kinds.push_back(LineKindOf(copy, entry.line.Get()));
+        return kinds;
+    }
+
+    std::wstring StreamOf(int32_t id, const wchar_t* name) const
+    {
+        return L"Lines/" + std::to_wstring(id) + L"/" + name;
+    }
+
+    devhost::MemoryStorage storage;
+};
+
+TEST_F(DamagedLinesTest, AnUnknownTypeAndAnUnknownVariantCostTheirLinesAloneAndAreReported)
+{
+    Add(LT_EMPTY);
+    Add(LT_EXPENSE);
+    Add(LT_TOTAL);
+    Add(LT_EMPTY);
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    const std::vector<int32_t> ids = LineIds(*master);
+    storage.Put(StreamOf(ids[1], L"LineIndex"), BytesOf(int32_t{0x7FFFFFFF}));
+    storage.Put(StreamOf(ids[2], L"Type"), BytesOf(int32_t{99}));
+    host.ClearLog();
+
+    EXPECT_THAT(ReopenedKinds(), ElementsAre(LT_EMPTY, LT_EMPTY));
+    EXPECT_THAT(host.LogTexts(), ElementsAre(HasSubstr(L"были утеряны строки - 2.")));
+}
+
+} // namespace
