@@ -1,0 +1,203 @@
+#include "example/estimate.h"
+
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "devhost/reference/reference_server.h"
+#include "devhost/exchange/sync_id_map.h"
+#include "devhost/reference/reference_data.h"
+#include "host/exchange_interfaces.h"
+#include "host/expense_factor.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/module_class.h"
+#include "platform/automation.h"
+#include "platform/guid.h"
+
+#include <msxml2.h>
+
+namespace example {
+
+namespace {
+
+using namespace devhost::sample;
+
+/// The line types of the registered cost table are its line kinds counted from here.
+constexpr int32_t kLineTypeBase = 4900;
+
+/// A document file holds the table's two storages: what the table keeps of itself, and its lines.
+constexpr wchar_t kOwnStorage[] = L"CostTable";
+constexpr wchar_t kLinesStorage[] = L"CostTableLines";
+/// The element under which the host writes the tables of an exchange document.
+constexpr wchar_t kExchangeElement[] = L"Exchange";
+
+constexpr DWORD kCreateFile = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kReadFile = STGM_READ | STGM_SHARE_DENY_WRITE;
+constexpr DWORD kCreateChild = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kReadChild = STGM_READ | STGM_SHARE_EXCLUSIVE;
+
+/// The grid column in which the user types the quantity of a material or transport line.
+constexpr int32_t kQuantityColumn = 5;
+
+constexpr CLSID kDomDocument = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
+
+ComPtr<IXMLDOMDocument> NewXmlDocument()
+{
+    ComPtr<IXMLDOMDocument> document;
+    ThrowIfFailed(CoCreateInstance(kDomDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                                   document.PutVoid()));
+    return document;
+}
+
+/// Adds a coefficient that the user typed in: one multiplier of every cost of the line.
+void AddCoefficient(IFormLine& line, const wchar_t* name, double factor)
+{
+    EXPENSE_FACTOR coefficient = MakeNeutralFactor();
+    coefficient.iType = SI_USER_DEFINED;
+    wcsncpy(coefficient.wcName, name, std::size(coefficient.wcName) - 1);
+    coefficient.fSingle = 1;
+    coefficient.dblDir = factor;
+    const ComPtr<ICoefficient> coefficients = QueryCoefficientList(&line);
+    if (!coefficients)
+        throw ECOMError(E_NOINTERFACE, L"the rate keeps no coefficients");
+    ThrowIfFailed(coefficients->AddFactor(&coefficient));
+}
+
+} // namespace
+
+Estimate::Estimate() : m_document(MakeCom<devhost::Document>()), m_form(m_document->AddForm("Смета"))
+{
+    // The estimate's bases: the table prices its rates and resources from them.
+    m_form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, kRates2020);
+    m_form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text, kPrices2024);
+    m_form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text, kPrices2024);
+}
+
+Estimate::~Estimate()
+{
+    m_document->Close();
+}
+
+ComPtr<IUnknown> Estimate::NewTableObject() const
+{
+    ComPtr<IUnknown> object;
+    ThrowIfFailed(CoCreateInstance(CLSID_ExpenseTabrelon, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                   object.PutVoid()));
+    return object;
+}
+
+void Estimate::CreateTable()
+{
+    CQVKMaster& table = m_form.AddMaster(NewTableObject().Get());
+    table.InitNew();
+}
+
+void Estimate::FillFromSampleBase()
+{
+    CQVKMaster& table = Table();
+    devhost::ReferenceServer& base = *devhost::ReferenceServer::Running();
+    const auto insert = [&](int32_t kind, int32_t variant = 0) {
+        return m_form.InsertLine(table, -1, {kLineTypeBase + kind, 0, variant});
+    };
+    // New materials and transport are picked from the price base, as the user picks them in its window.
+    SetMasterPropertyInt(&table, Property::ChooseMaterial, 1);
+    SetMasterPropertyInt(&table, Property::ChooseTransport, 1);
+
+    insert(LT_SECTION);
+
+    // A rate line asks the user for the rates to insert: here the user picks one code each time.
+    base.script.chosenRates = {{kExcavation}};
+    const ComPtr<IFormLine> excavation = insert(LT_EXPENSE);
+    m_form.WriteField(*excavation.Get(), LineField::Quantity, L"1,2");
+    AddCoefficient(*excavation.Get(), L"Работа в стесненных условиях", 1.15);
+
+    base.script.chosenRates = {{kBackfill}};
+    const ComPtr<IFormLine> backfill = insert(LT_EXPENSE);
+    m_form.WriteField(*backfill.Get(), LineField::Quantity, L"0,8");
+
+    base.script.chosenResources = {kWaterId};
+    const ComPtr<IFormLine> water = insert(LT_MATERIAL);
+    m_form.EditCell(*water.Get(), kQuantityColumn, L"12");
+
+    base.script.chosenResources = {kTransportId};
+    const ComPtr<IFormLine> haul = insert(LT_TRANSPORT);
+    m_form.EditCell(*haul.Get(), kQuantityColumn, L"35");
+
+    insert(LT_TOTAL);
+}
+
+void Estimate::Open(const std::wstring& path)
+{
+    ComPtr<IStorage> file;
+    const HRESULT opened = StgOpenStorage(path.c_str(), nullptr, kReadFile, nullptr, 0, file.Put());
+    if (opened == STG_E_FILENOTFOUND || opened == STG_E_PATHNOTFOUND)
+        throw ECOMError(opened, L"there is no such file");
+    if (FAILED(opened))
+        throw ECOMError(opened, L"it is no compound file");
+    ComPtr<IStorage> lines;
+    if (FAILED(file->OpenStorage(kLinesStorage, nullptr, kReadChild, nullptr, 0, lines.Put())))
+        throw ECOMError(STG_E_FILENOTFOUND, L"it holds no cost table");
+    // The lines of the stand-in host keep no records of their own, so the table is opened from its lines'
+    // storage, which holds everything of every line: a new table, then LoadFromDocument and AfterLoad.
+    CreateTable();
+    if (!Table().LoadFromDocument(lines.Get(), nullptr))
+        throw ECOMError(STG_E_READFAULT, L"the table could not read its lines");
+    Table().AfterLoad();
+}
+
+void Estimate::ImportXml(const std::wstring& path)
+{
+    const ComPtr<IXMLDOMDocument> document = NewXmlDocument();
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        throw ECOMError(STG_E_FILENOTFOUND, L"there is no such file");
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    document->load(Variant(std::wstring_view(path)), &loaded);
+    ComPtr<IXMLDOMElement> root;
+    if (loaded != VARIANT_TRUE || FAILED(document->get_documentElement(root.Put())) || !root)
+        throw ECOMError(E_INVALIDARG, L"it is no XML document");
+    ComPtr<IXMLDOMNode> tableElement;
+    ThrowIfFailed(root->get_firstChild(tableElement.Put()));
+    if (!tableElement)
+        throw ECOMError(E_INVALIDARG, L"it holds no cost table");
+
+    CreateTable();
+    const auto exchange = QueryAs<IPelitExchange>(&Table());
+    const auto ids = MakeCom<devhost::SyncIdMap>();
+    ThrowIfFailed(exchange->Import(tableElement.Get(), ids.Get()));
+}
+
+void Estimate::Recalculate()
+{
+    Table().Recalculate();
+    m_document->DeliverAllNotices();
+}
+
+void Estimate::Save(const std::wstring& path) const
+{
+    ComPtr<IStorage> file;
+    ThrowIfFailed(StgCreateDocfile(path.c_str(), kCreateFile, 0, file.Put()));
+    ComPtr<IStorage> own;
+    ComPtr<IStorage> lines;
+    ThrowIfFailed(file->CreateStorage(kOwnStorage, kCreateChild, 0, 0, own.Put()));
+    ThrowIfFailed(file->CreateStorage(kLinesStorage, kCreateChild, 0, 0, lines.Put()));
+    // Save reports its failures to the host's log; SaveToDocument answers whether it wrote the lines.
+    if (!devhost::Form::SaveMaster(Table(), own.Get(), lines.Get()))
+        throw ECOMError(STG_E_WRITEFAULT, L"the table could not write its lines");
+    ThrowIfFailed(own->Commit(STGC_DEFAULT));
+    ThrowIfFailed(lines->Commit(STGC_DEFAULT));
+    ThrowIfFailed(file->Commit(STGC_DEFAULT));
+}
+
+void Estimate::ExportXml(const std::wstring& path) const
+{
+    const ComPtr<IXMLDOMDocument> document = NewXmlDocument();
+    ComPtr<IXMLDOMElement> root;
+    ThrowIfFailed(document->createElement(Bstr(kExchangeElement).Get(), root.Put()));
+    ThrowIfFailed(document->appendChild(root.Get(), nullptr));
+    const auto exchange = QueryAs<IPelitExchange>(&Table());
+    const auto ids = MakeCom<devhost::SyncIdMap>();
+    ThrowIfFailed(exchange->Export(root.Get(), document.Get(), ids.Get()));
+    ThrowIfFailed(document->save(Variant(std::wstring_view(path))));
+}
+
+} // namespace example

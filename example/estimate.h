@@ -1,0 +1,51 @@
+#pragma once
+
+// An estimate as the host keeps one: a document of the stand-in host with its form "Смета", on which one
+// cost table of Corvant.dll lives. The table is always created through COM, as the host creates it, and
+// driven only through the interfaces that the host holds.
+
+#include "devhost/host/document.h"
+#include "host/master_protocol.h"
+#include "platform/com_ptr.h"
+
+#include <string>
+
+namespace example {
+
+class Estimate
+{
+public:
+    Estimate();
+    Estimate(const Estimate&) = delete;
+    Estimate& operator=(const Estimate&) = delete;
+    /// Closes the document, which lets the table and its lines go.
+    ~Estimate();
+
+    /// A new, empty cost table.
+    void CreateTable();
+    /// Fills a new table as an estimator would, from the rates and prices of the sample base.
+    void FillFromSampleBase();
+    /// Opens the table of a file that Save wrote. Throws ECOMError when the file is no such file.
+    void Open(const std::wstring& path);
+    /// Makes a new table of the one that an exchange document, written by ExportXml, holds. Throws ECOMError
+    /// when the file is no such document.
+    void ImportXml(const std::wstring& path);
+
+    /// Recalculates the table and lets the document deliver the notices that the table sent meanwhile.
+    void Recalculate();
+
+    /// Writes the table into a new compound file. Throws ECOMError.
+    void Save(const std::wstring& path) const;
+    /// Writes the table as an exchange document. Throws ECOMError.
+    void ExportXml(const std::wstring& path) const;
+
+    CQVKMaster& Table() const { return m_form.Master(0); }
+
+private:
+    ComPtr<IUnknown> NewTableObject() const;
+
+    ComPtr<devhost::Document> m_document;
+    devhost::Form& m_form;
+};
+
+} // namespace example

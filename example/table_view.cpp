@@ -1,0 +1,162 @@
+#include "example/table_view.h"
+
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "common/text.h"
+#include "host/amount_types.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "platform/task_memory.h"
+
+#include <cwchar>
+
+namespace example {
+
+namespace {
+
+/// The cells of a line that the estimator reads first: its number, code, name, unit, quantity, unit price
+/// and cost, or a total's caption and sum.
+enum Cell : int32_t
+{
+    Caption = LineField::Caption,
+    Code = LineField::Code,
+    Name = LineField::Name,
+    Unit = LineField::Unit,
+    UnitPrice = 5,
+    Cost = 6,
+    TotalSum = 1,
+};
+
+/// The line types of the registered cost table are its line kinds counted from here.
+constexpr int32_t kLineTypeBase = 4900;
+/// The host hands amounts out in thousandths of a rouble.
+constexpr double kAmountScale = 1000.0;
+// The widths of the columns, in characters.
+constexpr size_t kNumberWidth = 4;
+constexpr size_t kCodeWidth = 14;
+constexpr size_t kNameWidth = 38;
+constexpr size_t kUnitWidth = 9;
+constexpr size_t kFigureWidth = 10;
+constexpr size_t kCostWidth = 12;
+
+/// A text cut or padded to a width, counted in characters.
+std::wstring Fit(std::wstring_view text, size_t width)
+{
+    std::wstring fitted(text.substr(0, width));
+    if (text.size() > width)
+        fitted.back() = L'…';
+    fitted.resize(width, L' ');
+    return fitted;
+}
+
+/// A text right-aligned in a width.
+std::wstring Right(std::wstring_view text, size_t width)
+{
+    return std::wstring(width > text.size() ? width - text.size() : 0, L' ') + std::wstring(text);
+}
+
+/// The grid column of every line's quantity.
+constexpr int32_t kQuantityColumn = 5;
+
+std::wstring Cell(IFormLine* line, int32_t cell)
+{
+    return GetLinePropertyText(line, cell);
+}
+
+/// A number as the estimator writes it, with a decimal comma.
+std::wstring Number(double value, const wchar_t* format = L"%g")
+{
+    return ReplaceAll(StrFormat(format, value), L".", L",");
+}
+
+/// The quantity as the grid shows it.
+std::wstring Quantity(CQVKMaster& table, IFormLine* line)
+{
+    ComPtr<IQVCellData> cell;
+    if (FAILED(table.GetCellValue(line, kQuantityColumn, cell.Put())) || !cell)
+        return {};
+    return ReplaceAll(GetValueObjectText(cell.Get()), L".", L",");
+}
+
+std::wstring Row(std::wstring_view number, std::wstring_view code, std::wstring_view name,
+                 std::wstring_view unit, std::wstring_view quantity, std::wstring_view price,
+                 std::wstring_view cost)
+{
+    return Fit(number, kNumberWidth) + Fit(code, kCodeWidth) + L" " + Fit(name, kNameWidth) + L" " +
+           Fit(unit, kUnitWidth) + Right(quantity, kFigureWidth) + L" " + Right(price, kFigureWidth) + L" " +
+           Right(cost, kCostWidth);
+}
+
+/// The resources that a rate brought from the base, each under it: material, machine or labour, with its
+/// consumption per unit of the rate.
+void AddResourceRows(const SINGLE_EXPENSE& rate, std::vector<std::wstring>& rows)
+{
+    const auto add = [&](const wchar_t* kind, const wchar_t* code, const wchar_t* name, const wchar_t* unit,
+                         double consumption) {
+        rows.push_back(Row(L"", StrFormat(L"  %s", code), StrFormat(L"  %s: %s", kind, name), unit,
+                           Number(consumption), L"", L""));
+    };
+    for (int i = 0; i < rate.iMaterialCount; ++i) {
+        const EXPENSE_MATERIAL& material = rate.pMaterials[i].Material;
+        add(L"материал", material.wcCode, material.wcName, material.wcUnit, material.dblRate);
+    }
+    for (int i = 0; i < rate.iMachineCount; ++i) {
+        const EXPENSE_MACHINE& machine = rate.pMachines[i].Machine;
+        add(L"машина", machine.wcCode, machine.wcName, machine.wcUnit, machine.dblRate);
+    }
+    for (int i = 0; i < rate.iLabourCount; ++i) {
+        const LabourCost& labour = rate.pLabourCosts[i].Labour;
+        add(L"труд", labour.wcCode, labour.wcName, labour.wcUnit, labour.dblCost);
+    }
+}
+
+} // namespace
+
+std::vector<std::wstring> TableRows(CQVKMaster& table)
+{
+    std::vector<std::wstring> rows{
+        Row(L"№", L"Шифр", L"Наименование", L"Ед. изм.", L"Кол-во", L"Цена", L"Стоимость")};
+    TaskArray<int32_t> ids;
+    ThrowIfFailed(table.GetLineIds(ids.Put()));
+    for (const int32_t id : ids) {
+        ComPtr<IFormLine> line;
+        ThrowIfFailed(table.GetLine(id, line.Put()));
+        const _EXTENDED_DATA* data = line->GetData();
+        if (GetLineType(line.Get()) == kLineTypeBase + LT_TOTAL) {
+            rows.push_back(
+                Row(L"", L"", Cell(line.Get(), Caption), L"", L"", L"", Cell(line.Get(), TotalSum)));
+            continue;
+        }
+        const std::wstring name = Cell(line.Get(), Name);
+        if (name.empty())
+            continue; // a section or an empty line
+        rows.push_back(Row(Cell(line.Get(), Caption), Cell(line.Get(), Code), name, Cell(line.Get(), Unit),
+                           Quantity(table, line.Get()), Cell(line.Get(), UnitPrice), Cell(line.Get(), Cost)));
+        if (data && data->iType == RecordType::Expense)
+            AddResourceRows(data->Expense, rows);
+    }
+    return rows;
+}
+
+Totals TotalsOf(CQVKMaster& table)
+{
+    const auto amount = [&](int type) {
+        // The whole table, whatever the job kinds of its lines.
+        const AMOUNT_KEY key{0, -2, -2, type};
+        return table.GetAmount(&key) / kAmountScale;
+    };
+    return {amount(AT_DIRECT), amount(AT_SALARY), amount(AT_MACHINES), amount(AT_MATERIALS),
+            amount(AT_TRANSPORT)};
+}
+
+std::vector<std::wstring> TotalRows(const Totals& totals)
+{
+    return {L"Прямые затраты     " + Number(totals.direct, L"%.2f"),
+            L"  оплата труда     " + Number(totals.wages, L"%.2f"),
+            L"  машины           " + Number(totals.machines, L"%.2f"),
+            L"  материалы        " + Number(totals.materials, L"%.2f"),
+            L"  из них перевозка " + Number(totals.transport, L"%.2f")};
+}
+
+} // namespace example
