@@ -393,6 +393,13 @@ HRESULT Form::GetFormMaster(int32_t masterId, IUnknown** master)
     return HandOut<IUnknown>(entry ? static_cast<IUnknown*>(entry->master.Get()) : nullptr, master);
 }
 
+HRESULT Form::ReplaceMaterials(IMaterialTemplate* materialTemplate)
+{
+    if (!materialTemplate)
+        return E_POINTER;
+    return ComBoundary([&] { m_handedMaterials.emplace_back(materialTemplate); });
+}
+
 HRESULT Form::InsertFormMaster(IUnknown* object, int32_t position, int32_t flags)
 {
     return ComBoundary([&] {

@@ -12,6 +12,7 @@
 #include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/host_services.h"
+#include "host/resource_access.h"
 #include "host/summary_interfaces.h"
 #include "platform/com_object.h"
 
@@ -145,6 +146,9 @@ public:
     /// Lets the masters go, with their lines.
     void Close();
 
+    /// The material templates that masters handed over, in their order.
+    const std::vector<ComPtr<IMaterialTemplate>>& HandedMaterials() const { return m_handedMaterials; }
+
     int32_t STDMETHODCALLTYPE GetFormID() override { return m_id; }
     HRESULT STDMETHODCALLTYPE GetProperty(int32_t id, IQVCellData** value) override;
     int32_t STDMETHODCALLTYPE GetNewLineID() override;
@@ -155,6 +159,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetFormMaster(int32_t masterId, IUnknown** master) override;
     BOOL STDMETHODCALLTYPE LimitsIndirectRateDigits() override { return m_limitsIndirectRateDigits; }
     HRESULT STDMETHODCALLTYPE InsertFormMaster(IUnknown* master, int32_t position, int32_t flags) override;
+    /// Keeps the template, which the form does not apply.
+    HRESULT STDMETHODCALLTYPE ReplaceMaterials(IMaterialTemplate* materialTemplate) override;
     HRESULT STDMETHODCALLTYPE GetSectionIds(LineIdArray* ids, int32_t reserved) override;
     HRESULT STDMETHODCALLTYPE GetFormSection(int32_t id, IHostSection** section) override;
     HRESULT STDMETHODCALLTYPE AddSection(const wchar_t* name) override;
@@ -185,6 +191,7 @@ private:
     int32_t m_nextLineId = 1;
     int32_t m_sectionIndirectJobKind = -1;
     std::vector<MasterEntry> m_masters;
+    std::vector<ComPtr<IMaterialTemplate>> m_handedMaterials;
     std::map<int32_t, ComPtr<IQVCellData>> m_properties;
     std::map<int32_t, ComPtr<Section>> m_sections;
     std::vector<int32_t> m_removed;

@@ -12,6 +12,7 @@
 
 struct IFormLine;
 struct IHostDocument;
+struct IMaterialTemplate;
 
 /// Rounds numbers to a count of decimal digits, the host's way.
 struct IRoundingService : IUnknown
@@ -62,7 +63,9 @@ struct IHostForm : IUnknown
     /// Puts a master on the form before the master at `position` (-1: at the end); the form gives it its id,
     /// the form and a site. `flags` say what the master is there for (FormMasterFlag).
     virtual HRESULT STDMETHODCALLTYPE InsertFormMaster(IUnknown* master, int32_t position, int32_t flags) = 0;
-    UNUSED_SLOT(13)
+    /// A material that the user edited and asked to carry over: the form puts it in place of the materials
+    /// that the template matches in its tables.
+    virtual HRESULT STDMETHODCALLTYPE ReplaceMaterials(IMaterialTemplate* materialTemplate) = 0;
     UNUSED_SLOT(14)
     UNUSED_SLOT(15)
     UNUSED_SLOT(16)

@@ -1,3 +1,4 @@
+#include "common/host_text.h"
 #include "common/text.h"
 #include "host/expense_master.h"
 #include "host/host_line.h"
@@ -218,6 +219,74 @@ TEST_F(ResourceAccessTest, AFailedAdditionAnswersFalseAndRecordsNoHiddenResource
     EXPECT_EQ(access->AddMaterial(kNoLine), S_FALSE);
     EXPECT_THAT(Hidden()[kNoLine], IsEmpty());
     Hidden().erase(kNoLine);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ResourceAccessTest, AMaterialEditCarriedOverRenamesItInTheOtherTablesAndGoesToTheForm)
+{
+    EXPENSE_MATERIAL concrete{};
+    CopyText(concrete.wcCode, WideView(L"101-0782"));
+    CopyText(concrete.wcName, WideView(L"Бетон тяжелый"));
+    concrete.fUsed = UM_USED;
+    int32_t here = 0;
+    ASSERT_EQ(resources->AddMaterial(&concrete, -1, &here), S_OK);
+
+    // Another table of the form, with two rates of the same concrete, and a third with another material.
+    CQVKMaster& other = AddCostTable();
+    const auto addRate = [&](const wchar_t* material) {
+        const ComPtr<IFormLine> line = form.InsertLine(other, -1, {4902, 0, 0});
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, WideView(L"Е06-01-001"));
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        EXPENSE_MATERIAL record = concrete;
+        CopyText(record.wcCode, WideView(material));
+        int32_t position = 0;
+        EXPECT_EQ(QueryAs<IExpenseLineData>(line)->AddMaterial(&record, -1, &position), S_OK);
+        return std::pair{line, position};
+    };
+    const auto [first, firstAt] = addRate(L"101-0782");
+    const auto [second, secondAt] = addRate(L"101-0782");
+    const auto [third, thirdAt] = addRate(L"101-1111");
+    document->DeliverAllNotices();
+    HiddenResourceMap& otherHidden = *QueryAs<IExpenseMaster>(&other)->GetHiddenResourceMap();
+    otherHidden.erase(first->GetLineID());
+    otherHidden.erase(second->GetLineID());
+    otherHidden.erase(third->GetLineID());
+
+    MessageBoxUser boxes({});
+    ModalUser user([](DialogDriver material) {
+        EXPECT_TRUE(IsWindowVisible(material.Item(IDC_MATERIAL_REPLACE_ALL).Handle()))
+            << "an edit offers to carry it over";
+        material.Type(IDC_RESOURCE_CODE, "101-0800");
+        material.Type(IDC_RESOURCE_BASE_NAME, "ФЕР-2001 в ценах 2001 года");
+        material.Click(IDC_MATERIAL_REPLACE_ALL);
+        material.Screenshot("material_edit");
+        material.Click(IDOK);
+    });
+    EXPECT_EQ(access->EditMaterial(RateId(), here), S_OK);
+
+    const auto entriesOf = [&](const ComPtr<IFormLine>& line) {
+        std::vector<std::tuple<int, int, std::wstring, std::wstring>> shown;
+        for (const RESOURCE_ENTRY& entry : otherHidden.at(line->GetLineID()))
+            shown.emplace_back(entry.iID, entry.iKind, std::wstring(TextOf(entry.wcCode)),
+                               std::wstring(TextOf(entry.wcBaseName)));
+        return shown;
+    };
+    EXPECT_THAT(entriesOf(first),
+                testing::ElementsAre(std::tuple{firstAt, 1, std::wstring(L"101-0800"),
+                                                std::wstring(L"ФЕР-2001 в ценах 2001 года")}));
+    EXPECT_THAT(entriesOf(second),
+                testing::ElementsAre(std::tuple{secondAt, 1, std::wstring(L"101-0800"),
+                                                std::wstring(L"ФЕР-2001 в ценах 2001 года")}));
+    EXPECT_THAT(entriesOf(third), IsEmpty()) << "a rate without the material gets an empty list";
+    ASSERT_EQ(form.HandedMaterials().size(), 1u);
+    ComPtr<IHostText> code;
+    ASSERT_EQ(form.HandedMaterials()[0]->GetCode(code.Put()), S_OK);
+    EXPECT_EQ(HostTextA(code.Get()), "101-0800");
 }
 
 } // namespace

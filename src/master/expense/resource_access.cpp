@@ -1,11 +1,15 @@
 #include "master/expense/resource_access.h"
 
+#include "common/host_objects.h"
 #include "common/host_records.h"
+#include "common/host_text.h"
 #include "common/host_values.h"
 #include "common/resource_proxy.h"
 #include "common/text.h"
 #include "host/expense_master.h"
+#include "host/host_document.h"
 #include "host/host_ids.h"
+#include "host/master_protocol.h"
 #include "host/line_records.h"
 #include "host/price_index.h"
 #include "host/resource_entry.h"
@@ -98,9 +102,17 @@ void RecordNewResource(CExpenseMaster& master, int rateId, int position, int kin
     list->second.push_back(entry);
 }
 
+/// What the record of an edited resource left: its hidden-resource entry, and the resource line that shows
+/// the resource (null when none does).
+struct EditedResource
+{
+    RESOURCE_ENTRY entry;
+    ComPtr<IFormLine> resourceLine;
+};
+
 /// Records the code and base of an edited material or machine, and shows the base on its resource line.
-void RecordEditedResource(CExpenseMaster& master, int rateId, int position, int kind,
-                          const CNewResource& dialog)
+EditedResource RecordEditedResource(CExpenseMaster& master, int rateId, int position, int kind,
+                                    const CNewResource& dialog)
 {
     RESOURCE_ENTRY stored;
     ClearResourceEntry(stored);
@@ -126,7 +138,121 @@ void RecordEditedResource(CExpenseMaster& master, int rateId, int position, int 
         resourceLine) {
         SetLineBaseCode(resourceLine.Get(), ToAnsi(TextOf(entry.wcBaseCode)));
         SetLineBaseName(resourceLine.Get(), ToAnsi(TextOf(entry.wcBaseName)));
+    } else {
+        resourceLine = nullptr;
     }
+    return {entry, resourceLine};
+}
+
+/// The material of an edit, as the other tables of the form compare theirs with it.
+struct CarriedMaterial
+{
+    std::wstring oldCode;
+    std::wstring newCode;
+    std::wstring baseName; ///< as the dialog shows it
+    const EditedResource& edited;
+    const EXPENSE_MATERIAL& original;
+    IMaterialTemplate* materialTemplate;
+};
+
+/// Gives a rate of another table, which keeps no hidden resources of it yet, an entry for each of its
+/// materials of the old code.
+void AddCarriedEntries(HiddenResourceMap& hidden, int32_t rateId, IFormLine* rate,
+                       const CarriedMaterial& carried)
+{
+    const _EXTENDED_DATA* data = rate->GetData();
+    if (!data || data->iType != RecordType::Expense)
+        return;
+    std::vector<RESOURCE_ENTRY> entries;
+    const SINGLE_EXPENSE& record = data->Expense;
+    for (int i = 0; record.pMaterials && i < record.iMaterialCount; ++i) {
+        const EXPENSE_MATERIAL& material = record.pMaterials[i].Material;
+        if (TextOf(material.wcCode) != carried.oldCode)
+            continue;
+        RESOURCE_ENTRY& entry = entries.emplace_back();
+        ClearResourceEntry(entry);
+        entry.iID = material.iPos;
+        entry.iKind = kMaterialEntry;
+        CopyText(entry.wcCode, carried.newCode);
+        CopyText(entry.wcBaseName, carried.baseName);
+    }
+    hidden[rateId] = std::move(entries);
+}
+
+/// Moves the entries of the old code that a rate of another table keeps to the new code and base, where the
+/// template fits the material's status there.
+void UpdateCarriedEntries(std::vector<RESOURCE_ENTRY>& entries, IFormLine* rate, IHiddenResource2& fits,
+                          const CarriedMaterial& carried)
+{
+    const ComPtr<IExpenseLineData> data = QueryExpenseLine(rate);
+    for (RESOURCE_ENTRY& entry : entries) {
+        if (TextOf(entry.wcCode) != carried.oldCode)
+            continue;
+        EXPENSE_MATERIAL* material = nullptr;
+        if (!data || FAILED(data->GetMaterial(entry.iID, &material)) || !material ||
+            !carried.materialTemplate)
+            continue;
+        const bool fitting =
+            carried.edited.resourceLine
+                ? fits.FitsResourceLine(carried.materialTemplate, carried.edited.resourceLine.Get(),
+                                        material->fUsed) != 0
+                : fits.FitsMaterial(carried.materialTemplate, &carried.original, material->fUsed) != 0;
+        if (!fitting)
+            continue;
+        entry.iKind = kMaterialEntry;
+        CopyText(entry.wcCode, carried.newCode);
+        CopyText(entry.wcBaseCode, TextOf(carried.edited.entry.wcBaseCode));
+        CopyText(entry.wcBaseName, TextOf(carried.edited.entry.wcBaseName));
+    }
+}
+
+/// Carries the edit of a material over to the hidden resources of the same material in every table of the
+/// form, this one included: one walk over the lines of each table.
+void CarryMaterialToMasters(CExpenseMaster& master, const CarriedMaterial& carried)
+{
+    IHostForm* form = master.GetFormA();
+    TaskArray<int32_t> masterIds;
+    if (!form || FAILED(form->GetFormMasterIds(masterIds.Put())))
+        return;
+    for (const int32_t masterId : masterIds) {
+        ComPtr<IUnknown> other;
+        if (FAILED(form->GetFormMaster(masterId, other.Put())) || !other)
+            continue;
+        const auto model = QueryAs<IExpenseMaster>(other);
+        const auto fits = QueryAs<IHiddenResource2>(other);
+        const auto table = QueryAs<CQVKMaster>(other);
+        HiddenResourceMap* hidden = model ? model->GetHiddenResourceMap() : nullptr;
+        TaskArray<int32_t> lineIds;
+        if (!fits || !table || !hidden || FAILED(table->GetLineIds(lineIds.Put())))
+            continue;
+        for (const int32_t lineId : lineIds) {
+            ComPtr<IFormLine> line;
+            LINE_TYPE_KEY key{};
+            if (FAILED(table->GetLine(lineId, line.Put())) || !line || FAILED(line->GetLineType(&key)) ||
+                !model->IsExpenseLine(key.iTypeID))
+                continue;
+            const auto entries = hidden->find(lineId);
+            if (entries == hidden->end())
+                AddCarriedEntries(*hidden, lineId, line.Get(), carried);
+            else
+                UpdateCarriedEntries(entries->second, line.Get(), *fits, carried);
+        }
+    }
+}
+
+/// Fills the template with the edited material, for the form to put in place of the same material elsewhere.
+/// False when the template refuses the status or a value.
+bool FillMaterialTemplate(IMaterialTemplate& pattern, const CNewMaterial& dialog)
+{
+    return pattern.SetStatus(dialog.m_fUsed) == S_OK &&
+           SUCCEEDED(pattern.SetCode(MakeHostTextA(dialog.m_strCode).Get())) &&
+           SUCCEEDED(pattern.SetName(MakeHostTextA(dialog.m_strName).Get())) &&
+           SUCCEEDED(pattern.SetUnit(MakeHostTextA(dialog.m_strUnit).Get())) &&
+           SUCCEEDED(pattern.SetPrice(dialog.m_dblPrice)) &&
+           SUCCEEDED(pattern.SetBuyPrice(dialog.m_dblBuyPrice)) &&
+           SUCCEEDED(pattern.SetFlags(dialog.m_iOldDBID)) &&
+           SUCCEEDED(pattern.SetBaseCode(MakeHostTextA(dialog.m_strBaseCode).Get())) &&
+           SUCCEEDED(pattern.SetBlockValue(dialog.m_dblComponent));
 }
 
 template <class Record>
@@ -325,13 +451,25 @@ HRESULT CResourceAccess::EditMaterial(int rateLineId, int position)
         dialog.m_bCheckResourceChangeMode = CheckResourceChangeMode(m_master);
         if (dialog.DoModal() != IDOK)
             return S_FALSE;
+        const EXPENSE_MATERIAL original = material;
         TakeTexts(material, dialog);
         material.fUsed = dialog.m_fUsed;
         material.iOldDBID = dialog.m_iOldDBID;
         material.dblBuyPrice = dialog.m_dblBuyPrice;
         m_master.ChangeExpenseMaterialByIndex(rateLineId, &material, true, true, nullptr);
+        EditedResource edited;
+        ClearResourceEntry(edited.entry);
         if (IsRate(m_master, rateLineId))
-            RecordEditedResource(m_master, rateLineId, material.iPos, kMaterialEntry, dialog);
+            edited = RecordEditedResource(m_master, rateLineId, material.iPos, kMaterialEntry, dialog);
+        if (!dialog.m_bRestrictStatus)
+            return S_OK;
+        CarryMaterialToMasters(m_master,
+                               {std::wstring(TextOf(original.wcCode)), std::wstring(TextOf(material.wcCode)),
+                                ToWide(dialog.m_strBaseName), edited, original, pattern.Get()});
+        IHostForm* form = m_master.GetFormA();
+        if (!pattern || !FillMaterialTemplate(*pattern.Get(), dialog) || !form ||
+            FAILED(form->ReplaceMaterials(pattern.Get())))
+            return S_FALSE;
         return S_OK;
     } catch (...) {
         return S_FALSE;
