@@ -224,24 +224,24 @@ bool RepriceMachineLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
 
 namespace {
 
-bool RepriceLoadUnloadLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
-                           const PRICE_BASE_CONTEXT& context, const int* mark, bool unloading)
+/// A transport, loading or unloading line priced again in current prices: `makeRequest` fills the request
+/// from the line's record and text, `find` asks the facade and `copyBack` takes a found record.
+template <class Request, class MakeRequest, class Find, class CopyBack>
+bool RepriceCurrentPriceLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
+                             const PRICE_BASE_CONTEXT& context, const int* mark, bool offered,
+                             MakeRequest&& makeRequest, Find&& find, CopyBack&& copyBack)
 {
     const ComPtr<IExpenseLineData> data = QueryAs<IExpenseLineData>(line);
     EXPENSE_MATERIAL* resource = CResourceRecord(data.Get()).As<EXPENSE_MATERIAL>();
     if (!resource)
         return false;
-    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    if (!(flags & RecalcFlag::CurrentPrices) || !facade.FindLoadUnloadCost)
+    if (!(flags & RecalcFlag::CurrentPrices) || !offered)
         return true;
-    BASE_LOADUNLOAD request{};
-    ConvertResourceToBaseLoadUnload(request, *resource, GetLineItemDbText(line));
+    Request request{};
+    makeRequest(request, *resource, GetLineItemDbText(line));
     Prepare(request, CurrentPriceLookup(master, context), context);
-    if (facade.FindLoadUnloadCost(&request)) {
-        if (unloading)
-            ConvertBaseUnloadingToResource(request, *resource, true);
-        else
-            ConvertBaseLoadingToResource(request, *resource, true);
+    if (find(&request)) {
+        copyBack(request, *resource);
         SetLineBaseCode(line, ToAnsi(request.wcBaseCode));
         SetLineItemDbText(line, ToAnsi(TextOf(request.wcSecondText)));
     } else {
@@ -254,6 +254,21 @@ bool RepriceLoadUnloadLine(CExpenseMaster& master, int32_t flags, IFormLine* lin
     }
     data->SetChanged();
     return true;
+}
+
+bool RepriceLoadUnloadLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
+                           const PRICE_BASE_CONTEXT& context, const int* mark, bool unloading)
+{
+    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    return RepriceCurrentPriceLine<BASE_LOADUNLOAD>(
+        master, flags, line, context, mark, facade.FindLoadUnloadCost != nullptr,
+        ConvertResourceToBaseLoadUnload, facade.FindLoadUnloadCost,
+        [&](const BASE_LOADUNLOAD& found, EXPENSE_MATERIAL& resource) {
+            if (unloading)
+                ConvertBaseUnloadingToResource(found, resource, true);
+            else
+                ConvertBaseLoadingToResource(found, resource, true);
+        });
 }
 
 } // namespace
@@ -273,30 +288,13 @@ bool RepriceUnloadingLine(CExpenseMaster& master, int32_t flags, IFormLine* line
 bool RepriceTransportLine(CExpenseMaster& master, int32_t flags, IFormLine* line,
                           const PRICE_BASE_CONTEXT& context, const int* mark)
 {
-    const ComPtr<IExpenseLineData> data = QueryAs<IExpenseLineData>(line);
-    EXPENSE_MATERIAL* resource = CResourceRecord(data.Get()).As<EXPENSE_MATERIAL>();
-    if (!resource)
-        return false;
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    if (!(flags & RecalcFlag::CurrentPrices) || !facade.FindTransportCost)
-        return true;
-    BASE_TRANSPORT request{};
-    ConvertResourceToBaseTransport(request, *resource, GetLineItemDbText(line));
-    Prepare(request, CurrentPriceLookup(master, context), context);
-    if (facade.FindTransportCost(&request)) {
-        ConvertBaseTransportToResource(request, *resource, true);
-        SetLineBaseCode(line, ToAnsi(request.wcBaseCode));
-        SetLineItemDbText(line, ToAnsi(TextOf(request.wcSecondText)));
-    } else {
-        if (flags & RecalcFlag::ZeroWhenNotFound) {
-            resource->dblPrice = 0.0;
-            resource->dblRate = 0.0;
-            SetLineItemDbText(line, "");
-        }
-        NotFound(line, flags, mark);
-    }
-    data->SetChanged();
-    return true;
+    return RepriceCurrentPriceLine<BASE_TRANSPORT>(
+        master, flags, line, context, mark, facade.FindTransportCost != nullptr,
+        ConvertResourceToBaseTransport, facade.FindTransportCost,
+        [](const BASE_TRANSPORT& found, EXPENSE_MATERIAL& resource) {
+            ConvertBaseTransportToResource(found, resource, true);
+        });
 }
 
 bool RepriceCollectedMaterials(CExpenseMaster& master, int32_t flags, const PRICE_BASE_CONTEXT& context,
