@@ -43,24 +43,28 @@ void ClearEveryTextField(IFormLine* line)
 
 HRESULT CActCorrection::ClearFormulaFields()
 {
-    return ComBoundary([&] {
-        const auto model = QueryAs<IExpenseMaster>(&m_master);
-        const auto transform = QueryAs<ITransForm>(&m_master);
-        std::vector<ComPtr<IFormLine>> lines;
-        for (const LineEntry& entry : m_master.Lines())
-            lines.push_back(entry.line);
-        for (const ComPtr<IFormLine>& line : lines) {
-            const int32_t kind = model ? TransformationKind(*model, line.Get()) : 0;
-            if (!kind)
-                continue;
-            int32_t field = -1;
-            if (transform) {
-                if (SUCCEEDED(transform->MapLineType(kind, &field)))
-                    SetLinePropertyText(line.Get(), field, L"");
-            } else {
-                ClearEveryTextField(line.Get());
-            }
+    return ComBoundary([&] { return m_master.ClearFormulaFields(); });
+}
+
+HRESULT CInterfaceHooks::ClearFormulaFields()
+{
+    CExpenseMaster& master = MasterOf(*this);
+    const auto model = QueryAs<IExpenseMaster>(&master);
+    const auto transform = QueryAs<ITransForm>(&master);
+    std::vector<ComPtr<IFormLine>> lines;
+    for (const LineEntry& entry : master.Lines())
+        lines.push_back(entry.line);
+    for (const ComPtr<IFormLine>& line : lines) {
+        const int32_t kind = model ? TransformationKind(*model, line.Get()) : 0;
+        if (!kind)
+            continue;
+        int32_t field = -1;
+        if (transform) {
+            if (SUCCEEDED(transform->MapLineType(kind, &field)))
+                SetLinePropertyText(line.Get(), field, L"");
+        } else {
+            ClearEveryTextField(line.Get());
         }
-        return S_OK;
-    });
+    }
+    return S_OK;
 }

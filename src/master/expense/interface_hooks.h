@@ -45,6 +45,10 @@ public:
     /// form (child_estimates.cpp).
     virtual HRESULT CollectChildData(int flags, const CountedArray<CHILD_MASTER_REF>* children);
 
+    /// IExpMastersActCorrection: empties the field that shows each priced line's transformation formula
+    /// (every text field of such a line when the master has no ITransForm); S_OK.
+    virtual HRESULT ClearFormulaFields();
+
     /// IFactorsKZList::Reserved5: 0 in masters that round current and basic indirect-cost rates apart.
     virtual int32_t FactorsKZListReserved5() { return 1; }
 

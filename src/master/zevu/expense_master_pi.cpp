@@ -133,6 +133,12 @@ HRESULT CExpenseMasterPI::LoadExchangeData(int32_t position, IStorage* storage, 
     return CExpenseMasterEx::LoadExchangeData(position, storage, checkOnly, identities);
 }
 
+HRESULT CExpenseMasterPI::ClearFormulaFields()
+{
+    const CQuietWrite quiet(*this);
+    return CExpenseMasterEx::ClearFormulaFields();
+}
+
 void CExpenseMasterPI::SetPIMode(int32_t mode)
 {
     const bool on = mode != 0;

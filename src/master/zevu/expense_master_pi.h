@@ -89,6 +89,8 @@ public:
 
     // Secondary interfaces.
     HRESULT SetLinesCalcContext(IUnknown* context) override;
+    /// With line synchronisation held back, so that the emptied fields are not taken back into the records.
+    HRESULT ClearFormulaFields() override;
     /// Lines arrive with the PI mode off and no recalculation.
     HRESULT LoadExchangeData(int32_t position, IStorage* storage, int32_t checkOnly,
                              IUnknown* identities) override;

@@ -2,6 +2,7 @@
 #include "common/host_values.h"
 #include "common/registry_key.h"
 #include "host/calc_engine.h"
+#include "host/expense_master.h"
 #include "host/line_records.h"
 #include "host/price_index.h"
 #include "master/expense/master_object.h"
@@ -193,8 +194,15 @@ public:
             item.dblResults4[0] *= 2;
     }
 
+    HRESULT MapLineType(int32_t kind, int32_t* field) override
+    {
+        mappedQuietly.push_back(IsWritingQuietly());
+        return CExpenseTabrelon::MapLineType(kind, field);
+    }
+
     int applied = 0;
     std::vector<bool> setupModes;
+    std::vector<bool> mappedQuietly;
 };
 
 class PriceIndexRecalcTest : public HostTest
@@ -282,6 +290,20 @@ TEST_F(PriceIndexRecalcTest, ACopiedAutoRateTakesTheTextsOfItsFields)
     EXPECT_EQ(GetLinePropertyText(copy.Get(), 8), L"Под наименованием") << "a field the record does not keep";
     EXPECT_EQ(GetLinePropertyText(copy.Get(), 2), L"Разработка грунта");
     EXPECT_EQ(table->CopyToNewExpenseLine(-5), -1);
+}
+
+TEST_F(PriceIndexRecalcTest, FormulaFieldsAreEmptiedWithoutTheLinesTakingThemBack)
+{
+    const ComPtr<IFormLine> rate = form.InsertLine(*table, -1, {4902, 0, 0});
+    SetLinePropertyText(rate.Get(), 4, L"2*3");
+    table->mappedQuietly.clear();
+
+    EXPECT_EQ(QueryAs<IExpMastersActCorrection>(static_cast<CQVKMaster*>(table))->ClearFormulaFields(), S_OK);
+
+    EXPECT_EQ(GetLinePropertyText(rate.Get(), 4), L"");
+    EXPECT_THAT(table->mappedQuietly, testing::Each(true));
+    EXPECT_FALSE(table->mappedQuietly.empty());
+    EXPECT_FALSE(table->IsWritingQuietly());
 }
 
 TEST_F(PriceIndexRecalcTest, UnitPricesArePreparedWhereTheDocumentAsksUnderTheOutermostMode)
