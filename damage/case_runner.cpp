@@ -168,6 +168,9 @@ std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose)
     if (const size_t peak = PeakMemory(); peak > peakBefore + kMemoryAllowance)
         faults.push_back("took " + std::to_string((peak - peakBefore) >> 20) + " MiB more than before");
     if (verbose)
+        std::printf("  the process held at most %zu MiB before the case and %zu MiB after it\n",
+                    peakBefore >> 20, PeakMemory() >> 20);
+    if (verbose)
         for (size_t i = logBefore; i < m_host.Log().size(); ++i)
             std::printf("  log: %s\n", ToAnsi(m_host.Log()[i].text).c_str());
     return faults;

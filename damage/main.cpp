@@ -6,6 +6,7 @@
 //   damage            every case, with progress, ending with the line "failures=N"
 //   damage --sample   a quick sample of the cases
 //   damage N          only case N, saying what the host's log said
+//   damage N-M        cases N to M, in one process, for a failure that an earlier case brings about
 
 #include "damage/case_guard.h"
 #include "damage/case_runner.h"
@@ -15,6 +16,7 @@
 #include "devhost/host/host.h"
 #include "devhost/module_dll.h"
 #include "devhost/reference/reference_server.h"
+#include "host/module_class.h"
 
 #include <ole2.h>
 
@@ -28,7 +30,8 @@ namespace {
 constexpr size_t kSampleSize = 400;
 constexpr int kProgressSteps = 50;
 
-/// Gives the process an empty HKEY_CURRENT_USER for the registration, so that nothing of it stays behind.
+/// Gives the process an empty HKEY_CURRENT_USER, so that the settings that the module keeps there start
+/// afresh and stay behind in no other program.
 class PrivateUserRegistry
 {
 public:
@@ -51,7 +54,10 @@ private:
 struct Selection
 {
     bool sample = false;
-    int only = -1;
+    /// The cases chosen by number; none: all.
+    int first = -1;
+    int last = -1;
+    bool Verbose() const { return first >= 0 && first == last; }
 };
 
 int RunCases(const damage::CaseRunner& runner, const std::vector<damage::DamageCase>& cases,
@@ -60,10 +66,10 @@ int RunCases(const damage::CaseRunner& runner, const std::vector<damage::DamageC
     std::vector<const damage::DamageCase*> chosen;
     const size_t step = selection.sample ? std::max<size_t>(1, cases.size() / kSampleSize) : 1;
     for (size_t i = 0; i < cases.size(); i += step)
-        if (selection.only < 0 || cases[i].number == selection.only)
+        if (selection.first < 0 || (cases[i].number >= selection.first && cases[i].number <= selection.last))
             chosen.push_back(&cases[i]);
-    if (selection.only >= 0 && chosen.empty()) {
-        std::printf("There is no case %d: the cases are numbered from 0 to %zu.\n", selection.only,
+    if (chosen.empty()) {
+        std::printf("There is no case %d: the cases are numbered from 0 to %zu.\n", selection.first,
                     cases.size() - 1);
         return 2;
     }
@@ -75,13 +81,13 @@ int RunCases(const damage::CaseRunner& runner, const std::vector<damage::DamageC
     for (size_t i = 0; i < chosen.size(); ++i) {
         const damage::DamageCase& one = *chosen[i];
         const std::string description = damage::Describe(one);
-        if (selection.only >= 0)
+        if (selection.Verbose())
             std::printf("case %s\n", description.c_str());
         guard.Enter(one.number, description);
-        const std::vector<std::string> faults = runner.Run(one, selection.only >= 0);
+        const std::vector<std::string> faults = runner.Run(one, selection.Verbose());
         guard.Leave();
         for (const std::wstring& box : guard.TakeClosedBoxes())
-            if (selection.only >= 0)
+            if (selection.Verbose())
                 std::printf("  closed a message box: %s\n", ToAnsi(box).c_str());
         if (!faults.empty()) {
             ++failures;
@@ -102,11 +108,14 @@ bool ParseArguments(int argc, char** argv, Selection& selection)
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         char* end = nullptr;
-        const long number = std::strtol(argument.c_str(), &end, 10);
+        const long first = std::strtol(argument.c_str(), &end, 10);
+        long last = first;
+        if (*end == '-')
+            last = std::strtol(end + 1, &end, 10);
         if (argument == "--sample")
             selection.sample = true;
-        else if (!argument.empty() && *end == '\0' && number >= 0)
-            selection.only = static_cast<int>(number);
+        else if (!argument.empty() && *end == '\0' && first >= 0 && last >= first)
+            selection = {.first = static_cast<int>(first), .last = static_cast<int>(last)};
         else
             return false;
     }
@@ -119,7 +128,7 @@ int main(int argc, char** argv)
 {
     Selection selection;
     if (!ParseArguments(argc, argv, selection)) {
-        std::fputs("usage: damage [--sample | CASE]\n", stderr);
+        std::fputs("usage: damage [--sample | CASE | FIRST-LAST]\n", stderr);
         return 2;
     }
     int result = 1;
@@ -127,16 +136,17 @@ int main(int argc, char** argv)
         ThrowIfFailed(OleInitialize(nullptr));
         damage::CaseGuard guard;
         const devhost::ModuleDll module;
-        ThrowIfFailed(module.RegisterServer());
         {
-            const devhost::Host host;
+            devhost::Host host;
+            // Registered with COM for this process alone: a registration in the registry would be shared by
+            // every program of the Wine prefix, and one that unregisters takes it from the others.
+            host.Offer(CLSID_ExpenseTabrelon, module.Factory());
             devhost::ReferenceServer server;
             const damage::CaseRunner runner(host, module, damage::BuildSampleTable(server));
             const std::vector<damage::DamageCase> cases =
                 damage::ListCases(runner.Saved(), runner.OwnSaveCalls(), runner.TableSaveCalls());
             result = RunCases(runner, cases, selection, guard);
         }
-        ThrowIfFailed(module.UnregisterServer());
     });
     if (FAILED(outcome)) {
         std::fprintf(stderr, "damage: the program itself failed with 0x%08lX.\n", outcome);
