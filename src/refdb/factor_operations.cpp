@@ -14,6 +14,9 @@ namespace QVEXP {
 
 namespace {
 
+/// The filter count that asks for no filter.
+constexpr int kAllCorrections = -1;
+
 int HandOutFactors(IEnumUnknown* items, BASE_FACTOR** factors, bool withDocument)
 {
     return HandOutRecords(CollectCoeffEnumItems(items), factors, [&](BASE_FACTOR& factor, IQVExpCoeff& item) {
@@ -179,7 +182,7 @@ int GetFactorsKZ(const char* catalogue, int, BASE_FACTOR_KZ** corrections, const
 int GetJobKindIndirectCorrections(const char* catalogue, int, int jobKindId, const char* const* names,
                                   int nameCount, BASE_FACTOR_KZ** corrections, const wchar_t* baseCode)
 {
-    if (nameCount < 1 && nameCount != -1)
+    if (nameCount < 1 && nameCount != kAllCorrections)
         return 0;
     if (!catalogue || !corrections || !baseCode || !*baseCode)
         return 0;
@@ -191,8 +194,10 @@ int GetJobKindIndirectCorrections(const char* catalogue, int, int jobKindId, con
             const std::vector<ComPtr<IQVExpCoeff>> factors = CollectCoeffEnumItems(items.Get());
             if (factors.empty())
                 return 0;
+            // A count of -1 asks for every correction of the job kind, whatever names come with it.
+            const bool filtered = names && nameCount != kAllCorrections;
             std::set<std::string> wanted;
-            if (names)
+            if (filtered)
                 for (int i = 0; i < nameCount; ++i)
                     if (names[i])
                         wanted.insert(names[i]);
@@ -200,7 +205,7 @@ int GetJobKindIndirectCorrections(const char* catalogue, int, int jobKindId, con
             int count = 0;
             for (const ComPtr<IQVExpCoeff>& item : factors) {
                 const std::wstring name = TextOrEmpty(*item.Get(), ExpText::NAME);
-                if (names && !wanted.contains(ToAnsi(name)))
+                if (filtered && !wanted.contains(ToAnsi(name)))
                     continue;
                 BASE_FACTOR_KZ& record = block[count++];
                 record.iID = item->GetId();
@@ -219,7 +224,8 @@ int GetJobKindIndirectCorrections(const char* catalogue, int, int jobKindId, con
 int GetJobKindIndirectCorrections2(const char* catalogue, int year, int jobKindId,
                                    BASE_FACTOR_KZ** corrections, const wchar_t* baseCode)
 {
-    return GetJobKindIndirectCorrections(catalogue, year, jobKindId, nullptr, -1, corrections, baseCode);
+    return GetJobKindIndirectCorrections(catalogue, year, jobKindId, nullptr, kAllCorrections, corrections,
+                                         baseCode);
 }
 
 int GetJobKindIndirectNorms(const char* catalogue, int year, int jobKindId, BASE_FACTOR_KZ** norms,

@@ -33,11 +33,10 @@ int ChooseJobKind(const char* rateCode, const char* rateName, JOBKIND_RECORD* jo
         const std::string code(rateCode);
         const std::string name(AnsiView{rateName});
         ComPtr<IQVExpJobkind> chosen;
+        // The window offers what the block names; what the other choice would use stays zero.
         JOBKIND_SELECT_PARAMS params{};
         params.szCode = code.c_str();
         params.szName = name.c_str();
-        params.iIndexingJobKindId = -1;
-        params.iIndirectJobKindId = -1;
         const int current = jobKind ? jobKind->iID : -1;
         if (indexing) {
             params.pIndexingJobKindBase = base.Get();

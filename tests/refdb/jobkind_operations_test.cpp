@@ -286,6 +286,12 @@ TEST_F(JobKindTest, NormsAndCorrectionsOfIndirectCosts)
         facade.GetJobKindIndirectCorrections("", 0, kMechanisedEarthWorksId, others, 1, &none, kIndirect2020),
         0);
     CoTaskMemFree(none);
+    EXPECT_EQ(FetchRecords<BASE_FACTOR_KZ>([&](BASE_FACTOR_KZ** out) {
+                  return facade.GetJobKindIndirectCorrections("", 0, kMechanisedEarthWorksId, others, -1, out,
+                                                              kIndirect2020);
+              }).size(),
+              2u)
+        << "a count of -1 filters nothing, whatever names come with it";
 
     // A plain overhead is a profit in the list of the base, an overhead in that of a job kind.
     Base(kIndirect2020Id).corrections[0].kind = SI_OVERHEAD;
@@ -343,6 +349,8 @@ TEST_F(JobKindTest, TheUserChoosesAJobKindInTheWindow)
     EXPECT_EQ(std::wstring(jobKind.wcName), L"Земляные работы");
     EXPECT_EQ(option, 7);
     EXPECT_EQ(window.seen.iIndexingJobKindId, 52);
+    EXPECT_EQ(window.seen.iIndirectJobKindId, 0) << "the block names only the indexation choice";
+    EXPECT_EQ(window.seen.pIndirectJobKindBase, nullptr);
     EXPECT_EQ(window.name, "Разработка");
 
     // The window opens without a base of indices, but not without one of indirect costs.
