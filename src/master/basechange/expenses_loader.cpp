@@ -428,7 +428,8 @@ struct CRatePricing
             return;
         }
         const auto cost = std::make_unique<RESOURCE_COST>();
-        InitResourceCost(*cost, &labour, materialMonth, materialYear, L"", L"", materialBase.c_str(), &rate);
+        // Labour is asked by its grade alone: no price date and no rate go with the query.
+        InitResourceCost(*cost, &labour, 0, 0, L"", L"", materialBase.c_str(), nullptr);
         int count = 0;
         const bool found = Facade().FindLabourCostEx &&
                            Facade().FindLabourCostEx(cost.get(), kLabourLookupFlags, &count, nullptr) != 0;
