@@ -166,11 +166,10 @@ HRESULT CBIEPC::SetLine(IFormLine* line)
         Detach();
         return attached;
     }
-    if (attached == S_OK) {
-        m_singleRounding = IsSingleRoundingNeeded();
-        m_iterationRound = GetMasterPropertyInt(Master(), Property::RoundEachIteration) != 0;
-    }
-    return attached;
+    // Attached anew or again: the rounding options may have changed since the last time.
+    m_singleRounding = IsSingleRoundingNeeded();
+    m_iterationRound = GetMasterPropertyInt(Master(), Property::RoundEachIteration) != 0;
+    return S_OK;
 }
 
 HRESULT CBIEPC::ApplyFactors(double* value, int component)

@@ -1,6 +1,8 @@
 // The master's external-part calculator as the host borrows it.
 
+#include "common/host_values.h"
 #include "host/expense_factor.h"
+#include "host/host_ids.h"
 #include "host/external_part.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
@@ -60,7 +62,7 @@ TEST_F(ExternalPartTest, AttachesOnlyToARateOfItsMaster)
 
     EXPECT_EQ(calculator->SetLine(total.Get()), E_FAIL);
     EXPECT_EQ(calculator->SetLine(rate.Get()), S_OK);
-    EXPECT_EQ(calculator->SetLine(rate.Get()), 1);
+    EXPECT_EQ(calculator->SetLine(rate.Get()), S_OK) << "the master's calculator attaches again";
     EXPECT_EQ(calculator->SetLine(nullptr), E_FAIL);
     double value = 2.0;
     EXPECT_EQ(calculator->ApplyFactors(&value, SI_SALARY), E_FAIL) << "detached";
@@ -83,6 +85,24 @@ TEST_F(ExternalPartTest, AppliesTheExternalPartCoefficientsOfTheComponent)
     double labour = 10.0;
     EXPECT_EQ(calculator->ApplyFactors(&labour, SI_LABOUR_COST), E_FAIL);
     EXPECT_EQ(labour, 10.0);
+}
+
+TEST_F(ExternalPartTest, AttachedAgainItTakesTheRoundingOptionsAsTheyAreNow)
+{
+    const auto rate = AddRate();
+    AddFactor(rate.Get(), kExternalPartFactorType, LF_COMPONENT, 3.0, 1.5);
+    SetMasterPropertyInt(&master, Property::RoundUnitValues, 1);
+    SetMasterPropertyInt(&master, Property::RoundEachIteration, 0);
+    ASSERT_EQ(calculator->SetLine(rate.Get()), S_OK);
+    double value = 1.23456;
+    EXPECT_EQ(calculator->RoundMoney(&value), S_OK);
+    EXPECT_EQ(value, 1.23);
+
+    SetMasterPropertyInt(&master, Property::RoundEachIteration, 1);
+    ASSERT_EQ(calculator->SetLine(rate.Get()), S_OK);
+    value = 1.23456;
+    EXPECT_EQ(calculator->RoundMoney(&value), 1) << "rounded in every step instead";
+    EXPECT_EQ(value, 1.23456);
 }
 
 TEST_F(ExternalPartTest, ARateWithoutExternalPartLeavesTheValue)
