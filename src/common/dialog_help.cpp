@@ -145,7 +145,14 @@ void CDialogHelp::InitHelp(const std::string& fileName, const ControlHelpTopic* 
 
 void CDialogHelp::FitComboDropWidth(CWindowRef combo)
 {
-    ::FitComboDropWidth(combo);
+    const CTextMeasure measure(combo);
+    const LONG slack = measure.AverageCharacterWidth();
+    const LRESULT count = combo.Send(CB_GETCOUNT);
+    LONG widest = 0;
+    for (int index = 0; index < count; ++index)
+        widest = std::max(widest, measure.Width(ComboItemText(combo, index)) + slack);
+    // Room for the list's border and its scroll bar.
+    combo.Send(CB_SETDROPPEDWIDTH, widest + 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL));
 }
 
 bool CDialogHelp::OnInitDialog()

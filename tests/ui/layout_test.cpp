@@ -1,3 +1,4 @@
+#include "common/dialog_help.h"
 #include "common/paths.h"
 #include "common/resource_proxy.h"
 #include "common/text.h"
@@ -136,5 +137,36 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, LayoutTest,
                                          Layout{"ValuesPage", true, IDD_VALUES_PAGE},
                                          Layout{"RatePage", false, IDD_RATE_PAGE}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(DialogHelpTest, AComboOpensAsWideAsItsLongestItemWithRoomForItsBorderAndScrollBar)
+{
+    const HWND owner =
+        CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    const CWindowRef combo = CreateWindowA("COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 40, 200, owner,
+                                           nullptr, nullptr, nullptr);
+    combo.Send(WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)));
+    const char longest[] = "Возвратный (Общестроительный)";
+    for (const char* item : {"Учтенный", longest})
+        combo.Send(CB_ADDSTRING, 0, item);
+
+    CDialogHelp(0).FitComboDropWidth(combo);
+
+    const HDC dc = GetDC(combo.Handle());
+    const HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SIZE text{};
+    GetTextExtentPoint32A(dc, longest, static_cast<int>(strlen(longest)), &text);
+    SelectObject(dc, old);
+    ReleaseDC(combo.Handle(), dc);
+    EXPECT_EQ(combo.Send(CB_GETDROPPEDWIDTH), text.cx + metrics.tmAveCharWidth +
+                                                  2 * GetSystemMetrics(SM_CXEDGE) +
+                                                  GetSystemMetrics(SM_CXVSCROLL));
+    DestroyWindow(owner);
+}
 
 } // namespace
