@@ -4,6 +4,7 @@
 // rates with the hidden resources of the line they were first taken from.
 
 #include "common/copy_context.h"
+#include "common/text.h"
 #include "common/host_objects.h"
 #include "common/quellmark_client.h"
 #include "common/host_values.h"
@@ -67,14 +68,14 @@ std::wstring PositionCode(const CResumptiveData& snapshot)
 {
     const _EXTENDED_DATA* data = snapshot.Data();
     if (snapshot.Kind() == SnapshotKind::Rate)
-        return data && data->iType == RecordType::Expense ? std::wstring(data->Expense.wcCode)
+        return data && data->iType == RecordType::Expense ? std::wstring(TextOf(data->Expense.wcCode))
                                                           : std::wstring();
     if (snapshot.Kind() == SnapshotKind::Machine) {
         const auto* machine = static_cast<const EXP_MACHINE2*>(BlockRecordOf(data, sizeof(EXP_MACHINE2)));
-        return machine ? std::wstring(machine->wcCode) : std::wstring();
+        return machine ? std::wstring(TextOf(machine->wcCode)) : std::wstring();
     }
     const auto* material = static_cast<const EXP_MATERIAL2*>(BlockRecordOf(data, sizeof(EXP_MATERIAL2)));
-    return material ? std::wstring(material->wcCode) : std::wstring();
+    return material ? std::wstring(TextOf(material->wcCode)) : std::wstring();
 }
 
 /// The positions of the children in the order first met, equal ones added up.

@@ -15,9 +15,9 @@
 
 namespace {
 
-bool SameText(const wchar_t* a, const wchar_t* b)
+bool SameText(WideView a, WideView b)
 {
-    return std::wcscmp(a, b) == 0;
+    return std::wstring_view(a) == std::wstring_view(b);
 }
 
 template <std::size_t N>
@@ -153,10 +153,10 @@ bool AreFactorListsEqualIgnoringTypes(ICoefficient* a, ICoefficient* b, bool all
     return SameFactorRecords(ReadFactors(*a, false), ReadFactors(*b, !allTypes));
 }
 
-std::string NormaliseName(const wchar_t* name, bool exact)
+std::string NormaliseName(WideView name, bool exact)
 {
     static constexpr char kBlanks[] = " \t\r\n\v\f";
-    std::string text = ToAnsi(WideView(name ? name : L""));
+    std::string text = ToAnsi(name);
     const auto trim = [&] {
         const std::size_t last = text.find_last_not_of(kBlanks);
         if (last == std::string::npos) {
@@ -217,21 +217,20 @@ DefectExpCodeAndNameCompare2::DefectExpCodeAndNameCompare2(const EXP_MACHINE2& m
     m_machine = machine;
 }
 
-const wchar_t* DefectExpCodeAndNameCompare2::Code() const
+std::wstring DefectExpCodeAndNameCompare2::Code() const
 {
     switch (m_kind) {
     case DerivedKind::Rate:
-        return m_rate.wcCode;
+        return std::wstring(TextOf(m_rate.wcCode));
     case DerivedKind::Machine:
-        return m_machine.wcCode;
+        return std::wstring(TextOf(m_machine.wcCode));
     default:
-        return m_material.wcCode;
+        return std::wstring(TextOf(m_material.wcCode));
     }
 }
 
-bool DefectExpCodeAndNameCompare2::SameResource(const wchar_t* code, const wchar_t* name, const wchar_t* unit,
-                                                const wchar_t* itemCode, const wchar_t* itemName,
-                                                const wchar_t* itemUnit) const
+bool DefectExpCodeAndNameCompare2::SameResource(WideView code, WideView name, WideView unit,
+                                                WideView itemCode, WideView itemName, WideView itemUnit) const
 {
     return SameText(code, itemCode) && SameText(unit, itemUnit) &&
            NormaliseName(name, m_exactNames) == NormaliseName(itemName, m_exactNames);

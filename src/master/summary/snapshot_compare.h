@@ -3,6 +3,7 @@
 // The identity tests that decide when two lines, or a line and a collected item, stand for the same position
 // and are to be merged or matched. All of them only read.
 
+#include "common/text.h"
 #include "host/jobkind_record.h"
 #include "host/line_records.h"
 #include "platform/com_ptr.h"
@@ -30,7 +31,7 @@ bool IsBaseIndirectFactorType(int type);
 
 /// A name as the comparisons see it: in the ANSI code page, trimmed, and, unless `exact`, without a trailing
 /// parenthesised part.
-std::string NormaliseName(const wchar_t* name, bool exact);
+std::string NormaliseName(WideView name, bool exact);
 
 /// Whether a `DERIVED_LIST_ITEM` is the same position as a reference line.
 class DefectExpCodeAndNameCompare2
@@ -54,13 +55,13 @@ public:
 
     int Kind() const { return m_kind; }
     /// The code that a matching item must have: buckets of items by kind and code find every candidate.
-    const wchar_t* Code() const;
+    std::wstring Code() const;
 
 private:
     DefectExpCodeAndNameCompare2(int32_t definer, const JOBKIND_RECORD& indexing,
                                  const JOBKIND_RECORD& indirect, int kind, bool exactNames);
-    bool SameResource(const wchar_t* code, const wchar_t* name, const wchar_t* unit, const wchar_t* itemCode,
-                      const wchar_t* itemName, const wchar_t* itemUnit) const;
+    bool SameResource(WideView code, WideView name, WideView unit, WideView itemCode, WideView itemName,
+                      WideView itemUnit) const;
     bool SameCoefficients(ICoefficient* other) const;
 
     ComPtr<ICoefficient> m_coefficients;

@@ -12,6 +12,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -262,4 +265,21 @@ TEST_F(MaterialsListTest, NamesKeepCharactersOutsideTheAnsiCodePage)
     const auto line = AddMaterial(L"1", L"Бетон В25 Ω", 1.5, kEarthworks);
     Touch(*line.Get());
     EXPECT_THAT(Materials(), ElementsAre(Material{L"Бетон В25 Ω (1/1.5)", 1.5}));
+}
+
+TEST_F(MaterialsListTest, ACodeThatFillsItsWholeFieldStillMergesAndMatches)
+{
+    const auto first = AddMaterial(L"1", L"Песок", 2.0, kEarthworks);
+    const auto second = AddMaterial(L"2", L"Песок", 3.0, kEarthworks);
+    for (const auto& line : {first, second}) {
+        auto* record = static_cast<EXP_MATERIAL2*>(line->GetData()->Blocks.pBlocks[0]);
+        std::fill(std::begin(record->wcCode), std::end(record->wcCode), L'7');
+    }
+
+    Touch(*first.Get());
+    EXPECT_THAT(Materials(), ElementsAre(Material{L"Песок (1/2 + 2/3)", 5.0}));
+    const std::vector<int32_t> ids = LineIds(table);
+    Touch(*first.Get());
+    EXPECT_EQ(LineIds(table), ids);
+    EXPECT_THAT(form.RemovedLines(), IsEmpty());
 }
