@@ -500,7 +500,7 @@ void CDerivedList::SecondChance(int32_t id, int kind, std::vector<int32_t>& remo
     GiveJobKinds(line, *item);
     line.SetDefiner(item->definer);
     line.SetWorkTypeText(MakeHostTextA(item->workType).Get());
-    SetResourceFlags(line, kind);
+    // The state bits of the source line come first: the master's flags for the kind are set over them.
     if (m_settings.refreshTakenLines) {
         Refresh(line, *item);
     } else if (kind == DerivedKind::Loading || kind == DerivedKind::Unloading) {
@@ -508,6 +508,7 @@ void CDerivedList::SecondChance(int32_t id, int kind, std::vector<int32_t>& remo
         if (kind == DerivedKind::Unloading)
             m_master.CopyLineAdditionalData(item->line.Get(), &line);
     }
+    SetResourceFlags(line, kind);
 }
 
 void CDerivedList::Create(DERIVED_LIST_ITEM& item, int32_t anchor, bool alternative)
@@ -542,14 +543,21 @@ void CDerivedList::Create(DERIVED_LIST_ITEM& item, int32_t anchor, bool alternat
     line.SetData(&data);
     line.SetDefiner(item.definer);
     line.SetWorkTypeText(MakeHostTextA(item.workType).Get());
-    SetResourceFlags(line, kind);
-    GiveJobKinds(line, item);
     if (m_settings.refreshTakenLines) {
+        SetResourceFlags(line, kind);
+        GiveJobKinds(line, item);
         Refresh(line, item);
-    } else if (kind != DerivedKind::Material && kind != DerivedKind::Machine) {
+    } else if (kind == DerivedKind::Loading || kind == DerivedKind::Unloading) {
+        // The master's flags for loading and unloading are set over the state bits of the source line.
+        GiveJobKinds(line, item);
         SyncLineStateFlags(item.line.Get(), &line);
-        if (kind != DerivedKind::Transport)
-            m_master.CopyLineAdditionalData(item.line.Get(), &line);
+        SetResourceFlags(line, kind);
+        m_master.CopyLineAdditionalData(item.line.Get(), &line);
+    } else {
+        SetResourceFlags(line, kind);
+        if (kind == DerivedKind::Transport)
+            SyncLineStateFlags(item.line.Get(), &line);
+        GiveJobKinds(line, item);
     }
     NotifyMissingJobKinds(m_master, line, item);
     SetupItemLine(m_master, line, kind, alternative);

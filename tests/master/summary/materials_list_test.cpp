@@ -1,6 +1,7 @@
 // A materials list that follows the estimate on the materials source form of its document, through the DLL.
 
 #include "common/host_values.h"
+#include "common/registry_key.h"
 #include "common/text.h"
 #include "devhost/host/form_line.h"
 #include "host/host_ids.h"
@@ -29,6 +30,7 @@ constexpr int Section = 1;
 constexpr int Rate = 2;
 constexpr int Material = 11;
 constexpr int Transport = 18;
+constexpr int Loading = 19;
 } // namespace SourceType
 
 class SourceMaster : public CStandardMaster
@@ -62,7 +64,10 @@ public:
     {
         return Is(line, SourceType::Transport);
     }
-    int32_t STDMETHODCALLTYPE IsLoadingLine(IFormLine*) override { return 0; }
+    int32_t STDMETHODCALLTYPE IsLoadingLine(IFormLine* line) override
+    {
+        return Is(line, SourceType::Loading);
+    }
     int32_t STDMETHODCALLTYPE IsUnloadingLine(IFormLine*) override { return 0; }
 
 private:
@@ -282,4 +287,48 @@ TEST_F(MaterialsListTest, ACodeThatFillsItsWholeFieldStillMergesAndMatches)
     Touch(*first.Get());
     EXPECT_EQ(LineIds(table), ids);
     EXPECT_THAT(form.RemovedLines(), IsEmpty());
+}
+
+TEST_F(MaterialsListTest, TheFlagsOfTheLoadingSettingAreSetOverTheSourcesStateBits)
+{
+    // The setting asks for a state bit that the source line lacks: the setting wins, on a new line and on
+    // one paired again by its code.
+    CUniRegistryKey settings(MakeRegSectionPath(table.GetSettingsSection()), KeyMode::Write);
+    ASSERT_TRUE(settings.WriteDword("LoadUnloadDefault", 0x81));
+    struct Forget
+    {
+        CUniRegistryKey& key;
+        ~Forget() { key.DeleteValue("LoadUnloadDefault"); }
+    } forget{settings};
+    CQVKMaster& list = AddCostTable();
+    list.SetSection(1);
+    SetMasterPropertyInt(&list, Property::ByWorkComplexes, 1);
+    list.SetAutoRecalc(true);
+    const auto loading = AddMaterial(L"1", L"Погрузка", 2.0, kEarthworks, SourceType::Loading);
+    ASSERT_EQ(loading->GetCalcFlags() & 0x1, 0u);
+
+    const auto ownLoading = [&] {
+        ComPtr<IFormLine> found;
+        for (const int32_t id : LineIds(list)) {
+            ComPtr<IFormLine> line;
+            list.GetLine(id, line.Put());
+            LINE_TYPE_KEY key{};
+            line->GetLineType(&key);
+            if (key.iTypeID == kBase + LT_LOAD_UNLOAD)
+                found = line;
+        }
+        return found;
+    };
+    Touch(*loading.Get());
+    const ComPtr<IFormLine> created = ownLoading();
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->GetCalcFlags() & 0x81, 0x81u);
+
+    created->SetCalcFlags(0x1, 0);
+    CopyText(static_cast<EXP_MATERIAL2*>(loading->GetData()->Blocks.pBlocks[0])->wcName, L"Погрузка щебня");
+    Touch(*loading.Get());
+    const ComPtr<IFormLine> paired = ownLoading();
+    ASSERT_TRUE(paired);
+    EXPECT_EQ(paired->GetLineID(), created->GetLineID());
+    EXPECT_EQ(paired->GetCalcFlags() & 0x81, 0x81u);
 }
