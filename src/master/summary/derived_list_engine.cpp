@@ -311,15 +311,21 @@ DERIVED_LIST_ITEM* CDerivedList::Find(const DefectExpCodeAndNameCompare2& same)
 
 DERIVED_LIST_ITEM* CDerivedList::FindByCode(int kind, const std::wstring& code)
 {
-    const auto withRecord = [](const DERIVED_LIST_ITEM& item) { return item.data != nullptr; };
-    if (DERIVED_LIST_ITEM* item = m_items.Find(BucketKey(kind, code), withRecord))
-        return item;
     if (!m_settings.bracketedCodes || kind == DerivedKind::Rate)
-        return nullptr;
+        return m_items.Find(BucketKey(kind, code),
+                            [](const DERIVED_LIST_ITEM& item) { return item.data != nullptr; });
+    // The first item whose code is the same without brackets, from the buckets of every bracketed form.
     const std::wstring bare = WithoutBrackets(code);
-    if (DERIVED_LIST_ITEM* item = m_items.Find(BucketKey(kind, bare), withRecord))
-        return item;
-    return m_items.Find(BucketKey(kind, L"[" + bare + L"]"), withRecord);
+    const auto sameBare = [&](const DERIVED_LIST_ITEM& item) {
+        return item.data != nullptr && WithoutBrackets(ItemCode(item.data.get(), kind)) == bare;
+    };
+    DERIVED_LIST_ITEM* first = nullptr;
+    for (const std::wstring& form : {bare, L"[" + bare, bare + L"]", L"[" + bare + L"]"}) {
+        DERIVED_LIST_ITEM* item = m_items.Find(BucketKey(kind, form), sameBare);
+        if (item && (!first || item < first))
+            first = item;
+    }
+    return first;
 }
 
 void CDerivedList::GatherLine(IFormLine& line, int kind, const std::wstring& number)

@@ -332,3 +332,32 @@ TEST_F(DefectListTest, TheStatementsCorrectionFactorsAreTakenOnceTheyDiffer)
     document->DeliverNotices();
     EXPECT_EQ(factorNotices(), 0);
 }
+
+TEST_F(DefectListTest, ABracketedCodePairsWithTheFirstItemOfTheSameCodeWithoutBrackets)
+{
+    const auto sand = AddMaterial(L"1", 2.0, 10.0);
+    Touch(*sand.Get());
+    const ComPtr<IFormLine> own = OwnLine(LT_MATERIAL);
+    ASSERT_TRUE(own);
+
+    // The table's line now shows its code in brackets; a later statement line carries that code as it is.
+    CopyText(MaterialOf(*own.Get()).wcCode, L"[408-0122]");
+    const auto gravel = AddMaterial(L"2", 1.0, 10.0);
+    CopyText(MaterialOf(*gravel.Get()).wcCode, L"[408-0122]");
+    CopyText(MaterialOf(*gravel.Get()).wcName, L"Щебень");
+    Touch(*sand.Get());
+
+    std::vector<std::wstring> names;
+    for (const int32_t id : LineIds(table)) {
+        ComPtr<IFormLine> line;
+        table.GetLine(id, line.Put());
+        LINE_TYPE_KEY key{};
+        line->GetLineType(&key);
+        if (key.iTypeID == kBase + LT_MATERIAL)
+            names.push_back(MaterialOf(*line.Get()).wcName);
+    }
+    EXPECT_STREQ(MaterialOf(*own.Get()).wcName, L"Песок (1/2)");
+    EXPECT_THAT(names, testing::UnorderedElementsAre(L"Песок (1/2)", L"Щебень (2/1)"));
+    EXPECT_STREQ(MaterialOf(*own.Get()).wcCode, L"408-0122");
+    EXPECT_THAT(form.RemovedLines(), IsEmpty());
+}
