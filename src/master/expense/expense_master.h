@@ -86,6 +86,8 @@ public:
     int32_t STDMETHODCALLTYPE GetFactorAmount(int32_t type, int32_t definer, double* value) override;
     HRESULT STDMETHODCALLTYPE GetLineGroupIds(LineIdArray* groups) override;
     HRESULT STDMETHODCALLTYPE GetLineGroupName(int32_t group, IHostText** name) override;
+    HRESULT STDMETHODCALLTYPE GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* keys) override;
+    HRESULT STDMETHODCALLTYPE GetGroupsOfLine(int32_t lineId, LineIdArray* groups) override;
     /// Recalculates the whole table with no change list.
     void STDMETHODCALLTYPE Recalculate() override;
     /// Switched on, the derived lists are rebuilt from their statements and the table recalculated.

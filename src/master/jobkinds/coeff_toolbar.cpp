@@ -15,6 +15,7 @@
 #include "master/jobkinds/coeff_page_launcher.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
+#include "master/jobkinds/rate_line_groups.h"
 #include "platform/resource_handle.h"
 #include "ui/pages/page_wrapper.h"
 
@@ -134,11 +135,7 @@ bool CCoeffToolbar::IsPriced(IFormLine* line) const
 
 bool CCoeffToolbar::IsLocked() const
 {
-    IHostForm* form = m_master.GetFormA();
-    bool derived = false;
-    for (const int id : {Property::ByDefectList, Property::ByWorkComplexes})
-        derived |= GetMasterPropertyInt(&m_master, id) != 0 && GetFormPropertyGuid(form, id) != GUID_NULL;
-    return derived && GetFormPropertyInt(form, FormProperty::TakeStatementFactors) != 0;
+    return AreLinesLockedByDerivedLists(m_master);
 }
 
 HRESULT CCoeffToolbar::HasLineFactors(int lineId)

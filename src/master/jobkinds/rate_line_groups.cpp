@@ -1,6 +1,8 @@
 #include "master/jobkinds/rate_line_groups.h"
 
 #include "common/host_records.h"
+#include "common/host_values.h"
+#include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
@@ -52,7 +54,85 @@ std::optional<bool> ZeroQuantity(int32_t kind, IFormLine* line)
     }
 }
 
+/// The kinds of the line groups after the positions buffer's: rates, material lines, machine and transport
+/// lines.
+const std::vector<std::vector<std::pair<int32_t, int32_t>>> kGroupKinds = {
+    {{LT_EXPENSE, 0}, {LT_EXPENSE, 1}, {LT_EXPENSE, 2}},
+    {{LT_MATERIAL, 0}, {LT_MATERIAL, 1}},
+    {{LT_MACHINE, 0},
+     {LT_LOAD_UNLOAD_ALTERNATIVE, 0},
+     {LT_LOAD_UNLOAD_ALTERNATIVE, 1},
+     {LT_TRANSPORT_ALTERNATIVE, 0},
+     {LT_LOAD_UNLOAD, 0},
+     {LT_LOAD_UNLOAD, 1},
+     {LT_TRANSPORT, 0}},
+};
+
+/// The group of the lines of a rate's coefficients.
+constexpr int32_t kFactorGroup = 1;
+
 } // namespace
+
+bool AreLinesLockedByDerivedLists(CExpenseMaster& master)
+{
+    IHostForm* form = master.GetFormA();
+    bool derived = false;
+    for (const int id : {Property::ByDefectList, Property::ByWorkComplexes})
+        derived |= GetMasterPropertyInt(&master, id) != 0 && GetFormPropertyGuid(form, id) != GUID_NULL;
+    return derived && GetFormPropertyInt(form, FormProperty::TakeStatementFactors) != 0;
+}
+
+HRESULT CExpenseMaster::GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* keys)
+{
+    if (!keys)
+        return E_POINTER;
+    return ComBoundary([&] {
+        ClearCountedArray(*keys);
+        const int32_t base = LineTypes().base;
+        std::vector<std::vector<LINE_TYPE_KEY>> groups;
+        if (HasLineType({base + LT_POSITIONS_BUFFER, 0, 0}))
+            groups.push_back({{base + LT_POSITIONS_BUFFER, 0, 0}});
+        for (const auto& kinds : kGroupKinds) {
+            std::vector<LINE_TYPE_KEY>& keysOfGroup = groups.emplace_back();
+            for (const auto& [kind, variant] : kinds)
+                keysOfGroup.push_back({base + kind, 0, variant});
+        }
+        std::vector<LINE_TYPE_KEY> others;
+        for (const LINE_TYPE_KEY& key : LineTypes().Keys()) {
+            bool grouped = false;
+            for (const auto& keysOfGroup : groups)
+                for (const LINE_TYPE_KEY& listed : keysOfGroup)
+                    grouped |= listed.iTypeID == key.iTypeID && listed.iKey == key.iKey;
+            if (!grouped)
+                others.push_back(key);
+        }
+        groups.push_back(std::move(others));
+        if (group < 0 || static_cast<size_t>(group) >= groups.size())
+            return E_FAIL;
+        MakeCountedArrayFromVector(*keys, groups[static_cast<size_t>(group)]);
+        return S_OK;
+    });
+}
+
+HRESULT CExpenseMaster::GetGroupsOfLine(int32_t lineId, LineIdArray* groups)
+{
+    if (groups)
+        ClearCountedArray(*groups);
+    if (AreLinesLockedByDerivedLists(*this))
+        return S_OK;
+    return ComBoundary([&] {
+        ComPtr<IFormLine> line;
+        if (FAILED(GetLine(lineId, line.Put())) || !line)
+            return S_OK;
+        const int32_t kind = DispatchKindOf(*this, line.Get());
+        if (kind != LT_EXPENSE && kind != LT_FACTOR)
+            return S_OK;
+        if (groups)
+            MakeCountedArrayFromVector(*groups, std::vector<int32_t>{kFactorGroup});
+        // The host takes 1 for a line in the group.
+        return S_FALSE;
+    });
+}
 
 HRESULT CZeroQuantityLines::GetZeroQuantityLines(CountedArray<int>* ids)
 {

@@ -21,6 +21,10 @@ private:
     CExpenseMaster& m_master;
 };
 
+/// While the table's lines come from a derived list that takes the statement's coefficients, its lines are
+/// kept out of the coefficient commands and groups.
+bool AreLinesLockedByDerivedLists(CExpenseMaster& master);
+
 /// The ids of the resource lines under the rate, up to the next line of a priced kind.
 std::vector<int32_t> GetRateResourceLineIds(CExpenseMaster& master, int32_t rateId);
 

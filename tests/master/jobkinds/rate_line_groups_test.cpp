@@ -79,3 +79,47 @@ TEST_F(RateLineGroupsTest, MachinistsGradeAndWagesOfTheRates)
     RemapRateWageLists(*master, {});
     EXPECT_TRUE(master->ResourceState().machineWages.empty()) << "lists of rates not in the map go";
 }
+
+namespace {
+
+/// The line-type base of the registered class.
+constexpr int32_t kTypeBase = 4900;
+
+std::vector<std::pair<int32_t, int32_t>> KeysOf(CQVKMaster& master, int32_t group, HRESULT* result)
+{
+    TaskArray<LINE_TYPE_KEY> keys;
+    *result = master.GetLineTypesOfGroup(group, keys.Put());
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    for (const LINE_TYPE_KEY& key : keys)
+        pairs.emplace_back(key.iTypeID - kTypeBase, key.iKey);
+    return pairs;
+}
+
+} // namespace
+
+TEST_F(InProcessMasterTest, LineGroupsByKindAndTheGroupOfALine)
+{
+    HRESULT result = E_UNEXPECTED;
+    const bool buffered = master->HasLineType({kBase + LT_POSITIONS_BUFFER, 0, 0});
+    const int32_t rates = buffered ? 1 : 0;
+    EXPECT_THAT(KeysOf(*master, rates, &result),
+                ElementsAre(testing::Pair(LT_EXPENSE, 0), testing::Pair(LT_EXPENSE, 1),
+                            testing::Pair(LT_EXPENSE, 2)));
+    EXPECT_EQ(result, S_OK);
+    const auto others = KeysOf(*master, rates + 3, &result);
+    EXPECT_EQ(result, S_OK);
+    EXPECT_FALSE(others.empty());
+    for (const auto& [kind, variant] : others)
+        EXPECT_TRUE(kind != LT_EXPENSE && kind != LT_MATERIAL && kind != LT_MACHINE) << kind;
+    KeysOf(*master, rates + 4, &result);
+    EXPECT_EQ(result, E_FAIL);
+    EXPECT_EQ(master->GetLineTypesOfGroup(0, nullptr), E_POINTER);
+
+    const auto rate = Add(LT_EXPENSE);
+    const auto text = Add(LT_TEXT);
+    TaskArray<int32_t> groups;
+    EXPECT_EQ(master->GetGroupsOfLine(rate->GetLineID(), groups.Put()), S_FALSE) << "1: in the group";
+    EXPECT_THAT(groups.ToVector(), ElementsAre(1));
+    EXPECT_EQ(master->GetGroupsOfLine(text->GetLineID(), groups.Put()), S_OK);
+    EXPECT_TRUE(groups.ToVector().empty());
+}
