@@ -80,23 +80,26 @@ TEST_F(RatePageTest, ShowsTheRateAndRecalculatesItWithTheNormValuesTyped)
     EXPECT_FALSE(page.Item(IDC_RATE_CONVERT).IsEnabled()) << "a plain rate is no auto-rate";
     EXPECT_EQ(page.TextOf(IDC_RATE_CONVERT), "Преобразовать строку Авторасценка в строку Расценка");
 
+    page.Type(IDC_RATE_P, "120");
     page.Type(IDC_RATE_A, "10");
     page.Type(IDC_RATE_PREV_P, "80");
     page.Type(IDC_RATE_PREV_A, "5.0");
     page.Type(IDC_RATE_NEXT_P, "130,5");
+    page.Type(IDC_RATE_NEXT_A, "20");
     page.Type(IDC_RATE_NOTE, "Разработка грунта экскаватором");
     page.Screenshot("rate_page");
     ASSERT_TRUE(sheet->Apply());
     EXPECT_EQ(page.TextOf(IDC_RATE_PREV_A), "5,0") << "the separator becomes the user's";
 
     EXPECT_THAT(Labour(line.Get()),
-                ElementsAre(std::pair{std::wstring(L"P"), 100.0}, std::pair{std::wstring(L"A"), 10.0},
+                ElementsAre(std::pair{std::wstring(L"P"), 120.0}, std::pair{std::wstring(L"A"), 10.0},
                             std::pair{std::wstring(L"prevP"), 80.0}, std::pair{std::wstring(L"prevA"), 5.0},
                             std::pair{std::wstring(L"nextP"), 130.5},
-                            std::pair{std::wstring(L"nextA"), 0.0}));
+                            std::pair{std::wstring(L"nextA"), 20.0}));
+    EXPECT_EQ(ToAnsi(TextOf(Rate(line.Get()).wcUnit)), "100 м3");
     document->DeliverAllNotices();
-    // 100 - (10 - 8) * (100 - 80) / (10 - 5) per unit, towards the previous rate.
-    EXPECT_EQ(Rate(line.Get()).dblDirectTotal, 8 * 92);
+    // 120 - (10 - 8) * (120 - 80) / (10 - 5) per unit, towards the previous rate.
+    EXPECT_EQ(Rate(line.Get()).dblDirectTotal, 8 * 104);
 
     ASSERT_TRUE(sheet->Apply());
     EXPECT_EQ(Labour(line.Get()).size(), 6u) << "a second apply overwrites the entries";
