@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -83,6 +85,17 @@ void DialogDriver::Press(int virtualKey) const
 {
     MSG message{GetFocus(), WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1, 0, {}};
     RouteMessage(message);
+}
+
+std::string DialogDriver::ListText(int id, int row, int column) const
+{
+    char text[256] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof(text);
+    Item(id).Send(LVM_GETITEMTEXTA, row, &item);
+    return text;
 }
 
 void DialogDriver::Screenshot(const std::string& name) const

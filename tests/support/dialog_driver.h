@@ -21,6 +21,8 @@ public:
     void Press(int virtualKey) const;
 
     std::string TextOf(int id) const { return Item(id).Text(); }
+    /// The text of a cell of the list view of that id.
+    std::string ListText(int id, int row, int column) const;
     bool IsShown(int id) const { return IsWindowVisible(Item(id).Handle()); }
     int FocusedId() const { return GetDlgCtrlID(GetFocus()); }
 

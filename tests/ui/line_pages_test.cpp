@@ -14,17 +14,6 @@ using testing::ElementsAreArray;
 
 namespace {
 
-std::string ListText(CWindowRef list, int row, int column)
-{
-    char text[256] = {};
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = sizeof(text);
-    list.Send(LVM_GETITEMTEXTA, row, &item);
-    return text;
-}
-
 constexpr int32_t kBase = 4900;
 
 /// The pages that the registered table gives the host's sheet for the selected lines.
@@ -119,7 +108,7 @@ TEST_F(LinePagesTest, OneRateLineAloneAnswersForItsPages)
     EXPECT_NE(rows.Handle(), list.Handle());
     std::vector<std::pair<std::string, std::string>> shown;
     for (int row = 0; row < rows.Send(LVM_GETITEMCOUNT); ++row)
-        shown.emplace_back(ListText(rows, row, 0), ListText(rows, row, 1));
+        shown.emplace_back(page.ListText(IDC_VALUES, row, 0), page.ListText(IDC_VALUES, row, 1));
     EXPECT_THAT(shown, testing::IsSupersetOf({std::pair<std::string, std::string>{"Вид работ для индексации",
                                                                                   "<Нет вида работ>"},
                                               {"Вид работ для накладных расходов", "<Нет вида работ>"}}));

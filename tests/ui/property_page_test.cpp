@@ -209,17 +209,6 @@ protected:
     }
 };
 
-std::string ListText(CWindowRef list, int row, int column)
-{
-    char text[256] = {};
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = sizeof(text);
-    list.Send(LVM_GETITEMTEXTA, row, &item);
-    return text;
-}
-
 TEST_F(PropertyPageTest, AValuesPageComesFromTheLibraryAndShowsItsRows)
 {
     ThrowIfFailed(sheet->AddPage(ComPtr<IDlgPropBase>(new CTotalValuesPage).Get(), 0));
@@ -229,9 +218,9 @@ TEST_F(PropertyPageTest, AValuesPageComesFromTheLibraryAndShowsItsRows)
     const DialogDriver page = sheet->CurrentPage();
     const CWindowRef list = page.Item(IDC_VALUES);
     ASSERT_EQ(list.Send(LVM_GETITEMCOUNT), 2);
-    EXPECT_EQ(ListText(list, 0, 1), "Итого по разделу 1");
-    EXPECT_EQ(ListText(list, 1, 0), "Прямые затраты");
-    EXPECT_EQ(ListText(list, 1, 1), "1234,5");
+    EXPECT_EQ(page.ListText(IDC_VALUES, 0, 1), "Итого по разделу 1");
+    EXPECT_EQ(page.ListText(IDC_VALUES, 1, 0), "Прямые затраты");
+    EXPECT_EQ(page.ListText(IDC_VALUES, 1, 1), "1234,5");
     page.Screenshot("values_page");
 }
 
