@@ -20,18 +20,25 @@ public:
     template <class Same>
     Entry* Find(const std::wstring& key, Same&& same)
     {
-        const auto bucket = m_buckets.find(key);
-        if (bucket == m_buckets.end())
+        const auto found = m_buckets.find(key);
+        if (found == m_buckets.end())
             return nullptr;
-        for (const std::size_t index : bucket->second)
+        // Entries are mostly taken in the order they were met: the taken ones at the front of a bucket are
+        // passed over once, not on every look-up.
+        Bucket& bucket = found->second;
+        while (bucket.open < bucket.indexes.size() && m_taken[bucket.indexes[bucket.open]])
+            ++bucket.open;
+        for (std::size_t i = bucket.open; i < bucket.indexes.size(); ++i) {
+            const std::size_t index = bucket.indexes[i];
             if (!m_taken[index] && same(m_entries[index]))
                 return &m_entries[index];
+        }
         return nullptr;
     }
 
     Entry& Add(const std::wstring& key, Entry entry)
     {
-        m_buckets[key].push_back(m_entries.size());
+        m_buckets[key].indexes.push_back(m_entries.size());
         m_entries.push_back(std::move(entry));
         m_taken.push_back(false);
         return m_entries.back();
@@ -50,7 +57,14 @@ private:
         return static_cast<std::size_t>(&entry - m_entries.data());
     }
 
+    struct Bucket
+    {
+        std::vector<std::size_t> indexes;
+        /// Every entry before this one is taken.
+        std::size_t open = 0;
+    };
+
     std::vector<Entry> m_entries;
     std::vector<bool> m_taken;
-    std::unordered_map<std::wstring, std::vector<std::size_t>> m_buckets;
+    std::unordered_map<std::wstring, Bucket> m_buckets;
 };
