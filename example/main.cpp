@@ -119,6 +119,9 @@ void Run(const std::wstring& file)
         Show(estimate);
         SaveAndExport(estimate);
     }
+    // Once the document is closed, nothing of the module may be left alive.
+    if (module.CanUnloadNow() != S_OK)
+        throw ECOMError(E_UNEXPECTED, L"an object of the module is still alive");
     ThrowIfFailed(module.UnregisterServer());
 }
 
