@@ -78,8 +78,12 @@ TEST_F(LinePagesTest, APageOfALineShowsItsValuesReadOnly)
     ASSERT_TRUE(sheet->Select("Материал"));
     const DialogDriver page = sheet->CurrentPage();
     const CWindowRef list = page.Item(IDC_VALUES);
-    EXPECT_GE(list.Send(LVM_GETITEMCOUNT), 3);
+    const int rows = static_cast<int>(list.Send(LVM_GETITEMCOUNT));
+    ASSERT_GE(rows, 2);
     EXPECT_TRUE(list.Style() & LVS_REPORT);
+    EXPECT_EQ(page.ListText(IDC_VALUES, rows - 2, 0), "Вид работ для индексации")
+        << "a free line's job kinds";
+    EXPECT_EQ(page.ListText(IDC_VALUES, rows - 1, 1), "<Нет вида работ>");
     page.Screenshot("material_page");
     ASSERT_TRUE(sheet->Select("Смета"));
     EXPECT_GE(sheet->CurrentPage().Item(IDC_VALUES).Send(LVM_GETITEMCOUNT), 1) << "the table's properties";

@@ -120,6 +120,7 @@ void CPageHooks::AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, 
         return;
     const std::vector<int> ids(lineIds, lineIds + count);
     const auto add = [&](CDlgPropBase* page) { master.AddPropertyPage(sheet, page, 0); };
+    const uint32_t jobKindOptions = master.Options().jobKindOptions;
     switch (*kind) {
     case LT_EXPENSE:
         if (count == 1) {
@@ -133,7 +134,7 @@ void CPageHooks::AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, 
             add(new CTotalsPropDlg(&master, ids[0]));
         break;
     case LT_ADDITIONAL_SUM:
-        add(new CAddSumDlg(&master, ids));
+        add(new CAddSumDlg(&master, ids, jobKindOptions));
         break;
     case LT_FACTOR:
         add(CreateCoeffPage(master, count, lineIds, 1));
@@ -141,7 +142,7 @@ void CPageHooks::AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, 
     case LT_RESOURCE:
     case LT_MATERIAL:
     case LT_RESOURCE_BACK:
-        add(new CMaterialPropDlg(&master, ids));
+        add(new CMaterialPropDlg(&master, ids, jobKindOptions));
         break;
     case LT_MACHINE_RESOURCE:
         add(new CMachinePage(&master, ids[0]));
@@ -149,15 +150,15 @@ void CPageHooks::AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, 
     case LT_TRANSPORT:
     case LT_TRANSPORT_ALTERNATIVE:
         if (count == 1)
-            add(new CTransportPage(ids[0], &master));
+            add(new CTransportPage(ids[0], &master, jobKindOptions, &master.Options().transportDefault));
         break;
     case LT_LOAD_UNLOAD:
     case LT_LOAD_UNLOAD_ALTERNATIVE:
         if (AllOfKind(master, ids, *kind))
-            add(new CLoadUnloadPage(&master, ids));
+            add(new CLoadUnloadPage(&master, ids, jobKindOptions, &master.Options().loadUnloadDefault));
         break;
     case LT_MACHINE:
-        add(new CUnusedMachinePage(&master, ids[0]));
+        add(new CUnusedMachinePage(&master, ids[0], jobKindOptions));
         break;
     default:
         break;

@@ -23,15 +23,30 @@ void AddTexts(std::vector<ShownValue>& rows, const Record& record)
 
 } // namespace
 
-CLinePropValuesPage::CLinePropValuesPage(std::string title, CQVKMaster* master, std::vector<int> lineIds)
+CLinePropValuesPage::CLinePropValuesPage(std::string title, CQVKMaster* master, std::vector<int> lineIds,
+                                         std::optional<uint32_t> jobKindOptions)
     : CValuesPage(std::move(title), {PageCategory::Line, GUID_NULL, kUntitledPage}), m_master(master),
-      m_lineIds(std::move(lineIds))
+      m_lineIds(std::move(lineIds)), m_jobKindOptions(jobKindOptions)
 {
 }
 
 std::vector<ShownValue> CLinePropValuesPage::Values() const
 {
-    return LineValues(m_master.Get(), m_lineIds);
+    std::vector<ShownValue> rows = LineValues(m_master.Get(), m_lineIds);
+    ComPtr<IFormLine> line;
+    if (!m_jobKindOptions || !m_master || m_lineIds.empty() ||
+        FAILED(m_master->GetLine(m_lineIds.front(), line.Put())))
+        return rows;
+    const auto jobKinds = QueryAs<IJobKindData>(line);
+    JOBKIND_RECORD jobKind = NoJobKind();
+    if (jobKinds && !(*m_jobKindOptions & SELECT_NONE_INDICIAL) &&
+        SUCCEEDED(jobKinds->GetIndexingJobKind(&jobKind)))
+        rows.push_back({"Вид работ для индексации", ToAnsi(TextOf(jobKind.wcName))});
+    jobKind = NoJobKind();
+    if (jobKinds && !(*m_jobKindOptions & SELECT_NONE_INDIRECT) &&
+        SUCCEEDED(jobKinds->GetIndirectJobKind(&jobKind)))
+        rows.push_back({"Вид работ для накладных расходов", ToAnsi(TextOf(jobKind.wcName))});
+    return rows;
 }
 
 std::vector<ShownValue> LineValues(CQVKMaster* master, const std::vector<int>& lineIds)

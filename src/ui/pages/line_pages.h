@@ -6,6 +6,8 @@
 #include "platform/com_ptr.h"
 #include "ui/pages/values_page.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 class CQVKMaster;
@@ -16,11 +18,13 @@ struct IFormLine;
 std::vector<ShownValue> LineValues(CQVKMaster* master, const std::vector<int>& lineIds);
 
 /// A page that shows the code, name, unit, amount and price of the first of its lines, read from the
-/// line's own record when the window is made.
+/// line's own record when the window is made, and the line's two job kinds unless the job-kind options
+/// (`IJobKindModule::GetOptions`) give lines none.
 class CLinePropValuesPage : public CValuesPage
 {
 public:
-    CLinePropValuesPage(std::string title, CQVKMaster* master, std::vector<int> lineIds);
+    CLinePropValuesPage(std::string title, CQVKMaster* master, std::vector<int> lineIds,
+                        std::optional<uint32_t> jobKindOptions = std::nullopt);
 
 protected:
     std::vector<ShownValue> Values() const override;
@@ -28,9 +32,11 @@ protected:
 private:
     ComPtr<CQVKMaster> m_master;
     std::vector<int> m_lineIds;
+    std::optional<uint32_t> m_jobKindOptions;
 };
 
-/// The pages of the line kinds; `lineIds` are the selected lines, the first of which is shown.
+/// The pages of the line kinds; `lineIds` are the selected lines, the first of which is shown. The pages edit
+/// nothing, so the defaults words of new transport and loading lines that they are given stay as they are.
 class CExpensePropPage : public CLinePropValuesPage
 {
 public:
@@ -46,8 +52,8 @@ public:
 class CAddSumDlg : public CLinePropValuesPage
 {
 public:
-    CAddSumDlg(CQVKMaster* master, std::vector<int> lineIds)
-        : CLinePropValuesPage("Дополнительная сумма", master, std::move(lineIds))
+    CAddSumDlg(CQVKMaster* master, std::vector<int> lineIds, uint32_t jobKindOptions)
+        : CLinePropValuesPage("Дополнительная сумма", master, std::move(lineIds), jobKindOptions)
     {
     }
 };
@@ -55,8 +61,8 @@ public:
 class CMaterialPropDlg : public CLinePropValuesPage
 {
 public:
-    CMaterialPropDlg(CQVKMaster* master, std::vector<int> lineIds)
-        : CLinePropValuesPage("Материал", master, std::move(lineIds))
+    CMaterialPropDlg(CQVKMaster* master, std::vector<int> lineIds, uint32_t jobKindOptions)
+        : CLinePropValuesPage("Материал", master, std::move(lineIds), jobKindOptions)
     {
     }
 };
@@ -70,14 +76,18 @@ public:
 class CTransportPage : public CLinePropValuesPage
 {
 public:
-    CTransportPage(int lineId, CQVKMaster* master) : CLinePropValuesPage("Перевозка", master, {lineId}) {}
+    CTransportPage(int lineId, CQVKMaster* master, uint32_t jobKindOptions, int32_t* /*transportDefault*/)
+        : CLinePropValuesPage("Перевозка", master, {lineId}, jobKindOptions)
+    {
+    }
 };
 
 class CLoadUnloadPage : public CLinePropValuesPage
 {
 public:
-    CLoadUnloadPage(CQVKMaster* master, std::vector<int> lineIds)
-        : CLinePropValuesPage("Погрузка и разгрузка", master, std::move(lineIds))
+    CLoadUnloadPage(CQVKMaster* master, std::vector<int> lineIds, uint32_t jobKindOptions,
+                    int32_t* /*loadUnloadDefault*/)
+        : CLinePropValuesPage("Погрузка и разгрузка", master, std::move(lineIds), jobKindOptions)
     {
     }
 };
@@ -85,7 +95,10 @@ public:
 class CUnusedMachinePage : public CLinePropValuesPage
 {
 public:
-    CUnusedMachinePage(CQVKMaster* master, int lineId) : CLinePropValuesPage("Машина", master, {lineId}) {}
+    CUnusedMachinePage(CQVKMaster* master, int lineId, uint32_t jobKindOptions)
+        : CLinePropValuesPage("Машина", master, {lineId}, jobKindOptions)
+    {
+    }
 };
 
 struct IExpenseMaster;
