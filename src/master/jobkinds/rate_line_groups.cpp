@@ -3,6 +3,7 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "host/host_ids.h"
+#include "host/reference_objects.h"
 #include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
@@ -158,6 +159,37 @@ HRESULT CZeroQuantityLines::GetZeroQuantityLines(CountedArray<int>* ids)
         MakeCountedArrayFromVector(*ids, found);
         return S_OK;
     });
+}
+
+bool AddLineFromRecord(CExpenseMaster& master, int32_t position, IQVExpObject& record, LINE_TYPE_KEY& key)
+{
+    constexpr int32_t kUndetermined = -1;
+    constexpr int32_t kLoading = 0;
+    constexpr int32_t kUnloading = 1;
+    const ComPtr<IQVExpResource> resource = QueryAs<IQVExpResource>(&record);
+    int32_t variant = resource ? resource->GetVariant() : kUndetermined;
+    if (variant == kUndetermined) {
+        const bool noLoading = record.GetNumber(ExpNumber::LoadPrice) == 0.0;
+        const bool noUnloading = record.GetNumber(ExpNumber::UnloadPrice) == 0.0;
+        if (noLoading != noUnloading)
+            variant = noLoading ? kUnloading : kLoading;
+    }
+    const int32_t type = master.LineTypes().base +
+                         (UsesAlternativeLineTypes(master) ? LT_LOAD_UNLOAD_ALTERNATIVE : LT_LOAD_UNLOAD);
+    if (variant != kUndetermined) {
+        key = {type, 0, variant};
+        return master.CanInsertLine(&key, position);
+    }
+    for (const int32_t candidate : {kLoading, kUnloading}) {
+        const LINE_TYPE_KEY tried{type, 0, candidate};
+        LINE_TYPE_RECORD info{};
+        if (!master.CanInsertLine(&tried, position) ||
+            FAILED(master.GetLineTypeInfo(tried.iTypeID, tried.iSubID, tried.iKey, &info, nullptr)))
+            return false;
+    }
+    // Both may stand there: the user chooses in the selection window of line types, which the module does
+    // not have yet, so the choice ends as a cancelled one.
+    return false;
 }
 
 std::vector<int32_t> GetRateResourceLineIds(CExpenseMaster& master, int32_t rateId)

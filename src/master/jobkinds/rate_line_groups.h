@@ -28,6 +28,13 @@ bool AreLinesLockedByDerivedLists(CExpenseMaster& master);
 /// The ids of the resource lines under the rate, up to the next line of a priced kind.
 std::vector<int32_t> GetRateResourceLineIds(CExpenseMaster& master, int32_t rateId);
 
+struct IQVExpObject;
+
+/// The key of the loading or unloading line that a loaded record gives at `position`: the record's own
+/// variant, else the one whose price it has, else the user's choice between the two. False when no such line
+/// may stand there or the user chose none.
+bool AddLineFromRecord(CExpenseMaster& master, int32_t position, IQVExpObject& record, LINE_TYPE_KEY& key);
+
 /// The wage list of a rate takes the numbers of the rate's machines, entry by entry.
 void InitRateMachSalaries(CExpenseMaster& master, IFormLine* line);
 /// The wage of the rate's machine of that number and code, when the rate keeps wages.

@@ -5,6 +5,9 @@
 #include "host/expense_master.h"
 #include "host/line_kinds.h"
 #include "host/machine_aux.h"
+#include "host/reference_objects.h"
+#include "devhost/reference/reference_server.h"
+#include "refdb/facade.h"
 #include "master/jobkinds/rate_line_groups.h"
 #include "tests/master/expense/in_process_master.h"
 
@@ -82,6 +85,9 @@ TEST_F(RateLineGroupsTest, MachinistsGradeAndWagesOfTheRates)
 
 namespace {
 
+const LINE_TYPE_KEY kLoadingKey{4900 + LT_LOAD_UNLOAD, 0, 0};
+const LINE_TYPE_KEY kUnloadingKey{4900 + LT_LOAD_UNLOAD, 0, 1};
+
 /// The line-type base of the registered class.
 constexpr int32_t kTypeBase = 4900;
 
@@ -122,4 +128,36 @@ TEST_F(InProcessMasterTest, LineGroupsByKindAndTheGroupOfALine)
     EXPECT_THAT(groups.ToVector(), ElementsAre(1));
     EXPECT_EQ(master->GetGroupsOfLine(text->GetLineID(), groups.Put()), S_OK);
     EXPECT_TRUE(groups.ToVector().empty());
+}
+
+TEST_F(InProcessMasterTest, ALoadedRecordGivesTheLoadingLineWhosePriceItHas)
+{
+    devhost::ReferenceServer server;
+    const auto recordWith = [&](int variant, double loadPrice) {
+        for (devhost::RefBase& base : server.data.bases)
+            if (base.id == devhost::sample::kPrices2020Id) {
+                devhost::RefItem& loading = base.resources[devhost::sample::kLoadingId];
+                loading.variant = variant;
+                loading.Number(ExpNumber::LoadPrice, loadPrice);
+            }
+        server.data.buffer = {{devhost::sample::kPrices2020Id, false, {}, devhost::sample::kLoadingId}};
+        ComPtr<IEnumUnknown> entries;
+        EXPECT_EQ(QVEXP::GetWrapper()->GetPositionBuffer(entries.Put(), 0, 0), S_OK);
+        ComPtr<IUnknown> entry;
+        ULONG fetched = 0;
+        EXPECT_EQ(entries->Next(1, entry.Put(), &fetched), S_OK);
+        return QueryAs<IQVExpObject>(entry.Get());
+    };
+    const int32_t position = Add(LT_TEXT)->GetLineID();
+    LINE_TYPE_KEY key{};
+    EXPECT_TRUE(AddLineFromRecord(*master, position, *recordWith(-1, 0.0), key));
+    EXPECT_EQ(key.iTypeID, kBase + LT_LOAD_UNLOAD);
+    EXPECT_EQ(key.iKey, 1) << "no loading price: the unloading line";
+    AddLineFromRecord(*master, position, *recordWith(0, 0.0), key);
+    EXPECT_EQ(key.iKey, 0) << "the record's own variant wins";
+
+    // With both prices the user chooses between the two lines, and that choice ends as cancelled.
+    EXPECT_TRUE(master->CanInsertLine(&kLoadingKey, position) &&
+                master->CanInsertLine(&kUnloadingKey, position));
+    EXPECT_FALSE(AddLineFromRecord(*master, position, *recordWith(-1, 3.5), key));
 }
