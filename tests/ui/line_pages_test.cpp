@@ -1,4 +1,8 @@
+#include "common/text.h"
+#include "devhost/reference/reference_server.h"
 #include "devhost/ui/property_sheet.h"
+#include "host/host_ids.h"
+#include "host/line_records.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
 #include "master/zevu/create_master.h"
@@ -9,6 +13,8 @@
 #include <gmock/gmock.h>
 
 #include <commctrl.h>
+
+#include <map>
 
 using testing::ElementsAreArray;
 
@@ -153,6 +159,34 @@ TEST_F(ExpenseMasterPagesTest, TheEstimatesJobKindsComeAfterTheTablesPageAndOneR
     const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
     master->CPageHooks::AddLinePropertyPages(sheet.Get(), 1, &rate);
     EXPECT_THAT(sheet->Titles(), ElementsAreArray({"Расценка", "Ресурсы"})) << "where the table has its own";
+}
+
+TEST_F(ExpenseMasterPagesTest, TheRatePageShowsTheJobKindsThatTheBaseProposesForTheRate)
+{
+    const devhost::ReferenceServer server;
+    form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, devhost::sample::kIndices2020);
+    form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text,
+                     devhost::sample::kIndirect2020);
+    const ComPtr<IFormLine> line = form.InsertLine(*master, -1, {kBase + LT_EXPENSE, 0, 0});
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    CopyText(data.Expense.wcCode, WideView(devhost::sample::kExcavation));
+    ASSERT_EQ(line->SetData(&data), S_OK);
+
+    const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+    ASSERT_EQ(master->AddLinePropPages(sheet.Get(), line->GetLineID(), 0), S_OK);
+    sheet->Open();
+    ASSERT_TRUE(sheet->Select("Расценка"));
+    const DialogDriver page = sheet->CurrentPage();
+    std::map<std::string, std::string> shown;
+    for (int row = 0; row < page.Item(IDC_VALUES).Send(LVM_GETITEMCOUNT); ++row)
+        shown[page.ListText(IDC_VALUES, row, 0)] = page.ListText(IDC_VALUES, row, 1);
+    EXPECT_EQ(shown["Шифр"], "01-01-001-01");
+    EXPECT_EQ(shown["Предложены для индексации"], "[<Нет вида работ>]; Земляные работы")
+        << "the line's own job kind in brackets";
+    EXPECT_EQ(shown["Предложены для накладных расходов"],
+              "[<Нет вида работ>]; Земляные работы, выполняемые механизированным способом");
+    page.Screenshot("rate_job_kinds_proposed");
 }
 
 } // namespace
