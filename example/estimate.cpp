@@ -3,9 +3,8 @@
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
-#include "devhost/reference/reference_server.h"
 #include "devhost/exchange/sync_id_map.h"
-#include "devhost/reference/reference_data.h"
+#include "devhost/reference/reference_server.h"
 #include "host/exchange_interfaces.h"
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
@@ -22,9 +21,6 @@ namespace {
 
 using namespace devhost::sample;
 
-/// The line types of the registered cost table are its line kinds counted from here.
-constexpr int32_t kLineTypeBase = 4900;
-
 /// A document file holds the table's two storages: what the table keeps of itself, and its lines.
 constexpr wchar_t kOwnStorage[] = L"CostTable";
 constexpr wchar_t kLinesStorage[] = L"CostTableLines";
@@ -39,6 +35,7 @@ constexpr DWORD kReadChild = STGM_READ | STGM_SHARE_EXCLUSIVE;
 /// The grid column in which the user types the quantity of a material or transport line.
 constexpr int32_t kQuantityColumn = 5;
 
+/// The DOM document of MSXML 3, in which the host builds its exchange documents.
 constexpr CLSID kDomDocument = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
 
 ComPtr<IXMLDOMDocument> NewXmlDocument()

@@ -12,6 +12,9 @@
 
 namespace example {
 
+/// The line types of the registered cost table are its line kinds counted from here.
+inline constexpr int32_t kLineTypeBase = 4900;
+
 class Estimate
 {
 public:
@@ -23,7 +26,8 @@ public:
 
     /// A new, empty cost table.
     void CreateTable();
-    /// Fills a new table as an estimator would, from the rates and prices of the sample base.
+    /// Fills a new table as an estimator would, from the rates and prices of the sample base, which a running
+    /// devhost::ReferenceServer serves.
     void FillFromSampleBase();
     /// Opens the table of a file that Save wrote. Throws ECOMError when the file is no such file.
     void Open(const std::wstring& path);

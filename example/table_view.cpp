@@ -3,6 +3,7 @@
 #include "common/host_objects.h"
 #include "common/host_values.h"
 #include "common/text.h"
+#include "example/estimate.h"
 #include "host/amount_types.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
@@ -28,8 +29,6 @@ enum Cell : int32_t
     TotalSum = 1,
 };
 
-/// The line types of the registered cost table are its line kinds counted from here.
-constexpr int32_t kLineTypeBase = 4900;
 /// The host hands amounts out in thousandths of a rouble.
 constexpr double kAmountScale = 1000.0;
 // The widths of the columns, in characters.
