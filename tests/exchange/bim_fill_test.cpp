@@ -6,8 +6,10 @@
 #include "devhost/reference/reference_server.h"
 #include "exchange/arps/arps_records.h"
 #include "exchange/bim/bim_fill_hooks.h"
+#include "host/exchange_interfaces.h"
 #include "host/exchange_objects.h"
 #include "host/host_ids.h"
+#include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,41 @@ TEST_F(BimFillTest, GuardSwitchesTheChoicesOffAndBack)
     }
     EXPECT_EQ(GetMasterPropertyInt(master, Property::ChooseMachine), 1);
     EXPECT_EQ(GetMasterPropertyInt(master, Property::ChooseMaterial), 1);
+}
+
+int g_baseFactorAsks = 0;
+
+int CountedBaseFactors(JOBKIND_SELECT_REQUEST*, JOBKIND_RECORD*, JOBKIND_RECORD*, BASE_FACTOR** factors)
+{
+    ++g_baseFactorAsks;
+    *factors = nullptr;
+    return 1;
+}
+
+TEST_F(BimFillTest, AutomaticRateTakesNoCoefficientsOfTheRateBase)
+{
+    form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, kIndices2020);
+    form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text, kIndirect2020);
+    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const auto saved = facade.GetCurrentBaseFactors;
+    facade.GetCurrentBaseFactors = &CountedBaseFactors;
+    g_baseFactorAsks = 0;
+
+    const auto bim = QueryAs<IBIMImportMaster>(static_cast<CQVKMaster*>(master));
+    const BIM_BINDING none = {};
+    const HRESULT made = bim->CreateAutoRate(MakeHostText(kExcavation).Get(), MakeHostText(L"Выемка").Get(),
+                                             MakeHostText(L"м3").Get(), &none, nullptr);
+    const int asksOfAutomaticRate = g_baseFactorAsks;
+
+    const auto line = Add(LT_EXPENSE, nullptr, 1);
+    ASSERT_EQ(master->InitExpenseLineData(line.Get()), S_OK);
+    _AutoCreateAnyLineData request = Request(kExcavation, AutoCreateField::Name, 0, true);
+    master->FillExpenseLineFromRecord(&kinds, line.Get(), &request);
+    facade.GetCurrentBaseFactors = saved;
+
+    EXPECT_EQ(made, S_OK);
+    EXPECT_EQ(asksOfAutomaticRate, 0);
+    EXPECT_GT(g_baseFactorAsks, 0) << "a rate loaded otherwise asks for them";
 }
 
 } // namespace

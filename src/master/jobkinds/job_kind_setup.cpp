@@ -187,7 +187,9 @@ bool CJobKindHooks::AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t
     else if (options & SELECT_SECTION_INDIRECT)
         params->indirect = master.JobKindState().indirect.jobKind;
 
-    if (request.fIndexJobKind || request.fIndirectJobKind || request.fFactors) {
+    // Automatic rates of a model import keep the job kinds found so far and take no coefficients of the base.
+    const bool importingModel = master.ResourceState().bimImports != 0;
+    if (!importingModel && (request.fIndexJobKind || request.fIndirectJobKind || request.fFactors)) {
         TaskPtr<BASE_FACTOR> chosen;
         facade.GetCurrentBaseFactors(&request, &params->indexing, &params->indirect, chosen.Put());
         TerminateText(params->indexing.wcName);
