@@ -189,4 +189,39 @@ TEST_F(ExpenseMasterPagesTest, TheRatePageShowsTheJobKindsThatTheBaseProposesFor
     page.Screenshot("rate_job_kinds_proposed");
 }
 
+TEST_F(ExpenseMasterPagesTest, TheResourcesPageListsWhatTheRateIsMadeOf)
+{
+    const ComPtr<IFormLine> line = form.InsertLine(*master, -1, {kBase + LT_EXPENSE, 0, 0});
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    CopyText(data.Expense.wcCode, WideView(L"Е06-01-001"));
+    ASSERT_EQ(line->SetData(&data), S_OK);
+    const auto resources = QueryAs<IExpenseLineData>(line);
+    EXPENSE_MATERIAL concrete{};
+    CopyText(concrete.wcCode, WideView(L"101-0782"));
+    CopyText(concrete.wcName, WideView(L"Бетон тяжелый"));
+    CopyText(concrete.wcUnit, WideView(L"м3"));
+    concrete.dblRate = 1.02;
+    LabourCost workers{};
+    CopyText(workers.wcCode, WideView(L"1"));
+    CopyText(workers.wcName, WideView(L"Трудозатраты рабочих"));
+    CopyText(workers.wcUnit, WideView(L"чел.-ч."));
+    workers.dblCost = 12.5;
+    int32_t position = 0;
+    ASSERT_EQ(resources->AddMaterial(&concrete, -1, &position), S_OK);
+    ASSERT_EQ(resources->AddLabourCost(&workers, -1, &position), S_OK);
+
+    const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+    ASSERT_EQ(master->AddLinePropPages(sheet.Get(), line->GetLineID(), 0), S_OK);
+    sheet->Open();
+    const DialogDriver page = sheet->CurrentPage();
+    std::map<std::string, std::string> shown;
+    for (int row = 0; row < page.Item(IDC_VALUES).Send(LVM_GETITEMCOUNT); ++row)
+        shown[page.ListText(IDC_VALUES, row, 0)] = page.ListText(IDC_VALUES, row, 1);
+    EXPECT_EQ(shown["Шифр"], "Е06-01-001");
+    EXPECT_EQ(shown["Материал 101-0782"], "Бетон тяжелый: 1,02 м3");
+    EXPECT_EQ(shown["Трудозатраты 1"], "Трудозатраты рабочих: 12,5 чел.-ч.");
+    page.Screenshot("resources_page");
+}
+
 } // namespace

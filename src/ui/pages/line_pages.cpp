@@ -33,9 +33,8 @@ CLinePropValuesPage::CLinePropValuesPage(std::string title, CQVKMaster* master, 
 std::vector<ShownValue> CLinePropValuesPage::Values() const
 {
     std::vector<ShownValue> rows = LineValues(m_master.Get(), m_lineIds);
-    ComPtr<IFormLine> line;
-    if (!m_jobKindOptions || !m_master || m_lineIds.empty() ||
-        FAILED(m_master->GetLine(m_lineIds.front(), line.Put())))
+    const ComPtr<IFormLine> line = FirstLine();
+    if (!m_jobKindOptions || !line)
         return rows;
     const auto jobKinds = QueryAs<IJobKindData>(line);
     JOBKIND_RECORD jobKind = NoJobKind();
@@ -47,6 +46,14 @@ std::vector<ShownValue> CLinePropValuesPage::Values() const
         SUCCEEDED(jobKinds->GetIndirectJobKind(&jobKind)))
         rows.push_back({"Вид работ для накладных расходов", ToAnsi(TextOf(jobKind.wcName))});
     return rows;
+}
+
+ComPtr<IFormLine> CLinePropValuesPage::FirstLine() const
+{
+    ComPtr<IFormLine> line;
+    if (m_master && !m_lineIds.empty())
+        m_master->GetLine(m_lineIds.front(), line.Put());
+    return line;
 }
 
 std::vector<ShownValue> LineValues(CQVKMaster* master, const std::vector<int>& lineIds)
@@ -77,6 +84,28 @@ std::vector<ShownValue> LineValues(CQVKMaster* master, const std::vector<int>& l
         rows.push_back({"Расход", FormatUserNumber(machine->dblRate)});
         rows.push_back({"Цена", FormatUserNumber(machine->dblPrice)});
     }
+    return rows;
+}
+
+std::vector<ShownValue> CExpensePropPage::Values() const
+{
+    std::vector<ShownValue> rows = CLinePropValuesPage::Values();
+    const ComPtr<IFormLine> line = FirstLine();
+    const _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+    if (!data || data->iType != RecordType::Expense)
+        return rows;
+    const SINGLE_EXPENSE& rate = data->Expense;
+    const auto add = [&](const char* kind, const auto& resource, double amount) {
+        rows.push_back({StrFormat("%s %s", kind, ToAnsi(TextOf(resource.wcCode))),
+                        ToAnsi(TextOf(resource.wcName)) + ": " + FormatUserNumber(amount) + " " +
+                            ToAnsi(TextOf(resource.wcUnit))});
+    };
+    for (int i = 0; rate.pMaterials && i < rate.iMaterialCount; ++i)
+        add("Материал", rate.pMaterials[i].Material, rate.pMaterials[i].Material.dblRate);
+    for (int i = 0; rate.pMachines && i < rate.iMachineCount; ++i)
+        add("Машина", rate.pMachines[i].Machine, rate.pMachines[i].Machine.dblRate);
+    for (int i = 0; rate.pLabourCosts && i < rate.iLabourCount; ++i)
+        add("Трудозатраты", rate.pLabourCosts[i].Labour, rate.pLabourCosts[i].Labour.dblCost);
     return rows;
 }
 

@@ -28,6 +28,8 @@ public:
 
 protected:
     std::vector<ShownValue> Values() const override;
+    /// The first of the lines; null when it cannot be opened.
+    ComPtr<IFormLine> FirstLine() const;
 
 private:
     ComPtr<CQVKMaster> m_master;
@@ -37,10 +39,14 @@ private:
 
 /// The pages of the line kinds; `lineIds` are the selected lines, the first of which is shown. The pages edit
 /// nothing, so the defaults words of new transport and loading lines that they are given stay as they are.
+/// The resources of a rate: its materials, machines and labour, each with its code, name, amount and unit.
 class CExpensePropPage : public CLinePropValuesPage
 {
 public:
     CExpensePropPage(CQVKMaster* master, int lineId) : CLinePropValuesPage("Ресурсы", master, {lineId}) {}
+
+protected:
+    std::vector<ShownValue> Values() const override;
 };
 
 class CTotalsPropDlg : public CLinePropValuesPage

@@ -39,7 +39,9 @@ bool CValuesPage::OnInitDialog()
 {
     CDlgPropBaseTamsorel::OnInitDialog();
     const CWindowRef list = Item(IDC_VALUES);
-    list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    // A value wider than its column shows whole under the pointer.
+    constexpr DWORD kStyles = LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP;
+    list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, kStyles, kStyles);
     // The names take three fifths of the width and the values the rest, leaving room for a vertical scroll
     // bar, so that no horizontal one is needed.
     const LONG width = list.ClientSize().cx - GetSystemMetrics(SM_CXVSCROLL);
