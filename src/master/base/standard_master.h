@@ -294,6 +294,9 @@ public:
     int32_t Month() const { return m_month; }
     int32_t Year() const { return m_year; }
 
+    /// Tells the host's log that a damaged storage cost that many lines.
+    void ReportLostLines(int32_t lost);
+
 protected:
     /// Derived constructors set their identity and install their tables.
     void SetIdentity(const wchar_t* typeName, const char* settingsSection)
@@ -315,9 +318,6 @@ protected:
     }
     /// The stored version is unsupported: nothing else of the storage may be read.
     [[noreturn]] virtual void RefuseVersion();
-
-    /// Tells the host's log that a damaged storage cost that many lines.
-    void ReportLostLines(int32_t lost);
 
 private:
     uint32_t LoadVersion(IStorage* storage);

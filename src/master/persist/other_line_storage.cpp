@@ -461,15 +461,19 @@ int32_t CLineStorageHooks::LoadLoadUnloadLine(IStorage* storage, int32_t positio
                                               ICopyContext* copy)
 {
     CExpenseMaster& master = MasterOf(*this);
-    // Without its record the line is not made at all.
+    // Without its record the line is not made at all, and the host's log hears of the lost line.
     const ComPtr<IStream> stream = TryOpenSubStream(storage, kLoadUnloadStream);
-    if (!stream)
+    if (!stream) {
+        master.ReportLostLines(1);
         return -1;
+    }
     CStreamReader in(stream);
     int32_t variant = 0;
     EXP_MATERIAL2 material{};
-    if (!in.TryRead(variant) || !in.TryRead(material))
+    if (!in.TryRead(variant) || !in.TryRead(material)) {
+        master.ReportLostLines(1);
         return -1;
+    }
     if (copy)
         EnsureUniqueMaterialGuid(copy, material);
     const ComPtr<IFormLine> line =

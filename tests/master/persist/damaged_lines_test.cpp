@@ -2,6 +2,7 @@
 
 #include "devhost/storage/memory_storage.h"
 #include "host/line_kinds.h"
+#include "host/line_records.h"
 #include "master/expense/line_kinds.h"
 #include "tests/master/expense/in_process_master.h"
 
@@ -53,6 +54,29 @@ TEST_F(DamagedLinesTest, AnUnknownTypeAndAnUnknownVariantCostTheirLinesAloneAndA
 
     EXPECT_THAT(ReopenedKinds(), ElementsAre(LT_EMPTY, LT_EMPTY));
     EXPECT_THAT(host.LogTexts(), ElementsAre(HasSubstr(L"были утеряны строки - 2.")));
+}
+
+TEST_F(DamagedLinesTest, ALoadingLineWithoutItsWholeRecordIsLostAloneAndReported)
+{
+    EXP_MATERIAL2 loading{};
+    loading.dblPrice = 6;
+    loading.fUsed = UM_LOADING;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &loading;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof loading;
+    Add(LT_LOAD_UNLOAD, &data);
+    Add(LT_LOAD_UNLOAD, &data);
+    Add(LT_EMPTY);
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    const std::vector<int32_t> ids = LineIds(*master);
+    storage.Remove(StreamOf(ids[0], L"LoadUnload"));
+    storage.Stream(StreamOf(ids[1], L"LoadUnload")).resize(sizeof(int32_t) + sizeof loading - 1);
+    host.ClearLog();
+
+    EXPECT_THAT(ReopenedKinds(), ElementsAre(LT_EMPTY));
+    EXPECT_THAT(host.LogTexts(),
+                ElementsAre(HasSubstr(L"были утеряны строки - 1."), HasSubstr(L"были утеряны строки - 1.")));
 }
 
 } // namespace
