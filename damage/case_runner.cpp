@@ -140,7 +140,7 @@ std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose)
             case Place::Own:
             case Place::Table:
                 if (damage.damage == Damage::FailSaveCall)
-                    RunSaveFailure(damage, faults);
+                    RunSaveFailure(damage, verbose, faults);
                 else
                     RunStreamCase(damage, verbose, faults);
                 break;
@@ -251,7 +251,8 @@ void CaseRunner::UseTable(EstimateSession& session, std::vector<std::string>& fa
     }
 }
 
-void CaseRunner::RunSaveFailure(const DamageCase& damage, std::vector<std::string>& faults) const
+void CaseRunner::RunSaveFailure(const DamageCase& damage, bool verbose,
+                                std::vector<std::string>& faults) const
 {
     const devhost::CompoundFile ownFile = CompoundFileOf(m_saved.own);
     const devhost::CompoundFile tableFile = CompoundFileOf(m_saved.table);
@@ -275,7 +276,13 @@ void CaseRunner::RunSaveFailure(const DamageCase& damage, std::vector<std::strin
     if (!failed.HasFailed())
         return;
     failed.StopFailing();
-    const bool complete = failOwn ? own.Streams() == m_soundOwnSave : table.Streams() == m_soundTableSave;
+    const Streams written = failed.Streams();
+    const Streams& sound = failOwn ? m_soundOwnSave : m_soundTableSave;
+    const bool complete = written == sound;
+    if (verbose)
+        for (const auto& [path, bytes] : sound)
+            if (const auto found = written.find(path); found == written.end() || found->second != bytes)
+                std::printf("  the save wrote %s otherwise\n", ToAnsi(path).c_str());
     if (complete)
         return;
     if (failOwn && !told)

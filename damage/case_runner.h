@@ -28,7 +28,7 @@ public:
 
 private:
     void RunStreamCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults) const;
-    void RunSaveFailure(const DamageCase& damage, std::vector<std::string>& faults) const;
+    void RunSaveFailure(const DamageCase& damage, bool verbose, std::vector<std::string>& faults) const;
     void RunXmlCase(const DamageCase& damage, std::vector<std::string>& faults) const;
     /// Recalculates, saves into real compound files and exports the opened table.
     void UseTable(EstimateSession& session, std::vector<std::string>& faults) const;

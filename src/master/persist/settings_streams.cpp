@@ -90,9 +90,8 @@ ComPtr<IStream> WrapForHost(IStream* stream, int32_t mode)
 
 void SaveHiddenResources(CExpenseMaster& master, IStorage* storage)
 {
-    const ComPtr<IStream> stream = CreatePlainStream(storage, kHiddenResourcesStream);
-    if (!stream)
-        return;
+    // The helper posts a stream that cannot be made, and its failure reaches the host like any other.
+    const ComPtr<IStream> stream = CreateSubStream(storage, kHiddenResourcesStream);
     const ComPtr<IStream> wrapped = WrapForHost(stream.Get(), StreamAdapterMode::Write);
     {
         CStreamWriter out(wrapped);
@@ -235,7 +234,13 @@ int CSettingsStreamHooks::SaveMasterData(IStorage* storage)
     const CExpenseOptions& options = master.Options();
     if (!WritePlainValue(storage, kMasterDataStream, options.addResources))
         ReportSaveFailure(1);
-    WritePlainValue(storage, kCalculatorStream, master.EngineState().engineClass);
+    // A table stored without its engine would be recalculated by another one when it is opened, so the log
+    // hears of a stream that cannot be made; the streams that follow are written all the same.
+    try {
+        CStreamWriter(CreateSubStream(storage, kCalculatorStream)).Write(master.EngineState().engineClass);
+    } catch (const ECOMError&) {
+        // Posted by the storage helper.
+    }
     const int32_t flags = static_cast<int32_t>(
         options.calcFlags & (CalcFlag::SumUnusedMaterials | CalcFlag::FactorOnUnusedMaterials));
     if (!WritePlainValue(storage, kCalcFlagsStream, flags))
