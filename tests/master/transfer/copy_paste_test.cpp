@@ -85,6 +85,23 @@ TEST_F(TransferTableTest, ARatePastedWithItsIdIsANewLineWithoutTheIdentityOfItsS
               BytesOf(2, ids[0], 2, firstHidden, secondHidden, placed[0], 2, firstHidden, secondHidden));
 }
 
+TEST_F(TransferTableTest, ResourceLinesPastedAfterTheirOwnRateAreReleasedToIt)
+{
+    BuildSource();
+    const std::vector<int32_t> ids = LineIds(*source);
+    devhost::CopiedLines copied = sourceForm.CopyLines(*source, {ids[0]});
+    for (const int32_t resource : {ids[1], ids[2]})
+        copied.lines.push_back(static_cast<devhost::FormLine*>(LineOf(*source, resource).Get())->Clone());
+
+    const std::vector<int32_t> placed = second.PasteLines(*target, -1, copied, /*keepIds=*/true);
+
+    // The rate carries both resources, so neither resource line is placed, and none is an orphan.
+    ASSERT_EQ(placed.size(), 1u);
+    const auto& state = dynamic_cast<CExpenseMaster&>(*target).ResourceState();
+    EXPECT_EQ(state.rateSourceIds.at(placed[0]), ids[0]);
+    EXPECT_EQ(HiddenMapOf(*target), BytesOf(1, placed[0], 2, firstHidden, secondHidden));
+}
+
 TEST_F(TransferTableTest, AResourceLineSelectedBeforeItsRateLeavesTheRateItsWholeList)
 {
     BuildSource();

@@ -248,6 +248,33 @@ TEST_F(ExchangeImportTest, ADamagedTransferCostsOnlyWhatIsDamaged)
     EXPECT_EQ(importer->Lines().size(), count);
 }
 
+TEST_F(ExchangeImportTest, CountsThatTheTransferCannotHoldCostOnlyTheirOwnItem)
+{
+    WriteTransfer();
+    const std::wstring text = L"Lines/" + std::to_wstring(sourceIds[3]) + L"/Text";
+    transfer.Put(text, BytesOf(1, 0x7FFFFFFF, L'П'));
+    const std::size_t logged = host.Log().size();
+
+    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
+
+    // The text line is made without its text, and the total after it arrives all the same.
+    EXPECT_THAT(Kinds(),
+                ElementsAre(LT_EXPENSE, LT_EXPENSE, LT_RESOURCE, LT_RESOURCE, LT_TEXT, LT_TOTAL, LT_TEXT));
+    EXPECT_EQ(GetLinePropertyText(LineAt(4), 0), L"");
+    ASSERT_EQ(host.Log().size(), logged + 1);
+    EXPECT_THAT(host.Log().back().text, HasSubstr(L"Can not read "));
+
+    // A header that promises more lines than "LineIDs" holds makes none.
+    const std::size_t count = importer->Lines().size();
+    MASTER_DATA header = devhost::ValueAt<MASTER_DATA>(transfer.Stream(L"MasterData"));
+    for (const int32_t lines : {0x7FFFFFFF, -1}) {
+        header.iLineCount = lines;
+        transfer.Put(L"MasterData", BytesOf(header));
+        EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), E_FAIL) << lines;
+        EXPECT_EQ(importer->Lines().size(), count) << lines;
+    }
+}
+
 TEST_F(ExchangeImportTest, StoredTextsOfHiddenResourcesEndWithinTheirFields)
 {
     WriteTransfer();
