@@ -3,9 +3,9 @@
 #include "common/record_forms.h"
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
-#include "master/expense/hidden_resources.h"
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -77,9 +77,12 @@ void ReadHiddenResources(CStreamReader& in, HiddenResourceMap& resources)
 void ReadTransferredHiddenResources(CStreamReader& in, HiddenResourceMap& resources)
 {
     ReadByRate<RESOURCE_ENTRY>(in, [&](int32_t rateId, const std::vector<RESOURCE_ENTRY>& entries) {
+        // What AppendUnique keeps, found in one pass: a stored list may be long.
         std::vector<RESOURCE_ENTRY> unique;
+        std::unordered_set<int32_t> numbers;
         for (const RESOURCE_ENTRY& entry : entries)
-            AppendUnique(unique, entry);
+            if (numbers.insert(entry.iID).second)
+                unique.push_back(entry);
         resources.try_emplace(rateId, std::move(unique));
     });
 }

@@ -275,6 +275,31 @@ TEST_F(ExchangeImportTest, CountsThatTheTransferCannotHoldCostOnlyTheirOwnItem)
     }
 }
 
+TEST_F(ExchangeImportTest, HiddenResourcesTakeTimeInProportionToTheirEntries)
+{
+    WriteTransfer();
+    // The rate's own list would come first.
+    transfer.Remove(L"Lines/" + std::to_wstring(sourceRate) + L"/HiddenResource");
+    const auto timeOf = [&](int32_t entries) {
+        devhost::Bytes stream = BytesOf(1, sourceRate, entries);
+        for (RESOURCE_ENTRY entry = firstHidden; entry.iID <= entries; ++entry.iID)
+            devhost::Append(stream, entry);
+        transfer.Put(L"HiddenResource/HiddenResourceMaterialMap", stream);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The rate is the first of the five lines made in front of the position.
+        IFormLine* rate = LineAt(importer->Lines().size() - 6);
+        EXPECT_EQ(importer->ResourceState().hiddenResources.at(rate->GetLineID()).size(),
+                  static_cast<std::size_t>(entries));
+        return seconds;
+    };
+    const double small = timeOf(4000);
+    const double large = timeOf(16000);
+    EXPECT_LT(large, 10 * small + 0.05) << small << " s for 4000 entries, " << large << " s for 16000";
+}
+
 TEST_F(ExchangeImportTest, StoredTextsOfHiddenResourcesEndWithinTheirFields)
 {
     WriteTransfer();
