@@ -5,12 +5,15 @@
 #include "exchange/xml_numbers.h"
 #include "host/calc_engine.h"
 #include "host/expense_factor.h"
+#include "host/expense_master.h"
+#include "host/host_document.h"
 #include "host/host_line.h"
 #include "master/expense/engine_state.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "platform/guid.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -30,6 +33,31 @@ constexpr std::pair<int, GUID> kIndirectValueKeys[] = {
     {28, MakeGuid("5D40ED11-70B6-4C4B-9B4D-11CBC4A7F248")},
     {24, MakeGuid("782E80E5-19BD-464E-81A6-36FFAFD5EAA3")},
 };
+
+/// Offered by the masters that a summary prefers to an expense master.
+constexpr IID kPreferredMasterInterface = MakeGuid("10ED1A6F-E5D3-453C-A7A8-60EB1D1CCE61");
+constexpr int kSummaryProperty = 119;
+constexpr int kTotalsProperty = 148;
+
+/// How much a master is preferred; 0 for none of the kinds.
+int PreferenceOf(IUnknown* object)
+{
+    const ComPtr<CQVKMaster> master = QueryAs<CQVKMaster>(object);
+    if (!master)
+        return 0;
+    int preference = QueryAs<IExpenseMaster>(object) ? 1 : 0;
+    ComPtr<IUnknown> preferred;
+    if (SUCCEEDED(object->QueryInterface(kPreferredMasterInterface, preferred.PutVoid())) && preferred) {
+        const int summary = GetMasterPropertyInt(master.Get(), kSummaryProperty);
+        if (summary == 0)
+            preference = std::max(preference, 2);
+        if (summary == 1)
+            preference = std::max(preference, 3);
+        if (GetMasterPropertyInt(master.Get(), kTotalsProperty) != 0)
+            preference = 4;
+    }
+    return preference;
+}
 
 } // namespace
 
@@ -82,4 +110,29 @@ double SumExpenseXmlValues(IXMLDOMNode* node, const wchar_t* attribute)
                     sum += ReadXmlNumberAttribute(expense.Get(), attribute, 0.0);
         }
     return sum;
+}
+
+bool PickPreferredMaster(double& sum, IHostForm* form, int32_t lineType)
+{
+    sum = 0.0;
+    TaskArray<int32_t> ids;
+    if (!form || FAILED(form->GetFormMasterIds(ids.Put())))
+        return false;
+    ComPtr<CQVKMaster> kept;
+    int keptPreference = 0;
+    const std::vector<int32_t> order = ids.ToVector();
+    for (auto id = order.rbegin(); id != order.rend(); ++id) {
+        ComPtr<IUnknown> object;
+        if (FAILED(form->GetFormMaster(*id, object.Put())) || !object)
+            continue;
+        const int preference = PreferenceOf(object.Get());
+        if (preference > keptPreference) {
+            keptPreference = preference;
+            kept = QueryAs<CQVKMaster>(object.Get());
+        }
+    }
+    if (!kept)
+        return false;
+    sum += kept->GetAmountOfType(lineType, 0);
+    return true;
 }

@@ -22,3 +22,10 @@ struct IXMLDOMNode;
 /// The sum of a numeric attribute over the "Expense" elements of every position of every cost table of every
 /// section below the node; a missing attribute counts 0. Throws ECOMError when the document cannot be read.
 double SumExpenseXmlValues(IXMLDOMNode* node, const wchar_t* attribute);
+
+struct IHostForm;
+
+/// The amount of a line type of the master of the form that the host prefers for it: an expense master
+/// least, then masters of the other kind by their properties 119 and 148. Visited from the last master; a
+/// later one replaces the kept one only when preferred more. False, with 0, without any.
+bool PickPreferredMaster(double& sum, IHostForm* form, int32_t lineType);

@@ -66,3 +66,14 @@ TEST_F(InProcessMasterTest, ExpenseValuesAreSummedOverEveryPositionOfEveryTable)
     document->get_documentElement(root.Put());
     EXPECT_DOUBLE_EQ(SumExpenseXmlValues(root.Get(), L"PZ"), 3.5) << "a missing value counts 0";
 }
+
+TEST_F(HostTest, PreferredMasterOfAForm)
+{
+    double sum = -1.0;
+    EXPECT_FALSE(PickPreferredMaster(sum, &form, 1));
+    EXPECT_EQ(sum, 0.0);
+    AddCostTable();
+    EXPECT_TRUE(PickPreferredMaster(sum, &form, 1)) << "a cost table is an expense master";
+    EXPECT_EQ(sum, 0.0) << "nothing calculated yet";
+    EXPECT_FALSE(PickPreferredMaster(sum, nullptr, 1));
+}
