@@ -388,3 +388,24 @@ TEST_F(XmlWorkTypeTest, WorkTypesAreFoundByNameAndLinesKeepTheirOwn)
                                       L"В базе не определен вид работ \"Кровли\""))
         << "one message for each element that names an unknown work type, the base asked once";
 }
+
+TEST_F(XmlWorkTypeTest, KnownIndirectWorkTypeOfALineLeavesTheMastersOwn)
+{
+    CExpenseMaster& copy = NewMaster();
+    const ComPtr<IXMLDOMNode> table =
+        Parsed(L"<ExpenseTable><Version value=\"4\"/>"
+               L"<WorkTypeIndicial value=\"\"><Option name=\"applyto\" value=\"none\"/></WorkTypeIndicial>"
+               L"<WorkTypeIndirect value=\"\"><Option name=\"applyto\" value=\"none\"/></WorkTypeIndirect>"
+               L"<Positions><Position type=\"text\"><Common>"
+               L"<WorkTypeIndirect value=\"Земляные работы, выполняемые механизированным способом\"/>"
+               L"</Common></Position></Positions></ExpenseTable>");
+
+    ImportExpenseTable(copy, table.Get(), context.Get());
+
+    std::vector<int> lines;
+    for (const LineEntry& entry : copy.Lines())
+        if (LineKindOf(copy, entry.line.Get()) == LT_TEXT)
+            lines.push_back(Indirect(QueryAs<IJobKindData>(entry.line.Get()).Get()).iID);
+    EXPECT_THAT(lines, ElementsAre(devhost::sample::kMechanisedEarthWorksId));
+    EXPECT_EQ(Indirect(QueryAs<IJobKindData>(static_cast<CQVKMaster*>(&copy)).Get()).iID, -1);
+}
