@@ -15,6 +15,7 @@
 #include "common/text.h"
 #include "devhost/host/host.h"
 #include "devhost/module_dll.h"
+#include "devhost/private_registry.h"
 #include "devhost/reference/reference_server.h"
 #include "host/module_class.h"
 
@@ -30,26 +31,9 @@ namespace {
 constexpr size_t kSampleSize = 400;
 constexpr int kProgressSteps = 50;
 
-/// Gives the process an empty HKEY_CURRENT_USER, so that the settings that the module keeps there start
-/// afresh and stay behind in no other program.
-class PrivateUserRegistry
-{
-public:
-    PrivateUserRegistry()
-    {
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, m_path.c_str());
-        HKEY key = nullptr;
-        RegCreateKeyA(HKEY_LOCAL_MACHINE, m_path.c_str(), &key);
-        RegOverridePredefKey(HKEY_CURRENT_USER, key);
-        RegCloseKey(key);
-    }
-    ~PrivateUserRegistry() { RegDeleteTreeA(HKEY_LOCAL_MACHINE, m_path.c_str()); }
-
-private:
-    const std::string m_path = "Software\\CorvantDamage\\" + std::to_string(GetCurrentProcessId());
-};
-
-[[gnu::init_priority(101)]] const PrivateUserRegistry g_registry;
+// Before any other static object: the settings that the module keeps in HKEY_CURRENT_USER start afresh and
+// stay behind in no other program.
+[[gnu::init_priority(101)]] const devhost::PrivateUserRegistry g_registry("Software\\CorvantDamage");
 
 struct Selection
 {

@@ -1,6 +1,7 @@
 // The start of every test program: OLE on the main thread, a registry of its own, a leak check after
 // each test, and no way to hang on a crash or a message box.
 
+#include "devhost/private_registry.h"
 #include "tests/support/crash_report.h"
 #include "tests/support/leak_check.h"
 #include "tests/support/message_boxes.h"
@@ -13,27 +14,8 @@
 
 namespace {
 
-/// Gives the process an empty HKEY_CURRENT_USER, so that test programs can run side by side.
-class PrivateUserRegistry
-{
-public:
-    PrivateUserRegistry()
-    {
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, m_path.c_str());
-        HKEY key = nullptr;
-        RegCreateKeyA(HKEY_LOCAL_MACHINE, m_path.c_str(), &key);
-        RegOverridePredefKey(HKEY_CURRENT_USER, key);
-        RegCloseKey(key);
-    }
-
-    ~PrivateUserRegistry() { RegDeleteTreeA(HKEY_LOCAL_MACHINE, m_path.c_str()); }
-
-private:
-    const std::string m_path = "Software\\CorvantTests\\" + std::to_string(GetCurrentProcessId());
-};
-
 // Before any other static object: those of the product may read settings.
-[[gnu::init_priority(101)]] const PrivateUserRegistry g_registry;
+[[gnu::init_priority(101)]] const devhost::PrivateUserRegistry g_registry("Software\\CorvantTests");
 
 /// Fails the test and closes a message box that nobody has answered. One that a test expects is answered as
 /// it appears, long before this timer fires.
