@@ -2,6 +2,9 @@
 // limit.
 #include "bench/measurement.h"
 
+#include "common/text.h"
+#include "platform/com_error.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -62,6 +65,10 @@ int main(int argc, char** argv)
             std::printf("%s %s%s\n", name.c_str(), result.line.c_str(),
                         result.withinLimit ? "" : " OVER LIMIT");
             allWithinLimits = allWithinLimits && result.withinLimit;
+        } catch (const ECOMError& failure) {
+            std::printf("%s failed with 0x%08lX: %s\n", name.c_str(),
+                        static_cast<unsigned long>(failure.Code()), ToAnsi(failure.Description()).c_str());
+            allWithinLimits = false;
         } catch (const std::exception& failure) {
             std::printf("%s failed: %s\n", name.c_str(), failure.what());
             allWithinLimits = false;

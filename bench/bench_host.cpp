@@ -1,0 +1,203 @@
+#include "bench/bench_host.h"
+
+#include "common/host_objects.h"
+#include "devhost/engine/calc_engine.h"
+#include "host/calc_engine.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "host/module_class.h"
+#include "host/reference_objects.h"
+#include "platform/class_factory.h"
+
+#include <ole2.h>
+
+#include <cwchar>
+#include <stdexcept>
+
+namespace bench {
+
+namespace {
+
+using namespace devhost::sample;
+
+/// Computes nothing and answers nothing: what is left of a recalculation is the module's own work.
+class IdleEngine : public ComObject<ICalcEngine, ICalcEngineMachineAux>
+{
+public:
+    HRESULT STDMETHODCALLTYPE SetLines(CountedArray<LINE_CALC_ITEM>*, int32_t, LineIdArray*) override
+    {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetSettings(const void*, int32_t) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Calculate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetLineValue(double*, int32_t, int32_t) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetJobKindInfo(std::vector<JOBKIND_INFO>*, int32_t) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetResourceTotals(KEYED_VALUE_ARRAY** totals) override
+    {
+        if (!totals)
+            return E_POINTER;
+        *totals = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE FlushLog() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE EndCalculation() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE NotifyPriceDatesChanged() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE AddMachinistWage(const int32_t*, const EXPRES_ITEM*, const wchar_t*,
+                                               const double*) override
+    {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ClearMachinistWages() override { return S_OK; }
+};
+
+template <class T>
+ComPtr<IClassFactory> FactoryFor()
+{
+    return MakeCom<ClassFactory>(
+        [](IUnknown* outer, REFIID iid, void** result) { return CreateComInstance<T>(outer, iid, result); });
+}
+
+/// The sample data with the rate base grown to the largest table: every rate with ten resources, made of
+/// those of the sample's excavation rate, each with an id of its own.
+devhost::ReferenceData BenchData()
+{
+    devhost::ReferenceData data = devhost::ReferenceData::Sample();
+    devhost::RefBase& rates = *data.BaseById(kRates2020Id);
+    const devhost::RefRate model = rates.rates.at(kExcavation);
+    // Kinds: materials, machines, labour; four, two and four of them.
+    constexpr int kPerKind[3] = {4, 2, 4};
+    int nextId = 100000;
+    for (int index = 0; index < kLargeRates; ++index) {
+        devhost::RefRate rate = model;
+        rate.item.id = nextId++;
+        rate.item.Text(ExpText::CODE, RateCode(index));
+        for (int kind = 0; kind < 3; ++kind) {
+            rate.resources[kind].clear();
+            for (int n = 0; n < kPerKind[kind]; ++n) {
+                devhost::RefItem resource = model.resources[kind][n % model.resources[kind].size()];
+                resource.id = nextId++;
+                rate.resources[kind].push_back(std::move(resource));
+            }
+        }
+        rates.rates[rate.item.Code()] = std::move(rate);
+    }
+    return data;
+}
+
+} // namespace
+
+std::wstring RateCode(int index)
+{
+    wchar_t code[32];
+    std::swprintf(code, std::size(code), L"90-%02d-%03d-01", index / 1000, index % 1000);
+    return code;
+}
+
+BenchHost& BenchHost::Get()
+{
+    static BenchHost host;
+    return host;
+}
+
+BenchHost::BenchHost()
+{
+    ThrowIfFailed(OleInitialize(nullptr));
+    m_host = std::make_unique<devhost::Host>();
+    m_module = std::make_unique<devhost::ModuleDll>();
+    m_host->Offer(CLSID_ExpenseTabrelon, m_module->Factory());
+    m_server = std::make_unique<devhost::ReferenceServer>(BenchData());
+}
+
+BenchHost::~BenchHost()
+{
+    m_saved.clear();
+    m_server.reset();
+    m_host.reset();
+}
+
+void BenchHost::UseIdleEngine(bool idle)
+{
+    for (const CLSID& engineClass : devhost::kStandInEngineClasses)
+        m_host->Offer(engineClass, idle ? FactoryFor<IdleEngine>() : FactoryFor<devhost::CalcEngine>());
+}
+
+void BenchHost::InsertRates(damage::EstimateSession& session, int rates)
+{
+    CQVKMaster& table = session.Table();
+    table.SetCalcSuspended(true);
+    for (int index = 0; index < rates; ++index) {
+        m_server->script.chosenRates.push_back({RateCode(index)});
+        session.Form().InsertLine(table, -1, {damage::kLineTypeBase + LT_EXPENSE, 0, 0});
+    }
+    m_server->ClearCalls();
+}
+
+const SavedTable& BenchHost::Saved(int rates)
+{
+    for (const auto& [size, saved] : m_saved)
+        if (size == rates)
+            return saved;
+    damage::EstimateSession session;
+    session.NewTable();
+    InsertRates(session, rates);
+    session.Table().SetCalcSuspended(false);
+    if (session.LineIds().size() != static_cast<size_t>(rates))
+        throw std::runtime_error("the table took " + std::to_string(session.LineIds().size()) + " lines of " +
+                                 std::to_string(rates));
+    SavedTable saved;
+    if (!devhost::Form::SaveMaster(session.Table(), saved.own.Get(), saved.table.Get()))
+        throw std::runtime_error("the host could not save the table");
+    saved.openableOwn = saved.own.Clone();
+    saved.openableOwn.Remove(L"Lines");
+    return m_saved.emplace_back(rates, std::move(saved)).second;
+}
+
+std::unique_ptr<damage::EstimateSession> BenchHost::Open(int rates)
+{
+    const SavedTable& saved = Saved(rates);
+    auto session = std::make_unique<damage::EstimateSession>();
+    if (!session->OpenTable(saved.openableOwn.Clone().Get(), saved.table.Clone().Get()))
+        throw std::runtime_error("the host could not open the table");
+    if (session->LineIds().size() != static_cast<size_t>(rates))
+        throw std::runtime_error("the table opened with " + std::to_string(session->LineIds().size()) +
+                                 " lines of " + std::to_string(rates));
+    return session;
+}
+
+size_t HeapBytesInUse()
+{
+    HANDLE heaps[256];
+    const DWORD count = GetProcessHeaps(static_cast<DWORD>(std::size(heaps)), heaps);
+    size_t bytes = 0;
+    for (DWORD i = 0; i < count && i < std::size(heaps); ++i) {
+        PROCESS_HEAP_ENTRY entry{};
+        HeapLock(heaps[i]);
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                bytes += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return bytes;
+}
+
+size_t RecordBytes(damage::EstimateSession& session)
+{
+    size_t bytes = 0;
+    for (const int32_t id : session.LineIds()) {
+        ComPtr<IFormLine> line;
+        ThrowIfFailed(session.Table().GetLine(id, line.Put()));
+        const _EXTENDED_DATA* data = line->GetData();
+        if (!data)
+            continue;
+        bytes += sizeof *data;
+        if (data->iType == RecordType::Expense) {
+            const SINGLE_EXPENSE& rate = data->Expense;
+            bytes += sizeof *data *
+                     static_cast<size_t>(rate.iMaterialCount + rate.iMachineCount + rate.iLabourCount);
+        }
+    }
+    return bytes;
+}
+
+} // namespace bench

@@ -1,0 +1,75 @@
+#pragma once
+
+// The host in which the bench drives Corvant.dll: the stand-in host and reference server, a rate base of as
+// many rates as the largest table needs, each with ten resources, and an engine that computes nothing for
+// measuring the module's own share of a recalculation.
+
+#include "damage/estimate_session.h"
+#include "devhost/host/host.h"
+#include "devhost/module_dll.h"
+#include "devhost/reference/reference_server.h"
+#include "devhost/storage/memory_storage.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+/// The sizes of the two tables that every operation is measured on.
+inline constexpr int kSmallRates = 1000;
+inline constexpr int kLargeRates = 10000;
+/// Each rate of the base comes with this many resources.
+inline constexpr int kResourcesPerRate = 10;
+
+/// The code of the n-th rate of the generated base.
+std::wstring RateCode(int index);
+
+/// A table saved by the host into map-backed storages.
+struct SavedTable
+{
+    devhost::MemoryStorage own;
+    devhost::MemoryStorage table;
+    /// The own storage without the master's line tree. That tree brings the lines back without their
+    /// records, and then the host skips the document storage that holds them; so the bench opens tables
+    /// from this one.
+    devhost::MemoryStorage openableOwn;
+};
+
+class BenchHost
+{
+public:
+    /// Made on first use; lives until the process ends.
+    static BenchHost& Get();
+
+    devhost::ReferenceServer& Server() { return *m_server; }
+    devhost::Host& Host() { return *m_host; }
+
+    /// While true, the module's recalculations run on an engine that computes nothing.
+    void UseIdleEngine(bool idle);
+
+    /// Inserts `rates` rates by code into a new table, with its recalculation suspended; leaves it so.
+    void InsertRates(damage::EstimateSession& session, int rates);
+    /// The table of that size, built once and saved by the host.
+    const SavedTable& Saved(int rates);
+    /// A session with the saved table of that size opened as the host opens it.
+    std::unique_ptr<damage::EstimateSession> Open(int rates);
+
+private:
+    BenchHost();
+    ~BenchHost();
+
+    std::unique_ptr<devhost::Host> m_host;
+    std::unique_ptr<devhost::ModuleDll> m_module;
+    std::unique_ptr<devhost::ReferenceServer> m_server;
+    std::vector<std::pair<int, SavedTable>> m_saved;
+};
+
+/// The bytes that the heaps of the process hand out at this moment.
+size_t HeapBytesInUse();
+
+/// The bytes of the records that the lines of a table hold: each line's record and its resource records.
+size_t RecordBytes(damage::EstimateSession& session);
+
+} // namespace bench

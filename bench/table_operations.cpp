@@ -1,0 +1,393 @@
+// The operations of a cost table through Corvant.dll, as the host drives them, on tables of a thousand and
+// of ten thousand rates. Each line gives the best times of both sizes and their growth (linear is 10), and,
+// where there is one, the ratio of the large table's time to the least that the platform and host need for
+// the same result, measured in the same run.
+#include "bench/bench_host.h"
+#include "bench/measurement.h"
+#include "bench/storage_replay.h"
+
+#include "common/host_values.h"
+#include "damage/xml_text.h"
+#include "devhost/exchange/sync_id_map.h"
+#include "host/exchange_interfaces.h"
+#include "host/host_ids.h"
+#include "host/line_records.h"
+#include "platform/automation.h"
+#include "platform/task_memory.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace bench {
+namespace {
+
+using Session = std::unique_ptr<damage::EstimateSession>;
+
+/// Runs of each size; the best is kept.
+constexpr int kRuns = 3;
+/// The growth that no operation may pass: linear is the ratio of the sizes.
+constexpr double kGrowthLimit = 13.0;
+/// Edits measured together, since one is too quick for the clock.
+constexpr int kEdits = 20;
+constexpr int kWalks = 50;
+/// The recalculations after which the table may hold no more memory than before.
+constexpr int kRecalculations = 100;
+constexpr double kMemoryLimit = 2.0;
+
+/// Best times of one operation on both sizes, and its ratio to its floor on the large one.
+struct Times
+{
+    double small = 0;
+    double large = 0;
+    std::optional<double> floorRatio;
+    double floorLimit = 0;
+};
+
+MeasurementResult Report(const Times& times)
+{
+    const double growth = times.large / times.small;
+    char line[200];
+    const int length = std::snprintf(line, sizeof line, "small_ms=%.1f large_ms=%.1f growth=%.1f",
+                                     times.small, times.large, growth);
+    bool within = growth <= kGrowthLimit;
+    if (times.floorRatio) {
+        std::snprintf(line + length, sizeof line - length, " floor_ratio=%.2f (at most %.1f)",
+                      *times.floorRatio, times.floorLimit);
+        within = within && *times.floorRatio <= times.floorLimit;
+    }
+    return {line, within};
+}
+
+Times WithFloor(Times times, double floorMilliseconds, double limit)
+{
+    times.floorRatio = times.large / floorMilliseconds;
+    times.floorLimit = limit;
+    return times;
+}
+
+/// The best time of `work` over a few runs, each on a state that `prepare` makes untimed.
+template <class State>
+double BestOf(const std::function<State()>& prepare, const std::function<void(State&)>& work)
+{
+    double best = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        State state = prepare();
+        const double milliseconds = BestMilliseconds([&] { work(state); }, 1);
+        best = run == 0 ? milliseconds : std::min(best, milliseconds);
+    }
+    return best;
+}
+
+/// The same on a table of each size.
+template <class State>
+Times OnBothSizes(const std::function<State(int rates)>& prepare,
+                  const std::function<void(State&, int rates)>& work)
+{
+    Times times;
+    for (const int rates : {kSmallRates, kLargeRates})
+        (rates == kSmallRates ? times.small : times.large) =
+            BestOf<State>([&] { return prepare(rates); }, [&](State& state) { work(state, rates); });
+    return times;
+}
+
+/// The best time of `work` on an open table of each size, which the work leaves as it found it.
+Times OnOpenTables(const std::function<void(damage::EstimateSession&)>& work)
+{
+    Times times;
+    for (const int rates : {kSmallRates, kLargeRates}) {
+        const Session session = BenchHost::Get().Open(rates);
+        (rates == kSmallRates ? times.small : times.large) = BestMilliseconds([&] { work(*session); }, kRuns);
+    }
+    return times;
+}
+
+std::vector<ComPtr<IFormLine>> LinesOf(damage::EstimateSession& session)
+{
+    std::vector<ComPtr<IFormLine>> lines;
+    for (const int32_t id : session.LineIds()) {
+        ComPtr<IFormLine> line;
+        ThrowIfFailed(session.Table().GetLine(id, line.Put()));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+Session NewTable()
+{
+    BenchHost::Get();
+    auto session = std::make_unique<damage::EstimateSession>();
+    session->NewTable();
+    return session;
+}
+
+MeasurementResult MeasureInsert()
+{
+    return Report(OnBothSizes<Session>(
+        [](int) { return NewTable(); },
+        [](Session& session, int rates) { BenchHost::Get().InsertRates(*session, rates); }));
+}
+
+/// The recalculation on an engine that computes nothing, against writing each line's record back as the
+/// recalculation does.
+MeasurementResult MeasureRecalculate()
+{
+    BenchHost::Get().UseIdleEngine(true);
+    const Times times = OnOpenTables([](damage::EstimateSession& session) { session.Table().Recalculate(); });
+    const Session session = BenchHost::Get().Open(kLargeRates);
+    const std::vector<ComPtr<IFormLine>> lines = LinesOf(*session);
+    const double floor = BestMilliseconds([&] {
+        for (const ComPtr<IFormLine>& line : lines)
+            if (const _EXTENDED_DATA* data = line->GetData())
+                ThrowIfFailed(line->SetData(data));
+    });
+    BenchHost::Get().UseIdleEngine(false);
+    return Report(WithFloor(times, floor, 3.0));
+}
+
+/// The quantity of a rate in the middle typed anew, with the notices that follow.
+MeasurementResult MeasureEdit()
+{
+    return Report(OnOpenTables([](damage::EstimateSession& session) {
+        const std::vector<int32_t> ids = session.LineIds();
+        const ComPtr<IFormLine> line = session.Form().Line(ids[ids.size() / 2]);
+        for (int edit = 0; edit < kEdits; ++edit) {
+            session.Form().WriteField(*line.Get(), LineField::Quantity, edit % 2 ? L"2,5" : L"3");
+            session.Form().Owner().DeliverAllNotices();
+        }
+    }));
+}
+
+/// Every cell of every line, as the grid reads them.
+MeasurementResult MeasureReadCells()
+{
+    return Report(OnOpenTables([](damage::EstimateSession& session) { session.Lines(); }));
+}
+
+/// Walks over the master's lines, repeated since one is too quick for the clock.
+MeasurementResult MeasureEnumerate()
+{
+    return Report(OnOpenTables([](damage::EstimateSession& session) {
+        for (int walk = 0; walk < kWalks; ++walk) {
+            ComPtr<IEnumLines> lines;
+            ThrowIfFailed(session.Table().GetLines(lines.Put()));
+            ComPtr<IFormLine> line;
+            LinePosition position{};
+            int count = 0;
+            for (HRESULT result = lines->First(line.Put(), &position); SUCCEEDED(result);
+                 result = lines->Next(position, line.Put(), &position))
+                ++count;
+            if (count != lines->GetCount())
+                throw std::runtime_error("the walk missed lines");
+        }
+    }));
+}
+
+/// The host's save into empty map-backed storages, against making the same storages and streams with the
+/// same content.
+MeasurementResult MeasureSave()
+{
+    const auto save = [](damage::EstimateSession& session) {
+        const devhost::MemoryStorage own;
+        const devhost::MemoryStorage table;
+        if (!devhost::Form::SaveMaster(session.Table(), own.Get(), table.Get()))
+            throw std::runtime_error("the save failed");
+    };
+    const Times times = OnOpenTables(save);
+    const SavedTable& saved = BenchHost::Get().Saved(kLargeRates);
+    const StorageTree own = StorageTree::Of(saved.own.Get());
+    const StorageTree table = StorageTree::Of(saved.table.Get());
+    const double floor = BestMilliseconds([&] {
+        const devhost::MemoryStorage ownCopy;
+        const devhost::MemoryStorage tableCopy;
+        own.WriteInto(ownCopy.Get());
+        table.WriteInto(tableCopy.Get());
+    });
+    return Report(WithFloor(times, floor, 1.5));
+}
+
+/// The host's opening of a saved table, against reading every stream and creating the same host lines.
+MeasurementResult MeasureLoad()
+{
+    struct Opening
+    {
+        Session session;
+        devhost::MemoryStorage own;
+        devhost::MemoryStorage table;
+    };
+    const Times times = OnBothSizes<Opening>(
+        [](int rates) {
+            const SavedTable& saved = BenchHost::Get().Saved(rates);
+            return Opening{std::make_unique<damage::EstimateSession>(), saved.openableOwn.Clone(),
+                           saved.table.Clone()};
+        },
+        [](Opening& opening, int) {
+            if (!opening.session->OpenTable(opening.own.Get(), opening.table.Get()))
+                throw std::runtime_error("the table did not open");
+        });
+
+    const Session session = BenchHost::Get().Open(kLargeRates);
+    const std::vector<ComPtr<IFormLine>> lines = LinesOf(*session);
+    const SavedTable& saved = BenchHost::Get().Saved(kLargeRates);
+    const double floor = BestOf<std::vector<ComPtr<IFormLine>>>(
+        [] { return std::vector<ComPtr<IFormLine>>(); },
+        [&](std::vector<ComPtr<IFormLine>>& made) {
+            StorageTree::ReadAll(saved.openableOwn.Get());
+            StorageTree::ReadAll(saved.table.Get());
+            for (const ComPtr<IFormLine>& line : lines) {
+                LINE_TYPE_KEY key{};
+                ThrowIfFailed(line->GetLineType(&key));
+                ComPtr<IFormLine> copy;
+                ThrowIfFailed(CoCreateInstance(CLSID_FormLine, nullptr, CLSCTX_INPROC_SERVER, IID_IFormLine,
+                                               copy.PutVoid()));
+                ThrowIfFailed(copy->InitLine(key.iTypeID, key.iSubID, key.iKey, -1));
+                if (const _EXTENDED_DATA* data = line->GetData())
+                    ThrowIfFailed(copy->SetData(data));
+                made.push_back(std::move(copy));
+            }
+        });
+    return Report(WithFloor(times, floor, 2.0));
+}
+
+/// Every line of the table copied and pasted at its end.
+MeasurementResult MeasurePaste()
+{
+    struct Pasting
+    {
+        Session session;
+        devhost::CopiedLines copied;
+    };
+    return Report(OnBothSizes<Pasting>(
+        [](int rates) {
+            Session session = BenchHost::Get().Open(rates);
+            devhost::CopiedLines copied = session->Form().CopyLines(session->Table(), session->LineIds());
+            return Pasting{std::move(session), std::move(copied)};
+        },
+        [](Pasting& pasting, int) {
+            pasting.session->Form().PasteLines(pasting.session->Table(), -1, pasting.copied, false);
+        }));
+}
+
+/// The table's element of a new exchange document.
+ComPtr<IXMLDOMNode> ExportTable(damage::EstimateSession& session)
+{
+    const ComPtr<IXMLDOMDocument> document = damage::NewXmlDocument();
+    ComPtr<IXMLDOMElement> parent;
+    ThrowIfFailed(document->createElement(Bstr(L"Exchange").Get(), parent.Put()));
+    const auto exchange = QueryAs<IPelitExchange>(&session.Table());
+    ThrowIfFailed(exchange->Export(parent.Get(), document.Get(), MakeCom<devhost::SyncIdMap>().Get()));
+    ComPtr<IXMLDOMNode> table;
+    ThrowIfFailed(parent->get_firstChild(table.Put()));
+    if (!table)
+        throw std::runtime_error("the export wrote no table");
+    return table;
+}
+
+/// A copy of an element and everything below it, made through the DOM of another document.
+void CopyElement(IXMLDOMDocument* document, IXMLDOMNode* parent, IXMLDOMNode* source)
+{
+    Bstr name;
+    ThrowIfFailed(source->get_nodeName(name.Put()));
+    ComPtr<IXMLDOMElement> element;
+    ThrowIfFailed(document->createElement(name.Get(), element.Put()));
+    ComPtr<IXMLDOMNamedNodeMap> attributes;
+    ThrowIfFailed(source->get_attributes(attributes.Put()));
+    long count = 0;
+    if (attributes)
+        ThrowIfFailed(attributes->get_length(&count));
+    for (long i = 0; i < count; ++i) {
+        ComPtr<IXMLDOMNode> attribute;
+        ThrowIfFailed(attributes->get_item(i, attribute.Put()));
+        Bstr attributeName;
+        ThrowIfFailed(attribute->get_nodeName(attributeName.Put()));
+        VARIANT value{};
+        ThrowIfFailed(attribute->get_nodeValue(&value));
+        ThrowIfFailed(element->setAttribute(attributeName.Get(), value));
+        VariantClear(&value);
+    }
+    ComPtr<IXMLDOMNode> added;
+    ThrowIfFailed(parent->appendChild(element.Get(), added.Put()));
+    ComPtr<IXMLDOMNode> child;
+    for (HRESULT result = source->get_firstChild(child.Put()); result == S_OK && child;) {
+        DOMNodeType type{};
+        ThrowIfFailed(child->get_nodeType(&type));
+        if (type == NODE_ELEMENT)
+            CopyElement(document, added.Get(), child.Get());
+        ComPtr<IXMLDOMNode> next;
+        result = child->get_nextSibling(next.Put());
+        child = std::move(next);
+    }
+}
+
+/// The export into a new exchange document, against building the same elements through the DOM.
+MeasurementResult MeasureXmlExport()
+{
+    const Times times = OnOpenTables([](damage::EstimateSession& session) { ExportTable(session); });
+    const Session session = BenchHost::Get().Open(kLargeRates);
+    const ComPtr<IXMLDOMNode> exported = ExportTable(*session);
+    const double floor = BestMilliseconds([&] {
+        const ComPtr<IXMLDOMDocument> document = damage::NewXmlDocument();
+        ComPtr<IXMLDOMElement> parent;
+        ThrowIfFailed(document->createElement(Bstr(L"Exchange").Get(), parent.Put()));
+        CopyElement(document.Get(), parent.Get(), exported.Get());
+    });
+    return Report(WithFloor(times, floor, 1.5));
+}
+
+/// The exported table imported into a new one.
+MeasurementResult MeasureXmlImport()
+{
+    struct Importing
+    {
+        Session session;
+        ComPtr<IXMLDOMElement> table;
+    };
+    return Report(OnBothSizes<Importing>(
+        [](int rates) {
+            std::wstring text;
+            {
+                const Session source = BenchHost::Get().Open(rates);
+                text = source->ExportXml();
+            }
+            return Importing{NewTable(), damage::ParseXml(text)};
+        },
+        [](Importing& importing, int) {
+            const auto exchange = QueryAs<IPelitExchange>(&importing.session->Table());
+            ThrowIfFailed(exchange->Import(importing.table.Get(), MakeCom<devhost::SyncIdMap>().Get()));
+        }));
+}
+
+/// What the large table holds against the bytes of its records, when opened and after many
+/// recalculations.
+MeasurementResult MeasureMemory()
+{
+    BenchHost::Get().Saved(kLargeRates);
+    const size_t before = HeapBytesInUse();
+    const Session session = BenchHost::Get().Open(kLargeRates);
+    const double records = static_cast<double>(RecordBytes(*session));
+    const double opened = static_cast<double>(HeapBytesInUse() - before) / records;
+    for (int run = 0; run < kRecalculations; ++run)
+        session->Table().Recalculate();
+    const double recalculated = static_cast<double>(HeapBytesInUse() - before) / records;
+    char line[160];
+    std::snprintf(line, sizeof line, "ratio=%.2f after_%d_recalculations=%.2f (at most %.1f) records_mb=%.1f",
+                  opened, kRecalculations, recalculated, kMemoryLimit, records / (1024.0 * 1024.0));
+    return {line, opened <= kMemoryLimit && recalculated <= std::max(opened, kMemoryLimit)};
+}
+
+const Measurement kInsert("insert", &MeasureInsert);
+const Measurement kRecalculate("recalculate", &MeasureRecalculate);
+const Measurement kEdit("edit", &MeasureEdit);
+const Measurement kReadCells("read_cells", &MeasureReadCells);
+const Measurement kEnumerate("enumerate", &MeasureEnumerate);
+const Measurement kSave("save", &MeasureSave);
+const Measurement kLoad("load", &MeasureLoad);
+const Measurement kPaste("paste", &MeasurePaste);
+const Measurement kXmlExport("xml_export", &MeasureXmlExport);
+const Measurement kXmlImport("xml_import", &MeasureXmlImport);
+const Measurement kMemory("memory", &MeasureMemory);
+
+} // namespace
+} // namespace bench
