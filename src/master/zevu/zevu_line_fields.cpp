@@ -227,7 +227,11 @@ bool CExpenseTabrelon::SyncExpenseLine(IFormLine* line, int32_t field)
 
 bool CExpenseTabrelon::SyncExpenseLineV1(IFormLine* line, int32_t field)
 {
-    // The code of an automatic rate is not the record's own: typing it loads the rate of that code.
+    // The code of an automatic rate is not the record's own: typing it loads the rate of that code, and
+    // what is not found leaves the rest of the line to be taken as typed.
+    if (field == Field::Code && FillExpenseLineFromCode(line, GetLinePropertyText(line, field).c_str(), 0,
+                                                        nullptr, false, nullptr, 0))
+        return true;
     SINGLE_EXPENSE* rate = RateOf(line);
     return rate && SyncRateFields(*this, *rate, line, field, false);
 }

@@ -152,6 +152,27 @@ TEST_F(RateLineInitTest, ARateWithLabourTakesTheJobKindOfTheRateAbove)
     EXPECT_EQ(taken.iID, kEarthWorksId);
 }
 
+TEST_F(RateLineInitTest, ACodeTypedIntoAnAutomaticRateBringsTheRateWithPricedResources)
+{
+    const auto line = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 1});
+    ASSERT_EQ(CodeOf(line.Get()), L"");
+
+    form.WriteField(*line.Get(), 1, kExcavation);
+    const SINGLE_EXPENSE& rate = line->GetData()->Expense;
+    EXPECT_STREQ(rate.wcCode, kExcavation);
+    EXPECT_STRNE(rate.wcName, L"");
+    ASSERT_EQ(rate.iMaterialCount, 2);
+    EXPECT_DOUBLE_EQ(rate.pMaterials[0].Material.dblPrice, 2.5);
+    EXPECT_EQ(GetLineItemBaseCode(line.Get()), ToAnsi(kRates2020));
+
+    // A code that the base does not know stays in the field and leaves the rate as it was.
+    MessageBoxUser user;
+    user.Then(IDOK);
+    form.WriteField(*line.Get(), 1, L"99-99");
+    EXPECT_EQ(user.Shown().size(), 1u);
+    EXPECT_STREQ(line->GetData()->Expense.wcCode, kExcavation);
+}
+
 TEST_F(RateLineInitTest, NewEmptyRatesAndRatesWithLabour)
 {
     const auto empty = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 1});
