@@ -347,4 +347,35 @@ TEST_F(ExchangeImportTest, ARateFromAnotherIndexBaseAsksWhetherToChooseItsJobKin
     EXPECT_EQ(kept.iID, 7);
 }
 
+TEST_F(ExchangeImportTest, AnAnswerForAllRatesHoldsForTheRestOfOneImportOnly)
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    JOBKIND_RECORD jobKind = NoJobKind();
+    jobKind.iID = 7;
+    for (const wchar_t* code : {L"01-01-001-01", L"01-01-002-01"}) {
+        CopyText(data.Expense.wcCode, WideView(code));
+        Add(LT_EXPENSE, &data)->SetIndexingJobKind(&jobKind);
+    }
+    ASSERT_TRUE(master->SaveToDocument(transfer.Get()));
+    MASTER_DATA header = devhost::ValueAt<MASTER_DATA>(transfer.Stream(L"MasterData"));
+    CopyText(header.wcIndexBaseCode, WideView(L"БАЗА-НЕТ"));
+    transfer.Put(L"MasterData", BytesOf(header));
+    const uint32_t options = importer->Options().jobKindOptions;
+
+    struct Case
+    {
+        std::initializer_list<int> answers;
+        std::size_t shown;
+    };
+    // Yes for all asks no more; a no for all, or no answer for all, asks again at the next rate.
+    for (const Case& c : {Case{{IDYES, IDYES}, 2}, Case{{IDNO, IDYES}, 2}, Case{{IDYES, IDNO, IDNO, IDNO}, 4},
+                          Case{{IDNO, IDNO, IDNO, IDNO}, 4}, Case{{IDYES, IDYES}, 2}}) {
+        MessageBoxUser user(c.answers);
+        EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
+        EXPECT_EQ(user.Shown().size(), c.shown) << *c.answers.begin() << " " << c.answers.size();
+        EXPECT_EQ(importer->Options().jobKindOptions, options);
+    }
+}
+
 } // namespace
