@@ -46,6 +46,12 @@ TEST_F(TransferTableTest, ARateCopiedWithItsResourceLinesTakesThemAndItsHiddenRe
     // Pasted without its id, the rate keeps the identity it had.
     EXPECT_EQ(rate->wcIDFlag, kMarker);
     EXPECT_EQ(rate->guidID, kIdentity);
+
+    // Pasted again, the new rate takes its own copy; the first keeps what it has.
+    const std::vector<int32_t> again = second.PasteLines(*target, -1, copied, /*keepIds=*/false);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(HiddenMapOf(*target),
+              BytesOf(2, placed[0], 2, firstHidden, secondHidden, again[0], 2, firstHidden, secondHidden));
 }
 
 TEST_F(TransferTableTest, RatesPastedWithoutIdsTakeTheCopiedListsInTheirOrder)
