@@ -6,6 +6,7 @@
 #include "common/line_items.h"
 #include "host/host_ids.h"
 #include "master/expense/expense_master.h"
+#include "master/jobkinds/base_lookups.h"
 #include "refdb/facade.h"
 
 namespace {
@@ -84,19 +85,10 @@ CXmlJobKindLookup::Answer CXmlJobKindLookup::AskIndexing(const std::string& name
 
 CXmlJobKindLookup::Answer CXmlJobKindLookup::AskIndirect(const std::string& name)
 {
-    // A base that cannot look indirect-cost job kinds up knows none of them.
     Answer answer{NoJobKind(), false, true};
-    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    if (!facade.GetJobKindRecord)
-        return answer;
-    const std::string normSet = m_master.GetFormPropertyText269();
-    const std::wstring base = ToWide(GetFormPropertyText(m_master.GetForm(), FormProperty::IndirectCostBase));
-    try {
-        answer.known = facade.GetJobKindRecord(normSet.c_str(), m_master.GetDefaultCapacity(), name.c_str(),
-                                               &answer.record, base.c_str()) != 0;
-    } catch (...) {
-        answer.known = false;
-    }
+    const std::string base = GetFormPropertyText(m_master.GetForm(), FormProperty::IndirectCostBase);
+    answer.known = FindJobKindByName(ToWide(name), ToWide(m_master.GetFormPropertyText269()),
+                                     m_master.GetDefaultCapacity(), answer.record, base, false);
     if (!answer.known)
         answer.record = NoJobKind();
     TerminateText(answer.record.wcName);
