@@ -272,12 +272,17 @@ bool CalcEngine::CalculateRate(LINE_CALC_ITEM& item, SINGLE_EXPENSE& rate)
 
 bool CalcEngine::CalculateAdditionalSum(LINE_CALC_ITEM& item, SINGLE_EXPENSE& sum)
 {
-    const double quantity = sum.dblQuantity != 0 ? sum.dblQuantity : 1.0;
+    // The sum is what the user entered: its seven totals are counted as they stand and never rewritten.
     TOTAL_VALUE v{};
-    v.dblDir = Money(sum.dblDirectCost * quantity * FactorOf(item, SI_DIRECT));
-    const bool differs = Assign(sum.dblDirectTotal, v.dblDir);
+    v.dblDir = sum.dblDirectTotal;
+    v.dblSal = sum.dblSalaryTotal;
+    v.dblMach = sum.dblMachinesTotal;
+    v.dblMachSal = sum.dblMachSalaryTotal;
+    v.dblMat = sum.dblMaterialsTotal;
+    v.dblLC = sum.dblLabourCostTotal;
+    v.dblMachLC = sum.dblMachLabourCostTotal;
     Count(item, v);
-    return differs;
+    return false;
 }
 
 bool CalcEngine::CalculateMaterialRecord(LINE_CALC_ITEM& item, EXP_MATERIAL& record, bool counted)

@@ -79,11 +79,11 @@ protected:
         factor.dblSal = 1.15;
         rateLine->AddFactor(&factor);
 
-        // The document carries an additional sum's totals, while the stand-in engine works them out from
-        // its unit cost, which does not travel: this one has none.
+        // An additional sum is the value entered, which the document carries and the engine keeps.
         _EXTENDED_DATA sum{};
         sum.iType = RecordType::Expense;
         Put(sum.Expense.wcName, L"Непредвиденные");
+        sum.Expense.dblDirectTotal = 750;
         Add(LT_ADDITIONAL_SUM, &sum);
 
         EXP_MATERIAL2 material{};
@@ -145,6 +145,18 @@ protected:
         for (const int type : kAmountTypes)
             amounts.push_back(of.GetAmountOfType(type, 0));
         return amounts;
+    }
+
+    /// The value of the master's additional sum.
+    double AdditionalSumOf(CQVKMaster& of)
+    {
+        for (const int32_t id : LineIds(of)) {
+            ComPtr<IFormLine> line;
+            of.GetLine(id, line.Put());
+            if (GetLineType(line.Get()) - kBase == LT_ADDITIONAL_SUM)
+                return line->GetData()->Expense.dblDirectTotal;
+        }
+        return -1.0;
     }
 
     /// The kinds of the master's lines that carry a position, in table order.
@@ -229,6 +241,8 @@ TEST_F(XmlRoundTripTest, TableOfEveryKindComesBackToTheSameFigures)
 
     EXPECT_THAT(PositionKinds(copy), ElementsAreArray(PositionKinds(master)));
     EXPECT_THAT(Amounts(copy), ElementsAreArray(before));
+    EXPECT_EQ(AdditionalSumOf(master), 750.0) << "kept by the recalculation";
+    EXPECT_EQ(AdditionalSumOf(copy), 750.0);
     EXPECT_THAT(host.LogTexts(), testing::IsEmpty())
         << "the words of the document for no job kind name no job kind that the base does not know";
     // Exported again, the positions say what they said, but for the ids of the new lines.

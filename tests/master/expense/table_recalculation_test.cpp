@@ -189,6 +189,25 @@ TEST_F(TableRecalculationTest, AQuantityTypedIntoARateFollowsThroughItsCellsTheT
     EXPECT_EQ(Amount(AT_MATERIALS), 225000.0) << "30 x 7.5";
 }
 
+TEST_F(TableRecalculationTest, AnAdditionalSumKeepsTheValueEnteredAndCountsItInTheTotal)
+{
+    AddRate(10, 1);
+    const auto sum = form.InsertLine(master, -1, {kBase + LT_ADDITIONAL_SUM, 0, 0});
+    const auto total = AddTotal();
+    document->DeliverAllNotices();
+
+    form.WriteField(*sum, 1, L"750,5");
+    document->DeliverAllNotices();
+    master.Recalculate();
+    document->DeliverAllNotices();
+
+    EXPECT_EQ(Rate(sum).dblDirectTotal, 750.5);
+    EXPECT_EQ(GetLinePropertyDouble(sum.Get(), 1), 750.5) << "the value cell";
+    const auto* item = static_cast<const TOTAL_ITEM*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalItem]);
+    EXPECT_EQ(item->tvValues.dblDir, 760.5);
+    EXPECT_EQ(Amount(AT_DIRECT), 760500.0);
+}
+
 TEST_F(TableRecalculationTest, WhereTheDocumentAsksTheNextCostTableNumbersOn)
 {
     AddRate(10, 1);
