@@ -290,3 +290,64 @@ TEST_F(ResourceAccessTest, AMaterialEditCarriedOverRenamesItInTheOtherTablesAndG
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ResourceAccessTest, AMaterialEditCarriedOverMovesTheKeptEntriesOfItsCodeToTheNewCodeAndBase)
+{
+    EXPENSE_MATERIAL concrete{};
+    CopyText(concrete.wcCode, WideView(L"101-0782"));
+    concrete.fUsed = UM_USED;
+    int32_t here = 0;
+    ASSERT_EQ(resources->AddMaterial(&concrete, -1, &here), S_OK);
+
+    CQVKMaster& other = AddCostTable();
+    const ComPtr<IFormLine> line = form.InsertLine(other, -1, {4902, 0, 0});
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    EXPECT_EQ(line->SetData(&data), S_OK);
+    int32_t there = 0;
+    ASSERT_EQ(QueryAs<IExpenseLineData>(line)->AddMaterial(&concrete, -1, &there), S_OK);
+    document->DeliverAllNotices();
+
+    const auto entry = [](int id, const wchar_t* code, const wchar_t* baseCode) {
+        RESOURCE_ENTRY kept{};
+        kept.iID = id;
+        kept.iKind = 1;
+        CopyText(kept.wcCode, WideView(code));
+        CopyText(kept.wcBaseCode, WideView(baseCode));
+        CopyText(kept.wcBaseName, WideView(L"Старая база"));
+        return kept;
+    };
+    constexpr int kNoMaterial = 999;
+    HiddenResourceMap& otherHidden = *QueryAs<IExpenseMaster>(&other)->GetHiddenResourceMap();
+    otherHidden[line->GetLineID()] = {entry(there, L"101-0782", L"ФЕР-84"),
+                                      entry(there, L"101-1111", L"ФЕР-84"),
+                                      entry(kNoMaterial, L"101-0782", L"ФЕР-84")};
+
+    MessageBoxUser boxes({});
+    ModalUser user([](DialogDriver material) {
+        material.Type(IDC_RESOURCE_CODE, "101-0800");
+        material.Type(IDC_RESOURCE_BASE_CODE, "ФЕР-2001");
+        material.Click(IDC_MATERIAL_REPLACE_ALL);
+        material.Click(IDOK);
+    });
+    EXPECT_EQ(access->EditMaterial(RateId(), here), S_OK);
+
+    const RESOURCE_ENTRY* edited = nullptr;
+    for (const RESOURCE_ENTRY& kept : Hidden()[RateId()])
+        if (kept.iID == here)
+            edited = &kept;
+    ASSERT_NE(edited, nullptr);
+    const std::vector<RESOURCE_ENTRY>& entries = otherHidden.at(line->GetLineID());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(TextOf(entries[0].wcCode), L"101-0800");
+    EXPECT_EQ(TextOf(entries[0].wcBaseCode), L"ФЕР-2001");
+    EXPECT_EQ(TextOf(entries[0].wcBaseName), TextOf(edited->wcBaseName)) << "the base of the edited entry";
+    EXPECT_EQ(TextOf(entries[1].wcCode), L"101-1111") << "another material stays";
+    EXPECT_EQ(TextOf(entries[1].wcBaseCode), L"ФЕР-84");
+    EXPECT_EQ(TextOf(entries[2].wcCode), L"101-0782") << "an entry of no material of the rate stays";
+    EXPECT_EQ(TextOf(entries[2].wcBaseName), L"Старая база");
+}
+
+} // namespace
