@@ -1,3 +1,4 @@
+#include "common/host_values.h"
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
 #include "devhost/ui/property_sheet.h"
@@ -155,6 +156,12 @@ TEST_F(ExpenseMasterPagesTest, TheEstimatesJobKindsComeAfterTheTablesPageAndOneR
     const int32_t rate = form.InsertLine(*master, -1, {kBase + LT_EXPENSE, 0, 0})->GetLineID();
     EXPECT_THAT(Titles({}), ElementsAreArray({"Смета", "Виды работ"}));
     EXPECT_THAT(Titles({rate, rate}), ElementsAreArray({"Смета", "Виды работ"}));
+    for (const int32_t property : {Property::ByDefectList, Property::ByWorkComplexes}) {
+        SetMasterPropertyInt(master, property, 1);
+        EXPECT_THAT(Titles({rate, rate}), ElementsAreArray({"Смета"})) << "a table of " << property;
+        EXPECT_THAT(Titles({}), ElementsAreArray({"Смета", "Виды работ"})) << "no lines: " << property;
+        SetMasterPropertyInt(master, property, 0);
+    }
 
     const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
     master->CPageHooks::AddLinePropertyPages(sheet.Get(), 1, &rate);
