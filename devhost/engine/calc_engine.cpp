@@ -194,7 +194,9 @@ HRESULT CalcEngine::Calculate()
                               m_changes ? m_changes->end() : nullptr);
     bool anyChanged = false;
     for (LINE_CALC_ITEM& item : m_items) {
-        const bool differs = CalculateItem(item);
+        bool differs = CalculateItem(item);
+        if (item.pLine)
+            differs |= ResultsAreNew(item);
         item.bChanged = differs ? 1 : 0;
         item.bRedraw = item.bChanged;
         if (differs && item.pLine) {
@@ -208,6 +210,20 @@ HRESULT CalcEngine::Calculate()
         *m_changes = ids.Detach();
     }
     return S_OK;
+}
+
+bool CalcEngine::ResultsAreNew(LINE_CALC_ITEM& item)
+{
+    // The item comes fresh in every run and the line shows its results only when they are applied: what
+    // this engine has not yet given the line is new to it, whatever its record held.
+    const std::pair<double, double> results{UnitCostOf(item), CurrentCostOf(item)};
+    const auto [given, first] = m_lastResults.try_emplace(item.pLine->GetLineID(), results);
+    if (first)
+        return true;
+    if (given->second == results)
+        return false;
+    given->second = results;
+    return true;
 }
 
 bool CalcEngine::CalculateItem(LINE_CALC_ITEM& item)

@@ -8,6 +8,7 @@
 #include "platform/com_object.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace devhost {
@@ -51,6 +52,8 @@ private:
     void CountAmount(const LINE_CALC_ITEM& item, int type, double value);
     /// Computes one item; true when a value it wrote differs from what the record held.
     bool CalculateItem(LINE_CALC_ITEM& item);
+    /// True when the item's results differ from those this engine last gave its line, or it gave none.
+    bool ResultsAreNew(LINE_CALC_ITEM& item);
     bool CalculateRate(LINE_CALC_ITEM& item, SINGLE_EXPENSE& rate);
     bool CalculateMaterialRecord(LINE_CALC_ITEM& item, EXP_MATERIAL& record, bool counted);
     bool CalculateMachineRecord(LINE_CALC_ITEM& item, EXP_MACHINE2& record, bool counted);
@@ -67,6 +70,8 @@ private:
     Amounts m_amounts;
     std::map<std::pair<int32_t, int32_t>, TOTAL_VALUE> m_jobKindTotals;
     std::map<int32_t, double> m_directCosts;
+    /// The unit and current cost last given to each line, by line id.
+    std::map<int32_t, std::pair<double, double>> m_lastResults;
     std::map<int32_t, std::vector<double>> m_wages;
 };
 

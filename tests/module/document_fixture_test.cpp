@@ -17,10 +17,14 @@
 #include "host/line_kinds.h"
 #include "tests/support/host_test.h"
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -179,6 +183,16 @@ TEST_F(DocumentFixtureTest, TheStoredDocumentOpensToItsTotals)
     // 300 x 1,2 x 1,15 + 30 x 0,8, with the water and the transport.
     EXPECT_DOUBLE_EQ(Amount(table, AT_MATERIALS), 1104'000.0);
     EXPECT_DOUBLE_EQ(Amount(table, AT_TRANSPORT), 630'000.0);
+
+    // The rates show their unit and current costs again, though the recalculation changed no record.
+    std::vector<std::pair<double, double>> costs;
+    for (const int32_t id : LineIds(table)) {
+        ComPtr<IFormLine> line;
+        table.GetLine(id, line.Put());
+        if (GetLineType(line.Get()) == kBase + LT_EXPENSE)
+            costs.emplace_back(GetLinePropertyDouble(line.Get(), 5), GetLinePropertyDouble(line.Get(), 6));
+    }
+    EXPECT_THAT(costs, testing::ElementsAre(std::pair(5000.0, 6900.0), std::pair(1130.0, 904.0)));
 }
 
 } // namespace
