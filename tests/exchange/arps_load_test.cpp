@@ -1,4 +1,5 @@
 #include "common/host_records.h"
+#include "common/host_values.h"
 #include "devhost/exchange/arps_recorder.h"
 #include "devhost/host/form_line.h"
 #include "host/exchange_interfaces.h"
@@ -181,6 +182,31 @@ TEST_F(ArpsLoadTest, SavedTableComesBackInANewMaster)
     EXPECT_EQ(cargo->dblPrice, 6);
     EXPECT_EQ(cargo->dblRate, 1.5);
     EXPECT_EQ(cargo->iOldDBID, 4);
+}
+
+TEST_F(ArpsLoadTest, AnAdditionalSumComesBackWithItsValueThroughARecalculation)
+{
+    _EXTENDED_DATA data = {};
+    data.iType = RecordType::Expense;
+    Put(data.Expense.wcName, L"Непредвиденные");
+    data.Expense.dblDirectTotal = 750;
+    data.Expense.dblSalaryTotal = 40;
+    auto sum = MakeCom<devhost::FormLine>();
+    sum->InitLine(kBase + LT_ADDITIONAL_SUM, 0, 0, -1);
+    sum->SetData(&data);
+    master.AddLine(-1, sum.Get(), 0);
+    ASSERT_EQ(QueryAs<IARPSSave>(&master)->Save(recorder.Get()), S_OK);
+
+    CQVKMaster& copy = AddCostTable();
+    ASSERT_EQ(Load(copy), S_OK);
+    copy.Recalculate();
+
+    const std::vector<ImportedLine> lines = Imported(copy);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].kind, LT_ADDITIONAL_SUM);
+    EXPECT_EQ(Rate(lines[0]).dblDirectTotal, 750.0);
+    EXPECT_EQ(Rate(lines[0]).dblSalaryTotal, 40.0);
+    EXPECT_EQ(GetLinePropertyDouble(lines[0].line.Get(), 1), 750.0) << "the value cell";
 }
 
 TEST_F(ArpsLoadTest, MaterialsAfterAnUnreadPositionJoinNoEarlierRate)
