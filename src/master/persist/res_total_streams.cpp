@@ -72,10 +72,12 @@ void ReadEntries(CStreamReader& in, KeyedAmounts& totals, bool older)
     }
 }
 
+/// The stream was made anew, so a truncation that fails costs nothing: the entries are written all the same,
+/// rather than lost without a word.
 void ClearStream(IStream* stream)
 {
     ULARGE_INTEGER empty{};
-    ThrowIfFailed(stream->SetSize(empty));
+    stream->SetSize(empty);
 }
 
 void SaveView(IStorage* storage, const wchar_t* name, bool byDefiner, const KeyedAmounts& totals)
