@@ -748,31 +748,28 @@ bool ShowsMachine(const EXPENSE_MACHINE& record, const EXPENSE_MACHINE& machine)
 }
 
 /// The first line from `startId` on (that line included when `fromStart`) of the kind whose record shows
-/// the machine; the walk ends at the first line of another kind when `withinBlock`.
+/// the machine; the walk ends at the first line of another kind when `withinBlock`. It walks the master's
+/// own tree: a snapshot of every line for each call would cost the whole table each time.
 CResourceRecord FindMachineRecord(CExpenseMaster& master, int32_t startId, const EXPENSE_MACHINE& machine,
                                   int32_t kind, bool fromStart, bool withinBlock)
 {
-    ComPtr<IEnumLines> lines;
-    if (FAILED(master.GetLines(lines.Put())) || !lines)
+    const CLineTree& lines = master.Lines();
+    CLineTree::iterator entry = lines.Find(startId);
+    if (entry == lines.end())
         return {};
-    ComPtr<IFormLine> line;
-    LinePosition position = nullptr;
-    if (FAILED(lines->GetLineById(startId, line.Put(), &position)) || !position)
-        return {};
-    if (!fromStart && FAILED(lines->Next(position, line.Put(), &position)))
-        return {};
-    while (line) {
-        const int32_t lineKind = LineKindOf(master, line.Get());
+    if (!fromStart)
+        ++entry;
+    for (; entry != lines.end(); ++entry) {
+        IFormLine* line = entry->line.Get();
+        const int32_t lineKind = LineKindOf(master, line);
         if (lineKind == kind) {
-            const ComPtr<IExpenseLineData> data = QueryExpenseLine(line.Get());
+            const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
             const CResourceRecord record(data.Get());
             if (const auto* shown = record.As<EXPENSE_MACHINE>(); shown && ShowsMachine(*shown, machine))
                 return record;
         } else if (withinBlock && !IsRateBlockKind(lineKind)) {
             return {};
         }
-        if (!position || FAILED(lines->Next(position, line.Put(), &position)))
-            break;
     }
     return {};
 }
