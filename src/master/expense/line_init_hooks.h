@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct IFormLine;
 struct BASE_POSITION;
@@ -132,7 +133,15 @@ public:
     /// Unaccounted materials in base prices always; with "AddRes" also unaccounted, returnable and equipment.
     virtual bool NeedsMaterialResourceLine(const void* material);
 
+    /// The part of a rate's code that a new empty rate line starts with. It looks for the first decimal digit
+    /// of the code and answers the empty text whatever it found.
+    virtual std::string TextFromFirstDigit(std::string code) const;
+
 protected:
     CLineInitHooks() = default;
     ~CLineInitHooks() = default;
+
+    /// What TextFromFirstDigit gave for the code of the last rate put into a line by code; a new empty rate
+    /// line starts with it as its code. It lives with the master and is not stored.
+    std::string m_strCodePrefix;
 };

@@ -164,10 +164,9 @@ bool CLineInitHooks::InitNewExpenseLine(IFormLine* line)
         else
             failed.push_back(added->GetLineID());
     }
-    if (!failed.empty()) {
-        TaskArray<int32_t> ids{std::span<const int32_t>(failed)};
-        master.NotifyForm(ids.count, ids.items, 0);
-    }
+    // The form is told of the lines that could not take their rate, also when there are none.
+    TaskArray<int32_t> ids{std::span<const int32_t>(failed)};
+    master.NotifyForm(ids.count, ids.items, 0);
     const size_t last = loader.Count() - 1;
     const bool applied = ApplyLoadedRate(line, loader, last, 0);
     if (applied)
@@ -180,10 +179,11 @@ bool CLineInitHooks::InitNewEmptyExpenseLine(IFormLine* line)
     CExpenseMaster& master = MasterOf(*this);
     if (!line)
         return false;
-    // A new empty rate starts with the code prefix of the last rate put in by code, which is always empty.
+    // A new empty rate starts with the code prefix of the last rate put in by code.
     _EXTENDED_DATA data;
     std::memset(&data, 0, sizeof data);
     data.iType = RecordType::Expense;
+    CopyText(data.Expense.wcCode, AnsiView(m_strCodePrefix));
     ThrowIfFailed(line->SetData(&data));
     line->SetDefiner(0);
     AddDefaultFactor(line);
@@ -325,6 +325,7 @@ bool CLineInitHooks::FillExpenseLineFromCode(IFormLine* line, const wchar_t* cod
             loaded && loaded->wcCode[0] ? std::wstring(TextOf(loaded->wcCode)) : ToWide(givenCode);
         if (loaded && (flags & RateCodeFlag::KeepQuantity))
             loaded->dblQuantity = quantity;
+        m_strCodePrefix = TextFromFirstDigit(ToAnsi(rateCode));
         if (const auto setup = QueryAs<IJobKindAndWorkTypeSetup>(static_cast<CQVKMaster*>(&master)))
             setup->SetWorkTypeText(line, loader.WorkType(last).c_str());
         master.SetupLineJobKinds(line, rateCode.c_str(), 0);
@@ -337,6 +338,13 @@ bool CLineInitHooks::FillExpenseLineFromCode(IFormLine* line, const wchar_t* cod
     }
     MarkDirectCostOnly(line);
     return true;
+}
+
+std::string CLineInitHooks::TextFromFirstDigit(std::string code) const
+{
+    // Where the code's digits begin is found, but no part of the code is kept: the prefix stays empty.
+    [[maybe_unused]] const size_t firstDigit = code.find_first_of("0123456789");
+    return {};
 }
 
 bool CLineInitHooks::InsertExpenseLineFromRecord(int32_t beforeId, IQVExpObject* given)
