@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace bench {
 namespace {
@@ -147,17 +148,21 @@ MeasurementResult MeasureRecalculate()
     return Report(WithFloor(times, floor, 3.0));
 }
 
-/// The quantity of a rate in the middle typed anew, with the notices that follow.
+/// The quantity of a rate in the middle typed anew, with the notices that follow. The recalculation that it
+/// sets off runs on the engine that computes nothing: the engine is the host's, not the module's.
 MeasurementResult MeasureEdit()
 {
-    return Report(OnOpenTables([](damage::EstimateSession& session) {
+    BenchHost::Get().UseIdleEngine(true);
+    const Times times = OnOpenTables([](damage::EstimateSession& session) {
         const std::vector<int32_t> ids = session.LineIds();
         const ComPtr<IFormLine> line = session.Form().Line(ids[ids.size() / 2]);
         for (int edit = 0; edit < kEdits; ++edit) {
             session.Form().WriteField(*line.Get(), LineField::Quantity, edit % 2 ? L"2,5" : L"3");
             session.Form().Owner().DeliverAllNotices();
         }
-    }));
+    });
+    BenchHost::Get().UseIdleEngine(false);
+    return Report(times);
 }
 
 /// Every cell of every line, as the grid reads them.
@@ -265,8 +270,12 @@ MeasurementResult MeasurePaste()
             devhost::CopiedLines copied = session->Form().CopyLines(session->Table(), session->LineIds());
             return Pasting{std::move(session), std::move(copied)};
         },
-        [](Pasting& pasting, int) {
-            pasting.session->Form().PasteLines(pasting.session->Table(), -1, pasting.copied, false);
+        [](Pasting& pasting, int rates) {
+            const std::vector<int32_t> placed =
+                pasting.session->Form().PasteLines(pasting.session->Table(), -1, pasting.copied, false);
+            if (placed.size() != static_cast<size_t>(rates))
+                throw std::runtime_error("pasted " + std::to_string(placed.size()) + " lines of " +
+                                         std::to_string(rates));
         }));
 }
 
@@ -353,9 +362,12 @@ MeasurementResult MeasureXmlImport()
             }
             return Importing{NewTable(), damage::ParseXml(text)};
         },
-        [](Importing& importing, int) {
+        [](Importing& importing, int rates) {
             const auto exchange = QueryAs<IPelitExchange>(&importing.session->Table());
             ThrowIfFailed(exchange->Import(importing.table.Get(), MakeCom<devhost::SyncIdMap>().Get()));
+            // The import adds the frame lines of a table around the rates.
+            if (importing.session->LineIds().size() < static_cast<size_t>(rates))
+                throw std::runtime_error("the import brought too few lines");
         }));
 }
 
