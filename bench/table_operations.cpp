@@ -4,13 +4,16 @@
 // the same result, measured in the same run.
 #include "bench/bench_host.h"
 #include "bench/measurement.h"
+#include "bench/output_tables.h"
 #include "bench/storage_replay.h"
 
 #include "common/host_values.h"
 #include "damage/xml_text.h"
 #include "devhost/exchange/sync_id_map.h"
+#include "devhost/oledb/test_provider.h"
 #include "host/exchange_interfaces.h"
 #include "host/host_ids.h"
+#include "host/oledb_output.h"
 #include "host/line_records.h"
 #include "platform/automation.h"
 #include "platform/task_memory.h"
@@ -371,6 +374,31 @@ MeasurementResult MeasureXmlImport()
         }));
 }
 
+/// The table written into the host's database through OLE DB.
+MeasurementResult MeasureOleDbExport()
+{
+    BenchHost::Get();
+    devhost::OleDbTestProvider provider;
+    AddOutputTables(provider.Database());
+    const ComPtr<IOpenRowset> session = provider.OpenSession();
+    // The form's id in the database.
+    constexpr int32_t kFormId = 12;
+    // The section of the form that the table stands in.
+    constexpr int32_t kSection = 7;
+    return Report(OnOpenTables([&](damage::EstimateSession& table) {
+        ClearOutputTables(provider.Database());
+        provider.Database().statements.clear();
+        table.Table().SetSectionEx(kSection, true);
+        const auto output = QueryAs<IPersistOleDB>(&table.Table());
+        VARIANT formId{};
+        formId.vt = VT_I4;
+        formId.lVal = kFormId;
+        ThrowIfFailed(output->SaveToDataSource(session.Get(), formId, TRUE));
+        if (provider.Database().Find(L"Expense")->rows.empty())
+            throw std::runtime_error("the output wrote no rates");
+    }));
+}
+
 /// What the large table holds against the bytes of its records, when opened and after many
 /// recalculations.
 MeasurementResult MeasureMemory()
@@ -399,6 +427,7 @@ const Measurement kLoad("load", &MeasureLoad);
 const Measurement kPaste("paste", &MeasurePaste);
 const Measurement kXmlExport("xml_export", &MeasureXmlExport);
 const Measurement kXmlImport("xml_import", &MeasureXmlImport);
+const Measurement kOleDbExport("oledb_export", &MeasureOleDbExport);
 const Measurement kMemory("memory", &MeasureMemory);
 
 } // namespace
