@@ -135,3 +135,13 @@ void CollectCategoryClasses(const GUID& category, std::vector<CLSID>& classIds)
         classIds.push_back(id);
     SetCursor(previous);
 }
+
+void FileArrivedHiddenResources(CResourceState& state, const HiddenResourceMap& from,
+                                const std::vector<ArrivedRate>& rates)
+{
+    for (const ArrivedRate& rate : rates) {
+        state.rateSourceIds.try_emplace(rate.newId, rate.sourceId);
+        if (const auto found = from.find(rate.sourceId); found != from.end())
+            state.hiddenResources.try_emplace(rate.newId, found->second);
+    }
+}

@@ -6,12 +6,27 @@
 
 #include <windows.h>
 
+#include "host/expense_master.h"
+
 #include <cstdint>
 #include <vector>
 
 struct CResourceState;
 struct EXPRES_ITEM;
 struct RESOURCE_ENTRY;
+
+/// A rate line that came from elsewhere (a stored document, a transfer, a paste): the id it has now and the
+/// one it had where it came from.
+struct ArrivedRate
+{
+    int32_t newId;
+    int32_t sourceId;
+};
+
+/// Notes where each arrived rate came from, and gives it a copy of its source's list of `from`. A rate that
+/// holds a list already keeps it, and an id noted before keeps its source.
+void FileArrivedHiddenResources(CResourceState& state, const HiddenResourceMap& from,
+                                const std::vector<ArrivedRate>& rates);
 
 /// Appends a copy of the entry unless the list has one of its resource number; true when it did.
 bool AppendUnique(std::vector<RESOURCE_ENTRY>& entries, const RESOURCE_ENTRY& entry);

@@ -13,6 +13,7 @@
 #include "host/line_kinds.h"
 #include "host/master_data.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/hidden_resources.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/expense/line_conversions.h"
 #include "master/persist/document_parts.h"
@@ -266,12 +267,6 @@ int32_t PlainKindOf(int32_t typeCode)
     }
 }
 
-struct RateIds
-{
-    int32_t stored;
-    int32_t restored;
-};
-
 /// Where a stored line goes and what it brings besides its own streams.
 struct LineLoad
 {
@@ -307,7 +302,7 @@ void FinishLine(CExpenseMaster& master, IStorage* storage, IFormLine* line, cons
 
 /// Restores one stored line; a restored rate is noted with its stored id. Answers false when the line's type
 /// code names no kind of line, so that nothing can be made of it.
-bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std::vector<RateIds>& rates)
+bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std::vector<ArrivedRate>& rates)
 {
     const ComPtr<IStorage> storage = OpenSubStorage(lines, NameOf(load.storedId).c_str());
     const CommonLineStreams common = ReadCommonStreams(storage.Get());
@@ -350,33 +345,21 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
     if (id == -1)
         return true;
     if (stored->kind == LT_EXPENSE)
-        rates.push_back({load.storedId, id});
+        rates.push_back({id, load.storedId});
     ComPtr<IFormLine> line;
     if (SUCCEEDED(master.GetLine(id, line.Put())) && line)
         FinishLine(master, storage.Get(), line.Get(), common, load.design);
     return true;
 }
 
-/// The hidden resources of the stored rates go to the rates restored from them; what the master holds for a
-/// new id already stays.
-void RekeyHiddenResources(CExpenseMaster& master, const HiddenResourceMap& stored,
-                          const std::vector<RateIds>& rates)
-{
-    HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
-    for (const RateIds& rate : rates) {
-        master.ResourceState().rateSourceIds.try_emplace(rate.restored, rate.stored);
-        if (const auto found = stored.find(rate.stored); found != stored.end())
-            hidden.try_emplace(rate.restored, found->second);
-    }
-}
-
 /// The machinists' wages read from this storage go to the restored rates; those the master held before stay.
-void RekeyMachineWages(CExpenseMaster& master, const MachineAuxMap& stored, const std::vector<RateIds>& rates)
+void RekeyMachineWages(CExpenseMaster& master, const MachineAuxMap& stored,
+                       const std::vector<ArrivedRate>& rates)
 {
     MachineAuxMap& wages = master.ResourceState().machineWages;
-    for (const RateIds& rate : rates)
-        if (const auto found = stored.find(rate.stored); found != stored.end())
-            wages[rate.restored] = found->second;
+    for (const ArrivedRate& rate : rates)
+        if (const auto found = stored.find(rate.sourceId); found != stored.end())
+            wages[rate.newId] = found->second;
 }
 
 /// The correction factors keep their failures to themselves; the stream they write last tells whether they
@@ -479,7 +462,7 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         storedWages.swap(ResourceState().machineWages);
 
         const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
-        std::vector<RateIds> rates;
+        std::vector<ArrivedRate> rates;
         int32_t lost = 0;
         RunLineLoad([&] {
             for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -498,7 +481,8 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
                 }
             }
             SetMasterPropertyInt(this, Property::MachLabourCost34, 0);
-            RekeyHiddenResources(*this, storedHidden, rates);
+            // What the master holds for a new id already stays.
+            FileArrivedHiddenResources(ResourceState(), storedHidden, rates);
             RekeyMachineWages(*this, storedWages, rates);
         });
         if (lost > 0)

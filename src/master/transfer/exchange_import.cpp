@@ -275,7 +275,7 @@ HRESULT CExchangeImport::Run()
     if (m_checkOnly)
         return S_OK;
 
-    FileArrivedHiddenResources(m_master, m_transferred, m_arrivedRates);
+    FileArrivedHiddenResources(m_master.ResourceState(), m_transferred, m_arrivedRates);
     std::set<int32_t> orphans;
     for (const auto& [source, entries] : m_transferred)
         if (!m_rateSources.contains(source))

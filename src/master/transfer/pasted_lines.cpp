@@ -310,7 +310,7 @@ HRESULT CExpenseMaster::AttachPastedLines(int32_t position, IFormLine** lines, i
         if (!rates.empty() && rates.size() == sources.rates.size()) {
             for (std::size_t i = 0; i < rates.size(); ++i)
                 rates[i].sourceId = sources.rates[i];
-            FileArrivedHiddenResources(*this, transferred, rates);
+            FileArrivedHiddenResources(ResourceState(), transferred, rates);
         }
         PlaceOrphanHiddenResources(*this, position, transferred, sources.orphans,
                                    OrphanReceiver::NearestRate);

@@ -50,17 +50,6 @@ void WriteTransferredHiddenResources(IStorage* destination, const HiddenResource
     ThrowIfFailedWithErrorInfo(hidden->Commit(STGC_DEFAULT), hidden.Get());
 }
 
-void FileArrivedHiddenResources(CExpenseMaster& master, const HiddenResourceMap& transferred,
-                                const std::vector<ArrivedRate>& rates)
-{
-    CResourceState& state = master.ResourceState();
-    for (const ArrivedRate& rate : rates) {
-        state.rateSourceIds.try_emplace(rate.newId, rate.sourceId);
-        if (const auto found = transferred.find(rate.sourceId); found != transferred.end())
-            state.hiddenResources.try_emplace(rate.newId, found->second);
-    }
-}
-
 void PlaceOrphanHiddenResources(CExpenseMaster& master, int32_t position,
                                 const HiddenResourceMap& transferred, const std::set<int32_t>& sources,
                                 OrphanReceiver receiver)

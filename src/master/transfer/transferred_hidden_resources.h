@@ -4,6 +4,7 @@
 // how they find the rates that the transfer made.
 
 #include "host/expense_master.h"
+#include "master/expense/hidden_resources.h"
 
 #include <objidl.h>
 
@@ -13,23 +14,11 @@
 
 class CExpenseMaster;
 
-/// A rate that arrived: the id it has now and the one it had where it came from.
-struct ArrivedRate
-{
-    int32_t newId;
-    int32_t sourceId;
-};
-
 /// What a transfer storage carries in "HiddenResource"; empty without one. A damaged stream gives the rates
 /// read in full before the damage. The storage helpers post what is missing or cut; nothing is thrown.
 HiddenResourceMap ReadTransferredHiddenResources(IStorage* source);
 /// Writes the map into "HiddenResource" of the destination and commits it; nothing for an empty map.
 void WriteTransferredHiddenResources(IStorage* destination, const HiddenResourceMap& resources);
-
-/// Notes where each arrived rate came from, and gives it a copy of its source's list. A rate that holds a
-/// list already keeps it, and an id noted before keeps its source.
-void FileArrivedHiddenResources(CExpenseMaster& master, const HiddenResourceMap& transferred,
-                                const std::vector<ArrivedRate>& rates);
 
 /// Which rate above the place of the new lines takes the hidden resources of rates that did not come along.
 enum class OrphanReceiver
