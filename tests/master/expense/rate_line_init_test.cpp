@@ -14,7 +14,9 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/expense/line_init_hooks.h"
+#include "master/expense/master_object.h"
 #include "master/expense/rate_reload_holder.h"
+#include "master/zevu/expense_tabrelon.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
@@ -188,6 +190,74 @@ TEST_F(RateLineInitTest, NewEmptyRatesAndRatesWithLabour)
     EXPECT_EQ(rate.pLabourCosts[0].Labour.dblAverageGrade, 1.0);
     EXPECT_STREQ(rate.pLabourCosts[1].Labour.wcCode, L"2");
     EXPECT_EQ(rate.pLabourCosts[1].Labour.dblAverageGrade, 6.0);
+}
+
+/// The table, keeping the notices it hands to the form and giving rates typed by code a prefix of its
+/// choosing.
+class PrefixTable : public CExpenseTabrelon
+{
+public:
+    void STDMETHODCALLTYPE NotifyForm(int32_t count, int32_t* ids, int32_t value) override
+    {
+        noticeCounts.push_back(count);
+        CExpenseTabrelon::NotifyForm(count, ids, value);
+    }
+    std::string TextFromFirstDigit(std::string code) const override
+    {
+        return prefix.empty() ? CExpenseTabrelon::TextFromFirstDigit(code) : prefix + code;
+    }
+
+    std::vector<int32_t> noticeCounts;
+    std::string prefix;
+};
+
+class PrefixTableTest : public RateLineInitTest
+{
+protected:
+    PrefixTableTest()
+    {
+        const auto object = MakeCom<CMasterObject<PrefixTable>>();
+        prefixed = object.Get();
+        form.AddMaster(static_cast<CQVKMaster*>(object.Get()));
+        prefixed->InitNew();
+    }
+
+    PrefixTable* prefixed = nullptr;
+};
+
+TEST_F(PrefixTableTest, TheFormHearsOfTheLinesThatTookNoRateAlsoWhenThereAreNone)
+{
+    server.data.BaseById(kRates2020Id)->rates[kConcrete] =
+        server.data.BaseById(kRates2024Id)->rates[kConcrete];
+    server.script.chosenRates = {{kExcavation, kBackfill, kConcrete}};
+
+    form.InsertLine(*prefixed, -1, {kTypeBase + LT_EXPENSE, 0, 0});
+
+    // Every rate took: one notice, of no lines, and no line is taken away.
+    EXPECT_THAT(prefixed->noticeCounts, ElementsAre(0));
+    EXPECT_EQ(LineIds(*prefixed).size(), 3u);
+}
+
+TEST_F(PrefixTableTest, ANewEmptyRateStartsWithThePrefixOfTheLastRateTypedByCode)
+{
+    const auto typed = form.InsertLine(*prefixed, -1, {kTypeBase + LT_EXPENSE, 0, 1});
+    form.WriteField(*typed.Get(), 1, kExcavation);
+    ASSERT_EQ(CodeOf(typed.Get()), kExcavation);
+    EXPECT_EQ(CodeOf(form.InsertLine(*prefixed, -1, {kTypeBase + LT_EXPENSE, 0, 1}).Get()), L"")
+        << "the table's own prefix is empty";
+
+    // Given a prefix, a new empty rate takes it as its code, in the code page's letters and cut to the
+    // field.
+    prefixed->prefix = "ФЕР ";
+    const auto second = form.InsertLine(*prefixed, -1, {kTypeBase + LT_EXPENSE, 0, 1});
+    form.WriteField(*second.Get(), 1, kBackfill);
+    ASSERT_EQ(CodeOf(second.Get()), kBackfill);
+    EXPECT_EQ(CodeOf(form.InsertLine(*prefixed, -1, {kTypeBase + LT_EXPENSE, 0, 1}).Get()),
+              std::wstring(L"ФЕР ") + kBackfill);
+    prefixed->prefix = std::string(60, 'x');
+    form.WriteField(*second.Get(), 1, kExcavation);
+    EXPECT_EQ(CodeOf(form.InsertLine(*prefixed, -1, {kTypeBase + LT_EXPENSE, 0, 1}).Get()),
+              std::wstring(49, L'x'));
 }
 
 } // namespace
