@@ -2,6 +2,7 @@
 
 #include "common/host_objects.h"
 #include "common/host_records.h"
+#include "common/line_items.h"
 #include "devhost/exchange/sync_id_map.h"
 #include "devhost/host/form_line.h"
 #include "host/amount_types.h"
@@ -23,6 +24,12 @@ using testing::ElementsAreArray;
 namespace {
 
 constexpr int kBase = 4900;
+
+/// The normative bases the lines of the table were taken from.
+constexpr char kRateBaseCode[] = "ФЕР-2020";
+constexpr char kRateBaseName[] = "Федеральные единичные расценки 2020";
+constexpr char kResourceBaseCode[] = "ФССЦ-2020";
+constexpr char kResourceBaseName[] = "Федеральный сборник сметных цен 2020";
 constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
 
 /// The amounts of the whole table that a recalculation gives.
@@ -73,6 +80,7 @@ protected:
         rate.Expense.dblMachSalary = 50;
         rate.Expense.dblMaterials = 200;
         const auto rateLine = Add(LT_EXPENSE, &rate);
+        SetFrom(rateLine.Get(), kRateBaseCode, kRateBaseName);
         EXPENSE_FACTOR factor = MakeNeutralFactor();
         factor.iType = SI_USER_DEFINED;
         Put(factor.wcName, L"Стеснённость");
@@ -93,7 +101,7 @@ protected:
         material.dblQuantity = 4;
         material.fUsed = UM_USED;
         const _EXTENDED_DATA materialData = Block(&material, sizeof material);
-        Add(LT_MATERIAL, &materialData);
+        SetFrom(Add(LT_MATERIAL, &materialData).Get(), kResourceBaseCode, kResourceBaseName);
 
         EXP_MACHINE2 machine{};
         Put(machine.wcCode, L"020101");
@@ -102,7 +110,7 @@ protected:
         machine.dblMachSalary = 20;
         machine.dblMachLabourCost = 1;
         const _EXTENDED_DATA machineData = Block(&machine, sizeof machine);
-        Add(LT_MACHINE, &machineData);
+        SetFrom(Add(LT_MACHINE, &machineData).Get(), kResourceBaseCode, kResourceBaseName);
 
         EXP_MATERIAL2 transport{};
         Put(transport.wcCode, L"310-01");
@@ -110,7 +118,9 @@ protected:
         transport.dblQuantity = 3;
         transport.fUsed = UM_TRANSPORT;
         const _EXTENDED_DATA transportData = Block(&transport, sizeof transport);
-        Add(LT_TRANSPORT, &transportData)->SetCalcFlags(0, 0x10000);
+        const auto transportLine = Add(LT_TRANSPORT, &transportData);
+        transportLine->SetCalcFlags(0, 0x10000);
+        SetFrom(transportLine.Get(), kResourceBaseCode, kResourceBaseName);
 
         EXP_MATERIAL2 loading{};
         Put(loading.wcCode, L"320-01");
@@ -136,6 +146,25 @@ protected:
 
         form.InsertLine(master, -1, {kBase + LT_TEXT, 0, 0});
         form.InsertLine(master, -1, {kBase + LT_TOTAL, 0, 0});
+    }
+
+    static void SetFrom(IFormLine* line, const char* baseCode, const char* baseName)
+    {
+        SetLineItemBaseCode(line, baseCode);
+        SetLineItemBaseName(line, baseName);
+    }
+
+    /// The base code and name of each line of the master that has a base code, in table order.
+    std::vector<std::string> BaseTexts(CQVKMaster& of)
+    {
+        std::vector<std::string> texts;
+        for (const int32_t id : LineIds(of)) {
+            ComPtr<IFormLine> line;
+            of.GetLine(id, line.Put());
+            if (const std::string code = GetLineItemBaseCode(line.Get()); !code.empty())
+                texts.push_back(code + " " + GetLineItemBaseName(line.Get()));
+        }
+        return texts;
     }
 
     std::vector<double> Amounts(CQVKMaster& of)
@@ -240,6 +269,10 @@ TEST_F(XmlRoundTripTest, TableOfEveryKindComesBackToTheSameFigures)
     ASSERT_EQ(QueryAs<IPelitExchange>(&copy)->Import(table.Get(), context.Get()), S_OK);
 
     EXPECT_THAT(PositionKinds(copy), ElementsAreArray(PositionKinds(master)));
+    const std::string rateBase = std::string(kRateBaseCode) + " " + kRateBaseName;
+    const std::string resourceBase = std::string(kResourceBaseCode) + " " + kResourceBaseName;
+    EXPECT_THAT(BaseTexts(copy), testing::ElementsAre(rateBase, resourceBase, resourceBase, resourceBase))
+        << "each line knows the base it was taken from";
     EXPECT_THAT(Amounts(copy), ElementsAreArray(before));
     EXPECT_EQ(AdditionalSumOf(master), 750.0) << "kept by the recalculation";
     EXPECT_EQ(AdditionalSumOf(copy), 750.0);

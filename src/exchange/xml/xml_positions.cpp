@@ -4,6 +4,7 @@
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
+#include "common/line_items.h"
 #include "exchange/xml/xml_dom.h"
 #include "exchange/xml/xml_job_kinds.h"
 #include "exchange/xml_numbers.h"
@@ -12,6 +13,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/keyed_totals.h"
 #include "master/expense/line_amounts.h"
+#include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "platform/automation.h"
 #include "platform/com_error.h"
@@ -154,6 +156,20 @@ void ImportLineJobKinds(CExpenseMaster& master, IXMLDOMElement* common, IJobKind
 }
 
 } // namespace
+
+void WriteXmlBaseTexts(IXMLDOMElement* element, IFormLine* line)
+{
+    SetXmlAttribute(element, L"basecode", ToWide(GetLineItemBaseCode(line)));
+    SetXmlAttribute(element, L"basename", ToWide(GetLineItemBaseName(line)));
+}
+
+void ReadXmlBaseTexts(IXMLDOMElement* element, IFormLine* line)
+{
+    if (const std::string code = GetXmlAttributeTextA(element, L"basecode", ""); !code.empty())
+        SetLineItemBaseCode(line, code);
+    if (const std::string name = GetXmlAttributeTextA(element, L"basename", ""); !name.empty())
+        SetLineBaseName(line, name);
+}
 
 HRESULT SkipExportedLine(CExpenseMaster& master, IFormLine* line)
 {

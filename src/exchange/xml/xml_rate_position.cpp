@@ -2,7 +2,6 @@
 
 #include "common/host_objects.h"
 #include "common/host_text.h"
-#include "common/line_items.h"
 #include "exchange/arps/arps_records.h"
 #include "exchange/xml/xml_dom.h"
 #include "exchange/xml/xml_factors.h"
@@ -252,8 +251,7 @@ HRESULT ExportExpensePosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEl
     WriteNumbers(expense.Get(), *rate, kUnitNumbers);
     for (const auto& [name, type] : kIndirectValues)
         SetXmlAttribute(expense.Get(), name, GetLineIndirectValue(master, line, type));
-    SetXmlAttribute(expense.Get(), L"basecode", ToWide(GetLineItemBaseCode(line)));
-    SetXmlAttribute(expense.Get(), L"basename", ToWide(GetLineItemBaseName(line)));
+    WriteXmlBaseTexts(expense.Get(), line);
     SetXmlAttribute(expense.Get(), L"outlayworkpeople", WorkersLabourHours(*rate));
     WriteNumbers(expense.Get(), *rate, kMoreNumbers);
     SetXmlAttribute(expense.Get(), L"year", rate->iYear);
@@ -294,6 +292,7 @@ HRESULT ImportExpensePosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEl
         ReadNumbers(expense.Get(), *rate, kMoreNumbers);
         rate->iYear = GetXmlAttributeInt(expense.Get(), L"year", 0);
         ReadNumbers(expense.Get(), *rate, kLastNumbers);
+        ReadXmlBaseTexts(expense.Get(), line);
         line->SetWorkTypeText(
             MakeHostTextFromWString(GetXmlAttributeText(expense.Get(), L"worklist", L"")).Get());
 

@@ -2,7 +2,6 @@
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
-#include "common/line_items.h"
 #include "exchange/arps/arps_records.h"
 #include "exchange/xml/xml_dom.h"
 #include "exchange/xml/xml_positions.h"
@@ -199,12 +198,6 @@ const wchar_t* AccountedInKeyword(const ResourceKindEntry& entry, uint32_t flags
     return entry.kind == ResourcePositionKind::Transport ? L"transport" : L"unaccountedmaterial";
 }
 
-void WriteBaseTexts(IXMLDOMElement* element, IFormLine* line)
-{
-    SetXmlAttribute(element, L"basecode", ToWide(GetLineItemBaseCode(line)));
-    SetXmlAttribute(element, L"basename", ToWide(GetLineItemBaseName(line)));
-}
-
 template <class Record>
 void WriteIdentity(IXMLDOMElement* position, const Record& record, ISyncIdMap* context)
 {
@@ -280,7 +273,7 @@ HRESULT ExportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master
         WriteIdentity(position, *machine, context);
         WriteTexts(element.Get(), *machine);
         WriteNumbers<EXP_MACHINE2>(element.Get(), *machine, kMachineNumbers);
-        WriteBaseTexts(element.Get(), line);
+        WriteXmlBaseTexts(element.Get(), line);
         SetXmlAttribute(element.Get(), L"type",
                         machine->fUsed == UM_UNUSED_BASE ? L"unaccountedinbase" : L"unaccounted");
     } else {
@@ -295,7 +288,7 @@ HRESULT ExportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master
             : kind == ResourcePositionKind::Transport ? std::span<const MaterialField>(kTransportNumbers)
                                                       : std::span<const MaterialField>(kLadingNumbers);
         WriteNumbers<EXP_MATERIAL2>(element.Get(), *record, numbers);
-        WriteBaseTexts(element.Get(), line);
+        WriteXmlBaseTexts(element.Get(), line);
         if (kind == ResourcePositionKind::Material)
             SetXmlAttribute(element.Get(), L"type", MaterialKeyword(*record));
         else
@@ -352,6 +345,7 @@ HRESULT ImportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master
         }
         ReadIdentity(position, *record, context);
     }
+    ReadXmlBaseTexts(element.Get(), line);
     return (master.*entry.read)(line, position, context);
 }
 
