@@ -263,20 +263,13 @@ void BuildLoadUnloadLineProperties(ArpsPropertyList& out, bool loading, bool pri
                            MakePropertyKeyInt(PropertyGroup::LoadUnload, kTypeKey, loading ? 0 : 1)});
 }
 
-void BuildTotalLineProperties(ArpsPropertyList& out, bool print, bool includeInTotal, uint32_t flags,
-                              int definer)
+void BuildTotalLineProperties(ArpsPropertyList& out, bool print, bool includeInTotal, bool flags, int definer)
 {
-    const std::string caption = "Строка \"ИТОГО\"";
-    const std::string definerItem = MakePropertyKeyInt(PropertyGroup::Total, "DEFINER", definer);
-    if (flags == 0) {
-        MakePropertyList(out,
-                         {caption, LineFlagItem(kPrintKey, print), LineFlagItem(kIncludeKey, includeInTotal),
-                          definerItem, LineTypeItem(LinePropertyType::Total)});
-        return;
-    }
-    MakePropertyList(out, {caption, LineFlagItem(kPrintKey, print), LineFlagItem(kIncludeKey, includeInTotal),
-                           MakePropertyKeyInt(PropertyGroup::Total, "FLAGS", static_cast<int>(flags)),
-                           definerItem, LineTypeItem(LinePropertyType::Total)});
+    MakePropertyList(out, {"Строка \"ИТОГО\"", LineFlagItem(kPrintKey, print),
+                           LineFlagItem(kIncludeKey, includeInTotal),
+                           MakePropertyKeyInt(PropertyGroup::Total, "FLAGS", flags ? 1 : 0),
+                           MakePropertyKeyInt(PropertyGroup::Total, "DEFINER", definer),
+                           LineTypeItem(LinePropertyType::Total)});
 }
 
 void BuildUnusedResourceProperties(ArpsPropertyList& out, const EXPENSE_MATERIAL& material, bool print,

@@ -87,8 +87,7 @@ void BuildTransportLineProperties(ArpsPropertyList& out, bool print, bool includ
                                   int cargoClass, int work);
 void BuildLoadUnloadLineProperties(ArpsPropertyList& out, bool loading, bool print, bool includeInTotal,
                                    bool result, double salary, int position);
-/// The flags item is there only when the total's option word is not zero.
-void BuildTotalLineProperties(ArpsPropertyList& out, bool print, bool includeInTotal, uint32_t flags,
+void BuildTotalLineProperties(ArpsPropertyList& out, bool print, bool includeInTotal, bool flags,
                               int definer);
 void BuildUnusedResourceProperties(ArpsPropertyList& out, const EXPENSE_MATERIAL& material, bool print,
                                    bool includeInTotal);

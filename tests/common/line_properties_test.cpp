@@ -85,8 +85,10 @@ TEST(LinePropertiesTest, ListsHoldTheirKindsItemsInOrder)
                                                L"LOADUNLOADPROP$SALARY$1.25", L"LOADUNLOADPROP$POSITION$7",
                                                L"LINEPROP$TYPE$LOADUNLOAD", L"LOADUNLOADPROP$TYPE$1"));
 
-    BuildTotalLineProperties(*list.Put(), true, true, 0, 3);
-    EXPECT_EQ(list.Count(), 5) << "no flags item for a total without options";
+    BuildTotalLineProperties(*list.Put(), true, false, false, 3);
+    EXPECT_THAT(Items(list.Get()),
+                ElementsAre(L"Строка \"ИТОГО\"", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$0",
+                            L"TOTALPROP$FLAGS$0", L"TOTALPROP$DEFINER$3", L"LINEPROP$TYPE$TOTAL"));
 }
 
 TEST(LinePropertiesTest, ValuesAreFoundByGroupAndExactKey)

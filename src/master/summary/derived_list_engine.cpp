@@ -4,6 +4,7 @@
 #include "common/host_records.h"
 #include "common/host_text.h"
 #include "common/line_items.h"
+#include "common/named_entries.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "host/expense_master.h"
@@ -74,16 +75,6 @@ std::wstring QuantityText(double quantity)
     constexpr int kDecimals = 6;
     const std::wstring text = ToWide(FormatNumberTrimmed(quantity, kDecimals));
     return text.empty() ? L"0" : text;
-}
-
-/// A code without the square brackets that some bases put around it.
-std::wstring WithoutBrackets(std::wstring code)
-{
-    if (!code.empty() && code.front() == L'[')
-        code.erase(0, 1);
-    if (!code.empty() && code.back() == L']')
-        code.pop_back();
-    return code;
 }
 
 /// The identity test of a line of the kind against the items. Null data gives a predicate that finds
@@ -315,9 +306,11 @@ DERIVED_LIST_ITEM* CDerivedList::FindByCode(int kind, const std::wstring& code)
         return m_items.Find(BucketKey(kind, code),
                             [](const DERIVED_LIST_ITEM& item) { return item.data != nullptr; });
     // The first item whose code is the same without brackets, from the buckets of every bracketed form.
-    const std::wstring bare = WithoutBrackets(code);
+    const std::wstring bare(WithoutBrackets(code));
     const auto sameBare = [&](const DERIVED_LIST_ITEM& item) {
-        return item.data != nullptr && WithoutBrackets(ItemCode(item.data.get(), kind)) == bare;
+        return item.data != nullptr &&
+               MatchesNamedNode({.kind = kind, .name = ItemCode(item.data.get(), kind)}, kind, bare,
+                                kNamesWithoutBrackets);
     };
     DERIVED_LIST_ITEM* first = nullptr;
     for (const std::wstring& form : {bare, L"[" + bare, bare + L"]", L"[" + bare + L"]"}) {

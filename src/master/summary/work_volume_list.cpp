@@ -7,6 +7,7 @@
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
+#include "common/named_entries.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "host/expense_factor.h"
@@ -58,8 +59,8 @@ struct FACTOR_GROUP_ENTRY
     bool taken = false; ///< Matched to a line: no lookup finds it any more.
 
     /// Its rows came in by hand, or it has no code that a rate could be looked up by.
-    bool IsManual() const { return manual || code.empty() || code == kManualCode; }
-    bool HasCode() const { return !code.empty() && code != kManualCode; }
+    bool IsManual() const { return manual || IsUnsetText(code); }
+    bool HasCode() const { return !IsUnsetText(code); }
 };
 
 /// The factor record of a row or line; the default when it gives none.
