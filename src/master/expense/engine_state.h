@@ -7,6 +7,7 @@
 #include "host/external_part.h"
 #include "host/master_protocol.h"
 #include "host/test_log.h"
+#include "master/expense/test_settings.h"
 #include "platform/com_ptr.h"
 
 #include <cstring>
@@ -56,12 +57,6 @@ struct CRecalcState
     ComPtr<ITestLog> testLog;
     /// The tester's program that takes the engine's own output, when one is attached.
     ComPtr<ITestHost> testHost;
-    /// The test settings: bit 0x80 of the options traces the recalculation, with 0x8 the engine's output
-    /// goes to the test host; regimes 0 and 1 are "off". The engine takes the others as they are.
-    int32_t testOptions = 0;
-    int32_t testRegime = 0;
-    int32_t testLogFlags = 0;
-    int32_t lscOptions = 0;
-    int32_t testedObjects = 0;
-    int32_t detResource = 0;
+    /// Read from and stored in the master's storage by the test regime.
+    CTestSettings test;
 };

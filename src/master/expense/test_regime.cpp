@@ -1,8 +1,23 @@
 #include "master/expense/test_regime.h"
 
+#include "common/stream_reader.h"
+#include "common/stream_writer.h"
 #include "master/expense/expense_master.h"
 
 namespace {
+
+struct TestSettingStream
+{
+    const wchar_t* name;
+    int32_t CTestSettings::*value;
+};
+
+constexpr TestSettingStream kSettingStreams[] = {
+    {L"TestRegime", &CTestSettings::regime},           {L"TestOptions", &CTestSettings::options},
+    {L"LineOptions", &CTestSettings::lineOptions},     {L"LscOptions", &CTestSettings::lscOptions},
+    {L"StgOptions", &CTestSettings::stgOptions},       {L"DlgOptions", &CTestSettings::dlgOptions},
+    {L"TestedObjects", &CTestSettings::testedObjects}, {L"DetResource", &CTestSettings::detResource},
+};
 
 constexpr int32_t kTraceRecalculation = 0x80;
 constexpr int32_t kEngineOutputToHost = 0x8;
@@ -19,13 +34,62 @@ void FlushEngineLog(CExpenseMaster& master)
 
 int32_t GetTestOptions(CExpenseMaster& master)
 {
-    return master.RecalcState().testOptions;
+    return master.RecalcState().test.options;
+}
+
+int32_t GetTestRegime(CExpenseMaster& master)
+{
+    return master.RecalcState().test.regime;
+}
+
+int32_t GetTestLogFlags(CExpenseMaster& master)
+{
+    return master.RecalcState().test.options;
+}
+
+int32_t GetLineOptions(CExpenseMaster& master)
+{
+    return master.RecalcState().test.lineOptions;
+}
+
+int32_t GetLscOptions(CExpenseMaster& master)
+{
+    return master.RecalcState().test.lscOptions;
+}
+
+int32_t GetTestedObjects(CExpenseMaster& master)
+{
+    return master.RecalcState().test.testedObjects;
+}
+
+int32_t GetDetResource(CExpenseMaster& master)
+{
+    return master.RecalcState().test.detResource;
 }
 
 bool IsTestRegimeOff(CExpenseMaster& master)
 {
-    const int32_t regime = master.RecalcState().testRegime;
+    const int32_t regime = GetTestRegime(master);
     return regime == 0 || regime == 1;
+}
+
+void SaveTestSettings(CExpenseMaster& master, IStorage* storage)
+{
+    const CTestSettings& settings = master.RecalcState().test;
+    for (const TestSettingStream& setting : kSettingStreams)
+        CStreamWriter(CreateSubStream(storage, setting.name)).Write(settings.*setting.value);
+}
+
+void LoadTestSettings(CExpenseMaster& master, IStorage* storage)
+{
+    CTestSettings& settings = master.RecalcState().test;
+    for (const TestSettingStream& setting : kSettingStreams) {
+        if (const ComPtr<IStream> stream = TryOpenSubStream(storage, setting.name)) {
+            int32_t value = 0;
+            if (CStreamReader(stream).TryRead(value))
+                settings.*setting.value = value;
+        }
+    }
 }
 
 void CloseTestLog(CExpenseMaster& master)
@@ -47,7 +111,7 @@ int32_t FlushTestLogWithoutHost(CExpenseMaster& master)
 
 int32_t FlushTestLogUnlessRegime(CExpenseMaster& master)
 {
-    const int32_t regime = master.RecalcState().testRegime;
+    const int32_t regime = GetTestRegime(master);
     if (regime == kRegimeWithHost || regime == kRegimeWithHostAndSettings)
         return 1;
     FlushEngineLog(master);
@@ -84,8 +148,9 @@ int32_t SendTestSettings(CExpenseMaster& master)
         return 0;
     SendTestLogToHost(master);
     if (const auto engine = QueryAs<ICalcEngineTest>(master.EngineState().engine)) {
-        const int32_t settings[] = {state.testRegime,    state.testLogFlags, 0, state.lscOptions, 0,
-                                    state.testedObjects, state.detResource};
+        const int32_t settings[] = {
+            GetTestRegime(master),    GetTestLogFlags(master), 0, GetLscOptions(master), 0,
+            GetTestedObjects(master), GetDetResource(master)};
         engine->SetTestSettings(settings, static_cast<int32_t>(sizeof settings));
     }
     return 0;

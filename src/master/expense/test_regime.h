@@ -1,16 +1,31 @@
 #pragma once
 
-// What the recalculation and the engine's life need of the test regime: its settings, and the closing of
-// the engine's log.
+// The test regime: its settings, kept in the master's storage, and the engine's log, which goes to the test
+// host or is written out.
 
 #include <cstdint>
+#include <objidl.h>
 
 class CExpenseMaster;
 
 /// The test settings value; bit 0x80 traces the recalculation.
 int32_t GetTestOptions(CExpenseMaster& master);
+int32_t GetTestRegime(CExpenseMaster& master);
+/// The flags of the engine's test log: the test options.
+int32_t GetTestLogFlags(CExpenseMaster& master);
+int32_t GetLineOptions(CExpenseMaster& master);
+int32_t GetLscOptions(CExpenseMaster& master);
+/// -1 when every object is tested.
+int32_t GetTestedObjects(CExpenseMaster& master);
+int32_t GetDetResource(CExpenseMaster& master);
 /// True while the test regime is 0 or 1.
 bool IsTestRegimeOff(CExpenseMaster& master);
+
+/// Each setting into a stream of its name. A stream that cannot be made throws ECOMError, posted by the
+/// storage helpers; the settings before it are written.
+void SaveTestSettings(CExpenseMaster& master, IStorage* storage);
+/// Each setting from its stream; a setting whose stream is missing or short keeps its value.
+void LoadTestSettings(CExpenseMaster& master, IStorage* storage);
 /// Has the engine write out its log, then lets it go; the next recalculation creates a new one. Nothing
 /// without an engine.
 void CloseTestLog(CExpenseMaster& master);

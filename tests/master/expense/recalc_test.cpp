@@ -442,7 +442,7 @@ TEST_F(RecalcTest, AThrowingHookLeavesTheCountersAndTheTraceRestored)
     Insert(2);
     const auto log = MakeCom<NotingLog>();
     table->RecalcState().testLog = log;
-    table->RecalcState().testOptions = 0x80;
+    table->RecalcState().test.options = 0x80;
     table->onRateSetup = [](IFormLine*) { throw std::runtime_error("hook"); };
     host.ClearLog();
 
@@ -463,25 +463,20 @@ TEST_F(RecalcTest, TheTestRegimeHandsTheEnginesOutputAndSettingsOnlyWhereItAsks)
     Recalc();
     CRecalcState& state = table->RecalcState();
     const auto host = MakeCom<NotingTestHost>();
-    state.testRegime = 1;
+    state.test.regime = 1;
     calls.clear();
 
     EXPECT_EQ(SendTestSettings(*table), 1) << "the regime is off";
     EXPECT_THAT(calls, ElementsAre("FlushLog", "FlushLog"));
 
     state.testHost = host;
-    state.testRegime = 3;
-    state.testOptions = 0x80;
-    state.testLogFlags = 5;
-    state.lscOptions = 6;
-    state.testedObjects = 7;
-    state.detResource = 8;
+    state.test = {.regime = 3, .options = 0x80, .lscOptions = 6, .testedObjects = 7, .detResource = 8};
     calls.clear();
     EXPECT_EQ(SendTestSettings(*table), 0);
-    EXPECT_THAT(calls, ElementsAre("SetTestSettings 3 5 0 6 0 7 8")) << "nothing is flushed to a test host";
+    EXPECT_THAT(calls, ElementsAre("SetTestSettings 3 128 0 6 0 7 8")) << "nothing is flushed to a test host";
     EXPECT_EQ(host->taken, 0) << "the options do not ask for the engine's output";
 
-    state.testOptions = 0x88;
+    state.test.options = 0x88;
     EXPECT_EQ(SendTestLogToHost(*table), 1);
     EXPECT_EQ(host->taken, 1);
     host->ready = 0;
