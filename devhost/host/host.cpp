@@ -5,6 +5,7 @@
 #include "devhost/host/form_line.h"
 #include "devhost/host/services.h"
 #include "devhost/host/values.h"
+#include "host/module_class.h"
 #include "platform/class_factory.h"
 
 #include <algorithm>
@@ -49,6 +50,8 @@ Host::Host()
     Offer(CLSID_JobKindCache, FactoryOf<JobKindCache>());
     for (const CLSID& engineClass : kStandInEngineClasses)
         Offer(engineClass, FactoryOf<CalcEngine>());
+    // The host knows the cost table under the name that its installation registered.
+    ListClass(CLSID_ExpenseTabrelon, L"Расчет таблицы затрат УНЦС");
 }
 
 Host::~Host()

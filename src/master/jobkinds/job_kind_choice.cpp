@@ -182,8 +182,8 @@ bool CJobKindHooks::ChooseRateJobKinds(JOBKIND_SETUP_PARAMS* params, int32_t sel
 {
     CExpenseMaster& master = MasterOf(*this);
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    if (!params || params->rateCode.empty() || params->rateName.empty() || !params->HasSources() ||
-        !facade.GetCurrentBaseFactors)
+    // The table's own job kinds are chosen without a rate code, under the name of the table.
+    if (!params || params->rateName.empty() || !params->HasSources() || !facade.GetCurrentBaseFactors)
         return false;
     JOBKIND_SELECT_REQUEST request{};
     FillChoiceRequest(request, *params);
@@ -397,7 +397,9 @@ bool CJobKindSetup::ChooseLineJobKinds(LPCWSTR rateCode, LPCWSTR rateName, LPCWS
                                        JOBKIND_RECORD* indirect, std::uint8_t* indexingByComponent,
                                        std::uint8_t* indirectByComponent, std::uint8_t tolerateCancel)
 {
-    if (!Given(rateCode) || !Given(rateName) || !Given(indexCatalogue) || !Given(indirectCatalogue))
+    // An empty text is a given one: the table's own choice has no rate code, and this class has no
+    // indirect-cost catalogue text.
+    if (!rateCode || !rateName || !indexCatalogue || !indirectCatalogue)
         return false;
     int32_t selector;
     if (indexing && indexingByComponent && !indirect && !indirectByComponent)

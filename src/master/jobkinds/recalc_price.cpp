@@ -240,7 +240,10 @@ void Choose(CExpenseMaster& master, const Reselection& plan, IJobKindData& data,
             plan.chooseIndexing ? state.bytes[2] : 0, plan.chooseIndirect ? state.bytes[4] : 0,
             plan.chooseIndirect ? state.bytes[5] : 0, state.bytes[3], state.bytes[6],
             plan.chooseIndexing ? &indexing : nullptr, plan.chooseIndirect ? &indirect : nullptr,
-            &indexingByComponent, &indirectByComponent, 1))
+            // A side that is not chosen again comes without its byte as well as without its record: the
+            // choice takes a byte without its record for no valid request.
+            plan.chooseIndexing ? &indexingByComponent : nullptr,
+            plan.chooseIndirect ? &indirectByComponent : nullptr, 1))
         return;
     if (plan.chooseIndexing)
         data.SetIndexingJobKind(&indexing);

@@ -1,11 +1,13 @@
 // The host's price update over the table: job kinds chosen again and the coefficients they give rebuilt.
 
 #include "common/host_records.h"
+#include "common/host_text.h"
 #include "common/line_items.h"
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
+#include "host/job_kind_data.h"
 #include "host/job_kind_receiver.h"
 #include "host/jobkind_interfaces.h"
 #include "host/line_kinds.h"
@@ -205,6 +207,32 @@ TEST_F(HostRecalcPriceTest, EachMaterialIsAskedForOnceAndPricesEveryRateThatUses
     EXPECT_EQ(receiver.indexing.size(), 3u) << "each rate reported";
 }
 
+TEST_F(HostRecalcPriceTest, TheTableNamedByItsJobKindsAfterTheHostAsked)
+{
+    form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, devhost::sample::kIndices2020);
+    form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text,
+                     devhost::sample::kIndirect2020);
+    form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, devhost::sample::kRates2020);
+    ASSERT_EQ(QueryAs<IJobKindModule>(&table)->SetOptions(SELECT_SECTION_INDICIAL | SELECT_NONE_INDIRECT),
+              S_OK);
+    JOBKIND_RECORD earth = NoJobKind();
+    earth.iID = devhost::sample::kEarthWorksId;
+    CopyText(earth.wcName, L"Земляные работы");
+    ASSERT_EQ(QueryAs<IJobKindData>(&table)->SetIndexingJobKind(&earth), S_OK);
+    server.ClearCalls();
+
+    ASSERT_EQ(recalc->RecalcPrice(RecalcFlag::Indexing, &receiver, nullptr), S_OK);
+
+    // The stand-in host has no selection window, so the question ends as a cancelled one that the run
+    // tolerates: the job kind stays, and the table's section is named after its job kinds.
+    EXPECT_THAT(server.Calls(), testing::Contains(testing::HasSubstr("FindBases"))) << "the window's base";
+    ComPtr<IHostSection> section;
+    ASSERT_EQ(form.GetFormSection(table.GetSection(), section.Put()), S_OK);
+    EXPECT_EQ(HostTextW(section.Get()), L"Земляные работы; <Нет вида работ>");
+    EXPECT_THAT(receiver.indexing,
+                ElementsAre(Pair(devhost::sample::kEarthWorksId, devhost::sample::kEarthWorksId)));
+}
+
 TEST_F(HostRecalcPriceTest, MachineLinesArePricedByTheirStatus)
 {
     const auto unknown = AddMachineLine(L"999-999", UM_UNUSED_BASE);
@@ -276,4 +304,76 @@ TEST_F(RecalcPriceTest, TheMastersOwnRunLeavesMachinesToThePriceBits)
     EXPECT_EQ(price(), 40.0) << "base prices alone do not reach the machine lines in this run";
     ASSERT_EQ(recalc->RecalcPrice(RecalcFlag::BasePrices, &receiver, nullptr), S_OK);
     EXPECT_DOUBLE_EQ(price(), 1500.0);
+}
+
+namespace {
+
+/// What the selection window was asked in a run, and the job kind it hands back for each side asked.
+struct AskedChoice
+{
+    std::wstring code;
+    std::wstring name;
+    bool indexing = false;
+    bool indirect = false;
+};
+std::vector<AskedChoice> asked;
+
+int ChoosingWindow(JOBKIND_SELECT_REQUEST* request, JOBKIND_RECORD* indexing, JOBKIND_RECORD* indirect,
+                   BASE_FACTOR** factors)
+{
+    asked.push_back({request->wcRateCode, request->wcRateName, request->fIndexJobKind != 0,
+                     request->fIndirectJobKind != 0});
+    *factors = nullptr;
+    if (request->fIndexJobKind) {
+        indexing->iID = 61;
+        CopyText(indexing->wcName, L"Земляные работы");
+    }
+    if (request->fIndirectJobKind) {
+        indirect->iID = 62;
+        CopyText(indirect->wcName, L"Механизированные работы");
+    }
+    return 1;
+}
+
+} // namespace
+
+TEST_F(RecalcPriceTest, TheRunAsksForTheJobKindsOfTheTableAndOfItsRates)
+{
+    // This class has no indirect-cost catalogue text, and the table's own choice no rate code: the bases
+    // of the document are what the window works with.
+    form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, devhost::sample::kRates2020);
+    form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, devhost::sample::kIndices2020);
+    master->Options().jobKindOptions =
+        SELECT_SECTION_INDICIAL | SELECT_EXPENSE_INDIRECT | USE_JOBKIND_INDIRECT;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    CopyText(data.Expense.wcCode, devhost::sample::kExcavation);
+    CopyText(data.Expense.wcName, L"Разработка грунта");
+    ASSERT_EQ(rate->SetData(&data), S_OK);
+
+    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const auto saved = facade.GetCurrentBaseFactors;
+    facade.GetCurrentBaseFactors = &ChoosingWindow;
+    asked.clear();
+    const HRESULT answer = recalc->RecalcPrice(RecalcFlag::Indexing | RecalcFlag::IndexingEvenWithout |
+                                                   RecalcFlag::Indirect | RecalcFlag::IndirectEvenWithout,
+                                               &receiver, nullptr);
+    facade.GetCurrentBaseFactors = saved;
+    ASSERT_EQ(answer, S_OK);
+
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].code, L"");
+    EXPECT_EQ(asked[0].name, L"Расчет таблицы затрат УНЦС") << "the host's name of the table's class";
+    EXPECT_TRUE(asked[0].indexing);
+    EXPECT_TRUE(asked[0].indirect) << "the table's choice fills both records, and keeps what it chose again";
+    EXPECT_EQ(asked[1].code, devhost::sample::kExcavation);
+    EXPECT_EQ(asked[1].name, L"Разработка грунта");
+    EXPECT_FALSE(asked[1].indexing);
+    EXPECT_TRUE(asked[1].indirect);
+
+    JOBKIND_RECORD chosen = NoJobKind();
+    rate->GetIndirectJobKind(&chosen);
+    EXPECT_EQ(chosen.iID, 62);
+    EXPECT_EQ(master->JobKindState().indexing.jobKind.iID, 61);
+    EXPECT_THAT(receiver.indexing, testing::Contains(Pair(-1, 61))) << "the table's change is reported";
 }
