@@ -95,16 +95,44 @@ HRESULT ApplyIndexation(IExpenseMaster* model, IFormLine* rateLine, bool materia
     return S_OK;
 }
 
+/// A returnable material of no base: the rate's quantity times its norm, with the rate's own coefficients on
+/// materials when the master asks for them.
+HRESULT CalcReturnableMaterialQuantity(double* quantity, CQVKMaster* master, IFormLine* rateLine,
+                                       const SINGLE_EXPENSE* rate, const EXPENSE_MATERIAL* material)
+{
+    if (!quantity)
+        return E_POINTER;
+    if (!master || !rateLine || !rate || !material)
+        return E_FAIL;
+    *quantity = rate->dblQuantity * material->dblRate;
+    if (GetMasterPropertyInt(master, Property::MaterialFactorInMaterialLine) == 0)
+        return S_OK;
+    const auto list = QueryCoefficientList(rateLine);
+    for (int32_t i = 0; list && i < list->GetCount(); ++i) {
+        EXPENSE_FACTOR factor{};
+        if (list->GetFactor(i, &factor) != S_OK ||
+            (factor.iType != SI_NONE && factor.iType != SI_USER_DEFINED && factor.iType != SI_TECH_UNIT))
+            continue;
+        if (factor.dwFlags & LF_DIRECT)
+            *quantity *= factor.dblDir;
+        else if (factor.dwFlags & LF_COMPONENT)
+            *quantity *= factor.dblMat;
+    }
+    return S_OK;
+}
+
 /// A material's own price times `factor`, with the rate's external part on materials where its kind takes
 /// one, rounded as the calculator rounds money.
-HRESULT PriceWithFactor(double* price, const EXPENSE_MATERIAL& material, IExternalPartCalculator* calculator,
-                        double factor)
+HRESULT CalcResourcePriceWithFactor(double* price, const EXPENSE_MATERIAL* material,
+                                    IExternalPartCalculator* calculator, double factor)
 {
     if (!price)
         return E_POINTER;
-    *price = material.dblPrice;
+    if (!material)
+        return E_FAIL;
+    *price = material->dblPrice;
     // The kind of a resource is the low four bits of the top byte of its base id.
-    const int kind = (static_cast<uint32_t>(material.iOldDBID) >> 24) & 0xF;
+    const int kind = (static_cast<uint32_t>(material->iOldDBID) >> 24) & 0xF;
     const bool round = calculator && calculator->Reserved11(kind) != 0 &&
                        calculator->ApplyFactors(price, kMaterialsComponent) == S_OK;
     *price *= factor;
@@ -280,31 +308,9 @@ double CExpMaterial::GetRate()
 HRESULT CExpMaterial::GetCalcQuantity(double* quantity)
 {
     const EXPENSE_MATERIAL* entry = Entry();
-    if (entry && entry->fUsed == UM_BACK && entry->iOldDBID == 0) {
-        // A returnable material of no base: the rate's quantity times its norm, with the rate's own
-        // coefficients on materials when the master asks for them.
-        if (!quantity)
-            return E_POINTER;
-        const SINGLE_EXPENSE* rate = RateOf(m_rateLine.Get());
-        const auto master = MasterOf(m_model.Get());
-        if (!rate || !master)
-            return E_FAIL;
-        *quantity = rate->dblQuantity * entry->dblRate;
-        if (GetMasterPropertyInt(master.Get(), Property::MaterialFactorInMaterialLine) == 0)
-            return S_OK;
-        const auto list = QueryCoefficientList(m_rateLine.Get());
-        for (int32_t i = 0; list && i < list->GetCount(); ++i) {
-            EXPENSE_FACTOR factor{};
-            if (list->GetFactor(i, &factor) != S_OK ||
-                (factor.iType != SI_NONE && factor.iType != SI_USER_DEFINED && factor.iType != SI_TECH_UNIT))
-                continue;
-            if (factor.dwFlags & LF_DIRECT)
-                *quantity *= factor.dblDir;
-            else if (factor.dwFlags & LF_COMPONENT)
-                *quantity *= factor.dblMat;
-        }
-        return S_OK;
-    }
+    if (entry && entry->fUsed == UM_BACK && entry->iOldDBID == 0)
+        return CalcReturnableMaterialQuantity(quantity, MasterOf(m_model.Get()).Get(), m_rateLine.Get(),
+                                              RateOf(m_rateLine.Get()), entry);
     const auto calculator = CalculatorOf(m_model.Get());
     return calculator ? calculator->GetMappedTypeValue(quantity, m_line.Get()) : E_NOTIMPL;
 }
@@ -313,7 +319,7 @@ HRESULT CExpMaterial::GetCalcPrice(double* price, double factor)
 {
     const EXPENSE_MATERIAL* entry = Entry();
     if (entry && entry->fUsed == UM_BACK && entry->iOldDBID == 0)
-        return PriceWithFactor(price, *entry, m_calculator.Get(), factor);
+        return CalcResourcePriceWithFactor(price, entry, m_calculator.Get(), factor);
     const auto calculator = CalculatorOf(m_model.Get());
     if (!calculator)
         return E_NOTIMPL;

@@ -9,6 +9,7 @@
 #include "host/line_kinds.h"
 #include "devhost/host/form_line.h"
 #include "devhost/host/values.h"
+#include "devhost/reference/reference_server.h"
 #include "tests/master/zevu/grid_helpers.h"
 #include "tests/master/zevu/zevu_table.h"
 
@@ -300,6 +301,48 @@ TEST_F(CellsTest, AJobKindOfALineIsWrittenOnlyWhereTheOptionsAllowIt)
     price->SetDouble(12.5);
     EXPECT_EQ(table.EditCell(material.Get(), 3, price.Get()), S_OK);
     EXPECT_EQ(RecordOf<EXP_MATERIAL2>(material).dblPrice, 12.5);
+}
+
+TEST_F(CellsTest, ANewJobKindIsStoredAndOnlyARateTellsTheDocument)
+{
+    devhost::ReferenceServer server;
+    table.Options().jobKindOptions |= SELECT_EXPENSE_INDICIAL | SELECT_EXPENSE_INDIRECT;
+    const struct
+    {
+        ComPtr<IFormLine> line;
+        int32_t column;
+        size_t notices;
+    } cases[] = {
+        {AddRate(), 7, 1},
+        {AddRate(), 8, 1},
+        {Insert({kZevuLineTypeBase + LT_MACHINE, 0, 0}), 8, 0},
+        {AddMaterialLine(), 7, 0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << each.column << " of line " << each.line->GetLineID());
+        const auto write = [&](const wchar_t* name) {
+            const auto editor = Read(each.line.Get(), each.column);
+            const auto cell = QueryAs<IJobKindCellData>(editor);
+            cell->SetJobKindID(devhost::sample::kEarthWorksId);
+            cell->SetJobKindType(1);
+            cell->SetJobKindName(MakeHostText(name).Get());
+            return table.SetCellValue(each.line.Get(), each.column, editor.Get());
+        };
+        const auto stored = [&] {
+            JOBKIND_RECORD kind{};
+            const auto data = QueryAs<IJobKindData>(each.line);
+            each.column == 7 ? data->GetIndexingJobKind(&kind) : data->GetIndirectJobKind(&kind);
+            return kind.iID;
+        };
+        const size_t before = Pending(Notice::RateJobKindChanged);
+
+        EXPECT_EQ(write(L"Земляные работы"), S_OK);
+        EXPECT_EQ(stored(), devhost::sample::kEarthWorksId);
+        EXPECT_EQ(Pending(Notice::RateJobKindChanged), before + each.notices);
+        EXPECT_EQ(write(L"Земляные работы"), S_FALSE) << "the same job kind";
+        EXPECT_EQ(Pending(Notice::RateJobKindChanged), before + each.notices);
+        EXPECT_EQ(write(L"земляные работы"), S_OK) << "a name in other letters is another job kind";
+    }
 }
 
 /// The table, whose rebuild of a rate's job-kind coefficients and assignment of a line's job kind fail.

@@ -7,6 +7,7 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_objects.h"
+#include "host/machine_aux.h"
 #include "lineobjects/line_records.h"
 #include "tests/master/zevu/grid_helpers.h"
 #include "tests/master/zevu/zevu_table.h"
@@ -338,6 +339,50 @@ TEST_F(LineObjectsTest, AMachineLineOfAShortRecordAnswersOnlyWhatItHolds)
     EXPECT_EQ(machine->GetQuantity(&value), E_FAIL) << "the quantity lies beyond the record";
     EXPECT_EQ(machine->GetMachSalary(&value), E_FAIL);
     EXPECT_EQ(machine->Reserved38(), 0);
+}
+
+TEST_F(LineObjectsTest, AMachineOfARateKeepsItsWageInTheMastersListOrElseInItsOwnLine)
+{
+    const auto rate = AddRate(L"A", {}, {Entry(RecordType::Machine, L"K-1", 4)});
+    EXP_MACHINE2 record{};
+    std::wcscpy(record.wcCode, L"K-1");
+    record.iPos = 4;
+    record.dblMachSalary = 7;
+    const auto line = AddRecordLine(LT_MACHINE_RESOURCE, record);
+    Field(line.Get(), LineField::ParentRate).SetInt(rate->GetLineID());
+    EXPRES_ITEM item{};
+    item.iPos = 4;
+    std::wcscpy(item.wcCode, L"K-1");
+    item.dblMachSalary = 7;
+    table.ResourceState().machineWages[rate->GetLineID()] = {item};
+    const auto machine = QueryAs<IExpMachine>(ObjectOf(line.Get()));
+    ASSERT_TRUE(machine);
+    const auto& shown = *static_cast<devhost::FormLine*>(line.Get());
+    auto lineWage = [&] {
+        const auto* own = static_cast<EXP_MACHINE2*>(QueryAs<IExpenseLineData>(line)->GetRecord());
+        return own ? own->dblMachSalary : -1.0;
+    };
+
+    // While the master keeps no wages, the machine's own line takes it, and is told only of a change.
+    table.LockLines();
+    const int changes = shown.ChangeCount();
+    EXPECT_EQ(machine->SetMachSalary(9), S_OK);
+    EXPECT_EQ(lineWage(), 9.0);
+    EXPECT_EQ(shown.ChangeCount(), changes + 1);
+    EXPECT_EQ(machine->SetMachSalary(9), S_OK);
+    EXPECT_EQ(shown.ChangeCount(), changes + 1);
+    const auto listed = [&] {
+        return table.ResourceState().machineWages[rate->GetLineID()].at(0).dblMachSalary;
+    };
+    EXPECT_EQ(listed(), 7.0);
+
+    // Once it keeps them again, its list takes the wage.
+    table.UnlockLines();
+    EXPECT_EQ(machine->SetMachSalary(8.5), S_OK);
+    EXPECT_EQ(listed(), 8.5);
+    double wage = 0;
+    ASSERT_EQ(machine->GetMachSalary(&wage), S_OK);
+    EXPECT_EQ(wage, 8.5);
 }
 
 TEST_F(LineObjectsTest, TransportLinesComputeTheirRateTotalAndBracketTheirCode)
