@@ -155,7 +155,7 @@ std::vector<std::wstring> TotalRows(const Totals& totals)
             L"  оплата труда     " + Number(totals.wages, L"%.2f"),
             L"  машины           " + Number(totals.machines, L"%.2f"),
             L"  материалы        " + Number(totals.materials, L"%.2f"),
-            L"  из них перевозка " + Number(totals.transport, L"%.2f")};
+            L"Перевозка          " + Number(totals.transport, L"%.2f")};
 }
 
 } // namespace example

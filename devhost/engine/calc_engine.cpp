@@ -4,6 +4,7 @@
 #include "devhost/host/expression.h"
 #include "host/amount_types.h"
 #include "host/expense_factor.h"
+#include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/job_kind_info.h"
 #include "host/machine_aux.h"
@@ -13,12 +14,45 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <set>
 
 namespace devhost {
 namespace {
 
 constexpr int32_t kAllJobKinds = -2;
+
+/// Bits of the settings' calculation flags that say where unaccounted resources go: into the direct cost
+/// with materials, resp. machines, or into amounts of their own.
+constexpr uint32_t kUnusedMaterialsInDirect = 0x1;
+constexpr uint32_t kUnusedMachinesInDirect = 0x400;
+/// The settings bit of "count coefficient lines in the totals by job kind or definer".
+constexpr uint32_t kFactorsForTotals = 0x40000;
+
+/// The fields of a TOTAL_VALUE that one cost adds to.
+enum Fields : unsigned
+{
+    Direct = 0x1,
+    Salary = 0x2,
+    Machines = 0x4,
+    Materials = 0x10,
+};
+
+TOTAL_VALUE CostOf(unsigned fields, double x)
+{
+    TOTAL_VALUE v{};
+    v.dblDir = fields & Direct ? x : 0.0;
+    v.dblSal = fields & Salary ? x : 0.0;
+    v.dblMach = fields & Machines ? x : 0.0;
+    v.dblMat = fields & Materials ? x : 0.0;
+    return v;
+}
+
+bool IsZero(const TOTAL_VALUE& value)
+{
+    const double* field = &value.dblDir;
+    return std::all_of(field, field + 7, [](double x) { return x == 0.0; });
+}
 
 /// Where the registered class's apply step finds a rate's results.
 double& UnitCostOf(LINE_CALC_ITEM& item)
@@ -78,6 +112,19 @@ double WorkersLabourHours(const SINGLE_EXPENSE& rate)
 double FactorOf(const LINE_CALC_ITEM& item, int component)
 {
     return item.pLine ? item.pLine->GetFactor(component) : 1.0;
+}
+
+/// The general multiplier of the line's own coefficient record: 1.0 when it keeps none, nothing when the
+/// line cannot be asked.
+std::optional<double> OwnFactorOf(const LINE_CALC_ITEM& item)
+{
+    if (!item.pLine)
+        return std::nullopt;
+    EXPENSE_FACTOR factor{};
+    factor.dblDir = 1.0;
+    if (FAILED(item.pLine->GetFactorRecord(&factor)))
+        return std::nullopt;
+    return factor.dblDir;
 }
 
 /// A key and the partial keys its amounts also count under: the definer for all job kinds, the whole
@@ -162,6 +209,7 @@ HRESULT CalcEngine::SetSettings(const void* settings, int32_t size)
         return E_INVALIDARG;
     m_numberDigits = record->iNumberDigits;
     m_moneyDigits = record->iMoneyDigits;
+    m_flags = record->dwCalcFlags;
     return S_OK;
 }
 
@@ -186,7 +234,8 @@ double CalcEngine::Number(double value) const
 
 HRESULT CalcEngine::Calculate()
 {
-    m_totals.clear();
+    m_open.clear();
+    m_closed.clear();
     m_amounts.clear();
     m_jobKindTotals.clear();
     m_directCosts.clear();
@@ -234,23 +283,31 @@ bool CalcEngine::CalculateItem(LINE_CALC_ITEM& item)
         return data && data->iType == RecordType::Expense && CalculateRate(item, data->Expense);
     case CalcItemKind::AdditionalSum:
         return data && data->iType == RecordType::Expense && CalculateAdditionalSum(item, data->Expense);
+    case CalcItemKind::Factor:
+        return data && data->iType == RecordType::Expense && CalculateFactor(item, data->Expense);
     case CalcItemKind::MaterialLine:
+        if (EXP_MATERIAL* record = BlockRecord<EXP_MATERIAL>(data))
+            return CalculateMaterialRecord(item, *record, false);
+        return false;
     case CalcItemKind::Transport:
+        if (EXP_MATERIAL* record = BlockRecord<EXP_MATERIAL>(data))
+            return CalculateTransport(item, *record);
+        return false;
     case CalcItemKind::LoadUnload:
         if (EXP_MATERIAL* record = BlockRecord<EXP_MATERIAL>(data))
-            return CalculateMaterialRecord(item, *record, true);
+            return CalculateLoading(item, *record);
         return false;
     case CalcItemKind::MachineLine:
         if (EXP_MACHINE2* record = BlockRecord<EXP_MACHINE2>(data))
-            return CalculateMachineRecord(item, *record, true);
+            return CalculateMachineRecord(item, *record, false);
         return false;
     case CalcItemKind::MaterialResource:
         if (EXP_MATERIAL* record = ResourceRecord<EXP_MATERIAL>(item))
-            return CalculateMaterialRecord(item, *record, false);
+            return CalculateMaterialRecord(item, *record, true);
         return false;
     case CalcItemKind::MachineResource:
         if (EXP_MACHINE2* record = ResourceRecord<EXP_MACHINE2>(item))
-            return CalculateMachineRecord(item, *record, false);
+            return CalculateMachineRecord(item, *record, true);
         return false;
     case CalcItemKind::Total:
         return CalculateTotal(item);
@@ -301,33 +358,114 @@ bool CalcEngine::CalculateAdditionalSum(LINE_CALC_ITEM& item, SINGLE_EXPENSE& su
     return false;
 }
 
-bool CalcEngine::CalculateMaterialRecord(LINE_CALC_ITEM& item, EXP_MATERIAL& record, bool counted)
+bool CalcEngine::CalculateMaterialRecord(LINE_CALC_ITEM& item, EXP_MATERIAL& record, bool resource)
 {
     const double total = Money(record.dblPrice * record.dblQuantity * FactorOf(item, SI_MATERIAL));
     const bool differs = Assign(record.dblTotal, total);
-    if (counted) {
-        TOTAL_VALUE v{};
-        v.dblDir = total;
-        v.dblMat = total;
-        Count(item, v);
-        switch (record.fUsed) {
-        case UM_TRANSPORT:
-            CountAmount(item, AT_TRANSPORT, total);
-            break;
-        case UM_LOADING:
-            CountAmount(item, AT_LOADING, total);
-            break;
-        case UM_UNLOADING:
-            CountAmount(item, AT_UNLOADING, total);
-            break;
-        default:
-            break;
-        }
-    }
+    RouteMaterial(item, record.fUsed, total, resource);
     return differs;
 }
 
-bool CalcEngine::CalculateMachineRecord(LINE_CALC_ITEM& item, EXP_MACHINE2& record, bool counted)
+void CalcEngine::RouteMaterial(const LINE_CALC_ITEM& item, int usage, double total, bool resource)
+{
+    switch (usage) {
+    case UM_UNUSED:
+    case UM_EQUIPMENT:
+        if (!(m_flags & kUnusedMaterialsInDirect)) {
+            CountAmount(item, usage == UM_UNUSED ? AT_UNUSED_MATERIALS : AT_EQUIPMENT, total);
+            return;
+        }
+        break;
+    case UM_UNUSED_BASE:
+    case UM_EQUIPMENT_BASE:
+        break;
+    case UM_BACK:
+    case UM_RESOURCE_BACK:
+        CountAmount(item, AT_RESOURCE_BACK, total);
+        return;
+    default:
+        if (resource)
+            return;
+        break;
+    }
+    Count(item, CostOf(Direct | Materials, total));
+}
+
+bool CalcEngine::CalculateTransport(LINE_CALC_ITEM& item, EXP_MATERIAL& record)
+{
+    const double total = Money(record.dblPrice * record.dblQuantity);
+    const bool differs = Assign(record.dblTotal, total);
+    RouteTransport(item, total);
+    return differs;
+}
+
+void CalcEngine::RouteTransport(const LINE_CALC_ITEM& item, double total)
+{
+    // The first of the line's bits decides.
+    const uint32_t bits = item.dwCalcFlags;
+    if (bits & LineFlag::TransportToMaterials)
+        Count(item, CostOf(Direct | Materials, total));
+    else if (bits & LineFlag::TransportToUnusedMaterials)
+        CountUnlessUnused(item, CostOf(Direct | Materials, total), !(m_flags & kUnusedMaterialsInDirect),
+                          AT_UNUSED_MATERIALS);
+    else if (bits & LineFlag::TransportToUnusedMachines)
+        CountUnlessUnused(item, CostOf(Direct | Machines, total), !(m_flags & kUnusedMachinesInDirect),
+                          AT_UNUSED_MACHINES);
+    else if (bits & LineFlag::TransportToMachines)
+        Count(item, CostOf(Direct | Machines, total));
+    else if (bits & LineFlag::TransportTotal)
+        CountAmount(item, AT_TRANSPORT, total);
+}
+
+void CalcEngine::CountUnlessUnused(const LINE_CALC_ITEM& item, const TOTAL_VALUE& value, bool unused,
+                                   int unusedType)
+{
+    if (unused)
+        CountAmount(item, unusedType, value.dblDir);
+    else
+        Count(item, value);
+}
+
+bool CalcEngine::CalculateLoading(LINE_CALC_ITEM& item, EXP_MATERIAL& record)
+{
+    const double total = Money(Money(record.dblPrice * record.dblQuantity) * OwnFactorOf(item).value_or(1.0));
+    const double wages = Money(record.dblRate * record.dblQuantity);
+    const bool differs = Assign(record.dblTotal, total);
+    RouteLoading(item, total, wages);
+    return differs;
+}
+
+void CalcEngine::RouteLoading(const LINE_CALC_ITEM& item, double total, double wages)
+{
+    const uint32_t bits = item.dwCalcFlags;
+    TOTAL_VALUE withWages = CostOf(Direct | Machines, total);
+    withWages.dblMachSal = wages;
+    if (bits & LineFlag::LoadToSalary) {
+        Count(item, CostOf(Direct | Salary, total));
+    } else if (bits & LineFlag::LoadToMaterials) {
+        Count(item, CostOf(Direct | Materials, total));
+    } else if (bits & LineFlag::LoadToUnusedMaterials) {
+        CountUnlessUnused(item, CostOf(Direct | Materials, total), !(m_flags & kUnusedMaterialsInDirect),
+                          AT_UNUSED_MATERIALS);
+    } else if (bits & LineFlag::LoadToUnusedMachines) {
+        if (m_flags & kUnusedMachinesInDirect) {
+            Count(item, withWages);
+        } else {
+            CountAmount(item, AT_UNUSED_MACHINES, total);
+            CountAmount(item, AT_UNUSED_MACH_SALARY, wages);
+        }
+    } else if (bits & (LineFlag::LoadingTotal | LineFlag::UnloadingTotal)) {
+        const bool loading = (bits & LineFlag::LoadingTotal) != 0;
+        CountAmount(item, loading ? AT_LOADING : AT_UNLOADING, total);
+        CountAmount(item, loading ? AT_LOADING_SALARY : AT_UNLOADING_SALARY, wages);
+        CountAmount(item, AT_LOAD_UNLOAD, total);
+        CountAmount(item, AT_LOAD_UNLOAD_SALARY, wages);
+    } else if (bits & LineFlag::LoadToMachines) {
+        Count(item, withWages);
+    }
+}
+
+bool CalcEngine::CalculateMachineRecord(LINE_CALC_ITEM& item, EXP_MACHINE2& record, bool resource)
 {
     const double x = record.dblQuantity;
     TOTAL_VALUE v{};
@@ -338,8 +476,52 @@ bool CalcEngine::CalculateMachineRecord(LINE_CALC_ITEM& item, EXP_MACHINE2& reco
     differs |= Assign(record.dblPriceTotal, v.dblDir);
     differs |= Assign(record.dblMachSalaryTotal, v.dblMachSal);
     differs |= Assign(record.dblMachLabourCostTotal, v.dblMachLC);
-    if (counted)
-        Count(item, v);
+    RouteMachine(item, v, record.fUsed, resource);
+    return differs;
+}
+
+void CalcEngine::RouteMachine(const LINE_CALC_ITEM& item, const TOTAL_VALUE& value, int usage, bool resource)
+{
+    if (!resource || usage == UM_UNUSED_BASE || (usage == UM_UNUSED && (m_flags & kUnusedMachinesInDirect))) {
+        Count(item, value);
+    } else if (usage == UM_UNUSED) {
+        CountAmount(item, AT_UNUSED_MACHINES, value.dblMach);
+        CountAmount(item, AT_UNUSED_MACH_SALARY, value.dblMachSal);
+        CountAmount(item, AT_UNUSED_MACH_LABOUR_COST, value.dblMachLC);
+    }
+}
+
+bool CalcEngine::CalculateFactor(LINE_CALC_ITEM& item, SINGLE_EXPENSE& factor)
+{
+    const std::optional<double> k = OwnFactorOf(item);
+    if (!k)
+        return false;
+    const AMOUNT_KEY key{item.iDefiner, item.iIndexJobKindID, item.iIndirectJobKindID, AT_TOTAL_VALUE};
+    const auto directOf = [&key](const Totals& totals) {
+        const auto found = totals.find(key);
+        return found == totals.end() ? 0.0 : found->second.dblDir;
+    };
+    const double direct = Money((directOf(m_closed) + directOf(m_open)) * *k);
+    if ((m_flags & kFactorsForTotals) &&
+        (key.iDefiner != 0 || key.iIndexJobKindID >= -1 || key.iIndirectJobKindID >= -1)) {
+        // The coefficient also raises what each definer's lines count for their pair of job kinds.
+        const auto bound = [](const AMOUNT_KEY& entry) {
+            return entry.iDefiner != 0 && entry.iIndexJobKindID >= -1 && entry.iIndirectJobKindID >= -1 &&
+                   entry.iType == AT_TOTAL_VALUE;
+        };
+        for (auto& [entry, value] : m_open)
+            if (bound(entry)) {
+                const auto closed = m_closed.find(entry);
+                value.dblDir +=
+                    (value.dblDir + (closed == m_closed.end() ? 0.0 : closed->second.dblDir)) * *k;
+            }
+        for (auto& [entry, value] : m_closed)
+            if (bound(entry))
+                value.dblDir += value.dblDir * *k;
+    }
+    bool differs = Assign(factor.dblDirectTotal, direct);
+    differs |= Assign(factor.dblDirectCost, direct);
+    Count(item, CostOf(Direct, direct));
     return differs;
 }
 
@@ -348,17 +530,30 @@ bool CalcEngine::CalculateTotal(LINE_CALC_ITEM& item)
     _EXTENDED_DATA* data = item.pData;
     if (!data || data->iType != RecordType::Blocks)
         return false;
-    std::vector<std::uint8_t> bytes(sizeof(KEYED_RECORD_ARRAY) + m_totals.size() * sizeof(KEYED_RECORD));
+    const auto* head = static_cast<const TOTAL_BLOCK*>(data->Blocks.pBlocks[LineBlock::Total]);
+    if (data->Blocks.cbBlocks[LineBlock::Total] < static_cast<int>(sizeof(TOTAL_BLOCK)))
+        head = nullptr;
+    const uint32_t flags = head ? head->dwTotalFlags : 0;
+    // A total closes the lines since the one before it, and with them what that one closed when it says so.
+    Totals closing = std::move(m_open);
+    m_open.clear();
+    if (flags & TotalFlag::IncludePrevious)
+        for (const auto& [key, value] : m_closed)
+            AddInto(closing[key], value);
+    m_closed = std::move(closing);
+
+    std::vector<std::uint8_t> bytes(sizeof(KEYED_RECORD_ARRAY) + m_closed.size() * sizeof(KEYED_RECORD));
     auto* block = reinterpret_cast<KEYED_RECORD_ARRAY*>(bytes.data());
-    block->iCount = static_cast<int32_t>(m_totals.size());
+    block->iCount = static_cast<int32_t>(m_closed.size());
     KEYED_RECORD* entry = block->Items();
-    for (const auto& [key, value] : m_totals)
+    for (const auto& [key, value] : m_closed)
         *entry++ = {key, value};
     bool differs = ReplaceBlock(*data, LineBlock::TotalRecords, bytes);
     auto* total = static_cast<TOTAL_ITEM*>(data->Blocks.pBlocks[LineBlock::TotalItem]);
     if (total && data->Blocks.cbBlocks[LineBlock::TotalItem] >= static_cast<int>(sizeof(TOTAL_ITEM))) {
-        const auto whole = m_totals.find({0, kAllJobKinds, kAllJobKinds, AT_TOTAL_VALUE});
-        const TOTAL_VALUE value = whole == m_totals.end() ? TOTAL_VALUE{} : whole->second;
+        const int32_t definer = head && (flags & TotalFlag::ByDefiner) ? head->iDefiner : 0;
+        const auto whole = m_closed.find({definer, kAllJobKinds, kAllJobKinds, AT_TOTAL_VALUE});
+        const TOTAL_VALUE value = whole == m_closed.end() ? TOTAL_VALUE{} : whole->second;
         differs |= std::memcmp(&total->tvValues, &value, sizeof(value)) != 0;
         total->tvValues = value;
     }
@@ -367,12 +562,13 @@ bool CalcEngine::CalculateTotal(LINE_CALC_ITEM& item)
 
 void CalcEngine::Count(const LINE_CALC_ITEM& item, const TOTAL_VALUE& value)
 {
+    if (IsZero(value))
+        return;
     const AMOUNT_KEY own{item.iDefiner, item.iIndexJobKindID, item.iIndirectJobKindID, AT_TOTAL_VALUE};
     for (const AMOUNT_KEY& key : KeyAndPartialKeys(own))
-        AddInto(m_totals[key], value);
+        AddInto(m_open[key], value);
     AddInto(m_jobKindTotals[{item.iIndexJobKindID, item.iIndirectJobKindID}], value);
 }
-
 void CalcEngine::CountAmount(const LINE_CALC_ITEM& item, int type, double value)
 {
     if (value == 0)

@@ -47,16 +47,28 @@ private:
     using Totals = std::map<AMOUNT_KEY, TOTAL_VALUE, KeyLess>;
     using Amounts = std::map<AMOUNT_KEY, double, KeyLess>;
 
-    /// The line's seven values into the running totals and the job kinds' totals.
+    /// The line's seven values into the totals since the last total line and the job kinds' totals.
     void Count(const LINE_CALC_ITEM& item, const TOTAL_VALUE& value);
+    /// An amount of its own type, which no total line closes.
     void CountAmount(const LINE_CALC_ITEM& item, int type, double value);
+    /// Where a material's cost goes by its status; a resource line's used material is its rate's.
+    /// The value into the totals, or its direct cost as an amount of `unusedType` when `unused`.
+    void CountUnlessUnused(const LINE_CALC_ITEM& item, const TOTAL_VALUE& value, bool unused, int unusedType);
+    void RouteMaterial(const LINE_CALC_ITEM& item, int usage, double total, bool resource);
+    void RouteTransport(const LINE_CALC_ITEM& item, double total);
+    void RouteLoading(const LINE_CALC_ITEM& item, double total, double wages);
+    /// A machine line counts whole; a machine under a rate by its status, a used one being its rate's.
+    void RouteMachine(const LINE_CALC_ITEM& item, const TOTAL_VALUE& value, int usage, bool resource);
     /// Computes one item; true when a value it wrote differs from what the record held.
     bool CalculateItem(LINE_CALC_ITEM& item);
     /// True when the item's results differ from those this engine last gave its line, or it gave none.
     bool ResultsAreNew(LINE_CALC_ITEM& item);
     bool CalculateRate(LINE_CALC_ITEM& item, SINGLE_EXPENSE& rate);
-    bool CalculateMaterialRecord(LINE_CALC_ITEM& item, EXP_MATERIAL& record, bool counted);
-    bool CalculateMachineRecord(LINE_CALC_ITEM& item, EXP_MACHINE2& record, bool counted);
+    bool CalculateMaterialRecord(LINE_CALC_ITEM& item, EXP_MATERIAL& record, bool resource);
+    bool CalculateTransport(LINE_CALC_ITEM& item, EXP_MATERIAL& record);
+    bool CalculateLoading(LINE_CALC_ITEM& item, EXP_MATERIAL& record);
+    bool CalculateMachineRecord(LINE_CALC_ITEM& item, EXP_MACHINE2& record, bool resource);
+    bool CalculateFactor(LINE_CALC_ITEM& item, SINGLE_EXPENSE& factor);
     bool CalculateTotal(LINE_CALC_ITEM& item);
     bool CalculateAdditionalSum(LINE_CALC_ITEM& item, SINGLE_EXPENSE& sum);
     double Money(double value) const;
@@ -66,7 +78,10 @@ private:
     LineIdArray* m_changes = nullptr;
     int32_t m_moneyDigits = 2;
     int32_t m_numberDigits = 2;
-    Totals m_totals;
+    uint32_t m_flags = 0;
+    /// The lines' values since the last total line, and those that the last total line closed.
+    Totals m_open;
+    Totals m_closed;
     Amounts m_amounts;
     std::map<std::pair<int32_t, int32_t>, TOTAL_VALUE> m_jobKindTotals;
     std::map<int32_t, double> m_directCosts;

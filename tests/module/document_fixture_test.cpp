@@ -175,15 +175,16 @@ TEST_F(DocumentFixtureTest, TheStoredDocumentOpensToItsTotals)
     ASSERT_TRUE(table.LoadFromDocument(lines.Get(), nullptr));
     table.Recalculate();
 
-    // Excavation 5000 x 1,2 x 1,15 = 6900, backfill 1130 x 0,8 = 904, water 3 x 12 = 36, transport 18 x 35.
-    EXPECT_DOUBLE_EQ(Amount(table, AT_DIRECT), 8470'000.0);
+    // Excavation 5000 x 1,2 x 1,15 = 6900, backfill 1130 x 0,8 = 904. The water from the price base is an
+    // unaccounted material, 3 x 12, and the transport has its own amount, 18 x 35: neither is direct cost.
+    EXPECT_DOUBLE_EQ(Amount(table, AT_DIRECT), 7804'000.0);
     // Wages 800 x 1,2 x 1,15 + 200 x 0,8; machines 3900 x 1,2 x 1,15 + 900 x 0,8.
     EXPECT_DOUBLE_EQ(Amount(table, AT_SALARY), 1264'000.0);
     EXPECT_DOUBLE_EQ(Amount(table, AT_MACHINES), 6102'000.0);
-    // 300 x 1,2 x 1,15 + 30 x 0,8, with the water and the transport.
-    EXPECT_DOUBLE_EQ(Amount(table, AT_MATERIALS), 1104'000.0);
+    // 300 x 1,2 x 1,15 + 30 x 0,8.
+    EXPECT_DOUBLE_EQ(Amount(table, AT_MATERIALS), 438'000.0);
+    EXPECT_DOUBLE_EQ(Amount(table, AT_UNUSED_MATERIALS), 36'000.0);
     EXPECT_DOUBLE_EQ(Amount(table, AT_TRANSPORT), 630'000.0);
-
     // The rates show their unit and current costs again, though the recalculation changed no record.
     std::vector<std::pair<double, double>> costs;
     for (const int32_t id : LineIds(table)) {

@@ -3,18 +3,22 @@
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
+#include "host/amount_types.h"
 #include "host/host_ids.h"
 #include "host/line_records.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/master_object.h"
 #include "master/expense/test_regime.h"
+#include "master/jobkinds/job_kind_state.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "platform/class_factory.h"
+#include "platform/task_memory.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -40,10 +44,13 @@ public:
     std::vector<std::string>& calls;
     std::vector<SeenItem>& seen;
     std::function<void(std::span<LINE_CALC_ITEM>, LineIdArray*)>& script;
+    /// The resource totals it hands back; none when empty.
+    std::vector<KEYED_VALUE>& resourceTotals;
 
     ScriptedEngine(std::vector<std::string>& calls, std::vector<SeenItem>& seen,
-                   std::function<void(std::span<LINE_CALC_ITEM>, LineIdArray*)>& script)
-        : calls(calls), seen(seen), script(script)
+                   std::function<void(std::span<LINE_CALC_ITEM>, LineIdArray*)>& script,
+                   std::vector<KEYED_VALUE>& resourceTotals)
+        : calls(calls), seen(seen), script(script), resourceTotals(resourceTotals)
     {
     }
 
@@ -82,6 +89,14 @@ public:
     HRESULT STDMETHODCALLTYPE GetResourceTotals(KEYED_VALUE_ARRAY** totals) override
     {
         *totals = nullptr;
+        if (!resourceTotals.empty()) {
+            TaskPtr<std::uint8_t> bytes = MakeTaskMemory<std::uint8_t>(
+                sizeof(KEYED_VALUE_ARRAY) + resourceTotals.size() * sizeof(KEYED_VALUE));
+            auto* block = reinterpret_cast<KEYED_VALUE_ARRAY*>(bytes.Get());
+            block->iCount = static_cast<int32_t>(resourceTotals.size());
+            std::copy(resourceTotals.begin(), resourceTotals.end(), block->Items());
+            *totals = reinterpret_cast<KEYED_VALUE_ARRAY*>(bytes.Detach());
+        }
         return Note("GetResourceTotals");
     }
     HRESULT STDMETHODCALLTYPE FlushLog() override { return Note("FlushLog"); }
@@ -271,10 +286,11 @@ protected:
     std::vector<std::string> calls;
     std::vector<SeenItem> seen;
     std::function<void(std::span<LINE_CALC_ITEM>, LineIdArray*)> script;
+    std::vector<KEYED_VALUE> resourceTotals;
     int created = 0;
     ComPtr<IClassFactory> factory = MakeCom<ClassFactory>([this](IUnknown*, REFIID iid, void** result) {
         ++created;
-        return MakeCom<ScriptedEngine>(calls, seen, script)->QueryInterface(iid, result);
+        return MakeCom<ScriptedEngine>(calls, seen, script, resourceTotals)->QueryInterface(iid, result);
     });
     DWORD cookie = 0;
     DWORD wageCookie = 0;
@@ -501,6 +517,35 @@ TEST_F(RecalcTest, HandsTheEngineTheFlagsThatPropertiesForce)
     const auto* scripted = static_cast<ScriptedEngine*>(table->EngineState().engine.Get());
     EXPECT_EQ(scripted->flags & 0x404, 0x404u);
     EXPECT_EQ(scripted->documentFlags, document->GetCalcCode());
+}
+
+TEST_F(RecalcTest, ThePairsOfJobKindsCountTheUnaccountedMaterialsOnceWhereTheOptionsSumThem)
+{
+    SetMasterPropertyInt(table, Property::SumUnusedMaterials, 1);
+    Insert(2);
+    const auto total = Insert(3);
+    // The total line closes 10 of materials for the rate without job kinds, the engine gathers 5 of
+    // unaccounted materials beside it.
+    KEYED_RECORD closed{};
+    closed.key = {0, -1, -1, AT_TOTAL_VALUE};
+    closed.tvValue.dblDir = closed.tvValue.dblMat = 10;
+    std::vector<uint8_t> block(sizeof(KEYED_RECORD_ARRAY) + sizeof(KEYED_RECORD));
+    reinterpret_cast<KEYED_RECORD_ARRAY*>(block.data())->iCount = 1;
+    std::memcpy(block.data() + sizeof(KEYED_RECORD_ARRAY), &closed, sizeof(closed));
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::TotalRecords] = block.data();
+    data.Blocks.cbBlocks[LineBlock::TotalRecords] = static_cast<int>(block.size());
+    ThrowIfFailed(total->SetData(&data));
+    resourceTotals = {{{0, -1, -1, AT_UNUSED_MATERIALS}, 5}};
+
+    Recalc();
+
+    const std::vector<JOBKIND_INFO>& pairs = table->JobKindState().jobKinds;
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].dblTotals[4], 15'000.0) << "the materials amount holds them already; added once more "
+                                                  "they would count twice";
+    EXPECT_EQ(pairs[0].dblTotals[0], 10'000.0);
 }
 
 TEST_F(RecalcTest, TheWageAwareEngineGetsTheExtendedSettingsAndTheMachinistsWages)

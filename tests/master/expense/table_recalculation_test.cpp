@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cwchar>
+#include <type_traits>
 
 namespace {
 
@@ -113,36 +114,142 @@ TEST_F(TableRecalculationTest, PricesRatesNumbersThemAndSumsTheTotal)
         EXPECT_EQ(master.GetAmount(&key), 3205000.0) << key.iIndexJobKindID << " " << key.iIndirectJobKindID;
 }
 
-TEST_F(TableRecalculationTest, PricesStandAloneLinesAndRoutesTransportToItsOwnAmount)
+/// Stand-alone lines priced and routed by their status and their line bits.
+class StandAloneLinesTest : public TableRecalculationTest
 {
-    const auto addPriced = [&](int kind, uint8_t usage, double price, double quantity) {
+protected:
+    template <class Record>
+    ComPtr<IFormLine> AddPriced(int kind, int usage, double price, double quantity, uint32_t bits = 0,
+                                double wages = 0)
+    {
         const auto line = form.InsertLine(master, -1, {kBase + kind, 0, 0});
-        EXP_MATERIAL2 record{};
+        Record record{};
         record.dblPrice = price;
         record.dblQuantity = quantity;
-        record.fUsed = usage;
+        record.fUsed = static_cast<decltype(record.fUsed)>(usage);
+        if constexpr (std::is_same_v<Record, EXP_MATERIAL2>)
+            record.dblRate = wages;
         _EXTENDED_DATA data{};
         data.iType = RecordType::Blocks;
         data.Blocks.pBlocks[LineBlock::Record] = &record;
         data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
         ThrowIfFailed(line->SetData(&data));
+        line->SetCalcFlags(~0u, bits);
         return line;
-    };
-    const auto material = addPriced(LT_MATERIAL, UM_USED, 12.5, 4);
-    const auto transport = addPriced(LT_TRANSPORT, UM_TRANSPORT, 3, 7);
+    }
+
+    ComPtr<IFormLine> AddMaterial(int usage, double price, double quantity)
+    {
+        return AddPriced<EXP_MATERIAL2>(LT_MATERIAL, usage, price, quantity);
+    }
+
+    static double TotalOf(const ComPtr<IFormLine>& line)
+    {
+        return static_cast<const EXP_MATERIAL2*>(line->GetData()->Blocks.pBlocks[LineBlock::Record])
+            ->dblTotal;
+    }
+};
+
+TEST_F(StandAloneLinesTest, EachLineGoesWhereItsStatusAndItsBitsSay)
+{
+    const auto used = AddMaterial(UM_USED, 12.5, 4);
+    AddMaterial(UM_UNUSED, 10, 2);
+    AddMaterial(UM_EQUIPMENT, 100, 1);
+    AddMaterial(UM_BACK, 5, 3);
+    const auto transport =
+        AddPriced<EXP_MATERIAL2>(LT_TRANSPORT, UM_TRANSPORT, 3, 7, LineFlag::TransportTotal);
+    // The first bit decides: materials, not unaccounted materials.
+    AddPriced<EXP_MATERIAL2>(LT_TRANSPORT, UM_TRANSPORT, 2, 4,
+                             LineFlag::TransportToMaterials | LineFlag::TransportToUnusedMaterials);
+    AddPriced<EXP_MATERIAL2>(LT_TRANSPORT, UM_TRANSPORT, 1, 5, LineFlag::TransportToUnusedMachines);
+    const auto loading =
+        AddPriced<EXP_MATERIAL2>(LT_LOAD_UNLOAD, UM_LOADING, 10, 10, LineFlag::LoadingTotal, /*wages=*/3);
+    // A machine line counts whatever its status.
+    AddPriced<EXP_MACHINE2>(LT_MACHINE, UM_UNUSED, 6, 2);
+    AddPriced<EXP_MACHINE2>(LT_MACHINE, UM_USED, 4, 2);
     AddTotal();
 
     master.Recalculate();
 
-    const auto totalOf = [](const ComPtr<IFormLine>& line) {
-        return static_cast<const EXP_MATERIAL2*>(line->GetData()->Blocks.pBlocks[LineBlock::Record])
-            ->dblTotal;
-    };
-    EXPECT_EQ(totalOf(material), 50.0);
-    EXPECT_EQ(totalOf(transport), 21.0);
-    EXPECT_EQ(Amount(AT_DIRECT), 71000.0);
-    EXPECT_EQ(Amount(AT_MATERIALS), 71000.0);
+    EXPECT_EQ(TotalOf(used), 50.0);
+    EXPECT_EQ(TotalOf(transport), 21.0);
+    EXPECT_EQ(TotalOf(loading), 100.0);
+    // Counted: the used material 50, the transport to materials 8 and the machine lines 12 and 8.
+    EXPECT_EQ(Amount(AT_DIRECT), 78000.0);
+    EXPECT_EQ(Amount(AT_MATERIALS), 58000.0);
+    EXPECT_EQ(Amount(AT_MACHINES), 20000.0);
+    EXPECT_EQ(Amount(AT_UNUSED_MATERIALS), 20000.0);
+    EXPECT_EQ(Amount(AT_EQUIPMENT), 100000.0);
+    EXPECT_EQ(Amount(AT_RESOURCE_BACK), 15000.0);
     EXPECT_EQ(Amount(AT_TRANSPORT), 21000.0);
+    EXPECT_EQ(Amount(AT_LOADING), 100000.0);
+    EXPECT_EQ(Amount(AT_LOADING_SALARY), 30000.0) << "wages 3 x 10";
+    EXPECT_EQ(Amount(AT_LOAD_UNLOAD), 100000.0);
+    EXPECT_EQ(Amount(AT_UNUSED_MACHINES), 5000.0);
+}
+
+TEST_F(StandAloneLinesTest, WhereTheOptionsSayUnaccountedResourcesCountInTheDirectCost)
+{
+    SetMasterPropertyInt(&master, Property::SumUnusedMaterials, 1);
+    SetMasterPropertyInt(&master, Property::SumUnusedMachines, 1);
+    AddMaterial(UM_USED, 12.5, 4);
+    AddMaterial(UM_UNUSED, 10, 2);
+    AddPriced<EXP_MATERIAL2>(LT_TRANSPORT, UM_TRANSPORT, 2, 4, LineFlag::TransportToUnusedMachines);
+    AddPriced<EXP_MACHINE2>(LT_MACHINE, UM_UNUSED, 6, 2);
+    AddTotal();
+
+    master.Recalculate();
+
+    EXPECT_EQ(Amount(AT_DIRECT), 90000.0) << "50 + 20 + 8 + 12";
+    EXPECT_EQ(Amount(AT_MATERIALS), 70000.0);
+    EXPECT_EQ(Amount(AT_MACHINES), 20000.0);
+    EXPECT_EQ(Amount(AT_UNUSED_MATERIALS), 0.0);
+    EXPECT_EQ(Amount(AT_UNUSED_MACHINES), 0.0);
+}
+
+TEST_F(TableRecalculationTest, ATotalClosesTheLinesSinceTheLastOneAndThoseBeforeWhereItSaysSo)
+{
+    const auto totalWithFlags = [&](uint32_t flags) {
+        const auto line = AddTotal();
+        auto* head = static_cast<TOTAL_BLOCK*>(line->GetData()->Blocks.pBlocks[LineBlock::Total]);
+        head->dwTotalFlags = flags;
+        return line;
+    };
+    const auto directOf = [](const ComPtr<IFormLine>& total) {
+        return static_cast<const TOTAL_ITEM*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalItem])
+            ->tvValues.dblDir;
+    };
+    AddRate(10, 1);
+    const auto first = totalWithFlags(0);
+    AddRate(5, 1);
+    const auto alone = totalWithFlags(0);
+    AddRate(2, 1);
+    const auto cumulative = totalWithFlags(TotalFlag::IncludePrevious);
+
+    master.Recalculate();
+
+    EXPECT_EQ(directOf(first), 10.0);
+    EXPECT_EQ(directOf(alone), 5.0);
+    EXPECT_EQ(directOf(cumulative), 7.0) << "its own 2 and the 5 that the one before closed";
+    EXPECT_EQ(Amount(AT_DIRECT), 7000.0) << "the last total gives the amounts";
+}
+
+TEST_F(TableRecalculationTest, ACoefficientLineAddsItsShareOfTheLinesAboveIt)
+{
+    AddRate(100, 1);
+    const auto factor = form.InsertLine(master, -1, {kBase + LT_FACTOR, 0, 0});
+    EXPENSE_FACTOR coefficient{};
+    coefficient.dblDir = 0.1;
+    ThrowIfFailed(factor->SetFactorRecord(&coefficient));
+    const auto total = AddTotal();
+
+    master.Recalculate();
+
+    EXPECT_EQ(Rate(factor).dblDirectTotal, 10.0);
+    EXPECT_EQ(static_cast<const TOTAL_ITEM*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalItem])
+                  ->tvValues.dblDir,
+              110.0);
+    EXPECT_EQ(Amount(AT_DIRECT), 110000.0);
 }
 
 TEST_F(TableRecalculationTest, AChangedQuantityFollowsThroughTheNoticesAndThenTheyDieDown)
