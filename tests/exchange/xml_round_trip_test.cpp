@@ -2,12 +2,15 @@
 
 #include "common/host_objects.h"
 #include "common/host_records.h"
+#include "common/host_values.h"
 #include "common/line_items.h"
 #include "devhost/exchange/sync_id_map.h"
 #include "devhost/host/form_line.h"
 #include "host/amount_types.h"
 #include "host/exchange_interfaces.h"
 #include "host/expense_factor.h"
+#include "host/host_ids.h"
+#include "host/jobkind_interfaces.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "platform/automation.h"
@@ -227,6 +230,22 @@ protected:
         return QueryAs<IXMLDOMNode>(root.Get(), IID_IXMLDOMNode);
     }
 
+    static ComPtr<IXMLDOMNode> Select(IXMLDOMNode* node, const wchar_t* query)
+    {
+        ComPtr<IXMLDOMNode> found;
+        node->selectSingleNode(Bstr(query).Get(), found.Put());
+        return found;
+    }
+
+    static std::wstring Attribute(IXMLDOMNode* node, const wchar_t* name)
+    {
+        const auto element = QueryAs<IXMLDOMElement>(node, IID_IXMLDOMElement);
+        Variant value;
+        if (!element || element->getAttribute(Bstr(name).Get(), value.Put()) != S_OK || value.vt != VT_BSTR)
+            return L"?";
+        return value.bstrVal;
+    }
+
     static std::wstring Xml(IXMLDOMNode* node, const wchar_t* query)
     {
         ComPtr<IXMLDOMNode> found;
@@ -285,6 +304,145 @@ TEST_F(XmlRoundTripTest, TableOfEveryKindComesBackToTheSameFigures)
         SCOPED_TRACE(index);
         EXPECT_EQ(Xml(again.Get(), query.c_str()), Xml(table.Get(), query.c_str()));
     }
+}
+
+TEST_F(XmlRoundTripTest, RateAndTheDocumentLevelAreWrittenAsTheHandWrittenDocumentHasThem)
+{
+    // Options chosen so that each block says yes and no: rates choose both job kinds, by default only the
+    // indirect one; names shown and kept on copying for indices, the indirect job kind used.
+    constexpr uint32_t kOptions = SELECT_EXPENSE_INDICIAL | SHOW_NAME_INDICIAL |
+                                  UPDATE_JOBKIND_COPY_INDICIAL | SELECT_EXPENSE_INDIRECT |
+                                  USE_JOBKIND_INDIRECT | USE_DEFAULT_JOBKIND_INDIRECT;
+    ASSERT_EQ(QueryAs<IJobKindModule>(&master)->SetOptions(kOptions), S_OK);
+    SetMasterPropertyInt(&master, Property::SumUnusedMaterials, 1);
+    SetMasterPropertyInt(&master, Property::FactorOnUnusedMaterials, 0);
+    SetMasterPropertyInt(&master, Property::RoundUnitValues, 1);
+    SetMasterPropertyInt(&master, Property::SumUnusedMachines, 0);
+    SetMasterPropertyInt(&master, Property::TotalWithIndirect, 1);
+
+    _EXTENDED_DATA material{};
+    material.iType = RecordType::Material;
+    Put(material.Material.wcCode, L"101-0001");
+    Put(material.Material.wcName, L"Вода");
+    Put(material.Material.wcUnit, L"м3");
+    material.Material.dblPrice = 8.25;
+    material.Material.dblBuyPrice = 7;
+    material.Material.dblRate = 0.5;
+    material.Material.fUsed = UM_USED;
+    _EXTENDED_DATA machine{};
+    machine.iType = RecordType::Machine;
+    Put(machine.Machine.wcCode, L"020101");
+    Put(machine.Machine.wcName, L"Экскаватор");
+    Put(machine.Machine.wcUnit, L"маш.-ч");
+    machine.Machine.dblPrice = 120;
+    machine.Machine.dblRate = 1.5;
+    _EXTENDED_DATA labour[2] = {};
+    labour[0].iType = labour[1].iType = RecordType::Labour;
+    Put(labour[0].Labour.wcCode, L"1");
+    Put(labour[0].Labour.wcName, L"Затраты труда рабочих");
+    labour[0].Labour.dblCost = 8.5;
+    labour[0].Labour.dblAverageGrade = 3.2;
+    Put(labour[1].Labour.wcCode, L"2");
+    labour[1].Labour.dblCost = 3;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    SINGLE_EXPENSE& rate = data.Expense;
+    Put(rate.wcCode, L"01-01-001-01");
+    Put(rate.wcName, L"Разработка грунта");
+    Put(rate.wcText, L"Грунт");
+    Put(rate.wcUnit, L"1000 м3");
+    rate.dblQuantity = 2;
+    rate.dblDirectCost = 1000;
+    rate.dblSalary = 300;
+    rate.dblMachSalary = 50;
+    rate.dblMachines = 500;
+    rate.dblMaterials = 200;
+    rate.dblMachLabourCost = 4;
+    rate.iYear = 2020;
+    rate.dblUnitScale = 1000;
+    rate.iMaterialCount = 1;
+    rate.pMaterials = &material;
+    rate.iMachineCount = 1;
+    rate.pMachines = &machine;
+    rate.iLabourCount = 2;
+    rate.pLabourCosts = labour;
+    const auto line = Add(LT_EXPENSE, &data);
+    SetFrom(line.Get(), kRateBaseCode, kRateBaseName);
+    EXPENSE_FACTOR factor = MakeNeutralFactor();
+    factor.iType = SI_USER_DEFINED;
+    factor.dwFlags = LF_COMPONENT;
+    Put(factor.wcName, L"Стеснённость");
+    Put(factor.wcReason, L"п. 4.7");
+    factor.dblSal = 1.15;
+    line->AddFactor(&factor);
+
+    const ComPtr<IXMLDOMNode> table = Export(master);
+    // Written by hand: the DOM of this locale writes decimal commas. The totals are what the table had.
+    const ComPtr<IXMLDOMNode> written = HandWritten(
+        L"<ExpenseTable><Version value=\"4\"/>"
+        L"<WorkType value=\"Нет вида работ\"><Option name=\"applyto\" value=\"expense\"/>"
+        L"<Option name=\"showworktype\" value=\"Да\"/><Option name=\"usedefaultworktype\" value=\"Да\"/>"
+        L"<Option name=\"useindicial\" value=\"Нет\"/><Option name=\"useindirect\" value=\"Да\"/>"
+        L"<Option name=\"updateoncopy\" value=\"Да\"/></WorkType>"
+        L"<WorkTypeIndicial value=\"&lt;Нет вида работ&gt;\"><Option name=\"applyto\" value=\"expense\"/>"
+        L"<Option name=\"showworktype\" value=\"Да\"/><Option name=\"usedefaultworktype\" value=\"Нет\"/>"
+        L"<Option name=\"useindicial\" value=\"Нет\"/><Option name=\"updateoncopy\" value=\"Да\"/>"
+        L"</WorkTypeIndicial>"
+        L"<WorkTypeIndirect value=\"&lt;Нет вида работ&gt;\"><Option name=\"applyto\" value=\"expense\"/>"
+        L"<Option name=\"showworktype\" value=\"Нет\"/><Option name=\"usedefaultworktype\" value=\"Да\"/>"
+        L"<Option name=\"useindirect\" value=\"Да\"/><Option name=\"updateoncopy\" value=\"Нет\"/>"
+        L"</WorkTypeIndirect>"
+        L"<CalcOptions>"
+        L"<Option name=\"directwithunaccounted\" value=\"Да\" "
+        L"description=\"суммировать неучтённые материалы и оборудование\"/>"
+        L"<Option name=\"materialwithfactor\" value=\"Нет\" "
+        L"description=\"применять коэффициент на материалы к неучтенным материалам расценки\"/>"
+        L"<Option name=\"roundupsingle\" value=\"Да\" description=\"округлять единичные значения\"/>"
+        L"<Option name=\"computetotal\" value=\"Нет\" "
+        L"description=\"рассчитывать графу Всего на основе других составляющих\"/>"
+        L"<Option name=\"computematerial\" value=\"Нет\" "
+        L"description=\"рассчитывать графу Материал на основе других составляющих\"/>"
+        L"<Option name=\"directwithunaccountedmachine\" value=\"Нет\" "
+        L"description=\"суммировать неучтённые машины и механизмы\"/>"
+        L"<Option name=\"addindirectaftertotal\" value=\"Да\" "
+        L"description=\"добавлять косвенные затраты после расчета итого по составляющим\"/>"
+        L"</CalcOptions>"
+        L"<Positions><Position type=\"expense\" description=\"Разработка грунта\">"
+        L"<Expense code=\"01-01-001-01\" name=\"Разработка грунта\" shortname=\"Грунт\" unit=\"1000 м3\" "
+        L"amount=\"2\" direct=\"1000\" salaryworkpeople=\"300\" salarymachinist=\"50\" machine=\"500\" "
+        L"material=\"200\" overhead=\"0\" profit=\"0\" overhead_base=\"0\" profit_base=\"0\" "
+        L"basecode=\"ФЕР-2020\" basename=\"Федеральные единичные расценки 2020\" outlayworkpeople=\"8,5\" "
+        L"outlaymachinist=\"4\" year=\"2020\" garbage=\"0\" salarymachinistfactor=\"0\" unitscale=\"1000\" "
+        L"directtotal=\"0\" salaryworkpeopletotal=\"0\" salarymachinisttotal=\"0\" machinetotal=\"0\" "
+        L"materialtotal=\"0\" outlayworkpeopletotal=\"0\" outlaymachinisttotal=\"0\" worklist=\"\">"
+        L"<ExpenseOptions><Option name=\"recalcdirect\" value=\"Да\"/></ExpenseOptions>"
+        L"<Factors><Factor code=\"\" name=\"Стеснённость\" reason=\"п. 4.7\" direct=\"1\" "
+        L"salaryworkpeople=\"1,15\" salarymachinist=\"1\" machine=\"1\" material=\"1\" "
+        L"outlayworkpeople=\"1\" "
+        L"outlaymachinist=\"1\" outlaymaterial=\"1\"><FactorOptions><Option name=\"one4all\" value=\"Нет\"/>"
+        L"<Option name=\"type\" value=\"user\"/><Option name=\"bycomponent\" value=\"Да\"/>"
+        L"<Option name=\"bydirect\" value=\"Нет\"/><Option name=\"byfot\" value=\"Нет\"/>"
+        L"<Option name=\"byworktype\" value=\"Нет\"/><Option name=\"percent\" value=\"Нет\"/>"
+        L"<Option name=\"machinewithoutsalarymachinist\" value=\"Нет\"/></FactorOptions></Factor></Factors>"
+        L"<Materials><Material code=\"101-0001\" name=\"Вода\" unit=\"м3\" price=\"8,25\" buyprice=\"7\" "
+        L"amount=\"0,5\" type=\"accounted\"/></Materials>"
+        L"<Machines><Machine code=\"020101\" name=\"Экскаватор\" unit=\"маш.-ч\" price=\"120\" "
+        L"amount=\"1,5\" "
+        L"salarymachinist=\"0\"/></Machines>"
+        L"<LabourCosts><LabourCost code=\"1\" name=\"Затраты труда рабочих\" unit=\"\" price=\"0\" "
+        L"amount=\"8,5\" grade=\"3,2\"/><LabourCost code=\"2\" name=\"\" unit=\"\" price=\"0\" amount=\"3\" "
+        L"grade=\"0\"/></LabourCosts></Expense></Position></Positions></ExpenseTable>");
+    for (const wchar_t* block : {L"Version", L"WorkType", L"WorkTypeIndicial", L"WorkTypeIndirect",
+                                 L"CalcOptions", L"Positions/Position/Expense"}) {
+        SCOPED_TRACE(block);
+        EXPECT_FALSE(Xml(written.Get(), block).empty());
+        EXPECT_EQ(Xml(table.Get(), block), Xml(written.Get(), block));
+    }
+    const ComPtr<IXMLDOMNode> position = Select(table.Get(), L"Positions/Position");
+    ASSERT_TRUE(position);
+    EXPECT_EQ(Attribute(position.Get(), L"type"), L"expense");
+    EXPECT_EQ(Attribute(position.Get(), L"description"), L"Разработка грунта");
+    EXPECT_EQ(Attribute(position.Get(), L"id"), std::to_wstring(line->GetLineID()));
 }
 
 TEST_F(XmlRoundTripTest, PositionIsWrittenAsTheHandWrittenDocumentHasIt)
