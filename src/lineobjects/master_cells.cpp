@@ -1018,9 +1018,10 @@ bool CExpenseMaster::FindMachineResourceLine(int32_t rateLineId, const EXPENSE_M
             return false;
         if (KindOf(type) != LT_MACHINE_RESOURCE)
             continue;
+        // A record shorter than the full machine record it would be handed out as is passed over.
         const auto data = QueryAs<IExpenseLineData>(line);
         auto* candidate = data ? static_cast<EXP_MACHINE2*>(data->GetRecord()) : nullptr;
-        if (!candidate)
+        if (!candidate || data->GetRecordSize() < static_cast<int32_t>(sizeof(EXP_MACHINE2)))
             continue;
         if (!code.empty() && ToAnsi(TextOf(candidate->wcCode)) == code &&
             ToAnsi(TextOf(candidate->wcName)) == ToAnsi(TextOf(machine.wcName)) &&

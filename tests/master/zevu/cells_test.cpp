@@ -484,6 +484,18 @@ TEST_F(CellsTest, AMachineIsFoundOnlyUnderItsOwnRate)
     found = nullptr;
     EXPECT_FALSE(table.FindMachineResourceLine(first->GetLineID(), machine, &found)) << "under the next rate";
     EXPECT_TRUE(table.FindMachineResourceLine(second->GetLineID(), machine, &found));
+
+    // A line whose record is shorter than a full machine record is not handed out as one.
+    const auto third = AddRate();
+    EXPENSE_MACHINE older{};
+    std::wcscpy(older.wcCode, L"K3");
+    older.iPos = 1;
+    older.dblRate = 0.5;
+    AddRecordLine(LT_MACHINE_RESOURCE, older);
+    std::wcscpy(machine.wcCode, L"K3");
+    found = nullptr;
+    EXPECT_FALSE(table.FindMachineResourceLine(third->GetLineID(), machine, &found));
+    EXPECT_EQ(found, nullptr);
 }
 
 } // namespace
