@@ -77,6 +77,21 @@ HRESULT CExpenseTabrelon::GetPropertyInfo(int32_t id, IHostText** name, int32_t*
     return result;
 }
 
+HRESULT CExpenseTabrelon::GetJobKindTotalByType(const int* indexingKey, const int* indirectKey, int type,
+                                                double* total, const int* skip)
+{
+    if (skip && *skip) {
+        if (total)
+            *total = 0.0;
+        return S_OK;
+    }
+    const HRESULT result =
+        CExpenseMasterPI::GetJobKindTotalByType(indexingKey, indirectKey, type, total, skip);
+    if (total)
+        *total = ScaleAmountToRoubles(type, *total);
+    return result;
+}
+
 HRESULT CExpenseTabrelon::SetProperty(int32_t id, IQVCellData* value)
 {
     if (id == Property::ComputedColumn && value)

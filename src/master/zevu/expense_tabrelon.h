@@ -91,6 +91,9 @@ public:
     HRESULT MapLineTypeEx(int32_t category, int32_t* field, int32_t unused, int32_t variant) override;
     HRESULT CopyTuneReserved3() override { return S_FALSE; }
     HRESULT CopyTuneReserved4() override { return S_FALSE; }
+    /// The total in roubles where it is money, like the table's amounts.
+    HRESULT GetJobKindTotalByType(const int* indexingKey, const int* indirectKey, int type, double* total,
+                                  const int* skip) override;
 
 private:
     /// After the notices were handled: factor lines whose values changed show them again.

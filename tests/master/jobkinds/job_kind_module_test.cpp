@@ -92,7 +92,7 @@ TEST_F(JobKindModuleTest, GivesThePairsTotalsFromTheAmountTable)
     double total = -1;
 
     EXPECT_EQ(module->GetJobKindTotalByType(&indexing, &indirect, AT_DIRECT, &total, nullptr), S_OK);
-    EXPECT_EQ(total, 12.5);
+    EXPECT_EQ(total, 12'500.0) << "the registered class hands money out in roubles";
     EXPECT_EQ(module->GetJobKindTotalByType(&indexing, &indirect, AT_SALARY, &total, nullptr), S_OK);
     EXPECT_EQ(total, 0.0);
     EXPECT_EQ(module->GetJobKindTotalByType(&indexing, &indirect, AT_GROUP_BUILD, &total, nullptr), E_FAIL);

@@ -4,6 +4,7 @@
 #include "host/amount_types.h"
 #include "host/host_ids.h"
 #include "host/jobkind_interfaces.h"
+#include "host/line_records.h"
 #include "host/price_index.h"
 #include "master/zevu/zevu_amounts.h"
 #include "tests/support/host_test.h"
@@ -185,6 +186,32 @@ TEST_F(RegisteredClassTest, HandsMoneyOutInRoublesAndLabourAsItIs)
                           {-1, 2.5}};
     for (const Case& c : cases)
         EXPECT_EQ(ScaleAmountToRoubles(c.type, 2.5), c.scaled) << c.type;
+}
+
+TEST_F(RegisteredClassTest, HandsTheTotalsOfAPairOfJobKindsOutInRoublesAndLabourAsItIs)
+{
+    const auto rate = form.InsertLine(master, -1, {4900 + 2, 0, 0});
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    data.Expense.dblDirectCost = 12.5;
+    data.Expense.dblMachLabourCost = 1.5;
+    data.Expense.dblQuantity = 2;
+    ThrowIfFailed(rate->SetData(&data));
+    form.InsertLine(master, -1, {4900 + 3, 0, 0});
+    master.Recalculate();
+    const auto module = QueryAs<IJobKindModule>(&master);
+    ASSERT_TRUE(module);
+    const int none = -1;
+    const auto total = [&](int type, const int* skip = nullptr) {
+        double value = -1;
+        EXPECT_EQ(module->GetJobKindTotalByType(&none, &none, type, &value, skip), S_OK);
+        return value;
+    };
+
+    EXPECT_EQ(total(AT_DIRECT), 25'000.0) << "12.5 x 2 thousand roubles";
+    EXPECT_EQ(total(AT_MACH_LABOUR_COST), 3.0) << "hours";
+    const int skip = 1;
+    EXPECT_EQ(total(AT_DIRECT, &skip), 0.0);
 }
 
 TEST_F(RegisteredClassTest, SetsItsCompatibilityWordsAsOlderHostsDo)
