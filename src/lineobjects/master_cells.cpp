@@ -1,76 +1,25 @@
-// The grid's cells of the table's lines: the columns each line kind shows, and reading and writing them.
-// Every cell is one row of a table that names the rule by which it moves its field; a read loads the line's
-// value into the editor, a write stores the editor's value and tells the document.
+// The grid's cells of the table's lines: reading and writing them. Every cell is one row of a table that
+// names the rule by which it moves its field; a read loads the line's value into the editor, a write stores
+// the editor's value and tells the document.
 
-#include "common/host_records.h"
 #include "common/host_text.h"
 #include "common/host_values.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "host/host_ids.h"
-#include "host/job_kind_data.h"
-#include "host/jobkind_record.h"
-#include "host/line_kinds.h"
 #include "lineobjects/cell_lists.h"
+#include "lineobjects/cell_rules.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/machinist_wages.h"
-#include "master/expense/resource_state.h"
 #include "platform/automation.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
-#include <type_traits>
+
+using namespace cells;
 
 namespace {
-
-// Flags of the columns.
-constexpr uint32_t kShown = 0x1;
-constexpr uint32_t kReadOnly = 0x2;
-constexpr uint32_t kOwnEditButton = 0x400;
-
-constexpr COLUMN_INFO kColumns[] = {
-    {L"Шифр", 0, &CLSID_TextValue, kShown, 0},
-    {L"Наименование", 1, &CLSID_TextValue, kShown, 0},
-    {L"Единица измерения", 2, &CLSID_TextValue, kShown, 0},
-    {L"Сметная цена", 3, &CLSID_NumberEditor, kShown, 0},
-    {L"Оптовая цена", 4, &CLSID_NumberEditor, kShown, 0},
-    {L"Количество", 5, &CLSID_NumberEditor, kShown, 0},
-    {L"Статус материала", 6, &CLSID_ListValue, kShown, 0},
-    {L"Вид работ индексации", 7, &CLSID_JobKindEditor, kShown | kOwnEditButton, 0},
-    {L"Вид работ косвенных затрат", 8, &CLSID_JobKindEditor, kShown | kOwnEditButton, 0},
-    {L"Шифр", 12, &CLSID_TextValue, kShown | kReadOnly, 0},
-    {L"Норма расхода", 13, &CLSID_NumberEditor, kShown, 0},
-    {L"Зарплата машиниста", 14, &CLSID_NumberEditor, kShown, 0},
-    {L"Статус машины", 15, &CLSID_ListValue, kShown, 0},
-    {L"Включать в", 16, &CLSID_ListValue, kShown, 0},
-    {L"Стоимость по прямым", 17, &CLSID_NumberEditor, kShown, 0},
-    {L"Зарплата", 18, &CLSID_NumberEditor, kShown, 0},
-    {L"Машины и механизмы", 19, &CLSID_NumberEditor, kShown, 0},
-    {L"Зарплата машинистов", 20, &CLSID_NumberEditor, kShown, 0},
-    {L"Материалы", 21, &CLSID_NumberEditor, kShown, 0},
-    {L"Трудозатраты рабочих", 22, &CLSID_NumberEditor, kShown, 0},
-    {L"Трудозатраты машинистов", 23, &CLSID_NumberEditor, kShown, 0},
-    {L"Расчетный коэффициент", 24, &CLSID_NumberEditor, kShown, 0},
-    {L"Состав работ", 25, &CLSID_TextValue, kShown, 0},
-    {L"Пересчитывать прямые", 26, &CLSID_BoolValue, kShown, 0},
-    {L"В том числе зарплата", 27, &CLSID_NumberEditor, kShown, 0},
-};
-
-/// The kinds of line that show cells of their own, in the order in which they are recognised.
-enum class CellKind
-{
-    None,
-    Material,
-    ResourceMaterial,
-    Machine,
-    ResourceMachine,
-    Transport,
-    Loading,
-    Unloading,
-    Rate,
-};
 
 CellKind CellKindOf(IExpenseMaster& model, IFormLine* line)
 {
@@ -96,31 +45,11 @@ CellKind CellKindOf(IExpenseMaster& model, IFormLine* line)
     return CellKind::None;
 }
 
-int VariantOf(IFormLine* line)
-{
-    LINE_TYPE_KEY key{};
-    line->GetLineType(&key);
-    return key.iKey;
-}
-
 /// The option bits of "Включать в", in the order in which a read looks for the one that is set; the last
 /// is the one shown when none is.
 constexpr uint32_t kTransportOptions[] = {0x10, 0x8, 0x1000, 0x800, 0x10000};
 constexpr uint32_t kLoadingOptions[] = {0x20, 0x40, 0x4000, 0x2000, 0x80, 0x20000};
 constexpr uint32_t kUnloadingOptions[] = {0x20, 0x40, 0x4000, 0x2000, 0x100, 0x20000};
-
-/// What a cell operation is given.
-struct Cell
-{
-    CExpenseMaster& master;
-    IFormLine* line;
-    IQVCellData* editor;
-    bool write;
-
-    void Changed() const { master.NotifyDocument(Notice::LineChanged, line, 0); }
-};
-
-using CellOperation = HRESULT (*)(const Cell& cell);
 
 // The rules by which cells move a field.
 
@@ -147,12 +76,6 @@ HRESULT TextRule(const Cell& cell, wchar_t (&field)[N], Load load)
 HRESULT LoadAsString(IQVCellData* editor, std::wstring_view text)
 {
     return editor->SetText(std::wstring(text).c_str());
-}
-
-HRESULT LoadAsTextObject(IQVCellData* editor, std::wstring_view text)
-{
-    const ComPtr<IHostText> made = MakeHostText(text);
-    return made ? editor->SetFromText(made.Get()) : E_FAIL;
 }
 
 /// A number written only when it differs exactly.
@@ -261,38 +184,6 @@ HRESULT RateRecalcDirect(const Cell& cell)
                    : cell.line->SetCalcFlags(0, LineFlag::DirectCostOnly);
 }
 
-// Lines with a resource record of their own.
-
-/// The record sizes that an operation accepts.
-enum RecordSizes : unsigned
-{
-    AnyMaterial = 1,  ///< 681, 1216, 1224
-    LongMaterial = 2, ///< 1216, 1224
-    FullMaterial = 4, ///< 1224
-    AnyMachine = 8,   ///< 672, 680, 696, 760
-    FullMachine = 16, ///< 760
-};
-
-bool Accepts(unsigned sizes, int size)
-{
-    return ((sizes & AnyMaterial) && (size == 681 || size == 1216 || size == 1224)) ||
-           ((sizes & LongMaterial) && (size == 1216 || size == 1224)) ||
-           ((sizes & FullMaterial) && size == 1224) ||
-           ((sizes & AnyMachine) && (size == 672 || size == 680 || size == 696 || size == 760)) ||
-           ((sizes & FullMachine) && size == 760);
-}
-
-/// The line's own record, when it is of an accepted size.
-template <class Record>
-Record* BlockRecord(const Cell& cell, unsigned sizes)
-{
-    _EXTENDED_DATA* data = cell.line->GetData();
-    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record] ||
-        !Accepts(sizes, data->Blocks.cbBlocks[LineBlock::Record]))
-        return nullptr;
-    return static_cast<Record*>(data->Blocks.pBlocks[LineBlock::Record]);
-}
-
 template <class Record, auto Field, unsigned Sizes>
 HRESULT BlockText(const Cell& cell)
 {
@@ -312,12 +203,6 @@ HRESULT BlockStored(const Cell& cell)
 {
     Record* record = BlockRecord<Record>(cell, Sizes);
     return record ? StoredRule(cell, record->*Field) : E_FAIL;
-}
-
-/// The list code of a material's status: its own, or 14 and 15 for the two returnable kinds.
-int StatusCode(int used, int oldId)
-{
-    return used == UM_BACK ? ((oldId & 1) ? 15 : 14) : used;
 }
 
 HRESULT MaterialStatus(const Cell& cell)
@@ -388,255 +273,6 @@ HRESULT IncludeIn(const Cell& cell)
     return cell.line->SetCalcFlags(~0u, (flags & ~others) | edited);
 }
 
-// The material and machine lines that show a resource of a rate: the value lives both in the line's own
-// record and in the rate's entry of the same position number.
-
-/// The nearest rate above a resource line, held while the master's table holds it.
-ComPtr<IFormLine> FindRateOfResourceLine(CExpenseMaster& master, IFormLine* line)
-{
-    ComPtr<IEnumLines> lines;
-    if (FAILED(master.GetLines(lines.Put())) || !lines)
-        return nullptr;
-    LinePosition position = nullptr;
-    if (FAILED(lines->GetLineById(line->GetLineID(), nullptr, &position)))
-        return nullptr;
-    for (;;) {
-        ComPtr<IFormLine> previous;
-        if (FAILED(lines->Prev(position, previous.Put(), &position)) || !previous)
-            return nullptr;
-        LINE_TYPE_KEY key{};
-        previous->GetLineType(&key);
-        if (master.KindOf(key.iTypeID) == LT_EXPENSE)
-            return previous;
-    }
-}
-
-/// A resource line's record and the rate's entry of the same position.
-template <class Record, class Entry>
-struct ResourcePlaces
-{
-    Record* record = nullptr;
-    Entry* entry = nullptr;
-    SINGLE_EXPENSE* rate = nullptr;
-    ComPtr<IFormLine> rateLine;
-};
-
-template <class Record, class Entry>
-ResourcePlaces<Record, Entry> FindPlaces(const Cell& cell, unsigned sizes)
-{
-    ResourcePlaces<Record, Entry> places;
-    Record* record = BlockRecord<Record>(cell, sizes);
-    if (!record)
-        return places;
-    places.rateLine = FindRateOfResourceLine(cell.master, cell.line);
-    const auto data = places.rateLine ? QueryAs<IExpenseLineData>(places.rateLine) : nullptr;
-    if (!data)
-        return places;
-    Entry* entry = nullptr;
-    if constexpr (std::is_same_v<Entry, EXPENSE_MATERIAL>)
-        data->GetMaterial(record->iPos, &entry);
-    else
-        data->GetMachine(record->iPos, &entry);
-    if (!entry)
-        return places;
-    places.record = record;
-    places.entry = entry;
-    places.rate = data->GetExpense();
-    return places;
-}
-
-template <class Record, class Entry, auto Field, unsigned Sizes>
-HRESULT ResourceText(const Cell& cell)
-{
-    const auto places = FindPlaces<Record, Entry>(cell, Sizes);
-    if (!places.record)
-        return E_FAIL;
-    ComPtr<IHostText> text;
-    const HRESULT got = cell.editor->GetText(text.Put());
-    if (!cell.write)
-        return LoadAsTextObject(cell.editor, TextOf(places.record->*Field));
-    // An editor that gives no text has nothing to store: its failure, or E_FAIL.
-    if (!text)
-        return FAILED(got) ? got : E_FAIL;
-    const std::wstring edited = HostTextW(text.Get());
-    if (edited == TextOf(places.record->*Field))
-        return S_FALSE;
-    CopyText(places.record->*Field, edited);
-    CopyText(places.entry->*Field, edited);
-    cell.Changed();
-    return S_OK;
-}
-
-template <class Record, class Entry, double Entry::*Field, unsigned Sizes>
-HRESULT ResourceNumber(const Cell& cell)
-{
-    const auto places = FindPlaces<Record, Entry>(cell, Sizes);
-    if (!places.record)
-        return E_FAIL;
-    const double edited = cell.editor->GetDouble();
-    double& field = places.record->*Field;
-    if (!cell.write)
-        return cell.editor->SetDouble(field);
-    if (edited == field)
-        return S_FALSE;
-    field = edited;
-    places.entry->*Field = edited;
-    cell.Changed();
-    return S_OK;
-}
-
-/// The norm of a rate's material: the line's quantity follows the rate's.
-HRESULT ResourceMaterialRate(const Cell& cell)
-{
-    const auto places = FindPlaces<EXP_MATERIAL, EXPENSE_MATERIAL>(cell, LongMaterial);
-    if (!places.record)
-        return E_FAIL;
-    const double edited = cell.editor->GetDouble();
-    if (!cell.write)
-        return cell.editor->SetDouble(places.record->dblRate);
-    if (edited == places.record->dblRate)
-        return S_FALSE;
-    places.record->dblRate = edited;
-    if (places.rate)
-        places.record->dblQuantity = places.rate->dblQuantity * edited;
-    places.entry->dblRate = edited;
-    cell.Changed();
-    return S_OK;
-}
-
-/// The quantity of a rate's material: its norm becomes the share of the rate's quantity.
-HRESULT ResourceMaterialQuantity(const Cell& cell)
-{
-    const auto places = FindPlaces<EXP_MATERIAL, EXPENSE_MATERIAL>(cell, LongMaterial);
-    if (!places.record)
-        return E_FAIL;
-    const double edited = cell.editor->GetDouble();
-    if (!cell.write)
-        return cell.editor->SetDouble(places.record->dblQuantity);
-    if (edited == places.record->dblQuantity)
-        return S_FALSE;
-    places.record->dblRate = 0;
-    if (places.rate)
-        places.record->dblRate =
-            IsNearlyEqual(places.rate->dblQuantity, 0.0) ? 0.0 : edited / places.rate->dblQuantity;
-    places.entry->dblRate = places.record->dblRate;
-    places.record->dblQuantity = edited;
-    cell.Changed();
-    return S_OK;
-}
-
-HRESULT ResourceMaterialStatus(const Cell& cell)
-{
-    const auto places = FindPlaces<EXPENSE_MATERIAL, EXPENSE_MATERIAL>(cell, AnyMaterial);
-    if (!places.record)
-        return E_FAIL;
-    EXPENSE_MATERIAL& record = *places.record;
-    const int32_t edited = cell.editor->GetInt();
-    if (!cell.write) {
-        if (record.fUsed > UM_EQUIPMENT_BASE)
-            return E_FAIL;
-        return cell.editor->SetInt(StatusCode(record.fUsed, record.iOldDBID));
-    }
-    const bool known = (edited >= 0 && edited <= 5 && edited != UM_BACK) || edited == 14 || edited == 15;
-    if (!known)
-        return E_FAIL;
-    if (StatusCode(record.fUsed, record.iOldDBID) == edited)
-        return S_FALSE;
-    for (EXPENSE_MATERIAL* place : {places.record, places.entry}) {
-        if (edited == 14 || edited == 15) {
-            place->fUsed = UM_BACK;
-            place->iOldDBID = edited == 15 ? (place->iOldDBID | 1) : (place->iOldDBID & ~1);
-        } else {
-            place->fUsed = static_cast<uint8_t>(edited);
-        }
-    }
-    cell.Changed();
-    cell.master.RetypeResourceLine(cell.line);
-    return S_OK;
-}
-
-/// The machinists' wage of a rate's machine: the line's own record, and the rate's list of wages unless the
-/// master takes wages by the average grade.
-HRESULT ResourceMachineSalary(const Cell& cell)
-{
-    auto* record = BlockRecord<EXP_MACHINE2>(cell, FullMachine);
-    if (!record)
-        return E_FAIL;
-    const double edited = cell.editor->GetDouble();
-    if (!cell.write)
-        return cell.editor->SetDouble(record->dblMachSalary);
-    if (edited == record->dblMachSalary)
-        return S_FALSE;
-    record->dblMachSalary = edited;
-    const int rateId = GetLinePropertyInt(cell.line, LineField::ParentRate);
-    if (GetMasterPropertyInt(&cell.master, Property::MachinistSalaryByAverageGrade) == 0) {
-        MachineAuxMap& wages = cell.master.ResourceState().machineWages;
-        if (const auto rate = wages.find(rateId); rate != wages.end())
-            SetExpResItemValue(rate->second, record->iPos, record->wcCode, &edited);
-    }
-    cell.Changed();
-    return S_OK;
-}
-
-// Job kinds. A rate hands a new job kind to the rebuild of its job-kind coefficients and tells the document;
-// the other lines take it with its coefficients through the assignment.
-
-template <bool Indexing, bool Rate>
-HRESULT JobKindCell(const Cell& cell)
-{
-    if (cell.write && !(cell.master.Options().jobKindOptions &
-                        (Indexing ? SELECT_EXPENSE_INDICIAL : SELECT_EXPENSE_INDIRECT)))
-        return E_FAIL;
-    const auto data = QueryAs<IJobKindData>(cell.line);
-    const auto jobKindCell = QueryAs<IJobKindCellData>(cell.editor);
-    if (!data || !jobKindCell)
-        return E_FAIL;
-    const auto readCurrent = [&](JOBKIND_RECORD& current) {
-        current = NoJobKind();
-        return Indexing ? data->GetIndexingJobKind(&current) : data->GetIndirectJobKind(&current);
-    };
-    JOBKIND_RECORD current;
-    if (!cell.write) {
-        if (const HRESULT read = readCurrent(current); FAILED(read))
-            return read;
-        // The first failure is answered: a cell half loaded is no job kind.
-        if (const HRESULT result = jobKindCell->SetJobKindID(current.iID); FAILED(result))
-            return result;
-        if (const HRESULT result = jobKindCell->SetJobKindType(current.iType); FAILED(result))
-            return result;
-        return jobKindCell->SetJobKindName(MakeHostText(TextOf(current.wcName)).Get());
-    }
-    // A cell that cannot be read changes nothing.
-    JOBKIND_RECORD edited = NoJobKind();
-    ComPtr<IHostText> name;
-    if (const HRESULT result = jobKindCell->GetJobKindID(&edited.iID); FAILED(result))
-        return result;
-    if (const HRESULT result = jobKindCell->GetJobKindType(&edited.iType); FAILED(result))
-        return result;
-    if (const HRESULT result = jobKindCell->GetJobKindName(name.Put()); FAILED(result))
-        return result;
-    CopyText(edited.wcName, HostTextW(name.Get()));
-    if (const HRESULT read = readCurrent(current); FAILED(read))
-        return read;
-    if (edited.iID == current.iID && edited.iType == current.iType &&
-        TextOf(edited.wcName) == TextOf(current.wcName))
-        return S_FALSE;
-    CExpenseMaster& master = cell.master;
-    HRESULT applied = S_OK;
-    if constexpr (Rate)
-        applied = Indexing ? master.UpdateLineIndexingFactors(cell.line, jobKindCell.Get())
-                           : master.UpdateLineIndirectFactors(cell.line, jobKindCell.Get());
-    else
-        applied = Indexing ? master.AssignIndexingJobKind(cell.line, edited, nullptr, true)
-                           : master.AssignIndirectJobKind(cell.line, edited, nullptr, true);
-    // A job kind that did not take is no change to tell of.
-    if (FAILED(applied))
-        return applied;
-    if constexpr (Rate)
-        master.NotifyDocument(Notice::RateJobKindChanged, cell.line, 0);
-    return S_OK;
-}
-
 /// One cell: the line kind, the column, its operation and, for a combo, the filler of its list.
 struct CellEntry
 {
@@ -686,24 +322,6 @@ constexpr CellOperation CellLoadSalary = BlockNumber<M, &M::dblRate, FullMateria
 constexpr CellOperation CellTransportIncludeIn = IncludeIn<kTransportOptions>;
 constexpr CellOperation CellLoadingIncludeIn = IncludeIn<kLoadingOptions>;
 constexpr CellOperation CellUnloadingIncludeIn = IncludeIn<kUnloadingOptions>;
-constexpr CellOperation CellIndexingJobKind = JobKindCell<true, false>;
-constexpr CellOperation CellIndirectJobKind = JobKindCell<false, false>;
-constexpr CellOperation CellRateIndexingJobKind = JobKindCell<true, true>;
-constexpr CellOperation CellRateIndirectJobKind = JobKindCell<false, true>;
-constexpr CellOperation CellResMaterialCode = ResourceText<M, M, &M::wcCode, AnyMaterial>;
-constexpr CellOperation CellResMaterialName = ResourceText<M, M, &M::wcName, AnyMaterial>;
-constexpr CellOperation CellResMaterialUnit = ResourceText<M, M, &M::wcUnit, AnyMaterial>;
-constexpr CellOperation CellResMaterialPrice = ResourceNumber<M, M, &M::dblPrice, AnyMaterial>;
-constexpr CellOperation CellResMaterialBuyPrice = ResourceNumber<M, M, &M::dblBuyPrice, AnyMaterial>;
-constexpr CellOperation CellResMaterialQuantity = ResourceMaterialQuantity;
-constexpr CellOperation CellResMaterialStatus = ResourceMaterialStatus;
-constexpr CellOperation CellResMaterialRate = ResourceMaterialRate;
-constexpr CellOperation CellResMachineCode = ResourceText<K, K, &K::wcCode, AnyMachine>;
-constexpr CellOperation CellResMachineName = ResourceText<K, K, &K::wcName, AnyMachine>;
-constexpr CellOperation CellResMachineUnit = ResourceText<K, K, &K::wcUnit, AnyMachine>;
-constexpr CellOperation CellResMachinePrice = ResourceNumber<K, K, &K::dblPrice, AnyMachine>;
-constexpr CellOperation CellResMachineRate = ResourceNumber<K, K, &K::dblRate, AnyMachine>;
-constexpr CellOperation CellResMachineSalary = ResourceMachineSalary;
 constexpr CellOperation CellTransportQuantity = BlockStored<M1, &M1::dblQuantity, LongMaterial>;
 constexpr CellOperation CellLoadingQuantity = BlockStored<M1, &M1::dblQuantity, LongMaterial>;
 constexpr CellOperation CellUnloadingQuantity = BlockStored<M1, &M1::dblQuantity, LongMaterial>;
@@ -808,57 +426,6 @@ const CellEntry* FindCell(CExpenseMaster& master, IFormLine* line, int32_t colum
     return nullptr;
 }
 
-/// The columns of a line kind, before the three of every line.
-std::vector<int32_t> ColumnsOf(CellKind kind, int variant)
-{
-    switch (kind) {
-    case CellKind::Rate:
-        return {variant == 1 ? 12 : 0, 1, 2, 17, 18, 19, 20, 21, 22, 23, 24, 25, 5, 26, 7, 8};
-    case CellKind::Unloading:
-    case CellKind::Loading:
-        return {0, 1, 2, 3, 5, 27, 16, 7, 8};
-    case CellKind::Transport:
-        return {0, 1, 2, 3, 5, 16, 7, 8};
-    case CellKind::ResourceMachine:
-        return {0, 1, 2, 3, 14, 13};
-    case CellKind::Machine:
-        return {0, 1, 2, 3, 14, 5, 15, 7, 8};
-    case CellKind::ResourceMaterial:
-        return {0, 1, 2, 3, 4, 13, 5, 6};
-    case CellKind::Material:
-        return {variant == 1 ? 12 : 0, 1, 2, 3, 4, 5, 6, 7, 8};
-    case CellKind::None:
-        break;
-    }
-    return {};
-}
-
-/// The order in which the columns of a line are recognised differs from that of its cells: a rate comes
-/// after unloading, loading and transport lines, materials last.
-CellKind ColumnKindOf(IExpenseMaster& model, IFormLine* line)
-{
-    LINE_TYPE_KEY key{};
-    line->GetLineType(&key);
-    const int type = key.iTypeID;
-    if (model.IsExpenseLine(type))
-        return CellKind::Rate;
-    if (model.IsUnloadingLine(line))
-        return CellKind::Unloading;
-    if (model.IsLoadingLine(line))
-        return CellKind::Loading;
-    if (model.IsTransportLine(type))
-        return CellKind::Transport;
-    if (model.IsMachineResourceLine(type))
-        return CellKind::ResourceMachine;
-    if (model.IsMachineLine(type))
-        return CellKind::Machine;
-    if (model.IsMaterialResourceLine(type) || model.IsReturnableMaterialResourceLine(type))
-        return CellKind::ResourceMaterial;
-    if (model.IsMaterialLine(type))
-        return CellKind::Material;
-    return CellKind::None;
-}
-
 /// The texts of a line's code and name cells, as the host reads them.
 HRESULT GetLineCodeAndNameCells(CExpenseMaster& master, IFormLine* line, IHostText** code, IHostText** name)
 {
@@ -874,45 +441,6 @@ HRESULT GetLineCodeAndNameCells(CExpenseMaster& master, IFormLine* line, IHostTe
 }
 
 } // namespace
-
-const COLUMN_INFO* CExpenseMaster::GetColumnInfo(int32_t column)
-{
-    for (const COLUMN_INFO& info : kColumns) {
-        if (info.iColumnID == column)
-            return &info;
-    }
-    return CSimpleExpenseMaster::GetColumnInfo(column);
-}
-
-HRESULT CExpenseMaster::GetLineColumns(IFormLine* line, std::vector<const COLUMN_INFO*>& columns)
-{
-    if (!line)
-        return E_INVALIDARG;
-    if (const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this))) {
-        for (const int32_t column : ColumnsOf(ColumnKindOf(*model.Get(), line), VariantOf(line)))
-            columns.push_back(GetColumnInfo(column));
-    }
-    return CSimpleExpenseMaster::GetLineColumns(line, columns);
-}
-
-HRESULT CExpenseMaster::GetCellFlags(IFormLine* line, int32_t column, int32_t* flags)
-{
-    const HRESULT result = CSimpleExpenseMaster::GetCellFlags(line, column, flags);
-    if (FAILED(result) || !flags || !line)
-        return result;
-    const COLUMN_INFO* info = GetColumnInfo(column);
-    bool readOnly = info && (static_cast<uint32_t>(info->iFlags) & kReadOnly);
-    if (column == 7)
-        readOnly = !(Options().jobKindOptions & SELECT_EXPENSE_INDICIAL);
-    else if (column == 8)
-        readOnly = !(Options().jobKindOptions & SELECT_EXPENSE_INDIRECT);
-    else if (column == 17 && (line->GetCalcFlags() & LineFlag::DirectCostOnly) == 0) {
-        const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this));
-        readOnly = model && ColumnKindOf(*model.Get(), line) == CellKind::Rate;
-    }
-    *flags = readOnly ? (*flags | kReadOnly) : (*flags & ~static_cast<int32_t>(kReadOnly));
-    return result;
-}
 
 HRESULT CExpenseMaster::SetCellValue(IFormLine* line, int32_t column, IQVCellData* editor)
 {
@@ -993,43 +521,4 @@ void CExpenseMaster::RoundRateComponent(IFormLine* line, int32_t component, cons
 int32_t CExpenseMaster::GetDefaultDigits(const char* name, int32_t defaultValue)
 {
     return name && std::strcmp(name, "Number") == 0 && CheckResourceChangeMode(*this) ? 6 : defaultValue;
-}
-
-bool CExpenseMaster::FindMachineResourceLine(int32_t rateLineId, const EXPENSE_MACHINE& machine,
-                                             EXP_MACHINE2** record)
-{
-    const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this));
-    ComPtr<IEnumLines> lines;
-    LinePosition position = nullptr;
-    if (!model || !record || FAILED(GetLines(lines.Put())) || !lines ||
-        FAILED(lines->GetLineById(rateLineId, nullptr, &position)))
-        return false;
-    const std::string code = ToAnsi(TextOf(machine.wcCode));
-    for (;;) {
-        ComPtr<IFormLine> line;
-        if (FAILED(lines->Next(position, line.Put(), &position)) || !line)
-            return false;
-        LINE_TYPE_KEY key{};
-        line->GetLineType(&key);
-        const int type = key.iTypeID;
-        if (model->IsExpenseLine(type) || model->IsMaterialLine(type) || model->IsTransportLine(type) ||
-            model->IsMachineLine(type) || model->IsLoadingLine(line.Get()) ||
-            model->IsUnloadingLine(line.Get()))
-            return false;
-        if (KindOf(type) != LT_MACHINE_RESOURCE)
-            continue;
-        // A record shorter than the full machine record it would be handed out as is passed over.
-        const auto data = QueryAs<IExpenseLineData>(line);
-        auto* candidate = data ? static_cast<EXP_MACHINE2*>(data->GetRecord()) : nullptr;
-        if (!candidate || data->GetRecordSize() < static_cast<int32_t>(sizeof(EXP_MACHINE2)))
-            continue;
-        if (!code.empty() && ToAnsi(TextOf(candidate->wcCode)) == code &&
-            ToAnsi(TextOf(candidate->wcName)) == ToAnsi(TextOf(machine.wcName)) &&
-            ToAnsi(TextOf(candidate->wcUnit)) == ToAnsi(TextOf(machine.wcUnit)) &&
-            candidate->iPos == machine.iPos && IsNearlyEqual(candidate->dblPrice, machine.dblPrice) &&
-            IsNearlyEqual(candidate->dblRate, machine.dblRate)) {
-            *record = candidate;
-            return true;
-        }
-    }
 }
