@@ -379,7 +379,12 @@ TEST_F(XmlRoundTripTest, RateAndTheDocumentLevelAreWrittenAsTheHandWrittenDocume
     const ComPtr<IXMLDOMNode> table = Export(master);
     // Written by hand: the DOM of this locale writes decimal commas. The totals are what the table had.
     const ComPtr<IXMLDOMNode> written = HandWritten(
-        L"<ExpenseTable><Version value=\"4\"/>"
+        L"<ExpenseTable><Version value=\"4\"/><Properties>"
+        L"<Property id=\"130\" name=\"Суммировать неучтенные материалы и оборудование\" value=\"Да\"/>"
+        L"<Property id=\"138\" name=\"Учитывать коэффициент для неучтенных материалов и оборудования\" "
+        L"value=\"Нет\"/>"
+        L"<Property id=\"157\" name=\"Округлять единичные значения\" value=\"Да\"/>"
+        L"<Property id=\"199\" name=\"Суммировать неучтенные машины\" value=\"Нет\"/></Properties>"
         L"<WorkType value=\"Нет вида работ\"><Option name=\"applyto\" value=\"expense\"/>"
         L"<Option name=\"showworktype\" value=\"Да\"/><Option name=\"usedefaultworktype\" value=\"Да\"/>"
         L"<Option name=\"useindicial\" value=\"Нет\"/><Option name=\"useindirect\" value=\"Да\"/>"
@@ -432,8 +437,10 @@ TEST_F(XmlRoundTripTest, RateAndTheDocumentLevelAreWrittenAsTheHandWrittenDocume
         L"<LabourCosts><LabourCost code=\"1\" name=\"Затраты труда рабочих\" unit=\"\" price=\"0\" "
         L"amount=\"8,5\" grade=\"3,2\"/><LabourCost code=\"2\" name=\"\" unit=\"\" price=\"0\" amount=\"3\" "
         L"grade=\"0\"/></LabourCosts></Expense></Position></Positions></ExpenseTable>");
-    for (const wchar_t* block : {L"Version", L"WorkType", L"WorkTypeIndicial", L"WorkTypeIndirect",
-                                 L"CalcOptions", L"Positions/Position/Expense"}) {
+    for (const wchar_t* block :
+         {L"Version", L"Properties/Property[@id='130']", L"Properties/Property[@id='138']",
+          L"Properties/Property[@id='157']", L"Properties/Property[@id='199']", L"WorkType",
+          L"WorkTypeIndicial", L"WorkTypeIndirect", L"CalcOptions", L"Positions/Position/Expense"}) {
         SCOPED_TRACE(block);
         EXPECT_FALSE(Xml(written.Get(), block).empty());
         EXPECT_EQ(Xml(table.Get(), block), Xml(written.Get(), block));

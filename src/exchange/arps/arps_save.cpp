@@ -133,14 +133,15 @@ void WriteFactors(ICoefficient* factors, IARPSWriter* writer, bool forLines)
     }
 }
 
-/// One resource row of the rate written last; the writer's answer.
+/// One resource row of the rate written last; E_FAIL when the writer refused it.
 HRESULT EmitLineSummaryRecords(IARPSWriter* writer, OwnedResource& resource, double norm, double price,
                                bool resourceChangeMode, PropertyList& list)
 {
     resource.record.dblNorm = norm;
     resource.record.dblPrice = price;
     resource.record.dblCurrentPrice = resourceChangeMode ? price : 0.0;
-    return writer->WritePositionResource(&resource.record, list.Count(), list.Items());
+    return FAILED(writer->WritePositionResource(&resource.record, list.Count(), list.Items())) ? E_FAIL
+                                                                                               : S_OK;
 }
 
 bool IsAccounted(int usage)
