@@ -474,6 +474,8 @@ bool CalcEngine::CalculateMachineRecord(LINE_CALC_ITEM& item, EXP_MACHINE2& reco
     v.dblMachLC = Number(record.dblMachLabourCost * x * FactorOf(item, SI_MACH_LABOUR_COST));
     bool differs = Assign(record.dblTotal, v.dblDir);
     differs |= Assign(record.dblPriceTotal, v.dblDir);
+    // The cost that a machine line shows.
+    differs |= Assign(record.dblSuperTotal, v.dblDir);
     differs |= Assign(record.dblMachSalaryTotal, v.dblMachSal);
     differs |= Assign(record.dblMachLabourCostTotal, v.dblMachLC);
     RouteMachine(item, v, record.fUsed, resource);

@@ -166,12 +166,14 @@ TEST_F(StandAloneLinesTest, EachLineGoesWhereItsStatusAndItsBitsSay)
         AddPriced<EXP_MATERIAL2>(LT_LOAD_UNLOAD, UM_LOADING, 10, 10, LineFlag::LoadingTotal, /*wages=*/3);
     // A machine line counts whatever its status.
     AddPriced<EXP_MACHINE2>(LT_MACHINE, UM_UNUSED, 6, 2);
-    AddPriced<EXP_MACHINE2>(LT_MACHINE, UM_USED, 4, 2);
+    const auto machine = AddPriced<EXP_MACHINE2>(LT_MACHINE, UM_USED, 4, 2);
     AddTotal();
 
     master.Recalculate();
 
     EXPECT_EQ(TotalOf(used), 50.0);
+    EXPECT_EQ(GetLinePropertyDouble(used.Get(), 6), 50.0) << "the cost cell";
+    EXPECT_EQ(GetLinePropertyDouble(machine.Get(), 6), 8.0) << "the cost cell";
     EXPECT_EQ(TotalOf(transport), 21.0);
     EXPECT_EQ(TotalOf(loading), 100.0);
     // Counted: the used material 50, the transport to materials 8 and the machine lines 12 and 8.
