@@ -318,8 +318,12 @@ HRESULT CExpMaterial::GetCalcQuantity(double* quantity)
 HRESULT CExpMaterial::GetCalcPrice(double* price, double factor)
 {
     const EXPENSE_MATERIAL* entry = Entry();
-    if (entry && entry->fUsed == UM_BACK && entry->iOldDBID == 0)
+    if (entry && entry->fUsed == UM_BACK && entry->iOldDBID == 0) {
+        // The master's one calculator moves from rate to rate: it is brought back to this material's rate.
+        if (m_calculator)
+            m_calculator->SetLine(m_rateLine.Get());
         return CalcResourcePriceWithFactor(price, entry, m_calculator.Get(), factor);
+    }
     const auto calculator = CalculatorOf(m_model.Get());
     if (!calculator)
         return E_NOTIMPL;

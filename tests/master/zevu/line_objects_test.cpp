@@ -327,6 +327,33 @@ TEST_F(LineObjectsTest, TheMaterialsOfARateAreComputedFromTheRateAndItsCoefficie
     EXPECT_EQ(entries[2]->IsAccounted(), 0);
 }
 
+TEST_F(LineObjectsTest, AReturnableMaterialIsPricedWithTheExternalPartOfItsOwnRate)
+{
+    const auto first = AddRate(L"A", {Entry(RecordType::Material, L"R", 1, UM_BACK)});
+    const auto second = AddRate(L"B", {Entry(RecordType::Material, L"R", 1, UM_BACK)});
+    const EXPENSE_FACTOR externalPart = Coefficient(kExternalPartFactorType, LF_COMPONENT, 1.0, 1.5);
+    QueryAs<ICoefficient>(first)->AddFactor(&externalPart);
+    const auto materialOf = [&](IFormLine* rate) {
+        ComPtr<IEnumExpMaterials> materials;
+        EXPECT_EQ(QueryAs<ISingleExpense>(ObjectOf(rate))->EnumMaterials(materials.Put()), S_OK);
+        ComPtr<IExpMaterial> material;
+        EXPECT_EQ(materials->Next(material.Put()), S_OK);
+        return material;
+    };
+    const auto ofFirst = materialOf(first.Get());
+    const auto ofSecond = materialOf(second.Get());
+
+    // The price 10, the factor 2, and the first rate's external part 1.5 on materials, asked after the
+    // second rate's materials were handed out.
+    double price = 0;
+    ASSERT_EQ(ofFirst->GetCalcPrice(&price, 2.0), S_OK);
+    EXPECT_DOUBLE_EQ(price, 30.0);
+    ASSERT_EQ(ofSecond->GetCalcPrice(&price, 2.0), S_OK);
+    EXPECT_DOUBLE_EQ(price, 20.0);
+    ASSERT_EQ(ofFirst->GetCalcPrice(&price, 2.0), S_OK);
+    EXPECT_DOUBLE_EQ(price, 30.0);
+}
+
 TEST_F(LineObjectsTest, AMachineLineOfAShortRecordAnswersOnlyWhatItHolds)
 {
     EXPENSE_MACHINE shortRecord{};
