@@ -128,6 +128,7 @@ HRESULT CExpenseMasterPI::SetLinesCalcContext(IUnknown* context)
 HRESULT CExpenseMasterPI::LoadExchangeData(int32_t position, IStorage* storage, int32_t checkOnly,
                                            IUnknown* identities)
 {
+    const COuterPIModeGuard outer(m_priceIndex);
     const CPIModeGuard mode(m_priceIndex);
     const CRecalcSuppressGuard quiet(*this);
     return CExpenseMasterEx::LoadExchangeData(position, storage, checkOnly, identities);

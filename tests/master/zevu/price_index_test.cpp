@@ -1,6 +1,7 @@
 #include "common/host_text.h"
 #include "common/host_values.h"
 #include "common/registry_key.h"
+#include "devhost/storage/memory_storage.h"
 #include "host/calc_engine.h"
 #include "host/expense_master.h"
 #include "host/line_records.h"
@@ -184,6 +185,7 @@ public:
     bool SetupExpenseLine(IFormLine* line) override
     {
         setupModes.push_back(PIMode());
+        setupInOuterScope.push_back(PriceIndexState().outerScope != nullptr);
         return CExpenseTabrelon::SetupExpenseLine(line);
     }
     /// Shows the wages of a rate doubled while the PI mode is on.
@@ -202,6 +204,7 @@ public:
 
     int applied = 0;
     std::vector<bool> setupModes;
+    std::vector<bool> setupInOuterScope;
     std::vector<bool> mappedQuietly;
 };
 
@@ -269,6 +272,25 @@ TEST_F(PriceIndexRecalcTest, ARateWhoseResourcesChangedSetsItselfUpAgainWithTheM
     ASSERT_FALSE(table->setupModes.empty());
     EXPECT_FALSE(table->setupModes.back());
     EXPECT_TRUE(table->PIMode());
+    EXPECT_EQ(table->RecalcState().recalcLock, 0);
+}
+
+TEST_F(PriceIndexRecalcTest, ImportedLinesArriveWithTheModeOffUnderTheOutermostScope)
+{
+    const int32_t rate = LineIds(*table).at(0);
+    const devhost::MemoryStorage transfer;
+    ASSERT_TRUE(table->SaveToDocument(transfer.Get()));
+    table->SetPIMode(1);
+    table->setupModes.clear();
+    table->setupInOuterScope.clear();
+
+    EXPECT_EQ(table->LoadExchangeData(rate, transfer.Get(), 0, nullptr), S_OK);
+
+    ASSERT_FALSE(table->setupModes.empty()) << "the imported rate is set up";
+    EXPECT_THAT(table->setupModes, testing::Each(false));
+    EXPECT_THAT(table->setupInOuterScope, testing::Each(true)) << "its prices follow the mode outside";
+    EXPECT_TRUE(table->PIMode());
+    EXPECT_EQ(table->PriceIndexState().outerScope, nullptr);
     EXPECT_EQ(table->RecalcState().recalcLock, 0);
 }
 
