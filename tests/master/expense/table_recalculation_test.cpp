@@ -2,6 +2,8 @@
 // worked by hand from the engine's rules.
 
 #include "common/host_values.h"
+#include "devhost/host/form_line.h"
+#include "host/price_index.h"
 #include "host/amount_types.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
@@ -358,6 +360,34 @@ TEST_F(TableRecalculationTest, ASecondRecalculationChangesNothing)
         static_cast<const uint8_t*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalRecords]);
     EXPECT_TRUE(std::equal(totals.begin(), totals.end(), again));
     EXPECT_EQ(GetLinePropertyText(first.Get(), LineField::Caption), L"1");
+}
+
+/// A line of the host that refuses every record it is given.
+class RefusingLine : public devhost::FormLine
+{
+public:
+    HRESULT STDMETHODCALLTYPE SetData(const _EXTENDED_DATA*) override { return E_FAIL; }
+};
+
+TEST_F(TableRecalculationTest, ALineThatCannotBeSetUpLeavesTheModeAndTheRecalculationAsTheyWere)
+{
+    const auto rate = AddRate(10, 1);
+    const auto total = AddTotal();
+    const auto pi = QueryAs<IExpenseMasterPI>(&master);
+    ASSERT_TRUE(pi);
+    pi->SetPIMode(1);
+    const auto refusing = MakeCom<RefusingLine>();
+    refusing->InitLine(kBase + LT_ADDITIONAL_SUM, 0, 0, 0);
+
+    EXPECT_FALSE(master.InitNewLine(static_cast<IFormLine*>(refusing.Get())));
+
+    EXPECT_EQ(pi->GetPIMode(), 1);
+    rate->GetData()->Expense.dblQuantity = 4;
+    master.Recalculate();
+    EXPECT_EQ(Rate(rate).dblDirectTotal, 40.0) << "recalculation is no longer held";
+    EXPECT_EQ(static_cast<const TOTAL_ITEM*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalItem])
+                  ->tvValues.dblDir,
+              40.0);
 }
 
 TEST_F(TableRecalculationTest, AnUnknownCalculatorKeyKeepsTheEngine)
