@@ -15,11 +15,11 @@
 #include "host/resource_entry.h"
 #include "host/summary_interfaces.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_comparison.h"
 #include "master/expense/line_insertion.h"
 #include "master/summary/gathered_positions.h"
 #include "master/summary/line_snapshot.h"
 #include "master/summary/resumptive_master.h"
-#include "master/summary/snapshot_compare.h"
 #include "master/summary/statement_source.h"
 #include "platform/com_error.h"
 #include "platform/task_memory.h"
@@ -86,7 +86,7 @@ public:
     {
         const std::wstring key = std::to_wstring(snapshot.Kind()) + L'|' + PositionCode(snapshot);
         const auto same = [&](const GATHERED_POSITION& each) {
-            return IsSameSnapshot(each.snapshot, snapshot);
+            return IsSameResumptiveData(each.snapshot, snapshot);
         };
         if (GATHERED_POSITION* found = m_positions.Find(key, same)) {
             found->snapshot.AddQuantity(snapshot);

@@ -2,7 +2,6 @@
 // Comparing only reads.
 
 #include "common/host_values.h"
-#include "common/numbers.h"
 #include "host/expense_master.h"
 #include "host/factor_kz.h"
 #include "host/host_ids.h"
@@ -10,6 +9,7 @@
 #include "host/line_kinds.h"
 #include "host/price_index.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_comparison.h"
 #include "master/jobkinds/factor_sets.h"
 #include "master/summary/resumptive_master.h"
 #include "platform/com_error.h"
@@ -89,33 +89,6 @@ std::vector<_FACTORKZCALC> CollectUsedFactorsKZ(IFactorsKZList* list, int baseLi
         if (factor.fUsed)
             used.push_back(factor);
     return used;
-}
-
-bool SameFactorKZ(const _FACTORKZCALC& a, const _FACTORKZCALC& b)
-{
-    return a.iID == b.iID && IsNearlyEqual(a.dblOverhead, b.dblOverhead) &&
-           IsNearlyEqual(a.dblProfit, b.dblProfit) &&
-           std::wcsncmp(a.wcCorrectFactor, b.wcCorrectFactor, std::size(a.wcCorrectFactor)) == 0;
-}
-
-/// Different as sets: another size, or a member of one that the other lacks.
-bool UsedFactorListsDiffer(const std::vector<_FACTORKZCALC>& a, const std::vector<_FACTORKZCALC>& b)
-{
-    if (a.size() != b.size())
-        return true;
-    const auto lacks = [](const std::vector<_FACTORKZCALC>& in, const _FACTORKZCALC& factor) {
-        for (const _FACTORKZCALC& candidate : in)
-            if (SameFactorKZ(candidate, factor))
-                return false;
-        return true;
-    };
-    for (const _FACTORKZCALC& factor : a)
-        if (lacks(b, factor))
-            return true;
-    for (const _FACTORKZCALC& factor : b)
-        if (lacks(a, factor))
-            return true;
-    return false;
 }
 
 bool SameProperties(CQVKMaster* a, CQVKMaster* b, std::initializer_list<int> ids)

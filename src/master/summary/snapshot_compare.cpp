@@ -1,7 +1,6 @@
 #include "master/summary/snapshot_compare.h"
 
 #include "common/host_records.h"
-#include "common/numbers.h"
 #include "common/text.h"
 #include "host/expense_factor.h"
 #include "host/host_document.h"
@@ -10,7 +9,6 @@
 #include "master/summary/line_snapshot.h"
 
 #include <cstring>
-#include <cwchar>
 #include <vector>
 
 namespace {
@@ -18,40 +16,6 @@ namespace {
 bool SameText(WideView a, WideView b)
 {
     return std::wstring_view(a) == std::wstring_view(b);
-}
-
-template <std::size_t N>
-bool SameField(const wchar_t (&a)[N], const wchar_t (&b)[N])
-{
-    return std::wcsncmp(a, b, N) == 0;
-}
-
-bool SameJobKindNames(IJobKindData* a, IJobKindData* b)
-{
-    JOBKIND_RECORD indexingA;
-    JOBKIND_RECORD indirectA;
-    JOBKIND_RECORD indexingB;
-    JOBKIND_RECORD indirectB;
-    ReadJobKinds(a, indexingA, indirectA);
-    ReadJobKinds(b, indexingB, indirectB);
-    return SameField(indexingA.wcName, indexingB.wcName) && SameField(indirectA.wcName, indirectB.wcName);
-}
-
-/// Both absent, or the same records byte for byte.
-bool SameFactorBytes(ICoefficient* a, ICoefficient* b)
-{
-    if (!a || !b)
-        return !a && !b;
-    const int32_t count = a->GetCount();
-    if (count != b->GetCount())
-        return false;
-    for (int32_t i = 0; i < count; ++i) {
-        EXPENSE_FACTOR x = MakeFactorReadDefaults();
-        EXPENSE_FACTOR y = MakeFactorReadDefaults();
-        if (FAILED(a->GetFactor(i, &x)) || FAILED(b->GetFactor(i, &y)) || std::memcmp(&x, &y, sizeof x) != 0)
-            return false;
-    }
-    return true;
 }
 
 /// The records of a list in order, without those left out; a record whose read fails is passed over.
@@ -80,13 +44,6 @@ bool SameFactorRecords(const std::vector<EXPENSE_FACTOR>& a, const std::vector<E
     return true;
 }
 
-template <class Record>
-bool SameResourceRecord(const Record& a, const Record& b)
-{
-    return SameField(a.wcCode, b.wcCode) && SameField(a.wcName, b.wcName) && SameField(a.wcUnit, b.wcUnit) &&
-           IsNearlyEqual(a.dblPrice, b.dblPrice);
-}
-
 } // namespace
 
 bool IsBaseIndirectFactorType(int type)
@@ -101,46 +58,6 @@ bool IsBaseIndirectFactorType(int type)
     case SI_MACH_SALARY_OVERHEAD_BASE_CORRECTION:
     case SI_MACH_SALARY_PROFIT_BASE_CORRECTION:
         return true;
-    default:
-        return false;
-    }
-}
-
-bool IsSameSnapshot(const CResumptiveData& a, const CResumptiveData& b)
-{
-    if (a.Kind() != b.Kind())
-        return false;
-    const _EXTENDED_DATA* x = a.Data();
-    const _EXTENDED_DATA* y = b.Data();
-    if (!x || !y || a.Definer() != b.Definer())
-        return false;
-    switch (a.Kind()) {
-    case SnapshotKind::Rate: {
-        if (x->iType != RecordType::Expense || y->iType != RecordType::Expense)
-            return false;
-        const SINGLE_EXPENSE& p = x->Expense;
-        const SINGLE_EXPENSE& q = y->Expense;
-        return SameField(p.wcCode, q.wcCode) && SameField(p.wcName, q.wcName) &&
-               SameField(p.wcUnit, q.wcUnit) && SameFactorBytes(a.Coefficients(), b.Coefficients()) &&
-               SameJobKindNames(a.JobKindData(), b.JobKindData());
-    }
-    case SnapshotKind::Material:
-    case SnapshotKind::Loading:
-    case SnapshotKind::Unloading:
-    case SnapshotKind::Transport: {
-        const auto* p = static_cast<const EXP_MATERIAL2*>(BlockRecordOf(x, sizeof(EXP_MATERIAL2)));
-        const auto* q = static_cast<const EXP_MATERIAL2*>(BlockRecordOf(y, sizeof(EXP_MATERIAL2)));
-        if (!p || !q || !SameResourceRecord(*p, *q) || !SameJobKindNames(a.JobKindData(), b.JobKindData()))
-            return false;
-        return a.Kind() == SnapshotKind::Material || a.CalcFlags() == b.CalcFlags();
-    }
-    case SnapshotKind::Machine: {
-        const auto* p = static_cast<const EXP_MACHINE2*>(BlockRecordOf(x, sizeof(EXP_MACHINE2)));
-        const auto* q = static_cast<const EXP_MACHINE2*>(BlockRecordOf(y, sizeof(EXP_MACHINE2)));
-        return p && q && SameResourceRecord(*p, *q) && IsNearlyEqual(p->dblMachSalary, q->dblMachSalary) &&
-               IsNearlyEqual(p->dblMachLabourCost, q->dblMachLabourCost) && p->fUsed == q->fUsed &&
-               SameJobKindNames(a.JobKindData(), b.JobKindData());
-    }
     default:
         return false;
     }

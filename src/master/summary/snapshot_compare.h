@@ -16,12 +16,6 @@ struct IHostDocument;
 class CResumptiveData;
 struct DERIVED_LIST_ITEM;
 
-/// The same position: equal kinds, and by kind equal codes, names and units, definers and job-kind names;
-/// for rates also equal coefficient lists, for loading, unloading and transport also equal calculation
-/// flags, for materials and machines nearly equal prices (and for machines the machinists' values and the
-/// status). Quantities in different units never count as one position.
-bool IsSameSnapshot(const CResumptiveData& a, const CResumptiveData& b);
-
 /// Equal coefficient lists, where `b`, unless `allTypes`, leaves out its base-price overhead and profit
 /// coefficients; `a` always counts all of its records. False when either list is null.
 bool AreFactorListsEqualIgnoringTypes(ICoefficient* a, ICoefficient* b, bool allTypes);

@@ -61,4 +61,24 @@ TEST(LineComparisonTest, FactorListsAreComparedInTheOrderOfTheirNames)
     EXPECT_TRUE(CompareLineFactorsKZ(ab.Get(), nullptr, false, false));
 }
 
+TEST(LineComparisonTest, UsedFactorListsAreEqualAsSetsOfNamesAndValues)
+{
+    auto withId = [](_FACTORKZCALC factor, int id) {
+        factor.iID = id;
+        return factor;
+    };
+    const std::vector<_FACTORKZCALC> ab{Factor(L"А", 0.9, 1), Factor(L"Б", 0.8, 1), Factor(L"В", 0.5)};
+    // Another order, other ids, a value off by rounding noise, and unused factors that differ.
+    const std::vector<_FACTORKZCALC> ba{withId(Factor(L"Б", 0.8 * (1 + 1e-13), 1), 7),
+                                        withId(Factor(L"А", 0.9, 1), 9), Factor(L"Г", 0.1)};
+    EXPECT_TRUE(UsedFactorListsEqual(ab, ba));
+    EXPECT_FALSE(UsedFactorListsDiffer(ab, ba));
+
+    EXPECT_FALSE(UsedFactorListsEqual(ab, {Factor(L"А", 0.9, 1)}));
+    EXPECT_FALSE(UsedFactorListsEqual(ab, {Factor(L"А", 0.9, 1), Factor(L"Б", 0.7, 1)}));
+    EXPECT_FALSE(UsedFactorListsEqual(ab, {Factor(L"А", 0.9, 1), Factor(L"В", 0.8, 1)}));
+    EXPECT_TRUE(UsedFactorListsDiffer(ab, {Factor(L"А", 0.9, 1), Factor(L"Б", 0.8), Factor(L"В", 0.5, 1)}));
+    EXPECT_TRUE(UsedFactorListsEqual({}, {Factor(L"А", 0.9)}));
+}
+
 } // namespace

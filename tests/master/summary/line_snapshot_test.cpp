@@ -6,6 +6,7 @@
 #include "host/expense_factor.h"
 #include "host/job_kind_data.h"
 #include "host/line_extra_data.h"
+#include "master/expense/line_comparison.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/summary/line_snapshot.h"
 #include "master/summary/snapshot_compare.h"
@@ -177,24 +178,64 @@ TEST(LineSnapshotTest, SameSnapshotNeedsEqualUnitsDefinersAndCoefficients)
 {
     const auto a = RateLine(L"E01", 1.0);
     const auto b = RateLine(L"E01", 4.0);
-    EXPECT_TRUE(IsSameSnapshot(CResumptiveData(0, a.Get()), CResumptiveData(0, b.Get())));
+    EXPECT_TRUE(IsSameResumptiveData(CResumptiveData(0, a.Get()), CResumptiveData(0, b.Get())));
 
     // Quantities of different units are no one position.
     const auto litres = RateLine(L"E01", 1.0, L"л");
-    EXPECT_FALSE(IsSameSnapshot(CResumptiveData(0, a.Get()), CResumptiveData(0, litres.Get())));
+    EXPECT_FALSE(IsSameResumptiveData(CResumptiveData(0, a.Get()), CResumptiveData(0, litres.Get())));
     const auto sandTonnes = BlockLine<EXP_MATERIAL2>(11, 1.0);
     const auto sandCubes = BlockLine<EXP_MATERIAL2>(11, 1.0, L"м3");
-    EXPECT_TRUE(IsSameSnapshot(CResumptiveData(1, sandTonnes.Get()), CResumptiveData(1, sandTonnes.Get())));
-    EXPECT_FALSE(IsSameSnapshot(CResumptiveData(1, sandTonnes.Get()), CResumptiveData(1, sandCubes.Get())));
+    EXPECT_TRUE(
+        IsSameResumptiveData(CResumptiveData(1, sandTonnes.Get()), CResumptiveData(1, sandTonnes.Get())));
+    EXPECT_FALSE(
+        IsSameResumptiveData(CResumptiveData(1, sandTonnes.Get()), CResumptiveData(1, sandCubes.Get())));
 
     const auto defined = RateLine(L"E01", 1.0);
     defined->SetDefiner(7);
-    EXPECT_FALSE(IsSameSnapshot(CResumptiveData(0, a.Get()), CResumptiveData(0, defined.Get())));
+    EXPECT_FALSE(IsSameResumptiveData(CResumptiveData(0, a.Get()), CResumptiveData(0, defined.Get())));
     const auto factored = RateLine(L"E01", 1.0);
     const EXPENSE_FACTOR more = Factor(SI_SALARY);
     factored->AddFactor(&more);
-    EXPECT_FALSE(IsSameSnapshot(CResumptiveData(0, a.Get()), CResumptiveData(0, factored.Get())));
-    EXPECT_FALSE(IsSameSnapshot(CResumptiveData(0, a.Get()), CResumptiveData(1, a.Get())));
+    EXPECT_FALSE(IsSameResumptiveData(CResumptiveData(0, a.Get()), CResumptiveData(0, factored.Get())));
+    EXPECT_FALSE(IsSameResumptiveData(CResumptiveData(0, a.Get()), CResumptiveData(1, a.Get())));
+}
+
+TEST(LineSnapshotTest, SameResumptiveDataOfResourcesByPriceFlagsAndMachineValues)
+{
+    const auto price = [](int kind, double value) {
+        auto line = BlockLine<EXP_MATERIAL2>(kind, 1.0);
+        static_cast<EXP_MATERIAL2*>(line->GetData()->Blocks.pBlocks[LineBlock::Record])->dblPrice = value;
+        return line;
+    };
+    const auto machine = [](double price, double wage, uint8_t status) {
+        auto line = BlockLine<EXP_MACHINE2>(20, 1.0);
+        auto* record = static_cast<EXP_MACHINE2*>(line->GetData()->Blocks.pBlocks[LineBlock::Record]);
+        record->dblPrice = price;
+        record->dblMachSalary = wage;
+        record->fUsed = status;
+        return line;
+    };
+    const auto same = [](int kind, IFormLine* a, IFormLine* b) {
+        return IsSameResumptiveData(CResumptiveData(kind, a), CResumptiveData(kind, b));
+    };
+
+    EXPECT_TRUE(same(SnapshotKind::Material, price(11, 100.0).Get(), price(11, 100.0 * (1 + 1e-13)).Get()));
+    EXPECT_FALSE(same(SnapshotKind::Material, price(11, 100.0).Get(), price(11, 100.01).Get()));
+    EXPECT_TRUE(same(SnapshotKind::Machine, machine(80.0, 12.0, 1).Get(),
+                     machine(80.0 * (1 + 1e-13), 12.0, 1).Get()));
+    EXPECT_FALSE(same(SnapshotKind::Machine, machine(80.0, 12.0, 1).Get(), machine(80.0, 12.5, 1).Get()));
+    EXPECT_FALSE(same(SnapshotKind::Machine, machine(80.0, 12.0, 1).Get(), machine(80.0, 12.0, 0).Get()));
+
+    // Loading, unloading and transport lines differ by their calculation flags; materials do not.
+    const auto flagged = [&](int kind, uint32_t flags) {
+        auto line = price(kind, 5.0);
+        line->SetCalcFlags(~0u, flags);
+        return line;
+    };
+    EXPECT_FALSE(same(SnapshotKind::Loading, flagged(19, 0x80).Get(), flagged(19, 0x100).Get()));
+    EXPECT_FALSE(same(SnapshotKind::Transport, flagged(18, 0x1).Get(), flagged(18, 0x2).Get()));
+    EXPECT_TRUE(same(SnapshotKind::Material, flagged(11, 0x1).Get(), flagged(11, 0x2).Get()));
+    EXPECT_FALSE(same(6, price(4, 5.0).Get(), price(4, 5.0).Get()));
 }
 
 TEST(LineSnapshotTest, DerivedItemCopiesOwnTheirRecord)
