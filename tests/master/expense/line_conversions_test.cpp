@@ -8,9 +8,12 @@
 #include "master/expense/section_number.h"
 #include "common/host_values.h"
 #include "host/host_ids.h"
+#include "devhost/storage/memory_storage.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
+
+#include <tuple>
 
 namespace {
 
@@ -177,6 +180,57 @@ TEST_F(LineConversionsTest, ANumberingGoesOnFromThePrecedingCostTable)
     SetMasterPropertyInt(master, Property::LastExpenseNumber, 12);
     EXPECT_TRUE(GetPrecedingMasterCounter(dynamic_cast<CExpenseMaster&>(second), &counter));
     EXPECT_EQ(counter, 12);
+}
+
+TEST_F(LineConversionsTest, TheDesignOfAMastersLinesGoesToTheSameMasterReadAgain)
+{
+    const auto heading = Add(LT_TEXT);
+    const auto rate = Add(LT_EXPENSE);
+    SetLinePropertyText(heading.Get(), 1, L"Раздел");
+    SetLinePropertyText(rate.Get(), 1, L"Е01");
+
+    // The same master read again: another object of the same id, holding the same host lines.
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+    CQVKMaster* again = &form.AddMaster(object.Get());
+    again->InitNew();
+    again->SetMasterID(master->GetMasterID());
+    std::vector<ComPtr<devhost::FormLine>> copies;
+    for (const auto& line : {heading, rate}) {
+        const ComPtr<IStream> stream = devhost::CreateMemoryStream();
+        ASSERT_EQ(line->SaveToStream(stream.Get(), nullptr, 2, nullptr, nullptr), S_OK);
+        ASSERT_EQ(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr), S_OK);
+        copies.push_back(MakeCom<devhost::FormLine>());
+        ASSERT_EQ(copies.back()->LoadFromStream(stream.Get(), nullptr, nullptr, nullptr), S_OK);
+        again->AddLine(-1, copies.back().Get(), 0);
+    }
+    heading->SetCellShort(1, 9);
+    heading->SetLineValue(3);
+    rate->SetLineValue(4);
+
+    const auto designed = [&] {
+        int16_t word = 0;
+        int32_t heading = 0;
+        int32_t rate = 0;
+        copies[0]->GetCellShort(1, &word);
+        copies[0]->GetLineValue(&heading);
+        copies[1]->GetLineValue(&rate);
+        return std::tuple(word, heading, rate);
+    };
+    CopyLinesDesign(master, again);
+    EXPECT_EQ(designed(), std::tuple(int16_t{9}, 3, 4));
+
+    // Another master, or one line more, takes nothing.
+    heading->SetLineValue(5);
+    again->SetMasterID(master->GetMasterID() + 1);
+    CopyLinesDesign(master, again);
+    EXPECT_EQ(designed(), std::tuple(int16_t{9}, 3, 4));
+    again->SetMasterID(master->GetMasterID());
+    Add(LT_TEXT);
+    CopyLinesDesign(master, again);
+    EXPECT_EQ(designed(), std::tuple(int16_t{9}, 3, 4));
+    CopyLinesDesign(nullptr, again);
+    CopyLinesDesign(master, nullptr);
 }
 
 } // namespace
