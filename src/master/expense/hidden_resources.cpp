@@ -2,6 +2,7 @@
 
 #include "common/category_enumerator.h"
 #include "common/text.h"
+#include "host/host_line.h"
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
 #include "master/expense/machinist_wages.h"
@@ -41,6 +42,18 @@ void SetHiddenResource(CResourceState& state, int32_t rateId, const RESOURCE_ENT
     CopyText(held->wcCode, TextOf(entry.wcCode));
     CopyText(held->wcBaseCode, TextOf(entry.wcBaseCode));
     CopyText(held->wcBaseName, TextOf(entry.wcBaseName));
+}
+
+bool RemoveLineFromMaps(IFormLine* line, CResourceState* state)
+{
+    if (!line || !state)
+        return false;
+    const int32_t id = line->GetLineID();
+    state->hiddenResources.erase(id);
+    state->machineWages.erase(id);
+    state->rateSourceIds.erase(id);
+    state->storedLineIds.erase(id);
+    return true;
 }
 
 void RemoveHiddenResource(CResourceState& state, int32_t rateId, int32_t position)

@@ -13,6 +13,7 @@
 
 struct CResourceState;
 struct EXPRES_ITEM;
+struct IFormLine;
 struct RESOURCE_ENTRY;
 
 /// A rate line that came from elsewhere (a stored document, a transfer, a paste): the id it has now and the
@@ -52,6 +53,10 @@ void RemoveHiddenResourceValue(CResourceState& state, int32_t rateId, int32_t po
 /// no items or none matches.
 void SetMachineAuxValue(CResourceState& state, int32_t rateId, int32_t position, const char* code,
                         double wage);
+
+/// Forgets the line in each of the four maps of `state` that are keyed by line id: its hidden resources, its
+/// machinists' wages, the source it arrived from and the id it was stored under. False for a null argument.
+bool RemoveLineFromMaps(IFormLine* line, CResourceState* state);
 
 /// The classes of a component category, found while the wait cursor shows.
 void CollectCategoryClasses(const GUID& category, std::vector<CLSID>& classIds);

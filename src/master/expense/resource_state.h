@@ -20,7 +20,7 @@ struct CResourceState
     MachineAuxMap machineWages;
     /// For rate lines that arrived from a document, a paste or an import: new line id -> source line id.
     std::map<int32_t, int32_t> rateSourceIds;
-    /// The id each loaded line has now -> the id it was stored under. Never emptied.
+    /// The id each loaded line has now -> the id it was stored under. A new load adds to it.
     std::map<int32_t, int32_t> storedLineIds;
     /// Automatic rates of a building model being made now; their job kinds take no coefficients from the
     /// current rate base meanwhile.

@@ -3,6 +3,7 @@
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
 #include "master/expense/hidden_resources.h"
+#include "master/expense/resource_state.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
@@ -138,6 +139,28 @@ TEST_F(HiddenResourcesTest, TheResourceLinesKeepTheHiddenResourcesOfTheirRatesNu
     ComPtr<IFormLine> line;
     ASSERT_EQ(master->GetLine(master->Lines().Ids()[1], line.Put()), S_OK);
     EXPECT_EQ(GetLineItemBaseName(line.Get()), ToAnsi(L"База"));
+}
+
+TEST_F(HiddenResourcesTest, ALineIsForgottenInEveryMapKeyedByLineId)
+{
+    const auto rate = AddRate({L"М-1"});
+    const auto other = AddRate({L"М-2"});
+    for (const int32_t id : {rate->GetLineID(), other->GetLineID()}) {
+        State().hiddenResources[id].push_back(Entry(1, 1, L"М"));
+        State().machineWages[id].push_back(EXPRES_ITEM{});
+        State().rateSourceIds[id] = 70;
+        State().storedLineIds[id] = 80;
+    }
+
+    EXPECT_TRUE(RemoveLineFromMaps(rate.Get(), &State()));
+    EXPECT_THAT(State().hiddenResources, ElementsAre(Pair(other->GetLineID(), SizeIs(1))));
+    EXPECT_THAT(State().machineWages, ElementsAre(Pair(other->GetLineID(), SizeIs(1))));
+    EXPECT_THAT(State().rateSourceIds, ElementsAre(Pair(other->GetLineID(), 70)));
+    EXPECT_THAT(State().storedLineIds, ElementsAre(Pair(other->GetLineID(), 80)));
+
+    EXPECT_FALSE(RemoveLineFromMaps(nullptr, &State()));
+    EXPECT_FALSE(RemoveLineFromMaps(other.Get(), nullptr));
+    EXPECT_THAT(State().rateSourceIds, SizeIs(1));
 }
 
 } // namespace
