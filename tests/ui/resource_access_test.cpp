@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <string>
+#include <tuple>
 
 using testing::IsEmpty;
 
@@ -122,6 +124,7 @@ TEST_F(ResourceAccessTest, AddsAndEditsAMaterialAMachineAndLabourThroughTheirDia
         material.Type(IDC_RESOURCE_PRICE, "600");
         material.Click(IDOK);
     });
+    boxes.Then(IDNO);
     EXPECT_EQ(access->EditMaterial(RateId(), Rate().pMaterials[0].Material.iPos), S_OK);
     EXPECT_EQ(Rate().pMaterials[0].Material.dblPrice, 600.0);
 
@@ -142,6 +145,76 @@ TEST_F(ResourceAccessTest, AddsAndEditsAMaterialAMachineAndLabourThroughTheirDia
     EXPECT_EQ(access->EditLabour(RateId(), Rate().pLabourCosts[0].Labour.iPos), S_OK);
     EXPECT_EQ(Rate().pLabourCosts[0].Labour.dblCost, 4.0);
     EXPECT_EQ(Rate().pLabourCosts[0].Labour.dblAverageGrade, 5.0) << "an edit keeps the grade typed";
+}
+
+TEST_F(ResourceAccessTest, AddedAndChangedResourcesCorrectTheUnitCostsWhenTheUserWantsTheRateRecalculated)
+{
+    const std::wstring listChanged = L"Состав ресурсов расценки изменился. \nПересчитать расценку?";
+    const std::wstring materialChanged = L"Изменились составляющие ресурса расценки. \nПересчитать расценку?";
+    const std::wstring machineChanged =
+        L"Изменился ресурс расценки или его составляющие. \nПересчитать расценку?";
+    Rate().dblDirectCost = 100.0;
+    Rate().dblMaterials = 50.0;
+    Rate().dblMachines = 30.0;
+    const auto costs = [&] {
+        return std::tuple(Rate().dblDirectCost, Rate().dblMaterials, Rate().dblMachines);
+    };
+    const auto typing = [](const char* field, const char* value) {
+        return [field = std::string(field), value = std::string(value)](DialogDriver dialog) {
+            dialog.Type(field == "rate" ? IDC_RESOURCE_RATE : IDC_RESOURCE_PRICE, value.c_str());
+            dialog.Click(IDOK);
+        };
+    };
+
+    MessageBoxUser boxes({IDYES});
+    ModalUser user([](DialogDriver material) {
+        material.Type(IDC_RESOURCE_CODE, "101-0782");
+        material.Type(IDC_RESOURCE_NAME, "Бетон тяжелый");
+        material.Type(IDC_RESOURCE_RATE, "2");
+        material.Type(IDC_RESOURCE_PRICE, "10");
+        material.Click(IDOK);
+    });
+    // An accounted material adds its amount, 2 x 10, to the materials only.
+    ASSERT_EQ(access->AddMaterial(RateId()), S_OK);
+    EXPECT_EQ(costs(), std::tuple(100.0, 70.0, 30.0));
+    const int16_t material = Rate().pMaterials[0].Material.iPos;
+
+    // A new price: the new amount in, the old one out, on the materials and the direct cost.
+    user.Then(typing("price", "12"));
+    boxes.Then(IDYES);
+    ASSERT_EQ(access->EditMaterial(RateId(), material), S_OK);
+    EXPECT_EQ(costs(), std::tuple(104.0, 74.0, 30.0));
+    user.Then(typing("price", "15"));
+    boxes.Then(IDNO);
+    ASSERT_EQ(access->EditMaterial(RateId(), material), S_OK);
+    EXPECT_EQ(Rate().pMaterials[0].Material.dblPrice, 15.0);
+    EXPECT_EQ(costs(), std::tuple(104.0, 74.0, 30.0)) << "the rate keeps its costs when the user says no";
+
+    user.Then([](DialogDriver machine) {
+        machine.Type(IDC_RESOURCE_CODE, "030101");
+        machine.Type(IDC_RESOURCE_NAME, "Автопогрузчики");
+        machine.Type(IDC_RESOURCE_RATE, "0,5");
+        machine.Type(IDC_RESOURCE_PRICE, "80");
+        machine.Click(IDOK);
+    });
+    boxes.Then(IDYES);
+    ASSERT_EQ(access->AddMachine(RateId()), S_OK);
+    EXPECT_EQ(costs(), std::tuple(104.0, 74.0, 70.0)) << "a machine adds 0.5 x 80 to the machines only";
+    const int16_t machine = Rate().pMachines[0].Machine.iPos;
+
+    user.Then(typing("rate", "1"));
+    boxes.Then(IDYES);
+    ASSERT_EQ(access->EditMachine(RateId(), machine), S_OK);
+    EXPECT_EQ(costs(), std::tuple(144.0, 74.0, 110.0))
+        << "80 in, 40 out, on the machines and the direct cost";
+    user.Then(typing("rate", "2"));
+    boxes.Then(IDNO);
+    ASSERT_EQ(access->EditMachine(RateId(), machine), S_OK);
+    EXPECT_EQ(Rate().pMachines[0].Machine.dblRate, 2.0);
+    EXPECT_EQ(costs(), std::tuple(144.0, 74.0, 110.0));
+
+    EXPECT_THAT(boxes.Texts(), testing::ElementsAre(listChanged, materialChanged, materialChanged,
+                                                    listChanged, machineChanged, machineChanged));
 }
 
 TEST_F(ResourceAccessTest, CancelChangesNothing)

@@ -456,7 +456,7 @@ HRESULT CResourceAccess::EditMaterial(int rateLineId, int position)
         material.fUsed = dialog.m_fUsed;
         material.iOldDBID = dialog.m_iOldDBID;
         material.dblBuyPrice = dialog.m_dblBuyPrice;
-        m_master.ChangeExpenseMaterialByIndex(rateLineId, &material, true, true, nullptr);
+        m_master.ChangeExpenseMaterialByIndex(rateLineId, &material, true, false, nullptr);
         EditedResource edited;
         ClearResourceEntry(edited.entry);
         if (IsRate(m_master, rateLineId))
