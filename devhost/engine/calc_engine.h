@@ -13,10 +13,10 @@
 
 namespace devhost {
 
-/// The engine classes it serves: the expense master's, the registered cost table's, and that of a document
-/// that names none.
+/// The engine classes it serves: the expense master's, the registered cost table's, that of a document that
+/// names none, and the one that takes the machinists' wages.
 inline constexpr CLSID kStandInEngineClasses[] = {CLSID_ExpenseCalcEngine, CLSID_ZevuCalcEngine,
-                                                  CLSID_DefaultCalcEngine};
+                                                  CLSID_DefaultCalcEngine, CLSID_WageAwareCalcEngine};
 
 class CalcEngine : public ComObject<ICalcEngine, ICalcEngineMachineAux>
 {

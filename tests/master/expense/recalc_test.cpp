@@ -215,8 +215,8 @@ protected:
     {
         ThrowIfFailed(CoRegisterClassObject(kScriptedEngineClass, factory.Get(), CLSCTX_INPROC_SERVER,
                                             REGCLS_MULTIPLEUSE, &cookie));
-        ThrowIfFailed(CoRegisterClassObject(CLSID_WageAwareCalcEngine, factory.Get(), CLSCTX_INPROC_SERVER,
-                                            REGCLS_MULTIPLEUSE, &wageCookie));
+        // In place of the stand-in host's own engine of that class.
+        host.Offer(CLSID_WageAwareCalcEngine, factory);
         ComPtr<IUnknown> object;
         ThrowIfFailed(CreateComInstance<CMasterObject<NotingTable>>(nullptr, IID_IUnknown, object.PutVoid()));
         CQVKMaster& added = form.AddMaster(object.Get());
@@ -224,11 +224,7 @@ protected:
         table = &static_cast<NotingTable&>(static_cast<CStandardMaster&>(added));
         table->EngineState().engineClass = kScriptedEngineClass;
     }
-    ~RecalcTest() override
-    {
-        CoRevokeClassObject(cookie);
-        CoRevokeClassObject(wageCookie);
-    }
+    ~RecalcTest() override { CoRevokeClassObject(cookie); }
 
     ComPtr<IFormLine> Insert(int32_t kind, int32_t variant = 0)
     {
@@ -293,7 +289,6 @@ protected:
         return MakeCom<ScriptedEngine>(calls, seen, script, resourceTotals)->QueryInterface(iid, result);
     });
     DWORD cookie = 0;
-    DWORD wageCookie = 0;
     NotingTable* table = nullptr;
 };
 

@@ -5,7 +5,9 @@
 #include "devhost/host/form_line.h"
 #include "host/price_index.h"
 #include "host/amount_types.h"
+#include "host/calc_engine.h"
 #include "host/host_ids.h"
+#include "host/host_services.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "tests/support/host_test.h"
@@ -402,6 +404,36 @@ TEST_F(TableRecalculationTest, AnUnknownCalculatorKeyKeepsTheEngine)
     master.Recalculate();
 
     EXPECT_EQ(Rate(rate).dblDirectTotal, 40.0) << "the table still has its engine";
+}
+
+/// A machine where the engine that takes the machinists' wages is installed.
+class WageAwareEngineTest : public HostTest
+{
+protected:
+    WageAwareEngineTest()
+    {
+        host.ListClass(CLSID_WageAwareCalcEngine, L"Расчет с зарплатой машинистов", {CATID_Calculators});
+    }
+};
+
+TEST_F(WageAwareEngineTest, ATableThatChoosesItIsCalculatedByIt)
+{
+    CQVKMaster& master = AddCostTable();
+    const auto rate = form.InsertLine(master, -1, {kBase + LT_EXPENSE, 0, 0});
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    data.Expense.dblDirectCost = 7.5;
+    data.Expense.dblQuantity = 2;
+    ThrowIfFailed(rate->SetData(&data));
+    host.ClearLog();
+
+    // The first installed engine is the first choice.
+    SetMasterPropertyInt(&master, Property::Calculator, 0);
+    document->DeliverAllNotices();
+    master.Recalculate();
+
+    EXPECT_EQ(rate->GetData()->Expense.dblDirectTotal, 15.0);
+    EXPECT_TRUE(host.LogTexts().empty());
 }
 
 TEST_F(TableRecalculationTest, TakesTimeInProportionToTheLines)
