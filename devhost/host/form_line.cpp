@@ -792,7 +792,7 @@ int32_t FormLine::GetCount()
     return static_cast<int32_t>(m_coefficients.size());
 }
 
-HRESULT FormLine::GetFactorEx(int32_t index, EXPENSE_FACTOR* factor)
+HRESULT FormLine::ReadFactor(int32_t index, EXPENSE_FACTOR* factor)
 {
     return GetFactor(index, factor);
 }

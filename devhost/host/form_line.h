@@ -178,7 +178,7 @@ public:
     HRESULT STDMETHODCALLTYPE DeleteFactor(int32_t index) override;
     HRESULT STDMETHODCALLTYPE ClearFactors() override;
     int32_t STDMETHODCALLTYPE GetCount() override;
-    HRESULT STDMETHODCALLTYPE GetFactorEx(int32_t index, EXPENSE_FACTOR* factor) override;
+    HRESULT STDMETHODCALLTYPE ReadFactor(int32_t index, EXPENSE_FACTOR* factor) override;
     HRESULT STDMETHODCALLTYPE GetFactorEx2(int32_t index, EXPENSE_FACTOR* factor) override;
     HRESULT STDMETHODCALLTYPE GetFactorEx3(int32_t index, EXPENSE_FACTOR* factor) override;
     HRESULT STDMETHODCALLTYPE CopyFrom(ICoefficient* source) override;

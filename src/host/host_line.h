@@ -234,8 +234,8 @@ struct ICoefficient : IUnknown
     virtual HRESULT STDMETHODCALLTYPE DeleteFactor(int32_t index) = 0;
     virtual HRESULT STDMETHODCALLTYPE ClearFactors() = 0;
     virtual int32_t STDMETHODCALLTYPE GetCount() = 0;
-    /// Three further reads with GetFactor's arguments and results.
-    virtual HRESULT STDMETHODCALLTYPE GetFactorEx(int32_t index, EXPENSE_FACTOR* factor) = 0;
+    /// A second read with GetFactor's arguments and results, and two more after it.
+    virtual HRESULT STDMETHODCALLTYPE ReadFactor(int32_t index, EXPENSE_FACTOR* factor) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetFactorEx2(int32_t index, EXPENSE_FACTOR* factor) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetFactorEx3(int32_t index, EXPENSE_FACTOR* factor) = 0;
     UNUSED_SLOT(14)

@@ -153,7 +153,7 @@ FactorList CollectLineFactors(ICoefficient* list, double neutral)
         return factors;
     for (int32_t index = 0; index < list->GetCount(); ++index) {
         EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-        if (SUCCEEDED(list->GetFactorEx(index, &factor)) && !IsNeutralFactor(factor, neutral))
+        if (SUCCEEDED(list->ReadFactor(index, &factor)) && !IsNeutralFactor(factor, neutral))
             factors.push_back(factor);
     }
     return factors;

@@ -30,7 +30,7 @@ std::string CJobKindHooks::FormatFactorText(IFormLine* line)
         factor.cbSize = sizeof(EXPENSE_FACTOR);
         factor.dwFlags = LF_COMPONENT;
         // A coefficient that cannot be read names no multiplier; it must not print as one of zeros.
-        if (FAILED(list->GetFactorEx(index, &factor)))
+        if (FAILED(list->ReadFactor(index, &factor)))
             continue;
         if (factor.iType == SI_NONE || factor.iType == SI_TIGHTNESS) {
             if (factor.fSingle == 1)

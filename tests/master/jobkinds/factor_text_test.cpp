@@ -22,9 +22,9 @@ EXPENSE_FACTOR Factor(int type, uint8_t single, double k, double wages = 1.0)
 class BrokenReads final : public devhost::FormLine
 {
 public:
-    HRESULT STDMETHODCALLTYPE GetFactorEx(int32_t index, EXPENSE_FACTOR* factor) override
+    HRESULT STDMETHODCALLTYPE ReadFactor(int32_t index, EXPENSE_FACTOR* factor) override
     {
-        return index == broken ? E_FAIL : devhost::FormLine::GetFactorEx(index, factor);
+        return index == broken ? E_FAIL : devhost::FormLine::ReadFactor(index, factor);
     }
     int32_t broken = -1;
 };
