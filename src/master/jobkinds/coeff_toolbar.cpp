@@ -207,8 +207,9 @@ HRESULT CCoeffToolbar::GetLineTag(int lineId, int* tag)
     const ComPtr<IFormLine> line = Line(lineId);
     if (!line || !IsPriced(line.Get()))
         return S_FALSE;
+    // The tag is the line's definer, which new resource lines take from their rate.
     int32_t value = 0;
-    line->GetLineValue(&value);
+    line->GetDefiner(&value);
     *tag = value;
     return S_OK;
 }
@@ -216,7 +217,7 @@ HRESULT CCoeffToolbar::GetLineTag(int lineId, int* tag)
 HRESULT CCoeffToolbar::SetLineTag(int lineId, int tag)
 {
     if (const ComPtr<IFormLine> line = Line(lineId); line && IsPriced(line.Get()))
-        line->SetLineValue(tag);
+        line->SetDefiner(tag);
     return S_OK;
 }
 

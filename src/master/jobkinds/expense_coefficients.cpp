@@ -302,14 +302,19 @@ void ClearUsedMaterialPrices(IFormLine* line, bool reduceMaterials)
 
 } // namespace
 
-int FindFactorStateByKeys(const CountedArray<FACTOR_LIST_ITEM>& items, int component, int index, int lineId,
-                          int masterId)
+CFactorStates::CFactorStates(int count, const FACTOR_LIST_ITEM* items)
 {
-    for (const FACTOR_LIST_ITEM& item : items)
-        if (item.iComponent == component && item.iIndex == index && item.iLineID == lineId &&
-            item.iMasterID == masterId)
-            return item.iState;
-    return 1;
+    for (int i = 0; items && i < count; ++i) {
+        const FACTOR_LIST_ITEM& item = items[i];
+        // The first item of a key is the one that counts.
+        m_states.emplace(std::tuple{item.iComponent, item.iIndex, item.iLineID, item.iMasterID}, item.iState);
+    }
+}
+
+int CFactorStates::FindFactorStateByKeys(int component, int index, int lineId, int masterId) const
+{
+    const auto found = m_states.find({component, index, lineId, masterId});
+    return found == m_states.end() ? 1 : found->second;
 }
 
 HRESULT CExpenseCoefficients::GetAllFactors(CountedArray<FACTOR_LIST_ITEM>* list, int* hasOverhead,
@@ -372,25 +377,23 @@ HRESULT CExpenseCoefficients::ChangeFactors(int count, const FACTOR_LIST_ITEM* i
     if (m_master.Lines().empty())
         return E_FAIL;
     return ComBoundary([&] {
-        const CountedArray<FACTOR_LIST_ITEM> given{count, const_cast<FACTOR_LIST_ITEM*>(items)};
+        const CFactorStates given(count, items);
         const int masterId = m_master.GetMasterID();
         for (const LineEntry& entry : m_master.Lines()) {
             IFormLine* line = entry.line.Get();
             const int32_t kind = DispatchKindOf(m_master, line);
-            if (kind != LT_EXPENSE && kind != LT_FACTOR)
+            const ComPtr<ICoefficient> coefficients = QueryAs<ICoefficient>(line);
+            if (!coefficients || (kind != LT_EXPENSE && kind != LT_FACTOR))
                 continue;
             if (kind == LT_EXPENSE && !keepUsedMaterialPrices)
                 ClearUsedMaterialPrices(line, reduceMaterials != FALSE);
-            const ComPtr<ICoefficient> coefficients = QueryAs<ICoefficient>(line);
-            if (!coefficients)
-                continue;
             const double neutral = kind == LT_FACTOR ? 0.0 : 1.0;
             for (int32_t index = 0; index < coefficients->GetCount(); ++index) {
                 EXPENSE_FACTOR factor = MakeFactorReadDefaults();
                 if (FAILED(coefficients->GetFactor(index, &factor)))
                     continue;
                 const auto state = [&](int component) {
-                    return FindFactorStateByKeys(given, component, index, entry.id, masterId) != 0;
+                    return given.FindFactorStateByKeys(component, index, entry.id, masterId) != 0;
                 };
                 const Ticks ticks{state(SI_SALARY), state(SI_MACH_SALARY), state(SI_MATERIAL),
                                   state(SI_MACHINE)};

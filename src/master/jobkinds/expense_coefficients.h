@@ -7,9 +7,23 @@
 #include "host/factor_list_item.h"
 #include "master/expense/expense_master.h"
 
-/// The state of the item of (component, index, line, master); 1 when none has them.
-int FindFactorStateByKeys(const CountedArray<FACTOR_LIST_ITEM>& items, int component, int index, int lineId,
-                          int masterId);
+#include <map>
+#include <tuple>
+
+/// The states of the items that the host handed back, looked up by their keys: a table of ten thousand
+/// rates hands back tens of thousands of items, and each coefficient asks for four of them.
+class CFactorStates
+{
+public:
+    /// A null array holds no items.
+    CFactorStates(int count, const FACTOR_LIST_ITEM* items);
+
+    /// The state of the first item of (component, index, line, master); 1 when none has them.
+    int FindFactorStateByKeys(int component, int index, int lineId, int masterId) const;
+
+private:
+    std::map<std::tuple<int, int, int, int>, int> m_states;
+};
 
 class CExpenseCoefficients final : public ComPart<IExpCoeff>
 {

@@ -203,3 +203,22 @@ TEST(FactorDatabaseTest, TheUsersChoiceReplacesTheListUnlessCancelled)
     EXPECT_TRUE(launcher.types.empty());
     SetCoeffPageLauncher(previous);
 }
+
+TEST_F(CoeffToolbarTest, TagIsTheDefinerOfPricedLines)
+{
+    ASSERT_EQ(rate->SetDefiner(7), S_OK);
+    int tag = 0;
+    ASSERT_EQ(toolbar->GetLineTag(id, &tag), S_OK);
+    EXPECT_EQ(tag, 7);
+    ASSERT_EQ(toolbar->SetLineTag(id, 12), S_OK);
+    int32_t definer = 0;
+    rate->GetDefiner(&definer);
+    EXPECT_EQ(definer, 12);
+    int32_t shown = -1;
+    rate->GetLineValue(&shown);
+    EXPECT_EQ(shown, 0) << "the display attribute is not the tag";
+
+    const auto text = form.InsertLine(table, -1, LINE_TYPE_KEY{4900 + LT_TEXT, 0, 0});
+    EXPECT_EQ(toolbar->GetLineTag(text->GetLineID(), &tag), S_FALSE) << "a text line has no tag";
+    EXPECT_EQ(toolbar->GetLineTag(id, nullptr), E_INVALIDARG);
+}

@@ -111,3 +111,28 @@ TEST_F(ExpenseCoefficientsTest, UntickedComponentsStopActing)
     EXPECT_EQ(read.dblMachSal, 1.0) << "the machinists follow the machines";
     EXPECT_EQ(read.dblMachLC, 1.0);
 }
+
+TEST_F(ExpenseCoefficientsTest, EachItemActsOnItsOwnLineOnly)
+{
+    EXPENSE_FACTOR user = Factor(SI_NONE, LF_DIRECT, L"Общий");
+    user.dblDir = 1.1;
+    const ComPtr<ICoefficient> first = AddLine(2, {user});
+    const ComPtr<ICoefficient> second = AddLine(2, {user});
+    auto items = List(nullptr, nullptr);
+    ASSERT_EQ(items.size(), 8u);
+    for (FACTOR_LIST_ITEM& item : items)
+        if (item.iLineID == items[4].iLineID && item.iComponent == SI_MATERIAL)
+            item.iState = 0;
+    ASSERT_EQ(coefficients->ChangeFactors(items.count, items.items, TRUE, FALSE), S_OK);
+    EXPENSE_FACTOR read{};
+    first->GetFactor(0, &read);
+    EXPECT_EQ(read.dwFlags, LF_DIRECT) << "the first rate's items were all ticked";
+    second->GetFactor(0, &read);
+    EXPECT_EQ(read.dwFlags, LF_COMPONENT);
+    EXPECT_EQ(read.dblMat, 1.0);
+    EXPECT_EQ(read.dblSal, 1.1);
+
+    EXPECT_EQ(coefficients->ChangeFactors(3, nullptr, TRUE, FALSE), S_OK) << "no items: everything ticked";
+    first->GetFactor(0, &read);
+    EXPECT_EQ(read.dwFlags, LF_DIRECT);
+}
