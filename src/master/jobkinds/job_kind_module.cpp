@@ -46,11 +46,14 @@ HRESULT CJobKindModule::SetOptions(std::uint32_t options)
         uint32_t& kept = m_master.Options().jobKindOptions;
         const uint32_t previous = kept;
         kept = options;
-        if (previous == options)
+        // A host that holds back the notices of this property hears nothing of the change.
+        if (previous == options || m_master.ArePropertyNoticesSuspended())
             return;
         ComPtr<IQVCellData> before;
-        if (SUCCEEDED(CreateHostObject(before, CLSID_NumberValue)) && before)
+        if (SUCCEEDED(CreateHostObject(before, CLSID_NumberValue)) && before) {
+            before->SetRounder(m_master.Rounder());
             before->SetInt(static_cast<int32_t>(previous));
+        }
         m_master.NotifyDocument(Notice::PropertyChanged, nullptr, Property::JobKindOptions, before.Get());
     });
 }

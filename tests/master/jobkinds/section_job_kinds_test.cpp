@@ -61,6 +61,14 @@ TEST_F(HostSetsJobKindsTest, OptionsAndSectionJobKindsReachTheDocument)
 
     EXPECT_EQ(module->SetOptions(SELECT_SECTION_INDICIAL | SELECT_SECTION_INDIRECT), S_OK);
     EXPECT_EQ(NoticesOf(*document, Notice::PropertyChanged).size(), 1u) << "the same word tells nothing";
+    table.SuspendNotify(Notice::PropertyChanged, Property::JobKindOptions, 1);
+    EXPECT_EQ(module->SetOptions(SELECT_SECTION_INDICIAL | SELECT_NONE_INDIRECT), S_OK);
+    EXPECT_EQ(NoticesOf(*document, Notice::PropertyChanged).size(), 1u) << "the host held the notice back";
+    uint32_t stored = 0;
+    module->GetOptions(&stored);
+    EXPECT_EQ(stored, static_cast<uint32_t>(SELECT_SECTION_INDICIAL | SELECT_NONE_INDIRECT));
+    table.SuspendNotify(Notice::PropertyChanged, Property::JobKindOptions, 0);
+    EXPECT_EQ(module->SetOptions(SELECT_SECTION_INDICIAL | SELECT_SECTION_INDIRECT), S_OK);
 
     const JOBKIND_RECORD earth = JobKind(12, L"Земляные работы");
     ASSERT_EQ(section->SetIndexingJobKind(&earth), S_OK);
