@@ -1,5 +1,6 @@
 #include "master/jobkinds/factor_sets.h"
 
+#include "common/expense_factors.h"
 #include "common/host_objects.h"
 #include "host/host_line.h"
 #include "host/job_kind_data.h"
@@ -170,4 +171,25 @@ bool AreLineFactorListsEqual(ICoefficient* first, ICoefficient* second, bool amo
            std::equal(a.begin(), a.end(), b.begin(), [](const EXPENSE_FACTOR& x, const EXPENSE_FACTOR& y) {
                return AreFactorRecordsEqual(x, y);
            });
+}
+
+void ResetFactorListMultipliers(FactorList& factors)
+{
+    for (EXPENSE_FACTOR& factor : factors)
+        ResetFactorMultipliers(&factor);
+}
+
+bool MoveCorrectionsLast(ICoefficient* list)
+{
+    if (!list)
+        return false;
+    FactorList others;
+    FactorList corrections;
+    for (const EXPENSE_FACTOR& factor : ReadLineFactors(*list))
+        (IsCorrectionType(factor.iType) ? corrections : others).push_back(factor);
+    if (corrections.empty())
+        return true;
+    AppendFactors(others, corrections);
+    RewriteLineFactors(*list, others);
+    return true;
 }

@@ -73,3 +73,8 @@ void WriteFactorsToLine(ICoefficient* list, const FactorList& factors);
 FactorList CollectLineFactors(ICoefficient* list, double neutral);
 /// Equal lists of what changes something; `amounts` for lines of coefficients, whose neutral value is 0.
 bool AreLineFactorListsEqual(ICoefficient* first, ICoefficient* second, bool amounts);
+/// Every multiplier of every record 0.0.
+void ResetFactorListMultipliers(FactorList& factors);
+/// Puts the line's corrections (types 30 to 33) behind all its other records, each part in its order. A line
+/// without corrections is not rewritten; false for a null list.
+bool MoveCorrectionsLast(ICoefficient* list);

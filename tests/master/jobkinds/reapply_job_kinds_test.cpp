@@ -8,6 +8,7 @@
 #include "host/job_kind_data.h"
 #include "host/jobkind_interfaces.h"
 #include "master/jobkinds/factor_records.h"
+#include "master/jobkinds/factor_sets.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "tests/support/host_test.h"
 
@@ -102,4 +103,23 @@ TEST_F(ReapplyJobKindsTest, SectionJobKindReplacesTheRatesOwn)
         << "the rate keeps its own coefficients";
     int32_t count = -1;
     EXPECT_TRUE(FAILED(jobKinds->GetIndexingFactorCount(&count)) || count == 0);
+}
+
+TEST_F(HostTest, CorrectionsMoveBehindTheOtherCoefficients)
+{
+    const auto line = MakeCom<devhost::FormLine>();
+    for (const EXPENSE_FACTOR& factor :
+         {Factor(SI_OVERHEAD_CORRECTION, LF_DIRECT, 0.9), Factor(SI_WINTER, LF_COMPONENT, 1.05),
+          Factor(SI_PROFIT_CORRECTION, LF_DIRECT, 0.8), Factor(SI_OVERHEAD, LF_FOT, 0.12)})
+        line->AddFactor(&factor);
+    ASSERT_TRUE(MoveCorrectionsLast(line.Get()));
+    EXPECT_THAT(Listed(*line.Get()),
+                ElementsAre(Pair(SI_WINTER, 1.05), Pair(SI_OVERHEAD, 0.12), Pair(SI_OVERHEAD_CORRECTION, 0.9),
+                            Pair(SI_PROFIT_CORRECTION, 0.8)));
+    EXPECT_FALSE(MoveCorrectionsLast(nullptr));
+
+    FactorList factors = {Factor(SI_WINTER, LF_COMPONENT, 1.05)};
+    ResetFactorListMultipliers(factors);
+    EXPECT_EQ(factors[0].dblSal, 0.0);
+    EXPECT_EQ(factors[0].dblDir, 0.0);
 }
