@@ -5,6 +5,8 @@
 // was skipped (the warning is in the host's log); import operations S_OK. Each ends with its kind's hook and
 // answers what the hook answered. DOM and line failures throw ECOMError.
 
+#include "exchange/xml/xml_dom.h"
+
 #include <msxml2.h>
 
 class CExpenseMaster;
@@ -32,6 +34,33 @@ HRESULT ExportTotalPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElem
 /// cannot keep a total.
 HRESULT ImportTotalPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
                             ISyncIdMap* context);
+
+/// The code, name and unit of a record and the attributes of its element that carry them, in the order
+/// written; the one list that both directions walk.
+template <class Record, class Visit>
+void ForEachRecordText(Record& record, Visit visit)
+{
+    visit(L"code", record.wcCode);
+    visit(L"name", record.wcName);
+    visit(L"unit", record.wcUnit);
+}
+
+template <class Record>
+void WriteXmlRecordTexts(IXMLDOMElement* element, const Record& record)
+{
+    ForEachRecordText(record, [&](const wchar_t* name, const auto& field) {
+        SetXmlAttribute(element, name, TextOf(field));
+    });
+}
+
+/// Each text cut to its field; an absent one is empty.
+template <class Record>
+void ReadXmlRecordTexts(IXMLDOMElement* element, Record& record)
+{
+    ForEachRecordText(record, [&](const wchar_t* name, auto& field) {
+        CopyText(field, GetXmlAttributeText(element, name, L""));
+    });
+}
 
 /// The line's base code and base name as the element's "basecode" and "basename", empty when it has none.
 void WriteXmlBaseTexts(IXMLDOMElement* element, IFormLine* line);

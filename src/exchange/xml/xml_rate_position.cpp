@@ -107,20 +107,59 @@ double MachinistWageOf(CExpenseMaster& master, int32_t rateId, const EXPENSE_MAC
     return 0.0;
 }
 
+/// A number of a resource element of the rate and its field, the same in both directions.
 template <class Resource>
-void WriteResourceTexts(IXMLDOMElement* element, const Resource& resource)
+struct ResourceNumber
 {
-    SetXmlAttribute(element, L"code", TextOf(resource.wcCode));
-    SetXmlAttribute(element, L"name", TextOf(resource.wcName));
-    SetXmlAttribute(element, L"unit", TextOf(resource.wcUnit));
+    const wchar_t* name;
+    double Resource::*field;
+};
+
+// In the order of the elements' attributes, after the texts; a material's status and a machine's
+// machinists' wage follow them.
+constexpr ResourceNumber<EXPENSE_MATERIAL> kMaterialNumbers[] = {
+    {L"price", &EXPENSE_MATERIAL::dblPrice},
+    {L"buyprice", &EXPENSE_MATERIAL::dblBuyPrice},
+    {L"amount", &EXPENSE_MATERIAL::dblRate},
+};
+constexpr ResourceNumber<EXPENSE_MACHINE> kMachineNumbers[] = {
+    {L"price", &EXPENSE_MACHINE::dblPrice},
+    {L"amount", &EXPENSE_MACHINE::dblRate},
+};
+constexpr ResourceNumber<LabourCost> kLabourNumbers[] = {
+    {L"price", &LabourCost::dblPrice},
+    {L"amount", &LabourCost::dblCost},
+    {L"grade", &LabourCost::dblAverageGrade},
+};
+
+template <class Resource, size_t Count>
+void WriteResource(IXMLDOMElement* element, const Resource& resource,
+                   const ResourceNumber<Resource> (&numbers)[Count])
+{
+    WriteXmlRecordTexts(element, resource);
+    for (const ResourceNumber<Resource>& number : numbers)
+        SetXmlAttribute(element, number.name, resource.*number.field);
 }
 
-template <class Resource>
-void ReadResourceTexts(IXMLDOMElement* element, Resource& resource)
+/// A resource of the element, zeroed first; an absent number is 0.
+template <class Resource, size_t Count>
+Resource ReadResource(IXMLDOMElement* element, const ResourceNumber<Resource> (&numbers)[Count])
 {
-    CopyText(resource.wcCode, GetXmlAttributeText(element, L"code", L""));
-    CopyText(resource.wcName, GetXmlAttributeText(element, L"name", L""));
-    CopyText(resource.wcUnit, GetXmlAttributeText(element, L"unit", L""));
+    Resource resource{};
+    ReadXmlRecordTexts(element, resource);
+    for (const ResourceNumber<Resource>& number : numbers)
+        resource.*number.field = ReadXmlNumberAttribute(element, number.name, 0.0);
+    return resource;
+}
+
+/// The texts of the Expense element, in the order written; the one list that both directions walk.
+template <class Rate, class Visit>
+void ForEachRateText(Rate& rate, Visit visit)
+{
+    visit(L"code", rate.wcCode);
+    visit(L"name", rate.wcName);
+    visit(L"shortname", rate.wcText);
+    visit(L"unit", rate.wcUnit);
 }
 
 void WriteResources(CExpenseMaster& master, IFormLine* line, const SINGLE_EXPENSE& rate,
@@ -131,10 +170,7 @@ void WriteResources(CExpenseMaster& master, IFormLine* line, const SINGLE_EXPENS
         if (entry.iType != RecordType::Material)
             continue;
         const ComPtr<IXMLDOMElement> material = CreateXmlElement(document, L"Material");
-        WriteResourceTexts(material.Get(), entry.Material);
-        SetXmlAttribute(material.Get(), L"price", entry.Material.dblPrice);
-        SetXmlAttribute(material.Get(), L"buyprice", entry.Material.dblBuyPrice);
-        SetXmlAttribute(material.Get(), L"amount", entry.Material.dblRate);
+        WriteResource(material.Get(), entry.Material, kMaterialNumbers);
         SetXmlAttribute(material.Get(), L"type", MaterialKeyword(entry.Material));
         AppendXmlChild(materials.Get(), material.Get());
     }
@@ -145,9 +181,7 @@ void WriteResources(CExpenseMaster& master, IFormLine* line, const SINGLE_EXPENS
         if (entry.iType != RecordType::Machine)
             continue;
         const ComPtr<IXMLDOMElement> machine = CreateXmlElement(document, L"Machine");
-        WriteResourceTexts(machine.Get(), entry.Machine);
-        SetXmlAttribute(machine.Get(), L"price", entry.Machine.dblPrice);
-        SetXmlAttribute(machine.Get(), L"amount", entry.Machine.dblRate);
+        WriteResource(machine.Get(), entry.Machine, kMachineNumbers);
         SetXmlAttribute(machine.Get(), L"salarymachinist",
                         MachinistWageOf(master, line->GetLineID(), entry.Machine));
         AppendXmlChild(machines.Get(), machine.Get());
@@ -159,10 +193,7 @@ void WriteResources(CExpenseMaster& master, IFormLine* line, const SINGLE_EXPENS
         if (entry.iType != RecordType::Labour)
             continue;
         const ComPtr<IXMLDOMElement> cost = CreateXmlElement(document, L"LabourCost");
-        WriteResourceTexts(cost.Get(), entry.Labour);
-        SetXmlAttribute(cost.Get(), L"price", entry.Labour.dblPrice);
-        SetXmlAttribute(cost.Get(), L"amount", entry.Labour.dblCost);
-        SetXmlAttribute(cost.Get(), L"grade", entry.Labour.dblAverageGrade);
+        WriteResource(cost.Get(), entry.Labour, kLabourNumbers);
         AppendXmlChild(labour.Get(), cost.Get());
     }
     AppendXmlChild(expense, labour.Get());
@@ -194,20 +225,13 @@ void ReadResources(CExpenseMaster& master, IFormLine* line, IExpenseLineData* da
 {
     const int32_t rateId = line->GetLineID();
     for (const auto& element : SelectXmlElements(expense, L"Materials/Material")) {
-        EXPENSE_MATERIAL material{};
-        ReadResourceTexts(element.Get(), material);
-        material.dblPrice = ReadXmlNumberAttribute(element.Get(), L"price", 0.0);
-        material.dblBuyPrice = ReadXmlNumberAttribute(element.Get(), L"buyprice", 0.0);
-        material.dblRate = ReadXmlNumberAttribute(element.Get(), L"amount", 0.0);
+        EXPENSE_MATERIAL material = ReadResource(element.Get(), kMaterialNumbers);
         ReadMaterialKeyword(GetXmlAttributeText(element.Get(), L"type", L"accounted"), material);
         int32_t number = 0;
         data->AddMaterial(&material, -1, &number);
     }
     for (const auto& element : SelectXmlElements(expense, L"Machines/Machine")) {
-        EXPENSE_MACHINE machine{};
-        ReadResourceTexts(element.Get(), machine);
-        machine.dblPrice = ReadXmlNumberAttribute(element.Get(), L"price", 0.0);
-        machine.dblRate = ReadXmlNumberAttribute(element.Get(), L"amount", 0.0);
+        EXPENSE_MACHINE machine = ReadResource(element.Get(), kMachineNumbers);
         int32_t number = 0;
         if (data->AddMachine(&machine, -1, &number) != S_OK)
             continue;
@@ -215,11 +239,7 @@ void ReadResources(CExpenseMaster& master, IFormLine* line, IExpenseLineData* da
                            ReadXmlNumberAttribute(element.Get(), L"salarymachinist", 0.0));
     }
     for (const auto& element : SelectXmlElements(expense, L"LabourCosts/LabourCost")) {
-        LabourCost labour{};
-        ReadResourceTexts(element.Get(), labour);
-        labour.dblPrice = ReadXmlNumberAttribute(element.Get(), L"price", 0.0);
-        labour.dblCost = ReadXmlNumberAttribute(element.Get(), L"amount", 0.0);
-        labour.dblAverageGrade = ReadXmlNumberAttribute(element.Get(), L"grade", 0.0);
+        LabourCost labour = ReadResource(element.Get(), kLabourNumbers);
         int32_t number = 0;
         data->AddLabourCost(&labour, -1, &number);
     }
@@ -244,10 +264,9 @@ HRESULT ExportExpensePosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEl
     }
 
     const ComPtr<IXMLDOMElement> expense = CreateXmlElement(document, L"Expense");
-    SetXmlAttribute(expense.Get(), L"code", TextOf(rate->wcCode));
-    SetXmlAttribute(expense.Get(), L"name", TextOf(rate->wcName));
-    SetXmlAttribute(expense.Get(), L"shortname", TextOf(rate->wcText));
-    SetXmlAttribute(expense.Get(), L"unit", TextOf(rate->wcUnit));
+    ForEachRateText(*rate, [&](const wchar_t* name, const auto& field) {
+        SetXmlAttribute(expense.Get(), name, TextOf(field));
+    });
     WriteNumbers(expense.Get(), *rate, kUnitNumbers);
     for (const auto& [name, type] : kIndirectValues)
         SetXmlAttribute(expense.Get(), name, GetLineIndirectValue(master, line, type));
@@ -284,10 +303,9 @@ HRESULT ImportExpensePosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEl
     if (!rate)
         return E_FAIL;
     if (const ComPtr<IXMLDOMElement> expense = SelectXmlElement(position, L"Expense")) {
-        CopyText(rate->wcCode, GetXmlAttributeText(expense.Get(), L"code", L""));
-        CopyText(rate->wcName, GetXmlAttributeText(expense.Get(), L"name", L""));
-        CopyText(rate->wcText, GetXmlAttributeText(expense.Get(), L"shortname", L""));
-        CopyText(rate->wcUnit, GetXmlAttributeText(expense.Get(), L"unit", L""));
+        ForEachRateText(*rate, [&](const wchar_t* name, auto& field) {
+            CopyText(field, GetXmlAttributeText(expense.Get(), name, L""));
+        });
         ReadNumbers(expense.Get(), *rate, kUnitNumbers);
         ReadNumbers(expense.Get(), *rate, kMoreNumbers);
         rate->iYear = GetXmlAttributeInt(expense.Get(), L"year", 0);

@@ -155,14 +155,6 @@ constexpr MaterialStatus kMaterialStatuses[] = {
 };
 
 template <class Record>
-void WriteTexts(IXMLDOMElement* element, const Record& record)
-{
-    SetXmlAttribute(element, L"code", TextOf(record.wcCode));
-    SetXmlAttribute(element, L"name", TextOf(record.wcName));
-    SetXmlAttribute(element, L"unit", TextOf(record.wcUnit));
-}
-
-template <class Record>
 void WriteNumbers(IXMLDOMElement* element, const Record& record, std::span<const NumberField<Record>> fields)
 {
     for (const NumberField<Record>& field : fields) {
@@ -178,12 +170,8 @@ void WriteNumbers(IXMLDOMElement* element, const Record& record, std::span<const
 template <class Record>
 void ReadTextsAndNumbers(IXMLDOMElement* element, Record& record, std::span<const NumberField<Record>> fields)
 {
-    TerminateText(record.wcCode);
-    TerminateText(record.wcName);
-    TerminateText(record.wcUnit);
-    CopyText(record.wcCode, GetXmlAttributeText(element, L"code", L""));
-    CopyText(record.wcName, GetXmlAttributeText(element, L"name", L""));
-    CopyText(record.wcUnit, GetXmlAttributeText(element, L"unit", L""));
+    ForEachRecordText(record, [](const wchar_t*, auto& field) { TerminateText(field); });
+    ReadXmlRecordTexts(element, record);
     for (const NumberField<Record>& field : fields)
         if (field.read && field.field)
             record.*field.field = ReadXmlNumberAttribute(element, field.name, 0.0);
@@ -271,7 +259,7 @@ HRESULT ExportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master
             return SkipExportedLine(master, line);
         SetXmlAttribute(position, L"description", TextOf(machine->wcName));
         WriteIdentity(position, *machine, context);
-        WriteTexts(element.Get(), *machine);
+        WriteXmlRecordTexts(element.Get(), *machine);
         WriteNumbers<EXP_MACHINE2>(element.Get(), *machine, kMachineNumbers);
         WriteXmlBaseTexts(element.Get(), line);
         SetXmlAttribute(element.Get(), L"type",
@@ -282,7 +270,7 @@ HRESULT ExportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master
             return SkipExportedLine(master, line);
         SetXmlAttribute(position, L"description", TextOf(record->wcName));
         WriteIdentity(position, *record, context);
-        WriteTexts(element.Get(), *record);
+        WriteXmlRecordTexts(element.Get(), *record);
         const std::span<const MaterialField> numbers =
             kind == ResourcePositionKind::Material    ? kMaterialNumbers
             : kind == ResourcePositionKind::Transport ? std::span<const MaterialField>(kTransportNumbers)
