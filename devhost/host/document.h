@@ -272,6 +272,9 @@ public:
     int32_t STDMETHODCALLTYPE CanChange() override { return m_changeAllowed ? 1 : 0; }
     /// While false the document answers that it may not be changed.
     void AllowChanges(bool allowed) { m_changeAllowed = allowed; }
+    BOOL STDMETHODCALLTYPE ContinuesTablesOfAClass() override { return m_continuesTables; }
+    /// Off unless set: each cost table of a form starts with its own header.
+    void ContinueTablesOfAClass(bool continued) { m_continuesTables = continued; }
     HRESULT STDMETHODCALLTYPE SetIndirectJobKind(int32_t jobKindId) override;
     HRESULT STDMETHODCALLTYPE GetGroupJobKindNames(int32_t groupId, IEnumString** names) override;
 
@@ -297,6 +300,7 @@ private:
     std::map<int32_t, std::vector<std::wstring>> m_groupJobKinds;
     std::map<int32_t, int32_t> m_options;
     bool m_changeAllowed = true;
+    BOOL m_continuesTables = FALSE;
     int32_t m_sectionIndirectJobKind = -1;
     int m_failedDeliveries = 0;
     int m_formChanges = 0;

@@ -187,6 +187,9 @@ struct IHostDocument : IUnknown
     virtual int32_t STDMETHODCALLTYPE GetDocumentOption(int32_t id) = 0;
     /// 0 while the document may not be changed.
     virtual int32_t STDMETHODCALLTYPE CanChange() = 0;
+    /// Non-zero when a cost table placed on a form after another of its class continues that table, and so
+    /// starts without a table header of its own.
+    virtual BOOL STDMETHODCALLTYPE ContinuesTablesOfAClass() = 0;
 };
 DECLARE_IID(IHostDocument, "3B20C2CA-7E76-4D3B-9FB5-1EBE714F5CB4")
 

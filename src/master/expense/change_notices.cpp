@@ -115,20 +115,27 @@ public:
 
     void Act()
     {
+        // Each step that touches the whole table leaves the calculation no lines of its own to name.
         const bool automatic = m_master.IsAutoRecalc();
-        if ((m_rebuildDefectList && automatic) || (m_rebuildMaterialsList && automatic) ||
-            m_reapplyIndexing || m_reapplyIndirect || m_wholeTable)
-            Forget();
         if (m_rebuildDefectList && automatic) {
             m_master.RebuildDefectList();
             m_master.UpdateDefectList();
+            Forget();
         }
-        if (m_rebuildMaterialsList && automatic)
+        if (m_rebuildMaterialsList && automatic) {
             m_master.RebuildMaterialsList();
-        if (m_reapplyIndexing)
+            Forget();
+        }
+        if (m_reapplyIndexing) {
             m_master.ReapplyIndexingJobKinds(true);
-        if (m_reapplyIndirect)
+            Forget();
+        }
+        if (m_reapplyIndirect) {
             m_master.ReapplyIndirectJobKinds(true);
+            Forget();
+        }
+        if (m_wholeTable)
+            Forget();
         if (m_calculate && automatic) {
             TaskArray<int32_t> ids{std::vector<int32_t>(m_ids.begin(), m_ids.end())};
             m_master.Recalc(&ids);
@@ -244,7 +251,9 @@ private:
             SwitchEngine();
             break;
         default:
-            m_wholeTable = true;
+            // Other properties leave the lines the notices named to be calculated alone.
+            if (!m_wholeTable && IsMasterPropertyHandled(m_master, property))
+                m_wholeTable = true;
             break;
         }
     }

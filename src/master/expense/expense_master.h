@@ -75,7 +75,13 @@ public:
     /// The rules on neighbours keep the block under a rate in its order: workers' labour, machinists'
     /// labour, machines, materials; and other lines out of it.
     bool STDMETHODCALLTYPE CanInsertLine(const LINE_TYPE_KEY* key, int32_t position) override;
+    /// Every line that stands in the table may stay there, wherever the rules would now place it.
+    bool STDMETHODCALLTYPE IsLineTypeAllowed(int32_t) override { return true; }
+    /// Without a table of its class before it on a form that the document continues: table header,
+    /// section, sub-header, total and empty line; with one, the same without the header.
     HRESULT STDMETHODCALLTYPE GetEmptyLineTypes(LineTypeKeyArray* keys) override;
+    /// The expense master takes no configuration from the host.
+    void STDMETHODCALLTYPE Configure(int32_t) override {}
     /// The calculation context, then the initialiser of the line's kind; no recalculation runs meanwhile.
     /// False when the initialiser threw.
     bool STDMETHODCALLTYPE InitNewLine(IFormLine* line) override;

@@ -4,6 +4,8 @@
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
+#include "host/expense_master.h"
+#include "host/host_document.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
@@ -14,6 +16,7 @@
 #include "master/expense/nested_calls.h"
 #include "master/expense/resource_links.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -108,6 +111,35 @@ void SetMonthYearProperty(CExpenseMaster& master, int32_t id, int32_t month, int
     first.wDay = 1;
     date->SetDate(&first);
     master.SetProperty(id, copy.Get());
+}
+
+/// Whether a cost table of the master's class stands before the master on its form, where the document
+/// makes the later one a continuation of the earlier.
+bool ContinuesTableOfItsClass(CExpenseMaster& master)
+{
+    IHostDocument* document = master.Document();
+    IHostForm* form = master.FormProxy().Form();
+    if (!document || !form || !document->ContinuesTablesOfAClass())
+        return false;
+    CLSID own = GUID_NULL;
+    if (FAILED(master.GetClassID(&own)))
+        own = GUID_NULL;
+    TaskArray<int32_t> ids;
+    if (FAILED(form->GetFormMasterIds(ids.Put())))
+        return false;
+    const std::vector<int32_t> masters = ids.ToVector();
+    const auto self = std::find(masters.begin(), masters.end(), master.GetMasterID());
+    for (auto earlier = self; earlier != masters.begin();) {
+        --earlier;
+        ComPtr<IUnknown> other;
+        if (FAILED(form->GetFormMaster(*earlier, other.Put())) || !QueryAs<IExpenseMaster>(other))
+            continue;
+        const auto protocol = QueryAs<CQVKMaster>(other);
+        CLSID theirs = GUID_NULL;
+        if (protocol && SUCCEEDED(protocol->GetClassID(&theirs)) && theirs == own)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -235,11 +267,12 @@ HRESULT CExpenseMaster::GetEmptyLineTypes(LineTypeKeyArray* keys)
         return E_POINTER;
     return ComBoundary([&] {
         const int32_t base = LineTypes().base;
-        const std::vector<LINE_TYPE_KEY> types = {{base + LT_TABLE_HEADER, 0, 0},
-                                                  {base + LT_SECTION, 0, 0},
-                                                  {base + LT_TABLE_SUBHEADER, 0, 0},
-                                                  {base + LT_TOTAL, 0, 0},
-                                                  {base + LT_EMPTY, 0, 0}};
+        std::vector<LINE_TYPE_KEY> types = {{base + LT_SECTION, 0, 0},
+                                            {base + LT_TABLE_SUBHEADER, 0, 0},
+                                            {base + LT_TOTAL, 0, 0},
+                                            {base + LT_EMPTY, 0, 0}};
+        if (!ContinuesTableOfItsClass(*this))
+            types.insert(types.begin(), {base + LT_TABLE_HEADER, 0, 0});
         MakeCountedArrayFromVector(*keys, types);
     });
 }

@@ -170,6 +170,41 @@ TEST_F(LineInsertionTest, AnEmptyTableStartsWithItsFixedLines)
     EXPECT_EQ(master->GetEmptyLineTypes(nullptr), E_POINTER);
 }
 
+TEST_F(LineInsertionTest, EveryLineOfTheTableMayStayWhereItIs)
+{
+    const auto text = Add(LT_TEXT);
+    const auto labour = Add(LT_LABOUR_RESOURCE);
+    const LINE_TYPE_KEY key{kBase + LT_LABOUR_RESOURCE, 0, 0};
+    ASSERT_FALSE(master->CanInsertLine(&key, labour->GetLineID())) << "no rate above it";
+
+    EXPECT_TRUE(master->IsLineTypeAllowed(labour->GetLineID()));
+    EXPECT_TRUE(master->IsLineTypeAllowed(text->GetLineID()));
+}
+
+TEST_F(LineInsertionTest, ATableThatContinuesAnotherOfItsClassStartsWithoutAHeader)
+{
+    const auto emptyTypes = [](CQVKMaster& table) {
+        TaskArray<LINE_TYPE_KEY> keys;
+        EXPECT_EQ(table.GetEmptyLineTypes(keys.Put()), S_OK);
+        std::vector<int32_t> types;
+        for (const LINE_TYPE_KEY& key : keys)
+            types.push_back(key.iTypeID - kBase);
+        return types;
+    };
+    CQVKMaster& second = AddCostTable();
+    EXPECT_THAT(emptyTypes(second),
+                ElementsAre(LT_TABLE_HEADER, LT_SECTION, LT_TABLE_SUBHEADER, LT_TOTAL, LT_EMPTY))
+        << "the document does not continue tables";
+
+    document->ContinueTablesOfAClass(true);
+    EXPECT_THAT(emptyTypes(second), ElementsAre(LT_SECTION, LT_TABLE_SUBHEADER, LT_TOTAL, LT_EMPTY));
+    EXPECT_THAT(emptyTypes(*master),
+                ElementsAre(LT_TABLE_HEADER, LT_SECTION, LT_TABLE_SUBHEADER, LT_TOTAL, LT_EMPTY))
+        << "the first table of the form has none before it";
+    CQVKMaster& elsewhere = AddCostTable(document->AddForm("Другая"));
+    EXPECT_EQ(emptyTypes(elsewhere).front(), LT_TABLE_HEADER) << "only tables of the same form count";
+}
+
 TEST_F(LineInsertionTest, ANestedChangeIsOnlySaidInTheLog)
 {
     try {

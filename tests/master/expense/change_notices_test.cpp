@@ -1,0 +1,217 @@
+// What the table does with a list of change notices: it reads the whole list, then runs each consequence
+// once, and calculates the lines the notices named or the whole table.
+
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "devhost/host/notices.h"
+#include "devhost/host/values.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/jobkind_record.h"
+#include "master/expense/master_object.h"
+#include "master/zevu/expense_tabrelon.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// The registered table, noting what the handler asks of it instead of doing it.
+class NotedTable : public CExpenseTabrelon
+{
+public:
+    std::vector<std::string> calls;
+    /// The ids of each Recalc, and the lines whose own data changed as the run saw them.
+    std::vector<std::vector<int32_t>> recalcIds;
+    std::vector<std::vector<int32_t>> changedDuringRecalc;
+
+    void Recalc(LineIdArray* changes) override
+    {
+        recalcIds.push_back(changes ? std::vector<int32_t>(changes->begin(), changes->end())
+                                    : std::vector<int32_t>{});
+        const std::set<int32_t>& changed = RecalcState().changedLines;
+        changedDuringRecalc.emplace_back(changed.begin(), changed.end());
+    }
+    void ReapplyIndexingJobKinds(bool) override { calls.emplace_back("reapply indexing"); }
+    void ReapplyIndirectJobKinds(bool) override { calls.emplace_back("reapply indirect"); }
+    void ApplySectionNameAsJobKinds() override { calls.emplace_back("section job kinds"); }
+    void RebuildDefectList() override { calls.emplace_back("rebuild defects"); }
+    void UpdateDefectList() override { calls.emplace_back("update defects"); }
+    void RebuildMaterialsList() override { calls.emplace_back("rebuild materials"); }
+};
+
+class ChangeNoticesTest : public HostTest
+{
+protected:
+    ChangeNoticesTest()
+    {
+        ComPtr<IUnknown> object;
+        ThrowIfFailed(CreateComInstance<CMasterObject<NotedTable>>(nullptr, IID_IUnknown, object.PutVoid()));
+        CQVKMaster& added = form.AddMaster(object.Get());
+        added.InitNew();
+        table = &static_cast<NotedTable&>(static_cast<CStandardMaster&>(added));
+        table->SetAutoRecalc(true);
+        table->calls.clear();
+        table->recalcIds.clear();
+        table->changedDuringRecalc.clear();
+    }
+
+    ComPtr<IFormLine> Insert(int32_t kind)
+    {
+        return form.InsertLine(*table, -1, {CExpenseTabrelon::kLineTypeBase + kind, 0, 0});
+    }
+
+    /// A notice about a line or a value of this table.
+    devhost::NoticeRecord About(int32_t kind, IFormLine* line = nullptr, int32_t value = 0) const
+    {
+        devhost::NoticeRecord notice;
+        notice.kind = kind;
+        notice.formId = form.Id();
+        notice.masterId = table->GetMasterID();
+        notice.lineId = line ? line->GetLineID() : -1;
+        notice.line = line;
+        notice.value = value;
+        return notice;
+    }
+
+    devhost::NoticeRecord PropertyChange(int32_t property, ComPtr<IUnknown> previous = nullptr) const
+    {
+        devhost::NoticeRecord notice = About(Notice::PropertyChanged, nullptr, property);
+        notice.valueObject = std::move(previous);
+        return notice;
+    }
+
+    static ComPtr<IUnknown> PreviousWord(int32_t word)
+    {
+        ComPtr<IQVCellData> number;
+        devhost::MakeValue(devhost::ValueClass::Number)->QueryInterface(IID_IQVCellData, number.PutVoid());
+        SetValueInt(number.Get(), word);
+        return ComPtr<IUnknown>(number.Get());
+    }
+
+    void Deliver(const std::vector<devhost::NoticeRecord>& notices)
+    {
+        table->HandleChangeNotice(MakeCom<devhost::ChangeNoticeList>(notices).Get());
+    }
+
+    NotedTable* table = nullptr;
+};
+
+TEST_F(ChangeNoticesTest, ALineOfARateIsCalculatedWithItsResourceLinesOnce)
+{
+    const auto rate = Insert(LT_EXPENSE);
+    const auto first = Insert(LT_LABOUR_RESOURCE);
+    const auto second = Insert(LT_LABOUR_RESOURCE);
+    SetLinePropertyInt(first.Get(), LineField::ParentRate, rate->GetLineID());
+    SetLinePropertyInt(second.Get(), LineField::ParentRate, rate->GetLineID());
+
+    Deliver({About(Notice::LineChanged, rate.Get()), About(Notice::HostLineChanged, rate.Get())});
+
+    ASSERT_EQ(table->recalcIds.size(), 1u);
+    EXPECT_THAT(table->recalcIds[0], ElementsAre(rate->GetLineID(), first->GetLineID(), second->GetLineID()));
+    EXPECT_THAT(table->changedDuringRecalc[0], ElementsAre(rate->GetLineID()));
+    EXPECT_THAT(table->RecalcState().changedLines, IsEmpty());
+}
+
+TEST_F(ChangeNoticesTest, OnlyThePropertiesThatTheTableDependsOnCalculateTheWholeTable)
+{
+    const auto text = Insert(LT_TEXT);
+
+    Deliver({About(Notice::LineChanged, text.Get()), PropertyChange(Property::LastExpenseNumber)});
+    Deliver({About(Notice::LineChanged, text.Get()), PropertyChange(Property::MoneyDigits)});
+
+    ASSERT_EQ(table->recalcIds.size(), 2u);
+    EXPECT_THAT(table->recalcIds[0], ElementsAre(text->GetLineID()))
+        << "the table does not read property 136";
+    EXPECT_THAT(table->recalcIds[1], IsEmpty());
+}
+
+TEST_F(ChangeNoticesTest, AChangedOptionWordReappliesOnlyTheJobKindsWhoseBitsChanged)
+{
+    const struct
+    {
+        int32_t previous;
+        int32_t current;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0x2242, 0x2244, {"reapply indexing"}},
+        {0x2242, 0x2442, {"reapply indirect"}},
+        {0x2242, 0x2202, {}},
+        {0x2242, 0x0242, {}},
+    };
+    const auto text = Insert(LT_TEXT);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.current);
+        table->calls.clear();
+        table->recalcIds.clear();
+        table->Options().jobKindOptions = static_cast<uint32_t>(each.current);
+
+        Deliver({About(Notice::LineChanged, text.Get()),
+                 PropertyChange(Property::JobKindOptions, PreviousWord(each.previous))});
+
+        EXPECT_EQ(table->calls, each.calls);
+        ASSERT_EQ(table->recalcIds.size(), 1u);
+        EXPECT_THAT(table->recalcIds[0], IsEmpty()) << "the whole table";
+    }
+    table->calls.clear();
+    Deliver({PropertyChange(Property::JobKindOptions)});
+    EXPECT_THAT(table->calls, ElementsAre("reapply indexing", "reapply indirect"))
+        << "without the previous word";
+}
+
+TEST_F(ChangeNoticesTest, WithoutAutomaticRecalculationASectionStillReappliesJobKinds)
+{
+    table->SetAutoRecalc(false);
+    table->calls.clear();
+    table->Options().jobKindOptions = SELECT_SECTION_INDICIAL | SELECT_SECTION_INDIRECT;
+
+    Deliver({About(Notice::SectionChanged)});
+
+    EXPECT_THAT(table->calls, ElementsAre("section job kinds", "reapply indexing", "reapply indirect"));
+    EXPECT_THAT(table->recalcIds, IsEmpty());
+}
+
+TEST_F(ChangeNoticesTest, NoticesOfAnotherTableOfTheFormCalculateOnlyForItsLastNumber)
+{
+    devhost::NoticeRecord other = PropertyChange(Property::LastExpenseNumber);
+    other.masterId = table->GetMasterID() + 100;
+    devhost::NoticeRecord otherValue = PropertyChange(Property::MoneyDigits);
+    otherValue.masterId = other.masterId;
+
+    Deliver({otherValue});
+    EXPECT_THAT(table->recalcIds, IsEmpty());
+    Deliver({other});
+    ASSERT_EQ(table->recalcIds.size(), 1u);
+    EXPECT_THAT(table->recalcIds[0], IsEmpty());
+}
+
+TEST_F(ChangeNoticesTest, ASuspendedTableOrAnEmptyListDoesNothing)
+{
+    const auto rate = Insert(LT_EXPENSE);
+    Deliver({});
+    table->SetCalcSuspended(true);
+    Deliver({About(Notice::LineChanged, rate.Get()), About(Notice::SectionChanged)});
+
+    EXPECT_THAT(table->recalcIds, IsEmpty());
+    EXPECT_THAT(table->calls, IsEmpty());
+    table->SetCalcSuspended(false);
+}
+
+TEST_F(ChangeNoticesTest, AnUnknownCalculatorKeyKeepsTheClassAndAddsNoEntry)
+{
+    CEngineState& engine = table->EngineState();
+    const GUID before = engine.engineClass;
+    const std::size_t known = engine.classes.size();
+
+    SetMasterPropertyInt(table, Property::Calculator, 9999);
+    Deliver({PropertyChange(Property::Calculator)});
+
+    EXPECT_EQ(engine.engineClass, before);
+    EXPECT_EQ(engine.classes.size(), known);
+    EXPECT_EQ(engine.classes.count(9999), 0u);
+}
+
+} // namespace
