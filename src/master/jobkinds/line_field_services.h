@@ -9,11 +9,16 @@
 #include <string>
 
 class CStandardMaster;
+struct IFormLine;
 
 /// The five money values rounded to `moneyDigits`, the two labour hours to `labourDigits`, each by the
 /// master's rounding.
 TOTAL_VALUE RoundTotalValue(CStandardMaster& master, const TOTAL_VALUE& total, int labourDigits,
                             int moneyDigits);
+
+/// Every numbered field of the source into the field of the same id of the destination: a field that holds
+/// an object hands it over, any other is assigned. Fields the destination lacks are passed over.
+void CopyLineProperties(IFormLine* source, IFormLine* destination);
 
 /// Whether the wide text, in the thread's ANSI code page, differs from the narrow one.
 bool TextDiffersFromAnsi(const std::wstring& wide, const std::string& narrow);
