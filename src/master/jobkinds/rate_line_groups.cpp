@@ -2,6 +2,7 @@
 
 #include "common/host_records.h"
 #include "common/host_values.h"
+#include "common/resource_proxy.h"
 #include "host/host_ids.h"
 #include "host/reference_objects.h"
 #include "host/host_line.h"
@@ -12,9 +13,12 @@
 #include "master/expense/line_kinds.h"
 #include "master/expense/machinist_wages.h"
 #include "master/expense/resource_record.h"
+#include "platform/resource_handle.h"
+#include "ui/pages/line_type_selection.h"
 
 #include <cwchar>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -180,16 +184,23 @@ bool AddLineFromRecord(CExpenseMaster& master, int32_t position, IQVExpObject& r
         key = {type, 0, variant};
         return master.CanInsertLine(&key, position);
     }
+    std::vector<LINE_TYPE_RECORD> offered;
     for (const int32_t candidate : {kLoading, kUnloading}) {
         const LINE_TYPE_KEY tried{type, 0, candidate};
-        LINE_TYPE_RECORD info{};
+        LINE_TYPE_RECORD& info = offered.emplace_back();
         if (!master.CanInsertLine(&tried, position) ||
             FAILED(master.GetLineTypeInfo(tried.iTypeID, tried.iSubID, tried.iKey, &info, nullptr)))
             return false;
+        info.key = tried;
     }
-    // Both may stand there: the user chooses in the selection window of line types, which the module does
-    // not have yet, so the choice ends as a cancelled one.
-    return false;
+    // Both may stand there: the user chooses.
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    CLineTypeSelectionDlg selection(std::move(offered));
+    LINE_TYPE_KEY chosen{};
+    if (selection.DoModal() != IDOK || !selection.GetSelectedType(chosen))
+        return false;
+    key = chosen;
+    return true;
 }
 
 std::vector<int32_t> GetRateResourceLineIds(CExpenseMaster& master, int32_t rateId)

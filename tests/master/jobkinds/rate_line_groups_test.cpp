@@ -155,9 +155,4 @@ TEST_F(InProcessMasterTest, ALoadedRecordGivesTheLoadingLineWhosePriceItHas)
     EXPECT_EQ(key.iKey, 1) << "no loading price: the unloading line";
     AddLineFromRecord(*master, position, *recordWith(0, 0.0), key);
     EXPECT_EQ(key.iKey, 0) << "the record's own variant wins";
-
-    // With both prices the user chooses between the two lines, and that choice ends as cancelled.
-    EXPECT_TRUE(master->CanInsertLine(&kLoadingKey, position) &&
-                master->CanInsertLine(&kUnloadingKey, position));
-    EXPECT_FALSE(AddLineFromRecord(*master, position, *recordWith(-1, 3.5), key));
 }
