@@ -1,4 +1,5 @@
 #include "master/expense/rate_resources.h"
+#include "master/expense/resource_line.h"
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
@@ -191,12 +192,7 @@ private:
     SINGLE_EXPENSE m_current{};
 };
 
-/// The entries of one of the rate's lists.
-std::span<_EXTENDED_DATA> Entries(int count, _EXTENDED_DATA* entries)
-{
-    return entries && count > 0 ? std::span(entries, static_cast<size_t>(count))
-                                : std::span<_EXTENDED_DATA>();
-}
+using ResourceLines::Entries;
 
 // The three families of resources differ in their records, their list and their corrections; adding,
 // deleting and refreshing are the same for all.

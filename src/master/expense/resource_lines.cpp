@@ -7,70 +7,24 @@
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
-#include "common/line_items.h"
 #include "common/text.h"
 #include "host/host_ids.h"
-#include "host/machine_aux.h"
 #include "host/resource_entry.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/hidden_resources.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/rate_resources.h"
 #include "master/expense/resource_record.h"
+#include "master/expense/resource_line.h"
 #include "platform/task_memory.h"
 
-#include <cstring>
+#include <optional>
 #include <set>
-#include <tuple>
 #include <vector>
 
+using namespace ResourceLines;
+
 namespace {
-
-bool IsMaterialKind(int32_t kind)
-{
-    return kind == LT_RESOURCE || kind == LT_RESOURCE_BACK;
-}
-
-bool IsLabourKind(int32_t kind)
-{
-    return kind == LT_LABOUR_RESOURCE || kind == LT_MACHINIST_LABOUR_RESOURCE;
-}
-
-bool IsResourceLineKind(int32_t kind)
-{
-    return IsMaterialKind(kind) || kind == LT_MACHINE_RESOURCE || IsLabourKind(kind);
-}
-
-/// The lines that belong to the rate above them: the resource lines and the old grade line.
-bool IsBlockKind(int32_t kind)
-{
-    return IsResourceLineKind(kind) || kind == LT_OLD_GRADE;
-}
-
-/// The lines after which no resource line of the rate above is looked for.
-bool EndsResourceSearch(int32_t kind)
-{
-    switch (kind) {
-    case LT_EXPENSE:
-    case LT_MATERIAL:
-    case LT_MACHINE:
-    case LT_TRANSPORT:
-    case LT_TRANSPORT_ALTERNATIVE:
-    case LT_LOAD_UNLOAD:
-    case LT_LOAD_UNLOAD_ALTERNATIVE:
-    case LT_ADDITIONAL_SUM:
-    case LT_TOTAL:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsMachinistCode(const LabourCost& labour)
-{
-    return TextOf(labour.wcCode) == L"2";
-}
 
 /// The resource entry tag of a line kind: 1 materials, 2 machines, 3 labour.
 int32_t EntryTypeOf(int32_t kind)
@@ -91,85 +45,6 @@ size_t NewRecordSize(int32_t kind)
         return sizeof(EXPENSE_MACHINE);
     return sizeof(LabourCost);
 }
-
-/// One resource line as the passes see it.
-class CResourceLine
-{
-public:
-    CResourceLine(CExpenseMaster& master, IFormLine* line)
-        : m_line(line), m_kind(LineKindOf(master, line)), m_data(QueryExpenseLine(line))
-    {
-        Reread();
-    }
-
-    IFormLine* Line() const { return m_line; }
-    int32_t Id() const { return m_line->GetLineID(); }
-    int32_t Kind() const { return m_kind; }
-    bool HasData() const { return m_data != nullptr; }
-    /// Takes the record again, after something changed it.
-    void Reread() { m_record = CResourceRecord(m_data.Get()); }
-
-    /// The line's resource record, when it is there in full.
-    const void* Resource() const
-    {
-        if (IsMaterialKind(m_kind))
-            return m_record.As<EXPENSE_MATERIAL>();
-        if (m_kind == LT_MACHINE_RESOURCE)
-            return m_record.As<EXPENSE_MACHINE>();
-        return m_record.As<LabourCost>();
-    }
-    const CResourceRecord& Record() const { return m_record; }
-
-    int16_t Position() const
-    {
-        if (IsMaterialKind(m_kind))
-            return m_record.As<EXPENSE_MATERIAL>()->iPos;
-        if (m_kind == LT_MACHINE_RESOURCE)
-            return m_record.As<EXPENSE_MACHINE>()->iPos;
-        return m_record.As<LabourCost>()->iPos;
-    }
-    void SetPosition(int32_t position) const
-    {
-        const auto value = static_cast<int16_t>(position);
-        if (IsMaterialKind(m_kind))
-            m_record.As<EXPENSE_MATERIAL>()->iPos = value;
-        else if (m_kind == LT_MACHINE_RESOURCE)
-            m_record.As<EXPENSE_MACHINE>()->iPos = value;
-        else
-            m_record.As<LabourCost>()->iPos = value;
-    }
-
-    /// The rate the line shows a resource of; -1 for none. A material line keeps it in its record, a record
-    /// too short for it shows none.
-    int32_t Parent() const
-    {
-        if (!IsMaterialKind(m_kind))
-            return GetLinePropertyInt(m_line, LineField::ParentRate);
-        const auto* material = m_record.As<EXP_MATERIAL>();
-        return material ? material->liExpenceLineID : -1;
-    }
-    void SetParent(int32_t rateId) const
-    {
-        if (!IsMaterialKind(m_kind))
-            SetLinePropertyInt(m_line, LineField::ParentRate, rateId);
-        else if (auto* material = m_record.As<EXP_MATERIAL>())
-            material->liExpenceLineID = rateId;
-    }
-
-    const wchar_t* Code() const
-    {
-        return static_cast<const wchar_t*>(
-            static_cast<const void*>(static_cast<const uint8_t*>(Resource()) + CodeOffset()));
-    }
-
-private:
-    size_t CodeOffset() const { return IsLabourKind(m_kind) ? 0 : sizeof(int); }
-
-    IFormLine* m_line;
-    int32_t m_kind;
-    ComPtr<IExpenseLineData> m_data;
-    CResourceRecord m_record;
-};
 
 bool NeedsLine(CExpenseMaster& master, const CResourceLine& line)
 {
@@ -249,133 +124,6 @@ SINGLE_EXPENSE* RateOf(IFormLine* line)
 {
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
     return data ? data->GetExpense() : nullptr;
-}
-
-std::span<_EXTENDED_DATA> Entries(int count, _EXTENDED_DATA* entries)
-{
-    return entries && count > 0 ? std::span(entries, static_cast<size_t>(count))
-                                : std::span<_EXTENDED_DATA>();
-}
-
-bool SameCode(const wchar_t (&a)[20], const wchar_t* b)
-{
-    return TextOf(a) == std::wstring_view(b, wcsnlen(b, 20));
-}
-
-// Hidden resources: what the master knows of a rate's materials and machines beyond their records, keyed by
-// the resource number. The passes keep the numbers right when resources come and go.
-
-bool HasEntryNumbered(const std::vector<RESOURCE_ENTRY>& entries, int32_t position)
-{
-    for (const RESOURCE_ENTRY& entry : entries) {
-        if (entry.iID == position)
-            return true;
-    }
-    return false;
-}
-
-/// The entries of a rate whose resources are no longer in its list lose their number: a material or machine
-/// entry that no resource of its kind carries any more. An entry whose code changed takes the new code.
-void CheckHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_EXPENSE& rate)
-{
-    const auto found = master.ResourceState().hiddenResources.find(rateId);
-    if (found == master.ResourceState().hiddenResources.end())
-        return;
-    const auto check = [&](std::span<_EXTENDED_DATA> resources, int32_t kind) {
-        for (RESOURCE_ENTRY& entry : found->second) {
-            if (entry.iID == -1)
-                continue;
-            bool matched = false;
-            bool stopped = false;
-            for (const _EXTENDED_DATA& resource : resources) {
-                // Materials and machines have their number and code in the same place.
-                const EXPENSE_MACHINE& record = resource.Machine;
-                if (record.iPos == entry.iID) {
-                    if (TextOf(entry.wcCode) != TextOf(record.wcCode)) {
-                        CopyText(entry.wcCode, TextOf(record.wcCode));
-                    }
-                    matched = true;
-                    break;
-                }
-                if (record.iPos < 1) {
-                    stopped = true;
-                    break;
-                }
-            }
-            if (!matched && !stopped && entry.iKind == kind)
-                entry.iID = -1;
-        }
-    };
-    check(Entries(rate.iMaterialCount, rate.pMaterials), RecordType::Material);
-    check(Entries(rate.iMachineCount, rate.pMachines), RecordType::Machine);
-}
-
-/// Entries of a rate without a number take the number of the first resource of their kind and code whose
-/// number no entry has.
-void NumberHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_EXPENSE& rate)
-{
-    CResourceState& state = master.ResourceState();
-    const auto hidden = state.hiddenResources.find(rateId);
-    const auto number = [&](std::span<_EXTENDED_DATA> resources, int32_t kind) {
-        if (hidden == state.hiddenResources.end())
-            return;
-        for (const _EXTENDED_DATA& resource : resources) {
-            const EXPENSE_MACHINE& record = resource.Machine;
-            if (HasEntryNumbered(hidden->second, record.iPos))
-                continue;
-            for (RESOURCE_ENTRY& entry : hidden->second) {
-                if (entry.iID == -1 && entry.iKind == kind && TextOf(entry.wcCode) == TextOf(record.wcCode)) {
-                    entry.iID = record.iPos;
-                    break;
-                }
-            }
-        }
-    };
-    number(Entries(rate.iMaterialCount, rate.pMaterials), RecordType::Material);
-    number(Entries(rate.iMachineCount, rate.pMachines), RecordType::Machine);
-
-    const auto wages = state.machineWages.find(rateId);
-    if (wages == state.machineWages.end())
-        return;
-    for (const _EXTENDED_DATA& resource : Entries(rate.iMachineCount, rate.pMachines)) {
-        const EXPENSE_MACHINE& machine = resource.Machine;
-        bool taken = false;
-        for (const EXPRES_ITEM& item : wages->second)
-            taken = taken || item.iPos == machine.iPos;
-        if (taken)
-            continue;
-        for (EXPRES_ITEM& item : wages->second) {
-            if (item.iPos < 1 && TextOf(item.wcCode) == TextOf(machine.wcCode)) {
-                item.iPos = machine.iPos;
-                break;
-            }
-        }
-    }
-}
-
-/// A material or machine line of a rate shows the price base its hidden resource names, and an entry of
-/// its code without a number takes the line's.
-void MatchHiddenResource(CExpenseMaster& master, const CResourceLine& line)
-{
-    if (IsLabourKind(line.Kind()))
-        return;
-    const auto found = master.ResourceState().hiddenResources.find(line.Parent());
-    if (found == master.ResourceState().hiddenResources.end())
-        return;
-    const int16_t position = line.Position();
-    for (RESOURCE_ENTRY& entry : found->second) {
-        if (!SameCode(entry.wcCode, line.Code()))
-            continue;
-        if (entry.iID == position && entry.wcBaseCode[0] != 0) {
-            const std::string baseCode = ToAnsi(TextOf(entry.wcBaseCode));
-            if (GetLineBaseCode(master, line.Line()) != baseCode) {
-                SetLineBaseCode(line.Line(), baseCode);
-                SetLineBaseName(line.Line(), ToAnsi(TextOf(entry.wcBaseName)));
-            }
-        }
-        if (entry.iID < 1 && !HasEntryNumbered(found->second, position))
-            entry.iID = position;
-    }
 }
 
 // The first pass: which lines stay.
@@ -801,113 +549,4 @@ void CResourceHooks::InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* 
     } catch (...) {
         // The line stays as the host has it.
     }
-}
-
-void CResourceHooks::SetMachinistGrade(IFormLine* line, double grade)
-{
-    if (grade < 0.0 || !line)
-        return;
-    try {
-        _EXTENDED_DATA* data = line->GetData();
-        if (!data || data->iType != RecordType::Expense)
-            return;
-        for (_EXTENDED_DATA& entry : Entries(data->Expense.iLabourCount, data->Expense.pLabourCosts)) {
-            if (IsMachinistCode(entry.Labour))
-                entry.Labour.dblAverageGrade = grade;
-        }
-    } catch (...) {
-    }
-}
-
-bool CResourceHooks::IsMachineOrLabourResourceType(int32_t lineType)
-{
-    return static_cast<uint32_t>(MasterOf(*this).KindOf(lineType) - LT_OLD_GRADE) <= 3u;
-}
-
-void CResourceHooks::SyncHiddenResources()
-{
-    CExpenseMaster& master = MasterOf(*this);
-    const auto isRate = [&](int32_t id) {
-        const auto entry = master.Lines().Find(id);
-        return entry != master.Lines().end() && LineKindOf(master, entry->line.Get()) == LT_EXPENSE;
-    };
-    HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
-    for (auto entry = hidden.begin(); entry != hidden.end();) {
-        if (isRate(entry->first))
-            std::erase_if(entry->second, [](const RESOURCE_ENTRY& resource) { return resource.iID == -1; });
-        entry = !isRate(entry->first) || entry->second.empty() ? hidden.erase(entry) : std::next(entry);
-    }
-    std::erase_if(master.ResourceState().machineWages,
-                  [&](const auto& entry) { return !isRate(entry.first); });
-}
-
-// Taking an edited resource line back into its rate.
-
-namespace {
-
-bool SyncBack(CExpenseMaster& master, IFormLine* line)
-{
-    if (!line)
-        return false;
-    const CResourceLine resource(master, line);
-    const void* record = resource.Resource();
-    if (!record)
-        return false;
-    ComPtr<IFormLine> rateLine;
-    if (FAILED(master.GetLine(resource.Parent(), rateLine.Put())) || !rateLine)
-        return true;
-    const ComPtr<IExpenseLineData> rate = QueryExpenseLine(rateLine.Get());
-    if (!rate)
-        return true;
-    void* shown = nullptr;
-    size_t size = 0;
-    const int16_t position = resource.Position();
-    if (IsMaterialKind(resource.Kind())) {
-        EXPENSE_MATERIAL* material = nullptr;
-        rate->GetMaterial(position, &material);
-        shown = material;
-        size = sizeof(EXPENSE_MATERIAL);
-    } else if (resource.Kind() == LT_MACHINE_RESOURCE) {
-        EXPENSE_MACHINE* machine = nullptr;
-        rate->GetMachine(position, &machine);
-        shown = machine;
-        size = sizeof(EXPENSE_MACHINE);
-    } else {
-        LabourCost* labour = nullptr;
-        rate->GetLabour(position, &labour);
-        shown = labour;
-        size = sizeof(LabourCost);
-    }
-    if (shown && std::memcmp(shown, record, size) != 0) {
-        std::memcpy(shown, record, size);
-        rate->SetChanged();
-    }
-    return true;
-}
-
-} // namespace
-
-bool CLineSetupHooks::SyncResourceLine(IFormLine* line, int32_t)
-{
-    return SyncBack(MasterOf(*this), line);
-}
-
-bool CLineSetupHooks::SyncResourceBackLine(IFormLine* line, int32_t)
-{
-    return SyncBack(MasterOf(*this), line);
-}
-
-bool CLineSetupHooks::SyncMachineResourceLine(IFormLine* line, int32_t)
-{
-    return SyncBack(MasterOf(*this), line);
-}
-
-bool CLineSetupHooks::SyncLabourResourceLine(IFormLine* line, int32_t)
-{
-    return SyncBack(MasterOf(*this), line);
-}
-
-bool CLineSetupHooks::SyncMachinistLabourResourceLine(IFormLine* line, int32_t)
-{
-    return SyncBack(MasterOf(*this), line);
 }

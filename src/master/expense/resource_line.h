@@ -1,0 +1,167 @@
+#pragma once
+
+// One resource line under a rate as the passes that keep resource lines and rates in step see it: its kind,
+// the resource record it holds, the resource's number and the rate whose resource it shows. With it the kinds
+// of such lines, and the numbering of a rate's hidden resources, which the passes keep right as resources
+// come and go.
+
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "master/expense/line_kinds.h"
+#include "master/expense/resource_record.h"
+#include "platform/com_ptr.h"
+
+#include <cstdint>
+#include <span>
+
+class CExpenseMaster;
+
+namespace ResourceLines {
+
+inline bool IsMaterialKind(int32_t kind)
+{
+    return kind == LT_RESOURCE || kind == LT_RESOURCE_BACK;
+}
+
+inline bool IsLabourKind(int32_t kind)
+{
+    return kind == LT_LABOUR_RESOURCE || kind == LT_MACHINIST_LABOUR_RESOURCE;
+}
+
+inline bool IsResourceLineKind(int32_t kind)
+{
+    return IsMaterialKind(kind) || kind == LT_MACHINE_RESOURCE || IsLabourKind(kind);
+}
+
+/// The lines that belong to the rate above them: the resource lines and the old grade line.
+inline bool IsBlockKind(int32_t kind)
+{
+    return IsResourceLineKind(kind) || kind == LT_OLD_GRADE;
+}
+
+/// The lines after which no resource line of the rate above is looked for.
+inline bool EndsResourceSearch(int32_t kind)
+{
+    switch (kind) {
+    case LT_EXPENSE:
+    case LT_MATERIAL:
+    case LT_MACHINE:
+    case LT_TRANSPORT:
+    case LT_TRANSPORT_ALTERNATIVE:
+    case LT_LOAD_UNLOAD:
+    case LT_LOAD_UNLOAD_ALTERNATIVE:
+    case LT_ADDITIONAL_SUM:
+    case LT_TOTAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+inline bool IsMachinistCode(const LabourCost& labour)
+{
+    return TextOf(labour.wcCode) == L"2";
+}
+
+/// The entries of one of a rate's lists; none for an empty or missing list.
+inline std::span<_EXTENDED_DATA> Entries(int count, _EXTENDED_DATA* entries)
+{
+    return entries && count > 0 ? std::span(entries, static_cast<size_t>(count))
+                                : std::span<_EXTENDED_DATA>();
+}
+
+/// One resource line as the passes see it.
+class CResourceLine
+{
+public:
+    CResourceLine(CExpenseMaster& master, IFormLine* line)
+        : m_line(line), m_kind(LineKindOf(master, line)), m_data(QueryExpenseLine(line))
+    {
+        Reread();
+    }
+
+    IFormLine* Line() const { return m_line; }
+    int32_t Id() const { return m_line->GetLineID(); }
+    int32_t Kind() const { return m_kind; }
+    bool HasData() const { return m_data != nullptr; }
+    /// Takes the record again, after something changed it.
+    void Reread() { m_record = CResourceRecord(m_data.Get()); }
+
+    /// The line's resource record, when it is there in full.
+    const void* Resource() const
+    {
+        if (IsMaterialKind(m_kind))
+            return m_record.As<EXPENSE_MATERIAL>();
+        if (m_kind == LT_MACHINE_RESOURCE)
+            return m_record.As<EXPENSE_MACHINE>();
+        return m_record.As<LabourCost>();
+    }
+    const CResourceRecord& Record() const { return m_record; }
+
+    int16_t Position() const
+    {
+        if (IsMaterialKind(m_kind))
+            return m_record.As<EXPENSE_MATERIAL>()->iPos;
+        if (m_kind == LT_MACHINE_RESOURCE)
+            return m_record.As<EXPENSE_MACHINE>()->iPos;
+        return m_record.As<LabourCost>()->iPos;
+    }
+    void SetPosition(int32_t position) const
+    {
+        const auto value = static_cast<int16_t>(position);
+        if (IsMaterialKind(m_kind))
+            m_record.As<EXPENSE_MATERIAL>()->iPos = value;
+        else if (m_kind == LT_MACHINE_RESOURCE)
+            m_record.As<EXPENSE_MACHINE>()->iPos = value;
+        else
+            m_record.As<LabourCost>()->iPos = value;
+    }
+
+    /// The rate the line shows a resource of; -1 for none. A material line keeps it in its record, a record
+    /// too short for it shows none.
+    int32_t Parent() const
+    {
+        if (!IsMaterialKind(m_kind))
+            return GetLinePropertyInt(m_line, LineField::ParentRate);
+        const auto* material = m_record.As<EXP_MATERIAL>();
+        return material ? material->liExpenceLineID : -1;
+    }
+    void SetParent(int32_t rateId) const
+    {
+        if (!IsMaterialKind(m_kind))
+            SetLinePropertyInt(m_line, LineField::ParentRate, rateId);
+        else if (auto* material = m_record.As<EXP_MATERIAL>())
+            material->liExpenceLineID = rateId;
+    }
+
+    const wchar_t* Code() const
+    {
+        return static_cast<const wchar_t*>(
+            static_cast<const void*>(static_cast<const uint8_t*>(Resource()) + CodeOffset()));
+    }
+
+private:
+    size_t CodeOffset() const { return IsLabourKind(m_kind) ? 0 : sizeof(int); }
+
+    IFormLine* m_line;
+    int32_t m_kind;
+    ComPtr<IExpenseLineData> m_data;
+    CResourceRecord m_record;
+};
+
+/// The entries of a rate whose resources are no longer in its list lose their number: a material or machine
+/// entry that no resource of its kind carries any more. An entry whose code changed takes the new code.
+void CheckHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_EXPENSE& rate);
+/// Entries of a rate without a number take the number of the first resource of their kind and code whose
+/// number no entry has; so do the machinists' wage items of its machines.
+void NumberHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_EXPENSE& rate);
+/// A material or machine line of a rate shows the price base its hidden resource names, and an entry of
+/// its code without a number takes the line's.
+void MatchHiddenResource(CExpenseMaster& master, const CResourceLine& line);
+
+} // namespace ResourceLines

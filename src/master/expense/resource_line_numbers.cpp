@@ -1,0 +1,133 @@
+// Hidden resources: what the master knows of a rate's materials and machines beyond their records, keyed by
+// the resource number. The passes that keep resource lines in step keep the numbers right as resources come
+// and go.
+
+#include "host/machine_aux.h"
+#include "host/resource_entry.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_attributes.h"
+#include "master/expense/resource_line.h"
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace ResourceLines {
+
+namespace {
+
+bool SameCode(const wchar_t (&a)[20], const wchar_t* b)
+{
+    return TextOf(a) == std::wstring_view(b, wcsnlen(b, 20));
+}
+
+bool HasEntryNumbered(const std::vector<RESOURCE_ENTRY>& entries, int32_t position)
+{
+    for (const RESOURCE_ENTRY& entry : entries) {
+        if (entry.iID == position)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void CheckHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_EXPENSE& rate)
+{
+    const auto found = master.ResourceState().hiddenResources.find(rateId);
+    if (found == master.ResourceState().hiddenResources.end())
+        return;
+    const auto check = [&](std::span<_EXTENDED_DATA> resources, int32_t kind) {
+        for (RESOURCE_ENTRY& entry : found->second) {
+            if (entry.iID == -1)
+                continue;
+            bool matched = false;
+            bool stopped = false;
+            for (const _EXTENDED_DATA& resource : resources) {
+                // Materials and machines have their number and code in the same place.
+                const EXPENSE_MACHINE& record = resource.Machine;
+                if (record.iPos == entry.iID) {
+                    if (TextOf(entry.wcCode) != TextOf(record.wcCode)) {
+                        CopyText(entry.wcCode, TextOf(record.wcCode));
+                    }
+                    matched = true;
+                    break;
+                }
+                if (record.iPos < 1) {
+                    stopped = true;
+                    break;
+                }
+            }
+            if (!matched && !stopped && entry.iKind == kind)
+                entry.iID = -1;
+        }
+    };
+    check(Entries(rate.iMaterialCount, rate.pMaterials), RecordType::Material);
+    check(Entries(rate.iMachineCount, rate.pMachines), RecordType::Machine);
+}
+
+void NumberHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_EXPENSE& rate)
+{
+    CResourceState& state = master.ResourceState();
+    const auto hidden = state.hiddenResources.find(rateId);
+    const auto number = [&](std::span<_EXTENDED_DATA> resources, int32_t kind) {
+        if (hidden == state.hiddenResources.end())
+            return;
+        for (const _EXTENDED_DATA& resource : resources) {
+            const EXPENSE_MACHINE& record = resource.Machine;
+            if (HasEntryNumbered(hidden->second, record.iPos))
+                continue;
+            for (RESOURCE_ENTRY& entry : hidden->second) {
+                if (entry.iID == -1 && entry.iKind == kind && TextOf(entry.wcCode) == TextOf(record.wcCode)) {
+                    entry.iID = record.iPos;
+                    break;
+                }
+            }
+        }
+    };
+    number(Entries(rate.iMaterialCount, rate.pMaterials), RecordType::Material);
+    number(Entries(rate.iMachineCount, rate.pMachines), RecordType::Machine);
+
+    const auto wages = state.machineWages.find(rateId);
+    if (wages == state.machineWages.end())
+        return;
+    for (const _EXTENDED_DATA& resource : Entries(rate.iMachineCount, rate.pMachines)) {
+        const EXPENSE_MACHINE& machine = resource.Machine;
+        bool taken = false;
+        for (const EXPRES_ITEM& item : wages->second)
+            taken = taken || item.iPos == machine.iPos;
+        if (taken)
+            continue;
+        for (EXPRES_ITEM& item : wages->second) {
+            if (item.iPos < 1 && TextOf(item.wcCode) == TextOf(machine.wcCode)) {
+                item.iPos = machine.iPos;
+                break;
+            }
+        }
+    }
+}
+
+void MatchHiddenResource(CExpenseMaster& master, const CResourceLine& line)
+{
+    if (IsLabourKind(line.Kind()))
+        return;
+    const auto found = master.ResourceState().hiddenResources.find(line.Parent());
+    if (found == master.ResourceState().hiddenResources.end())
+        return;
+    const int16_t position = line.Position();
+    for (RESOURCE_ENTRY& entry : found->second) {
+        if (!SameCode(entry.wcCode, line.Code()))
+            continue;
+        if (entry.iID == position && entry.wcBaseCode[0] != 0) {
+            const std::string baseCode = ToAnsi(TextOf(entry.wcBaseCode));
+            if (GetLineBaseCode(master, line.Line()) != baseCode) {
+                SetLineBaseCode(line.Line(), baseCode);
+                SetLineBaseName(line.Line(), ToAnsi(TextOf(entry.wcBaseName)));
+            }
+        }
+        if (entry.iID < 1 && !HasEntryNumbered(found->second, position))
+            entry.iID = position;
+    }
+}
+
+} // namespace ResourceLines

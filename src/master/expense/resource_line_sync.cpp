@@ -1,0 +1,121 @@
+// What the master does with single resource lines outside the passes: an edited resource line taken back
+// into its rate, the machinists' grade of a rate, and the records of rates that are gone forgotten.
+
+#include "host/machine_aux.h"
+#include "host/resource_entry.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/resource_line.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace ResourceLines;
+
+void CResourceHooks::SetMachinistGrade(IFormLine* line, double grade)
+{
+    if (grade < 0.0 || !line)
+        return;
+    try {
+        _EXTENDED_DATA* data = line->GetData();
+        if (!data || data->iType != RecordType::Expense)
+            return;
+        for (_EXTENDED_DATA& entry : Entries(data->Expense.iLabourCount, data->Expense.pLabourCosts)) {
+            if (IsMachinistCode(entry.Labour))
+                entry.Labour.dblAverageGrade = grade;
+        }
+    } catch (...) {
+    }
+}
+
+bool CResourceHooks::IsMachineOrLabourResourceType(int32_t lineType)
+{
+    return static_cast<uint32_t>(MasterOf(*this).KindOf(lineType) - LT_OLD_GRADE) <= 3u;
+}
+
+void CResourceHooks::SyncHiddenResources()
+{
+    CExpenseMaster& master = MasterOf(*this);
+    const auto isRate = [&](int32_t id) {
+        const auto entry = master.Lines().Find(id);
+        return entry != master.Lines().end() && LineKindOf(master, entry->line.Get()) == LT_EXPENSE;
+    };
+    HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
+    for (auto entry = hidden.begin(); entry != hidden.end();) {
+        if (isRate(entry->first))
+            std::erase_if(entry->second, [](const RESOURCE_ENTRY& resource) { return resource.iID == -1; });
+        entry = !isRate(entry->first) || entry->second.empty() ? hidden.erase(entry) : std::next(entry);
+    }
+    std::erase_if(master.ResourceState().machineWages,
+                  [&](const auto& entry) { return !isRate(entry.first); });
+}
+
+// Taking an edited resource line back into its rate.
+
+namespace {
+
+bool SyncBack(CExpenseMaster& master, IFormLine* line)
+{
+    if (!line)
+        return false;
+    const CResourceLine resource(master, line);
+    const void* record = resource.Resource();
+    if (!record)
+        return false;
+    ComPtr<IFormLine> rateLine;
+    if (FAILED(master.GetLine(resource.Parent(), rateLine.Put())) || !rateLine)
+        return true;
+    const ComPtr<IExpenseLineData> rate = QueryExpenseLine(rateLine.Get());
+    if (!rate)
+        return true;
+    void* shown = nullptr;
+    size_t size = 0;
+    const int16_t position = resource.Position();
+    if (IsMaterialKind(resource.Kind())) {
+        EXPENSE_MATERIAL* material = nullptr;
+        rate->GetMaterial(position, &material);
+        shown = material;
+        size = sizeof(EXPENSE_MATERIAL);
+    } else if (resource.Kind() == LT_MACHINE_RESOURCE) {
+        EXPENSE_MACHINE* machine = nullptr;
+        rate->GetMachine(position, &machine);
+        shown = machine;
+        size = sizeof(EXPENSE_MACHINE);
+    } else {
+        LabourCost* labour = nullptr;
+        rate->GetLabour(position, &labour);
+        shown = labour;
+        size = sizeof(LabourCost);
+    }
+    if (shown && std::memcmp(shown, record, size) != 0) {
+        std::memcpy(shown, record, size);
+        rate->SetChanged();
+    }
+    return true;
+}
+
+} // namespace
+
+bool CLineSetupHooks::SyncResourceLine(IFormLine* line, int32_t)
+{
+    return SyncBack(MasterOf(*this), line);
+}
+
+bool CLineSetupHooks::SyncResourceBackLine(IFormLine* line, int32_t)
+{
+    return SyncBack(MasterOf(*this), line);
+}
+
+bool CLineSetupHooks::SyncMachineResourceLine(IFormLine* line, int32_t)
+{
+    return SyncBack(MasterOf(*this), line);
+}
+
+bool CLineSetupHooks::SyncLabourResourceLine(IFormLine* line, int32_t)
+{
+    return SyncBack(MasterOf(*this), line);
+}
+
+bool CLineSetupHooks::SyncMachinistLabourResourceLine(IFormLine* line, int32_t)
+{
+    return SyncBack(MasterOf(*this), line);
+}
