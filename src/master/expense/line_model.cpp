@@ -159,5 +159,10 @@ HRESULT CExpenseLineModel::EnumExpDataLines(IEnumExpDataLines** lines)
 
 HRESULT CExpenseLineModel::CreateExpDataLine(IFormLine* line, IExpDataLine** object)
 {
+    if (!line) {
+        if (object)
+            *object = nullptr;
+        return E_POINTER;
+    }
     return lineobjects::CreateLineObject(this, line, object);
 }

@@ -1,6 +1,7 @@
 #include "devhost/host/form_line.h"
 #include "host/expense_master.h"
 #include "host/line_kinds.h"
+#include "host/line_objects.h"
 #include "host/line_records.h"
 #include "tests/support/host_test.h"
 
@@ -179,6 +180,21 @@ TEST_F(LineModelTest, KeepsTheMachinistsGradeAndTellsTheDocumentOfAChange)
     ASSERT_EQ(notices.size(), before + 2);
     EXPECT_EQ(notices.back().kind, 256);
     EXPECT_EQ(notices.back().value, 122);
+}
+
+TEST_F(LineModelTest, GivesLineObjectsOnlyForPricedAndResourceLines)
+{
+    ComPtr<IExpDataLine> object;
+    EXPECT_EQ(model->CreateExpDataLine(nullptr, object.Put()), E_POINTER);
+    const auto total = AddLine(LT_TOTAL);
+    EXPECT_EQ(model->CreateExpDataLine(total.Get(), nullptr), E_POINTER);
+    for (const int kind : {LT_TOTAL, LT_TEXT}) {
+        EXPECT_EQ(model->CreateExpDataLine(AddLine(kind).Get(), object.Put()), E_FAIL) << kind;
+        EXPECT_FALSE(object);
+    }
+    const auto rate = AddRate(0xABCD, kIdentity, 2.0);
+    EXPECT_EQ(model->CreateExpDataLine(rate.Get(), object.Put()), S_OK);
+    EXPECT_TRUE(QueryAs<ISingleExpense>(object));
 }
 
 } // namespace
