@@ -48,6 +48,11 @@ TOTAL_VALUE CostOf(unsigned fields, double x)
     return v;
 }
 
+bool IsReturnable(int usage)
+{
+    return usage == UM_BACK || usage == UM_RESOURCE_BACK;
+}
+
 bool IsZero(const TOTAL_VALUE& value)
 {
     const double* field = &value.dblDir;
@@ -239,6 +244,7 @@ HRESULT CalcEngine::Calculate()
     m_amounts.clear();
     m_jobKindTotals.clear();
     m_directCosts.clear();
+    m_rateQuantities.clear();
     std::set<int32_t> changed(m_changes ? m_changes->begin() : nullptr,
                               m_changes ? m_changes->end() : nullptr);
     bool anyChanged = false;
@@ -338,8 +344,10 @@ bool CalcEngine::CalculateRate(LINE_CALC_ITEM& item, SINGLE_EXPENSE& rate)
     UnitCostOf(item) = unit;
     CurrentCostOf(item) = v.dblDir;
     Count(item, v);
-    if (item.pLine)
+    if (item.pLine) {
         m_directCosts[item.pLine->GetLineID()] = v.dblDir;
+        m_rateQuantities[item.pLine->GetLineID()] = x;
+    }
     return differs;
 }
 
@@ -358,10 +366,20 @@ bool CalcEngine::CalculateAdditionalSum(LINE_CALC_ITEM& item, SINGLE_EXPENSE& su
     return false;
 }
 
+bool CalcEngine::ResourceQuantity(int32_t rateLineId, double rate, double& quantity)
+{
+    const auto found = m_rateQuantities.find(rateLineId);
+    return found != m_rateQuantities.end() && Assign(quantity, Number(found->second * rate));
+}
+
 bool CalcEngine::CalculateMaterialRecord(LINE_CALC_ITEM& item, EXP_MATERIAL& record, bool resource)
 {
-    const double total = Money(record.dblPrice * record.dblQuantity * FactorOf(item, SI_MATERIAL));
-    const bool differs = Assign(record.dblTotal, total);
+    bool differs = resource && ResourceQuantity(record.liExpenceLineID, record.dblRate, record.dblQuantity);
+    // A returnable material of no base is priced by its consumption alone, as the table shows it.
+    const bool priceless = resource && record.iOldDBID == 0 && IsReturnable(record.fUsed);
+    const double price = priceless ? 1.0 : record.dblPrice;
+    const double total = Money(price * record.dblQuantity * FactorOf(item, SI_MATERIAL));
+    differs |= Assign(record.dblTotal, total);
     RouteMaterial(item, record.fUsed, total, resource);
     return differs;
 }
@@ -467,12 +485,15 @@ void CalcEngine::RouteLoading(const LINE_CALC_ITEM& item, double total, double w
 
 bool CalcEngine::CalculateMachineRecord(LINE_CALC_ITEM& item, EXP_MACHINE2& record, bool resource)
 {
+    const bool quantityDiffers =
+        resource && ResourceQuantity(item.iParentLineID, record.dblRate, record.dblQuantity);
     const double x = record.dblQuantity;
     TOTAL_VALUE v{};
     v.dblDir = v.dblMach = Money(record.dblPrice * x * FactorOf(item, SI_MACHINE));
     v.dblMachSal = Money(record.dblMachSalary * x * FactorOf(item, SI_MACH_SALARY));
     v.dblMachLC = Number(record.dblMachLabourCost * x * FactorOf(item, SI_MACH_LABOUR_COST));
-    bool differs = Assign(record.dblTotal, v.dblDir);
+    bool differs = quantityDiffers;
+    differs |= Assign(record.dblTotal, v.dblDir);
     differs |= Assign(record.dblPriceTotal, v.dblDir);
     // The cost that a machine line shows.
     differs |= Assign(record.dblSuperTotal, v.dblDir);

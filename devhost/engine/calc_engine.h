@@ -64,6 +64,9 @@ private:
     /// True when the item's results differ from those this engine last gave its line, or it gave none.
     bool ResultsAreNew(LINE_CALC_ITEM& item);
     bool CalculateRate(LINE_CALC_ITEM& item, SINGLE_EXPENSE& rate);
+    /// A resource's quantity under its rate: the rate's quantity x the resource's consumption; false, with
+    /// the quantity left, for a rate not met yet in this run or a quantity that stays as it was.
+    bool ResourceQuantity(int32_t rateLineId, double rate, double& quantity);
     bool CalculateMaterialRecord(LINE_CALC_ITEM& item, EXP_MATERIAL& record, bool resource);
     bool CalculateTransport(LINE_CALC_ITEM& item, EXP_MATERIAL& record);
     bool CalculateLoading(LINE_CALC_ITEM& item, EXP_MATERIAL& record);
@@ -85,6 +88,8 @@ private:
     Amounts m_amounts;
     std::map<std::pair<int32_t, int32_t>, TOTAL_VALUE> m_jobKindTotals;
     std::map<int32_t, double> m_directCosts;
+    /// The quantity of each rate of this run, by line id, for the resources under it.
+    std::map<int32_t, double> m_rateQuantities;
     /// The unit and current cost last given to each line, by line id.
     std::map<int32_t, std::pair<double, double>> m_lastResults;
     std::map<int32_t, std::vector<double>> m_wages;

@@ -1,6 +1,7 @@
 // A table recalculated through the DLL as the host drives it, with the stand-in engine: the figures are
 // worked by hand from the engine's rules.
 
+#include "common/host_objects.h"
 #include "common/host_values.h"
 #include "devhost/host/form_line.h"
 #include "host/price_index.h"
@@ -211,6 +212,32 @@ TEST_F(StandAloneLinesTest, WhereTheOptionsSayUnaccountedResourcesCountInTheDire
     EXPECT_EQ(Amount(AT_MACHINES), 20000.0);
     EXPECT_EQ(Amount(AT_UNUSED_MATERIALS), 0.0);
     EXPECT_EQ(Amount(AT_UNUSED_MACHINES), 0.0);
+}
+
+TEST_F(TableRecalculationTest, TheUnaccountedMaterialsOfARateCountApartUnlessTheOptionsSumThem)
+{
+    const auto rate = AddRate(10, 2);
+    for (const auto& [code, usage] : {std::pair{L"101-0001", UM_USED}, std::pair{L"101-0002", UM_UNUSED}}) {
+        EXPENSE_MATERIAL material{};
+        std::wcsncpy(material.wcCode, code, 19);
+        material.fUsed = static_cast<uint8_t>(usage);
+        material.dblRate = 3;
+        material.dblPrice = 5;
+        int32_t position = 0;
+        ThrowIfFailed(QueryExpenseLine(rate.Get())->AddMaterial(&material, -1, &position));
+    }
+    AddTotal();
+
+    master.Recalculate();
+    EXPECT_EQ(Amount(AT_DIRECT), 20000.0) << "the rate alone: its used material is in its price";
+    EXPECT_EQ(Amount(AT_UNUSED_MATERIALS), 30000.0) << "5 x 3 x 2";
+
+    SetMasterPropertyInt(&master, Property::SumUnusedMaterials, 1);
+    document->DeliverAllNotices();
+    master.Recalculate();
+    EXPECT_EQ(Amount(AT_DIRECT), 50000.0);
+    EXPECT_EQ(Amount(AT_MATERIALS), 90000.0) << "the rate's 30 x 2 and the unaccounted 30";
+    EXPECT_EQ(Amount(AT_UNUSED_MATERIALS), 0.0);
 }
 
 TEST_F(TableRecalculationTest, ATotalClosesTheLinesSinceTheLastOneAndThoseBeforeWhereItSaysSo)
