@@ -89,6 +89,7 @@ struct ResourceKindEntry
     ResourcePositionKind kind;
     const wchar_t* type;
     const wchar_t* element;
+    std::span<const MaterialField> numbers;   ///< Empty for machines, which have a record of their own.
     std::span<const AccountedIn> accountedIn; ///< Empty for materials and machines.
     const wchar_t* defaultAccountedIn;
     uint32_t unknownAccountedIn; ///< The bit of a keyword the kind does not know.
@@ -101,6 +102,7 @@ constexpr ResourceKindEntry kKinds[] = {
     {ResourcePositionKind::Material,
      L"material",
      L"Material",
+     kMaterialNumbers,
      {},
      nullptr,
      0,
@@ -111,19 +113,20 @@ constexpr ResourceKindEntry kKinds[] = {
      L"machine",
      L"Machine",
      {},
+     {},
      nullptr,
      0,
      &CLineCreationHooks::InitMachineLineData,
      &CXmlExchangeHooks::WriteXmlMachineExtra,
      &CXmlExchangeHooks::ReadXmlMachineExtra},
-    {ResourcePositionKind::Transport, L"transport", L"Transport", kTransportAccountedIn, L"transport",
-     LineFlag::TransportTotal, &CLineCreationHooks::InitTransportLineData,
+    {ResourcePositionKind::Transport, L"transport", L"Transport", kTransportNumbers, kTransportAccountedIn,
+     L"transport", LineFlag::TransportTotal, &CLineCreationHooks::InitTransportLineData,
      &CXmlExchangeHooks::WriteXmlTransportExtra, &CXmlExchangeHooks::ReadXmlTransportExtra},
-    {ResourcePositionKind::Lading, L"lading", L"Lading", kLadingAccountedIn, L"lading",
+    {ResourcePositionKind::Lading, L"lading", L"Lading", kLadingNumbers, kLadingAccountedIn, L"lading",
      LineFlag::LoadToUnusedMaterials, &CLineCreationHooks::InitLoadingLineData,
      &CXmlExchangeHooks::WriteXmlLadingExtra, &CXmlExchangeHooks::ReadXmlLadingExtra},
-    {ResourcePositionKind::Unloading, L"unloading", L"Unloading", kLadingAccountedIn, L"lading",
-     LineFlag::LoadToUnusedMaterials, nullptr, &CXmlExchangeHooks::WriteXmlUnloadingExtra,
+    {ResourcePositionKind::Unloading, L"unloading", L"Unloading", kLadingNumbers, kLadingAccountedIn,
+     L"lading", LineFlag::LoadToUnusedMaterials, nullptr, &CXmlExchangeHooks::WriteXmlUnloadingExtra,
      &CXmlExchangeHooks::ReadXmlUnloadingExtra},
 };
 
@@ -209,6 +212,89 @@ void ReadIdentity(IXMLDOMElement* position, Record& record, ISyncIdMap* context)
     }
 }
 
+std::span<const MachineField> NumbersOf(const ResourceKindEntry&, const EXP_MACHINE2&)
+{
+    return kMachineNumbers;
+}
+
+std::span<const MaterialField> NumbersOf(const ResourceKindEntry& entry, const EXP_MATERIAL2&)
+{
+    return entry.numbers;
+}
+
+/// The attribute that says where the cost goes, or what kind of resource the line is.
+const wchar_t* StatusAttribute(const ResourceKindEntry& entry)
+{
+    return entry.accountedIn.empty() ? L"type" : L"accountedin";
+}
+
+const wchar_t* StatusOf(const ResourceKindEntry&, const EXP_MACHINE2& machine, IFormLine*)
+{
+    return machine.fUsed == UM_UNUSED_BASE ? L"unaccountedinbase" : L"unaccounted";
+}
+
+const wchar_t* StatusOf(const ResourceKindEntry& entry, const EXP_MATERIAL2& record, IFormLine* line)
+{
+    return entry.accountedIn.empty() ? MaterialKeyword(record)
+                                     : AccountedInKeyword(entry, line->GetCalcFlags());
+}
+
+void ReadStatus(const ResourceKindEntry&, IXMLDOMElement* element, EXP_MACHINE2& machine, IFormLine*)
+{
+    const std::wstring status = GetXmlAttributeText(element, L"type", L"unaccounted");
+    if (status == L"unaccounted")
+        machine.fUsed = UM_UNUSED;
+    else if (status == L"unaccountedinbase")
+        machine.fUsed = UM_UNUSED_BASE;
+}
+
+/// A material's keyword; the accounted-in bit of a transport or loading line, added to the line's flags.
+void ReadStatus(const ResourceKindEntry& entry, IXMLDOMElement* element, EXP_MATERIAL2& record,
+                IFormLine* line)
+{
+    if (entry.accountedIn.empty()) {
+        ReadMaterialKeyword(GetXmlAttributeText(element, L"type", L"accounted"), record);
+        return;
+    }
+    const std::wstring keyword = GetXmlAttributeText(element, L"accountedin", entry.defaultAccountedIn);
+    uint32_t bit = entry.unknownAccountedIn;
+    for (const AccountedIn& accounted : entry.accountedIn)
+        if (keyword == accounted.keyword)
+            bit = accounted.bit;
+    CheckLineDataHr(line->SetCalcFlags(0, bit), line);
+}
+
+/// The line's record into the kind's element; false when the line keeps no such record.
+template <class Record>
+bool ExportRecord(const ResourceKindEntry& entry, IFormLine* line, IXMLDOMElement* position,
+                  IXMLDOMElement* element, ISyncIdMap* context)
+{
+    const Record* record = QueryExpenseLine(line) ? StandAloneRecord<Record>(line) : nullptr;
+    if (!record)
+        return false;
+    SetXmlAttribute(position, L"description", TextOf(record->wcName));
+    WriteIdentity(position, *record, context);
+    WriteXmlRecordTexts(element, *record);
+    WriteNumbers<Record>(element, *record, NumbersOf(entry, *record));
+    WriteXmlBaseTexts(element, line);
+    SetXmlAttribute(element, StatusAttribute(entry), StatusOf(entry, *record, line));
+    return true;
+}
+
+/// The kind's element into the line's own record; false when the line keeps no such record.
+template <class Record>
+bool ImportRecord(const ResourceKindEntry& entry, IFormLine* line, IXMLDOMElement* position,
+                  IXMLDOMElement* element, ISyncIdMap* context)
+{
+    Record* record = QueryExpenseLine(line) ? StandAloneRecord<Record>(line) : nullptr;
+    if (!record)
+        return false;
+    ReadTextsAndNumbers<Record>(element, *record, NumbersOf(entry, *record));
+    ReadStatus(entry, element, *record, line);
+    ReadIdentity(position, *record, context);
+    return true;
+}
+
 /// The new-line data of an unloading line: a zeroed record with its status.
 HRESULT InitUnloadingData(IFormLine* line)
 {
@@ -251,37 +337,12 @@ HRESULT ExportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master
         return E_INVALIDARG;
     const ResourceKindEntry& entry = EntryOf(kind);
     SetXmlAttribute(position, L"type", entry.type);
-    const bool lineData = QueryExpenseLine(line) != nullptr;
     const ComPtr<IXMLDOMElement> element = CreateXmlElement(document, entry.element);
-    if (kind == ResourcePositionKind::Machine) {
-        const auto* machine = lineData ? StandAloneRecord<EXP_MACHINE2>(line) : nullptr;
-        if (!machine)
-            return SkipExportedLine(master, line);
-        SetXmlAttribute(position, L"description", TextOf(machine->wcName));
-        WriteIdentity(position, *machine, context);
-        WriteXmlRecordTexts(element.Get(), *machine);
-        WriteNumbers<EXP_MACHINE2>(element.Get(), *machine, kMachineNumbers);
-        WriteXmlBaseTexts(element.Get(), line);
-        SetXmlAttribute(element.Get(), L"type",
-                        machine->fUsed == UM_UNUSED_BASE ? L"unaccountedinbase" : L"unaccounted");
-    } else {
-        const auto* record = lineData ? StandAloneRecord<EXP_MATERIAL2>(line) : nullptr;
-        if (!record)
-            return SkipExportedLine(master, line);
-        SetXmlAttribute(position, L"description", TextOf(record->wcName));
-        WriteIdentity(position, *record, context);
-        WriteXmlRecordTexts(element.Get(), *record);
-        const std::span<const MaterialField> numbers =
-            kind == ResourcePositionKind::Material    ? kMaterialNumbers
-            : kind == ResourcePositionKind::Transport ? std::span<const MaterialField>(kTransportNumbers)
-                                                      : std::span<const MaterialField>(kLadingNumbers);
-        WriteNumbers<EXP_MATERIAL2>(element.Get(), *record, numbers);
-        WriteXmlBaseTexts(element.Get(), line);
-        if (kind == ResourcePositionKind::Material)
-            SetXmlAttribute(element.Get(), L"type", MaterialKeyword(*record));
-        else
-            SetXmlAttribute(element.Get(), L"accountedin", AccountedInKeyword(entry, line->GetCalcFlags()));
-    }
+    const bool written = kind == ResourcePositionKind::Machine
+                             ? ExportRecord<EXP_MACHINE2>(entry, line, position, element.Get(), context)
+                             : ExportRecord<EXP_MATERIAL2>(entry, line, position, element.Get(), context);
+    if (!written)
+        return SkipExportedLine(master, line);
     AppendXmlChild(position, element.Get());
     return (master.*entry.write)(line, position, document, context);
 }
@@ -299,40 +360,11 @@ HRESULT ImportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master
     const ComPtr<IXMLDOMElement> element = SelectXmlElement(position, entry.element);
     if (!element)
         return (master.*entry.read)(line, position, context);
-    const bool lineData = QueryExpenseLine(line) != nullptr;
-    if (kind == ResourcePositionKind::Machine) {
-        auto* machine = lineData ? StandAloneRecord<EXP_MACHINE2>(line) : nullptr;
-        if (!machine)
-            return E_FAIL;
-        ReadTextsAndNumbers<EXP_MACHINE2>(element.Get(), *machine, kMachineNumbers);
-        const std::wstring status = GetXmlAttributeText(element.Get(), L"type", L"unaccounted");
-        if (status == L"unaccounted")
-            machine->fUsed = UM_UNUSED;
-        else if (status == L"unaccountedinbase")
-            machine->fUsed = UM_UNUSED_BASE;
-        ReadIdentity(position, *machine, context);
-    } else {
-        auto* record = lineData ? StandAloneRecord<EXP_MATERIAL2>(line) : nullptr;
-        if (!record)
-            return E_FAIL;
-        const std::span<const MaterialField> numbers =
-            kind == ResourcePositionKind::Material    ? kMaterialNumbers
-            : kind == ResourcePositionKind::Transport ? std::span<const MaterialField>(kTransportNumbers)
-                                                      : std::span<const MaterialField>(kLadingNumbers);
-        ReadTextsAndNumbers<EXP_MATERIAL2>(element.Get(), *record, numbers);
-        if (kind == ResourcePositionKind::Material) {
-            ReadMaterialKeyword(GetXmlAttributeText(element.Get(), L"type", L"accounted"), *record);
-        } else {
-            const std::wstring keyword =
-                GetXmlAttributeText(element.Get(), L"accountedin", entry.defaultAccountedIn);
-            uint32_t bit = entry.unknownAccountedIn;
-            for (const AccountedIn& accounted : entry.accountedIn)
-                if (keyword == accounted.keyword)
-                    bit = accounted.bit;
-            CheckLineDataHr(line->SetCalcFlags(0, bit), line);
-        }
-        ReadIdentity(position, *record, context);
-    }
+    const bool read = kind == ResourcePositionKind::Machine
+                          ? ImportRecord<EXP_MACHINE2>(entry, line, position, element.Get(), context)
+                          : ImportRecord<EXP_MATERIAL2>(entry, line, position, element.Get(), context);
+    if (!read)
+        return E_FAIL;
     ReadXmlBaseTexts(element.Get(), line);
     return (master.*entry.read)(line, position, context);
 }
