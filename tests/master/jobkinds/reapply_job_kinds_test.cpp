@@ -82,6 +82,9 @@ TEST_F(ReapplyJobKindsTest, RatesTakeTheirJobKindsIndicesWhenTheOptionsSaySo)
 
     SetOptions(SELECT_EXPENSE_INDICIAL | USE_INDICIAL | SELECT_NONE_INDIRECT);
     EXPECT_EQ(Listed(*list.Get()), once) << "the same options change nothing";
+    // Another word that chooses the same: the rates are rebuilt a second time, to the same lists.
+    SetOptions(SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDICIAL | USE_INDICIAL | SELECT_NONE_INDIRECT);
+    EXPECT_EQ(Listed(*list.Get()), once) << "a second rebuild changes nothing";
 
     SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT);
     EXPECT_THAT(Listed(*list.Get()), ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_OVERHEAD, 1.0)))

@@ -233,6 +233,27 @@ TEST_F(HostRecalcPriceTest, TheTableNamedByItsJobKindsAfterTheHostAsked)
                 ElementsAre(Pair(devhost::sample::kEarthWorksId, devhost::sample::kEarthWorksId)));
 }
 
+TEST_F(HostRecalcPriceTest, APriceUpdateKeepsTheUsersOwnCoefficients)
+{
+    // The options as the host's configuration leaves them: no job kind on either side.
+    ASSERT_EQ(QueryAs<IJobKindModule>(&table)->SetOptions(SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT), S_OK);
+    const auto rate = AddRateWithWater();
+    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(rate.Get());
+    for (const EXPENSE_FACTOR& factor :
+         {Factor(SI_INDEXING, LF_COMPONENT, 3.0), Factor(SI_OVERHEAD, LF_FOT, 0.9),
+          Factor(SI_OVERHEAD, LF_FOT | LF_JOBKIND_INDIRECT, 0.7),
+          Factor(SI_OVERHEAD_CORRECTION, LF_DIRECT, 0.85)})
+        list->AddFactor(&factor);
+
+    ASSERT_EQ(recalc->RecalcPrice(RecalcFlag::BasePrices, &receiver, nullptr), S_OK);
+
+    EXPECT_DOUBLE_EQ(QueryAs<IExpenseLineData>(rate.Get())->GetExpense()->pMaterials[0].Material.dblPrice,
+                     2.5);
+    EXPECT_THAT(Listed(*list.Get()), ElementsAre(Pair(SI_INDEXING, 3.0), Pair(SI_OVERHEAD, 0.9),
+                                                 Pair(SI_OVERHEAD_CORRECTION, 0.85)))
+        << "only the record a job kind supplied goes";
+}
+
 TEST_F(HostRecalcPriceTest, MachineLinesArePricedByTheirStatus)
 {
     const auto unknown = AddMachineLine(L"999-999", UM_UNUSED_BASE);
