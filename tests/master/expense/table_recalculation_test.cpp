@@ -324,6 +324,7 @@ TEST_F(TableRecalculationTest, AQuantityTypedIntoARateFollowsThroughItsCellsTheT
     const auto* item = static_cast<const TOTAL_ITEM*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalItem]);
     EXPECT_EQ(item->tvValues.dblDir, 45.0);
     EXPECT_EQ(item->tvValues.dblSal, 750.0) << "100 x 3.5 + 100 x 4";
+    EXPECT_EQ(GetLinePropertyDouble(total.Get(), 1), 45.0) << "the total's value cell";
     EXPECT_EQ(Amount(AT_DIRECT), 45000.0);
     EXPECT_EQ(Amount(AT_SALARY), 750000.0);
     EXPECT_EQ(Amount(AT_MATERIALS), 225000.0) << "30 x 7.5";
