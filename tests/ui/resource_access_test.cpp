@@ -1,4 +1,7 @@
 #include "common/host_text.h"
+#include "host/line_kinds.h"
+#include "host/host_ids.h"
+#include "common/line_items.h"
 #include "common/text.h"
 #include "host/expense_master.h"
 #include "host/host_line.h"
@@ -215,6 +218,42 @@ TEST_F(ResourceAccessTest, AddedAndChangedResourcesCorrectTheUnitCostsWhenTheUse
 
     EXPECT_THAT(boxes.Texts(), testing::ElementsAre(listChanged, materialChanged, materialChanged,
                                                     listChanged, machineChanged, machineChanged));
+}
+
+TEST_F(ResourceAccessTest, AMachineShownByALineOfItsShortRecordIsEditedWithinThatRecord)
+{
+    EXPENSE_MACHINE machine{};
+    CopyText(machine.wcCode, WideView(L"030101"));
+    CopyText(machine.wcName, WideView(L"Автопогрузчики"));
+    machine.dblRate = 0.5;
+    machine.dblPrice = 80.0;
+    int32_t position = 0;
+    ASSERT_EQ(resources->AddMachine(&machine, -1, &position), S_OK);
+    // The line that shows the machine holds the machine's record as a new machine resource line does.
+    const ComPtr<IFormLine> shown =
+        form.InsertLine(table, -1, {4900 + LT_MACHINE_RESOURCE, 0, 0}, CreateMode::Filled);
+    EXPENSE_MACHINE record = Rate().pMachines[0].Machine;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &record;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    ASSERT_EQ(shown->SetData(&data), S_OK);
+    SetLinePropertyInt(shown.Get(), LineField::ParentRate, RateId());
+
+    MessageBoxUser boxes({IDNO});
+    ModalUser user([](DialogDriver dialog) {
+        EXPECT_EQ(dialog.TextOf(IDC_RESOURCE_NAME), "Автопогрузчики");
+        dialog.Type(IDC_RESOURCE_RATE, "1");
+        dialog.Click(IDOK);
+    });
+    ASSERT_EQ(access->EditMachine(RateId(), position), S_OK);
+
+    EXPECT_EQ(Rate().pMachines[0].Machine.dblRate, 1.0);
+    const _EXTENDED_DATA* after = shown->GetData();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->Blocks.cbBlocks[LineBlock::Record], static_cast<int>(sizeof(EXPENSE_MACHINE)));
+    EXPECT_EQ(static_cast<const EXPENSE_MACHINE*>(after->Blocks.pBlocks[LineBlock::Record])->dblRate, 1.0)
+        << "the line takes the change as far as its record goes";
 }
 
 TEST_F(ResourceAccessTest, CancelChangesNothing)
