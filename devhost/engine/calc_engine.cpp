@@ -119,15 +119,11 @@ double FactorOf(const LINE_CALC_ITEM& item, int component)
     return item.pLine ? item.pLine->GetFactor(component) : 1.0;
 }
 
-/// The general multiplier of the line's own coefficient record: 1.0 when it keeps none, nothing when the
-/// line cannot be asked.
+/// The general multiplier of the line's own coefficient record; nothing when it keeps none.
 std::optional<double> OwnFactorOf(const LINE_CALC_ITEM& item)
 {
-    if (!item.pLine)
-        return std::nullopt;
     EXPENSE_FACTOR factor{};
-    factor.dblDir = 1.0;
-    if (FAILED(item.pLine->GetFactorRecord(&factor)))
+    if (!item.pLine || item.pLine->GetFactorRecord(&factor) != S_OK)
         return std::nullopt;
     return factor.dblDir;
 }
@@ -516,15 +512,16 @@ void CalcEngine::RouteMachine(const LINE_CALC_ITEM& item, const TOTAL_VALUE& val
 
 bool CalcEngine::CalculateFactor(LINE_CALC_ITEM& item, SINGLE_EXPENSE& factor)
 {
-    const std::optional<double> k = OwnFactorOf(item);
-    if (!k)
+    if (!item.pLine)
         return false;
+    // A coefficient line that has no coefficient yet adds nothing.
+    const double k = OwnFactorOf(item).value_or(0.0);
     const AMOUNT_KEY key{item.iDefiner, item.iIndexJobKindID, item.iIndirectJobKindID, AT_TOTAL_VALUE};
     const auto directOf = [&key](const Totals& totals) {
         const auto found = totals.find(key);
         return found == totals.end() ? 0.0 : found->second.dblDir;
     };
-    const double direct = Money((directOf(m_closed) + directOf(m_open)) * *k);
+    const double direct = Money((directOf(m_closed) + directOf(m_open)) * k);
     if ((m_flags & kFactorsForTotals) &&
         (key.iDefiner != 0 || key.iIndexJobKindID >= -1 || key.iIndirectJobKindID >= -1)) {
         // The coefficient also raises what each definer's lines count for their pair of job kinds.
@@ -535,12 +532,11 @@ bool CalcEngine::CalculateFactor(LINE_CALC_ITEM& item, SINGLE_EXPENSE& factor)
         for (auto& [entry, value] : m_open)
             if (bound(entry)) {
                 const auto closed = m_closed.find(entry);
-                value.dblDir +=
-                    (value.dblDir + (closed == m_closed.end() ? 0.0 : closed->second.dblDir)) * *k;
+                value.dblDir += (value.dblDir + (closed == m_closed.end() ? 0.0 : closed->second.dblDir)) * k;
             }
         for (auto& [entry, value] : m_closed)
             if (bound(entry))
-                value.dblDir += value.dblDir * *k;
+                value.dblDir += value.dblDir * k;
     }
     bool differs = Assign(factor.dblDirectTotal, direct);
     differs |= Assign(factor.dblDirectCost, direct);

@@ -271,11 +271,13 @@ TEST_F(TableRecalculationTest, ACoefficientLineAddsItsShareOfTheLinesAboveIt)
 {
     AddRate(100, 1);
     const auto factor = form.InsertLine(master, -1, {kBase + LT_FACTOR, 0, 0});
+    const auto total = AddTotal();
+    master.Recalculate();
+    EXPECT_EQ(Amount(AT_DIRECT), 100000.0) << "a coefficient line without its coefficient adds nothing";
+
     EXPENSE_FACTOR coefficient{};
     coefficient.dblDir = 0.1;
     ThrowIfFailed(factor->SetFactorRecord(&coefficient));
-    const auto total = AddTotal();
-
     master.Recalculate();
 
     EXPECT_EQ(Rate(factor).dblDirectTotal, 10.0);
