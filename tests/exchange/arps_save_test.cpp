@@ -215,12 +215,24 @@ TEST_F(ArpsSaveTest, StandAloneLinesCarryTheirKindsAndTotalsAndTextsNone)
     transport.liExpenceLineID = 2;
     transport.iPos = 31;
     AddStandAlone(LT_TRANSPORT, transport)->SetCalcFlags(~0u, LineFlag::TransportToMachines);
+    EXP_MACHINE2 machine{};
+    machine.dblPrice = 120;
+    machine.dblMachSalary = 20;
+    machine.dblMachLabourCost = 2;
+    machine.dblQuantity = 1.5;
+    AddStandAlone(LT_MACHINE, machine);
+    EXP_MATERIAL2 cargo{};
+    cargo.dblPrice = 6;
+    cargo.dblRate = 1.5;
+    cargo.iOldDBID = 4;
+    cargo.fUsed = UM_LOADING;
+    AddStandAlone(LT_LOAD_UNLOAD, cargo)->SetCalcFlags(~0u, LineFlag::LoadToUnusedMachines);
     AddLine(LT_TOTAL);
     AddLine(LT_TEXT);
 
     Save();
 
-    ASSERT_EQ(recorder->positions.size(), 2u);
+    ASSERT_EQ(recorder->positions.size(), 4u);
     EXPECT_THAT(recorder->positions[0].properties,
                 ElementsAre(L"Строка неучтенного материала", L"MATERIALPROP$TYPE$4",
                             L"MATERIALPROP$BUYPRICE$0", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$0",
@@ -232,6 +244,20 @@ TEST_F(ArpsSaveTest, StandAloneLinesCarryTheirKindsAndTotalsAndTextsNone)
                 ElementsAreArray({L"Строка перевозки", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$0",
                                   L"TRANSPORTPROP$RESULT$1", L"TRANSPORTPROP$CARGOCLASS$2",
                                   L"TRANSPORTPROP$WORK$31", L"LINEPROP$TYPE$TRANSPORT"}));
+    // A machine: its price in the direct cost and the machines, its wages and hours per unit.
+    EXPECT_THAT(recorder->positions[2].unitValues, ElementsAre(120, 0, 120, 20, 0, 0, 0, 0, 0, 2));
+    EXPECT_THAT(recorder->positions[2].perUnitValues, ElementsAre(120, 0, 120, 20, 0, 0, 0, 0, 0, 2));
+    EXPECT_EQ(recorder->positions[2].quantity, 1.5);
+    EXPECT_THAT(recorder->positions[2].properties,
+                ElementsAre(L"Строка неучтенной машины", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$0",
+                            L"LINEPROP$TYPE$MACHINE"));
+    // Loading into unaccounted machines: the price in the machines, the workers' wage as machinists'.
+    EXPECT_THAT(recorder->positions[3].unitValues, ElementsAre(6, 0, 6, 1.5, 0, 0, 0, 0, 0, 0));
+    EXPECT_THAT(recorder->positions[3].properties,
+                ElementsAreArray({L"Строка погрузки", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$0",
+                                  L"LOADUNLOADPROP$RESULT$1", L"LOADUNLOADPROP$SALARY$1.5",
+                                  L"LOADUNLOADPROP$POSITION$4", L"LINEPROP$TYPE$LOADUNLOAD",
+                                  L"LOADUNLOADPROP$TYPE$0"}));
 }
 
 TEST_F(ArpsSaveTest, CoefficientLineSendsItsRowsToTheLineOperation)

@@ -338,92 +338,84 @@ HRESULT ArpsWriteAddSumLine(IFormLine* line, IARPSWriter* writer, bool includeIn
     return FAILED(WriteWithDefiner(writer, position, list)) ? E_FAIL : S_OK;
 }
 
-HRESULT ArpsWriteMaterialLine(IFormLine* line, IARPSWriter* writer, bool includeInTotal)
+namespace {
+
+/// The position of a stand-alone line: its record's number, texts, definer and quantity, then what `fill`
+/// adds (the kind's vectors and its list). E_INVALIDARG without line, writer or line data; E_FAIL without
+/// the record or when the writer refused the position.
+template <class Record, class Fill>
+HRESULT WriteStandAloneLine(IFormLine* line, IARPSWriter* writer, Fill fill)
 {
     if (!line || !writer || !QueryExpenseLine(line))
         return E_INVALIDARG;
-    const auto* material = StandAloneRecord<EXP_MATERIAL2>(line);
-    if (!material)
+    const auto* record = StandAloneRecord<Record>(line);
+    if (!record)
         return E_FAIL;
     OwnedPosition position;
-    FillCommon(position, line, *material);
-    position.record.dblQuantity = material->dblQuantity;
-    SetBoth(position.record, Slot::Direct, material->dblPrice);
-    SetBoth(position.record, Slot::Materials, material->dblPrice);
+    FillCommon(position, line, *record);
+    position.record.dblQuantity = record->dblQuantity;
+    SetBoth(position.record, Slot::Direct, record->dblPrice);
     PropertyList list;
-    BuildUnusedMaterialLineProperties(*list.Put(), *material, GetLinePrintFlag(line) != 0, includeInTotal);
+    fill(*record, position.record, *list.Put());
     return FAILED(WriteWithDefiner(writer, position, list)) ? E_FAIL : S_OK;
+}
+
+} // namespace
+
+HRESULT ArpsWriteMaterialLine(IFormLine* line, IARPSWriter* writer, bool includeInTotal)
+{
+    return WriteStandAloneLine<EXP_MATERIAL2>(
+        line, writer, [&](const EXP_MATERIAL2& material, ARPS_POSITION& position, ArpsPropertyList& list) {
+            SetBoth(position, Slot::Materials, material.dblPrice);
+            BuildUnusedMaterialLineProperties(list, material, GetLinePrintFlag(line) != 0, includeInTotal);
+        });
 }
 
 HRESULT ArpsWriteMachineLine(IFormLine* line, IARPSWriter* writer, bool includeInTotal)
 {
-    if (!line || !writer || !QueryExpenseLine(line))
-        return E_INVALIDARG;
-    const auto* machine = StandAloneRecord<EXP_MACHINE2>(line);
-    if (!machine)
-        return E_FAIL;
-    OwnedPosition position;
-    FillCommon(position, line, *machine);
-    position.record.dblQuantity = machine->dblQuantity;
-    SetBoth(position.record, Slot::Direct, machine->dblPrice);
-    SetBoth(position.record, Slot::Machines, machine->dblPrice);
-    SetBoth(position.record, Slot::MachSalary, machine->dblMachSalary);
-    SetBoth(position.record, Slot::MachLabourHours, machine->dblMachLabourCost);
-    PropertyList list;
-    BuildUnusedMachineLineProperties(*list.Put(), GetLinePrintFlag(line) != 0, includeInTotal);
-    return FAILED(WriteWithDefiner(writer, position, list)) ? E_FAIL : S_OK;
+    return WriteStandAloneLine<EXP_MACHINE2>(
+        line, writer, [&](const EXP_MACHINE2& machine, ARPS_POSITION& position, ArpsPropertyList& list) {
+            SetBoth(position, Slot::Machines, machine.dblPrice);
+            SetBoth(position, Slot::MachSalary, machine.dblMachSalary);
+            SetBoth(position, Slot::MachLabourHours, machine.dblMachLabourCost);
+            BuildUnusedMachineLineProperties(list, GetLinePrintFlag(line) != 0, includeInTotal);
+        });
 }
 
 HRESULT ArpsWriteTransportLine(IFormLine* line, IARPSWriter* writer, bool includeInTotal)
 {
-    if (!line || !writer || !QueryExpenseLine(line))
-        return E_INVALIDARG;
-    const auto* transport = StandAloneRecord<EXP_MATERIAL2>(line);
-    if (!transport)
-        return E_FAIL;
-    OwnedPosition position;
-    FillCommon(position, line, *transport);
-    position.record.dblQuantity = transport->dblQuantity;
-    SetBoth(position.record, Slot::Direct, transport->dblPrice);
-    const uint32_t flags = line->GetCalcFlags();
-    if (flags & (LineFlag::TransportToUnusedMaterials | LineFlag::TransportToMaterials))
-        SetBoth(position.record, Slot::Materials, transport->dblPrice);
-    else if (flags & (LineFlag::TransportToMachines | LineFlag::TransportToUnusedMachines))
-        SetBoth(position.record, Slot::Machines, transport->dblPrice);
-    PropertyList list;
-    BuildTransportLineProperties(*list.Put(), GetLinePrintFlag(line) != 0, includeInTotal, flags != 0,
-                                 transport->liExpenceLineID, transport->iPos);
-    return FAILED(WriteWithDefiner(writer, position, list)) ? E_FAIL : S_OK;
+    return WriteStandAloneLine<EXP_MATERIAL2>(
+        line, writer, [&](const EXP_MATERIAL2& transport, ARPS_POSITION& position, ArpsPropertyList& list) {
+            const uint32_t flags = line->GetCalcFlags();
+            if (flags & (LineFlag::TransportToUnusedMaterials | LineFlag::TransportToMaterials))
+                SetBoth(position, Slot::Materials, transport.dblPrice);
+            else if (flags & (LineFlag::TransportToMachines | LineFlag::TransportToUnusedMachines))
+                SetBoth(position, Slot::Machines, transport.dblPrice);
+            BuildTransportLineProperties(list, GetLinePrintFlag(line) != 0, includeInTotal, flags != 0,
+                                         transport.liExpenceLineID, transport.iPos);
+        });
 }
 
 HRESULT ArpsWriteLoadUnloadLine(IFormLine* line, IARPSWriter* writer, bool loading, bool includeInTotal)
 {
-    if (!line || !writer || !QueryExpenseLine(line))
-        return E_INVALIDARG;
-    const auto* cargo = StandAloneRecord<EXP_MATERIAL2>(line);
-    if (!cargo)
-        return E_FAIL;
-    OwnedPosition position;
-    FillCommon(position, line, *cargo);
-    position.record.dblQuantity = cargo->dblQuantity;
-    SetBoth(position.record, Slot::Direct, cargo->dblPrice);
-    const uint32_t flags = line->GetCalcFlags();
-    if (flags & (LineFlag::LoadToMaterials | LineFlag::LoadToUnusedMaterials)) {
-        SetBoth(position.record, Slot::Materials, cargo->dblPrice);
-    } else if (flags & (LineFlag::LoadingTotal | LineFlag::UnloadingTotal)) {
-        // Counted in the loading totals only.
-    } else if (flags & (LineFlag::LoadToUnusedMachines | LineFlag::LoadToMachines)) {
-        SetBoth(position.record, Slot::Machines, cargo->dblPrice);
-        SetBoth(position.record, Slot::MachSalary, cargo->dblRate);
-    } else if (flags & LineFlag::LoadToSalary) {
-        SetBoth(position.record, Slot::Salary, cargo->dblPrice);
-    } else {
-        SetBoth(position.record, Slot::Materials, cargo->dblPrice);
-    }
-    PropertyList list;
-    BuildLoadUnloadLineProperties(*list.Put(), loading, GetLinePrintFlag(line) != 0, includeInTotal,
-                                  flags != 0, cargo->dblRate, cargo->iOldDBID);
-    return FAILED(WriteWithDefiner(writer, position, list)) ? E_FAIL : S_OK;
+    return WriteStandAloneLine<EXP_MATERIAL2>(
+        line, writer, [&](const EXP_MATERIAL2& cargo, ARPS_POSITION& position, ArpsPropertyList& list) {
+            const uint32_t flags = line->GetCalcFlags();
+            if (flags & (LineFlag::LoadToMaterials | LineFlag::LoadToUnusedMaterials)) {
+                SetBoth(position, Slot::Materials, cargo.dblPrice);
+            } else if (flags & (LineFlag::LoadingTotal | LineFlag::UnloadingTotal)) {
+                // Counted in the loading totals only.
+            } else if (flags & (LineFlag::LoadToUnusedMachines | LineFlag::LoadToMachines)) {
+                SetBoth(position, Slot::Machines, cargo.dblPrice);
+                SetBoth(position, Slot::MachSalary, cargo.dblRate);
+            } else if (flags & LineFlag::LoadToSalary) {
+                SetBoth(position, Slot::Salary, cargo.dblPrice);
+            } else {
+                SetBoth(position, Slot::Materials, cargo.dblPrice);
+            }
+            BuildLoadUnloadLineProperties(list, loading, GetLinePrintFlag(line) != 0, includeInTotal,
+                                          flags != 0, cargo.dblRate, cargo.iOldDBID);
+        });
 }
 
 HRESULT ArpsWriteLineFactors(IFormLine* line, IARPSWriter* writer)
