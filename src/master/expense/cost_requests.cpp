@@ -75,22 +75,3 @@ void GetMainLineKinds(int32_t kinds[4])
     kinds[2] = LT_MACHINE;
     kinds[3] = LT_TEXT;
 }
-
-double LookupMachinistWageRate(AnsiView code, int32_t month, int32_t year, AnsiView formText,
-                               AnsiView caption)
-{
-    try {
-        BASE_MACHINE request{};
-        CopyText(request.wcCode, ToWide(code));
-        CopyText(request.wcBaseCode, ToWide(caption));
-        request.iYear = year;
-        request.iMonth = month;
-        CopyText(request.wcFormText, ToWide(formText));
-        const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-        if (!facade.FindMachineCost || !facade.FindMachineCost(&request))
-            return 0.0;
-        return request.dblMachSalary;
-    } catch (...) {
-        return 0.0;
-    }
-}

@@ -21,9 +21,3 @@ bool CompareBaseCostRequests(const BASE_MATERIAL& a, const BASE_MATERIAL& b);
 
 /// The kinds of the main lines of the table: rate, material line, machine line, text line.
 void GetMainLineKinds(int32_t kinds[4]);
-
-/// The machinists' wage rate of a machine at a price period, from the reference databases: the code (at most
-/// 99 characters), the period and its caption, and the form's text 224 go into the request. 0.0 when the
-/// databases give none or the look-up fails.
-double LookupMachinistWageRate(AnsiView code, int32_t month, int32_t year, AnsiView formText,
-                               AnsiView caption);

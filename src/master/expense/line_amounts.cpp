@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "host/amount_types.h"
 #include "host/host_ids.h"
+#include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
 
 #include <array>
@@ -72,7 +73,7 @@ ComPtr<IFormLine> LastTotalLine(CExpenseMaster& master, IEnumLines& lines)
     LinePosition position = nullptr;
     HRESULT found = lines.Last(line.Put(), &position);
     while (SUCCEEDED(found) && line) {
-        if (master.KindOf(GetLineType(line.Get())) == 3)
+        if (master.KindOf(GetLineType(line.Get())) == LT_TOTAL)
             return line;
         found = lines.Prev(position, line.Put(), &position);
     }

@@ -2,6 +2,7 @@
 #include "devhost/host/host.h"
 #include "devhost/reference/reference_server.h"
 #include "master/expense/cost_requests.h"
+#include "master/expense/rate_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -80,11 +81,16 @@ TEST(MachinistWageRateTest, ComesFromThePriceBaseOfThePeriod)
 {
     const devhost::Host host;
     const devhost::ReferenceServer server;
-    const std::string code = ToAnsi(devhost::sample::kExcavator);
+    const std::wstring code = devhost::sample::kExcavator;
+    const std::string prices2020 = ToAnsi(devhost::sample::kPrices2020);
 
-    EXPECT_EQ(LookupMachinistWageRate(code, 1, 2020, "", ToAnsi(devhost::sample::kPrices2020)), 450.0);
-    EXPECT_EQ(LookupMachinistWageRate(code, 1, 2024, "", ToAnsi(devhost::sample::kPrices2024)), 540.0);
-    EXPECT_EQ(LookupMachinistWageRate("НЕТ-ТАКОЙ", 1, 2020, "", ToAnsi(devhost::sample::kPrices2020)), 0.0);
+    EXPECT_EQ(LookupMachinistWageRate(code.c_str(), 1, 2020, "", prices2020.c_str()), 450.0);
+    EXPECT_EQ(
+        LookupMachinistWageRate(code.c_str(), 1, 2024, "", ToAnsi(devhost::sample::kPrices2024).c_str()),
+        540.0);
+    EXPECT_EQ(LookupMachinistWageRate(L"НЕТ-ТАКОЙ", 1, 2020, "", prices2020.c_str()), 0.0);
+    EXPECT_EQ(LookupMachinistWageRate(std::wstring(300, L'9').c_str(), 1, 2020, "", prices2020.c_str()), 0.0)
+        << "a code longer than its field is cut, not overrun";
 }
 
 } // namespace

@@ -53,6 +53,30 @@ protected:
         return jobKind.iID;
     }
 
+    /// A total line whose keyed totals hold one entry.
+    void AddTotal(const AMOUNT_KEY& key, const TOTAL_VALUE& values)
+    {
+        const auto line = form.InsertLine(*master, -1, {kBase + LT_TOTAL, 0, 0});
+        KEYED_RECORD record{};
+        record.key = key;
+        record.tvValue = values;
+        std::vector<uint8_t> block(sizeof(KEYED_RECORD_ARRAY) + sizeof(KEYED_RECORD));
+        reinterpret_cast<KEYED_RECORD_ARRAY*>(block.data())->iCount = 1;
+        std::memcpy(block.data() + sizeof(KEYED_RECORD_ARRAY), &record, sizeof(KEYED_RECORD));
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::TotalRecords] = block.data();
+        data.Blocks.cbBlocks[LineBlock::TotalRecords] = static_cast<int>(block.size());
+        ThrowIfFailed(line->SetData(&data));
+    }
+
+    double KeyAmount(const AMOUNT_KEY& key)
+    {
+        double value = 0;
+        master->Amounts().GetValue(key, &value);
+        return value;
+    }
+
     double TypeAmount(int type)
     {
         double value = 0;
@@ -104,22 +128,8 @@ TEST_F(InProcessTableTest, ReturnableMaterialsGoToTheCostGroupOfTheirJobKind)
 
 TEST_F(InProcessTableTest, OnlyTheLastTotalLineGivesTheAmounts)
 {
-    const auto addTotal = [&](double direct) {
-        const auto line = form.InsertLine(*master, -1, {kBase + LT_TOTAL, 0, 0});
-        KEYED_RECORD records[2]{};
-        records[0].key = {0, -2, -2, AT_TOTAL_VALUE};
-        records[0].tvValue.dblDir = direct;
-        std::vector<uint8_t> block(sizeof(KEYED_RECORD_ARRAY) + sizeof(KEYED_RECORD));
-        reinterpret_cast<KEYED_RECORD_ARRAY*>(block.data())->iCount = 1;
-        std::memcpy(block.data() + sizeof(KEYED_RECORD_ARRAY), records, sizeof(KEYED_RECORD));
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::TotalRecords] = block.data();
-        data.Blocks.cbBlocks[LineBlock::TotalRecords] = static_cast<int>(block.size());
-        ThrowIfFailed(line->SetData(&data));
-    };
-    addTotal(10);
-    addTotal(25);
+    AddTotal({0, -2, -2, AT_TOTAL_VALUE}, {.dblDir = 10});
+    AddTotal({0, -2, -2, AT_TOTAL_VALUE}, {.dblDir = 25});
     master->EngineState().resourceTotals[{0, -2, -2, AT_TRANSPORT}] = 4;
 
     CollectLineAmounts(*master);
@@ -131,6 +141,50 @@ TEST_F(InProcessTableTest, OnlyTheLastTotalLineGivesTheAmounts)
     master->Amounts().GetValue({0, -2, -2, AT_TRANSPORT}, &value);
     EXPECT_EQ(value, 4.0) << "the calculation's own amounts join";
     EXPECT_EQ(TypeAmount(AT_GROUP_BUILD), 25.0);
+}
+
+TEST_F(InProcessTableTest, UnaccountedAmountsJoinTheirComponentsOnlyWhereTheFlagsSay)
+{
+    master->JobKindState().jobKinds.emplace_back().jkIndirect = {7, 2, {}};
+    master->JobKindState().jobKinds.back().jkIndexing.iID = 3;
+    AddTotal({0, 3, 7, AT_TOTAL_VALUE}, {.dblDir = 100,
+                                         .dblSal = 10,
+                                         .dblMach = 20,
+                                         .dblMachSal = 5,
+                                         .dblMat = 30,
+                                         .dblLC = 2,
+                                         .dblMachLC = 1});
+    KeyedAmounts& gathered = master->EngineState().resourceTotals;
+    const auto gather = [&] {
+        gathered = {{{0, 3, 7, AT_UNUSED_MATERIALS}, 4},
+                    {{0, 3, 7, AT_EQUIPMENT}, 6},
+                    {{0, 3, 7, AT_UNUSED_MACHINES}, 7},
+                    {{0, 3, 7, AT_UNUSED_MACH_SALARY}, 8},
+                    {{0, 3, 7, AT_UNUSED_MACH_LABOUR_COST}, 9}};
+    };
+    const struct
+    {
+        uint32_t flags;
+        double materials, machines, machinists, machinistHours;
+    } cases[] = {{0, 30, 20, 5, 1}, {0x1, 40, 20, 5, 1}, {0x400, 30, 27, 13, 10}, {0x401, 40, 27, 13, 10}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.flags);
+        master->Options().calcFlags = each.flags;
+        gather();
+
+        CollectLineAmounts(*master);
+
+        EXPECT_EQ(KeyAmount({0, 3, 7, AT_DIRECT}), 100.0);
+        EXPECT_EQ(KeyAmount({0, 3, 7, AT_MATERIALS}), each.materials);
+        EXPECT_EQ(KeyAmount({0, 3, 7, AT_MACHINES}), each.machines);
+        EXPECT_EQ(KeyAmount({0, 3, 7, AT_MACH_SALARY}), each.machinists);
+        EXPECT_EQ(KeyAmount({0, 3, 7, AT_MACH_LABOUR_COST}), each.machinistHours);
+        EXPECT_EQ(KeyAmount({0, 3, 7, AT_LABOUR_COST}), 2.0);
+        EXPECT_EQ(TypeAmount(AT_JOBKIND_MONTAGE), 100.0) << "the job kind's cost group";
+        EXPECT_EQ(TypeAmount(AT_JOBKIND_BUILD), 0.0);
+        EXPECT_EQ((gathered[{0, -2, -2, AT_JOBKIND_MONTAGE}]), 100.0);
+        EXPECT_FALSE(gathered.contains({0, -2, -2, AT_JOBKIND_BUILD}));
+    }
 }
 
 } // namespace
