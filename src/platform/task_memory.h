@@ -134,3 +134,26 @@ public:
 
 template <class T>
 TaskArray(const std::vector<T>&) -> TaskArray<T>;
+
+/// The status of a storage element, whose name belongs to the holder.
+class CStatStg
+{
+public:
+    CStatStg() = default;
+    CStatStg(const CStatStg&) = delete;
+    CStatStg& operator=(const CStatStg&) = delete;
+    ~CStatStg() { Reset(); }
+
+    /// Frees the name and empties the status, ready for the next Stat or IEnumSTATSTG::Next.
+    STATSTG* Reset()
+    {
+        CoTaskMemFree(std::exchange(m_status.pwcsName, nullptr));
+        m_status = {};
+        return &m_status;
+    }
+    const STATSTG& Get() const { return m_status; }
+    const STATSTG* operator->() const { return &m_status; }
+
+private:
+    STATSTG m_status{};
+};

@@ -36,6 +36,29 @@ TEST(TaskMemoryTest, AnArrayHasOneOwnerAtATime)
     EXPECT_EQ(watch.LiveBlocks(), 1u);
 }
 
+TEST(TaskMemoryTest, AnElementStatusFreesItsNameOnceForEveryFill)
+{
+    const TaskMemoryWatch watch;
+    const auto named = [](STATSTG* status, const wchar_t* name) {
+        status->pwcsName = static_cast<wchar_t*>(CoTaskMemAlloc((wcslen(name) + 1) * sizeof(wchar_t)));
+        wcscpy(status->pwcsName, name);
+        status->cbSize.QuadPart = 5;
+    };
+    {
+        CStatStg status;
+        named(status.Reset(), L"Lines");
+        EXPECT_STREQ(status->pwcsName, L"Lines");
+        named(status.Reset(), L"MasterData");
+        EXPECT_EQ(watch.LiveBlocks(), 1u);
+        STATSTG* empty = status.Reset();
+        EXPECT_EQ(empty->pwcsName, nullptr);
+        EXPECT_EQ(empty->cbSize.QuadPart, 0u);
+        EXPECT_EQ(status.Reset(), empty);
+        named(empty, L"Cache");
+    }
+    EXPECT_EQ(watch.LiveBlocks(), 0u);
+}
+
 TEST(TaskMemoryTest, ImpossibleCountsAreHarmless)
 {
     int item = 0;
