@@ -260,6 +260,19 @@ void ResetFactorsKZ(CExpenseMaster& master)
     }
 }
 
+void SaveFactorsKZOrdered(IStorage* storage)
+{
+    CStreamWriter ordered(CreateSubStream(storage, kOrderedStream));
+    ordered.Write(int32_t{1});
+    ordered.Flush();
+}
+
+void LoadFactorsKZOrdered(CExpenseMaster& master, IStorage* storage)
+{
+    if (CStreamReader(OpenSubStream(storage, kOrderedStream)).Read<int32_t>() == 0)
+        master.SetCompatibility36(master.Compatibility36() & ~kKzOrdered);
+}
+
 void SaveFactorsKZData(CExpenseMaster& master, IStorage* storage)
 {
     if (!storage)
@@ -269,9 +282,7 @@ void SaveFactorsKZData(CExpenseMaster& master, IStorage* storage)
         SaveFactorsKZCache(storage, kCacheStream, CacheOf(master, false));
         SaveFactorsKZList(storage, kBaseListStream, ListOf(master, true));
         SaveFactorsKZCache(storage, kBaseCacheStream, CacheOf(master, true));
-        CStreamWriter ordered(CreateSubStream(storage, kOrderedStream));
-        ordered.Write(int32_t{1});
-        ordered.Flush();
+        SaveFactorsKZOrdered(storage);
     } catch (...) {
         // Saving the corrections is optional; the streams written so far stay.
     }
@@ -286,8 +297,7 @@ void LoadFactorsKZ(CExpenseMaster& master, IStorage* storage)
         LoadFactorsKZCache(storage, kCacheStream, CacheOf(master, false));
         LoadFactorsKZList(storage, kBaseListStream, ListOf(master, true));
         LoadFactorsKZCache(storage, kBaseCacheStream, CacheOf(master, true));
-        if (CStreamReader(OpenSubStream(storage, kOrderedStream)).Read<int32_t>() == 0)
-            master.SetCompatibility36(master.Compatibility36() & ~kKzOrdered);
+        LoadFactorsKZOrdered(master, storage);
         if (!(master.Compatibility36() & kKzOrdered))
             SyncJobKindFactorCache(master);
     } catch (...) {

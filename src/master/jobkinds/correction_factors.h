@@ -30,6 +30,10 @@ bool PersistKZUsingStates(bool write, FactorsKZ* baseList, FactorsKZ* currentLis
 /// The five streams of the correction factors side by side in `storage`. Nothing for a null storage; a
 /// failure ends the sequence quietly, keeping what was done.
 void SaveFactorsKZData(CExpenseMaster& master, IStorage* storage);
+/// The marker that the corrections are stored in their order: always 1. Throws when it cannot be written.
+void SaveFactorsKZOrdered(IStorage* storage);
+/// A stored 0 clears the bit that the corrections are in their order. Throws when the marker is missing.
+void LoadFactorsKZOrdered(CExpenseMaster& master, IStorage* storage);
 /// Reads them back; a missing list stream ends the load there, a missing cache leaves that cache empty.
 void LoadFactorsKZ(CExpenseMaster& master, IStorage* storage);
 
