@@ -52,28 +52,74 @@ MeasurementResult AgainstFloor(double milliseconds, double floorMilliseconds, do
     return {line, ratio <= limit};
 }
 
+namespace {
+
+/// The argument with which the bench runs one measurement in a process of its own.
+constexpr char kOneMeasurement[] = "--one";
+
+/// Runs one measurement here and prints its line. False when it failed or passed its limit.
+bool RunHere(const std::string& name, const std::function<MeasurementResult()>& run)
+{
+    bool withinLimit = false;
+    try {
+        const MeasurementResult result = run();
+        std::printf("%s %s%s\n", name.c_str(), result.line.c_str(), result.withinLimit ? "" : " OVER LIMIT");
+        withinLimit = result.withinLimit;
+    } catch (const ECOMError& failure) {
+        std::printf("%s failed with 0x%08lX: %s\n", name.c_str(), static_cast<unsigned long>(failure.Code()),
+                    ToAnsi(failure.Description()).c_str());
+    } catch (const std::exception& failure) {
+        std::printf("%s failed: %s\n", name.c_str(), failure.what());
+    }
+    std::fflush(stdout);
+    return withinLimit;
+}
+
+/// Runs one measurement in a new process of this program, so that none measures the heap that another
+/// left behind: a table freed by one operation leaves the heap slower for the next. False when it failed.
+bool RunApart(const std::string& name)
+{
+    wchar_t program[MAX_PATH];
+    if (GetModuleFileNameW(nullptr, program, MAX_PATH) == MAX_PATH)
+        return false;
+    std::wstring command =
+        L"\"" + std::wstring(program) + L"\" " + ToWide(kOneMeasurement) + L" " + ToWide(name);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::printf("%s could not be started\n", name.c_str());
+        return false;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode == 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == kOneMeasurement) {
+        const auto measurement = Measurements().find(argv[2]);
+        return measurement != Measurements().end() && RunHere(measurement->first, measurement->second) ? 0
+                                                                                                       : 1;
+    }
     bool allWithinLimits = true;
-    for (const auto& [name, run] : Measurements()) {
+    for (const auto& entry : Measurements()) {
+        const std::string& name = entry.first;
         const bool chosen = argc < 2 || std::any_of(argv + 1, argv + argc,
                                                     [&](const char* wanted) { return name == wanted; });
-        if (!chosen)
-            continue;
-        try {
-            const MeasurementResult result = run();
-            std::printf("%s %s%s\n", name.c_str(), result.line.c_str(),
-                        result.withinLimit ? "" : " OVER LIMIT");
-            allWithinLimits = allWithinLimits && result.withinLimit;
-        } catch (const ECOMError& failure) {
-            std::printf("%s failed with 0x%08lX: %s\n", name.c_str(),
-                        static_cast<unsigned long>(failure.Code()), ToAnsi(failure.Description()).c_str());
-            allWithinLimits = false;
-        } catch (const std::exception& failure) {
-            std::printf("%s failed: %s\n", name.c_str(), failure.what());
-            allWithinLimits = false;
-        }
-        std::fflush(stdout);
+        if (chosen)
+            allWithinLimits = RunApart(name) && allWithinLimits;
     }
     return allWithinLimits ? 0 : 1;
 }
