@@ -62,23 +62,30 @@ void StorageTree::WriteInto(IStorage* storage) const
     }
 }
 
-size_t StorageTree::ReadAll(IStorage* storage)
+size_t StorageTree::ReadFrom(IStorage* storage) const
+{
+    devhost::Bytes buffer;
+    return ReadFrom(storage, buffer);
+}
+
+size_t StorageTree::ReadFrom(IStorage* storage, devhost::Bytes& buffer) const
 {
     size_t bytes = 0;
-    ForEachElement(storage, [&](const STATSTG& element) {
-        if (element.type == STGTY_STORAGE) {
-            ComPtr<IStorage> child;
-            ThrowIfFailed(storage->OpenStorage(element.pwcsName, nullptr, kRead, nullptr, 0, child.Put()));
-            bytes += ReadAll(child.Get());
+    for (const StorageTree& child : children) {
+        if (child.isStorage) {
+            ComPtr<IStorage> opened;
+            ThrowIfFailed(storage->OpenStorage(child.name.c_str(), nullptr, kRead, nullptr, 0, opened.Put()));
+            bytes += child.ReadFrom(opened.Get(), buffer);
         } else {
-            ComPtr<IStream> stream;
-            ThrowIfFailed(storage->OpenStream(element.pwcsName, nullptr, kRead, 0, stream.Put()));
-            devhost::Bytes content(static_cast<size_t>(element.cbSize.QuadPart));
+            ComPtr<IStream> opened;
+            ThrowIfFailed(storage->OpenStream(child.name.c_str(), nullptr, kRead, 0, opened.Put()));
+            if (buffer.size() < child.content.size())
+                buffer.resize(child.content.size());
             ULONG read = 0;
-            ThrowIfFailed(stream->Read(content.data(), static_cast<ULONG>(content.size()), &read));
+            ThrowIfFailed(opened->Read(buffer.data(), static_cast<ULONG>(child.content.size()), &read));
             bytes += read;
         }
-    });
+    }
     return bytes;
 }
 

@@ -24,8 +24,12 @@ struct StorageTree
     static StorageTree Of(IStorage* storage);
     /// Creates the elements below this one in `storage` and writes each stream in one call.
     void WriteInto(IStorage* storage) const;
-    /// Opens every element below `storage` and reads each stream whole; answers the bytes read.
-    static size_t ReadAll(IStorage* storage);
+    /// Opens the elements of this tree in `storage` by their names and reads each stream whole into one
+    /// buffer, as a reader that knows what it reads; answers the bytes read.
+    size_t ReadFrom(IStorage* storage) const;
+
+private:
+    size_t ReadFrom(IStorage* storage, devhost::Bytes& buffer) const;
 };
 
 } // namespace bench

@@ -134,18 +134,52 @@ MeasurementResult MeasureInsert()
         [](Session& session, int rates) { BenchHost::Get().InsertRates(*session, rates); }));
 }
 
-/// The recalculation on an engine that computes nothing, against writing each line's record back as the
-/// recalculation does.
+/// The cells of a rate line that a recalculation writes: the texts of the rate and under its code and name,
+/// and its unit price and total. It reads its number and quantity, and writes them only when they changed.
+constexpr int32_t kTextUnderCodeField = 7;
+constexpr int32_t kTextUnderNameField = 8;
+constexpr int32_t kWrittenTextFields[] = {LineField::Code, LineField::Name, LineField::Unit,
+                                          kTextUnderCodeField, kTextUnderNameField};
+constexpr int32_t kUnitPriceField = 5;
+constexpr int32_t kTotalField = 6;
+constexpr int32_t kWrittenNumberFields[] = {kUnitPriceField, kTotalField};
+
+/// What a recalculation writes into one rate line, taken from the line as it stands.
+struct WrittenCells
+{
+    ComPtr<IFormLine> line;
+    std::vector<std::wstring> texts;
+    std::vector<double> numbers;
+};
+
+std::vector<WrittenCells> CellsWrittenBy(damage::EstimateSession& session)
+{
+    std::vector<WrittenCells> written;
+    for (ComPtr<IFormLine>& line : LinesOf(session)) {
+        WrittenCells cells{std::move(line), {}, {}};
+        for (const int32_t field : kWrittenTextFields)
+            cells.texts.push_back(GetLinePropertyText(cells.line.Get(), field));
+        for (const int32_t field : kWrittenNumberFields)
+            cells.numbers.push_back(GetLinePropertyDouble(cells.line.Get(), field));
+        written.push_back(std::move(cells));
+    }
+    return written;
+}
+
+/// The recalculation on an engine that computes nothing, against writing the same cells directly.
 MeasurementResult MeasureRecalculate()
 {
     BenchHost::Get().UseIdleEngine(true);
     const Times times = OnOpenTables([](damage::EstimateSession& session) { session.Table().Recalculate(); });
     const Session session = BenchHost::Get().Open(kLargeRates);
-    const std::vector<ComPtr<IFormLine>> lines = LinesOf(*session);
+    const std::vector<WrittenCells> written = CellsWrittenBy(*session);
     const double floor = BestMilliseconds([&] {
-        for (const ComPtr<IFormLine>& line : lines)
-            if (const _EXTENDED_DATA* data = line->GetData())
-                ThrowIfFailed(line->SetData(data));
+        for (const WrittenCells& cells : written) {
+            for (size_t i = 0; i < std::size(kWrittenTextFields); ++i)
+                SetLinePropertyTextW(cells.line.Get(), kWrittenTextFields[i], cells.texts[i]);
+            for (size_t i = 0; i < std::size(kWrittenNumberFields); ++i)
+                SetLinePropertyDouble(cells.line.Get(), kWrittenNumberFields[i], cells.numbers[i]);
+        }
     });
     BenchHost::Get().UseIdleEngine(false);
     return Report(WithFloor(times, floor, 3.0));
@@ -216,7 +250,8 @@ MeasurementResult MeasureSave()
     return Report(WithFloor(times, floor, 1.5));
 }
 
-/// The host's opening of a saved table, against reading every stream and creating the same host lines.
+/// The host's opening of a saved table, against opening every element by name, reading every stream and
+/// creating the same host lines.
 MeasurementResult MeasureLoad()
 {
     struct Opening
@@ -239,11 +274,13 @@ MeasurementResult MeasureLoad()
     const Session session = BenchHost::Get().Open(kLargeRates);
     const std::vector<ComPtr<IFormLine>> lines = LinesOf(*session);
     const SavedTable& saved = BenchHost::Get().Saved(kLargeRates);
+    const StorageTree own = StorageTree::Of(saved.openableOwn.Get());
+    const StorageTree table = StorageTree::Of(saved.table.Get());
     const double floor = BestOf<std::vector<ComPtr<IFormLine>>>(
         [] { return std::vector<ComPtr<IFormLine>>(); },
         [&](std::vector<ComPtr<IFormLine>>& made) {
-            StorageTree::ReadAll(saved.openableOwn.Get());
-            StorageTree::ReadAll(saved.table.Get());
+            own.ReadFrom(saved.openableOwn.Get());
+            table.ReadFrom(saved.table.Get());
             for (const ComPtr<IFormLine>& line : lines) {
                 LINE_TYPE_KEY key{};
                 ThrowIfFailed(line->GetLineType(&key));
