@@ -214,4 +214,36 @@ TEST_F(ChangeNoticesTest, AnUnknownCalculatorKeyKeepsTheClassAndAddsNoEntry)
     EXPECT_EQ(engine.classes.count(9999), 0u);
 }
 
+TEST_F(ChangeNoticesTest, ANewPricedLineGetsItsOwnIdentityAndCalculatesTheWholeTable)
+{
+    constexpr GUID kShared = {0x5151, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    const auto material = [&] {
+        const auto line = Insert(LT_MATERIAL);
+        EXP_MATERIAL2 record{};
+        record.wcIDFlag = IdentityMarker::First;
+        record.guidID = kShared;
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &record;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        ThrowIfFailed(line->SetData(&data));
+        return line;
+    };
+    const auto first = material();
+    const auto second = material();
+    const auto text = Insert(LT_TEXT);
+    const auto guidOf = [](const ComPtr<IFormLine>& line) {
+        return static_cast<const EXP_MATERIAL2*>(line->GetData()->Blocks.pBlocks[LineBlock::Record])->guidID;
+    };
+
+    Deliver({About(Notice::LineAdded, second.Get())});
+    Deliver({About(Notice::LineAdded, text.Get())});
+
+    EXPECT_EQ(guidOf(first), kShared);
+    EXPECT_NE(guidOf(second), kShared);
+    ASSERT_EQ(table->recalcIds.size(), 2u);
+    EXPECT_THAT(table->recalcIds[0], IsEmpty()) << "the whole table";
+    EXPECT_THAT(table->recalcIds[1], ElementsAre(text->GetLineID()));
+}
+
 } // namespace
