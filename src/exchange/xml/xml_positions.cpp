@@ -13,7 +13,6 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/keyed_totals.h"
 #include "master/expense/line_amounts.h"
-#include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "platform/automation.h"
 #include "platform/com_error.h"
@@ -161,14 +160,6 @@ void WriteXmlBaseTexts(IXMLDOMElement* element, IFormLine* line)
 {
     SetXmlAttribute(element, L"basecode", ToWide(GetLineItemBaseCode(line)));
     SetXmlAttribute(element, L"basename", ToWide(GetLineItemBaseName(line)));
-}
-
-void ReadXmlBaseTexts(IXMLDOMElement* element, IFormLine* line)
-{
-    if (const std::string code = GetXmlAttributeTextA(element, L"basecode", ""); !code.empty())
-        SetLineItemBaseCode(line, code);
-    if (const std::string name = GetXmlAttributeTextA(element, L"basename", ""); !name.empty())
-        SetLineBaseName(line, name);
 }
 
 HRESULT SkipExportedLine(CExpenseMaster& master, IFormLine* line)

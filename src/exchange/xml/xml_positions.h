@@ -64,8 +64,6 @@ void ReadXmlRecordTexts(IXMLDOMElement* element, Record& record)
 
 /// The line's base code and base name as the element's "basecode" and "basename", empty when it has none.
 void WriteXmlBaseTexts(IXMLDOMElement* element, IFormLine* line);
-/// Gives the line the base code and base name of the element; one that is absent or empty is not set.
-void ReadXmlBaseTexts(IXMLDOMElement* element, IFormLine* line);
 
 /// Posts "Пропущена строка ..." for the line to the host's log and answers S_FALSE.
 HRESULT SkipExportedLine(CExpenseMaster& master, IFormLine* line);

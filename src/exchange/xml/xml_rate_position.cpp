@@ -310,7 +310,6 @@ HRESULT ImportExpensePosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEl
         ReadNumbers(expense.Get(), *rate, kMoreNumbers);
         rate->iYear = GetXmlAttributeInt(expense.Get(), L"year", 0);
         ReadNumbers(expense.Get(), *rate, kLastNumbers);
-        ReadXmlBaseTexts(expense.Get(), line);
         line->SetWorkTypeText(
             MakeHostTextFromWString(GetXmlAttributeText(expense.Get(), L"worklist", L"")).Get());
 

@@ -365,7 +365,6 @@ HRESULT ImportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master
                           : ImportRecord<EXP_MATERIAL2>(entry, line, position, element.Get(), context);
     if (!read)
         return E_FAIL;
-    ReadXmlBaseTexts(element.Get(), line);
     return (master.*entry.read)(line, position, context);
 }
 
