@@ -33,12 +33,12 @@ int32_t CPriceCache::GradeKey(double grade)
 
 const wchar_t* CPriceCache::StreamName() const
 {
-    return m_basePrices ? kBasePricesStream : kCurrentPricesStream;
+    return isBase ? kBasePricesStream : kCurrentPricesStream;
 }
 
 const wchar_t* CPriceCache::LegacyStreamName() const
 {
-    return m_basePrices ? kLegacyBasePricesStream : kLegacyCurrentPricesStream;
+    return isBase ? kLegacyBasePricesStream : kLegacyCurrentPricesStream;
 }
 
 HRESULT CPriceCache::Save(IStorage* storage) const
@@ -64,7 +64,7 @@ HRESULT CPriceCache::Load(IStorage* storage)
     const HRESULT current = ComBoundary([&] { LoadCurrent(storage); });
     if (SUCCEEDED(current))
         return current;
-    m_legacyFallback = true;
+    legacyFallback = true;
     return ComBoundary([&] { LoadLegacy(storage); });
 }
 
@@ -109,7 +109,7 @@ bool CPriceCache::FindCost(const LabourCost* record, double* price)
     const Key key{CodeOf(*record), GradeKey(record->dblAverageGrade)};
     if (Find(key, price))
         return true;
-    if (!m_legacyFallback)
+    if (!legacyFallback)
         return false;
     double workers = 0.0;
     if (!Find({kLegacyWorkersCode, key.second}, &workers))

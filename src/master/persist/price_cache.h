@@ -25,15 +25,15 @@ public:
     /// The workers' table of caches stored in the legacy form.
     static constexpr wchar_t kLegacyWorkersCode[] = L"1";
 
-    /// `basePrices`: the cache of base prices, else of current ones; it chooses the stream names.
-    explicit CPriceCache(bool basePrices) : m_basePrices(basePrices) {}
+    /// `isBase`: the cache of base prices, else of current ones; it chooses the stream names.
+    explicit CPriceCache(bool isBase) : isBase(isBase) {}
 
     /// floor(grade x 10): 3.75 is 37, -0.05 is -1.
     static int32_t GradeKey(double grade);
 
-    bool IsBasePrices() const { return m_basePrices; }
+    bool IsBasePrices() const { return isBase; }
     /// Set once the cache came from the legacy stream, whose prices stand for every code.
-    bool IsLegacyFallback() const { return m_legacyFallback; }
+    bool IsLegacyFallback() const { return legacyFallback; }
     std::map<Key, double>& Prices() { return m_prices; }
     const std::map<Key, double>& Prices() const { return m_prices; }
     void Clear() { m_prices.clear(); }
@@ -72,8 +72,8 @@ private:
     void LoadLegacy(IStorage* storage);
     bool Find(const Key& key, double* price) const;
 
-    bool m_basePrices;
-    bool m_legacyFallback = false;
+    bool isBase;
+    bool legacyFallback = false;
     std::map<Key, double> m_prices;
 };
 
