@@ -552,7 +552,20 @@ CExpensesLoader::CExpensesLoader(CExpensesLoaderOptions options) : m_options(std
     }
 }
 
-CExpensesLoader::~CExpensesLoader() = default;
+CExpensesLoader::~CExpensesLoader()
+{
+    if (m_bRecordsNotOwned)
+        return;
+    for (_EXTENDED_DATA* record : m_ppRecords)
+        ExpenseRecordDeleter()(record);
+}
+
+void CExpensesLoader::HoldRecord(ExpenseRecordPtr record)
+{
+    TaskArray<_EXTENDED_DATA*> held(1);
+    held[0] = record.release();
+    m_ppRecords = std::move(held);
+}
 
 std::wstring CExpensesLoader::BaseCode(size_t index) const
 {
@@ -595,7 +608,10 @@ void CExpensesLoader::Fetch()
     } else if (m_options.m_pGivenRecord) {
         m_refList.Allocate(1, true);
         m_refList.SetItem(0, m_options.m_strBaseCode.c_str(), nullptr, 0);
-        m_records = {m_options.m_pGivenRecord};
+        TaskArray<_EXTENDED_DATA*> given(1);
+        given[0] = m_options.m_pGivenRecord;
+        m_ppRecords = std::move(given);
+        m_bRecordsNotOwned = true;
     } else {
         const std::wstring baseList = RateBaseList();
         if (!m_options.m_strCode.empty() || (m_options.m_pChangeParams && !m_options.m_bNoCode)) {
@@ -613,10 +629,10 @@ void CExpensesLoader::Fetch()
         m_options.m_strBaseCode = BaseCode(0);
 
     // Every rate has its lists, even one that cannot be priced, so that they line up with the rates.
-    m_vecExpResItems.assign(m_records.size(), {});
-    m_vecResourceSources.assign(m_records.size(), {});
+    m_vecExpResItems.assign(Count(), {});
+    m_vecResourceSources.assign(Count(), {});
     const bool noPositionNumbers = m_options.m_pChangeParams ? m_options.m_bNoPositionNumbers : true;
-    for (size_t i = 0; i < m_records.size(); ++i) {
+    for (size_t i = 0; i < Count(); ++i) {
         if (i > 0)
             ReportToHostLog(kSeveralRates, 0);
         Load(static_cast<int32_t>(i), numberDigits, m_options.m_nBaseMonth, m_options.m_nBaseYear,
@@ -634,10 +650,8 @@ void CExpensesLoader::FetchById()
         position.iExpenseID = m_options.m_nRateId;
         ExpenseRecordPtr record(Facade().GetExpenseByID(&position, 0, &m_refList.ppwcBaseCodes[0],
                                                         &m_refList.ppwcTexts[0], &m_refList.piValues[0]));
-        if (!record)
-            return;
-        m_records = {record.get()};
-        m_owned.push_back(std::move(record));
+        if (record)
+            HoldRecord(std::move(record));
     } catch (...) {
         ReportToHostLog(L"Exception. By GetExpenseByID", 0);
     }
@@ -646,7 +660,7 @@ void CExpensesLoader::FetchById()
 void CExpensesLoader::FetchByCode(const std::wstring& baseList)
 {
     m_refList.Allocate(1, true);
-    m_records = {nullptr};
+    HoldRecord(nullptr);
     try {
         const int flags = !m_options.m_pChangeParams ? 0
                           : m_options.m_bRetry       ? kRetrySearchFlags
@@ -656,12 +670,10 @@ void CExpensesLoader::FetchByCode(const std::wstring& baseList)
             m_options.m_strCode.c_str(), &m_nVariant, baseList.c_str(), &m_refList.ppwcBaseCodes[0],
             &m_nSearchStatus, flags, &matchCount, &m_refList.ppwcTexts[0], &m_refList.piValues[0]));
         m_nMatchCount = matchCount;
-        m_records = {record.get()};
-        if (record)
-            m_owned.push_back(std::move(record));
+        HoldRecord(std::move(record));
         if (m_options.m_pChangeParams)
             ReportRateSearch(baseList);
-        const _EXTENDED_DATA* found = m_records[0];
+        const _EXTENDED_DATA* found = Record(0);
         if (m_options.m_bSkipIfSameCode && !m_options.m_strCompareCode.empty() && found &&
             found->iType == RecordType::Expense &&
             TextOf(found->Expense.wcCode) == m_options.m_strCompareCode)
@@ -685,7 +697,7 @@ void CExpensesLoader::ReportRateSearch(const std::wstring& baseList)
     }
     const std::string base = ReportedBaseName(baseList);
     const std::string code = ToAnsi(m_options.m_strDisplayCode);
-    const _EXTENDED_DATA* found = m_records[0];
+    const _EXTENDED_DATA* found = Record(0);
     if (found && found->iType == RecordType::Expense) {
         ComPtr<IConflictInfo> conflict = LoaderConflict(
             ConflictKind::RateFound, StrFormat(ConflictText::kRateFound, code, base), -1, current);
@@ -712,10 +724,7 @@ void CExpensesLoader::FetchSelection()
         int count = 0;
         _EXTENDED_DATA** records =
             Facade().GetExpenses(0, m_options.m_nBaseMonth, m_options.m_nBaseYear, &count, &m_refList);
-        m_owned = TakeExpenseRecords(records, count);
-        m_records.clear();
-        for (const ExpenseRecordPtr& record : m_owned)
-            m_records.push_back(record.get());
+        *m_ppRecords.Put() = CountedArray<_EXTENDED_DATA*>{records ? count : 0, records};
     } catch (...) {
         ReportToHostLog(L"Exception. By GetExpenses", 0);
     }
@@ -741,13 +750,13 @@ void CExpensesLoader::Load(int32_t index, int32_t numberDigits, int32_t baseMont
                            int32_t currentMonth, int32_t currentYear, const std::wstring& lookupText,
                            bool resourceChangeMode, bool noPositionNumbers, bool lookUpAccountedMaterials)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_records.size())
+    if (index < 0 || static_cast<size_t>(index) >= Count())
         return;
-    if (m_vecResourceSources.size() < m_records.size()) {
-        m_vecResourceSources.resize(m_records.size());
-        m_vecExpResItems.resize(m_records.size());
+    if (m_vecResourceSources.size() < Count()) {
+        m_vecResourceSources.resize(Count());
+        m_vecExpResItems.resize(Count());
     }
-    _EXTENDED_DATA* record = m_records[index];
+    _EXTENDED_DATA* record = m_ppRecords[index];
     std::vector<HIDDEN_RESOURCE_ENTRY>& sources = m_vecResourceSources[index];
     std::vector<EXPRES_ITEM>& wages = m_vecExpResItems[index];
     sources.clear();

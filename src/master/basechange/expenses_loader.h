@@ -19,6 +19,7 @@
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
 #include "platform/com_ptr.h"
+#include "platform/task_memory.h"
 #include "refdb/rate_records.h"
 
 #include <cstdint>
@@ -104,12 +105,12 @@ public:
                       bool resourceChangeMode, bool noPositionNumbers, bool lookUpAccountedMaterials);
 
     /// The fetched rates: one entry per rate, a record may be null.
-    size_t Count() const { return m_records.size(); }
+    size_t Count() const { return m_ppRecords.size(); }
     _EXTENDED_DATA* Record(size_t index) const
     {
-        return index < m_records.size() ? m_records[index] : nullptr;
+        return index < m_ppRecords.size() ? m_ppRecords[index] : nullptr;
     }
-    _EXTENDED_DATA* LastRecord() const { return m_records.empty() ? nullptr : m_records.back(); }
+    _EXTENDED_DATA* LastRecord() const { return m_ppRecords.empty() ? nullptr : m_ppRecords[Count() - 1]; }
     /// The base code, the work type and the id that the reference database gave for rate `index`.
     std::wstring BaseCode(size_t index) const;
     std::wstring WorkType(size_t index) const;
@@ -140,15 +141,19 @@ private:
     void FetchSelection();
     void ReportRateSearch(const std::wstring& baseList);
     std::wstring RateBaseList() const;
+    /// Makes the record, which the facade handed out, the one fetched rate.
+    void HoldRecord(ExpenseRecordPtr record);
 
     std::vector<std::vector<EXPRES_ITEM>> m_vecExpResItems;
     std::vector<std::vector<HIDDEN_RESOURCE_ENTRY>> m_vecResourceSources;
     CExpenseRefList m_refList;
     CExpensesLoaderOptions m_options;
-    /// The records, one per entry of the reference list; those in `m_owned` go back to the facade.
-    std::vector<_EXTENDED_DATA*> m_records;
-    std::vector<ExpenseRecordPtr> m_owned;
+    /// The records, one per entry of the reference list. They go back to the facade with the loader, unless
+    /// `m_bRecordsNotOwned`.
+    TaskArray<_EXTENDED_DATA*> m_ppRecords;
     int32_t m_nVariant = 0;
+    /// The record is the caller's given one.
+    bool m_bRecordsNotOwned = false;
     int32_t m_nSearchStatus = 1;
     bool m_bSameCode = false;
     int32_t m_nMatchCount = 0;
