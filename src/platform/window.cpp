@@ -196,6 +196,11 @@ void CWindow::HandleNotify(int id, UINT code, std::function<LRESULT(NMHDR&)> han
     m_notifyHandlers[{id, code}] = std::move(handler);
 }
 
+CWindowRef GetActiveCWnd()
+{
+    return GetActiveWindow();
+}
+
 void RouteMessage(MSG& message)
 {
     try {

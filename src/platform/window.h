@@ -99,6 +99,10 @@ private:
     std::map<ControlEvent, std::function<LRESULT(NMHDR&)>> m_notifyHandlers;
 };
 
+/// The active window of this thread, the parent of the windows that the module opens on the host's behalf.
+/// Null when the thread has none.
+CWindowRef GetActiveCWnd();
+
 /// Offers a queued message to PreTranslateMessage of its window and then of the windows around it, and
 /// dispatches it when none consumes it.
 void RouteMessage(MSG& message);

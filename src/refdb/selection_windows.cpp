@@ -2,6 +2,7 @@
 
 #include "host/expense_factor.h"
 #include "platform/com_error.h"
+#include "platform/window.h"
 
 #include <utility>
 
@@ -17,7 +18,7 @@ HRESULT Launch(JOBKIND_SELECT_PARAMS* target, SelectionLaunch launch)
     if (!g_launcher)
         return S_FALSE;
     try {
-        launch.parent = GetActiveWindow();
+        launch.parent = GetActiveCWnd().Handle();
         return g_launcher->Run(*target, launch) ? S_OK : S_FALSE;
     } catch (const ECOMError& error) {
         return ErrorToHResult(error);

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "host/expense_factor.h"
 #include "platform/task_memory.h"
+#include "platform/window.h"
 #include "refdb/facade_results.h"
 #include "refdb/selection_windows.h"
 #include "refdb/server_access.h"
@@ -34,6 +35,7 @@ public:
         code = target.szCode ? target.szCode : "";
         name = target.szName ? target.szName : "";
         kinds = launch.offeredKinds;
+        parent = launch.parent;
         ++runs;
         if (!confirm)
             return false;
@@ -56,6 +58,7 @@ public:
     std::string code;
     std::string name;
     std::set<int> kinds;
+    HWND parent = nullptr;
     int runs = 0;
 
 private:
@@ -337,6 +340,11 @@ TEST_F(JobKindTest, WithoutAWindowEveryChoiceIsCancelled)
 
 TEST_F(JobKindTest, TheUserChoosesAJobKindInTheWindow)
 {
+    // The window opens over the one that the user works in.
+    const HWND estimate =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(estimate);
+    EXPECT_EQ(GetActiveCWnd().Handle(), estimate);
     ScriptedWindow window;
     window.indexing = ServerJobKind(kIndices2020, kEarthWorksId);
     JOBKIND_RECORD jobKind{};
@@ -352,6 +360,8 @@ TEST_F(JobKindTest, TheUserChoosesAJobKindInTheWindow)
     EXPECT_EQ(window.seen.iIndirectJobKindId, 0) << "the block names only the indexation choice";
     EXPECT_EQ(window.seen.pIndirectJobKindBase, nullptr);
     EXPECT_EQ(window.name, "Разработка");
+    EXPECT_EQ(window.parent, estimate);
+    DestroyWindow(estimate);
 
     // The window opens without a base of indices, but not without one of indirect costs.
     ASSERT_EQ(facade.ChooseIndexingJobKind("", nullptr, nullptr, "01", "", nullptr, L"нет такой", nullptr),
