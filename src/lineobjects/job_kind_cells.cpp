@@ -37,7 +37,10 @@ HRESULT JobKindCell(const Cell& cell)
             return result;
         if (const HRESULT result = jobKindCell->SetJobKindType(current.iType); FAILED(result))
             return result;
-        return jobKindCell->SetJobKindName(MakeHostText(TextOf(current.wcName)).Get());
+        if (const HRESULT result = jobKindCell->SetJobKindName(MakeHostText(TextOf(current.wcName)).Get());
+            FAILED(result))
+            return result;
+        return S_OK;
     }
     // A cell that cannot be read changes nothing.
     JOBKIND_RECORD edited = NoJobKind();

@@ -10,6 +10,7 @@
 #include "devhost/host/form_line.h"
 #include "devhost/host/values.h"
 #include "devhost/reference/reference_server.h"
+#include "platform/class_factory.h"
 #include "tests/master/zevu/grid_helpers.h"
 #include "tests/master/zevu/zevu_table.h"
 
@@ -342,6 +343,41 @@ TEST_F(CellsTest, ANewJobKindIsStoredAndOnlyARateTellsTheDocument)
         EXPECT_EQ(write(L"Земляные работы"), S_FALSE) << "the same job kind";
         EXPECT_EQ(Pending(Notice::RateJobKindChanged), before + each.notices);
         EXPECT_EQ(write(L"земляные работы"), S_OK) << "a name in other letters is another job kind";
+    }
+}
+
+/// A job-kind editor whose name takes with the answer given, as one that knew the name already answers
+/// S_FALSE.
+class NamingJobKindCell : public devhost::CellValue
+{
+public:
+    explicit NamingJobKindCell(HRESULT answer)
+        : CellValue(devhost::ValueClass::General, true), m_answer(answer)
+    {
+    }
+    HRESULT STDMETHODCALLTYPE SetJobKindName(IHostText* name) override
+    {
+        CellValue::SetJobKindName(name);
+        return m_answer;
+    }
+
+private:
+    HRESULT m_answer;
+};
+
+TEST_F(CellsTest, AJobKindReadIntoItsCellIsAnsweredOnlyByTheEditorsFailure)
+{
+    HRESULT answer = S_OK;
+    host.Offer(*table.GetColumnInfo(7)->pEditorClass,
+               MakeCom<ClassFactory>([&](IUnknown*, REFIID iid, void** result) {
+                   return MakeCom<NamingJobKindCell>(answer)->QueryInterface(iid, result);
+               }));
+    for (const auto& line : {AddRate(), AddMaterialLine()}) {
+        SCOPED_TRACE(testing::Message() << "line " << line->GetLineID());
+        answer = S_FALSE;
+        Read(line.Get(), 7, S_OK);
+        answer = E_ACCESSDENIED;
+        Read(line.Get(), 7, E_ACCESSDENIED);
     }
 }
 
