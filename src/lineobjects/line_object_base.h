@@ -12,6 +12,7 @@
 #include "platform/com_object.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace lineobjects {
 
@@ -54,6 +55,53 @@ HRESULT ValueOut(T value, T* out)
 /// The rate record of a line, through its line data; null when it holds none.
 SINGLE_EXPENSE* RateOf(IFormLine* line);
 
+/// A line's own record, as far as the line holds it. Lines of older layouts hold shorter records, which end
+/// before the last fields of the present layout: a field that ends beyond the record is not there, and no
+/// byte past the record is ever read.
+template <class Record>
+class CHeldRecord
+{
+public:
+    CHeldRecord() = default;
+    CHeldRecord(void* record, int32_t size)
+        : m_record(static_cast<Record*>(record)), m_size(record && size > 0 ? static_cast<size_t>(size) : 0)
+    {
+    }
+
+    /// The field when the record holds all of it, else null.
+    template <class Field, class Owner>
+    Field* Find(Field Owner::*member) const
+    {
+        return m_record && EndOf(member) <= m_size ? &(m_record->*member) : nullptr;
+    }
+    /// The field's value, or `fallback` when the record does not hold it.
+    template <class Field, class Owner>
+    Field ValueOr(Field Owner::*member, std::type_identity_t<Field> fallback) const
+    {
+        const Field* field = Find(member);
+        return field ? *field : fallback;
+    }
+    /// The record when it holds every field up to the end of `last`, else null.
+    template <class Field, class Owner>
+    Record* Through(Field Owner::*last) const
+    {
+        return Find(last) ? m_record : nullptr;
+    }
+
+private:
+    /// Where the field ends, measured on a record of the full layout.
+    template <class Field, class Owner>
+    static size_t EndOf(Field Owner::*member)
+    {
+        static const Record layout{};
+        return reinterpret_cast<const BYTE*>(&(layout.*member)) - reinterpret_cast<const BYTE*>(&layout) +
+               sizeof(Field);
+    }
+
+    Record* m_record = nullptr;
+    size_t m_size = 0;
+};
+
 /// Base of every line object: `Top` is its own interface, `Answered` the bases it also answers for.
 template <class Top, class... Answered>
 class CExpDataLineImpl : public ComObject<WithBases<Top, Answered...>>
@@ -79,15 +127,13 @@ public:
     int STDMETHODCALLTYPE GetLineID() override { return m_line ? m_line->GetLineID() : -1; }
 
 protected:
-    /// The wrapped line's own record, for the line kinds that have one; null for a record too short to hold
-    /// every field of the layout, as older lines of the kind may be.
+    /// The wrapped line's own record, for the line kinds that have one, as far as the line holds it.
     template <class Record>
-    Record* LineRecord() const
+    CHeldRecord<Record> LineRecord() const
     {
-        void* record = m_lineData ? m_lineData->GetRecord() : nullptr;
-        if (!record || m_lineData->GetRecordSize() < static_cast<int32_t>(sizeof(Record)))
-            return nullptr;
-        return static_cast<Record*>(record);
+        if (!m_lineData)
+            return {};
+        return {m_lineData->GetRecord(), m_lineData->GetRecordSize()};
     }
 
     ComPtr<IFormLine> m_line;

@@ -453,8 +453,11 @@ HRESULT CExpMaterialLine::GetCode(IHostText** text)
 
 HRESULT CExpMaterialLine::GetDisplayCode(IHostText** text)
 {
-    const EXP_MATERIAL2* record = Record();
-    return !text ? E_POINTER : record ? FormatDisplayCode(text, record->wcCode, record->fUsed, true) : E_FAIL;
+    const auto record = Record();
+    const auto* code = record.Find(&EXP_MATERIAL2::wcCode);
+    return !text  ? E_POINTER
+           : code ? FormatDisplayCode(text, *code, record.ValueOr(&EXP_MATERIAL2::fUsed, 0), true)
+                  : E_FAIL;
 }
 
 HRESULT CExpMaterialLine::GetName(IHostText** text)
@@ -487,8 +490,8 @@ HRESULT CExpMaterialLine::GetRateCode(IHostText** text)
     if (!text)
         return E_POINTER;
     *text = nullptr;
-    const EXP_MATERIAL2* record = Record();
-    return record ? TextOut(record->wcCode, text) : E_FAIL;
+    const auto* code = Record().Find(&EXP_MATERIAL2::wcCode);
+    return code ? TextOut(*code, text) : E_FAIL;
 }
 
 HRESULT CExpMaterialLine::GetExternalPartCalculator(IExternalPartCalculator** calculator)
@@ -505,8 +508,8 @@ HRESULT CExpMaterialLine::GetRateLineObject(int* value)
 
 double CExpMaterialLine::GetTotalQuantity()
 {
-    const EXP_MATERIAL2* record = Record();
-    return record ? record->dblQuantity * GetQuantityFactor() : 0.0;
+    const double* quantity = Record().Find(&EXP_MATERIAL2::dblQuantity);
+    return quantity ? *quantity * GetQuantityFactor() : 0.0;
 }
 
 double CExpMaterialLine::GetQuantityFactor()
@@ -516,14 +519,12 @@ double CExpMaterialLine::GetQuantityFactor()
 
 int CExpMaterialLine::IsAccounted()
 {
-    const EXP_MATERIAL2* record = Record();
-    return !m_neverAccounted && record && IsAccountedStatus(record->fUsed) ? 1 : 0;
+    return !m_neverAccounted && IsAccountedStatus(Record().ValueOr(&EXP_MATERIAL2::fUsed, 0)) ? 1 : 0;
 }
 
 int CExpMaterialLine::GetStatus()
 {
-    const EXP_MATERIAL2* record = Record();
-    return record ? record->fUsed : 0;
+    return Record().ValueOr(&EXP_MATERIAL2::fUsed, 0);
 }
 
 // Machines of a rate.
@@ -685,10 +686,11 @@ HRESULT CExpMachineLine::GetCode(IHostText** text)
 
 HRESULT CExpMachineLine::GetDisplayCode(IHostText** text)
 {
-    const EXP_MACHINE2* record = Record();
-    return !text    ? E_POINTER
-           : record ? FormatDisplayCode(text, record->wcCode, record->fUsed, false)
-                    : E_FAIL;
+    const auto record = Record();
+    const auto* code = record.Find(&EXP_MACHINE2::wcCode);
+    return !text  ? E_POINTER
+           : code ? FormatDisplayCode(text, *code, record.ValueOr(&EXP_MACHINE2::fUsed, 0), false)
+                  : E_FAIL;
 }
 
 HRESULT CExpMachineLine::GetName(IHostText** text)
@@ -698,8 +700,8 @@ HRESULT CExpMachineLine::GetName(IHostText** text)
 
 HRESULT CExpMachineLine::GetUnit(IHostText** text)
 {
-    const EXP_MACHINE2* record = Record();
-    return !text ? E_POINTER : record ? TextOut(record->wcUnit, text) : MakeHostTextOut(L"", text);
+    const auto* unit = Record().Find(&EXP_MACHINE2::wcUnit);
+    return !text ? E_POINTER : unit ? TextOut(*unit, text) : MakeHostTextOut(L"", text);
 }
 
 HRESULT CExpMachineLine::GetPrice(double* price)
@@ -724,8 +726,7 @@ HRESULT CExpMachineLine::GetTotal(double* total)
 
 int CExpMachineLine::GetOldDBID()
 {
-    const EXP_MACHINE2* record = Record();
-    return record ? record->iOldDBID : -1;
+    return Record().ValueOr(&EXP_MACHINE2::iOldDBID, -1);
 }
 
 HRESULT CExpMachineLine::GetExternalPartCalculator(IExternalPartCalculator** calculator)
@@ -748,14 +749,12 @@ double CExpMachineLine::GetTotalQuantity()
 
 int CExpMachineLine::Reserved37()
 {
-    const EXP_MACHINE2* record = Record();
-    return record && IsAccountedStatus(record->fUsed) ? 1 : 0;
+    return IsAccountedStatus(Record().ValueOr(&EXP_MACHINE2::fUsed, 0)) ? 1 : 0;
 }
 
 int CExpMachineLine::Reserved38()
 {
-    const EXP_MACHINE2* record = Record();
-    return record ? record->fUsed : 0;
+    return Record().ValueOr(&EXP_MACHINE2::fUsed, 0);
 }
 
 HRESULT CExpMachineLine::GetMachSalary(double* salary)
@@ -770,10 +769,10 @@ HRESULT CExpMachineLine::GetCalcValue7(double* value)
 
 HRESULT CExpMachineLine::SetMachSalary(double salary)
 {
-    EXP_MACHINE2* record = Record();
-    if (!record)
+    double* wage = Record().Find(&EXP_MACHINE2::dblMachSalary);
+    if (!wage)
         return E_FAIL;
-    record->dblMachSalary = salary;
+    *wage = salary;
     m_lineData->SetChanged();
     return S_OK;
 }

@@ -251,8 +251,8 @@ public:
     int STDMETHODCALLTYPE Reserved40() override { return 1; }
 
 protected:
-    EXP_MATERIAL2* Record() const { return LineRecord<EXP_MATERIAL2>(); }
-    SyncIdentity Identity() override { return SyncIdentity::Of(Record()); }
+    CHeldRecord<EXP_MATERIAL2> Record() const { return LineRecord<EXP_MATERIAL2>(); }
+    SyncIdentity Identity() override { return SyncIdentity::Of(Record().Through(&EXP_MATERIAL2::guidID)); }
 
     ComPtr<IExpenseMaster> m_model;
     bool m_neverAccounted;
@@ -323,8 +323,8 @@ public:
     HRESULT STDMETHODCALLTYPE SetMachSalary(double salary) override;
 
 protected:
-    EXP_MACHINE2* Record() const { return LineRecord<EXP_MACHINE2>(); }
-    SyncIdentity Identity() override { return SyncIdentity::Of(Record()); }
+    CHeldRecord<EXP_MACHINE2> Record() const { return LineRecord<EXP_MACHINE2>(); }
+    SyncIdentity Identity() override { return SyncIdentity::Of(Record().Through(&EXP_MACHINE2::guidID)); }
 
     ComPtr<IExpenseMaster> m_model;
 };
@@ -350,8 +350,8 @@ public:
     HRESULT STDMETHODCALLTYPE SetRate(double rate) override;
 
 protected:
-    EXP_MATERIAL2* Record() const { return LineRecord<EXP_MATERIAL2>(); }
-    SyncIdentity Identity() override { return SyncIdentity::Of(Record()); }
+    CHeldRecord<EXP_MATERIAL2> Record() const { return LineRecord<EXP_MATERIAL2>(); }
+    SyncIdentity Identity() override { return SyncIdentity::Of(Record().Through(&EXP_MATERIAL2::guidID)); }
 
     ComPtr<IExpenseMaster> m_model;
 };

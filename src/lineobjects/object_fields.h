@@ -38,4 +38,24 @@ HRESULT RecordValue(const Record* record, double Owner::*field, double* value)
     return record ? ValueOut(record->*field, value) : E_FAIL;
 }
 
+/// A text field of a line's record; E_FAIL when the record does not hold it.
+template <class Record, class Owner, size_t N>
+HRESULT RecordText(const CHeldRecord<Record>& record, const wchar_t (Owner::*field)[N], IHostText** text)
+{
+    if (!text)
+        return E_POINTER;
+    const wchar_t(*held)[N] = record.Find(field);
+    return held ? TextOut(*held, text) : E_FAIL;
+}
+
+/// A number field of a line's record; E_FAIL when the record does not hold it.
+template <class Record, class Owner>
+HRESULT RecordValue(const CHeldRecord<Record>& record, double Owner::*field, double* value)
+{
+    if (!value)
+        return E_POINTER;
+    const double* held = record.Find(field);
+    return held ? ValueOut(*held, value) : E_FAIL;
+}
+
 } // namespace lineobjects

@@ -139,7 +139,7 @@ CExpLabourCost::CExpLabourCost(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> l
         const int rateId = GetLinePropertyInt(m_line.Get(), LineField::ParentRate);
         master->GetLine(rateId, m_rateLine.Put());
     }
-    if (const auto* record = LineRecord<LabourCost>())
+    if (const auto* record = LineRecord<LabourCost>().Through(&LabourCost::dblAverageGrade))
         m_copy = *record;
 }
 

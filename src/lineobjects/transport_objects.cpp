@@ -36,11 +36,11 @@ HRESULT CExpTransportLoadUnLoadLine::GetCode(IHostText** text)
 
 HRESULT CExpTransportLoadUnLoadLine::GetDisplayCode(IHostText** text)
 {
-    const EXP_MATERIAL2* record = Record();
+    const auto* held = Record().Find(&EXP_MATERIAL2::wcCode);
     LINE_TYPE_KEY type{};
-    if (!m_line || !m_model || !record || FAILED(m_line->GetLineType(&type)))
+    if (!m_line || !m_model || !held || FAILED(m_line->GetLineType(&type)))
         return E_FAIL;
-    std::string code = ToAnsi(TextOf(record->wcCode));
+    std::string code = ToAnsi(TextOf(*held));
     const uint32_t flags = m_line->GetCalcFlags();
     const bool transport = m_model->IsTransportLine(type.iTypeID);
     if (flags & (transport ? kBracketedTransport : kBracketedLoading))
@@ -75,8 +75,7 @@ HRESULT CExpTransportLoadUnLoadLine::GetTotal(double* total)
 
 int CExpTransportLoadUnLoadLine::GetStatus()
 {
-    const EXP_MATERIAL2* record = Record();
-    return record ? record->fUsed : 0;
+    return Record().ValueOr(&EXP_MATERIAL2::fUsed, 0);
 }
 
 HRESULT CExpTransportLoadUnLoadLine::GetRate(double* rate)
@@ -100,10 +99,10 @@ HRESULT CExpTransportLoadUnLoadLine::GetRateTotal(double* total)
 
 HRESULT CExpTransportLoadUnLoadLine::SetRate(double rate)
 {
-    EXP_MATERIAL2* record = Record();
-    if (!record)
+    double* held = Record().Find(&EXP_MATERIAL2::dblRate);
+    if (!held)
         return E_FAIL;
-    record->dblRate = rate;
+    *held = rate;
     m_lineData->SetChanged();
     return S_OK;
 }

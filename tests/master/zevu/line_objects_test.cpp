@@ -356,16 +356,99 @@ TEST_F(LineObjectsTest, AReturnableMaterialIsPricedWithTheExternalPartOfItsOwnRa
 
 TEST_F(LineObjectsTest, AMachineLineOfAShortRecordAnswersOnlyWhatItHolds)
 {
-    EXPENSE_MACHINE shortRecord{};
-    std::wcscpy(shortRecord.wcCode, L"K-OLD");
-    shortRecord.dblPrice = 12;
-    const auto line = AddRecordLine(LT_MACHINE, shortRecord);
+    // The oldest machine lines hold only the 672 bytes of a rate's machine.
+    EXPENSE_MACHINE oldest{};
+    oldest.iOldDBID = 41;
+    std::wcscpy(oldest.wcCode, L"K-OLD");
+    std::wcscpy(oldest.wcName, L"Кран");
+    std::wcscpy(oldest.wcUnit, L"маш.-ч");
+    oldest.dblPrice = 12;
+    const auto line = AddRecordLine(LT_MACHINE, oldest);
     const auto machine = QueryAs<IExpMachine>(ObjectOf(line.Get()));
     ASSERT_TRUE(machine);
+    IHostText* text = nullptr;
+    ASSERT_EQ(machine->GetCode(&text), S_OK);
+    EXPECT_EQ(TakeText(text), L"K-OLD");
+    ASSERT_EQ(machine->GetDisplayCode(&text), S_OK);
+    EXPECT_EQ(TakeText(text), L"K-OLD") << "no status, no brackets";
+    ASSERT_EQ(machine->GetName(&text), S_OK);
+    EXPECT_EQ(TakeText(text), L"Кран");
+    ASSERT_EQ(machine->GetUnit(&text), S_OK);
+    EXPECT_EQ(TakeText(text), L"маш.-ч");
     double value = 0;
+    ASSERT_EQ(machine->GetPrice(&value), S_OK);
+    EXPECT_EQ(value, 12.0);
+    EXPECT_EQ(machine->GetOldDBID(), 41);
+
     EXPECT_EQ(machine->GetQuantity(&value), E_FAIL) << "the quantity lies beyond the record";
+    EXPECT_EQ(machine->GetTotalQuantity(), 0.0);
     EXPECT_EQ(machine->GetMachSalary(&value), E_FAIL);
+    EXPECT_EQ(machine->SetMachSalary(9), E_FAIL);
+    EXPECT_EQ(machine->GetCalcValue7(&value), E_FAIL);
     EXPECT_EQ(machine->Reserved38(), 0);
+    EXPECT_EQ(machine->Reserved37(), 0);
+    EXPECT_EQ(machine->GetSyncIdKind(), 3) << "no identity";
+    EXPECT_EQ(machine->CreateSyncId(1), E_POINTER);
+
+    // A line of 696 bytes holds the quantity and the machinists' wage as well, but no wage total.
+#pragma pack(push, 1)
+    struct
+    {
+        EXP_MACHINE machine;
+        double dblQuantity;
+        double dblMachSalary;
+    } longer{};
+#pragma pack(pop)
+    static_assert(sizeof(longer) == 696);
+    std::wcscpy(longer.machine.wcCode, L"K-696");
+    longer.dblQuantity = 2.5;
+    longer.dblMachSalary = 7.25;
+    const auto longerLine = AddRecordLine(LT_MACHINE, longer);
+    const auto second = QueryAs<IExpMachine>(ObjectOf(longerLine.Get()));
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->GetQuantity(&value), S_OK);
+    EXPECT_EQ(value, 2.5);
+    EXPECT_EQ(second->GetTotalQuantity(), 2.5);
+    ASSERT_EQ(second->GetMachSalary(&value), S_OK);
+    EXPECT_EQ(value, 7.25);
+    ASSERT_EQ(second->SetMachSalary(8), S_OK);
+    const auto& stored =
+        *static_cast<const decltype(longer)*>(QueryAs<IExpenseLineData>(longerLine)->GetRecord());
+    EXPECT_EQ(stored.dblMachSalary, 8.0);
+    EXPECT_EQ(second->GetCalcValue7(&value), E_FAIL) << "the wage total lies beyond the record";
+}
+
+TEST_F(LineObjectsTest, AMaterialLineOfAShortRecordAnswersOnlyWhatItHolds)
+{
+    // The 681 bytes of a rate's material: its status is the last byte held.
+    EXPENSE_MATERIAL oldest{};
+    std::wcscpy(oldest.wcCode, L"M-OLD");
+    std::wcscpy(oldest.wcName, L"Цемент");
+    oldest.dblPrice = 20;
+    oldest.fUsed = UM_UNUSED_BASE;
+    const auto line = AddRecordLine(LT_MATERIAL, oldest);
+    const auto material = QueryAs<IExpMaterial>(ObjectOf(line.Get()));
+    ASSERT_TRUE(material);
+    IHostText* text = nullptr;
+    ASSERT_EQ(material->GetCode(&text), S_OK);
+    EXPECT_EQ(TakeText(text), L"M-OLD");
+    ASSERT_EQ(material->GetRateCode(&text), S_OK);
+    EXPECT_EQ(TakeText(text), L"M-OLD");
+    ASSERT_EQ(material->GetDisplayCode(&text), S_OK);
+    EXPECT_EQ(TakeText(text), L"[M-OLD]") << "a material priced at base prices";
+    ASSERT_EQ(material->GetName(&text), S_OK);
+    EXPECT_EQ(TakeText(text), L"Цемент");
+    double value = 0;
+    ASSERT_EQ(material->GetPrice(&value), S_OK);
+    EXPECT_EQ(value, 20.0);
+    EXPECT_EQ(material->GetStatus(), UM_UNUSED_BASE);
+    EXPECT_EQ(material->IsAccounted(), 0);
+
+    EXPECT_EQ(material->GetQuantity(&value), E_FAIL) << "the quantity lies beyond the record";
+    EXPECT_EQ(material->GetTotal(&value), E_FAIL);
+    EXPECT_EQ(material->GetTotalQuantity(), 0.0);
+    EXPECT_EQ(material->GetSyncIdKind(), 3) << "no identity";
+    EXPECT_EQ(material->CreateSyncId(1), E_POINTER);
 }
 
 TEST_F(LineObjectsTest, AMachineOfARateKeepsItsWageInTheMastersListOrElseInItsOwnLine)
