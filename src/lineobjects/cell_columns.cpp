@@ -130,16 +130,20 @@ HRESULT CExpenseMaster::GetCellFlags(IFormLine* line, int32_t column, int32_t* f
     const HRESULT result = CSimpleExpenseMaster::GetCellFlags(line, column, flags);
     if (FAILED(result) || !flags || !line)
         return result;
-    const COLUMN_INFO* info = GetColumnInfo(column);
-    bool readOnly = info && (static_cast<uint32_t>(info->iFlags) & kReadOnly);
-    if (column == 7)
-        readOnly = !(Options().jobKindOptions & SELECT_EXPENSE_INDICIAL);
-    else if (column == 8)
-        readOnly = !(Options().jobKindOptions & SELECT_EXPENSE_INDIRECT);
-    else if (column == 17 && (line->GetCalcFlags() & LineFlag::DirectCostOnly) == 0) {
+    const auto setReadOnly = [flags](bool readOnly) {
+        *flags = readOnly ? (*flags | kReadOnly) : (*flags & ~static_cast<int32_t>(kReadOnly));
+    };
+    // The job-kind cells become editable where the options let a line choose its own job kind; otherwise
+    // they keep what the host holds for them.
+    if (column == 7 && (Options().jobKindOptions & SELECT_EXPENSE_INDICIAL))
+        setReadOnly(false);
+    else if (column == 8 && (Options().jobKindOptions & SELECT_EXPENSE_INDIRECT))
+        setReadOnly(false);
+    else if (column == 17) {
+        // The direct cost of a rate is computed, and not typed, while the rate recalculates it.
         const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this));
-        readOnly = model && ColumnKindOf(*model.Get(), line) == CellKind::Rate;
+        setReadOnly((line->GetCalcFlags() & LineFlag::DirectCostOnly) == 0 && model &&
+                    ColumnKindOf(*model.Get(), line) == CellKind::Rate);
     }
-    *flags = readOnly ? (*flags | kReadOnly) : (*flags & ~static_cast<int32_t>(kReadOnly));
     return result;
 }

@@ -159,20 +159,29 @@ TEST_F(CellsTest, RateCellsCompareStoreAndTellTheDocument)
 TEST_F(CellsTest, TheHostLearnsWhichCellsOfALineAreReadOnly)
 {
     const auto rate = AddRate();
-    const auto flagsOf = [&](IFormLine* line, int32_t column) {
-        int32_t flags = 0x1;
+    // The host asks with the flags it holds for the cell, at first those of the column.
+    const auto flagsOf = [&](IFormLine* line, int32_t column, int32_t held = 0x1) {
+        int32_t flags = held;
         EXPECT_EQ(table.GetCellFlags(line, column, &flags), S_OK);
         return flags & 0x2;
     };
-    EXPECT_EQ(flagsOf(rate.Get(), 12), 0x2);
+    EXPECT_EQ(flagsOf(rate.Get(), 12, 0x3), 0x2);
+    EXPECT_EQ(flagsOf(rate.Get(), 18, 0x3), 0x2) << "a cell of no rule keeps what the host holds";
     EXPECT_EQ(flagsOf(rate.Get(), 17), 0x2) << "the direct cost is computed while it is recalculated";
     EXPECT_EQ(WriteInt(rate.Get(), 26, 0), S_OK);
-    EXPECT_EQ(flagsOf(rate.Get(), 17), 0);
+    EXPECT_EQ(flagsOf(rate.Get(), 17, 0x3), 0);
+    EXPECT_EQ(flagsOf(AddMaterialLine().Get(), 17, 0x3), 0) << "only a rate computes its direct cost";
     EXPECT_EQ(flagsOf(rate.Get(), 18), 0);
-    EXPECT_EQ(flagsOf(rate.Get(), 7), 0);
+
+    // The options that let a line choose its job kinds make the job-kind cells editable; without them the
+    // cells stay as the host holds them.
+    table.Options().jobKindOptions |= SELECT_EXPENSE_INDICIAL | SELECT_EXPENSE_INDIRECT;
+    EXPECT_EQ(flagsOf(rate.Get(), 7, 0x3), 0);
+    EXPECT_EQ(flagsOf(rate.Get(), 8, 0x3), 0);
     table.Options().jobKindOptions &= ~(SELECT_EXPENSE_INDICIAL | SELECT_EXPENSE_INDIRECT);
-    EXPECT_EQ(flagsOf(rate.Get(), 7), 0x2);
-    EXPECT_EQ(flagsOf(AddMaterialLine().Get(), 8), 0x2);
+    EXPECT_EQ(flagsOf(rate.Get(), 7, 0x3), 0x2);
+    EXPECT_EQ(flagsOf(rate.Get(), 7), 0);
+    EXPECT_EQ(flagsOf(AddMaterialLine().Get(), 8), 0);
 }
 
 TEST_F(CellsTest, LinesWithARecordOfTheirOwnFollowTheirRules)
