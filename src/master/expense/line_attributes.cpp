@@ -48,6 +48,16 @@ void SetLineBaseName(IFormLine* line, AnsiView name)
         SetLineItemBaseName(line, name.substr(0, kBaseNameCapacity));
 }
 
+std::string GetLineDbText(IFormLine* line)
+{
+    return GetLineItemDbText(line);
+}
+
+void SetLineDbText(IFormLine* line, AnsiView text)
+{
+    SetLineItemDbText(line, text);
+}
+
 bool EnsureTotalIntBlock(IFormLine* line)
 {
     _EXTENDED_DATA* data = line ? line->GetData() : nullptr;

@@ -20,6 +20,11 @@ void SetLineBaseCode(IFormLine* line, AnsiView code);
 /// Stores at most 99 characters of the name as the line's base-name attribute; nothing for a null line.
 void SetLineBaseName(IFormLine* line, AnsiView name);
 
+/// The second text of the line's record in the reference database (a transport's or a loading's cost item
+/// names it there); empty for a null line or one without it. The setter does nothing for a null line.
+std::string GetLineDbText(IFormLine* line);
+void SetLineDbText(IFormLine* line, AnsiView text);
+
 /// Gives a total line whose type-5 record lacks it the empty array of keyed records that the calculation
 /// fills; true when it added one.
 bool EnsureTotalIntBlock(IFormLine* line);

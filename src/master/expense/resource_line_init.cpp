@@ -142,7 +142,7 @@ void CompleteMaterialLine(CExpenseMaster& master, IFormLine* line, EXP_MATERIAL2
     material.dblRate = 1.0;
     material.liExpenceLineID = -1;
     if (master.MasterKind() == kBasePriceMasterKind &&
-        GetLineItemDbText(line) == GetFormPropertyText(master.GetFormA(), FormProperty::BasePriceBase))
+        GetLineDbText(line) == GetFormPropertyText(master.GetFormA(), FormProperty::BasePriceBase))
         material.fUsed = UM_UNUSED_BASE;
 }
 
@@ -365,7 +365,7 @@ void SetResourceRecord(IFormLine* line, void* record, int32_t size)
 void TakeChosenTransport(IFormLine* line, const BASE_TRANSPORT& chosen, EXP_MATERIAL2& transport)
 {
     SetLineBaseCode(line, ToAnsi(TextOf(chosen.wcBaseCode)));
-    SetLineItemDbText(line, ToAnsi(TextOf(chosen.wcName)));
+    SetLineDbText(line, ToAnsi(TextOf(chosen.wcName)));
     ConvertBaseTransportToResource(chosen, transport, false);
     transport.liExpenceLineID = chosen.iProp25;
 }
@@ -373,7 +373,7 @@ void TakeChosenTransport(IFormLine* line, const BASE_TRANSPORT& chosen, EXP_MATE
 void TakeChosenLoading(IFormLine* line, const BASE_LOADUNLOAD& chosen, bool loading, EXP_MATERIAL2& target)
 {
     SetLineBaseCode(line, ToAnsi(TextOf(chosen.wcBaseCode)));
-    SetLineItemDbText(line, ToAnsi(TextOf(chosen.wcName)));
+    SetLineDbText(line, ToAnsi(TextOf(chosen.wcName)));
     if (loading)
         ConvertBaseLoadingToResource(chosen, target, false);
     else

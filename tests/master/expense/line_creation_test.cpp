@@ -121,6 +121,20 @@ TEST_F(LineCreationTest, KeepsTheFirst99CharactersOfABaseName)
     EXPECT_EQ(GetLineItemBaseName(rate.Get()), std::string(99, 'x'));
 }
 
+TEST_F(LineCreationTest, KeepsTheSecondTextOfALinesBaseRecordBesideItsBaseName)
+{
+    const auto transport = Add(LT_TRANSPORT);
+
+    SetLineDbText(transport.Get(), ToAnsi(L"Перевозка грузов I класса"));
+    SetLineBaseName(transport.Get(), ToAnsi(L"ТССЦпг"));
+
+    EXPECT_EQ(GetLineDbText(transport.Get()), ToAnsi(L"Перевозка грузов I класса"));
+    EXPECT_EQ(GetLineItemBaseName(transport.Get()), ToAnsi(L"ТССЦпг"));
+    EXPECT_EQ(GetLineDbText(Add(LT_TRANSPORT).Get()), "");
+    SetLineDbText(nullptr, "x");
+    EXPECT_EQ(GetLineDbText(nullptr), "");
+}
+
 TEST_F(LineCreationTest, GivesATotalItsArrayOfKeyedRecordsOnce)
 {
     const auto total = Add(LT_TOTAL);
