@@ -36,11 +36,17 @@ int FindResourceInRate(IExpenseMaster* model, IFormLine* line, ComPtr<IFormLine>
     line->GetLineType(&type);
     const bool machine = model->IsMachineResourceLine(type.iTypeID);
     const auto data = QueryExpenseLine(line);
-    void* record = data ? data->GetRecord() : nullptr;
-    if (!record)
+    if (!data || !data->GetRecord())
         return -1;
-    const int rateId = machine ? GetLinePropertyInt(line, LineField::ParentRate)
-                               : static_cast<EXP_MATERIAL2*>(record)->liExpenceLineID;
+    // A record too short to hold its position, or a material's too short to name its rate, belongs to none.
+    const CHeldRecord<EXP_MATERIAL> material(data->GetRecord(), data->GetRecordSize());
+    const CHeldRecord<EXPENSE_MACHINE> machineRecord(data->GetRecord(), data->GetRecordSize());
+    const std::int16_t* position =
+        machine ? machineRecord.Find(&EXPENSE_MACHINE::iPos) : material.Find(&EXP_MATERIAL::iPos);
+    const int* ownRate = material.Find(&EXP_MATERIAL::liExpenceLineID);
+    if (!position || (!machine && !ownRate))
+        return -1;
+    const int rateId = machine ? GetLinePropertyInt(line, LineField::ParentRate) : *ownRate;
     const auto master = MasterOf(model);
     if (!master || FAILED(master->GetLine(rateId, rateLine.Put())) || !rateLine)
         return -1;
@@ -49,12 +55,10 @@ int FindResourceInRate(IExpenseMaster* model, IFormLine* line, ComPtr<IFormLine>
     const SINGLE_EXPENSE* rate = RateOf(rateLine.Get());
     if (!rate)
         return -1;
-    const int position =
-        machine ? static_cast<EXP_MACHINE2*>(record)->iPos : static_cast<EXP_MATERIAL2*>(record)->iPos;
     const int count = machine ? rate->iMachineCount : rate->iMaterialCount;
     const _EXTENDED_DATA* entries = machine ? rate->pMachines : rate->pMaterials;
     for (int i = 0; entries && i < count; ++i) {
-        if (entries[i].Material.iPos == position)
+        if (entries[i].Material.iPos == *position)
             return i;
     }
     return -1;

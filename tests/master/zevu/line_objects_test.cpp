@@ -451,6 +451,30 @@ TEST_F(LineObjectsTest, AMaterialLineOfAShortRecordAnswersOnlyWhatItHolds)
     EXPECT_EQ(material->CreateSyncId(1), E_POINTER);
 }
 
+TEST_F(LineObjectsTest, AResourceLineOfAShortRecordShowsItsRatesEntryOnlyWhenTheRecordNamesIt)
+{
+    const auto rate =
+        AddRate(L"A", {Entry(RecordType::Material, L"M-4", 4)}, {Entry(RecordType::Machine, L"K-5", 5)});
+
+    // A machine under a rate is named by its position and the line's parent; 672 bytes hold the position.
+    EXPENSE_MACHINE machine{};
+    machine.iPos = 5;
+    const auto machineLine = AddRecordLine(LT_MACHINE_RESOURCE, machine);
+    Field(machineLine.Get(), LineField::ParentRate).SetInt(rate->GetLineID());
+    EXPECT_EQ(CodeOf(ObjectOf(machineLine.Get())), L"K-5");
+
+    // A material names its rate in the record, after the 681 bytes of a rate's material.
+    EXP_MATERIAL material{};
+    material.iPos = 4;
+    material.liExpenceLineID = rate->GetLineID();
+    EXPECT_EQ(CodeOf(ObjectOf(AddRecordLine(LT_RESOURCE, material).Get())), L"M-4");
+    ComPtr<IExpDataLine> none;
+    EXPECT_EQ(
+        Model()->CreateExpDataLine(AddRecordLine(LT_RESOURCE, EXPENSE_MATERIAL(material)).Get(), none.Put()),
+        E_FAIL);
+    EXPECT_EQ(none, nullptr);
+}
+
 TEST_F(LineObjectsTest, AMachineOfARateKeepsItsWageInTheMastersListOrElseInItsOwnLine)
 {
     const auto rate = AddRate(L"A", {}, {Entry(RecordType::Machine, L"K-1", 4)});
