@@ -240,6 +240,38 @@ TEST_F(TableRecalculationTest, TheUnaccountedMaterialsOfARateCountApartUnlessThe
     EXPECT_EQ(Amount(AT_UNUSED_MATERIALS), 0.0);
 }
 
+TEST_F(TableRecalculationTest, AReturnableMaterialOfNoBaseCostsItsConsumptionAtAPriceOfOne)
+{
+    const auto rate = AddRate(10, 2);
+    EXPENSE_MATERIAL material{};
+    std::wcsncpy(material.wcCode, L"ВОЗВР-1", 19);
+    material.fUsed = UM_BACK;
+    material.dblRate = 3;
+    material.dblPrice = 2.5;
+    int32_t position = 0;
+    ThrowIfFailed(QueryExpenseLine(rate.Get())->AddMaterial(&material, -1, &position));
+    AddTotal();
+
+    for (const char* run : {"first", "second"}) {
+        master.Recalculate();
+        document->DeliverAllNotices();
+        const auto line = form.Line(LineIds(master).at(1));
+        LINE_TYPE_KEY type{};
+        ThrowIfFailed(line->GetLineType(&type));
+        ASSERT_EQ(type.iTypeID, kBase + LT_RESOURCE_BACK);
+        const auto* record = static_cast<const EXP_MATERIAL*>(QueryExpenseLine(line.Get())->GetRecord());
+        EXPECT_EQ(record->dblPrice, 1.0) << run;
+        EXPECT_EQ(record->dblQuantity, 6.0) << run << ": 3 for each of the rate's 2";
+        EXPECT_EQ(record->dblTotal, 6.0) << run << ": not 2.5 x 6";
+        EXPECT_EQ(GetLinePropertyText(line.Get(), 6), L"(6)") << run;
+        EXPECT_EQ(Amount(AT_RESOURCE_BACK), 6000.0) << run;
+        EXPECT_EQ(Amount(AT_DIRECT), 20000.0) << run << ": a returnable material is not direct cost";
+    }
+    EXPENSE_MATERIAL* entry = nullptr;
+    ThrowIfFailed(QueryExpenseLine(rate.Get())->GetMaterial(position, &entry));
+    EXPECT_EQ(entry->dblPrice, 2.5) << "the rate keeps the price of its entry";
+}
+
 TEST_F(TableRecalculationTest, ATotalClosesTheLinesSinceTheLastOneAndThoseBeforeWhereItSaysSo)
 {
     const auto totalWithFlags = [&](uint32_t flags) {
