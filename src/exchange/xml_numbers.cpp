@@ -3,6 +3,9 @@
 #include "platform/automation.h"
 #include "platform/com_error.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -15,7 +18,55 @@ wchar_t DecimalSeparator()
     return separator[0];
 }
 
+/// The significant digits with which the platform writes a number.
+constexpr int kSignificantDigits = 15;
+constexpr wchar_t kNumberFormat[] = L"%.15G";
+
+/// True when the number lies exactly halfway between two of fifteen digits: the platform rounds it away from
+/// zero, the C library to the even one. Also true of some numbers just beside the half, which costs nothing
+/// but the platform's conversion.
+bool IsHalfway(double value)
+{
+    wchar_t digits[40];
+    if (std::swprintf(digits, std::size(digits), L"%.17G", value) <= 0)
+        return true;
+    int significant = 0;
+    wchar_t last = 0;
+    for (const wchar_t* character = digits; *character && *character != L'E'; ++character) {
+        if (*character < L'0' || *character > L'9' || (significant == 0 && *character == L'0'))
+            continue;
+        ++significant;
+        last = *character;
+    }
+    return significant == kSignificantDigits + 1 && last == L'5';
+}
+
+/// The number as the platform's conversion writes it.
+std::wstring PlatformNumberText(double value)
+{
+    return Variant(value).ToText();
+}
+
 } // namespace
+
+std::wstring XmlNumberText(double value)
+{
+    // The platform's conversion looks the locale up anew for every number and costs as much as the rest of
+    // an export; the plain forms are written here. The exponent form, negative zero and the halves are left
+    // to it.
+    wchar_t text[32];
+    const int length = std::swprintf(text, std::size(text), kNumberFormat, value);
+    if (length <= 0 || !std::isfinite(value) || (std::signbit(value) && value == 0) ||
+        std::wcschr(text, L'E') || IsHalfway(value))
+        return PlatformNumberText(value);
+    wchar_t separator[8];
+    if (!GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, std::size(separator)))
+        return PlatformNumberText(value);
+    std::wstring number(text, static_cast<size_t>(length));
+    if (const size_t point = number.find(L'.'); point != std::wstring::npos)
+        number.replace(point, 1, separator);
+    return number;
+}
 
 double ReadXmlNumberAttribute(IXMLDOMElement* element, const wchar_t* name, double fallback)
 {

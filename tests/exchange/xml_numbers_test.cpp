@@ -1,8 +1,13 @@
+#include "exchange/xml/xml_dom.h"
 #include "exchange/xml_numbers.h"
 #include "platform/automation.h"
 #include "platform/com_ptr.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -34,6 +39,59 @@ TEST(XmlNumberTest, FallsBackWhereThereIsNoNumber)
     EXPECT_EQ(ReadXmlNumberAttribute(ElementWith(L"много").Get(), L"Quantity", 7), 7.0);
     EXPECT_EQ(ReadXmlNumberAttribute(ElementWith(L"2").Get(), nullptr, 7), 7.0);
     EXPECT_EQ(ReadXmlNumberAttribute(nullptr, L"Quantity", 7), 7.0);
+}
+
+/// What the DOM writes of a number handed to it as one.
+std::wstring TextTheDomWrites(double value)
+{
+    const ComPtr<IXMLDOMElement> element = ElementWith(nullptr);
+    element->setAttribute(Bstr(L"Quantity").Get(), Variant(value));
+    Variant text;
+    element->getAttribute(Bstr(L"Quantity").Get(), text.Put());
+    return text.bstrVal ? std::wstring(text.bstrVal) : std::wstring();
+}
+
+TEST(XmlNumberTest, WritesNumbersAsTheDomWouldWriteThem)
+{
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  -2.5,
+                                  1.0 / 3,
+                                  2.0 / 3,
+                                  1000000,
+                                  1e14,
+                                  1e15,
+                                  1e16,
+                                  1.5e20,
+                                  0.0001,
+                                  0.00001,
+                                  1e-7,
+                                  -1e-7,
+                                  123.45,
+                                  99.995,
+                                  0.1,
+                                  0.7,
+                                  12345678.9,
+                                  -987654321.125,
+                                  1e300,
+                                  5e-324,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::infinity(),
+                                  std::nan("")};
+    // Prices, quantities and coefficients of every size, with all their digits.
+    std::mt19937_64 random(20261228);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-8, 17);
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    for (const double value : values) {
+        const std::wstring expected = TextTheDomWrites(value);
+        EXPECT_EQ(XmlNumberText(value), expected) << value;
+        const ComPtr<IXMLDOMElement> element = ElementWith(nullptr);
+        SetXmlAttribute(element.Get(), L"Quantity", value);
+        EXPECT_EQ(GetXmlAttributeText(element.Get(), L"Quantity", L""), expected) << value;
+    }
 }
 
 } // namespace

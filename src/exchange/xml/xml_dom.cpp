@@ -1,6 +1,7 @@
 #include "exchange/xml/xml_dom.h"
 
 #include "common/host_objects.h"
+#include "exchange/xml_numbers.h"
 #include "host/exchange_objects.h"
 #include "host/host_line.h"
 #include "host/job_kind_data.h"
@@ -111,7 +112,7 @@ void SetXmlAttribute(IXMLDOMElement* element, const wchar_t* name, int value)
 
 void SetXmlAttribute(IXMLDOMElement* element, const wchar_t* name, double value)
 {
-    SetVariant(element, name, Variant(value));
+    SetVariant(element, name, Variant(std::wstring_view(XmlNumberText(value))));
 }
 
 void SetXmlAttributeBool(IXMLDOMElement* element, const wchar_t* name, bool value)
