@@ -202,6 +202,48 @@ TEST_F(ArpsSaveTest, RefusedRateWritesNothingMoreOfItAndTheWalkGoesOn)
     EXPECT_EQ(recorder->positions[1].code, L"101-2");
 }
 
+TEST_F(ArpsSaveTest, AnEntryOfAnotherKindInAnArrayOfTheRateIsNotWritten)
+{
+    // Stored data can put an entry into the array of another kind: each array writes the entries of its own.
+    _EXTENDED_DATA labour[2] = {Entry(RecordType::Material), Entry(RecordType::Labour)};
+    Put(labour[0].Material.wcName, L"чужой материал");
+    Put(labour[1].Labour.wcCode, L"1");
+    labour[1].Labour.dblCost = 3;
+    _EXTENDED_DATA machines[2] = {Entry(RecordType::Labour), Entry(RecordType::Machine)};
+    Put(machines[0].Labour.wcCode, L"1");
+    machines[0].Labour.dblCost = 5;
+    Put(machines[1].Machine.wcCode, L"M-1");
+    _EXTENDED_DATA materials[3] = {Entry(RecordType::Machine), Entry(RecordType::Labour),
+                                   Entry(RecordType::Material)};
+    Put(materials[0].Machine.wcCode, L"M-2");
+    Put(materials[1].Labour.wcCode, L"1");
+    Put(materials[2].Material.wcCode, L"101-1");
+    materials[2].Material.fUsed = UM_UNUSED;
+    _EXTENDED_DATA data = Entry(RecordType::Expense);
+    SINGLE_EXPENSE& rate = data.Expense;
+    Put(rate.wcCode, L"01-01-001");
+    rate.dblQuantity = 1;
+    rate.iLabourCount = 2;
+    rate.pLabourCosts = labour;
+    rate.iMachineCount = 2;
+    rate.pMachines = machines;
+    rate.iMaterialCount = 3;
+    rate.pMaterials = materials;
+    AddLine(LT_EXPENSE, &data);
+
+    Save();
+
+    ASSERT_EQ(recorder->positions.size(), 2u) << "the rate and its one unaccounted material";
+    const devhost::ArpsPositionEntry& written = recorder->positions[0];
+    EXPECT_EQ(written.unitValues[8], 3) << "the workers' hours of the labour entry alone";
+    std::vector<std::pair<int32_t, std::wstring>> resources;
+    for (const devhost::ArpsResourceRow& row : written.resources)
+        resources.emplace_back(row.kind, row.code);
+    EXPECT_THAT(resources, ElementsAre(std::pair<int32_t, std::wstring>(ArpsResourceKind::Labour, L"1"),
+                                       std::pair<int32_t, std::wstring>(ArpsResourceKind::Machine, L"M-1")));
+    EXPECT_EQ(recorder->positions[1].code, L"101-1");
+}
+
 TEST_F(ArpsSaveTest, StandAloneLinesCarryTheirKindsAndTotalsAndTextsNone)
 {
     EXP_MATERIAL2 material{};
@@ -238,8 +280,10 @@ TEST_F(ArpsSaveTest, StandAloneLinesCarryTheirKindsAndTotalsAndTextsNone)
                             L"MATERIALPROP$BUYPRICE$0", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$0",
                             L"LINEPROP$TYPE$MATERIAL"));
     EXPECT_THAT(recorder->positions[0].unitValues, ElementsAre(5, 0, 0, 0, 5, 0, 0, 0, 0, 0));
+    EXPECT_THAT(recorder->positions[0].perUnitValues, ElementsAre(5, 0, 0, 0, 5, 0, 0, 0, 0, 0));
     EXPECT_EQ(recorder->positions[0].quantity, 3);
     EXPECT_THAT(recorder->positions[1].unitValues, ElementsAre(6, 0, 6, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_THAT(recorder->positions[1].perUnitValues, ElementsAre(6, 0, 6, 0, 0, 0, 0, 0, 0, 0));
     EXPECT_THAT(recorder->positions[1].properties,
                 ElementsAreArray({L"Строка перевозки", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$0",
                                   L"TRANSPORTPROP$RESULT$1", L"TRANSPORTPROP$CARGOCLASS$2",
@@ -253,6 +297,7 @@ TEST_F(ArpsSaveTest, StandAloneLinesCarryTheirKindsAndTotalsAndTextsNone)
                             L"LINEPROP$TYPE$MACHINE"));
     // Loading into unaccounted machines: the price in the machines, the workers' wage as machinists'.
     EXPECT_THAT(recorder->positions[3].unitValues, ElementsAre(6, 0, 6, 1.5, 0, 0, 0, 0, 0, 0));
+    EXPECT_THAT(recorder->positions[3].perUnitValues, ElementsAre(6, 0, 6, 1.5, 0, 0, 0, 0, 0, 0));
     EXPECT_THAT(recorder->positions[3].properties,
                 ElementsAreArray({L"Строка погрузки", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$0",
                                   L"LOADUNLOADPROP$RESULT$1", L"LOADUNLOADPROP$SALARY$1.5",

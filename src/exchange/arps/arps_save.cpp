@@ -64,7 +64,7 @@ double WorkersLabourHours(const SINGLE_EXPENSE& rate)
 {
     double hours = 0;
     for (const _EXTENDED_DATA& entry : ResourceSpan(rate.pLabourCosts, rate.iLabourCount))
-        if (TextOf(entry.Labour.wcCode) != kMachinistLabourCode)
+        if (entry.iType == RecordType::Labour && TextOf(entry.Labour.wcCode) != kMachinistLabourCode)
             hours += entry.Labour.dblCost;
     return hours;
 }
@@ -149,9 +149,13 @@ bool IsAccounted(int usage)
     return usage == UM_USED || usage >= UM_TRANSPORT;
 }
 
+/// The rows of the rate's labour, machines and accounted materials. The arrays come from stored data: an
+/// entry of another kind than its array holds is passed over.
 void WriteRateResources(const SINGLE_EXPENSE& rate, IARPSWriter* writer, bool resourceChangeMode)
 {
     for (const _EXTENDED_DATA& entry : ResourceSpan(rate.pLabourCosts, rate.iLabourCount)) {
+        if (entry.iType != RecordType::Labour)
+            continue;
         const LabourCost& labour = entry.Labour;
         OwnedResource resource(ArpsResourceKind::Labour, labour);
         PropertyList list;
@@ -159,6 +163,8 @@ void WriteRateResources(const SINGLE_EXPENSE& rate, IARPSWriter* writer, bool re
         EmitLineSummaryRecords(writer, resource, labour.dblCost, labour.dblPrice, resourceChangeMode, list);
     }
     for (const _EXTENDED_DATA& entry : ResourceSpan(rate.pMachines, rate.iMachineCount)) {
+        if (entry.iType != RecordType::Machine)
+            continue;
         const EXPENSE_MACHINE& machine = entry.Machine;
         OwnedResource resource(ArpsResourceKind::Machine, machine);
         PropertyList list;
@@ -166,6 +172,8 @@ void WriteRateResources(const SINGLE_EXPENSE& rate, IARPSWriter* writer, bool re
         EmitLineSummaryRecords(writer, resource, machine.dblRate, machine.dblPrice, resourceChangeMode, list);
     }
     for (const _EXTENDED_DATA& entry : ResourceSpan(rate.pMaterials, rate.iMaterialCount)) {
+        if (entry.iType != RecordType::Material)
+            continue;
         const EXPENSE_MATERIAL& material = entry.Material;
         if (!IsAccounted(material.fUsed))
             continue;
@@ -183,6 +191,8 @@ void WriteUnaccountedMaterials(IFormLine* line, const SINGLE_EXPENSE& rate, IARP
 {
     const bool print = GetLinePrintFlag(line) != 0;
     for (const _EXTENDED_DATA& entry : ResourceSpan(rate.pMaterials, rate.iMaterialCount)) {
+        if (entry.iType != RecordType::Material)
+            continue;
         const EXPENSE_MATERIAL& material = entry.Material;
         if (IsAccounted(material.fUsed))
             continue;
