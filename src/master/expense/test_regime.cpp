@@ -76,8 +76,23 @@ bool IsTestRegimeOff(CExpenseMaster& master)
 void SaveTestSettings(CExpenseMaster& master, IStorage* storage)
 {
     const CTestSettings& settings = master.RecalcState().test;
-    for (const TestSettingStream& setting : kSettingStreams)
-        CStreamWriter(CreateSubStream(storage, setting.name)).Write(settings.*setting.value);
+    for (const TestSettingStream& setting : kSettingStreams) {
+        try {
+            CStreamWriter(CreateSubStream(storage, setting.name)).Write(settings.*setting.value);
+        } catch (const ECOMError&) {
+            // Posted by the storage helpers; the other settings are still written.
+        }
+    }
+}
+
+void CSettingsStreamHooks::SaveTestSettings(IStorage* storage)
+{
+    ::SaveTestSettings(MasterOf(*this), storage);
+}
+
+void CSettingsStreamHooks::LoadTestSettings(IStorage* storage)
+{
+    ::LoadTestSettings(MasterOf(*this), storage);
 }
 
 void LoadTestSettings(CExpenseMaster& master, IStorage* storage)

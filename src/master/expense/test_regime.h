@@ -21,8 +21,8 @@ int32_t GetDetResource(CExpenseMaster& master);
 /// True while the test regime is 0 or 1.
 bool IsTestRegimeOff(CExpenseMaster& master);
 
-/// Each setting into a stream of its name. A stream that cannot be made throws ECOMError, posted by the
-/// storage helpers; the settings before it are written.
+/// Each setting into a stream of its name. A stream that cannot be written is posted by the storage helpers,
+/// and the other settings are still written.
 void SaveTestSettings(CExpenseMaster& master, IStorage* storage);
 /// Each setting from its stream; a setting whose stream is missing or short keeps its value.
 void LoadTestSettings(CExpenseMaster& master, IStorage* storage);

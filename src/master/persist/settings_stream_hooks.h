@@ -50,10 +50,10 @@ public:
     virtual int LoadMachineAux(IStorage* storage);
     /// The save and load sequences without the hidden resources, which nothing in the module calls.
     virtual void SaveLegacy(IStorage* storage);
-    /// The test regime's streams of the master's storage, first after the base master's; the test regime of
-    /// this master keeps none.
-    virtual void SaveTestSettings(IStorage*) {}
-    virtual void LoadTestSettings(IStorage*) {}
+    /// The test regime's settings, each in a stream of its name, first after the base master's streams. A
+    /// stream that is missing or short on loading leaves its setting as it was.
+    virtual void SaveTestSettings(IStorage* storage);
+    virtual void LoadTestSettings(IStorage* storage);
     /// Whether a document older than 4.0.0 is recalculated once it is loaded.
     virtual bool IsOldDocumentRecalcAllowed() { return true; }
     virtual void LoadLegacy(IStorage* storage, IUnknown* guidRegistry);

@@ -77,6 +77,28 @@ TEST_F(TestRegimeTest, ASettingWhoseStreamIsMissingOrShortKeepsItsValue)
     EXPECT_EQ(GetTestedObjects(*master), -1);
 }
 
+TEST_F(TestRegimeTest, TheMastersSettingsStreamsCarryTheTestSettingsAndASettingThatCannotBeWrittenIsPosted)
+{
+    Settings().regime = 3;
+    Settings().detResource = 8;
+    const MemoryStorage storage;
+    storage.FailOnElement(L"LscOptions");
+    host.ClearLog();
+
+    master->Save(storage.Get());
+
+    EXPECT_EQ(storage.Stream(L"TestRegime"), devhost::BytesOf(int32_t{3}));
+    EXPECT_EQ(storage.Stream(L"DetResource"), devhost::BytesOf(int32_t{8}));
+    EXPECT_FALSE(storage.Has(L"LscOptions"));
+    EXPECT_FALSE(host.LogTexts().empty());
+
+    Settings() = {};
+    storage.StopFailing();
+    master->Load(storage.Get(), nullptr);
+    EXPECT_EQ(GetTestRegime(*master), 3);
+    EXPECT_EQ(GetDetResource(*master), 8);
+}
+
 TEST_F(TestRegimeTest, ABlockTraceBracketsItsBlockOnlyWhenItHasALogANameAndTheTrace)
 {
     const auto log = MakeCom<devhost::TestLog>();
