@@ -20,6 +20,7 @@
 #include "master/persist/line_streams.h"
 #include "master/persist/resource_map_streams.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -75,6 +76,8 @@ std::vector<_EXTENDED_DATA> ReadResources(IStorage* storage, const wchar_t* name
     int32_t count = 0;
     if (!in.TryRead(count) || count <= 0)
         return entries;
+    // Room for the records at once, as many as the stream can hold: the entries are large.
+    entries.reserve(std::min(static_cast<size_t>(count), in.Remaining() / StoredForm<Record>::kSize));
     for (Record record{}; std::ssize(entries) < count && in.TryRead(record);) {
         _EXTENDED_DATA& entry = entries.emplace_back();
         std::memset(&entry, 0, sizeof entry);
