@@ -63,17 +63,18 @@ struct FactorKzLess
     bool operator()(const _FACTORKZCALC* a, const _FACTORKZCALC* b) const { return (*this)(*a, *b); }
 };
 
-/// A group of the derived work-volume list: rows of one code, name and unit, summed.
+/// A group of the derived work-volume list: rows of one code, name and unit, summed. The texts are the cells'
+/// own, wide, so that a name that the code page cannot show reaches the rate as it was.
 struct FACTOR_GROUP_ENTRY
 {
-    std::string strCode;
-    std::string strName;
-    std::string strUnit;
-    std::string strAnnotation; ///< The source rows as "number/quantity", joined by " + ".
+    std::wstring strCode;
+    std::wstring strName;
+    std::wstring strUnit;
+    std::wstring strAnnotation; ///< The source rows as "number/quantity", joined by " + ".
     double dblQuantity = 0;
-    std::uint8_t fManual = 0;
-    EXPENSE_FACTOR factor{}; ///< That of the first row.
-    int iDefiner = 0;        ///< That of the first row.
+    std::uint8_t fManual = 0; ///< Some of its rows came in by hand.
+    EXPENSE_FACTOR factor{};  ///< That of the first row.
+    int32_t iDefiner = 0;     ///< That of the first row.
 
     void Assign(const FACTOR_GROUP_ENTRY& other) { *this = other; }
 };

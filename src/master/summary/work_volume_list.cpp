@@ -6,6 +6,7 @@
 // statement, is linear in the rows and lines.
 
 #include "common/host_objects.h"
+#include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/named_entries.h"
 #include "common/numbers.h"
@@ -46,22 +47,16 @@ constexpr int kManualVariant = 2;
 constexpr int kAutomaticVariant = 1;
 constexpr wchar_t kManualCode[] = L"-";
 
-struct FACTOR_GROUP_ENTRY
+/// Its rows came in by hand, or it has no code that a rate could be looked up by.
+bool IsManual(const FACTOR_GROUP_ENTRY& group)
 {
-    std::wstring code;
-    std::wstring name;
-    std::wstring unit;
-    std::wstring annotation;
-    double quantity = 0.0;
-    bool manual = false;
-    EXPENSE_FACTOR factor;
-    int32_t definer = 0;
-    bool taken = false; ///< Matched to a line: no lookup finds it any more.
+    return group.fManual || IsUnsetText(group.strCode);
+}
 
-    /// Its rows came in by hand, or it has no code that a rate could be looked up by.
-    bool IsManual() const { return manual || IsUnsetText(code); }
-    bool HasCode() const { return !IsUnsetText(code); }
-};
+bool HasCode(const FACTOR_GROUP_ENTRY& group)
+{
+    return !IsUnsetText(group.strCode);
+}
 
 /// The factor record of a row or line; the default when it gives none.
 EXPENSE_FACTOR ReadFactorRecord(IFormLine& line)
@@ -90,14 +85,15 @@ public:
                              const EXPENSE_FACTOR& factor, int32_t definer)
     {
         const auto found = m_byKey.find(Key(code, name, unit, factor, definer));
-        return found == m_byKey.end() || m_groups[found->second].taken ? nullptr : &m_groups[found->second];
+        return found == m_byKey.end() || m_taken[found->second] ? nullptr : &m_groups[found->second];
     }
 
     FACTOR_GROUP_ENTRY& Add(FACTOR_GROUP_ENTRY group)
     {
-        m_byKey.emplace(Key(group.code, group.name, group.unit, group.factor, group.definer),
+        m_byKey.emplace(Key(group.strCode, group.strName, group.strUnit, group.factor, group.iDefiner),
                         m_groups.size());
         m_groups.push_back(std::move(group));
+        m_taken.push_back(false);
         return m_groups.back();
     }
 
@@ -107,11 +103,12 @@ public:
         m_byKey.clear();
         for (std::size_t i = 0; i < m_groups.size(); ++i) {
             const FACTOR_GROUP_ENTRY& group = m_groups[i];
-            m_byKey.emplace(Key(group.code, group.name, group.unit, group.factor, group.definer), i);
-            if (!group.manual)
-                m_automaticByCode[group.code].push_back(i);
-            m_byName[group.name].push_back(i);
-            if (group.IsManual())
+            m_byKey.emplace(Key(group.strCode, group.strName, group.strUnit, group.factor, group.iDefiner),
+                            i);
+            if (!group.fManual)
+                m_automaticByCode[group.strCode].push_back(i);
+            m_byName[group.strName].push_back(i);
+            if (IsManual(group))
                 m_manual.push_back(i);
         }
     }
@@ -126,8 +123,17 @@ public:
 
     std::vector<FACTOR_GROUP_ENTRY>& Groups() { return m_groups; }
 
+    /// A group matched to a line: no lookup finds it any more.
+    void Take(const FACTOR_GROUP_ENTRY& group) { m_taken[IndexOf(group)] = true; }
+    bool IsTaken(const FACTOR_GROUP_ENTRY& group) const { return m_taken[IndexOf(group)]; }
+
 private:
     using Queue = std::deque<std::size_t>;
+
+    std::size_t IndexOf(const FACTOR_GROUP_ENTRY& group) const
+    {
+        return static_cast<std::size_t>(&group - m_groups.data());
+    }
 
     std::string Key(const std::wstring& code, const std::wstring& name, const std::wstring& unit,
                     const EXPENSE_FACTOR& factor, int32_t definer) const
@@ -146,7 +152,7 @@ private:
 
     FACTOR_GROUP_ENTRY* First(Queue& queue)
     {
-        while (!queue.empty() && m_groups[queue.front()].taken)
+        while (!queue.empty() && m_taken[queue.front()])
             queue.pop_front();
         return queue.empty() ? nullptr : &m_groups[queue.front()];
     }
@@ -159,6 +165,7 @@ private:
 
     bool m_takeFactors;
     std::vector<FACTOR_GROUP_ENTRY> m_groups;
+    std::vector<bool> m_taken; ///< By the index of the group.
     std::unordered_map<std::string, std::size_t> m_byKey;
     std::unordered_map<std::wstring, Queue> m_automaticByCode;
     std::unordered_map<std::wstring, Queue> m_byName;
@@ -195,9 +202,9 @@ public:
             std::wstring name = GetLinePropertyText(&row, RowField::Name);
             std::wstring unit = GetLinePropertyText(&row, RowField::Unit);
             if (FACTOR_GROUP_ENTRY* group = m_groups.Find(code, name, unit, factor, definer)) {
-                group->quantity += quantity;
-                group->annotation += L" + " + number + L"/" + quantityText;
-                group->manual = group->manual || manual;
+                group->dblQuantity += quantity;
+                group->strAnnotation += L" + " + number + L"/" + quantityText;
+                group->fManual = group->fManual || manual;
                 return;
             }
             m_groups.Add({std::move(code), std::move(name), std::move(unit), number + L"/" + quantityText,
@@ -210,8 +217,8 @@ public:
     void Apply(bool complete)
     {
         for (FACTOR_GROUP_ENTRY& group : m_groups.Groups())
-            if (!group.annotation.empty())
-                group.name += L" (" + group.annotation + L")";
+            if (!group.strAnnotation.empty())
+                group.strName += L" (" + group.strAnnotation + L")";
         m_groups.Index();
 
         int32_t anchor = -1;
@@ -225,10 +232,10 @@ public:
                                                               GetLinePropertyText(&line, RateField::Unit),
                                                               ReadFactorRecord(line), ReadDefiner(line))) {
                     if (_EXTENDED_DATA* data = line.GetData(); data && data->iType == RecordType::Expense)
-                        data->Expense.dblQuantity = group->quantity;
-                    WriteQuantity(line, group->quantity);
+                        data->Expense.dblQuantity = group->dblQuantity;
+                    WriteQuantity(line, group->dblQuantity);
                     WriteFactors(line, *group);
-                    group->taken = true;
+                    m_groups.Take(*group);
                 } else {
                     unmatched.push_back(entry.id);
                 }
@@ -265,10 +272,10 @@ public:
         }
 
         for (FACTOR_GROUP_ENTRY& group : m_groups.Groups()) {
-            if (group.taken)
+            if (m_groups.IsTaken(group))
                 continue;
             const LINE_TYPE_KEY key{m_master.LineTypes().base + LT_EXPENSE, 0,
-                                    group.IsManual() ? kManualVariant : kAutomaticVariant};
+                                    IsManual(group) ? kManualVariant : kAutomaticVariant};
             // The line starts as an empty rate: the initialiser of new rates would ask the user for one. The
             // host may refuse the line: the group then waits for the next rebuild.
             if (const ComPtr<IFormLine> line = NewLine(&m_master, anchor, key, CreateMode::NoInit)) {
@@ -304,7 +311,7 @@ private:
         if (!m_takeFactors)
             return;
         line.SetFactorRecord(&group.factor);
-        line.SetDefiner(group.definer);
+        line.SetDefiner(group.iDefiner);
     }
 
     /// Writes a cell as the host does: through the master's editor of the cell, which takes it into the
@@ -325,23 +332,23 @@ private:
 
     void ApplyGroup(IFormLine& line, FACTOR_GROUP_ENTRY& group, bool writeCode)
     {
-        group.taken = true;
-        if (writeCode && group.HasCode())
-            WriteText(line, RateField::Code, group.code);
-        WriteQuantity(line, group.quantity);
-        WriteText(line, RateField::Name, group.name);
-        WriteText(line, RateField::Unit, group.unit);
+        m_groups.Take(group);
+        if (writeCode && HasCode(group))
+            WriteText(line, RateField::Code, group.strCode);
+        WriteQuantity(line, group.dblQuantity);
+        WriteText(line, RateField::Name, group.strName);
+        WriteText(line, RateField::Unit, group.strUnit);
         // The set-up shows the record in the cells: the record holds the values whatever the cells took.
         if (_EXTENDED_DATA* data = line.GetData(); data && data->iType == RecordType::Expense) {
-            CopyText(data->Expense.wcName, WideView(group.name));
-            CopyText(data->Expense.wcUnit, WideView(group.unit));
-            data->Expense.dblQuantity = group.quantity;
+            CopyText(data->Expense.wcName, WideView(group.strName));
+            CopyText(data->Expense.wcUnit, WideView(group.strUnit));
+            data->Expense.dblQuantity = group.dblQuantity;
         }
         WriteFactors(line, group);
         m_master.SetupExpenseLine(&line);
         // A code that the rate shows changed after its set-up is one the base does not take as it is.
-        if (group.HasCode() && GetLinePropertyText(&line, RateField::Code) != group.code)
-            m_master.DerivedListState().rejectedCodes.insert(group.code);
+        if (HasCode(group) && GetLinePropertyText(&line, RateField::Code) != group.strCode)
+            m_master.DerivedListState().rejectedCodes.insert(group.strCode);
     }
 
     CExpenseMaster& m_master;
