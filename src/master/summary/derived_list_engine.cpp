@@ -309,7 +309,7 @@ DERIVED_LIST_ITEM* CDerivedList::FindByCode(int kind, const std::wstring& code)
     const std::wstring bare(WithoutBrackets(code));
     const auto sameBare = [&](const DERIVED_LIST_ITEM& item) {
         return item.data != nullptr &&
-               MatchesNamedNode({.kind = kind, .name = ItemCode(item.data.get(), kind)}, kind, bare,
+               MatchesNamedNode({.kind = kind, .name = ItemCode(item.data.get(), kind)}, kind, code,
                                 kNamesWithoutBrackets);
     };
     DERIVED_LIST_ITEM* first = nullptr;

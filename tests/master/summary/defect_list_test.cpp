@@ -361,3 +361,22 @@ TEST_F(DefectListTest, ABracketedCodePairsWithTheFirstItemOfTheSameCodeWithoutBr
     EXPECT_STREQ(MaterialOf(*own.Get()).wcCode, L"408-0122");
     EXPECT_THAT(form.RemovedLines(), IsEmpty());
 }
+
+TEST_F(DefectListTest, ACodeInTwoPairsOfBracketsPairsWithTheItemThatHasOnePairLessOnEachSide)
+{
+    const auto sand = AddMaterial(L"1", 2.0, 10.0);
+    Touch(*sand.Get());
+    const ComPtr<IFormLine> own = OwnLine(LT_MATERIAL);
+    ASSERT_TRUE(own);
+
+    // One bracket comes off each side of both codes: "[[408-0122]]" is "[408-0122]" here, not "408-0122".
+    CopyText(MaterialOf(*own.Get()).wcCode, L"[[408-0122]]");
+    const auto gravel = AddMaterial(L"2", 1.0, 10.0);
+    CopyText(MaterialOf(*gravel.Get()).wcCode, L"[[408-0122]]");
+    CopyText(MaterialOf(*gravel.Get()).wcName, L"Щебень");
+    Touch(*sand.Get());
+
+    EXPECT_STREQ(MaterialOf(*own.Get()).wcName, L"Щебень (2/1)");
+    EXPECT_STREQ(MaterialOf(*own.Get()).wcCode, L"[[408-0122]]");
+    EXPECT_THAT(form.RemovedLines(), IsEmpty());
+}
