@@ -148,8 +148,6 @@ const SavedTable& BenchHost::Saved(int rates)
     SavedTable saved;
     if (!devhost::Form::SaveMaster(session.Table(), saved.own.Get(), saved.table.Get()))
         throw std::runtime_error("the host could not save the table");
-    saved.openableOwn = saved.own.Clone();
-    saved.openableOwn.Remove(L"Lines");
     return m_saved.emplace_back(rates, std::move(saved)).second;
 }
 
@@ -157,7 +155,7 @@ std::unique_ptr<damage::EstimateSession> BenchHost::Open(int rates)
 {
     const SavedTable& saved = Saved(rates);
     auto session = std::make_unique<damage::EstimateSession>();
-    if (!session->OpenTable(saved.openableOwn.Clone().Get(), saved.table.Clone().Get()))
+    if (!session->OpenTable(saved.own.Clone().Get(), saved.table.Clone().Get()))
         throw std::runtime_error("the host could not open the table");
     if (session->LineIds().size() != static_cast<size_t>(rates))
         throw std::runtime_error("the table opened with " + std::to_string(session->LineIds().size()) +

@@ -31,10 +31,6 @@ struct SavedTable
 {
     devhost::MemoryStorage own;
     devhost::MemoryStorage table;
-    /// The own storage without the master's line tree. That tree brings the lines back without their
-    /// records, and then the host skips the document storage that holds them; so the bench opens tables
-    /// from this one.
-    devhost::MemoryStorage openableOwn;
 };
 
 class BenchHost

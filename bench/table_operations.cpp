@@ -263,7 +263,7 @@ MeasurementResult MeasureLoad()
     const Times times = OnBothSizes<Opening>(
         [](int rates) {
             const SavedTable& saved = BenchHost::Get().Saved(rates);
-            return Opening{std::make_unique<damage::EstimateSession>(), saved.openableOwn.Clone(),
+            return Opening{std::make_unique<damage::EstimateSession>(), saved.own.Clone(),
                            saved.table.Clone()};
         },
         [](Opening& opening, int) {
@@ -274,12 +274,12 @@ MeasurementResult MeasureLoad()
     const Session session = BenchHost::Get().Open(kLargeRates);
     const std::vector<ComPtr<IFormLine>> lines = LinesOf(*session);
     const SavedTable& saved = BenchHost::Get().Saved(kLargeRates);
-    const StorageTree own = StorageTree::Of(saved.openableOwn.Get());
+    const StorageTree own = StorageTree::Of(saved.own.Get());
     const StorageTree table = StorageTree::Of(saved.table.Get());
     const double floor = BestOf<std::vector<ComPtr<IFormLine>>>(
         [] { return std::vector<ComPtr<IFormLine>>(); },
         [&](std::vector<ComPtr<IFormLine>>& made) {
-            own.ReadFrom(saved.openableOwn.Get());
+            own.ReadFrom(saved.own.Get());
             table.ReadFrom(saved.table.Get());
             for (const ComPtr<IFormLine>& line : lines) {
                 LINE_TYPE_KEY key{};

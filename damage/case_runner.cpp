@@ -108,7 +108,7 @@ CaseRunner::CaseRunner(const devhost::Host& host, const devhost::ModuleDll& modu
     m_ownLines = session.Lines();
     {
         EstimateSession fromTable;
-        if (!fromTable.OpenFromDocument(table.Get()))
+        if (!fromTable.OpenFromDocument(own.Get(), table.Get()))
             throw ECOMError(E_FAIL, L"the sound table does not open from its document storage");
         fromTable.Table().Recalculate();
         m_tableLines = fromTable.Lines();
@@ -191,7 +191,7 @@ void CaseRunner::RunStreamCase(const DamageCase& damage, bool verbose, std::vect
     bool loaded = false;
     const bool raised = Raises([&] {
         loaded = own ? session.OpenTable(ownFile.Get(), tableFile.Get())
-                     : session.OpenFromDocument(tableFile.Get());
+                     : session.OpenFromDocument(ownFile.Get(), tableFile.Get());
     });
     session.Table().Recalculate();
     const std::vector<LineView> lines = session.Lines();

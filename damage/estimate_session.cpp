@@ -6,6 +6,7 @@
 #include "damage/xml_text.h"
 #include "devhost/exchange/sync_id_map.h"
 #include "devhost/reference/reference_data.h"
+#include "devhost/storage/memory_storage.h"
 #include "host/exchange_interfaces.h"
 #include "host/host_ids.h"
 #include "host/line_records.h"
@@ -60,12 +61,11 @@ bool EstimateSession::OpenTable(IStorage* own, IStorage* table)
     return m_form.OpenMaster(object.Get(), own, table);
 }
 
-bool EstimateSession::OpenFromDocument(IStorage* table)
+bool EstimateSession::OpenFromDocument(IStorage* own, IStorage* table)
 {
-    CQVKMaster& master = NewTable();
-    const bool loaded = master.LoadFromDocument(table, nullptr);
-    master.AfterLoad();
-    return loaded;
+    const devhost::MemoryStorage withoutLines = devhost::MemoryStorage::CopyOf(own);
+    withoutLines.Remove(L"Lines");
+    return OpenTable(withoutLines.Get(), table);
 }
 
 std::vector<int32_t> EstimateSession::LineIds() const

@@ -42,9 +42,9 @@ public:
     /// A cost table opened as the host opens one from its own storage and the storage of its table.
     /// Answers what LoadFromDocument answered.
     bool OpenTable(IStorage* own, IStorage* table);
-    /// A new cost table that reads the storage of its table alone, as when its own storage brought no lines;
-    /// then AfterLoad. Answers what LoadFromDocument answered.
-    bool OpenFromDocument(IStorage* table);
+    /// A cost table opened as the host opens one whose own storage holds no lines: the lines come from the
+    /// storage of its table. Answers what LoadFromDocument answered.
+    bool OpenFromDocument(IStorage* own, IStorage* table);
     CQVKMaster& Table() const { return m_form.Master(0); }
 
     /// The lines of the table, in its order, as a user sees them.

@@ -131,15 +131,14 @@ void Estimate::Open(const std::wstring& path)
         throw ECOMError(opened, L"there is no such file");
     if (FAILED(opened))
         throw ECOMError(opened, L"it is no compound file");
+    ComPtr<IStorage> own;
     ComPtr<IStorage> lines;
-    if (FAILED(file->OpenStorage(kLinesStorage, nullptr, kReadChild, nullptr, 0, lines.Put())))
+    if (FAILED(file->OpenStorage(kOwnStorage, nullptr, kReadChild, nullptr, 0, own.Put())) ||
+        FAILED(file->OpenStorage(kLinesStorage, nullptr, kReadChild, nullptr, 0, lines.Put())))
         throw ECOMError(STG_E_FILENOTFOUND, L"it holds no cost table");
-    // The lines of the stand-in host keep no records of their own, so the table is opened from its lines'
-    // storage, which holds everything of every line: a new table, then LoadFromDocument and AfterLoad.
-    CreateTable();
-    if (!Table().LoadFromDocument(lines.Get(), nullptr))
+    // As the host opens it: the table reads its own storage, then AfterLoad.
+    if (!m_form.OpenMaster(NewTableObject().Get(), own.Get(), lines.Get()))
         throw ECOMError(STG_E_READFAULT, L"the table could not read its lines");
-    Table().AfterLoad();
 }
 
 void Estimate::ImportXml(const std::wstring& path)

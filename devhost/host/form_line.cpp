@@ -3,6 +3,7 @@
 #include "common/expense_factors.h"
 #include "common/host_records.h"
 #include "common/text.h"
+#include "devhost/host/line_records_stream.h"
 #include "devhost/host/line_stream.h"
 #include "devhost/host/rate_resources.h"
 #include "host/host_ids.h"
@@ -13,7 +14,9 @@ namespace devhost {
 namespace {
 
 constexpr uint32_t kStreamMagic = 0x4E4C5643; // "CVLN"
-constexpr int32_t kStreamVersion = 1;
+/// 1: the line's own state; 2: also its data record, extra data, coefficients, job kinds and additional
+/// data, which a line of version 1 lacks; no identity of its own.
+constexpr int32_t kStreamVersion = 2;
 
 // The coefficients of overhead and profit are rates of indirect costs, not multipliers of the components.
 bool IsIndirectCostFactor(int type)
@@ -78,7 +81,6 @@ HRESULT CountOut(const std::vector<EXPENSE_FACTOR>& factors, int32_t* count)
 
 FormLine::FormLine()
 {
-    CoCreateGuid(&m_identity);
     m_indexing.record = m_indirect.record = NoJobKind();
 }
 
@@ -255,7 +257,29 @@ HRESULT FormLine::GetProperty(int32_t id, IQVCellData** value)
 
 HRESULT FormLine::GetLineIdentity(GUID* identity)
 {
-    return ComBoundary([&] { Deref(identity) = m_identity; });
+    return ComBoundary([&] {
+        GUID& target = Deref(identity);
+        target = GUID_NULL;
+        const auto marked = [&](std::uint16_t marker, const GUID& guid) {
+            if (marker == IdentityMarker::First || marker == IdentityMarker::Second)
+                target = guid;
+        };
+        if (!m_data)
+            return;
+        if (m_data->iType == RecordType::Expense)
+            marked(m_data->Expense.wcIDFlag, m_data->Expense.guidID);
+        else if (m_data->iType == RecordType::Blocks && m_data->Blocks.pBlocks[LineBlock::Record]) {
+            const void* block = m_data->Blocks.pBlocks[LineBlock::Record];
+            const int size = m_data->Blocks.cbBlocks[LineBlock::Record];
+            if (size == sizeof(EXP_MATERIAL2)) {
+                const auto* material = static_cast<const EXP_MATERIAL2*>(block);
+                marked(material->wcIDFlag, material->guidID);
+            } else if (size == sizeof(EXP_MACHINE2)) {
+                const auto* machine = static_cast<const EXP_MACHINE2*>(block);
+                marked(machine->wcIDFlag, machine->guidID);
+            }
+        }
+    });
 }
 
 HRESULT FormLine::GetLineValue(int32_t* value)
@@ -833,7 +857,6 @@ void FormLine::WriteState(LineWriter& out) const
     out.Write(m_autoHeight);
     out.Write(m_lineValue);
     out.Write(m_columnNumberMark);
-    out.Write(m_identity);
     out.WriteText(m_workType);
     out.Write(static_cast<uint8_t>(m_factorRecord.has_value()));
     if (m_factorRecord)
@@ -852,9 +875,18 @@ void FormLine::WriteState(LineWriter& out) const
         out.Write(id);
         out.Write(format);
     }
+    WriteRecord(out, m_data.get());
+    WriteExtraData(out, m_extra.get());
+    WriteFactors(out, m_coefficients);
+    for (const JobKind* jobKind : {&m_indexing, &m_indirect}) {
+        out.Write(jobKind->record);
+        WriteFactors(out, jobKind->factors);
+    }
+    WriteFactors(out, m_thirdFactors);
+    WriteAdditionalData(out, m_additional);
 }
 
-void FormLine::ReadState(LineReader& in)
+void FormLine::ReadState(LineReader& in, int32_t version)
 {
     m_key = in.Read<LINE_TYPE_KEY>();
     m_lineId = in.Read<int32_t>();
@@ -864,7 +896,8 @@ void FormLine::ReadState(LineReader& in)
     m_autoHeight = in.Read<int32_t>();
     m_lineValue = in.Read<int32_t>();
     m_columnNumberMark = in.Read<int32_t>();
-    m_identity = in.Read<GUID>();
+    if (version < 2)
+        in.Read<GUID>(); // an identity of the line's own, which it now takes from its record
     m_workType = in.ReadWideText();
     m_factorRecord.reset();
     if (in.Read<uint8_t>())
@@ -889,6 +922,17 @@ void FormLine::ReadState(LineReader& in)
         const int32_t id = in.Read<int32_t>();
         m_formats[id] = in.Read<CellFormat>();
     }
+    if (version < 2)
+        return;
+    m_data = ReadRecord(in);
+    m_extra = ReadExtraData(in);
+    m_coefficients = ReadFactors(in);
+    for (JobKind* jobKind : {&m_indexing, &m_indirect}) {
+        jobKind->record = in.Read<JOBKIND_RECORD>();
+        jobKind->factors = ReadFactors(in);
+    }
+    m_thirdFactors = ReadFactors(in);
+    m_additional = ReadAdditionalData(in);
 }
 
 HRESULT FormLine::SaveToStream(IStream* stream, ILineCache*, int32_t versionClass, ILinePropertyTree*,
@@ -909,7 +953,10 @@ HRESULT FormLine::LoadFromStream(IStream* stream, ILineCache*, ILinePropertyTree
 {
     return ComBoundary([&] {
         LineReader in(Deref(stream));
-        if (in.Read<uint32_t>() != kStreamMagic || in.Read<int32_t>() > kStreamVersion)
+        if (in.Read<uint32_t>() != kStreamMagic)
+            return E_FAIL;
+        const int32_t version = in.Read<int32_t>();
+        if (version < 1 || version > kStreamVersion)
             return E_FAIL;
         in.Read<int32_t>();
         // A line stored under another key belongs elsewhere.
@@ -917,7 +964,7 @@ HRESULT FormLine::LoadFromStream(IStream* stream, ILineCache*, ILinePropertyTree
             return E_FAIL;
         // Read in full before anything of this line changes.
         const ComPtr<FormLine> loaded = MakeCom<FormLine>();
-        loaded->ReadState(in);
+        loaded->ReadState(in, version);
         m_key = loaded->m_key;
         m_lineId = loaded->m_lineId;
         m_definer = loaded->m_definer;
@@ -926,11 +973,19 @@ HRESULT FormLine::LoadFromStream(IStream* stream, ILineCache*, ILinePropertyTree
         m_autoHeight = loaded->m_autoHeight;
         m_lineValue = loaded->m_lineValue;
         m_columnNumberMark = loaded->m_columnNumberMark;
-        m_identity = loaded->m_identity;
         m_workType = std::move(loaded->m_workType);
         m_factorRecord = loaded->m_factorRecord;
         m_fields = std::move(loaded->m_fields);
         m_formats = std::move(loaded->m_formats);
+        if (version >= 2) {
+            m_data = std::move(loaded->m_data);
+            m_extra = std::move(loaded->m_extra);
+            m_coefficients = std::move(loaded->m_coefficients);
+            m_indexing = std::move(loaded->m_indexing);
+            m_indirect = std::move(loaded->m_indirect);
+            m_thirdFactors = std::move(loaded->m_thirdFactors);
+            m_additional = std::move(loaded->m_additional);
+        }
         return S_OK;
     });
 }

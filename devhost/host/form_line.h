@@ -31,8 +31,10 @@ struct CellFormat
 /// A line of a form: `CLSID_FormLine`. It owns a deep copy of its data record, its resources, fields,
 /// coefficients, job kinds and extra data, and writes and reads what the host keeps of it.
 ///
-/// Fields come into being when they are first asked for. The line stores its own state; the master stores
-/// the data record, coefficients, job kinds, extra and additional data in its own streams.
+/// Fields come into being when they are first asked for. The line writes itself whole: its own state, and
+/// the data record, extra data, coefficients, job kinds and additional data that the master gave it. Its
+/// identity is that of its record: the GUID of a rate, material, transport, loading or machine record that
+/// carries an identity marker; all zero for any other line.
 class FormLine : public ComObject<WithIids<IFormLine, IID_IFormLine, IID_ILineObject>, IExpenseLineData,
                                   IJobKindData, ICoefficient>
 {
@@ -42,7 +44,7 @@ public:
     IUnknown* FindInterface(REFIID iid) override;
 
     /// The copy the host keeps when the user copies the line: type, ids, flags, fields, data, extra data,
-    /// coefficients and job kinds, each a copy; additional data shared; a host identity of its own.
+    /// coefficients and job kinds, each a copy; additional data shared.
     ComPtr<FormLine> Clone() const;
 
     /// How often the host was told of changes made in place, through either SetChanged.
@@ -216,7 +218,7 @@ private:
     HRESULT GetResource(int kind, int32_t position, Record** record);
     CellFormat& Format(int32_t field) { return m_formats[field]; }
     void WriteState(LineWriter& out) const;
-    void ReadState(LineReader& in);
+    void ReadState(LineReader& in, int32_t version);
 
     LINE_TYPE_KEY m_key{-1, 0, 0};
     int32_t m_lineId = -1;
@@ -230,7 +232,6 @@ private:
     int32_t m_columnNumberMark = 0;
     int32_t m_finishedInsert = -1;
     int m_changes = 0;
-    GUID m_identity{};
     std::wstring m_workType;
     std::optional<EXPENSE_FACTOR> m_factorRecord;
     std::optional<IndirectCostFactors> m_indirectFactors;

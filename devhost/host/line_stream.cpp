@@ -3,6 +3,7 @@
 #include "platform/com_error.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace devhost {
 namespace {
@@ -40,6 +41,18 @@ void LineWriter::WriteText(const std::string& text)
 {
     Write(static_cast<int32_t>(text.size()));
     m_bytes.insert(m_bytes.end(), text.begin(), text.end());
+}
+
+void LineWriter::WriteBytes(const void* bytes, size_t size)
+{
+    Write(static_cast<int32_t>(size));
+    WriteRaw(bytes, size);
+}
+
+void LineWriter::WriteRaw(const void* bytes, size_t size)
+{
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    m_bytes.insert(m_bytes.end(), first, first + size);
 }
 
 void LineWriter::WriteTo(IStream& stream) const
@@ -90,6 +103,21 @@ std::string LineReader::ReadAnsiText()
     const size_t length = ReadCount(1);
     std::string text(reinterpret_cast<const char*>(m_bytes.data()) + Take(length), length);
     return text;
+}
+
+void LineReader::ReadRaw(void* bytes, size_t size)
+{
+    const size_t at = Take(size);
+    if (size)
+        std::memcpy(bytes, m_bytes.data() + at, size);
+}
+
+Bytes LineReader::ReadBytes()
+{
+    const size_t size = ReadCount(1);
+    const size_t at = Take(size);
+    return Bytes(m_bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                 m_bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
 }
 
 } // namespace devhost

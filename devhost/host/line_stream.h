@@ -20,6 +20,10 @@ public:
     }
     void WriteText(const std::wstring& text);
     void WriteText(const std::string& text);
+    /// The length, then the bytes.
+    void WriteBytes(const void* bytes, size_t size);
+    /// The bytes alone.
+    void WriteRaw(const void* bytes, size_t size);
 
     /// Writes the length and the content; throws ECOMError when the stream refuses.
     void WriteTo(IStream& stream) const;
@@ -43,6 +47,10 @@ public:
     }
     std::wstring ReadWideText();
     std::string ReadAnsiText();
+    /// A length, then that many bytes.
+    Bytes ReadBytes();
+    /// Exactly `size` bytes.
+    void ReadRaw(void* bytes, size_t size);
     /// A count of items of at least `itemSize` bytes each.
     size_t ReadCount(size_t itemSize);
 

@@ -11,6 +11,7 @@
 #include "devhost/reference/reference_server.h"
 #include "devhost/storage/compound_file.h"
 #include "devhost/storage/memory_storage.h"
+#include "devhost/module_dll.h"
 #include "host/amount_types.h"
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
@@ -78,8 +79,9 @@ protected:
         return table;
     }
 
-    /// The table's streams as a document file holds them: its own storage and its lines' storage. The host
-    /// gives each new line a new identity, which the streams carry: each is written as its line's number.
+    /// The table's streams as a document file holds them: its own storage and its lines' storage. A line
+    /// whose record has an identity, new with each run, is known to the host by it, and the streams carry it:
+    /// each is written as its line's number.
     Streams Saved(CQVKMaster& table)
     {
         const devhost::MemoryStorage file;
@@ -95,6 +97,8 @@ protected:
         for (size_t i = 0; i < ids.size(); ++i) {
             GUID identity{};
             ThrowIfFailed(form.Line(ids[i])->GetLineIdentity(&identity));
+            if (identity == GUID_NULL)
+                continue;
             const GUID numbered{static_cast<unsigned long>(i + 1), 0, 0, {}};
             for (auto& [path, bytes] : streams)
                 Replace(bytes, identity, numbered);
@@ -128,6 +132,9 @@ protected:
         std::ofstream(kFixture, std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     }
+
+    /// Recalculated, the table shows the totals and costs worked by hand.
+    void CheckTotals(CQVKMaster& table) const;
 
     double Amount(CQVKMaster& table, int type) const
     {
@@ -167,12 +174,25 @@ TEST_F(DocumentFixtureTest, TheTableIsWrittenAsTheStoredDocumentStreamByStream)
 TEST_F(DocumentFixtureTest, TheStoredDocumentOpensToItsTotals)
 {
     const devhost::CompoundFile file(ReadFixture());
+    ComPtr<IStorage> own;
     ComPtr<IStorage> lines;
+    ASSERT_EQ(file.Get()->OpenStorage(kOwnStorage, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                      own.Put()),
+              S_OK);
     ASSERT_EQ(file.Get()->OpenStorage(kLinesStorage, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
                                       lines.Put()),
               S_OK);
-    CQVKMaster& table = AddCostTable();
-    ASSERT_TRUE(table.LoadFromDocument(lines.Get(), nullptr));
+    // Both roads: the host's, on which the lines come back with the master's own storage, and the
+    // document storage alone, as when that storage holds no lines.
+    ASSERT_TRUE(form.OpenMaster(devhost::ModuleDll().CreateMaster().Get(), own.Get(), lines.Get()));
+    CheckTotals(form.Master(0));
+    CQVKMaster& fromDocument = AddCostTable(document->AddForm("Копия"));
+    ASSERT_TRUE(fromDocument.LoadFromDocument(lines.Get(), nullptr));
+    CheckTotals(fromDocument);
+}
+
+void DocumentFixtureTest::CheckTotals(CQVKMaster& table) const
+{
     table.Recalculate();
 
     // Excavation 5000 x 1,2 x 1,15 = 6900, backfill 1130 x 0,8 = 904. The water from the price base is an

@@ -10,6 +10,7 @@
 #include "devhost/storage/compound_file.h"
 #include "devhost/storage/memory_storage.h"
 #include "devhost/module_dll.h"
+#include "host/amount_types.h"
 #include "host/copy_context.h"
 #include "host/expense_factor.h"
 #include "host/expense_master.h"
@@ -31,7 +32,10 @@ using devhost::CompoundFile;
 using devhost::MemoryStorage;
 
 constexpr int32_t kBase = 4900;
+constexpr int32_t kUnitCostCell = 5;
+constexpr int32_t kCurrentCostCell = 6;
 constexpr GUID kItemKey = {0x5A5A5A5A, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr GUID kMaterialIdentity = {0x0A0A0A0A, 0x3333, 0x4444, {8, 7, 6, 5, 4, 3, 2, 1}};
 /// New lines of the copy are numbered from here, far from the ids of the first table.
 constexpr int32_t kCopyIds = 1000;
 
@@ -73,18 +77,24 @@ protected:
         addResources = resourceLines;
         SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, addResources ? 1 : 0);
         Insert(LT_TABLE_HEADER);
+        Insert(LT_TABLE_SUBHEADER);
         Insert(LT_SECTION);
         rate = Insert(LT_EXPENSE);
         ASSERT_NE(rate, nullptr);
         FillRate(rate.Get());
         const auto material = Insert(LT_MATERIAL);
+        FillMaterial(material.Get());
         Insert(LT_MACHINE);
         Insert(LT_TRANSPORT);
         Insert(LT_LOAD_UNLOAD, 1);
         Insert(LT_BACK_TOTAL);
         const auto text = Insert(LT_TEXT);
         SetLinePropertyText(text.Get(), 0, L"Примечание к разделу");
+        text->SetCellShort(0, 7);
+        text->SetCellAttribute1(0, 0xFF0000);
+        text->SetLineValue(5);
         Insert(LT_EMPTY);
+        Insert(LT_SPEC_RATES);
         Insert(LT_ADDITIONAL_SUM);
         const auto factorLine = Insert(LT_FACTOR);
         _EXTENDED_DATA factorRecord{};
@@ -116,6 +126,18 @@ protected:
         material->SetCellAttribute1(1, 0xFF0000);
         material->SetLineValue(5);
         table.Recalculate();
+    }
+
+    /// 4 units at 10, known to the host by the identity of its record.
+    static void FillMaterial(IFormLine* line)
+    {
+        _EXTENDED_DATA* data = line->GetData();
+        ASSERT_TRUE(data && data->iType == RecordType::Blocks && data->Blocks.pBlocks[LineBlock::Record]);
+        auto& record = *static_cast<EXP_MATERIAL2*>(data->Blocks.pBlocks[LineBlock::Record]);
+        record.dblPrice = 10;
+        record.dblQuantity = 4;
+        record.wcIDFlag = IdentityMarker::First;
+        record.guidID = kMaterialIdentity;
     }
 
     void FillRate(IFormLine* line)
@@ -213,11 +235,44 @@ protected:
         return copy;
     }
 
+    /// The totals of the table, worked by hand and scaled to thousands as the master reports them. The rate:
+    /// 100 x 2,5 = 250 direct, wages 20 x 2,5 x 1,2 (its coefficient) = 60, machines 30 x 2,5 = 75; the
+    /// material line, an unaccounted material, 10 x 4 = 40 apart from the direct cost. The other lines cost
+    /// nothing.
+    static void ExpectHandWorkedAmounts(CQVKMaster& master)
+    {
+        EXPECT_DOUBLE_EQ(WholeAmount(master, AT_DIRECT), 250'000.0);
+        EXPECT_DOUBLE_EQ(WholeAmount(master, AT_SALARY), 60'000.0);
+        EXPECT_DOUBLE_EQ(WholeAmount(master, AT_MACHINES), 75'000.0);
+        EXPECT_DOUBLE_EQ(WholeAmount(master, AT_MATERIALS), 0.0);
+        EXPECT_DOUBLE_EQ(WholeAmount(master, AT_UNUSED_MATERIALS), 40'000.0);
+    }
+
+    /// The rate's cells of unit and current cost, worked as above.
+    void ExpectHandWorkedRateCells(CQVKMaster& master)
+    {
+        for (const int32_t id : LineIds(master)) {
+            ComPtr<IFormLine> line;
+            ThrowIfFailed(master.GetLine(id, line.Put()));
+            if (GetLineType(line.Get()) != kBase + LT_EXPENSE)
+                continue;
+            EXPECT_DOUBLE_EQ(GetLinePropertyDouble(line.Get(), kUnitCostCell), 100.0);
+            EXPECT_DOUBLE_EQ(GetLinePropertyDouble(line.Get(), kCurrentCostCell), 250.0);
+        }
+    }
+
+    /// The amount of a type over the whole table.
+    static double WholeAmount(CQVKMaster& master, int32_t type)
+    {
+        const AMOUNT_KEY key{0, -2, -2, type};
+        return master.GetAmount(&key);
+    }
+
     static std::vector<double> AmountsOf(CQVKMaster& master)
     {
         std::vector<double> amounts;
-        for (int32_t type = 0; type <= 45; ++type)
-            amounts.push_back(master.GetAmountOfType(type, -2));
+        for (int32_t type = 0; type <= AT_TOTAL_VALUE; ++type)
+            amounts.push_back(WholeAmount(master, type));
         return amounts;
     }
 
@@ -289,6 +344,8 @@ std::map<std::wstring, Bytes> StreamsOf(IStorage* storage)
 
 CQVKMaster& DocumentRoundTripTest::CheckRoundTrip()
 {
+    ExpectHandWorkedAmounts(table);
+    ExpectHandWorkedRateCells(table);
     const std::vector<LineView> before = ViewOf(table);
     const std::vector<double> amounts = AmountsOf(table);
 
@@ -306,6 +363,8 @@ CQVKMaster& DocumentRoundTripTest::CheckRoundTrip()
     for (std::size_t i = 0; i < shownAfter.size() && i < shownBefore.size(); ++i)
         EXPECT_EQ(shownAfter[i], shownBefore[i]) << "line " << i;
     EXPECT_EQ(AmountsOf(copy), amounts);
+    ExpectHandWorkedAmounts(copy);
+    ExpectHandWorkedRateCells(copy);
     for (const int32_t id : LineIds(copy))
         EXPECT_GT(id, kCopyIds);
 
@@ -361,18 +420,23 @@ TEST_F(DocumentRoundTripTest, ATableComesBackUnderNewIdsWithTheSameCellsAmountsA
     JOBKIND_RECORD jobKind = NoJobKind();
     QueryAs<IJobKindData>(line.Get())->GetIndexingJobKind(&jobKind);
     EXPECT_EQ(jobKind.iID, 5);
-    // The material line's design is stored with the host's identity of the line, and comes back only to a
-    // line that the host knows by it: the stand-in host gives every new line a new one.
-    MemoryStorage firstFile;
-    ASSERT_TRUE(table.SaveToDocument(firstFile.Get()));
+    // A line's design is stored with the host's identity of the line, that of its record, which the line
+    // brings back; the text line has none, and the fields it had.
     const std::size_t material = indexOf(LT_MATERIAL);
-    const Bytes design = firstFile.Stream(L"LinesDesign/" + std::to_wstring(LineIds(table)[material]));
-    ASSERT_GE(design.size(), 12u + 78u);
-    EXPECT_EQ(devhost::ValueAt<int16_t>(design, 12 + 78), 7);
-    GUID identity{};
     ASSERT_EQ(copy.GetLine(copyIds[material], line.Put()), S_OK);
+    GUID identity{};
     line->GetLineIdentity(&identity);
-    EXPECT_NE(devhost::ValueAt<GUID>(design, design.size() - sizeof(GUID)), identity);
+    EXPECT_EQ(identity, kMaterialIdentity);
+    ASSERT_EQ(copy.GetLine(copyIds[indexOf(LT_TEXT)], line.Put()), S_OK);
+    int16_t word = 0;
+    int32_t colour = 0;
+    int32_t value = 0;
+    line->GetCellShort(0, &word);
+    line->GetCellAttribute1(0, &colour);
+    line->GetLineValue(&value);
+    EXPECT_EQ(word, 7);
+    EXPECT_EQ(colour, 0xFF0000);
+    EXPECT_EQ(value, 5);
 }
 
 TEST_F(DocumentRoundTripTest, ResourceLinesOfARateComeBackWithIt)
@@ -419,12 +483,16 @@ void DocumentRoundTripTest::CheckDocumentVersion(int32_t documentVersion, int32_
     };
     CQVKMaster& opened = reopen(own.Get(), stored.Get());
     EXPECT_EQ(LineIds(opened).size(), LineIds(table).size());
-    EXPECT_EQ(AmountsOf(opened), AmountsOf(table));
+    opened.Recalculate();
+    ExpectHandWorkedAmounts(opened);
+    ExpectHandWorkedRateCells(opened);
+    EXPECT_EQ(SharedCells(ViewOf(opened), ViewOf(table)), SharedCells(ViewOf(table), ViewOf(opened)));
     CompoundFile ownAgain;
     CompoundFile storedAgain;
     ASSERT_TRUE(devhost::Form::SaveMaster(opened, ownAgain.Get(), storedAgain.Get()));
     CQVKMaster& openedAgain = reopen(ownAgain.Get(), storedAgain.Get());
-    EXPECT_EQ(AmountsOf(openedAgain), AmountsOf(table));
+    openedAgain.Recalculate();
+    ExpectHandWorkedAmounts(openedAgain);
     CompoundFile ownThird;
     CompoundFile storedThird;
     ASSERT_TRUE(devhost::Form::SaveMaster(openedAgain, ownThird.Get(), storedThird.Get()));
@@ -456,16 +524,50 @@ TEST_F(DocumentRoundTripTest, ANewerDocumentOpensAgain)
     CheckDocumentVersion(0x4000002, 0x4000001);
 }
 
-TEST_F(DocumentRoundTripTest, TheHostOpeningADocumentGetsEachLineOnce)
+TEST_F(DocumentRoundTripTest, TheHostOpeningADocumentGetsEachLineOnceWithItsRecord)
 {
     BuildTable();
     CompoundFile own;
     CompoundFile stored;
     ASSERT_TRUE(devhost::Form::SaveMaster(table, own.Get(), stored.Get()));
+    const CompoundFile ownFile(own.Image());
+    const CompoundFile storedFile(stored.Image());
 
+    // The lines come back through the master's own storage, each with the record, coefficients and job
+    // kinds that it held, so the document storage is not read for them.
     devhost::Form& other = document->AddForm("Открытая");
-    ASSERT_TRUE(other.OpenMaster(devhost::ModuleDll().CreateMaster().Get(), own.Get(), stored.Get()));
-    EXPECT_EQ(LineIds(other.Master()).size(), LineIds(table).size());
+    ASSERT_TRUE(other.OpenMaster(devhost::ModuleDll().CreateMaster().Get(), ownFile.Get(), storedFile.Get()));
+    CQVKMaster& opened = other.Master();
+    EXPECT_EQ(LineIds(opened), LineIds(table));
+    ComPtr<IFormLine> line;
+    ASSERT_EQ(opened.GetLine(rate->GetLineID(), line.Put()), S_OK);
+    const SINGLE_EXPENSE* expense = QueryAs<IExpenseLineData>(line.Get())->GetExpense();
+    ASSERT_NE(expense, nullptr);
+    EXPECT_STREQ(expense->wcCode, L"01-01-001-01");
+    EXPECT_EQ(expense->iMaterialCount, 2);
+    EXPECT_EQ(expense->iMachineCount, 1);
+    EXPECT_EQ(expense->iLabourCount, 1);
+    EXPECT_EQ(QueryCoefficientList(line.Get())->GetCount(), 1);
+    JOBKIND_RECORD jobKind = NoJobKind();
+    QueryAs<IJobKindData>(line.Get())->GetIndexingJobKind(&jobKind);
+    EXPECT_EQ(jobKind.iID, 5);
+    ComPtr<IUnknown> item;
+    line->GetAdditionalData(kItemKey, item.Put());
+    EXPECT_EQ(GetValueInt(QueryAs<IQVCellData>(item.Get()).Get()), 42);
+    opened.Recalculate();
+    ExpectHandWorkedAmounts(opened);
+    ExpectHandWorkedRateCells(opened);
+
+    // A master's own storage that holds no lines (a table the host keeps only in its document storage)
+    // opens from the document storage, each line once.
+    MemoryStorage withoutLines = MemoryStorage::CopyOf(own.Get());
+    withoutLines.Remove(L"Lines");
+    devhost::Form& third = document->AddForm("Без строк");
+    ASSERT_TRUE(
+        third.OpenMaster(devhost::ModuleDll().CreateMaster().Get(), withoutLines.Get(), storedFile.Get()));
+    EXPECT_EQ(LineIds(third.Master()).size(), LineIds(table).size());
+    third.Master().Recalculate();
+    ExpectHandWorkedAmounts(third.Master());
 }
 
 } // namespace

@@ -297,3 +297,34 @@ TEST_F(RateLineStorageTest, StoredNumbersComeBackOnlyWithoutAutomaticNumbering)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RateLineStorageTest, ARateWhoseJobKindStreamIsMissingOrCutKeepsTheRestOfItsData)
+{
+    const ComPtr<devhost::FormLine> line = Add(LT_EXPENSE, &rate);
+    EXPENSE_FACTOR factor = MakeNeutralFactor();
+    factor.dblSal = 1.2;
+    QueryCoefficientList(static_cast<IFormLine*>(line.Get()))->AddFactor(&factor);
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    const std::wstring path = L"Lines/" + std::to_wstring(line->GetLineID()) + L"/LineWorkType";
+    const Bytes whole = storage.Stream(path);
+    for (const bool missing : {true, false}) {
+        MemoryStorage damaged = storage.Clone();
+        if (missing)
+            damaged.Remove(path);
+        else
+            damaged.Put(path, Bytes(whole.begin(), whole.begin() + 518 + 2));
+        CExpenseMaster& copy = Reopen(damaged.Get());
+        int32_t id = -1;
+        const SINGLE_EXPENSE* loaded = FirstRate(copy, &id);
+        ASSERT_NE(loaded, nullptr) << missing;
+        EXPECT_EQ(std::wstring(TextOf(loaded->wcCode)), L"01-01-001-01");
+        EXPECT_EQ(loaded->iMaterialCount, 2);
+        ComPtr<IFormLine> back;
+        ASSERT_EQ(copy.GetLine(id, back.Put()), S_OK);
+        EXPECT_EQ(QueryCoefficientList(back.Get())->GetCount(), 1) << missing;
+    }
+}
+
+} // namespace

@@ -245,7 +245,15 @@ TEST(LineDesignTest, TheStreamHoldsTheEntriesInItsOwnOrder)
 
 TEST_F(StoredMasterTest, ADesignAppliesOnlyToALineOfItsIdentityAndFieldCount)
 {
-    const auto line = Add(LT_TEXT);
+    // The host knows a line by the identity of its record.
+    const auto rateWith = [&](unsigned long guid) {
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        data.Expense.wcIDFlag = IdentityMarker::First;
+        data.Expense.guidID = GUID{guid, 0, 0, {}};
+        return Add(LT_EXPENSE, &data);
+    };
+    const auto line = rateWith(1);
     SetLinePropertyText(line.Get(), 1, L"поле");
     line->SetCellShort(1, 9);
     line->SetLineValue(3);
@@ -253,10 +261,16 @@ TEST_F(StoredMasterTest, ADesignAppliesOnlyToALineOfItsIdentityAndFieldCount)
     ASSERT_FALSE(design.entries.empty());
     line->SetCellShort(1, 0);
     line->SetLineValue(0);
-    const auto other = Add(LT_TEXT);
+    const auto other = rateWith(2);
     SetLinePropertyText(other.Get(), 1, L"поле");
     EXPECT_FALSE(design.ApplyTo(other.Get())) << "another host line";
-    SetLinePropertyText(line.Get(), 2, L"ещё");
+    const auto same = rateWith(1);
+    SetLinePropertyText(same.Get(), 1, L"поле");
+    EXPECT_TRUE(design.ApplyTo(same.Get())) << "a line of the same identity";
+    int16_t applied = 0;
+    same->GetCellShort(1, &applied);
+    EXPECT_EQ(applied, 9);
+    SetLinePropertyText(line.Get(), 1000, L"ещё");
     EXPECT_FALSE(design.ApplyTo(line.Get())) << "one field more";
     int16_t word = -1;
     line->GetCellShort(1, &word);
