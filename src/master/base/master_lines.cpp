@@ -129,10 +129,20 @@ HRESULT CStandardMaster::AttachPastedLines(int32_t, IFormLine** lines, int32_t c
     return ComBoundary([&] {
         if (!m_form)
             return E_FAIL;
+        bool rekeyed = false;
         for (int32_t i = 0; lines && i < count; ++i) {
-            if (lines[i])
-                lines[i]->SetLineID(m_form->GetNewLineID());
+            IFormLine* line = lines[i];
+            if (!line)
+                continue;
+            const int32_t id = m_form->GetNewLineID();
+            // A host that put the line into the table first finds it again under its new id.
+            const CLineTree::iterator entry = m_lines.Find(line->GetLineID());
+            if (entry != m_lines.end() && entry->line.Get() == line && m_lines.ChangeId(entry, id))
+                rekeyed = true;
+            line->SetLineID(id);
         }
+        if (rekeyed)
+            DropEnumerator();
         return S_OK;
     });
 }

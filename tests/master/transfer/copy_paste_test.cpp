@@ -244,3 +244,33 @@ TEST_F(TransferTableTest, PastingIntoATableWithoutAFormOrWithoutLinesFails)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TransferTableTest, LinesPutIntoTheTableBeforeTheyAreAttachedAreFoundUnderTheirNewIds)
+{
+    BuildSource();
+    std::vector<ComPtr<devhost::FormLine>> made;
+    std::vector<IFormLine*> lines;
+    for (int i = 0; i < 2; ++i) {
+        made.push_back(MakeCom<devhost::FormLine>());
+        made.back()->InitLine(kBase + LT_TEXT, 0, 0, -1);
+        target->AddLine(-1, made.back().Get(), 0);
+        lines.push_back(made.back().Get());
+    }
+    const std::vector<int32_t> placed = LineIds(*target);
+    ASSERT_EQ(target->AttachPastedLines(-1, lines.data(), 2, nullptr), S_OK);
+
+    std::vector<int32_t> renumbered;
+    for (IFormLine* line : lines) {
+        ComPtr<IFormLine> found;
+        ASSERT_EQ(target->GetLine(line->GetLineID(), found.Put()), S_OK);
+        EXPECT_EQ(found.Get(), line);
+        renumbered.push_back(line->GetLineID());
+    }
+    EXPECT_EQ(LineIds(*target), renumbered);
+    for (const int32_t old : placed)
+        EXPECT_THAT(renumbered, testing::Not(testing::Contains(old)));
+}
+
+} // namespace
