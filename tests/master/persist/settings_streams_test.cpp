@@ -347,3 +347,40 @@ TEST_F(SettingsStreamsTest, APricedLookupAsksTheCacheOnlyWhileItIsSwitchedOn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsStreamsTest, TheTestSettingsTravelInStreamsOfTheirOwnAndOneThatCannotBeMadeCostsOnlyItself)
+{
+    CTestSettings& settings = master->RecalcState().test;
+    settings.regime = 2;
+    settings.options = 0x88;
+    settings.lineOptions = 5;
+    settings.lscOptions = 9;
+    settings.testedObjects = 7;
+    master->Save(storage.Get());
+    EXPECT_EQ(storage.Stream(L"TestRegime"), BytesOf(2));
+    EXPECT_EQ(storage.Stream(L"TestOptions"), BytesOf(0x88));
+    EXPECT_EQ(storage.Stream(L"LineOptions"), BytesOf(5));
+    EXPECT_EQ(storage.Stream(L"LscOptions"), BytesOf(9));
+    EXPECT_EQ(storage.Stream(L"TestedObjects"), BytesOf(7));
+
+    storage.Put(L"LscOptions", Bytes{1, 2}); // cut: the setting keeps its value
+    CExpenseMaster& copy = Reopen(storage.Get());
+    EXPECT_EQ(copy.RecalcState().test.regime, 2);
+    EXPECT_EQ(copy.RecalcState().test.options, 0x88);
+    EXPECT_EQ(copy.RecalcState().test.lineOptions, 5);
+    EXPECT_EQ(copy.RecalcState().test.testedObjects, 7);
+    EXPECT_EQ(copy.RecalcState().test.lscOptions, 0);
+
+    // A stream of the test settings that cannot be made ends that step alone: the master's own streams
+    // follow.
+    MemoryStorage failing;
+    failing.FailOnElement(L"TestOptions");
+    master->Save(failing.Get());
+    EXPECT_TRUE(failing.Has(L"TestRegime"));
+    EXPECT_TRUE(failing.Has(L"Master Data"));
+    EXPECT_TRUE(failing.Has(L"HiddenResourceMaterialMap"));
+}
+
+} // namespace
