@@ -8,6 +8,8 @@
 #include "common/numbers.h"
 #include "common/registry_key.h"
 #include "common/text.h"
+#include "host/amount_types.h"
+#include "host/calc_engine.h"
 #include "host/expense_factor.h"
 #include "host/host_document.h"
 #include "host/host_ids.h"
@@ -18,11 +20,15 @@
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_attributes.h"
+#include "master/expense/line_conversions.h"
 #include "master/expense/line_identity.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/persist/stored_versions.h"
+#include "platform/task_memory.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -35,6 +41,20 @@ constexpr uint32_t kV353 = 0x3050003;
 constexpr uint32_t kV356 = 0x3050006;
 constexpr uint32_t kV358 = 0x3050008;
 constexpr uint32_t kV360 = 0x3060000;
+
+#pragma pack(push, 1)
+/// The header of a total stored before 3.5.0; a table of rows of the seven values follows it.
+struct OLD_TOTAL_HEADER
+{
+    int32_t iFirst;
+    int32_t iSecond;
+    uint32_t dwTotalFlags;
+    wchar_t wcCaption[256];
+};
+#pragma pack(pop)
+static_assert(sizeof(OLD_TOTAL_HEADER) == 524);
+
+constexpr size_t kOldTotalRows = 100;
 
 enum Counter
 {
@@ -145,6 +165,50 @@ void CopyRateJobKinds(CExpenseMaster& master, IFormLine* line)
         }
 }
 
+/// A total stored before 3.5.0 gets today's header, and its rows that hold a value become its results under
+/// their row numbers. A block shorter than the old header is left as it is.
+void ConvertOldTotal(IFormLine* line)
+{
+    _EXTENDED_DATA* data = line->GetData();
+    if (!data || data->iType != RecordType::Blocks)
+        return;
+    const auto* block = static_cast<const uint8_t*>(data->Blocks.pBlocks[LineBlock::Total]);
+    const int size = data->Blocks.cbBlocks[LineBlock::Total];
+    if (!block || size < static_cast<int>(sizeof(OLD_TOTAL_HEADER)))
+        return;
+    OLD_TOTAL_HEADER old{};
+    std::memcpy(&old, block, sizeof old);
+    TaskPtr<TOTAL_BLOCK> header = MakeTaskMemory<TOTAL_BLOCK>();
+    header->iDefiner = old.iFirst * 10 + old.iSecond;
+    header->dwTotalFlags = old.dwTotalFlags;
+    std::memcpy(header->wcCaption, old.wcCaption, sizeof header->wcCaption);
+
+    const size_t rows = std::min(kOldTotalRows, (size - sizeof old) / sizeof(TOTAL_VALUE));
+    std::vector<KEYED_RECORD> results;
+    for (size_t row = 0; row < rows; ++row) {
+        TOTAL_VALUE value{};
+        std::memcpy(&value, block + sizeof old + row * sizeof value, sizeof value);
+        if (value.dblDir == 0.0 && value.dblSal == 0.0 && value.dblMach == 0.0 && value.dblMachSal == 0.0 &&
+            value.dblMat == 0.0 && value.dblLC == 0.0 && value.dblMachLC == 0.0)
+            continue;
+        results.push_back({{static_cast<int32_t>(row), -2, -2, AT_TOTAL_VALUE}, value});
+    }
+    const size_t bytes = sizeof(KEYED_RECORD_ARRAY) + results.size() * sizeof(KEYED_RECORD);
+    TaskPtr<uint8_t> table = MakeTaskMemory<uint8_t>(bytes);
+    auto* array = reinterpret_cast<KEYED_RECORD_ARRAY*>(table.Get());
+    array->iCount = static_cast<int32_t>(results.size());
+    if (!results.empty())
+        std::memcpy(array->Items(), results.data(), results.size() * sizeof(KEYED_RECORD));
+
+    // The record owns its blocks: the old ones go as the new ones take their places.
+    CoTaskMemFree(data->Blocks.pBlocks[LineBlock::Total]);
+    data->Blocks.pBlocks[LineBlock::Total] = header.Detach();
+    data->Blocks.cbBlocks[LineBlock::Total] = sizeof(TOTAL_BLOCK);
+    CoTaskMemFree(data->Blocks.pBlocks[LineBlock::TotalRecords]);
+    data->Blocks.pBlocks[LineBlock::TotalRecords] = table.Detach();
+    data->Blocks.cbBlocks[LineBlock::TotalRecords] = static_cast<int>(bytes);
+}
+
 /// Makes the line anew of its own type before it, with its record, extra data, first flag and caption,
 /// sets it up and lets it take the old line's id; the old line goes. Null when no line could be made.
 ComPtr<IFormLine> RecreateLine(CExpenseMaster& master, IFormLine* old,
@@ -157,6 +221,7 @@ ComPtr<IFormLine> RecreateLine(CExpenseMaster& master, IFormLine* old,
     const ComPtr<IFormLine> line = NewLine(&master, oldId, key, 2);
     if (!line)
         return nullptr;
+    master.CopyLineState(old, line.Get());
     ThrowIfFailed(line->SetData(old->GetData()));
     if (const auto from = QueryAs<ILineExtraData>(old))
         if (const auto to = QueryAs<ILineExtraData>(line); to && from->GetData())
@@ -201,6 +266,25 @@ bool UpgradeCarriageLine(CExpenseMaster& master, IFormLine* line, uint32_t store
 }
 
 } // namespace
+
+void CSettingsStreamHooks::CopyLineState(IFormLine* from, IFormLine* to)
+{
+    if (!from || !to)
+        return;
+    CExpenseMaster& master = MasterOf(*this);
+    to->SetCalcFlags(~0u, from->GetCalcFlags());
+    to->SetPrintFlag(from->GetPrintFlag());
+    if (int32_t definer = 0; SUCCEEDED(from->GetDefiner(&definer)))
+        to->SetDefiner(definer);
+    if (ComPtr<IHostText> workType; SUCCEEDED(from->GetWorkTypeText(workType.Put())) && workType)
+        to->SetWorkTypeText(workType.Get());
+    if (const auto source = QueryAs<ICoefficient>(from))
+        if (const auto target = QueryAs<ICoefficient>(to))
+            target->CopyFrom(source.Get());
+    CopyLineJobKinds(from, to);
+    master.CopyLineAdditionalData(from, to);
+    master.CopyLineDesign(from, to);
+}
 
 void CSettingsStreamHooks::EnsureUniqueLineGuids(ICopyContext* registry)
 {
@@ -297,6 +381,8 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
                 master.MigrateLineFactorFlags(line);
             break;
         case LT_TOTAL:
+            if (stored < kV350)
+                ConvertOldTotal(line);
             EnsureTotalIntBlock(line);
             break;
         case LT_FACTOR:

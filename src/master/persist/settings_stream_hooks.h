@@ -102,6 +102,9 @@ public:
     /// kinds (`counters`: without, with an indexation job kind, its records, rates with flagged indirect
     /// records). Returns 0.
     virtual int32_t UpgradeLoadedLines(int32_t counters[4]);
+    /// What the host keeps of a line besides its record, from a line to the line that replaces it: its state
+    /// flags, print flag, definer, work type, coefficients, job kinds, additional data and design.
+    virtual void CopyLineState(IFormLine* from, IFormLine* to);
     /// Property 210 of documents of 3.5.3 and older.
     virtual void FixComputeColumnOption();
     /// The job-kind option word of documents before 3.5.8, from what their rates hold.

@@ -7,6 +7,8 @@
 #include "common/line_items.h"
 #include "common/text.h"
 #include "devhost/storage/memory_storage.h"
+#include "host/amount_types.h"
+#include "host/calc_engine.h"
 #include "host/copy_context.h"
 #include "host/expense_master.h"
 #include "host/host_ids.h"
@@ -330,6 +332,87 @@ TEST_F(StoredMasterTest, AnOldDocumentTeachesTheCurrentPriceCacheTheLabourOfItsR
             << std::hex << version;
     }
     EXPECT_EQ(price, 12.5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoredMasterTest, ATotalStoredBefore350GetsTodaysHeaderAndItsRowsAsResults)
+{
+    // The old block: a header of three numbers and a caption, then rows of the seven values.
+    struct OldRow
+    {
+        int row;
+        TOTAL_VALUE value;
+    };
+    Bytes block = BytesOf(int32_t{3}, int32_t{4}, uint32_t{2});
+    Bytes caption(512, 0);
+    const std::wstring text = L"Итого";
+    std::memcpy(caption.data(), text.c_str(), text.size() * sizeof(wchar_t));
+    devhost::Append(block, caption);
+    Bytes rows(100 * sizeof(TOTAL_VALUE), 0);
+    const OldRow filled[] = {{0, {100, 20, 30, 0, 50, 1, 0}}, {7, {0, 0, 0, 0, 0, 0, 2.5}}};
+    for (const OldRow& row : filled)
+        std::memcpy(rows.data() + row.row * sizeof(TOTAL_VALUE), &row.value, sizeof row.value);
+    devhost::Append(block, rows);
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Total] = block.data();
+    data.Blocks.cbBlocks[LineBlock::Total] = static_cast<int>(block.size());
+    const auto total = Add(LT_TOTAL, &data);
+
+    storage.Put(L"VERSION", BytesOf(0x3040000));
+    master->CExpenseMaster::Load(storage.Get(), nullptr);
+
+    const _EXTENDED_DATA* upgraded = total->GetData();
+    ASSERT_EQ(upgraded->Blocks.cbBlocks[LineBlock::Total], 520);
+    const auto* header = static_cast<const TOTAL_BLOCK*>(upgraded->Blocks.pBlocks[LineBlock::Total]);
+    EXPECT_EQ(header->iDefiner, 34);
+    EXPECT_EQ(header->dwTotalFlags, 2u);
+    EXPECT_EQ(std::wstring(header->wcCaption), text);
+    const auto* results =
+        static_cast<const KEYED_RECORD_ARRAY*>(upgraded->Blocks.pBlocks[LineBlock::TotalRecords]);
+    ASSERT_NE(results, nullptr);
+    ASSERT_EQ(results->iCount, 2);
+    for (int i = 0; i < 2; ++i) {
+        const KEYED_RECORD& result = results->Items()[i];
+        EXPECT_EQ(result.key.iDefiner, filled[i].row);
+        EXPECT_EQ(result.key.iIndexJobKindID, -2);
+        EXPECT_EQ(result.key.iIndirectJobKindID, -2);
+        EXPECT_EQ(result.key.iType, AT_TOTAL_VALUE);
+        EXPECT_EQ(std::memcmp(&result.tvValue, &filled[i].value, sizeof(TOTAL_VALUE)), 0) << i;
+    }
+}
+
+TEST_F(StoredMasterTest, ATransportLineMadeAnewByTheUpgradeKeepsWhatTheHostKeptOfTheOldOne)
+{
+    const auto old = Add(LT_TRANSPORT);
+    master->InitNewLine(old.Get());
+    old->SetCalcFlags(~0u, 0x811);
+    old->SetPrintFlag(0);
+    old->SetDefiner(6);
+    EXPENSE_FACTOR factor = MakeNeutralFactor();
+    factor.dblDir = 1.3;
+    QueryCoefficientList(static_cast<IFormLine*>(old.Get()))->AddFactor(&factor);
+    const int32_t id = old->GetLineID();
+
+    storage.Put(L"VERSION", BytesOf(0x3050003));
+    master->CExpenseMaster::Load(storage.Get(), nullptr);
+
+    ComPtr<IFormLine> made;
+    ASSERT_EQ(master->GetLine(id, made.Put()), S_OK);
+    EXPECT_NE(made.Get(), static_cast<IFormLine*>(old.Get())) << "the line is made anew under its id";
+    EXPECT_EQ(made->GetCalcFlags() & 0x811, 0x811u);
+    EXPECT_EQ(made->GetPrintFlag(), 0);
+    int32_t definer = 0;
+    made->GetDefiner(&definer);
+    EXPECT_EQ(definer, 6);
+    const auto coefficients = QueryCoefficientList(made.Get());
+    ASSERT_EQ(coefficients->GetCount(), 1);
+    EXPENSE_FACTOR back{};
+    coefficients->GetFactor(0, &back);
+    EXPECT_EQ(back.dblDir, 1.3);
 }
 
 } // namespace
