@@ -237,15 +237,16 @@ protected:
 
     /// The totals of the table, worked by hand and scaled to thousands as the master reports them. The rate:
     /// 100 x 2,5 = 250 direct, wages 20 x 2,5 x 1,2 (its coefficient) = 60, machines 30 x 2,5 = 75; the
-    /// material line, an unaccounted material, 10 x 4 = 40 apart from the direct cost. The other lines cost
-    /// nothing.
-    static void ExpectHandWorkedAmounts(CQVKMaster& master)
+    /// material line, an unaccounted material, 10 x 4 = 40 apart from the direct cost. Shown as a line of its
+    /// own, the rate's unaccounted material adds 1,1 x 2,5 x 125,75 = 345,81 there (its returnable one goes
+    /// elsewhere). The other lines cost nothing.
+    void ExpectHandWorkedAmounts(CQVKMaster& master) const
     {
         EXPECT_DOUBLE_EQ(WholeAmount(master, AT_DIRECT), 250'000.0);
         EXPECT_DOUBLE_EQ(WholeAmount(master, AT_SALARY), 60'000.0);
         EXPECT_DOUBLE_EQ(WholeAmount(master, AT_MACHINES), 75'000.0);
         EXPECT_DOUBLE_EQ(WholeAmount(master, AT_MATERIALS), 0.0);
-        EXPECT_DOUBLE_EQ(WholeAmount(master, AT_UNUSED_MATERIALS), 40'000.0);
+        EXPECT_DOUBLE_EQ(WholeAmount(master, AT_UNUSED_MATERIALS), addResources ? 385'810.0 : 40'000.0);
     }
 
     /// The rate's cells of unit and current cost, worked as above.
