@@ -1,6 +1,7 @@
 #include "master/base/counted_arrays.h"
 #include "master/base/standard_master.h"
 
+#include "common/host_text.h"
 #include "common/property_page.h"
 #include "common/quellmark_client.h"
 #include "common/text.h"
@@ -49,6 +50,40 @@ void CDocumentLink::Notify(int32_t code, IUnknown* object, int32_t value, IUnkno
 {
     if (document && form && !suppressed)
         document->NotifyChange(code, form, master, object, value, extra);
+}
+
+int32_t CDocumentLink::Flags() const
+{
+    return document ? document->GetCalcCode() : DocumentFlag::Default;
+}
+
+int32_t CDocumentLink::SecondValue() const
+{
+    return document ? document->GetCalcVariant() : 0;
+}
+
+std::wstring CDocumentLink::ItemText() const
+{
+    ComPtr<IHostText> item;
+    if (!document || FAILED(document->GetDocumentItem(item.Put())) || !item)
+        return {};
+    return HostTextW(item.Get());
+}
+
+HRESULT CDocumentLink::GetDocumentObject(IUnknown** object) const
+{
+    if (object)
+        *object = nullptr;
+    if (!document)
+        return E_FAIL;
+    ComPtr<IUnknown> found;
+    const HRESULT result = document->GetDocumentObject(found.Put());
+    if (FAILED(result))
+        return result;
+    if (!object)
+        return E_POINTER;
+    *object = found.Detach();
+    return S_OK;
 }
 
 CStandardMaster::CStandardMaster()

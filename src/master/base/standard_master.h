@@ -62,6 +62,15 @@ struct CDocumentLink
 
     /// Sent only with a document and a form, and while notices are not suppressed.
     void Notify(int32_t code, IUnknown* object, int32_t value, IUnknown* extra = nullptr) const;
+    /// The document's flag word (DocumentFlag bits); DocumentFlag::Default without a document.
+    int32_t Flags() const;
+    /// The document's second value; 0 without a document.
+    int32_t SecondValue() const;
+    /// The text of the document's own item, the folder of the document; empty without a document or item.
+    std::wstring ItemText() const;
+    /// The application object behind the document, with a reference. E_FAIL without a document, the
+    /// document's failure as it is, E_POINTER for a null out; `object` is null after a failure.
+    HRESULT GetDocumentObject(IUnknown** object) const;
 };
 
 class CStandardMaster : public CQVKMaster,
