@@ -8,6 +8,7 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/jobkind_record.h"
+#include "master/expense/calculator_classes.h"
 #include "master/expense/master_object.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "tests/support/host_test.h"
@@ -244,6 +245,28 @@ TEST_F(ChangeNoticesTest, ANewPricedLineGetsItsOwnIdentityAndCalculatesTheWholeT
     ASSERT_EQ(table->recalcIds.size(), 2u);
     EXPECT_THAT(table->recalcIds[0], IsEmpty()) << "the whole table";
     EXPECT_THAT(table->recalcIds[1], ElementsAre(text->GetLineID()));
+}
+
+TEST_F(ChangeNoticesTest, OnlyAnotherCalculatorClassDropsTheEngine)
+{
+    CEngineState& engine = table->EngineState();
+    ComPtr<ICalcEngine> created;
+    ASSERT_EQ(CoCreateInstance(engine.engineClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(ICalcEngine),
+                               created.PutVoid()),
+              S_OK);
+    engine.engine = created;
+    const GUID current = engine.engineClass;
+
+    SetMasterPropertyInt(table, Property::Calculator, RegisterGuidKey(*table, current));
+    Deliver({PropertyChange(Property::Calculator)});
+    EXPECT_EQ(engine.engine, created) << "the same class keeps its engine";
+
+    constexpr GUID kOther = {0x7777, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    SetMasterPropertyInt(table, Property::Calculator, RegisterGuidKey(*table, kOther));
+    Deliver({PropertyChange(Property::Calculator)});
+    EXPECT_FALSE(engine.engine);
+    EXPECT_EQ(engine.engineClass, kOther);
+    EXPECT_EQ(table->recalcIds.size(), 2u) << "each change calculates the whole table";
 }
 
 } // namespace
