@@ -369,7 +369,10 @@ bool SaveCorrectionFactors(CExpenseMaster& master, IStorage* storage)
     constexpr wchar_t kLastFactorsStream[] = L"FACTORS_KZ_ORDERED";
     storage->DestroyElement(kLastFactorsStream);
     SaveFactorsKZData(master, storage);
-    return TryOpenSubStream(storage, kLastFactorsStream) != nullptr;
+    // The streams are written in turn until one fails: the last one, whole, tells that all were.
+    const ComPtr<IStream> last = TryOpenSubStream(storage, kLastFactorsStream);
+    int32_t ordered = 0;
+    return last && CStreamReader(last).TryRead(ordered);
 }
 
 } // namespace DocumentParts

@@ -268,3 +268,42 @@ TEST_F(AdditionalDataTest, ACopySharesTheItems)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentStorageTest, EveryFailingCallThatCostsTheSaveSomethingMakesItAnswerFalse)
+{
+    // Every storage call counts, the commits of the line storages among them; a failing call that changes
+    // nothing written (the removal of an element that is not there) may pass, and so may the rate's own
+    // copy of its hidden resources, which the table's map holds too.
+    _EXTENDED_DATA rate{};
+    rate.iType = RecordType::Expense;
+    Add(LT_EXPENSE, &rate);
+    const auto total = Add(LT_TOTAL);
+    master->InitNewLine(total.Get());
+    SetLinePropertyText(Add(LT_TEXT).Get(), 0, L"Примечание");
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    const MemoryStorage counted;
+    const int before = counted.CallCount();
+    ASSERT_TRUE(master->SaveToDocument(counted.Get()));
+    const int calls = counted.CallCount() - before;
+    const std::map<std::wstring, Bytes> sound = counted.Streams();
+    int costly = 0;
+    for (int call = 1; call <= calls; ++call) {
+        const MemoryStorage failing;
+        failing.FailAtCall(call);
+        const bool saved = master->SaveToDocument(failing.Get());
+        failing.StopFailing();
+        std::map<std::wstring, Bytes> written = failing.Streams();
+        for (const auto& [path, bytes] : sound)
+            if (path.starts_with(L"Lines/") && path.ends_with(L"/HiddenResource/HiddenResourceMaterialMap"))
+                written.try_emplace(path, bytes);
+        if (written != sound) {
+            ++costly;
+            EXPECT_FALSE(saved) << "call " << call;
+        }
+    }
+    EXPECT_GT(costly, calls / 2);
+}
+
+} // namespace
