@@ -1,6 +1,7 @@
 // A table of every kind of line, with what its lines and its rates carry, saved by the host into real
 // compound files and brought back through Corvant.dll.
 
+#include "common/copy_context.h"
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -224,13 +225,13 @@ protected:
 
     /// A new table on a form of its own whose line ids start after `firstId`, loaded from the storage and
     /// recalculated.
-    CQVKMaster& Reopen(IStorage* storage, int32_t firstId)
+    CQVKMaster& Reopen(IStorage* storage, int32_t firstId, ICopyContext* clone = nullptr)
     {
         devhost::Form& other = document->AddForm("Копия");
         other.NoteLineId(firstId);
         CQVKMaster& copy = AddCostTable(other);
         SetMasterPropertyInt(&copy, Property::AddWithUnusedMaterials, addResources ? 1 : 0);
-        EXPECT_TRUE(copy.LoadFromDocument(storage, nullptr));
+        EXPECT_TRUE(copy.LoadFromDocument(storage, clone));
         copy.Recalculate();
         return copy;
     }
@@ -569,6 +570,47 @@ TEST_F(DocumentRoundTripTest, TheHostOpeningADocumentGetsEachLineOnceWithItsReco
     EXPECT_EQ(LineIds(third.Master()).size(), LineIds(table).size());
     third.Master().Recalculate();
     ExpectHandWorkedAmounts(third.Master());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentRoundTripTest, AClonedTableGivesItsLinesFreshIdentitiesAndTheSameFigures)
+{
+    BuildTable();
+    _EXTENDED_DATA* data = rate->GetData();
+    data->Expense.wcIDFlag = IdentityMarker::Second;
+    data->Expense.guidID = kItemKey;
+    MemoryStorage source;
+    ASSERT_TRUE(table.SaveToDocument(source.Get()));
+
+    // The identity of the record of the line of a kind.
+    const auto IdentityOf = [&](CQVKMaster& master, int32_t kind) {
+        GUID identity{};
+        for (const int32_t id : LineIds(master)) {
+            ComPtr<IFormLine> line;
+            ThrowIfFailed(master.GetLine(id, line.Put()));
+            if (GetLineType(line.Get()) == kBase + kind)
+                line->GetLineIdentity(&identity);
+        }
+        return identity;
+    };
+    const auto clone = MakeCom<CCopyContext>();
+    CQVKMaster& copy = Reopen(source.Get(), kCopyIds, clone.Get());
+    EXPECT_EQ(LineIds(copy).size(), LineIds(table).size());
+    ExpectHandWorkedAmounts(copy);
+    ExpectHandWorkedRateCells(copy);
+    const GUID rateIdentity = IdentityOf(copy, LT_EXPENSE);
+    const GUID materialIdentity = IdentityOf(copy, LT_MATERIAL);
+    EXPECT_NE(rateIdentity, kItemKey);
+    EXPECT_NE(rateIdentity, GUID_NULL);
+    EXPECT_NE(materialIdentity, kMaterialIdentity);
+    EXPECT_NE(materialIdentity, GUID_NULL);
+    // The context keeps what it gave: a second clone through it gives the same identities again.
+    CQVKMaster& again = Reopen(source.Get(), 2 * kCopyIds, clone.Get());
+    EXPECT_EQ(IdentityOf(again, LT_EXPENSE), rateIdentity);
+    EXPECT_EQ(IdentityOf(again, LT_MATERIAL), materialIdentity);
 }
 
 } // namespace
