@@ -124,9 +124,9 @@ ExtendedDataPtr ReadRecord(LineReader& in)
     std::array<Bytes, LineBlock::Count> blocks;
     if (record.iType == RecordType::Expense) {
         for (size_t list = 0; list < resources.size(); ++list) {
-            resources[list].resize(in.ReadCount(sizeof(int32_t)));
-            for (_EXTENDED_DATA& entry : resources[list])
-                entry = ReadFlat(in);
+            // Entry by entry: a damaged count ends where the bytes do, not in one allocation.
+            for (size_t count = in.ReadCount(sizeof(int32_t)); count > 0; --count)
+                resources[list].push_back(ReadFlat(in));
             record.Expense.*kResourceLists[list].entries =
                 resources[list].empty() ? nullptr : resources[list].data();
             record.Expense.*kResourceLists[list].count = static_cast<int>(resources[list].size());

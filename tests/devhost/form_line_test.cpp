@@ -4,6 +4,8 @@
 #include "common/text.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/host_ids.h"
+#include "host/job_kind_data.h"
+#include "host/line_extra_data.h"
 
 #include <gmock/gmock.h>
 
@@ -230,6 +232,66 @@ TEST(FormLineTest, RefusesDamagedOrForeignDataAndStaysAsItWas)
     Overwrite(lying, 0, uint32_t{0x7FFFFFFF});
     EXPECT_TRUE(FAILED(target->LoadFromStream(CreateMemoryStream(lying).Get(), nullptr, nullptr, "0")));
     EXPECT_EQ(target->GetLineID(), 9);
+}
+
+TEST(FormLineTest, WritesItselfWholeAndIsKnownByTheIdentityOfItsRecord)
+{
+    _EXTENDED_DATA materials[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        materials[i].iType = RecordType::Material;
+        materials[i].Material = Material(i == 0 ? L"101-0782" : L"101-1000", static_cast<int16_t>(i + 1));
+    }
+    _EXTENDED_DATA rate = Rate();
+    rate.Expense.iMaterialCount = 2;
+    rate.Expense.pMaterials = materials;
+    rate.Expense.wcIDFlag = IdentityMarker::First;
+    rate.Expense.guidID = GUID{7, 7, 7, {7}};
+    const ComPtr<FormLine> line = MakeCom<FormLine>();
+    line->InitLine(4902, 0, 0, -1);
+    ASSERT_EQ(line->SetData(&rate), S_OK);
+    EXPENSE_FACTOR factor{};
+    factor.dblSal = 1.2;
+    line->AddFactor(&factor);
+    JOBKIND_RECORD jobKind = NoJobKind();
+    jobKind.iID = 5;
+    line->SetIndexingJobKind(&jobKind);
+    line->AddIndexingFactor(&factor);
+    LINE_EXTRA_DATA extra{};
+    ClearLineExtraData(extra);
+    extra.SubContractor.dblValue = 3.5;
+    extra.pSubContractor = &extra.SubContractor;
+    extra.pJobCharacter = &extra.JobCharacter;
+    QueryAs<ILineExtraData>(static_cast<IFormLine*>(line.Get()))->SetData(&extra);
+
+    const ComPtr<IStream> stream = CreateMemoryStream();
+    ASSERT_EQ(line->SaveToStream(stream.Get(), nullptr, 2, nullptr, "0"), S_OK);
+    const ComPtr<FormLine> copy = MakeCom<FormLine>();
+    ASSERT_EQ(copy->LoadFromStream(CreateMemoryStream(ContentOf(stream.Get())).Get(), nullptr, nullptr, "0"),
+              S_OK);
+
+    const SINGLE_EXPENSE* back = copy->GetExpense();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::wstring(back->wcCode), L"01-01-001-01");
+    EXPECT_THAT(Positions(*back), ElementsAre(1, 2));
+    EXPECT_NE(back->pMaterials, materials);
+    EXPECT_EQ(copy->GetCount(), 1);
+    JOBKIND_RECORD backKind = NoJobKind();
+    copy->GetIndexingJobKind(&backKind);
+    int32_t indexingFactors = 0;
+    copy->GetIndexingFactorCount(&indexingFactors);
+    EXPECT_EQ(std::tuple(backKind.iID, indexingFactors), std::tuple(5, 1));
+    const LINE_EXTRA_DATA* backExtra =
+        QueryAs<ILineExtraData>(static_cast<IFormLine*>(copy.Get()))->GetData();
+    ASSERT_NE(backExtra, nullptr);
+    EXPECT_EQ(backExtra->pSubContractor->dblValue, 3.5);
+    GUID identity{};
+    copy->GetLineIdentity(&identity);
+    EXPECT_EQ(identity, (GUID{7, 7, 7, {7}}));
+
+    // A line without an identity in its record has none.
+    const ComPtr<FormLine> plain = MakeCom<FormLine>();
+    plain->GetLineIdentity(&identity);
+    EXPECT_EQ(identity, GUID_NULL);
 }
 
 } // namespace
