@@ -4,12 +4,12 @@
 // the same result, measured in the same run.
 #include "bench/bench_host.h"
 #include "bench/measurement.h"
-#include "bench/output_tables.h"
 #include "bench/storage_replay.h"
 
 #include "common/host_values.h"
 #include "damage/xml_text.h"
 #include "devhost/exchange/sync_id_map.h"
+#include "devhost/oledb/output_tables.h"
 #include "devhost/oledb/test_provider.h"
 #include "host/exchange_interfaces.h"
 #include "host/host_ids.h"
@@ -416,14 +416,14 @@ MeasurementResult MeasureOleDbExport()
 {
     BenchHost::Get();
     devhost::OleDbTestProvider provider;
-    AddOutputTables(provider.Database());
+    devhost::AddOutputTables(provider.Database());
     const ComPtr<IOpenRowset> session = provider.OpenSession();
     // The form's id in the database.
     constexpr int32_t kFormId = 12;
     // The section of the form that the table stands in.
     constexpr int32_t kSection = 7;
     return Report(OnOpenTables([&](damage::EstimateSession& table) {
-        ClearOutputTables(provider.Database());
+        devhost::ClearOutputTables(provider.Database());
         provider.Database().statements.clear();
         table.Table().SetSectionEx(kSection, true);
         const auto output = QueryAs<IPersistOleDB>(&table.Table());

@@ -2,6 +2,7 @@
 // the module as the host loads it.
 
 #include "common/text.h"
+#include "devhost/oledb/output_tables.h"
 #include "devhost/oledb/test_provider.h"
 #include "host/expense_factor.h"
 #include "host/line_kinds.h"
@@ -20,80 +21,7 @@
 namespace {
 
 using devhost::OleDbCell;
-using devhost::OleDbTable;
 using testing::ElementsAre;
-
-constexpr DBLENGTH kText = 300;
-
-OleDbTable Table(const wchar_t* name, std::initializer_list<std::pair<const wchar_t*, DBTYPE>> columns)
-{
-    OleDbTable table{name, {}, {}};
-    for (const auto& [column, type] : columns)
-        table.columns.push_back({column, type, type == DBTYPE_WSTR ? kText : 0});
-    return table;
-}
-
-/// The tables the save expects, empty; the dictionary refuses a code twice.
-void AddTables(devhost::OleDbDatabase& database)
-{
-    constexpr DBTYPE I4 = DBTYPE_I4;
-    constexpr DBTYPE R8 = DBTYPE_R8;
-    constexpr DBTYPE Text = DBTYPE_WSTR;
-    database.AddTable(Table(L"Expense", {{L"FormID", I4},
-                                         {L"SectionNumber", I4},
-                                         {L"N", I4},
-                                         {L"ExpCode", Text},
-                                         {L"ExpName", Text},
-                                         {L"Quantity", R8},
-                                         {L"Unit", Text},
-                                         {L"DirectCost", R8},
-                                         {L"Salary", R8},
-                                         {L"Machines", R8},
-                                         {L"MachSalary", R8},
-                                         {L"Total_DirectCost", R8},
-                                         {L"Total_Salary", R8},
-                                         {L"Total_Machines", R8},
-                                         {L"Total_MachSalary", R8},
-                                         {L"LabourCosts", R8},
-                                         {L"MachLabourCost", R8},
-                                         {L"Total_LabourCosts", R8},
-                                         {L"Total_MachLabourCost", R8},
-                                         {L"CoeffID", I4}}));
-    database.AddTable(Table(L"Coeff", {{L"CoeffID", I4},
-                                       {L"DirectCostTotal", R8},
-                                       {L"SalaryTotal", R8},
-                                       {L"MachinesTotal", R8},
-                                       {L"MachSalaryTotal", R8},
-                                       {L"LabourCostTotal", R8},
-                                       {L"MachLabourCostTotal", R8}}));
-    database.AddTable(Table(L"Materials", {{L"FormID", I4},
-                                           {L"Number", I4},
-                                           {L"N", I4},
-                                           {L"Code", Text},
-                                           {L"Rate", R8},
-                                           {L"Price", I4},
-                                           {L"Used", I4}}));
-    database.AddTable(Table(L"ExtMaterials", {{L"FormID", I4},
-                                              {L"Number", I4},
-                                              {L"N", I4},
-                                              {L"Code", Text},
-                                              {L"Quantity", R8},
-                                              {L"Price", R8},
-                                              {L"Used", I4}}));
-    database.AddTable(Table(L"Labour", {{L"FormID", I4},
-                                        {L"Number", I4},
-                                        {L"N", I4},
-                                        {L"Code", Text},
-                                        {L"Rate", R8},
-                                        {L"Price", R8},
-                                        {L"AverageGrade", R8}}));
-    database.AddTable(Table(
-        L"Machines",
-        {{L"FormID", I4}, {L"Number", I4}, {L"N", I4}, {L"Code", Text}, {L"Rate", R8}, {L"Price", R8}}));
-    OleDbTable resources = Table(L"ResourseDesc", {{L"Code", Text}, {L"Description", Text}, {L"Unit", Text}});
-    resources.uniqueColumn = 0;
-    database.AddTable(std::move(resources));
-}
 
 struct Resource
 {
@@ -125,7 +53,7 @@ protected:
 
     TableOutputTest()
     {
-        AddTables(Database());
+        devhost::AddOutputTables(Database());
         session = provider.OpenSession();
         table.SetSectionEx(7, true);
     }

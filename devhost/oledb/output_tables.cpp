@@ -1,9 +1,9 @@
-#include "bench/output_tables.h"
+#include "devhost/oledb/output_tables.h"
 
 #include <utility>
 #include <vector>
 
-namespace bench {
+namespace devhost {
 
 namespace {
 
@@ -78,25 +78,25 @@ constexpr wchar_t kResources[] = L"ResourseDesc";
 
 } // namespace
 
-void AddOutputTables(devhost::OleDbDatabase& database)
+void AddOutputTables(OleDbDatabase& database)
 {
     for (const auto& [name, columns] : kTables) {
-        devhost::OleDbTable table{name, {}, {}};
+        OleDbTable table{name, {}, {}};
         for (const auto& [column, type] : columns)
             table.columns.push_back({column, type, type == Text ? kText : 0});
         database.AddTable(std::move(table));
     }
-    devhost::OleDbTable resources{
+    OleDbTable resources{
         kResources, {{L"Code", Text, kText}, {L"Description", Text, kText}, {L"Unit", Text, kText}}, {}};
     resources.uniqueColumn = 0;
     database.AddTable(std::move(resources));
 }
 
-void ClearOutputTables(devhost::OleDbDatabase& database)
+void ClearOutputTables(OleDbDatabase& database)
 {
     for (const auto& [name, columns] : kTables)
         database.Find(name)->rows.clear();
     database.Find(kResources)->rows.clear();
 }
 
-} // namespace bench
+} // namespace devhost
