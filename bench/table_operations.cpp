@@ -7,7 +7,7 @@
 #include "bench/storage_replay.h"
 
 #include "common/host_values.h"
-#include "damage/xml_text.h"
+#include "devhost/exchange/xml_text.h"
 #include "devhost/exchange/sync_id_map.h"
 #include "devhost/oledb/output_tables.h"
 #include "devhost/oledb/test_provider.h"
@@ -319,21 +319,6 @@ MeasurementResult MeasurePaste()
         }));
 }
 
-/// The table's element of a new exchange document.
-ComPtr<IXMLDOMNode> ExportTable(damage::EstimateSession& session)
-{
-    const ComPtr<IXMLDOMDocument> document = damage::NewXmlDocument();
-    ComPtr<IXMLDOMElement> parent;
-    ThrowIfFailed(document->createElement(Bstr(L"Exchange").Get(), parent.Put()));
-    const auto exchange = QueryAs<IPelitExchange>(&session.Table());
-    ThrowIfFailed(exchange->Export(parent.Get(), document.Get(), MakeCom<devhost::SyncIdMap>().Get()));
-    ComPtr<IXMLDOMNode> table;
-    ThrowIfFailed(parent->get_firstChild(table.Put()));
-    if (!table)
-        throw std::runtime_error("the export wrote no table");
-    return table;
-}
-
 /// A copy of an element and everything below it, made through the DOM of another document.
 void CopyElement(IXMLDOMDocument* document, IXMLDOMNode* parent, IXMLDOMNode* source)
 {
@@ -373,11 +358,11 @@ void CopyElement(IXMLDOMDocument* document, IXMLDOMNode* parent, IXMLDOMNode* so
 /// The export into a new exchange document, against building the same elements through the DOM.
 MeasurementResult MeasureXmlExport()
 {
-    const Times times = OnOpenTables([](damage::EstimateSession& session) { ExportTable(session); });
+    const Times times = OnOpenTables([](damage::EstimateSession& session) { session.ExportElement(); });
     const Session session = BenchHost::Get().Open(kLargeRates);
-    const ComPtr<IXMLDOMNode> exported = ExportTable(*session);
+    const ComPtr<IXMLDOMNode> exported = session->ExportElement();
     const double floor = BestMilliseconds([&] {
-        const ComPtr<IXMLDOMDocument> document = damage::NewXmlDocument();
+        const ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
         ComPtr<IXMLDOMElement> parent;
         ThrowIfFailed(document->createElement(Bstr(L"Exchange").Get(), parent.Put()));
         CopyElement(document.Get(), parent.Get(), exported.Get());
@@ -400,7 +385,7 @@ MeasurementResult MeasureXmlImport()
                 const Session source = BenchHost::Get().Open(rates);
                 text = source->ExportXml();
             }
-            return Importing{NewTable(), damage::ParseXml(text)};
+            return Importing{NewTable(), devhost::ParseXml(text)};
         },
         [](Importing& importing, int rates) {
             const auto exchange = QueryAs<IPelitExchange>(&importing.session->Table());

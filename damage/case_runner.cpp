@@ -1,7 +1,7 @@
 #include "damage/case_runner.h"
 
 #include "damage/case_guard.h"
-#include "damage/xml_text.h"
+#include "devhost/exchange/xml_text.h"
 #include "common/text.h"
 #include "devhost/exchange/sync_id_map.h"
 #include "devhost/storage/compound_file.h"
@@ -293,7 +293,7 @@ void CaseRunner::RunSaveFailure(const DamageCase& damage, bool verbose,
 
 void CaseRunner::RunXmlCase(const DamageCase& damage, std::vector<std::string>& faults) const
 {
-    const ComPtr<IXMLDOMElement> document = ParseXml(m_saved.xml);
+    const ComPtr<IXMLDOMElement> document = devhost::ParseXml(m_saved.xml);
     DamageXml(document.Get(), damage);
     EstimateSession session;
     CQVKMaster& table = session.NewTable();

@@ -1,6 +1,6 @@
 #include "damage/damage_cases.h"
 
-#include "damage/xml_text.h"
+#include "devhost/exchange/xml_text.h"
 #include "platform/automation.h"
 #include "platform/com_error.h"
 
@@ -115,7 +115,7 @@ void ListXmlCases(std::vector<DamageCase>& cases, const std::wstring& xml)
         one.place = Place::Xml;
         cases.push_back(std::move(one));
     };
-    const ComPtr<IXMLDOMElement> table = ParseXml(xml);
+    const ComPtr<IXMLDOMElement> table = devhost::ParseXml(xml);
     const std::vector<ComPtr<IXMLDOMNode>> elements = ElementsBelow(table.Get());
     for (size_t i = 0; i < elements.size(); ++i) {
         add({.damage = Damage::DropElement, .at = i});

@@ -3,14 +3,12 @@
 #include "common/host_objects.h"
 #include "common/host_values.h"
 #include "common/text.h"
-#include "damage/xml_text.h"
+#include "devhost/exchange/xml_text.h"
 #include "devhost/exchange/sync_id_map.h"
-#include "devhost/reference/reference_data.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/exchange_interfaces.h"
 #include "host/host_ids.h"
 #include "host/line_records.h"
-#include "host/module_class.h"
 #include "platform/automation.h"
 #include "platform/task_memory.h"
 
@@ -27,38 +25,6 @@ std::string Describe(const LineView& view)
     for (const double total : view.totals)
         out << " " << total;
     return out.str();
-}
-
-EstimateSession::EstimateSession()
-    : m_document(MakeCom<devhost::Document>()), m_form(m_document->AddForm("Смета"))
-{
-    using namespace devhost::sample;
-    m_form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, kRates2020);
-    m_form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text, kPrices2024);
-    m_form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text, kPrices2024);
-}
-
-EstimateSession::~EstimateSession()
-{
-    m_document->Close();
-}
-
-CQVKMaster& EstimateSession::NewTable()
-{
-    ComPtr<IUnknown> object;
-    ThrowIfFailed(CoCreateInstance(CLSID_ExpenseTabrelon, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                   object.PutVoid()));
-    CQVKMaster& table = m_form.AddMaster(object.Get());
-    table.InitNew();
-    return table;
-}
-
-bool EstimateSession::OpenTable(IStorage* own, IStorage* table)
-{
-    ComPtr<IUnknown> object;
-    ThrowIfFailed(CoCreateInstance(CLSID_ExpenseTabrelon, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                   object.PutVoid()));
-    return m_form.OpenMaster(object.Get(), own, table);
 }
 
 bool EstimateSession::OpenFromDocument(IStorage* own, IStorage* table)
@@ -96,21 +62,25 @@ std::vector<LineView> EstimateSession::Lines() const
     return views;
 }
 
-std::wstring EstimateSession::ExportXml() const
+ComPtr<IXMLDOMNode> EstimateSession::ExportElement() const
 {
-    const ComPtr<IXMLDOMDocument> document = NewXmlDocument();
+    const ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
     ComPtr<IXMLDOMElement> parent;
     ThrowIfFailed(document->createElement(Bstr(L"Exchange").Get(), parent.Put()));
-    const auto context = MakeCom<devhost::SyncIdMap>();
     const auto exchange = QueryAs<IPelitExchange>(&Table());
     if (!exchange)
         throw ECOMError(E_NOINTERFACE);
-    ThrowIfFailed(exchange->Export(parent.Get(), document.Get(), context.Get()));
+    ThrowIfFailed(exchange->Export(parent.Get(), document.Get(), MakeCom<devhost::SyncIdMap>().Get()));
     ComPtr<IXMLDOMNode> table;
     ThrowIfFailed(parent->get_firstChild(table.Put()));
     if (!table)
-        throw ECOMError(E_FAIL);
-    return XmlOf(table.Get());
+        throw ECOMError(E_FAIL, L"the export wrote no table");
+    return table;
+}
+
+std::wstring EstimateSession::ExportXml() const
+{
+    return devhost::XmlOf(ExportElement().Get());
 }
 
 } // namespace damage

@@ -4,14 +4,13 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "devhost/exchange/sync_id_map.h"
+#include "devhost/exchange/xml_text.h"
 #include "devhost/reference/reference_server.h"
 #include "host/exchange_interfaces.h"
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
-#include "host/module_class.h"
 #include "platform/automation.h"
-#include "platform/guid.h"
 
 #include <msxml2.h>
 
@@ -35,17 +34,6 @@ constexpr DWORD kReadChild = STGM_READ | STGM_SHARE_EXCLUSIVE;
 /// The grid column in which the user types the quantity of a material or transport line.
 constexpr int32_t kQuantityColumn = 5;
 
-/// The DOM document of MSXML 3, in which the host builds its exchange documents.
-constexpr CLSID kDomDocument = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
-
-ComPtr<IXMLDOMDocument> NewXmlDocument()
-{
-    ComPtr<IXMLDOMDocument> document;
-    ThrowIfFailed(CoCreateInstance(kDomDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                   document.PutVoid()));
-    return document;
-}
-
 /// Adds a coefficient that the user typed in: one multiplier of every cost of the line.
 void AddCoefficient(IFormLine& line, const wchar_t* name, double factor)
 {
@@ -62,31 +50,9 @@ void AddCoefficient(IFormLine& line, const wchar_t* name, double factor)
 
 } // namespace
 
-Estimate::Estimate() : m_document(MakeCom<devhost::Document>()), m_form(m_document->AddForm("Смета"))
-{
-    // The estimate's bases: the table prices its rates and resources from them.
-    m_form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, kRates2020);
-    m_form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text, kPrices2024);
-    m_form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text, kPrices2024);
-}
-
-Estimate::~Estimate()
-{
-    m_document->Close();
-}
-
-ComPtr<IUnknown> Estimate::NewTableObject() const
-{
-    ComPtr<IUnknown> object;
-    ThrowIfFailed(CoCreateInstance(CLSID_ExpenseTabrelon, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                   object.PutVoid()));
-    return object;
-}
-
 void Estimate::CreateTable()
 {
-    CQVKMaster& table = m_form.AddMaster(NewTableObject().Get());
-    table.InitNew();
+    m_document.NewTable();
 }
 
 void Estimate::FillFromSampleBase()
@@ -94,7 +60,7 @@ void Estimate::FillFromSampleBase()
     CQVKMaster& table = Table();
     devhost::ReferenceServer& base = *devhost::ReferenceServer::Running();
     const auto insert = [&](int32_t kind, int32_t variant = 0) {
-        return m_form.InsertLine(table, -1, {kLineTypeBase + kind, 0, variant});
+        return m_document.Form().InsertLine(table, -1, {kLineTypeBase + kind, 0, variant});
     };
     // New materials and transport are picked from the price base, as the user picks them in its window.
     SetMasterPropertyInt(&table, Property::ChooseMaterial, 1);
@@ -105,20 +71,20 @@ void Estimate::FillFromSampleBase()
     // A rate line asks the user for the rates to insert: here the user picks one code each time.
     base.script.chosenRates = {{kExcavation}};
     const ComPtr<IFormLine> excavation = insert(LT_EXPENSE);
-    m_form.WriteField(*excavation.Get(), LineField::Quantity, L"1,2");
+    m_document.Form().WriteField(*excavation.Get(), LineField::Quantity, L"1,2");
     AddCoefficient(*excavation.Get(), L"Работа в стесненных условиях", 1.15);
 
     base.script.chosenRates = {{kBackfill}};
     const ComPtr<IFormLine> backfill = insert(LT_EXPENSE);
-    m_form.WriteField(*backfill.Get(), LineField::Quantity, L"0,8");
+    m_document.Form().WriteField(*backfill.Get(), LineField::Quantity, L"0,8");
 
     base.script.chosenResources = {kWaterId};
     const ComPtr<IFormLine> water = insert(LT_MATERIAL);
-    m_form.EditCell(*water.Get(), kQuantityColumn, L"12");
+    m_document.Form().EditCell(*water.Get(), kQuantityColumn, L"12");
 
     base.script.chosenResources = {kTransportId};
     const ComPtr<IFormLine> haul = insert(LT_TRANSPORT);
-    m_form.EditCell(*haul.Get(), kQuantityColumn, L"35");
+    m_document.Form().EditCell(*haul.Get(), kQuantityColumn, L"35");
 
     insert(LT_TOTAL);
 }
@@ -137,13 +103,13 @@ void Estimate::Open(const std::wstring& path)
         FAILED(file->OpenStorage(kLinesStorage, nullptr, kReadChild, nullptr, 0, lines.Put())))
         throw ECOMError(STG_E_FILENOTFOUND, L"it holds no cost table");
     // As the host opens it: the table reads its own storage, then AfterLoad.
-    if (!m_form.OpenMaster(NewTableObject().Get(), own.Get(), lines.Get()))
+    if (!m_document.OpenTable(own.Get(), lines.Get()))
         throw ECOMError(STG_E_READFAULT, L"the table could not read its lines");
 }
 
 void Estimate::ImportXml(const std::wstring& path)
 {
-    const ComPtr<IXMLDOMDocument> document = NewXmlDocument();
+    const ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         throw ECOMError(STG_E_FILENOTFOUND, L"there is no such file");
     VARIANT_BOOL loaded = VARIANT_FALSE;
@@ -165,7 +131,7 @@ void Estimate::ImportXml(const std::wstring& path)
 void Estimate::Recalculate()
 {
     Table().Recalculate();
-    m_document->DeliverAllNotices();
+    m_document.Form().Owner().DeliverAllNotices();
 }
 
 void Estimate::Save(const std::wstring& path) const
@@ -186,7 +152,7 @@ void Estimate::Save(const std::wstring& path) const
 
 void Estimate::ExportXml(const std::wstring& path) const
 {
-    const ComPtr<IXMLDOMDocument> document = NewXmlDocument();
+    const ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
     ComPtr<IXMLDOMElement> root;
     ThrowIfFailed(document->createElement(Bstr(kExchangeElement).Get(), root.Put()));
     ThrowIfFailed(document->appendChild(root.Get(), nullptr));

@@ -4,7 +4,7 @@
 // cost table of Corvant.dll lives. The table is always created through COM, as the host creates it, and
 // driven only through the interfaces that the host holds.
 
-#include "devhost/host/document.h"
+#include "devhost/host/estimate_document.h"
 #include "host/master_protocol.h"
 #include "platform/com_ptr.h"
 
@@ -18,12 +18,6 @@ inline constexpr int32_t kLineTypeBase = 4900;
 class Estimate
 {
 public:
-    Estimate();
-    Estimate(const Estimate&) = delete;
-    Estimate& operator=(const Estimate&) = delete;
-    /// Closes the document, which lets the table and its lines go.
-    ~Estimate();
-
     /// A new, empty cost table.
     void CreateTable();
     /// Fills a new table as an estimator would, from the rates and prices of the sample base, which a running
@@ -43,13 +37,10 @@ public:
     /// Writes the table as an exchange document. Throws ECOMError.
     void ExportXml(const std::wstring& path) const;
 
-    CQVKMaster& Table() const { return m_form.Master(0); }
+    CQVKMaster& Table() const { return m_document.Table(); }
 
 private:
-    ComPtr<IUnknown> NewTableObject() const;
-
-    ComPtr<devhost::Document> m_document;
-    devhost::Form& m_form;
+    devhost::EstimateDocument m_document;
 };
 
 } // namespace example

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace damage {
+namespace devhost {
 
 /// A new, empty DOM document of MSXML 3. Throws ECOMError.
 ComPtr<IXMLDOMDocument> NewXmlDocument();
@@ -17,4 +17,4 @@ ComPtr<IXMLDOMElement> ParseXml(const std::wstring& text);
 /// The text of a node and everything below it.
 std::wstring XmlOf(IXMLDOMNode* node);
 
-} // namespace damage
+} // namespace devhost

@@ -1,10 +1,10 @@
-#include "damage/xml_text.h"
+#include "devhost/exchange/xml_text.h"
 
 #include "platform/automation.h"
 #include "platform/com_error.h"
 #include "platform/guid.h"
 
-namespace damage {
+namespace devhost {
 
 namespace {
 constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
@@ -36,4 +36,4 @@ std::wstring XmlOf(IXMLDOMNode* node)
     return text.Get() ? std::wstring(text.Get()) : std::wstring();
 }
 
-} // namespace damage
+} // namespace devhost
