@@ -3,6 +3,7 @@
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
+#include "common/named_entries.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "host/amount_types.h"
@@ -79,19 +80,9 @@ const TOTAL_BLOCK* TotalBlockOf(IFormLine* line)
     return block && size >= sizeof(TOTAL_BLOCK) ? static_cast<const TOTAL_BLOCK*>(block) : nullptr;
 }
 
-/// The text without one leading "[" and one trailing "]".
-std::wstring WithoutBrackets(std::wstring text)
-{
-    if (text.starts_with(L'['))
-        text.erase(0, 1);
-    if (text.ends_with(L']'))
-        text.pop_back();
-    return text;
-}
-
 bool SyncLineTextBracketed(CExpenseMaster& master, std::span<wchar_t> stored, IFormLine* line, int32_t field)
 {
-    const std::wstring text = WithoutBrackets(GetLinePropertyText(line, field));
+    const std::wstring text(WithoutBrackets(GetLinePropertyText(line, field)));
     std::wstring cut = text.substr(0, stored.size() - 1);
     if (std::wstring(stored.begin(), std::find(stored.begin(), stored.end(), L'\0')) == cut)
         return false;
