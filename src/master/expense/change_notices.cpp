@@ -19,6 +19,7 @@
 #include "platform/com_error.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -211,8 +212,8 @@ private:
         case Notice::LineTouched: {
             ComPtr<IFormLine> line;
             notice.GetLine(line.Put());
-            if (kind == Notice::LineAdded)
-                EnsureUniqueLineGuid(m_master, line.Get());
+            if (kind == Notice::LineAdded && line)
+                Identities().MakeUnique(line.Get());
             if (!m_wholeTable && line && IsPricedKind(DispatchKindOf(m_master, line.Get())))
                 m_wholeTable = true;
             break;
@@ -328,6 +329,14 @@ private:
         return found == m_resources.end() ? none : found->second;
     }
 
+    /// The identities of the table, from one walk that the first added line makes.
+    CLineIdentities& Identities()
+    {
+        if (!m_identities)
+            m_identities.emplace(m_master);
+        return *m_identities;
+    }
+
     void Forget()
     {
         m_ids.clear();
@@ -346,6 +355,7 @@ private:
     bool m_reapplyIndirect = false;
     bool m_resourcesKnown = false;
     std::map<int32_t, std::vector<int32_t>> m_resources;
+    std::optional<CLineIdentities> m_identities;
 };
 
 /// Empties the set of lines whose own data changed when the handling ends, however it ends.

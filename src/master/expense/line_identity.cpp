@@ -5,15 +5,19 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
 
+#include <algorithm>
+
 namespace {
 
-/// The block of a type-5 record; null for another record or an empty block.
-void* RecordBlock(IFormLine* line)
+/// The block of a type-5 record as `Record`; null for another record, or a block too short to hold it.
+template <class Record>
+Record* RecordBlock(IFormLine* line)
 {
     const _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
-    if (!data || data->iType != RecordType::Blocks)
+    if (!data || data->iType != RecordType::Blocks ||
+        data->Blocks.cbBlocks[LineBlock::Record] < static_cast<int>(sizeof(Record)))
         return nullptr;
-    return data->Blocks.pBlocks[LineBlock::Record];
+    return static_cast<Record*>(data->Blocks.pBlocks[LineBlock::Record]);
 }
 
 template <class Record>
@@ -43,9 +47,10 @@ LINE_IDENTITY_PLACE FindIdentityPlace(CExpenseMaster& master, IFormLine* line)
     case LT_LOAD_UNLOAD:
     case LT_TRANSPORT_ALTERNATIVE:
     case LT_LOAD_UNLOAD_ALTERNATIVE:
-        return PlaceIn(static_cast<EXP_MATERIAL2*>(RecordBlock(line)));
+        // The identity and the quantity lie within the material record that the longer one extends.
+        return PlaceIn(RecordBlock<EXP_MATERIAL>(line));
     case LT_MACHINE:
-        return PlaceIn(static_cast<EXP_MACHINE2*>(RecordBlock(line)));
+        return PlaceIn(RecordBlock<EXP_MACHINE2>(line));
     default:
         return {};
     }
@@ -53,19 +58,29 @@ LINE_IDENTITY_PLACE FindIdentityPlace(CExpenseMaster& master, IFormLine* line)
 
 void EnsureUniqueLineGuid(CExpenseMaster& master, IFormLine* line)
 {
-    const LINE_IDENTITY_PLACE own = FindIdentityPlace(master, line);
+    CLineIdentities(master).MakeUnique(line);
+}
+
+CLineIdentities::CLineIdentities(CExpenseMaster& master) : m_master(master)
+{
+    for (const LineEntry& entry : master.Lines())
+        if (const LINE_IDENTITY_PLACE place = FindIdentityPlace(master, entry.line.Get()); place.IsMarked())
+            m_holders[*place.guid].push_back(entry.id);
+}
+
+void CLineIdentities::MakeUnique(IFormLine* line)
+{
+    const LINE_IDENTITY_PLACE own = FindIdentityPlace(m_master, line);
     if (!own.IsMarked())
         return;
     const int32_t id = line->GetLineID();
-    for (const LineEntry& entry : master.Lines()) {
-        if (entry.id == id)
-            continue;
-        const LINE_IDENTITY_PLACE other = FindIdentityPlace(master, entry.line.Get());
-        if (other.IsMarked() && *other.guid == *own.guid) {
-            CoCreateGuid(own.guid);
-            return;
-        }
-    }
+    std::vector<int32_t>& holders = m_holders[*own.guid];
+    if (std::ranges::all_of(holders, [&](int32_t holder) { return holder == id; }))
+        return;
+    if (const auto self = std::ranges::find(holders, id); self != holders.end())
+        holders.erase(self);
+    CoCreateGuid(own.guid);
+    m_holders[*own.guid].push_back(id);
 }
 
 namespace {

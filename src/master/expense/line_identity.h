@@ -3,9 +3,13 @@
 // The identity of a priced line: a marker word and a GUID in its record, which survive saving, copying and
 // the exchange, so that a position is recognised again elsewhere.
 
+#include "platform/guid.h"
+
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 class CExpenseMaster;
 struct IFormLine;
@@ -26,8 +30,26 @@ struct LINE_IDENTITY_PLACE
 LINE_IDENTITY_PLACE FindIdentityPlace(CExpenseMaster& master, IFormLine* line);
 
 /// Gives the line a new GUID when another line of the master carries the same identity. Lines without a
-/// marked identity are left alone and never compared.
+/// marked identity are left alone and never compared. Walks the table: for several lines, use
+/// CLineIdentities.
 void EnsureUniqueLineGuid(CExpenseMaster& master, IFormLine* line);
+
+/// The marked identities of a master's lines, taken in one walk over the table, so that each of many lines
+/// is made unique without another walk. Keeps what it renews up to date; changes made to the lines in other
+/// ways after it was built go unseen.
+class CLineIdentities
+{
+public:
+    explicit CLineIdentities(CExpenseMaster& master);
+
+    /// As EnsureUniqueLineGuid.
+    void MakeUnique(IFormLine* line);
+
+private:
+    CExpenseMaster& m_master;
+    /// The ids of the lines that carry each marked GUID.
+    std::map<GUID, std::vector<std::int32_t>, GuidLess> m_holders;
+};
 
 struct ICopyContext;
 struct SINGLE_EXPENSE;

@@ -11,9 +11,13 @@
 #include "master/expense/calculator_classes.h"
 #include "master/expense/master_object.h"
 #include "master/zevu/expense_tabrelon.h"
+#include "platform/guid.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
+
+#include <chrono>
+#include <set>
 
 namespace {
 
@@ -96,6 +100,26 @@ protected:
     void Deliver(const std::vector<devhost::NoticeRecord>& notices)
     {
         table->HandleChangeNotice(MakeCom<devhost::ChangeNoticeList>(notices).Get());
+    }
+
+    /// A material line whose record carries a marked identity.
+    ComPtr<IFormLine> InsertMarkedMaterial(const GUID& identity)
+    {
+        const auto line = Insert(LT_MATERIAL);
+        EXP_MATERIAL2 record{};
+        record.wcIDFlag = IdentityMarker::First;
+        record.guidID = identity;
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &record;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        ThrowIfFailed(line->SetData(&data));
+        return line;
+    }
+
+    static GUID GuidOf(const ComPtr<IFormLine>& line)
+    {
+        return static_cast<const EXP_MATERIAL2*>(line->GetData()->Blocks.pBlocks[LineBlock::Record])->guidID;
     }
 
     NotedTable* table = nullptr;
@@ -218,30 +242,15 @@ TEST_F(ChangeNoticesTest, AnUnknownCalculatorKeyKeepsTheClassAndAddsNoEntry)
 TEST_F(ChangeNoticesTest, ANewPricedLineGetsItsOwnIdentityAndCalculatesTheWholeTable)
 {
     constexpr GUID kShared = {0x5151, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}};
-    const auto material = [&] {
-        const auto line = Insert(LT_MATERIAL);
-        EXP_MATERIAL2 record{};
-        record.wcIDFlag = IdentityMarker::First;
-        record.guidID = kShared;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
-        ThrowIfFailed(line->SetData(&data));
-        return line;
-    };
-    const auto first = material();
-    const auto second = material();
+    const auto first = InsertMarkedMaterial(kShared);
+    const auto second = InsertMarkedMaterial(kShared);
     const auto text = Insert(LT_TEXT);
-    const auto guidOf = [](const ComPtr<IFormLine>& line) {
-        return static_cast<const EXP_MATERIAL2*>(line->GetData()->Blocks.pBlocks[LineBlock::Record])->guidID;
-    };
 
     Deliver({About(Notice::LineAdded, second.Get())});
     Deliver({About(Notice::LineAdded, text.Get())});
 
-    EXPECT_EQ(guidOf(first), kShared);
-    EXPECT_NE(guidOf(second), kShared);
+    EXPECT_EQ(GuidOf(first), kShared);
+    EXPECT_NE(GuidOf(second), kShared);
     ASSERT_EQ(table->recalcIds.size(), 2u);
     EXPECT_THAT(table->recalcIds[0], IsEmpty()) << "the whole table";
     EXPECT_THAT(table->recalcIds[1], ElementsAre(text->GetLineID()));
@@ -267,6 +276,41 @@ TEST_F(ChangeNoticesTest, OnlyAnotherCalculatorClassDropsTheEngine)
     EXPECT_FALSE(engine.engine);
     EXPECT_EQ(engine.engineClass, kOther);
     EXPECT_EQ(table->recalcIds.size(), 2u) << "each change calculates the whole table";
+}
+
+TEST_F(ChangeNoticesTest, LinesAddedTogetherAreMadeUniqueInTimeInProportionToTheLines)
+{
+    // Pairs of lines that share an identity, each line named by a notice of one list.
+    unsigned long nextIdentity = 1;
+    const auto timeOf = [&](int pairs) {
+        std::vector<ComPtr<IFormLine>> lines;
+        std::vector<devhost::NoticeRecord> notices;
+        std::vector<GUID> shared;
+        for (int i = 0; i < pairs; ++i) {
+            shared.push_back({nextIdentity++, 0x77, 0x88, {1, 2, 3, 4, 5, 6, 7, 8}});
+            for (int copy = 0; copy < 2; ++copy) {
+                lines.push_back(InsertMarkedMaterial(shared.back()));
+                notices.push_back(About(Notice::LineAdded, lines.back().Get()));
+            }
+        }
+        const auto start = std::chrono::steady_clock::now();
+        Deliver(notices);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        // The first of a pair meets its twin and is renewed; the second is then alone with its identity.
+        std::set<GUID, GuidLess> renewed;
+        for (int i = 0; i < pairs; ++i) {
+            EXPECT_EQ(GuidOf(lines[2 * i + 1]), shared[i]);
+            EXPECT_NE(GuidOf(lines[2 * i]), shared[i]);
+            renewed.insert(GuidOf(lines[2 * i]));
+        }
+        EXPECT_EQ(renewed.size(), static_cast<size_t>(pairs));
+        return seconds;
+    };
+    const double small = timeOf(250);
+    const double large = timeOf(1000);
+    EXPECT_LT(large, 10 * small + 0.05) << small << " s for 500 lines, " << large << " s for 2500";
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <utility>
+
 namespace {
 
 constexpr GUID kShared = {0xAAAA, 0xBBBB, 0xCCCC, {1, 2, 3, 4, 5, 6, 7, 8}};
@@ -78,6 +80,29 @@ TEST_F(LineIdentityTest, LinesWithoutAMarkerAreNeitherRenewedNorCompared)
     EnsureUniqueLineGuid(*master, alone.Get());
     EXPECT_EQ(GuidOf(alone.Get()), GUID{0x1});
     EXPECT_EQ(GuidOf(marked.Get()), kShared);
+}
+
+TEST_F(LineIdentityTest, ALineWhoseRecordEndsBeforeItsIdentityHasNone)
+{
+    AddBlock<EXP_MACHINE2>(LT_MACHINE, IdentityMarker::First, kShared);
+    const auto line = AddBlock<EXP_MACHINE2>(LT_MACHINE, IdentityMarker::First, kShared);
+
+    // The line holds only the shorter machine record; what lies after it in memory is watched in place
+    // for the time of the calls.
+    EXP_MACHINE2 watched{};
+    watched.wcIDFlag = IdentityMarker::First;
+    watched.guidID = kShared;
+    _EXTENDED_DATA& held = *line->GetData();
+    void* const own = std::exchange(held.Blocks.pBlocks[LineBlock::Record], &watched);
+    const int size =
+        std::exchange(held.Blocks.cbBlocks[LineBlock::Record], static_cast<int>(sizeof(EXP_MACHINE)));
+    const bool placed = static_cast<bool>(FindIdentityPlace(*master, line.Get()));
+    EnsureUniqueLineGuid(*master, line.Get());
+    held.Blocks.pBlocks[LineBlock::Record] = own;
+    held.Blocks.cbBlocks[LineBlock::Record] = size;
+
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(watched.guidID, kShared);
 }
 
 TEST(IdentityRenewalTest, EqualIdentitiesOfOneRunStayEqualAndDifferFromAnotherRun)
