@@ -6,6 +6,7 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/resource_record.h"
 
 HRESULT LoadCompatibleData(CExpenseMaster& master, IStorage* storage)
 {
@@ -33,7 +34,8 @@ HRESULT RenumberLines(CExpenseMaster& master)
             case LT_RESOURCE:
             case LT_RESOURCE_BACK:
                 SetLinePropertyInt(line, LineField::ParentRate, owner);
-                if (auto* record = static_cast<EXP_MATERIAL*>(data->GetRecord()))
+                // A rate's bare material, as an older line may hold, has no field that names the rate.
+                if (auto* record = CResourceRecord(data.Get()).As<EXP_MATERIAL>())
                     record->liExpenceLineID = owner;
                 break;
             case LT_MACHINE_RESOURCE:

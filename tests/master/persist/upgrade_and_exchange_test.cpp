@@ -20,6 +20,8 @@
 
 #include <gmock/gmock.h>
 
+#include <utility>
+
 namespace {
 
 using devhost::Bytes;
@@ -146,6 +148,40 @@ TEST_F(StoredMasterTest, ResourceLinesAreLinkedToTheRateBeforeThem)
     EXPECT_EQ(GetLinePropertyInt(early.Get(), LineField::ParentRate), -1);
     EXPECT_EQ(GetLinePropertyInt(machine.Get(), LineField::ParentRate), rate->GetLineID());
     EXPECT_EQ(GetLinePropertyInt(labour.Get(), LineField::ParentRate), rate->GetLineID());
+}
+
+TEST_F(StoredMasterTest, AMaterialLineIsLinkedToItsRateOnlyWhereItsRecordNamesOne)
+{
+    const auto rate = Add(LT_EXPENSE);
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    EXP_MATERIAL full{};
+    full.liExpenceLineID = -1;
+    data.Blocks.pBlocks[LineBlock::Record] = &full;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof full;
+    const auto linked = Add(LT_RESOURCE, &data);
+    const auto bare = Add(LT_RESOURCE, &data);
+
+    // The bare material of a rate ends where the full record's link to its rate begins: the bytes after
+    // it are not the line's. The line's block is watched in place for the time of the call.
+    struct WATCHED_RECORD
+    {
+        EXPENSE_MATERIAL material;
+        int32_t beyond;
+    } watched{};
+    watched.beyond = 0x5A5A5A5A;
+    _EXTENDED_DATA& held = *bare->GetData();
+    void* const own = std::exchange(held.Blocks.pBlocks[LineBlock::Record], &watched);
+    held.Blocks.cbBlocks[LineBlock::Record] = sizeof watched.material;
+    const HRESULT renumbered = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(master))->RenumberLines();
+    held.Blocks.pBlocks[LineBlock::Record] = own;
+
+    ASSERT_EQ(renumbered, S_OK);
+    EXPECT_EQ(watched.beyond, 0x5A5A5A5A);
+    EXPECT_EQ(GetLinePropertyInt(bare.Get(), LineField::ParentRate), rate->GetLineID());
+    EXPECT_EQ(static_cast<const EXP_MATERIAL*>(linked->GetData()->Blocks.pBlocks[LineBlock::Record])
+                  ->liExpenceLineID,
+              rate->GetLineID());
 }
 
 class ExchangeDataTest : public StoredMasterTest
