@@ -13,6 +13,7 @@
 #include "host/master_data.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/resource_record.h"
 #include "master/persist/line_design.h"
 #include "master/transfer/copied_identity.h"
 #include "master/transfer/transfer_job_kinds.h"
@@ -405,10 +406,10 @@ void CExchangeImport::ClearDraggedIdentities()
         } else if (kind == LT_MATERIAL || kind == LT_TRANSPORT || kind == LT_LOAD_UNLOAD ||
                    (alternativeKinds &&
                     (kind == LT_TRANSPORT_ALTERNATIVE || kind == LT_LOAD_UNLOAD_ALTERNATIVE))) {
-            if (auto* material = static_cast<EXP_MATERIAL2*>(data->GetRecord()))
+            if (auto* material = CResourceRecord(data.Get()).As<EXP_MATERIAL2>())
                 ClearCopiedIdentity(*material);
         } else if (kind == LT_MACHINE) {
-            if (auto* machine = static_cast<EXP_MACHINE2*>(data->GetRecord()))
+            if (auto* machine = CResourceRecord(data.Get()).As<EXP_MACHINE2>())
                 ClearCopiedIdentity(*machine);
         }
     }

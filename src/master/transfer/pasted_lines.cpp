@@ -13,6 +13,7 @@
 #include "master/base/counted_arrays.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/hidden_resources.h"
+#include "master/expense/resource_record.h"
 #include "master/transfer/copied_identity.h"
 #include "master/transfer/transfer_job_kinds.h"
 #include "master/transfer/transferred_hidden_resources.h"
@@ -34,10 +35,11 @@ bool IsLabourResourceKind(int32_t kind)
     return kind == LT_LABOUR_RESOURCE || kind == LT_MACHINIST_LABOUR_RESOURCE;
 }
 
-/// The rate that a material resource line's record names; -1 without a record.
+/// The rate that a material resource line's record names; -1 without a record, or with a rate's bare
+/// material, which has no field that names it.
 int32_t MaterialOwnerOf(IExpenseLineData& data)
 {
-    const auto* record = static_cast<const EXP_MATERIAL*>(data.GetRecord());
+    const auto* record = CResourceRecord(&data).As<EXP_MATERIAL>();
     return record ? record->liExpenceLineID : -1;
 }
 
@@ -114,13 +116,13 @@ HiddenResourceMap CollectCopiedHiddenResources(CExpenseMaster& master, std::span
         int32_t rateId = -1;
         int32_t position = -1;
         if (IsMaterialResourceKind(kind)) {
-            const auto* record = static_cast<const EXP_MATERIAL*>(data->GetRecord());
+            const auto* record = CResourceRecord(data.Get()).As<EXPENSE_MATERIAL>();
             if (!record)
                 continue;
-            rateId = record->liExpenceLineID;
+            rateId = MaterialOwnerOf(*data);
             position = record->iPos;
         } else if (kind == LT_MACHINE_RESOURCE) {
-            const auto* record = static_cast<const EXP_MACHINE2*>(data->GetRecord());
+            const auto* record = CResourceRecord(data.Get()).As<EXPENSE_MACHINE>();
             if (!record)
                 continue;
             rateId = GetLinePropertyInt(line.Get(), LineField::ParentRate);
@@ -221,7 +223,7 @@ int32_t MakePastedLineOurs(CExpenseMaster& master, const TransferJobKindContext&
         return currentRate;
     case LT_LABOUR_RESOURCE:
     case LT_MACHINIST_LABOUR_RESOURCE: {
-        auto* record = static_cast<LabourCost*>(data.GetRecord());
+        auto* record = CResourceRecord(&data).As<LabourCost>();
         RelinkPastedResource(line, record, GetLinePropertyInt(line, LineField::ParentRate), currentRate,
                              [&] { SetLinePropertyInt(line, LineField::ParentRate, -1); });
         return currentRate;
@@ -230,19 +232,21 @@ int32_t MakePastedLineOurs(CExpenseMaster& master, const TransferJobKindContext&
     case LT_TRANSPORT:
     case LT_LOAD_UNLOAD:
     case LT_MACHINE: {
-        void* record = data.GetRecord();
-        if (!record)
+        // A record shorter than its kind's is left as it came.
+        const CResourceRecord record(&data);
+        if (!(kind == LT_MACHINE ? record.As<EXP_MACHINE2>() != nullptr
+                                 : record.As<EXP_MATERIAL2>() != nullptr))
             return currentRate;
         const wchar_t* code = nullptr;
         const wchar_t* name = nullptr;
         if (kind == LT_MACHINE) {
-            auto& machine = *static_cast<EXP_MACHINE2*>(record);
+            auto& machine = *record.As<EXP_MACHINE2>();
             if (line->GetLineID() != -1)
                 ClearCopiedIdentity(machine);
             code = machine.wcCode;
             name = machine.wcName;
         } else {
-            auto& material = *static_cast<EXP_MATERIAL2*>(record);
+            auto& material = *record.As<EXP_MATERIAL2>();
             if (line->GetLineID() != -1)
                 ClearCopiedIdentity(material);
             code = material.wcCode;
@@ -329,9 +333,12 @@ HRESULT CTransferHooks::RelinkPastedMaterialResourceLine(IFormLine* line, int32_
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
     if (!data)
         return E_FAIL;
-    auto* record = static_cast<EXP_MATERIAL*>(data->GetRecord());
-    RelinkPastedResource(line, record, record ? record->liExpenceLineID : -1, rateId,
-                         [&] { record->liExpenceLineID = -1; });
+    // A rate's bare material names no rate, so there is no link to undo in it.
+    const CResourceRecord record(data.Get());
+    RelinkPastedResource(line, record.As<EXPENSE_MATERIAL>(), MaterialOwnerOf(*data.Get()), rateId, [&] {
+        if (auto* linked = record.As<EXP_MATERIAL>())
+            linked->liExpenceLineID = -1;
+    });
     return S_OK;
 }
 
@@ -340,7 +347,7 @@ HRESULT CTransferHooks::RelinkPastedMachineResourceLine(IFormLine* line, int32_t
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
     if (!data)
         return E_FAIL;
-    auto* record = static_cast<EXP_MACHINE2*>(data->GetRecord());
+    auto* record = CResourceRecord(data.Get()).As<EXPENSE_MACHINE>();
     RelinkPastedResource(line, record, GetLinePropertyInt(line, LineField::ParentRate), rateId,
                          [&] { SetLinePropertyInt(line, LineField::ParentRate, -1); });
     return S_OK;

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -228,6 +229,55 @@ TEST_F(TransferTableTest, CopyingAndPastingTakeTimeInProportionToTheLines)
     const double small = timeOf(250);
     const double large = timeOf(1000);
     EXPECT_LT(large, 10 * small + 0.05) << small << " s for 250 lines, " << large << " s for 1000";
+}
+
+TEST_F(TransferTableTest, PastedLinesOfShorterRecordsAreChangedOnlyWithinThem)
+{
+    BuildSource();
+    // A resource line that holds a rate's bare material, which names no rate, and a machine line that holds
+    // the shorter machine record, which has no identity. What lies after each record in memory is watched
+    // in place for the time of the paste.
+    struct WATCHED_MATERIAL
+    {
+        EXPENSE_MATERIAL material;
+        int32_t beyond;
+    } material{};
+    material.material.iPos = 3;
+    material.beyond = 0x5A5A5A5A;
+    EXP_MACHINE2 machine{};
+    machine.wcIDFlag = kMarker;
+    machine.guidID = kIdentity;
+
+    const auto watch = [](int kind, void* record, int size) {
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(kBase + kind, 0, 0, -1);
+        line->SetLineID(9000 + kind);
+        char empty[1]{};
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = empty;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof empty;
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        _EXTENDED_DATA& held = *line->GetData();
+        CoTaskMemFree(std::exchange(held.Blocks.pBlocks[LineBlock::Record], record));
+        held.Blocks.cbBlocks[LineBlock::Record] = size;
+        return line;
+    };
+    const auto resourceLine = watch(LT_RESOURCE, &material, sizeof material.material);
+    const auto machineLine = watch(LT_MACHINE, &machine, sizeof(EXP_MACHINE));
+    IFormLine* lines[] = {resourceLine.Get(), machineLine.Get()};
+
+    const HRESULT pasted = target->AttachPastedLines(-1, lines, 2, nullptr);
+    for (IFormLine* line : lines) {
+        line->GetData()->Blocks.pBlocks[LineBlock::Record] = nullptr;
+        line->GetData()->Blocks.cbBlocks[LineBlock::Record] = 0;
+    }
+
+    ASSERT_EQ(pasted, S_OK);
+    EXPECT_EQ(material.beyond, 0x5A5A5A5A);
+    EXPECT_EQ(material.material.iPos, 0) << "a resource line of no pasted rate belongs to none";
+    EXPECT_EQ(machine.guidID, kIdentity);
+    EXPECT_EQ(machine.wcIDFlag, kMarker);
 }
 
 TEST_F(TransferTableTest, PastingIntoATableWithoutAFormOrWithoutLinesFails)
