@@ -130,15 +130,15 @@ void NameFactorLineCoefficient(IFormLine* line)
     list->SetFactor(0, &factor);
 }
 
-/// A stand-alone material of a document before 3.5.8 takes the job kinds of the rate it follows.
-void CopyRateJobKinds(CExpenseMaster& master, IFormLine* line)
+/// A stand-alone material of a document before 3.5.8 takes the job kinds of the rate it follows, the nearest
+/// rate above it (null: none).
+void CopyRateJobKinds(IFormLine* rate, IFormLine* line)
 {
     const auto jobKinds = QueryAs<IJobKindData>(line);
     if (!jobKinds)
         return;
     jobKinds->ClearIndexingFactors();
-    ComPtr<IFormLine> rate;
-    if (FAILED(master.FindLine(line, master.LineTypes().base + LT_EXPENSE, rate.Put())) || !rate)
+    if (!rate)
         return;
     const auto rateJobKinds = QueryAs<IJobKindData>(rate);
     if (!rateJobKinds)
@@ -355,6 +355,9 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
     const uint32_t stored = master.LoadedVersion();
     const bool old = stored < StoredVersion::V400;
     ComPtr<IExpenseLineData> lastRate;
+    // The nearest rate above the line of the walk: the rates stay as they are, and every line made anew
+    // takes the place of the old one.
+    IFormLine* rateAbove = nullptr;
     bool recreated = false;
     // The walk takes the lines as they are now: a line made anew takes the place and id of the old one.
     std::vector<ComPtr<IFormLine>> lines;
@@ -365,6 +368,7 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
         IFormLine* line = held.Get();
         switch (master.KindOf(GetLineType(line))) {
         case LT_EXPENSE:
+            rateAbove = line;
             if (stored < kV322) {
                 if (const auto data = QueryAs<IExpenseLineData>(line)) {
                     data->UpgradeResources();
@@ -422,7 +426,7 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
                 }
             }
             if (stored < kV358)
-                CopyRateJobKinds(master, current);
+                CopyRateJobKinds(rateAbove, current);
             if (old)
                 master.MigrateLineJobKinds(current, true);
             break;

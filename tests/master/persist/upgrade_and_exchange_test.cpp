@@ -20,6 +20,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -182,6 +183,51 @@ TEST_F(StoredMasterTest, AMaterialLineIsLinkedToItsRateOnlyWhereItsRecordNamesOn
     EXPECT_EQ(static_cast<const EXP_MATERIAL*>(linked->GetData()->Blocks.pBlocks[LineBlock::Record])
                   ->liExpenceLineID,
               rate->GetLineID());
+}
+
+TEST_F(StoredMasterTest, MaterialsOfAnOlderDocumentTakeTheJobKindOfTheRateAboveInTimeInProportionToThem)
+{
+    // A document of 3.5.7: a stand-alone material takes the indexing job kind of the nearest rate above it.
+    storage.Put(L"VERSION", BytesOf(0x3050007));
+    master->Load(storage.Get(), nullptr);
+    ASSERT_EQ(master->LoadedVersion(), 0x3050007u);
+    const auto jobKindOf = [](IFormLine* line) {
+        JOBKIND_RECORD jobKind{};
+        jobKind.iID = -1;
+        QueryAs<IJobKindData>(line)->GetIndexingJobKind(&jobKind);
+        return jobKind.iID;
+    };
+    const auto timeOf = [&](int materials) {
+        master->DeleteLine(-1);
+        const auto rateWithJobKind = [&](int id) {
+            const auto rate = Add(LT_EXPENSE);
+            JOBKIND_RECORD jobKind{};
+            jobKind.iID = id;
+            QueryAs<IJobKindData>(static_cast<IFormLine*>(rate.Get()))->SetIndexingJobKind(&jobKind);
+        };
+        const auto before = Add(LT_MATERIAL);
+        rateWithJobKind(materials);
+        std::vector<ComPtr<devhost::FormLine>> lines;
+        for (int i = 0; i < materials; ++i)
+            lines.push_back(Add(LT_MATERIAL));
+        rateWithJobKind(materials + 1);
+        const auto after = Add(LT_MATERIAL);
+
+        int32_t counters[4] = {};
+        const auto start = std::chrono::steady_clock::now();
+        master->UpgradeLoadedLines(counters);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        EXPECT_EQ(jobKindOf(before.Get()), -1);
+        EXPECT_EQ(jobKindOf(lines.front().Get()), materials);
+        EXPECT_EQ(jobKindOf(lines.back().Get()), materials);
+        EXPECT_EQ(jobKindOf(after.Get()), materials + 1);
+        return seconds;
+    };
+    const double small = timeOf(1000);
+    const double large = timeOf(8000);
+    EXPECT_LT(large, 10 * small + 0.05) << small << " s for 1000 materials, " << large << " s for 8000";
 }
 
 class ExchangeDataTest : public StoredMasterTest
