@@ -163,19 +163,18 @@ HRESULT FindResourceLineOfRate(CExpenseMaster& master, IFormLine** line, int rat
         return E_POINTER;
     if (rateLineId == -1 || number == -1)
         return E_INVALIDARG;
-    ComPtr<IEnumLines> lines;
-    if (FAILED(master.GetLines(lines.Put())) || !lines)
+    // The table itself, not the host's snapshot of it, which a change of the lines would have copied anew
+    // for each resource asked for.
+    const CLineTree& lines = master.Lines();
+    auto entry = lines.Find(rateLineId);
+    if (entry == lines.end())
         return E_FAIL;
-    ComPtr<IFormLine> current;
-    LinePosition position = nullptr;
-    if (FAILED(lines->GetLineById(rateLineId, current.Put(), &position)))
-        return E_FAIL;
-    while (SUCCEEDED(lines->Next(position, current.Put(), &position)) && current) {
-        const ResourceOfLine shown = ResourceShownBy(master, current.Get(), rateLineId);
+    for (++entry; entry != lines.end(); ++entry) {
+        const ResourceOfLine shown = ResourceShownBy(master, entry->line.Get(), rateLineId);
         if (shown.stop)
             return S_FALSE;
         if (shown.has && shown.number == number) {
-            *line = current.Detach();
+            *line = ComPtr(entry->line).Detach();
             return S_OK;
         }
     }

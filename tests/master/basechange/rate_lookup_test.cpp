@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+
 namespace {
 
 constexpr int32_t kBase = 4900;
@@ -93,6 +95,25 @@ TEST_F(ResourceLineOfRateTest, FindsTheLineOfTheNumberUntilAnotherPricedLine)
     EXPECT_EQ(Find(-1, 5, found), E_INVALIDARG);
     EXPECT_EQ(QueryAs<IExpenseMaster>(&master)->FindResourceLineOfRate(nullptr, rate->GetLineID(), 3),
               E_POINTER);
+}
+
+TEST_F(ResourceLineOfRateTest, FindingTheLineOfEachNewResourceTakesTimeInProportionToTheLines)
+{
+    // As rates arrive one by one, each with its machine, the machine's line is asked for.
+    const auto timeOf = [&](int rates) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < rates; ++i) {
+            const auto rate = Insert(LT_EXPENSE);
+            const auto machine = AddMachine(rate->GetLineID(), 1);
+            ComPtr<IFormLine> found;
+            EXPECT_EQ(Find(rate->GetLineID(), 1, found), S_OK);
+            EXPECT_EQ(found, machine);
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double small = timeOf(500);
+    const double large = timeOf(2000);
+    EXPECT_LT(large, 10 * small + 0.05) << small << " s for 500 rates, " << large << " s for 2000 more";
 }
 
 } // namespace
