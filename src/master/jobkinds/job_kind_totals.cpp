@@ -163,6 +163,9 @@ void AddJobKindTotals(CExpenseMaster& master)
 void ClearJobKindInfo(CExpenseMaster& master)
 {
     master.JobKindState().jobKinds.clear();
+    // The amounts were gathered for those pairs: whoever asks for them after this sees none.
+    master.EngineState().resourceTotals.clear();
+    master.EngineState().secondTotals.clear();
 }
 
 std::wstring AppendJobKindNames(CExpenseMaster& master, IFormLine* line, const std::wstring& name)

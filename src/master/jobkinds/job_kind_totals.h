@@ -17,6 +17,7 @@ void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* index
 bool FillJobKindInfoTotals(CExpenseMaster& master);
 /// Adds the unaccounted materials, equipment and machines to the pairs' totals as the calculation flags say.
 void AddJobKindTotals(CExpenseMaster& master);
+/// Forgets the pairs of job kinds and both maps of the amounts the calculation gathered for them.
 void ClearJobKindInfo(CExpenseMaster& master);
 
 struct JOBKIND_INFO;

@@ -2,6 +2,7 @@
 
 #include "common/host_records.h"
 #include "common/text.h"
+#include "host/amount_types.h"
 #include "devhost/reference/reference_server.h"
 #include "host/job_kind_info.h"
 #include "host/host_ids.h"
@@ -54,6 +55,25 @@ TEST_F(JobKindPairsTest, EachPairOnceWithTheNumbersOfItsLines)
     EXPECT_EQ(pairs[0].dblTotals[0], 0.0) << "no amounts yet";
     ClearJobKindInfo(*master);
     EXPECT_FALSE(FillJobKindInfoTotals(*master));
+}
+
+TEST_F(JobKindPairsTest, ForgettingThePairsForgetsTheAmountsGatheredForThem)
+{
+    const auto rate = Rate(L"1", 5);
+    AddJobKindInfo(*master, rate.Get(), rate.Get(), rate.Get(),
+                   SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT);
+    AMOUNT_KEY key{};
+    key.iIndexJobKindID = 5;
+    key.iIndirectJobKindID = -1;
+    key.iType = AT_MATERIALS;
+    master->EngineState().resourceTotals[key] = 120.0;
+    master->EngineState().secondTotals[key] = 40.0;
+
+    ClearJobKindInfo(*master);
+
+    EXPECT_TRUE(master->JobKindState().jobKinds.empty());
+    EXPECT_TRUE(master->EngineState().resourceTotals.empty()) << "no stale amount for the next reader";
+    EXPECT_TRUE(master->EngineState().secondTotals.empty());
 }
 
 TEST_F(JobKindPairsTest, APairTakesTheIndicesOfItsIndexationAndTheRatesOfItsIndirectCosts)
