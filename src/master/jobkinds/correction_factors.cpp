@@ -19,7 +19,6 @@ constexpr wchar_t kListStream[] = L"Factors KZ Calc";
 constexpr wchar_t kBaseListStream[] = L"BaseFactors KZ Calc";
 constexpr wchar_t kCacheStream[] = L"FactorsKZ_JK Cache";
 constexpr wchar_t kBaseCacheStream[] = L"BaseFactorsKZ_JK Cache";
-constexpr wchar_t kOrderedStream[] = L"FACTORS_KZ_ORDERED";
 
 using FactorCache = std::map<int32_t, FactorsKZ>;
 
@@ -262,14 +261,14 @@ void ResetFactorsKZ(CExpenseMaster& master)
 
 void SaveFactorsKZOrdered(IStorage* storage)
 {
-    CStreamWriter ordered(CreateSubStream(storage, kOrderedStream));
+    CStreamWriter ordered(CreateSubStream(storage, kFactorsKZOrderedStream));
     ordered.Write(int32_t{1});
     ordered.Flush();
 }
 
 void LoadFactorsKZOrdered(CExpenseMaster& master, IStorage* storage)
 {
-    if (CStreamReader(OpenSubStream(storage, kOrderedStream)).Read<int32_t>() == 0)
+    if (CStreamReader(OpenSubStream(storage, kFactorsKZOrderedStream)).Read<int32_t>() == 0)
         master.SetCompatibility36(master.Compatibility36() & ~kKzOrdered);
 }
 

@@ -9,6 +9,10 @@
 
 #include <objidl.h>
 
+/// The stream of the correction factors that is written last: the corrections were all written when it is
+/// there.
+constexpr wchar_t kFactorsKZOrderedStream[] = L"FACTORS_KZ_ORDERED";
+
 /// Each target record takes the used flag of the first source record of its name, 0 when there is none.
 /// An empty source changes nothing.
 void SyncFactorsKZUsedFlags(const FactorsKZ& source, FactorsKZ& target);

@@ -366,11 +366,10 @@ void RekeyMachineWages(CExpenseMaster& master, const MachineAuxMap& stored,
 /// were all written.
 bool SaveCorrectionFactors(CExpenseMaster& master, IStorage* storage)
 {
-    constexpr wchar_t kLastFactorsStream[] = L"FACTORS_KZ_ORDERED";
-    storage->DestroyElement(kLastFactorsStream);
+    storage->DestroyElement(kFactorsKZOrderedStream);
     SaveFactorsKZData(master, storage);
     // The streams are written in turn until one fails: the last one, whole, tells that all were.
-    const ComPtr<IStream> last = TryOpenSubStream(storage, kLastFactorsStream);
+    const ComPtr<IStream> last = TryOpenSubStream(storage, kFactorsKZOrderedStream);
     int32_t ordered = 0;
     return last && CStreamReader(last).TryRead(ordered);
 }
