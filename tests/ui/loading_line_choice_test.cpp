@@ -47,6 +47,7 @@ TEST_F(LoadingLineChoiceTest, TheUserChoosesTheLineOfARecordWithBothPrices)
     LINE_TYPE_KEY key{};
     {
         ModalUser user([](DialogDriver selection) {
+            selection.Screenshot("loading_line_choice");
             selection.Choose(IDC_LINE_TYPES, "Разгрузка");
             selection.Click(IDOK);
         });
