@@ -15,6 +15,9 @@
 #include "master/jobkinds/job_kind_sides.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -145,10 +148,37 @@ bool FillJobKindInfoTotals(CExpenseMaster& master)
     return true;
 }
 
-void AddJobKindTotals(CExpenseMaster& master)
+namespace {
+
+/// The values of the table as a whole (definer 0) go to the pair of their job kinds.
+void AddTotalsOfPairs(std::vector<JOBKIND_INFO>& pairs, const KeyedTotalValues& totals)
 {
+    std::map<std::pair<int32_t, int32_t>, JOBKIND_INFO*> byJobKinds;
+    for (JOBKIND_INFO& pair : pairs)
+        byJobKinds.emplace(std::pair{pair.jkIndexing.iID, pair.jkIndirect.iID}, &pair);
+    for (const auto& [key, value] : totals) {
+        if (key.iDefiner != 0)
+            continue;
+        const auto found = byJobKinds.find({key.iIndexJobKindID, key.iIndirectJobKindID});
+        if (found == byJobKinds.end())
+            continue;
+        double* sums = found->second->dblTotals;
+        const double values[] = {value.dblDir, value.dblSal, value.dblMach,  value.dblMachSal,
+                                 value.dblMat, value.dblLC,  value.dblMachLC};
+        for (size_t index = 0; index < std::size(values); ++index)
+            sums[index] += values[index];
+    }
+}
+
+} // namespace
+
+void AddJobKindTotals(CExpenseMaster& master, const KeyedTotalValues* totals)
+{
+    std::vector<JOBKIND_INFO>& pairs = master.JobKindState().jobKinds;
+    if (totals)
+        AddTotalsOfPairs(pairs, *totals);
     const uint32_t flags = master.Options().calcFlags;
-    for (JOBKIND_INFO& pair : master.JobKindState().jobKinds) {
+    for (JOBKIND_INFO& pair : pairs) {
         if (flags & CalcFlag::SumUnusedMaterials)
             pair.dblTotals[4] +=
                 AmountOf(master, pair, AT_UNUSED_MATERIALS) + AmountOf(master, pair, AT_EQUIPMENT);

@@ -2,6 +2,8 @@
 
 // The pairs of job kinds met in a recalculation, with the numbers and totals of the lines that carry each.
 
+#include "master/expense/keyed_totals.h"
+
 #include <cstdint>
 #include <string>
 
@@ -15,8 +17,10 @@ void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* index
                     IJobKindData* indirectSource, uint32_t options);
 /// The seven totals of every pair from the master's amounts; false without pairs.
 bool FillJobKindInfoTotals(CExpenseMaster& master);
-/// Adds the unaccounted materials, equipment and machines to the pairs' totals as the calculation flags say.
-void AddJobKindTotals(CExpenseMaster& master);
+/// Adds to the pairs' totals the seven values of every item of `totals` kept for the table as a whole
+/// (definer 0) under the pair's two job kinds, when a map is given; then the unaccounted materials, equipment
+/// and machines as the calculation flags say.
+void AddJobKindTotals(CExpenseMaster& master, const KeyedTotalValues* totals = nullptr);
 /// Forgets the pairs of job kinds and both maps of the amounts the calculation gathered for them.
 void ClearJobKindInfo(CExpenseMaster& master);
 

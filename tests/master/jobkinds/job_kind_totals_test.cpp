@@ -11,7 +11,7 @@
 #include "master/jobkinds/job_kind_totals.h"
 #include "tests/master/expense/in_process_master.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 TEST(JobKindTotalsTest, NumbersFollowingEachOtherBecomeRanges)
 {
@@ -74,6 +74,30 @@ TEST_F(JobKindPairsTest, ForgettingThePairsForgetsTheAmountsGatheredForThem)
     EXPECT_TRUE(master->JobKindState().jobKinds.empty());
     EXPECT_TRUE(master->EngineState().resourceTotals.empty()) << "no stale amount for the next reader";
     EXPECT_TRUE(master->EngineState().secondTotals.empty());
+}
+
+TEST_F(JobKindPairsTest, TheTotalsOfTheTableAsAWholeGoToThePairOfTheirJobKinds)
+{
+    const uint32_t options = SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT;
+    for (const auto& [number, id] : std::vector<std::pair<const wchar_t*, int>>{{L"1", 5}, {L"2", 6}}) {
+        const auto rate = Rate(number, id);
+        AddJobKindInfo(*master, rate.Get(), rate.Get(), rate.Get(), options);
+    }
+    master->Options().calcFlags = 0;
+    const KeyedTotalValues totals = {
+        {{0, 5, -1, AT_TOTAL_VALUE}, {100.0, 40.0, 30.0, 10.0, 20.0, 4.0, 1.0}},
+        {{0, 5, -1, AT_DIRECT}, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0}},
+        {{3, 5, -1, AT_TOTAL_VALUE}, {1000.0, 1000.0, 1000.0, 1000.0, 1000.0, 1000.0, 1000.0}},
+        {{0, 7, -1, AT_TOTAL_VALUE}, {500.0, 500.0, 500.0, 500.0, 500.0, 500.0, 500.0}},
+    };
+
+    AddJobKindTotals(*master, &totals);
+
+    const auto& pairs = master->JobKindState().jobKinds;
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_THAT(pairs[0].dblTotals, testing::ElementsAre(101.0, 42.0, 33.0, 14.0, 25.0, 10.0, 8.0))
+        << "both items of the table's own pair, none of a line's definer";
+    EXPECT_THAT(pairs[1].dblTotals, testing::Each(0.0)) << "no item carries the second pair";
 }
 
 TEST_F(JobKindPairsTest, APairTakesTheIndicesOfItsIndexationAndTheRatesOfItsIndirectCosts)
