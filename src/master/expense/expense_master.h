@@ -182,6 +182,17 @@ public:
     virtual void Recalc(LineIdArray* changes);
     /// One Recalculate of this master, for a notice that asks every master to recalculate at once.
     virtual void InvokeRecalculate() { Recalculate(); }
+    /// One Recalculate of this master, for a caller that holds it as an expense master.
+    virtual void ForwardRecalculate() { Recalculate(); }
+    /// The option word of the master's own job-kind module; the default word when the module does not
+    /// answer.
+    virtual uint32_t GetJobKindModuleValue();
+    /// The job kind of indexation, resp. indirect costs, that the host's job-kind cache keeps for the
+    /// document's catalogue and period (master_forwards.cpp).
+    virtual HRESULT ApplyLineValue(JOBKIND_RECORD* value);
+    virtual HRESULT ApplyLineValueEx(JOBKIND_RECORD* value);
+    /// 0 here; nothing in the module calls it.
+    virtual int32_t Reserved875() { return 0; }
 
     /// Adds the objects of the master's secondary interfaces; a master class adds its own after those of
     /// its base. Called once, by the COM object, when the whole master is built.

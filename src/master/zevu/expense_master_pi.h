@@ -48,6 +48,8 @@ public:
     void Recalc(LineIdArray* changes) override;
     /// Two recalculations.
     void InvokeRecalculate() override;
+    /// 1 in the price-index layer; nothing in the module calls it.
+    int32_t Reserved875() override { return 1; }
     // Run with the PI mode off and no recalculation meanwhile.
     void UpdateDefectList() override;
     void RebuildMaterialsList() override;

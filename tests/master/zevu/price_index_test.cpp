@@ -202,7 +202,20 @@ public:
         return CExpenseTabrelon::MapLineType(kind, field);
     }
 
+    HRESULT LookupIndexJobKinds(const std::wstring& text, int32_t month, int32_t year,
+                                JOBKIND_RECORD*) override
+    {
+        lookups.push_back(text + L" " + std::to_wstring(month) + L"." + std::to_wstring(year));
+        return S_OK;
+    }
+    HRESULT LookupIndirectJobKinds(const std::wstring& text, int32_t year, JOBKIND_RECORD*) override
+    {
+        lookups.push_back(L"'" + text + L"' " + std::to_wstring(year));
+        return S_FALSE;
+    }
+
     int applied = 0;
+    std::vector<std::wstring> lookups;
     std::vector<bool> setupModes;
     std::vector<bool> setupInOuterScope;
     std::vector<bool> mappedQuietly;
@@ -238,6 +251,27 @@ TEST_F(PriceIndexRecalcTest, AChangedModeRecalculatesTheTableOnce)
     EXPECT_EQ(table->applied, 1);
     pi->SetPIMode(7);
     EXPECT_EQ(table->applied, 1);
+}
+
+TEST_F(PriceIndexRecalcTest, AnswersTheSmallOperationsThatForwardToOthers)
+{
+    table->ForwardRecalculate();
+    EXPECT_EQ(table->applied, 1) << "one recalculation";
+
+    EXPECT_EQ(table->Reserved875(), 1);
+    EXPECT_EQ(table->CExpenseMaster::Reserved875(), 0) << "the expense master's own answer";
+
+    EXPECT_EQ(table->GetJobKindModuleValue(), 8770u) << "a new table's job-kind options";
+    table->Configure(0);
+    EXPECT_EQ(table->GetJobKindModuleValue(), 0x101u);
+
+    form.SetProperty(218, devhost::ValueClass::Text, L"Зона 1");
+    form.SetProperty(283, devhost::ValueClass::Text, L"НР 2020");
+    JOBKIND_RECORD found{};
+    EXPECT_EQ(table->ApplyLineValue(&found), S_OK);
+    EXPECT_EQ(table->ApplyLineValueEx(&found), S_FALSE);
+    EXPECT_THAT(table->lookups, testing::ElementsAre(L"Зона 1 1.2000", L"'' 2000"))
+        << "the registered class has no catalogue of indirect costs and takes the norms of 2000";
 }
 
 TEST_F(PriceIndexRecalcTest, NothingIsRecalculatedWhileSuppressed)
