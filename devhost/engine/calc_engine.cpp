@@ -240,7 +240,7 @@ HRESULT CalcEngine::Calculate()
     m_amounts.clear();
     m_jobKindTotals.clear();
     m_directCosts.clear();
-    m_rateQuantities.clear();
+    m_rates.clear();
     std::set<int32_t> changed(m_changes ? m_changes->begin() : nullptr,
                               m_changes ? m_changes->end() : nullptr);
     bool anyChanged = false;
@@ -279,6 +279,7 @@ bool CalcEngine::ResultsAreNew(LINE_CALC_ITEM& item)
 
 bool CalcEngine::CalculateItem(LINE_CALC_ITEM& item)
 {
+    m_counting = (item.dwCalcFlags & LineFlag::InTotal) != 0;
     _EXTENDED_DATA* data = item.pData;
     switch (item.iKind) {
     case CalcItemKind::Rate:
@@ -342,7 +343,7 @@ bool CalcEngine::CalculateRate(LINE_CALC_ITEM& item, SINGLE_EXPENSE& rate)
     Count(item, v);
     if (item.pLine) {
         m_directCosts[item.pLine->GetLineID()] = v.dblDir;
-        m_rateQuantities[item.pLine->GetLineID()] = x;
+        m_rates[item.pLine->GetLineID()] = {x, m_counting};
     }
     return differs;
 }
@@ -362,15 +363,18 @@ bool CalcEngine::CalculateAdditionalSum(LINE_CALC_ITEM& item, SINGLE_EXPENSE& su
     return false;
 }
 
-bool CalcEngine::ResourceQuantity(int32_t rateLineId, double rate, double& quantity)
+bool CalcEngine::TakeFromRate(int32_t rateLineId, double rate, double& quantity)
 {
-    const auto found = m_rateQuantities.find(rateLineId);
-    return found != m_rateQuantities.end() && Assign(quantity, Number(found->second * rate));
+    const auto found = m_rates.find(rateLineId);
+    if (found == m_rates.end())
+        return false;
+    m_counting = m_counting && found->second.inTotal;
+    return Assign(quantity, Number(found->second.quantity * rate));
 }
 
 bool CalcEngine::CalculateMaterialRecord(LINE_CALC_ITEM& item, EXP_MATERIAL& record, bool resource)
 {
-    bool differs = resource && ResourceQuantity(record.liExpenceLineID, record.dblRate, record.dblQuantity);
+    bool differs = resource && TakeFromRate(record.liExpenceLineID, record.dblRate, record.dblQuantity);
     // A returnable material of no base is priced by its consumption alone, as the table shows it.
     const bool priceless = resource && record.iOldDBID == 0 && IsReturnable(record.fUsed);
     const double price = priceless ? 1.0 : record.dblPrice;
@@ -482,7 +486,7 @@ void CalcEngine::RouteLoading(const LINE_CALC_ITEM& item, double total, double w
 bool CalcEngine::CalculateMachineRecord(LINE_CALC_ITEM& item, EXP_MACHINE2& record, bool resource)
 {
     const bool quantityDiffers =
-        resource && ResourceQuantity(item.iParentLineID, record.dblRate, record.dblQuantity);
+        resource && TakeFromRate(item.iParentLineID, record.dblRate, record.dblQuantity);
     const double x = record.dblQuantity;
     TOTAL_VALUE v{};
     v.dblDir = v.dblMach = Money(record.dblPrice * x * FactorOf(item, SI_MACHINE));
@@ -501,12 +505,17 @@ bool CalcEngine::CalculateMachineRecord(LINE_CALC_ITEM& item, EXP_MACHINE2& reco
 
 void CalcEngine::RouteMachine(const LINE_CALC_ITEM& item, const TOTAL_VALUE& value, int usage, bool resource)
 {
-    if (!resource || usage == UM_UNUSED_BASE || (usage == UM_UNUSED && (m_flags & kUnusedMachinesInDirect))) {
+    if (usage == UM_UNUSED_BASE || (usage == UM_UNUSED && (m_flags & kUnusedMachinesInDirect))) {
         Count(item, value);
     } else if (usage == UM_UNUSED) {
         CountAmount(item, AT_UNUSED_MACHINES, value.dblMach);
         CountAmount(item, AT_UNUSED_MACH_SALARY, value.dblMachSal);
         CountAmount(item, AT_UNUSED_MACH_LABOUR_COST, value.dblMachLC);
+    } else if (!resource) {
+        // A machine line of any other status is priced elsewhere; only its machinists' hours count.
+        TOTAL_VALUE hours{};
+        hours.dblMachLC = value.dblMachLC;
+        Count(item, hours);
     }
 }
 
@@ -581,16 +590,17 @@ bool CalcEngine::CalculateTotal(LINE_CALC_ITEM& item)
 
 void CalcEngine::Count(const LINE_CALC_ITEM& item, const TOTAL_VALUE& value)
 {
-    if (IsZero(value))
+    if (!m_counting || IsZero(value))
         return;
     const AMOUNT_KEY own{item.iDefiner, item.iIndexJobKindID, item.iIndirectJobKindID, AT_TOTAL_VALUE};
     for (const AMOUNT_KEY& key : KeyAndPartialKeys(own))
         AddInto(m_open[key], value);
     AddInto(m_jobKindTotals[{item.iIndexJobKindID, item.iIndirectJobKindID}], value);
 }
+
 void CalcEngine::CountAmount(const LINE_CALC_ITEM& item, int type, double value)
 {
-    if (value == 0)
+    if (!m_counting || value == 0)
         return;
     for (const AMOUNT_KEY& key :
          KeyAndPartialKeys({item.iDefiner, item.iIndexJobKindID, item.iIndirectJobKindID, type}))

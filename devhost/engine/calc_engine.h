@@ -57,7 +57,8 @@ private:
     void RouteMaterial(const LINE_CALC_ITEM& item, int usage, double total, bool resource);
     void RouteTransport(const LINE_CALC_ITEM& item, double total);
     void RouteLoading(const LINE_CALC_ITEM& item, double total, double wages);
-    /// A machine line counts whole; a machine under a rate by its status, a used one being its rate's.
+    /// A machine counts by its status; one under a rate that is neither unaccounted nor of status 2 is its
+    /// rate's, a machine line of such a status counts its machinists' hours alone.
     void RouteMachine(const LINE_CALC_ITEM& item, const TOTAL_VALUE& value, int usage, bool resource);
     /// Computes one item; true when a value it wrote differs from what the record held.
     bool CalculateItem(LINE_CALC_ITEM& item);
@@ -65,8 +66,9 @@ private:
     bool ResultsAreNew(LINE_CALC_ITEM& item);
     bool CalculateRate(LINE_CALC_ITEM& item, SINGLE_EXPENSE& rate);
     /// A resource's quantity under its rate: the rate's quantity x the resource's consumption; false, with
-    /// the quantity left, for a rate not met yet in this run or a quantity that stays as it was.
-    bool ResourceQuantity(int32_t rateLineId, double rate, double& quantity);
+    /// the quantity left, for a rate not met yet in this run or a quantity that stays as it was. A resource
+    /// of a rate that does not count in the totals does not count either.
+    bool TakeFromRate(int32_t rateLineId, double rate, double& quantity);
     bool CalculateMaterialRecord(LINE_CALC_ITEM& item, EXP_MATERIAL& record, bool resource);
     bool CalculateTransport(LINE_CALC_ITEM& item, EXP_MATERIAL& record);
     bool CalculateLoading(LINE_CALC_ITEM& item, EXP_MATERIAL& record);
@@ -88,8 +90,16 @@ private:
     Amounts m_amounts;
     std::map<std::pair<int32_t, int32_t>, TOTAL_VALUE> m_jobKindTotals;
     std::map<int32_t, double> m_directCosts;
-    /// The quantity of each rate of this run, by line id, for the resources under it.
-    std::map<int32_t, double> m_rateQuantities;
+    /// Each rate of this run, by line id, for the resources under it: its quantity and whether it counts.
+    struct RunRate
+    {
+        double quantity;
+        bool inTotal;
+    };
+    std::map<int32_t, RunRate> m_rates;
+    /// Whether the item being calculated counts in the totals: its line's "in total" bit, and that of the
+    /// rate of a resource.
+    bool m_counting = true;
     /// The unit and current cost last given to each line, by line id.
     std::map<int32_t, std::pair<double, double>> m_lastResults;
     std::map<int32_t, std::vector<double>> m_wages;

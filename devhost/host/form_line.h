@@ -3,6 +3,7 @@
 #include "common/extended_data.h"
 #include "devhost/host/values.h"
 #include "host/expense_factor.h"
+#include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/job_kind_data.h"
 #include "host/jobkind_record.h"
@@ -224,7 +225,8 @@ private:
     int32_t m_lineId = -1;
     int32_t m_masterId = -1;
     int32_t m_definer = 0;
-    uint32_t m_calcFlags = 0;
+    /// A new line counts in the totals, as it prints.
+    uint32_t m_calcFlags = LineFlag::InTotal;
     int32_t m_print = 1;
     int32_t m_autoHeight = 0;
     int32_t m_lineValue = 0;

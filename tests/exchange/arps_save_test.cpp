@@ -277,7 +277,7 @@ TEST_F(ArpsSaveTest, StandAloneLinesCarryTheirKindsAndTotalsAndTextsNone)
     ASSERT_EQ(recorder->positions.size(), 4u);
     EXPECT_THAT(recorder->positions[0].properties,
                 ElementsAre(L"Строка неучтенного материала", L"MATERIALPROP$TYPE$4",
-                            L"MATERIALPROP$BUYPRICE$0", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$0",
+                            L"MATERIALPROP$BUYPRICE$0", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$1",
                             L"LINEPROP$TYPE$MATERIAL"));
     EXPECT_THAT(recorder->positions[0].unitValues, ElementsAre(5, 0, 0, 0, 5, 0, 0, 0, 0, 0));
     EXPECT_THAT(recorder->positions[0].perUnitValues, ElementsAre(5, 0, 0, 0, 5, 0, 0, 0, 0, 0));
@@ -293,7 +293,7 @@ TEST_F(ArpsSaveTest, StandAloneLinesCarryTheirKindsAndTotalsAndTextsNone)
     EXPECT_THAT(recorder->positions[2].perUnitValues, ElementsAre(120, 0, 120, 20, 0, 0, 0, 0, 0, 2));
     EXPECT_EQ(recorder->positions[2].quantity, 1.5);
     EXPECT_THAT(recorder->positions[2].properties,
-                ElementsAre(L"Строка неучтенной машины", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$0",
+                ElementsAre(L"Строка неучтенной машины", L"LINEPROP$PRINT$1", L"LINEPROP$INCLUDEINTOTAL$1",
                             L"LINEPROP$TYPE$MACHINE"));
     // Loading into unaccounted machines: the price in the machines, the workers' wage as machinists'.
     EXPECT_THAT(recorder->positions[3].unitValues, ElementsAre(6, 0, 6, 1.5, 0, 0, 0, 0, 0, 0));

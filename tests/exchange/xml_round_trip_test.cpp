@@ -482,7 +482,7 @@ TEST_F(XmlRoundTripTest, PositionIsWrittenAsTheHandWrittenDocumentHasIt)
     // Written by hand: the DOM of this locale writes decimal commas.
     const ComPtr<IXMLDOMNode> written = HandWritten(
         L"<Position><Common><Printable name=\"Выводить на печать\" value=\"Да\"/>"
-        L"<UseInTotal name=\"Включать в вычисление итоговой суммы\" value=\"Нет\"/>"
+        L"<UseInTotal name=\"Включать в вычисление итоговой суммы\" value=\"Да\"/>"
         L"<WorkType name=\"Вид работ\" value=\"Нет вида работ\"/>"
         L"<WorkTypeIndicial name=\"Вид работ\" value=\"&lt;Нет вида работ&gt;\"/>"
         L"<WorkTypeIndirect name=\"Вид работ\" value=\"&lt;Нет вида работ&gt;\"/>"
@@ -505,6 +505,8 @@ TEST_F(XmlRoundTripTest, TotalsCloseTheDocumentInRoublesAndHours)
     machine.dblQuantity = 1.5;
     machine.dblMachSalary = 20;
     machine.dblMachLabourCost = 2;
+    // Of status 2: an unaccounted machine of its base, which counts in the direct cost.
+    machine.fUsed = UM_UNUSED_BASE;
     const _EXTENDED_DATA data = Block(&machine, sizeof machine);
     Add(LT_MACHINE, &data);
     form.InsertLine(master, -1, {kBase + LT_TOTAL, 0, 0});

@@ -139,7 +139,7 @@ protected:
         data.Blocks.pBlocks[LineBlock::Record] = &record;
         data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
         ThrowIfFailed(line->SetData(&data));
-        line->SetCalcFlags(~0u, bits);
+        line->SetCalcFlags(LineFlag::TransportKinds | LineFlag::LoadKinds, bits);
         return line;
     }
 
@@ -169,9 +169,9 @@ TEST_F(StandAloneLinesTest, EachLineGoesWhereItsStatusAndItsBitsSay)
     AddPriced<EXP_MATERIAL2>(LT_TRANSPORT, UM_TRANSPORT, 1, 5, LineFlag::TransportToUnusedMachines);
     const auto loading =
         AddPriced<EXP_MATERIAL2>(LT_LOAD_UNLOAD, UM_LOADING, 10, 10, LineFlag::LoadingTotal, /*wages=*/3);
-    // A machine line counts whatever its status.
+    // An unaccounted machine line counts apart, one of status 2 in the direct cost.
     AddPriced<EXP_MACHINE2>(LT_MACHINE, UM_UNUSED, 6, 2);
-    const auto machine = AddPriced<EXP_MACHINE2>(LT_MACHINE, UM_USED, 4, 2);
+    const auto machine = AddPriced<EXP_MACHINE2>(LT_MACHINE, UM_UNUSED_BASE, 4, 2);
     AddTotal();
 
     master.Recalculate();
@@ -181,10 +181,10 @@ TEST_F(StandAloneLinesTest, EachLineGoesWhereItsStatusAndItsBitsSay)
     EXPECT_EQ(GetLinePropertyDouble(machine.Get(), 6), 8.0) << "the cost cell";
     EXPECT_EQ(TotalOf(transport), 21.0);
     EXPECT_EQ(TotalOf(loading), 100.0);
-    // Counted: the used material 50, the transport to materials 8 and the machine lines 12 and 8.
-    EXPECT_EQ(Amount(AT_DIRECT), 78000.0);
+    // Counted: the used material 50, the transport to materials 8 and the machine line of status 2, 8.
+    EXPECT_EQ(Amount(AT_DIRECT), 66000.0);
     EXPECT_EQ(Amount(AT_MATERIALS), 58000.0);
-    EXPECT_EQ(Amount(AT_MACHINES), 20000.0);
+    EXPECT_EQ(Amount(AT_MACHINES), 8000.0);
     EXPECT_EQ(Amount(AT_UNUSED_MATERIALS), 20000.0);
     EXPECT_EQ(Amount(AT_EQUIPMENT), 100000.0);
     EXPECT_EQ(Amount(AT_RESOURCE_BACK), 15000.0);
@@ -192,7 +192,7 @@ TEST_F(StandAloneLinesTest, EachLineGoesWhereItsStatusAndItsBitsSay)
     EXPECT_EQ(Amount(AT_LOADING), 100000.0);
     EXPECT_EQ(Amount(AT_LOADING_SALARY), 30000.0) << "wages 3 x 10";
     EXPECT_EQ(Amount(AT_LOAD_UNLOAD), 100000.0);
-    EXPECT_EQ(Amount(AT_UNUSED_MACHINES), 5000.0);
+    EXPECT_EQ(Amount(AT_UNUSED_MACHINES), 17000.0) << "the unaccounted machine line 12 and the transport 5";
 }
 
 TEST_F(StandAloneLinesTest, WhereTheOptionsSayUnaccountedResourcesCountInTheDirectCost)
@@ -238,6 +238,36 @@ TEST_F(TableRecalculationTest, TheUnaccountedMaterialsOfARateCountApartUnlessThe
     EXPECT_EQ(Amount(AT_DIRECT), 50000.0);
     EXPECT_EQ(Amount(AT_MATERIALS), 90000.0) << "the rate's 30 x 2 and the unaccounted 30";
     EXPECT_EQ(Amount(AT_UNUSED_MATERIALS), 0.0);
+}
+
+TEST_F(TableRecalculationTest, ALineTheUserLeavesOutOfTheTotalCountsNowhereWithItsResources)
+{
+    AddRate(10, 1);
+    const auto left = AddRate(5, 2);
+    EXPENSE_MATERIAL material{};
+    std::wcsncpy(material.wcCode, L"101-0002", 19);
+    material.dblRate = 3;
+    material.dblPrice = 5;
+    int32_t position = 0;
+    ThrowIfFailed(QueryExpenseLine(left.Get())->AddMaterial(&material, -1, &position));
+    const auto total = AddTotal();
+    master.Recalculate();
+    document->DeliverAllNotices();
+    EXPECT_TRUE(left->GetCalcFlags() & LineFlag::InTotal) << "a new line counts";
+    EXPECT_EQ(Amount(AT_DIRECT), 20000.0);
+    EXPECT_EQ(Amount(AT_UNUSED_MATERIALS), 30000.0) << "5 x 3 x 2";
+
+    form.EditCell(*left.Get(), 10, L"Нет");
+    document->DeliverAllNotices();
+    master.Recalculate();
+
+    EXPECT_EQ(Rate(left).dblDirectTotal, 10.0) << "the line itself is still priced";
+    EXPECT_EQ(static_cast<const TOTAL_ITEM*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalItem])
+                  ->tvValues.dblDir,
+              10.0);
+    EXPECT_EQ(Amount(AT_DIRECT), 10000.0);
+    EXPECT_EQ(Amount(AT_SALARY), 100000.0);
+    EXPECT_EQ(Amount(AT_UNUSED_MATERIALS), 0.0) << "the material of a rate left out is left out";
 }
 
 TEST_F(TableRecalculationTest, AReturnableMaterialOfNoBaseCostsItsConsumptionAtAPriceOfOne)

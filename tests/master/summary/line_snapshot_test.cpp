@@ -274,6 +274,8 @@ TEST(SnapshotCompareTest, NamesLoseATrailingParenthesisedPartUnlessExact)
 TEST(SnapshotCompareTest, RatePredicateMatchesByCodeNameUnitAndJobKinds)
 {
     const auto line = RateLine(L"E01", 1.0);
+    // Left out of the total, as the reference below, whose state word is 0.
+    line->SetCalcFlags(~0u, 0);
     SINGLE_EXPENSE reference = line->GetData()->Expense;
     CopyText(reference.wcName, L"Бетонирование (M300)");
     const JOBKIND_RECORD earth = JobKind(51, L"Земляные работы");

@@ -305,7 +305,7 @@ TEST_F(MaterialsListTest, TheFlagsOfTheLoadingSettingAreSetOverTheSourcesStateBi
     SetMasterPropertyInt(&list, Property::ByWorkComplexes, 1);
     list.SetAutoRecalc(true);
     const auto loading = AddMaterial(L"1", L"Погрузка", 2.0, kEarthworks, SourceType::Loading);
-    ASSERT_EQ(loading->GetCalcFlags() & 0x1, 0u);
+    loading->SetCalcFlags(0x1, 0);
 
     const auto ownLoading = [&] {
         ComPtr<IFormLine> found;
