@@ -179,7 +179,13 @@ CQVKMaster& Form::AddMaster(IUnknown* object)
 bool Form::SaveMaster(CQVKMaster& master, IStorage* own, IStorage* table)
 {
     master.Save(own);
-    return master.SaveToDocument(table);
+    if (!master.SaveToDocument(table))
+        return false;
+    // The table's storage holds every line: the host keeps no second copy of them.
+    if (own)
+        for (const wchar_t* name : {L"Lines", L"LinesPropertyTree", L"Cache"})
+            own->DestroyElement(name);
+    return true;
 }
 
 bool Form::OpenMaster(IUnknown* object, IStorage* own, IStorage* table)

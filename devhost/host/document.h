@@ -90,7 +90,8 @@ public:
     CQVKMaster& AddMaster(IUnknown* object);
     CQVKMaster& Master(size_t index = 0) const;
     /// What the host does for a master when it saves a document: Save into the master's own storage, then
-    /// SaveToDocument into the storage of its table. Answers SaveToDocument.
+    /// SaveToDocument into the storage of its table; once that holds the lines, the host drops the copy of
+    /// them that Save made ("Lines", "LinesPropertyTree", "Cache"). Answers SaveToDocument.
     static bool SaveMaster(CQVKMaster& master, IStorage* own, IStorage* table);
     /// What it does when it opens one: puts the master on the form, lets it read its own storage (Load) and,
     /// when that brought no lines of its own, its table (LoadFromDocument), so that no line comes twice;

@@ -182,8 +182,7 @@ TEST_F(DocumentFixtureTest, TheStoredDocumentOpensToItsTotals)
     ASSERT_EQ(file.Get()->OpenStorage(kLinesStorage, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
                                       lines.Put()),
               S_OK);
-    // Both roads: the host's, on which the lines come back with the master's own storage, and the
-    // document storage alone, as when that storage holds no lines.
+    // As the host opens it, the settings first, and from the document storage alone.
     ASSERT_TRUE(form.OpenMaster(devhost::ModuleDll().CreateMaster().Get(), own.Get(), lines.Get()));
     CheckTotals(form.Master(0));
     CQVKMaster& fromDocument = AddCostTable(document->AddForm("Копия"));

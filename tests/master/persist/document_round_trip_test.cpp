@@ -526,19 +526,42 @@ TEST_F(DocumentRoundTripTest, ANewerDocumentOpensAgain)
     CheckDocumentVersion(0x4000002, 0x4000001);
 }
 
-TEST_F(DocumentRoundTripTest, TheHostOpeningADocumentGetsEachLineOnceWithItsRecord)
+TEST_F(DocumentRoundTripTest, TheHostOpeningADocumentGetsEachLineOnce)
 {
     BuildTable();
+    const double grade = 4.5;
+    ASSERT_EQ(QueryAs<IExpenseMaster>(&table)->SetAverageMachinistGrade(&grade), S_OK);
     CompoundFile own;
     CompoundFile stored;
     ASSERT_TRUE(devhost::Form::SaveMaster(table, own.Get(), stored.Get()));
-    const CompoundFile ownFile(own.Image());
-    const CompoundFile storedFile(stored.Image());
+    // The table's storage holds the lines: the master's own keeps no copy of them.
+    EXPECT_FALSE(MemoryStorage::CopyOf(own.Get()).Has(L"Lines"));
 
-    // The lines come back through the master's own storage, each with the record, coefficients and job
-    // kinds that it held, so the document storage is not read for them.
     devhost::Form& other = document->AddForm("Открытая");
-    ASSERT_TRUE(other.OpenMaster(devhost::ModuleDll().CreateMaster().Get(), ownFile.Get(), storedFile.Get()));
+    ASSERT_TRUE(other.OpenMaster(devhost::ModuleDll().CreateMaster().Get(), own.Get(), stored.Get()));
+    CQVKMaster& opened = other.Master();
+    EXPECT_EQ(LineIds(opened).size(), LineIds(table).size());
+    // The average machinist grade lies in the table's storage alone.
+    double back = 0;
+    QueryAs<IExpenseMaster>(&opened)->GetAverageMachinistGrade(&back);
+    EXPECT_EQ(back, 4.5);
+    opened.Recalculate();
+    ExpectHandWorkedAmounts(opened);
+    ExpectHandWorkedRateCells(opened);
+}
+
+TEST_F(DocumentRoundTripTest, AnOlderDocumentWhoseLinesTheMastersOwnStorageKeepsOpensByLoad)
+{
+    BuildTable();
+    CompoundFile own;
+    table.Save(own.Get());
+    const CompoundFile ownFile(own.Image());
+    const CompoundFile noTable;
+
+    // The lines come back through the master's own storage, each with the record, coefficients, job kinds
+    // and additional data that it held, under its stored id.
+    devhost::Form& other = document->AddForm("Открытая");
+    ASSERT_TRUE(other.OpenMaster(devhost::ModuleDll().CreateMaster().Get(), ownFile.Get(), noTable.Get()));
     CQVKMaster& opened = other.Master();
     EXPECT_EQ(LineIds(opened), LineIds(table));
     ComPtr<IFormLine> line;
@@ -559,17 +582,6 @@ TEST_F(DocumentRoundTripTest, TheHostOpeningADocumentGetsEachLineOnceWithItsReco
     opened.Recalculate();
     ExpectHandWorkedAmounts(opened);
     ExpectHandWorkedRateCells(opened);
-
-    // A master's own storage that holds no lines (a table the host keeps only in its document storage)
-    // opens from the document storage, each line once.
-    MemoryStorage withoutLines = MemoryStorage::CopyOf(own.Get());
-    withoutLines.Remove(L"Lines");
-    devhost::Form& third = document->AddForm("Без строк");
-    ASSERT_TRUE(
-        third.OpenMaster(devhost::ModuleDll().CreateMaster().Get(), withoutLines.Get(), storedFile.Get()));
-    EXPECT_EQ(LineIds(third.Master()).size(), LineIds(table).size());
-    third.Master().Recalculate();
-    ExpectHandWorkedAmounts(third.Master());
 }
 
 } // namespace
