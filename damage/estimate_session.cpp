@@ -30,7 +30,8 @@ std::string Describe(const LineView& view)
 bool EstimateSession::OpenFromDocument(IStorage* own, IStorage* table)
 {
     const devhost::MemoryStorage withoutLines = devhost::MemoryStorage::CopyOf(own);
-    withoutLines.Remove(L"Lines");
+    if (withoutLines.Has(L"Lines"))
+        withoutLines.Remove(L"Lines");
     return OpenTable(withoutLines.Get(), table);
 }
 
