@@ -14,8 +14,7 @@
 
 namespace damage {
 
-/// The type numbers of the module's lines begin here.
-inline constexpr int32_t kLineTypeBase = 4900;
+using devhost::kLineTypeBase;
 
 /// What a user sees of a line: its kind, its cells and the totals of its rate record.
 struct LineView

@@ -12,8 +12,7 @@
 
 namespace example {
 
-/// The line types of the registered cost table are its line kinds counted from here.
-inline constexpr int32_t kLineTypeBase = 4900;
+using devhost::kLineTypeBase;
 
 class Estimate
 {

@@ -10,6 +10,9 @@
 
 namespace devhost {
 
+/// The line types of the registered cost table are its line kinds counted from here.
+inline constexpr int32_t kLineTypeBase = 4900;
+
 class EstimateDocument
 {
 public:
