@@ -228,7 +228,7 @@ MeasurementResult MeasureEnumerate()
 }
 
 /// The host's save into empty map-backed storages, against making the same storages and streams with the
-/// same content.
+/// same content, and removing what the host removes of them afterwards.
 MeasurementResult MeasureSave()
 {
     const auto save = [](damage::EstimateSession& session) {
@@ -238,14 +238,27 @@ MeasurementResult MeasureSave()
             throw std::runtime_error("the save failed");
     };
     const Times times = OnOpenTables(save);
+    // What the table writes, before the host removes from its own storage the lines it keeps in the other.
+    const Session session = BenchHost::Get().Open(kLargeRates);
+    const devhost::MemoryStorage ownWritten;
+    const devhost::MemoryStorage tableWritten;
+    session->Table().Save(ownWritten.Get());
+    if (!session->Table().SaveToDocument(tableWritten.Get()))
+        throw std::runtime_error("the save failed");
+    const StorageTree own = StorageTree::Of(ownWritten.Get());
+    const StorageTree table = StorageTree::Of(tableWritten.Get());
+    std::vector<std::wstring> removed;
     const SavedTable& saved = BenchHost::Get().Saved(kLargeRates);
-    const StorageTree own = StorageTree::Of(saved.own.Get());
-    const StorageTree table = StorageTree::Of(saved.table.Get());
+    for (const StorageTree& element : own.children)
+        if (!saved.own.Has(element.name))
+            removed.push_back(element.name);
     const double floor = BestMilliseconds([&] {
         const devhost::MemoryStorage ownCopy;
         const devhost::MemoryStorage tableCopy;
         own.WriteInto(ownCopy.Get());
         table.WriteInto(tableCopy.Get());
+        for (const std::wstring& name : removed)
+            ThrowIfFailed(ownCopy.Get()->DestroyElement(name.c_str()));
     });
     return Report(WithFloor(times, floor, 1.5));
 }
