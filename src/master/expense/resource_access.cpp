@@ -53,6 +53,19 @@ struct OpenRate
     explicit operator bool() const { return data != nullptr; }
 };
 
+/// The one way out of every operation: a failure, an exception among them, ends in S_FALSE and sets no error
+/// information; what was applied before it stays.
+template <class Body>
+HRESULT ResourceOperation(Body&& body) noexcept
+{
+    try {
+        const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+        return body();
+    } catch (...) {
+        return S_FALSE;
+    }
+}
+
 OpenRate Open(CExpenseMaster& master, int rateId)
 {
     OpenRate rate;
@@ -279,163 +292,168 @@ void ShowTexts(CNewResource& dialog, const Record& record)
 
 HRESULT CResourceAccess::AddLabour(int rateLineId, int noWorkers, int noMachinists)
 {
-    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
-    CNewLabour dialog;
-    dialog.m_bWorkersSelectable = noWorkers == 0;
-    dialog.m_bMachinistsSelectable = noMachinists == 0;
-    dialog.m_dblQuantity = 0.0;
-    dialog.m_dblGrade = 1.0;
-    // With neither kind selectable the dialog sets none, and there is nothing to add.
-    if (dialog.DoModal() != IDOK || dialog.m_iKind == LabourKindNone)
-        return S_FALSE;
-    const bool workers = dialog.m_iKind == LabourKindWorkers;
-    const LabourTexts& texts = workers ? kWorkers : kMachinists;
-    LabourCost labour{};
-    CopyText(labour.wcCode, WideView(texts.code));
-    CopyText(labour.wcName, WideView(texts.name));
-    CopyText(labour.wcUnit, WideView(kManHours));
-    labour.dblCost = dialog.m_dblQuantity;
-    labour.dblAverageGrade = workers ? dialog.m_dblGrade : kMachinistsGrade;
-    const OpenRate rate = Open(m_master, rateLineId);
-    if (!rate)
-        return S_FALSE;
-    // Workers come first in the list, machinists last.
-    const int32_t index = workers ? 0 : -1;
-    LabourCost* found = nullptr;
-    if (m_master.MasterKind() != kAlwaysAddLabourKind && rate.data->FindLabour(&labour, &found) == S_OK &&
-        found) {
-        labour.iPos = found->iPos;
-        m_master.ChangeExpenseLabour(rateLineId, &labour, true);
-    } else {
-        m_master.AddExpenseLabour(rateLineId, &labour, index, true, nullptr);
-    }
-    return S_OK;
+    return ResourceOperation([&]() -> HRESULT {
+        CNewLabour dialog;
+        dialog.m_bWorkersSelectable = noWorkers == 0;
+        dialog.m_bMachinistsSelectable = noMachinists == 0;
+        dialog.m_dblQuantity = 0.0;
+        dialog.m_dblGrade = 1.0;
+        // With neither kind selectable the dialog sets none, and there is nothing to add.
+        if (dialog.DoModal() != IDOK || dialog.m_iKind == LabourKindNone)
+            return S_FALSE;
+        const bool workers = dialog.m_iKind == LabourKindWorkers;
+        const LabourTexts& texts = workers ? kWorkers : kMachinists;
+        LabourCost labour{};
+        CopyText(labour.wcCode, WideView(texts.code));
+        CopyText(labour.wcName, WideView(texts.name));
+        CopyText(labour.wcUnit, WideView(kManHours));
+        labour.dblCost = dialog.m_dblQuantity;
+        labour.dblAverageGrade = workers ? dialog.m_dblGrade : kMachinistsGrade;
+        const OpenRate rate = Open(m_master, rateLineId);
+        if (!rate)
+            return S_FALSE;
+        // Workers come first in the list, machinists last.
+        const int32_t index = workers ? 0 : -1;
+        LabourCost* found = nullptr;
+        if (m_master.MasterKind() != kAlwaysAddLabourKind && rate.data->FindLabour(&labour, &found) == S_OK &&
+            found) {
+            labour.iPos = found->iPos;
+            m_master.ChangeExpenseLabour(rateLineId, &labour, true);
+        } else {
+            m_master.AddExpenseLabour(rateLineId, &labour, index, true, nullptr);
+        }
+        return S_OK;
+    });
 }
 
 HRESULT CResourceAccess::EditLabour(int rateLineId, int position)
 {
-    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
-    const OpenRate rate = Open(m_master, rateLineId);
-    LabourCost* stored = nullptr;
-    if (!rate || FAILED(rate.data->GetLabour(position, &stored)) || !stored)
-        return S_FALSE;
-    LabourCost labour = *stored;
-    const bool machinists = TextOf(labour.wcCode) == WideView(kMachinists.code);
-    CNewLabour dialog;
-    dialog.m_bWorkersSelectable = !machinists;
-    dialog.m_bMachinistsSelectable = machinists;
-    dialog.m_iKind = machinists ? LabourKindMachinists : LabourKindWorkers;
-    dialog.m_dblQuantity = labour.dblCost;
-    dialog.m_dblGrade = labour.dblAverageGrade;
-    if (dialog.DoModal() != IDOK)
-        return S_FALSE;
-    labour.dblCost = dialog.m_dblQuantity;
-    labour.dblAverageGrade = dialog.m_dblGrade;
-    m_master.ChangeExpenseLabour(rateLineId, &labour, true);
-    const ComPtr<IExpenseMasterPI> pi = QueryAs<IExpenseMasterPI>(static_cast<CQVKMaster*>(&m_master));
-    if (pi && pi->GetPIMode()) {
-        // The prices of the indices follow labour only when the mode is entered again.
-        pi->SetPIMode(0);
-        pi->SetPIMode(1);
-    }
-    return S_OK;
+    return ResourceOperation([&]() -> HRESULT {
+        const OpenRate rate = Open(m_master, rateLineId);
+        LabourCost* stored = nullptr;
+        if (!rate || FAILED(rate.data->GetLabour(position, &stored)) || !stored)
+            return S_FALSE;
+        LabourCost labour = *stored;
+        const bool machinists = TextOf(labour.wcCode) == WideView(kMachinists.code);
+        CNewLabour dialog;
+        dialog.m_bWorkersSelectable = !machinists;
+        dialog.m_bMachinistsSelectable = machinists;
+        dialog.m_iKind = machinists ? LabourKindMachinists : LabourKindWorkers;
+        dialog.m_dblQuantity = labour.dblCost;
+        dialog.m_dblGrade = labour.dblAverageGrade;
+        if (dialog.DoModal() != IDOK)
+            return S_FALSE;
+        labour.dblCost = dialog.m_dblQuantity;
+        labour.dblAverageGrade = dialog.m_dblGrade;
+        m_master.ChangeExpenseLabour(rateLineId, &labour, true);
+        const ComPtr<IExpenseMasterPI> pi = QueryAs<IExpenseMasterPI>(static_cast<CQVKMaster*>(&m_master));
+        if (pi && pi->GetPIMode()) {
+            // The prices of the indices follow labour only when the mode is entered again.
+            pi->SetPIMode(0);
+            pi->SetPIMode(1);
+        }
+        return S_OK;
+    });
 }
 
 HRESULT CResourceAccess::AddMachine(int rateLineId)
 {
-    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
-    CNewMachine dialog(&m_master, nullptr);
-    if (dialog.DoModal() != IDOK)
-        return S_FALSE;
-    EXPENSE_MACHINE machine{};
-    TakeTexts(machine, dialog);
-    const int32_t position = m_master.AddExpenseMachine(rateLineId, &machine, -1, true, nullptr);
-    // A machine that the rate refused has no number to remember it by.
-    if (position < 0)
-        return S_FALSE;
-    RecordNewResource(m_master, rateLineId, position, kMachineEntry, dialog);
-    if (HasProperty(m_master, Property::ShowMachinistGrade)) {
-        double wage = dialog.m_dblMachSalary;
-        m_master.UpdateLineResourceEntry(rateLineId, position, dialog.m_strCode.c_str(), &wage, true);
-    }
-    return S_OK;
+    return ResourceOperation([&]() -> HRESULT {
+        CNewMachine dialog(&m_master, nullptr);
+        if (dialog.DoModal() != IDOK)
+            return S_FALSE;
+        EXPENSE_MACHINE machine{};
+        TakeTexts(machine, dialog);
+        const int32_t position = m_master.AddExpenseMachine(rateLineId, &machine, -1, true, nullptr);
+        // A machine that the rate refused has no number to remember it by.
+        if (position < 0)
+            return S_FALSE;
+        RecordNewResource(m_master, rateLineId, position, kMachineEntry, dialog);
+        if (HasProperty(m_master, Property::ShowMachinistGrade)) {
+            double wage = dialog.m_dblMachSalary;
+            m_master.UpdateLineResourceEntry(rateLineId, position, dialog.m_strCode.c_str(), &wage, true);
+        }
+        return S_OK;
+    });
 }
 
 HRESULT CResourceAccess::AddMaterial(int rateLineId)
 {
-    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
-    CNewMaterial dialog(&m_master, CNewMaterial::kNewMode, nullptr, nullptr);
-    dialog.m_fUsed = UM_USED;
-    if (dialog.DoModal() != IDOK)
-        return S_FALSE;
-    EXPENSE_MATERIAL material{};
-    TakeTexts(material, dialog);
-    material.iOldDBID = dialog.m_iOldDBID;
-    material.fUsed = dialog.m_fUsed;
-    const int32_t position = m_master.AddExpenseMaterial(rateLineId, &material, -1, true, nullptr);
-    if (position < 0)
-        return S_FALSE;
-    RecordNewResource(m_master, rateLineId, position, kMaterialEntry, dialog);
-    return S_OK;
+    return ResourceOperation([&]() -> HRESULT {
+        CNewMaterial dialog(&m_master, CNewMaterial::kNewMode, nullptr, nullptr);
+        dialog.m_fUsed = UM_USED;
+        if (dialog.DoModal() != IDOK)
+            return S_FALSE;
+        EXPENSE_MATERIAL material{};
+        TakeTexts(material, dialog);
+        material.iOldDBID = dialog.m_iOldDBID;
+        material.fUsed = dialog.m_fUsed;
+        const int32_t position = m_master.AddExpenseMaterial(rateLineId, &material, -1, true, nullptr);
+        if (position < 0)
+            return S_FALSE;
+        RecordNewResource(m_master, rateLineId, position, kMaterialEntry, dialog);
+        return S_OK;
+    });
 }
 
 HRESULT CResourceAccess::EditMachine(int rateLineId, int position)
 {
-    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
-    const OpenRate rate = Open(m_master, rateLineId);
-    EXPENSE_MACHINE* stored = nullptr;
-    if (!rate || FAILED(rate.data->GetMachine(position, &stored)) || !stored)
-        return S_FALSE;
-    const EXPENSE_MACHINE original = *stored;
-    const CResourceRecord shown = FindMaterialLine(m_master, rateLineId, original);
-    const EXP_MACHINE2* line = shown.As<EXP_MACHINE2>();
-    const std::string code = ToAnsi(TextOf(original.wcCode));
-    double wage = 0.0;
-    if (line)
-        wage = line->dblMachSalary;
-    else
-        m_master.UpdateLineResourceEntry(rateLineId, original.iPos, code.c_str(), &wage, false);
+    return ResourceOperation([&]() -> HRESULT {
+        const OpenRate rate = Open(m_master, rateLineId);
+        EXPENSE_MACHINE* stored = nullptr;
+        if (!rate || FAILED(rate.data->GetMachine(position, &stored)) || !stored)
+            return S_FALSE;
+        const EXPENSE_MACHINE original = *stored;
+        const CResourceRecord shown = FindMaterialLine(m_master, rateLineId, original);
+        const EXP_MACHINE2* line = shown.As<EXP_MACHINE2>();
+        const std::string code = ToAnsi(TextOf(original.wcCode));
+        double wage = 0.0;
+        if (line)
+            wage = line->dblMachSalary;
+        else
+            m_master.UpdateLineResourceEntry(rateLineId, original.iPos, code.c_str(), &wage, false);
 
-    CNewMachine dialog(&m_master, rate.line.Get());
-    dialog.m_bEditMode = true;
-    if (line)
-        ShowTexts(dialog, *line);
-    else
-        ShowTexts(dialog, original);
-    dialog.m_dblMachSalary = wage;
-    if (dialog.DoModal() != IDOK)
-        return S_FALSE;
+        CNewMachine dialog(&m_master, rate.line.Get());
+        dialog.m_bEditMode = true;
+        if (line)
+            ShowTexts(dialog, *line);
+        else
+            ShowTexts(dialog, original);
+        dialog.m_dblMachSalary = wage;
+        if (dialog.DoModal() != IDOK)
+            return S_FALSE;
 
-    EXP_MACHINE2 machine{};
-    if (line)
-        machine = *line;
-    else
-        std::memcpy(static_cast<EXPENSE_MACHINE*>(&machine), &original, sizeof original);
-    TakeTexts(machine, dialog);
-    const bool byAverageGrade = HasProperty(m_master, Property::MachinistSalaryByAverageGrade) &&
-                                GetMasterPropertyInt(&m_master, Property::MachinistSalaryByAverageGrade) == 0;
-    const bool showsGrade = HasProperty(m_master, Property::ShowMachinistGrade);
-    if (byAverageGrade || showsGrade)
-        machine.dblMachSalary = dialog.m_dblMachSalary;
-    m_master.ChangeExpenseMachine(rateLineId, &machine, true);
-    if (!line && byAverageGrade)
-        SetMachineAuxValue(m_master.ResourceState(), rateLineId, original.iPos, code.c_str(),
-                           dialog.m_dblMachSalary);
-    if (showsGrade && IsRate(m_master, rateLineId)) {
-        RemoveHiddenResourceValue(m_master.ResourceState(), rateLineId, machine.iPos);
-        const std::string newCode = ToAnsi(TextOf(machine.wcCode));
-        double salary = machine.dblMachSalary;
-        m_master.UpdateLineResourceEntry(rateLineId, machine.iPos, newCode.c_str(), &salary, true);
-    }
-    RecordEditedResource(m_master, rateLineId, machine.iPos, kMachineEntry, dialog);
-    return S_OK;
+        EXP_MACHINE2 machine{};
+        if (line)
+            machine = *line;
+        else
+            std::memcpy(static_cast<EXPENSE_MACHINE*>(&machine), &original, sizeof original);
+        TakeTexts(machine, dialog);
+        const bool byAverageGrade =
+            HasProperty(m_master, Property::MachinistSalaryByAverageGrade) &&
+            GetMasterPropertyInt(&m_master, Property::MachinistSalaryByAverageGrade) == 0;
+        const bool showsGrade = HasProperty(m_master, Property::ShowMachinistGrade);
+        if (byAverageGrade || showsGrade)
+            machine.dblMachSalary = dialog.m_dblMachSalary;
+        m_master.ChangeExpenseMachine(rateLineId, &machine, true);
+        if (!line && byAverageGrade)
+            SetMachineAuxValue(m_master.ResourceState(), rateLineId, original.iPos, code.c_str(),
+                               dialog.m_dblMachSalary);
+        if (showsGrade && IsRate(m_master, rateLineId)) {
+            RemoveHiddenResourceValue(m_master.ResourceState(), rateLineId, machine.iPos);
+            const std::string newCode = ToAnsi(TextOf(machine.wcCode));
+            double salary = machine.dblMachSalary;
+            m_master.UpdateLineResourceEntry(rateLineId, machine.iPos, newCode.c_str(), &salary, true);
+        }
+        RecordEditedResource(m_master, rateLineId, machine.iPos, kMachineEntry, dialog);
+        return S_OK;
+    });
 }
 
 HRESULT CResourceAccess::EditMaterial(int rateLineId, int position)
 {
-    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
     // The edits applied before a failure stay; the host learns only that the whole did not succeed.
-    try {
+    return ResourceOperation([&]() -> HRESULT {
         const OpenRate rate = Open(m_master, rateLineId);
         EXPENSE_MATERIAL* stored = nullptr;
         if (!rate || FAILED(rate.data->GetMaterial(position, &stored)) || !stored)
@@ -471,25 +489,25 @@ HRESULT CResourceAccess::EditMaterial(int rateLineId, int position)
             FAILED(form->ReplaceMaterials(pattern.Get())))
             return S_FALSE;
         return S_OK;
-    } catch (...) {
-        return S_FALSE;
-    }
+    });
 }
 
 HRESULT CResourceAccess::DeleteExpenseResource(int rateLineId, int position, int kind)
 {
-    switch (kind) {
-    case 0:
-        m_master.DeleteExpenseLabour(rateLineId, position, true);
-        break;
-    case 1:
-        m_master.DeleteExpenseMachine(rateLineId, position, true);
-        break;
-    case 2:
-        m_master.DeleteExpenseMaterial(rateLineId, position, true);
-        break;
-    default:
-        break;
-    }
-    return S_OK;
+    return ResourceOperation([&]() -> HRESULT {
+        switch (kind) {
+        case 0:
+            m_master.DeleteExpenseLabour(rateLineId, position, true);
+            break;
+        case 1:
+            m_master.DeleteExpenseMachine(rateLineId, position, true);
+            break;
+        case 2:
+            m_master.DeleteExpenseMaterial(rateLineId, position, true);
+            break;
+        default:
+            break;
+        }
+        return S_OK;
+    });
 }

@@ -9,7 +9,8 @@ class CExpenseMaster;
 
 /// IResourceAccess of the expense master. Each operation opens its dialog with the resource library's
 /// templates, applies the confirmed values through the master's resource operations (which ask before
-/// correcting the rate's costs) and keeps the master's hidden resources and machinists' wages in step.
+/// correcting the rate's costs) and keeps the master's hidden resources and machinists' wages in step. Each
+/// answers S_OK or S_FALSE, never an error: a failure, an exception among them, is S_FALSE.
 class CResourceAccess final : public ComPart<IResourceAccess>
 {
 public:
