@@ -22,6 +22,7 @@
 #include "master/persist/line_streams.h"
 #include "master/persist/line_type_codes.h"
 #include "master/persist/resource_map_streams.h"
+#include "platform/task_memory.h"
 
 #include <string>
 #include <vector>
@@ -112,9 +113,9 @@ void LoadMasterProps(CExpenseMaster& master, IStorage* storage)
     if (FAILED(properties->EnumElements(0, nullptr, 0, elements.Put())))
         return;
     std::vector<std::wstring> names;
-    for (STATSTG element{}; elements->Next(1, &element, nullptr) == S_OK;) {
-        names.emplace_back(element.pwcsName);
-        CoTaskMemFree(element.pwcsName);
+    for (CStatStg element; elements->Next(1, element.Reset(), nullptr) == S_OK;) {
+        if (element->pwcsName)
+            names.emplace_back(element->pwcsName);
     }
     for (const std::wstring& name : names) {
         try {
