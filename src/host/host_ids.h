@@ -237,6 +237,8 @@ enum : int
     BaseNameNotes = 0x40,
     /// The word that a master without a document assumes.
     Default = 0x21F,
+    /// The word taken without a document by the operations that then use no flag at all.
+    None = 0,
 };
 } // namespace DocumentFlag
 

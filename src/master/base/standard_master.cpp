@@ -52,9 +52,9 @@ void CDocumentLink::Notify(int32_t code, IUnknown* object, int32_t value, IUnkno
         document->NotifyChange(code, form, master, object, value, extra);
 }
 
-int32_t CDocumentLink::Flags() const
+int32_t CDocumentLink::Flags(int32_t withoutDocument) const
 {
-    return document ? document->GetCalcCode() : DocumentFlag::Default;
+    return document ? document->GetCalcCode() : withoutDocument;
 }
 
 int32_t CDocumentLink::SecondValue() const

@@ -9,6 +9,7 @@
 
 #include "common/compat_flags.h"
 #include "host/host_document.h"
+#include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/host_services.h"
 #include "host/property_page.h"
@@ -62,8 +63,9 @@ struct CDocumentLink
 
     /// Sent only with a document and a form, and while notices are not suppressed.
     void Notify(int32_t code, IUnknown* object, int32_t value, IUnknown* extra = nullptr) const;
-    /// The document's flag word (DocumentFlag bits); DocumentFlag::Default without a document.
-    int32_t Flags() const;
+    /// The document's flag word (DocumentFlag bits); without a document `withoutDocument`, which is
+    /// DocumentFlag::Default unless the operation that asks takes another word then.
+    int32_t Flags(int32_t withoutDocument = DocumentFlag::Default) const;
     /// The document's second value; 0 without a document.
     int32_t SecondValue() const;
     /// The text of the document's own item, the folder of the document; empty without a document or item.
@@ -287,6 +289,7 @@ public:
     /// own; 0 without a document.
     uint32_t DocumentVersion() const;
     CDocumentLink& DocumentLink() { return m_documentLink; }
+    const CDocumentLink& DocumentLink() const { return m_documentLink; }
     IRoundingService* Rounder() const { return m_rounder.Get(); }
     CStdMasterAmount& Amounts() { return m_amounts; }
     CStdMasterAmount& FactorAmounts() { return m_factorAmounts; }

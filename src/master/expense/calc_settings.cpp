@@ -11,9 +11,6 @@
 
 namespace {
 
-/// What the document tells a calculation when the master has none.
-constexpr int32_t kCalcCodeWithoutSite = 543;
-
 /// Bits of the calculation flags that master properties decide.
 struct ForcedFlag
 {
@@ -92,12 +89,12 @@ void FillSettings(CExpenseMaster& master, CALC_SETTINGS& settings)
     settings.iOptionsInitialised = options.reserved;
     settings.iOptionsMask = static_cast<int32_t>(options.supported);
     settings.iOptionsValue = static_cast<int32_t>(options.enabled);
-    IHostDocument* document = master.Document();
-    settings.iDocumentFlags = document ? document->GetCalcCode() : kCalcCodeWithoutSite;
+    const CDocumentLink& document = master.DocumentLink();
+    settings.iDocumentFlags = document.Flags();
     settings.iJobKindOptions = static_cast<int32_t>(master.Options().jobKindOptions);
     const CJobKindState& jobKinds = master.JobKindState();
     settings.jobKinds = jobKinds.jobKinds;
-    settings.iDocumentVariant = document ? document->GetCalcVariant() : 0;
+    settings.iDocumentVariant = document.SecondValue();
     settings.factorsKZ = jobKinds.factorsKZ;
     settings.baseFactorsKZ = jobKinds.baseFactorsKZ;
     settings.jobKindFactors = ImageOf(jobKinds.factorsByJobKind);

@@ -187,8 +187,7 @@ HRESULT CJobKindModule::GetJobKindIndirectValue(const int* indexingKey, const in
             }
         if (corrections.empty())
             rate = m_master.RoundValue(rate, digits);
-        IHostDocument* document = m_master.Document();
-        const int32_t options = document ? document->GetCalcCode() : kNoDocumentOptions;
+        const int32_t options = m_master.DocumentLink().Flags(kNoDocumentOptions);
         std::string suffix;
         if (options & kPercentRates) {
             rate *= 100.0;

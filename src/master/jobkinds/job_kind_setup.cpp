@@ -137,8 +137,7 @@ bool CJobKindHooks::AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t
     JOBKIND_SELECT_REQUEST request{};
     FillChoiceRequest(request, *params);
 
-    IHostDocument* document = master.Document();
-    const int32_t flags = document ? document->GetCalcCode() : DocumentFlag::Default;
+    const int32_t flags = master.DocumentLink().Flags();
     if (flags & DocumentFlag::TechPartFactors)
         request.fFactors = 1;
     if (flags & DocumentFlag::BaseFactors)

@@ -26,8 +26,7 @@ constexpr int32_t kNumberRanges = 0x100;
 
 int32_t DocumentFlags(CExpenseMaster& master)
 {
-    IHostDocument* document = master.Document();
-    return document ? document->GetCalcCode() : DocumentFlag::Default;
+    return master.DocumentLink().Flags();
 }
 
 /// The indices that indexation records give the pair: one general one, or one per component.

@@ -100,8 +100,7 @@ void CollectSelectionFactors(CExpenseMaster& master, std::span<const int32_t> id
     IFormLine* first = lines.front().Get();
     const std::span<const ComPtr<IFormLine>> further = std::span(lines).subspan(1);
 
-    if (IHostDocument* document = master.Document();
-        document && (document->GetCalcCode() & DocumentFlag::BaseFactors)) {
+    if (master.DocumentLink().Flags(DocumentFlag::None) & DocumentFlag::BaseFactors) {
         out.base = BaseFactorsOf(master, first);
         if (allLines)
             for (const ComPtr<IFormLine>& line : further)

@@ -286,8 +286,8 @@ TransferJobKindContext PrepareTransferJobKinds(CExpenseMaster& master)
     context.defaultIndirect =
         Has(options, USE_DEFAULT_JOBKIND_INDIRECT) && Has(options, SELECT_EXPENSE_INDIRECT);
     context.copyIndirect = context.defaultIndirect && Has(options, UPDATE_JOBKIND_COPY_INDIRECT);
-    IHostDocument* document = master.Document();
-    context.keepThirdList = document && (document->GetCalcCode() & DocumentFlag::BaseFactors) != 0;
+    context.keepThirdList =
+        (master.DocumentLink().Flags(DocumentFlag::None) & DocumentFlag::BaseFactors) != 0;
     return context;
 }
 

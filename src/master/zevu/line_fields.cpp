@@ -19,8 +19,6 @@
 
 namespace {
 
-/// What the document's flag word is taken to be when the master has no document.
-constexpr int32_t kNoDocumentCalcCode = 543;
 /// The document's flag word: notes name quantities and bases.
 constexpr int32_t kNotesOn = 0x1;
 constexpr int32_t kNotesNameBases = 0x40;
@@ -49,7 +47,7 @@ ComPtr<IFieldValue> GetFieldValueInterface(IFormLine* line, int32_t field)
 
 int32_t CalcCode(CExpenseMasterPI& master)
 {
-    return master.Document() ? master.Document()->GetCalcCode() : kNoDocumentCalcCode;
+    return master.DocumentLink().Flags();
 }
 
 /// The text of a value the field hands out; false when it hands out none.

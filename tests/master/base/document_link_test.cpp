@@ -11,7 +11,8 @@ namespace {
 TEST_F(HostTest, TheDocumentLinkAnswersForTheDocumentAndWithoutOne)
 {
     CDocumentLink none;
-    EXPECT_EQ(none.Flags(), DocumentFlag::Default);
+    EXPECT_EQ(none.Flags(), 0x21F);
+    EXPECT_EQ(none.Flags(DocumentFlag::None), 0) << "for an operation that takes no flag without a document";
     EXPECT_EQ(none.SecondValue(), 0);
     EXPECT_EQ(none.ItemText(), L"");
     ComPtr<IUnknown> object;
@@ -23,6 +24,7 @@ TEST_F(HostTest, TheDocumentLinkAnswersForTheDocumentAndWithoutOne)
     document->SetCalcCode(0x80 | DocumentFlag::BaseFactors);
     document->SetFolder(L"C:\\Сметы");
     EXPECT_EQ(linked.Flags(), 0x81);
+    EXPECT_EQ(linked.Flags(DocumentFlag::None), 0x81);
     EXPECT_EQ(linked.ItemText(), L"C:\\Сметы");
     EXPECT_EQ(linked.GetDocumentObject(object.Put()), S_OK);
     EXPECT_TRUE(object);
