@@ -32,6 +32,8 @@ public:
     /// The ids of each Recalc, and the lines whose own data changed as the run saw them.
     std::vector<std::vector<int32_t>> recalcIds;
     std::vector<std::vector<int32_t>> changedDuringRecalc;
+    /// The lines whose own data changed as each job-kind step saw them.
+    std::vector<std::vector<int32_t>> changedDuringSteps;
 
     void Recalc(LineIdArray* changes) override
     {
@@ -40,12 +42,20 @@ public:
         const std::set<int32_t>& changed = RecalcState().changedLines;
         changedDuringRecalc.emplace_back(changed.begin(), changed.end());
     }
-    void ReapplyIndexingJobKinds(bool) override { calls.emplace_back("reapply indexing"); }
-    void ReapplyIndirectJobKinds(bool) override { calls.emplace_back("reapply indirect"); }
+    void ReapplyIndexingJobKinds(bool) override { Step("reapply indexing"); }
+    void ReapplyIndirectJobKinds(bool) override { Step("reapply indirect"); }
     void ApplySectionNameAsJobKinds() override { calls.emplace_back("section job kinds"); }
     void RebuildDefectList() override { calls.emplace_back("rebuild defects"); }
     void UpdateDefectList() override { calls.emplace_back("update defects"); }
     void RebuildMaterialsList() override { calls.emplace_back("rebuild materials"); }
+
+private:
+    void Step(const char* name)
+    {
+        calls.emplace_back(name);
+        const std::set<int32_t>& changed = RecalcState().changedLines;
+        changedDuringSteps.emplace_back(changed.begin(), changed.end());
+    }
 };
 
 class ChangeNoticesTest : public HostTest
@@ -185,6 +195,22 @@ TEST_F(ChangeNoticesTest, AChangedOptionWordReappliesOnlyTheJobKindsWhoseBitsCha
     Deliver({PropertyChange(Property::JobKindOptions)});
     EXPECT_THAT(table->calls, ElementsAre("reapply indexing", "reapply indirect"))
         << "without the previous word";
+}
+
+TEST_F(ChangeNoticesTest, TheChangedLinesAreForgottenAfterTheFirstStepThatTouchesTheWholeTable)
+{
+    const auto text = Insert(LT_TEXT);
+    table->Options().jobKindOptions = 0x2244;
+
+    Deliver({About(Notice::LineChanged, text.Get()),
+             PropertyChange(Property::JobKindOptions, PreviousWord(0x2442))});
+
+    EXPECT_THAT(table->calls, ElementsAre("reapply indexing", "reapply indirect"));
+    EXPECT_THAT(table->changedDuringSteps, ElementsAre(ElementsAre(text->GetLineID()), IsEmpty()))
+        << "the first step still sees the line, and forgets it";
+    ASSERT_EQ(table->recalcIds.size(), 1u);
+    EXPECT_THAT(table->recalcIds[0], IsEmpty());
+    EXPECT_THAT(table->changedDuringRecalc[0], IsEmpty());
 }
 
 TEST_F(ChangeNoticesTest, WithoutAutomaticRecalculationASectionStillReappliesJobKinds)
