@@ -162,7 +162,8 @@ void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry, L
     if (kind == LT_TEXT)
         SaveText(storage.Get(), line);
     else if (stored.writer && !(exchange && kind == LT_SECTION))
-        (master.*stored.writer)(storage.Get(), line, nullptr);
+        (master.*stored.writer)(storage.Get(), line,
+                                kind == LT_EXPENSE && !exchange ? master.GetLineDataFilter() : nullptr);
     const bool labour = kind == LT_LABOUR_RESOURCE || kind == LT_MACHINIST_LABOUR_RESOURCE;
     WriteStreamValue(storage.Get(), kTypeStream, exchange && labour ? 0 : stored.typeCode);
     WriteStreamValue(storage.Get(), kPrintStream, static_cast<int32_t>(GetLinePrintFlag(line)));

@@ -8,14 +8,37 @@
 
 #include <objidl.h>
 
+#include "host/expense_master.h"
+
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct IFormLine;
+struct _EXTENDED_DATA;
+class CExpenseMaster;
 struct ICopyContext;
 struct IJobKindData;
 struct LabourCost;
 struct StoredLineKind;
+
+/// What may stand between a rate and its stored form: it may hand a record to store in place of the line's
+/// own, and file hidden resources with the rate before the rate is written. No master of the module has one.
+class CLineDataFilter
+{
+public:
+    /// First, with the line's record, the index catalogue text of the form and the line's base code.
+    virtual void Prepare(CExpenseMaster& master, const _EXTENDED_DATA* record, const std::string& indexText,
+                         const std::string& baseCode) = 0;
+    /// The record to store; null stores none.
+    virtual const _EXTENDED_DATA* Record() = 0;
+    /// Once the record and its resources are written.
+    virtual void ReleaseRecord() = 0;
+    virtual void AttachHiddenResources(IFormLine* line, HiddenResourceMap& map) = 0;
+
+protected:
+    ~CLineDataFilter() = default;
+};
 
 class CLineStorageHooks
 {
@@ -38,8 +61,11 @@ public:
     virtual HRESULT SaveJobKindData(IStream* stream, IJobKindData* data);
     virtual HRESULT LoadJobKindData(IStream* stream, IJobKindData* data);
 
-    /// The rate's record with its labour, machines and materials, and everything else it keeps.
+    /// The rate's record with its labour, machines and materials, and everything else it keeps. `filter` is
+    /// a CLineDataFilter or null.
     virtual bool SaveExpenseLine(IStorage* storage, IFormLine* line, void* filter);
+    /// The filter that the document save hands the rate writer; none.
+    virtual CLineDataFilter* GetLineDataFilter() { return nullptr; }
     virtual int32_t LoadExpenseLine(IStorage* storage, int32_t position, int32_t* number, ICopyContext* copy);
 
     /// Told of every labour record that a rate brings back, inside the rate's record; nothing here.

@@ -15,6 +15,7 @@
 #include "host/line_kinds.h"
 #include "host/price_index.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_attributes.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_identity.h"
 #include "master/persist/line_streams.h"
@@ -161,12 +162,18 @@ bool LoadJobKind(IStorage* storage, const wchar_t* name, IJobKindData* data,
 
 } // namespace
 
-bool CLineStorageHooks::SaveExpenseLine(IStorage* storage, IFormLine* line, void*)
+bool CLineStorageHooks::SaveExpenseLine(IStorage* storage, IFormLine* line, void* filterObject)
 {
     if (!storage || !line)
         return false;
     CExpenseMaster& master = MasterOf(*this);
     const _EXTENDED_DATA* data = line->GetData();
+    auto* filter = static_cast<CLineDataFilter*>(filterObject);
+    if (filter) {
+        filter->Prepare(master, data, master.GetFormPropertyText218(), GetLineBaseCode(master, line));
+        data = filter->Record();
+        filter->AttachHiddenResources(line, master.ResourceState().hiddenResources);
+    }
     if (data && data->iType == RecordType::Expense) {
         WriteExtraData(storage, line);
         const SINGLE_EXPENSE& rate = data->Expense;
@@ -176,6 +183,8 @@ bool CLineStorageHooks::SaveExpenseLine(IStorage* storage, IFormLine* line, void
                        &_EXTENDED_DATA::Machine);
         WriteResources(storage, kMaterialsStream, rate.pMaterials, rate.iMaterialCount,
                        &_EXTENDED_DATA::Material);
+        if (filter)
+            filter->ReleaseRecord();
     }
     WriteStreamValue(storage, kCalcFlagsStream, line->GetCalcFlags());
     if (const auto jobKinds = QueryAs<IJobKindData>(line)) {

@@ -8,6 +8,7 @@
 #include "host/job_kind_data.h"
 #include "host/line_kinds.h"
 #include "master/expense/line_kinds.h"
+#include "master/persist/line_storage_hooks.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
@@ -325,6 +326,56 @@ TEST_F(RateLineStorageTest, ARateWhoseJobKindStreamIsMissingOrCutKeepsTheRestOfI
         ASSERT_EQ(copy.GetLine(id, back.Put()), S_OK);
         EXPECT_EQ(QueryCoefficientList(back.Get())->GetCount(), 1) << missing;
     }
+}
+
+} // namespace
+
+namespace {
+
+/// Stores a record of its own in place of the rate's and files one hidden resource with it.
+class SubstitutingFilter final : public CLineDataFilter
+{
+public:
+    void Prepare(CExpenseMaster&, const _EXTENDED_DATA* record, const std::string&,
+                 const std::string&) override
+    {
+        calls.push_back("prepare");
+        substitute = *record;
+        CopyText(substitute.Expense.wcCode, WideView(L"99-99-999-99"));
+        substitute.Expense.iMaterialCount = 0;
+        substitute.Expense.pMaterials = nullptr;
+    }
+    const _EXTENDED_DATA* Record() override { return &substitute; }
+    void ReleaseRecord() override { calls.push_back("release"); }
+    void AttachHiddenResources(IFormLine* line, HiddenResourceMap& map) override
+    {
+        calls.push_back("attach");
+        RESOURCE_ENTRY entry{};
+        entry.iID = 9;
+        map[line->GetLineID()] = {entry};
+    }
+
+    _EXTENDED_DATA substitute{};
+    std::vector<std::string> calls;
+};
+
+TEST_F(RateLineStorageTest, AFilterStoresItsRecordInPlaceOfTheRatesAndFilesItsHiddenResources)
+{
+    const ComPtr<devhost::FormLine> line = Add(LT_EXPENSE, &rate);
+    SubstitutingFilter filter;
+    ASSERT_TRUE(master->SaveExpenseLine(storage.Get(), line.Get(), &filter));
+    EXPECT_THAT(filter.calls, testing::ElementsAre("prepare", "attach", "release"));
+    const Bytes record = storage.Stream(L"SE");
+    EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(record.data())).substr(0, 12), L"99-99-999-99");
+    EXPECT_FALSE(storage.Has(L"Mat")) << "the filter's record has no materials";
+    EXPECT_TRUE(storage.Has(L"Lbr"));
+    const Bytes hidden = storage.Stream(L"HiddenResource/HiddenResourceMaterialMap");
+    ASSERT_GE(hidden.size(), 12u);
+    EXPECT_EQ(devhost::ValueAt<int32_t>(hidden, 0), line->GetLineID());
+    EXPECT_EQ(devhost::ValueAt<int32_t>(hidden, 4), 1);
+    EXPECT_EQ(devhost::ValueAt<int32_t>(hidden, 8), 9);
+    // The line keeps its own record.
+    EXPECT_EQ(std::wstring(TextOf(line->GetData()->Expense.wcCode)), L"01-01-001-01");
 }
 
 } // namespace
