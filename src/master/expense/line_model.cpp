@@ -71,12 +71,12 @@ HRESULT CExpenseLineModel::SetAverageMachinistGrade(const double* grade)
 
 void* CExpenseLineModel::GetLineBlockAt1568(SINGLE_EXPENSE* rate)
 {
-    return rate->bReserved + kCallerBlockInReserved;
+    return rate ? rate->bReserved + kCallerBlockInReserved : nullptr;
 }
 
 GUID* CExpenseLineModel::GetLineIdentityAt1604(SINGLE_EXPENSE* rate)
 {
-    return &rate->guidID;
+    return rate ? &rate->guidID : nullptr;
 }
 
 HRESULT CExpenseLineModel::GetLineIdentity(int lineId, GUID* guid, std::uint16_t* marker, double* quantity)

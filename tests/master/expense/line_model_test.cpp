@@ -197,4 +197,15 @@ TEST_F(LineModelTest, GivesLineObjectsOnlyForPricedAndResourceLines)
     EXPECT_TRUE(QueryAs<ISingleExpense>(object));
 }
 
+TEST_F(LineModelTest, PointsIntoTheRateRecordItIsGivenAndIntoNoneWithoutOne)
+{
+    SINGLE_EXPENSE rate{};
+    const auto* const block = static_cast<const std::uint8_t*>(model->GetLineBlockAt1568(&rate));
+    EXPECT_GE(block, rate.bReserved) << "among the reserved bytes";
+    EXPECT_LT(block, rate.bReserved + sizeof rate.bReserved);
+    EXPECT_EQ(model->GetLineIdentityAt1604(&rate), &rate.guidID);
+    EXPECT_EQ(model->GetLineBlockAt1568(nullptr), nullptr);
+    EXPECT_EQ(model->GetLineIdentityAt1604(nullptr), nullptr);
+}
+
 } // namespace
