@@ -62,7 +62,7 @@ int32_t CDocumentLink::SecondValue() const
     return document ? document->GetCalcVariant() : 0;
 }
 
-std::wstring CDocumentLink::ItemText() const
+std::wstring CDocumentLink::GetDocumentItemText() const
 {
     ComPtr<IHostText> item;
     if (!document || FAILED(document->GetDocumentItem(item.Put())) || !item)

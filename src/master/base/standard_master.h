@@ -69,7 +69,7 @@ struct CDocumentLink
     /// The document's second value; 0 without a document.
     int32_t SecondValue() const;
     /// The text of the document's own item, the folder of the document; empty without a document or item.
-    std::wstring ItemText() const;
+    std::wstring GetDocumentItemText() const;
     /// The application object behind the document, with a reference. E_FAIL without a document, the
     /// document's failure as it is, E_POINTER for a null out; `object` is null after a failure.
     HRESULT GetDocumentObject(IUnknown** object) const;

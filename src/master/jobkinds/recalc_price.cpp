@@ -469,11 +469,10 @@ namespace {
 /// The progress object of the host's document; none when the document shows no progress.
 ComPtr<IHostProgress> HostProgress(CExpenseMaster& master)
 {
-    IHostDocument* document = master.Document();
-    if (!document)
+    if (!master.Document())
         return nullptr;
     ComPtr<IUnknown> object;
-    ThrowIfFailed(document->GetDocumentObject(object.Put()));
+    ThrowIfFailed(master.DocumentLink().GetDocumentObject(object.Put()));
     ComPtr<IHostProgress> progress;
     if (const ComPtr<IDocumentService> service = QueryAs<IDocumentService>(object.Get()))
         if (FAILED(service->GetProgress(progress.Put())))

@@ -513,9 +513,8 @@ void CSettingsStreamHooks::FixCalcOptionDefaults()
         master.SetCompatibility36(master.Compatibility36() | kIndirectDigitsSet);
     }
     // The application of 3.6.0 wrote other digits there.
-    IHostDocument* document = master.Document();
     ComPtr<IUnknown> application;
-    if (!document || FAILED(document->GetDocumentObject(application.Put())))
+    if (FAILED(master.DocumentLink().GetDocumentObject(application.Put())))
         return;
     if (const auto service = QueryAs<IDocumentService>(application.Get());
         service && service->GetVersion() == static_cast<int32_t>(kV360)) {

@@ -14,7 +14,7 @@ TEST_F(HostTest, TheDocumentLinkAnswersForTheDocumentAndWithoutOne)
     EXPECT_EQ(none.Flags(), 0x21F);
     EXPECT_EQ(none.Flags(DocumentFlag::None), 0) << "for an operation that takes no flag without a document";
     EXPECT_EQ(none.SecondValue(), 0);
-    EXPECT_EQ(none.ItemText(), L"");
+    EXPECT_EQ(none.GetDocumentItemText(), L"");
     ComPtr<IUnknown> object;
     EXPECT_EQ(none.GetDocumentObject(object.Put()), E_FAIL);
     EXPECT_FALSE(object);
@@ -25,7 +25,7 @@ TEST_F(HostTest, TheDocumentLinkAnswersForTheDocumentAndWithoutOne)
     document->SetFolder(L"C:\\Сметы");
     EXPECT_EQ(linked.Flags(), 0x81);
     EXPECT_EQ(linked.Flags(DocumentFlag::None), 0x81);
-    EXPECT_EQ(linked.ItemText(), L"C:\\Сметы");
+    EXPECT_EQ(linked.GetDocumentItemText(), L"C:\\Сметы");
     EXPECT_EQ(linked.GetDocumentObject(object.Put()), S_OK);
     EXPECT_TRUE(object);
     EXPECT_EQ(linked.GetDocumentObject(nullptr), E_POINTER) << "and the object is not kept";
