@@ -13,6 +13,7 @@
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_setup.h"
 #include "platform/automation.h"
+#include "platform/task_memory.h"
 #include "platform/wait_cursor.h"
 #include "refdb/facade.h"
 #include "refdb/facade_results.h"
@@ -266,10 +267,9 @@ bool CJobKindHooks::FindRateIndexJobKindInGroup(int32_t groupId, const wchar_t* 
         if (const ComPtr<IJobKindGroups> groups = QueryAs<IJobKindGroups>(master.Document())) {
             ComPtr<IEnumString> names;
             if (SUCCEEDED(groups->GetGroupJobKindNames(groupId, names.Put())) && names) {
-                LPOLESTR name = nullptr;
+                TaskPtr<wchar_t> name;
                 ULONG fetched = 0;
-                groupEmpty = names->Next(1, &name, &fetched) != S_OK || fetched != 1;
-                CoTaskMemFree(name);
+                groupEmpty = names->Next(1, name.Put(), &fetched) != S_OK || fetched != 1;
             }
         }
     const std::wstring indexBase = ToWide(GetFormPropertyText(master.GetFormA(), FormProperty::IndexBase));
