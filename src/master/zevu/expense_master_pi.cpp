@@ -20,7 +20,7 @@ constexpr int32_t kPreparedUnitPrices = 0x10000;
 CExpenseMasterPI::CExpenseMasterPI(const char* objectName) : CExpenseMasterEx(objectName)
 {
     const CUniRegistryKey key(MakeRegSectionPath(GetSettingsSection()));
-    m_priceIndex.piMode = !key.IsClosed() && key.GetDword("RoundFormulaCell", 0) != 0;
+    m_priceIndex.m_bRoundFormulaCell = !key.IsClosed() && key.GetDword("RoundFormulaCell", 0) != 0;
 }
 
 void CExpenseMasterPI::AddInterfaces(ComRoot& identity)
@@ -40,7 +40,7 @@ void CExpenseMasterPI::Recalculate()
 void CExpenseMasterPI::DeleteLine(int32_t id)
 {
     if (!AreLinesLocked())
-        m_priceIndex.optionalTexts.erase(id);
+        m_priceIndex.m_mapOptionalTexts.erase(id);
     CExpenseMasterEx::DeleteLine(id);
 }
 
@@ -143,9 +143,9 @@ HRESULT CExpenseMasterPI::ClearFormulaFields()
 void CExpenseMasterPI::SetPIMode(int32_t mode)
 {
     const bool on = mode != 0;
-    if (on == m_priceIndex.piMode)
+    if (on == m_priceIndex.m_bRoundFormulaCell)
         return;
-    m_priceIndex.piMode = on;
+    m_priceIndex.m_bRoundFormulaCell = on;
     Recalculate();
 }
 
@@ -164,8 +164,9 @@ HRESULT CExpenseMasterPI::GetLineValues(IFormLine* line, SINGLE_EXPENSE* values)
     if (!(Compatibility40() & kPreparedUnitPrices))
         return S_OK;
     // The prices are prepared under the mode that is in force outside every open PI scope.
-    const CPIModeGuard mode(m_priceIndex, m_priceIndex.outerScope ? m_priceIndex.outerScope->SavedMode()
-                                                                  : m_priceIndex.piMode);
+    const CPIModeGuard mode(m_priceIndex, m_priceIndex.m_pOuterPIScope
+                                              ? m_priceIndex.m_pOuterPIScope->SavedMode()
+                                              : m_priceIndex.m_bRoundFormulaCell);
     CCalcItems items;
     items.Append(MakeCalcItem());
     LINE_CALC_ITEM& item = items[0];
@@ -187,8 +188,8 @@ HRESULT CPriceIndexState::GetOptionalText(int32_t lineId, int32_t fieldId, IHost
     if (!text)
         return E_POINTER;
     *text = nullptr;
-    const auto line = optionalTexts.find(lineId);
-    if (line == optionalTexts.end())
+    const auto line = m_mapOptionalTexts.find(lineId);
+    if (line == m_mapOptionalTexts.end())
         return E_FAIL;
     const auto field = line->second.find(fieldId);
     if (field == line->second.end())

@@ -98,7 +98,7 @@ public:
                              IUnknown* identities) override;
 
     /// IExpenseMasterPI.
-    bool PIMode() const { return m_priceIndex.piMode; }
+    bool PIMode() const { return m_priceIndex.m_bRoundFormulaCell; }
     /// Any value but 0 is on; a change recalculates the table.
     void SetPIMode(int32_t mode);
     /// The rate's four unit prices; where the document asks for it (COMPATIBLE_40 bit 0x10000), as the

@@ -10,11 +10,12 @@
 class CPIModeGuard
 {
 public:
-    explicit CPIModeGuard(CPriceIndexState& state, bool mode = false) : m_state(state), m_saved(state.piMode)
+    explicit CPIModeGuard(CPriceIndexState& state, bool mode = false)
+        : m_state(state), m_saved(state.m_bRoundFormulaCell)
     {
-        state.piMode = mode;
+        state.m_bRoundFormulaCell = mode;
     }
-    ~CPIModeGuard() { m_state.piMode = m_saved; }
+    ~CPIModeGuard() { m_state.m_bRoundFormulaCell = m_saved; }
 
     CPIModeGuard(const CPIModeGuard&) = delete;
     CPIModeGuard& operator=(const CPIModeGuard&) = delete;
@@ -29,17 +30,17 @@ private:
 class COuterPIModeGuard
 {
 public:
-    explicit COuterPIModeGuard(CPriceIndexState& state) : m_state(state), m_saved(state.piMode)
+    explicit COuterPIModeGuard(CPriceIndexState& state) : m_state(state), m_saved(state.m_bRoundFormulaCell)
     {
-        if (!state.outerScope) {
-            state.outerScope = this;
+        if (!state.m_pOuterPIScope) {
+            state.m_pOuterPIScope = this;
             m_registered = true;
         }
     }
     ~COuterPIModeGuard()
     {
         if (m_registered)
-            m_state.outerScope = nullptr;
+            m_state.m_pOuterPIScope = nullptr;
     }
 
     COuterPIModeGuard(const COuterPIModeGuard&) = delete;

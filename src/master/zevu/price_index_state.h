@@ -15,10 +15,11 @@ struct IHostText;
 struct CPriceIndexState
 {
     /// Optional texts by line id and field id.
-    std::map<int32_t, std::map<int32_t, std::wstring>> optionalTexts;
-    bool piMode = false;
+    std::map<int32_t, std::map<int32_t, std::wstring>> m_mapOptionalTexts;
+    /// The PI mode.
+    bool m_bRoundFormulaCell = false;
     /// The outermost PI scope that is open; null when none.
-    COuterPIModeGuard* outerScope = nullptr;
+    COuterPIModeGuard* m_pOuterPIScope = nullptr;
 
     /// The optional text filed for a line's field, as a new host text: E_POINTER for a null out argument,
     /// E_FAIL (and null) when none is filed.
@@ -26,6 +27,6 @@ struct CPriceIndexState
     /// Files a text, replacing one filed before.
     void SetOptionalText(int32_t lineId, int32_t fieldId, std::wstring text)
     {
-        optionalTexts[lineId][fieldId] = std::move(text);
+        m_mapOptionalTexts[lineId][fieldId] = std::move(text);
     }
 };

@@ -54,7 +54,7 @@ void CExpenseMasterPI::Save(IStorage* storage)
         ReportToHostLog(WideView(L"Сбой #1 при сохранении ExpenseMasterPI"), LogKind::Failure);
         return;
     }
-    CStreamWriter(stream).Write(static_cast<uint8_t>(m_priceIndex.piMode ? 1 : 0));
+    CStreamWriter(stream).Write(static_cast<uint8_t>(m_priceIndex.m_bRoundFormulaCell ? 1 : 0));
 }
 
 void CExpenseMasterPI::Load(IStorage* storage, ICopyContext* registry)
@@ -62,10 +62,10 @@ void CExpenseMasterPI::Load(IStorage* storage, ICopyContext* registry)
     bool mode = false;
     if (const ComPtr<IStream> stream = storage ? TryOpenSubStream(storage, kModeStream) : nullptr) {
         // An empty stream leaves the mode as it was.
-        mode = m_priceIndex.piMode;
+        mode = m_priceIndex.m_bRoundFormulaCell;
         CStreamReader(stream).TryRead(mode);
     }
-    m_priceIndex.piMode = mode;
+    m_priceIndex.m_bRoundFormulaCell = mode;
     {
         const CPIModeGuard modeOff(m_priceIndex);
         const CQuietWrite quiet(*this);
@@ -89,7 +89,7 @@ bool CExpenseMasterPI::SaveDocumentValues(IStorage* storage)
     }
     try {
         const ComPtr<IStream> stream = CreateSubStream(storage, kModeValue);
-        CStreamWriter(stream).Write(static_cast<uint8_t>(m_priceIndex.piMode ? 1 : 0));
+        CStreamWriter(stream).Write(static_cast<uint8_t>(m_priceIndex.m_bRoundFormulaCell ? 1 : 0));
         ThrowIfFailed(stream->Commit(STGC_DEFAULT));
     } catch (const ECOMError&) {
         return false;
@@ -102,7 +102,7 @@ bool CExpenseMasterPI::LoadDocumentValues(IStorage* storage)
     if (!storage)
         return false;
     TryLoadValue(storage, kGradeValue, Options().averageMachinistGrade);
-    TryLoadValue(storage, kModeValue, m_priceIndex.piMode);
+    TryLoadValue(storage, kModeValue, m_priceIndex.m_bRoundFormulaCell);
     return true;
 }
 

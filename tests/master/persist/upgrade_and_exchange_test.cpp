@@ -380,7 +380,7 @@ TEST_F(StoredMasterTest, TheDocumentLoadTakesThePIModeOfTheDocumentAndLeavesNoSc
     ASSERT_FALSE(pi.PIMode());
     ASSERT_TRUE(copy.LoadFromDocument(storage.Get(), nullptr));
     EXPECT_TRUE(pi.PIMode());
-    EXPECT_EQ(pi.PriceIndexState().outerScope, nullptr);
+    EXPECT_EQ(pi.PriceIndexState().m_pOuterPIScope, nullptr);
     EXPECT_EQ(copy.RecalcState().recalcLock, 0);
     EXPECT_EQ(copy.Lines().size(), 1u);
 }

@@ -26,14 +26,14 @@ protected:
 TEST_F(LineFieldsTest, FieldsTakeThePerUnitDigitsOnlyInThePIMode)
 {
     Show(5, L"2,5");
-    table.PriceIndexState().piMode = true;
+    table.PriceIndexState().m_bRoundFormulaCell = true;
     EXPECT_EQ(GetCellDigits(table, rate.Get(), 5, 3), 3);
     EXPECT_EQ(UpdateCells(table, rate.Get(), 5, 3), 3);
 
     Field(rate.Get(), 5).SetState(0);
     EXPECT_EQ(GetCellDigits(table, rate.Get(), 5, 3), -1);
     Field(rate.Get(), 5).SetState(1);
-    table.PriceIndexState().piMode = false;
+    table.PriceIndexState().m_bRoundFormulaCell = false;
     EXPECT_EQ(GetCellDigits(table, rate.Get(), 5, 3), -1);
     EXPECT_EQ(GetCellDigits(table, nullptr, 5, 3), -1);
 }
@@ -140,9 +140,9 @@ TEST_F(LineFieldsTest, FilesTheNoteOfAFieldAndWritesItsTextBack)
 
 TEST_F(LineFieldsTest, SettingUpAllRatesLeavesTheModeAsItWas)
 {
-    table.PriceIndexState().piMode = true;
+    table.PriceIndexState().m_bRoundFormulaCell = true;
     SetupAllExpenseLines(table);
-    EXPECT_TRUE(table.PriceIndexState().piMode);
+    EXPECT_TRUE(table.PriceIndexState().m_bRoundFormulaCell);
 }
 
 } // namespace

@@ -77,41 +77,41 @@ TEST_F(PriceIndexTest, GuardsRestoreModeAndCounterAlsoWhenTheWorkThrows)
 {
     CExpenseTabrelon& table = AddTable();
     CPriceIndexState& state = table.PriceIndexState();
-    state.piMode = true;
+    state.m_bRoundFormulaCell = true;
 
     auto nestedWork = [&] {
         const COuterPIModeGuard outer(state);
         const CPIModeGuard mode(state);
         const CRecalcSuppressGuard quiet(table);
-        EXPECT_EQ(state.outerScope, &outer);
+        EXPECT_EQ(state.m_pOuterPIScope, &outer);
         {
             const COuterPIModeGuard innerOuter(state);
             const CPIModeGuard innerMode(state);
             const CRecalcSuppressGuard innerQuiet(table);
             EXPECT_EQ(table.RecalcState().recalcLock, 2);
-            EXPECT_FALSE(state.piMode);
-            EXPECT_EQ(state.outerScope, &outer);
-            EXPECT_TRUE(state.outerScope->SavedMode());
+            EXPECT_FALSE(state.m_bRoundFormulaCell);
+            EXPECT_EQ(state.m_pOuterPIScope, &outer);
+            EXPECT_TRUE(state.m_pOuterPIScope->SavedMode());
         }
         EXPECT_EQ(table.RecalcState().recalcLock, 1);
-        EXPECT_FALSE(state.piMode);
+        EXPECT_FALSE(state.m_bRoundFormulaCell);
         throw std::runtime_error("the work failed");
     };
     EXPECT_THROW(nestedWork(), std::runtime_error);
 
-    EXPECT_TRUE(state.piMode);
+    EXPECT_TRUE(state.m_bRoundFormulaCell);
     EXPECT_EQ(table.RecalcState().recalcLock, 0);
-    EXPECT_EQ(state.outerScope, nullptr);
+    EXPECT_EQ(state.m_pOuterPIScope, nullptr);
 }
 
 TEST_F(PriceIndexTest, NewLinesArePreparedWithTheModeOffAndLeaveItAsItWas)
 {
     CExpenseTabrelon& table = AddTable();
-    table.PriceIndexState().piMode = true;
+    table.PriceIndexState().m_bRoundFormulaCell = true;
 
     form.InsertLine(table, -1, {4902, 0, 0});
 
-    EXPECT_TRUE(table.PriceIndexState().piMode);
+    EXPECT_TRUE(table.PriceIndexState().m_bRoundFormulaCell);
     EXPECT_EQ(table.RecalcState().recalcLock, 0);
 }
 
@@ -185,7 +185,7 @@ public:
     bool SetupExpenseLine(IFormLine* line) override
     {
         setupModes.push_back(PIMode());
-        setupInOuterScope.push_back(PriceIndexState().outerScope != nullptr);
+        setupInOuterScope.push_back(PriceIndexState().m_pOuterPIScope != nullptr);
         return CExpenseTabrelon::SetupExpenseLine(line);
     }
     /// Shows the wages of a rate doubled while the PI mode is on.
@@ -324,7 +324,7 @@ TEST_F(PriceIndexRecalcTest, ImportedLinesArriveWithTheModeOffUnderTheOutermostS
     EXPECT_THAT(table->setupModes, testing::Each(false));
     EXPECT_THAT(table->setupInOuterScope, testing::Each(true)) << "its prices follow the mode outside";
     EXPECT_TRUE(table->PIMode());
-    EXPECT_EQ(table->PriceIndexState().outerScope, nullptr);
+    EXPECT_EQ(table->PriceIndexState().m_pOuterPIScope, nullptr);
     EXPECT_EQ(table->RecalcState().recalcLock, 0);
 }
 
