@@ -137,7 +137,7 @@ void FillExtended(CExpenseMaster& master, const CALC_SETTINGS& settings, CALC_SE
     extended.iMachinistSalaryByAverageGrade =
         GetMasterPropertyInt(&master, Property::MachinistSalaryByAverageGrade);
     extended.pSettings = &settings;
-    extended.iReserved540 = 0;
+    extended.iReserved540 = master.Reserved540();
 }
 
 } // namespace

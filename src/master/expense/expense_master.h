@@ -11,6 +11,7 @@
 #include "exchange/xml/xml_exchange_hooks.h"
 #include "master/basechange/base_change_hooks.h"
 #include "master/expense/com_parts.h"
+#include "master/expense/constant_hooks.h"
 #include "master/expense/engine_state.h"
 #include "master/expense/expense_options.h"
 #include "master/expense/institute_hooks.h"
@@ -49,7 +50,8 @@ class CExpenseMaster : public CSimpleExpenseMaster,
                        public CInterfaceHooks,
                        public CXmlExchangeHooks,
                        public CTransferHooks,
-                       public CBimFillHooks
+                       public CBimFillHooks,
+                       public CConstantHooks
 {
 public:
     /// `objectName` names the registry section of the master's options ("Corvant Settings" when empty).

@@ -28,6 +28,14 @@ public:
     virtual bool SetResourceInstitute(int32_t, int32_t, std::string) { return false; }
     virtual bool RoundInstituteValue(int32_t, int32_t, std::string) { return false; }
 
+    // Three further pairs, getter and setter in turn, that nothing calls.
+    virtual bool Reserved781(int32_t, int32_t, std::string&) { return false; }
+    virtual bool Reserved782(int32_t, int32_t, std::string) { return false; }
+    virtual bool Reserved783(int32_t, int32_t, std::string&) { return false; }
+    virtual bool Reserved784(int32_t, int32_t, std::string) { return false; }
+    virtual bool Reserved785(int32_t, int32_t, std::string&) { return false; }
+    virtual bool Reserved786(int32_t, int32_t, std::string) { return false; }
+
     /// The text of a line's field: with index -1 its value as a whole, else its second text. False, with
     /// `text` unchanged, when the line, the field's value or its text is missing.
     virtual bool GetJobKindFieldText(int32_t field, int32_t lineId, int32_t index, std::string& text);

@@ -38,6 +38,9 @@ public:
     virtual std::string GetIndexCatalogueText() { return GetFormPropertyText218(); }
     /// The capacity that job kinds are chosen for: form property 271.
     virtual int32_t GetDefaultCapacity();
+    /// Master classes of other estimates give these content; here they do nothing.
+    virtual void Reserved158() {}
+    virtual void Reserved159() {}
 
 protected:
     /// The text of a form property; empty without a form or value.

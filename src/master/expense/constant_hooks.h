@@ -1,0 +1,90 @@
+#pragma once
+
+// Operations of the master protocol that only some master classes give content to. The expense master
+// answers each with a constant and does nothing else; what they are handed is not used.
+
+#include <windows.h>
+
+class CConstantHooks
+{
+public:
+    // Answering true.
+    virtual bool Reserved623() { return true; }
+    virtual bool Reserved715() { return true; }
+    virtual bool Reserved716() { return true; }
+    virtual bool Reserved717() { return true; }
+    virtual bool Reserved954() { return true; }
+    virtual bool Reserved958() { return true; }
+    virtual bool Reserved1015() { return true; }
+    virtual bool Reserved1016() { return true; }
+    virtual bool Reserved1017() { return true; }
+    virtual bool Reserved1018() { return true; }
+    virtual bool Reserved1019() { return true; }
+    virtual bool Reserved1020() { return true; }
+    virtual bool Reserved1029() { return true; }
+    virtual bool Reserved1030() { return true; }
+    virtual bool Reserved1031() { return true; }
+    virtual bool Reserved1032() { return true; }
+    virtual bool Reserved1033() { return true; }
+    virtual bool Reserved1034() { return true; }
+    virtual bool Reserved1035() { return true; }
+    virtual bool Reserved1036() { return true; }
+    virtual bool Reserved1037() { return true; }
+    virtual bool Reserved1038() { return true; }
+
+    // Answering false.
+    virtual bool Reserved621() { return false; }
+    virtual bool Reserved908() { return false; }
+    virtual bool Reserved933() { return false; }
+    virtual bool Reserved1043() { return false; }
+    virtual bool Reserved1044() { return false; }
+    virtual bool Reserved1045() { return false; }
+    virtual bool Reserved1046() { return false; }
+    virtual bool Reserved1047() { return false; }
+    virtual bool Reserved1048() { return false; }
+    virtual bool Reserved1049() { return false; }
+    virtual bool Reserved1050() { return false; }
+
+    // Answering S_OK. The calculation settings carry the answer of Reserved540.
+    virtual HRESULT Reserved540() { return S_OK; }
+    virtual HRESULT Reserved612() { return S_OK; }
+    virtual HRESULT Reserved613() { return S_OK; }
+    virtual HRESULT Reserved878() { return S_OK; }
+    virtual HRESULT Reserved904() { return S_OK; }
+    virtual HRESULT Reserved925() { return S_OK; }
+
+    // Answering nothing.
+    virtual void Reserved494() {}
+    virtual void Reserved495() {}
+    virtual void Reserved496() {}
+    virtual void Reserved497() {}
+    virtual void Reserved498() {}
+    virtual void Reserved499() {}
+    virtual void Reserved500() {}
+    virtual void Reserved501() {}
+    virtual void Reserved502() {}
+    virtual void Reserved503() {}
+    virtual void Reserved504() {}
+    virtual void Reserved505() {}
+    virtual void Reserved506() {}
+    virtual void Reserved815() {}
+    virtual void Reserved816() {}
+    virtual void Reserved817() {}
+    virtual void Reserved818() {}
+    virtual void Reserved905() {}
+    virtual void Reserved906() {}
+    virtual void Reserved909() {}
+    virtual void Reserved911() {}
+    virtual void Reserved915() {}
+    virtual void Reserved916() {}
+    virtual void Reserved918() {}
+    virtual void Reserved920() {}
+    virtual void Reserved921() {}
+    virtual void Reserved922() {}
+    virtual void Reserved923() {}
+    virtual void Reserved1051() {}
+
+protected:
+    CConstantHooks() = default;
+    ~CConstantHooks() = default;
+};
