@@ -289,7 +289,8 @@ bool CalcEngine::CalculateItem(LINE_CALC_ITEM& item)
     case CalcItemKind::Factor:
         return data && data->iType == RecordType::Expense && CalculateFactor(item, data->Expense);
     case CalcItemKind::MaterialLine:
-        if (EXP_MATERIAL* record = BlockRecord<EXP_MATERIAL>(data))
+        // A material line left out of the total is not calculated at all.
+        if (EXP_MATERIAL* record = BlockRecord<EXP_MATERIAL>(data); record && m_counting)
             return CalculateMaterialRecord(item, *record, false);
         return false;
     case CalcItemKind::Transport:
@@ -363,18 +364,20 @@ bool CalcEngine::CalculateAdditionalSum(LINE_CALC_ITEM& item, SINGLE_EXPENSE& su
     return false;
 }
 
-bool CalcEngine::TakeFromRate(int32_t rateLineId, double rate, double& quantity)
+bool CalcEngine::TakeFromRate(int32_t rateLineId, double rate, double& quantity, bool rateAlone)
 {
     const auto found = m_rates.find(rateLineId);
     if (found == m_rates.end())
         return false;
-    m_counting = m_counting && found->second.inTotal;
+    m_counting = (rateAlone || m_counting) && found->second.inTotal;
     return Assign(quantity, Number(found->second.quantity * rate));
 }
 
 bool CalcEngine::CalculateMaterialRecord(LINE_CALC_ITEM& item, EXP_MATERIAL& record, bool resource)
 {
-    bool differs = resource && TakeFromRate(record.liExpenceLineID, record.dblRate, record.dblQuantity);
+    // A returnable material under a rate counts by its rate's bit alone.
+    bool differs = resource && TakeFromRate(record.liExpenceLineID, record.dblRate, record.dblQuantity,
+                                            IsReturnable(record.fUsed));
     // A returnable material of no base is priced by its consumption alone, as the table shows it.
     const bool priceless = resource && record.iOldDBID == 0 && IsReturnable(record.fUsed);
     const double price = priceless ? 1.0 : record.dblPrice;
@@ -521,10 +524,11 @@ void CalcEngine::RouteMachine(const LINE_CALC_ITEM& item, const TOTAL_VALUE& val
 
 bool CalcEngine::CalculateFactor(LINE_CALC_ITEM& item, SINGLE_EXPENSE& factor)
 {
-    if (!item.pLine)
+    // A coefficient line that has no coefficient record yet is left as it is and adds nothing.
+    const std::optional<double> own = OwnFactorOf(item);
+    if (!own)
         return false;
-    // A coefficient line that has no coefficient yet adds nothing.
-    const double k = OwnFactorOf(item).value_or(0.0);
+    const double k = *own;
     const AMOUNT_KEY key{item.iDefiner, item.iIndexJobKindID, item.iIndirectJobKindID, AT_TOTAL_VALUE};
     const auto directOf = [&key](const Totals& totals) {
         const auto found = totals.find(key);

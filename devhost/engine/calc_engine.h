@@ -67,8 +67,9 @@ private:
     bool CalculateRate(LINE_CALC_ITEM& item, SINGLE_EXPENSE& rate);
     /// A resource's quantity under its rate: the rate's quantity x the resource's consumption; false, with
     /// the quantity left, for a rate not met yet in this run or a quantity that stays as it was. A resource
-    /// of a rate that does not count in the totals does not count either.
-    bool TakeFromRate(int32_t rateLineId, double rate, double& quantity);
+    /// of a rate that does not count in the totals does not count either; with `rateAlone` one counts
+    /// whenever its rate does.
+    bool TakeFromRate(int32_t rateLineId, double rate, double& quantity, bool rateAlone = false);
     bool CalculateMaterialRecord(LINE_CALC_ITEM& item, EXP_MATERIAL& record, bool resource);
     bool CalculateTransport(LINE_CALC_ITEM& item, EXP_MATERIAL& record);
     bool CalculateLoading(LINE_CALC_ITEM& item, EXP_MATERIAL& record);

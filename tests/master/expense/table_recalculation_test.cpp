@@ -214,6 +214,24 @@ TEST_F(StandAloneLinesTest, WhereTheOptionsSayUnaccountedResourcesCountInTheDire
     EXPECT_EQ(Amount(AT_UNUSED_MACHINES), 0.0);
 }
 
+TEST_F(StandAloneLinesTest, AMaterialLineLeftOutOfTheTotalIsNotCalculatedAtAll)
+{
+    const auto left = AddMaterial(UM_USED, 12.5, 4);
+    left->SetCalcFlags(LineFlag::InTotal, 0);
+    const auto counted = AddMaterial(UM_USED, 2, 3);
+    // A machine line left out is still priced.
+    const auto machine = AddPriced<EXP_MACHINE2>(LT_MACHINE, UM_UNUSED_BASE, 4, 2);
+    machine->SetCalcFlags(LineFlag::InTotal, 0);
+    AddTotal();
+
+    master.Recalculate();
+
+    EXPECT_EQ(TotalOf(left), 0.0) << "not 12.5 x 4";
+    EXPECT_EQ(TotalOf(counted), 6.0);
+    EXPECT_EQ(GetLinePropertyDouble(machine.Get(), 6), 8.0) << "4 x 2";
+    EXPECT_EQ(Amount(AT_DIRECT), 6000.0) << "the counted material alone";
+}
+
 TEST_F(TableRecalculationTest, TheUnaccountedMaterialsOfARateCountApartUnlessTheOptionsSumThem)
 {
     const auto rate = AddRate(10, 2);
@@ -302,6 +320,31 @@ TEST_F(TableRecalculationTest, AReturnableMaterialOfNoBaseCostsItsConsumptionAtA
     EXPECT_EQ(entry->dblPrice, 2.5) << "the rate keeps the price of its entry";
 }
 
+TEST_F(TableRecalculationTest, AReturnableMaterialUnderARateCountsByTheRatesBitAlone)
+{
+    const auto rate = AddRate(10, 2);
+    EXPENSE_MATERIAL material{};
+    std::wcsncpy(material.wcCode, L"ВОЗВР-1", 19);
+    material.fUsed = UM_BACK;
+    material.dblRate = 3;
+    int32_t position = 0;
+    ThrowIfFailed(QueryExpenseLine(rate.Get())->AddMaterial(&material, -1, &position));
+    AddTotal();
+    master.Recalculate();
+    document->DeliverAllNotices();
+    const auto back = form.Line(LineIds(master).at(1));
+
+    back->SetCalcFlags(LineFlag::InTotal, 0);
+    master.Recalculate();
+    EXPECT_EQ(Amount(AT_RESOURCE_BACK), 6000.0) << "3 for each of the rate's 2, though its own bit is clear";
+
+    form.EditCell(*rate.Get(), 10, L"Нет");
+    document->DeliverAllNotices();
+    back->SetCalcFlags(0, LineFlag::InTotal);
+    master.Recalculate();
+    EXPECT_EQ(Amount(AT_RESOURCE_BACK), 0.0) << "its rate is left out";
+}
+
 TEST_F(TableRecalculationTest, ATotalClosesTheLinesSinceTheLastOneAndThoseBeforeWhereItSaysSo)
 {
     const auto totalWithFlags = [&](uint32_t flags) {
@@ -333,9 +376,15 @@ TEST_F(TableRecalculationTest, ACoefficientLineAddsItsShareOfTheLinesAboveIt)
 {
     AddRate(100, 1);
     const auto factor = form.InsertLine(master, -1, {kBase + LT_FACTOR, 0, 0});
+    _EXTENDED_DATA kept = *factor->GetData();
+    kept.Expense.dblDirectTotal = 7;
+    kept.Expense.dblDirectCost = 7;
+    ThrowIfFailed(factor->SetData(&kept));
     const auto total = AddTotal();
     master.Recalculate();
     EXPECT_EQ(Amount(AT_DIRECT), 100000.0) << "a coefficient line without its coefficient adds nothing";
+    EXPECT_EQ(Rate(factor).dblDirectTotal, 7.0) << "and keeps its record as it was";
+    EXPECT_EQ(Rate(factor).dblDirectCost, 7.0);
 
     EXPENSE_FACTOR coefficient{};
     coefficient.dblDir = 0.1;
