@@ -170,6 +170,8 @@ public:
     /// A material resource line whose record became returnable, or stopped being, is made anew as the other
     /// kind in its place; the old line is emptied and handed to the form to remove.
     bool RetypeResourceLine(IFormLine* line) override;
+    /// Every line of an expense table may carry factors.
+    int32_t HasLineFactors(IFormLine*) override { return 1; }
     uint32_t GetDataVersion() override;
     bool IsCurrentVersion() override;
     /// The products of a rate's corrections of overhead and profit, its own or those of its job kind.

@@ -36,9 +36,6 @@ public:
     std::string GetFormPropertyText283() override { return {}; }
     int32_t GetDefaultCapacity() override { return 2000; }
 
-    /// Every line of the table may carry factors.
-    int32_t HasLineFactors(IFormLine*) override { return 1; }
-
     void AddInterfaces(ComRoot& identity) override;
     /// A returnable material under a rate gives the total of its record (resource_total.cpp).
     HRESULT GetMappedValueEx(double* value, IFormLine* line, int column) override;

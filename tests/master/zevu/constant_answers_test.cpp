@@ -260,6 +260,11 @@ const ConstantAnswer kConstantAnswers[] = {
      kNotImplemented},
 };
 
+TEST_F(ConstantAnswersTest, EveryLineOfAnExpenseTableMayCarryFactors)
+{
+    EXPECT_EQ(table.CExpenseMaster::HasLineFactors(nullptr), 1);
+}
+
 TEST_F(ConstantAnswersTest, EachOperationGivesItsConstant)
 {
     for (const ConstantAnswer& entry : kConstantAnswers) {
