@@ -58,12 +58,13 @@ public:
     virtual bool FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber,
                                          int32_t* status, bool loaderByte, const wchar_t* baseText,
                                          uint32_t flags);
-    /// Puts rate `index` of the loader into the line, with its base code and work type; `definer` is the
-    /// line's item id.
-    virtual bool ApplyLoadedRate(IFormLine* line, const CExpensesLoader& loader, size_t index,
-                                 int32_t definer);
+    /// Puts rate `index` of the loader into the line, with its base code and work type. The line's definer
+    /// is the id that the reference database gave the rate; `value` goes to the set-up of its job kinds: the
+    /// item id of the base position the rate came from, else 0.
+    virtual bool ApplyLoadedRate(IFormLine* line, const CExpensesLoader& loader, size_t index, int32_t value);
     /// Gives the line a rate record and the definer, a coefficient when it has none, its flags, extra data
-    /// and job kinds; false for anything but a rate record, and when a step fails.
+    /// and job kinds, which are set up with `value` (a base position's item id, or 0); false for anything
+    /// but a rate record, and when a step fails.
     virtual bool SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* data, int32_t definer,
                                     int32_t value);
 

@@ -127,13 +127,13 @@ bool CLineInitHooks::SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* d
 }
 
 bool CLineInitHooks::ApplyLoadedRate(IFormLine* line, const CExpensesLoader& loader, size_t index,
-                                     int32_t definer)
+                                     int32_t value)
 {
     CExpenseMaster& master = MasterOf(*this);
     if (!line || !loader.Record(index))
         return false;
     SetLineBaseCode(line, ToAnsi(loader.BaseCode(index)));
-    if (!SetExpenseLineData(line, loader.Record(index), definer, 0))
+    if (!SetExpenseLineData(line, loader.Record(index), loader.RateId(index), value))
         return false;
     if (const auto setup = QueryAs<IJobKindAndWorkTypeSetup>(static_cast<CQVKMaster*>(&master)))
         setup->SetWorkTypeText(line, loader.WorkType(index).c_str());
@@ -236,6 +236,7 @@ bool CLineInitHooks::FillExpenseLineFromBase(IFormLine* line, const BASE_POSITIO
         options.m_nRateId = position->iExpenseID;
         options.m_nRateBaseId = position->iBaseID;
         const CExpensesLoader loader(options);
+        const CRatePositionScope from(master, *position);
         const bool applied = ApplyLoadedRate(line, loader, 0, position->iExpenseID);
         if (applied && !loader.ResourceSources().empty()) {
             auto& hidden = master.ResourceState().hiddenResources[line->GetLineID()];

@@ -4,6 +4,7 @@
 // replace: the master's job-kind option word, the effective job kinds under it, their re-application to
 // every rate, and the look-ups by a rate's code.
 
+#include "host/base_position.h"
 #include "host/jobkind_record.h"
 
 #include <windows.h>
@@ -88,7 +89,13 @@ public:
     /// options ask for it, and writes them and their coefficients into the line.
     virtual void SetupLineJobKinds(IFormLine* line, const wchar_t* code, int32_t value);
     /// Finds both job kinds of a rate and the coefficients the user chose; false without what it needs.
+    /// `value` is the item id of the base position the rate came from, else 0: the rate's own
+    /// coefficients are then those of that position.
     virtual bool AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t value);
+    /// The base position of that item id: the reference base finds a rate's coefficients by item id only
+    /// within the base that holds it, and the set-up of a rate's job kinds is handed the item id alone. The
+    /// base is known while the rate of that position is put into a line (CRatePositionScope), else 0.
+    BASE_POSITION RatePositionOf(int32_t itemId) const;
     /// Picks the job kinds of a resource among its candidates as the options and the parameters' take
     /// flags allow, asking the user for what stays open; false without the parameters or the window.
     virtual bool FindRateJobKinds(JOBKIND_SEARCH_PARAMS* params, int32_t selector);
@@ -140,4 +147,25 @@ public:
 protected:
     CJobKindHooks() = default;
     ~CJobKindHooks() = default;
+
+private:
+    friend class CRatePositionScope;
+    /// The position whose rate a line is taking; zero while none is.
+    BASE_POSITION m_ratePosition{};
+};
+
+/// Keeps, for its lifetime, the base position whose rate a line is taking.
+class CRatePositionScope
+{
+public:
+    CRatePositionScope(CJobKindHooks& hooks, const BASE_POSITION& position) : m_hooks(hooks)
+    {
+        m_hooks.m_ratePosition = position;
+    }
+    ~CRatePositionScope() { m_hooks.m_ratePosition = BASE_POSITION{}; }
+    CRatePositionScope(const CRatePositionScope&) = delete;
+    CRatePositionScope& operator=(const CRatePositionScope&) = delete;
+
+private:
+    CJobKindHooks& m_hooks;
 };

@@ -60,7 +60,8 @@ void ConvertBaseFactorKZ(const BASE_FACTOR_KZ& base, _FACTORKZCALC& target, int 
     target.fUsed = used;
 }
 
-bool LoadFactorListFromBase(const std::wstring& code, const std::wstring& baseCode, FactorList& factors)
+bool LoadFactorListFromBase(const std::wstring& code, const std::wstring& baseCode, FactorList& factors,
+                            const BASE_POSITION& item)
 {
     return Guarded([&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
@@ -69,7 +70,8 @@ bool LoadFactorListFromBase(const std::wstring& code, const std::wstring& baseCo
         const std::string ansiCode = ToAnsi(code);
         const std::string ansiBase = ToAnsi(baseCode);
         const auto records = FetchRecords<BASE_FACTOR>([&](BASE_FACTOR** out) {
-            return facade.GetFactorsByCode(ansiCode.c_str(), ansiBase.c_str(), out);
+            return item.iExpenseID != 0 ? facade.GetFactorsById(&item, out)
+                                        : facade.GetFactorsByCode(ansiCode.c_str(), ansiBase.c_str(), out);
         });
         if (records.empty())
             return true;

@@ -5,6 +5,7 @@
 // proposed for a rate. Each asks the facade only when it offers the operation, frees what it receives and
 // answers false for any failure; none throws. Base codes are those of the form's properties.
 
+#include "host/base_position.h"
 #include "host/expense_factor.h"
 #include "host/factor_kz.h"
 #include "host/jobkind_record.h"
@@ -17,12 +18,14 @@ struct JOBKIND_RECORD_EX;
 using FactorList = std::vector<EXPENSE_FACTOR>;
 using CorrectionList = std::vector<_FACTORKZCALC>;
 
-/// The coefficients of a rate of the base by its code; a rate without any keeps the list as it is.
-bool LoadFactorListFromBase(const std::wstring& code, const std::wstring& baseCode, FactorList& factors);
+/// The coefficients of a rate: of the rate at the base position `item` when its item id is not 0, else of
+/// the rate of that code in the base `baseCode`. A rate without any keeps the list as it is.
+bool LoadFactorListFromBase(const std::wstring& code, const std::wstring& baseCode, FactorList& factors,
+                            const BASE_POSITION& item = {});
 inline bool LoadFactorListFromBaseFull(const std::wstring& code, const std::wstring& baseCode,
-                                       FactorList& factors)
+                                       FactorList& factors, const BASE_POSITION& item = {})
 {
-    return LoadFactorListFromBase(code, baseCode, factors);
+    return LoadFactorListFromBase(code, baseCode, factors, item);
 }
 
 /// Appends the indexation coefficients of a job kind at a price period, captioned with its name. Nothing

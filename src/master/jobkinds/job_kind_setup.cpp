@@ -127,7 +127,16 @@ void CJobKindHooks::SetupLineJobKinds(IFormLine* line, const wchar_t* code, int3
                               sources.indexBase.c_str(), sources.indirectBase.c_str());
 }
 
-bool CJobKindHooks::AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t)
+BASE_POSITION CJobKindHooks::RatePositionOf(int32_t itemId) const
+{
+    BASE_POSITION position{};
+    position.iExpenseID = itemId;
+    if (itemId != 0 && m_ratePosition.iExpenseID == itemId)
+        position.iBaseID = m_ratePosition.iBaseID;
+    return position;
+}
+
+bool CJobKindHooks::AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t value)
 {
     CExpenseMaster& master = MasterOf(*this);
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
@@ -141,7 +150,8 @@ bool CJobKindHooks::AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t
     if (flags & DocumentFlag::TechPartFactors)
         request.fFactors = 1;
     if (flags & DocumentFlag::BaseFactors)
-        LoadFactorListFromBase(params->rateCode, params->rateBaseCode, params->rateFactors);
+        LoadFactorListFromBase(params->rateCode, params->rateBaseCode, params->rateFactors,
+                               RatePositionOf(value));
 
     const uint32_t options = master.Options().jobKindOptions;
     if (options & SELECT_EXPENSE_INDICIAL) {

@@ -5,6 +5,7 @@
 #include "common/line_items.h"
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
+#include "host/calc_engine.h"
 #include "host/base_position.h"
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
@@ -22,6 +23,9 @@
 #include "tests/support/message_boxes.h"
 
 #include <gmock/gmock.h>
+
+#include <map>
+#include <span>
 
 namespace {
 
@@ -111,6 +115,57 @@ TEST_F(RateLineInitTest, ARateFromABasePositionComesWithPricedResources)
     position.iExpenseID = 102;
     EXPECT_FALSE(master.InitNewLineFromBase(line.Get(), &position));
     EXPECT_STREQ(line->GetData()->Expense.wcCode, kExcavation);
+}
+
+TEST_F(RateLineInitTest, ARateFromABasePositionIsKeyedByTheIdOfTheRateAndTakesTheCoefficientsOfThePosition)
+{
+    // The base gives the excavation rate of item 101 the rate id 7001.
+    constexpr int32_t kOwnId = 7001;
+    server.data.BaseById(kRates2020Id)->rates[kExcavation].item.Number(ExpNumber::RateId, kOwnId);
+    form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, kIndices2020);
+    form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text, kIndirect2020);
+    const auto line = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 0}, CreateMode::Filled);
+    BASE_POSITION position{};
+    position.iBaseID = kRates2020Id;
+    position.iExpenseID = kExcavationId;
+    server.ClearCalls();
+
+    ASSERT_TRUE(master.InitNewLineFromBase(line.Get(), &position));
+
+    int32_t definer = 0;
+    line->GetDefiner(&definer);
+    EXPECT_EQ(definer, kOwnId);
+    // The coefficients of the rate are those of the position, asked for by its base and item id: the two
+    // that the base gives the rate, in the line's job-kind data.
+    EXPECT_THAT(server.Calls(), testing::Contains("GetFactorsById(101)"));
+    EXPECT_THAT(server.CallNames(), testing::Not(testing::Contains("GetFactorsByCode")));
+    int32_t rateFactors = 0;
+    QueryAs<IJobKindData>(line.Get())->Reserved16(&rateFactors);
+    EXPECT_EQ(rateFactors, 2);
+
+    // What the line counts for in a total is kept under the rate's id: 800 + 3900 + 300 for one unit.
+    line->GetData()->Expense.dblQuantity = 1;
+    const auto total = form.InsertLine(master, -1, {kTypeBase + LT_TOTAL, 0, 0});
+    TOTAL_ITEM item{};
+    TOTAL_BLOCK block{};
+    int32_t none = 0;
+    _EXTENDED_DATA blocks{};
+    blocks.iType = RecordType::Blocks;
+    blocks.Blocks.pBlocks[LineBlock::TotalItem] = &item;
+    blocks.Blocks.cbBlocks[LineBlock::TotalItem] = sizeof(item);
+    blocks.Blocks.pBlocks[LineBlock::Total] = &block;
+    blocks.Blocks.cbBlocks[LineBlock::Total] = sizeof(block);
+    blocks.Blocks.pBlocks[LineBlock::TotalRecords] = &none;
+    blocks.Blocks.cbBlocks[LineBlock::TotalRecords] = sizeof(none);
+    ThrowIfFailed(total->SetData(&blocks));
+    master.Recalculate();
+    const auto* records =
+        static_cast<const KEYED_RECORD_ARRAY*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalRecords]);
+    std::map<int32_t, double> byDefiner;
+    for (const KEYED_RECORD& record : std::span(records->Items(), records->iCount))
+        if (record.key.iIndexJobKindID == -2 && record.key.iIndirectJobKindID == -2)
+            byDefiner[record.key.iDefiner] = record.tvValue.dblDir;
+    EXPECT_THAT(byDefiner, ElementsAre(testing::Pair(0, 5000.0), testing::Pair(kOwnId, 5000.0)));
 }
 
 TEST_F(RateLineInitTest, AMaterialOfTheRateIsReplacedByThePriceBasesAndTheUserAnswersTheUnitQuestion)
