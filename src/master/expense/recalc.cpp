@@ -186,7 +186,7 @@ bool StoreMachineAux(CExpenseMaster& master, IFormLine* line, MachineAuxMap* wag
 }
 
 /// Hands the machinists' wages to the engine that takes them: every entry of every rate in map order.
-void SendMachineAuxToEngine(ICalcEngineMachineAux& engine, const MachineAuxMap& wages)
+void PublishMachineAux(ICalcEngineMachineAux& engine, const MachineAuxMap& wages)
 {
     engine.ClearMachinistWages();
     for (const auto& [rateId, entries] : wages)
@@ -357,7 +357,7 @@ private:
             if (GetMasterPropertyInt(&m_master, Property::AddWithUnusedMaterials) == 0)
                 m_wages = m_master.ResourceState().machineWages;
             if (const auto wages = QueryAs<ICalcEngineMachineAux>(&engine))
-                SendMachineAuxToEngine(*wages, m_wages);
+                PublishMachineAux(*wages, m_wages);
         } else {
             engine.SetSettings(&records.settings, sizeof(CALC_SETTINGS));
         }
