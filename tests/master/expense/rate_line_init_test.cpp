@@ -75,12 +75,15 @@ TEST_F(RateLineInitTest, ThreeRatesPickedAtOnceGoIntoThreeLinesInTheirOrder)
     const auto line = form.InsertLine(master, -1, {kTypeBase + LT_EXPENSE, 0, 0});
 
     std::vector<std::wstring> codes;
+    std::vector<int32_t> definers;
     for (const int32_t id : LineIds(master)) {
         ComPtr<IFormLine> each;
         master.GetLine(id, each.Put());
         codes.push_back(CodeOf(each.Get()));
+        each->GetDefiner(&definers.emplace_back());
     }
     EXPECT_THAT(codes, ElementsAre(kExcavation, kBackfill, kConcrete));
+    EXPECT_THAT(definers, ElementsAre(kExcavationId, 102, 202)) << "the ids that the base gives the rates";
     EXPECT_EQ(CodeOf(line.Get()), kConcrete) << "the inserted line takes the last";
     EXPECT_THAT(FactorTypes(line.Get()), ElementsAre(SI_NONE)) << "one default coefficient";
 }
