@@ -86,13 +86,7 @@ ComPtr<IFormLine> PlaceLine(CExpenseMaster& master, const Placement& placement)
                                placement.variant};
     if (!master.HasLineType(key))
         throw ECOMError(E_FAIL, ToWide(placement.typeMessage).c_str());
-    int32_t before = -1;
-    for (const LineEntry& entry : master.Lines())
-        if (LineKindOf(master, entry.line.Get()) == LT_TOTAL) {
-            before = entry.id;
-            break;
-        }
-    ComPtr<IFormLine> line = NewLine(&master, before, key, kBimInsertion);
+    ComPtr<IFormLine> line = NewLine(&master, FirstTotalLineId(master), key, kBimInsertion);
     if (!line)
         throw ECOMError(E_FAIL, ToWide(placement.lineMessage).c_str());
     return line;

@@ -2,6 +2,19 @@
 
 #include <set>
 
+namespace {
+
+/// A line that does not answer has type id 0.
+std::int32_t TypeIdOf(IFormLine* line)
+{
+    LINE_TYPE_KEY key{};
+    if (!line || FAILED(line->GetLineType(&key)))
+        return 0;
+    return key.iTypeID;
+}
+
+} // namespace
+
 CLineTree::iterator CLineTree::Find(std::int32_t id) const
 {
     const auto& byId = m_entries.get<ById>();
@@ -9,10 +22,54 @@ CLineTree::iterator CLineTree::Find(std::int32_t id) const
     return found == byId.end() ? end() : m_entries.project<0>(found);
 }
 
+CLineTree::iterator CLineTree::FirstOfType(std::int32_t typeId) const
+{
+    if (m_first.known && m_first.typeId == typeId &&
+        (m_first.entry == end() || TypeIdOf(m_first.entry->line.Get()) == typeId))
+        return m_first.entry;
+    iterator entry = begin();
+    while (entry != end() && TypeIdOf(entry->line.Get()) != typeId)
+        ++entry;
+    m_first.known = true;
+    m_first.typeId = typeId;
+    m_first.entry = entry;
+    return entry;
+}
+
 std::pair<CLineTree::iterator, bool> CLineTree::Insert(iterator before, ComPtr<IFormLine> line,
                                                        std::int32_t id)
 {
-    return m_entries.insert(before, LineEntry{std::move(line), id});
+    const auto placed = m_entries.insert(before, LineEntry{std::move(line), id});
+    // A line placed after the remembered one, or not of its type, leaves it the first.
+    if (!placed.second || !m_first.known || (m_first.entry != end() && before == end()) ||
+        TypeIdOf(placed.first->line.Get()) != m_first.typeId)
+        return placed;
+    // One of the type just before the remembered one, or the only one, is the first; elsewhere, which
+    // comes first is not known without a walk.
+    if (m_first.entry == end() || m_first.entry == before)
+        m_first.entry = placed.first;
+    else
+        Forget();
+    return placed;
+}
+
+void CLineTree::Erase(iterator entry)
+{
+    if (m_first.known && m_first.entry == entry)
+        Forget();
+    m_entries.erase(entry);
+}
+
+void CLineTree::Clear()
+{
+    Forget();
+    m_entries.clear();
+}
+
+void CLineTree::Move(iterator entry, iterator before)
+{
+    Forget();
+    m_entries.relocate(before, entry);
 }
 
 std::vector<std::int32_t> CLineTree::Ids() const
@@ -33,6 +90,7 @@ bool CLineTree::ChangeId(iterator entry, std::int32_t id)
 
 void CLineTree::PutFirst(const std::vector<std::int32_t>& ids)
 {
+    Forget();
     std::set<std::int32_t> placed;
     iterator next = begin();
     for (const std::int32_t id : ids) {

@@ -3,6 +3,13 @@
 // The lines of a master in table order, each with its id, and an index by id. Finding a line, its
 // neighbours and inserting before it cost O(log n) at most; iterators stay valid while other lines come and
 // go. Code of the module walks and changes this tree directly: only the host's enumerator takes a copy.
+//
+// The tree also remembers the first line of one line-type id between calls (FirstOfType), so that an import
+// which places its lines one by one before the first total does not walk the table for each of them. Every
+// change of the sequence passes through this class, so it knows when that line may have changed. What it
+// cannot see is a line changing its type in place: a line's type is set before the host adds it and nothing
+// retypes a line while it is in the table. The remembered line is checked for its type at each call all the
+// same, so a host that retypes it is not trusted.
 
 #include "host/host_line.h"
 #include "platform/com_ptr.h"
@@ -49,20 +56,44 @@ public:
     /// The iterator of an entry of this tree.
     iterator IteratorTo(const LineEntry& entry) const { return m_entries.iterator_to(entry); }
 
+    /// The first entry whose line has this line-type id (0 for a line that does not answer); end() when
+    /// none has. A walk of the table only when the sequence changed in a way that may change the answer.
+    iterator FirstOfType(std::int32_t typeId) const;
+
     /// Places the line before `before` (end(): at the end). A taken id inserts nothing: the answer is then
     /// false, with the entry that has the id.
     std::pair<iterator, bool> Insert(iterator before, ComPtr<IFormLine> line, std::int32_t id);
-    void Erase(iterator entry) { m_entries.erase(entry); }
-    void Clear() { m_entries.clear(); }
+    void Erase(iterator entry);
+    void Clear();
 
     /// False, and the id stays, when another entry has the new one.
     bool ChangeId(iterator entry, std::int32_t id);
     /// Moves the entry before `before` (end(): to the end).
-    void Move(iterator entry, iterator before) { m_entries.relocate(before, entry); }
+    void Move(iterator entry, iterator before);
     /// Puts the entries of these ids first, in this order; an unknown id or a repeated one counts for
     /// nothing. The others follow in their order.
     void PutFirst(const std::vector<std::int32_t>& ids);
 
 private:
+    /// The answer of FirstOfType for one type id while it holds. A copy of the tree starts without one: its
+    /// entry would point into the other tree.
+    struct FirstOfTypeMemo
+    {
+        FirstOfTypeMemo() = default;
+        FirstOfTypeMemo(const FirstOfTypeMemo&) {}
+        FirstOfTypeMemo& operator=(const FirstOfTypeMemo&)
+        {
+            known = false;
+            return *this;
+        }
+
+        bool known = false;
+        std::int32_t typeId = 0;
+        iterator entry;
+    };
+
+    void Forget() const { m_first.known = false; }
+
     Container m_entries;
+    mutable FirstOfTypeMemo m_first;
 };

@@ -13,15 +13,6 @@ namespace {
 /// The variant of a rate line that an import makes: an auto-rate.
 constexpr int32_t kImportedRateVariant = 1;
 
-/// The id of the first total line, or -1.
-int32_t FirstTotalLine(CExpenseMaster& master)
-{
-    for (const LineEntry& entry : master.Lines())
-        if (LineKindOf(master, entry.line.Get()) == LT_TOTAL)
-            return entry.id;
-    return -1;
-}
-
 /// The request cannot be carried out; the line made for it goes.
 struct ERR
 {
@@ -55,7 +46,7 @@ HRESULT AutoCreateAnyLine(CExpenseMaster& master, int* lineId, _AutoCreateAnyLin
     }
     if (!master.HasLineType(key))
         return S_FALSE;
-    const int32_t position = request->iBeforeLineID == -1 ? FirstTotalLine(master) : request->iBeforeLineID;
+    const int32_t position = request->iBeforeLineID == -1 ? FirstTotalLineId(master) : request->iBeforeLineID;
 
     ComPtr<IFormLine> line;
     try {

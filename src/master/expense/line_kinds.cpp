@@ -23,6 +23,13 @@ int32_t LineKindOf(const CExpenseMaster& master, IFormLine* line)
     return master.KindOf(LineKeyOf(line).iTypeID);
 }
 
+int32_t FirstTotalLineId(const CExpenseMaster& master)
+{
+    const CLineTree& lines = master.Lines();
+    const CLineTree::iterator first = lines.FirstOfType(master.LineTypes().base + LT_TOTAL);
+    return first == lines.end() ? -1 : first->id;
+}
+
 bool UsesAlternativeLineTypes(CExpenseMaster& master)
 {
     return master.MasterKind() == kAlternativeNumbering;

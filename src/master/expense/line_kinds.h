@@ -16,6 +16,9 @@ struct SINGLE_EXPENSE;
 LINE_TYPE_KEY LineKeyOf(IFormLine* line);
 /// A null line has type id 0, and so the kind -base, which matches no kind.
 int32_t LineKindOf(const CExpenseMaster& master, IFormLine* line);
+/// The id of the first total line of the table, or -1: where imported lines go. Cheap when called once per
+/// line placed before it.
+int32_t FirstTotalLineId(const CExpenseMaster& master);
 
 /// Whether transport and loading lines are of kinds 21 and 22: only in masters of kind 7.
 bool UsesAlternativeLineTypes(CExpenseMaster& master);
