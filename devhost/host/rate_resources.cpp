@@ -1,6 +1,7 @@
 #include "devhost/host/rate_resources.h"
 
 #include "common/text.h"
+#include "platform/com_ptr.h"
 #include "platform/task_memory.h"
 
 #include <cstring>
@@ -10,6 +11,21 @@ namespace devhost {
 namespace {
 
 constexpr ResourceKind kKinds[] = {ResourceKind::Material, ResourceKind::Machine, ResourceKind::Labour};
+
+/// The entries that a new array has room for.
+constexpr int kLeastRoom = 4;
+
+/// The entries that an array's block has room for; 0 for none.
+size_t RoomOf(const _EXTENDED_DATA* items)
+{
+    if (!items)
+        return 0;
+    ComPtr<IMalloc> allocator;
+    if (FAILED(CoGetMalloc(1, allocator.Put())))
+        return 0;
+    const SIZE_T bytes = allocator->GetSize(const_cast<_EXTENDED_DATA*>(items));
+    return bytes == static_cast<SIZE_T>(-1) ? 0 : bytes / sizeof(_EXTENDED_DATA);
+}
 
 int16_t& PositionField(ResourceKind kind, _EXTENDED_DATA& entry)
 {
@@ -83,24 +99,27 @@ bool RateResources::IsTaken(int position) const
 
 int RateResources::Add(ResourceKind kind, const void* record, int index)
 {
-    const Array array = ArrayOf(kind);
-    const int count = array.items ? std::max(array.count, 0) : 0;
-    if (index < 0 || index > count)
-        index = count;
-
-    TaskPtr<_EXTENDED_DATA> grown = MakeTaskMemory<_EXTENDED_DATA>(count + 1);
-    if (index > 0)
-        std::memcpy(grown.Get(), array.items, index * sizeof(_EXTENDED_DATA));
-    if (index < count)
-        std::memcpy(grown.Get() + index + 1, array.items + index, (count - index) * sizeof(_EXTENDED_DATA));
-    _EXTENDED_DATA& entry = grown[index];
+    _EXTENDED_DATA entry{};
     Fill(kind, entry, record);
     int16_t& position = PositionField(kind, entry);
     if (position <= 0 || IsTaken(position))
         position = static_cast<int16_t>(LastPosition() + 1);
 
-    CoTaskMemFree(array.items);
-    array.items = grown.Detach();
+    const Array array = ArrayOf(kind);
+    const int count = array.items ? std::max(array.count, 0) : 0;
+    if (index < 0 || index > count)
+        index = count;
+    // A full array grows by half again its size, as the resources of a line are added one by one; an array
+    // that another made holds just its items, which its block's size tells.
+    if (RoomOf(array.items) <= static_cast<size_t>(count)) {
+        TaskPtr<_EXTENDED_DATA> grown = MakeTaskMemory<_EXTENDED_DATA>(count + count / 2 + kLeastRoom);
+        if (count > 0)
+            std::memcpy(grown.Get(), array.items, count * sizeof(_EXTENDED_DATA));
+        CoTaskMemFree(array.items);
+        array.items = grown.Detach();
+    }
+    std::memmove(array.items + index + 1, array.items + index, (count - index) * sizeof(_EXTENDED_DATA));
+    array.items[index] = entry;
     array.count = count + 1;
     return position;
 }

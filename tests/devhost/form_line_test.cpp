@@ -98,6 +98,42 @@ TEST(FormLineTest, NumbersTheResourcesOfARateAcrossTheirKinds)
     EXPECT_EQ(line->GetExpense()->pMachines, nullptr);
 }
 
+TEST(FormLineTest, InsertsResourcesAnywhereWhileTheirArrayGrows)
+{
+    // Front, end and middle, past the room of the array more than once; then into arrays made elsewhere.
+    const ComPtr<FormLine> line = MakeCom<FormLine>();
+    _EXTENDED_DATA rate = Rate();
+    line->SetData(&rate);
+    const wchar_t* codes[] = {L"A", L"B", L"C", L"D", L"E", L"F", L"G", L"H", L"I", L"J", L"K", L"L"};
+    const int indexes[] = {-1, 0, -1, 1, 0, 3, -1, 5, 0, 2, -1, 4};
+    std::vector<std::wstring> expected;
+    for (size_t i = 0; i < std::size(codes); ++i) {
+        const EXPENSE_MATERIAL material = Material(codes[i]);
+        int32_t position = 0;
+        ASSERT_EQ(line->AddMaterial(&material, indexes[i], &position), S_OK);
+        EXPECT_EQ(position, static_cast<int32_t>(i + 1));
+        expected.insert(indexes[i] < 0 ? expected.end() : expected.begin() + indexes[i], codes[i]);
+    }
+    const auto codesOf = [](const SINGLE_EXPENSE& expense) {
+        std::vector<std::wstring> found;
+        for (int i = 0; i < expense.iMaterialCount; ++i)
+            found.emplace_back(TextOf(expense.pMaterials[i].Material.wcCode));
+        return found;
+    };
+    EXPECT_EQ(codesOf(*line->GetExpense()), expected);
+
+    // The line keeps a copy of what it is given, which holds just its items.
+    ExtendedDataPtr copy = CloneExtendedData(line->GetData());
+    ASSERT_EQ(line->SetData(copy.get()), S_OK);
+    copy.reset();
+    const EXPENSE_MATERIAL last = Material(L"M");
+    int32_t position = 0;
+    ASSERT_EQ(line->AddMaterial(&last, 6, &position), S_OK);
+    EXPECT_EQ(position, 13);
+    expected.insert(expected.begin() + 6, L"M");
+    EXPECT_EQ(codesOf(*line->GetExpense()), expected);
+}
+
 TEST(FormLineTest, CombinesItsCoefficientsPerComponent)
 {
     const ComPtr<FormLine> line = MakeCom<FormLine>();
