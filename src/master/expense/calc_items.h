@@ -21,6 +21,8 @@ public:
 
     /// Takes over the item with its line reference and texts.
     void Append(const LINE_CALC_ITEM& item) { m_items.push_back(item); }
+    /// Room for that many items, so that a large table's items are not moved while they are gathered.
+    void Reserve(std::size_t count) { m_items.reserve(count); }
     std::size_t size() const { return m_items.size(); }
     LINE_CALC_ITEM& operator[](std::size_t index) { return m_items[index]; }
 

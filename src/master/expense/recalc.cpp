@@ -240,6 +240,9 @@ private:
 
     void Gather(IEnumLines& lines)
     {
+        const std::size_t count = m_master.Lines().size();
+        m_items.Reserve(count);
+        m_gathered.reserve(count);
         ComPtr<IFormLine> line;
         LinePosition position = nullptr;
         HRESULT found = lines.First(line.Put(), &position);
