@@ -9,6 +9,7 @@
 #include "host/jobkind_record.h"
 #include "host/line_extra_data.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,45 @@ struct CellFormat
     int32_t attribute1 = 0;
     int32_t attribute2 = 0;
     int32_t quad[4] = {};
+};
+
+/// The fields of a line by id, in id order: kept side by side, since a recalculation reads and writes a few
+/// fields of every line of a large table.
+class FieldTable
+{
+public:
+    using Entry = std::pair<int32_t, ComPtr<CellValue>>;
+
+    /// The field's slot, empty when it is new.
+    ComPtr<CellValue>& operator[](int32_t id)
+    {
+        const auto found = Position(id);
+        if (found != m_entries.end() && found->first == id)
+            return found->second;
+        return m_entries.emplace(found, id, nullptr)->second;
+    }
+    bool contains(int32_t id) const
+    {
+        const auto found = Position(id);
+        return found != m_entries.end() && found->first == id;
+    }
+    size_t size() const { return m_entries.size(); }
+    void clear() { m_entries.clear(); }
+    std::vector<Entry>::const_iterator begin() const { return m_entries.begin(); }
+    std::vector<Entry>::const_iterator end() const { return m_entries.end(); }
+
+private:
+    std::vector<Entry>::iterator Position(int32_t id)
+    {
+        return std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                [](const Entry& entry, int32_t wanted) { return entry.first < wanted; });
+    }
+    std::vector<Entry>::const_iterator Position(int32_t id) const
+    {
+        return const_cast<FieldTable*>(this)->Position(id);
+    }
+
+    std::vector<Entry> m_entries;
 };
 
 /// A line of a form: `CLSID_FormLine`. It owns a deep copy of its data record, its resources, fields,
@@ -239,7 +279,7 @@ private:
     std::optional<IndirectCostFactors> m_indirectFactors;
     ExtendedDataPtr m_data;
     std::unique_ptr<LINE_EXTRA_DATA> m_extra;
-    std::map<int32_t, ComPtr<CellValue>> m_fields;
+    FieldTable m_fields;
     std::map<int32_t, CellFormat> m_formats;
     std::map<GUID, ComPtr<IUnknown>, GuidLess> m_additional;
     std::vector<EXPENSE_FACTOR> m_coefficients;
