@@ -5,8 +5,11 @@
 #include "bench/bench_host.h"
 #include "bench/measurement.h"
 #include "bench/storage_replay.h"
+#include "tests/support/materials_source.h"
 
 #include "common/host_values.h"
+#include "common/text.h"
+#include "devhost/host/form_line.h"
 #include "devhost/exchange/xml_text.h"
 #include "devhost/exchange/sync_id_map.h"
 #include "devhost/oledb/output_tables.h"
@@ -15,6 +18,7 @@
 #include "host/host_ids.h"
 #include "host/oledb_output.h"
 #include "host/line_records.h"
+#include "host/statement_masters.h"
 #include "platform/automation.h"
 #include "platform/task_memory.h"
 
@@ -434,6 +438,81 @@ MeasurementResult MeasureOleDbExport()
     }));
 }
 
+/// The section of the table that a materials list gathers the materials of.
+constexpr int32_t kListSection = 1;
+constexpr wchar_t kListSectionName[] = L"Земляные работы";
+/// Form property 232: the source's lines are placed by their own section text.
+constexpr wchar_t kPlacedByOwnSection[] = L"2";
+/// The source line's fields that the list reads: its number and its section.
+constexpr int32_t kSourceNumberField = 0;
+constexpr int32_t kSourceSectionField = 102;
+
+/// A material of the source estimate, of a name of its own, in the list's section.
+ComPtr<IFormLine> AddSourceMaterial(MaterialsSourceMaster& source, int index)
+{
+    EXP_MATERIAL2 record{};
+    CopyText(record.wcCode, RateCode(index));
+    CopyText(record.wcName, L"Материал " + std::to_wstring(index));
+    CopyText(record.wcUnit, L"м3");
+    record.dblQuantity = 1.0 + index % 7;
+    record.dblPrice = 10.0;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &record;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    const auto line = MakeCom<devhost::FormLine>();
+    ThrowIfFailed(line->InitLine(MaterialsSourceType::Material, 0, 0, -1));
+    ThrowIfFailed(line->SetData(&data));
+    source.AddLine(-1, line.Get(), 0);
+    SetLinePropertyText(line.Get(), kSourceNumberField, std::to_wstring(index + 1).c_str());
+    SetLinePropertyText(line.Get(), kSourceSectionField, kListSectionName);
+    return line;
+}
+
+/// A table that lists the materials of its section in a source estimate of as many materials as rates, built
+/// when the document hands it the notices that follow an edit of the source.
+MeasurementResult MeasureMaterialsList()
+{
+    struct Listing
+    {
+        Session session;
+        ComPtr<MaterialsSourceMaster> source;
+        devhost::Form* sourceForm;
+        ComPtr<IFormLine> first;
+    };
+    return Report(OnBothSizes<Listing>(
+        [](int rates) {
+            Listing listing{NewTable(), MakeCom<MaterialsSourceMaster>(), nullptr, {}};
+            devhost::Form& form = listing.session->Form();
+            form.SetGroup(form.Id());
+            form.DefineSection(kListSection, kListSectionName);
+            form.SetProperty(FormProperty::MaterialsListMachines, devhost::ValueClass::Number,
+                             kPlacedByOwnSection);
+            devhost::Form& source = form.Owner().AddForm("Смета-источник", kMaterialsSourceFormType);
+            source.SetGroup(form.Id());
+            source.AddMaster(static_cast<CQVKMaster*>(listing.source.Get()));
+            listing.sourceForm = &source;
+            for (int index = 0; index < rates; ++index) {
+                ComPtr<IFormLine> line = AddSourceMaterial(*listing.source.Get(), index);
+                if (index == 0)
+                    listing.first = std::move(line);
+            }
+            CQVKMaster& table = listing.session->Table();
+            table.SetSection(kListSection);
+            SetMasterPropertyInt(&table, Property::ByWorkComplexes, 1);
+            table.SetAutoRecalc(true);
+            return listing;
+        },
+        [](Listing& listing, int rates) {
+            listing.sourceForm->WriteField(*listing.first.Get(), kSourceNumberField, L"1");
+            listing.session->Form().Owner().DeliverAllNotices();
+            if (listing.session->LineIds().size() < static_cast<size_t>(rates))
+                throw std::runtime_error("the list holds " +
+                                         std::to_string(listing.session->LineIds().size()) + " lines for " +
+                                         std::to_string(rates) + " materials");
+        }));
+}
+
 /// What the large table holds against the bytes of its records, when opened and after many
 /// recalculations.
 MeasurementResult MeasureMemory()
@@ -463,6 +542,7 @@ const Measurement kPaste("paste", &MeasurePaste);
 const Measurement kXmlExport("xml_export", &MeasureXmlExport);
 const Measurement kXmlImport("xml_import", &MeasureXmlImport);
 const Measurement kOleDbExport("oledb_export", &MeasureOleDbExport);
+const Measurement kMaterialsList("materials_list", &MeasureMaterialsList);
 const Measurement kMemory("memory", &MeasureMemory);
 
 } // namespace

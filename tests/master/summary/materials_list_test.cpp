@@ -7,9 +7,8 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
-#include "host/statement_masters.h"
-#include "master/base/standard_master.h"
 #include "tests/support/host_test.h"
+#include "tests/support/materials_source.h"
 
 #include <gmock/gmock.h>
 
@@ -25,58 +24,7 @@ constexpr int kBase = 4900;
 constexpr wchar_t kEarthworks[] = L"Земляные работы";
 constexpr wchar_t kMaterials[] = L"Материалы";
 
-namespace SourceType {
-constexpr int Section = 1;
-constexpr int Rate = 2;
-constexpr int Material = 11;
-constexpr int Transport = 18;
-constexpr int Loading = 19;
-} // namespace SourceType
-
-class SourceMaster : public CStandardMaster
-{
-public:
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetLines(IEnumLines** lines) override
-    {
-        return refuseWalk ? E_FAIL : CStandardMaster::GetLines(lines);
-    }
-
-    bool refuseWalk = false;
-};
-
-/// The master of an estimate on the materials source form; its lines' kinds are told by their type ids.
-class SourceMasterObject final
-    : public ComExtend<ComRoot, WithIids<SourceMaster, IID_CQVKMaster>, IMaterialsSourceMaster>
-{
-public:
-    int32_t STDMETHODCALLTYPE IsSectionLine(IFormLine* line) override
-    {
-        return Is(line, SourceType::Section);
-    }
-    int32_t STDMETHODCALLTYPE IsRateType(int32_t type) override { return type == SourceType::Rate; }
-    int32_t STDMETHODCALLTYPE IsMaterialLine(IFormLine* line) override
-    {
-        return Is(line, SourceType::Material);
-    }
-    int32_t STDMETHODCALLTYPE IsMachineLine(IFormLine*) override { return 0; }
-    int32_t STDMETHODCALLTYPE IsTransportLine(IFormLine* line) override
-    {
-        return Is(line, SourceType::Transport);
-    }
-    int32_t STDMETHODCALLTYPE IsLoadingLine(IFormLine* line) override
-    {
-        return Is(line, SourceType::Loading);
-    }
-    int32_t STDMETHODCALLTYPE IsUnloadingLine(IFormLine*) override { return 0; }
-
-private:
-    static int32_t Is(IFormLine* line, int type)
-    {
-        LINE_TYPE_KEY key{};
-        return line && SUCCEEDED(line->GetLineType(&key)) && key.iTypeID == type;
-    }
-};
+namespace SourceType = MaterialsSourceType;
 
 class MaterialsListTest : public HostTest
 {
@@ -87,7 +35,7 @@ protected:
         form.DefineSection(1, kEarthworks);
         form.DefineSection(2, kMaterials);
         source.SetGroup(form.Id());
-        sourceMaster = MakeCom<SourceMasterObject>();
+        sourceMaster = MakeCom<MaterialsSourceMaster>();
         source.AddMaster(static_cast<CQVKMaster*>(sourceMaster.Get()));
         table.SetSection(1);
         form.SetProperty(FormProperty::MaterialsListMachines, devhost::ValueClass::Number, L"2");
@@ -167,7 +115,7 @@ protected:
 
     CQVKMaster& table = AddCostTable();
     devhost::Form& source = document->AddForm("Смета-источник", kMaterialsSourceFormType);
-    ComPtr<SourceMasterObject> sourceMaster;
+    ComPtr<MaterialsSourceMaster> sourceMaster;
 };
 
 } // namespace
