@@ -363,9 +363,12 @@ bool CLineInitHooks::InsertExpenseLineFromRecord(int32_t beforeId, IQVExpObject*
     if (!record)
         throw ECOMError(E_FAIL);
 
+    // The rate is loaded again by its code from the base it came from, so that the line carries the base's
+    // rate id as its definer and the rate's resources as the base prices them now.
     CExpensesLoaderOptions options = LoaderOptions(master);
-    options.m_pGivenRecord = record.get();
     options.m_strCode = QVEXP::RequiredText(*given, ExpText::RateCode);
+    if (options.m_strCode.empty())
+        throw ECOMError(E_FAIL); // an empty code would ask the user to pick the rate
     options.m_strBaseCode = RecordBaseCode(*given);
     const CExpensesLoader loader(std::move(options));
     if (!loader.LastRecord())

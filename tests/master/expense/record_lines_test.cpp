@@ -170,16 +170,22 @@ TEST_F(RecordLinesTest, ALoadingRecordMakesALoadingOrAnUnloadingLineByItsVariant
     }
 }
 
-TEST_F(RecordLinesTest, ARateRecordIsLoadedWithItsResourcesHiddenResourcesAndGrade)
+TEST_F(RecordLinesTest, ARateRecordIsLoadedByItsCodeWithItsResourcesHiddenResourcesAndGrade)
 {
     master->Options().averageMachinistGrade = 4.5;
     server.data.BaseById(kRates2020Id)->rates[kExcavation].item.Text(ExpText::RateCode, kExcavation);
     const auto entry = Entry({kRates2020Id, true, kExcavation});
+    server.ClearCalls();
 
     ASSERT_TRUE(master->InsertExpenseLineFromRecord(End(), entry.Get()));
 
+    EXPECT_THAT(server.Calls(), testing::Contains(testing::AllOf(testing::StartsWith("FindExpenses("),
+                                                                 testing::HasSubstr("|01-01-001-01|"))));
     const auto line = Made();
     EXPECT_EQ(TypeOf(line.Get()), kBase + LT_EXPENSE);
+    int32_t definer = 0;
+    line->GetDefiner(&definer);
+    EXPECT_EQ(definer, kExcavationId) << "the id the base gives the rate";
     const SINGLE_EXPENSE& rate = Data(line.Get()).Expense;
     EXPECT_STREQ(rate.wcCode, kExcavation);
     ASSERT_EQ(rate.iMaterialCount, 2);
@@ -189,6 +195,53 @@ TEST_F(RecordLinesTest, ARateRecordIsLoadedWithItsResourcesHiddenResourcesAndGra
     EXPECT_DOUBLE_EQ(rate.pLabourCosts[1].Labour.dblAverageGrade, 4.5) << "the machinists";
     EXPECT_NE(rate.pLabourCosts[0].Labour.dblAverageGrade, 4.5) << "the workers";
     EXPECT_FALSE(master->ResourceState().hiddenResources[line->GetLineID()].empty());
+}
+
+TEST_F(RecordLinesTest, ARateWhoseCodeTheBaseDoesNotKnowMakesNoLine)
+{
+    // The record's rate exists, but its code names none in the base: the code decides.
+    server.data.BaseById(kRates2020Id)->rates[kExcavation].item.Text(ExpText::RateCode, L"99-99-999-99");
+    const auto entry = Entry({kRates2020Id, true, kExcavation});
+    const int32_t end = End();
+    const size_t count = master->Lines().size();
+    server.ClearCalls();
+
+    try {
+        master->InsertExpenseLineFromRecord(end, entry.Get());
+        ADD_FAILURE() << "no failure";
+    } catch (const ECOMError& error) {
+        EXPECT_EQ(error.Code(), E_FAIL);
+    }
+
+    EXPECT_EQ(master->Lines().size(), count);
+    EXPECT_THAT(server.Calls(), testing::Contains(testing::HasSubstr("|99-99-999-99|")));
+}
+
+TEST_F(RecordLinesTest, ARateWithOnlyADirectCostIsMarkedSoWhenItsDataIsSet)
+{
+    struct Case
+    {
+        double direct, salary, machines, materials;
+        bool directCostOnly;
+    };
+    for (const Case& c : {Case{100, 0, 0, 0, true}, Case{100, 60, 0, 0, false}, Case{100, 0, 0, 40, false},
+                          Case{0, 0, 0, 0, false}}) {
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        data.Expense.dblDirectCost = c.direct;
+        data.Expense.dblSalary = c.salary;
+        data.Expense.dblMachines = c.machines;
+        data.Expense.dblMaterials = c.materials;
+        const auto line = Add(LT_EXPENSE);
+        // The flag starts the other way round, so that setting the data must turn it.
+        const uint32_t bit = LineFlag::DirectCostOnly;
+        line->SetCalcFlags(c.directCostOnly ? bit : 0u, c.directCostOnly ? 0u : bit);
+
+        ASSERT_TRUE(master->SetExpenseLineData(line.Get(), &data, 7, 0));
+
+        EXPECT_EQ((line->GetCalcFlags() & LineFlag::DirectCostOnly) != 0, c.directCostOnly)
+            << "direct " << c.direct << ", salary " << c.salary << ", materials " << c.materials;
+    }
 }
 
 TEST_F(RecordLinesTest, ALineThatMayNotStandThereIsRefusedAndNothingIsMade)
