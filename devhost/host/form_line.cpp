@@ -82,6 +82,9 @@ HRESULT CountOut(const std::vector<EXPENSE_FACTOR>& factors, int32_t* count)
 FormLine::FormLine()
 {
     m_indexing.record = m_indirect.record = NoJobKind();
+    // Every line shows its number or caption: reading it must not add a field that a design taken
+    // before did not list.
+    Field(LineField::Caption);
 }
 
 ComPtr<FormLine> FormLine::Clone() const
@@ -903,6 +906,7 @@ void FormLine::ReadState(LineReader& in, int32_t version)
     if (in.Read<uint8_t>())
         m_factorRecord = in.Read<EXPENSE_FACTOR>();
     m_fields.clear();
+    Field(LineField::Caption);
     for (size_t count = in.ReadCount(2 * sizeof(int32_t)); count > 0; --count) {
         const int32_t id = in.Read<int32_t>();
         const int32_t kind = in.Read<int32_t>();

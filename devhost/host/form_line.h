@@ -72,7 +72,8 @@ private:
 /// A line of a form: `CLSID_FormLine`. It owns a deep copy of its data record, its resources, fields,
 /// coefficients, job kinds and extra data, and writes and reads what the host keeps of it.
 ///
-/// Fields come into being when they are first asked for. The line writes itself whole: its own state, and
+/// A line has its number or caption field from the start; other fields come into being when they are
+/// first asked for. The line writes itself whole: its own state, and
 /// the data record, extra data, coefficients, job kinds and additional data that the master gave it. Its
 /// identity is that of its record: the GUID of a rate, material, transport, loading or machine record that
 /// carries an identity marker; all zero for any other line.

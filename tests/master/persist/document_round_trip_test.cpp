@@ -626,3 +626,23 @@ TEST_F(DocumentRoundTripTest, AClonedTableGivesItsLinesFreshIdentitiesAndTheSame
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentRoundTripTest, ATableSavedTwiceWritesTheSameStreams)
+{
+    // The save reads every line's number after it stored the line's design: the reading adds nothing
+    // that the next design would list.
+    BuildTable(true);
+    CompoundFile first;
+    ASSERT_TRUE(table.SaveToDocument(first.Get()));
+    CompoundFile second;
+    ASSERT_TRUE(table.SaveToDocument(second.Get()));
+    const std::map<std::wstring, Bytes> expected = StreamsOf(first.Get());
+    std::map<std::wstring, Bytes> saved = StreamsOf(second.Get());
+    for (const auto& [path, bytes] : expected)
+        EXPECT_TRUE(saved[path] == bytes) << ToAnsi(path);
+    EXPECT_EQ(saved.size(), expected.size());
+}
+
+} // namespace
