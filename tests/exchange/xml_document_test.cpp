@@ -249,16 +249,17 @@ TEST_F(XmlDocumentTest, AdditionalSumsAndTextsTravelAsPositions)
     int32_t definer = 0;
     imported[0]->GetDefiner(&definer);
     EXPECT_EQ(definer, 7);
-    // The host's new text line lists no fields yet, so the text has nowhere to go.
+    // The host's new text line lists only the number field that every line has, which takes the text.
     TaskPtr<int32_t> readIds;
     imported[1]->GetPropertyIds(readIds.Put(), &count);
-    EXPECT_EQ(count, 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(GetLinePropertyText(imported[1].Get(), 0), L"A B");
 }
 
 TEST_F(XmlDocumentTest, TextGoesWholeIntoTheFirstField)
 {
     const auto line = Add(LT_TEXT);
-    SetLinePropertyText(line.Get(), 1, L"old");
+    SetLinePropertyText(line.Get(), 0, L"old");
     SetLinePropertyText(line.Get(), 2, L"kept");
     const ComPtr<IXMLDOMNode> table =
         Parsed(L"<ExpenseTable><Position><Data>A B</Data></Position></ExpenseTable>");
@@ -266,7 +267,7 @@ TEST_F(XmlDocumentTest, TextGoesWholeIntoTheFirstField)
 
     EXPECT_EQ(ImportTextPosition(*master, line.Get(), position.Get(), context.Get()), S_OK);
 
-    EXPECT_EQ(GetLinePropertyText(line.Get(), 1), L"A B");
+    EXPECT_EQ(GetLinePropertyText(line.Get(), 0), L"A B");
     EXPECT_EQ(GetLinePropertyText(line.Get(), 2), L"kept");
     EXPECT_EQ(ImportTextPosition(*master, line.Get(), position.Get(), nullptr), E_INVALIDARG);
 }

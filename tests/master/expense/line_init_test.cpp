@@ -129,7 +129,8 @@ TEST_F(LineInitTest, NumbersTheColumnsOfTheColumnNumberRow)
     ASSERT_EQ(row->GetPropertyIds(ids.Put(), &count), S_OK);
     for (int32_t i = 0; i < count; ++i)
         EXPECT_EQ(GetLinePropertyInt(row.Get(), ids[i]), i + 1);
-    EXPECT_EQ(count, 3);
+    // The three made and the number field that every line has.
+    EXPECT_EQ(count, 4);
 }
 
 TEST_F(LineInitTest, AFailedInitialiserAnswersFalseAndLetsRecalculationRunAgain)
