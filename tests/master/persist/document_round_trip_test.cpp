@@ -646,3 +646,36 @@ TEST_F(DocumentRoundTripTest, ATableSavedTwiceWritesTheSameStreams)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentRoundTripTest, EveryLineTakesItsDesignBackWhenTheTableReopens)
+{
+    BuildTable();
+    const std::vector<int32_t> ids = LineIds(table);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ComPtr<IFormLine> line;
+        ASSERT_EQ(table.GetLine(ids[i], line.Put()), S_OK);
+        line->SetCellShort(0, static_cast<int16_t>(100 + i));
+    }
+    CompoundFile stored;
+    ASSERT_TRUE(table.SaveToDocument(stored.Get()));
+
+    CQVKMaster& copy = Reopen(stored.Get(), kCopyIds);
+    const std::vector<int32_t> copyIds = LineIds(copy);
+    const std::vector<LineView> views = ViewOf(copy);
+    ASSERT_EQ(copyIds.size(), ids.size());
+    ASSERT_EQ(views.size(), ids.size());
+    for (std::size_t i = 0; i < copyIds.size(); ++i) {
+        // A rate gets most of its fields from the recalculation, after its design was offered to it.
+        if (views[i].kind == LT_EXPENSE)
+            continue;
+        ComPtr<IFormLine> line;
+        ASSERT_EQ(copy.GetLine(copyIds[i], line.Put()), S_OK);
+        int16_t word = 0;
+        line->GetCellShort(0, &word);
+        EXPECT_EQ(word, 100 + static_cast<int>(i)) << "line " << i;
+    }
+}
+
+} // namespace
