@@ -199,7 +199,7 @@ HRESULT ResourceMachineSalary(const Cell& cell)
     record->dblMachSalary = edited;
     const int rateId = GetLinePropertyInt(cell.line, LineField::ParentRate);
     if (GetMasterPropertyInt(&cell.master, Property::MachinistSalaryByAverageGrade) == 0) {
-        MachineAuxMap& wages = cell.master.ResourceState().machineWages;
+        MachineAuxMap& wages = cell.master.ResourceState().m_lstExpRes;
         if (const auto rate = wages.find(rateId); rate != wages.end())
             SetExpResItemValue(rate->second, record->iPos, record->wcCode, &edited);
     }

@@ -89,7 +89,7 @@ TEST_F(XmlRatePositionTest, RateComesBackWithItsValuesResourcesAndIdentity)
         L"Нет");
     EXPECT_EQ(GetXmlAttributeText(SelectXmlElement(expense.Get(), L"Materials/Material").Get(), L"type", L""),
               L"restitution4common");
-    EXPECT_TRUE(master->ResourceState().machineWages.empty()) << "reading a wage stores nothing";
+    EXPECT_TRUE(master->ResourceState().m_lstExpRes.empty()) << "reading a wage stores nothing";
 
     const auto copy = MakeCom<devhost::FormLine>();
     copy->InitLine(kBase + LT_EXPENSE, 0, 0, -1);

@@ -97,7 +97,7 @@ double MachinistWageOf(CExpenseMaster& master, int32_t rateId, const EXPENSE_MAC
 {
     if (const auto* shown = FindMaterialLine(master, rateId, machine).As<EXP_MACHINE2>())
         return shown->dblMachSalary;
-    const MachineAuxMap& wages = master.ResourceState().machineWages;
+    const MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
     const auto found = wages.find(rateId);
     if (found == wages.end())
         return 0.0;
@@ -208,7 +208,7 @@ void StoreMachinistWage(CExpenseMaster& master, int32_t rateId, const EXPENSE_MA
     record.iPos = static_cast<int16_t>(number);
     record.dblMachSalary = wage;
     master.ChangeExpenseMachine(rateId, &record, false);
-    MachineAuxMap& wages = master.ResourceState().machineWages;
+    MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
     const auto found = wages.find(rateId);
     if (found == wages.end())
         return;

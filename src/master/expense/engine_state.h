@@ -51,7 +51,7 @@ struct CEngineState
 struct CRecalcState
 {
     /// While non-zero a recalculation returns at once. Raised by new-line initialisation and bulk work.
-    int32_t recalcLock = 0;
+    int32_t m_nRecalcLock = 0;
     /// The line ids named by the change notice being handled; empty outside one.
     std::set<int32_t> changedLines;
     ComPtr<ITestLog> testLog;

@@ -50,7 +50,7 @@ bool RemoveLineFromMaps(IFormLine* line, CResourceState* state)
         return false;
     const int32_t id = line->GetLineID();
     state->hiddenResources.erase(id);
-    state->machineWages.erase(id);
+    state->m_lstExpRes.erase(id);
     state->rateSourceIds.erase(id);
     state->storedLineIds.erase(id);
     return true;
@@ -99,7 +99,7 @@ bool UpdateHiddenResource(const CResourceState& state, int32_t rateId, int32_t p
 
 void SetHiddenResourceValue(CResourceState& state, int32_t rateId, const EXPRES_ITEM& item)
 {
-    std::vector<EXPRES_ITEM>& items = state.machineWages[rateId];
+    std::vector<EXPRES_ITEM>& items = state.m_lstExpRes[rateId];
     EXPRES_ITEM* held = FindFirst(items, [&](const EXPRES_ITEM& e) { return e.iPos == item.iPos; });
     if (!held) {
         AddExpResItemIfNew(items, item);
@@ -111,8 +111,8 @@ void SetHiddenResourceValue(CResourceState& state, int32_t rateId, const EXPRES_
 
 void RemoveHiddenResourceValue(CResourceState& state, int32_t rateId, int32_t position)
 {
-    const auto found = state.machineWages.find(rateId);
-    if (found == state.machineWages.end())
+    const auto found = state.m_lstExpRes.find(rateId);
+    if (found == state.m_lstExpRes.end())
         return;
     std::vector<EXPRES_ITEM>& items = found->second;
     for (auto item = items.begin(); item != items.end(); ++item) {
@@ -122,14 +122,14 @@ void RemoveHiddenResourceValue(CResourceState& state, int32_t rateId, int32_t po
         }
     }
     if (items.empty())
-        state.machineWages.erase(found);
+        state.m_lstExpRes.erase(found);
 }
 
 void SetMachineAuxValue(CResourceState& state, int32_t rateId, int32_t position, const char* code,
                         double wage)
 {
-    const auto found = state.machineWages.find(rateId);
-    if (found == state.machineWages.end())
+    const auto found = state.m_lstExpRes.find(rateId);
+    if (found == state.m_lstExpRes.end())
         return;
     const std::wstring wide = ToWide(code ? code : "");
     if (EXPRES_ITEM* held = FindFirst(found->second, [&](const EXPRES_ITEM& item) {

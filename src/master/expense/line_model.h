@@ -72,10 +72,7 @@ public:
         return ::ReplaceRatesFromBase(m_master, lineIds, skippedBases, targetBase, log);
     }
     int STDMETHODCALLTYPE IsAverageMachinistGradeUsed() override;
-    MachineAuxMap* STDMETHODCALLTYPE GetExpResMap() override
-    {
-        return &m_master.ResourceState().machineWages;
-    }
+    MachineAuxMap* STDMETHODCALLTYPE GetExpResMap() override { return &m_master.ResourceState().m_lstExpRes; }
     HiddenResourceMap* STDMETHODCALLTYPE GetHiddenResourceMap() override
     {
         return &m_master.ResourceState().hiddenResources;

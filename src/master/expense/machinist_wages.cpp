@@ -106,8 +106,8 @@ bool RefreshMachineWageFromList(CResourceState& state, IExpenseLineData* line, i
 {
     const CResourceRecord record(line);
     auto* machine = record.Size() == sizeof(EXP_MACHINE2) ? record.As<EXP_MACHINE2>() : nullptr;
-    const auto found = machine ? state.machineWages.find(key) : state.machineWages.end();
-    if (found == state.machineWages.end())
+    const auto found = machine ? state.m_lstExpRes.find(key) : state.m_lstExpRes.end();
+    if (found == state.m_lstExpRes.end())
         return false;
     EXPRES_ITEM item{};
     item.iPos = machine->iPos;
@@ -127,7 +127,7 @@ void SyncMachineAux(CExpenseMaster& master, IFormLine* line)
     if (LineKindOf(master, line) != LT_MACHINE_RESOURCE || !data || data->iType != RecordType::Blocks ||
         !data->Blocks.pBlocks[LineBlock::Record])
         return;
-    MachineAuxMap& wages = master.ResourceState().machineWages;
+    MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
     const auto found = wages.find(GetLinePropertyInt(line, LineField::ParentRate));
     const ComPtr<IExpenseLineData> lineData = QueryExpenseLine(line);
     const CResourceRecord record(lineData.Get());
@@ -151,5 +151,5 @@ void StorePendingMachineEntries(CExpenseMaster& master, IFormLine* rateLine, con
 {
     if (LineKindOf(master, rateLine) != LT_EXPENSE || items.empty())
         return;
-    master.ResourceState().machineWages.try_emplace(rateLine->GetLineID(), items);
+    master.ResourceState().m_lstExpRes.try_emplace(rateLine->GetLineID(), items);
 }

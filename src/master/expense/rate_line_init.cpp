@@ -87,7 +87,7 @@ void KeepRateLists(CExpenseMaster& master, const CExpensesLoader& loader, size_t
         hidden.insert(hidden.end(), sources.begin(), sources.end());
     }
     if (index < loader.MachinistWages().size())
-        state.machineWages[lineId] = loader.MachinistWages()[index];
+        state.m_lstExpRes[lineId] = loader.MachinistWages()[index];
 }
 
 void LabourEntry(_EXTENDED_DATA& entry, const wchar_t* code, const wchar_t* name, double grade)

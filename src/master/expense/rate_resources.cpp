@@ -681,7 +681,7 @@ void CResourceHooks::UpdateLineResourceEntry(int32_t rateId, int32_t position, c
     item.iPos = position;
     CopyText(item.wcCode, wide);
     item.dblMachSalary = store && value ? *value : 0.0;
-    MachineAuxMap& wages = master.ResourceState().machineWages;
+    MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
     const auto found = wages.find(rateId);
     std::vector<EXPRES_ITEM>& items = found == wages.end() ? wages[rateId] : found->second;
     if (found == wages.end())

@@ -358,7 +358,7 @@ private:
             engine.SetSettings(&records.extended, sizeof(CALC_SETTINGS_EX));
             // Without resource lines of their own the machines are known only from the master's map.
             if (GetMasterPropertyInt(&m_master, Property::AddWithUnusedMaterials) == 0)
-                m_wages = m_master.ResourceState().machineWages;
+                m_wages = m_master.ResourceState().m_lstExpRes;
             if (const auto wages = QueryAs<ICalcEngineMachineAux>(&engine))
                 PublishMachineAux(*wages, m_wages);
         } else {
@@ -499,7 +499,7 @@ void CExpenseMaster::Recalculate()
 
 void CExpenseMaster::Recalc(LineIdArray* changes)
 {
-    if (m_recalc.recalcLock > 0)
+    if (m_recalc.m_nRecalcLock > 0)
         return;
     const CNestedCallGuard nesting(NestedCall::Recalc);
     ITestLog* log = m_recalc.testLog.Get();

@@ -7,7 +7,7 @@
 class CRecalcSuppressGuard
 {
 public:
-    explicit CRecalcSuppressGuard(CExpenseMaster& master) : m_counter(master.RecalcState().recalcLock)
+    explicit CRecalcSuppressGuard(CExpenseMaster& master) : m_counter(master.RecalcState().m_nRecalcLock)
     {
         ++m_counter;
     }

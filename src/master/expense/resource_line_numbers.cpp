@@ -88,8 +88,8 @@ void NumberHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_
     number(Entries(rate.iMaterialCount, rate.pMaterials), RecordType::Material);
     number(Entries(rate.iMachineCount, rate.pMachines), RecordType::Machine);
 
-    const auto wages = state.machineWages.find(rateId);
-    if (wages == state.machineWages.end())
+    const auto wages = state.m_lstExpRes.find(rateId);
+    if (wages == state.m_lstExpRes.end())
         return;
     for (const _EXTENDED_DATA& resource : Entries(rate.iMachineCount, rate.pMachines)) {
         const EXPENSE_MACHINE& machine = resource.Machine;

@@ -45,7 +45,7 @@ void CResourceHooks::SyncHiddenResources()
             std::erase_if(entry->second, [](const RESOURCE_ENTRY& resource) { return resource.iID == -1; });
         entry = !isRate(entry->first) || entry->second.empty() ? hidden.erase(entry) : std::next(entry);
     }
-    std::erase_if(master.ResourceState().machineWages,
+    std::erase_if(master.ResourceState().m_lstExpRes,
                   [&](const auto& entry) { return !isRate(entry.first); });
 }
 

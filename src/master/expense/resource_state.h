@@ -17,7 +17,7 @@ struct CResourceState
     HiddenResourceMap hiddenResources;
     /// The machinists' wages of the machines of each rate, by rate line id; stored as
     /// "ExpenseMachineAux" and handed to the engine.
-    MachineAuxMap machineWages;
+    MachineAuxMap m_lstExpRes;
     /// For rate lines that arrived from a document, a paste or an import: new line id -> source line id.
     std::map<int32_t, int32_t> rateSourceIds;
     /// The id each loaded line has now -> the id it was stored under. A new load adds to it.

@@ -161,7 +161,7 @@ HRESULT CSpecificCalc::GetMachinistWage(double* wage, int rateLineId, LPCWSTR co
 {
     if (!wage)
         return E_POINTER;
-    const MachineAuxMap& wages = m_master.ResourceState().machineWages;
+    const MachineAuxMap& wages = m_master.ResourceState().m_lstExpRes;
     const auto rate = wages.find(rateLineId);
     if (rate == wages.end() || !code)
         return S_FALSE;
@@ -178,7 +178,7 @@ HRESULT CSpecificCalc::SetMachinistWage(int rateLineId, LPCWSTR code, int positi
 {
     if (m_master.AreLinesLocked())
         return E_NOTIMPL;
-    MachineAuxMap& wages = m_master.ResourceState().machineWages;
+    MachineAuxMap& wages = m_master.ResourceState().m_lstExpRes;
     const auto rate = wages.find(rateLineId);
     if (rate == wages.end() || position == 0 || !SetExpResItemValue(rate->second, position, code, &wage))
         return S_FALSE;

@@ -237,7 +237,7 @@ void InitRateMachSalaries(CExpenseMaster& master, IFormLine* line)
     if (!line || DispatchKindOf(master, line) != LT_EXPENSE)
         return;
     const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
-    MachineAuxMap& wages = master.ResourceState().machineWages;
+    MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
     const auto found = wages.find(line->GetLineID());
     if (!rate || found == wages.end() || found->second.empty() || rate->iMachineCount <= 0 ||
         !rate->pMachines)
@@ -250,14 +250,14 @@ void InitRateMachSalaries(CExpenseMaster& master, IFormLine* line)
 void SetRateMachSalary(CExpenseMaster& master, int32_t rateId, int32_t position, const wchar_t* code,
                        double wage)
 {
-    MachineAuxMap& wages = master.ResourceState().machineWages;
+    MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
     if (const auto found = wages.find(rateId); found != wages.end())
         SetExpResItemValue(found->second, position, code, &wage);
 }
 
 void RemapRateWageLists(CExpenseMaster& master, const std::map<int32_t, int32_t>& newIds)
 {
-    MachineAuxMap& wages = master.ResourceState().machineWages;
+    MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
     MachineAuxMap moved;
     for (const auto& [oldId, newId] : newIds)
         if (const auto found = wages.find(oldId); found != wages.end())

@@ -358,7 +358,7 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
 void RekeyMachineWages(CExpenseMaster& master, const MachineAuxMap& stored,
                        const std::vector<ArrivedRate>& rates)
 {
-    MachineAuxMap& wages = master.ResourceState().machineWages;
+    MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
     for (const ArrivedRate& rate : rates)
         if (const auto found = stored.find(rate.sourceId); found != stored.end())
             wages[rate.newId] = found->second;
@@ -456,14 +456,14 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         LoadFactorsKZ(*this, storage);
         // The wages are filed under the stored ids; they move to the restored rates once those are made.
         MachineAuxMap storedWages;
-        storedWages.swap(ResourceState().machineWages);
+        storedWages.swap(ResourceState().m_lstExpRes);
         try {
             LoadDocumentMachineAux(storage);
         } catch (...) {
-            storedWages.swap(ResourceState().machineWages);
+            storedWages.swap(ResourceState().m_lstExpRes);
             throw;
         }
-        storedWages.swap(ResourceState().machineWages);
+        storedWages.swap(ResourceState().m_lstExpRes);
 
         const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
         std::vector<ArrivedRate> rates;

@@ -354,7 +354,7 @@ int CSettingsStreamHooks::SaveMachineAux(IStorage* storage)
         return 0;
     if (const ComPtr<IStream> stream = CreatePlainStream(storage, kMachineAuxStream)) {
         CStreamWriter out(stream);
-        WriteMachineAux(out, master.ResourceState().machineWages);
+        WriteMachineAux(out, master.ResourceState().m_lstExpRes);
     }
     return 1;
 }
@@ -366,7 +366,7 @@ int CSettingsStreamHooks::LoadMachineAux(IStorage* storage)
         return 0;
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kMachineAuxStream)) {
         CStreamReader in(stream);
-        ReadMachineAux(in, master.ResourceState().machineWages);
+        ReadMachineAux(in, master.ResourceState().m_lstExpRes);
     }
     return 1;
 }

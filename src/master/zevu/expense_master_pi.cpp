@@ -31,7 +31,7 @@ void CExpenseMasterPI::AddInterfaces(ComRoot& identity)
 
 void CExpenseMasterPI::Recalculate()
 {
-    if (RecalcState().recalcLock > 0)
+    if (RecalcState().m_nRecalcLock > 0)
         return;
     RefreshOptionalData();
     CExpenseMasterEx::Recalculate();
@@ -46,7 +46,7 @@ void CExpenseMasterPI::DeleteLine(int32_t id)
 
 void CExpenseMasterPI::Recalc(LineIdArray* changes)
 {
-    if (RecalcState().recalcLock > 0)
+    if (RecalcState().m_nRecalcLock > 0)
         return;
     RefreshOptionalData();
     CExpenseMasterEx::Recalc(changes);

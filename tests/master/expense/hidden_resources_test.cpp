@@ -83,7 +83,7 @@ TEST_F(HiddenResourcesTest, AMachinistsWageIsReadAndStoredByNumberAndCode)
     double wage = 5.0;
     master->UpdateLineResourceEntry(20, 1, "М-100", &wage, false);
     EXPECT_EQ(wage, 0.0);
-    ASSERT_THAT(State().machineWages[20], SizeIs(1));
+    ASSERT_THAT(State().m_lstExpRes[20], SizeIs(1));
 
     wage = 12.5;
     master->UpdateLineResourceEntry(20, 1, "М-100", &wage, true);
@@ -93,30 +93,30 @@ TEST_F(HiddenResourcesTest, AMachinistsWageIsReadAndStoredByNumberAndCode)
     read = 3.0;
     master->UpdateLineResourceEntry(20, 2, "М-100", &read, false);
     EXPECT_EQ(read, 3.0);
-    EXPECT_THAT(State().machineWages[20], SizeIs(1));
+    EXPECT_THAT(State().m_lstExpRes[20], SizeIs(1));
 
     // A code is kept to 19 characters, and the full one then finds nothing.
     wage = 4.0;
     master->UpdateLineResourceEntry(20, 2, "12345678901234567890AB", &wage, true);
-    EXPECT_EQ(std::wstring(State().machineWages[20][1].wcCode), L"1234567890123456789");
+    EXPECT_EQ(std::wstring(State().m_lstExpRes[20][1].wcCode), L"1234567890123456789");
     read = -1.0;
     master->UpdateLineResourceEntry(20, 2, "12345678901234567890AB", &read, false);
     EXPECT_EQ(read, -1.0);
 
     SetMachineAuxValue(State(), 20, 1, "М-100", 8.0);
     SetMachineAuxValue(State(), 21, 1, "М-100", 8.0);
-    EXPECT_EQ(State().machineWages[20][0].dblMachSalary, 8.0);
-    EXPECT_FALSE(State().machineWages.contains(21));
+    EXPECT_EQ(State().m_lstExpRes[20][0].dblMachSalary, 8.0);
+    EXPECT_FALSE(State().m_lstExpRes.contains(21));
     // A machine that has no number yet takes its wage too.
     EXPRES_ITEM unnumbered{};
     wcscpy(unnumbered.wcCode, L"М-0");
-    State().machineWages[20].push_back(unnumbered);
+    State().m_lstExpRes[20].push_back(unnumbered);
     SetMachineAuxValue(State(), 20, 0, "М-0", 5.0);
-    EXPECT_EQ(State().machineWages[20].back().dblMachSalary, 5.0);
+    EXPECT_EQ(State().m_lstExpRes[20].back().dblMachSalary, 5.0);
     RemoveHiddenResourceValue(State(), 20, 0);
     RemoveHiddenResourceValue(State(), 20, 1);
     RemoveHiddenResourceValue(State(), 20, 2);
-    EXPECT_FALSE(State().machineWages.contains(20));
+    EXPECT_FALSE(State().m_lstExpRes.contains(20));
 }
 
 TEST_F(HiddenResourcesTest, TheResourceLinesKeepTheHiddenResourcesOfTheirRatesNumbered)
@@ -126,7 +126,7 @@ TEST_F(HiddenResourcesTest, TheResourceLinesKeepTheHiddenResourcesOfTheirRatesNu
     auto& entries = State().hiddenResources[id];
     entries = {Entry(1, 1, L"A", L"ФСБЦ"), Entry(5, 1, L"GONE"), Entry(-1, 1, L"B")};
     State().hiddenResources[id + 1000] = {Entry(1, 1, L"X")};
-    State().machineWages[id + 1000] = {};
+    State().m_lstExpRes[id + 1000] = {};
 
     master->UpdateResourceLines();
 
@@ -134,7 +134,7 @@ TEST_F(HiddenResourcesTest, TheResourceLinesKeepTheHiddenResourcesOfTheirRatesNu
     EXPECT_THAT(State().hiddenResources, ElementsAre(Pair(id, SizeIs(2))));
     EXPECT_THAT(State().hiddenResources[id],
                 ElementsAre(Field(&RESOURCE_ENTRY::iID, 1), Field(&RESOURCE_ENTRY::iID, 2)));
-    EXPECT_THAT(State().machineWages, IsEmpty());
+    EXPECT_THAT(State().m_lstExpRes, IsEmpty());
     // The line of the first material shows the base its entry names.
     ComPtr<IFormLine> line;
     ASSERT_EQ(master->GetLine(master->Lines().Ids()[1], line.Put()), S_OK);
@@ -147,14 +147,14 @@ TEST_F(HiddenResourcesTest, ALineIsForgottenInEveryMapKeyedByLineId)
     const auto other = AddRate({L"М-2"});
     for (const int32_t id : {rate->GetLineID(), other->GetLineID()}) {
         State().hiddenResources[id].push_back(Entry(1, 1, L"М"));
-        State().machineWages[id].push_back(EXPRES_ITEM{});
+        State().m_lstExpRes[id].push_back(EXPRES_ITEM{});
         State().rateSourceIds[id] = 70;
         State().storedLineIds[id] = 80;
     }
 
     EXPECT_TRUE(RemoveLineFromMaps(rate.Get(), &State()));
     EXPECT_THAT(State().hiddenResources, ElementsAre(Pair(other->GetLineID(), SizeIs(1))));
-    EXPECT_THAT(State().machineWages, ElementsAre(Pair(other->GetLineID(), SizeIs(1))));
+    EXPECT_THAT(State().m_lstExpRes, ElementsAre(Pair(other->GetLineID(), SizeIs(1))));
     EXPECT_THAT(State().rateSourceIds, ElementsAre(Pair(other->GetLineID(), 70)));
     EXPECT_THAT(State().storedLineIds, ElementsAre(Pair(other->GetLineID(), 80)));
 

@@ -141,7 +141,7 @@ TEST_F(LineInitTest, AFailedInitialiserAnswersFalseAndLetsRecalculationRunAgain)
 
     EXPECT_FALSE(master->InitNewLine(line.Get()));
 
-    EXPECT_EQ(master->RecalcState().recalcLock, 0);
+    EXPECT_EQ(master->RecalcState().m_nRecalcLock, 0);
 }
 
 TEST_F(LineInitTest, MaterialsOfARateGetLinesByTheirStatus)

@@ -87,7 +87,7 @@ TEST_F(MachineWageRefreshTest, AMachineLineTakesTheWageOfItsListOnlyWithTheWhole
     data.Blocks.cbBlocks[LineBlock::Record] = sizeof machine;
     const auto line = Add(LT_MACHINE, &data);
     CResourceState& state = master->ResourceState();
-    state.machineWages[50] = {Item(2, L"М-1", 9.0)};
+    state.m_lstExpRes[50] = {Item(2, L"М-1", 9.0)};
 
     const int changes = line->ChangeCount();
     EXPECT_TRUE(RefreshMachineWageFromList(state, line.Get(), 50));
@@ -127,7 +127,7 @@ TEST_F(MachineWageRefreshTest, APendingWageIsTakenOnceByTheMachineLineThatShowsI
 
     SyncMachineAux(*master, line.Get());
     EXPECT_EQ(static_cast<EXP_MACHINE2*>(line->GetRecord())->dblMachSalary, 9.0);
-    ASSERT_EQ(master->ResourceState().machineWages[rate->GetLineID()].size(), 1u);
+    ASSERT_EQ(master->ResourceState().m_lstExpRes[rate->GetLineID()].size(), 1u);
     static_cast<EXP_MACHINE2*>(line->GetRecord())->dblMachSalary = 1.5;
     SyncMachineAux(*master, line.Get());
     EXPECT_EQ(static_cast<EXP_MACHINE2*>(line->GetRecord())->dblMachSalary, 1.5);

@@ -425,9 +425,9 @@ TEST_F(RecalcTest, EachRunGathersItsOwnAmounts)
 TEST_F(RecalcTest, DoesNothingWhileSuppressed)
 {
     Insert(2);
-    ++table->RecalcState().recalcLock;
+    ++table->RecalcState().m_nRecalcLock;
     Recalc();
-    --table->RecalcState().recalcLock;
+    --table->RecalcState().m_nRecalcLock;
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(created, 0);
 }

@@ -102,7 +102,7 @@ TEST_F(SpecificCalcTest, TheMachinistsWageOfAMachineIsReadAndStoredWithARecalcul
     item.iPos = 2;
     wcscpy(item.wcCode, L"020101");
     item.dblMachSalary = 450.0;
-    master->ResourceState().machineWages[rate] = {item};
+    master->ResourceState().m_lstExpRes[rate] = {item};
 
     double wage = 0.0;
     EXPECT_EQ(calc->GetMachinistWage(&wage, rate, L"020101", 2), S_OK);
@@ -113,7 +113,7 @@ TEST_F(SpecificCalcTest, TheMachinistsWageOfAMachineIsReadAndStoredWithARecalcul
 
     ASSERT_DOUBLE_EQ(rateLine->GetExpense()->dblDirectTotal, 0.0);
     EXPECT_EQ(calc->SetMachinistWage(rate, L"020101", 2, 500.0), S_OK);
-    EXPECT_DOUBLE_EQ(master->ResourceState().machineWages[rate][0].dblMachSalary, 500.0);
+    EXPECT_DOUBLE_EQ(master->ResourceState().m_lstExpRes[rate][0].dblMachSalary, 500.0);
     EXPECT_DOUBLE_EQ(rateLine->GetExpense()->dblDirectTotal, 20.0) << "the table is recalculated";
     EXPECT_EQ(calc->SetMachinistWage(rate, L"020101", 0, 1.0), S_FALSE);
     EXPECT_EQ(calc->SetMachinistWage(rate, L"020101", 3, 1.0), S_FALSE);

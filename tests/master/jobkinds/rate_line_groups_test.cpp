@@ -73,14 +73,14 @@ TEST_F(RateLineGroupsTest, MachinistsGradeAndWagesOfTheRates)
     EXPRES_ITEM item{};
     item.iPos = 3;
     CopyText(item.wcCode, L"020101");
-    master->ResourceState().machineWages[rate->GetLineID()] = {item};
+    master->ResourceState().m_lstExpRes[rate->GetLineID()] = {item};
     SetRateMachSalary(*master, rate->GetLineID(), 3, L"020101", 7.5);
-    EXPECT_EQ(master->ResourceState().machineWages[rate->GetLineID()][0].dblMachSalary, 7.5);
+    EXPECT_EQ(master->ResourceState().m_lstExpRes[rate->GetLineID()][0].dblMachSalary, 7.5);
     RemapRateWageLists(*master, {{rate->GetLineID(), 70}});
-    ASSERT_EQ(master->ResourceState().machineWages.size(), 1u);
-    EXPECT_EQ(master->ResourceState().machineWages.begin()->first, 70);
+    ASSERT_EQ(master->ResourceState().m_lstExpRes.size(), 1u);
+    EXPECT_EQ(master->ResourceState().m_lstExpRes.begin()->first, 70);
     RemapRateWageLists(*master, {});
-    EXPECT_TRUE(master->ResourceState().machineWages.empty()) << "lists of rates not in the map go";
+    EXPECT_TRUE(master->ResourceState().m_lstExpRes.empty()) << "lists of rates not in the map go";
 }
 
 namespace {

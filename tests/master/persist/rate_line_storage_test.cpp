@@ -157,7 +157,7 @@ TEST_F(RateLineStorageTest, MachinistsWagesFollowTheRateToItsNewId)
     EXPRES_ITEM wage{};
     wage.iPos = 1;
     wage.dblMachSalary = 12.5;
-    master->ResourceState().machineWages = {{id, {wage}}};
+    master->ResourceState().m_lstExpRes = {{id, {wage}}};
     ASSERT_TRUE(master->SaveToDocument(storage.Get()));
 
     ComPtr<IUnknown> object;
@@ -172,16 +172,16 @@ TEST_F(RateLineStorageTest, MachinistsWagesFollowTheRateToItsNewId)
     copy.AddLine(-1, own.Get(), 0);
     EXPRES_ITEM kept{};
     kept.dblMachSalary = 1.0;
-    copy.ResourceState().machineWages = {{9999, {kept}}};
+    copy.ResourceState().m_lstExpRes = {{9999, {kept}}};
     ASSERT_TRUE(copy.LoadFromDocument(storage.Get(), nullptr));
 
     int32_t newId = -1;
     ASSERT_NE(FirstRate(copy, &newId), nullptr);
     ASSERT_NE(newId, id);
-    EXPECT_EQ(copy.ResourceState().machineWages.count(id), 0u);
-    ASSERT_EQ(copy.ResourceState().machineWages.count(newId), 1u);
-    EXPECT_EQ(copy.ResourceState().machineWages[newId][0].dblMachSalary, 12.5);
-    EXPECT_EQ(copy.ResourceState().machineWages.count(9999), 1u);
+    EXPECT_EQ(copy.ResourceState().m_lstExpRes.count(id), 0u);
+    ASSERT_EQ(copy.ResourceState().m_lstExpRes.count(newId), 1u);
+    EXPECT_EQ(copy.ResourceState().m_lstExpRes[newId][0].dblMachSalary, 12.5);
+    EXPECT_EQ(copy.ResourceState().m_lstExpRes.count(9999), 1u);
 }
 
 } // namespace

@@ -229,7 +229,7 @@ TEST_F(SettingsStreamsTest, ADamagedJobKindListKeepsTheEntriesBeforeTheFault)
 TEST_F(SettingsStreamsTest, WagesAndHiddenResourcesComeBackByRate)
 {
     master->Options().addResources = false;
-    master->ResourceState().machineWages = {{12, {Wage(0, L"М-1", 10.5), Wage(1, L"М-2", 3.0)}}};
+    master->ResourceState().m_lstExpRes = {{12, {Wage(0, L"М-1", 10.5), Wage(1, L"М-2", 3.0)}}};
     master->ResourceState().hiddenResources = {{12, {Hidden(2, L"101-0782")}}, {30, {}}};
     master->Save(storage.Get());
 
@@ -237,8 +237,8 @@ TEST_F(SettingsStreamsTest, WagesAndHiddenResourcesComeBackByRate)
               BytesOf(1, 12, 2, Wage(0, L"М-1", 10.5), Wage(1, L"М-2", 3.0)));
     CExpenseMaster& copy = Reopen(storage.Get());
     EXPECT_FALSE(copy.Options().addResources);
-    ASSERT_EQ(copy.ResourceState().machineWages.count(12), 1u);
-    EXPECT_EQ(copy.ResourceState().machineWages[12][1].dblMachSalary, 3.0);
+    ASSERT_EQ(copy.ResourceState().m_lstExpRes.count(12), 1u);
+    EXPECT_EQ(copy.ResourceState().m_lstExpRes[12][1].dblMachSalary, 3.0);
     ASSERT_EQ(copy.ResourceState().hiddenResources.size(), 2u);
     EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().hiddenResources[12][0].wcCode)), L"101-0782");
 }
@@ -256,7 +256,7 @@ TEST_F(SettingsStreamsTest, ADamagedWageStreamKeepsWholeRatesOnly)
         damaged.Put(L"Master Data", BytesOf(false));
         damaged.Put(L"ExpenseMachineAux", stream);
         CExpenseMaster& copy = Reopen(damaged.Get());
-        EXPECT_EQ(copy.ResourceState().machineWages.size(), rates);
+        EXPECT_EQ(copy.ResourceState().m_lstExpRes.size(), rates);
     }
 }
 

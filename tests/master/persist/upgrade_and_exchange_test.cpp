@@ -381,7 +381,7 @@ TEST_F(StoredMasterTest, TheDocumentLoadTakesThePIModeOfTheDocumentAndLeavesNoSc
     ASSERT_TRUE(copy.LoadFromDocument(storage.Get(), nullptr));
     EXPECT_TRUE(pi.PIMode());
     EXPECT_EQ(pi.PriceIndexState().m_pOuterPIScope, nullptr);
-    EXPECT_EQ(copy.RecalcState().recalcLock, 0);
+    EXPECT_EQ(copy.RecalcState().m_nRecalcLock, 0);
     EXPECT_EQ(copy.Lines().size(), 1u);
 }
 

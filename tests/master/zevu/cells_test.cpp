@@ -279,8 +279,8 @@ TEST_F(CellsTest, TheMachinistsWageOfARatesMachineKeepsTheRatesListOfWagesInStep
     item.iPos = 4;
     std::wcscpy(item.wcCode, L"K-1");
     item.dblMachSalary = 7;
-    table.ResourceState().machineWages[rate->GetLineID()] = {item};
-    const EXPRES_ITEM& listed = table.ResourceState().machineWages[rate->GetLineID()][0];
+    table.ResourceState().m_lstExpRes[rate->GetLineID()] = {item};
+    const EXPRES_ITEM& listed = table.ResourceState().m_lstExpRes[rate->GetLineID()][0];
     SetMasterPropertyInt(&table, Property::MachinistSalaryByAverageGrade, 0);
 
     EXPECT_EQ(WriteNumber(machine.Get(), 14, 7), S_FALSE);

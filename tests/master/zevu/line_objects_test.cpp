@@ -488,7 +488,7 @@ TEST_F(LineObjectsTest, AMachineOfARateKeepsItsWageInTheMastersListOrElseInItsOw
     item.iPos = 4;
     std::wcscpy(item.wcCode, L"K-1");
     item.dblMachSalary = 7;
-    table.ResourceState().machineWages[rate->GetLineID()] = {item};
+    table.ResourceState().m_lstExpRes[rate->GetLineID()] = {item};
     const auto machine = QueryAs<IExpMachine>(ObjectOf(line.Get()));
     ASSERT_TRUE(machine);
     const auto& shown = *static_cast<devhost::FormLine*>(line.Get());
@@ -506,7 +506,7 @@ TEST_F(LineObjectsTest, AMachineOfARateKeepsItsWageInTheMastersListOrElseInItsOw
     EXPECT_EQ(machine->SetMachSalary(9), S_OK);
     EXPECT_EQ(shown.ChangeCount(), changes + 1);
     const auto listed = [&] {
-        return table.ResourceState().machineWages[rate->GetLineID()].at(0).dblMachSalary;
+        return table.ResourceState().m_lstExpRes[rate->GetLineID()].at(0).dblMachSalary;
     };
     EXPECT_EQ(listed(), 7.0);
 

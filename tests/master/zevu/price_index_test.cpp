@@ -88,19 +88,19 @@ TEST_F(PriceIndexTest, GuardsRestoreModeAndCounterAlsoWhenTheWorkThrows)
             const COuterPIModeGuard innerOuter(state);
             const CPIModeGuard innerMode(state);
             const CRecalcSuppressGuard innerQuiet(table);
-            EXPECT_EQ(table.RecalcState().recalcLock, 2);
+            EXPECT_EQ(table.RecalcState().m_nRecalcLock, 2);
             EXPECT_FALSE(state.m_bRoundFormulaCell);
             EXPECT_EQ(state.m_pOuterPIScope, &outer);
             EXPECT_TRUE(state.m_pOuterPIScope->SavedMode());
         }
-        EXPECT_EQ(table.RecalcState().recalcLock, 1);
+        EXPECT_EQ(table.RecalcState().m_nRecalcLock, 1);
         EXPECT_FALSE(state.m_bRoundFormulaCell);
         throw std::runtime_error("the work failed");
     };
     EXPECT_THROW(nestedWork(), std::runtime_error);
 
     EXPECT_TRUE(state.m_bRoundFormulaCell);
-    EXPECT_EQ(table.RecalcState().recalcLock, 0);
+    EXPECT_EQ(table.RecalcState().m_nRecalcLock, 0);
     EXPECT_EQ(state.m_pOuterPIScope, nullptr);
 }
 
@@ -112,7 +112,7 @@ TEST_F(PriceIndexTest, NewLinesArePreparedWithTheModeOffAndLeaveItAsItWas)
     form.InsertLine(table, -1, {4902, 0, 0});
 
     EXPECT_TRUE(table.PriceIndexState().m_bRoundFormulaCell);
-    EXPECT_EQ(table.RecalcState().recalcLock, 0);
+    EXPECT_EQ(table.RecalcState().m_nRecalcLock, 0);
 }
 
 TEST_F(PriceIndexTest, FilesOptionalTextsPerLineAndField)
@@ -306,7 +306,7 @@ TEST_F(PriceIndexRecalcTest, ARateWhoseResourcesChangedSetsItselfUpAgainWithTheM
     ASSERT_FALSE(table->setupModes.empty());
     EXPECT_FALSE(table->setupModes.back());
     EXPECT_TRUE(table->PIMode());
-    EXPECT_EQ(table->RecalcState().recalcLock, 0);
+    EXPECT_EQ(table->RecalcState().m_nRecalcLock, 0);
 }
 
 TEST_F(PriceIndexRecalcTest, ImportedLinesArriveWithTheModeOffUnderTheOutermostScope)
@@ -325,7 +325,7 @@ TEST_F(PriceIndexRecalcTest, ImportedLinesArriveWithTheModeOffUnderTheOutermostS
     EXPECT_THAT(table->setupInOuterScope, testing::Each(true)) << "its prices follow the mode outside";
     EXPECT_TRUE(table->PIMode());
     EXPECT_EQ(table->PriceIndexState().m_pOuterPIScope, nullptr);
-    EXPECT_EQ(table->RecalcState().recalcLock, 0);
+    EXPECT_EQ(table->RecalcState().m_nRecalcLock, 0);
 }
 
 TEST_F(PriceIndexRecalcTest, ACopiedAutoRateTakesTheTextsOfItsFields)
