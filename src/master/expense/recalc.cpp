@@ -369,12 +369,10 @@ private:
         if (trace)
             m_master.RecalcState().testLog->DumpIntermediate();
         engine.Calculate();
-        KEYED_VALUE_ARRAY* totals = nullptr;
-        engine.GetResourceTotals(&totals);
-        if (totals) {
-            LoadIntoMap(totals, kEngineBlock, m_master.EngineState().resourceTotals);
-            CoTaskMemFree(totals);
-        }
+        TaskPtr<KEYED_VALUE_ARRAY> totals;
+        engine.GetResourceTotals(totals.Put());
+        if (totals)
+            LoadIntoMap(totals.Get(), kEngineBlock, m_master.EngineState().resourceTotals);
         engine.GetJobKindInfo(&m_master.JobKindState().jobKinds, sizeof(JOBKIND_INFO));
         engine.EndCalculation();
     }
