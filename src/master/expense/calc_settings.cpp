@@ -95,10 +95,10 @@ void FillSettings(CExpenseMaster& master, CALC_SETTINGS& settings)
     const CJobKindState& jobKinds = master.JobKindState();
     settings.jobKinds = jobKinds.jobKinds;
     settings.iDocumentVariant = document.SecondValue();
-    settings.factorsKZ = jobKinds.factorsKZ;
-    settings.baseFactorsKZ = jobKinds.baseFactorsKZ;
-    settings.jobKindFactors = ImageOf(jobKinds.factorsByJobKind);
-    settings.baseJobKindFactors = ImageOf(jobKinds.baseFactorsByJobKind);
+    settings.factorsKZ = jobKinds.m_lstFactorsKZ;
+    settings.baseFactorsKZ = jobKinds.m_lstBaseFactorsKZ;
+    settings.jobKindFactors = ImageOf(jobKinds.m_mapFactorsJobKindCache);
+    settings.baseJobKindFactors = ImageOf(jobKinds.m_mapBaseFactorsJobKindCache);
     settings.pExternalPart = TakeReference(settings.pExternalPart, master.EngineState().externalPart.Get());
 }
 

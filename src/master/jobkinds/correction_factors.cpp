@@ -24,12 +24,13 @@ using FactorCache = std::map<int32_t, FactorsKZ>;
 
 FactorsKZ& ListOf(CExpenseMaster& master, bool base)
 {
-    return base ? master.JobKindState().baseFactorsKZ : master.JobKindState().factorsKZ;
+    return base ? master.JobKindState().m_lstBaseFactorsKZ : master.JobKindState().m_lstFactorsKZ;
 }
 
 FactorCache& CacheOf(CExpenseMaster& master, bool base)
 {
-    return base ? master.JobKindState().baseFactorsByJobKind : master.JobKindState().factorsByJobKind;
+    return base ? master.JobKindState().m_mapBaseFactorsJobKindCache
+                : master.JobKindState().m_mapFactorsJobKindCache;
 }
 
 void SaveFactorsKZList(IStorage* storage, const wchar_t* name, const FactorsKZ& list)
@@ -210,22 +211,22 @@ void SyncFactorsKZUsedFlags(const FactorsKZ& source, FactorsKZ& target)
 void SyncJobKindFactorCache(CExpenseMaster& master)
 {
     CJobKindState& state = master.JobKindState();
-    for (auto& [jobKind, list] : state.factorsByJobKind)
-        SyncFactorsKZUsedFlags(state.factorsKZ, list);
+    for (auto& [jobKind, list] : state.m_mapFactorsJobKindCache)
+        SyncFactorsKZUsedFlags(state.m_lstFactorsKZ, list);
 }
 
 void LoadJobKindFactorsKZ(CExpenseMaster& master, int32_t jobKindId)
 {
     CJobKindState& state = master.JobKindState();
-    if (jobKindId == -1 || state.factorsByJobKind.contains(jobKindId))
+    if (jobKindId == -1 || state.m_mapFactorsJobKindCache.contains(jobKindId))
         return;
     FactorsKZ corrections;
     const std::wstring base = ToWide(GetFormPropertyText(master.GetFormA(), FormProperty::IndirectCostBase));
     if (!LoadJobKindFactorsKZList(master.GetFormPropertyText283(), master.GetDefaultCapacity(), jobKindId,
                                   corrections, base))
         return;
-    SyncFactorsKZUsedFlags(state.factorsKZ, corrections);
-    state.factorsByJobKind[jobKindId] = std::move(corrections);
+    SyncFactorsKZUsedFlags(state.m_lstFactorsKZ, corrections);
+    state.m_mapFactorsJobKindCache[jobKindId] = std::move(corrections);
 }
 
 bool AnyFactorKZUsed(const FactorsKZ& factors)
@@ -240,13 +241,13 @@ void ResetFactorsKZ(CExpenseMaster& master)
 {
     CJobKindState& state = master.JobKindState();
     bool changed = false;
-    for (FactorsKZ* list : {&state.factorsKZ, &state.baseFactorsKZ})
+    for (FactorsKZ* list : {&state.m_lstFactorsKZ, &state.m_lstBaseFactorsKZ})
         for (_FACTORKZCALC& factor : *list)
             if (factor.fUsed) {
                 factor.fUsed = 0;
                 changed = true;
             }
-    for (FactorCache* cache : {&state.factorsByJobKind, &state.baseFactorsByJobKind})
+    for (FactorCache* cache : {&state.m_mapFactorsJobKindCache, &state.m_mapBaseFactorsJobKindCache})
         if (!cache->empty()) {
             // The corrections of the job kinds come again from the base at the next recalculation.
             changed = false;

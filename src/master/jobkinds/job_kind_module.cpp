@@ -170,9 +170,9 @@ HRESULT CJobKindModule::GetJobKindIndirectValue(const int* indexingKey, const in
 
         const CJobKindState& state = m_master.JobKindState();
         std::string corrections;
-        if (const auto cached = state.factorsByJobKind.find(*indirectKey);
-            cached != state.factorsByJobKind.end())
-            for (const _FACTORKZCALC& used : state.factorsKZ) {
+        if (const auto cached = state.m_mapFactorsJobKindCache.find(*indirectKey);
+            cached != state.m_mapFactorsJobKindCache.end())
+            for (const _FACTORKZCALC& used : state.m_lstFactorsKZ) {
                 if (!used.fUsed)
                     continue;
                 for (const _FACTORKZCALC& factor : cached->second) {

@@ -65,11 +65,11 @@ FactorList JobKindCorrections(CExpenseMaster& master, IJobKindData& data)
     data.GetIndirectJobKind(&jobKind);
     const JobKindSources sources = JobKindSourcesOf(master);
     FactorList corrections;
-    const CJobKindUsedFactors used(master.JobKindState().factorsKZ);
+    const CJobKindUsedFactors used(master.JobKindState().m_lstFactorsKZ);
     LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, jobKind, corrections,
                                    used.Empty() ? nullptr : &used, false, sources.indirectBase);
     if (sources.basePrices) {
-        const CJobKindUsedFactors baseUsed(master.JobKindState().baseFactorsKZ);
+        const CJobKindUsedFactors baseUsed(master.JobKindState().m_lstBaseFactorsKZ);
         LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, jobKind, corrections,
                                        baseUsed.Empty() ? nullptr : &baseUsed, true, sources.indirectBase);
     }

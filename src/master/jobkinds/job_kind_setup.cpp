@@ -254,11 +254,11 @@ void CJobKindHooks::SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* index
                              !(options & SELECT_SECTION_INDIRECT);
     if (ownIndirect && (options & USE_JOBKIND_INDIRECT)) {
         const JobKindSources sources = JobKindSourcesOf(master);
-        const CJobKindUsedFactors used(master.JobKindState().factorsKZ);
+        const CJobKindUsedFactors used(master.JobKindState().m_lstFactorsKZ);
         LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, indirectKind, corrections,
                                        used.Empty() ? nullptr : &used, false, sources.indirectBase);
         if (sources.basePrices) {
-            const CJobKindUsedFactors baseUsed(master.JobKindState().baseFactorsKZ);
+            const CJobKindUsedFactors baseUsed(master.JobKindState().m_lstBaseFactorsKZ);
             LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, indirectKind, corrections,
                                            baseUsed.Empty() ? nullptr : &baseUsed, true,
                                            sources.indirectBase);

@@ -22,9 +22,9 @@ struct CJobKindState
     /// Each pair of job kinds once, in the order the recalculation met them.
     std::vector<JOBKIND_INFO> jobKinds;
     /// The correction factors in use, at current and at base prices.
-    FactorsKZ factorsKZ;
-    FactorsKZ baseFactorsKZ;
+    FactorsKZ m_lstFactorsKZ;
+    FactorsKZ m_lstBaseFactorsKZ;
     /// The correction factors of each indirect-cost job kind, as the reference database gave them.
-    std::map<int32_t, FactorsKZ> factorsByJobKind;
-    std::map<int32_t, FactorsKZ> baseFactorsByJobKind;
+    std::map<int32_t, FactorsKZ> m_mapFactorsJobKindCache;
+    std::map<int32_t, FactorsKZ> m_mapBaseFactorsJobKindCache;
 };

@@ -47,11 +47,11 @@ public:
         if (found != m_corrections.end())
             return found->second;
         FactorList corrections;
-        const CJobKindUsedFactors used(m_master.JobKindState().factorsKZ);
+        const CJobKindUsedFactors used(m_master.JobKindState().m_lstFactorsKZ);
         LoadJobKindIndirectCorrections(m_sources.normSet, m_sources.normYear, jobKind, corrections,
                                        used.Empty() ? nullptr : &used, false, m_sources.indirectBase);
         if (m_sources.basePrices) {
-            const CJobKindUsedFactors baseUsed(m_master.JobKindState().baseFactorsKZ);
+            const CJobKindUsedFactors baseUsed(m_master.JobKindState().m_lstBaseFactorsKZ);
             LoadJobKindIndirectCorrections(m_sources.normSet, m_sources.normYear, jobKind, corrections,
                                            baseUsed.Empty() ? nullptr : &baseUsed, true,
                                            m_sources.indirectBase);

@@ -129,7 +129,7 @@ HRESULT CJobKindHooks::UpdateLineIndirectFactors(IFormLine* line, IJobKindCellDa
     if (LoadJobKindIndirectNorms(sources.normSet, sources.normYear, jobKind, norms, sources.basePrices,
                                  sources.indirectBase)) {
         if (!ownCorrections) {
-            const CJobKindUsedFactors used(master.JobKindState().factorsKZ);
+            const CJobKindUsedFactors used(master.JobKindState().m_lstFactorsKZ);
             LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, jobKind, corrections,
                                            used.Empty() ? nullptr : &used, false, sources.indirectBase);
         }

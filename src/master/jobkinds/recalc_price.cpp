@@ -93,7 +93,7 @@ void ReloadLineIndirectFactors(CExpenseMaster& master, IJobKindData& data, const
     }
     if (noCorrections)
         return;
-    const CJobKindUsedFactors used(master.JobKindState().factorsKZ);
+    const CJobKindUsedFactors used(master.JobKindState().m_lstFactorsKZ);
     LoadJobKindIndirectCorrections(context.secondBase, context.priceLevel, jobKind, lists.corrections,
                                    used.Empty() ? nullptr : &used, false, IndirectBase(master));
 }
@@ -721,8 +721,8 @@ HRESULT CRecalcPrice::RecalcPrice(int flags, IUnknown* receiver, int* mark)
             m_master.BasePriceCache().Clear();
         }
         if (flags & RecalcFlag::EmptyCorrectionCaches) {
-            m_master.JobKindState().factorsByJobKind.clear();
-            m_master.JobKindState().baseFactorsByJobKind.clear();
+            m_master.JobKindState().m_mapFactorsJobKindCache.clear();
+            m_master.JobKindState().m_mapBaseFactorsJobKindCache.clear();
         }
         const PRICE_BASE_CONTEXT context = FillPriceBaseContext(m_master);
         RECALC_PRICE_STATE state;

@@ -60,13 +60,13 @@ LineCorrections CorrectionsOf(CExpenseMaster& master, const JOBKIND_RECORD& jobK
 {
     const JobKindSources sources = JobKindSourcesOf(master);
     LineCorrections corrections;
-    const CJobKindUsedFactors used(master.JobKindState().factorsKZ);
+    const CJobKindUsedFactors used(master.JobKindState().m_lstFactorsKZ);
     LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, jobKind, corrections.current,
                                    used.Empty() ? nullptr : &used, false, sources.indirectBase);
     LoadJobKindCorrectionFactors(sources.normSet, sources.normYear, jobKind.iID, corrections.factors,
                                  sources.indirectBase, sources.basePrices);
     if (sources.basePrices) {
-        const CJobKindUsedFactors baseUsed(master.JobKindState().baseFactorsKZ);
+        const CJobKindUsedFactors baseUsed(master.JobKindState().m_lstBaseFactorsKZ);
         if (!LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, jobKind, corrections.base,
                                             baseUsed.Empty() ? nullptr : &baseUsed, true,
                                             sources.indirectBase))

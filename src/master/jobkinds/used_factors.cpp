@@ -62,13 +62,13 @@ bool CJobKindHooks::UpdateLineUsedFactors(IFormLine* line)
         data->GetIndirectJobKind(&jobKind);
         const JobKindSources sources = JobKindSourcesOf(master);
         const std::string normSet = master.GetFormPropertyText269();
-        const CJobKindUsedFactors used(master.JobKindState().factorsKZ);
+        const CJobKindUsedFactors used(master.JobKindState().m_lstFactorsKZ);
         if (!LoadJobKindIndirectCorrections(normSet, sources.normYear, jobKind, corrections,
                                             used.Empty() ? nullptr : &used, false, sources.indirectBase))
             corrections.clear();
         if (sources.basePrices) {
             FactorList base;
-            const CJobKindUsedFactors baseUsed(master.JobKindState().baseFactorsKZ);
+            const CJobKindUsedFactors baseUsed(master.JobKindState().m_lstBaseFactorsKZ);
             if (LoadJobKindIndirectCorrections(normSet, sources.normYear, jobKind, base,
                                                baseUsed.Empty() ? nullptr : &baseUsed, true,
                                                sources.indirectBase))

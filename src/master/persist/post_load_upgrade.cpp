@@ -530,10 +530,10 @@ HRESULT CExpenseMaster::AfterLoad()
             GetValueObjectText(GetFormProperty(FormProxy().Form(), FormProperty::IndirectCostBase).Get());
         CJobKindState& jobKinds = JobKindState();
         // The registered class names no base of its own; the reference base answers for the year alone.
-        if (!LoadFactorsKZFromBase(std::string(), GetDefaultCapacity(), jobKinds.factorsKZ, baseCode))
-            jobKinds.factorsKZ.clear();
+        if (!LoadFactorsKZFromBase(std::string(), GetDefaultCapacity(), jobKinds.m_lstFactorsKZ, baseCode))
+            jobKinds.m_lstFactorsKZ.clear();
         // The base-price corrections are not copied from the current ones in this module.
-        jobKinds.baseFactorsKZ.clear();
-        PersistKZUsingStates(false, &jobKinds.baseFactorsKZ, &jobKinds.factorsKZ);
+        jobKinds.m_lstBaseFactorsKZ.clear();
+        PersistKZUsingStates(false, &jobKinds.m_lstBaseFactorsKZ, &jobKinds.m_lstFactorsKZ);
     });
 }

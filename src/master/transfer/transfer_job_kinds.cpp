@@ -118,11 +118,11 @@ std::vector<EXPENSE_FACTOR> LoadCorrections(CExpenseMaster& master, const Transf
                                             const JOBKIND_RECORD& jobKind, bool basePrices)
 {
     std::vector<EXPENSE_FACTOR> corrections;
-    const CJobKindUsedFactors used(master.JobKindState().factorsKZ);
+    const CJobKindUsedFactors used(master.JobKindState().m_lstFactorsKZ);
     LoadJobKindIndirectCorrections(context.normSetText, context.capacity, jobKind, corrections,
                                    used.Empty() ? nullptr : &used, false, context.indirectBase);
     if (basePrices) {
-        const CJobKindUsedFactors usedBase(master.JobKindState().baseFactorsKZ);
+        const CJobKindUsedFactors usedBase(master.JobKindState().m_lstBaseFactorsKZ);
         LoadJobKindIndirectCorrections(context.normSetText, context.capacity, jobKind, corrections,
                                        usedBase.Empty() ? nullptr : &usedBase, true, context.indirectBase);
     }

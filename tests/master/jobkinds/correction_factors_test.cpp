@@ -41,8 +41,8 @@ TEST_F(CorrectionFactorsTest, HostReplacesAndReadsTheLists)
                                      Correction(2, L"Стесненность", 1.1, 1.0, 0)};
     const CountedArray<_FACTORKZCALC> given{2, const_cast<_FACTORKZCALC*>(records)};
     ASSERT_EQ(list->SetFactors(&given, 1), S_OK);
-    EXPECT_EQ(state.baseFactorsKZ.size(), 2u);
-    EXPECT_TRUE(state.factorsKZ.empty());
+    EXPECT_EQ(state.m_lstBaseFactorsKZ.size(), 2u);
+    EXPECT_TRUE(state.m_lstFactorsKZ.empty());
 
     TaskArray<_FACTORKZCALC> read(size_t{3});
     ASSERT_EQ(list->GetFactors(&read, 1), S_OK) << "what the out record held is freed";
@@ -52,17 +52,17 @@ TEST_F(CorrectionFactorsTest, HostReplacesAndReadsTheLists)
     EXPECT_EQ(list->SetFactors(nullptr, 0), E_POINTER);
     const CountedArray<_FACTORKZCALC> none{};
     list->SetFactors(&none, 1);
-    EXPECT_TRUE(state.baseFactorsKZ.empty());
+    EXPECT_TRUE(state.m_lstBaseFactorsKZ.empty());
     EXPECT_EQ(list->Reserved5(), 1);
 }
 
 TEST_F(CorrectionFactorsTest, ProductsOfTheUsedCorrectionsOfAJobKind)
 {
-    state.factorsKZ = {Correction(1, L"Север", 0.9, 0.8, 1), Correction(2, L"Стесненность", 1.1, 1.2, 1),
-                       Correction(3, L"Прочее", 2.0, 2.0, 0)};
-    state.factorsByJobKind[61] = {Correction(1, L"Север", 0.5, 0.5, 0),
-                                  Correction(3, L"Прочее", 3.0, 3.0, 1)};
-    state.factorsByJobKind[62] = {Correction(3, L"Прочее", 3.0, 3.0, 0)};
+    state.m_lstFactorsKZ = {Correction(1, L"Север", 0.9, 0.8, 1), Correction(2, L"Стесненность", 1.1, 1.2, 1),
+                            Correction(3, L"Прочее", 2.0, 2.0, 0)};
+    state.m_mapFactorsJobKindCache[61] = {Correction(1, L"Север", 0.5, 0.5, 0),
+                                          Correction(3, L"Прочее", 3.0, 3.0, 1)};
+    state.m_mapFactorsJobKindCache[62] = {Correction(3, L"Прочее", 3.0, 3.0, 0)};
 
     double overhead = -1.0;
     double profit = -1.0;
@@ -84,20 +84,20 @@ TEST_F(CorrectionFactorsTest, ProductsOfTheUsedCorrectionsOfAJobKind)
 
 TEST_F(CorrectionFactorsTest, CacheTakesTheUsedFlagsByName)
 {
-    state.factorsKZ = {Correction(1, L"Север", 0.9, 0.8, 1), Correction(2, L"Север", 0.9, 0.8, 0),
-                       Correction(3, L"Юг", 1.0, 1.0, 0)};
-    state.factorsByJobKind[61] = {Correction(7, L"Север", 0.9, 0.8, 0),
-                                  Correction(8, L"Восток", 1.0, 1.0, 1)};
+    state.m_lstFactorsKZ = {Correction(1, L"Север", 0.9, 0.8, 1), Correction(2, L"Север", 0.9, 0.8, 0),
+                            Correction(3, L"Юг", 1.0, 1.0, 0)};
+    state.m_mapFactorsJobKindCache[61] = {Correction(7, L"Север", 0.9, 0.8, 0),
+                                          Correction(8, L"Восток", 1.0, 1.0, 1)};
     SyncJobKindFactorCache(*master);
-    EXPECT_EQ(state.factorsByJobKind[61][0].fUsed, 1) << "the first of a name decides";
-    EXPECT_EQ(state.factorsByJobKind[61][1].fUsed, 0) << "a name the document lacks is not used";
+    EXPECT_EQ(state.m_mapFactorsJobKindCache[61][0].fUsed, 1) << "the first of a name decides";
+    EXPECT_EQ(state.m_mapFactorsJobKindCache[61][1].fUsed, 0) << "a name the document lacks is not used";
 }
 
 TEST_F(CorrectionFactorsTest, StreamsKeepListsAndCaches)
 {
-    state.factorsKZ = {Correction(1, L"Север", 0.9, 0.8, 1)};
-    state.baseFactorsKZ = {Correction(2, L"Юг", 1.1, 1.2, 0), Correction(3, L"Запад", 1.3, 1.4, 1)};
-    state.factorsByJobKind[61] = {Correction(1, L"Север", 0.9, 0.8, 1)};
+    state.m_lstFactorsKZ = {Correction(1, L"Север", 0.9, 0.8, 1)};
+    state.m_lstBaseFactorsKZ = {Correction(2, L"Юг", 1.1, 1.2, 0), Correction(3, L"Запад", 1.3, 1.4, 1)};
+    state.m_mapFactorsJobKindCache[61] = {Correction(1, L"Север", 0.9, 0.8, 1)};
     const devhost::MemoryStorage storage;
     SaveFactorsKZData(*master, storage.Get());
     EXPECT_THAT(storage.Names(), testing::UnorderedElementsAre(
@@ -107,34 +107,34 @@ TEST_F(CorrectionFactorsTest, StreamsKeepListsAndCaches)
 
     state = CJobKindState{};
     LoadFactorsKZ(*master, storage.Get());
-    ASSERT_EQ(state.factorsKZ.size(), 1u);
-    EXPECT_STREQ(state.factorsKZ[0].wcCorrectFactor, L"Север");
-    ASSERT_EQ(state.baseFactorsKZ.size(), 2u);
-    EXPECT_EQ(state.baseFactorsKZ[1].fUsed, 1);
-    ASSERT_EQ(state.factorsByJobKind.count(61), 1u);
-    EXPECT_EQ(state.factorsByJobKind[61][0].dblProfit, 0.8);
+    ASSERT_EQ(state.m_lstFactorsKZ.size(), 1u);
+    EXPECT_STREQ(state.m_lstFactorsKZ[0].wcCorrectFactor, L"Север");
+    ASSERT_EQ(state.m_lstBaseFactorsKZ.size(), 2u);
+    EXPECT_EQ(state.m_lstBaseFactorsKZ[1].fUsed, 1);
+    ASSERT_EQ(state.m_mapFactorsJobKindCache.count(61), 1u);
+    EXPECT_EQ(state.m_mapFactorsJobKindCache[61][0].dblProfit, 0.8);
 }
 
 TEST_F(CorrectionFactorsTest, DocumentWithoutCorrectionsLeavesTheRest)
 {
     const devhost::MemoryStorage storage;
-    state.baseFactorsKZ = {Correction(2, L"Юг", 1.1, 1.2, 0)};
-    state.factorsKZ = {Correction(1, L"Север", 0.9, 0.8, 1)};
+    state.m_lstBaseFactorsKZ = {Correction(2, L"Юг", 1.1, 1.2, 0)};
+    state.m_lstFactorsKZ = {Correction(1, L"Север", 0.9, 0.8, 1)};
     LoadFactorsKZ(*master, storage.Get());
-    EXPECT_TRUE(state.factorsKZ.empty());
-    EXPECT_EQ(state.baseFactorsKZ.size(), 1u);
+    EXPECT_TRUE(state.m_lstFactorsKZ.empty());
+    EXPECT_EQ(state.m_lstBaseFactorsKZ.size(), 1u);
 }
 
 TEST_F(CorrectionFactorsTest, ResetClearsTheFlagsAndSaysSoOnlyWithoutCaches)
 {
-    state.factorsKZ = {Correction(1, L"Север", 0.9, 0.8, 1)};
-    state.factorsByJobKind[61] = {};
+    state.m_lstFactorsKZ = {Correction(1, L"Север", 0.9, 0.8, 1)};
+    state.m_mapFactorsJobKindCache[61] = {};
     ResetFactorsKZ(*master);
-    EXPECT_EQ(state.factorsKZ[0].fUsed, 0);
-    EXPECT_TRUE(state.factorsByJobKind.empty());
+    EXPECT_EQ(state.m_lstFactorsKZ[0].fUsed, 0);
+    EXPECT_TRUE(state.m_mapFactorsJobKindCache.empty());
     EXPECT_TRUE(host.LogTexts().empty());
 
-    state.baseFactorsKZ = {Correction(2, L"Юг", 1.1, 1.2, 1)};
+    state.m_lstBaseFactorsKZ = {Correction(2, L"Юг", 1.1, 1.2, 1)};
     ResetFactorsKZ(*master);
     EXPECT_THAT(host.LogTexts(),
                 testing::ElementsAre(L"Настройки поправочных коэффициентов косвенных затрат сброшены.",
@@ -147,18 +147,19 @@ TEST_F(CorrectionFactorsTest, JobKindCorrectionsComeOnceFromTheBase)
     devhost::ReferenceServer server;
     form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text,
                      devhost::sample::kIndirect2020);
-    state.factorsKZ = {Correction(31, L"Районы Крайнего Севера", 0.9, 0.8, 1)};
+    state.m_lstFactorsKZ = {Correction(31, L"Районы Крайнего Севера", 0.9, 0.8, 1)};
     LoadJobKindFactorsKZ(*master, devhost::sample::kMechanisedEarthWorksId);
-    const auto cached = state.factorsByJobKind.find(devhost::sample::kMechanisedEarthWorksId);
-    ASSERT_NE(cached, state.factorsByJobKind.end());
+    const auto cached = state.m_mapFactorsJobKindCache.find(devhost::sample::kMechanisedEarthWorksId);
+    ASSERT_NE(cached, state.m_mapFactorsJobKindCache.end());
     ASSERT_FALSE(cached->second.empty());
     EXPECT_EQ(cached->second[0].fUsed, 1);
 
     cached->second.clear();
     LoadJobKindFactorsKZ(*master, devhost::sample::kMechanisedEarthWorksId);
-    EXPECT_TRUE(state.factorsByJobKind[devhost::sample::kMechanisedEarthWorksId].empty()) << "loaded once";
+    EXPECT_TRUE(state.m_mapFactorsJobKindCache[devhost::sample::kMechanisedEarthWorksId].empty())
+        << "loaded once";
     LoadJobKindFactorsKZ(*master, -1);
-    EXPECT_FALSE(state.factorsByJobKind.contains(-1));
+    EXPECT_FALSE(state.m_mapFactorsJobKindCache.contains(-1));
 }
 
 TEST_F(CorrectionFactorsTest, UsedFlagsOfTheUserComeBackByName)

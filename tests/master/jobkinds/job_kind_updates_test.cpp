@@ -35,7 +35,7 @@ protected:
         north.iID = 31;
         CopyText(north.wcCorrectFactor, L"Районы Крайнего Севера");
         north.fUsed = 1;
-        master->JobKindState().factorsKZ = {north};
+        master->JobKindState().m_lstFactorsKZ = {north};
         master->Options().jobKindOptions =
             SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDIRECT | USE_JOBKIND_INDIRECT;
     }

@@ -58,18 +58,18 @@ TEST_F(JobKindValuesTest, RateFormulaShowsTheCorrectionsInUse)
     _FACTORKZCALC north{};
     CopyText(north.wcCorrectFactor, L"Север");
     north.fUsed = 1;
-    master->JobKindState().factorsKZ = {north};
+    master->JobKindState().m_lstFactorsKZ = {north};
     _FACTORKZCALC cached = north;
     cached.dblOverhead = 0.9;
     cached.dblProfit = 1.0;
-    master->JobKindState().factorsByJobKind[61] = {cached};
+    master->JobKindState().m_mapFactorsJobKindCache[61] = {cached};
 
     double value = 0.0;
     EXPECT_EQ(Text(AT_OVERHEAD, 2, &value), "*12.345%*0.9") << "with corrections the rate is not rounded";
     EXPECT_DOUBLE_EQ(value, 0.12);
     EXPECT_EQ(Text(AT_PROFIT, 2, &value), "*(-50%)") << "a neutral correction is left out";
 
-    master->JobKindState().factorsByJobKind.clear();
+    master->JobKindState().m_mapFactorsJobKindCache.clear();
     document->SetCalcCode(0);
     EXPECT_EQ(Text(AT_OVERHEAD, 2, &value), "*0.12");
 }

@@ -58,8 +58,8 @@ TEST_F(LineCorrectionsTest, JobKindCorrectionsComeFromTheDocumentsList)
     north.dblOverhead = 0.9;
     north.dblProfit = 0.8;
     north.fUsed = 1;
-    master->JobKindState().factorsKZ = {north};
-    master->JobKindState().factorsByJobKind[61] = {north};
+    master->JobKindState().m_lstFactorsKZ = {north};
+    master->JobKindState().m_mapFactorsJobKindCache[61] = {north};
     EXPECT_EQ(Read(), 1);
     EXPECT_EQ(values[0], 0.9);
     EXPECT_EQ(values[2], 0.9) << "the base pair carries the current corrections";

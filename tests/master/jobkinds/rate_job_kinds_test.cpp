@@ -41,7 +41,7 @@ protected:
         north.dblOverhead = 0.9;
         north.dblProfit = 0.8;
         north.fUsed = 1;
-        master->JobKindState().factorsKZ = {north};
+        master->JobKindState().m_lstFactorsKZ = {north};
         master->InitExpenseLineData(rate.Get());
         SINGLE_EXPENSE* expense = rate->GetExpense();
         CopyText(expense->wcCode, devhost::sample::kExcavation);

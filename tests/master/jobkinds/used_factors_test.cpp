@@ -42,7 +42,7 @@ TEST_F(InProcessMasterTest, UsedFactorsComeFromTheJobKindsAndApplyOnce)
     _FACTORKZCALC north{};
     CopyText(north.wcCorrectFactor, L"Районы Крайнего Севера");
     north.fUsed = 1;
-    master->JobKindState().factorsKZ = {north};
+    master->JobKindState().m_lstFactorsKZ = {north};
     const auto rate = Add(LT_EXPENSE);
     JOBKIND_RECORD jobKind = NoJobKind();
     jobKind.iID = devhost::sample::kMechanisedEarthWorksId;
