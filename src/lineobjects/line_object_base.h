@@ -9,6 +9,7 @@
 #include "host/host_line.h"
 #include "host/line_objects.h"
 #include "host/line_records.h"
+#include "master/expense/resource_record.h"
 #include "platform/com_object.h"
 
 #include <cstring>
@@ -55,24 +56,21 @@ HRESULT ValueOut(T value, T* out)
 /// The rate record of a line, through its line data; null when it holds none.
 SINGLE_EXPENSE* RateOf(IFormLine* line);
 
-/// A line's own record, as far as the line holds it. Lines of older layouts hold shorter records, which end
-/// before the last fields of the present layout: a field that ends beyond the record is not there, and no
-/// byte past the record is ever read.
+/// A line's own record, as far as the line holds it: the line's block read as a `Record`. Lines of older
+/// layouts hold shorter records, which end before the last fields of the present layout: a field that ends
+/// beyond the record is not there, and no byte past the record is ever read.
 template <class Record>
 class CHeldRecord
 {
 public:
     CHeldRecord() = default;
-    CHeldRecord(void* record, int32_t size)
-        : m_record(static_cast<Record*>(record)), m_size(record && size > 0 ? static_cast<size_t>(size) : 0)
-    {
-    }
+    CHeldRecord(void* record, int32_t size) : m_block(record, size > 0 ? static_cast<size_t>(size) : 0) {}
 
     /// The field when the record holds all of it, else null.
     template <class Field, class Owner>
     Field* Find(Field Owner::*member) const
     {
-        return m_record && EndOf(member) <= m_size ? &(m_record->*member) : nullptr;
+        return m_block.FieldOf<Record>(member);
     }
     /// The field's value, or `fallback` when the record does not hold it.
     template <class Field, class Owner>
@@ -85,21 +83,11 @@ public:
     template <class Field, class Owner>
     Record* Through(Field Owner::*last) const
     {
-        return Find(last) ? m_record : nullptr;
+        return Find(last) ? static_cast<Record*>(m_block.Data()) : nullptr;
     }
 
 private:
-    /// Where the field ends, measured on a record of the full layout.
-    template <class Field, class Owner>
-    static size_t EndOf(Field Owner::*member)
-    {
-        static const Record layout{};
-        return reinterpret_cast<const BYTE*>(&(layout.*member)) - reinterpret_cast<const BYTE*>(&layout) +
-               sizeof(Field);
-    }
-
-    Record* m_record = nullptr;
-    size_t m_size = 0;
+    CResourceRecord m_block;
 };
 
 /// Base of every line object: `Top` is its own interface, `Answered` the bases it also answers for.

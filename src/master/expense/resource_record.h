@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 class CResourceRecord
 {
@@ -28,6 +29,19 @@ public:
     Record* As() const
     {
         return m_size >= sizeof(Record) ? static_cast<Record*>(m_data) : nullptr;
+    }
+
+    /// The field of a `Record` that starts the block, when the block holds all of the field; else null. The
+    /// field's end is measured on a record of the full layout, so nothing past the block is touched.
+    template <class Record, class Field, class Owner>
+    Field* FieldOf(Field Owner::*member) const
+    {
+        static_assert(std::is_base_of_v<Owner, Record>);
+        static const Record layout{};
+        const size_t end = static_cast<size_t>(reinterpret_cast<const unsigned char*>(&(layout.*member)) -
+                                               reinterpret_cast<const unsigned char*>(&layout)) +
+                           sizeof(Field);
+        return m_data && end <= m_size ? &(static_cast<Record*>(m_data)->*member) : nullptr;
     }
 
     /// Whether the first `size` bytes of `other` differ from the record, compared as far as the block goes.
