@@ -307,3 +307,26 @@ TEST_F(DocumentStorageTest, EveryFailingCallThatCostsTheSaveSomethingMakesItAnsw
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentStorageTest, AnEmptyTextLineKeepsItsDesign)
+{
+    const ComPtr<devhost::FormLine> empty = Add(LT_TEXT);
+    empty->SetCellShort(0, 17);
+    empty->SetCellAttribute1(0, 0x00FF00);
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    ASSERT_EQ(storage.Stream(L"Lines/" + std::to_wstring(empty->GetLineID()) + L"/Text"), BytesOf(1, 0));
+
+    CExpenseMaster& copy = Reopen(storage.Get());
+    ASSERT_EQ(copy.Lines().size(), 1u);
+    IFormLine* loaded = copy.Lines().begin()->line.Get();
+    int16_t word = 0;
+    int32_t colour = 0;
+    loaded->GetCellShort(0, &word);
+    loaded->GetCellAttribute1(0, &colour);
+    EXPECT_EQ(word, 17);
+    EXPECT_EQ(colour, 0x00FF00);
+}
+
+} // namespace

@@ -158,3 +158,28 @@ TEST_F(OtherLineStorageTest, WritersOfTotalsAndResourcesWriteNothingWithoutTheir
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OtherLineStorageTest, AReturnableMaterialKeepsTheKindBitItWasStoredWithWhateverItsNewId)
+{
+    // Minus the new id has one parity or the other: of the two stored bits, one differs from it.
+    for (const int32_t stored : {76, 77}) {
+        EXP_MATERIAL2 material{};
+        material.fUsed = UM_BACK;
+        material.iOldDBID = stored;
+        const _EXTENDED_DATA data = BlockData(material);
+        const int32_t id = Add(LT_MATERIAL, &data)->GetLineID();
+        CExpenseMaster& copy = RoundTrip(id, [](const std::wstring&) {});
+        IFormLine* line = Only(copy, LT_MATERIAL);
+        ASSERT_NE(line, nullptr);
+        const int32_t newId = line->GetLineID();
+        const auto* loaded = RecordOf<EXP_MATERIAL2>(line);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->iOldDBID & 1, stored & 1) << "stored " << stored << ", new id " << newId;
+        EXPECT_EQ(loaded->iOldDBID & ~1, (-newId) & ~1) << "stored " << stored << ", new id " << newId;
+        master->DeleteLine(id);
+    }
+}
+
+} // namespace
