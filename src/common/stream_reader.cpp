@@ -90,12 +90,26 @@ std::size_t CStreamReader::CheckCount(std::int64_t count, std::size_t itemSize)
     return static_cast<std::size_t>(count);
 }
 
-void CStreamReader::FailShortRead(std::int64_t size)
+bool CStreamReader::HoldsOrPost(std::int64_t count, std::size_t itemSize)
+{
+    if (CanHold(count, itemSize))
+        return true;
+    if (count >= 0)
+        PostShortRead(count * static_cast<std::int64_t>(std::max<std::size_t>(itemSize, 1)));
+    return false;
+}
+
+void CStreamReader::PostShortRead(std::int64_t size)
 {
     m_position = m_bytes.size();
-    const ECOMError error(FAILED(m_failure) ? m_failure : E_FAIL);
-    ReportReadFailure(m_stream.Get(), static_cast<ULONG>(size), error);
-    throw error;
+    ReportReadFailure(m_stream.Get(), static_cast<ULONG>(size),
+                      ECOMError(FAILED(m_failure) ? m_failure : E_FAIL));
+}
+
+void CStreamReader::FailShortRead(std::int64_t size)
+{
+    PostShortRead(size);
+    throw ECOMError(FAILED(m_failure) ? m_failure : E_FAIL);
 }
 
 std::uint64_t CStreamReader::SeekStream(std::int64_t offset, DWORD from)

@@ -60,6 +60,23 @@ public:
         return bytes != nullptr;
     }
 
+    /// For a value that a step of a load needs whole: as Read, what the stream cannot hold is a short read
+    /// that is posted and uses up the stream, but the answer is false in place of the exception.
+    template <class T>
+    bool ReadOrPost(T& value)
+    {
+        if (Remaining() < StoredForm<T>::kSize) {
+            PostShortRead(StoredForm<T>::kSize);
+            return false;
+        }
+        Read(value);
+        return true;
+    }
+
+    /// As CanHold, but a count that the stream cannot hold is posted as the short read of its items and
+    /// uses up the stream. A negative count holds nothing and is not posted.
+    bool HoldsOrPost(std::int64_t count, std::size_t itemSize);
+
     /// An int32 count of items of at least `itemSize` bytes each. A negative one is a short read too.
     std::size_t ReadCount(std::size_t itemSize);
 
@@ -108,6 +125,7 @@ private:
     const std::byte* TryTake(std::size_t size);
     std::size_t CheckCount(std::int64_t count, std::size_t itemSize);
     [[noreturn]] void FailShortRead(std::int64_t size);
+    void PostShortRead(std::int64_t size);
     std::uint64_t SeekStream(std::int64_t offset, DWORD from);
     void SeekStreamToPosition();
     void ResumeAfterStream();

@@ -144,8 +144,8 @@ std::wstring LoadText(IStorage* storage)
     CStreamReader in(stream);
     int32_t flag = 0;
     int32_t length = 0;
-    if (!in.TryRead(flag) || flag < 1 || !in.TryRead(length) || length < 1 ||
-        !in.CanHold(length, sizeof(wchar_t)))
+    if (!in.ReadOrPost(flag) || flag < 1 || !in.ReadOrPost(length) || length < 1 ||
+        !in.HoldsOrPost(length, sizeof(wchar_t)))
         return {};
     return in.ReadWideText(length);
 }

@@ -13,16 +13,17 @@ bool ReadFactors(CStreamReader& in, std::vector<EXPENSE_FACTOR>& factors)
 {
     factors.clear();
     int32_t count = 0;
-    if (!in.TryRead(count) || count < 0)
+    if (!in.ReadOrPost(count) || count < 0)
         return false;
-    factors = in.ReadAvailable<EXPENSE_FACTOR>(count);
+    for (EXPENSE_FACTOR factor{}; std::ssize(factors) < count && in.ReadOrPost(factor);)
+        factors.push_back(factor);
     return std::ssize(factors) == count;
 }
 
 bool ReadJobKind(CStreamReader& in, JOBKIND_FACTORS& target)
 {
     JOBKIND_RECORD record = NoJobKind();
-    if (!in.TryRead(record))
+    if (!in.ReadOrPost(record))
         return false;
     target.jobKind = record;
     return ReadFactors(in, target.factors);
@@ -100,13 +101,13 @@ void WriteJobKindData(CStreamWriter& out, IJobKindData* data)
 void ReadJobKindData(CStreamReader& in, IJobKindData* data)
 {
     JOBKIND_RECORD record = NoJobKind();
-    if (!in.TryRead(record))
+    if (!in.ReadOrPost(record))
         return;
     data->SetIndexingJobKind(&record);
     if (!ReadList(in, data, &IJobKindData::ClearIndexingFactors, &IJobKindData::AddIndexingFactor))
         return;
     record = NoJobKind();
-    if (!in.TryRead(record))
+    if (!in.ReadOrPost(record))
         return;
     data->SetIndirectJobKind(&record);
     if (ReadList(in, data, &IJobKindData::ClearIndirectFactors, &IJobKindData::AddIndirectFactor))

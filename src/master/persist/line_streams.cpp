@@ -61,7 +61,7 @@ int32_t LoadTotal(CExpenseMaster& master, IStorage* storage, int32_t position, I
     if (TOTAL_BLOCK* block = TotalBlockOf(line.Get())) {
         TOTAL_BLOCK stored{};
         if (const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
-            stream && CStreamReader(stream).TryRead(stored)) {
+            stream && CStreamReader(stream).ReadOrPost(stored)) {
             *block = stored;
             (master.*setup)(line.Get());
         }
@@ -197,11 +197,11 @@ void ReadCoefficients(IStorage* storage, IFormLine* line)
         return;
     CStreamReader in(stream);
     int32_t count = 0;
-    if (!in.TryRead(count))
+    if (!in.ReadOrPost(count))
         return;
     for (int32_t i = 0; i < count; ++i) {
         EXPENSE_FACTOR factor = MakeNeutralFactor();
-        if (!in.TryRead(factor) || FAILED(list->AddFactor(&factor)))
+        if (!in.ReadOrPost(factor) || FAILED(list->AddFactor(&factor)))
             return;
     }
 }
@@ -230,12 +230,12 @@ std::vector<std::pair<int32_t, std::string>> ReadInstitutes(IStorage* storage)
         return entries;
     CStreamReader in(stream);
     int32_t count = 0;
-    if (!in.TryRead(count))
+    if (!in.ReadOrPost(count))
         return entries;
     for (int32_t i = 0; i < count; ++i) {
         int32_t key = 0;
         int32_t length = 0;
-        if (!in.TryRead(key) || !in.TryRead(length) || !in.CanHold(length, 1))
+        if (!in.ReadOrPost(key) || !in.ReadOrPost(length) || !in.HoldsOrPost(length, 1))
             break;
         entries.emplace_back(key, in.ReadAnsiText(length));
     }
@@ -300,7 +300,7 @@ int32_t CLineStorageHooks::LoadSectionNameLine(IStorage* storage, int32_t, int32
         return -1;
     CStreamReader in(stream);
     int32_t length = 0;
-    if (!in.TryRead(length) || length <= 0 || !in.CanHold(length, 1))
+    if (!in.ReadOrPost(length) || length <= 0 || !in.HoldsOrPost(length, 1))
         return -1;
     const std::wstring name = ToWide(in.ReadAnsiText(length));
     const CProxiQVKForm& form = master.FormProxy();

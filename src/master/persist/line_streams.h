@@ -27,12 +27,13 @@ inline constexpr int32_t kInstituteKeys[] = {1, 2, 3, 10, 12, 13, -1};
 /// nothing is filed under -1.
 bool IsPlaced(IFormLine* line);
 
-/// The value at the start of a stream, when it is there in full; a missing stream is no news.
+/// The value at the start of a stream, when it is there in full; a missing stream is no news, a cut one is
+/// posted.
 template <class T>
 bool TryReadStreamValue(IStorage* storage, const wchar_t* name, T& value)
 {
     const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
-    return stream && CStreamReader(stream).TryRead(value);
+    return stream && CStreamReader(stream).ReadOrPost(value);
 }
 
 /// "Add": 1 and the line's subcontractor and job-character records, 0 without them; empty for a line that

@@ -65,7 +65,7 @@ void ApplyComponents(IStorage* storage, double& price, bool basePrices)
         return;
     CStreamReader in(stream);
     for (double& value : values)
-        if (!in.TryRead(value))
+        if (!in.ReadOrPost(value))
             return;
     price *= values[2] * values[1];
     if (basePrices)
@@ -83,7 +83,7 @@ bool ReadRateRecord(IStorage* storage, SINGLE_EXPENSE& rate)
 {
     const ComPtr<IStream> stream = TryOpenSubStream(storage, kRecordStream);
     SINGLE_EXPENSE stored{};
-    if (!stream || !CStreamReader(stream).TryRead(stored))
+    if (!stream || !CStreamReader(stream).ReadOrPost(stored))
         return false;
     stored.iMaterialCount = stored.iMachineCount = stored.iLabourCount = 0;
     stored.pMaterials = stored.pMachines = stored.pLabourCosts = nullptr;
@@ -126,9 +126,9 @@ int32_t LoadResource(CExpenseMaster& master, IStorage* storage, int32_t position
     std::byte* block = static_cast<std::byte*>(data->Blocks.pBlocks[LineBlock::Record]);
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, name)) {
         CStreamReader in(stream);
-        if (in.CanHold(1, size)) {
+        if (in.HoldsOrPost(1, size)) {
             in.ReadBytes(block, size);
-            if (uint32_t flags = 0; in.TryRead(flags))
+            if (uint32_t flags = 0; in.ReadOrPost(flags))
                 line->SetCalcFlags(0xFFFFFFFF, flags);
         }
     }
@@ -322,7 +322,7 @@ int32_t CLineStorageHooks::LoadUnaccountedMaterialLine(IStorage* storage, int32_
     EXP_MATERIAL2 material{};
     bool read = false;
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kMaterialStream))
-        read = CStreamReader(stream).TryRead(material);
+        read = CStreamReader(stream).ReadOrPost(material);
     if (read && copy)
         EnsureUniqueMaterialGuid(copy, material);
     ApplyComponents(storage, material.dblPrice, IsBaseStatus(material.fUsed));
@@ -374,7 +374,7 @@ int32_t CLineStorageHooks::LoadUnaccountedMachineLine(IStorage* storage, int32_t
     ReadDefiner(storage, line.Get());
     EXP_MACHINE2 machine{};
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kMachineStream);
-        stream && CStreamReader(stream).TryRead(machine) && copy)
+        stream && CStreamReader(stream).ReadOrPost(machine) && copy)
         EnsureUniqueMachineGuid(copy, machine);
     ApplyComponents(storage, machine.dblPrice, machine.fUsed == UM_UNUSED_BASE);
     const _EXTENDED_DATA data = BlockRecordOf(machine);
@@ -418,7 +418,7 @@ int32_t CLineStorageHooks::LoadTransportLine(IStorage* storage, int32_t position
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kTransportStream)) {
         CStreamReader in(stream);
         uint32_t flags = 0;
-        if (in.TryRead(material) && in.TryRead(flags)) {
+        if (in.ReadOrPost(material) && in.ReadOrPost(flags)) {
             // The stored word keeps the options above the low 16 bits as well.
             line->SetCalcFlags(0xFFFF, flags);
             if (copy)
@@ -470,7 +470,7 @@ int32_t CLineStorageHooks::LoadLoadUnloadLine(IStorage* storage, int32_t positio
     CStreamReader in(stream);
     int32_t variant = 0;
     EXP_MATERIAL2 material{};
-    if (!in.TryRead(variant) || !in.TryRead(material)) {
+    if (!in.ReadOrPost(variant) || !in.ReadOrPost(material)) {
         master.ReportLostLines(1);
         return -1;
     }
@@ -480,7 +480,7 @@ int32_t CLineStorageHooks::LoadLoadUnloadLine(IStorage* storage, int32_t positio
         NewLine(&master, position, {master.LineTypes().base + LT_LOAD_UNLOAD, 0, variant}, ModeOf(2, copy));
     if (!IsPlaced(line.Get()))
         return -1;
-    if (uint32_t flags = 0; in.TryRead(flags))
+    if (uint32_t flags = 0; in.ReadOrPost(flags))
         line->SetCalcFlags(0xFFFF, flags);
     // Read on its own: a missing definer does not keep the record from the line.
     ReadDefiner(storage, line.Get());

@@ -75,11 +75,11 @@ std::vector<_EXTENDED_DATA> ReadResources(IStorage* storage, const wchar_t* name
         return entries;
     CStreamReader in(stream);
     int32_t count = 0;
-    if (!in.TryRead(count) || count <= 0)
+    if (!in.ReadOrPost(count) || count <= 0)
         return entries;
     // Room for the records at once, as many as the stream can hold: the entries are large.
     entries.reserve(std::min(static_cast<size_t>(count), in.Remaining() / StoredForm<Record>::kSize));
-    for (Record record{}; std::ssize(entries) < count && in.TryRead(record);) {
+    for (Record record{}; std::ssize(entries) < count && in.ReadOrPost(record);) {
         _EXTENDED_DATA& entry = entries.emplace_back();
         std::memset(&entry, 0, sizeof entry);
         entry.iType = type;
@@ -157,7 +157,7 @@ bool LoadJobKind(IStorage* storage, const wchar_t* name, IJobKindData* data,
 {
     const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
     JOBKIND_RECORD record = NoJobKind();
-    return stream && CStreamReader(stream).TryRead(record) && SUCCEEDED((data->*set)(&record));
+    return stream && CStreamReader(stream).ReadOrPost(record) && SUCCEEDED((data->*set)(&record));
 }
 
 } // namespace
@@ -233,7 +233,7 @@ int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, 
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kRecordStream)) {
         // Read whole into a record of its own: its resource fields come from their own streams below.
         SINGLE_EXPENSE rate{};
-        if (CStreamReader(stream).TryRead(rate)) {
+        if (CStreamReader(stream).ReadOrPost(rate)) {
             record.Expense = rate;
             if (copy)
                 EnsureUniqueExpenseGuid(copy, record.Expense);
@@ -264,7 +264,7 @@ int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, 
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kWorkTypeStream)) {
         CStreamReader in(stream);
         int32_t length = 0;
-        if (in.TryRead(length) && length > 0 && in.CanHold(length, sizeof(wchar_t)))
+        if (in.ReadOrPost(length) && length > 0 && in.HoldsOrPost(length, sizeof(wchar_t)))
             if (const ComPtr<IHostText> text = MakeHostText(in.ReadWideText(length)))
                 line->SetWorkTypeText(text.Get());
     }

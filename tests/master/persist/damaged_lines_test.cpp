@@ -75,8 +75,11 @@ TEST_F(DamagedLinesTest, ALoadingLineWithoutItsWholeRecordIsLostAloneAndReported
     host.ClearLog();
 
     EXPECT_THAT(ReopenedKinds(), ElementsAre(LT_EMPTY));
+    // The cut record is a short read of its own besides.
     EXPECT_THAT(host.LogTexts(),
-                ElementsAre(HasSubstr(L"были утеряны строки - 1."), HasSubstr(L"были утеряны строки - 1.")));
+                ElementsAre(HasSubstr(L"были утеряны строки - 1."),
+                            HasSubstr(L"Can not read 1224 bytes from stream LoadUnload. Error: "),
+                            HasSubstr(L"были утеряны строки - 1.")));
 }
 
 } // namespace

@@ -1,0 +1,195 @@
+// A table saved into a real compound file, one of its streams cut or given a count that it cannot hold, and
+// opened again through Corvant.dll: only what that stream held is lost, and the host's log says which stream
+// could not be read.
+
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/text.h"
+#include "devhost/host/form_line.h"
+#include "devhost/storage/compound_file.h"
+#include "devhost/storage/memory_storage.h"
+#include "host/amount_types.h"
+#include "host/expense_factor.h"
+#include "host/expense_master.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+#include <cwchar>
+#include <functional>
+
+namespace {
+
+using devhost::Bytes;
+using devhost::CompoundFile;
+using devhost::MemoryStorage;
+using testing::Contains;
+using testing::HasSubstr;
+
+constexpr int32_t kBase = 4900;
+
+class DamagedDocumentTest : public HostTest
+{
+protected:
+    /// A rate of wages 20 and two materials at 2,5 with one coefficient, a material line of 4 at 10 and a
+    /// total, saved into a compound file.
+    DamagedDocumentTest()
+    {
+        SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 0);
+        rateId = InsertRate();
+        const auto material = form.InsertLine(table, -1, {kBase + LT_MATERIAL, 0, 0});
+        auto& record = *static_cast<EXP_MATERIAL2*>(material->GetData()->Blocks.pBlocks[LineBlock::Record]);
+        record.dblPrice = 10;
+        record.dblQuantity = 4;
+        materialId = material->GetLineID();
+        form.InsertLine(table, -1, {kBase + LT_TOTAL, 0, 0});
+        table.Recalculate();
+        CompoundFile file;
+        EXPECT_TRUE(table.SaveToDocument(file.Get()));
+        streams = MemoryStorage::CopyOf(file.Get()).Streams();
+    }
+
+    int32_t InsertRate()
+    {
+        const auto rate = form.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
+        _EXTENDED_DATA materials[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            materials[i].iType = RecordType::Material;
+            std::wcscpy(materials[i].Material.wcCode, i == 0 ? L"101-0782" : L"101-1000");
+            materials[i].Material.dblRate = 1.0;
+            materials[i].Material.iPos = static_cast<int16_t>(i + 1);
+        }
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        std::wcscpy(data.Expense.wcCode, L"01-01-001-01");
+        data.Expense.dblDirectCost = 100;
+        data.Expense.dblSalary = 20;
+        data.Expense.dblQuantity = 2.5;
+        data.Expense.iMaterialCount = 2;
+        data.Expense.pMaterials = materials;
+        ThrowIfFailed(rate->SetData(&data));
+        EXPENSE_FACTOR factor = MakeNeutralFactor();
+        factor.dblSal = 1.2;
+        QueryCoefficientList(rate.Get())->AddFactor(&factor);
+        return rate->GetLineID();
+    }
+
+    std::wstring PathOf(int32_t id, const wchar_t* name) const
+    {
+        return L"Lines/" + std::to_wstring(id) + L"/" + name;
+    }
+
+    /// The saved table with `damage` done to its streams, opened in a new table and recalculated.
+    CQVKMaster& Reopen(const std::function<void(std::map<std::wstring, Bytes>&)>& damage)
+    {
+        std::map<std::wstring, Bytes> damaged = streams;
+        damage(damaged);
+        MemoryStorage storage;
+        for (const auto& [path, bytes] : damaged)
+            storage.Put(path, bytes);
+        const CompoundFile file = CompoundFile::CopyOf(storage.Get());
+        CQVKMaster& copy = AddCostTable(document->AddForm("Копия"));
+        host.ClearLog();
+        EXPECT_TRUE(copy.LoadFromDocument(file.Get(), nullptr));
+        copy.Recalculate();
+        return copy;
+    }
+
+    static ComPtr<IFormLine> LineOfKind(CQVKMaster& master, int32_t kind)
+    {
+        for (const int32_t id : LineIds(master)) {
+            ComPtr<IFormLine> line;
+            ThrowIfFailed(master.GetLine(id, line.Put()));
+            if (GetLineType(line.Get()) == kBase + kind)
+                return line;
+        }
+        return nullptr;
+    }
+
+    static const SINGLE_EXPENSE* RateOf(CQVKMaster& master)
+    {
+        const ComPtr<IFormLine> line = LineOfKind(master, LT_EXPENSE);
+        return line ? QueryAs<IExpenseLineData>(line.Get())->GetExpense() : nullptr;
+    }
+
+    static double WholeAmount(CQVKMaster& master, int32_t type)
+    {
+        const AMOUNT_KEY key{0, -2, -2, type};
+        return master.GetAmount(&key);
+    }
+
+    CQVKMaster& table = AddCostTable();
+    int32_t rateId = -1;
+    int32_t materialId = -1;
+    std::map<std::wstring, Bytes> streams;
+};
+
+TEST_F(DamagedDocumentTest, ASoundDocumentOpensWithoutAWordInTheLog)
+{
+    CQVKMaster& copy = Reopen([](auto&) {});
+    EXPECT_THAT(host.LogTexts(), testing::IsEmpty());
+    EXPECT_EQ(LineIds(copy).size(), 3u);
+    EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_SALARY), 60'000.0);
+    EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_UNUSED_MATERIALS), 40'000.0);
+}
+
+TEST_F(DamagedDocumentTest, ACutRateRecordCostsTheRateItsRecordAloneAndIsPosted)
+{
+    ASSERT_EQ(streams.at(PathOf(rateId, L"SE")).size(), 1724u);
+    CQVKMaster& copy = Reopen([&](auto& damaged) { damaged[PathOf(rateId, L"SE")].resize(1000); });
+
+    EXPECT_THAT(host.LogTexts(), Contains(HasSubstr(L"Can not read 1724 bytes from stream SE. Error: ")));
+    EXPECT_EQ(LineIds(copy).size(), 3u);
+    const SINGLE_EXPENSE* rate = RateOf(copy);
+    ASSERT_NE(rate, nullptr);
+    EXPECT_STREQ(rate->wcCode, L"");
+    EXPECT_EQ(rate->dblQuantity, 0.0);
+    // Its materials and coefficient lie in streams of their own.
+    EXPECT_EQ(rate->iMaterialCount, 2);
+    EXPECT_EQ(QueryCoefficientList(LineOfKind(copy, LT_EXPENSE).Get())->GetCount(), 1);
+    // The material line, 4 at 10, is an unaccounted material worth 40 thousandths of the table.
+    EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_UNUSED_MATERIALS), 40'000.0);
+}
+
+TEST_F(DamagedDocumentTest, CountsBeyondTheStreamHandOnOnlyTheRecordsThereAndArePosted)
+{
+    struct Case
+    {
+        const wchar_t* stream;
+        std::size_t recordSize;
+        const wchar_t* posted;
+    };
+    for (const Case& c : {Case{L"Mat", 681, L"Can not read 681 bytes from stream Mat. Error: "},
+                          Case{L"Coeff", 801, L"Can not read 801 bytes from stream Coeff. Error: "}}) {
+        CQVKMaster& copy = Reopen([&](auto& damaged) {
+            // One whole record and a part of the next, under a count that the stream cannot hold.
+            Bytes& bytes = damaged[PathOf(rateId, c.stream)];
+            devhost::Overwrite(bytes, 0, int32_t{0x7FFFFFFF});
+            bytes.resize(std::min(bytes.size(), sizeof(int32_t) + c.recordSize + 100));
+        });
+        EXPECT_THAT(host.LogTexts(), Contains(HasSubstr(c.posted))) << ToAnsi(c.stream);
+        const SINGLE_EXPENSE* rate = RateOf(copy);
+        ASSERT_NE(rate, nullptr);
+        EXPECT_STREQ(rate->wcCode, L"01-01-001-01");
+        EXPECT_EQ(rate->iMaterialCount, std::wstring(c.stream) == L"Mat" ? 1 : 2) << ToAnsi(c.stream);
+        EXPECT_EQ(QueryCoefficientList(LineOfKind(copy, LT_EXPENSE).Get())->GetCount(), 1);
+        // Wages 20 x 2,5 x 1,2.
+        EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_SALARY), 60'000.0) << ToAnsi(c.stream);
+    }
+}
+
+TEST_F(DamagedDocumentTest, ACutMaterialRecordCostsTheMaterialLineItsRecordAlone)
+{
+    CQVKMaster& copy = Reopen([&](auto& damaged) { damaged[PathOf(materialId, L"UUMat")].resize(600); });
+
+    EXPECT_THAT(host.LogTexts(), Contains(HasSubstr(L"Can not read 1224 bytes from stream UUMat. Error: ")));
+    EXPECT_EQ(LineIds(copy).size(), 3u);
+    ASSERT_NE(LineOfKind(copy, LT_MATERIAL), nullptr);
+    EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_UNUSED_MATERIALS), 0.0);
+    EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_DIRECT), 250'000.0);
+}
+
+} // namespace
