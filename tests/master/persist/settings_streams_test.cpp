@@ -384,3 +384,38 @@ TEST_F(SettingsStreamsTest, TheTestSettingsTravelInStreamsOfTheirOwnAndOneThatCa
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsStreamsTest, EachOlderListFormAloneLoadsItsEntryWithTheOverheadRateFirst)
+{
+    const JOBKIND_RECORD workType = JobKind(9, L"Старый вид");
+    const std::array<double, 7> totals{1, 2, 3, 4, 5, 6, 7};
+    // The work type, the totals, three coefficients, the overhead and the profit rate, and the index name.
+    const Bytes entry = BytesOf(workType, totals, 1.1, 1.2, 1.3, 0.3, 0.2, 2, 'A', 'B');
+    const Bytes entry42 = BytesOf(workType, totals, 1.1, 1.2, 1.3, 0.3, 0.2, 8.0, 9.0, 2, 'A', 'B');
+    const std::pair<const wchar_t*, Bytes> forms[] = {{L"Master Data 4", BytesOf(100.0, 200.0, 1, entry)},
+                                                      {L"Master Data 4.1", BytesOf(1, entry)},
+                                                      {L"Master Data 4.2", BytesOf(1, entry42)},
+                                                      {L"Master Data 4.3", BytesOf(1, entry)}};
+    for (const auto& [name, stream] : forms) {
+        MemoryStorage older;
+        older.Put(L"VERSION", BytesOf(0x3050005));
+        older.Put(name, stream);
+        CExpenseMaster& copy = Reopen(older.Get());
+        ASSERT_EQ(copy.JobKindState().jobKinds.size(), 1u) << ToAnsi(name);
+        const JOBKIND_INFO& loaded = copy.JobKindState().jobKinds[0];
+        EXPECT_EQ(loaded.jkIndexing.iID, 9) << ToAnsi(name);
+        EXPECT_EQ(std::wstring(TextOf(loaded.jkIndexing.wcName)), L"Старый вид");
+        EXPECT_EQ(loaded.jkIndirect.iID, -1);
+        EXPECT_EQ(loaded.dblTotals[6], 7.0);
+        EXPECT_EQ(loaded.dblIndices[0], 1.1);
+        EXPECT_EQ(loaded.dblIndices[2], 1.3);
+        EXPECT_EQ(loaded.dblIndices[3], 1.0) << "not stored in the older forms";
+        EXPECT_EQ(loaded.dblOverhead, 0.3) << ToAnsi(name);
+        EXPECT_EQ(loaded.dblProfit, 0.2) << ToAnsi(name);
+        EXPECT_EQ(loaded.strIndexText, "AB") << ToAnsi(name);
+    }
+}
+
+} // namespace
