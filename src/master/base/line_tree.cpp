@@ -1,5 +1,6 @@
 #include "master/base/line_tree.h"
 
+#include <iterator>
 #include <set>
 
 namespace {
@@ -22,11 +23,18 @@ CLineTree::iterator CLineTree::Find(std::int32_t id) const
     return found == byId.end() ? end() : m_entries.project<0>(found);
 }
 
+std::optional<CLineTree::iterator> CLineTree::Remembered(const TypeMemo& memo, std::int32_t typeId) const
+{
+    if (memo.known && memo.typeId == typeId &&
+        (memo.entry == end() || TypeIdOf(memo.entry->line.Get()) == typeId))
+        return memo.entry;
+    return std::nullopt;
+}
+
 CLineTree::iterator CLineTree::FirstOfType(std::int32_t typeId) const
 {
-    if (m_first.known && m_first.typeId == typeId &&
-        (m_first.entry == end() || TypeIdOf(m_first.entry->line.Get()) == typeId))
-        return m_first.entry;
+    if (const std::optional<iterator> remembered = Remembered(m_first, typeId))
+        return *remembered;
     iterator entry = begin();
     while (entry != end() && TypeIdOf(entry->line.Get()) != typeId)
         ++entry;
@@ -36,27 +44,56 @@ CLineTree::iterator CLineTree::FirstOfType(std::int32_t typeId) const
     return entry;
 }
 
+CLineTree::iterator CLineTree::LastOfType(std::int32_t typeId) const
+{
+    if (const std::optional<iterator> remembered = Remembered(m_last, typeId))
+        return *remembered;
+    iterator found = end();
+    for (iterator entry = end(); entry != begin();)
+        if (TypeIdOf((--entry)->line.Get()) == typeId) {
+            found = entry;
+            break;
+        }
+    m_last.known = true;
+    m_last.typeId = typeId;
+    m_last.entry = found;
+    return found;
+}
+
 std::pair<CLineTree::iterator, bool> CLineTree::Insert(iterator before, ComPtr<IFormLine> line,
                                                        std::int32_t id)
 {
     const auto placed = m_entries.insert(before, LineEntry{std::move(line), id});
-    // A line placed after the remembered one, or not of its type, leaves it the first.
-    if (!placed.second || !m_first.known || (m_first.entry != end() && before == end()) ||
-        TypeIdOf(placed.first->line.Get()) != m_first.typeId)
+    if (!placed.second || (!m_first.known && !m_last.known))
         return placed;
-    // One of the type just before the remembered one, or the only one, is the first; elsewhere, which
-    // comes first is not known without a walk.
-    if (m_first.entry == end() || m_first.entry == before)
-        m_first.entry = placed.first;
-    else
-        Forget();
+    const std::int32_t typeId = TypeIdOf(placed.first->line.Get());
+    // A line not of the remembered type leaves the first and the last of it as they were.
+    if (m_first.known && typeId == m_first.typeId) {
+        // Placed after the remembered first, it stays the first. Just before it, or as the only one, the new
+        // line is the first; elsewhere, which comes first is not known without a walk.
+        if (m_first.entry == end() || m_first.entry == before)
+            m_first.entry = placed.first;
+        else if (before != end())
+            m_first.known = false;
+    }
+    if (m_last.known && typeId == m_last.typeId) {
+        // At the end, just after the remembered last, or as the only one, the new line is the last. Just
+        // before it, the last stays; elsewhere, which comes last is not known without a walk.
+        if (m_last.entry == end() || before == end() ||
+            (placed.first != begin() && std::prev(placed.first) == m_last.entry))
+            m_last.entry = placed.first;
+        else if (m_last.entry != before)
+            m_last.known = false;
+    }
     return placed;
 }
 
 void CLineTree::Erase(iterator entry)
 {
     if (m_first.known && m_first.entry == entry)
-        Forget();
+        m_first.known = false;
+    if (m_last.known && m_last.entry == entry)
+        m_last.known = false;
     m_entries.erase(entry);
 }
 

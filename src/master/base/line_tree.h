@@ -4,12 +4,13 @@
 // neighbours and inserting before it cost O(log n) at most; iterators stay valid while other lines come and
 // go. Code of the module walks and changes this tree directly: only the host's enumerator takes a copy.
 //
-// The tree also remembers the first line of one line-type id between calls (FirstOfType), so that an import
-// which places its lines one by one before the first total does not walk the table for each of them. Every
-// change of the sequence passes through this class, so it knows when that line may have changed. What it
-// cannot see is a line changing its type in place: a line's type is set before the host adds it and nothing
-// retypes a line while it is in the table. The remembered line is checked for its type at each call all the
-// same, so a host that retypes it is not trusted.
+// The tree also remembers the first and the last line of one line-type id between calls (FirstOfType,
+// LastOfType), so that an import which places its lines one by one before the first total, or a rate placed
+// before the last total, does not walk the table for each of them. Every change of the sequence passes
+// through this class, so it knows when those lines may have changed. What it cannot see is a line changing
+// its type in place: a line's type is set before the host adds it and nothing retypes a line while it is in
+// the table. A remembered line is checked for its type at each call all the same, so a host that retypes it
+// is not trusted.
 
 #include "host/host_line.h"
 #include "platform/com_ptr.h"
@@ -20,6 +21,7 @@
 #include <boost/multi_index_container.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct LineEntry
@@ -59,6 +61,8 @@ public:
     /// The first entry whose line has this line-type id (0 for a line that does not answer); end() when
     /// none has. A walk of the table only when the sequence changed in a way that may change the answer.
     iterator FirstOfType(std::int32_t typeId) const;
+    /// The same for the last entry of the type, found walking back from the end.
+    iterator LastOfType(std::int32_t typeId) const;
 
     /// Places the line before `before` (end(): at the end). A taken id inserts nothing: the answer is then
     /// false, with the entry that has the id.
@@ -75,13 +79,13 @@ public:
     void PutFirst(const std::vector<std::int32_t>& ids);
 
 private:
-    /// The answer of FirstOfType for one type id while it holds. A copy of the tree starts without one: its
-    /// entry would point into the other tree.
-    struct FirstOfTypeMemo
+    /// The answer of FirstOfType or LastOfType for one type id while it holds. A copy of the tree starts
+    /// without one: its entry would point into the other tree.
+    struct TypeMemo
     {
-        FirstOfTypeMemo() = default;
-        FirstOfTypeMemo(const FirstOfTypeMemo&) {}
-        FirstOfTypeMemo& operator=(const FirstOfTypeMemo&)
+        TypeMemo() = default;
+        TypeMemo(const TypeMemo&) {}
+        TypeMemo& operator=(const TypeMemo&)
         {
             known = false;
             return *this;
@@ -92,8 +96,16 @@ private:
         iterator entry;
     };
 
-    void Forget() const { m_first.known = false; }
+    void Forget() const
+    {
+        m_first.known = false;
+        m_last.known = false;
+    }
+
+    /// The remembered entry when it is still the answer for this type id; none when a walk must find it.
+    std::optional<iterator> Remembered(const TypeMemo& memo, std::int32_t typeId) const;
 
     Container m_entries;
-    mutable FirstOfTypeMemo m_first;
+    mutable TypeMemo m_first;
+    mutable TypeMemo m_last;
 };

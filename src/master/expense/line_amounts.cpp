@@ -66,20 +66,6 @@ int GroupAmountType(int32_t costKind)
     }
 }
 
-/// The last total line of the table, or null.
-ComPtr<IFormLine> LastTotalLine(CExpenseMaster& master, IEnumLines& lines)
-{
-    ComPtr<IFormLine> line;
-    LinePosition position = nullptr;
-    HRESULT found = lines.Last(line.Put(), &position);
-    while (SUCCEEDED(found) && line) {
-        if (master.KindOf(GetLineType(line.Get())) == LT_TOTAL)
-            return line;
-        found = lines.Prev(position, line.Put(), &position);
-    }
-    return nullptr;
-}
-
 /// Stores the amounts of one entry of the total line's totals.
 void StoreTotalEntry(CExpenseMaster& master, const AMOUNT_KEY& entryKey, const TOTAL_VALUE& v,
                      int32_t costKind, GroupSums& groups)
@@ -140,11 +126,12 @@ void AddBackAmountToGroup(const KeyedAmounts::value_type& entry, const std::vect
 }
 
 /// Reads the totals of the last total line into the amount table; false when there are none.
-bool CollectFromTotalLine(CExpenseMaster& master, IEnumLines& lines, int32_t costKind)
+bool CollectFromTotalLine(CExpenseMaster& master, int32_t costKind)
 {
-    const ComPtr<IFormLine> total = LastTotalLine(master, lines);
+    const CLineTree& lines = master.Lines();
+    const CLineTree::iterator total = lines.LastOfType(master.LineTypes().base + LT_TOTAL);
     KeyedTotalValues totals;
-    if (!total || !LoadTotalLineAmounts(total->GetData(), &totals))
+    if (total == lines.end() || !LoadTotalLineAmounts(total->line->GetData(), &totals))
         return false;
     GroupSums groups{};
     for (const auto& [key, value] : totals)
@@ -188,12 +175,9 @@ void CollectBackAmounts(CExpenseMaster& master, KeyedAmounts& amounts,
 
 void CollectLineAmounts(CExpenseMaster& master)
 {
-    ComPtr<IEnumLines> lines;
-    if (FAILED(master.GetLines(lines.Put())) || !lines)
-        return;
     const int32_t costKind = GetMasterPropertyInt(&master, Property::CostKind);
     master.Amounts().BeginChange();
-    CollectFromTotalLine(master, *lines, costKind);
+    CollectFromTotalLine(master, costKind);
     CollectBackAmounts(master, master.EngineState().resourceTotals, master.JobKindState().jobKinds);
     master.Amounts().NotifyChanges(
         [&master](int column, int type) { master.NotifyDocument(column, nullptr, type); });

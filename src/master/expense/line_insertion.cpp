@@ -193,16 +193,8 @@ void CExpenseMaster::DeleteLine(int32_t id)
 
 int32_t CExpenseMaster::InsertExpenseLine(int32_t position, _EXTENDED_DATA* data)
 {
-    if (position == -1) {
-        const CLineTree& lines = Lines();
-        for (auto entry = lines.end(); entry != lines.begin();) {
-            --entry;
-            if (LineKindOf(*this, entry->line.Get()) == LT_TOTAL) {
-                position = entry->id;
-                break;
-            }
-        }
-    }
+    if (position == -1)
+        position = LastTotalLineId(*this);
     const LINE_TYPE_KEY key{LineTypes().base + LT_EXPENSE, 0, 0};
     if (!CanInsertLine(&key, position))
         return 0;

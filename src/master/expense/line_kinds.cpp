@@ -30,6 +30,13 @@ int32_t FirstTotalLineId(const CExpenseMaster& master)
     return first == lines.end() ? -1 : first->id;
 }
 
+int32_t LastTotalLineId(const CExpenseMaster& master)
+{
+    const CLineTree& lines = master.Lines();
+    const CLineTree::iterator last = lines.LastOfType(master.LineTypes().base + LT_TOTAL);
+    return last == lines.end() ? -1 : last->id;
+}
+
 bool UsesAlternativeLineTypes(CExpenseMaster& master)
 {
     return master.MasterKind() == kAlternativeNumbering;

@@ -19,6 +19,9 @@ int32_t LineKindOf(const CExpenseMaster& master, IFormLine* line);
 /// The id of the first total line of the table, or -1: where imported lines go. Cheap when called once per
 /// line placed before it.
 int32_t FirstTotalLineId(const CExpenseMaster& master);
+/// The id of the last total line of the table, or -1: where a rate of no given place goes. Cheap when called
+/// once per line placed before it.
+int32_t LastTotalLineId(const CExpenseMaster& master);
 
 /// Whether transport and loading lines are of kinds 21 and 22: only in masters of kind 7.
 bool UsesAlternativeLineTypes(CExpenseMaster& master);

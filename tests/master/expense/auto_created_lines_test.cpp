@@ -90,7 +90,17 @@ int32_t WalkedFirstTotal(const CExpenseMaster& master)
     return -1;
 }
 
-TEST_F(AutoCreatedLinesTest, TheFirstTotalStaysRightWhateverHappensToTheTable)
+/// The last total as a walk back from the end finds it.
+int32_t WalkedLastTotal(const CExpenseMaster& master)
+{
+    int32_t last = -1;
+    for (const LineEntry& entry : master.Lines())
+        if (LineKindOf(master, entry.line.Get()) == LT_TOTAL)
+            last = entry.id;
+    return last;
+}
+
+TEST_F(AutoCreatedLinesTest, TheFirstAndTheLastTotalStayRightWhateverHappensToTheTable)
 {
     // The table: text, total A, text, total B.
     struct Table
@@ -116,6 +126,21 @@ TEST_F(AutoCreatedLinesTest, TheFirstTotalStaysRightWhateverHappensToTheTable)
         {"a total at the top", [&](auto& m, Table& t) { place(m, t.text->GetLineID(), LT_TOTAL); }},
         {"a total between the two", [&](auto& m, Table& t) { place(m, t.b->GetLineID(), LT_TOTAL); }},
         {"a total at the end", [&](auto& m, Table&) { place(m, -1, LT_TOTAL); }},
+        {"a total just after the last one",
+         [&](auto& m, Table&) {
+             const auto after = place(m, -1, LT_TEXT);
+             place(m, after->GetLineID(), LT_TOTAL);
+         }},
+        {"a total well after the last one",
+         [&](auto& m, Table&) {
+             place(m, -1, LT_TEXT);
+             place(m, place(m, -1, LT_TEXT)->GetLineID(), LT_TOTAL);
+         }},
+        {"a total at the top of a table that ends in text",
+         [&](auto& m, Table& t) {
+             place(m, -1, LT_TEXT);
+             place(m, t.text->GetLineID(), LT_TOTAL);
+         }},
         {"the first total removed", [](auto& m, Table& t) { m.DeleteLine(t.a->GetLineID()); }},
         {"the other total removed", [](auto& m, Table& t) { m.DeleteLine(t.b->GetLineID()); }},
         {"a text removed", [](auto& m, Table& t) { m.DeleteLine(t.text->GetLineID()); }},
@@ -144,6 +169,8 @@ TEST_F(AutoCreatedLinesTest, TheFirstTotalStaysRightWhateverHappensToTheTable)
          [](auto& m, Table& t) { EXPECT_EQ(m.ChangeLineId(t.a->GetLineID(), 9000), S_OK); }},
         {"the first total made a text by the host",
          [](auto&, Table& t) { t.a->InitLine(kBase + LT_TEXT, 0, 0, -1); }},
+        {"the last total made a text by the host",
+         [](auto&, Table& t) { t.b->InitLine(kBase + LT_TEXT, 0, 0, -1); }},
         {"a total placed among lines the host added first",
          [&](auto& m, Table& t) {
              place(m, t.a->GetLineID(), LT_TEXT);
@@ -155,17 +182,22 @@ TEST_F(AutoCreatedLinesTest, TheFirstTotalStaysRightWhateverHappensToTheTable)
         master->DeleteLine(-1);
         Table table{Add(LT_TEXT), Add(LT_TOTAL), Add(LT_TEXT), Add(LT_TOTAL)};
         ASSERT_EQ(FirstTotalLineId(*master), table.a->GetLineID()) << c.what;
+        ASSERT_EQ(LastTotalLineId(*master), table.b->GetLineID()) << c.what;
         c.change(*master, table);
         EXPECT_EQ(FirstTotalLineId(*master), WalkedFirstTotal(*master)) << c.what;
+        EXPECT_EQ(LastTotalLineId(*master), WalkedLastTotal(*master)) << c.what;
         // Asked again, as an import asks once for each line it makes.
         EXPECT_EQ(FirstTotalLineId(*master), WalkedFirstTotal(*master)) << c.what;
+        EXPECT_EQ(LastTotalLineId(*master), WalkedLastTotal(*master)) << c.what;
     }
 
     master->DeleteLine(-1);
     Add(LT_TEXT);
     EXPECT_EQ(FirstTotalLineId(*master), -1) << "a table without totals";
+    EXPECT_EQ(LastTotalLineId(*master), -1) << "a table without totals";
     const auto total = Add(LT_TOTAL);
     EXPECT_EQ(FirstTotalLineId(*master), total->GetLineID()) << "its first total, placed at the end";
+    EXPECT_EQ(LastTotalLineId(*master), total->GetLineID()) << "its last total, placed at the end";
 }
 
 TEST_F(AutoCreatedLinesTest, AnImportTakesTimeInProportionToTheLinesItMakes)

@@ -1,3 +1,4 @@
+#include "master/expense/line_amounts.h"
 #include "master/expense/nested_calls.h"
 #include "tests/master/expense/in_process_master.h"
 
@@ -221,6 +222,54 @@ TEST_F(LineInsertionTest, ANestedChangeIsOnlySaidInTheLog)
         const CNestedCallGuard inner(NestedCall::Recalc);
     }
     EXPECT_THAT(host.LogTexts(), ElementsAre(L"Вложенный AddLine в ZID", L"Вложенный Recalc в ZID"));
+}
+
+/// A line that counts how often its type is asked: how much of the table a walk over it reads.
+class CountedLine : public devhost::FormLine
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetLineType(LINE_TYPE_KEY* key) override
+    {
+        ++asked;
+        return devhost::FormLine::GetLineType(key);
+    }
+
+    static inline int asked = 0;
+};
+
+TEST_F(LineInsertionTest, FindingTheLastTotalReadsTheTableOnceNotForEachRate)
+{
+    // The lines read for 200 rates and 200 collections of the totals, in a table of 4000 lines behind its
+    // only total or without any: a walk for each would read 1.6 million.
+    constexpr int kLines = 4000;
+    constexpr int kCalls = 200;
+    constexpr int kReadsPerCall = 10;
+    for (const bool withTotal : {true, false}) {
+        master->DeleteLine(-1);
+        const auto total = Add(LT_TOTAL);
+        if (!withTotal)
+            master->DeleteLine(total->GetLineID());
+        for (int i = 0; i < kLines; ++i) {
+            auto line = MakeCom<CountedLine>();
+            line->InitLine(kBase + LT_TEXT, 0, 0, -1);
+            master->AddLine(-1, line.Get(), 0);
+        }
+        CountedLine::asked = 0;
+        for (int i = 0; i < kCalls; ++i) {
+            _EXTENDED_DATA data{};
+            data.iType = RecordType::Expense;
+            const int32_t id = master->InsertExpenseLine(-1, &data);
+            if (withTotal) {
+                ASSERT_GT(id, 0);
+                EXPECT_EQ(std::next(master->Lines().Find(id))->id, total->GetLineID()) << "before the total";
+            } else {
+                EXPECT_EQ(id, 0) << "no place for a rate of no given place";
+            }
+            CollectLineAmounts(*master);
+        }
+        EXPECT_LT(CountedLine::asked, kLines + kCalls * kReadsPerCall)
+            << (withTotal ? "a total" : "no total");
+    }
 }
 
 } // namespace
