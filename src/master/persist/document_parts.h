@@ -52,7 +52,5 @@ CommonLineStreams ReadCommonStreams(IStorage* storage);
 void ApplyCommon(IFormLine* line, const CommonLineStreams& common);
 /// The new line of a kind that has no data of its own.
 ComPtr<IFormLine> NewPlainLine(CExpenseMaster& master, int32_t position, int32_t kind, ICopyContext* copy);
-/// The line kind of the type code of such a line (5, 6, 8 or 11).
-int32_t PlainKindOf(int32_t typeCode);
 
 } // namespace DocumentParts

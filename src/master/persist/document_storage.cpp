@@ -255,20 +255,6 @@ ComPtr<IFormLine> NewPlainLine(CExpenseMaster& master, int32_t position, int32_t
     return NewLine(&master, position, {master.LineTypes().base + kind, 0, 0}, copy ? 1 : 0);
 }
 
-int32_t PlainKindOf(int32_t typeCode)
-{
-    switch (typeCode) {
-    case 5:
-        return LT_TABLE_HEADER;
-    case 6:
-        return LT_TABLE_SUBHEADER;
-    case 8:
-        return LT_EMPTY;
-    default:
-        return LT_SPEC_RATES;
-    }
-}
-
 /// Where a stored line goes and what it brings besides its own streams.
 struct LineLoad
 {
@@ -308,20 +294,23 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
 {
     const ComPtr<IStorage> storage = OpenSubStorage(lines, NameOf(load.storedId).c_str());
     const CommonLineStreams common = ReadCommonStreams(storage.Get());
-    if (IsPlainLineCode(common.type) || common.type == 7) {
-        if (common.type == 7)
+    const StoredLineKind* known = FindStoredKind(common.type);
+    if (!known)
+        return false;
+    const bool section = known->kind == LT_SECTION;
+    if (IsPlainLineCode(common.type) || section) {
+        if (section)
             master.LoadSectionNameLine(storage.Get(), load.position, nullptr, load.copy);
-        const ComPtr<IFormLine> line = NewPlainLine(
-            master, load.position, common.type == 7 ? LT_SECTION : PlainKindOf(common.type), load.copy);
+        const ComPtr<IFormLine> line = NewPlainLine(master, load.position, known->kind, load.copy);
         if (!IsPlaced(line.Get()))
             return true;
-        if (common.type == 7)
+        if (section)
             master.SetupExpenseLineData(line.Get());
         ApplyCommon(line.Get(), common);
         ApplyDesign(line.Get(), load.design);
         return true;
     }
-    if (common.type == 10) {
+    if (known->kind == LT_TEXT) {
         const ComPtr<IFormLine> line = NewPlainLine(master, load.position, LT_TEXT, load.copy);
         if (!IsPlaced(line.Get()))
             return true;
@@ -332,14 +321,14 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
         return true;
     }
     // A machine resource comes back with its rate; a master class may read it here.
-    constexpr int32_t kMachineResourceCode = 22;
-    if (common.type == kMachineResourceCode) {
+    if (known->kind == LT_MACHINE_RESOURCE) {
         master.LoadKindHook745(storage.Get(), load.position, nullptr, load.copy);
         return true;
     }
+    // The labour resources come back with their rate too: a known code that restores nothing loses nothing.
     const StoredLineKind* stored = master.StoredFormOfCode(common.type);
     if (!stored || !stored->reader)
-        return false;
+        return true;
     // A sub-total keeps the identities it was stored with.
     ICopyContext* copy = stored->kind == LT_SUBTOTAL ? nullptr : load.copy;
     const int32_t id = (master.*stored->reader)(storage.Get(), load.position,

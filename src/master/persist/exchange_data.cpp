@@ -101,7 +101,8 @@ void LoadExchangeMasterLine(CExpenseMaster& master, IStorage* lines, int32_t sto
     case 5:
     case 6:
     case 8:
-        if (const ComPtr<IFormLine> line = NewPlainLine(master, position, PlainKindOf(common.type), nullptr))
+        if (const ComPtr<IFormLine> line =
+                NewPlainLine(master, position, FindStoredKind(common.type)->kind, nullptr))
             ApplyCommon(line.Get(), common);
         break;
     case 7:

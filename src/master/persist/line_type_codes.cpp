@@ -51,18 +51,25 @@ const StoredLineKind& StoredKindOf(int32_t kind)
     return found == std::end(kStoredKinds) ? kNoStoredForm : *found;
 }
 
-const StoredLineKind* StoredKindOfCode(int32_t typeCode)
+const StoredLineKind* FindStoredKind(int32_t typeCode)
 {
-    if (typeCode == 0 ||
-        std::ranges::find(kCodesRestoringNothing, typeCode) != std::end(kCodesRestoringNothing))
+    if (typeCode == 0)
         return nullptr;
     const auto found = std::ranges::find(kStoredKinds, typeCode, &StoredLineKind::typeCode);
     return found == std::end(kStoredKinds) ? nullptr : &*found;
 }
 
+const StoredLineKind* StoredKindOfCode(int32_t typeCode)
+{
+    if (std::ranges::find(kCodesRestoringNothing, typeCode) != std::end(kCodesRestoringNothing))
+        return nullptr;
+    return FindStoredKind(typeCode);
+}
+
 bool IsPlainLineCode(int32_t typeCode)
 {
-    return typeCode == 5 || typeCode == 6 || typeCode == 8 || typeCode == 11;
+    const StoredLineKind* stored = FindStoredKind(typeCode);
+    return stored && !stored->writer && !stored->reader && stored->kind != LT_TEXT;
 }
 
 const StoredLineKind& CLineStorageHooks::StoredFormOfKind(int32_t kind)

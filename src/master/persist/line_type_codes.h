@@ -22,6 +22,10 @@ struct StoredLineKind
 const StoredLineKind& StoredKindOf(int32_t kind);
 /// The entry that restores a type code; null for a code that restores nothing (19, 22, 33 among them).
 const StoredLineKind* StoredKindOfCode(int32_t typeCode);
+/// The first entry of a type code, also of one that a document restores nothing of; null for a code that no
+/// kind is stored with.
+const StoredLineKind* FindStoredKind(int32_t typeCode);
 
-/// Lines without data of their own, recreated by the document loader itself.
+/// Lines without data of their own, which the loaders make themselves: the table's header and subheader,
+/// empty lines and the line of special rates.
 bool IsPlainLineCode(int32_t typeCode);

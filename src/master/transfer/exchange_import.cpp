@@ -13,14 +13,17 @@
 #include "host/master_data.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/resource_line.h"
 #include "master/expense/resource_record.h"
 #include "master/persist/line_design.h"
+#include "master/persist/line_type_codes.h"
 #include "master/transfer/copied_identity.h"
 #include "master/transfer/transfer_job_kinds.h"
 #include "master/transfer/transferred_hidden_resources.h"
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,134 +55,89 @@ enum class Making
     Text,
 };
 
-/// What the import does with one stored type code. Readers are called with no line number.
-struct ImportedKind
+/// The lines that a transfer reads otherwise than a document: resource lines, within the block of a rate
+/// and outside one. Readers are called with no line number.
+struct TransferReaders
 {
-    int32_t typeCode;
-    int32_t kind; ///< The line kind that check-only mode asks about; -1: the master's transport kind.
-    Making making;
-    Reader reader;     ///< Within the block of a rate.
-    Reader loneReader; ///< Outside one; null: the same.
+    int32_t kind;
+    Reader inRateBlock; ///< Null: the document's reader.
+    Reader lone;        ///< Null: the same as within the block of a rate.
 };
 
-constexpr int32_t kTransportKey = -1;
-constexpr int32_t kLoadUnloadKey = -2;
-
-// The stored type codes of lines; resource lines are read differently within the block of a rate. These
-// codes are those of documents, and of every master that writes a transfer.
-constexpr ImportedKind kImportedKinds[] = {
-    {1, LT_EXPENSE, Making::Reader,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadExpenseLine(s, p, nullptr, c);
-     },
-     nullptr},
-    {2, LT_FACTOR, Making::Reader,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadFactorLine(s, p, nullptr, c);
-     },
-     nullptr},
-    {3, LT_ADDITIONAL_SUM, Making::Reader,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadAdditionalSumLine(s, p, nullptr, c);
-     },
-     nullptr},
-    {4, LT_TOTAL, Making::Reader,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadTotalLine(s, p, nullptr, c);
-     },
-     nullptr},
-    {5, LT_TABLE_HEADER, Making::Plain, nullptr, nullptr},
-    {6, LT_TABLE_SUBHEADER, Making::Plain, nullptr, nullptr},
-    {7, LT_SECTION, Making::Section, nullptr, nullptr},
-    {8, LT_EMPTY, Making::Plain, nullptr, nullptr},
-    {9, LT_MATERIAL, Making::Reader,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadUnaccountedMaterialLine(s, p, nullptr, c);
-     },
-     nullptr},
-    {10, LT_TEXT, Making::Text, nullptr, nullptr},
-    {11, LT_SPEC_RATES, Making::Plain, nullptr, nullptr},
-    {12, kTransportKey, Making::Reader,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadTransportLine(s, p, nullptr, c);
-     },
-     nullptr},
-    {13, kLoadUnloadKey, Making::Reader,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadLoadUnloadLine(s, p, nullptr, c);
-     },
-     nullptr},
-    {14, LT_BACK_TOTAL, Making::Reader,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadBackTotalLine(s, p, nullptr, c);
-     },
-     nullptr},
-    {15, LT_MACHINE, Making::Reader,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadUnaccountedMachineLine(s, p, nullptr, c);
-     },
-     nullptr},
-    {19, LT_LABOUR_RESOURCE, Making::Reader,
+constexpr TransferReaders kTransferReaders[] = {
+    {LT_LABOUR_RESOURCE,
      [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
          return m.Reserved747(s, p, nullptr, c);
      },
      [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
          return m.Reserved748(s, p, nullptr, c);
      }},
-    {20, LT_RESOURCE, Making::Reader,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadResourceLine(s, p, nullptr, c);
-     },
+    {LT_RESOURCE, nullptr,
      [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
          return m.LoadResourceLineNoInstitutes(s, p, nullptr, c);
      }},
-    {22, LT_MACHINE_RESOURCE, Making::Reader,
+    {LT_MACHINE_RESOURCE,
      [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
          return m.LoadKindHook745(s, p, nullptr, c);
      },
      [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
          return m.LoadKindHook746(s, p, nullptr, c);
      }},
-    {32, LT_SUBTOTAL, Making::Reader,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadSubTotalLine(s, p, nullptr, c);
-     },
-     nullptr},
-    {33, LT_MACHINIST_LABOUR_RESOURCE, Making::Reader,
+    {LT_MACHINIST_LABOUR_RESOURCE,
      [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
          return m.Reserved749(s, p, nullptr, c);
      },
      [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
          return m.LoadLineOfKind750(s, p, nullptr, c);
      }},
-    {34, LT_RESOURCE_BACK, Making::Reader,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadResourceBackLine(s, p, nullptr, c);
-     },
+    {LT_RESOURCE_BACK, nullptr,
      [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
          return m.LoadResourceBackLineNoInstitutes(s, p, nullptr, c);
      }},
 };
 
-const ImportedKind* ImportedKindOf(int32_t typeCode)
+/// What the import does with one stored type code: the kind that the table of stored kinds gives it.
+struct ImportedKind
 {
-    const auto found = std::ranges::find(kImportedKinds, typeCode, &ImportedKind::typeCode);
-    return found == std::end(kImportedKinds) ? nullptr : &*found;
+    const StoredLineKind* stored;
+    Making making;
+    const TransferReaders* own; ///< Null: the document's reader.
+};
+
+std::optional<ImportedKind> ImportedKindOf(int32_t typeCode)
+{
+    const StoredLineKind* stored = FindStoredKind(typeCode);
+    if (!stored)
+        return std::nullopt;
+    Making making = Making::Reader;
+    if (stored->kind == LT_TEXT)
+        making = Making::Text;
+    else if (stored->kind == LT_SECTION)
+        making = Making::Section;
+    else if (IsPlainLineCode(typeCode))
+        making = Making::Plain;
+    const auto own = std::ranges::find(kTransferReaders, stored->kind, &TransferReaders::kind);
+    return ImportedKind{stored, making, own == std::end(kTransferReaders) ? nullptr : &*own};
 }
 
-/// Resource lines belong to the rate before them, and so do not end its block.
-bool IsResourceCode(int32_t typeCode)
+/// Makes the line of a kind that a reader makes; -1 when none was made.
+int32_t ReadImportedLine(CExpenseMaster& master, const ImportedKind& kind, bool inRateBlock,
+                         IStorage* storage, int32_t position, ICopyContext* identities)
 {
-    return typeCode == 19 || typeCode == 20 || typeCode == 22 || typeCode == 33 || typeCode == 34;
+    if (kind.own) {
+        if (const Reader reader = inRateBlock || !kind.own->lone ? kind.own->inRateBlock : kind.own->lone)
+            return reader(master, storage, position, identities);
+    }
+    return kind.stored->reader ? (master.*kind.stored->reader)(storage, position, nullptr, identities) : -1;
 }
 
 LINE_TYPE_KEY KeyOf(CExpenseMaster& master, const ImportedKind& kind)
 {
-    if (kind.kind == kTransportKey)
+    if (kind.stored->kind == LT_TRANSPORT)
         return GetTransportLineType(master);
-    if (kind.kind == kLoadUnloadKey)
+    if (kind.stored->kind == LT_LOAD_UNLOAD)
         return GetLoadUnloadLineType(master);
-    return {master.LineTypes().base + kind.kind, 0, 0};
+    return {master.LineTypes().base + kind.stored->kind, 0, 0};
 }
 
 struct StoredLine
@@ -295,13 +253,15 @@ HRESULT CExchangeImport::ImportLine(IStorage* lines, int32_t sourceId)
     stored.print = ReadStreamValue<int32_t>(storage.Get(), kPrintStream);
     stored.useInTotal = ReadStreamValue<int32_t>(storage.Get(), kUseInTotalStream);
 
-    const ImportedKind* kind = ImportedKindOf(stored.type);
+    const std::optional<ImportedKind> kind = ImportedKindOf(stored.type);
+    // Resource lines belong to the rate before them, and so do not end its block.
+    const bool resource = kind && ResourceLines::IsResourceLineKind(kind->stored->kind);
     const bool inRateBlock = m_inRateBlock;
-    if (kind && !IsResourceCode(stored.type))
-        m_inRateBlock = stored.type == 1;
+    if (kind && !resource)
+        m_inRateBlock = kind->stored->kind == LT_EXPENSE;
 
     if (m_checkOnly) {
-        if (inRateBlock && (!kind ? m_lineCount > 1 : IsResourceCode(stored.type)))
+        if (inRateBlock && (!kind ? m_lineCount > 1 : resource))
             return S_OK;
         if (!kind)
             return E_FAIL;
@@ -321,12 +281,13 @@ int32_t CExchangeImport::MakeLine(IStorage* storage, const ImportedKind& kind, c
 {
     switch (kind.making) {
     case Making::Reader: {
-        const Reader reader = m_inRateBlock || !kind.loneReader ? kind.reader : kind.loneReader;
-        if (kind.typeCode == 1)
+        const bool rate = kind.stored->kind == LT_EXPENSE;
+        if (rate)
             m_rateSources.insert(sourceId);
-        const int32_t id = reader(m_master, storage, m_position, m_identities.Get());
+        const int32_t id =
+            ReadImportedLine(m_master, kind, m_inRateBlock, storage, m_position, m_identities.Get());
         // A rate that was not made takes nothing with it.
-        if (kind.typeCode == 1 && id != -1)
+        if (rate && id != -1)
             m_arrivedRates.push_back({id, sourceId});
         return id;
     }

@@ -193,3 +193,23 @@ TEST_F(DamagedDocumentTest, ACutMaterialRecordCostsTheMaterialLineItsRecordAlone
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DamagedDocumentTest, ALabourLineOfARateIsNoLostLine)
+{
+    // The rate brings its labour back itself: the stored labour line restores nothing, and loses nothing.
+    const auto labour = form.InsertLine(table, materialId, {kBase + LT_LABOUR_RESOURCE, 0, 0});
+    CompoundFile file;
+    ASSERT_TRUE(table.SaveToDocument(file.Get()));
+    const std::wstring type = PathOf(labour->GetLineID(), L"Type");
+    ASSERT_EQ(MemoryStorage::CopyOf(file.Get()).Streams().at(type), devhost::BytesOf(19));
+
+    CQVKMaster& copy = AddCostTable(document->AddForm("Копия"));
+    host.ClearLog();
+    EXPECT_TRUE(copy.LoadFromDocument(file.Get(), nullptr));
+    EXPECT_THAT(host.LogTexts(), testing::IsEmpty());
+    EXPECT_EQ(LineIds(copy).size(), 3u);
+}
+
+} // namespace

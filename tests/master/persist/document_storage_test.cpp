@@ -330,3 +330,26 @@ TEST_F(DocumentStorageTest, AnEmptyTextLineKeepsItsDesign)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StoredKindTest, EveryStoredCodeNamesItsKindAndOnlyLinesWithoutDataArePlain)
+{
+    const std::pair<int32_t, int32_t> codes[] = {
+        {19, LT_LABOUR_RESOURCE}, {22, LT_MACHINE_RESOURCE}, {33, LT_MACHINIST_LABOUR_RESOURCE},
+        {12, LT_TRANSPORT},       {13, LT_LOAD_UNLOAD},      {10, LT_TEXT},
+        {7, LT_SECTION},          {5, LT_TABLE_HEADER},      {11, LT_SPEC_RATES}};
+    for (const auto& [code, kind] : codes) {
+        ASSERT_NE(FindStoredKind(code), nullptr) << code;
+        EXPECT_EQ(FindStoredKind(code)->kind, kind) << code;
+    }
+    for (const int32_t nothing : {0, 16, 17, 99, -1})
+        EXPECT_EQ(FindStoredKind(nothing), nullptr) << nothing;
+    std::vector<int32_t> plain;
+    for (int32_t code = 0; code < 40; ++code)
+        if (IsPlainLineCode(code))
+            plain.push_back(code);
+    EXPECT_THAT(plain, ElementsAre(5, 6, 8, 11));
+}
+
+} // namespace
