@@ -47,6 +47,11 @@ protected:
         materialId = material->GetLineID();
         form.InsertLine(table, -1, {kBase + LT_TOTAL, 0, 0});
         table.Recalculate();
+        Save();
+    }
+
+    void Save()
+    {
         CompoundFile file;
         EXPECT_TRUE(table.SaveToDocument(file.Get()));
         streams = MemoryStorage::CopyOf(file.Get()).Streams();
@@ -210,6 +215,45 @@ TEST_F(DamagedDocumentTest, ALabourLineOfARateIsNoLostLine)
     EXPECT_TRUE(copy.LoadFromDocument(file.Get(), nullptr));
     EXPECT_THAT(host.LogTexts(), testing::IsEmpty());
     EXPECT_EQ(LineIds(copy).size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DamagedDocumentTest, LengthsAndCountsBeyondTheStreamCostOnlyTheirOwnPartOfTheLine)
+{
+    const auto text = form.InsertLine(table, -1, {kBase + LT_TEXT, 0, 0});
+    SetLinePropertyText(text.Get(), 0, L"Примечание");
+    const int32_t section = form.InsertLine(table, -1, {kBase + LT_SECTION, 0, 0})->GetLineID();
+    Save();
+    const int32_t huge = 0x7FFFFFFF;
+    struct Case
+    {
+        int32_t line;
+        const wchar_t* stream;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {text->GetLineID(), L"Text", devhost::BytesOf(1, huge, L'П')},
+        {rateId, L"WorkType", devhost::BytesOf(huge, L'З')},
+        {rateId, L"ProjectInstitutes", devhost::BytesOf(huge, 1, huge, 'A')},
+        {materialId, L"ProjectInstitutes", devhost::BytesOf(2, 1, 1, 'A', 2, huge, 'B')},
+        {section, L"SectionName", devhost::BytesOf(huge, 'A')},
+    };
+    for (const Case& c : cases) {
+        const std::wstring path = PathOf(c.line, c.stream);
+        CQVKMaster& copy = Reopen([&](auto& damaged) { damaged[path] = c.bytes; });
+        EXPECT_THAT(host.LogTexts(),
+                    Contains(HasSubstr(L"from stream " + std::wstring(c.stream) + L". Error: ")))
+            << ToAnsi(path);
+        EXPECT_EQ(LineIds(copy).size(), 5u) << ToAnsi(path);
+        const SINGLE_EXPENSE* rate = RateOf(copy);
+        ASSERT_NE(rate, nullptr);
+        EXPECT_STREQ(rate->wcCode, L"01-01-001-01");
+        EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_SALARY), 60'000.0) << ToAnsi(path);
+        EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_UNUSED_MATERIALS), 40'000.0) << ToAnsi(path);
+    }
 }
 
 } // namespace
