@@ -294,14 +294,14 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
 {
     const ComPtr<IStorage> storage = OpenSubStorage(lines, NameOf(load.storedId).c_str());
     const CommonLineStreams common = ReadCommonStreams(storage.Get());
-    const StoredLineKind* known = FindStoredKind(common.type);
-    if (!known)
+    const StoredLineKind* stored = master.StoredFormOfCode(common.type);
+    if (!stored)
         return false;
-    const bool section = known->kind == LT_SECTION;
-    if (IsPlainLineCode(common.type) || section) {
+    const bool section = stored->kind == LT_SECTION;
+    if (IsPlainKind(*stored) || section) {
         if (section)
             master.LoadSectionNameLine(storage.Get(), load.position, nullptr, load.copy);
-        const ComPtr<IFormLine> line = NewPlainLine(master, load.position, known->kind, load.copy);
+        const ComPtr<IFormLine> line = NewPlainLine(master, load.position, stored->kind, load.copy);
         if (!IsPlaced(line.Get()))
             return true;
         if (section)
@@ -310,7 +310,7 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
         ApplyDesign(line.Get(), load.design);
         return true;
     }
-    if (known->kind == LT_TEXT) {
+    if (stored->kind == LT_TEXT) {
         const ComPtr<IFormLine> line = NewPlainLine(master, load.position, LT_TEXT, load.copy);
         if (!IsPlaced(line.Get()))
             return true;
@@ -321,13 +321,12 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
         return true;
     }
     // A machine resource comes back with its rate; a master class may read it here.
-    if (known->kind == LT_MACHINE_RESOURCE) {
+    if (stored->kind == LT_MACHINE_RESOURCE) {
         master.LoadKindHook745(storage.Get(), load.position, nullptr, load.copy);
         return true;
     }
     // The labour resources come back with their rate too: a known code that restores nothing loses nothing.
-    const StoredLineKind* stored = master.StoredFormOfCode(common.type);
-    if (!stored || !stored->reader)
+    if (!stored->reader)
         return true;
     // A sub-total keeps the identities it was stored with.
     ICopyContext* copy = stored->kind == LT_SUBTOTAL ? nullptr : load.copy;

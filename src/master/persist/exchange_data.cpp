@@ -101,9 +101,9 @@ void LoadExchangeMasterLine(CExpenseMaster& master, IStorage* lines, int32_t sto
     case 5:
     case 6:
     case 8:
-        if (const ComPtr<IFormLine> line =
-                NewPlainLine(master, position, FindStoredKind(common.type)->kind, nullptr))
-            ApplyCommon(line.Get(), common);
+        if (const StoredLineKind* plain = master.StoredFormOfCode(common.type))
+            if (const ComPtr<IFormLine> line = NewPlainLine(master, position, plain->kind, nullptr))
+                ApplyCommon(line.Get(), common);
         break;
     case 7:
         if (const ComPtr<IFormLine> line = NewPlainLine(master, position, LT_SECTION, nullptr)) {

@@ -39,10 +39,6 @@ constexpr StoredLineKind kStoredKinds[] = {
 
 constexpr StoredLineKind kNoStoredForm{-1, 0, nullptr, nullptr};
 
-// The codes of kinds that are stored but have no reader here: machine, labour and machinists' labour
-// resources, which their rate brings back.
-constexpr int32_t kCodesRestoringNothing[] = {19, 22, 33};
-
 } // namespace
 
 const StoredLineKind& StoredKindOf(int32_t kind)
@@ -51,7 +47,7 @@ const StoredLineKind& StoredKindOf(int32_t kind)
     return found == std::end(kStoredKinds) ? kNoStoredForm : *found;
 }
 
-const StoredLineKind* FindStoredKind(int32_t typeCode)
+const StoredLineKind* StoredKindOfCode(int32_t typeCode)
 {
     if (typeCode == 0)
         return nullptr;
@@ -59,17 +55,9 @@ const StoredLineKind* FindStoredKind(int32_t typeCode)
     return found == std::end(kStoredKinds) ? nullptr : &*found;
 }
 
-const StoredLineKind* StoredKindOfCode(int32_t typeCode)
+bool IsPlainKind(const StoredLineKind& stored)
 {
-    if (std::ranges::find(kCodesRestoringNothing, typeCode) != std::end(kCodesRestoringNothing))
-        return nullptr;
-    return FindStoredKind(typeCode);
-}
-
-bool IsPlainLineCode(int32_t typeCode)
-{
-    const StoredLineKind* stored = FindStoredKind(typeCode);
-    return stored && !stored->writer && !stored->reader && stored->kind != LT_TEXT;
+    return !stored.writer && !stored.reader && stored.kind != LT_TEXT;
 }
 
 const StoredLineKind& CLineStorageHooks::StoredFormOfKind(int32_t kind)

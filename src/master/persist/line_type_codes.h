@@ -20,12 +20,10 @@ struct StoredLineKind
 
 /// The entry of a line kind; a kind without a stored form answers type code 0 and neither operation.
 const StoredLineKind& StoredKindOf(int32_t kind);
-/// The entry that restores a type code; null for a code that restores nothing (19, 22, 33 among them).
+/// The first entry of a type code; null for a code that no kind is stored with. The machine, labour and
+/// machinists' labour resources (19, 22, 33) have no reader: their rate brings them back.
 const StoredLineKind* StoredKindOfCode(int32_t typeCode);
-/// The first entry of a type code, also of one that a document restores nothing of; null for a code that no
-/// kind is stored with.
-const StoredLineKind* FindStoredKind(int32_t typeCode);
 
-/// Lines without data of their own, which the loaders make themselves: the table's header and subheader,
-/// empty lines and the line of special rates.
-bool IsPlainLineCode(int32_t typeCode);
+/// A kind without data of its own, whose line the loaders make themselves: the table's header and
+/// subheader, empty lines and the line of special rates.
+bool IsPlainKind(const StoredLineKind& stored);

@@ -104,9 +104,9 @@ struct ImportedKind
     const TransferReaders* own; ///< Null: the document's reader.
 };
 
-std::optional<ImportedKind> ImportedKindOf(int32_t typeCode)
+std::optional<ImportedKind> ImportedKindOf(CExpenseMaster& master, int32_t typeCode)
 {
-    const StoredLineKind* stored = FindStoredKind(typeCode);
+    const StoredLineKind* stored = master.StoredFormOfCode(typeCode);
     if (!stored)
         return std::nullopt;
     Making making = Making::Reader;
@@ -114,7 +114,7 @@ std::optional<ImportedKind> ImportedKindOf(int32_t typeCode)
         making = Making::Text;
     else if (stored->kind == LT_SECTION)
         making = Making::Section;
-    else if (IsPlainLineCode(typeCode))
+    else if (IsPlainKind(*stored))
         making = Making::Plain;
     const auto own = std::ranges::find(kTransferReaders, stored->kind, &TransferReaders::kind);
     return ImportedKind{stored, making, own == std::end(kTransferReaders) ? nullptr : &*own};
@@ -253,7 +253,7 @@ HRESULT CExchangeImport::ImportLine(IStorage* lines, int32_t sourceId)
     stored.print = ReadStreamValue<int32_t>(storage.Get(), kPrintStream);
     stored.useInTotal = ReadStreamValue<int32_t>(storage.Get(), kUseInTotalStream);
 
-    const std::optional<ImportedKind> kind = ImportedKindOf(stored.type);
+    const std::optional<ImportedKind> kind = ImportedKindOf(m_master, stored.type);
     // Resource lines belong to the rate before them, and so do not end its block.
     const bool resource = kind && ResourceLines::IsResourceLineKind(kind->stored->kind);
     const bool inRateBlock = m_inRateBlock;

@@ -64,8 +64,11 @@ TEST_F(DocumentStorageTest, TheTypeCodesAreTheirOwnNumbering)
         {LT_BACK_TOTAL, 14},  {LT_OLD_GRADE, 0}, {30, 0}};
     for (const auto& [kind, code] : codes)
         EXPECT_EQ(StoredKindOf(kind).typeCode, code) << kind;
-    for (const int32_t nothing : {0, 19, 22, 33, 99})
+    for (const int32_t nothing : {0, 99})
         EXPECT_EQ(StoredKindOfCode(nothing), nullptr) << nothing;
+    // Their rate brings them back.
+    for (const int32_t restoringNothing : {19, 22, 33})
+        EXPECT_EQ(StoredKindOfCode(restoringNothing)->reader, nullptr) << restoringNothing;
     EXPECT_EQ(StoredKindOfCode(12)->kind, LT_TRANSPORT);
 }
 
@@ -340,14 +343,14 @@ TEST(StoredKindTest, EveryStoredCodeNamesItsKindAndOnlyLinesWithoutDataArePlain)
         {12, LT_TRANSPORT},       {13, LT_LOAD_UNLOAD},      {10, LT_TEXT},
         {7, LT_SECTION},          {5, LT_TABLE_HEADER},      {11, LT_SPEC_RATES}};
     for (const auto& [code, kind] : codes) {
-        ASSERT_NE(FindStoredKind(code), nullptr) << code;
-        EXPECT_EQ(FindStoredKind(code)->kind, kind) << code;
+        ASSERT_NE(StoredKindOfCode(code), nullptr) << code;
+        EXPECT_EQ(StoredKindOfCode(code)->kind, kind) << code;
     }
     for (const int32_t nothing : {0, 16, 17, 99, -1})
-        EXPECT_EQ(FindStoredKind(nothing), nullptr) << nothing;
+        EXPECT_EQ(StoredKindOfCode(nothing), nullptr) << nothing;
     std::vector<int32_t> plain;
     for (int32_t code = 0; code < 40; ++code)
-        if (IsPlainLineCode(code))
+        if (const StoredLineKind* stored = StoredKindOfCode(code); stored && IsPlainKind(*stored))
             plain.push_back(code);
     EXPECT_THAT(plain, ElementsAre(5, 6, 8, 11));
 }
