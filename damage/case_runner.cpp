@@ -2,12 +2,13 @@
 
 #include "damage/case_guard.h"
 #include "devhost/exchange/xml_text.h"
-#include "common/text.h"
+#include "devhost/console_text.h"
 #include "devhost/exchange/sync_id_map.h"
 #include "devhost/storage/compound_file.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/exchange_interfaces.h"
 #include "host/line_kinds.h"
+#include "platform/automation.h"
 #include "platform/com_object.h"
 #include "tests/support/task_memory_watch.h"
 
@@ -75,6 +76,69 @@ std::optional<size_t> LineOfStream(const std::wstring& path, const std::vector<i
     return std::nullopt;
 }
 
+/// The text with its line breaks as spaces, for a report of one line.
+std::wstring OnOneLine(std::wstring_view text)
+{
+    std::wstring line;
+    for (const wchar_t c : text)
+        if (c != L'\r')
+            line += c == L'\n' ? L' ' : c;
+    while (!line.empty() && line.back() == L' ')
+        line.pop_back();
+    return line;
+}
+
+/// Whether XML can hold the text: no character that it forbids, and no half of a character.
+bool XmlCanHold(std::wstring_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c < L' ' && c != L'\t' && c != L'\n' && c != L'\r')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (IS_HIGH_SURROGATE(c) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]))
+            ++i;
+        else if (IS_HIGH_SURROGATE(c) || IS_LOW_SURROGATE(c))
+            return false;
+    }
+    return true;
+}
+
+/// How many attribute values and texts of the node and below it XML cannot hold.
+size_t TextsXmlCannotHold(IXMLDOMNode* node)
+{
+    size_t count = 0;
+    const auto check = [&](IXMLDOMNode* holder) {
+        Bstr text;
+        if (SUCCEEDED(holder->get_text(text.Put())) && text.Get() && !XmlCanHold(text.Get()))
+            ++count;
+    };
+    ComPtr<IXMLDOMNamedNodeMap> attributes;
+    long attributeCount = 0;
+    if (SUCCEEDED(node->get_attributes(attributes.Put())) && attributes)
+        attributes->get_length(&attributeCount);
+    for (long i = 0; i < attributeCount; ++i) {
+        ComPtr<IXMLDOMNode> attribute;
+        if (SUCCEEDED(attributes->get_item(i, attribute.Put())) && attribute)
+            check(attribute.Get());
+    }
+    ComPtr<IXMLDOMNode> child;
+    node->get_firstChild(child.Put());
+    while (child) {
+        DOMNodeType type = NODE_INVALID;
+        child->get_nodeType(&type);
+        if (type == NODE_TEXT || type == NODE_CDATA_SECTION)
+            check(child.Get());
+        else if (type == NODE_ELEMENT)
+            count += TextsXmlCannotHold(child.Get());
+        ComPtr<IXMLDOMNode> next;
+        child->get_nextSibling(next.Put());
+        child = std::move(next);
+    }
+    return count;
+}
+
 /// What the last call that raised an exception raised, for the report of a replayed case.
 std::string g_raised;
 
@@ -87,7 +151,7 @@ bool Raises(Call call)
         call();
         return false;
     } catch (const ECOMError& error) {
-        g_raised = "ECOMError " + std::to_string(error.Code()) + " " + ToAnsi(error.Description());
+        g_raised = "ECOMError " + std::to_string(error.Code()) + " " + devhost::ToUtf8(error.Description());
     } catch (const std::exception& error) {
         g_raised = typeid(error).name();
     }
@@ -145,7 +209,7 @@ std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose)
                     RunStreamCase(damage, verbose, faults);
                 break;
             case Place::Xml:
-                RunXmlCase(damage, faults);
+                RunXmlCase(damage, verbose, faults);
                 break;
             }
         } catch (const ECOMError& error) {
@@ -172,7 +236,7 @@ std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose)
                     peakBefore >> 20, PeakMemory() >> 20);
     if (verbose)
         for (size_t i = logBefore; i < m_host.Log().size(); ++i)
-            std::printf("  log: %s\n", ToAnsi(m_host.Log()[i].text).c_str());
+            std::printf("  log: %s\n", devhost::ToUtf8(OnOneLine(m_host.Log()[i].text)).c_str());
     return faults;
 }
 
@@ -207,7 +271,7 @@ void CaseRunner::RunStreamCase(const DamageCase& damage, bool verbose, std::vect
         faults.push_back("lines were lost, and the log says nothing");
     if (!own)
         CheckOtherLines(damage, lines, faults);
-    UseTable(session, faults);
+    UseTable(session, verbose, faults);
 }
 
 void CaseRunner::CheckOtherLines(const DamageCase& damage, const std::vector<LineView>& lines,
@@ -233,7 +297,7 @@ void CaseRunner::CheckOtherLines(const DamageCase& damage, const std::vector<Lin
     }
 }
 
-void CaseRunner::UseTable(EstimateSession& session, std::vector<std::string>& faults) const
+void CaseRunner::UseTable(EstimateSession& session, bool verbose, std::vector<std::string>& faults) const
 {
     session.Table().Recalculate();
     const size_t logBefore = m_host.Log().size();
@@ -245,7 +309,14 @@ void CaseRunner::UseTable(EstimateSession& session, std::vector<std::string>& fa
     if (!saved && !raised && m_host.Log().size() == logBefore)
         faults.push_back("the save failed, and the log says nothing");
     try {
-        session.ExportXml();
+        // The export builds the document's element; writing that out as text is the host's part, and the
+        // host's XML writer complains on its own of every text that the damage made unwritable.
+        const ComPtr<IXMLDOMNode> exported = session.ExportElement();
+        if (verbose)
+            if (const size_t unwritable = TextsXmlCannotHold(exported.Get()))
+                std::printf(
+                    "  the export holds %zu text(s) that no XML file can hold, as the damage left them\n",
+                    unwritable);
     } catch (const ECOMError&) {
         // An export that says it failed has done its duty.
     }
@@ -282,7 +353,7 @@ void CaseRunner::RunSaveFailure(const DamageCase& damage, bool verbose,
     if (verbose)
         for (const auto& [path, bytes] : sound)
             if (const auto found = written.find(path); found == written.end() || found->second != bytes)
-                std::printf("  the save wrote %s otherwise\n", ToAnsi(path).c_str());
+                std::printf("  the save wrote %s otherwise\n", devhost::ToUtf8(path).c_str());
     if (complete)
         return;
     if (failOwn && !told)
@@ -291,7 +362,7 @@ void CaseRunner::RunSaveFailure(const DamageCase& damage, bool verbose,
         faults.push_back("the save of the table lost data and answered success, and the log says nothing");
 }
 
-void CaseRunner::RunXmlCase(const DamageCase& damage, std::vector<std::string>& faults) const
+void CaseRunner::RunXmlCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults) const
 {
     const ComPtr<IXMLDOMElement> document = devhost::ParseXml(m_saved.xml);
     DamageXml(document.Get(), damage);
@@ -300,7 +371,7 @@ void CaseRunner::RunXmlCase(const DamageCase& damage, std::vector<std::string>& 
     const auto exchange = QueryAs<IPelitExchange>(&table);
     const auto context = MakeCom<devhost::SyncIdMap>();
     exchange->Import(QueryAs<IXMLDOMNode>(document.Get(), IID_IXMLDOMNode).Get(), context.Get());
-    UseTable(session, faults);
+    UseTable(session, verbose, faults);
 }
 
 } // namespace damage

@@ -29,9 +29,10 @@ public:
 private:
     void RunStreamCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults) const;
     void RunSaveFailure(const DamageCase& damage, bool verbose, std::vector<std::string>& faults) const;
-    void RunXmlCase(const DamageCase& damage, std::vector<std::string>& faults) const;
-    /// Recalculates, saves into real compound files and exports the opened table.
-    void UseTable(EstimateSession& session, std::vector<std::string>& faults) const;
+    void RunXmlCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults) const;
+    /// Recalculates, saves into real compound files and exports the opened table. With `verbose`, says how
+    /// many of the exported texts no XML file can hold.
+    void UseTable(EstimateSession& session, bool verbose, std::vector<std::string>& faults) const;
     /// The lines that a damage of one line's stream must leave as the sound table shows them.
     void CheckOtherLines(const DamageCase& damage, const std::vector<LineView>& lines,
                          std::vector<std::string>& faults) const;

@@ -1,5 +1,6 @@
 #include "damage/damage_cases.h"
 
+#include "devhost/console_text.h"
 #include "devhost/exchange/xml_text.h"
 #include "platform/automation.h"
 #include "platform/com_error.h"
@@ -29,14 +30,6 @@ const std::wstring kOddValues[] = {
     L"",    L"-1",  L"2147483647", L"-2147483649", L"1e999",
     L"NaN", L"абв", L"0x7FFFFFFF", L"-0",          std::wstring(100000, L'Щ'),
 };
-
-std::string Narrow(const std::wstring& text)
-{
-    std::string narrow;
-    for (const wchar_t c : text)
-        narrow += c < 0x80 ? static_cast<char>(c) : '?';
-    return narrow;
-}
 
 std::vector<size_t> CutLengths(size_t size)
 {
@@ -253,7 +246,8 @@ std::string Describe(const DamageCase& damage)
     static const char* const kPlaces[] = {"own storage", "table storage", "xml"};
     std::ostringstream out;
     out << damage.number << ": ";
-    const std::string path = kPlaces[static_cast<int>(damage.place)] + std::string(" ") + Narrow(damage.path);
+    const std::string path =
+        kPlaces[static_cast<int>(damage.place)] + std::string(" ") + devhost::ToUtf8(damage.path);
     switch (damage.damage) {
     case Damage::RemoveStream:
         out << "remove " << path;

@@ -2,7 +2,7 @@
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
-#include "common/text.h"
+#include "devhost/console_text.h"
 #include "devhost/exchange/xml_text.h"
 #include "devhost/exchange/sync_id_map.h"
 #include "devhost/storage/memory_storage.h"
@@ -21,7 +21,7 @@ std::string Describe(const LineView& view)
     std::ostringstream out;
     out << "kind " << view.kind << ":";
     for (const auto& [field, text] : view.cells)
-        out << " " << field << "='" << ToAnsi(text) << "'";
+        out << " " << field << "='" << devhost::ToUtf8(text) << "'";
     for (const double total : view.totals)
         out << " " << total;
     return out.str();

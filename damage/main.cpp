@@ -12,7 +12,7 @@
 #include "damage/case_runner.h"
 #include "damage/damage_cases.h"
 #include "damage/sample_table.h"
-#include "common/text.h"
+#include "devhost/console_text.h"
 #include "devhost/host/host.h"
 #include "devhost/module_dll.h"
 #include "devhost/private_registry.h"
@@ -72,14 +72,14 @@ int RunCases(const damage::CaseRunner& runner, const std::vector<damage::DamageC
         guard.Leave();
         for (const std::wstring& box : guard.TakeClosedBoxes())
             if (selection.Verbose())
-                std::printf("  closed a message box: %s\n", ToAnsi(box).c_str());
+                std::printf("  closed a message box: %s\n", devhost::ToUtf8(box).c_str());
         if (!faults.empty()) {
             ++failures;
             std::printf("case %s\n", description.c_str());
             for (const std::string& fault : faults)
                 std::printf("  %s\n", fault.c_str());
         }
-        if ((i + 1) % progressEvery == 0 || i + 1 == chosen.size())
+        if (!selection.Verbose() && ((i + 1) % progressEvery == 0 || i + 1 == chosen.size()))
             std::fprintf(stderr, "damage: %zu of %zu cases, %d failing\n", i + 1, chosen.size(), failures);
         std::fflush(stdout);
     }
@@ -110,6 +110,7 @@ bool ParseArguments(int argc, char** argv, Selection& selection)
 
 int main(int argc, char** argv)
 {
+    devhost::EndLinesWithLineFeeds();
     Selection selection;
     if (!ParseArguments(argc, argv, selection)) {
         std::fputs("usage: damage [--sample | CASE | FIRST-LAST]\n", stderr);
