@@ -1,4 +1,5 @@
 #include "example/estimate.h"
+#include "example/whole_file.h"
 
 #include "common/host_objects.h"
 #include "common/host_records.h"
@@ -23,16 +24,15 @@ using namespace devhost::sample;
 /// A document file holds the table's two storages: what the table keeps of itself, and its lines.
 constexpr wchar_t kOwnStorage[] = L"CostTable";
 constexpr wchar_t kLinesStorage[] = L"CostTableLines";
-/// The element under which the host writes the tables of an exchange document.
+/// The element under which the host writes the tables of an exchange document, and the element of a cost
+/// table there.
 constexpr wchar_t kExchangeElement[] = L"Exchange";
+constexpr wchar_t kTableElement[] = L"ExpenseTable";
 
 constexpr DWORD kCreateFile = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kReadFile = STGM_READ | STGM_SHARE_DENY_WRITE;
 constexpr DWORD kCreateChild = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kReadChild = STGM_READ | STGM_SHARE_EXCLUSIVE;
-
-/// The grid column in which the user types the quantity of a material or transport line.
-constexpr int32_t kQuantityColumn = 5;
 
 /// Adds a coefficient that the user typed in: one multiplier of every cost of the line.
 void AddCoefficient(IFormLine& line, const wchar_t* name, double factor)
@@ -91,6 +91,8 @@ void Estimate::FillFromSampleBase()
 
 void Estimate::Open(const std::wstring& path)
 {
+    if (!CompoundFileIsWhole(path))
+        throw ECOMError(STG_E_DOCFILECORRUPT, L"it is cut short");
     ComPtr<IStorage> file;
     const HRESULT opened = StgOpenStorage(path.c_str(), nullptr, kReadFile, nullptr, 0, file.Put());
     if (opened == STG_E_FILENOTFOUND || opened == STG_E_PATHNOTFOUND)
@@ -102,7 +104,8 @@ void Estimate::Open(const std::wstring& path)
     if (FAILED(file->OpenStorage(kOwnStorage, nullptr, kReadChild, nullptr, 0, own.Put())) ||
         FAILED(file->OpenStorage(kLinesStorage, nullptr, kReadChild, nullptr, 0, lines.Put())))
         throw ECOMError(STG_E_FILENOTFOUND, L"it holds no cost table");
-    // As the host opens it: the table reads its own storage, then AfterLoad.
+    // As the host opens it: the table reads its own storage (Load); when that brought no lines, as after
+    // every save of this example, it reads them from the lines' storage (LoadFromDocument); then AfterLoad.
     if (!m_document.OpenTable(own.Get(), lines.Get()))
         throw ECOMError(STG_E_READFAULT, L"the table could not read its lines");
 }
@@ -110,16 +113,17 @@ void Estimate::Open(const std::wstring& path)
 void Estimate::ImportXml(const std::wstring& path)
 {
     const ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-        throw ECOMError(STG_E_FILENOTFOUND, L"there is no such file");
     VARIANT_BOOL loaded = VARIANT_FALSE;
     document->load(Variant(std::wstring_view(path)), &loaded);
     ComPtr<IXMLDOMElement> root;
     if (loaded != VARIANT_TRUE || FAILED(document->get_documentElement(root.Put())) || !root)
         throw ECOMError(E_INVALIDARG, L"it is no XML document");
+    // The table imports whatever element it is handed: the host hands it only the element of a cost table.
+    Bstr rootName;
     ComPtr<IXMLDOMNode> tableElement;
-    ThrowIfFailed(root->get_firstChild(tableElement.Put()));
-    if (!tableElement)
+    if (FAILED(root->get_nodeName(rootName.Put())) || !rootName.Get() ||
+        std::wstring_view(rootName.Get()) != kExchangeElement ||
+        FAILED(root->selectSingleNode(Bstr(kTableElement).Get(), tableElement.Put())) || !tableElement)
         throw ECOMError(E_INVALIDARG, L"it holds no cost table");
 
     CreateTable();

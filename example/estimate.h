@@ -14,6 +14,9 @@ namespace example {
 
 using devhost::kLineTypeBase;
 
+/// The grid column that shows the quantity of every line, and in which the user types it.
+constexpr int32_t kQuantityColumn = 5;
+
 class Estimate
 {
 public:
@@ -22,7 +25,7 @@ public:
     /// Fills a new table as an estimator would, from the rates and prices of the sample base, which a running
     /// devhost::ReferenceServer serves.
     void FillFromSampleBase();
-    /// Opens the table of a file that Save wrote. Throws ECOMError when the file is no such file.
+    /// Opens the table of a compound file that Save wrote. Throws ECOMError when the file is no such file.
     void Open(const std::wstring& path);
     /// Makes a new table of the one that an exchange document, written by ExportXml, holds. Throws ECOMError
     /// when the file is no such document.

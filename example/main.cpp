@@ -8,6 +8,7 @@
 // both in the current folder. Nothing is written unless every step succeeded.
 
 #include "common/text.h"
+#include "devhost/console_text.h"
 #include "devhost/host/host.h"
 #include "devhost/module_dll.h"
 #include "devhost/reference/reference_server.h"
@@ -17,6 +18,8 @@
 #include <ole2.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -26,26 +29,29 @@ constexpr wchar_t kExportedFile[] = L"estimate.xml";
 /// What is written goes here first, and takes the place of the earlier files only at the end.
 constexpr wchar_t kPendingSuffix[] = L".new";
 
-/// The text in UTF-8, whatever the code page of the console.
-std::string Utf8(const std::wstring& text)
-{
-    const int length = static_cast<int>(text.size());
-    std::string bytes(WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr),
-                      '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, bytes.data(), static_cast<int>(bytes.size()),
-                        nullptr, nullptr);
-    return bytes;
-}
-
-void PrintLine(const std::wstring& text, FILE* to = stdout)
-{
-    const std::string line = Utf8(text) + "\n";
-    std::fwrite(line.data(), 1, line.size(), to);
-}
+using devhost::PrintUtf8Line;
 
 bool EndsWith(const std::wstring& text, const std::wstring& end)
 {
     return text.size() >= end.size() && EqualsNoCase(WideView(text).substr(text.size() - end.size()), end);
+}
+
+/// Throws ECOMError, with the reason, when the file is not there, is a folder, cannot be read or is empty.
+void CheckReadable(const std::wstring& file)
+{
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &attributes)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            throw ECOMError(HRESULT_FROM_WIN32(error), L"there is no such file");
+        throw ECOMError(HRESULT_FROM_WIN32(error), L"it cannot be read");
+    }
+    if (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        throw ECOMError(E_INVALIDARG, L"it is a folder");
+    if (!std::ifstream(std::filesystem::path(file), std::ios::binary))
+        throw ECOMError(STG_E_ACCESSDENIED, L"it cannot be read");
+    if (attributes.nFileSizeHigh == 0 && attributes.nFileSizeLow == 0)
+        throw ECOMError(E_INVALIDARG, L"it is empty");
 }
 
 /// The estimate of the file, or of the sample base when there is none. Throws ECOMError when the file cannot
@@ -53,26 +59,31 @@ bool EndsWith(const std::wstring& text, const std::wstring& end)
 void Start(example::Estimate& estimate, const std::wstring& file)
 {
     if (file.empty()) {
-        PrintLine(L"A new estimate from the sample base:");
+        PrintUtf8Line(L"A new estimate from the sample base:");
         estimate.CreateTable();
         estimate.FillFromSampleBase();
-    } else if (EndsWith(file, L".stg")) {
-        estimate.Open(file);
-    } else if (EndsWith(file, L".xml")) {
-        estimate.ImportXml(file);
-    } else {
-        throw ECOMError(E_INVALIDARG, L"only .stg and .xml files can be opened");
+        return;
     }
+    const bool saved = EndsWith(file, L".stg");
+    if (!saved && !EndsWith(file, L".xml"))
+        throw ECOMError(E_INVALIDARG, L"only .stg and .xml files can be opened");
+    CheckReadable(file);
+    if (saved)
+        estimate.Open(file);
+    else
+        estimate.ImportXml(file);
 }
 
 void Show(example::Estimate& estimate)
 {
     for (const std::wstring& row : example::TableRows(estimate.Table()))
-        PrintLine(row);
-    PrintLine(L"");
+        PrintUtf8Line(row);
+    PrintUtf8Line(
+        L"(Under each rate, the resources it brought, with their consumption per unit of the rate.)");
+    PrintUtf8Line(L"");
     for (const std::wstring& row : example::TotalRows(example::TotalsOf(estimate.Table())))
-        PrintLine(row);
-    PrintLine(L"");
+        PrintUtf8Line(row);
+    PrintUtf8Line(L"");
 }
 
 /// Saves, opens the saved file in a second estimate to compare its totals, and exports; then the new files
@@ -99,22 +110,50 @@ void SaveAndExport(example::Estimate& estimate)
         DeleteFileW(exported.c_str());
         throw;
     }
-    PrintLine(StrFormat(L"Saved %s, opened it again to the same totals, and exported %s.", kSavedFile,
-                        kExportedFile));
+    PrintUtf8Line(StrFormat(L"Saved %s, opened it again to the same totals, and exported %s.", kSavedFile,
+                            kExportedFile));
 }
+
+/// What went wrong, in words.
+std::wstring ReasonOf(const ECOMError& error)
+{
+    return error.Description().empty() ? StrFormat(L"error 0x%08lX", error.Code()) : error.Description();
+}
+
+/// The module registered as regsvr32 registers it, for as long as the example runs, however it ends.
+class Registration
+{
+public:
+    explicit Registration(const devhost::ModuleDll& module) : m_module(module)
+    {
+        ThrowIfFailed(module.RegisterServer());
+    }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+    ~Registration() { m_module.UnregisterServer(); }
+
+private:
+    const devhost::ModuleDll& m_module;
+};
 
 void Run(const std::wstring& file)
 {
     ThrowIfFailed(OleInitialize(nullptr));
     const devhost::ModuleDll module;
     // A host finds the table by its class id, as regsvr32 registered it.
-    ThrowIfFailed(module.RegisterServer());
+    const Registration registration(module);
     {
         // The host's own classes and its reference-database server, which the table calls back.
         const devhost::Host host;
         const devhost::ReferenceServer base;
         example::Estimate estimate;
-        Start(estimate, file);
+        try {
+            Start(estimate, file);
+        } catch (const ECOMError& error) {
+            if (file.empty())
+                throw;
+            throw ECOMError(error.Code(), L"cannot use " + file + L": " + ReasonOf(error));
+        }
         estimate.Recalculate();
         Show(estimate);
         SaveAndExport(estimate);
@@ -122,7 +161,6 @@ void Run(const std::wstring& file)
     // Once the document is closed, nothing of the module may be left alive.
     if (module.CanUnloadNow() != S_OK)
         throw ECOMError(E_UNEXPECTED, L"an object of the module is still alive");
-    ThrowIfFailed(module.UnregisterServer());
 }
 
 /// The file named on the command line, if any; taken as wide text, so that any name arrives whole.
@@ -140,6 +178,7 @@ bool FileArgument(std::wstring& file)
 
 int main()
 {
+    devhost::EndLinesWithLineFeeds();
     std::wstring file;
     if (!FileArgument(file)) {
         std::fputs("usage: example [FILE.stg | FILE.xml]\n", stderr);
@@ -150,10 +189,7 @@ int main()
         return 0;
     } catch (const ECOMError& error) {
         std::fflush(stdout);
-        const std::wstring reason =
-            error.Description().empty() ? StrFormat(L"error 0x%08lX", error.Code()) : error.Description();
-        PrintLine(file.empty() ? L"example: " + reason : L"example: cannot use " + file + L": " + reason,
-                  stderr);
+        PrintUtf8Line(L"example: " + ReasonOf(error), stderr);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "example: %s\n", error.what());
     }

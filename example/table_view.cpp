@@ -38,6 +38,7 @@ constexpr size_t kNameWidth = 38;
 constexpr size_t kUnitWidth = 9;
 constexpr size_t kFigureWidth = 10;
 constexpr size_t kCostWidth = 12;
+constexpr size_t kTotalCaptionWidth = 22;
 
 /// A text cut or padded to a width, counted in characters.
 std::wstring Fit(std::wstring_view text, size_t width)
@@ -54,9 +55,6 @@ std::wstring Right(std::wstring_view text, size_t width)
 {
     return std::wstring(width > text.size() ? width - text.size() : 0, L' ') + std::wstring(text);
 }
-
-/// The grid column of every line's quantity.
-constexpr int32_t kQuantityColumn = 5;
 
 std::wstring Cell(IFormLine* line, int32_t cell)
 {
@@ -82,9 +80,11 @@ std::wstring Row(std::wstring_view number, std::wstring_view code, std::wstring_
                  std::wstring_view unit, std::wstring_view quantity, std::wstring_view price,
                  std::wstring_view cost)
 {
-    return Fit(number, kNumberWidth) + Fit(code, kCodeWidth) + L" " + Fit(name, kNameWidth) + L" " +
-           Fit(unit, kUnitWidth) + Right(quantity, kFigureWidth) + L" " + Right(price, kFigureWidth) + L" " +
-           Right(cost, kCostWidth);
+    std::wstring row = Fit(number, kNumberWidth) + Fit(code, kCodeWidth) + L" " + Fit(name, kNameWidth) +
+                       L" " + Fit(unit, kUnitWidth) + Right(quantity, kFigureWidth) + L" " +
+                       Right(price, kFigureWidth) + L" " + Right(cost, kCostWidth);
+    row.erase(row.find_last_not_of(L' ') + 1);
+    return row;
 }
 
 /// The resources that a rate brought from the base, each under it: material, machine or labour, with its
@@ -145,17 +145,21 @@ Totals TotalsOf(CQVKMaster& table)
         const AMOUNT_KEY key{0, -2, -2, type};
         return table.GetAmount(&key) / kAmountScale;
     };
-    return {amount(AT_DIRECT), amount(AT_SALARY), amount(AT_MACHINES), amount(AT_MATERIALS),
-            amount(AT_TRANSPORT)};
+    return {amount(AT_DIRECT),    amount(AT_SALARY),           amount(AT_MACHINES),
+            amount(AT_MATERIALS), amount(AT_UNUSED_MATERIALS), amount(AT_TRANSPORT)};
 }
 
 std::vector<std::wstring> TotalRows(const Totals& totals)
 {
-    return {L"Прямые затраты     " + Number(totals.direct, L"%.2f"),
-            L"  оплата труда     " + Number(totals.wages, L"%.2f"),
-            L"  машины           " + Number(totals.machines, L"%.2f"),
-            L"  материалы        " + Number(totals.materials, L"%.2f"),
-            L"Перевозка          " + Number(totals.transport, L"%.2f")};
+    const auto row = [](std::wstring_view caption, double value) {
+        return Fit(caption, kTotalCaptionWidth) + Right(Number(value, L"%.2f"), kCostWidth);
+    };
+    return {row(L"Прямые затраты", totals.direct),
+            row(L"  оплата труда", totals.wages),
+            row(L"  машины", totals.machines),
+            row(L"  материалы", totals.materials),
+            row(L"Неучтенные материалы", totals.unaccountedMaterials),
+            row(L"Перевозка", totals.transport)};
 }
 
 } // namespace example

@@ -20,6 +20,9 @@ struct Totals
     double wages = 0;
     double machines = 0;
     double materials = 0;
+    /// Materials that the rates' prices leave out, such as a material line of its own: outside the direct
+    /// costs unless the table is told to sum them.
+    double unaccountedMaterials = 0;
     double transport = 0;
     bool operator==(const Totals&) const = default;
 };
