@@ -431,7 +431,7 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         if (const ComPtr<IStorage> hidden = TryOpenSubStorage(storage, kHiddenStorage)) {
             if (const ComPtr<IStream> stream = TryOpenSubStream(hidden.Get(), kHiddenStream)) {
                 CStreamReader in(stream);
-                ReadHiddenResources(in, storedHidden);
+                ReadFirstHiddenResources(in, storedHidden);
             }
         }
         const std::vector<int32_t> ids = ReadLineValues(storage, kLineIdsStream, header.iLineCount, true);

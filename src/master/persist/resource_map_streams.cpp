@@ -74,6 +74,13 @@ void ReadHiddenResources(CStreamReader& in, HiddenResourceMap& resources)
     });
 }
 
+void ReadFirstHiddenResources(CStreamReader& in, HiddenResourceMap& resources)
+{
+    ReadByRate<RESOURCE_ENTRY>(in, [&](int32_t rateId, std::vector<RESOURCE_ENTRY> entries) {
+        resources.try_emplace(rateId, std::move(entries));
+    });
+}
+
 void ReadTransferredHiddenResources(CStreamReader& in, HiddenResourceMap& resources)
 {
     ReadByRate<RESOURCE_ENTRY>(in, [&](int32_t rateId, const std::vector<RESOURCE_ENTRY>& entries) {

@@ -26,6 +26,9 @@ void WriteHiddenResources(CStreamWriter& out, const HiddenResourceMap& resources
 /// Takes each rate's records in place of what the map holds for it. Stops quietly at the first rate that
 /// is not there in full; the rates before it stay, and an empty stream is an empty map.
 void ReadHiddenResources(CStreamReader& in, HiddenResourceMap& resources);
+/// As ReadHiddenResources, but a rate that the map holds already, or that the stream names twice, keeps its
+/// first list: the map of a stored document, whose lines file their own lists first.
+void ReadFirstHiddenResources(CStreamReader& in, HiddenResourceMap& resources);
 
 /// The map as a transfer of lines carries it: a rate keeps its first list, and within a list an entry whose
 /// resource number came before is dropped. Stops quietly at the first rate that is not there in full.

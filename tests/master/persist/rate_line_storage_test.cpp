@@ -379,3 +379,29 @@ TEST_F(RateLineStorageTest, AFilterStoresItsRecordInPlaceOfTheRatesAndFilesItsHi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RateLineStorageTest, ARateNamedTwiceInTheDocumentsHiddenResourcesKeepsItsFirstList)
+{
+    const int32_t id = Add(LT_EXPENSE, &rate)->GetLineID();
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    RESOURCE_ENTRY first;
+    ClearResourceEntry(first);
+    first.iID = 1;
+    CopyText(first.wcCode, WideView(L"101-0001"));
+    RESOURCE_ENTRY second = first;
+    CopyText(second.wcCode, WideView(L"101-0002"));
+    // Without a list of its own, the rate takes the document's.
+    storage.Remove(L"Lines/" + std::to_wstring(id) + L"/HiddenResource");
+    storage.Put(L"HiddenResource/HiddenResourceMaterialMap", BytesOf(2, id, 1, first, id, 1, second));
+
+    CExpenseMaster& copy = Reopen(storage.Get());
+    int32_t newId = -1;
+    ASSERT_NE(FirstRate(copy, &newId), nullptr);
+    ASSERT_EQ(copy.ResourceState().hiddenResources.count(newId), 1u);
+    ASSERT_EQ(copy.ResourceState().hiddenResources[newId].size(), 1u);
+    EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().hiddenResources[newId][0].wcCode)), L"101-0001");
+}
+
+} // namespace
