@@ -198,6 +198,17 @@ TEST_F(LineStreamLayoutTest, EachKindOfLineWritesItsOwnStreamsInTheirStoredSizes
     // The extra data of a line that holds none is the flag 0 alone.
     EXPECT_EQ(StreamOf(rate->GetLineID(), L"Add"), BytesOf(0));
     EXPECT_EQ(devhost::ValueAt<int32_t>(StreamOf(material, L"Add")), 1);
+
+    // Sound, every stream reads back whole: the host's log hears nothing.
+    devhost::MemoryStorage stored;
+    for (const auto& [path, bytes] : saved)
+        stored.Put(path, bytes);
+    CQVKMaster& copy = AddCostTable(document->AddForm("Копия"));
+    SetMasterPropertyInt(&copy, Property::AddWithUnusedMaterials, 0);
+    host.ClearLog();
+    EXPECT_TRUE(copy.LoadFromDocument(stored.Get(), nullptr));
+    EXPECT_EQ(LineIds(copy).size(), LineIds(table).size());
+    EXPECT_THAT(host.LogTexts(), testing::IsEmpty());
 }
 
 } // namespace
