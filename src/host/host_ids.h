@@ -153,6 +153,8 @@ enum : int
 {
     RowNumber = 0,
     Name = 100,
+    /// A work-volume row's unit; the same field of a materials statement's line holds its section's text.
+    Unit = 102,
     SectionText = 102,
     Quantity = 103,
     Code = 104,

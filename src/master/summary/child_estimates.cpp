@@ -54,7 +54,6 @@ private:
 
 /// Masters of these kinds are not summed.
 constexpr int kUnsummedKinds[] = {3, 5};
-constexpr uint32_t kDefaultJobKindOptions = 8770;
 
 /// A position gathered from the children, with the hidden resources of the rate it was first taken from.
 struct GATHERED_POSITION
@@ -203,10 +202,10 @@ private:
             const std::optional<std::wstring> otherSection = SectionNameOf(form, master->GetSection());
             if (!section || !otherSection || *section != *otherSection)
                 continue;
-            uint32_t options = kDefaultJobKindOptions;
+            uint32_t options = JobKindOption::Default;
             const auto jobKinds = QueryAs<IJobKindModule>(object.Get());
             if (!jobKinds || FAILED(jobKinds->GetOptions(&options)))
-                options = kDefaultJobKindOptions;
+                options = JobKindOption::Default;
             if (options != m_master.Options().jobKindOptions)
                 continue;
             if (const auto copied = QueryAs<IHostCopiedMaster>(object.Get()))

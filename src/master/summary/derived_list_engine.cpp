@@ -8,8 +8,9 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "host/expense_master.h"
-#include "host/jobkind_interfaces.h"
+#include "host/host_ids.h"
 #include "host/host_line.h"
+#include "host/jobkind_interfaces.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_fields.h"
@@ -24,10 +25,6 @@
 namespace {
 
 constexpr int kItemKinds = 6;
-constexpr int32_t kNoIndexingJobKindNotice = 25;
-constexpr int32_t kNoIndirectJobKindNotice = 37;
-/// New lines are made without the host preparing them: the list fills them itself.
-constexpr int32_t kNewLineMode = 2;
 /// The unmatched lines get their second chance in this order of kinds.
 constexpr int kSecondChanceOrder[] = {DerivedKind::Transport, DerivedKind::Material, DerivedKind::Loading,
                                       DerivedKind::Unloading, DerivedKind::Machine,  DerivedKind::Rate};
@@ -208,8 +205,8 @@ void WriteResourcesBack(const SINGLE_EXPENSE& from, SINGLE_EXPENSE& to)
 /// The state bits a re-paired or new loading (or unloading) line takes from the master's setting.
 uint32_t LoadingLineFlags(CExpenseMaster& master, int kind)
 {
-    constexpr int32_t kLoading = 128;
-    constexpr int32_t kUnloading = 256;
+    constexpr int32_t kLoading = LineFlag::LoadingTotal;
+    constexpr int32_t kUnloading = LineFlag::UnloadingTotal;
     const int32_t configured = master.Options().loadUnloadDefault;
     if (kind == DerivedKind::Loading)
         return static_cast<uint32_t>(configured == kUnloading ? kLoading : configured);
@@ -241,9 +238,9 @@ void SetupItemLine(CExpenseMaster& master, IFormLine& line, int kind, bool alter
 void NotifyMissingJobKinds(CExpenseMaster& master, IFormLine& line, const DERIVED_LIST_ITEM& item)
 {
     if (item.indexing.iID == -1)
-        master.NotifyDocument(kNoIndexingJobKindNotice, &line, -1);
+        master.NotifyDocument(Notice::IndexingJobKindChanged, &line, -1);
     if (item.indirect.iID == -1)
-        master.NotifyDocument(kNoIndirectJobKindNotice, &line, -1);
+        master.NotifyDocument(Notice::IndirectJobKindChanged, &line, -1);
 }
 
 } // namespace
@@ -518,7 +515,7 @@ void CDerivedList::Create(DERIVED_LIST_ITEM& item, int32_t anchor, bool alternat
     if (!MakesLineFor(item, key))
         return;
     // The host may refuse the line: the item then waits for the next run.
-    const ComPtr<IFormLine> created = NewLine(&m_master, anchor, key, kNewLineMode);
+    const ComPtr<IFormLine> created = NewLine(&m_master, anchor, key, CreateMode::Filled);
     if (!created)
         return;
     IFormLine& line = *created.Get();

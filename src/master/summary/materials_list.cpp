@@ -25,14 +25,7 @@
 
 namespace {
 
-namespace SourceField {
-constexpr int32_t Number = 0;
-constexpr int32_t Section = 102;
-constexpr int32_t SectionLine = 107;
-} // namespace SourceField
-
 constexpr wchar_t kMaterialsSection[] = L"Материалы";
-constexpr uint32_t kDefaultJobKindOptions = 8770;
 constexpr int kNoLinesForResources = 4;
 
 /// How a source line is placed in the master's section (form property 232).
@@ -75,7 +68,7 @@ private:
                     current = &master;
                     number = L"-";
                 }
-                if (std::wstring own = GetLinePropertyText(&line, SourceField::Number); !own.empty())
+                if (std::wstring own = GetLinePropertyText(&line, StatementField::RowNumber); !own.empty())
                     number = std::move(own);
                 if (const auto source = QueryAs<IMaterialsSourceMaster>(&master))
                     GatherSourceLine(*source.Get(), line, number);
@@ -99,15 +92,15 @@ private:
         bool inSection = false;
         switch (m_mode) {
         case SectionMode::TopLevelSections:
-            if (sectionLine && GetLinePropertyInt(&line, SourceField::SectionLine) == -1) {
-                m_groupText = GetLinePropertyText(&line, SourceField::Section);
+            if (sectionLine && GetLinePropertyInt(&line, StatementField::SectionLine) == -1) {
+                m_groupText = GetLinePropertyText(&line, StatementField::SectionText);
                 if (m_groupText.empty())
                     return;
             }
             inSection = m_groupText == m_section;
             break;
         case SectionMode::NamedSectionLine:
-            if (sectionLine && GetLinePropertyText(&line, SourceField::Section) == m_section) {
+            if (sectionLine && GetLinePropertyText(&line, StatementField::SectionText) == m_section) {
                 m_groupText = m_section;
                 m_sectionLineId = line.GetLineID();
                 if (m_groupText.empty())
@@ -115,11 +108,11 @@ private:
             }
             inSection = m_groupText == m_section;
             if (inSection && (rate || material || machine || transport || loading || unloading) &&
-                GetLinePropertyInt(&line, SourceField::SectionLine) != m_sectionLineId)
+                GetLinePropertyInt(&line, StatementField::SectionLine) != m_sectionLineId)
                 return;
             break;
         case SectionMode::OwnSectionText:
-            inSection = GetLinePropertyText(&line, SourceField::Section) == m_section;
+            inSection = GetLinePropertyText(&line, StatementField::SectionText) == m_section;
             break;
         case SectionMode::Everything:
             inSection = true;
@@ -181,7 +174,7 @@ void CDerivedListHooks::RebuildMaterialsList()
         return;
 
     const auto own = QueryAs<IJobKindModule>(static_cast<CQVKMaster*>(&master));
-    uint32_t options = kDefaultJobKindOptions;
+    uint32_t options = JobKindOption::Default;
     if (own)
         own->GetOptions(&options);
     if (const auto sourceJobKinds = QueryAs<IJobKindModule>(source.Get())) {

@@ -27,13 +27,6 @@
 
 namespace {
 
-namespace StatementField {
-constexpr int32_t Number = 0;
-constexpr int32_t Section = 105;
-} // namespace StatementField
-
-constexpr uint32_t kDefaultJobKindOptions = 8770;
-constexpr int32_t kFactorsChangedNotice = 38;
 constexpr int32_t kTakeEmptyCodes = 0x80;
 constexpr uint32_t kBracketedCodes = 0x4;
 
@@ -86,7 +79,7 @@ private:
         return ForEachStatementLine(
             m_statement, __uuidof(IDefectMaster), [&](IUnknown& master, IFormLine& line) {
                 const auto defects = QueryAs<IDefectMaster>(&master);
-                std::wstring number = GetLinePropertyText(&line, StatementField::Number);
+                std::wstring number = GetLinePropertyText(&line, StatementField::RowNumber);
                 if (defects->IsNumberingLine(&line))
                     current = number;
                 if (number.empty())
@@ -105,7 +98,7 @@ private:
         const bool material = defects.IsMaterialLine(&line) != 0;
         if (!(rate || machine || transport || loading || unloading || material))
             return;
-        const std::wstring section = GetLinePropertyText(&line, StatementField::Section);
+        const std::wstring section = GetLinePropertyText(&line, StatementField::SectionName);
         if (section.empty() || section != m_section)
             return;
         const _EXTENDED_DATA* data = line.GetData();
@@ -166,12 +159,12 @@ void TakeStatementSettings(CExpenseMaster& master, IHostForm& statement, bool al
             const bool baseChanged = TakeFactorList(*source.Get(), *target.Get(), 1);
             changed = changed || (baseChanged && allTypes);
             if (changed)
-                master.NotifyDocument(kFactorsChangedNotice, nullptr, 0);
+                master.NotifyDocument(Notice::StatementFactorsApplied, nullptr, 0);
             break;
         }
     }
     const auto jobKinds = QueryAs<IJobKindModule>(own);
-    uint32_t options = kDefaultJobKindOptions;
+    uint32_t options = JobKindOption::Default;
     if (jobKinds)
         jobKinds->GetOptions(&options);
     if (const auto statementJobKinds = QueryAs<IJobKindModule>(&statement)) {

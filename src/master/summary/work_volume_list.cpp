@@ -27,22 +27,6 @@
 
 namespace {
 
-namespace RowField {
-constexpr int32_t Number = 0;
-constexpr int32_t Name = 100;
-constexpr int32_t Unit = 102;
-constexpr int32_t Quantity = 103;
-constexpr int32_t Code = 104;
-constexpr int32_t Section = 105;
-} // namespace RowField
-
-namespace RateField {
-constexpr int32_t Code = 1;
-constexpr int32_t Name = 2;
-constexpr int32_t Unit = 3;
-constexpr int32_t Quantity = 4;
-} // namespace RateField
-
 constexpr int kManualVariant = 2;
 constexpr int kAutomaticVariant = 1;
 constexpr wchar_t kManualCode[] = L"-";
@@ -185,22 +169,22 @@ public:
     {
         std::wstring number = kManualCode;
         return ForEachStatementLine(statement, __uuidof(IWorkVolumeMaster), [&](IUnknown&, IFormLine& row) {
-            if (std::wstring own = GetLinePropertyText(&row, RowField::Number); !own.empty())
+            if (std::wstring own = GetLinePropertyText(&row, StatementField::RowNumber); !own.empty())
                 number = std::move(own);
-            const std::wstring rowSection = GetLinePropertyText(&row, RowField::Section);
-            std::wstring code = GetLinePropertyText(&row, RowField::Code);
+            const std::wstring rowSection = GetLinePropertyText(&row, StatementField::SectionName);
+            std::wstring code = GetLinePropertyText(&row, StatementField::Code);
             if (rowSection.empty() || rowSection != section || code.empty())
                 return;
-            const double quantity = GetLinePropertyDouble(&row, RowField::Quantity);
-            std::wstring quantityText = GetLinePropertyText(&row, RowField::Quantity);
+            const double quantity = GetLinePropertyDouble(&row, StatementField::Quantity);
+            std::wstring quantityText = GetLinePropertyText(&row, StatementField::Quantity);
             if (quantityText.empty())
                 quantityText = L"0";
             const bool manual = GetLineIndex(&row) == kManualVariant || code == kManualCode ||
                                 m_master.DerivedListState().rejectedCodes.contains(code);
             const EXPENSE_FACTOR factor = ReadFactorRecord(row);
             const int32_t definer = ReadDefiner(row);
-            std::wstring name = GetLinePropertyText(&row, RowField::Name);
-            std::wstring unit = GetLinePropertyText(&row, RowField::Unit);
+            std::wstring name = GetLinePropertyText(&row, StatementField::Name);
+            std::wstring unit = GetLinePropertyText(&row, StatementField::Unit);
             if (FACTOR_GROUP_ENTRY* group = m_groups.Find(code, name, unit, factor, definer)) {
                 group->dblQuantity += quantity;
                 group->strAnnotation += L" + " + number + L"/" + quantityText;
@@ -227,9 +211,9 @@ public:
             IFormLine& line = *entry.line.Get();
             const int32_t kind = m_master.KindOf(GetLineType(&line));
             if (kind == LT_EXPENSE) {
-                if (FACTOR_GROUP_ENTRY* group = m_groups.Find(GetLinePropertyText(&line, RateField::Code),
-                                                              GetLinePropertyText(&line, RateField::Name),
-                                                              GetLinePropertyText(&line, RateField::Unit),
+                if (FACTOR_GROUP_ENTRY* group = m_groups.Find(GetLinePropertyText(&line, LineField::Code),
+                                                              GetLinePropertyText(&line, LineField::Name),
+                                                              GetLinePropertyText(&line, LineField::Unit),
                                                               ReadFactorRecord(line), ReadDefiner(line))) {
                     if (_EXTENDED_DATA* data = line.GetData(); data && data->iType == RecordType::Expense)
                         data->Expense.dblQuantity = group->dblQuantity;
@@ -253,9 +237,9 @@ public:
                 continue;
             const bool automatic = GetLineIndex(line.Get()) == kAutomaticVariant;
             FACTOR_GROUP_ENTRY* group =
-                m_groups.FindAutomaticByCode(GetLinePropertyText(line.Get(), RateField::Code));
+                m_groups.FindAutomaticByCode(GetLinePropertyText(line.Get(), LineField::Code));
             if (!group && !automatic)
-                group = m_groups.FindByName(GetLinePropertyText(line.Get(), RateField::Name));
+                group = m_groups.FindByName(GetLinePropertyText(line.Get(), LineField::Name));
             if (group)
                 ApplyGroup(*line.Get(), *group, !automatic);
             else
@@ -327,17 +311,17 @@ private:
 
     void WriteQuantity(IFormLine& line, double quantity)
     {
-        WriteText(line, RateField::Quantity, ToWide(FormatNumberTrimmed(quantity, 6)));
+        WriteText(line, LineField::Quantity, ToWide(FormatNumberTrimmed(quantity, 6)));
     }
 
     void ApplyGroup(IFormLine& line, FACTOR_GROUP_ENTRY& group, bool writeCode)
     {
         m_groups.Take(group);
         if (writeCode && HasCode(group))
-            WriteText(line, RateField::Code, group.strCode);
+            WriteText(line, LineField::Code, group.strCode);
         WriteQuantity(line, group.dblQuantity);
-        WriteText(line, RateField::Name, group.strName);
-        WriteText(line, RateField::Unit, group.strUnit);
+        WriteText(line, LineField::Name, group.strName);
+        WriteText(line, LineField::Unit, group.strUnit);
         // The set-up shows the record in the cells: the record holds the values whatever the cells took.
         if (_EXTENDED_DATA* data = line.GetData(); data && data->iType == RecordType::Expense) {
             CopyText(data->Expense.wcName, WideView(group.strName));
@@ -347,7 +331,7 @@ private:
         WriteFactors(line, group);
         m_master.SetupExpenseLine(&line);
         // A code that the rate shows changed after its set-up is one the base does not take as it is.
-        if (HasCode(group) && GetLinePropertyText(&line, RateField::Code) != group.strCode)
+        if (HasCode(group) && GetLinePropertyText(&line, LineField::Code) != group.strCode)
             m_master.DerivedListState().rejectedCodes.insert(group.strCode);
     }
 
