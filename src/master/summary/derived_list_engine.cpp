@@ -137,23 +137,6 @@ int OwnItemKindOf(IExpenseMaster& model, IFormLine& line)
     return -1;
 }
 
-/// The kinds before which no new line goes: rates, their resources, texts, sections and the headers.
-bool IsListLineKind(int32_t kind)
-{
-    switch (kind) {
-    case LT_TABLE_HEADER:
-    case LT_TABLE_SUBHEADER:
-    case LT_EXPENSE:
-    case LT_RESOURCE:
-    case LT_TEXT:
-    case LT_SECTION:
-    case LT_RESOURCE_BACK:
-        return true;
-    default:
-        return false;
-    }
-}
-
 /// The line-type key of a new line of the kind; `alternative` for the masters that number transport and
 /// loading lines apart.
 LINE_TYPE_KEY ItemLineKey(CExpenseMaster& master, int kind, bool alternative)
@@ -244,6 +227,22 @@ void NotifyMissingJobKinds(CExpenseMaster& master, IFormLine& line, const DERIVE
 }
 
 } // namespace
+
+bool IsListLineKind(int32_t kind)
+{
+    switch (kind) {
+    case LT_TABLE_HEADER:
+    case LT_TABLE_SUBHEADER:
+    case LT_EXPENSE:
+    case LT_RESOURCE:
+    case LT_TEXT:
+    case LT_SECTION:
+    case LT_RESOURCE_BACK:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::wstring ItemCode(const _EXTENDED_DATA* data, int kind)
 {

@@ -186,8 +186,7 @@ void CDerivedListHooks::UpdateDefectList()
     IHostForm* form = master.GetForm();
     if (!form)
         throw Exception();
-    const bool takeFactors = GetFormPropertyInt(form, FormProperty::TakeStatementFactors) != 0 &&
-                             GetFormPropertyInt(form, FormProperty::IgnoreStatementFactors) == 0;
+    const bool takeFactors = TakesStatementFactors(*form);
     const ComPtr<IHostForm> statement = FindStatementForm(master, kDefectFormType);
     if (!statement)
         return;

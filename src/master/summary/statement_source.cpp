@@ -1,5 +1,7 @@
 #include "master/summary/statement_source.h"
 
+#include "common/host_values.h"
+#include "host/host_ids.h"
 #include "master/base/standard_master.h"
 #include "master/summary/snapshot_compare.h"
 #include "platform/task_memory.h"
@@ -30,6 +32,12 @@ ComPtr<IHostForm> FindStatementForm(CStandardMaster& master, const GUID& type)
         return form;
     }
     return nullptr;
+}
+
+bool TakesStatementFactors(IHostForm& form)
+{
+    return GetFormPropertyInt(&form, FormProperty::TakeStatementFactors) != 0 &&
+           GetFormPropertyInt(&form, FormProperty::IgnoreStatementFactors) == 0;
 }
 
 std::optional<std::wstring> GetOwnSectionName(CStandardMaster& master)

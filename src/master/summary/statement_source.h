@@ -24,6 +24,9 @@ std::vector<int32_t> GetRelatedFormIds(IHostDocument* document, int32_t formId, 
 /// The first related form of the type; null when there is none or it gives no form object.
 ComPtr<IHostForm> FindStatementForm(CStandardMaster& master, const GUID& type);
 
+/// Whether the form has its lines take the coefficients and definers of the statement rows they follow.
+bool TakesStatementFactors(IHostForm& form);
+
 /// The name of the master's section on its form; none without a section object.
 std::optional<std::wstring> GetOwnSectionName(CStandardMaster& master);
 

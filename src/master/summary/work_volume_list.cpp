@@ -18,6 +18,7 @@
 #include "host/statement_masters.h"
 #include "master/expense/expense_master.h"
 #include "master/jobkinds/factor_records.h"
+#include "master/summary/derived_list_engine.h"
 #include "master/summary/statement_source.h"
 #include "platform/com_error.h"
 
@@ -224,7 +225,7 @@ public:
                     unmatched.push_back(entry.id);
                 }
             }
-            if (anchor == -1 && !IsListKind(kind))
+            if (anchor == -1 && !IsListLineKind(kind))
                 anchor = entry.id;
         }
         if (const int32_t insertPoint = GetHostInsertPoint(m_master); insertPoint != -1)
@@ -273,23 +274,6 @@ public:
     }
 
 private:
-    /// The kinds before which no new rate goes: the rates, their resources, texts and sections.
-    static bool IsListKind(int32_t kind)
-    {
-        switch (kind) {
-        case LT_TABLE_HEADER:
-        case LT_TABLE_SUBHEADER:
-        case LT_EXPENSE:
-        case LT_RESOURCE:
-        case LT_TEXT:
-        case LT_SECTION:
-        case LT_RESOURCE_BACK:
-            return true;
-        default:
-            return false;
-        }
-    }
-
     void WriteFactors(IFormLine& line, const FACTOR_GROUP_ENTRY& group) const
     {
         if (!m_takeFactors)
@@ -350,8 +334,7 @@ void CDerivedListHooks::RebuildDefectList()
     IHostForm* form = master.GetForm();
     if (!form)
         throw Exception();
-    const bool takeFactors = GetFormPropertyInt(form, FormProperty::TakeStatementFactors) != 0 &&
-                             GetFormPropertyInt(form, FormProperty::IgnoreStatementFactors) == 0;
+    const bool takeFactors = TakesStatementFactors(*form);
     const ComPtr<IHostForm> statement = FindStatementForm(master, kWorkVolumeFormType);
     if (!statement)
         return;
