@@ -46,9 +46,6 @@ HRESULT Transfer(IFormLine* line, IQVCellData* editor, bool write, Get&& get, Se
     return S_OK;
 }
 
-// Strict number checks are the default; documents of the old precision keep the loose ones.
-constexpr int32_t kOldPrecisionFlag = 0x1000000;
-
 /// The host's parsers, made on first use and kept for the life of the process: one checks, one evaluates.
 ComPtr<IExpressionParser>& SharedParser(int which)
 {
@@ -78,7 +75,8 @@ bool CStandardMaster::ParseNumber(const char* text)
         return false;
     const Bstr normalised(WithDecimalPoint(ToWide(text)));
     parser->SetText(normalised.Get());
-    return parser->Check((m_compatibility40 & kOldPrecisionFlag) ? 0 : 1) == S_OK;
+    // Strict number checks are the default; documents of the old precision keep the loose ones.
+    return parser->Check((m_compatibility40 & Compatibility40Flag::OldPrecision) ? 0 : 1) == S_OK;
 }
 
 HRESULT CStandardMaster::ParseCellInput(IFormLine* line, int32_t column, IQVCellData* editor,

@@ -27,7 +27,6 @@ constexpr wchar_t kFirstAmountsStream[] = L"StdMasterAmount";
 
 constexpr uint32_t kVersion4 = 0x4000000;
 constexpr int32_t kEndOfProperties = -1;
-constexpr int32_t kOldPrecisionFlag = 0x1000000;
 constexpr int kLostLinesKind = 4;
 
 uint64_t StreamPosition(IStream* stream)
@@ -251,7 +250,7 @@ bool CStandardMaster::LoadCompatibility40(IStorage* storage)
 {
     if (!storage)
         return false;
-    m_compatibility40 = ReadOr<int32_t>(storage, kCompatibility40Stream, kOldPrecisionFlag);
+    m_compatibility40 = ReadOr<int32_t>(storage, kCompatibility40Stream, Compatibility40Flag::OldPrecision);
     return true;
 }
 
@@ -341,6 +340,6 @@ bool CStandardMaster::ApplyCompat40Flag(IFieldValue* object, bool which)
 {
     if (!object)
         return false;
-    const int32_t flag = (m_compatibility40 & kOldPrecisionFlag) ? 0 : 1;
+    const int32_t flag = (m_compatibility40 & Compatibility40Flag::OldPrecision) ? 0 : 1;
     return (which ? object->QuerySecondState(flag) : object->QueryFirstState(flag)) == S_OK;
 }

@@ -30,6 +30,17 @@
 class CDlgPropBase;
 class CStandardMaster;
 
+/// Bits of the master's compatibility word of version 4.0 (Compatibility40), which its storage keeps.
+namespace Compatibility40Flag {
+enum : int32_t
+{
+    /// The defect list gathers the statement's rows that have no code too.
+    TakeEmptyCodes = 0x80,
+    /// Numbers are checked loosely, as before; a master that reads no word of its own keeps this one.
+    OldPrecision = 0x1000000,
+};
+} // namespace Compatibility40Flag
+
 /// The master's way to its form for code that needs the form but not the master: each call goes to the
 /// form the master holds at that moment.
 class CProxiQVKForm
@@ -358,7 +369,7 @@ private:
     uint32_t m_dataVersion = 0;
     uint32_t m_loadedVersion = 0;
     int32_t m_compatibility36 = 0;
-    int32_t m_compatibility40 = 0x1000000;
+    int32_t m_compatibility40 = Compatibility40Flag::OldPrecision;
     COMPAT_FLAGS m_compatibilitySwitches;
     CStdMasterAmount m_amounts{10, 0.0};
     CStdMasterAmount m_factorAmounts{11, 1.0};

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kTakeEmptyCodes = 0x80;
 constexpr uint32_t kBracketedCodes = 0x4;
 
 /// Takes one list of the source's correction factors (`baseList` 1: those for base prices) when it differs
@@ -66,7 +65,7 @@ private:
         settings.compareFactors = takeFactors;
         settings.exactGatherNames = true;
         settings.factorsOfEveryKind = true;
-        settings.takeEmptyCodes = (master.Compatibility40() & kTakeEmptyCodes) != 0;
+        settings.takeEmptyCodes = (master.Compatibility40() & Compatibility40Flag::TakeEmptyCodes) != 0;
         settings.hostInsertPoint = true;
         settings.refreshTakenLines = true;
         settings.bracketedCodes = (master.CompatibilitySwitches().GetActive() & kBracketedCodes) != 0;
