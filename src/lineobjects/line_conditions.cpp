@@ -164,7 +164,8 @@ std::optional<int> IndirectJobKindType(LineFacts& facts)
 std::optional<int> BaseCodeDiffers(LineFacts& facts)
 {
     return SetWhen(facts.model.IsExpenseLine(facts.type) &&
-                   Trim(GetLineItemBaseCode(facts.line)) != GetFormPropertyText(facts.master.GetForm(), 305));
+                   Trim(GetLineItemBaseCode(facts.line)) !=
+                       GetFormPropertyText(facts.master.GetForm(), FormProperty::RateBase));
 }
 
 /// 0 while the rate has overhead and profit coefficients (and, with corrections in use, their base ones)

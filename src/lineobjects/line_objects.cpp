@@ -17,10 +17,6 @@ namespace lineobjects {
 
 namespace {
 
-/// Cost components of the line's coefficients.
-constexpr int32_t kMachinesComponent = 2;
-constexpr int32_t kMaterialsComponent = 3;
-
 bool IsAccountedStatus(int status)
 {
     return status == UM_USED || status == UM_EQUIPMENT_USED;
@@ -138,7 +134,7 @@ HRESULT CalcResourcePriceWithFactor(double* price, const EXPENSE_MATERIAL* mater
     // The kind of a resource is the low four bits of the top byte of its base id.
     const int kind = (static_cast<uint32_t>(material->iOldDBID) >> 24) & 0xF;
     const bool round = calculator && calculator->Reserved11(kind) != 0 &&
-                       calculator->ApplyFactors(price, kMaterialsComponent) == S_OK;
+                       calculator->ApplyFactors(price, SI_MATERIAL) == S_OK;
     *price *= factor;
     if (round)
         calculator->RoundMoney(price);
@@ -225,7 +221,7 @@ HRESULT LineText(IFormLine* line, bool narrow, IHostText** text)
 {
     if (!text)
         return E_POINTER;
-    const std::wstring wide = line ? GetLinePropertyText(line, 0) : std::wstring();
+    const std::wstring wide = line ? GetLinePropertyText(line, LineField::Caption) : std::wstring();
     return narrow ? MakeHostTextAOut(ToAnsi(wide), text) : MakeHostTextOut(wide, text);
 }
 
@@ -359,7 +355,7 @@ double CExpMaterial::GetTotalQuantity()
 
 double CExpMaterial::GetQuantityFactor()
 {
-    return m_apply && m_rateLine ? m_rateLine->GetFactor(kMaterialsComponent) : 1.0;
+    return m_apply && m_rateLine ? m_rateLine->GetFactor(SI_MATERIAL) : 1.0;
 }
 
 int CExpMaterial::IsAccounted()
@@ -440,7 +436,7 @@ double CExpMaterialSingle::GetTotalQuantity()
 
 double CExpMaterialSingle::GetQuantityFactor()
 {
-    return m_line ? m_line->GetFactor(kMaterialsComponent) : 1.0;
+    return m_line ? m_line->GetFactor(SI_MATERIAL) : 1.0;
 }
 
 // Material lines.
@@ -518,7 +514,7 @@ double CExpMaterialLine::GetTotalQuantity()
 
 double CExpMaterialLine::GetQuantityFactor()
 {
-    return m_line ? m_line->GetFactor(kMaterialsComponent) : 1.0;
+    return m_line ? m_line->GetFactor(SI_MATERIAL) : 1.0;
 }
 
 int CExpMaterialLine::IsAccounted()
@@ -624,7 +620,7 @@ double CExpMachine::GetTotalQuantity()
         quantity = 0;
     if (!m_rateLine)
         return quantity;
-    return m_rateLine->GetFactor(kMachinesComponent) * GetRate() * quantity;
+    return m_rateLine->GetFactor(SI_MACHINE) * GetRate() * quantity;
 }
 
 HRESULT CExpMachine::ApplyIndexFactors(double* value)

@@ -17,8 +17,9 @@ namespace lineobjects {
 namespace {
 
 /// The status bits of a transport line, and of a loading or unloading line, that put its code in brackets.
-constexpr uint32_t kBracketedTransport = 0x1008;
-constexpr uint32_t kBracketedLoading = 0x24020;
+constexpr uint32_t kBracketedTransport = LineFlag::TransportToMaterials | LineFlag::TransportToMachines;
+constexpr uint32_t kBracketedLoading =
+    LineFlag::LoadToMaterials | LineFlag::LoadToMachines | LineFlag::LoadToSalary;
 
 } // namespace
 

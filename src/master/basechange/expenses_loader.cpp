@@ -511,7 +511,8 @@ struct CRatePricing
         const ComPtr<IConflictInfo> child =
             LoaderConflict(parent.GetKind(), parent.GetTitle(), entry.Labour.iPos, entry);
         IFormLine* line = options.m_pLine.Get();
-        const std::string lineText = line ? ToAnsi(GetLinePropertyText(line, 0)) : std::string();
+        const std::string lineText =
+            line ? ToAnsi(GetLinePropertyText(line, LineField::Caption)) : std::string();
         parent.AddChild(CreateConflictFromSource(child.Get(), lineText, line ? line->GetLineID() : -1,
                                                  master->GetMasterID(), FormId())
                             .Get());

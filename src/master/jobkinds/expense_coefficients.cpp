@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "host/host_document.h"
+#include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
@@ -352,8 +353,8 @@ HRESULT CExpenseCoefficients::GetAllFactors(CountedArray<FACTOR_LIST_ITEM>* list
             head.fFactorLine = kind == LT_FACTOR;
             CopyText(head.wcSection, WideView(section));
             if (kind == LT_EXPENSE)
-                CopyText(head.wcRate,
-                         WideView(GetLinePropertyText(line, 1) + L" - " + GetLinePropertyText(line, 2)));
+                CopyText(head.wcRate, WideView(GetLinePropertyText(line, LineField::Code) + L" - " +
+                                               GetLinePropertyText(line, LineField::Name)));
             ItemList itemList(items, head, kind == LT_FACTOR ? 0.0 : 1.0);
             for (int32_t index = 0; index < coefficients->GetCount(); ++index) {
                 EXPENSE_FACTOR factor = MakeFactorReadDefaults();

@@ -170,7 +170,7 @@ public:
             const LINE_TYPE_KEY key = KeyOf(position->snapshot.Kind(), base);
             const int32_t before = FindInsertPosition(m_master, key, first);
             // The host may refuse the line: the position is then passed over.
-            const ComPtr<IFormLine> line = NewLine(&m_master, before, key, 2);
+            const ComPtr<IFormLine> line = NewLine(&m_master, before, key, CreateMode::Filled);
             if (!line)
                 continue;
             if (position->hiddenResources)

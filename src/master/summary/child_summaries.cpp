@@ -269,7 +269,7 @@ private:
     {
         const LINE_TYPE_KEY key = KeyOf(entry.Kind());
         // The host may refuse the line: the position is then passed over.
-        const ComPtr<IFormLine> created = NewLine(&m_master, delimiter, key, 2);
+        const ComPtr<IFormLine> created = NewLine(&m_master, delimiter, key, CreateMode::Filled);
         if (!created)
             return;
         IFormLine* line = created.Get();

@@ -182,7 +182,8 @@ bool MatchMetroSnapshot::operator()(const CResumptiveDataMetro& c) const
             return false;
         const SINGLE_EXPENSE& p = x->Expense;
         const SINGLE_EXPENSE& q = y->Expense;
-        constexpr uint32_t kCompared = 0x1 | 0x4 | 0x1000000;
+        constexpr uint32_t kCompared =
+            LineFlag::InTotal | LineFlag::DirectCostOnly | LineFlag::OwnCorrections;
         const bool values =
             m_resourcePrices ||
             (IsNearlyEqual(p.dblDirectCost, q.dblDirectCost) && IsNearlyEqual(p.dblMachines, q.dblMachines) &&

@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "host/expense_factor.h"
 #include "host/host_document.h"
+#include "host/host_ids.h"
 #include "host/host_line.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/summary/line_snapshot.h"
@@ -176,7 +177,7 @@ bool DefectExpCodeAndNameCompare2::operator()(const DERIVED_LIST_ITEM& item) con
             return false;
         if (!m_compareCoefficients)
             return true;
-        constexpr uint32_t kComparedFlags = 0x1000001;
+        constexpr uint32_t kComparedFlags = LineFlag::InTotal | LineFlag::OwnCorrections;
         return (item.lineCalcFlags & kComparedFlags) == (m_calcFlags & kComparedFlags) &&
                item.definer == m_definer && SameCoefficients(item.coefficients.Get());
     }
