@@ -1,5 +1,8 @@
-#include "master/base/counted_arrays.h"
 #include "master/base/line_enumerator.h"
+
+#include "master/base/counted_arrays.h"
+
+#include <algorithm>
 
 ComPtr<IEnumLines> CEnumLines::Create(const CLineTree& tree)
 {
@@ -10,34 +13,46 @@ ComPtr<IEnumLines> CEnumLines::Create(const CLineTree& tree)
 
 HRESULT CEnumLines::SetTree(const CLineTree& tree)
 {
-    return ComBoundary([&] { m_tree = tree; });
+    return ComBoundary([&] {
+        Entries entries(tree.begin(), tree.end());
+        m_byId.clear();
+        m_entries = std::move(entries);
+    });
 }
 
 HRESULT CEnumLines::GetLineIds(LineIdArray* ids)
 {
-    return ComBoundary([&] { MakeCountedArrayFromVector(Deref(ids), m_tree.Ids()); });
+    return ComBoundary([&] {
+        std::vector<int32_t> inOrder;
+        inOrder.reserve(m_entries.size());
+        for (const LineEntry& entry : m_entries)
+            inOrder.push_back(entry.id);
+        MakeCountedArrayFromVector(Deref(ids), inOrder);
+    });
 }
 
 HRESULT CEnumLines::GetLineById(int32_t id, IFormLine** line, LinePosition* position)
 {
     if (!line && !position)
         return E_POINTER;
-    const CLineTree::iterator entry = id == -1 ? m_tree.end() : m_tree.Find(id);
-    return entry == m_tree.end() ? E_INVALIDARG : HandOut(entry, line, position);
+    return ComBoundary([&] {
+        const Entries::const_iterator entry = id == -1 ? m_entries.end() : Find(id);
+        return entry == m_entries.end() ? E_INVALIDARG : HandOut(entry, line, position);
+    });
 }
 
 HRESULT CEnumLines::First(IFormLine** line, LinePosition* position)
 {
     if (!line && !position)
         return E_POINTER;
-    return m_tree.empty() ? E_FAIL : HandOut(m_tree.begin(), line, position);
+    return m_entries.empty() ? E_FAIL : HandOut(m_entries.begin(), line, position);
 }
 
 HRESULT CEnumLines::Last(IFormLine** line, LinePosition* position)
 {
     if (!line && !position)
         return E_POINTER;
-    return m_tree.empty() ? E_FAIL : HandOut(std::prev(m_tree.end()), line, position);
+    return m_entries.empty() ? E_FAIL : HandOut(std::prev(m_entries.end()), line, position);
 }
 
 HRESULT CEnumLines::Next(LinePosition position, IFormLine** line, LinePosition* next)
@@ -46,10 +61,10 @@ HRESULT CEnumLines::Next(LinePosition position, IFormLine** line, LinePosition* 
         return E_INVALIDARG;
     if (!line && !next)
         return E_POINTER;
-    if (m_tree.empty())
+    if (m_entries.empty())
         return E_FAIL;
-    const CLineTree::iterator following = std::next(EntryAt(position));
-    return following == m_tree.end() ? E_FAIL : HandOut(following, line, next);
+    const Entries::const_iterator following = std::next(EntryAt(position));
+    return following == m_entries.end() ? E_FAIL : HandOut(following, line, next);
 }
 
 HRESULT CEnumLines::Prev(LinePosition position, IFormLine** line, LinePosition* previous)
@@ -58,21 +73,23 @@ HRESULT CEnumLines::Prev(LinePosition position, IFormLine** line, LinePosition* 
         return E_INVALIDARG;
     if (!line && !previous)
         return E_POINTER;
-    if (m_tree.empty())
+    if (m_entries.empty())
         return E_FAIL;
-    const CLineTree::iterator entry = EntryAt(position);
-    return entry == m_tree.begin() ? E_FAIL : HandOut(std::prev(entry), line, previous);
+    const Entries::const_iterator entry = EntryAt(position);
+    return entry == m_entries.begin() ? E_FAIL : HandOut(std::prev(entry), line, previous);
 }
 
 HRESULT CEnumLines::Clone(IEnumLines** copy)
 {
     return ComBoundary([&] {
         Deref(copy) = nullptr;
-        *copy = Create(m_tree).Detach();
+        ComPtr<CEnumLines> clone = MakeCom<CEnumLines>();
+        clone->m_entries = m_entries;
+        *copy = clone.Detach();
     });
 }
 
-HRESULT CEnumLines::HandOut(CLineTree::iterator entry, IFormLine** line, LinePosition* position) const
+HRESULT CEnumLines::HandOut(Entries::const_iterator entry, IFormLine** line, LinePosition* position) const
 {
     if (line)
         *line = ComPtr<IFormLine>(entry->line).Detach();
@@ -81,7 +98,19 @@ HRESULT CEnumLines::HandOut(CLineTree::iterator entry, IFormLine** line, LinePos
     return S_OK;
 }
 
-CLineTree::iterator CEnumLines::EntryAt(LinePosition position) const
+CEnumLines::Entries::const_iterator CEnumLines::EntryAt(LinePosition position) const
 {
-    return m_tree.IteratorTo(*reinterpret_cast<const LineEntry*>(position));
+    return m_entries.begin() + (reinterpret_cast<const LineEntry*>(position) - m_entries.data());
+}
+
+CEnumLines::Entries::const_iterator CEnumLines::Find(int32_t id)
+{
+    if (m_byId.empty() && !m_entries.empty()) {
+        m_byId.reserve(m_entries.size());
+        for (std::size_t place = 0; place < m_entries.size(); ++place)
+            m_byId.emplace_back(m_entries[place].id, place);
+        std::ranges::sort(m_byId);
+    }
+    const auto found = std::ranges::lower_bound(m_byId, id, {}, &std::pair<int32_t, std::size_t>::first);
+    return found == m_byId.end() || found->first != id ? m_entries.end() : m_entries.begin() + found->second;
 }

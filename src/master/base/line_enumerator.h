@@ -3,8 +3,14 @@
 #include "master/base/line_tree.h"
 #include "platform/com_object.h"
 
+#include <utility>
+#include <vector>
+
 /// The host's view of a master's lines: a snapshot of the line tree, which never sees later changes. A
 /// position is the address of an entry of the snapshot, valid while the enumerator lives.
+///
+/// The snapshot lies in one array in table order, so that a walk over a large table reads its entries one
+/// after another; the index by id that finding a line needs is made when a line is first looked for.
 class CEnumLines : public ComObject<IEnumLines, ErrorInfoFor<IEnumLines>>
 {
 public:
@@ -18,15 +24,22 @@ public:
     HRESULT STDMETHODCALLTYPE Next(LinePosition position, IFormLine** line, LinePosition* next) override;
     HRESULT STDMETHODCALLTYPE Prev(LinePosition position, IFormLine** line, LinePosition* previous) override;
     HRESULT STDMETHODCALLTYPE Clone(IEnumLines** copy) override;
-    int32_t STDMETHODCALLTYPE HasLines() override { return m_tree.empty() ? 0 : 1; }
-    int32_t STDMETHODCALLTYPE GetCount() override { return static_cast<int32_t>(m_tree.size()); }
+    int32_t STDMETHODCALLTYPE HasLines() override { return m_entries.empty() ? 0 : 1; }
+    int32_t STDMETHODCALLTYPE GetCount() override { return static_cast<int32_t>(m_entries.size()); }
 
     /// Replaces the snapshot by a copy of `tree`.
     virtual HRESULT SetTree(const CLineTree& tree);
 
 private:
-    HRESULT HandOut(CLineTree::iterator entry, IFormLine** line, LinePosition* position) const;
-    CLineTree::iterator EntryAt(LinePosition position) const;
+    using Entries = std::vector<LineEntry>;
 
-    CLineTree m_tree;
+    HRESULT HandOut(Entries::const_iterator entry, IFormLine** line, LinePosition* position) const;
+    /// The entry of a position that this snapshot handed out.
+    Entries::const_iterator EntryAt(LinePosition position) const;
+    /// The entry of the id; end when the snapshot holds none.
+    Entries::const_iterator Find(int32_t id);
+
+    Entries m_entries;
+    /// Ids with the places of their entries, sorted by id; empty until a line is first looked for.
+    std::vector<std::pair<int32_t, std::size_t>> m_byId;
 };

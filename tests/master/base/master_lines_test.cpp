@@ -141,6 +141,33 @@ TEST_F(MasterLinesTest, TheHostsEnumeratorIsASnapshot)
     EXPECT_THAT(copied.ToVector(), ElementsAreArray(ids));
 }
 
+TEST_F(MasterLinesTest, TheEnumeratorFindsALineByItsIdWhereverItStands)
+{
+    TestMaster& master = AddMaster();
+    const std::vector<int32_t> ids = Fill(master, {TestLine::Header, TestLine::Rate, TestLine::Total});
+    // Ids out of their order in the table: the first line takes the largest.
+    ASSERT_EQ(master.ChangeLineId(ids[0], 900), S_OK);
+    ComPtr<IEnumLines> lines;
+    ASSERT_EQ(master.GetLines(lines.Put()), S_OK);
+
+    ComPtr<IFormLine> line;
+    LinePosition position = nullptr;
+    ASSERT_EQ(lines->GetLineById(900, line.Put(), &position), S_OK);
+    EXPECT_EQ(line->GetLineID(), 900);
+    EXPECT_EQ(lines->Prev(position, line.Put(), nullptr), E_FAIL) << "the first line";
+    ASSERT_EQ(lines->GetLineById(ids[2], nullptr, &position), S_OK);
+    ASSERT_EQ(lines->Prev(position, line.Put(), &position), S_OK);
+    EXPECT_EQ(line->GetLineID(), ids[1]);
+    EXPECT_EQ(lines->GetLineById(ids[0], line.Put(), &position), E_INVALIDARG) << "the id it no longer has";
+    EXPECT_EQ(lines->GetLineById(901, line.Put(), &position), E_INVALIDARG);
+
+    ComPtr<IEnumLines> copy;
+    ASSERT_EQ(lines->Clone(copy.Put()), S_OK);
+    ASSERT_EQ(copy->GetLineById(ids[1], line.Put(), &position), S_OK);
+    ASSERT_EQ(copy->Next(position, line.Put(), &position), S_OK);
+    EXPECT_EQ(line->GetLineID(), ids[2]);
+}
+
 TEST_F(MasterLinesTest, FindsThePrecedingLineOfAType)
 {
     TestMaster& master = AddMaster();
