@@ -79,7 +79,8 @@ void Show(example::Estimate& estimate)
     for (const std::wstring& row : example::TableRows(estimate.Table()))
         PrintUtf8Line(row);
     PrintUtf8Line(
-        L"(Under each rate, the resources it brought, with their consumption per unit of the rate.)");
+        L"(Under each rate: the resources it brought, with their consumption per unit of the rate, and");
+    PrintUtf8Line(L" the coefficients on it, К.)");
     PrintUtf8Line(L"");
     for (const std::wstring& row : example::TotalRows(example::TotalsOf(estimate.Table())))
         PrintUtf8Line(row);

@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "example/estimate.h"
 #include "host/amount_types.h"
+#include "host/expense_factor.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
@@ -110,6 +111,21 @@ void AddResourceRows(const SINGLE_EXPENSE& rate, std::vector<std::wstring>& rows
     }
 }
 
+/// The coefficients of a line that have a name, each under it with its general multiplier.
+void AddCoefficientRows(IFormLine* line, std::vector<std::wstring>& rows)
+{
+    const ComPtr<ICoefficient> coefficients = QueryCoefficientList(line);
+    if (!coefficients)
+        return;
+    for (int32_t i = 0; i < coefficients->GetCount(); ++i) {
+        EXPENSE_FACTOR coefficient{};
+        // Every rate keeps a record of its own first, which has no name.
+        if (SUCCEEDED(coefficients->GetFactor(i, &coefficient)) && coefficient.wcName[0])
+            rows.push_back(Row(L"", L"", StrFormat(L"  %s", TextOf(coefficient.wcName)), L"",
+                               L"К=" + Number(coefficient.dblDir), L"", L""));
+    }
+}
+
 } // namespace
 
 std::vector<std::wstring> TableRows(CQVKMaster& table)
@@ -134,6 +150,7 @@ std::vector<std::wstring> TableRows(CQVKMaster& table)
                            Quantity(table, line.Get()), Cell(line.Get(), UnitPrice), Cell(line.Get(), Cost)));
         if (data && data->iType == RecordType::Expense)
             AddResourceRows(data->Expense, rows);
+        AddCoefficientRows(line.Get(), rows);
     }
     return rows;
 }
