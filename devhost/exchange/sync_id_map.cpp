@@ -1,6 +1,6 @@
 #include "devhost/exchange/sync_id_map.h"
 
-#include <algorithm>
+#include "platform/com_error.h"
 
 namespace devhost {
 
@@ -8,11 +8,16 @@ HRESULT SyncIdMap::GetSyncId(REFGUID identity, int32_t* syncId)
 {
     if (!syncId)
         return E_POINTER;
-    auto found = std::find(m_identities.begin(), m_identities.end(), identity);
-    if (found == m_identities.end())
-        found = m_identities.insert(m_identities.end(), identity);
-    *syncId = static_cast<int32_t>(found - m_identities.begin()) + 1;
-    return S_OK;
+    return ComBoundary([&] {
+        if (const auto known = m_syncIds.find(identity); known != m_syncIds.end()) {
+            *syncId = known->second;
+            return;
+        }
+        m_identities.push_back(identity);
+        const int32_t next = static_cast<int32_t>(m_identities.size());
+        m_syncIds.emplace(identity, next);
+        *syncId = next;
+    });
 }
 
 HRESULT SyncIdMap::GetGuid(int32_t syncId, GUID* identity)

@@ -6,6 +6,8 @@
 #include "host/exchange_objects.h"
 #include "platform/com_object.h"
 
+#include <cstring>
+#include <map>
 #include <vector>
 
 namespace devhost {
@@ -18,7 +20,17 @@ public:
     HRESULT STDMETHODCALLTYPE GetGuid(int32_t syncId, GUID* identity) override;
 
 private:
-    std::vector<GUID> m_identities; ///< Sync id n is entry n - 1.
+    struct ByBytes
+    {
+        bool operator()(const GUID& left, const GUID& right) const
+        {
+            return std::memcmp(&left, &right, sizeof(GUID)) < 0;
+        }
+    };
+
+    std::vector<GUID> m_identities;             ///< Sync id n is entry n - 1.
+    std::map<GUID, int32_t, ByBytes> m_syncIds; ///< The sync id of each identity, so that an exchange of many
+                                                ///< lines does not search all those before for each.
 };
 
 } // namespace devhost

@@ -1,0 +1,55 @@
+#include "devhost/exchange/sync_id_map.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+GUID IdentityOf(uint32_t n)
+{
+    return GUID{n, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
+}
+
+TEST(SyncIdMapTest, EachIdentityKeepsTheSyncIdItWasGivenFirst)
+{
+    const auto map = MakeCom<devhost::SyncIdMap>();
+    int32_t id = 0;
+    ASSERT_EQ(map->GetSyncId(IdentityOf(7), &id), S_OK);
+    EXPECT_EQ(id, 1);
+    ASSERT_EQ(map->GetSyncId(IdentityOf(3), &id), S_OK);
+    EXPECT_EQ(id, 2);
+    ASSERT_EQ(map->GetSyncId(IdentityOf(7), &id), S_OK);
+    EXPECT_EQ(id, 1) << "asked again";
+    ASSERT_EQ(map->GetSyncId(GUID_NULL, &id), S_OK);
+    EXPECT_EQ(id, 3);
+
+    GUID identity{};
+    ASSERT_EQ(map->GetGuid(2, &identity), S_OK);
+    EXPECT_EQ(identity, IdentityOf(3));
+    EXPECT_EQ(map->GetGuid(4, &identity), E_INVALIDARG);
+    EXPECT_EQ(map->GetGuid(0, &identity), E_INVALIDARG);
+    EXPECT_EQ(map->GetSyncId(IdentityOf(1), nullptr), E_POINTER);
+    EXPECT_EQ(map->GetGuid(1, nullptr), E_POINTER);
+}
+
+TEST(SyncIdMapTest, AnExchangeOfManyLinesTakesTimeInProportionToThem)
+{
+    const auto timeFor = [](uint32_t lines) {
+        const auto map = MakeCom<devhost::SyncIdMap>();
+        const auto start = std::chrono::steady_clock::now();
+        int32_t id = 0;
+        for (uint32_t n = 0; n < lines; ++n) {
+            map->GetSyncId(IdentityOf(n), &id);
+            map->GetSyncId(IdentityOf(n / 2), &id);
+        }
+        EXPECT_EQ(id, static_cast<int32_t>((lines - 1) / 2) + 1) << "the identity of a line before, again";
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double small = timeFor(4000);
+    const double large = timeFor(40000);
+    // Ten times the lines: a search of all those before for each would take a hundred times as long.
+    EXPECT_LT(large, 40 * small + 0.05) << small << " s for 4000 lines, " << large << " s for 40000";
+}
+
+} // namespace
