@@ -5,6 +5,7 @@
 #include "common/line_items.h"
 #include "host/host_services.h"
 #include "master/jobkinds/conflict_objects.h"
+#include "master/jobkinds/position_contexts.h"
 
 namespace {
 

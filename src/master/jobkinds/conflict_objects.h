@@ -1,8 +1,7 @@
 #pragma once
 
-// The objects of a change of normative base: conflicts with their children, the solutions the user chose,
-// snapshots of the lines before the change, and the caches of one run. Each factory answers the new object
-// with one reference, or null when it cannot be made.
+// The conflicts of a change of normative base, with their children, and the solutions the user chose. Each
+// factory answers the new object with one reference, or null when it cannot be made.
 
 #include "host/conflicts.h"
 #include "host/factor_kz.h"
@@ -10,6 +9,13 @@
 #include "host/line_records.h"
 
 #include <string>
+
+/// What the objects of a change run answer to ISupportErrorInfo, which they do not offer.
+template <class Interface>
+HRESULT SupportsErrorInfo(REFIID iid)
+{
+    return iid == __uuidof(Interface) ? S_OK : S_FALSE;
+}
 
 /// An empty conflict in `*conflict`; E_POINTER for a null out, E_OUTOFMEMORY when none can be made.
 HRESULT CreateConflictInfo(IConflictInfo** conflict);
@@ -32,16 +38,3 @@ ComPtr<IConflictInfo> CreateConflictFromSource(IConflictInfo* source, const std:
                                                int masterId, int owner);
 
 ComPtr<IConflictSolution> CreateConflictSolution();
-
-/// The coefficients of a line: a collection of its own, or one shared empty collection when the line has
-/// none. Base-price overheads, profits and their corrections count only with `basePrices`.
-ComPtr<IFactorCollection> MakeFactorCollection(ICoefficient* factors, bool basePrices);
-
-/// The line's id, coefficients and job kinds, as far as the line has them.
-ComPtr<IConflictInfoPositionContext> CreatePositionContext(IUnknown* line, bool basePrices);
-ComPtr<IConflictInfoPositionContextStorage> CreatePositionContextStorage();
-ComPtr<IJobKindReplacementCache> CreateReplacementCache();
-ComPtr<IJobKindFactorCache> CreateJobKindFactorCache();
-
-/// Whether a coefficient of that type belongs in a collection of those prices.
-bool IsCollectedFactorType(int type, bool basePrices);

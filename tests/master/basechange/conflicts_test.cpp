@@ -2,6 +2,7 @@
 #include "master/basechange/conflict_kinds.h"
 #include "master/basechange/conflict_search.h"
 #include "master/jobkinds/conflict_objects.h"
+#include "master/jobkinds/position_contexts.h"
 
 #include "common/host_records.h"
 #include "common/text.h"
