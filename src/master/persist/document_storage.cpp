@@ -104,9 +104,20 @@ void LoadProperty(CExpenseMaster& master, IStorage* properties, const wchar_t* n
         master.SetProperty(id, value.Get());
 }
 
+/// A child of the document that the load can do without; the host's log hears that it is missing.
+template <class Child>
+ComPtr<Child> OpenOptional(ComPtr<Child> (*open)(IStorage*, LPCWSTR), IStorage* parent, const wchar_t* name)
+{
+    try {
+        return open(parent, name);
+    } catch (const ECOMError&) {
+        return nullptr;
+    }
+}
+
 void LoadMasterProps(CExpenseMaster& master, IStorage* storage)
 {
-    const ComPtr<IStorage> properties = TryOpenSubStorage(storage, kPropertiesStorage);
+    const ComPtr<IStorage> properties = OpenOptional(&OpenSubStorage, storage, kPropertiesStorage);
     if (!properties)
         return;
     ComPtr<IEnumSTATSTG> elements;
@@ -138,7 +149,7 @@ void SaveText(IStorage* storage, IFormLine* line)
 /// The caption of a text line, empty for none.
 std::wstring LoadText(IStorage* storage)
 {
-    const ComPtr<IStream> stream = TryOpenSubStream(storage, kTextStream);
+    const ComPtr<IStream> stream = OpenOptional(&OpenSubStream, storage, kTextStream);
     if (!stream)
         return {};
     CStreamReader in(stream);
@@ -190,7 +201,7 @@ void SaveDesigns(CExpenseMaster& master, IStorage* storage)
 std::vector<LINES_DESIGN> LoadDesigns(IStorage* storage, const std::vector<int32_t>& ids)
 {
     std::vector<LINES_DESIGN> designs;
-    const ComPtr<IStorage> stored = TryOpenSubStorage(storage, kDesignStorage);
+    const ComPtr<IStorage> stored = OpenOptional(&OpenSubStorage, storage, kDesignStorage);
     if (!stored)
         return designs;
     try {
@@ -216,16 +227,22 @@ void SaveHidden(CExpenseMaster& master, IStorage* storage)
     ThrowIfFailedWithErrorInfo(hidden->Commit(STGC_DEFAULT), hidden.Get());
 }
 
-/// The numbers, or the ids, of the stored lines: as many as the stream holds of the `count` asked for.
-std::vector<int32_t> ReadLineValues(IStorage* storage, const wchar_t* name, int32_t count, bool required)
+/// The ids of the stored lines, all `count` of them.
+std::vector<int32_t> ReadLineIds(IStorage* storage, int32_t count)
 {
-    const ComPtr<IStream> stream = required ? OpenSubStream(storage, name) : TryOpenSubStream(storage, name);
-    if (!stream)
-        return {};
-    CStreamReader in(stream);
-    if (required)
-        return in.ReadArray<int32_t>(count);
-    return in.ReadAvailable<int32_t>(count);
+    return CStreamReader(OpenSubStream(storage, kLineIdsStream)).ReadArray<int32_t>(count);
+}
+
+/// The numbers of the stored lines, up to the first that the stream does not hold.
+std::vector<int32_t> ReadLineNumbers(IStorage* storage, int32_t count)
+{
+    std::vector<int32_t> numbers;
+    if (const ComPtr<IStream> stream = OpenOptional(&OpenSubStream, storage, kNumbersStream)) {
+        CStreamReader in(stream);
+        for (int32_t number = 0; std::ssize(numbers) < count && in.ReadOrPost(number);)
+            numbers.push_back(number);
+    }
+    return numbers;
 }
 
 CommonLineStreams ReadCommonStreams(IStorage* storage)
@@ -246,7 +263,7 @@ void ApplyCommon(IFormLine* line, const CommonLineStreams& common)
 /// The line's additional data, when the stream is there; a damaged one keeps what was read of it.
 void LoadAssignedData(CExpenseMaster& master, IStorage* storage, IFormLine* line)
 {
-    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kAssignedDataStream))
+    if (const ComPtr<IStream> stream = OpenOptional(&OpenSubStream, storage, kAssignedDataStream))
         master.LoadLineAdditionalData(line, stream.Get());
 }
 
@@ -419,7 +436,7 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         SetSectionEx(header.iSection, true);
         Options().jobKindOptions = header.dwWorkTypeOptions;
         LoadMasterProps(*this, storage);
-        if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kWorkTypeStream)) {
+        if (const ComPtr<IStream> stream = OpenOptional(&OpenSubStream, storage, kWorkTypeStream)) {
             try {
                 CStreamReader in(stream);
                 ReadJobKindDataStream(in, JobKindState().indexing, JobKindState().indirect);
@@ -428,18 +445,17 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
             }
         }
         HiddenResourceMap storedHidden;
-        if (const ComPtr<IStorage> hidden = TryOpenSubStorage(storage, kHiddenStorage)) {
-            if (const ComPtr<IStream> stream = TryOpenSubStream(hidden.Get(), kHiddenStream)) {
+        if (const ComPtr<IStorage> hidden = OpenOptional(&OpenSubStorage, storage, kHiddenStorage)) {
+            if (const ComPtr<IStream> stream = OpenOptional(&OpenSubStream, hidden.Get(), kHiddenStream)) {
                 CStreamReader in(stream);
                 ReadFirstHiddenResources(in, storedHidden);
             }
         }
-        const std::vector<int32_t> ids = ReadLineValues(storage, kLineIdsStream, header.iLineCount, true);
+        const std::vector<int32_t> ids = ReadLineIds(storage, header.iLineCount);
         if (!LoadDocumentValues(storage))
             return false;
         const std::vector<LINES_DESIGN> designs = LoadDesigns(storage, ids);
-        const std::vector<int32_t> numbers =
-            ReadLineValues(storage, kNumbersStream, header.iLineCount, false);
+        const std::vector<int32_t> numbers = ReadLineNumbers(storage, header.iLineCount);
         const bool keepNumbers = GetMasterPropertyInt(this, Property::AutoNumbering) == 0;
         LoadFactorsKZ(*this, storage);
         // The wages are filed under the stored ids; they move to the restored rates once those are made.

@@ -84,11 +84,18 @@ bool IsPlaced(IFormLine* line)
 void ReadLineWorkType(IStorage* storage, IFormLine* line)
 {
     const auto jobKinds = QueryAs<IJobKindData>(line);
-    const ComPtr<IStream> stream = jobKinds ? TryOpenSubStream(storage, L"LineWorkType") : nullptr;
-    if (stream) {
-        CStreamReader in(stream);
-        ReadJobKindData(in, jobKinds.Get());
+    if (!jobKinds)
+        return;
+    // Every line with job kinds is stored with them, so a missing stream is posted; the line's other
+    // streams are read all the same.
+    ComPtr<IStream> stream;
+    try {
+        stream = OpenSubStream(storage, L"LineWorkType");
+    } catch (const ECOMError&) {
+        return;
     }
+    CStreamReader in(stream);
+    ReadJobKindData(in, jobKinds.Get());
 }
 
 void WriteExtraData(IStorage* storage, IFormLine* line)

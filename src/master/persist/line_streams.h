@@ -66,5 +66,5 @@ void WriteInstitutes(IStorage* storage, int32_t lineId, const InstituteAccessor&
 /// The entries in stored order, up to the first that is not there in full.
 std::vector<std::pair<int32_t, std::string>> ReadInstitutes(IStorage* storage);
 
-/// "LineWorkType" into the line's job-kind object, when it has one and the stream is there.
+/// "LineWorkType" into the line's job-kind object, when it has one; a missing stream is posted.
 void ReadLineWorkType(IStorage* storage, IFormLine* line);

@@ -27,6 +27,7 @@ using devhost::Bytes;
 using devhost::CompoundFile;
 using devhost::MemoryStorage;
 using testing::Contains;
+using testing::ElementsAre;
 using testing::HasSubstr;
 
 constexpr int32_t kBase = 4900;
@@ -253,6 +254,71 @@ TEST_F(DamagedDocumentTest, LengthsAndCountsBeyondTheStreamCostOnlyTheirOwnPartO
         EXPECT_STREQ(rate->wcCode, L"01-01-001-01");
         EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_SALARY), 60'000.0) << ToAnsi(path);
         EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_UNUSED_MATERIALS), 40'000.0) << ToAnsi(path);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DamagedDocumentTest, AMissingPartOfTheDocumentCostsOnlyThatPartAndIsPosted)
+{
+    struct Case
+    {
+        std::wstring removed; ///< A stream, or a storage with everything in it.
+        std::wstring posted;
+    };
+    const std::wstring rate = std::to_wstring(rateId);
+    const Case cases[] = {
+        {L"MasterProps", L"Can not open child storage MasterProps for parent storage "},
+        {L"MasterWorkType", L"Can not open child stream MasterWorkType for parent storage "},
+        {L"HiddenResource", L"Can not open child storage HiddenResource for parent storage "},
+        {L"LinesDesign", L"Can not open child storage LinesDesign for parent storage "},
+        {L"LineNumeration", L"Can not open child stream LineNumeration for parent storage "},
+        {PathOf(rateId, L"AssignedData"),
+         L"Can not open child stream AssignedData for parent storage " + rate + L". Error: "},
+        {PathOf(rateId, L"LineWorkType"),
+         L"Can not open child stream LineWorkType for parent storage " + rate + L". Error: "},
+    };
+    for (const Case& c : cases) {
+        CQVKMaster& copy = Reopen([&](auto& damaged) {
+            std::erase_if(damaged, [&](const auto& entry) {
+                return entry.first == c.removed || entry.first.starts_with(c.removed + L"/");
+            });
+        });
+        EXPECT_THAT(host.LogTexts(), ElementsAre(HasSubstr(c.posted))) << ToAnsi(c.removed);
+        const SINGLE_EXPENSE* rateRecord = RateOf(copy);
+        ASSERT_NE(rateRecord, nullptr);
+        EXPECT_STREQ(rateRecord->wcCode, L"01-01-001-01");
+        EXPECT_EQ(rateRecord->iMaterialCount, 2);
+        EXPECT_EQ(QueryCoefficientList(LineOfKind(copy, LT_EXPENSE).Get())->GetCount(), 1);
+        // Without its properties the table adds its rate's materials as lines of their own.
+        if (c.removed == L"MasterProps") {
+            EXPECT_NE(GetMasterPropertyInt(&copy, Property::AddWithUnusedMaterials), 0);
+            continue;
+        }
+        EXPECT_EQ(LineIds(copy).size(), 3u) << ToAnsi(c.removed);
+        EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_SALARY), 60'000.0) << ToAnsi(c.removed);
+        EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_UNUSED_MATERIALS), 40'000.0) << ToAnsi(c.removed);
+    }
+}
+
+TEST_F(DamagedDocumentTest, ACutListOfLineNumbersIsPosted)
+{
+    CQVKMaster& copy = Reopen([&](auto& damaged) { damaged[L"LineNumeration"].resize(6); });
+    EXPECT_THAT(host.LogTexts(), ElementsAre(HasSubstr(L"Can not read 4 bytes from stream LineNumeration")));
+    EXPECT_EQ(LineIds(copy).size(), 3u);
+}
+
+TEST_F(DamagedDocumentTest, AStreamThatALineCanDoWithoutIsMissedQuietly)
+{
+    // Older documents lack them: the line takes its defaults.
+    for (const wchar_t* stream : {L"Definer", L"SourceRoundParameters", L"JobKindData", L"CalcFlags"}) {
+        CQVKMaster& copy =
+            Reopen([&](auto& damaged) { ASSERT_EQ(damaged.erase(PathOf(rateId, stream)), 1u); });
+        EXPECT_THAT(host.LogTexts(), testing::IsEmpty()) << ToAnsi(stream);
+        EXPECT_EQ(LineIds(copy).size(), 3u);
+        EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_SALARY), 60'000.0) << ToAnsi(stream);
     }
 }
 
