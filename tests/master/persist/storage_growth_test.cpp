@@ -1,38 +1,97 @@
-// Saving and opening a table take time in proportion to its lines: a walk over the table inside the work
-// for each line would take the square of them.
+// Saving and opening a table do work in proportion to its lines: a walk over the table inside the work for
+// each line would do the square of them. The work is counted, not timed, so that a busy machine cannot hide
+// a walk: the calls that the module makes to the host's lines and to the storage.
 
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
+#include "devhost/host/form_line.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/expense_factor.h"
 #include "host/expense_master.h"
 #include "host/host_ids.h"
+#include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
+#include "platform/class_factory.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cwchar>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int32_t kBase = 4900;
-constexpr int kRuns = 3;
+constexpr int kSmall = 100;
+constexpr int kLarge = 8 * kSmall;
+
+/// How often the host's lines were asked what they are or what they hold, since the count was last cleared.
+long g_lineCalls = 0;
+
+/// A line of the host that counts the questions by which anything finds its way through a table: a walk
+/// over the lines asks at least one of them of every line it passes.
+class CountingLine : public devhost::FormLine
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetLineType(LINE_TYPE_KEY* key) override
+    {
+        ++g_lineCalls;
+        return FormLine::GetLineType(key);
+    }
+    int32_t STDMETHODCALLTYPE GetLineID() override
+    {
+        ++g_lineCalls;
+        return FormLine::GetLineID();
+    }
+    _EXTENDED_DATA* STDMETHODCALLTYPE GetData() override
+    {
+        ++g_lineCalls;
+        return FormLine::GetData();
+    }
+    uint32_t STDMETHODCALLTYPE GetCalcFlags() override
+    {
+        ++g_lineCalls;
+        return FormLine::GetCalcFlags();
+    }
+    SINGLE_EXPENSE* STDMETHODCALLTYPE GetExpense() override
+    {
+        ++g_lineCalls;
+        return FormLine::GetExpense();
+    }
+    void* STDMETHODCALLTYPE GetRecord() override
+    {
+        ++g_lineCalls;
+        return FormLine::GetRecord();
+    }
+    HRESULT STDMETHODCALLTYPE GetProperty(int32_t id, IQVCellData** value) override
+    {
+        ++g_lineCalls;
+        return FormLine::GetProperty(id, value);
+    }
+};
+
+/// The work of one save or load: calls to the host's lines, and to the storage and its streams.
+struct Work
+{
+    long lineCalls;
+    long storageCalls;
+};
 
 class StorageGrowthTest : public HostTest
 {
 protected:
-    StorageGrowthTest() { SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 0); }
+    StorageGrowthTest()
+    {
+        host.Offer(CLSID_FormLine, MakeCom<ClassFactory>([](IUnknown* outer, REFIID iid, void** result) {
+                       return CreateComInstance<CountingLine>(outer, iid, result);
+                   }));
+        SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 0);
+    }
 
-    /// Rates of two materials, a coefficient, a hidden resource and a machinist's wage each, and a material
-    /// line after each, until the table holds `rates` of them.
+    /// Rates of two materials, a coefficient, a hidden resource and a machinist's wage each, each followed
+    /// by a resource line and a material line, until the table holds `rates` of them.
     void GrowTo(int rates)
     {
         const auto model = QueryAs<IExpenseMaster>(&table);
@@ -65,32 +124,32 @@ protected:
             wage.iPos = 2;
             wage.dblMachSalary = 12.5;
             (*model->GetExpResMap())[rate->GetLineID()] = {wage};
+            // The reader of a resource line looks back for its rate.
+            form.InsertLine(table, -1, {kBase + LT_RESOURCE, 0, 0});
             form.InsertLine(table, -1, {kBase + LT_MATERIAL, 0, 0});
             ++added;
         }
     }
 
-    /// The best of a few runs of the save and of the load of the table at `rates` rates, in seconds.
-    std::pair<double, double> TimesAt(int rates)
+    /// The work of saving the table at `rates` rates, and of opening what was saved in a new table.
+    std::pair<Work, Work> WorkAt(int rates)
     {
         GrowTo(rates);
-        double save = 1e9;
-        double load = 1e9;
-        for (int run = 0; run < kRuns; ++run) {
-            devhost::MemoryStorage storage;
-            const Clock::time_point saving = Clock::now();
-            EXPECT_TRUE(table.SaveToDocument(storage.Get()));
-            save = std::min(save, std::chrono::duration<double>(Clock::now() - saving).count());
-            CQVKMaster& copy = AddCostTable(document->AddForm("Копия"));
-            SetMasterPropertyInt(&copy, Property::AddWithUnusedMaterials, 0);
-            const Clock::time_point loading = Clock::now();
-            EXPECT_TRUE(copy.LoadFromDocument(storage.Get(), nullptr));
-            load = std::min(load, std::chrono::duration<double>(Clock::now() - loading).count());
-            EXPECT_EQ(LineIds(copy).size(), static_cast<size_t>(2 * rates));
-            EXPECT_EQ(QueryAs<IExpenseMaster>(&copy)->GetHiddenResourceMap()->size(),
-                      static_cast<size_t>(rates));
-            EXPECT_EQ(QueryAs<IExpenseMaster>(&copy)->GetExpResMap()->size(), static_cast<size_t>(rates));
-        }
+        devhost::MemoryStorage storage;
+        g_lineCalls = 0;
+        EXPECT_TRUE(table.SaveToDocument(storage.Get()));
+        const Work save{g_lineCalls, storage.CallCount()};
+
+        CQVKMaster& copy = AddCostTable(document->AddForm("Копия"));
+        SetMasterPropertyInt(&copy, Property::AddWithUnusedMaterials, 0);
+        g_lineCalls = 0;
+        const int storageBefore = storage.CallCount();
+        EXPECT_TRUE(copy.LoadFromDocument(storage.Get(), nullptr));
+        const Work load{g_lineCalls, storage.CallCount() - storageBefore};
+
+        EXPECT_EQ(LineIds(copy).size(), static_cast<size_t>(3 * rates));
+        EXPECT_EQ(QueryAs<IExpenseMaster>(&copy)->GetHiddenResourceMap()->size(), static_cast<size_t>(rates));
+        EXPECT_EQ(QueryAs<IExpenseMaster>(&copy)->GetExpResMap()->size(), static_cast<size_t>(rates));
         return {save, load};
     }
 
@@ -98,16 +157,23 @@ protected:
     int added = 0;
 };
 
-TEST_F(StorageGrowthTest, SavingAndOpeningTakeTimeInProportionToTheLines)
+/// Eight times the lines take at most eight times the work, and a little for what the count of lines
+/// itself changes; a walk over the table for each line would take sixty-four times.
+void ExpectProportional(const char* what, long small, long large)
 {
-    const auto [smallSave, smallLoad] = TimesAt(150);
-    const auto [largeSave, largeLoad] = TimesAt(1200);
-    // Eight times the lines: twice what that should take, far below the sixty-four times that a walk over
-    // the table for each line comes to once it outweighs the rest.
-    EXPECT_LT(largeSave, 16 * smallSave + 0.05)
-        << smallSave << " s to save 300 lines, " << largeSave << " s to save 2400";
-    EXPECT_LT(largeLoad, 16 * smallLoad + 0.05)
-        << smallLoad << " s to open 300 lines, " << largeLoad << " s to open 2400";
+    EXPECT_GT(small, 0) << what;
+    EXPECT_LE(large, 8.5 * small) << what << ": " << small << " for " << 3 * kSmall << " lines, " << large
+                                  << " for " << 3 * kLarge;
+}
+
+TEST_F(StorageGrowthTest, SavingAndOpeningDoWorkInProportionToTheLines)
+{
+    const auto [smallSave, smallLoad] = WorkAt(kSmall);
+    const auto [largeSave, largeLoad] = WorkAt(kLarge);
+    ExpectProportional("calls to the lines in the save", smallSave.lineCalls, largeSave.lineCalls);
+    ExpectProportional("calls to the storage in the save", smallSave.storageCalls, largeSave.storageCalls);
+    ExpectProportional("calls to the lines in the load", smallLoad.lineCalls, largeLoad.lineCalls);
+    ExpectProportional("calls to the storage in the load", smallLoad.storageCalls, largeLoad.storageCalls);
 }
 
 } // namespace
