@@ -23,6 +23,7 @@
 #include "platform/task_memory.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -231,8 +232,36 @@ MeasurementResult MeasureEnumerate()
     }));
 }
 
-/// The host's save into empty map-backed storages, against making the same storages and streams with the
-/// same content, and removing what the host removes of them afterwards.
+/// Throws, naming the first stream that differs, unless both storages hold the same streams.
+void RequireSameStreams(const devhost::MemoryStorage& written, const devhost::MemoryStorage& replayed)
+{
+    const std::map<std::wstring, devhost::Bytes> expected = written.Streams();
+    const std::map<std::wstring, devhost::Bytes> found = replayed.Streams();
+    if (expected == found)
+        return;
+    auto [first, second] = std::mismatch(expected.begin(), expected.end(), found.begin(), found.end());
+    const std::wstring name = first != expected.end() ? first->first : second->first;
+    throw std::runtime_error("the replayed calls wrote the stream " + ToAnsi(name) + " otherwise");
+}
+
+/// The best times of an operation and of its floor, run in turn, so that both meet the heap and the machine
+/// in the same states. Each run answers its own time, so that it can leave out what it prepares.
+std::pair<double, double> BestInTurn(const std::function<double()>& work,
+                                     const std::function<double()>& floor)
+{
+    double bestWork = 0;
+    double bestFloor = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const double workMilliseconds = work();
+        const double floorMilliseconds = floor();
+        bestWork = run == 0 ? workMilliseconds : std::min(bestWork, workMilliseconds);
+        bestFloor = run == 0 ? floorMilliseconds : std::min(bestFloor, floorMilliseconds);
+    }
+    return {bestWork, bestFloor};
+}
+
+/// The host's save into empty map-backed storages, against making every call that it makes of them again, the
+/// host's as well as the table's, with the same bytes.
 MeasurementResult MeasureSave()
 {
     const auto save = [](damage::EstimateSession& session) {
@@ -241,33 +270,42 @@ MeasurementResult MeasureSave()
         if (!devhost::Form::SaveMaster(session.Table(), own.Get(), table.Get()))
             throw std::runtime_error("the save failed");
     };
-    const Times times = OnOpenTables(save);
-    // What the table writes, before the host removes from its own storage the lines it keeps in the other.
+    Times times;
+    {
+        const Session small = BenchHost::Get().Open(kSmallRates);
+        times.small = BestMilliseconds([&] { save(*small); }, kRuns);
+    }
+
     const Session session = BenchHost::Get().Open(kLargeRates);
-    const devhost::MemoryStorage ownWritten;
-    const devhost::MemoryStorage tableWritten;
-    session->Table().Save(ownWritten.Get());
-    if (!session->Table().SaveToDocument(tableWritten.Get()))
-        throw std::runtime_error("the save failed");
-    const StorageTree own = StorageTree::Of(ownWritten.Get());
-    const StorageTree table = StorageTree::Of(tableWritten.Get());
-    std::vector<std::wstring> removed;
-    const SavedTable& saved = BenchHost::Get().Saved(kLargeRates);
-    for (const StorageTree& element : own.children)
-        if (!saved.own.Has(element.name))
-            removed.push_back(element.name);
-    const double floor = BestMilliseconds([&] {
-        const devhost::MemoryStorage ownCopy;
-        const devhost::MemoryStorage tableCopy;
-        own.WriteInto(ownCopy.Get());
-        table.WriteInto(tableCopy.Get());
-        for (const std::wstring& name : removed)
-            ThrowIfFailed(ownCopy.Get()->DestroyElement(name.c_str()));
-    });
+    StorageCalls calls;
+    {
+        const devhost::MemoryStorage own;
+        const devhost::MemoryStorage table;
+        const ComPtr<IStorage> ownRecorded = calls.Record(own.Get());
+        const ComPtr<IStorage> tableRecorded = calls.Record(table.Get());
+        if (!devhost::Form::SaveMaster(session->Table(), ownRecorded.Get(), tableRecorded.Get()))
+            throw std::runtime_error("the save failed");
+        const devhost::MemoryStorage ownAgain;
+        const devhost::MemoryStorage tableAgain;
+        calls.Replay({ownAgain.Get(), tableAgain.Get()});
+        RequireSameStreams(own, ownAgain);
+        RequireSameStreams(table, tableAgain);
+    }
+    const auto [large, floor] = BestInTurn([&] { return BestMilliseconds([&] { save(*session); }, 1); },
+                                           [&] {
+                                               return BestMilliseconds(
+                                                   [&] {
+                                                       const devhost::MemoryStorage own;
+                                                       const devhost::MemoryStorage table;
+                                                       calls.Replay({own.Get(), table.Get()});
+                                                   },
+                                                   1);
+                                           });
+    times.large = large;
     return Report(WithFloor(times, floor, 1.5));
 }
 
-/// The host's opening of a saved table, against opening every element by name, reading every stream and
+/// The host's opening of a saved table, against making every call that it makes of the storages again and
 /// creating the same host lines.
 MeasurementResult MeasureLoad()
 {
@@ -277,39 +315,58 @@ MeasurementResult MeasureLoad()
         devhost::MemoryStorage own;
         devhost::MemoryStorage table;
     };
-    const Times times = OnBothSizes<Opening>(
-        [](int rates) {
-            const SavedTable& saved = BenchHost::Get().Saved(rates);
-            return Opening{std::make_unique<damage::EstimateSession>(), saved.own.Clone(),
-                           saved.table.Clone()};
-        },
-        [](Opening& opening, int) {
-            if (!opening.session->OpenTable(opening.own.Get(), opening.table.Get()))
-                throw std::runtime_error("the table did not open");
-        });
+    const auto prepare = [](int rates) {
+        const SavedTable& saved = BenchHost::Get().Saved(rates);
+        return Opening{std::make_unique<damage::EstimateSession>(), saved.own.Clone(), saved.table.Clone()};
+    };
+    const auto open = [&](int rates) {
+        Opening opening = prepare(rates);
+        return BestMilliseconds(
+            [&] {
+                if (!opening.session->OpenTable(opening.own.Get(), opening.table.Get()))
+                    throw std::runtime_error("the table did not open");
+            },
+            1);
+    };
+    Times times;
+    times.small = open(kSmallRates);
+    for (int run = 1; run < kRuns; ++run)
+        times.small = std::min(times.small, open(kSmallRates));
 
-    const Session session = BenchHost::Get().Open(kLargeRates);
-    const std::vector<ComPtr<IFormLine>> lines = LinesOf(*session);
-    const SavedTable& saved = BenchHost::Get().Saved(kLargeRates);
-    const StorageTree own = StorageTree::Of(saved.own.Get());
-    const StorageTree table = StorageTree::Of(saved.table.Get());
-    const double floor = BestOf<std::vector<ComPtr<IFormLine>>>(
-        [] { return std::vector<ComPtr<IFormLine>>(); },
-        [&](std::vector<ComPtr<IFormLine>>& made) {
-            own.ReadFrom(saved.own.Get());
-            table.ReadFrom(saved.table.Get());
-            for (const ComPtr<IFormLine>& line : lines) {
-                LINE_TYPE_KEY key{};
-                ThrowIfFailed(line->GetLineType(&key));
-                ComPtr<IFormLine> copy;
-                ThrowIfFailed(CoCreateInstance(CLSID_FormLine, nullptr, CLSCTX_INPROC_SERVER, IID_IFormLine,
-                                               copy.PutVoid()));
-                ThrowIfFailed(copy->InitLine(key.iTypeID, key.iSubID, key.iKey, -1));
-                if (const _EXTENDED_DATA* data = line->GetData())
-                    ThrowIfFailed(copy->SetData(data));
-                made.push_back(std::move(copy));
-            }
-        });
+    StorageCalls calls;
+    Opening recorded = prepare(kLargeRates);
+    {
+        const ComPtr<IStorage> own = calls.Record(recorded.own.Get());
+        const ComPtr<IStorage> table = calls.Record(recorded.table.Get());
+        if (!recorded.session->OpenTable(own.Get(), table.Get()))
+            throw std::runtime_error("the table did not open");
+    }
+    const std::vector<ComPtr<IFormLine>> lines = LinesOf(*recorded.session);
+    const auto replay = [&] {
+        const SavedTable& saved = BenchHost::Get().Saved(kLargeRates);
+        const devhost::MemoryStorage own = saved.own.Clone();
+        const devhost::MemoryStorage table = saved.table.Clone();
+        std::vector<ComPtr<IFormLine>> made;
+        return BestMilliseconds(
+            [&] {
+                calls.Replay({own.Get(), table.Get()});
+                made.reserve(lines.size());
+                for (const ComPtr<IFormLine>& line : lines) {
+                    LINE_TYPE_KEY key{};
+                    ThrowIfFailed(line->GetLineType(&key));
+                    ComPtr<IFormLine> copy;
+                    ThrowIfFailed(CoCreateInstance(CLSID_FormLine, nullptr, CLSCTX_INPROC_SERVER,
+                                                   IID_IFormLine, copy.PutVoid()));
+                    ThrowIfFailed(copy->InitLine(key.iTypeID, key.iSubID, key.iKey, -1));
+                    if (const _EXTENDED_DATA* data = line->GetData())
+                        ThrowIfFailed(copy->SetData(data));
+                    made.push_back(std::move(copy));
+                }
+            },
+            1);
+    };
+    const auto [large, floor] = BestInTurn([&] { return open(kLargeRates); }, replay);
+    times.large = large;
     return Report(WithFloor(times, floor, 2.0));
 }
 
