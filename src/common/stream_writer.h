@@ -4,12 +4,15 @@
 #include "common/stored_form.h"
 
 #include <cstdint>
+#include <memory>
 #include <ranges>
-#include <vector>
 
 /// Gathers what is written and hands it to the stream in one call: at Flush, or when the writer goes out of
 /// scope. A failure of that call is posted and thrown as by WriteStreamExact, from the destructor too, so a
 /// writer is always a local variable. One that an exception passes over writes nothing more.
+///
+/// A table's save writes a few dozen streams for every line, most of them a few words long: those are
+/// gathered inside the writer itself, and only a longer stream takes memory of its own.
 class CStreamWriter
 {
 public:
@@ -21,6 +24,9 @@ public:
     CStreamWriter& operator=(const CStreamWriter&) = delete;
 
     void WriteBytes(const void* bytes, std::size_t size);
+
+    /// Makes room for that many bytes more than are gathered, for a stream whose size is known before.
+    void Reserve(std::size_t size);
 
     /// A value in its StoredForm.
     template <class T>
@@ -54,10 +60,19 @@ public:
     IStream* Stream();
 
 private:
+    /// The bytes that a writer gathers without memory of its own.
+    static constexpr std::size_t kInlineBytes = 256;
+
     std::byte* Extend(std::size_t size);
+    void Grow(std::size_t needed);
 
     ComPtr<IStream> m_stream;
-    std::vector<std::byte> m_pending;
+    std::byte m_inline[kInlineBytes];
+    /// Holds the bytes once they outgrow m_inline.
+    std::unique_ptr<std::byte[]> m_heap;
+    std::byte* m_bytes = m_inline;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = kInlineBytes;
     int m_exceptionsAtStart;
 };
 

@@ -59,6 +59,7 @@ void WriteResources(IStorage* storage, const wchar_t* name, const _EXTENDED_DATA
     if (count <= 0 || !entries)
         return;
     CStreamWriter out(CreateSubStream(storage, name));
+    out.Reserve(StoredForm<int32_t>::kSize + static_cast<size_t>(count) * StoredForm<Record>::kSize);
     out.WriteCount(count);
     for (int i = 0; i < count; ++i)
         out.Write(entries[i].*field);
