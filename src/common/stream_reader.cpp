@@ -4,9 +4,6 @@
 
 namespace {
 
-// Holds any stream of a line but the longer resource lists.
-constexpr std::size_t kFirstChunk = 4096;
-
 template <class Char>
 std::basic_string<Char> TextBeforeTerminator(std::span<const std::byte> bytes)
 {
@@ -24,13 +21,13 @@ CStreamReader::CStreamReader(ComPtr<IStream> stream) : m_stream(std::move(stream
         ThrowNullObject("pStream");
     // The size that a stream states is not asked for: not every stream knows it, and a damaged file lies.
     for (bool more = true; more;) {
-        const std::size_t held = m_bytes.size();
+        const std::size_t held = m_bytes.Size();
         const ULONG wanted = static_cast<ULONG>(std::max(held, kFirstChunk));
-        m_bytes.resize(held + wanted);
+        m_bytes.Resize(held + wanted);
         ULONG done = 0;
-        m_failure = m_stream->Read(m_bytes.data() + held, wanted, &done);
-        m_bytes.resize(held + (SUCCEEDED(m_failure) ? std::min(done, wanted) : 0));
-        more = m_bytes.size() == held + wanted;
+        m_failure = m_stream->Read(m_bytes.Data() + held, wanted, &done);
+        m_bytes.Resize(held + (SUCCEEDED(m_failure) ? std::min(done, wanted) : 0));
+        more = m_bytes.Size() == held + wanted;
     }
 }
 
@@ -42,7 +39,7 @@ bool CStreamReader::CanHold(std::int64_t count, std::size_t itemSize) const
 
 void CStreamReader::SetPosition(std::size_t position)
 {
-    m_position = std::min(position, m_bytes.size());
+    m_position = std::min(position, m_bytes.Size());
 }
 
 std::span<const std::byte> CStreamReader::Take(std::size_t size)
@@ -50,7 +47,7 @@ std::span<const std::byte> CStreamReader::Take(std::size_t size)
     if (size > Remaining())
         FailShortRead(size);
     m_position += size;
-    return {m_bytes.data() + m_position - size, size};
+    return {m_bytes.Data() + m_position - size, size};
 }
 
 void CStreamReader::ReadBytes(void* buffer, std::size_t size)
@@ -62,7 +59,7 @@ const std::byte* CStreamReader::TryTake(std::size_t size)
 {
     if (size <= Remaining())
         return Take(size).data();
-    m_position = m_bytes.size();
+    m_position = m_bytes.Size();
     if (FAILED(m_failure))
         ReportReadFailure(m_stream.Get(), static_cast<ULONG>(size), ECOMError(m_failure));
     return nullptr;
@@ -101,7 +98,7 @@ bool CStreamReader::HoldsOrPost(std::int64_t count, std::size_t itemSize)
 
 void CStreamReader::PostShortRead(std::int64_t size)
 {
-    m_position = m_bytes.size();
+    m_position = m_bytes.Size();
     ReportReadFailure(m_stream.Get(), static_cast<ULONG>(size),
                       ECOMError(FAILED(m_failure) ? m_failure : E_FAIL));
 }
@@ -124,12 +121,12 @@ void CStreamReader::SeekStreamToPosition()
     // After a failed read there is no telling where the stream stands.
     ThrowIfFailed(m_failure);
     if (m_origin < 0)
-        m_origin = SeekStream(0, STREAM_SEEK_CUR) - m_bytes.size();
+        m_origin = SeekStream(0, STREAM_SEEK_CUR) - m_bytes.Size();
     SeekStream(m_origin + m_position, STREAM_SEEK_SET);
 }
 
 void CStreamReader::ResumeAfterStream()
 {
     const std::uint64_t reached = SeekStream(0, STREAM_SEEK_CUR) - m_origin;
-    m_position = static_cast<std::size_t>(std::min<std::uint64_t>(reached, m_bytes.size()));
+    m_position = static_cast<std::size_t>(std::min<std::uint64_t>(reached, m_bytes.Size()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/inline_bytes.h"
 #include "common/storage.h"
 #include "common/stored_form.h"
 
@@ -9,7 +10,8 @@
 #include <vector>
 
 /// Reads stored data, which is never trusted. It takes the rest of the stream into memory at once (one call
-/// for an ordinary stream) and checks every count against the bytes left before anything is allocated.
+/// for an ordinary stream, which the reader holds inside itself) and checks every count against the bytes
+/// left before anything is allocated.
 ///
 /// What the stream cannot hold is a short read: it posts the "Can not read" line to the host's log, uses up
 /// the stream, throws ECOMError (E_FAIL, or the stream's own failure) and leaves the target untouched.
@@ -19,7 +21,7 @@ public:
     /// Throws E_POINTER for a null stream.
     explicit CStreamReader(ComPtr<IStream> stream);
 
-    std::size_t Remaining() const { return m_bytes.size() - m_position; }
+    std::size_t Remaining() const { return m_bytes.Size() - m_position; }
     /// False when the stream failed instead of ending, so that the next read reports it.
     bool AtEnd() const { return Remaining() == 0 && SUCCEEDED(m_failure); }
     /// Whether `count` items of at least `itemSize` bytes can follow; never for a negative count.
@@ -130,8 +132,11 @@ private:
     void SeekStreamToPosition();
     void ResumeAfterStream();
 
+    /// The first read of a stream, and all of an ordinary one.
+    static constexpr std::size_t kFirstChunk = 4096;
+
     ComPtr<IStream> m_stream;
-    std::vector<std::byte> m_bytes;
+    CInlineBytes<kFirstChunk> m_bytes;
     std::size_t m_position = 0;
     HRESULT m_failure = S_OK;   // why m_bytes ends early, if it does
     std::int64_t m_origin = -1; // of m_bytes in the stream; not asked for until it is needed

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <utility>
 
 CStreamWriter::CStreamWriter(ComPtr<IStream> stream)
     : m_stream(std::move(stream)), m_exceptionsAtStart(std::uncaught_exceptions())
@@ -24,15 +23,15 @@ void CStreamWriter::WriteBytes(const void* bytes, std::size_t size)
 
 void CStreamWriter::Reserve(std::size_t size)
 {
-    if (size > m_capacity - m_size)
-        Grow(m_size + size);
+    m_pending.Reserve(m_pending.Size() + size);
 }
 
 void CStreamWriter::Flush()
 {
     // What was gathered is handed on once, whether the stream takes it or not.
-    const std::size_t size = std::exchange(m_size, 0);
-    WriteStreamExact(m_stream.Get(), m_bytes, static_cast<ULONG>(size));
+    const std::size_t size = m_pending.Size();
+    m_pending.Resize(0);
+    WriteStreamExact(m_stream.Get(), m_pending.Data(), static_cast<ULONG>(size));
 }
 
 IStream* CStreamWriter::Stream()
@@ -43,18 +42,7 @@ IStream* CStreamWriter::Stream()
 
 std::byte* CStreamWriter::Extend(std::size_t size)
 {
-    Reserve(size);
-    std::byte* end = m_bytes + m_size;
-    m_size += size;
-    return end;
-}
-
-void CStreamWriter::Grow(std::size_t needed)
-{
-    const std::size_t capacity = std::max(needed, 2 * m_capacity);
-    auto bytes = std::make_unique_for_overwrite<std::byte[]>(capacity);
-    std::copy_n(m_bytes, m_size, bytes.get());
-    m_heap = std::move(bytes);
-    m_bytes = m_heap.get();
-    m_capacity = capacity;
+    const std::size_t start = m_pending.Size();
+    m_pending.Resize(start + size);
+    return m_pending.Data() + start;
 }

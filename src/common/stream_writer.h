@@ -1,18 +1,16 @@
 #pragma once
 
+#include "common/inline_bytes.h"
 #include "common/storage.h"
 #include "common/stored_form.h"
 
 #include <cstdint>
-#include <memory>
 #include <ranges>
 
 /// Gathers what is written and hands it to the stream in one call: at Flush, or when the writer goes out of
 /// scope. A failure of that call is posted and thrown as by WriteStreamExact, from the destructor too, so a
 /// writer is always a local variable. One that an exception passes over writes nothing more.
-///
-/// A table's save writes a few dozen streams for every line, most of them a few words long: those are
-/// gathered inside the writer itself, and only a longer stream takes memory of its own.
+/// A short stream is gathered inside the writer itself.
 class CStreamWriter
 {
 public:
@@ -64,15 +62,9 @@ private:
     static constexpr std::size_t kInlineBytes = 256;
 
     std::byte* Extend(std::size_t size);
-    void Grow(std::size_t needed);
 
     ComPtr<IStream> m_stream;
-    std::byte m_inline[kInlineBytes];
-    /// Holds the bytes once they outgrow m_inline.
-    std::unique_ptr<std::byte[]> m_heap;
-    std::byte* m_bytes = m_inline;
-    std::size_t m_size = 0;
-    std::size_t m_capacity = kInlineBytes;
+    CInlineBytes<kInlineBytes> m_pending;
     int m_exceptionsAtStart;
 };
 
