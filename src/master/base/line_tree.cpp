@@ -64,7 +64,10 @@ std::pair<CLineTree::iterator, bool> CLineTree::Insert(iterator before, ComPtr<I
                                                        std::int32_t id)
 {
     const auto placed = m_entries.insert(before, LineEntry{std::move(line), id});
-    if (!placed.second || (!m_first.known && !m_last.known))
+    if (!placed.second)
+        return placed;
+    ++m_version;
+    if (!m_first.known && !m_last.known)
         return placed;
     const std::int32_t typeId = TypeIdOf(placed.first->line.Get());
     // A line not of the remembered type leaves the first and the last of it as they were.
@@ -94,18 +97,21 @@ void CLineTree::Erase(iterator entry)
         m_first.known = false;
     if (m_last.known && m_last.entry == entry)
         m_last.known = false;
+    ++m_version;
     m_entries.erase(entry);
 }
 
 void CLineTree::Clear()
 {
     Forget();
+    ++m_version;
     m_entries.clear();
 }
 
 void CLineTree::Move(iterator entry, iterator before)
 {
     Forget();
+    ++m_version;
     m_entries.relocate(before, entry);
 }
 
@@ -121,6 +127,7 @@ std::vector<std::int32_t> CLineTree::Ids() const
 bool CLineTree::ChangeId(iterator entry, std::int32_t id)
 {
     const std::int32_t old = entry->id;
+    ++m_version;
     return m_entries.modify(
         entry, [&](LineEntry& e) { e.id = id; }, [&](LineEntry& e) { e.id = old; });
 }
@@ -128,6 +135,7 @@ bool CLineTree::ChangeId(iterator entry, std::int32_t id)
 void CLineTree::PutFirst(const std::vector<std::int32_t>& ids)
 {
     Forget();
+    ++m_version;
     std::set<std::int32_t> placed;
     iterator next = begin();
     for (const std::int32_t id : ids) {

@@ -78,6 +78,10 @@ public:
     /// nothing. The others follow in their order.
     void PutFirst(const std::vector<std::int32_t>& ids);
 
+    /// Changes with every change of the sequence or of an id: what was read of the tree at one version still
+    /// holds while the version is the same.
+    std::uint64_t Version() const { return m_version; }
+
 private:
     /// The answer of FirstOfType or LastOfType for one type id while it holds. A copy of the tree starts
     /// without one: its entry would point into the other tree.
@@ -106,6 +110,7 @@ private:
     std::optional<iterator> Remembered(const TypeMemo& memo, std::int32_t typeId) const;
 
     Container m_entries;
+    std::uint64_t m_version = 0;
     mutable TypeMemo m_first;
     mutable TypeMemo m_last;
 };

@@ -41,9 +41,10 @@ void CResourceHooks::SyncHiddenResources()
     };
     HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
     for (auto entry = hidden.begin(); entry != hidden.end();) {
-        if (isRate(entry->first))
+        const bool rate = isRate(entry->first);
+        if (rate)
             std::erase_if(entry->second, [](const RESOURCE_ENTRY& resource) { return resource.iID == -1; });
-        entry = !isRate(entry->first) || entry->second.empty() ? hidden.erase(entry) : std::next(entry);
+        entry = !rate || entry->second.empty() ? hidden.erase(entry) : std::next(entry);
     }
     std::erase_if(master.ResourceState().m_lstExpRes,
                   [&](const auto& entry) { return !isRate(entry.first); });

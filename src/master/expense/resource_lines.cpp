@@ -3,7 +3,8 @@
 // the resource's number. Three passes keep the two in step, over the whole table or over the lines of one
 // rate: the first removes the lines that no longer belong (folding into the rate those that need no line),
 // the second makes new lines resources of their rate, the third inserts the lines that are missing. Each
-// pass walks a copy of the line order once, and so is linear in the table.
+// pass walks a copy of the line order once, and so is linear in the table; the passes of one update share
+// the copy while no line comes, goes or moves.
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
@@ -18,6 +19,7 @@
 #include "master/expense/resource_line.h"
 #include "platform/task_memory.h"
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <vector>
@@ -102,6 +104,61 @@ PASS_LINES WholeTable(CExpenseMaster& master)
         pass.lines.push_back(entry.line);
     return pass;
 }
+
+/// The copy of a master's line order that the passes of one update share. A pass takes it as it is when the
+/// order is still the one copied, and a new copy otherwise; a pass that runs while another walks the copy
+/// takes one of its own.
+class CSharedOrder
+{
+public:
+    explicit CSharedOrder(CExpenseMaster& master) : m_master(master), m_previous(s_active)
+    {
+        s_active = this;
+    }
+    CSharedOrder(const CSharedOrder&) = delete;
+    CSharedOrder& operator=(const CSharedOrder&) = delete;
+    ~CSharedOrder() { s_active = m_previous; }
+
+    /// Runs `pass` over the whole table's lines.
+    template <class Pass>
+    static void Walk(CExpenseMaster& master, Pass&& pass)
+    {
+        CSharedOrder* shared = s_active && &s_active->m_master == &master ? s_active : nullptr;
+        if (!shared || shared->m_walking) {
+            pass(master, WholeTable(master));
+            return;
+        }
+        if (!shared->m_copied || shared->m_version != master.Lines().Version()) {
+            shared->m_lines = WholeTable(master);
+            shared->m_version = master.Lines().Version();
+            shared->m_copied = true;
+        }
+        const CWalking walking(*shared);
+        pass(master, shared->m_lines);
+    }
+
+private:
+    /// Marks the copy as walked for the life of a pass, however the pass ends.
+    class CWalking
+    {
+    public:
+        explicit CWalking(CSharedOrder& order) : m_order(order) { m_order.m_walking = true; }
+        CWalking(const CWalking&) = delete;
+        CWalking& operator=(const CWalking&) = delete;
+        ~CWalking() { m_order.m_walking = false; }
+
+    private:
+        CSharedOrder& m_order;
+    };
+
+    static inline CSharedOrder* s_active = nullptr;
+    CExpenseMaster& m_master;
+    CSharedOrder* m_previous;
+    PASS_LINES m_lines;
+    std::uint64_t m_version = 0;
+    bool m_copied = false;
+    bool m_walking = false;
+};
 
 PASS_LINES OneRate(CExpenseMaster& master, IFormLine* rateLine)
 {
@@ -265,7 +322,8 @@ struct CURSOR
 };
 
 /// Which resources of one rate its lines already show, so that inserting a line need not look for it.
-/// Keyed by entry type and resource number.
+/// Keyed by entry type and resource number. The lines are read when a resource first asks, so that a rate
+/// none of whose resources needs a line costs no look at its lines.
 class CShownResources
 {
 public:
@@ -273,19 +331,6 @@ public:
     {
         m_previous = s_active;
         s_active = this;
-        auto entry = master.Lines().Find(rateId);
-        if (entry == master.Lines().end())
-            return;
-        for (++entry; entry != master.Lines().end(); ++entry) {
-            const int32_t kind = LineKindOf(master, entry->line.Get());
-            if (EndsResourceSearch(kind))
-                break;
-            if (!IsResourceLineKind(kind))
-                continue;
-            const CResourceLine line(master, entry->line.Get());
-            if (line.Resource() && line.Parent() == rateId)
-                m_shown.emplace(EntryTypeOf(kind), line.Position());
-        }
     }
     CShownResources(const CShownResources&) = delete;
     CShownResources& operator=(const CShownResources&) = delete;
@@ -298,14 +343,40 @@ public:
                                                                                           : nullptr;
     }
 
-    bool Shows(int32_t type, int32_t position) const { return m_shown.contains({type, position}); }
-    void Add(int32_t type, int32_t position) { m_shown.emplace(type, position); }
+    bool Shows(int32_t type, int32_t position) { return Shown().contains({type, position}); }
+    void Add(int32_t type, int32_t position) { Shown().emplace(type, position); }
 
 private:
+    std::set<std::pair<int32_t, int32_t>>& Shown()
+    {
+        if (!m_read)
+            Read();
+        return m_shown;
+    }
+
+    void Read()
+    {
+        m_read = true;
+        auto entry = m_master.Lines().Find(m_rateId);
+        if (entry == m_master.Lines().end())
+            return;
+        for (++entry; entry != m_master.Lines().end(); ++entry) {
+            const int32_t kind = LineKindOf(m_master, entry->line.Get());
+            if (EndsResourceSearch(kind))
+                break;
+            if (!IsResourceLineKind(kind))
+                continue;
+            const CResourceLine line(m_master, entry->line.Get());
+            if (line.Resource() && line.Parent() == m_rateId)
+                m_shown.emplace(EntryTypeOf(kind), line.Position());
+        }
+    }
+
     static inline CShownResources* s_active = nullptr;
     CExpenseMaster& m_master;
     int32_t m_rateId;
     CShownResources* m_previous;
+    bool m_read = false;
     std::set<std::pair<int32_t, int32_t>> m_shown;
 };
 
@@ -445,6 +516,7 @@ void EnsureResourceRecord(IFormLine* line, int32_t kind)
 
 void CResourceHooks::UpdateResourceLines()
 {
+    const CSharedOrder order(MasterOf(*this));
     SyncResourceLines();
     AttachResourceLines();
     RebuildResourceLines();
@@ -453,17 +525,17 @@ void CResourceHooks::UpdateResourceLines()
 
 void CResourceHooks::SyncResourceLines()
 {
-    CheckLines(MasterOf(*this), WholeTable(MasterOf(*this)));
+    CSharedOrder::Walk(MasterOf(*this), &CheckLines);
 }
 
 void CResourceHooks::AttachResourceLines()
 {
-    AttachLines(MasterOf(*this), WholeTable(MasterOf(*this)));
+    CSharedOrder::Walk(MasterOf(*this), &AttachLines);
 }
 
 void CResourceHooks::RebuildResourceLines()
 {
-    BuildLines(MasterOf(*this), WholeTable(MasterOf(*this)));
+    CSharedOrder::Walk(MasterOf(*this), &BuildLines);
 }
 
 void CResourceHooks::UpdateExpenseResourceLines(IFormLine* line)

@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
+#include <functional>
+
 namespace {
 
 using testing::ElementsAre;
@@ -203,6 +206,30 @@ TEST_F(MasterLinesTest, ManyInsertionsAndLookupsTakeNoCopies)
     }
     EXPECT_EQ(held->GetCount(), 1);
     EXPECT_EQ(master.Lines().size(), 20001u);
+}
+
+// What was copied of the sequence at one version still holds while the version stays.
+TEST_F(MasterLinesTest, TheTreesVersionMovesWithEveryChangeOfTheSequence)
+{
+    CLineTree tree;
+    const auto changes = [&](const std::function<void()>& change) {
+        const std::uint64_t before = tree.Version();
+        change();
+        return tree.Version() != before;
+    };
+    EXPECT_TRUE(changes([&] { tree.Insert(tree.end(), NewLine(1), 1); }));
+    EXPECT_TRUE(changes([&] { tree.Insert(tree.begin(), NewLine(2), 2); }));
+    EXPECT_FALSE(changes([&] { tree.Insert(tree.end(), NewLine(2), 2); }));
+    EXPECT_FALSE(changes([&] {
+        tree.Find(1);
+        tree.FirstOfType(TestLine::Rate);
+        tree.LastOfType(TestLine::Rate);
+    }));
+    EXPECT_TRUE(changes([&] { tree.Move(tree.Find(1), tree.begin()); }));
+    EXPECT_TRUE(changes([&] { tree.ChangeId(tree.Find(2), 3); }));
+    EXPECT_TRUE(changes([&] { tree.PutFirst({3}); }));
+    EXPECT_TRUE(changes([&] { tree.Erase(tree.Find(1)); }));
+    EXPECT_TRUE(changes([&] { tree.Clear(); }));
 }
 
 TEST_F(MasterLinesTest, KnowsItsLineTypesAndTheirColumns)
