@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -41,7 +43,9 @@ void ClearJobKind(JOBKIND_RECORD& record)
     Zero(record);
     record.iID = -1;
     record.iType = kNoJobKindType;
-    CopyText(record.wcName, kNoJobKindName);
+    // The record is zero already: the name's characters are all that is left to write.
+    const std::size_t length = std::min(std::size(kNoJobKindName), std::size(record.wcName)) - 1;
+    std::char_traits<wchar_t>::copy(record.wcName, kNoJobKindName, length);
 }
 
 JOBKIND_RECORD NoJobKind()

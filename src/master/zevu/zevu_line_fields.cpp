@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -187,6 +189,18 @@ std::wstring Shown(const wchar_t (&field)[N])
     return std::wstring(TextOf(field));
 }
 
+/// Shows a record's text in a field of the line. The text is terminated in a buffer of the record's size,
+/// since a recalculation writes these for every line of the table.
+template <std::size_t N>
+void WriteShown(IFormLine* line, int32_t field, const wchar_t (&text)[N])
+{
+    wchar_t shown[N + 1];
+    const std::wstring_view view = TextOf(text);
+    std::char_traits<wchar_t>::copy(shown, view.data(), view.size());
+    shown[view.size()] = L'\0';
+    SetLinePropertyText(line, field, shown);
+}
+
 template <std::size_t N>
 void WriteCode(IFormLine* line, const wchar_t (&code)[N], bool bracketed)
 {
@@ -354,8 +368,8 @@ void SetupMaterialTexts(CExpenseTabrelon& table, IFormLine* line, const EXP_MATE
                         bool bracketed)
 {
     WriteCode(line, material.wcCode, bracketed);
-    SetLinePropertyTextW(line, Field::Name, Shown(material.wcName));
-    SetLinePropertyTextW(line, Field::Unit, Shown(material.wcUnit));
+    WriteShown(line, Field::Name, material.wcName);
+    WriteShown(line, Field::Unit, material.wcUnit);
     SetMasterStringValue(line, Field::Quantity, "");
     SetLineNumber(table, line, Field::UnitPrice, material.dblPrice);
 }
@@ -368,9 +382,9 @@ bool CExpenseTabrelon::SetupExpenseLine(IFormLine* line)
     if (!rate)
         return false;
     UpdateCells(*this, line, Field::Quantity, SingleDigits(*this).number);
-    SetLinePropertyTextW(line, Field::Code, Shown(rate->wcCode));
-    SetLinePropertyTextW(line, Field::Name, Shown(rate->wcName));
-    SetLinePropertyTextW(line, Field::Unit, Shown(rate->wcUnit));
+    WriteShown(line, Field::Code, rate->wcCode);
+    WriteShown(line, Field::Name, rate->wcName);
+    WriteShown(line, Field::Unit, rate->wcUnit);
     SetLineNumber(*this, line, Field::Quantity, rate->dblQuantity);
     return true;
 }
@@ -382,8 +396,8 @@ bool CExpenseTabrelon::SetupMaterialResourceLine(IFormLine* line)
         return false;
     SetupUnitPriceDigits(*this, line);
     WriteCode(line, material->wcCode, IsUnpricedByBase(material->fUsed));
-    SetLinePropertyTextW(line, Field::Name, Shown(material->wcName));
-    SetLinePropertyTextW(line, Field::Unit, Shown(material->wcUnit));
+    WriteShown(line, Field::Name, material->wcName);
+    WriteShown(line, Field::Unit, material->wcUnit);
     SetLinePropertyDouble(line, Field::Quantity, material->dblQuantity);
     SetLineNumber(*this, line, Field::UnitPrice, material->dblPrice);
     SetLinePropertyDouble(line, Field::Total, material->dblTotal);
@@ -396,9 +410,9 @@ bool CExpenseTabrelon::SetupReturnableMaterialResourceLine(IFormLine* line)
     if (!material)
         return false;
     const int32_t money = MoneyDigits(*this);
-    SetLinePropertyTextW(line, Field::Code, Shown(material->wcCode));
-    SetLinePropertyTextW(line, Field::Name, Shown(material->wcName));
-    SetLinePropertyTextW(line, Field::Unit, Shown(material->wcUnit));
+    WriteShown(line, Field::Code, material->wcCode);
+    WriteShown(line, Field::Name, material->wcName);
+    WriteShown(line, Field::Unit, material->wcUnit);
     if (material->iOldDBID == 0) {
         // A returnable material of no base is priced by its rate alone.
         if (material->dblPrice != 1.0)
@@ -448,7 +462,7 @@ bool CExpenseTabrelon::SetupTotalLine(IFormLine* line)
         return true;
     const AMOUNT_KEY key{total->iDefiner, -2, -2, AT_TOTAL_VALUE};
     const auto found = values.find(key);
-    SetLinePropertyTextW(line, Field::Caption, Shown(total->wcCaption));
+    WriteShown(line, Field::Caption, total->wcCaption);
     SetLinePropertyDouble(line, Field::Value, found != values.end() ? found->second.dblDir : 0.0);
     return true;
 }
@@ -462,7 +476,7 @@ bool CExpenseTabrelon::SetupBackTotalLine(IFormLine* line)
     KeyedAmounts amounts;
     if (!total || !LoadIntoMap(values, size, amounts))
         return true;
-    SetLinePropertyTextW(line, Field::Caption, Shown(total->wcCaption));
+    WriteShown(line, Field::Caption, total->wcCaption);
     double returned = 0.0;
     Amounts().GetValue({0, -2, -2, AT_RESOURCE_BACK}, &returned);
     SetMasterStringValue(line, Field::Value, FormatParenthesised(returned, money));
@@ -474,7 +488,7 @@ bool CExpenseTabrelon::SetupFactorLine(IFormLine* line)
     const SINGLE_EXPENSE* sum = RateOf(line);
     if (!sum)
         return false;
-    SetLinePropertyTextW(line, Field::Caption, Shown(sum->wcName));
+    WriteShown(line, Field::Caption, sum->wcName);
     SetLinePropertyDouble(line, Field::Value, sum->dblDirectTotal);
     return true;
 }
@@ -490,7 +504,7 @@ bool CExpenseTabrelon::SetupFactorLineEx(IFormLine* line)
     line->GetFactorRecord(&factor);
     const auto coefficients = QueryCoefficientList(line);
     if (coefficients && coefficients->GetCount() == 1)
-        SetLinePropertyTextW(line, Field::Caption, Shown(factor.wcName));
+        WriteShown(line, Field::Caption, factor.wcName);
     else
         SetMasterStringValue(line, Field::Caption, FormatLineFactorsText(line));
     SetLinePropertyDouble(line, Field::Value, factorLine->dblDirectTotal);
@@ -531,8 +545,8 @@ bool CExpenseTabrelon::SetupMachineLine(IFormLine* line)
     const UnitDigits digits = SetupUnitPriceDigits(*this, line);
     UpdateCells(*this, line, Field::Quantity, digits.number);
     WriteCode(line, machine->wcCode, machine->fUsed == UM_UNUSED_BASE);
-    SetLinePropertyTextW(line, Field::Name, Shown(machine->wcName));
-    SetLinePropertyTextW(line, Field::Unit, Shown(machine->wcUnit));
+    WriteShown(line, Field::Name, machine->wcName);
+    WriteShown(line, Field::Unit, machine->wcUnit);
     SetLineNumber(*this, line, Field::Quantity, machine->dblQuantity);
     SetLineNumber(*this, line, Field::UnitPrice, machine->dblPrice);
     SetLinePropertyDouble(line, Field::Total, machine->dblSuperTotal);
