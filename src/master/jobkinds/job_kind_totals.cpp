@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -64,22 +65,27 @@ double AmountOf(CExpenseMaster& master, const JOBKIND_INFO& pair, int type)
 
 } // namespace
 
-std::string AppendNumberToRangeText(const std::string& text, const std::string& number)
+void AddNumberToRangeText(std::string& text, const std::string& number)
 {
-    if (text.empty())
-        return number;
-    const size_t lastStart = text.rfind(", ") == std::string::npos ? 0 : text.rfind(", ") + 2;
-    const std::string last = text.substr(lastStart);
+    if (text.empty()) {
+        text = number;
+        return;
+    }
+    // Only the last item of the list is read and rewritten, so that a long list grows in proportion.
+    const size_t separator = text.rfind(", ");
+    const size_t lastStart = separator == std::string::npos ? 0 : separator + 2;
+    const std::string_view last = std::string_view(text).substr(lastStart);
     const size_t dash = last.find('-');
-    const std::string end = dash == std::string::npos ? last : last.substr(dash + 1);
+    const std::string end(dash == std::string_view::npos ? last : last.substr(dash + 1));
     char* stop = nullptr;
     const long previous = std::strtol(end.c_str(), &stop, 10);
     const long next = std::strtol(number.c_str(), nullptr, 10);
     if (stop && *stop == 0 && !end.empty() && next == previous + 1) {
-        const std::string first = dash == std::string::npos ? last : last.substr(0, dash);
-        return text.substr(0, lastStart) + first + "-" + number;
+        text.resize(dash == std::string_view::npos ? text.size() : lastStart + dash);
+        text += "-" + number;
+        return;
     }
-    return text + ", " + number;
+    text += ", " + number;
 }
 
 void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* indexingSource,
@@ -108,7 +114,7 @@ void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* index
         else if (!(DocumentFlags(master) & kNumberRanges))
             pair.strIndexText += ", " + number;
         else
-            pair.strIndexText = AppendNumberToRangeText(pair.strIndexText, number);
+            AddNumberToRangeText(pair.strIndexText, number);
         return;
     }
     JOBKIND_INFO pair;

@@ -17,7 +17,7 @@ TEST(JobKindTotalsTest, NumbersFollowingEachOtherBecomeRanges)
 {
     std::string text;
     for (const char* number : {"1", "2", "3", "5", "6", "8"})
-        text = AppendNumberToRangeText(text, number);
+        AddNumberToRangeText(text, number);
     EXPECT_EQ(text, "1-3, 5-6, 8");
 }
 
