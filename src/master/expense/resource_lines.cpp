@@ -268,7 +268,11 @@ void CheckLines(CExpenseMaster& master, const PASS_LINES& pass)
 void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
 {
     int32_t rateId = -1;
+    // The rate's last resource number, read when a line of the rate first needs a number: until then
+    // nothing changes the rate's lists but a master's own refresh of its machines, before which it is read at
+    // once. Most rates have no line to attach, and their resources are then not read here.
     int32_t last = 0;
+    bool lastRead = false;
     int32_t previous = -1;
     ComPtr<IExpenseLineData> rateData;
     for (const ComPtr<IFormLine>& entry : pass.lines) {
@@ -280,12 +284,15 @@ void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
             rateData = QueryExpenseLine(line);
             const SINGLE_EXPENSE* rate = rateData ? rateData->GetExpense() : nullptr;
             rateId = rate ? line->GetLineID() : -1;
-            last = rate ? rateData->GetLastResourceNumber() : 0;
+            lastRead = false;
             previous = -1;
             if (rate) {
                 NumberHiddenResources(master, rateId, *rate);
-                if (master.HasRateMachineAux())
+                if (master.HasRateMachineAux()) {
+                    last = rateData->GetLastResourceNumber();
+                    lastRead = true;
                     master.RefreshRateMachineAux(line);
+                }
             }
             continue;
         }
@@ -293,7 +300,7 @@ void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
             if (pass.oneRate)
                 break;
             rateId = -1;
-            last = 0;
+            lastRead = false;
             previous = -1;
             continue;
         }
@@ -301,6 +308,9 @@ void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
         if (!resource.Resource())
             continue;
         if (resource.Parent() == -1 && rateId != -1) {
+            if (!lastRead)
+                last = rateData->GetLastResourceNumber();
+            lastRead = true;
             resource.SetParent(rateId);
             resource.SetPosition(++last);
             const int32_t index = previous == -1 ? 0 : rateData->GetResourcePosition(previous);
