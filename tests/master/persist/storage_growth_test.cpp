@@ -1,6 +1,6 @@
-// Saving and opening a table do work in proportion to its lines: a walk over the table inside the work for
-// each line would do the square of them. The work is counted, not timed, so that a busy machine cannot hide
-// a walk: the calls that the module makes to the host's lines and to the storage.
+// Saving, opening, copying and pasting a table do work in proportion to its lines: a walk over the table
+// inside the work for each line would do the square of them. The work is counted, not timed, so that a busy
+// machine cannot hide a walk: the calls that the module makes to the host's lines and to the storage.
 
 #include "common/host_objects.h"
 #include "common/host_records.h"
@@ -90,45 +90,48 @@ protected:
         SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 0);
     }
 
-    /// Rates of two materials, a coefficient, a hidden resource and a machinist's wage each, each followed
-    /// by a resource line and a material line, until the table holds `rates` of them.
+    /// A rate of two materials, a coefficient, a hidden resource and a machinist's wage, followed by a
+    /// resource line and a material line, at the end of a table.
+    static void AddRate(CQVKMaster& master, devhost::Form& on)
+    {
+        const auto model = QueryAs<IExpenseMaster>(&master);
+        const auto rate = on.InsertLine(master, -1, {kBase + LT_EXPENSE, 0, 0});
+        _EXTENDED_DATA materials[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            materials[i].iType = RecordType::Material;
+            std::wcscpy(materials[i].Material.wcCode, i == 0 ? L"101-0782" : L"101-1000");
+            materials[i].Material.dblRate = 1.0;
+            materials[i].Material.iPos = static_cast<int16_t>(i + 1);
+        }
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        std::wcscpy(data.Expense.wcCode, L"01-01-001-01");
+        data.Expense.dblDirectCost = 100;
+        data.Expense.dblQuantity = 2.5;
+        data.Expense.iMaterialCount = 2;
+        data.Expense.pMaterials = materials;
+        ThrowIfFailed(rate->SetData(&data));
+        EXPENSE_FACTOR factor = MakeNeutralFactor();
+        factor.dblSal = 1.2;
+        QueryCoefficientList(rate.Get())->AddFactor(&factor);
+        RESOURCE_ENTRY hidden{};
+        hidden.iID = 1;
+        hidden.iKind = 1;
+        std::wcscpy(hidden.wcCode, L"101-0782");
+        (*model->GetHiddenResourceMap())[rate->GetLineID()] = {hidden};
+        EXPRES_ITEM wage{};
+        wage.iPos = 2;
+        wage.dblMachSalary = 12.5;
+        (*model->GetExpResMap())[rate->GetLineID()] = {wage};
+        // The reader of a resource line looks back for its rate.
+        on.InsertLine(master, -1, {kBase + LT_RESOURCE, 0, 0});
+        on.InsertLine(master, -1, {kBase + LT_MATERIAL, 0, 0});
+    }
+
     void GrowTo(int rates)
     {
-        const auto model = QueryAs<IExpenseMaster>(&table);
-        while (added < rates) {
-            const auto rate = form.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
-            _EXTENDED_DATA materials[2] = {};
-            for (int i = 0; i < 2; ++i) {
-                materials[i].iType = RecordType::Material;
-                std::wcscpy(materials[i].Material.wcCode, i == 0 ? L"101-0782" : L"101-1000");
-                materials[i].Material.dblRate = 1.0;
-                materials[i].Material.iPos = static_cast<int16_t>(i + 1);
-            }
-            _EXTENDED_DATA data{};
-            data.iType = RecordType::Expense;
-            std::wcscpy(data.Expense.wcCode, L"01-01-001-01");
-            data.Expense.dblDirectCost = 100;
-            data.Expense.dblQuantity = 2.5;
-            data.Expense.iMaterialCount = 2;
-            data.Expense.pMaterials = materials;
-            ThrowIfFailed(rate->SetData(&data));
-            EXPENSE_FACTOR factor = MakeNeutralFactor();
-            factor.dblSal = 1.2;
-            QueryCoefficientList(rate.Get())->AddFactor(&factor);
-            RESOURCE_ENTRY hidden{};
-            hidden.iID = 1;
-            hidden.iKind = 1;
-            std::wcscpy(hidden.wcCode, L"101-0782");
-            (*model->GetHiddenResourceMap())[rate->GetLineID()] = {hidden};
-            EXPRES_ITEM wage{};
-            wage.iPos = 2;
-            wage.dblMachSalary = 12.5;
-            (*model->GetExpResMap())[rate->GetLineID()] = {wage};
-            // The reader of a resource line looks back for its rate.
-            form.InsertLine(table, -1, {kBase + LT_RESOURCE, 0, 0});
-            form.InsertLine(table, -1, {kBase + LT_MATERIAL, 0, 0});
-            ++added;
-        }
+        for (; added < rates; ++added)
+            AddRate(table, form);
     }
 
     /// The work of saving the table at `rates` rates, and of opening what was saved in a new table.
@@ -153,6 +156,25 @@ protected:
         return {save, load};
     }
 
+    /// The calls to the host's lines that copying every line of a new table of `rates` rates and pasting
+    /// them at its end make.
+    long PasteCallsAt(int rates)
+    {
+        devhost::Form& on = document->AddForm("Вставка");
+        CQVKMaster& master = AddCostTable(on);
+        SetMasterPropertyInt(&master, Property::AddWithUnusedMaterials, 0);
+        for (int i = 0; i < rates; ++i)
+            AddRate(master, on);
+        g_lineCalls = 0;
+        const devhost::CopiedLines copied = on.CopyLines(master, LineIds(master));
+        const std::vector<int32_t> placed = on.PasteLines(master, -1, copied, /*keepIds=*/false);
+        const long calls = g_lineCalls;
+        EXPECT_EQ(placed.size(), static_cast<size_t>(3 * rates));
+        EXPECT_EQ(QueryAs<IExpenseMaster>(&master)->GetHiddenResourceMap()->size(),
+                  static_cast<size_t>(2 * rates));
+        return calls;
+    }
+
     CQVKMaster& table = AddCostTable();
     int added = 0;
 };
@@ -174,6 +196,12 @@ TEST_F(StorageGrowthTest, SavingAndOpeningDoWorkInProportionToTheLines)
     ExpectProportional("calls to the storage in the save", smallSave.storageCalls, largeSave.storageCalls);
     ExpectProportional("calls to the lines in the load", smallLoad.lineCalls, largeLoad.lineCalls);
     ExpectProportional("calls to the storage in the load", smallLoad.storageCalls, largeLoad.storageCalls);
+}
+
+TEST_F(StorageGrowthTest, CopyingAndPastingDoWorkInProportionToTheLines)
+{
+    ExpectProportional("calls to the lines in the copy and paste", PasteCallsAt(kSmall),
+                       PasteCallsAt(kLarge));
 }
 
 } // namespace
