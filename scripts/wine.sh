@@ -56,17 +56,23 @@ wine_is_running() {
 # Starts the session unless it runs. It ends with wine_stop, or by itself when left idle.
 wine_start() {
     wine_environment
+    # One run at a time decides whether to start the session: two that start at once would each make one, and
+    # the second would remove the first one's signs of being ready.
+    mkdir -p "$wine_home"
+    exec 8>"$wine_home/start.lock"
+    flock 8
     if ! wine_is_running; then
         [[ -d $WINEPREFIX ]] || say "Making a private Wine prefix in build/wine"
         wine_write_command wine /usr/lib/wine/wine64
         rm -f "$wine_home/ready" "$wine_home/display"
         (
-            exec 9>"$wine_home/session.lock"
+            exec 8>&- 9>"$wine_home/session.lock"
             flock 9
             set -m +e
             wine_session </dev/null &>"$wine_home/session.log" &
         )
     fi
+    exec 8>&-
     until [[ -e $wine_home/ready ]]; do
         wine_is_running || fail "Wine did not start; see build/wine/session.log"
         sleep 0.1
