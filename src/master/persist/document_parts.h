@@ -21,14 +21,16 @@ inline constexpr wchar_t kHeaderStream[] = L"MasterData";
 inline constexpr wchar_t kLineIdsStream[] = L"LineIDs";
 inline constexpr wchar_t kDesignStorage[] = L"LinesDesign";
 inline constexpr wchar_t kLinesStorage[] = L"Lines";
+inline constexpr wchar_t kPropertiesStorage[] = L"MasterProps";
 
 /// The name of a line's sub-storage and design stream: its id in decimal.
 std::wstring NameOf(int32_t id);
 
 /// The header of the master, counting its lines.
 MASTER_DATA MakeHeader(CExpenseMaster& master);
-/// "MasterProps": each stored property that can be made and loaded; the calculator's never.
-void LoadMasterProps(CExpenseMaster& master, IStorage* storage);
+/// "MasterProps", when it was opened: each stored property that can be made and loaded; the calculator's
+/// never.
+void LoadMasterProps(CExpenseMaster& master, const ComPtr<IStorage>& properties);
 
 /// The document form of a line, or the one that carries it to another master: there section lines keep
 /// no name, and labour resources no type code.

@@ -30,7 +30,6 @@
 namespace DocumentParts {
 
 constexpr wchar_t kCompatibleStream[] = L"CompatibleData";
-constexpr wchar_t kPropertiesStorage[] = L"MasterProps";
 constexpr wchar_t kWorkTypeStream[] = L"MasterWorkType";
 constexpr wchar_t kNumbersStream[] = L"LineNumeration";
 constexpr wchar_t kHiddenStorage[] = L"HiddenResource";
@@ -115,9 +114,8 @@ ComPtr<Child> OpenOptional(ComPtr<Child> (*open)(IStorage*, LPCWSTR), IStorage* 
     }
 }
 
-void LoadMasterProps(CExpenseMaster& master, IStorage* storage)
+void LoadMasterProps(CExpenseMaster& master, const ComPtr<IStorage>& properties)
 {
-    const ComPtr<IStorage> properties = OpenOptional(&OpenSubStorage, storage, kPropertiesStorage);
     if (!properties)
         return;
     ComPtr<IEnumSTATSTG> elements;
@@ -435,7 +433,7 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         const MASTER_DATA header = ReadStreamValue<MASTER_DATA>(storage, kHeaderStream);
         SetSectionEx(header.iSection, true);
         Options().jobKindOptions = header.dwWorkTypeOptions;
-        LoadMasterProps(*this, storage);
+        LoadMasterProps(*this, OpenOptional(&OpenSubStorage, storage, kPropertiesStorage));
         if (const ComPtr<IStream> stream = OpenOptional(&OpenSubStream, storage, kWorkTypeStream)) {
             try {
                 CStreamReader in(stream);

@@ -128,7 +128,8 @@ void ReadMasterData(CExpenseMaster& master, IStorage* storage)
         }
     }
     const int32_t position = GetFirstLineOfNextMaster(master);
-    LoadMasterProps(master, storage);
+    // A transfer of lines never carries the master's properties.
+    LoadMasterProps(master, TryOpenSubStorage(storage, kPropertiesStorage));
     LoadFactorsKZ(master, storage);
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kWorkTypeStream)) {
         try {

@@ -28,7 +28,10 @@ namespace {
 using devhost::Bytes;
 using devhost::BytesOf;
 using devhost::MemoryStorage;
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
 
 class StoredMasterTest : public InProcessMasterTest
 {
@@ -273,8 +276,11 @@ TEST_F(ExchangeDataTest, SavesTheGivenLinesAndCountsAnIdWithoutALine)
     EXPECT_EQ(into->ReadExchangeLines(ids[2], -1, storage.Get(), none.Put()), E_FAIL);
     EXPECT_EQ(none, nullptr);
 
-    // The master's part brings the total and leaves the rate.
+    // The master's part brings the total and leaves the rate. A transfer never holds the master's
+    // properties, so that their absence is no news.
+    host.ClearLog();
     ASSERT_EQ(into->ReadExchangeMasterData(storage.Get()), S_OK);
+    EXPECT_THAT(host.LogTexts(), Not(Contains(HasSubstr(L"MasterProps"))));
     ASSERT_EQ(target.Lines().size(), 2u);
     EXPECT_EQ(target.KindOf(GetLineType(std::next(target.Lines().begin())->line.Get())), LT_TOTAL);
 }
