@@ -122,6 +122,7 @@ HRESULT Run(OleDbDatabase& database, const Statement& statement, std::optional<R
                 return answer;
         }
         table->rows = std::move(changed);
+        table->keyedRows = OleDbTable::kUnkeyed;
         break;
     }
     case Statement::Kind::Delete:
@@ -129,6 +130,7 @@ HRESULT Run(OleDbDatabase& database, const Statement& statement, std::optional<R
             return answer;
         for (auto row = rows.rbegin(); row != rows.rend(); ++row)
             table->rows.erase(table->rows.begin() + static_cast<std::ptrdiff_t>(*row));
+        table->keyedRows = OleDbTable::kUnkeyed;
         break;
     default:
         break;
@@ -143,15 +145,27 @@ HRESULT Run(OleDbDatabase& database, const Statement& statement, std::optional<R
 HRESULT AppendRow(OleDbTable& table, std::vector<OleDbCell> row)
 {
     row.resize(table.columns.size());
-    if (table.uniqueColumn >= 0) {
-        const OleDbCell& key = row[table.uniqueColumn];
-        for (const auto& other : table.rows) {
-            if (!key.isNull && !other[table.uniqueColumn].isNull &&
-                other[table.uniqueColumn].bytes == key.bytes)
-                return DB_E_INTEGRITYVIOLATION;
-        }
+    if (table.uniqueColumn < 0) {
+        table.rows.push_back(std::move(row));
+        return S_OK;
     }
+    const auto column = static_cast<std::size_t>(table.uniqueColumn);
+    if (table.keyedRows != table.rows.size()) {
+        table.uniqueKeys.clear();
+        for (const auto& other : table.rows)
+            if (!other[column].isNull)
+                table.uniqueKeys.insert(other[column].bytes);
+        table.keyedRows = table.rows.size();
+    }
+    if (const OleDbCell& key = row[column]; !key.isNull) {
+        if (table.uniqueKeys.contains(key.bytes))
+            return DB_E_INTEGRITYVIOLATION;
+        table.uniqueKeys.insert(key.bytes);
+    }
+    // The key is in before its row: should the row not follow, the keys are made again.
+    table.keyedRows = OleDbTable::kUnkeyed;
     table.rows.push_back(std::move(row));
+    table.keyedRows = table.rows.size();
     return S_OK;
 }
 

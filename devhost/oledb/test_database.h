@@ -5,6 +5,7 @@
 #include "platform/oledb_ids.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,12 @@ struct OleDbTable
     std::vector<std::vector<OleDbCell>> rows;
     /// A row whose value in this column another row already has is refused; -1 for none.
     int uniqueColumn = -1;
+    /// The values in the unique column of the first `keyedRows` rows, so that adding a row does not compare
+    /// it with every row before. Made again from the rows when their number is not `keyedRows`: a change of
+    /// the rows that does not go through AppendRow sets it to kUnkeyed.
+    std::set<std::vector<BYTE>> uniqueKeys;
+    std::size_t keyedRows = 0;
+    static constexpr std::size_t kUnkeyed = static_cast<std::size_t>(-1);
 
     /// The index of the named column (any case), or -1.
     int ColumnIndex(std::wstring_view name) const;
