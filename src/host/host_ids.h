@@ -235,8 +235,14 @@ enum : int
     BaseFactors = 0x1,
     /// Job kinds are chosen with technical-part coefficients.
     TechPartFactors = 0x2,
+    /// Indirect-cost rates are written as percentages rather than as fractions.
+    PercentIndirectRates = 0x20,
     /// Rate notes show the base name (with BaseFactors).
     BaseNameNotes = 0x40,
+    /// The job-kind totals list no rate numbers.
+    NoJobKindNumbers = 0x80,
+    /// The job-kind totals list their rate numbers as ranges ("1-3, 5").
+    JobKindNumberRanges = 0x100,
     /// The word that a master without a document assumes.
     Default = 0x21F,
     /// The word taken without a document by the operations that then use no flag at all.

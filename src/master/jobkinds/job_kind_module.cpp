@@ -113,7 +113,6 @@ namespace {
 
 /// The document's word of options; a master without a document shows indirect rates as fractions.
 constexpr int32_t kNoDocumentOptions = 31;
-constexpr int32_t kPercentRates = 0x20;
 
 } // namespace
 
@@ -189,7 +188,7 @@ HRESULT CJobKindModule::GetJobKindIndirectValue(const int* indexingKey, const in
             rate = m_master.RoundValue(rate, digits);
         const int32_t options = m_master.DocumentLink().Flags(kNoDocumentOptions);
         std::string suffix;
-        if (options & kPercentRates) {
+        if (options & DocumentFlag::PercentIndirectRates) {
             rate *= 100.0;
             suffix = "%";
         }

@@ -1,16 +1,20 @@
 // The master's job-kind option word and its older 8-bit form.
 
 #include "common/host_log.h"
+#include "host/jobkind_record.h"
 #include "master/expense/expense_master.h"
 
 namespace {
 
 // Indexation: how a rate takes its job kind, and what only a plain choice allows.
-constexpr uint32_t kIndexChoices = 0x1 | 0x2 | 0x4;
-constexpr uint32_t kIndexByRateOnly = 0x8 | 0x20 | 0x40 | 0x80;
+constexpr uint32_t kIndexChoices = SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDICIAL | SELECT_SECTION_INDICIAL;
+constexpr uint32_t kIndexByRateOnly =
+    USE_INDICIAL | SHOW_NAME_INDICIAL | USE_DEFAULT_JOBKIND_INDICIAL | UPDATE_JOBKIND_COPY_INDICIAL;
 // Indirect costs: the same one byte higher.
-constexpr uint32_t kIndirectChoices = 0x100 | 0x200 | 0x400;
-constexpr uint32_t kIndirectByRateOnly = 0x800 | 0x1000 | 0x2000 | 0x4000;
+constexpr uint32_t kIndirectChoices =
+    SELECT_NONE_INDIRECT | SELECT_EXPENSE_INDIRECT | SELECT_SECTION_INDIRECT;
+constexpr uint32_t kIndirectByRateOnly =
+    USE_JOBKIND_INDIRECT | SHOW_NAME_INDIRECT | USE_DEFAULT_JOBKIND_INDIRECT | UPDATE_JOBKIND_COPY_INDIRECT;
 
 } // namespace
 
@@ -64,15 +68,15 @@ void CJobKindHooks::FixJobKindOptions()
 {
     uint32_t& options = MasterOf(*this).Options().jobKindOptions;
     if (!(options & kIndexChoices)) {
-        options |= 0x1;
+        options |= SELECT_NONE_INDICIAL;
         ReportToHostLogA("Были исправлены опции видов работ по индексации таблицы затрат", 0);
     }
-    if (options & 0x4)
+    if (options & SELECT_SECTION_INDICIAL)
         options &= ~kIndexByRateOnly;
     if (!(options & kIndirectChoices)) {
-        options |= 0x100;
+        options |= SELECT_NONE_INDIRECT;
         ReportToHostLogA("Были исправлены опции видов работ по косвенным затратам таблицы затрат", 0);
     }
-    if (options & 0x400)
+    if (options & SELECT_SECTION_INDIRECT)
         options &= ~kIndirectByRateOnly;
 }

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr int32_t kNoNumbers = 0x80;
-constexpr int32_t kNumberRanges = 0x100;
-
 int32_t DocumentFlags(CExpenseMaster& master)
 {
     return master.DocumentLink().Flags();
@@ -99,7 +96,7 @@ void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* index
         FAILED(indirectSource->GetIndirectJobKind(&indirect)))
         return;
     const bool numbered = (options & (SELECT_EXPENSE_INDICIAL | SELECT_EXPENSE_INDIRECT)) &&
-                          !(DocumentFlags(master) & kNoNumbers);
+                          !(DocumentFlags(master) & DocumentFlag::NoJobKindNumbers);
     std::vector<JOBKIND_INFO>& pairs = master.JobKindState().jobKinds;
     for (JOBKIND_INFO& pair : pairs) {
         if (!pair.HasPair(indexing.iID, indirect.iID))
@@ -111,7 +108,7 @@ void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* index
             return;
         if (pair.strIndexText.empty())
             pair.strIndexText = number;
-        else if (!(DocumentFlags(master) & kNumberRanges))
+        else if (!(DocumentFlags(master) & DocumentFlag::JobKindNumberRanges))
             pair.strIndexText += ", " + number;
         else
             AddNumberToRangeText(pair.strIndexText, number);
