@@ -135,11 +135,11 @@ HRESULT CExpenseMaster::GetCellFlags(IFormLine* line, int32_t column, int32_t* f
     };
     // The job-kind cells become editable where the options let a line choose its own job kind; otherwise
     // they keep what the host holds for them.
-    if (column == 7 && (Options().jobKindOptions & SELECT_EXPENSE_INDICIAL))
+    if (column == cells::Column::IndexingJobKind && (Options().jobKindOptions & SELECT_EXPENSE_INDICIAL))
         setReadOnly(false);
-    else if (column == 8 && (Options().jobKindOptions & SELECT_EXPENSE_INDIRECT))
+    else if (column == cells::Column::IndirectJobKind && (Options().jobKindOptions & SELECT_EXPENSE_INDIRECT))
         setReadOnly(false);
-    else if (column == 17) {
+    else if (column == cells::Column::DirectCost) {
         // The direct cost of a rate is computed, and not typed, while the rate recalculates it.
         const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this));
         setReadOnly((line->GetCalcFlags() & LineFlag::DirectCostOnly) == 0 && model &&

@@ -12,6 +12,17 @@
 
 namespace cells {
 
+/// The grid's columns that the cell operations single out.
+namespace Column {
+enum : int32_t
+{
+    IndexingJobKind = 7,
+    IndirectJobKind = 8,
+    /// A rate's direct cost.
+    DirectCost = 17,
+};
+} // namespace Column
+
 /// The kinds of line that show cells of their own, in the order in which they are recognised.
 enum class CellKind
 {

@@ -6,6 +6,7 @@
 #include "common/host_values.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "host/expense_factor.h"
 #include "host/host_ids.h"
 #include "lineobjects/cell_lists.h"
 #include "lineobjects/cell_rules.h"
@@ -47,9 +48,15 @@ CellKind CellKindOf(IExpenseMaster& model, IFormLine* line)
 
 /// The option bits of "Включать в", in the order in which a read looks for the one that is set; the last
 /// is the one shown when none is.
-constexpr uint32_t kTransportOptions[] = {0x10, 0x8, 0x1000, 0x800, 0x10000};
-constexpr uint32_t kLoadingOptions[] = {0x20, 0x40, 0x4000, 0x2000, 0x80, 0x20000};
-constexpr uint32_t kUnloadingOptions[] = {0x20, 0x40, 0x4000, 0x2000, 0x100, 0x20000};
+constexpr uint32_t kTransportOptions[] = {LineFlag::TransportToUnusedMaterials,
+                                          LineFlag::TransportToMaterials, LineFlag::TransportToMachines,
+                                          LineFlag::TransportToUnusedMachines, LineFlag::TransportTotal};
+constexpr uint32_t kLoadingOptions[] = {LineFlag::LoadToMaterials, LineFlag::LoadToUnusedMaterials,
+                                        LineFlag::LoadToMachines,  LineFlag::LoadToUnusedMachines,
+                                        LineFlag::LoadingTotal,    LineFlag::LoadToSalary};
+constexpr uint32_t kUnloadingOptions[] = {LineFlag::LoadToMaterials, LineFlag::LoadToUnusedMaterials,
+                                          LineFlag::LoadToMachines,  LineFlag::LoadToUnusedMachines,
+                                          LineFlag::UnloadingTotal,  LineFlag::LoadToSalary};
 
 // The rules by which cells move a field.
 
@@ -473,7 +480,7 @@ HRESULT CExpenseMaster::GetCellValue(IFormLine* line, int32_t column, IQVCellDat
 
 HRESULT CExpenseMaster::EditCell(IFormLine* line, int32_t column, IQVCellData* editor)
 {
-    if (column != 7 && column != 8)
+    if (column != Column::IndexingJobKind && column != Column::IndirectJobKind)
         return SetCellValue(line, column, editor);
     const auto jobKindCell = QueryAs<IJobKindCellData>(editor);
     if (!editor || !jobKindCell || !line)
@@ -483,8 +490,9 @@ HRESULT CExpenseMaster::EditCell(IFormLine* line, int32_t column, IQVCellData* e
         ComPtr<IHostText> name;
         if (const HRESULT read = GetLineCodeAndNameCells(*this, line, code.Put(), name.Put()); FAILED(read))
             return read;
-        const HRESULT chosen = column == 7 ? ChooseIndexingJobKind(jobKindCell.Get(), name.Get(), code.Get())
-                                           : ChooseIndirectJobKind(jobKindCell.Get(), name.Get(), code.Get());
+        const HRESULT chosen = column == Column::IndexingJobKind
+                                   ? ChooseIndexingJobKind(jobKindCell.Get(), name.Get(), code.Get())
+                                   : ChooseIndirectJobKind(jobKindCell.Get(), name.Get(), code.Get());
         if (chosen != S_OK)
             return S_FALSE;
         return SetCellValue(line, column, editor);
@@ -509,11 +517,11 @@ void CExpenseMaster::RoundRateComponent(IFormLine* line, int32_t component, cons
     if (!data || data->iType != RecordType::Expense)
         return;
     SINGLE_EXPENSE& rate = data->Expense;
-    double* field = component == 1    ? &rate.dblSalary
-                    : component == 2  ? &rate.dblMachines
-                    : component == 3  ? &rate.dblMaterials
-                    : component == 10 ? &rate.dblMachSalary
-                                      : nullptr;
+    double* field = component == SI_SALARY        ? &rate.dblSalary
+                    : component == SI_MACHINE     ? &rate.dblMachines
+                    : component == SI_MATERIAL    ? &rate.dblMaterials
+                    : component == SI_MACH_SALARY ? &rate.dblMachSalary
+                                                  : nullptr;
     if (field)
         *field = RoundValue(*field, digits);
 }
