@@ -323,3 +323,23 @@ TEST_F(DamagedDocumentTest, AStreamThatALineCanDoWithoutIsMissedQuietly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DamagedDocumentTest, ATextLineWithoutItsTextIsPostedAndKeptEmpty)
+{
+    const auto text = form.InsertLine(table, -1, {kBase + LT_TEXT, 0, 0});
+    SetLinePropertyText(text.Get(), 0, L"Примечание");
+    Save();
+    const std::wstring id = std::to_wstring(text->GetLineID());
+    CQVKMaster& copy =
+        Reopen([&](auto& damaged) { ASSERT_EQ(damaged.erase(PathOf(text->GetLineID(), L"Text")), 1u); });
+    EXPECT_THAT(host.LogTexts(), ElementsAre(HasSubstr(L"Can not open child stream Text for parent storage " +
+                                                       id + L". Error: ")));
+    EXPECT_EQ(LineIds(copy).size(), 4u);
+    const ComPtr<IFormLine> restored = LineOfKind(copy, LT_TEXT);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(GetLinePropertyText(restored.Get(), 0), L"");
+}
+
+} // namespace
