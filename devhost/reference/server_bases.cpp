@@ -219,7 +219,7 @@ public:
         if (!key || !input || !found || !count)
             return E_POINTER;
         *found = nullptr;
-        const bool byGrade = kind == ResourceKind::Labour && (flags & 0x20);
+        const bool byGrade = kind == ResourceKind::Labour && (flags & CostFlag::ByGrade);
         return Search(
             [&](const RefItem& item) {
                 if (item.kind != kind)

@@ -49,6 +49,20 @@ enum : int
 };
 } // namespace BaseQueryField
 
+/// Flags of the module's resource lookups and pickers, which hand them all on to the server's searches.
+namespace CostFlag {
+enum : int
+{
+    SearchOption = 0x01,  ///< Means something to the server only.
+    OrCurrentBase = 0x02, ///< Materials: without a base of that code, search the current price base.
+    LetUserSelect = 0x04, ///< Means something to the server only.
+    AskUnit = 0x08,       ///< When the unit changes, offer to recalculate `dblQuantity`.
+    SendUnit = 0x10,
+    ByGrade = 0x20,        ///< Labour: search for the grade instead of the code.
+    NoPreselection = 0x40, ///< Pickers: do not start from the record's code.
+};
+} // namespace CostFlag
+
 /// The part type of the technical parts that apply to every base.
 inline constexpr int kGeneralTechPart = -1;
 

@@ -4,23 +4,10 @@
 // its record as it was.
 
 #include "host/base_position.h"
+#include "host/reference_server.h"
 #include "refdb/cost_records.h"
 
 #include <string>
-
-/// Flags of the lookups and pickers. The lookups hand them all on to the server.
-namespace CostFlag {
-enum : int
-{
-    SearchOption = 0x01,  ///< Means something to the server only.
-    OrCurrentBase = 0x02, ///< Materials: without a base of that code, search the current price base.
-    LetUserSelect = 0x04, ///< Means something to the server only.
-    AskUnit = 0x08,       ///< When the unit changes, offer to recalculate `dblQuantity`.
-    SendUnit = 0x10,
-    ByGrade = 0x20,        ///< Labour: search for the grade instead of the code.
-    NoPreselection = 0x40, ///< Pickers: do not start from the record's code.
-};
-} // namespace CostFlag
 
 /// A resource as a question about its unit describes it.
 struct RESOURCE_TEXTS
