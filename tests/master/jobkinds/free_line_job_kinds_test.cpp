@@ -9,6 +9,7 @@
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/master/jobkinds/job_kind_values.h"
 
 #include <gmock/gmock.h>
 
@@ -21,14 +22,6 @@ EXPENSE_FACTOR Factor(int type)
     EXPENSE_FACTOR factor = MakeFactorReadDefaults();
     factor.iType = type;
     return factor;
-}
-
-JOBKIND_RECORD JobKind(int id, const wchar_t* name)
-{
-    JOBKIND_RECORD record = NoJobKind();
-    record.iID = id;
-    CopyText(record.wcName, name);
-    return record;
 }
 
 } // namespace

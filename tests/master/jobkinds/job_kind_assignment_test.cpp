@@ -9,6 +9,7 @@
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/master/jobkinds/job_kind_values.h"
 
 #include <gmock/gmock.h>
 
@@ -16,29 +17,12 @@ using testing::ElementsAre;
 
 namespace {
 
-JOBKIND_RECORD JobKind(int id, const wchar_t* name)
-{
-    JOBKIND_RECORD record = NoJobKind();
-    record.iID = id;
-    record.iType = 2;
-    CopyText(record.wcName, name);
-    return record;
-}
-
 EXPENSE_FACTOR Factor(int type, uint32_t flags = LF_COMPONENT)
 {
     EXPENSE_FACTOR factor = MakeFactorReadDefaults();
     factor.iType = type;
     factor.dwFlags = flags;
     return factor;
-}
-
-std::vector<int> Types(const std::vector<EXPENSE_FACTOR>& factors)
-{
-    std::vector<int> types;
-    for (const EXPENSE_FACTOR& factor : factors)
-        types.push_back(factor.iType);
-    return types;
 }
 
 class JobKindAssignmentTest : public InProcessMasterTest
@@ -66,7 +50,7 @@ protected:
 TEST_F(JobKindAssignmentTest, IndexationTakesIndicesThenOverheadAndProfit)
 {
     const auto source = MakeCom<devhost::FormLine>();
-    const JOBKIND_RECORD earth = JobKind(51, L"Земляные работы");
+    const JOBKIND_RECORD earth = JobKind(51, L"Земляные работы", 2);
     source->SetIndexingJobKind(&earth);
     for (const int type : {SI_OVERHEAD, SI_INDEXING, SI_WINTER}) {
         const EXPENSE_FACTOR factor = Factor(type);
@@ -79,7 +63,7 @@ TEST_F(JobKindAssignmentTest, IndexationTakesIndicesThenOverheadAndProfit)
 
 TEST_F(JobKindAssignmentTest, JobKindsFromTheBaseGoPerComponent)
 {
-    const JOBKIND_RECORD earth = JobKind(devhost::sample::kEarthWorksId, L"Земляные работы");
+    const JOBKIND_RECORD earth = JobKind(devhost::sample::kEarthWorksId, L"Земляные работы", 2);
     ASSERT_EQ(master->AssignIndexingJobKind(rate.Get(), earth, nullptr, true), S_OK);
     const auto indices = Factors(*rate.Get(), kIndexingSide);
     ASSERT_FALSE(indices.empty());
@@ -88,7 +72,8 @@ TEST_F(JobKindAssignmentTest, JobKindsFromTheBaseGoPerComponent)
               LF_COMPONENT | LF_JOBKIND_INDICIAL);
     EXPECT_STREQ(indices[0].wcName, L"Индексация : Земляные работы");
 
-    const JOBKIND_RECORD mechanised = JobKind(devhost::sample::kMechanisedEarthWorksId, L"Механизированные");
+    const JOBKIND_RECORD mechanised =
+        JobKind(devhost::sample::kMechanisedEarthWorksId, L"Механизированные", 2);
     ASSERT_EQ(master->AssignIndirectJobKind(rate.Get(), mechanised, nullptr, true), S_OK);
     const auto norms = Factors(*rate.Get(), kIndirectSide);
     EXPECT_THAT(Types(norms), ElementsAre(SI_OVERHEAD, SI_PROFIT))
@@ -104,7 +89,7 @@ TEST_F(JobKindAssignmentTest, JobKindsFromTheBaseGoPerComponent)
 TEST_F(JobKindAssignmentTest, CopyAppendsToWhatTheDestinationHolds)
 {
     const auto target = MakeCom<devhost::FormLine>();
-    const JOBKIND_RECORD earth = JobKind(51, L"Земляные работы");
+    const JOBKIND_RECORD earth = JobKind(51, L"Земляные работы", 2);
     target->SetIndexingJobKind(&earth);
     for (int i = 0; i < 2; ++i) {
         const EXPENSE_FACTOR own = Factor(SI_NONE);

@@ -11,6 +11,7 @@
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/master/jobkinds/job_kind_values.h"
 
 #include <gmock/gmock.h>
 
@@ -25,14 +26,6 @@ EXPENSE_FACTOR Factor(int type, uint32_t flags, double k)
     factor.dwFlags = flags;
     factor.dblDir = k;
     return factor;
-}
-
-std::vector<int> Types(const std::vector<EXPENSE_FACTOR>& factors)
-{
-    std::vector<int> types;
-    for (const EXPENSE_FACTOR& factor : factors)
-        types.push_back(factor.iType);
-    return types;
 }
 
 class LineJobKindUpdatesTest : public InProcessMasterTest

@@ -10,20 +10,13 @@
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/master/jobkinds/job_kind_values.h"
 
 #include <gmock/gmock.h>
 
 using testing::ElementsAre;
 
 namespace {
-
-std::vector<int> Types(const std::vector<EXPENSE_FACTOR>& factors)
-{
-    std::vector<int> types;
-    for (const EXPENSE_FACTOR& factor : factors)
-        types.push_back(factor.iType);
-    return types;
-}
 
 class RateJobKindsTest : public InProcessMasterTest
 {

@@ -11,19 +11,11 @@
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/factor_records.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/master/jobkinds/job_kind_values.h"
 
 #include <gmock/gmock.h>
 
 namespace {
-
-JOBKIND_RECORD JobKind(int id, const wchar_t* name, int type = 2)
-{
-    JOBKIND_RECORD record = NoJobKind();
-    record.iID = id;
-    record.iType = type;
-    CopyText(record.wcName, name);
-    return record;
-}
 
 std::vector<const devhost::NoticeRecord*> NoticesOf(const devhost::Document& document, int kind)
 {
@@ -70,10 +62,10 @@ TEST_F(HostSetsJobKindsTest, OptionsAndSectionJobKindsReachTheDocument)
     table.SuspendNotify(Notice::PropertyChanged, Property::JobKindOptions, 0);
     EXPECT_EQ(module->SetOptions(SELECT_SECTION_INDICIAL | SELECT_SECTION_INDIRECT), S_OK);
 
-    const JOBKIND_RECORD earth = JobKind(12, L"Земляные работы");
+    const JOBKIND_RECORD earth = JobKind(12, L"Земляные работы", 2);
     ASSERT_EQ(section->SetIndexingJobKind(&earth), S_OK);
     ASSERT_EQ(section->SetIndexingJobKind(&earth), S_OK);
-    const JOBKIND_RECORD concrete = JobKind(30, L"Бетонные работы");
+    const JOBKIND_RECORD concrete = JobKind(30, L"Бетонные работы", 2);
     ASSERT_EQ(section->SetIndirectJobKind(&concrete), S_OK);
     const auto indexing = NoticesOf(*document, Notice::IndexingJobKindChanged);
     ASSERT_EQ(indexing.size(), 1u);
@@ -95,7 +87,7 @@ TEST_F(HostSetsJobKindsTest, SectionJobKindKeepsItsList)
     EXPECT_EQ(section->AddIndexingFactor(&factor), E_FAIL);
     EXPECT_EQ(section->GetIndexingFactor(0, &factor), E_FAIL);
 
-    const JOBKIND_RECORD earth = JobKind(12, L"Земляные работы");
+    const JOBKIND_RECORD earth = JobKind(12, L"Земляные работы", 2);
     section->SetIndexingJobKind(&earth);
     factor.iType = SI_INDEXING;
     EXPECT_EQ(section->AddIndexingFactor(&factor), S_OK);
@@ -107,7 +99,7 @@ TEST_F(HostSetsJobKindsTest, SectionJobKindKeepsItsList)
     EXPECT_EQ(section->GetIndexingFactor(0, nullptr), E_INVALIDARG);
     EXPECT_EQ(document->PendingNotices().size(), 0u) << "indexation is not chosen per section";
 
-    const JOBKIND_RECORD other = JobKind(13, L"Другие работы");
+    const JOBKIND_RECORD other = JobKind(13, L"Другие работы", 2);
     section->SetIndexingJobKind(&other);
     ASSERT_EQ(section->GetIndexingFactorCount(&count), S_OK);
     EXPECT_EQ(count, 1) << "another job kind keeps the list";
@@ -184,7 +176,7 @@ TEST(JobKindFactorsTest, StreamFormOmitsTheTypeAndNothingOfNone)
     EXPECT_EQ(stat.cbSize.QuadPart, 8u);
 
     JOBKIND_FACTORS kept;
-    kept.jobKind = JobKind(5, L"Прежний");
+    kept.jobKind = JobKind(5, L"Прежний", 2);
     kept.factors.resize(1, MakeFactorReadDefaults());
     stream->Seek({}, STREAM_SEEK_SET, nullptr);
     ASSERT_EQ(kept.Read(stream.Get()), S_OK);

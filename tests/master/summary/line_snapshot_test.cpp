@@ -10,6 +10,7 @@
 #include "master/jobkinds/factor_records.h"
 #include "master/summary/line_snapshot.h"
 #include "master/summary/snapshot_compare.h"
+#include "tests/master/jobkinds/job_kind_values.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,6 @@ EXPENSE_FACTOR Factor(int type, double value = 1.2)
     factor.iType = type;
     factor.dblDir = value;
     return factor;
-}
-
-JOBKIND_RECORD JobKind(int id, const wchar_t* name)
-{
-    JOBKIND_RECORD record = NoJobKind();
-    record.iID = id;
-    CopyText(record.wcName, name);
-    return record;
 }
 
 /// A rate line with one material of its own, a coefficient and a job kind.
