@@ -202,6 +202,7 @@ std::vector<LINES_DESIGN> LoadDesigns(IStorage* storage, const std::vector<int32
     const ComPtr<IStorage> stored = OpenOptional(&OpenSubStorage, storage, kDesignStorage);
     if (!stored)
         return designs;
+    designs.reserve(ids.size());
     try {
         for (const int32_t id : ids) {
             LINES_DESIGN design;

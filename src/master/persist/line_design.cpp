@@ -112,6 +112,22 @@ LINES_DESIGN& LINES_DESIGN::operator=(const LINES_DESIGN& other)
     return *this;
 }
 
+LINES_DESIGN::LINES_DESIGN(LINES_DESIGN&& other) noexcept
+    : iLineID(other.iLineID), entries(std::move(other.entries)), iLineValue(other.iLineValue),
+      identity(other.identity)
+{
+}
+
+LINES_DESIGN& LINES_DESIGN::operator=(LINES_DESIGN&& other) noexcept
+{
+    iVersion = kCurrentVersion;
+    iLineID = other.iLineID;
+    entries = std::move(other.entries);
+    iLineValue = other.iLineValue;
+    identity = other.identity;
+    return *this;
+}
+
 void LINES_DESIGN::Init()
 {
     *this = LINES_DESIGN();
@@ -159,6 +175,8 @@ bool LINES_DESIGN::Write(IStream* stream) const
     try {
         {
             CStreamWriter out(stream);
+            out.Reserve(3 * sizeof(int32_t) + entries.size() * StoredForm<LINES_DESIGN_ENTRY>::kSize +
+                        sizeof(int32_t) + sizeof(GUID));
             out.Write(iVersion);
             out.Write(iLineID);
             out.WriteCounted(entries);
@@ -179,6 +197,9 @@ bool LINES_DESIGN::Read(IStream* stream)
         iLineID = in.Read<int32_t>();
         const int32_t count = ReadEntryCount(in);
         entries.clear();
+        if (count > 0)
+            entries.reserve(
+                std::min<std::size_t>(count, in.Remaining() / StoredForm<LINES_DESIGN_ENTRY>::kSize));
         // Read one by one: a cut stream keeps the entries before the cut.
         for (int32_t i = 0; i < count; ++i)
             entries.push_back(in.Read<LINES_DESIGN_ENTRY>());

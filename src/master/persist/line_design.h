@@ -42,9 +42,11 @@ struct LINES_DESIGN
     explicit LINES_DESIGN(IFormLine* line);
     /// The snapshot as far as the stream holds it.
     explicit LINES_DESIGN(IStream* stream);
-    /// A copy is always of the current version.
+    /// A copy is always of the current version; so is a snapshot moved into another.
     LINES_DESIGN(const LINES_DESIGN& other);
     LINES_DESIGN& operator=(const LINES_DESIGN& other);
+    LINES_DESIGN(LINES_DESIGN&& other) noexcept;
+    LINES_DESIGN& operator=(LINES_DESIGN&& other) noexcept;
 
     void Init();
     /// False when the line is null, no host line, or gives no field ids.
