@@ -23,7 +23,7 @@ namespace {
 
 /// The most that a case may take beyond what the process held before it: a table of this size needs a
 /// small part of it.
-constexpr size_t kMemoryAllowance = size_t{64} << 20;
+constexpr size_t kMemoryAllowance = size_t{16} << 20;
 
 /// Lines whose figures come from other lines: a damaged line changes them as a deleted one would.
 bool IsDerived(int32_t kind)
