@@ -68,15 +68,16 @@ void Estimate::FillFromSampleBase()
 
     insert(LT_SECTION);
 
-    // A rate line asks the user for the rates to insert: here the user picks one code each time.
+    // A rate line asks the user for the rates to insert: here the user picks one code each time. Every
+    // quantity is typed into its cell of the grid, which hands it to the table's editor of that cell.
     base.script.chosenRates = {{kExcavation}};
     const ComPtr<IFormLine> excavation = insert(LT_EXPENSE);
-    m_document.Form().WriteField(*excavation.Get(), LineField::Quantity, L"1,2");
+    m_document.Form().EditCell(*excavation.Get(), kQuantityColumn, L"1,2");
     AddCoefficient(*excavation.Get(), L"Работа в стесненных условиях", 1.15);
 
     base.script.chosenRates = {{kBackfill}};
     const ComPtr<IFormLine> backfill = insert(LT_EXPENSE);
-    m_document.Form().WriteField(*backfill.Get(), LineField::Quantity, L"0,8");
+    m_document.Form().EditCell(*backfill.Get(), kQuantityColumn, L"0,8");
 
     base.script.chosenResources = {kWaterId};
     const ComPtr<IFormLine> water = insert(LT_MATERIAL);

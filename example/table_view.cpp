@@ -17,8 +17,10 @@ namespace example {
 
 namespace {
 
-/// The cells of a line that the estimator reads first: its number, code, name, unit, quantity, unit price
-/// and cost, or a total's caption and sum.
+/// The fields of a line (IFormLine::GetProperty) that the estimator reads first: its number, code, name,
+/// unit, unit price and cost, or a total's caption and sum. They are numbered by the line, not by the grid's
+/// columns; the quantity is read from its column (kQuantityColumn), since the field of a rate's quantity is
+/// the note of other lines.
 enum Cell : int32_t
 {
     Caption = LineField::Caption,
