@@ -134,4 +134,13 @@ size_t PeakMemory()
     return std::max(counters.PeakWorkingSetSize, counters.PeakPagefileUsage);
 }
 
+size_t CurrentMemory()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return 0;
+    return counters.PagefileUsage;
+}
+
 } // namespace damage

@@ -35,5 +35,7 @@ private:
 
 /// The most memory that the process has held at once so far, in bytes.
 size_t PeakMemory();
+/// The memory that the process holds now, in bytes.
+size_t CurrentMemory();
 
 } // namespace damage

@@ -160,7 +160,7 @@ bool Raises(Call call)
 
 } // namespace
 
-CaseRunner::CaseRunner(const devhost::Host& host, const devhost::ModuleDll& module, SavedTable saved)
+CaseRunner::CaseRunner(devhost::Host& host, const devhost::ModuleDll& module, SavedTable saved)
     : m_host(host), m_module(module), m_saved(std::move(saved))
 {
     EstimateSession session;
@@ -194,6 +194,7 @@ CaseRunner::CaseRunner(const devhost::Host& host, const devhost::ModuleDll& modu
 std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose) const
 {
     std::vector<std::string> faults;
+    m_host.ClearLog();
     const size_t logBefore = m_host.Log().size();
     const size_t peakBefore = PeakMemory();
     const long objectsBefore = ModuleLockCount();

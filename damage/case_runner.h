@@ -17,7 +17,7 @@ class CaseRunner
 {
 public:
     /// Opens the sound table once, to learn what its lines show and what its save writes.
-    CaseRunner(const devhost::Host& host, const devhost::ModuleDll& module, SavedTable saved);
+    CaseRunner(devhost::Host& host, const devhost::ModuleDll& module, SavedTable saved);
 
     const SavedTable& Saved() const { return m_saved; }
     int OwnSaveCalls() const { return m_ownSaveCalls; }
@@ -37,7 +37,8 @@ private:
     void CheckOtherLines(const DamageCase& damage, const std::vector<LineView>& lines,
                          std::vector<std::string>& faults) const;
 
-    const devhost::Host& m_host;
+    /// Its log starts empty for each case, so that what the cases posted does not pile up.
+    devhost::Host& m_host;
     const devhost::ModuleDll& m_module;
     SavedTable m_saved;
     /// What the lines of the sound table show, opened from its own storage and from its table's.

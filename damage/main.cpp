@@ -30,6 +30,9 @@ namespace {
 /// The quick sample runs about this many cases, spread over the list.
 constexpr size_t kSampleSize = 400;
 constexpr int kProgressSteps = 50;
+/// What the process may hold after its last case beyond what it held after its first: a case that leaves
+/// memory behind, where the leak checks of task memory and objects do not look, adds up over the cases.
+constexpr size_t kGrowthAllowance = size_t{16} << 20;
 
 // Before any other static object: the settings that the module keeps in HKEY_CURRENT_USER start afresh and
 // stay behind in no other program.
@@ -61,6 +64,7 @@ int RunCases(const damage::CaseRunner& runner, const std::vector<damage::DamageC
     std::fflush(stdout);
 
     int failures = 0;
+    size_t heldAfterFirst = 0;
     const size_t progressEvery = std::max<size_t>(1, chosen.size() / kProgressSteps);
     for (size_t i = 0; i < chosen.size(); ++i) {
         const damage::DamageCase& one = *chosen[i];
@@ -79,9 +83,19 @@ int RunCases(const damage::CaseRunner& runner, const std::vector<damage::DamageC
             for (const std::string& fault : faults)
                 std::printf("  %s\n", fault.c_str());
         }
+        if (i == 0)
+            heldAfterFirst = damage::CurrentMemory();
         if (!selection.Verbose() && ((i + 1) % progressEvery == 0 || i + 1 == chosen.size()))
             std::fprintf(stderr, "damage: %zu of %zu cases, %d failing\n", i + 1, chosen.size(), failures);
         std::fflush(stdout);
+    }
+    const size_t heldAfterLast = damage::CurrentMemory();
+    if (chosen.size() > 1)
+        std::printf("the process held %zu MiB after the first case and %zu MiB after the last\n",
+                    heldAfterFirst >> 20, heldAfterLast >> 20);
+    if (heldAfterLast > heldAfterFirst + kGrowthAllowance) {
+        ++failures;
+        std::printf("the cases left %zu MiB behind\n", (heldAfterLast - heldAfterFirst) >> 20);
     }
     std::printf("failures=%d\n", failures);
     return failures == 0 ? 0 : 1;
