@@ -304,3 +304,12 @@ static_assert(sizeof(void*) != 4 ||
                offsetof(_EXTENDED_DATA, Blocks.pBlocks) == 12 &&
                offsetof(_EXTENDED_DATA, Blocks.cbBlocks) == 52));
 static_assert(offsetof(_EXTENDED_DATA, Material) == 4);
+
+/// The 16-bit word in the last two reserved bytes of a rate or material record, just before its identity
+/// marker; it goes with the identity. A machine record keeps none.
+template <class Record>
+std::uint16_t* WordBeforeIdentityMarker(Record& record)
+{
+    return reinterpret_cast<std::uint16_t*>(record.bReserved + sizeof record.bReserved -
+                                            sizeof(std::uint16_t));
+}

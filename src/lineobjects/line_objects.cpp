@@ -153,15 +153,14 @@ SyncIdentity SyncIdentity::Of(SINGLE_EXPENSE* rate)
 {
     if (!rate)
         return {};
-    return {&rate->wcIDFlag, &rate->guidID, reinterpret_cast<std::uint16_t*>(rate->bReserved + 60)};
+    return {&rate->wcIDFlag, &rate->guidID, WordBeforeIdentityMarker(*rate)};
 }
 
 SyncIdentity SyncIdentity::Of(EXP_MATERIAL2* material)
 {
     if (!material)
         return {};
-    return {&material->wcIDFlag, &material->guidID,
-            reinterpret_cast<std::uint16_t*>(material->bReserved + 492)};
+    return {&material->wcIDFlag, &material->guidID, WordBeforeIdentityMarker(*material)};
 }
 
 SyncIdentity SyncIdentity::Of(EXP_MACHINE2* machine)
