@@ -306,7 +306,7 @@ MeasurementResult MeasureSave()
 }
 
 /// The host's opening of a saved table, against making every call that it makes of the storages again and
-/// creating the same host lines.
+/// creating the same host lines with the same records.
 MeasurementResult MeasureLoad()
 {
     struct Opening
@@ -342,6 +342,10 @@ MeasurementResult MeasureLoad()
             throw std::runtime_error("the table did not open");
     }
     const std::vector<ComPtr<IFormLine>> lines = LinesOf(*recorded.session);
+    // The host's lines are made through their class object, looked up once.
+    ComPtr<IClassFactory> lineClass;
+    ThrowIfFailed(CoGetClassObject(CLSID_FormLine, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                   lineClass.PutVoid()));
     const auto replay = [&] {
         const SavedTable& saved = BenchHost::Get().Saved(kLargeRates);
         const devhost::MemoryStorage own = saved.own.Clone();
@@ -355,8 +359,7 @@ MeasurementResult MeasureLoad()
                     LINE_TYPE_KEY key{};
                     ThrowIfFailed(line->GetLineType(&key));
                     ComPtr<IFormLine> copy;
-                    ThrowIfFailed(CoCreateInstance(CLSID_FormLine, nullptr, CLSCTX_INPROC_SERVER,
-                                                   IID_IFormLine, copy.PutVoid()));
+                    ThrowIfFailed(lineClass->CreateInstance(nullptr, IID_IFormLine, copy.PutVoid()));
                     ThrowIfFailed(copy->InitLine(key.iTypeID, key.iSubID, key.iKey, -1));
                     if (const _EXTENDED_DATA* data = line->GetData())
                         ThrowIfFailed(copy->SetData(data));

@@ -64,14 +64,58 @@ bool IsQuellmarkLoaded()
     return CQuellmarkClient::Instance().Storage() != nullptr;
 }
 
+namespace {
+
+thread_local CHostClassCache* g_classCache = nullptr;
+
+/// The class object through the settings library when that is loaded, else through COM.
+HRESULT GetHostClassObject(REFCLSID classId, ComPtr<IClassFactory>& factory)
+{
+    if (IQuellmarkStorage* storage = CQuellmarkClient::Instance().Storage())
+        return storage->GetClassObject(factory.Put(), classId);
+    return CoGetClassObject(classId, CLSCTX_ALL, nullptr, IID_IClassFactory, factory.PutVoid());
+}
+
+} // namespace
+
+CHostClassCache::CHostClassCache() : m_inForce(g_classCache == nullptr)
+{
+    if (m_inForce)
+        g_classCache = this;
+}
+
+CHostClassCache::~CHostClassCache()
+{
+    if (m_inForce)
+        g_classCache = nullptr;
+}
+
+CHostClassCache* CHostClassCache::Current()
+{
+    return g_classCache;
+}
+
+HRESULT CHostClassCache::Factory(REFCLSID classId, ComPtr<IClassFactory>& factory)
+{
+    for (const auto& [kept, keptFactory] : m_factories)
+        if (IsEqualCLSID(kept, classId)) {
+            factory = keptFactory;
+            return S_OK;
+        }
+    const HRESULT code = GetHostClassObject(classId, factory);
+    if (code == S_OK && factory)
+        m_factories.emplace_back(classId, factory);
+    return code;
+}
+
 HRESULT CreateHostObject(REFCLSID classId, IUnknown* outer, REFIID iid, void** object)
 {
     *object = nullptr;
-    IQuellmarkStorage* storage = CQuellmarkClient::Instance().Storage();
-    if (!storage)
+    CHostClassCache* cache = CHostClassCache::Current();
+    if (!cache && !CQuellmarkClient::Instance().Storage())
         return CoCreateInstance(classId, outer, CLSCTX_ALL, iid, object);
     ComPtr<IClassFactory> factory;
-    const HRESULT code = storage->GetClassObject(factory.Put(), classId);
+    const HRESULT code = cache ? cache->Factory(classId, factory) : GetHostClassObject(classId, factory);
     if (code != S_OK)
         return code;
     return factory ? factory->CreateInstance(outer, iid, object) : E_FAIL;

@@ -3,6 +3,8 @@
 #include "platform/com_ptr.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct IQuellmarkStorage;
 
@@ -41,6 +43,27 @@ bool IsQuellmarkLoaded();
 /// Creates an object of the host, through the settings library when that is loaded, else through COM.
 /// The library may answer S_FALSE without an object: test the pointer, not the code.
 HRESULT CreateHostObject(REFCLSID classId, IUnknown* outer, REFIID iid, void** object);
+
+/// While one lives on a thread, the host objects made there come from class objects asked for once for each
+/// class and kept until it ends: for a load, which makes the same few kinds of objects for every line and
+/// would otherwise look each class up again every time. Only the outermost one on a thread keeps them.
+class CHostClassCache
+{
+public:
+    CHostClassCache();
+    ~CHostClassCache();
+    CHostClassCache(const CHostClassCache&) = delete;
+    CHostClassCache& operator=(const CHostClassCache&) = delete;
+
+    /// The class object, asked for the first time only; the failure of that is not kept.
+    HRESULT Factory(REFCLSID classId, ComPtr<IClassFactory>& factory);
+    /// The cache that is in force on this thread, or null.
+    static CHostClassCache* Current();
+
+private:
+    std::vector<std::pair<CLSID, ComPtr<IClassFactory>>> m_factories;
+    bool m_inForce = false;
+};
 
 template <class Interface>
 HRESULT CreateHostObject(ComPtr<Interface>& object, REFCLSID classId, IUnknown* outer = nullptr)

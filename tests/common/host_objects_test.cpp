@@ -3,6 +3,7 @@
 #include "common/quellmark_client.h"
 #include "devhost/settings_library.h"
 #include "host/message_log.h"
+#include "platform/com_object.h"
 
 #include "tests/common/error_of.h"
 
@@ -79,6 +80,73 @@ TEST(HostObjectsTest, ACreationWithoutAnObjectIsAFailure)
     EXPECT_NO_THROW(ThrowUnlessCreated(S_OK, true));
 
     EXPECT_NE(CreateHostObjectOrThrow<ICatInformation>(CLSID_StdComponentCategoriesMgr), nullptr);
+}
+
+/// A class of the test's own, registered while it lives, which counts how often its class object is looked
+/// up and how many objects it makes.
+class CountingClass : public ComObject<IClassFactory>
+{
+public:
+    CountingClass()
+    {
+        CoRegisterClassObject(classId, this, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_cookie);
+    }
+    void Revoke() { CoRevokeClassObject(m_cookie); }
+
+    IUnknown* FindInterface(REFIID iid) override
+    {
+        if (iid == IID_IClassFactory)
+            ++lookups;
+        return ComObject<IClassFactory>::FindInterface(iid);
+    }
+
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID iid, void** object) override
+    {
+        ++made;
+        return MakeCom<Item>()->QueryInterface(iid, object);
+    }
+
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+
+    const CLSID classId = NewGuid();
+    int lookups = 0;
+    int made = 0;
+
+private:
+    class Item : public ComObject<IPersist>
+    {
+        HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    };
+
+    DWORD m_cookie = 0;
+};
+
+TEST(HostObjectsTest, WhileAClassCacheLivesEachClassIsLookedUpOnce)
+{
+    const ComPtr<CountingClass> counting = MakeCom<CountingClass>();
+    const int lookupsBefore = counting->lookups;
+    const ULONG referencesBefore = counting->ReferenceCount();
+    {
+        const CHostClassCache cache;
+        const CHostClassCache inner;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NE(CreateHostObject<IPersist>(counting->classId), nullptr);
+        // A class that is not there fails as it does without the cache, and again when asked again.
+        const CLSID missing = NewGuid();
+        for (int i = 0; i < 2; ++i) {
+            ComPtr<IUnknown> object;
+            EXPECT_EQ(CreateHostObject(object, missing), REGDB_E_CLASSNOTREG);
+        }
+    }
+    EXPECT_EQ(counting->made, 3);
+    EXPECT_EQ(counting->lookups - lookupsBefore, 1);
+    EXPECT_EQ(counting->ReferenceCount(), referencesBefore);
+
+    // Without a cache every object looks its class up again.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(CreateHostObject<IPersist>(counting->classId), nullptr);
+    EXPECT_EQ(counting->lookups - lookupsBefore, 3);
+    counting->Revoke();
 }
 
 TEST(HostObjectsTest, WithTheSettingsLibraryCategoriesComeFromIt)

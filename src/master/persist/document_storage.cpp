@@ -429,6 +429,8 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
 {
     if (!storage)
         return false;
+    // Every line brings the same few kinds of host objects: each class is looked up once.
+    const CHostClassCache classes;
     try {
         const int32_t position = GetFirstLineOfNextMaster(*this);
         const MASTER_DATA header = ReadStreamValue<MASTER_DATA>(storage, kHeaderStream);
