@@ -122,6 +122,9 @@ HRESULT Site::AddLine(int32_t position, IFormLine* line, int32_t mode)
         if (++m_calls == m_refusedCall)
             return E_FAIL;
         IFormLine& taken = Deref(line);
+        // The form's row has the cells of the line's type before the master fills any.
+        if (auto* own = dynamic_cast<FormLine*>(&taken))
+            own->LayOut(m_layouts.Of(own->TypeKey()));
         m_master.AddLine(position, &taken, 0);
         m_form.NoteLineId(taken.GetLineID());
         if (!(mode & CreateMode::NoInit))

@@ -48,6 +48,7 @@ private:
     Document& m_document;
     Form& m_form;
     CQVKMaster& m_master;
+    FieldLayouts m_layouts{m_master};
     int m_calls = 0;
     int m_refusedCall = 0;
     std::vector<std::pair<int32_t, int32_t>> m_moves;

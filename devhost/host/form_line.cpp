@@ -7,6 +7,7 @@
 #include "devhost/host/line_stream.h"
 #include "devhost/host/rate_resources.h"
 #include "host/host_ids.h"
+#include "platform/task_memory.h"
 
 #include <cstring>
 
@@ -131,6 +132,29 @@ CellValue& FormLine::Field(int32_t id)
     if (!field)
         field = MakeValue(ValueClass::General);
     return *field.Get();
+}
+
+void FormLine::LayOut(const std::vector<int32_t>& fields)
+{
+    m_fields.reserve(m_fields.size() + fields.size());
+    for (const int32_t id : fields)
+        Field(id);
+}
+
+const std::vector<int32_t>& FieldLayouts::Of(const LINE_TYPE_KEY& key)
+{
+    const auto [known, added] = m_known.try_emplace({key.iTypeID, key.iSubID, key.iKey});
+    if (!added)
+        return known->second;
+    TaskArray<COLUMN_RECORD> columns;
+    if (FAILED(m_master.GetLineTypeInfo(key.iTypeID, key.iSubID, key.iKey, nullptr, columns.Put())))
+        return known->second;
+    std::vector<int32_t>& fields = known->second;
+    for (const COLUMN_RECORD& column : columns)
+        fields.push_back(column.iColumn);
+    std::ranges::sort(fields);
+    fields.erase(std::ranges::unique(fields).begin(), fields.end());
+    return fields;
 }
 
 HRESULT FormLine::GetLineType(LINE_TYPE_KEY* key)

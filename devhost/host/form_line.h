@@ -8,11 +8,13 @@
 #include "host/job_kind_data.h"
 #include "host/jobkind_record.h"
 #include "host/line_extra_data.h"
+#include "host/master_protocol.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace devhost {
@@ -51,6 +53,7 @@ public:
         return found != m_entries.end() && found->first == id;
     }
     size_t size() const { return m_entries.size(); }
+    void reserve(size_t count) { m_entries.reserve(count); }
     void clear() { m_entries.clear(); }
     std::vector<Entry>::const_iterator begin() const { return m_entries.begin(); }
     std::vector<Entry>::const_iterator end() const { return m_entries.end(); }
@@ -69,11 +72,29 @@ private:
     std::vector<Entry> m_entries;
 };
 
+/// The fields that a line of each type shows: the cells that its master lists for the type
+/// (`CQVKMaster::GetLineTypeInfo`), as the host's grid builds a row from them. Asked once per type; a type
+/// the master lists no cells for shows none.
+class FieldLayouts
+{
+public:
+    explicit FieldLayouts(CQVKMaster& master) : m_master(master) {}
+
+    /// The field ids in ascending order.
+    const std::vector<int32_t>& Of(const LINE_TYPE_KEY& key);
+
+private:
+    CQVKMaster& m_master;
+    std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<int32_t>> m_known;
+};
+
 /// A line of a form: `CLSID_FormLine`. It owns a deep copy of its data record, its resources, fields,
 /// coefficients, job kinds and extra data, and writes and reads what the host keeps of it.
 ///
-/// A line has its number or caption field from the start; other fields come into being when they are
-/// first asked for. The line writes itself whole: its own state, and
+/// A line has its number or caption field from the start, and the fields of its type once the host lays it
+/// out (`LayOut`) as it takes the line into its form; other fields come into being when they are first asked
+/// for. So a line recreated from a document has the fields that the line it was saved from listed in its
+/// design, before any recalculation writes them. The line writes itself whole: its own state, and
 /// the data record, extra data, coefficients, job kinds and additional data that the master gave it. Its
 /// identity is that of its record: the GUID of a rate, material, transport, loading or machine record that
 /// carries an identity marker; all zero for any other line.
@@ -96,6 +117,8 @@ public:
     const LINE_TYPE_KEY& TypeKey() const { return m_key; }
     /// The field, made when it is missing.
     CellValue& Field(int32_t id);
+    /// Makes the fields of the line's type that it lacks; `fields` ascending.
+    void LayOut(const std::vector<int32_t>& fields);
     bool HasField(int32_t id) const { return m_fields.contains(id); }
     const std::vector<EXPENSE_FACTOR>& Coefficients() const { return m_coefficients; }
     /// What the master last handed over with SetIndirectCostFactors.

@@ -23,6 +23,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <map>
 
@@ -318,7 +319,8 @@ std::map<std::wstring, Bytes> WithIdsOf(const std::map<std::wstring, Bytes>& str
     return renamed;
 }
 
-/// The cells that both lines show, side by side: the stand-in host makes a field only when it is written.
+/// The cells that both lines show, side by side: the stand-in host makes a field that its line type does not
+/// list only when it is written.
 std::vector<LineView> SharedCells(const std::vector<LineView>& views, const std::vector<LineView>& others)
 {
     std::vector<LineView> shared;
@@ -658,24 +660,66 @@ TEST_F(DocumentRoundTripTest, EveryLineTakesItsDesignBackWhenTheTableReopens)
         ASSERT_EQ(table.GetLine(ids[i], line.Put()), S_OK);
         line->SetCellShort(0, static_cast<int16_t>(100 + i));
     }
+    // The rate's unit cost in red, its current cost in green with four words of its own, its name in a face
+    // of its own: cells that the recalculation writes only after the reopened rate was offered its design.
+    wchar_t face[30] = L"Курсив";
+    rate->SetCellAttribute1(kUnitCostCell, 0xFF0000);
+    rate->SetCellAttribute2(kCurrentCostCell, 0x00FF00);
+    rate->SetCellQuad(kCurrentCostCell, 1, 2, 3, 4);
+    rate->SetCellRecord(LineField::Name, face);
+    rate->SetLineValue(9);
     CompoundFile stored;
     ASSERT_TRUE(table.SaveToDocument(stored.Get()));
 
     CQVKMaster& copy = Reopen(stored.Get(), kCopyIds);
     const std::vector<int32_t> copyIds = LineIds(copy);
-    const std::vector<LineView> views = ViewOf(copy);
     ASSERT_EQ(copyIds.size(), ids.size());
-    ASSERT_EQ(views.size(), ids.size());
     for (std::size_t i = 0; i < copyIds.size(); ++i) {
-        // A rate gets most of its fields from the recalculation, after its design was offered to it.
-        if (views[i].kind == LT_EXPENSE)
-            continue;
         ComPtr<IFormLine> line;
         ASSERT_EQ(copy.GetLine(copyIds[i], line.Put()), S_OK);
         int16_t word = 0;
         line->GetCellShort(0, &word);
         EXPECT_EQ(word, 100 + static_cast<int>(i)) << "line " << i;
     }
+    const int32_t copiedRate = copyIds[std::ranges::find(ids, rate->GetLineID()) - ids.begin()];
+    ComPtr<IFormLine> line;
+    ASSERT_EQ(copy.GetLine(copiedRate, line.Put()), S_OK);
+    int32_t red = 0;
+    int32_t green = 0;
+    int32_t quad[4] = {};
+    wchar_t shownFace[30] = {};
+    int32_t value = 0;
+    line->GetCellAttribute1(kUnitCostCell, &red);
+    line->GetCellAttribute2(kCurrentCostCell, &green);
+    line->GetCellQuad(kCurrentCostCell, &quad[0], &quad[1], &quad[2], &quad[3]);
+    line->GetCellRecord(LineField::Name, shownFace);
+    line->GetLineValue(&value);
+    EXPECT_EQ(red, 0xFF0000);
+    EXPECT_EQ(green, 0x00FF00);
+    EXPECT_THAT(quad, testing::ElementsAre(1, 2, 3, 4));
+    EXPECT_EQ(std::wstring(shownFace), L"Курсив");
+    EXPECT_EQ(value, 9);
+
+    // Saved again, the reopened table writes the designs that the first did, ids aside: its lines list the
+    // fields that their designs were taken with.
+    CompoundFile again;
+    ASSERT_TRUE(copy.SaveToDocument(again.Get()));
+    std::map<int32_t, int32_t> toFirst;
+    for (std::size_t i = 0; i < copyIds.size(); ++i)
+        toFirst[copyIds[i]] = ids[i];
+    const auto designs = [](std::map<std::wstring, Bytes> streams) {
+        std::erase_if(streams, [](const auto& stream) { return !stream.first.starts_with(L"LinesDesign/"); });
+        return streams;
+    };
+    const std::map<std::wstring, Bytes> expected = designs(StreamsOf(stored.Get()));
+    const std::map<std::wstring, Bytes> saved = designs(WithIdsOf(StreamsOf(again.Get()), toFirst));
+    EXPECT_EQ(expected.size(), ids.size());
+    for (const auto& [path, bytes] : expected) {
+        const auto found = saved.find(path);
+        EXPECT_TRUE(found != saved.end() && found->second == bytes) << ToAnsi(path);
+    }
+    // The rate shows the cells 0 to 8: a snapshot of 32 bytes and nine entries of 78.
+    EXPECT_EQ(expected.at(L"LinesDesign/" + std::to_wstring(rate->GetLineID())).size(), 32u + 9 * 78);
 }
 
 } // namespace
