@@ -109,7 +109,7 @@ ComPtr<FormLine> FormLine::Clone() const
         AssignLineExtraData(*copy->m_extra, *m_extra);
     }
     for (const auto& [id, field] : m_fields)
-        copy->m_fields[id] = MakeCom<CellValue>(*field.Get());
+        copy->m_fields[id] = field ? MakeCom<CellValue>(*field.Get()) : nullptr;
     copy->m_formats = m_formats;
     copy->m_additional = m_additional;
     copy->m_coefficients = m_coefficients;
@@ -134,11 +134,31 @@ CellValue& FormLine::Field(int32_t id)
     return *field.Get();
 }
 
+const CellFormat& FormLine::FormatOf(int32_t field) const
+{
+    static const CellFormat plain;
+    const auto found = m_formats.find(field);
+    return found == m_formats.end() ? plain : found->second;
+}
+
+template <class Change>
+void FormLine::ChangeFormat(int32_t field, Change change)
+{
+    CellFormat format = FormatOf(field);
+    change(format);
+    // A field shown plainly needs no format of its own.
+    if (format == CellFormat{})
+        m_formats.erase(field);
+    else
+        m_formats[field] = format;
+}
+
 void FormLine::LayOut(const std::vector<int32_t>& fields)
 {
+    // The value of a field is made when it is first used, as for any other field.
     m_fields.reserve(m_fields.size() + fields.size());
     for (const int32_t id : fields)
-        Field(id);
+        m_fields[id];
 }
 
 const std::vector<int32_t>& FieldLayouts::Of(const LINE_TYPE_KEY& key)
@@ -355,48 +375,53 @@ HRESULT FormLine::GetAdditionalDataKeys(CountedArray<GUID>* keys)
 
 HRESULT FormLine::GetCellShort(int32_t field, int16_t* value)
 {
-    return ComBoundary([&] { Deref(value) = Format(field).shortValue; });
+    return ComBoundary([&] { Deref(value) = FormatOf(field).shortValue; });
 }
 
 HRESULT FormLine::SetCellShort(int32_t field, int16_t value)
 {
-    return ComBoundary([&] { Format(field).shortValue = value; });
+    return ComBoundary([&] { ChangeFormat(field, [&](CellFormat& format) { format.shortValue = value; }); });
 }
 
 HRESULT FormLine::GetCellRecord(int32_t field, wchar_t* record)
 {
-    return ComBoundary([&] { std::memcpy(&Deref(record), Format(field).record, sizeof CellFormat::record); });
+    return ComBoundary(
+        [&] { std::memcpy(&Deref(record), FormatOf(field).record, sizeof CellFormat::record); });
 }
 
 HRESULT FormLine::SetCellRecord(int32_t field, const wchar_t* record)
 {
-    return ComBoundary([&] { std::memcpy(Format(field).record, &Deref(record), sizeof CellFormat::record); });
+    return ComBoundary([&] {
+        const wchar_t& given = Deref(record);
+        ChangeFormat(field,
+                     [&](CellFormat& format) { std::memcpy(format.record, &given, sizeof format.record); });
+    });
 }
 
 HRESULT FormLine::GetCellAttribute1(int32_t field, int32_t* value)
 {
-    return ComBoundary([&] { Deref(value) = Format(field).attribute1; });
+    return ComBoundary([&] { Deref(value) = FormatOf(field).attribute1; });
 }
 
 HRESULT FormLine::SetCellAttribute1(int32_t field, int32_t value)
 {
-    return ComBoundary([&] { Format(field).attribute1 = value; });
+    return ComBoundary([&] { ChangeFormat(field, [&](CellFormat& format) { format.attribute1 = value; }); });
 }
 
 HRESULT FormLine::GetCellAttribute2(int32_t field, int32_t* value)
 {
-    return ComBoundary([&] { Deref(value) = Format(field).attribute2; });
+    return ComBoundary([&] { Deref(value) = FormatOf(field).attribute2; });
 }
 
 HRESULT FormLine::SetCellAttribute2(int32_t field, int32_t value)
 {
-    return ComBoundary([&] { Format(field).attribute2 = value; });
+    return ComBoundary([&] { ChangeFormat(field, [&](CellFormat& format) { format.attribute2 = value; }); });
 }
 
 HRESULT FormLine::GetCellQuad(int32_t field, int32_t* first, int32_t* second, int32_t* third, int32_t* fourth)
 {
     return ComBoundary([&] {
-        const CellFormat& format = Format(field);
+        const CellFormat& format = FormatOf(field);
         Deref(first) = format.quad[0];
         Deref(second) = format.quad[1];
         Deref(third) = format.quad[2];
@@ -407,11 +432,12 @@ HRESULT FormLine::GetCellQuad(int32_t field, int32_t* first, int32_t* second, in
 HRESULT FormLine::SetCellQuad(int32_t field, int32_t first, int32_t second, int32_t third, int32_t fourth)
 {
     return ComBoundary([&] {
-        int32_t* quad = Format(field).quad;
-        quad[0] = first;
-        quad[1] = second;
-        quad[2] = third;
-        quad[3] = fourth;
+        ChangeFormat(field, [&](CellFormat& format) {
+            format.quad[0] = first;
+            format.quad[1] = second;
+            format.quad[2] = third;
+            format.quad[3] = fourth;
+        });
     });
 }
 
@@ -889,8 +915,10 @@ void FormLine::WriteState(LineWriter& out) const
     if (m_factorRecord)
         out.Write(*m_factorRecord);
     out.Write(static_cast<int32_t>(m_fields.size()));
+    // A field not used yet holds what a new value does.
+    static const CellState unused;
     for (const auto& [id, field] : m_fields) {
-        CellState& state = field->State();
+        const CellState& state = field ? field->State() : unused;
         out.Write(id);
         out.Write(state.Kind());
         out.Write(state.GetDouble());

@@ -22,7 +22,8 @@ namespace devhost {
 class LineWriter;
 class LineReader;
 
-/// The display format of one field of a line, which the host only carries.
+/// The display format of one field of a line, which the host only carries. A line keeps only the formats
+/// that differ from this plain one.
 struct CellFormat
 {
     int16_t shortValue = 0;
@@ -30,10 +31,12 @@ struct CellFormat
     int32_t attribute1 = 0;
     int32_t attribute2 = 0;
     int32_t quad[4] = {};
+
+    bool operator==(const CellFormat&) const = default;
 };
 
 /// The fields of a line by id, in id order: kept side by side, since a recalculation reads and writes a few
-/// fields of every line of a large table.
+/// fields of every line of a large table. A field that was laid out but not used yet has no value.
 class FieldTable
 {
 public:
@@ -117,7 +120,8 @@ public:
     const LINE_TYPE_KEY& TypeKey() const { return m_key; }
     /// The field, made when it is missing.
     CellValue& Field(int32_t id);
-    /// Makes the fields of the line's type that it lacks; `fields` ascending.
+    /// Gives the line the fields of its type that it lacks, each without a value until it is used; `fields`
+    /// ascending.
     void LayOut(const std::vector<int32_t>& fields);
     bool HasField(int32_t id) const { return m_fields.contains(id); }
     const std::vector<EXPENSE_FACTOR>& Coefficients() const { return m_coefficients; }
@@ -281,7 +285,10 @@ private:
     HRESULT AddResource(int kind, const void* record, int32_t index, int32_t* position);
     template <class Record>
     HRESULT GetResource(int kind, int32_t position, Record** record);
-    CellFormat& Format(int32_t field) { return m_formats[field]; }
+    /// The field's format; a field without one of its own is shown plainly.
+    const CellFormat& FormatOf(int32_t field) const;
+    template <class Change>
+    void ChangeFormat(int32_t field, Change change);
     void WriteState(LineWriter& out) const;
     void ReadState(LineReader& in, int32_t version);
 

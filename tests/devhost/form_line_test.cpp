@@ -6,6 +6,7 @@
 #include "host/host_ids.h"
 #include "host/job_kind_data.h"
 #include "host/line_extra_data.h"
+#include "platform/task_memory.h"
 
 #include <gmock/gmock.h>
 
@@ -249,6 +250,51 @@ TEST(FormLineTest, HandsItsFlagsAndCellFormatsToAnotherLine)
     copy->GetCellQuad(LineField::Name, &quad[0], &quad[1], &quad[2], &quad[3]);
     EXPECT_THAT(quad, ElementsAre(1, 2, 3, 4));
     EXPECT_EQ(copy->SetCellAttributeBlock(0, 0, block.Get(), size - 1), E_INVALIDARG);
+}
+
+TEST(FormLineTest, HasTheFieldsOfItsTypeAtOnceAndReadingTheirFormatsChangesNothingItWrites)
+{
+    const ComPtr<FormLine> line = MakeCom<FormLine>();
+    line->Field(LineField::Quantity).State().SetDouble(2.5);
+    line->LayOut({LineField::Code, LineField::Name, 5});
+    TaskArray<int32_t> ids;
+    CountedArray<int32_t>* listed = ids.Put();
+    ASSERT_EQ(line->GetPropertyIds(&listed->items, &listed->count), S_OK);
+    EXPECT_THAT(ids.ToVector(),
+                ElementsAre(LineField::Caption, LineField::Code, LineField::Name, LineField::Quantity, 5));
+    const auto written = [&] {
+        const ComPtr<IStream> stream = CreateMemoryStream();
+        EXPECT_EQ(line->SaveToStream(stream.Get(), nullptr, 2, nullptr, "0"), S_OK);
+        return ContentOf(stream.Get());
+    };
+    const auto formats = [&] {
+        TaskPtr<BYTE> block;
+        int32_t size = -1;
+        EXPECT_EQ(line->GetCellAttributeBlock(0, 0, block.Put(), &size), S_OK);
+        return size;
+    };
+    const Bytes before = written();
+
+    int16_t word = 1;
+    int32_t quad[4] = {1, 1, 1, 1};
+    wchar_t face[30] = {L'x'};
+    for (const int32_t field : {0, 1, 5, 103}) {
+        line->GetCellShort(field, &word);
+        line->GetCellQuad(field, &quad[0], &quad[1], &quad[2], &quad[3]);
+        line->GetCellRecord(field, face);
+    }
+    EXPECT_EQ(word, 0);
+    EXPECT_THAT(quad, ElementsAre(0, 0, 0, 0));
+    EXPECT_EQ(face[0], L'\0');
+    EXPECT_EQ(formats(), 0);
+    EXPECT_TRUE(written() == before);
+
+    // A format set back to the plain one is no longer kept.
+    line->SetCellAttribute1(5, 0xFF);
+    EXPECT_GT(formats(), 0);
+    line->SetCellAttribute1(5, 0);
+    EXPECT_EQ(formats(), 0);
+    EXPECT_TRUE(written() == before);
 }
 
 TEST(FormLineTest, RefusesDamagedOrForeignDataAndStaysAsItWas)
