@@ -58,8 +58,9 @@ public:
     IStream* Stream();
 
 private:
-    /// The bytes that a writer gathers without memory of its own.
-    static constexpr std::size_t kInlineBytes = 256;
+    /// The bytes that a writer gathers without memory of its own: a rate's record, a resource list or a
+    /// line's design.
+    static constexpr std::size_t kInlineBytes = 4096;
 
     std::byte* Extend(std::size_t size);
 

@@ -24,7 +24,7 @@ TEST(StreamWriterTest, AStreamOfAnyLengthIsHandedOnInOneCall)
 {
     // Short streams, one just within what the writer holds itself, and longer ones that outgrow it once or
     // several times, written in pieces or after room was made for them.
-    for (const size_t length : {4u, 255u, 256u, 257u, 1000u, 70000u}) {
+    for (const size_t length : {4u, 255u, 4095u, 4096u, 4097u, 10000u, 70000u}) {
         for (const bool reserved : {false, true}) {
             SCOPED_TRACE(testing::Message() << length << " bytes" << (reserved ? ", reserved" : ""));
             MemoryStorage storage;
