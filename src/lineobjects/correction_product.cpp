@@ -11,7 +11,8 @@
 #include "master/expense/expense_master.h"
 
 #include <cstdlib>
-#include <vector>
+#include <limits>
+#include <string_view>
 
 namespace {
 
@@ -30,6 +31,36 @@ int CorrectionTypeOf(int indirectType)
     default:
         return 0;
     }
+}
+
+/// What separates the numbers and the ends of the ranges of a list.
+constexpr std::string_view kRangeDelimiters = ", -";
+
+/// The last number of the list before `end`, as written; empty when there is none. `end` moves to where it
+/// starts, so that a second call gives the number before it.
+std::string_view TokenBefore(std::string_view list, size_t& end)
+{
+    const size_t back = end == 0 ? std::string_view::npos : list.find_last_not_of(kRangeDelimiters, end - 1);
+    if (back == std::string_view::npos) {
+        end = 0;
+        return {};
+    }
+    const size_t before = list.find_last_of(kRangeDelimiters, back);
+    end = before == std::string_view::npos ? 0 : before + 1;
+    return list.substr(end, back + 1 - end);
+}
+
+/// The number a text stands for, read as the C library reads decimals: 0 for what is none. A number too
+/// large is the largest there is.
+long long RangeNumber(std::string_view text)
+{
+    return std::strtoll(std::string(text).c_str(), nullptr, 10);
+}
+
+/// Whether `next` comes right after `number`.
+bool Follows(long long next, long long number)
+{
+    return number < std::numeric_limits<long long>::max() && next == number + 1;
 }
 
 } // namespace
@@ -68,30 +99,22 @@ void AppendNumberToRangeText(std::string& list, const std::string& number)
         list = number;
         return;
     }
-    std::vector<std::string> tokens;
-    for (size_t start = 0; start < list.size();) {
-        const size_t end = list.find_first_of(", -", start);
-        if (end != start)
-            tokens.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    const long added = std::atol(number.c_str());
-    const long last = tokens.empty() ? 0 : std::atol(tokens.back().c_str());
-    const long previous = tokens.size() < 2 ? 0 : std::atol(tokens[tokens.size() - 2].c_str());
-    if (added != last + 1) {
+    // Only the end of the list is read: its last two numbers and the last comma or hyphen, so that a list
+    // of many numbers grows in proportion to them.
+    size_t end = list.size();
+    const long long last = RangeNumber(TokenBefore(list, end));
+    const long long previous = RangeNumber(TokenBefore(list, end));
+    const long long added = RangeNumber(number);
+    if (!Follows(added, last)) {
         list += ", " + number;
         return;
     }
-    const size_t hyphen = list.rfind('-');
-    const size_t comma = list.rfind(',');
-    if (hyphen != std::string::npos && (comma == std::string::npos || hyphen > comma)) {
-        list.erase(hyphen);
-        list += "-" + number;
-    } else if (previous != 0 && last == previous + 1) {
-        if (comma != std::string::npos)
-            list.erase(comma);
+    const size_t mark = list.find_last_of(",-");
+    const bool endsInRange = mark != std::string::npos && list[mark] == '-';
+    if (endsInRange || (previous != 0 && Follows(last, previous))) {
+        // Cut at the range's hyphen, or at the comma before the two numbers that now become one range.
+        if (mark != std::string::npos)
+            list.erase(mark);
         list += "-" + number;
     } else {
         list += ", " + number;

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -160,6 +161,18 @@ TEST(PositionRangesTest, FoldsConsecutiveNumbers)
         {"5-8", "10", "5-8, 10"},
         {"5-8, 10", "11", "5-8, 10, 11"},
         {"5-8, 10, 11", "12", "5-8, 10-12"},
+        // A single number and the next stay two numbers; a third makes them a range.
+        {"1-3, 5", "6", "1-3, 5, 6"},
+        {"1-3, 5, 6", "7", "1-3, 5-7"},
+        {"9", "4", "9, 4"},
+        {"9-12", "12", "9-12, 12"},
+        // A list read back from a document may hold anything: what is no number counts as 0.
+        {", ", "1", ", , 1"},
+        {"a", "1", "a, 1"},
+        {"7-", "8", "7-8"},
+        {"2 3", "4", "2 3-4"},
+        {"99999999999999999999", "1", "99999999999999999999, 1"},
+        {"4, 99999999999999999999", "99999999999999999999", "4, 99999999999999999999, 99999999999999999999"},
     };
     for (const auto& each : cases) {
         std::string list = each.list;
@@ -169,3 +182,21 @@ TEST(PositionRangesTest, FoldsConsecutiveNumbers)
 }
 
 } // namespace
+
+// Each number added reads only the end of the list: a list of many numbers grows in proportion to them,
+// where reading the whole list for each would take hours here.
+TEST(PositionRangesTest, ALongListGrowsInProportion)
+{
+    constexpr int kNumbers = 300000;
+    std::string list;
+    std::string expected;
+    for (int n = 1; n <= kNumbers; ++n) {
+        // Pairs of numbers three apart: "1, 2, 4, 5, 7, 8, ..."
+        if (n % 3 == 0)
+            continue;
+        const std::string number = std::to_string(n);
+        AppendNumberToRangeText(list, number);
+        expected += (expected.empty() ? "" : ", ") + number;
+    }
+    EXPECT_EQ(list, expected);
+}
