@@ -8,16 +8,15 @@
 #include "host/host_ids.h"
 #include "host/job_kind_data.h"
 #include "host/master_protocol.h"
+#include "lineobjects/correction_product.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/master_utilities.h"
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 
-#include <cstdlib>
 #include <iterator>
 #include <map>
-#include <string_view>
 #include <utility>
 
 namespace {
@@ -62,29 +61,6 @@ double AmountOf(CExpenseMaster& master, const JOBKIND_INFO& pair, int type)
 
 } // namespace
 
-void AddNumberToRangeText(std::string& text, const std::string& number)
-{
-    if (text.empty()) {
-        text = number;
-        return;
-    }
-    // Only the last item of the list is read and rewritten, so that a long list grows in proportion.
-    const size_t separator = text.rfind(", ");
-    const size_t lastStart = separator == std::string::npos ? 0 : separator + 2;
-    const std::string_view last = std::string_view(text).substr(lastStart);
-    const size_t dash = last.find('-');
-    const std::string end(dash == std::string_view::npos ? last : last.substr(dash + 1));
-    char* stop = nullptr;
-    const long previous = std::strtol(end.c_str(), &stop, 10);
-    const long next = std::strtol(number.c_str(), nullptr, 10);
-    if (stop && *stop == 0 && !end.empty() && next == previous + 1) {
-        text.resize(dash == std::string_view::npos ? text.size() : lastStart + dash);
-        text += "-" + number;
-        return;
-    }
-    text += ", " + number;
-}
-
 void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* indexingSource,
                     IJobKindData* indirectSource, uint32_t options)
 {
@@ -111,7 +87,7 @@ void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* index
         else if (!(DocumentFlags(master) & DocumentFlag::JobKindNumberRanges))
             pair.strIndexText += ", " + number;
         else
-            AddNumberToRangeText(pair.strIndexText, number);
+            AppendNumberToRangeText(pair.strIndexText, number);
         return;
     }
     JOBKIND_INFO pair;

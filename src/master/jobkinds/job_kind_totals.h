@@ -32,9 +32,5 @@ void LoadIndexJobKindFactors(CExpenseMaster& master, JOBKIND_INFO& pair);
 /// The overhead and profit rates of the pair's indirect-cost job kind from the indirect-cost base.
 void LoadIndirectJobKindFactors(CExpenseMaster& master, JOBKIND_INFO& pair);
 
-/// Adds the number to the list, the numbers "1, 2, 3, 5" as ranges "1-3, 5" when a number follows the last
-/// one.
-void AddNumberToRangeText(std::string& text, const std::string& number);
-
 /// The rate's name with the names of its job kinds that the options show.
 std::wstring AppendJobKindNames(CExpenseMaster& master, IFormLine* line, const std::wstring& name);

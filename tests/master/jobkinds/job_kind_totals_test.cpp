@@ -13,14 +13,6 @@
 
 #include <gmock/gmock.h>
 
-TEST(JobKindTotalsTest, NumbersFollowingEachOtherBecomeRanges)
-{
-    std::string text;
-    for (const char* number : {"1", "2", "3", "5", "6", "8"})
-        AddNumberToRangeText(text, number);
-    EXPECT_EQ(text, "1-3, 5-6, 8");
-}
-
 namespace {
 
 class JobKindPairsTest : public InProcessMasterTest
