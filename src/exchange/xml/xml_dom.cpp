@@ -8,6 +8,9 @@
 #include "platform/automation.h"
 #include "platform/com_error.h"
 
+#include <cwctype>
+#include <string_view>
+
 namespace {
 
 constexpr wchar_t kYes[] = L"Да";
@@ -23,6 +26,67 @@ bool ReadAttribute(IXMLDOMElement* element, const wchar_t* name, std::wstring& t
         return false;
     text = value.bstrVal ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal)) : std::wstring();
     return true;
+}
+
+/// Whether the query is a path of plain element names, "A" or "A/B", which a walk over the children answers
+/// as the query would: each query that the DOM runs builds and drops a whole evaluation context.
+bool IsNamePath(std::wstring_view query)
+{
+    bool segmentStarted = false;
+    for (const wchar_t character : query) {
+        if (character == L'/') {
+            if (!segmentStarted)
+                return false;
+            segmentStarted = false;
+        } else if (std::iswalnum(character) || character == L'_' || character == L'-') {
+            segmentStarted = true;
+        } else {
+            return false;
+        }
+    }
+    return segmentStarted;
+}
+
+/// Whether the node is an element of that name, prefix and all, as a name in the DOM's queries matches one.
+bool IsElementNamed(IXMLDOMNode* node, std::wstring_view name)
+{
+    DOMNodeType type{};
+    if (FAILED(node->get_nodeType(&type)) || type != NODE_ELEMENT)
+        return false;
+    Bstr nodeName;
+    return SUCCEEDED(node->get_nodeName(nodeName.Put())) && nodeName.View() == name;
+}
+
+/// Hands `found` each element that the name path reaches from `node`, in document order, until it answers
+/// false; false then.
+template <class Found>
+bool WalkNamePath(IXMLDOMNode* node, std::wstring_view path, Found& found)
+{
+    const size_t slash = path.find(L'/');
+    const std::wstring_view name = path.substr(0, slash);
+    ComPtr<IXMLDOMNode> child;
+    HRESULT result = CheckXmlNodeHr(node->get_firstChild(child.Put()), node);
+    while (result == S_OK && child) {
+        if (IsElementNamed(child.Get(), name)) {
+            if (slash != std::wstring_view::npos) {
+                if (!WalkNamePath(child.Get(), path.substr(slash + 1), found))
+                    return false;
+            } else if (auto element = QueryAs<IXMLDOMElement>(child.Get(), IID_IXMLDOMElement)) {
+                if (!found(std::move(element)))
+                    return false;
+            }
+        }
+        ComPtr<IXMLDOMNode> next;
+        result = CheckXmlNodeHr(child->get_nextSibling(next.Put()), child.Get());
+        child = std::move(next);
+    }
+    return true;
+}
+
+template <class Found>
+void WalkNamePath(IXMLDOMNode* node, std::wstring_view path, Found&& found)
+{
+    WalkNamePath(node, path, found);
 }
 
 void SetVariant(IXMLDOMElement* element, const wchar_t* name, const Variant& value)
@@ -125,6 +189,13 @@ std::vector<ComPtr<IXMLDOMElement>> SelectXmlElements(IXMLDOMNode* node, const w
     std::vector<ComPtr<IXMLDOMElement>> elements;
     if (!node)
         return elements;
+    if (IsNamePath(query)) {
+        WalkNamePath(node, query, [&](ComPtr<IXMLDOMElement> element) {
+            elements.push_back(std::move(element));
+            return true;
+        });
+        return elements;
+    }
     ComPtr<IXMLDOMNodeList> list;
     CheckXmlNodeHr(node->selectNodes(Bstr(query).Get(), list.Put()), node);
     if (!list)
@@ -144,6 +215,14 @@ ComPtr<IXMLDOMElement> SelectXmlElement(IXMLDOMNode* node, const wchar_t* query)
 {
     if (!node)
         return nullptr;
+    if (IsNamePath(query)) {
+        ComPtr<IXMLDOMElement> first;
+        WalkNamePath(node, query, [&](ComPtr<IXMLDOMElement> element) {
+            first = std::move(element);
+            return false;
+        });
+        return first;
+    }
     ComPtr<IXMLDOMNode> found;
     if (node->selectSingleNode(Bstr(query).Get(), found.Put()) != S_OK || !found)
         return nullptr;
