@@ -77,14 +77,14 @@ double ReadXmlNumberAttribute(IXMLDOMElement* element, const wchar_t* name, doub
         if (FAILED(element->getAttribute(Bstr(name).Get(), value.Put())) || value.vt != VT_BSTR ||
             !value.bstrVal)
             return fallback;
-        // Documents written under another locale use the other mark.
-        std::wstring text(value.bstrVal);
+        // Documents written under another locale use the other mark. The BSTR is the attribute's own copy,
+        // so the mark is put in place.
         const wchar_t separator = DecimalSeparator();
-        for (wchar_t& character : text)
-            if (character == L'.' || character == L',')
-                character = separator;
+        for (wchar_t* character = value.bstrVal; *character; ++character)
+            if (*character == L'.' || *character == L',')
+                *character = separator;
         double number = 0.0;
-        if (FAILED(VarR8FromStr(text.data(), GetThreadLocale(), 0, &number)))
+        if (FAILED(VarR8FromStr(value.bstrVal, GetThreadLocale(), 0, &number)))
             return fallback;
         return number;
     } catch (...) {

@@ -16,13 +16,18 @@ namespace {
 constexpr wchar_t kYes[] = L"Да";
 constexpr wchar_t kNo[] = L"Нет";
 
+/// The attribute's value; false when the element has no such attribute or it is no text.
+bool ReadAttributeValue(IXMLDOMElement* element, const wchar_t* name, Variant& value)
+{
+    return element && name && element->getAttribute(Bstr(name).Get(), value.Put()) == S_OK &&
+           value.vt == VT_BSTR;
+}
+
 /// The attribute's text; false when the element has no such attribute or it is no text.
 bool ReadAttribute(IXMLDOMElement* element, const wchar_t* name, std::wstring& text)
 {
-    if (!element || !name)
-        return false;
     Variant value;
-    if (element->getAttribute(Bstr(name).Get(), value.Put()) != S_OK || value.vt != VT_BSTR)
+    if (!ReadAttributeValue(element, name, value))
         return false;
     text = value.bstrVal ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal)) : std::wstring();
     return true;
@@ -231,10 +236,11 @@ ComPtr<IXMLDOMElement> SelectXmlElement(IXMLDOMNode* node, const wchar_t* query)
 
 int GetXmlAttributeInt(IXMLDOMElement* element, const wchar_t* name, int fallback)
 {
-    std::wstring text;
+    Variant text;
+    wchar_t empty[1] = {};
     LONG value = 0;
-    if (!ReadAttribute(element, name, text) ||
-        FAILED(VarI4FromStr(text.data(), GetThreadLocale(), 0, &value)))
+    if (!ReadAttributeValue(element, name, text) ||
+        FAILED(VarI4FromStr(text.bstrVal ? text.bstrVal : empty, GetThreadLocale(), 0, &value)))
         return fallback;
     return static_cast<int>(value);
 }
@@ -242,7 +248,19 @@ int GetXmlAttributeInt(IXMLDOMElement* element, const wchar_t* name, int fallbac
 std::wstring GetXmlAttributeText(IXMLDOMElement* element, const wchar_t* name, WideView fallback)
 {
     std::wstring text;
-    return ReadAttribute(element, name, text) ? text : std::wstring(fallback);
+    if (!ReadAttribute(element, name, text))
+        return std::wstring(fallback);
+    return text;
+}
+
+void CopyXmlAttributeText(IXMLDOMElement* element, const wchar_t* name, std::span<wchar_t> field,
+                          WideView fallback)
+{
+    Variant value;
+    if (!ReadAttributeValue(element, name, value))
+        CopyText(field, fallback);
+    else
+        CopyText(field, std::wstring_view(value.bstrVal ? value.bstrVal : L"", SysStringLen(value.bstrVal)));
 }
 
 std::string GetXmlAttributeTextA(IXMLDOMElement* element, const wchar_t* name, AnsiView fallback)

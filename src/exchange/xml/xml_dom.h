@@ -9,6 +9,7 @@
 
 #include <msxml2.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,8 @@ ComPtr<IXMLDOMElement> SelectXmlElement(IXMLDOMNode* node, const wchar_t* query)
 
 int GetXmlAttributeInt(IXMLDOMElement* element, const wchar_t* name, int fallback);
 std::wstring GetXmlAttributeText(IXMLDOMElement* element, const wchar_t* name, WideView fallback);
+/// The attribute's text, or the fallback, copied into the field and cut to it.
+void CopyXmlAttributeText(IXMLDOMElement* element, const wchar_t* name, std::span<wchar_t> field,
+                          WideView fallback);
 /// The same in the ANSI code page.
 std::string GetXmlAttributeTextA(IXMLDOMElement* element, const wchar_t* name, AnsiView fallback);

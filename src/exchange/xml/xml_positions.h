@@ -57,9 +57,8 @@ void WriteXmlRecordTexts(IXMLDOMElement* element, const Record& record)
 template <class Record>
 void ReadXmlRecordTexts(IXMLDOMElement* element, Record& record)
 {
-    ForEachRecordText(record, [&](const wchar_t* name, auto& field) {
-        CopyText(field, GetXmlAttributeText(element, name, L""));
-    });
+    ForEachRecordText(
+        record, [&](const wchar_t* name, auto& field) { CopyXmlAttributeText(element, name, field, L""); });
 }
 
 /// The line's base code and base name as the element's "basecode" and "basename", empty when it has none.

@@ -304,7 +304,7 @@ HRESULT ImportExpensePosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEl
         return E_FAIL;
     if (const ComPtr<IXMLDOMElement> expense = SelectXmlElement(position, L"Expense")) {
         ForEachRateText(*rate, [&](const wchar_t* name, auto& field) {
-            CopyText(field, GetXmlAttributeText(expense.Get(), name, L""));
+            CopyXmlAttributeText(expense.Get(), name, field, L"");
         });
         ReadNumbers(expense.Get(), *rate, kUnitNumbers);
         ReadNumbers(expense.Get(), *rate, kMoreNumbers);
