@@ -206,18 +206,35 @@ DBSTATUS PlaceValue(DBTYPE type, const std::vector<BYTE>& bytes, const DBBINDING
     return DBSTATUS_S_OK;
 }
 
+/// Whether a value of type `from` has the representation of type `to` already.
+bool SameRepresentation(DBTYPE from, DBTYPE to)
+{
+    const bool sameText =
+        (from == DBTYPE_WSTR || from == DBTYPE_BSTR) && (to == DBTYPE_WSTR || to == DBTYPE_BSTR);
+    return from == to || sameText || (IsBinaryType(from) && IsBinaryType(to));
+}
+
 } // namespace
 
 bool ConvertValue(DBTYPE from, const std::vector<BYTE>& bytes, DBTYPE to, std::vector<BYTE>* result)
 {
-    const bool sameText =
-        (from == DBTYPE_WSTR || from == DBTYPE_BSTR) && (to == DBTYPE_WSTR || to == DBTYPE_BSTR);
-    if (from == to || sameText || (IsBinaryType(from) && IsBinaryType(to))) {
+    if (SameRepresentation(from, to)) {
         *result = bytes;
         return true;
     }
     Variant value;
     return ToVariant(from, bytes, &value) && FromVariant(value, to, result);
+}
+
+bool ConvertInPlace(DBTYPE from, std::vector<BYTE>& bytes, DBTYPE to)
+{
+    if (SameRepresentation(from, to))
+        return true;
+    std::vector<BYTE> converted;
+    if (!ConvertValue(from, bytes, to, &converted))
+        return false;
+    bytes = std::move(converted);
+    return true;
 }
 
 DBSTATUS WriteCell(const OleDbColumn& column, const OleDbCell& cell, const DBBINDING& binding, BYTE* row)

@@ -12,7 +12,6 @@ namespace {
 bool ToCell(const OleDbColumn& column, const Literal& literal, OleDbCell* cell)
 {
     *cell = OleDbCell::Null();
-    std::vector<BYTE> bytes;
     DBTYPE type = DBTYPE_EMPTY;
     switch (literal.kind) {
     case Literal::Kind::Null:
@@ -35,10 +34,7 @@ bool ToCell(const OleDbColumn& column, const Literal& literal, OleDbCell* cell)
         type = DBTYPE_WSTR;
         break;
     }
-    if (!ConvertValue(type, cell->bytes, column.type, &bytes))
-        return false;
-    cell->bytes = std::move(bytes);
-    return true;
+    return ConvertInPlace(type, cell->bytes, column.type);
 }
 
 /// The rows whose column equals the value; all rows without a condition.
@@ -108,7 +104,8 @@ HRESULT Run(OleDbDatabase& database, const Statement& statement, std::optional<R
         return S_OK;
     case Statement::Kind::Insert: {
         std::vector<OleDbCell> row(table->columns.size());
-        if (FAILED(answer = Assign(*table, statement.values, row)) || FAILED(answer = AppendRow(*table, row)))
+        if (FAILED(answer = Assign(*table, statement.values, row)) ||
+            FAILED(answer = AppendRow(*table, std::move(row))))
             return answer;
         rows.push_back(table->rows.size() - 1);
         break;

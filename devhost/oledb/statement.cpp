@@ -1,6 +1,7 @@
 #include "devhost/oledb/statement.h"
 
 #include <cwctype>
+#include <utility>
 
 namespace devhost::oledb_provider {
 
@@ -29,7 +30,7 @@ public:
 
     Token Take()
     {
-        Token taken = m_token;
+        Token taken = std::move(m_token);
         Advance();
         return taken;
     }
@@ -103,7 +104,7 @@ private:
                     continue;
                 }
                 ++m_position;
-                m_token = {Token::Kind::Text, text};
+                m_token = {Token::Kind::Text, std::move(text)};
                 return;
             }
             text += m_text[m_position];
@@ -127,10 +128,10 @@ std::optional<std::wstring> Name(Scanner& in)
 std::optional<Literal> ReadLiteral(Scanner& in)
 {
     Literal literal;
-    const Token token = in.Take();
+    Token token = in.Take();
     if (token.kind == Token::Kind::Text) {
         literal.kind = Literal::Kind::Text;
-        literal.text = token.text;
+        literal.text = std::move(token.text);
     } else if (token.kind == Token::Kind::Number) {
         const bool isReal = token.text.find(L'.') != std::wstring::npos;
         literal.kind = isReal ? Literal::Kind::Real : Literal::Kind::Integer;
@@ -150,13 +151,13 @@ std::optional<Literal> ReadLiteral(Scanner& in)
 
 std::optional<Assignment> ReadAssignment(Scanner& in)
 {
-    const auto column = Name(in);
+    auto column = Name(in);
     if (!column || !in.Accept(L"="))
         return std::nullopt;
-    const auto value = ReadLiteral(in);
+    auto value = ReadLiteral(in);
     if (!value)
         return std::nullopt;
-    return Assignment{*column, *value};
+    return Assignment{std::move(*column), std::move(*value)};
 }
 
 /// Reads "a, b, c" between parentheses.
@@ -201,12 +202,13 @@ bool ReadInsert(Scanner& in, Statement& statement)
     if (!table)
         return false;
     statement.table = *table;
-    const auto columns = ReadList<std::wstring>(in, Name);
-    const auto values = in.Accept(L"VALUES") ? ReadList<Literal>(in, ReadLiteral) : std::nullopt;
+    auto columns = ReadList<std::wstring>(in, Name);
+    auto values = in.Accept(L"VALUES") ? ReadList<Literal>(in, ReadLiteral) : std::nullopt;
     if (!columns || !values || columns->size() != values->size())
         return false;
+    statement.values.reserve(columns->size());
     for (size_t i = 0; i < columns->size(); ++i)
-        statement.values.push_back({(*columns)[i], (*values)[i]});
+        statement.values.push_back({std::move((*columns)[i]), std::move((*values)[i])});
     return true;
 }
 
@@ -225,10 +227,10 @@ bool ReadUpdate(Scanner& in, Statement& statement)
         return false;
     statement.table = *table;
     do {
-        const auto assignment = ReadAssignment(in);
+        auto assignment = ReadAssignment(in);
         if (!assignment)
             return false;
-        statement.values.push_back(*assignment);
+        statement.values.push_back(std::move(*assignment));
     } while (in.Accept(L","));
     return ReadWhere(in, statement);
 }
