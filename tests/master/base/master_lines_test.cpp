@@ -3,12 +3,15 @@
 #include "common/host_values.h"
 #include "devhost/host/form_line.h"
 #include "host/host_ids.h"
+#include "master/base/line_enumerator.h"
 #include "master/base/line_type_name.h"
 
 #include <gmock/gmock.h>
 
 #include <cstdint>
 #include <functional>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -169,6 +172,22 @@ TEST_F(MasterLinesTest, TheEnumeratorFindsALineByItsIdWhereverItStands)
     ASSERT_EQ(copy->GetLineById(ids[1], line.Put(), &position), S_OK);
     ASSERT_EQ(copy->Next(position, line.Put(), &position), S_OK);
     EXPECT_EQ(line->GetLineID(), ids[2]);
+
+    // A snapshot made again after a line was looked for finds the lines of the new tree, not the old.
+    CLineTree tree;
+    tree.Insert(tree.end(), NewLine(5), 5);
+    tree.Insert(tree.end(), NewLine(3), 3);
+    const ComPtr<CEnumLines> remade = MakeCom<CEnumLines>();
+    ASSERT_EQ(remade->SetTree(tree), S_OK);
+    ASSERT_EQ(remade->GetLineById(3, nullptr, &position), S_OK);
+    tree.Erase(tree.Find(5));
+    tree.Insert(tree.begin(), NewLine(4), 4);
+    ASSERT_EQ(remade->SetTree(tree), S_OK);
+    EXPECT_EQ(remade->GetLineById(5, line.Put(), &position), E_INVALIDARG) << "the line no longer there";
+    ASSERT_EQ(remade->GetLineById(3, line.Put(), &position), S_OK);
+    EXPECT_EQ(line->GetLineID(), 3);
+    ASSERT_EQ(remade->Prev(position, line.Put(), &position), S_OK);
+    EXPECT_EQ(line->GetLineID(), 4) << "its place in the new tree";
 }
 
 TEST_F(MasterLinesTest, FindsThePrecedingLineOfAType)
@@ -230,6 +249,90 @@ TEST_F(MasterLinesTest, TheTreesVersionMovesWithEveryChangeOfTheSequence)
     EXPECT_TRUE(changes([&] { tree.PutFirst({3}); }));
     EXPECT_TRUE(changes([&] { tree.Erase(tree.Find(1)); }));
     EXPECT_TRUE(changes([&] { tree.Clear(); }));
+}
+
+// The first and the last line of a type, which the tree remembers between calls, are always those a walk
+// finds, through any run of changes, asked after each change or only now and then.
+TEST_F(MasterLinesTest, TheFirstAndTheLastOfATypeAreThoseAWalkFinds)
+{
+    const auto lineOf = [](int32_t type, int32_t id) {
+        const ComPtr<devhost::FormLine> line = MakeCom<devhost::FormLine>();
+        line->InitLine(type, 0, 0, -1);
+        line->SetLineID(id);
+        return line;
+    };
+    const auto walked = [](const CLineTree& tree, int32_t type, bool last) {
+        int32_t found = -1;
+        for (const LineEntry& entry : tree) {
+            LINE_TYPE_KEY key{};
+            entry.line->GetLineType(&key);
+            if (key.iTypeID == type && (last || found == -1))
+                found = entry.id;
+        }
+        return found;
+    };
+    const auto idOf = [](const CLineTree& tree, CLineTree::iterator entry) {
+        return entry == tree.end() ? -1 : entry->id;
+    };
+
+    std::mt19937 random(20261229);
+    const auto below = [&random](int32_t bound) {
+        return std::uniform_int_distribution<int32_t>(0, bound - 1)(random);
+    };
+    CLineTree tree;
+    int32_t nextId = 1;
+    // Somewhere in the table, or its end.
+    const auto place = [&] {
+        const auto ids = tree.Ids();
+        const int32_t at = below(static_cast<int32_t>(ids.size()) + 1);
+        return at == static_cast<int32_t>(ids.size()) ? tree.end()
+                                                      : tree.Find(ids[static_cast<std::size_t>(at)]);
+    };
+    const auto someLine = [&] {
+        const auto ids = tree.Ids();
+        return tree.Find(ids[static_cast<std::size_t>(below(static_cast<int32_t>(ids.size())))]);
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const int32_t type = below(3) == 0 ? TestLine::Total : TestLine::Rate;
+        // Small tables, where the first, the last and their neighbours meet often.
+        const int32_t change = tree.empty() ? 0 : tree.size() > 24 ? 6 : below(12);
+        std::string what;
+        if (change <= 5) {
+            // Mostly new lines, some with an id that is taken.
+            const int32_t id = !tree.empty() && below(8) == 0 ? someLine()->id : nextId++;
+            tree.Insert(place(), lineOf(type, id), id);
+            what = "insert";
+        } else if (change <= 7) {
+            tree.Erase(someLine());
+            what = "erase";
+        } else if (change == 8) {
+            const CLineTree::iterator entry = someLine();
+            const CLineTree::iterator before = place();
+            if (before != entry)
+                tree.Move(entry, before);
+            what = "move";
+        } else if (change == 9) {
+            tree.ChangeId(someLine(), below(4) == 0 ? someLine()->id : nextId++);
+            what = "new id";
+        } else if (change == 10) {
+            tree.PutFirst({someLine()->id, someLine()->id});
+            what = "put first";
+        } else if (below(20) == 0) {
+            tree.Clear();
+            what = "clear";
+        } else {
+            what = "nothing";
+        }
+        // Asked now and then, so that what is remembered lives through several changes; now and then of
+        // another type too, which the tree then remembers instead.
+        if (below(3) != 0)
+            continue;
+        const int32_t asked = below(10) == 0 ? TestLine::Rate : TestLine::Total;
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_EQ(idOf(tree, tree.FirstOfType(asked)), walked(tree, asked, false)) << step << " " << what;
+            ASSERT_EQ(idOf(tree, tree.LastOfType(asked)), walked(tree, asked, true)) << step << " " << what;
+        }
+    }
 }
 
 TEST_F(MasterLinesTest, KnowsItsLineTypesAndTheirColumns)
