@@ -49,7 +49,8 @@ bool SaveTotal(IStorage* storage, IFormLine* line, const wchar_t* name)
     return true;
 }
 
-/// Makes the total line and gives it the stored block, which is read whole or not at all.
+/// Makes the total line and gives it the stored block, which is read whole or not at all; the line is set up
+/// either way, so that a line whose block is missing or cut shows the block it was made with.
 int32_t LoadTotal(CExpenseMaster& master, IStorage* storage, int32_t position, ICopyContext* copy,
                   int32_t kind, int32_t variant, const wchar_t* name,
                   bool (CLineSetupHooks::*setup)(IFormLine*))
@@ -61,10 +62,9 @@ int32_t LoadTotal(CExpenseMaster& master, IStorage* storage, int32_t position, I
     if (TOTAL_BLOCK* block = TotalBlockOf(line.Get())) {
         TOTAL_BLOCK stored{};
         if (const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
-            stream && CStreamReader(stream).ReadOrPost(stored)) {
+            stream && CStreamReader(stream).ReadOrPost(stored))
             *block = stored;
-            (master.*setup)(line.Get());
-        }
+        (master.*setup)(line.Get());
     }
     return line->GetLineID();
 }

@@ -14,6 +14,7 @@
 #include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
+#include "host/line_records.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -28,6 +29,7 @@ using devhost::CompoundFile;
 using devhost::MemoryStorage;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::HasSubstr;
 
 constexpr int32_t kBase = 4900;
@@ -340,6 +342,57 @@ TEST_F(DamagedDocumentTest, ATextLineWithoutItsTextIsPostedAndKeptEmpty)
     const ComPtr<IFormLine> restored = LineOfKind(copy, LT_TEXT);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(GetLinePropertyText(restored.Get(), 0), L"");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DamagedDocumentTest, ATotalWhoseBlockIsMissingOrCutShowsTheBlockItWasMadeWith)
+{
+    form.InsertLine(table, -1, {kBase + LT_BACK_TOTAL, 0, 0});
+    struct Kind
+    {
+        int32_t kind;
+        const wchar_t* stream;
+        const wchar_t* made; ///< The caption of a new line of the kind.
+    };
+    for (const Kind& k : {Kind{LT_TOTAL, L"Total", L"ИТОГО:"},
+                          Kind{LT_BACK_TOTAL, L"BackTotal", L"В том числе возврат материала"}}) {
+        const ComPtr<IFormLine> total = LineOfKind(table, k.kind);
+        auto& block = *static_cast<TOTAL_BLOCK*>(total->GetData()->Blocks.pBlocks[LineBlock::Total]);
+        CopyText(block.wcCaption, WideView(L"Всего по смете"));
+        Save();
+        const std::wstring path = PathOf(total->GetLineID(), k.stream);
+        ASSERT_EQ(streams.at(path).size(), sizeof(TOTAL_BLOCK));
+        struct Case
+        {
+            const char* damage;
+            std::function<void(std::map<std::wstring, Bytes>&)> apply;
+            const wchar_t* caption;
+            std::vector<std::wstring> posted;
+        };
+        const std::wstring cut =
+            L"Can not read 520 bytes from stream " + std::wstring(k.stream) + L". Error: ";
+        const Case cases[] = {
+            {"none", [](auto&) {}, L"Всего по смете", {}},
+            {"missing", [&](auto& damaged) { damaged.erase(path); }, k.made, {}},
+            {"cut", [&](auto& damaged) { damaged[path].resize(100); }, k.made, {cut}},
+        };
+        for (const Case& c : cases) {
+            CQVKMaster& copy = Reopen(c.apply);
+            std::vector<testing::Matcher<std::wstring>> posted;
+            for (const std::wstring& text : c.posted)
+                posted.push_back(HasSubstr(text));
+            EXPECT_THAT(host.LogTexts(), ElementsAreArray(posted)) << c.damage;
+            EXPECT_EQ(LineIds(copy).size(), 4u) << c.damage;
+            const ComPtr<IFormLine> restored = LineOfKind(copy, k.kind);
+            ASSERT_NE(restored, nullptr) << c.damage;
+            EXPECT_EQ(GetLinePropertyText(restored.Get(), 0), c.caption)
+                << ToAnsi(k.stream) << " " << c.damage;
+            EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_SALARY), 60'000.0) << c.damage;
+        }
+    }
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 #include "devhost/storage/memory_storage.h"
 #include "host/line_kinds.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/master_object.h"
+#include "master/zevu/expense_tabrelon.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
+
+#include <map>
 
 namespace {
 
@@ -178,6 +182,62 @@ TEST_F(OtherLineStorageTest, AReturnableMaterialKeepsTheKindBitItWasStoredWithWh
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->iOldDBID & 1, stored & 1) << "stored " << stored << ", new id " << newId;
         EXPECT_EQ(loaded->iOldDBID & ~1, (-newId) & ~1) << "stored " << stored << ", new id " << newId;
+        master->DeleteLine(id);
+    }
+}
+
+} // namespace
+
+namespace {
+
+/// The registered table, counting how often each kind of total is set up.
+class SetupCountingTable : public CExpenseTabrelon
+{
+public:
+    bool SetupTotalLine(IFormLine* line) override
+    {
+        ++setups[LT_TOTAL];
+        return CExpenseTabrelon::SetupTotalLine(line);
+    }
+    bool SetupBackTotalLine(IFormLine* line) override
+    {
+        ++setups[LT_BACK_TOTAL];
+        return CExpenseTabrelon::SetupBackTotalLine(line);
+    }
+
+    std::map<int32_t, int> setups;
+};
+
+TEST_F(OtherLineStorageTest, ATotalIsSetUpAfterItsBlockWhetherTheBlockWasReadOrNot)
+{
+    struct Kind
+    {
+        int32_t kind;
+        const wchar_t* stream;
+    };
+    // The registered table has no sub-totals.
+    for (const Kind& k : {Kind{LT_TOTAL, L"Total"}, Kind{LT_BACK_TOTAL, L"BackTotal"}}) {
+        const int32_t id = form.InsertLine(*master, -1, {kBase + k.kind, 0, 0})->GetLineID();
+        ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+        const std::wstring path = L"Lines/" + std::to_wstring(id) + L"/" + k.stream;
+        const devhost::Bytes whole = storage.Stream(path);
+        std::map<std::string, int> setups;
+        for (const char* damage : {"none", "missing", "cut"}) {
+            MemoryStorage damaged = storage.Clone();
+            if (damage == std::string("missing"))
+                damaged.Remove(path);
+            else if (damage == std::string("cut"))
+                damaged.Put(path, devhost::Bytes(whole.begin(), whole.begin() + 100));
+            const auto object = MakeCom<CMasterObject<SetupCountingTable>>();
+            document->AddForm("Копия").AddMaster(static_cast<CQVKMaster*>(object.Get()));
+            object->InitNew();
+            ASSERT_TRUE(object->LoadFromDocument(damaged.Get(), nullptr));
+            setups[damage] = object->setups[k.kind];
+        }
+        // The line is set up when it is made, and again once its stream has been read or not.
+        EXPECT_EQ(setups["none"], 2) << ToAnsi(k.stream);
+        EXPECT_EQ(setups["missing"], 2) << ToAnsi(k.stream);
+        EXPECT_EQ(setups["cut"], 2) << ToAnsi(k.stream);
         master->DeleteLine(id);
     }
 }
