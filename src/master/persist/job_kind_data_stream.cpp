@@ -6,15 +6,19 @@
 #include "common/stream_writer.h"
 #include "host/job_kind_data.h"
 
+#include <algorithm>
+
 namespace {
 
-/// False when the list was cut: its whole records are kept and the stream ends there.
+/// False when the list was cut: its whole records are kept and the stream ends there. A negative count is an
+/// empty list, and what follows it is read on.
 bool ReadFactors(CStreamReader& in, std::vector<EXPENSE_FACTOR>& factors)
 {
     factors.clear();
     int32_t count = 0;
-    if (!in.ReadOrPost(count) || count < 0)
+    if (!in.ReadOrPost(count))
         return false;
+    count = std::max(count, 0);
     for (EXPENSE_FACTOR factor{}; std::ssize(factors) < count && in.ReadOrPost(factor);)
         factors.push_back(factor);
     return std::ssize(factors) == count;

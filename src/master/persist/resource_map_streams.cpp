@@ -4,6 +4,7 @@
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -21,13 +22,16 @@ void WriteByRate(CStreamWriter& out, const std::map<int, std::vector<Record>>& r
 }
 
 /// One rate's records, when its id, its count and all its records are there; a count that the rest of
-/// the stream cannot hold is a cut stream.
+/// the stream cannot hold is a cut stream. A negative count holds no records, and the next rate follows.
 template <class Record>
 std::optional<std::pair<int32_t, std::vector<Record>>> TryReadRate(CStreamReader& in)
 {
     int32_t rateId = -1;
     int32_t count = 0;
-    if (!in.TryRead(rateId) || !in.TryRead(count) || !in.CanHold(count, StoredForm<Record>::kSize))
+    if (!in.TryRead(rateId) || !in.TryRead(count))
+        return std::nullopt;
+    count = std::max(count, 0);
+    if (!in.CanHold(count, StoredForm<Record>::kSize))
         return std::nullopt;
     return std::pair{rateId, in.ReadArray<Record>(count)};
 }

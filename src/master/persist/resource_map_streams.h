@@ -19,12 +19,14 @@ struct StoredForm<EXPRES_ITEM> : StoredWithTexts<EXPRES_ITEM, &EXPRES_ITEM::wcCo
 
 void WriteMachineAux(CStreamWriter& out, const MachineAuxMap& wages);
 /// Takes a rate's wages in place of what the map holds for it, when it has some and the id is 0 or more.
-/// Stops quietly at a negative count or at the first rate that is not there in full.
+/// A negative number of rates reads none; a rate whose count is negative has no wages, and the next rate is
+/// read. Stops quietly at the first rate that is not there in full.
 void ReadMachineAux(CStreamReader& in, MachineAuxMap& wages);
 
 void WriteHiddenResources(CStreamWriter& out, const HiddenResourceMap& resources);
-/// Takes each rate's records in place of what the map holds for it. Stops quietly at the first rate that
-/// is not there in full; the rates before it stay, and an empty stream is an empty map.
+/// Takes each rate's records in place of what the map holds for it; a negative count is an empty list.
+/// Stops quietly at the first rate that is not there in full; the rates before it stay, and an empty stream
+/// is an empty map.
 void ReadHiddenResources(CStreamReader& in, HiddenResourceMap& resources);
 /// As ReadHiddenResources, but a rate that the map holds already, or that the stream names twice, keeps its
 /// first list: the map of a stored document, whose lines file their own lists first.

@@ -13,8 +13,11 @@
 #include "host/expense_factor.h"
 #include "host/expense_master.h"
 #include "host/host_ids.h"
+#include "host/job_kind_data.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "host/machine_aux.h"
+#include "host/resource_entry.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -393,6 +396,77 @@ TEST_F(DamagedDocumentTest, ATotalWhoseBlockIsMissingOrCutShowsTheBlockItWasMade
             EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_SALARY), 60'000.0) << c.damage;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+/// What follows a negative count is read on, as though the list were empty.
+TEST_F(DamagedDocumentTest, ANegativeListCountInALinesJobKindsIsAnEmptyList)
+{
+    JOBKIND_RECORD indexing = NoJobKind();
+    indexing.iID = 3;
+    JOBKIND_RECORD indirect = NoJobKind();
+    indirect.iID = 7;
+    indirect.iType = 2;
+    CopyText(indirect.wcName, WideView(L"Кровельные работы"));
+    EXPENSE_FACTOR factor = MakeNeutralFactor();
+    factor.dblSal = 1.3;
+    CQVKMaster& copy = Reopen([&](auto& damaged) {
+        damaged[PathOf(materialId, L"LineWorkType")] = devhost::BytesOf(indexing, -1, indirect, 1, factor, 0);
+    });
+
+    EXPECT_THAT(host.LogTexts(), testing::IsEmpty());
+    const auto jobKinds = QueryAs<IJobKindData>(LineOfKind(copy, LT_MATERIAL).Get());
+    ASSERT_NE(jobKinds, nullptr);
+    int32_t count = -1;
+    EXPECT_EQ(jobKinds->GetIndexingFactorCount(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    JOBKIND_RECORD read = NoJobKind();
+    EXPECT_EQ(jobKinds->GetIndirectJobKind(&read), S_OK);
+    EXPECT_EQ(read.iID, 7);
+    EXPECT_STREQ(read.wcName, L"Кровельные работы");
+    EXPECT_EQ(jobKinds->GetIndirectFactorCount(&count), S_OK);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(jobKinds->GetIndirectFactor(0, &factor), S_OK);
+    EXPECT_EQ(factor.dblSal, 1.3);
+}
+
+TEST_F(DamagedDocumentTest, ARateWithANegativeCountInAMapOfRatesHasNoneAndTheRatesAfterItAreRead)
+{
+    RESOURCE_ENTRY hidden{};
+    hidden.iID = 1;
+    hidden.iKind = 1;
+    CopyText(hidden.wcCode, WideView(L"101-0782"));
+    CopyText(hidden.wcText, WideView(L"Из документа"));
+    EXPRES_ITEM wage{};
+    wage.iPos = 1;
+    CopyText(wage.wcCode, WideView(L"МАШ-1"));
+    wage.dblMachSalary = 12.5;
+    CQVKMaster& copy = Reopen([&](auto& damaged) {
+        // The rate's own list would come first.
+        std::erase_if(damaged, [&](const auto& entry) {
+            return entry.first.starts_with(PathOf(rateId, L"HiddenResource/"));
+        });
+        damaged[L"HiddenResource/HiddenResourceMaterialMap"] =
+            devhost::BytesOf(2, 999, -1, rateId, 1, hidden);
+        damaged[L"ExpenseMachineAux"] = devhost::BytesOf(2, 999, -1, rateId, 1, wage);
+    });
+
+    EXPECT_THAT(host.LogTexts(), testing::IsEmpty());
+    const int32_t restored = LineOfKind(copy, LT_EXPENSE)->GetLineID();
+    const auto model = QueryAs<IExpenseMaster>(&copy);
+    const HiddenResourceMap& resources = *model->GetHiddenResourceMap();
+    EXPECT_EQ(resources.count(restored), 1u);
+    if (const auto found = resources.find(restored); found != resources.end()) {
+        ASSERT_EQ(found->second.size(), 1u);
+        EXPECT_STREQ(found->second[0].wcText, L"Из документа");
+    }
+    const MachineAuxMap& wages = *model->GetExpResMap();
+    ASSERT_EQ(wages.count(restored), 1u);
+    ASSERT_EQ(wages.at(restored).size(), 1u);
+    EXPECT_EQ(wages.at(restored)[0].dblMachSalary, 12.5);
 }
 
 } // namespace
