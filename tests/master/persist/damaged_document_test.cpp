@@ -315,6 +315,16 @@ TEST_F(DamagedDocumentTest, ACutListOfLineNumbersIsPosted)
     EXPECT_EQ(LineIds(copy).size(), 3u);
 }
 
+TEST_F(DamagedDocumentTest, AMissingStreamIsPostedAsOneLineWithTheTextAndTheNumberOfItsError)
+{
+    // The system has no text for the storage's codes here, so the error's own text is its number; the line
+    // gives the number after the text, as for every error.
+    Reopen([&](auto& damaged) { damaged.erase(L"LineNumeration"); });
+    EXPECT_THAT(host.LogTexts(),
+                ElementsAre(L"Can not open child stream LineNumeration for parent storage . Error: "
+                            L"Ошибка! (0x80030002)(0x80030002)\n"));
+}
+
 TEST_F(DamagedDocumentTest, AStreamThatALineCanDoWithoutIsMissedQuietly)
 {
     // Older documents lack them: the line takes its defaults.
