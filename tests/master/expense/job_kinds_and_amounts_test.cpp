@@ -16,6 +16,8 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
+
 namespace {
 
 constexpr int32_t kBase = 4900;
@@ -54,9 +56,9 @@ protected:
     }
 
     /// A total line whose keyed totals hold one entry.
-    void AddTotal(const AMOUNT_KEY& key, const TOTAL_VALUE& values)
+    ComPtr<IFormLine> AddTotal(const AMOUNT_KEY& key, const TOTAL_VALUE& values, int32_t before = -1)
     {
-        const auto line = form.InsertLine(*master, -1, {kBase + LT_TOTAL, 0, 0});
+        const auto line = form.InsertLine(*master, before, {kBase + LT_TOTAL, 0, 0});
         KEYED_RECORD record{};
         record.key = key;
         record.tvValue = values;
@@ -68,6 +70,7 @@ protected:
         data.Blocks.pBlocks[LineBlock::TotalRecords] = block.data();
         data.Blocks.cbBlocks[LineBlock::TotalRecords] = static_cast<int>(block.size());
         ThrowIfFailed(line->SetData(&data));
+        return line;
     }
 
     double KeyAmount(const AMOUNT_KEY& key)
@@ -104,6 +107,59 @@ TEST_F(InProcessTableTest, RatesWhoseCoefficientsDisagreeWithTheOptionsLoseTheir
     const auto last = AddRate({});
     ResetIndexingJobKindsByOptions(*master, SELECT_NONE_INDICIAL);
     EXPECT_EQ(IndexingJobKindOf(last), -1);
+}
+
+// The totals are read from the last total line as the table stands at each collection, and a new rate of no
+// given place goes just before it, however the table changed since the last time.
+TEST_F(InProcessTableTest, TheLastTotalIsFoundAfreshAsTheTableChanges)
+{
+    const AMOUNT_KEY direct{0, -2, -2, AT_DIRECT};
+    const auto collected = [&]() -> std::optional<double> {
+        CollectLineAmounts(*master);
+        double value = 0;
+        if (master->Amounts().GetValue(direct, &value) != 0)
+            return std::nullopt;
+        return value;
+    };
+    const auto placedBefore = [&](const ComPtr<IFormLine>& total) {
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        const int32_t id = master->InsertExpenseLine(-1, &data);
+        const CLineTree::iterator entry = master->Lines().Find(id);
+        return entry != master->Lines().end() && std::next(entry) != master->Lines().end() &&
+               std::next(entry)->id == total->GetLineID();
+    };
+    const TOTAL_VALUE none{};
+    const auto first = AddTotal({0, -2, -2, AT_TOTAL_VALUE}, {.dblDir = 10});
+    const auto second = AddTotal({0, -2, -2, AT_TOTAL_VALUE}, {.dblDir = 25});
+    EXPECT_EQ(collected(), 25.0);
+    EXPECT_TRUE(placedBefore(second));
+
+    form.InsertLine(*master, -1, {kBase + LT_TEXT, 0, 0});
+    EXPECT_EQ(collected(), 25.0) << "a line after the last total";
+    EXPECT_TRUE(placedBefore(second));
+
+    const auto third = AddTotal({0, -2, -2, AT_TOTAL_VALUE}, {.dblDir = 40});
+    EXPECT_EQ(collected(), 40.0) << "a total at the end";
+    EXPECT_TRUE(placedBefore(third));
+    const auto between = AddTotal({0, -2, -2, AT_TOTAL_VALUE}, {.dblDir = 7}, third->GetLineID());
+    EXPECT_EQ(collected(), 40.0) << "a total before the last";
+
+    master->DeleteLine(third->GetLineID());
+    EXPECT_EQ(collected(), 7.0) << "the last total removed";
+    EXPECT_TRUE(placedBefore(between));
+    master->MoveLine(first->GetLineID(), -1, 0);
+    EXPECT_EQ(collected(), 10.0) << "the first total moved to the end";
+    EXPECT_TRUE(placedBefore(first));
+
+    for (const auto& total : {first, second, between})
+        master->DeleteLine(total->GetLineID());
+    EXPECT_EQ(collected(), std::nullopt) << "no total left";
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    EXPECT_EQ(master->InsertExpenseLine(-1, &data), 0) << "no place for a rate of no given place";
+    AddTotal({0, -2, -2, AT_TOTAL_VALUE}, none);
+    EXPECT_EQ(collected(), 0.0) << "a total again, of nothing";
 }
 
 TEST_F(InProcessTableTest, ReturnableMaterialsGoToTheCostGroupOfTheirJobKind)
