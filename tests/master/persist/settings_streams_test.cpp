@@ -250,6 +250,8 @@ TEST_F(SettingsStreamsTest, ADamagedWageStreamKeepsWholeRatesOnly)
         {BytesOf(0x7FFFFFFF, rate), 1},
         {BytesOf(2, rate, 13, 0x10000000, Wage(0, L"М-2", 1.0)), 1},
         {BytesOf(2, -1, 1, Wage(0, L"М-3", 1.0), 14, 0), 0},
+        // A rate with a negative count has no wages; the next one is read.
+        {BytesOf(2, 13, -1, rate), 1},
         {BytesOf(-1, rate), 0}};
     for (const auto& [stream, rates] : cases) {
         MemoryStorage damaged;
