@@ -4,6 +4,7 @@
 // the same result, measured in the same run.
 #include "bench/bench_host.h"
 #include "bench/measurement.h"
+#include "bench/recorded_writes.h"
 #include "bench/storage_replay.h"
 #include "tests/support/materials_source.h"
 
@@ -139,55 +140,52 @@ MeasurementResult MeasureInsert()
         [](Session& session, int rates) { BenchHost::Get().InsertRates(*session, rates); }));
 }
 
-/// The cells of a rate line that a recalculation writes: the texts of the rate and under its code and name,
-/// and its unit price and total. It reads its number and quantity, and writes them only when they changed.
-constexpr int32_t kTextUnderCodeField = 7;
-constexpr int32_t kTextUnderNameField = 8;
-constexpr int32_t kWrittenTextFields[] = {LineField::Code, LineField::Name, LineField::Unit,
-                                          kTextUnderCodeField, kTextUnderNameField};
-constexpr int32_t kUnitPriceField = 5;
-constexpr int32_t kTotalField = 6;
-constexpr int32_t kWrittenNumberFields[] = {kUnitPriceField, kTotalField};
-
-/// What a recalculation writes into one rate line, taken from the line as it stands.
-struct WrittenCells
+/// The best times of an operation and of its floor, run in turn, so that both meet the heap and the machine
+/// in the same states. Each run answers its own time, so that it can leave out what it prepares.
+std::pair<double, double> BestInTurn(const std::function<double()>& work,
+                                     const std::function<double()>& floor)
 {
-    ComPtr<IFormLine> line;
-    std::vector<std::wstring> texts;
-    std::vector<double> numbers;
-};
-
-std::vector<WrittenCells> CellsWrittenBy(damage::EstimateSession& session)
-{
-    std::vector<WrittenCells> written;
-    for (ComPtr<IFormLine>& line : LinesOf(session)) {
-        WrittenCells cells{std::move(line), {}, {}};
-        for (const int32_t field : kWrittenTextFields)
-            cells.texts.push_back(GetLinePropertyText(cells.line.Get(), field));
-        for (const int32_t field : kWrittenNumberFields)
-            cells.numbers.push_back(GetLinePropertyDouble(cells.line.Get(), field));
-        written.push_back(std::move(cells));
+    double bestWork = 0;
+    double bestFloor = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const double workMilliseconds = work();
+        const double floorMilliseconds = floor();
+        bestWork = run == 0 ? workMilliseconds : std::min(bestWork, workMilliseconds);
+        bestFloor = run == 0 ? floorMilliseconds : std::min(bestFloor, floorMilliseconds);
     }
-    return written;
+    return {bestWork, bestFloor};
 }
 
-/// The recalculation on an engine that computes nothing, against writing the same cells directly.
+/// The recalculation on an engine that computes nothing, against the least that the host needs for the same
+/// result: the host writes of one recalculation of the large table, replayed. They are recorded call by call
+/// on lines of the host that record (every write into a line, its fields and their formats, job kinds and
+/// coefficients, with its arguments) during a recalculation that follows a first one, as the measured ones
+/// do, and replayed on the same lines in the same order: the same cells and host data with the same values,
+/// no more and no less. What the module writes into the records that the lines hand out by address is no
+/// call of the host's and costs the host nothing. Both run on the recording lines, which pass their calls on
+/// while nothing records.
 MeasurementResult MeasureRecalculate()
 {
-    BenchHost::Get().UseIdleEngine(true);
+    BenchHost& host = BenchHost::Get();
+    host.UseIdleEngine(true);
+    host.Host().Offer(CLSID_FormLine, RecordingLineFactory());
     const Times times = OnOpenTables([](damage::EstimateSession& session) { session.Table().Recalculate(); });
-    const Session session = BenchHost::Get().Open(kLargeRates);
-    const std::vector<WrittenCells> written = CellsWrittenBy(*session);
-    const double floor = BestMilliseconds([&] {
-        for (const WrittenCells& cells : written) {
-            for (size_t i = 0; i < std::size(kWrittenTextFields); ++i)
-                SetLinePropertyTextW(cells.line.Get(), kWrittenTextFields[i], cells.texts[i]);
-            for (size_t i = 0; i < std::size(kWrittenNumberFields); ++i)
-                SetLinePropertyDouble(cells.line.Get(), kWrittenNumberFields[i], cells.numbers[i]);
-        }
-    });
-    BenchHost::Get().UseIdleEngine(false);
-    return Report(WithFloor(times, floor, 3.0));
+    const Session session = host.Open(kLargeRates);
+    session->Table().Recalculate();
+    HostWrites writes;
+    writes.Record([&] { session->Table().Recalculate(); });
+    // The ratio compares recalculations and replays of the large table run in turn.
+    const auto [recalculated, replayed] =
+        BestInTurn([&] { return BestMilliseconds([&] { session->Table().Recalculate(); }, 1); },
+                   [&] { return BestMilliseconds([&] { writes.Replay(); }, 1); });
+    host.Host().Offer(CLSID_FormLine, StandInLineFactory());
+    host.UseIdleEngine(false);
+    Times withFloor = times;
+    withFloor.floorRatio = recalculated / replayed;
+    withFloor.floorLimit = 3.0;
+    MeasurementResult result = Report(withFloor);
+    result.line += " host_writes=" + std::to_string(writes.size());
+    return result;
 }
 
 /// The quantity of a rate in the middle typed anew, with the notices that follow. The recalculation that it
@@ -242,22 +240,6 @@ void RequireSameStreams(const devhost::MemoryStorage& written, const devhost::Me
     auto [first, second] = std::mismatch(expected.begin(), expected.end(), found.begin(), found.end());
     const std::wstring name = first != expected.end() ? first->first : second->first;
     throw std::runtime_error("the replayed calls wrote the stream " + ToAnsi(name) + " otherwise");
-}
-
-/// The best times of an operation and of its floor, run in turn, so that both meet the heap and the machine
-/// in the same states. Each run answers its own time, so that it can leave out what it prepares.
-std::pair<double, double> BestInTurn(const std::function<double()>& work,
-                                     const std::function<double()>& floor)
-{
-    double bestWork = 0;
-    double bestFloor = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        const double workMilliseconds = work();
-        const double floorMilliseconds = floor();
-        bestWork = run == 0 ? workMilliseconds : std::min(bestWork, workMilliseconds);
-        bestFloor = run == 0 ? floorMilliseconds : std::min(bestFloor, floorMilliseconds);
-    }
-    return {bestWork, bestFloor};
 }
 
 /// The host's save into empty map-backed storages, against making every call that it makes of them again, the
