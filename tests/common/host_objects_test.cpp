@@ -87,7 +87,8 @@ TEST(HostObjectsTest, ACreationWithoutAnObjectIsAFailure)
 class CountingClass : public ComObject<IClassFactory>
 {
 public:
-    CountingClass()
+    CountingClass() { Register(); }
+    void Register()
     {
         CoRegisterClassObject(classId, this, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_cookie);
     }
@@ -102,6 +103,8 @@ public:
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID iid, void** object) override
     {
+        if (FAILED(refusal))
+            return refusal;
         ++made;
         return MakeCom<Item>()->QueryInterface(iid, object);
     }
@@ -111,6 +114,8 @@ public:
     const CLSID classId = NewGuid();
     int lookups = 0;
     int made = 0;
+    /// What CreateInstance answers in place of an object, while it is a failure.
+    HRESULT refusal = S_OK;
 
 private:
     class Item : public ComObject<IPersist>
@@ -146,6 +151,31 @@ TEST(HostObjectsTest, WhileAClassCacheLivesEachClassIsLookedUpOnce)
     for (int i = 0; i < 2; ++i)
         EXPECT_NE(CreateHostObject<IPersist>(counting->classId), nullptr);
     EXPECT_EQ(counting->lookups - lookupsBefore, 3);
+    counting->Revoke();
+}
+
+TEST(HostObjectsTest, ThroughAKeptClassAFailedCreationIsAnsweredAsWithoutIt)
+{
+    const ComPtr<CountingClass> counting = MakeCom<CountingClass>();
+    counting->Revoke();
+    const CHostClassCache cache;
+    // A class that is not there yet: the failed look-up is not kept, so the class is found once it is.
+    ComPtr<IPersist> missing;
+    EXPECT_EQ(CreateHostObject(missing, counting->classId), REGDB_E_CLASSNOTREG);
+    counting->Register();
+    const int lookupsBefore = counting->lookups;
+    EXPECT_NE(CreateHostObject<IPersist>(counting->classId), nullptr);
+
+    // The kept class object refuses one object: its answer is the creation's, with no object, and the
+    // next object is made through the same class object.
+    counting->refusal = E_OUTOFMEMORY;
+    ComPtr<IPersist> refused;
+    EXPECT_EQ(CreateHostObject(refused, counting->classId), E_OUTOFMEMORY);
+    EXPECT_EQ(refused, nullptr);
+    counting->refusal = S_OK;
+    EXPECT_NE(CreateHostObject<IPersist>(counting->classId), nullptr);
+    EXPECT_EQ(counting->made, 2);
+    EXPECT_EQ(counting->lookups - lookupsBefore, 1);
     counting->Revoke();
 }
 

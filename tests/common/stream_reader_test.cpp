@@ -1,0 +1,122 @@
+#include "common/stream_reader.h"
+#include "devhost/host/host.h"
+#include "devhost/storage/memory_storage.h"
+
+#include "tests/common/error_of.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+using devhost::Bytes;
+using devhost::MemoryStorage;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// The bytes 0, 1, 2... of that length.
+Bytes Counting(size_t length)
+{
+    Bytes bytes(length);
+    std::iota(bytes.begin(), bytes.end(), uint8_t{0});
+    return bytes;
+}
+
+Bytes Taken(CStreamReader& in, size_t size)
+{
+    const std::span<const std::byte> taken = in.Take(size);
+    Bytes bytes(size);
+    std::memcpy(bytes.data(), taken.data(), size);
+    return bytes;
+}
+
+/// A stream of that content, already read up to `start`.
+ComPtr<IStream> StreamFrom(const Bytes& content, size_t start)
+{
+    ComPtr<IStream> stream = devhost::CreateMemoryStream(content);
+    LARGE_INTEGER move{};
+    move.QuadPart = static_cast<LONGLONG>(start);
+    EXPECT_EQ(stream->Seek(move, STREAM_SEEK_SET, nullptr), S_OK);
+    return stream;
+}
+
+class StreamReaderTest : public testing::Test
+{
+protected:
+    devhost::Host host;
+};
+
+TEST_F(StreamReaderTest, EveryLengthIsReadWholeAndNothingPastIt)
+{
+    // Around the first chunk that the reader holds inside itself, and the larger ones that follow it.
+    for (const size_t length : {0u, 1u, 4095u, 4096u, 4097u, 8191u, 8192u, 8193u, 70000u}) {
+        for (const size_t start : {0u, 3u}) {
+            if (start > length)
+                continue;
+            SCOPED_TRACE(testing::Message() << length << " bytes from " << start);
+            host.ClearLog();
+            const Bytes content = Counting(length);
+            CStreamReader in(StreamFrom(content, start));
+            ASSERT_EQ(in.Remaining(), length - start);
+            EXPECT_EQ(Taken(in, length - start), Bytes(content.begin() + start, content.end()));
+            EXPECT_TRUE(in.AtEnd());
+            EXPECT_EQ(ErrorOf([&] { in.Read<uint8_t>(); }).Code(), E_FAIL);
+            ASSERT_EQ(host.LogTexts().size(), 1u);
+            EXPECT_THAT(host.LogTexts()[0], HasSubstr(L"Can not read 1 bytes"));
+
+            // Back to the start, and one read larger than the reader's own chunk where there is one.
+            in.SetPosition(0);
+            EXPECT_EQ(Taken(in, length - start), Bytes(content.begin() + start, content.end()));
+        }
+    }
+}
+
+TEST_F(StreamReaderTest, AStreamThatFailsPartWayKeepsWhatCameBeforeAndReportsItsOwnFailure)
+{
+    MemoryStorage storage;
+    storage.Put(L"S", Counting(6000));
+    const ComPtr<IStream> stream = OpenSubStream(storage.Get(), L"S");
+    // The first chunk comes, the second read fails.
+    storage.FailAtCall(2, STG_E_READFAULT);
+    CStreamReader in(stream);
+    ASSERT_TRUE(storage.HasFailed());
+    EXPECT_EQ(in.Remaining(), 4096u);
+    EXPECT_FALSE(in.AtEnd());
+    EXPECT_EQ(Taken(in, 4096), Counting(4096));
+    EXPECT_EQ(ErrorOf([&] { in.Read<int32_t>(); }).Code(), STG_E_READFAULT);
+    EXPECT_EQ(in.Remaining(), 0u);
+    ASSERT_EQ(host.LogTexts().size(), 1u);
+    EXPECT_THAT(host.LogTexts()[0], HasSubstr(L"Can not read 4 bytes"));
+    // After a failed read there is no telling where the stream stands: it is not lent.
+    EXPECT_EQ(ErrorOf([&] { in.Lend([](IStream*) { return S_OK; }); }).Code(), STG_E_READFAULT);
+}
+
+TEST_F(StreamReaderTest, ALentStreamGoesOnFromTheReadersPositionAndTheReaderAfterIt)
+{
+    const Bytes content = Counting(9000);
+    // The reader begins where someone else stopped, reads past its own chunk and goes back.
+    CStreamReader in(StreamFrom(content, 5));
+    in.Skip(4500);
+    in.SetPosition(4200);
+    Bytes lent(8);
+    EXPECT_EQ(in.Lend([&](IStream* stream) {
+        ULONG done = 0;
+        const HRESULT code = stream->Read(lent.data(), static_cast<ULONG>(lent.size()), &done);
+        return done == lent.size() ? code : E_FAIL;
+    }),
+              S_OK);
+    EXPECT_EQ(lent, Bytes(content.begin() + 4205, content.begin() + 4213));
+    EXPECT_EQ(in.Position(), 4208u);
+    EXPECT_EQ(Taken(in, 2), Bytes(content.begin() + 4213, content.begin() + 4215));
+
+    // A lent read that runs to the end leaves the reader at its end.
+    in.Lend([](IStream* stream) {
+        LARGE_INTEGER none{};
+        return stream->Seek(none, STREAM_SEEK_END, nullptr);
+    });
+    EXPECT_TRUE(in.AtEnd());
+}
+
+} // namespace
