@@ -3,6 +3,7 @@
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
 #include "master/expense/hidden_resources.h"
+#include "master/expense/line_kinds.h"
 #include "master/expense/resource_state.h"
 #include "tests/master/expense/in_process_master.h"
 
@@ -138,6 +139,31 @@ TEST_F(HiddenResourcesTest, TheResourceLinesKeepTheHiddenResourcesOfTheirRatesNu
     // The line of the first material shows the base its entry names.
     ComPtr<IFormLine> line;
     ASSERT_EQ(master->GetLine(master->Lines().Ids()[1], line.Put()), S_OK);
+    EXPECT_EQ(GetLineItemBaseName(line.Get()), ToAnsi(L"База"));
+}
+
+// The line that the first pass makes anew as the returnable kind is met by the passes after it, as every line
+// in the table then is: the attaching pass gives it the base of its entry.
+TEST_F(HiddenResourcesTest, ALineMadeAnewAsTheOtherKindTakesTheBaseOfItsEntry)
+{
+    master->Options().addResources = true;
+    const auto rate = AddRate({L"A"});
+    master->UpdateResourceLines();
+    ASSERT_EQ(master->Lines().size(), 2u);
+    const int32_t shownBefore = master->Lines().Ids()[1];
+    State().hiddenResources[rate->GetLineID()] = {Entry(1, 1, L"A", L"ФСБЦ")};
+    EXPENSE_MATERIAL* material = nullptr;
+    ASSERT_EQ(rate->GetMaterial(1, &material), S_OK);
+    material->fUsed = UM_BACK;
+
+    master->UpdateResourceLines();
+
+    ASSERT_EQ(master->Lines().size(), 2u);
+    ComPtr<IFormLine> line;
+    ASSERT_EQ(master->GetLine(master->Lines().Ids()[1], line.Put()), S_OK);
+    EXPECT_NE(line->GetLineID(), shownBefore) << "made anew";
+    EXPECT_EQ(LineKindOf(*master, line.Get()), LT_RESOURCE_BACK);
+    EXPECT_EQ(GetLineItemBaseCode(line.Get()), ToAnsi(L"ФСБЦ"));
     EXPECT_EQ(GetLineItemBaseName(line.Get()), ToAnsi(L"База"));
 }
 
