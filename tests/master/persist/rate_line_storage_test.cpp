@@ -150,6 +150,47 @@ TEST_F(RateLineStorageTest, ACutResourceListHandsOnOnlyTheRecordsThatAreThere)
 
 namespace {
 
+TEST_F(RateLineStorageTest, AListLongerThanTheStreamBuffersComesBackWholeOrUpToItsCut)
+{
+    // 13 materials of 681 bytes: the list runs past the first two chunks in which a stream is read.
+    constexpr int kMaterials = 13;
+    std::vector<_EXTENDED_DATA> materials(kMaterials);
+    for (int i = 0; i < kMaterials; ++i) {
+        std::memset(&materials[i], 0, sizeof materials[i]);
+        materials[i].iType = RecordType::Material;
+        materials[i].Material.iPos = static_cast<int16_t>(i + 1);
+        CopyText(materials[i].Material.wcCode, WideView(L"101-" + std::to_wstring(1000 + i)));
+        materials[i].Material.dblPrice = 0.5 * (i + 1);
+    }
+    rate.Expense.iMaterialCount = kMaterials;
+    rate.Expense.pMaterials = materials.data();
+    const int32_t id = Add(LT_EXPENSE, &rate)->GetLineID();
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    const std::wstring path = L"Lines/" + std::to_wstring(id) + L"/Mat";
+    const Bytes written = storage.Stream(path);
+    ASSERT_EQ(written.size(), 4u + kMaterials * 681u);
+
+    // Saved again from the reopened table, the list is the same bytes.
+    CExpenseMaster& copy = Reopen(storage.Get());
+    const SINGLE_EXPENSE* loaded = FirstRate(copy);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->iMaterialCount, kMaterials);
+    EXPECT_EQ(std::wstring(TextOf(loaded->pMaterials[12].Material.wcCode)), L"101-1012");
+    EXPECT_EQ(loaded->pMaterials[12].Material.dblPrice, 6.5);
+    const MemoryStorage again;
+    ASSERT_TRUE(copy.SaveToDocument(again.Get()));
+    int32_t copyId = -1;
+    FirstRate(copy, &copyId);
+    EXPECT_EQ(again.Stream(L"Lines/" + std::to_wstring(copyId) + L"/Mat"), written);
+
+    // Cut inside the tenth record, in the second chunk: the nine before it come back.
+    storage.Stream(path).resize(4 + 9 * 681 + 300);
+    const SINGLE_EXPENSE* cut = FirstRate(Reopen(storage.Get()));
+    ASSERT_NE(cut, nullptr);
+    ASSERT_EQ(cut->iMaterialCount, 9);
+    EXPECT_EQ(cut->pMaterials[8].Material.dblPrice, 4.5);
+}
+
 TEST_F(RateLineStorageTest, MachinistsWagesFollowTheRateToItsNewId)
 {
     master->Options().addResources = false;
