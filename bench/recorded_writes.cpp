@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace bench {
@@ -51,6 +52,8 @@ struct Refound
     {
         ComPtr<IQVCellData> field;
         ThrowIfFailed(line->GetProperty(id, field.Put()));
+        if constexpr (std::is_same_v<Interface, IQVCellData>)
+            return field;
         ComPtr<Interface> found = QueryAs<Interface>(field);
         if (!found)
             throw std::runtime_error("a field lost the interface it was written through");
