@@ -183,7 +183,7 @@ void CellState::SetDate(const SYSTEMTIME& date)
         SetText(FormatDate(date, m_format));
         return;
     }
-    m_date = {date.wYear, date.wMonth, 0, date.wDay, 0, 0, 0, 0};
+    m_date = date;
 }
 
 std::optional<double> CellState::NumberOf(const std::wstring& text) const
@@ -245,7 +245,7 @@ SYSTEMTIME CellState::GetDate() const
 {
     if (m_class == ValueClass::Date)
         return m_date;
-    return SYSTEMTIME{1900, 1, 1, 1, 0, 0, 0, 0};
+    return kNoDate;
 }
 
 void CellState::AddItem(int index, const std::wstring& text)

@@ -38,6 +38,10 @@ struct ListItem
     std::wstring text;
 };
 
+/// What a date reads as before it is given one: the 1st of January 1900 at midnight, a Monday, as the
+/// platform's calendar gives that day.
+constexpr SYSTEMTIME kNoDate{1900, 1, 1, 1, 0, 0, 0, 0};
+
 /// The value that a value object holds, and its text forms. Copying copies the value.
 class CellState
 {
@@ -51,7 +55,7 @@ public:
     void SetDouble(double value);
     /// False, with the value unchanged, when the text means nothing to this class: "abc" for a number.
     bool SetText(const std::wstring& text);
-    /// The first day of the month, at midnight, keeps only the date.
+    /// A date value keeps the date as given, every word of it, so that it writes back what it read.
     void SetDate(const SYSTEMTIME& date);
 
     int GetInt() const;
@@ -83,7 +87,7 @@ private:
     bool m_empty = true;
     double m_number = 0;
     std::wstring m_text;
-    SYSTEMTIME m_date{1900, 1, 1, 1, 0, 0, 0, 0};
+    SYSTEMTIME m_date = kNoDate;
     std::wstring m_format = L"DD.MM.YYYY";
     std::vector<ListItem> m_items;
     bool m_flag = false;

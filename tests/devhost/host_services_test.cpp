@@ -4,6 +4,7 @@
 #include "common/host_records.h"
 #include "common/quellmark_client.h"
 #include "devhost/host/values.h"
+#include "devhost/storage/memory_storage.h"
 #include "host/host_services.h"
 #include "platform/automation.h"
 
@@ -65,6 +66,29 @@ TEST_F(HostServicesTest, ValueClassesAnswerTheirOwnInterfaces)
     ASSERT_EQ(kept->Assign(list.Get()), S_OK);
     EXPECT_EQ(kept->GetInt(), 1);
     EXPECT_EQ(date->Assign(yesNo.Get()), E_INVALIDARG);
+}
+
+TEST_F(HostServicesTest, ADateValueReadFromItsBytesWritesTheSameBytes)
+{
+    // Unset, it writes the 1st of January 1900, a Monday; given a date, every word that it was given.
+    const SYSTEMTIME unset{1900, 1, 1, 1, 0, 0, 0, 0};
+    const SYSTEMTIME given{2024, 3, 5, 1, 10, 30, 0, 0};
+    for (const SYSTEMTIME* date : {static_cast<const SYSTEMTIME*>(nullptr), &given}) {
+        const ComPtr<IQVCellData> value = Create<IQVCellData>(CLSID_DateValue);
+        if (date)
+            QueryOrThrow<IQVDateCellData>(value.Get())->SetDate(date);
+        const ComPtr<IStream> first = CreateMemoryStream();
+        ASSERT_EQ(QueryOrThrow<IPersistStream>(value.Get())->Save(first.Get(), FALSE), S_OK);
+        const Bytes written = ContentOf(first.Get());
+        EXPECT_EQ(written, BytesOf(date ? *date : unset));
+
+        const ComPtr<IQVCellData> reopened = Create<IQVCellData>(CLSID_DateValue);
+        ASSERT_EQ(QueryOrThrow<IPersistStream>(reopened.Get())->Load(CreateMemoryStream(written).Get()),
+                  S_OK);
+        const ComPtr<IStream> again = CreateMemoryStream();
+        ASSERT_EQ(QueryOrThrow<IPersistStream>(reopened.Get())->Save(again.Get(), FALSE), S_OK);
+        EXPECT_EQ(ContentOf(again.Get()), written);
+    }
 }
 
 TEST_F(HostServicesTest, TextsConvertByTheAnsiCodePage)

@@ -700,24 +700,22 @@ TEST_F(DocumentRoundTripTest, EveryLineTakesItsDesignBackWhenTheTableReopens)
     EXPECT_EQ(std::wstring(shownFace), L"Курсив");
     EXPECT_EQ(value, 9);
 
-    // Saved again, the reopened table writes the designs that the first did, ids aside: its lines list the
-    // fields that their designs were taken with.
+    // Saved again, the reopened table writes every stream that the first did, ids aside: its lines list the
+    // fields that their designs were taken with, and its properties hold what they were read as.
     CompoundFile again;
     ASSERT_TRUE(copy.SaveToDocument(again.Get()));
     std::map<int32_t, int32_t> toFirst;
     for (std::size_t i = 0; i < copyIds.size(); ++i)
         toFirst[copyIds[i]] = ids[i];
-    const auto designs = [](std::map<std::wstring, Bytes> streams) {
-        std::erase_if(streams, [](const auto& stream) { return !stream.first.starts_with(L"LinesDesign/"); });
-        return streams;
-    };
-    const std::map<std::wstring, Bytes> expected = designs(StreamsOf(stored.Get()));
-    const std::map<std::wstring, Bytes> saved = designs(WithIdsOf(StreamsOf(again.Get()), toFirst));
-    EXPECT_EQ(expected.size(), ids.size());
+    const std::map<std::wstring, Bytes> expected = StreamsOf(stored.Get());
+    const std::map<std::wstring, Bytes> saved = WithIdsOf(StreamsOf(again.Get()), toFirst);
+    const auto isDesign = [](const auto& stream) { return stream.first.starts_with(L"LinesDesign/"); };
+    EXPECT_EQ(static_cast<std::size_t>(std::ranges::count_if(expected, isDesign)), ids.size());
     for (const auto& [path, bytes] : expected) {
         const auto found = saved.find(path);
         EXPECT_TRUE(found != saved.end() && found->second == bytes) << ToAnsi(path);
     }
+    EXPECT_EQ(saved.size(), expected.size());
     // The rate shows the cells 0 to 8: a snapshot of 32 bytes and nine entries of 78.
     EXPECT_EQ(expected.at(L"LinesDesign/" + std::to_wstring(rate->GetLineID())).size(), 32u + 9 * 78);
 }
