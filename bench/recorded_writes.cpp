@@ -497,6 +497,9 @@ void HostWrites::Record(const std::function<void()>& work)
     g_recording = nullptr;
     if (m_incomplete)
         throw std::runtime_error("the recorded work made host calls that cannot be replayed alone");
+    // Lines of another class would record nothing, and the floor would be no floor.
+    if (m_calls.empty())
+        throw std::runtime_error("the recorded work made no host writes");
 }
 
 void HostWrites::Keep(const char* name, std::function<HRESULT()> call, HRESULT result)
