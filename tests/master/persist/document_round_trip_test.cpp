@@ -662,11 +662,17 @@ TEST_F(DocumentRoundTripTest, EveryLineTakesItsDesignBackWhenTheTableReopens)
     }
     // The rate's unit cost in red, its current cost in green with four words of its own, its name in a face
     // of its own: cells that the recalculation writes only after the reopened rate was offered its design.
-    wchar_t face[30] = L"Курсив";
+    // The face's field holds 29 units and the end of the text; a face that fills all 30 units of the host's
+    // field (on the code) is kept to its first 29, as any stored text field is ended.
+    wchar_t face[30] = L"Times New Roman Cyr Курсивный";
+    ASSERT_EQ(std::wcslen(face), 29u);
+    wchar_t full[30];
+    std::wmemset(full, L'Ж', std::size(full));
     rate->SetCellAttribute1(kUnitCostCell, 0xFF0000);
     rate->SetCellAttribute2(kCurrentCostCell, 0x00FF00);
     rate->SetCellQuad(kCurrentCostCell, 1, 2, 3, 4);
     rate->SetCellRecord(LineField::Name, face);
+    rate->SetCellRecord(LineField::Code, full);
     rate->SetLineValue(9);
     CompoundFile stored;
     ASSERT_TRUE(table.SaveToDocument(stored.Get()));
@@ -688,16 +694,19 @@ TEST_F(DocumentRoundTripTest, EveryLineTakesItsDesignBackWhenTheTableReopens)
     int32_t green = 0;
     int32_t quad[4] = {};
     wchar_t shownFace[30] = {};
+    wchar_t shownFull[30] = {};
     int32_t value = 0;
     line->GetCellAttribute1(kUnitCostCell, &red);
     line->GetCellAttribute2(kCurrentCostCell, &green);
     line->GetCellQuad(kCurrentCostCell, &quad[0], &quad[1], &quad[2], &quad[3]);
     line->GetCellRecord(LineField::Name, shownFace);
+    line->GetCellRecord(LineField::Code, shownFull);
     line->GetLineValue(&value);
     EXPECT_EQ(red, 0xFF0000);
     EXPECT_EQ(green, 0x00FF00);
     EXPECT_THAT(quad, testing::ElementsAre(1, 2, 3, 4));
-    EXPECT_EQ(std::wstring(shownFace), L"Курсив");
+    EXPECT_EQ(std::wstring(shownFace), L"Times New Roman Cyr Курсивный");
+    EXPECT_EQ(std::wstring(shownFull), std::wstring(29, L'Ж'));
     EXPECT_EQ(value, 9);
 
     // Saved again, the reopened table writes every stream that the first did, ids aside: its lines list the

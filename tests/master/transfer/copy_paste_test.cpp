@@ -6,11 +6,13 @@
 #include "devhost/storage/memory_storage.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
+#include "master/persist/exchange_data.h"
 #include "master/zevu/create_master.h"
 #include "tests/master/transfer/transfer_table.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -321,6 +323,64 @@ TEST_F(TransferTableTest, LinesPutIntoTheTableBeforeTheyAreAttachedAreFoundUnder
     EXPECT_EQ(LineIds(*target), renumbered);
     for (const int32_t old : placed)
         EXPECT_THAT(renumbered, testing::Not(testing::Contains(old)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TransferTableTest, ARateTakesItsDesignAlongWhenPastedAndThroughTheTransferStorage)
+{
+    BuildSource();
+    const int32_t rate = LineIds(*source).front();
+    // Its unit cost in red and its name in a face of its own: cells that the host lays out for a rate.
+    const ComPtr<IFormLine> designed = LineOf(*source, rate);
+    wchar_t face[30] = L"Times New Roman Cyr Курсивный";
+    designed->SetCellAttribute1(5, 0xFF0000);
+    designed->SetCellRecord(LineField::Name, face);
+    designed->SetLineValue(9);
+    const auto expectDesign = [](IFormLine* line, const char* way) {
+        ASSERT_NE(line, nullptr) << way;
+        int32_t red = 0;
+        wchar_t shown[30] = {};
+        int32_t value = 0;
+        line->GetCellAttribute1(5, &red);
+        line->GetCellRecord(LineField::Name, shown);
+        line->GetLineValue(&value);
+        EXPECT_EQ(red, 0xFF0000) << way;
+        EXPECT_EQ(std::wstring(shown), L"Times New Roman Cyr Курсивный") << way;
+        EXPECT_EQ(value, 9) << way;
+    };
+    const auto rateOf = [&](const std::vector<int32_t>& ids) -> ComPtr<IFormLine> {
+        for (const int32_t id : ids) {
+            ComPtr<IFormLine> line = LineOf(*target, id);
+            if (GetLineExpenseRecord(line.Get()))
+                return line;
+        }
+        return nullptr;
+    };
+
+    const std::vector<int32_t> placed =
+        second.PasteLines(*target, -1, sourceForm.CopyLines(*source, {rate}), /*keepIds=*/false);
+    expectDesign(rateOf(placed).Get(), "pasted");
+
+    // The transfer storage carries the design as a snapshot, which the rate that the target makes of it
+    // takes back: the target's host lays the new rate out with the cells of its type first.
+    devhost::MemoryStorage exchange;
+    int ids[] = {rate};
+    const CountedArray<int> list{1, ids};
+    ASSERT_EQ(MakeMasterExchangeData(dynamic_cast<CExpenseMaster&>(*source))
+                  ->SaveExchangeData(&list, exchange.Get()),
+              S_OK);
+    const std::vector<int32_t> before = LineIds(*target);
+    ASSERT_EQ(MakeMasterExchangeData(dynamic_cast<CExpenseMaster&>(*target))
+                  ->LoadExchangeData(-1, exchange.Get(), 0, nullptr),
+              S_OK);
+    std::vector<int32_t> arrived;
+    for (const int32_t id : LineIds(*target))
+        if (std::ranges::find(before, id) == before.end())
+            arrived.push_back(id);
+    expectDesign(rateOf(arrived).Get(), "through the transfer storage");
 }
 
 } // namespace
