@@ -730,3 +730,69 @@ TEST_F(DocumentRoundTripTest, EveryLineTakesItsDesignBackWhenTheTableReopens)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentRoundTripTest, ADesignOfAnotherCountOfCellsIsLeftAndTheOtherLinesTakeTheirs)
+{
+    // A document of a version whose rate showed a cell more or a cell less: the rate's snapshot no longer
+    // fits the cells its type lists now, so the reopened rate shows plainly, and quietly; the lines around it
+    // take theirs. The snapshot as it was written comes back whole.
+    BuildTable();
+    const std::vector<int32_t> ids = LineIds(table);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ComPtr<IFormLine> line;
+        ASSERT_EQ(table.GetLine(ids[i], line.Put()), S_OK);
+        line->SetCellShort(0, static_cast<int16_t>(100 + i));
+    }
+    rate->SetCellAttribute1(kUnitCostCell, 0xFF0000);
+    rate->SetLineValue(9);
+    MemoryStorage stored;
+    ASSERT_TRUE(table.SaveToDocument(stored.Get()));
+    const std::wstring path = L"LinesDesign/" + std::to_wstring(rate->GetLineID());
+    const Bytes design = stored.Stream(path);
+    const int32_t count = devhost::ValueAt<int32_t>(design, 8);
+    ASSERT_EQ(design.size(), 32u + 78u * count);
+    constexpr std::size_t kEntry = 78;
+    const std::size_t tail = 12 + kEntry * count;
+
+    // The snapshot with that many entries: the first ones it held, the last repeated.
+    const auto withEntries = [&](int32_t entries) {
+        Bytes changed(design.begin(), design.begin() + 12);
+        devhost::Overwrite(changed, 8, entries);
+        for (int32_t i = 0; i < entries; ++i) {
+            const std::size_t from = 12 + kEntry * std::min(i, count - 1);
+            changed.insert(changed.end(), design.begin() + from, design.begin() + from + kEntry);
+        }
+        changed.insert(changed.end(), design.begin() + tail, design.end());
+        return changed;
+    };
+    for (const int32_t entries : {count, count - 1, count + 1}) {
+        stored.Put(path, withEntries(entries));
+        host.ClearLog();
+        CQVKMaster& copy = Reopen(stored.Get(), kCopyIds * (entries - count + 3));
+        EXPECT_THAT(host.LogTexts(), testing::IsEmpty()) << entries << " entries";
+        const std::vector<int32_t> copyIds = LineIds(copy);
+        ASSERT_EQ(copyIds.size(), ids.size());
+        for (std::size_t i = 0; i < copyIds.size(); ++i) {
+            ComPtr<IFormLine> line;
+            ASSERT_EQ(copy.GetLine(copyIds[i], line.Put()), S_OK);
+            int16_t word = 0;
+            line->GetCellShort(0, &word);
+            int32_t red = 0;
+            line->GetCellAttribute1(kUnitCostCell, &red);
+            int32_t value = 0;
+            line->GetLineValue(&value);
+            const bool skipped = ids[i] == rate->GetLineID() && entries != count;
+            const std::string where =
+                "line " + std::to_string(i) + ", " + std::to_string(entries) + " entries";
+            EXPECT_EQ(word, skipped ? 0 : 100 + static_cast<int>(i)) << where;
+            if (ids[i] == rate->GetLineID()) {
+                EXPECT_EQ(red, skipped ? 0 : 0xFF0000) << where;
+                EXPECT_EQ(value, skipped ? 0 : 9) << where;
+            }
+        }
+    }
+}
+
+} // namespace
