@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kTsnRoundingProperty = 228;
-
 /// The multiplier of a component, or null for a component the calculators do not know.
 double* MultiplierOf(EXPENSE_FACTOR& factor, int component)
 {
@@ -200,7 +198,7 @@ bool CBIEPC::IsSingleRoundingNeeded()
     CExpenseMaster* master = Master();
     if (!line || !master)
         return false;
-    bool allOne = GetMasterPropertyInt(master, kTsnRoundingProperty) == 0;
+    bool allOne = GetMasterPropertyInt(master, Property::MachLabourCost34) == 0;
     for (const int component : {SI_SALARY, SI_MACHINE, SI_MACH_SALARY, SI_MATERIAL}) {
         double product = 1.0;
         ApplyFactorsUnrounded(&product, component);

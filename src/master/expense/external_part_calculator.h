@@ -63,7 +63,8 @@ public:
     HRESULT Detach() override;
 
     /// Whether the attached rate's unit values need one rounding: when any of its coefficients or of its
-    /// external-part products differs from 1, or property 228 is set, as the "RoundUpSingle" option says.
+    /// external-part products differs from 1, or property MachLabourCost34 is set, as the "RoundUpSingle"
+    /// option says.
     bool IsSingleRoundingNeeded();
 
 private:
