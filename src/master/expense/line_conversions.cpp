@@ -122,8 +122,9 @@ HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId)
 
     const std::string baseCode = GetLineBaseCode(master, line.Get());
     const std::string baseName = GetLineItemBaseName(line.Get());
-    const double factor =
-        GetMasterPropertyInt(&master, Property::FactorOnUnusedMaterials) != 0 ? rateLine->GetFactor(3) : 1.0;
+    const double factor = GetMasterPropertyInt(&master, Property::FactorOnUnusedMaterials) != 0
+                              ? rateLine->GetFactor(SI_MATERIAL)
+                              : 1.0;
 
     const LINE_TYPE_RECORD* type = nullptr;
     for (int32_t i = 0; i < master.LineTypes().typeCount && !type; ++i) {
