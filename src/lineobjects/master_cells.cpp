@@ -510,8 +510,8 @@ void CExpenseMaster::RoundRateComponent(IFormLine* line, int32_t component, cons
         if (character == userPoint || character == ',')
             character = '.';
     }
-    constexpr uint32_t kRoundComponents = 0x10000;
-    if (!ParseNumber(number.c_str()) || mode != 1 || digits < 0 || !(options & kRoundComponents))
+    if (!ParseNumber(number.c_str()) || mode != 1 || digits < 0 ||
+        !(options & Compatibility40Flag::PreparedUnitPrices))
         return;
     _EXTENDED_DATA* data = line->GetData();
     if (!data || data->iType != RecordType::Expense)

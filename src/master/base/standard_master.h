@@ -36,8 +36,18 @@ enum : int32_t
 {
     /// The defect list gathers the statement's rows that have no code too.
     TakeEmptyCodes = 0x80,
+    /// The rates of a document older than version 4.0 were set up again after its load.
+    OldRatesSetUpAgain = 0x2000,
+    /// A rate's unit prices are those that the price-index mode prepares: the master hands them out so
+    /// prepared, and a stored institute text may round them again.
+    PreparedUnitPrices = 0x10000,
+    /// Price-index fields take a number without asking their format for its digits.
+    NumbersAlwaysWritten = 0x80000,
     /// Numbers are checked loosely, as before; a master that reads no word of its own keeps this one.
     OldPrecision = 0x1000000,
+    /// What a new expense master adds to the word: besides the two bits named, 0x4000 and 0x20000, which
+    /// the module itself never reads.
+    NewExpenseMaster = TakeEmptyCodes | OldRatesSetUpAgain | 0x4000 | 0x20000,
 };
 } // namespace Compatibility40Flag
 

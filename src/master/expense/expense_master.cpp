@@ -49,7 +49,6 @@ constexpr COMPATIBILITY_ENTRY kLineKindTable[] = {
     {LT_TEXT, 1, 1}, {LT_EMPTY, 2, 1}, {LT_SECTION, 3, 1}, {0, 4, 0}, {-1, 0, 0}};
 
 constexpr int32_t kCompatibility36Bits = 0x7FE58C3F;
-constexpr int32_t kCompatibility40Bits = 0x26080;
 constexpr uint32_t kCalcOptionMask = 0xFF;
 constexpr uint32_t kCalcOptions = 0x1 | 0x2 | 0x4 | 0x10 | 0x40 | 0x80;
 
@@ -90,7 +89,7 @@ CExpenseMaster::CExpenseMaster(const char* objectName)
     MutableProperties().SetFirst(ExpenseMasterPropertyTable());
     InitProperties();
     SetCompatibility36(Compatibility36() | kCompatibility36Bits);
-    SetCompatibility40(Compatibility40() | kCompatibility40Bits);
+    SetCompatibility40(Compatibility40() | Compatibility40Flag::NewExpenseMaster);
     COMPAT_FLAGS& calcOptions = MutableCompatibilitySwitches();
     if (!calcOptions.reserved) {
         calcOptions.reserved = 1;

@@ -10,13 +10,6 @@
 #include "master/zevu/price_index_interface.h"
 #include "platform/com_error.h"
 
-namespace {
-
-/// Documents of this kind show a rate's unit prices as its calculation item prepares them.
-constexpr int32_t kPreparedUnitPrices = 0x10000;
-
-} // namespace
-
 CExpenseMasterPI::CExpenseMasterPI(const char* objectName) : CExpenseMasterEx(objectName)
 {
     const CUniRegistryKey key(MakeRegSectionPath(GetSettingsSection()));
@@ -161,7 +154,7 @@ HRESULT CExpenseMasterPI::GetLineValues(IFormLine* line, SINGLE_EXPENSE* values)
     values->dblMachines = rate.dblMachines;
     values->dblMachSalary = rate.dblMachSalary;
     values->dblMaterials = rate.dblMaterials;
-    if (!(Compatibility40() & kPreparedUnitPrices))
+    if (!(Compatibility40() & Compatibility40Flag::PreparedUnitPrices))
         return S_OK;
     // The prices are prepared under the mode that is in force outside every open PI scope.
     const CPIModeGuard mode(m_priceIndex, m_priceIndex.m_pOuterPIScope

@@ -25,7 +25,6 @@ constexpr int32_t kNotesNameBases = 0x40;
 /// Bits of the master's compatibility words.
 constexpr int32_t kNotesNeedDocument36 = 0x800;
 constexpr int32_t kNotesNameJobKinds36 = 0x200000;
-constexpr int32_t kNumbersAlwaysWritten40 = 0x80000;
 /// The job-kind options that name a rate's job kinds in its note.
 constexpr uint32_t kShowIndexationName = 0x20;
 constexpr uint32_t kShowIndirectName = 0x1000;
@@ -170,7 +169,7 @@ void SetCellValue(CExpenseMasterPI& master, IFormLine* line, int32_t field, doub
     const ComPtr<IFieldValue> fieldValue = GetFieldValueInterface(line, field);
     if (!fieldValue)
         return;
-    if (!(master.Compatibility40() & kNumbersAlwaysWritten40) && master.PIMode()) {
+    if (!(master.Compatibility40() & Compatibility40Flag::NumbersAlwaysWritten) && master.PIMode()) {
         if (const auto format = QueryAs<IFieldFormat>(fieldValue)) {
             int32_t digits = kRefused;
             format->ExchangeValue(&digits);

@@ -20,9 +20,6 @@ constexpr wchar_t kModeStream[] = L"ExpenseMasterPI";
 constexpr wchar_t kGradeValue[] = L"MachAvg";
 constexpr wchar_t kModeValue[] = L"RoundFormulaCell";
 
-/// Tells that the rates of an older document were set up again after loading.
-constexpr int32_t kOldRatesSetUpAgain = 0x2000;
-
 /// A value of the document storage, swallowing its failure once the storage helpers have posted it.
 template <class T>
 bool TryLoadValue(IStorage* storage, const wchar_t* name, T& value)
@@ -73,7 +70,7 @@ void CExpenseMasterPI::Load(IStorage* storage, ICopyContext* registry)
     }
     if (storage && LoadedVersion() < StoredVersion::V400 && IsOldDocumentRecalcAllowed()) {
         SetupAllExpenseLines(*this);
-        SetCompatibility40(Compatibility40() | kOldRatesSetUpAgain);
+        SetCompatibility40(Compatibility40() | Compatibility40Flag::OldRatesSetUpAgain);
         Recalculate();
     }
 }

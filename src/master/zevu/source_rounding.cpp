@@ -12,9 +12,6 @@
 
 namespace {
 
-/// Bit of the writer's COMPATIBLE_40 value: its unit prices were rounded by the PI mode.
-constexpr int32_t kRoundedUnitPrices40 = 0x10000;
-
 /// The unit price of a rate that an institute key stands for; null for other keys.
 double* UnitPriceOf(SINGLE_EXPENSE& rate, int32_t key)
 {
@@ -49,7 +46,7 @@ std::wstring WithDecimalPoint(const std::string& text)
 bool CExpenseMasterPI::ApplySourceInstituteText(IFormLine* line, int32_t key, std::string text, int32_t mode,
                                                 int32_t digits, int32_t flags)
 {
-    if (!line || !ParseNumber(text.c_str()) || !(flags & kRoundedUnitPrices40))
+    if (!line || !ParseNumber(text.c_str()) || !(flags & Compatibility40Flag::PreparedUnitPrices))
         return false;
     ComPtr<IUnknown> context;
     ThrowIfFailed(GetCalcContext(*this, context.Put()));
