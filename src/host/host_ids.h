@@ -231,7 +231,8 @@ enum : uint32_t
 namespace DocumentFlag {
 enum : int
 {
-    /// The base coefficients are loaded, and pasted lines keep their third job-kind list.
+    /// The base coefficients are loaded, and pasted lines keep their third job-kind list; price-index rates
+    /// write their notes only with it where their compatibility word asks for it.
     BaseFactors = 0x1,
     /// Job kinds are chosen with technical-part coefficients.
     TechPartFactors = 0x2,

@@ -19,15 +19,9 @@
 
 namespace {
 
-/// The document's flag word: notes name quantities and bases.
-constexpr int32_t kNotesOn = 0x1;
-constexpr int32_t kNotesNameBases = 0x40;
-/// Bits of the master's compatibility words.
+/// Bits of the master's compatibility word of version 3.6.
 constexpr int32_t kNotesNeedDocument36 = 0x800;
 constexpr int32_t kNotesNameJobKinds36 = 0x200000;
-/// The job-kind options that name a rate's job kinds in its note.
-constexpr uint32_t kShowIndexationName = 0x20;
-constexpr uint32_t kShowIndirectName = 0x1000;
 /// What a field format that refuses a number leaves in the value it is handed.
 constexpr int32_t kRefused = -1;
 
@@ -145,7 +139,7 @@ void GetCellTextChecked(CExpenseMasterPI& master, IFormLine* line, int32_t field
 
 void FormatVolumeNote(CExpenseMasterPI& master, IFormLine* line, int32_t field, std::string& note)
 {
-    if ((master.Compatibility36() & kNotesNeedDocument36) && !(CalcCode(master) & kNotesOn))
+    if ((master.Compatibility36() & kNotesNeedDocument36) && !(CalcCode(master) & DocumentFlag::BaseFactors))
         return;
     if (GetMasterPropertyInt(&master, Property::ExplainQuantity) == 0)
         return;
@@ -243,7 +237,7 @@ void FormatBaseNote(CExpenseMasterPI& master, std::string& note, IFormLine* line
     if (!line)
         return;
     const int32_t opts = CalcCode(master);
-    if (!(opts & kNotesOn) || !(opts & kNotesNameBases))
+    if (!(opts & DocumentFlag::BaseFactors) || !(opts & DocumentFlag::BaseNameNotes))
         return;
     const std::string name = GetLineItemBaseName(line);
     if (name.empty())
@@ -259,7 +253,7 @@ std::string FormatPriceNote(CExpenseMasterPI& master, IFormLine* line, int32_t v
     if (!line)
         return note;
     const int32_t opts = CalcCode(master);
-    if ((opts & kNotesOn) || !(master.Compatibility36() & kNotesNeedDocument36)) {
+    if ((opts & DocumentFlag::BaseFactors) || !(master.Compatibility36() & kNotesNeedDocument36)) {
         std::string text;
         if (GetMasterPropertyInt(&master, Property::ExplainQuantity) != 0 &&
             GetCellText(master, line, volumeField, text))
@@ -289,17 +283,17 @@ bool GetLineJobKindText(CExpenseMasterPI& master, std::string* text, IFormLine* 
     if (!text || !line)
         return false;
     const uint32_t opts = master.Options().jobKindOptions;
-    if (!(opts & (kShowIndexationName | kShowIndirectName)))
+    if (!(opts & (SHOW_NAME_INDICIAL | SHOW_NAME_INDIRECT)))
         return false;
     const auto jobKinds = QueryAs<IJobKindData>(line);
     if (!jobKinds)
         return false;
-    if (opts & kShowIndexationName) {
+    if (opts & SHOW_NAME_INDICIAL) {
         JOBKIND_RECORD jobKind = NoJobKind();
         jobKinds->GetIndexingJobKind(&jobKind);
         AppendJobKindName(*text, jobKind);
     }
-    if (opts & kShowIndirectName) {
+    if (opts & SHOW_NAME_INDIRECT) {
         JOBKIND_RECORD jobKind = NoJobKind();
         jobKinds->GetIndirectJobKind(&jobKind);
         AppendJobKindName(*text, jobKind);
