@@ -44,16 +44,6 @@ constexpr wchar_t kWorkersLabour[] = L"Трудозатраты рабочих-�
 constexpr wchar_t kMachinistsLabour[] = L"Трудозатраты машинистов";
 constexpr wchar_t kLabourUnit[] = L"чел.-ч.";
 
-/// The cost-component codes of a line's multipliers.
-namespace Component {
-constexpr int32_t Salary = 1;
-constexpr int32_t Machines = 2;
-constexpr int32_t Materials = 3;
-constexpr int32_t MachSalary = 10;
-constexpr int32_t LabourCost = 12;
-constexpr int32_t MachLabourCost = 13;
-} // namespace Component
-
 /// How the row sets of the tables are asked for, and how their columns are bound.
 struct TableLayout
 {
@@ -218,12 +208,12 @@ private:
     void WriteRate(IFormLine* line, const SINGLE_EXPENSE& rate)
     {
         EXPENSE_FACTOR factor = PreparedFactor();
-        factor.dblSal = line->GetFactor(Component::Salary);
-        factor.dblMachSal = line->GetFactor(Component::MachSalary);
-        factor.dblMach = line->GetFactor(Component::Machines);
-        factor.dblMat = line->GetFactor(Component::Materials);
-        factor.dblLC = line->GetFactor(Component::LabourCost);
-        factor.dblMachLC = line->GetFactor(Component::MachLabourCost);
+        factor.dblSal = line->GetFactor(SI_SALARY);
+        factor.dblMachSal = line->GetFactor(SI_MACH_SALARY);
+        factor.dblMach = line->GetFactor(SI_MACHINE);
+        factor.dblMat = line->GetFactor(SI_MATERIAL);
+        factor.dblLC = line->GetFactor(SI_LABOUR_COST);
+        factor.dblMachLC = line->GetFactor(SI_MACH_LABOUR_COST);
         ULONG coeffId = 0;
         if (FAILED(FindOrAddCoeff(CoeffValuesOf(factor), &coeffId)))
             coeffId = 0;
