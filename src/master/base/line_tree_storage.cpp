@@ -9,6 +9,7 @@
 #include "common/stream_writer.h"
 #include "common/text.h"
 #include "host/host_ids.h"
+#include "host/stored_versions.h"
 #include "master/base/lzw_codec.h"
 #include "master/base/standard_master.h"
 
@@ -22,8 +23,6 @@ constexpr wchar_t kCacheStream[] = L"Cache";
 
 /// The mark of the current layout, in place of the sizes of the packed one.
 constexpr int32_t kCurrentLayout = -1;
-constexpr uint32_t kVersion4 = 0x4000000;
-constexpr uint32_t kVersion401 = 0x4000001;
 
 constexpr char kLineLost[] = "Строка потеряна";
 constexpr char kLinesLost[] = "\nЧасть строк потеряны";
@@ -41,9 +40,9 @@ std::string LineKey(int32_t position)
 /// What the lines of a document of that version store of themselves.
 int32_t VersionClass(uint32_t version)
 {
-    if (version < kVersion4)
+    if (version < StoredVersion::V400)
         return 0;
-    return version <= kVersion401 ? 1 : 2;
+    return version <= StoredVersion::V401 ? 1 : 2;
 }
 
 ComPtr<IStream> Wrap(IStream* stream, int32_t mode)

@@ -8,6 +8,7 @@
 #include "common/stream_writer.h"
 #include "common/text.h"
 #include "host/host_ids.h"
+#include "host/stored_versions.h"
 #include "master/base/property_values.h"
 #include "master/base/standard_master.h"
 #include "platform/archive_exception.h"
@@ -25,7 +26,6 @@ constexpr wchar_t kAmountsStream[] = L"StdMasterAmount3";
 constexpr wchar_t kOldAmountsStream[] = L"StdMasterAmount2";
 constexpr wchar_t kFirstAmountsStream[] = L"StdMasterAmount";
 
-constexpr uint32_t kVersion4 = 0x4000000;
 constexpr int32_t kEndOfProperties = -1;
 constexpr int kLostLinesKind = 4;
 
@@ -283,7 +283,7 @@ bool CStandardMaster::SaveAmounts(IStorage* storage)
         ThrowIfFailed((m_factorAmounts.*write)(stream.Get()));
     };
     save(kAmountsStream, &CStdMasterAmount::Save);
-    if (DocumentVersion() < kVersion4)
+    if (DocumentVersion() < StoredVersion::V400)
         save(kOldAmountsStream, &CStdMasterAmount::SaveOld);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "common/registry_key.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
+#include "host/stored_versions.h"
 #include "exchange/arps/arps_load.h"
 #include "exchange/arps/dez_load.h"
 #include "exchange/bim/bim_import.h"
@@ -38,7 +39,6 @@
 namespace {
 
 constexpr char kDefaultSettingsSection[] = "Corvant Settings";
-constexpr uint32_t kDataVersion = 0x4000001;
 
 /// The component category of interchangeable cost tables, to which every expense master belongs.
 constexpr GUID kInterchangeableCostTables = {
@@ -84,7 +84,7 @@ CExpenseMaster::CExpenseMaster(const char* objectName)
 {
     m_options.settingsSection = objectName && *objectName ? objectName : kDefaultSettingsSection;
     SetIdentity(GetTypeName(), m_options.settingsSection.c_str());
-    SetDataVersion(kDataVersion);
+    SetDataVersion(StoredVersion::V401);
     MutableLineTypes().compatibility = kLineKindTable;
     MutableProperties().SetFirst(ExpenseMasterPropertyTable());
     InitProperties();

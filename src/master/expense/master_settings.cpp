@@ -4,16 +4,12 @@
 #include "common/host_values.h"
 #include "host/calc_engine.h"
 #include "host/host_ids.h"
+#include "host/stored_versions.h"
 #include "master/expense/expense_master.h"
 
 namespace {
 
-constexpr uint32_t kVersion400 = 0x4000000;
-constexpr uint32_t kVersion401 = 0x4000001;
-constexpr uint32_t kVersion402 = 0x4000002;
 constexpr int32_t kLeastIndirectRateDigits = 2;
-/// What documents from before 4.0.0 were written as.
-constexpr uint32_t kVersion351 = 0x3050100;
 
 namespace DescriptorFlag {
 constexpr int32_t First = 0x1;
@@ -138,17 +134,17 @@ uint32_t CExpenseMaster::GetDataVersion()
         if (SUCCEEDED(document->GetTargetVersion(&target)))
             version = static_cast<uint32_t>(target);
     }
-    if (version < kVersion400)
-        return kVersion351;
-    if (version <= kVersion401)
-        return kVersion400;
+    if (version < StoredVersion::V400)
+        return StoredVersion::WrittenBefore400;
+    if (version <= StoredVersion::V401)
+        return StoredVersion::V400;
     return CSimpleExpenseMaster::GetDataVersion();
 }
 
 bool CExpenseMaster::IsCurrentVersion()
 {
     const uint32_t loaded = LoadedVersion();
-    return !(loaded > CSimpleExpenseMaster::GetDataVersion() && loaded >= kVersion402);
+    return !(loaded > CSimpleExpenseMaster::GetDataVersion() && loaded >= StoredVersion::V402);
 }
 
 int32_t CExpenseMaster::GetFactorAmount(int32_t type, int32_t definer, double* value)

@@ -8,9 +8,9 @@
 #include "common/text.h"
 #include "host/amount_types.h"
 #include "host/jobkind_interfaces.h"
+#include "host/stored_versions.h"
 #include "master/expense/expense_master.h"
 #include "master/persist/plain_streams.h"
-#include "master/persist/stored_versions.h"
 #include "master/persist/work_type_key.h"
 
 #include <algorithm>

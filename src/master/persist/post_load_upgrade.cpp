@@ -18,13 +18,13 @@
 #include "host/jobkind_record.h"
 #include "host/line_extra_data.h"
 #include "host/line_kinds.h"
+#include "host/stored_versions.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_conversions.h"
 #include "master/expense/line_identity.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_loaders.h"
-#include "master/persist/stored_versions.h"
 #include "platform/task_memory.h"
 
 #include <algorithm>
@@ -32,15 +32,6 @@
 #include <vector>
 
 namespace {
-
-// The versions at which stored forms changed that the upgrade knows of.
-constexpr uint32_t kV321 = 0x3020001;
-constexpr uint32_t kV322 = 0x3020002;
-constexpr uint32_t kV350 = 0x3050000;
-constexpr uint32_t kV353 = 0x3050003;
-constexpr uint32_t kV356 = 0x3050006;
-constexpr uint32_t kV358 = 0x3050008;
-constexpr uint32_t kV360 = 0x3060000;
 
 #pragma pack(push, 1)
 /// The header of a total stored before 3.5.0; a table of rows of the seven values follows it.
@@ -239,12 +230,12 @@ ComPtr<IFormLine> RecreateLine(CExpenseMaster& master, IFormLine* old,
 bool UpgradeCarriageLine(CExpenseMaster& master, IFormLine* line, uint32_t stored, int32_t kind,
                          bool (CLineSetupHooks::*setup)(IFormLine*))
 {
-    if (stored <= kV358)
+    if (stored <= StoredVersion::V358)
         line->SetLineFlag(0, 1);
     const int32_t variant = master.MasterKind();
     if (variant == 4 || variant == kMtsnVariant)
         return false;
-    if (stored >= kV356) {
+    if (stored >= StoredVersion::V356) {
         if (stored < StoredVersion::V400)
             master.MigrateLineJobKinds(line, true);
         return false;
@@ -252,7 +243,7 @@ bool UpgradeCarriageLine(CExpenseMaster& master, IFormLine* line, uint32_t store
     EXP_MATERIAL2* record = BlockOf<EXP_MATERIAL2>(line);
     if (!record)
         return false;
-    if (stored < kV350) {
+    if (stored < StoredVersion::V350) {
         record->iOldDBID = -1;
         record->dblRate = 0.0;
         record->liExpenceLineID = -1;
@@ -312,7 +303,7 @@ void CSettingsStreamHooks::EnsureUniqueLineGuids(ICopyContext* registry)
 void CSettingsStreamHooks::ConvertOldLines()
 {
     CExpenseMaster& master = MasterOf(*this);
-    if (master.LoadedVersion() > kV360)
+    if (master.LoadedVersion() > StoredVersion::V360)
         return;
     CPriceCache& cache = master.PriceCache();
     for (const LineEntry& entry : master.Lines()) {
@@ -339,13 +330,13 @@ void CSettingsStreamHooks::ConvertOldLines()
 void CSettingsStreamHooks::ApplyVersionDefaults()
 {
     CExpenseMaster& master = MasterOf(*this);
-    if (master.LoadedVersion() < kV358)
+    if (master.LoadedVersion() < StoredVersion::V358)
         SetMasterPropertyInt(&master, Property::CountFactorLines, 0);
     IHostDocument* document = master.Document();
     const int32_t documentVersion = document ? document->GetVersion() : 0;
-    if (documentVersion < static_cast<int32_t>(kV350))
+    if (documentVersion < static_cast<int32_t>(StoredVersion::V350))
         SetMasterPropertyInt(&master, Property::MachLabourCost34, 1);
-    if (documentVersion < static_cast<int32_t>(kV360))
+    if (documentVersion < static_cast<int32_t>(StoredVersion::V360))
         SetMasterPropertyInt(&master, Property::TotalWithIndirect, 0);
 }
 
@@ -369,7 +360,7 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
         switch (master.KindOf(GetLineType(line))) {
         case LT_EXPENSE:
             rateAbove = line;
-            if (stored < kV322) {
+            if (stored < StoredVersion::V322) {
                 if (const auto data = QueryAs<IExpenseLineData>(line)) {
                     data->UpgradeResources();
                     if (master.Options().addResources)
@@ -377,7 +368,7 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
                     lastRate = data;
                 }
             }
-            if (stored < kV358)
+            if (stored < StoredVersion::V358)
                 CountRateJobKinds(line, counters);
             if (old)
                 master.MigrateLineJobKinds(line, true);
@@ -385,12 +376,12 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
                 master.MigrateLineFactorFlags(line);
             break;
         case LT_TOTAL:
-            if (stored < kV350)
+            if (stored < StoredVersion::V350)
                 ConvertOldTotal(line);
             EnsureTotalIntBlock(line);
             break;
         case LT_FACTOR:
-            if (stored < kV353)
+            if (stored < StoredVersion::V353)
                 NameFactorLineCoefficient(line);
             break;
         case LT_RESOURCE: {
@@ -401,7 +392,7 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
             EXP_MATERIAL* record = BlockOf<EXP_MATERIAL>(line);
             if (!record)
                 break;
-            if (stored < kV322) {
+            if (stored < StoredVersion::V322) {
                 record->liExpenceLineID = -1;
                 record->iPos = 0;
                 if (!master.Options().addResources && record->fUsed == 0) {
@@ -418,21 +409,21 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
             IFormLine* current = line;
             const int32_t variant = master.MasterKind();
             ComPtr<IFormLine> made;
-            if (stored < kV356 && variant != kMtsnVariant && variant != 3 && variant != 1) {
+            if (stored < StoredVersion::V356 && variant != kMtsnVariant && variant != 3 && variant != 1) {
                 made = RecreateLine(master, line, &CLineSetupHooks::SetupMaterialLine);
                 if (made) {
                     current = made.Get();
                     recreated = true;
                 }
             }
-            if (stored < kV358)
+            if (stored < StoredVersion::V358)
                 CopyRateJobKinds(rateAbove, current);
             if (old)
                 master.MigrateLineJobKinds(current, true);
             break;
         }
         case LT_RESOURCE_BACK:
-            if (stored < kV350)
+            if (stored < StoredVersion::V350)
                 if (const auto data = QueryAs<IExpenseLineData>(line))
                     if (int32_t* value = data->GetValueLocation(1))
                         *value = 0;
@@ -465,7 +456,7 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
 void CSettingsStreamHooks::FixComputeColumnOption()
 {
     CExpenseMaster& master = MasterOf(*this);
-    if (master.LoadedVersion() > kV353)
+    if (master.LoadedVersion() > StoredVersion::V353)
         return;
     const bool rounded = GetMasterPropertyInt(&master, Property::TotalFromRoundedParts) != 0;
     SetMasterPropertyInt(&master, Property::ComputedColumn, rounded ? 2 : 0);
@@ -474,7 +465,7 @@ void CSettingsStreamHooks::FixComputeColumnOption()
 void CSettingsStreamHooks::DeriveJobKindOptions(const int32_t counters[4])
 {
     CExpenseMaster& master = MasterOf(*this);
-    if (master.LoadedVersion() >= kV358)
+    if (master.LoadedVersion() >= StoredVersion::V358)
         return;
     DWORD asked = kDefaultJobKindType;
     if (const char* section = master.GetSettingsSection())
@@ -517,7 +508,7 @@ void CSettingsStreamHooks::FixCalcOptionDefaults()
     if (FAILED(master.DocumentLink().GetDocumentObject(application.Put())))
         return;
     if (const auto service = QueryAs<IDocumentService>(application.Get());
-        service && service->GetVersion() == static_cast<int32_t>(kV360)) {
+        service && service->GetVersion() == static_cast<int32_t>(StoredVersion::V360)) {
         SetMasterPropertyInt(&master, Property::IndirectRateDigits, kDefaultIndirectDigits);
         SetMasterPropertyInt(&master, Property::BaseIndirectRateDigits, kDefaultIndirectDigits);
     }

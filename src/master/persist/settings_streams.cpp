@@ -12,13 +12,13 @@
 #include "common/text.h"
 #include "host/copy_context.h"
 #include "host/host_services.h"
+#include "host/stored_versions.h"
 #include "master/expense/calculator_classes.h"
 #include "master/expense/expense_master.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/persist/resource_map_streams.h"
 #include "master/persist/hidden_resources.h"
 #include "master/persist/plain_streams.h"
-#include "master/persist/stored_versions.h"
 #include "master/persist/work_type_key.h"
 
 namespace {
@@ -40,7 +40,8 @@ bool IsVersionWithoutCompatibilityBits(CExpenseMaster& master)
     IHostDocument* document = master.Document();
     int32_t version = 0;
     return document && SUCCEEDED(document->GetTargetVersion(&version)) &&
-           (version == 0x3060000 || version == static_cast<int32_t>(StoredVersion::V400));
+           (version == static_cast<int32_t>(StoredVersion::V360) ||
+            version == static_cast<int32_t>(StoredVersion::V400));
 }
 
 /// A step of the sequence whose failure was posted where it happened: the others still run.

@@ -7,10 +7,10 @@
 #include "common/stream_writer.h"
 #include "host/line_kinds.h"
 #include "host/message_log.h"
+#include "host/stored_versions.h"
 #include "master/expense/expense_master_ex.h"
 #include "master/expense/recalc_suppress_guard.h"
 #include "master/persist/plain_streams.h"
-#include "master/persist/stored_versions.h"
 #include "master/zevu/expense_master_pi.h"
 #include "master/zevu/pi_mode_guards.h"
 
