@@ -267,15 +267,25 @@ enum : int
 {
     /// The site does not have the master prepare the line with InitNewLine: the caller fills it.
     NoInit = 0x2,
+    /// Added to the mode of a line that a load makes with a copy context: Prepared becomes 1, Filled
+    /// becomes FromRecord.
+    WithCopyContext = 0x1,
 
+    /// A line that the master prepares before its maker fills it from what it read: a load's totals,
+    /// additional sums and resource lines, and the lines of a transfer.
+    Prepared = 0,
     /// A line the user asked for; the master prepares it.
     Interactive = 1,
     /// A line the module fills itself.
     Filled = 2,
     /// A line built from a record, or pasted with a copy context.
     FromRecord = 3,
-    /// A line of an automatic-creation request.
+    /// A line of an automatic-creation request, or of a building model's import.
     AutoCreate = 8,
+    /// A rate or additional sum of a transfer file, which the master prepares as the host places it.
+    ImportPrepared = 9,
+    /// Any other line of a transfer file, which the import fills itself.
+    ImportFilled = 11,
     /// A line read back from the document.
     Loaded = 50,
 };

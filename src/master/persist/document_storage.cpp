@@ -268,7 +268,8 @@ void LoadAssignedData(CExpenseMaster& master, IStorage* storage, IFormLine* line
 
 ComPtr<IFormLine> NewPlainLine(CExpenseMaster& master, int32_t position, int32_t kind, ICopyContext* copy)
 {
-    return NewLine(&master, position, {master.LineTypes().base + kind, 0, 0}, copy ? 1 : 0);
+    return NewLine(&master, position, {master.LineTypes().base + kind, 0, 0},
+                   LoadedLineMode(CreateMode::Prepared, copy));
 }
 
 /// Where a stored line goes and what it brings besides its own streams.

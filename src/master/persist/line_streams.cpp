@@ -56,7 +56,8 @@ int32_t LoadTotal(CExpenseMaster& master, IStorage* storage, int32_t position, I
                   bool (CLineSetupHooks::*setup)(IFormLine*))
 {
     const LINE_TYPE_KEY key{master.LineTypes().base + kind, 0, variant};
-    const ComPtr<IFormLine> line = NewLine(&master, position, key, copy ? 1 : 0);
+    const ComPtr<IFormLine> line =
+        NewLine(&master, position, key, LoadedLineMode(CreateMode::Prepared, copy));
     if (!IsPlaced(line.Get()))
         return -1;
     if (TOTAL_BLOCK* block = TotalBlockOf(line.Get())) {

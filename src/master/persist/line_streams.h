@@ -4,6 +4,7 @@
 // leaves its part of the line as it was made.
 
 #include "common/stream_reader.h"
+#include "host/host_ids.h"
 #include "platform/com_ptr.h"
 
 #include <objidl.h>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+struct ICopyContext;
 struct IFormLine;
 struct LINE_EXTRA_DATA;
 
@@ -22,6 +24,12 @@ inline constexpr wchar_t kCoefficientsStream[] = L"Coeff";
 /// The keys of the texts that lines keep per project institute: cost components, and -1 for the line as a
 /// whole. Writers ask for them from the last to the first.
 inline constexpr int32_t kInstituteKeys[] = {1, 2, 3, 10, 12, 13, -1};
+
+/// The mode of a line that a load makes (a CreateMode), in its copy-context form when the load has one.
+inline int32_t LoadedLineMode(int32_t plain, ICopyContext* copy)
+{
+    return plain + (copy ? CreateMode::WithCopyContext : 0);
+}
 
 /// Whether the site took a new line: one that it refused has no id and counts as no line made, so that
 /// nothing is filed under -1.

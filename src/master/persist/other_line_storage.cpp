@@ -29,12 +29,6 @@ constexpr wchar_t kTransportStream[] = L"Transport";
 constexpr wchar_t kLoadUnloadStream[] = L"LoadUnload";
 constexpr wchar_t kDefinerStream[] = L"Definer";
 
-/// Creation modes of the host: plain, or from a record; one more with a copy context.
-int ModeOf(int plain, ICopyContext* copy)
-{
-    return plain + (copy ? 1 : 0);
-}
-
 /// Block 0 of a line's type-5 record, when it holds at least `size` bytes.
 void* RecordBlockOf(IFormLine* line, std::size_t size)
 {
@@ -114,8 +108,8 @@ int32_t LoadResource(CExpenseMaster& master, IStorage* storage, int32_t position
                      int32_t kind, const wchar_t* name, bool (CLineSetupHooks::*setup)(IFormLine*),
                      bool withInstitutes)
 {
-    const ComPtr<IFormLine> line =
-        NewLine(&master, position, {master.LineTypes().base + kind, 0, 0}, ModeOf(0, copy));
+    const ComPtr<IFormLine> line = NewLine(&master, position, {master.LineTypes().base + kind, 0, 0},
+                                           LoadedLineMode(CreateMode::Prepared, copy));
     if (!IsPlaced(line.Get()))
         return -1;
     _EXTENDED_DATA* data = line->GetData();
@@ -193,7 +187,8 @@ int32_t CLineStorageHooks::LoadAdditionalSumLine(IStorage* storage, int32_t posi
 {
     CExpenseMaster& master = MasterOf(*this);
     const ComPtr<IFormLine> line =
-        NewLine(&master, position, {master.LineTypes().base + LT_ADDITIONAL_SUM, 0, 0}, ModeOf(0, copy));
+        NewLine(&master, position, {master.LineTypes().base + LT_ADDITIONAL_SUM, 0, 0},
+                LoadedLineMode(CreateMode::Prepared, copy));
     if (!IsPlaced(line.Get()))
         return -1;
     if (_EXTENDED_DATA* data = line->GetData(); data && data->iType == RecordType::Expense) {
@@ -223,8 +218,9 @@ bool CLineStorageHooks::SaveFactorLine(IStorage* storage, IFormLine* line, void*
 int32_t CLineStorageHooks::LoadFactorLine(IStorage* storage, int32_t position, int32_t*, ICopyContext* copy)
 {
     CExpenseMaster& master = MasterOf(*this);
-    const ComPtr<IFormLine> line = NewLine(
-        &master, position, {master.LineTypes().base + LT_FACTOR, 0, ReadLineIndex(storage)}, ModeOf(2, copy));
+    const ComPtr<IFormLine> line =
+        NewLine(&master, position, {master.LineTypes().base + LT_FACTOR, 0, ReadLineIndex(storage)},
+                LoadedLineMode(CreateMode::Filled, copy));
     if (!IsPlaced(line.Get()))
         return -1;
     master.InitFactorLineRecord(line.Get());
@@ -312,7 +308,8 @@ int32_t CLineStorageHooks::LoadUnaccountedMaterialLine(IStorage* storage, int32_
     if (variant == 2)
         variant = 1;
     const ComPtr<IFormLine> line =
-        NewLine(&master, position, {master.LineTypes().base + LT_MATERIAL, 0, variant}, ModeOf(2, copy));
+        NewLine(&master, position, {master.LineTypes().base + LT_MATERIAL, 0, variant},
+                LoadedLineMode(CreateMode::Filled, copy));
     if (!IsPlaced(line.Get()))
         return -1;
     MarkLineFields(line.Get());
@@ -364,8 +361,8 @@ int32_t CLineStorageHooks::LoadUnaccountedMachineLine(IStorage* storage, int32_t
                                                       ICopyContext* copy)
 {
     CExpenseMaster& master = MasterOf(*this);
-    const ComPtr<IFormLine> line =
-        NewLine(&master, position, {master.LineTypes().base + LT_MACHINE, 0, 0}, ModeOf(2, copy));
+    const ComPtr<IFormLine> line = NewLine(&master, position, {master.LineTypes().base + LT_MACHINE, 0, 0},
+                                           LoadedLineMode(CreateMode::Filled, copy));
     if (!IsPlaced(line.Get()))
         return -1;
     MarkLineFields(line.Get());
@@ -410,8 +407,8 @@ int32_t CLineStorageHooks::LoadTransportLine(IStorage* storage, int32_t position
                                              ICopyContext* copy)
 {
     CExpenseMaster& master = MasterOf(*this);
-    const ComPtr<IFormLine> line =
-        NewLine(&master, position, {master.LineTypes().base + LT_TRANSPORT, 0, 0}, ModeOf(2, copy));
+    const ComPtr<IFormLine> line = NewLine(&master, position, {master.LineTypes().base + LT_TRANSPORT, 0, 0},
+                                           LoadedLineMode(CreateMode::Filled, copy));
     if (!IsPlaced(line.Get()))
         return -1;
     EXP_MATERIAL2 material{};
@@ -477,7 +474,8 @@ int32_t CLineStorageHooks::LoadLoadUnloadLine(IStorage* storage, int32_t positio
     if (copy)
         EnsureUniqueMaterialGuid(copy, material);
     const ComPtr<IFormLine> line =
-        NewLine(&master, position, {master.LineTypes().base + LT_LOAD_UNLOAD, 0, variant}, ModeOf(2, copy));
+        NewLine(&master, position, {master.LineTypes().base + LT_LOAD_UNLOAD, 0, variant},
+                LoadedLineMode(CreateMode::Filled, copy));
     if (!IsPlaced(line.Get()))
         return -1;
     if (uint32_t flags = 0; in.ReadOrPost(flags))

@@ -209,7 +209,7 @@ ComPtr<IFormLine> RecreateLine(CExpenseMaster& master, IFormLine* old,
     if (FAILED(old->GetLineType(&key)))
         return nullptr;
     const int32_t oldId = old->GetLineID();
-    const ComPtr<IFormLine> line = NewLine(&master, oldId, key, 2);
+    const ComPtr<IFormLine> line = NewLine(&master, oldId, key, CreateMode::Filled);
     if (!line)
         return nullptr;
     master.CopyLineState(old, line.Get());

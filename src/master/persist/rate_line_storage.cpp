@@ -221,7 +221,7 @@ int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, 
         return -1;
     CExpenseMaster& master = MasterOf(*this);
     const LINE_TYPE_KEY key{master.LineTypes().base + LT_EXPENSE, 0, ReadLineIndex(storage)};
-    const ComPtr<IFormLine> line = NewLine(&master, position, key, copy ? 3 : 2);
+    const ComPtr<IFormLine> line = NewLine(&master, position, key, LoadedLineMode(CreateMode::Filled, copy));
     if (!IsPlaced(line.Get()))
         return -1;
     MarkLineFields(line.Get());

@@ -8,6 +8,7 @@
 #include "common/stream_reader.h"
 #include "common/text.h"
 #include "host/copy_context.h"
+#include "host/host_ids.h"
 #include "host/job_kind_data.h"
 #include "host/line_kinds.h"
 #include "host/master_data.h"
@@ -295,7 +296,8 @@ int32_t CExchangeImport::MakeLine(IStorage* storage, const ImportedKind& kind, c
         return MakeTextLine(storage, stored);
     case Making::Plain:
     case Making::Section: {
-        const ComPtr<IFormLine> line = NewLine(&m_master, m_position, KeyOf(m_master, kind), 0);
+        const ComPtr<IFormLine> line =
+            NewLine(&m_master, m_position, KeyOf(m_master, kind), CreateMode::Prepared);
         if (!line)
             return -1;
         if (kind.making == Making::Section)
@@ -313,7 +315,7 @@ int32_t CExchangeImport::MakeLine(IStorage* storage, const ImportedKind& kind, c
 int32_t CExchangeImport::MakeTextLine(IStorage* storage, const StoredLine& stored)
 {
     const ComPtr<IFormLine> line =
-        NewLine(&m_master, m_position, {m_master.LineTypes().base + LT_TEXT, 0, 0}, 0);
+        NewLine(&m_master, m_position, {m_master.LineTypes().base + LT_TEXT, 0, 0}, CreateMode::Prepared);
     if (!line)
         return -1;
     SetLinePrintFlag(line.Get(), stored.print);
