@@ -22,10 +22,6 @@ namespace {
 /// Masters that answer this recalculate the direct cost of an imported rate from its resources.
 constexpr IID kRecalculatesImportedRates = MakeGuid("DB3DEC86-0974-4220-AB48-EBB40C2EE484");
 
-/// How the site places the new lines: rates are prepared by the master, the others are filled here.
-constexpr int kRateInsertion = 9;
-constexpr int kLineInsertion = 11;
-
 /// The vector slots of the cost components.
 namespace Slot {
 constexpr int Direct = 0;
@@ -135,26 +131,26 @@ void CArpsImport::ReadPosition(int32_t index)
     if (type == LinePropertyType::ExpenseUnusedMaterial) {
         FillLineFromImportRecord(position.record, list.Get());
     } else if (type == LinePropertyType::AddSum) {
-        if (const auto line = MakeLine({base + LT_ADDITIONAL_SUM, 0, 0}, kRateInsertion))
+        if (const auto line = MakeLine({base + LT_ADDITIONAL_SUM, 0, 0}, CreateMode::ImportPrepared))
             ArpsReadAddSumLine(line.Get(), position.record, list.Get());
     } else if (type == LinePropertyType::Material) {
-        if (const auto line = MakeLine({base + LT_MATERIAL, 0, 0}, kLineInsertion))
+        if (const auto line = MakeLine({base + LT_MATERIAL, 0, 0}, CreateMode::ImportFilled))
             ArpsReadMaterialLine(line.Get(), position.record, list.Get());
     } else if (type == LinePropertyType::Machine) {
-        if (const auto line = MakeLine({base + LT_MACHINE, 0, 0}, kLineInsertion))
+        if (const auto line = MakeLine({base + LT_MACHINE, 0, 0}, CreateMode::ImportFilled))
             ArpsReadMachineLine(line.Get(), position.record, list.Get());
     } else if (type == LinePropertyType::Transport) {
-        if (const auto line = MakeLine(GetTransportLineType(m_master), kLineInsertion))
+        if (const auto line = MakeLine(GetTransportLineType(m_master), CreateMode::ImportFilled))
             ArpsReadTransportLine(line.Get(), position.record, list.Get());
     } else if (type == LinePropertyType::LoadUnload) {
         LINE_TYPE_KEY key = GetLoadUnloadLineType(m_master);
         key.iKey = Value(list.Get(), PropertyGroup::LoadUnload, kTypeKey) == "0" ? 0 : 1;
-        if (const auto line = MakeLine(key, kLineInsertion))
+        if (const auto line = MakeLine(key, CreateMode::ImportFilled))
             ArpsReadLoadUnloadLine(line.Get(), position.record, list.Get());
     } else if (type == LinePropertyType::Total) {
         // Totals are the master's own.
     } else if (IsNearlyEqual(position.record.dblNorm, 0.0)) {
-        const auto line = MakeLine({base + LT_EXPENSE, 0, 1}, kRateInsertion);
+        const auto line = MakeLine({base + LT_EXPENSE, 0, 1}, CreateMode::ImportPrepared);
         m_rate = line ? CurrentRate{line, line->GetLineID()} : CurrentRate{};
         if (line)
             ReadRateLine(line.Get(), index, position.record, list.Get());

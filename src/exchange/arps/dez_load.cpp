@@ -4,6 +4,7 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "exchange/arps/arps_records.h"
+#include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-/// Rates are prepared by the master as they are placed.
-constexpr int kRateInsertion = 9;
 /// The variant of a rate loaded by its code.
 constexpr int kRateVariant = 1;
 /// The line field that takes an item's note.
@@ -90,7 +89,8 @@ void MoveIntoNewSection(CExpenseMaster& master, WideView name, size_t sectionsBe
 
 ComPtr<IFormLine> NewRateLine(CExpenseMaster& master, int32_t anchor)
 {
-    return NewLine(&master, anchor, {master.LineTypes().base + LT_EXPENSE, 0, kRateVariant}, kRateInsertion);
+    return NewLine(&master, anchor, {master.LineTypes().base + LT_EXPENSE, 0, kRateVariant},
+                   CreateMode::ImportPrepared);
 }
 
 /// The statement's texts in place of the base's, where it gives them.

@@ -21,8 +21,6 @@
 
 namespace {
 
-/// New lines of the import go before the first total line.
-constexpr int kBimInsertion = 8;
 /// The variants of the lines made: rates and materials loaded by code, the naming text line.
 constexpr int kLoadedVariant = 1;
 constexpr int kTextVariant = 0;
@@ -86,7 +84,7 @@ ComPtr<IFormLine> PlaceLine(CExpenseMaster& master, const Placement& placement)
                                placement.variant};
     if (!master.HasLineType(key))
         throw ECOMError(E_FAIL, ToWide(placement.typeMessage).c_str());
-    ComPtr<IFormLine> line = NewLine(&master, FirstTotalLineId(master), key, kBimInsertion);
+    ComPtr<IFormLine> line = NewLine(&master, FirstTotalLineId(master), key, CreateMode::AutoCreate);
     if (!line)
         throw ECOMError(E_FAIL, ToWide(placement.lineMessage).c_str());
     return line;
