@@ -3,17 +3,17 @@
 // The options of an expense master that live in fields rather than in master properties: the registry
 // defaults that the constructor reads, and the words that the calculation and the job kinds consult.
 
+#include "host/jobkind_record.h"
+
 #include <cstdint>
 #include <string>
 
-/// Bits of the job-kind option word; the host and the stored documents know them by value.
 namespace JobKindOption {
-constexpr uint32_t SelectNoneIndicial = 0x1;
-constexpr uint32_t SelectNoneIndirect = 0x100;
-/// Free transport, loading and unloading lines take their indirect-cost job kind by their own code.
-constexpr uint32_t FreeLinesByOwnCode = 0x8000;
-/// What a new master starts with.
-constexpr uint32_t Default = 8770;
+/// The job-kind option word that a new master starts with (8770): each rate chooses its own job kinds of
+/// both groups, and takes the proposed ones without asking.
+constexpr uint32_t Default = SELECT_EXPENSE_INDICIAL | USE_DEFAULT_JOBKIND_INDICIAL |
+                             SELECT_EXPENSE_INDIRECT | USE_DEFAULT_JOBKIND_INDIRECT;
+static_assert(Default == 8770);
 } // namespace JobKindOption
 
 namespace CalcFlag {
