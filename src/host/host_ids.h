@@ -194,6 +194,8 @@ enum : int
     HostLineChangedEx = 40,
     /// Value: the column (11).
     PrintFlagChanged = 43,
+    /// A value of the master itself changed; value: which one.
+    MasterValueChanged = 256,
 };
 } // namespace Notice
 

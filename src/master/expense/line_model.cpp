@@ -4,6 +4,7 @@
 
 #include "common/host_objects.h"
 #include "common/numbers.h"
+#include "host/host_ids.h"
 #include "host/line_records.h"
 #include "lineobjects/line_objects.h"
 #include "master/expense/line_identity.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-/// The notice that a value of the master itself changed, and the value that names the machinists' grade.
-constexpr int32_t kMasterValueChanged = 256;
+/// What a notice that a value of the master changed names the machinists' grade by.
 constexpr int32_t kAverageMachinistGradeValue = 122;
 constexpr double kUnsetGrade = -1.0;
 
@@ -65,7 +65,7 @@ HRESULT CExpenseLineModel::SetAverageMachinistGrade(const double* grade)
     const double previous = kept;
     kept = *grade < 0.0 ? kUnsetGrade : *grade;
     if (!IsNearlyEqual(kept, previous))
-        m_master.NotifyDocument(kMasterValueChanged, nullptr, kAverageMachinistGradeValue);
+        m_master.NotifyDocument(Notice::MasterValueChanged, nullptr, kAverageMachinistGradeValue);
     return S_OK;
 }
 
