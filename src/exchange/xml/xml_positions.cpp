@@ -10,6 +10,7 @@
 #include "exchange/xml_numbers.h"
 #include "host/job_kind_data.h"
 #include "host/amount_types.h"
+#include "host/host_ids.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/keyed_totals.h"
 #include "master/expense/line_amounts.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr wchar_t kName[] = L"name";
 constexpr wchar_t kValue[] = L"value";
 constexpr wchar_t kWorkTypeCaption[] = L"Вид работ";
-constexpr uint32_t kInTotal = 0x1;
 /// The flags word of the skip warning in the host's log.
 constexpr int kSkipWarningKind = 0x30;
 
@@ -185,7 +185,7 @@ HRESULT ExportPositionCommon(CExpenseMaster& master, IFormLine* line, IXMLDOMEle
     AppendNamedValue(document, common.Get(), L"Printable", L"Выводить на печать",
                      GetLinePrintFlag(line) ? L"Да" : L"Нет");
     AppendNamedValue(document, common.Get(), L"UseInTotal", L"Включать в вычисление итоговой суммы",
-                     (line->GetCalcFlags() & kInTotal) ? L"Да" : L"Нет");
+                     (line->GetCalcFlags() & LineFlag::InTotal) ? L"Да" : L"Нет");
     // A line without job kinds travels with the empty ones.
     const auto jobKinds = QueryAs<IJobKindData>(line);
     const JOBKIND_RECORD indexing = LineJobKind(jobKinds.Get(), true);
