@@ -5,16 +5,12 @@
 
 #include "host/line_records.h"
 
-#include <cstddef>
-#include <cstring>
-
-/// Zeroes the identity marker and GUID of a rate, material, transport or loading record, with the last two
-/// reserved bytes before the marker.
+/// Zeroes the identity marker and GUID of a rate, material, transport or loading record, with the word
+/// before the marker that goes with them.
 template <class Record>
 void ClearCopiedIdentity(Record& record)
 {
-    constexpr std::size_t kReservedBeforeMarker = 2;
-    std::memset(record.bReserved + sizeof record.bReserved - kReservedBeforeMarker, 0, kReservedBeforeMarker);
+    *WordBeforeIdentityMarker(record) = 0;
     record.wcIDFlag = 0;
     record.guidID = GUID{};
 }
