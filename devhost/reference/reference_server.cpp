@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "platform/automation.h"
+#include "platform/com_enumerator.h"
 #include "platform/com_object.h"
 #include "platform/class_factory.h"
 
@@ -280,9 +281,9 @@ public:
                 names.push_back(base.name);
             }
         if (first)
-            *first = StringEnum(codes).Detach();
+            *first = MakeTaskStringEnum(codes).Detach();
         if (second)
-            *second = StringEnum(names).Detach();
+            *second = MakeTaskStringEnum(names).Detach();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE ChooseFromList(const char* prompt, const char* list, int* index) override

@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "platform/automation.h"
+#include "platform/com_enumerator.h"
 #include "platform/com_object.h"
 #include "platform/task_memory.h"
 
@@ -81,7 +82,7 @@ public:
             texts.push_back(ToWide(name));
             texts.push_back(value);
         }
-        *properties = StringEnum(texts).Detach();
+        *properties = MakeTaskStringEnum(texts).Detach();
         return S_OK;
     }
 
@@ -360,8 +361,8 @@ public:
         if (!names)
             return E_POINTER;
         const auto found = Base().jobKinds.find(groupId);
-        *names = StringEnum(found == Base().jobKinds.end() ? std::vector<std::wstring>()
-                                                           : found->second.subEntries)
+        *names = MakeTaskStringEnum(found == Base().jobKinds.end() ? std::vector<std::wstring>()
+                                                                   : found->second.subEntries)
                      .Detach();
         return S_OK;
     }

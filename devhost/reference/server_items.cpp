@@ -59,16 +59,6 @@ private:
     size_t m_position = 0;
 };
 
-class TaskText
-{
-public:
-    explicit TaskText(std::wstring text) : m_text(std::move(text)) {}
-    wchar_t* Detach() const { return CopyToTaskString(m_text).Detach(); }
-
-private:
-    std::wstring m_text;
-};
-
 /// A rate, resource, job kind or coefficient as the server hands it out.
 using ItemBase = ComObject<IQVExpExpense, IQVExpResource, IQVExpJobkind, IQVExpCoeff, ErrorInfoFor<>>;
 
@@ -196,14 +186,6 @@ const RefRate* FindRate(RefBase& base, const RefItem& item)
 
 } // namespace
 
-ComPtr<IEnumString> StringEnum(const std::vector<std::wstring>& texts)
-{
-    std::vector<TaskText> items;
-    for (const std::wstring& text : texts)
-        items.emplace_back(text);
-    return MakeCom<ComEnumerator<IEnumString, LPOLESTR, TaskText>>(std::move(items));
-}
-
 HRESULT HandOut(std::vector<ComPtr<IUnknown>> items, IEnumUnknown** out)
 {
     if (!out)
@@ -262,7 +244,7 @@ HRESULT ServerItem::GetSubEntries(IEnumString** entries)
     if (!entries)
         return E_POINTER;
     const RefJobKind* jobKind = FindJobKind(m_baseId, m_item.id);
-    *entries = StringEnum(jobKind ? jobKind->subEntries : std::vector<std::wstring>()).Detach();
+    *entries = MakeTaskStringEnum(jobKind ? jobKind->subEntries : std::vector<std::wstring>()).Detach();
     return S_OK;
 }
 

@@ -19,8 +19,6 @@ std::string Narrow(const char* text);
 /// Sets the thread's error information to the text and answers the code.
 HRESULT Publish(HRESULT code, const std::wstring& text);
 
-/// The texts through an enumerator of task-memory strings.
-ComPtr<IEnumString> StringEnum(const std::vector<std::wstring>& texts);
 /// The items through an enumerator of the server's own, which ends as the module's do.
 HRESULT HandOut(std::vector<ComPtr<IUnknown>> items, IEnumUnknown** out);
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/com_object.h"
+#include "platform/task_memory.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 /// An enumerator (Next, Skip, Reset, Clone) over a snapshot, which its clones share.
@@ -83,6 +85,27 @@ private:
 
 /// The usual enumerator of objects.
 using UnknownEnumerator = ComEnumerator<IEnumUnknown, IUnknown*, ComPtr<IUnknown>>;
+
+/// A text that a string enumerator hands out as a new task-memory copy, which the caller frees.
+class TaskText
+{
+public:
+    explicit TaskText(std::wstring text) : m_text(std::move(text)) {}
+    wchar_t* Detach() const { return CopyToTaskString(m_text).Detach(); }
+
+private:
+    std::wstring m_text;
+};
+
+/// An enumerator of the texts, each handed out as a task-memory copy.
+inline ComPtr<IEnumString> MakeTaskStringEnum(const std::vector<std::wstring>& texts)
+{
+    std::vector<TaskText> items;
+    items.reserve(texts.size());
+    for (const std::wstring& text : texts)
+        items.emplace_back(text);
+    return MakeCom<ComEnumerator<IEnumString, LPOLESTR, TaskText>>(std::move(items));
+}
 
 inline HRESULT CheckEnumHr(HRESULT code, IEnumUnknown* enumerator)
 {

@@ -517,27 +517,13 @@ std::vector<std::string> ReadEnumStrings(IEnumString* strings)
     return texts;
 }
 
-namespace {
-
-/// A text that a string enumerator hands out as a new task-memory copy.
-class TaskText
-{
-public:
-    explicit TaskText(std::wstring text) : m_text(std::move(text)) {}
-    wchar_t* Detach() const { return CopyToTaskString(m_text).Detach(); }
-
-private:
-    std::wstring m_text;
-};
-
-} // namespace
-
 ComPtr<IEnumString> MakeStringEnum(const std::vector<std::string>& texts)
 {
-    std::vector<TaskText> items;
+    std::vector<std::wstring> wide;
+    wide.reserve(texts.size());
     for (const std::string& text : texts)
-        items.emplace_back(ToWide(text));
-    return MakeCom<ComEnumerator<IEnumString, LPOLESTR, TaskText>>(std::move(items));
+        wide.push_back(ToWide(text));
+    return MakeTaskStringEnum(wide);
 }
 
 std::wstring TextOrEmpty(IQVExpObject& object, int id)
