@@ -71,21 +71,11 @@ private:
     const Document& m_document;
 };
 
-/// A text of an IEnumString, handed out as a copy in task memory.
-struct TaskText
-{
-    std::wstring text;
-    LPOLESTR Detach() { return CopyToTaskString(text).Detach(); }
-};
-
 HRESULT EnumerateNames(const std::vector<std::wstring>& names, IEnumString** result)
 {
     return ComBoundary([&] {
         Deref(result) = nullptr;
-        std::vector<TaskText> texts;
-        for (const std::wstring& name : names)
-            texts.push_back({name});
-        *result = MakeCom<ComEnumerator<IEnumString, LPOLESTR, TaskText>>(std::move(texts)).Detach();
+        *result = MakeTaskStringEnum(names).Detach();
     });
 }
 

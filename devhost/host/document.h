@@ -13,6 +13,7 @@
 #include "host/host_line.h"
 #include "host/host_services.h"
 #include "host/resource_access.h"
+#include "host/stored_versions.h"
 #include "host/summary_interfaces.h"
 #include "platform/com_object.h"
 
@@ -295,7 +296,7 @@ private:
     int32_t m_nextMasterId = 1;
     int32_t m_calcCode = DocumentFlag::Default;
     int32_t m_calcVariant = 0;
-    int32_t m_version = 0x4000002;
+    int32_t m_version = static_cast<int32_t>(StoredVersion::V402);
     std::optional<int32_t> m_targetVersion;
     std::wstring m_folder;
     std::wstring m_name = L"Смета.qvs";
