@@ -9,6 +9,7 @@
 #include "master/expense/test_regime.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_updates.h"
+#include "master/jobkinds/rate_line_groups.h"
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
@@ -18,7 +19,6 @@
 #include "host/jobkind_record.h"
 #include "platform/com_error.h"
 
-#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -61,25 +61,6 @@ bool IsPricedKind(int32_t kind)
         return true;
     default:
         return false;
-    }
-}
-
-/// The rate a resource line belongs to; -1 for any other line.
-int32_t OwningRateOf(CExpenseMaster& master, IFormLine* line)
-{
-    switch (LineKindOf(master, line)) {
-    case LT_MACHINE_RESOURCE:
-    case LT_LABOUR_RESOURCE:
-    case LT_MACHINIST_LABOUR_RESOURCE:
-        return GetLinePropertyInt(line, LineField::ParentRate);
-    case LT_RESOURCE:
-    case LT_RESOURCE_BACK:
-        if (const auto lineData = QueryAs<IExpenseLineData>(line))
-            if (lineData->GetRecordSize() >= static_cast<int32_t>(sizeof(EXP_MATERIAL)))
-                return static_cast<const EXP_MATERIAL*>(lineData->GetRecord())->liExpenceLineID;
-        return -1;
-    default:
-        return -1;
     }
 }
 
@@ -185,7 +166,7 @@ private:
         if (lineId == -1)
             return;
         if (m_ids.insert(lineId).second)
-            for (const int32_t resource : ResourcesOf(lineId))
+            for (const int32_t resource : GetRateResourceLineIds(m_master, lineId))
                 m_ids.insert(resource);
         if (IsOwnDataNotice(kind))
             m_master.RecalcState().changedLines.insert(lineId);
@@ -315,20 +296,6 @@ private:
                defects.IsTransportLine(raw) || defects.IsUnloadingLine(raw);
     }
 
-    /// The resource lines of a rate, from one walk over the table that the first question makes.
-    const std::vector<int32_t>& ResourcesOf(int32_t rateId)
-    {
-        if (!m_resourcesKnown) {
-            m_resourcesKnown = true;
-            for (const LineEntry& entry : m_master.Lines())
-                if (const int32_t rate = OwningRateOf(m_master, entry.line.Get()); rate != -1)
-                    m_resources[rate].push_back(entry.id);
-        }
-        static const std::vector<int32_t> none;
-        const auto found = m_resources.find(rateId);
-        return found == m_resources.end() ? none : found->second;
-    }
-
     /// The identities of the table, from one walk that the first added line makes.
     CLineIdentities& Identities()
     {
@@ -353,8 +320,6 @@ private:
     bool m_rebuildMaterialsList = false;
     bool m_reapplyIndexing = false;
     bool m_reapplyIndirect = false;
-    bool m_resourcesKnown = false;
-    std::map<int32_t, std::vector<int32_t>> m_resources;
     std::optional<CLineIdentities> m_identities;
 };
 

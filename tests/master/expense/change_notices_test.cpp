@@ -142,12 +142,20 @@ TEST_F(ChangeNoticesTest, ALineOfARateIsCalculatedWithItsResourceLinesOnce)
     const auto second = Insert(LT_LABOUR_RESOURCE);
     SetLinePropertyInt(first.Get(), LineField::ParentRate, rate->GetLineID());
     SetLinePropertyInt(second.Get(), LineField::ParentRate, rate->GetLineID());
+    Insert(LT_MATERIAL);
+    const auto next = Insert(LT_EXPENSE);
+    const auto nextResource = Insert(LT_MACHINE_RESOURCE);
+    SetLinePropertyInt(nextResource.Get(), LineField::ParentRate, next->GetLineID());
 
     Deliver({About(Notice::LineChanged, rate.Get()), About(Notice::HostLineChanged, rate.Get())});
+    Deliver({About(Notice::LineChanged, second.Get())});
 
-    ASSERT_EQ(table->recalcIds.size(), 1u);
-    EXPECT_THAT(table->recalcIds[0], ElementsAre(rate->GetLineID(), first->GetLineID(), second->GetLineID()));
+    ASSERT_EQ(table->recalcIds.size(), 2u);
+    EXPECT_THAT(table->recalcIds[0], ElementsAre(rate->GetLineID(), first->GetLineID(), second->GetLineID()))
+        << "the lines under the rate up to the next priced line";
     EXPECT_THAT(table->changedDuringRecalc[0], ElementsAre(rate->GetLineID()));
+    EXPECT_THAT(table->recalcIds[1], ElementsAre(second->GetLineID()))
+        << "a resource line has none of its own";
     EXPECT_THAT(table->RecalcState().changedLines, IsEmpty());
 }
 
