@@ -13,10 +13,10 @@ constexpr const wchar_t* kMonths[] = {L"Январь", L"Февраль", L"Ма
 constexpr wchar_t kYes[] = L"Да";
 constexpr wchar_t kNo[] = L"Нет";
 
-std::wstring Trimmed(const std::wstring& text)
+std::wstring_view TrimmedView(std::wstring_view text)
 {
     const size_t first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
+    if (first == std::wstring_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
 }
@@ -129,7 +129,7 @@ void CellState::SetDouble(double value)
 
 bool CellState::SetText(const std::wstring& text)
 {
-    const std::wstring trimmed = Trimmed(text);
+    const std::wstring trimmed(TrimmedView(text));
     switch (m_class) {
     case ValueClass::General:
     case ValueClass::Text:
@@ -186,7 +186,7 @@ void CellState::SetDate(const SYSTEMTIME& date)
     m_date = date;
 }
 
-std::optional<double> CellState::NumberOf(const std::wstring& text) const
+std::optional<double> CellState::NumberOf(std::wstring_view text) const
 {
     if (const std::optional<double> number = ParsePlainNumber(text))
         return number;
@@ -207,10 +207,10 @@ double CellState::GetDouble() const
         return SystemTimeToVariantTime(&date, &value) ? value : 0;
     }
     case ValueClass::Text:
-        return NumberOf(Trimmed(m_text)).value_or(0);
+        return NumberOf(TrimmedView(m_text)).value_or(0);
     case ValueClass::General:
         if (m_kind == CellKind::Text)
-            return NumberOf(Trimmed(m_text)).value_or(0);
+            return NumberOf(TrimmedView(m_text)).value_or(0);
         return m_number;
     default:
         return m_number;
@@ -219,26 +219,38 @@ double CellState::GetDouble() const
 
 std::wstring CellState::GetText() const
 {
+    std::wstring made;
+    const std::wstring_view text = TextView(made);
+    return text.data() == made.data() ? std::move(made) : std::wstring(text);
+}
+
+std::wstring_view CellState::TextView(std::wstring& made) const
+{
     switch (m_class) {
     case ValueClass::General:
         if (m_empty)
             return {};
-        return m_kind == CellKind::Text ? m_text : NumberToText(m_number);
+        if (m_kind == CellKind::Text)
+            return m_text;
+        break;
     case ValueClass::Text:
         return m_text;
     case ValueClass::Number:
-        return NumberToText(m_number);
+        break;
     case ValueClass::YesNo:
         return m_number != 0 ? kYes : kNo;
     case ValueClass::List:
         for (const ListItem& item : m_items)
             if (item.index == GetInt())
                 return item.text;
-        return std::to_wstring(GetInt());
+        made = std::to_wstring(GetInt());
+        return made;
     case ValueClass::Date:
-        return FormatDate(m_date, m_format);
+        made = FormatDate(m_date, m_format);
+        return made;
     }
-    return {};
+    AssignNumberText(m_number, made);
+    return made;
 }
 
 SYSTEMTIME CellState::GetDate() const

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace devhost {
@@ -61,6 +62,9 @@ public:
     int GetInt() const;
     double GetDouble() const;
     std::wstring GetText() const;
+    /// GetText without a copy where the value holds its text as it shows it; a text that has to be made is
+    /// made in `made`, which the view then shows.
+    std::wstring_view TextView(std::wstring& made) const;
     /// Dates answer theirs; other values the 1st of January 1900.
     SYSTEMTIME GetDate() const;
     bool IsEmpty() const { return m_empty; }
@@ -80,7 +84,7 @@ public:
     void SetFlag(bool flag) { m_flag = flag; }
 
 private:
-    std::optional<double> NumberOf(const std::wstring& text) const;
+    std::optional<double> NumberOf(std::wstring_view text) const;
 
     ValueClass m_class;
     int m_kind;

@@ -187,10 +187,17 @@ double RoundDecimal(double value, int digits)
 
 std::wstring NumberToText(double value)
 {
-    char text[2 * std::numeric_limits<double>::max_exponent10];
+    std::wstring text;
+    AssignNumberText(value, text);
+    return text;
+}
+
+void AssignNumberText(double value, std::wstring& text)
+{
+    char digits[2 * std::numeric_limits<double>::max_exponent10];
     const auto written =
-        std::to_chars(text, std::end(text), ToSignificantDigits(value) + 0.0, std::chars_format::fixed);
-    return std::wstring(text, written.ptr);
+        std::to_chars(digits, std::end(digits), ToSignificantDigits(value) + 0.0, std::chars_format::fixed);
+    text.assign(digits, written.ptr);
 }
 
 } // namespace devhost

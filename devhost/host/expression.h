@@ -27,5 +27,7 @@ double RoundDecimal(double value, int digits);
 
 /// At most 15 significant digits, "." as the separator, no exponent and no trailing zeros.
 std::wstring NumberToText(double value);
+/// The same text, put in place of what `text` held: a text kept for many numbers keeps its room.
+void AssignNumberText(double value, std::wstring& text);
 
 } // namespace devhost

@@ -282,10 +282,10 @@ HRESULT FormLine::SetWorkTypeText(IHostText* text)
 HRESULT FormLine::GetPropertyIds(int32_t** ids, int32_t* count)
 {
     return ComBoundary([&] {
-        std::vector<int32_t> known;
+        TaskArray<int32_t> block(m_fields.size());
+        int32_t* next = block.items;
         for (const auto& [id, field] : m_fields)
-            known.push_back(id);
-        TaskArray<int32_t> block{std::span<const int32_t>(known)};
+            *next++ = id;
         Deref(count) = block.count;
         auto& target = Deref(ids);
         target = block.Detach().items;
@@ -366,10 +366,11 @@ HRESULT FormLine::GetAdditionalDataKeys(CountedArray<GUID>* keys)
 {
     return ComBoundary([&] {
         CountedArray<GUID>& target = Deref(keys);
-        std::vector<GUID> known;
+        TaskArray<GUID> known(m_additional.size());
+        GUID* next = known.items;
         for (const auto& [key, data] : m_additional)
-            known.push_back(key);
-        target = TaskArray<GUID>(std::span<const GUID>(known)).Detach();
+            *next++ = key;
+        target = known.Detach();
     });
 }
 
@@ -917,12 +918,13 @@ void FormLine::WriteState(LineWriter& out) const
     out.Write(static_cast<int32_t>(m_fields.size()));
     // A field not used yet holds what a new value does.
     static const CellState unused;
+    std::wstring made;
     for (const auto& [id, field] : m_fields) {
         const CellState& state = field ? field->State() : unused;
         out.Write(id);
         out.Write(state.Kind());
         out.Write(state.GetDouble());
-        out.WriteText(state.GetText());
+        out.WriteText(state.TextView(made));
         out.Write(static_cast<uint8_t>(state.Flag()));
     }
     out.Write(static_cast<int32_t>(m_formats.size()));
@@ -999,7 +1001,7 @@ HRESULT FormLine::SaveToStream(IStream* stream, ILineCache*, int32_t versionClas
         out.Write(kStreamMagic);
         out.Write(kStreamVersion);
         out.Write(versionClass);
-        out.WriteText(std::string(key ? key : ""));
+        out.WriteText(std::string_view(key ? key : ""));
         WriteState(out);
         out.WriteTo(Deref(stream));
     });

@@ -185,21 +185,22 @@ std::vector<EXPENSE_FACTOR> ReadFactors(LineReader& in)
 
 void WriteAdditionalData(LineWriter& out, const AdditionalData& items)
 {
-    std::vector<std::pair<GUID, Bytes>> kept;
+    // The count and each item's length are filled in once the items have written themselves.
+    const size_t countAt = out.Reserve();
+    int32_t kept = 0;
     for (const auto& [key, item] : items) {
         const auto persist = QueryAs<IPersistStream>(item.Get());
         CLSID classId{};
         if (!persist || FAILED(persist->GetClassID(&classId)))
             continue;
-        const ComPtr<IStream> stream = CreateMemoryStream();
-        ThrowIfFailed(persist->Save(stream.Get(), FALSE));
-        Bytes data = BytesOf(key, classId);
-        Append(data, ContentOf(stream.Get()));
-        kept.emplace_back(key, std::move(data));
+        const size_t lengthAt = out.Reserve();
+        out.Write(key);
+        out.Write(classId);
+        ThrowIfFailed(persist->Save(&out.AppendingStream(), FALSE));
+        out.Fill(lengthAt, static_cast<int32_t>(out.Size() - lengthAt - sizeof(int32_t)));
+        ++kept;
     }
-    out.Write(static_cast<int32_t>(kept.size()));
-    for (const auto& [key, data] : kept)
-        out.WriteBytes(data.data(), data.size());
+    out.Fill(countAt, kept);
 }
 
 AdditionalData ReadAdditionalData(LineReader& in)

@@ -3,33 +3,54 @@
 // The bytes in which a line writes itself: a length, then the content. A line never reads beyond its own.
 
 #include "devhost/storage/bytes.h"
+#include "platform/com_ptr.h"
 
 #include <objidl.h>
 
 #include <string>
+#include <string_view>
 
 namespace devhost {
 
+/// A line's bytes are gathered before they are written, since their length comes first. A writer borrows
+/// the buffer that the last writer of its thread left, so that a table of lines is written without a
+/// growing buffer for each line.
 class LineWriter
 {
 public:
+    LineWriter();
+    ~LineWriter();
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
     template <class T>
     void Write(const T& value)
     {
         Append(m_bytes, value);
     }
-    void WriteText(const std::wstring& text);
-    void WriteText(const std::string& text);
+    void WriteText(std::wstring_view text);
+    void WriteText(std::string_view text);
     /// The length, then the bytes.
     void WriteBytes(const void* bytes, size_t size);
     /// The bytes alone.
     void WriteRaw(const void* bytes, size_t size);
+
+    /// Leaves room for an int32 whose value is known only once what follows it is written: a length or a
+    /// count. Answers where it lies, for Fill.
+    size_t Reserve();
+    void Fill(size_t at, int32_t value);
+    /// How many bytes are written so far.
+    size_t Size() const { return m_bytes.size(); }
+    /// A stream that appends to these bytes, for an object that writes itself into a stream: positions in it
+    /// count from where it was asked for. Valid until the next call of this.
+    IStream& AppendingStream();
 
     /// Writes the length and the content; throws ECOMError when the stream refuses.
     void WriteTo(IStream& stream) const;
 
 private:
     Bytes m_bytes;
+    ComPtr<IStream> m_appending;
 };
 
 /// Reads what a LineWriter wrote. A length or count that the bytes cannot hold throws ECOMError (E_FAIL).

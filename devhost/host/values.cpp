@@ -20,7 +20,14 @@ HRESULT HandOut(IHostText** out, std::wstring text)
 
 } // namespace
 
-HostText::HostText(std::wstring text) : m_wide(std::move(text)), m_ansi(ToAnsi(m_wide)) {}
+HostText::HostText(std::wstring text) : m_wide(std::move(text)) {}
+
+const char* HostText::GetTextA()
+{
+    if (!m_ansi)
+        m_ansi = ToAnsi(m_wide);
+    return m_ansi->c_str();
+}
 
 ComPtr<IHostText> MakeText(std::wstring text)
 {
@@ -416,7 +423,8 @@ HRESULT CellValue::Save(IStream* stream, BOOL)
         }
         case ValueClass::Text:
         case ValueClass::General: {
-            const std::wstring text = m_state.GetText();
+            std::wstring made;
+            const std::wstring_view text = m_state.TextView(made);
             const auto length = static_cast<int32_t>(text.size());
             ThrowIfFailed(WriteStreamExact(stream, &length, sizeof length));
             ThrowIfFailed(

@@ -17,12 +17,13 @@ public:
     explicit HostText(std::wstring text);
 
     const wchar_t* STDMETHODCALLTYPE GetTextW() override { return m_wide.c_str(); }
-    const char* STDMETHODCALLTYPE GetTextA() override { return m_ansi.c_str(); }
+    /// Made when it is first asked for: most texts are only read wide.
+    const char* STDMETHODCALLTYPE GetTextA() override;
     BOOL STDMETHODCALLTYPE IsEmpty() override { return m_wide.empty(); }
 
 private:
     std::wstring m_wide;
-    std::string m_ansi;
+    std::optional<std::string> m_ansi;
 };
 
 ComPtr<IHostText> MakeText(std::wstring text);

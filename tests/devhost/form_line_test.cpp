@@ -7,6 +7,8 @@
 #include "host/job_kind_data.h"
 #include "host/line_extra_data.h"
 #include "platform/task_memory.h"
+#include "tests/support/host_test.h"
+#include "devhost/host/values.h"
 
 #include <gmock/gmock.h>
 
@@ -374,6 +376,50 @@ TEST(FormLineTest, WritesItselfWholeAndIsKnownByTheIdentityOfItsRecord)
     const ComPtr<FormLine> plain = MakeCom<FormLine>();
     plain->GetLineIdentity(&identity);
     EXPECT_EQ(identity, GUID_NULL);
+}
+
+using FormLineItemsTest = HostTest;
+
+TEST_F(FormLineItemsTest, WritesEachItemThatStoresItselfAfterItsLengthKeyAndClassAndReadsItBack)
+{
+    const GUID numberKey{1, 1, 1, {1}};
+    const GUID textKey{2, 2, 2, {2}};
+    const GUID hostKey{3, 3, 3, {3}};
+    const ComPtr<CellValue> number = MakeValue(ValueClass::Number);
+    number->SetDouble(42.5);
+    const ComPtr<CellValue> text = MakeValue(ValueClass::Text);
+    text->SetText(L"Смета");
+    const ComPtr<FormLine> line = MakeCom<FormLine>();
+    line->SetAdditionalData(textKey, static_cast<IQVDateCellData*>(text.Get()));
+    line->SetAdditionalData(hostKey, MakeText(L"the host's alone").Get());
+    line->SetAdditionalData(numberKey, static_cast<IQVDateCellData*>(number.Get()));
+
+    const ComPtr<IStream> stream = CreateMemoryStream();
+    ASSERT_EQ(line->SaveToStream(stream.Get(), nullptr, 2, nullptr, "0"), S_OK);
+    // The items end the line in key order, the host's text left out: a count, then each item's length, key,
+    // class and what it wrote of itself.
+    const Bytes expected =
+        BytesOf(int32_t{2}, int32_t{32 + 8}, numberKey, CLSID_NumberValue, 42.5, int32_t{32 + 4 + 10},
+                textKey, CLSID_TextValue, int32_t{5}, L'С', L'м', L'е', L'т', L'а');
+    const Bytes written = ContentOf(stream.Get());
+    ASSERT_GE(written.size(), expected.size());
+    EXPECT_EQ(Bytes(written.end() - static_cast<std::ptrdiff_t>(expected.size()), written.end()), expected);
+
+    const ComPtr<FormLine> copy = MakeCom<FormLine>();
+    ASSERT_EQ(copy->LoadFromStream(CreateMemoryStream(written).Get(), nullptr, nullptr, "0"), S_OK);
+    ComPtr<IUnknown> item;
+    ASSERT_EQ(copy->GetAdditionalData(numberKey, item.Put()), S_OK);
+    EXPECT_EQ(QueryAs<IQVCellData>(item.Get())->GetDouble(), 42.5);
+    ASSERT_EQ(copy->GetAdditionalData(textKey, item.Put()), S_OK);
+    ComPtr<IHostText> shown;
+    QueryAs<IQVCellData>(item.Get())->GetText(shown.Put());
+    EXPECT_STREQ(shown->GetTextW(), L"Смета");
+    EXPECT_EQ(copy->GetAdditionalData(hostKey, item.Put()), S_FALSE);
+
+    // Written again, the line that was read gives the same bytes.
+    const ComPtr<IStream> again = CreateMemoryStream();
+    ASSERT_EQ(copy->SaveToStream(again.Get(), nullptr, 2, nullptr, "0"), S_OK);
+    EXPECT_EQ(ContentOf(again.Get()), written);
 }
 
 } // namespace
