@@ -1,0 +1,2 @@
+# The example's own helpers are tested where they live, in the example's sources.
+target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/example/whole_file.cpp)
