@@ -24,9 +24,11 @@ constexpr size_t kSectorSize = 512;
 /// Where the header counts the index sectors of the table.
 constexpr size_t kIndexSectorCount = 0x48;
 
+/// A file of the temporary folder that no other test program running at the same time uses.
 std::filesystem::path FileNamed(const wchar_t* name)
 {
-    return std::filesystem::temp_directory_path() / (std::wstring(L"corvant_whole_file_") + name);
+    return std::filesystem::temp_directory_path() /
+           (L"corvant_whole_file_" + std::to_wstring(GetCurrentProcessId()) + L"_" + name);
 }
 
 std::vector<char> Bytes(const std::filesystem::path& path)
@@ -41,29 +43,27 @@ void Write(const std::filesystem::path& path, const std::vector<char>& bytes)
         .write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-/// A compound file with two storages and a stream of `streamSize` bytes, as the platform writes one.
+/// A compound file with two storages and a stream of `streamSize` bytes, as the platform writes one; empty
+/// when the platform could not write it.
 std::vector<char> CompoundFile(size_t streamSize)
 {
+    constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
     const std::filesystem::path path = FileNamed(L"written.stg");
-    {
+    const bool written = [&] {
         ComPtr<IStorage> root;
-        EXPECT_HRESULT_SUCCEEDED(StgCreateDocfile(
-            path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, root.Put()));
         ComPtr<IStorage> own;
         ComPtr<IStorage> lines;
-        EXPECT_HRESULT_SUCCEEDED(root->CreateStorage(
-            L"One", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, own.Put()));
-        EXPECT_HRESULT_SUCCEEDED(root->CreateStorage(
-            L"Two", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, lines.Put()));
         ComPtr<IStream> stream;
-        EXPECT_HRESULT_SUCCEEDED(lines->CreateStream(
-            L"Data", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.Put()));
         const std::vector<char> data(streamSize, 'x');
-        ULONG written = 0;
-        EXPECT_HRESULT_SUCCEEDED(stream->Write(data.data(), ULONG(data.size()), &written));
-        EXPECT_HRESULT_SUCCEEDED(root->Commit(STGC_DEFAULT));
-    }
-    std::vector<char> bytes = Bytes(path);
+        ULONG count = 0;
+        return SUCCEEDED(StgCreateDocfile(path.c_str(), kCreate, 0, root.Put())) &&
+               SUCCEEDED(root->CreateStorage(L"One", kCreate, 0, 0, own.Put())) &&
+               SUCCEEDED(root->CreateStorage(L"Two", kCreate, 0, 0, lines.Put())) &&
+               SUCCEEDED(lines->CreateStream(L"Data", kCreate, 0, 0, stream.Put())) &&
+               SUCCEEDED(stream->Write(data.data(), ULONG(data.size()), &count)) &&
+               SUCCEEDED(root->Commit(STGC_DEFAULT));
+    }();
+    std::vector<char> bytes = written ? Bytes(path) : std::vector<char>{};
     std::filesystem::remove(path);
     return bytes;
 }
@@ -108,6 +108,7 @@ TEST(WholeFileTest, RefusesAHeaderThatLocatesItsTableOutsideTheFile)
     constexpr size_t kFirstIndexSector = 0x44;
     constexpr size_t kFirstTableSector = 0x4C;
     const std::vector<char> sound = CompoundFile(kSmallStream);
+    ASSERT_GT(sound.size(), kSmallStream);
     struct Damage
     {
         size_t offset;
