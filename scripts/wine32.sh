@@ -61,11 +61,15 @@ wine32_write_command() {
     wine_write_command wine32 env WINELOADERNOEXEC=1 "${launch[@]}" "$programs/wine"
 }
 
-# Needs a running session.
+# Needs a running session. Like the start of the session, one run at a time does it, since two that unpack at
+# once remove each other's files; the programs it starts do not take the lock with them.
 wine32_prepare() {
     local version
     version=$(dpkg-query -W -f '${Version}' wine64)
-    grep -qsxF "$version" "$wine32_root/version" || wine32_unpack "$version"
-    wine32_extend_prefix
-    wine32_write_command
+    exec 8>"$wine_home/start.lock"
+    flock 8
+    grep -qsxF "$version" "$wine32_root/version" || wine32_unpack "$version" 8>&-
+    wine32_extend_prefix 8>&-
+    wine32_write_command 8>&-
+    exec 8>&-
 }
