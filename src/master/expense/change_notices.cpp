@@ -41,7 +41,8 @@ bool IsOwnDataNotice(int32_t kind)
            kind == Notice::HostLineChangedEx;
 }
 
-/// The kinds whose lines are priced or summed: a notice about one of them calls for the whole table.
+/// The kinds whose lines are priced or summed: a notice about one of them calls for the whole table. The
+/// alternative transport and loading kinds reach here only in a master that uses them.
 bool IsPricedKind(int32_t kind)
 {
     switch (kind) {
@@ -49,7 +50,9 @@ bool IsPricedKind(int32_t kind)
     case LT_MATERIAL:
     case LT_MACHINE:
     case LT_TRANSPORT:
+    case LT_TRANSPORT_ALTERNATIVE:
     case LT_LOAD_UNLOAD:
+    case LT_LOAD_UNLOAD_ALTERNATIVE:
     case LT_RESOURCE:
     case LT_RESOURCE_BACK:
     case LT_MACHINE_RESOURCE:

@@ -3,6 +3,7 @@
 
 #include "common/host_values.h"
 #include "common/line_items.h"
+#include "devhost/host/form_line.h"
 #include "devhost/host/notices.h"
 #include "devhost/host/values.h"
 #include "host/host_ids.h"
@@ -34,6 +35,10 @@ public:
     std::vector<std::vector<int32_t>> changedDuringRecalc;
     /// The lines whose own data changed as each job-kind step saw them.
     std::vector<std::vector<int32_t>> changedDuringSteps;
+
+    /// The kind of master the table plays; 7 uses the alternative transport and loading lines.
+    int32_t kind = 0;
+    int32_t MasterKind() override { return kind; }
 
     void Recalc(LineIdArray* changes) override
     {
@@ -77,6 +82,15 @@ protected:
     ComPtr<IFormLine> Insert(int32_t kind)
     {
         return form.InsertLine(*table, -1, {CExpenseTabrelon::kLineTypeBase + kind, 0, 0});
+    }
+
+    /// A line of a kind that the table does not offer for insertion, put in at the end.
+    ComPtr<IFormLine> AddUnoffered(int32_t kind)
+    {
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(CExpenseTabrelon::kLineTypeBase + kind, 0, 0, -1);
+        table->AddLine(-1, line.Get(), 0);
+        return ComPtr<IFormLine>(line.Get());
     }
 
     /// A notice about a line or a value of this table.
@@ -288,6 +302,23 @@ TEST_F(ChangeNoticesTest, ANewPricedLineGetsItsOwnIdentityAndCalculatesTheWholeT
     ASSERT_EQ(table->recalcIds.size(), 2u);
     EXPECT_THAT(table->recalcIds[0], IsEmpty()) << "the whole table";
     EXPECT_THAT(table->recalcIds[1], ElementsAre(text->GetLineID()));
+}
+
+TEST_F(ChangeNoticesTest, AnAlternativeTransportOrLoadingLineCalculatesTheWholeTableWhereTheMasterUsesThem)
+{
+    constexpr int32_t kAlternativeLines = 7;
+    const auto transport = AddUnoffered(LT_TRANSPORT_ALTERNATIVE);
+    const auto loading = AddUnoffered(LT_LOAD_UNLOAD_ALTERNATIVE);
+
+    Deliver({About(Notice::LineTouched, transport.Get())});
+    table->kind = kAlternativeLines;
+    Deliver({About(Notice::LineTouched, transport.Get())});
+    Deliver({About(Notice::LineTouched, loading.Get())});
+
+    ASSERT_EQ(table->recalcIds.size(), 3u);
+    EXPECT_THAT(table->recalcIds[0], ElementsAre(transport->GetLineID())) << "an unknown kind elsewhere";
+    EXPECT_THAT(table->recalcIds[1], IsEmpty()) << "the whole table";
+    EXPECT_THAT(table->recalcIds[2], IsEmpty()) << "the whole table";
 }
 
 TEST_F(ChangeNoticesTest, OnlyAnotherCalculatorClassDropsTheEngine)
