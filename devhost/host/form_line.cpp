@@ -18,6 +18,10 @@ constexpr uint32_t kStreamMagic = 0x4E4C5643; // "CVLN"
 /// 1: the line's own state; 2: also its data record, extra data, coefficients, job kinds and additional
 /// data, which a line of version 1 lacks; no identity of its own.
 constexpr int32_t kStreamVersion = 2;
+/// The bits of a stored field's flag byte: its flag, and a field that a laid-out line keeps but does not
+/// list.
+constexpr uint8_t kFieldFlag = 0x01;
+constexpr uint8_t kFieldUnlisted = 0x02;
 
 // The coefficients of overhead and profit are rates of indirect costs, not multipliers of the components.
 bool IsIndirectCostFactor(int type)
@@ -110,6 +114,8 @@ ComPtr<FormLine> FormLine::Clone() const
     }
     for (const auto& [id, field] : m_fields)
         copy->m_fields[id] = field ? MakeCom<CellValue>(*field.Get()) : nullptr;
+    copy->m_laidOut = m_laidOut;
+    copy->m_unlisted = m_unlisted;
     copy->m_formats = m_formats;
     copy->m_additional = m_additional;
     copy->m_coefficients = m_coefficients;
@@ -128,10 +134,21 @@ IUnknown* FormLine::FindInterface(REFIID iid)
 
 CellValue& FormLine::Field(int32_t id)
 {
-    ComPtr<CellValue>& field = m_fields[id];
+    bool added = false;
+    ComPtr<CellValue>& field = m_fields.Slot(id, added);
     if (!field)
         field = MakeValue(ValueClass::General);
+    // A laid-out line already has every field of its type.
+    if (added && m_laidOut && id != LineField::Caption)
+        Unlist(id);
     return *field.Get();
+}
+
+void FormLine::Unlist(int32_t field)
+{
+    const auto found = std::ranges::lower_bound(m_unlisted, field);
+    if (found == m_unlisted.end() || *found != field)
+        m_unlisted.insert(found, field);
 }
 
 const CellFormat& FormLine::FormatOf(int32_t field) const
@@ -155,6 +172,11 @@ void FormLine::ChangeFormat(int32_t field, Change change)
 
 void FormLine::LayOut(const std::vector<int32_t>& fields)
 {
+    m_laidOut = true;
+    m_unlisted.clear();
+    for (const auto& [id, field] : m_fields)
+        if (id != LineField::Caption && !std::ranges::binary_search(fields, id))
+            m_unlisted.push_back(id);
     // The value of a field is made when it is first used, as for any other field.
     m_fields.reserve(m_fields.size() + fields.size());
     for (const int32_t id : fields)
@@ -282,10 +304,12 @@ HRESULT FormLine::SetWorkTypeText(IHostText* text)
 HRESULT FormLine::GetPropertyIds(int32_t** ids, int32_t* count)
 {
     return ComBoundary([&] {
-        TaskArray<int32_t> block(m_fields.size());
+        // Every field the line does not list is one it has.
+        TaskArray<int32_t> block(m_fields.size() - m_unlisted.size());
         int32_t* next = block.items;
         for (const auto& [id, field] : m_fields)
-            *next++ = id;
+            if (IsListed(id))
+                *next++ = id;
         Deref(count) = block.count;
         auto& target = Deref(ids);
         target = block.Detach().items;
@@ -925,7 +949,8 @@ void FormLine::WriteState(LineWriter& out) const
         out.Write(state.Kind());
         out.Write(state.GetDouble());
         out.WriteText(state.TextView(made));
-        out.Write(static_cast<uint8_t>(state.Flag()));
+        out.Write(
+            static_cast<uint8_t>((state.Flag() ? kFieldFlag : 0) | (IsListed(id) ? 0 : kFieldUnlisted)));
     }
     out.Write(static_cast<int32_t>(m_formats.size()));
     for (const auto& [id, format] : m_formats) {
@@ -960,6 +985,8 @@ void FormLine::ReadState(LineReader& in, int32_t version)
     if (in.Read<uint8_t>())
         m_factorRecord = in.Read<EXPENSE_FACTOR>();
     m_fields.clear();
+    m_laidOut = false;
+    m_unlisted.clear();
     Field(LineField::Caption);
     for (size_t count = in.ReadCount(2 * sizeof(int32_t)); count > 0; --count) {
         const int32_t id = in.Read<int32_t>();
@@ -973,8 +1000,14 @@ void FormLine::ReadState(LineReader& in, int32_t version)
             state.SetInt(static_cast<int>(number));
         else if (kind != CellKind::Empty)
             state.SetDouble(number);
-        state.SetFlag(in.Read<uint8_t>() != 0);
+        const auto flags = in.Read<uint8_t>();
+        state.SetFlag((flags & kFieldFlag) != 0);
+        if (flags & kFieldUnlisted)
+            Unlist(id);
     }
+    // A line that keeps fields it does not list was laid out; one that lists all it has needs no layout of
+    // its own until its host lays it out again.
+    m_laidOut = !m_unlisted.empty();
     m_formats.clear();
     for (size_t count = in.ReadCount(sizeof(int32_t) + sizeof(CellFormat)); count > 0; --count) {
         const int32_t id = in.Read<int32_t>();
@@ -1034,6 +1067,8 @@ HRESULT FormLine::LoadFromStream(IStream* stream, ILineCache*, ILinePropertyTree
         m_workType = std::move(loaded->m_workType);
         m_factorRecord = loaded->m_factorRecord;
         m_fields = std::move(loaded->m_fields);
+        m_laidOut = loaded->m_laidOut;
+        m_unlisted = std::move(loaded->m_unlisted);
         m_formats = std::move(loaded->m_formats);
         if (version >= 2) {
             m_data = std::move(loaded->m_data);

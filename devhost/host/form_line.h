@@ -45,8 +45,15 @@ public:
     /// The field's slot, empty when it is new.
     ComPtr<CellValue>& operator[](int32_t id)
     {
+        bool added = false;
+        return Slot(id, added);
+    }
+    /// The field's slot; `added` tells whether the field is new.
+    ComPtr<CellValue>& Slot(int32_t id, bool& added)
+    {
         const auto found = Position(id);
-        if (found != m_entries.end() && found->first == id)
+        added = found == m_entries.end() || found->first != id;
+        if (!added)
             return found->second;
         return m_entries.emplace(found, id, nullptr)->second;
     }
@@ -96,11 +103,12 @@ private:
 ///
 /// A line has its number or caption field from the start, and the fields of its type once the host lays it
 /// out (`LayOut`) as it takes the line into its form; other fields come into being when they are first asked
-/// for. So a line recreated from a document has the fields that the line it was saved from listed in its
-/// design, before any recalculation writes them. The line writes itself whole: its own state, and
-/// the data record, extra data, coefficients, job kinds and additional data that the master gave it. Its
-/// identity is that of its record: the GUID of a rate, material, transport, loading or machine record that
-/// carries an identity marker; all zero for any other line.
+/// for. A laid-out line lists only its caption and the fields of its type, the cells its row shows, and keeps
+/// the value of any other field it is given without listing it. So a line recreated from a document lists the
+/// fields that the line it was saved from listed in its design, whatever its set-up writes. The line writes
+/// itself whole: its own state, and the data record, extra data, coefficients, job kinds and additional data
+/// that the master gave it. Its identity is that of its record: the GUID of a rate, material, transport,
+/// loading or machine record that carries an identity marker; all zero for any other line.
 class FormLine : public ComObject<WithIids<IFormLine, IID_IFormLine, IID_ILineObject>, IExpenseLineData,
                                   IJobKindData, ICoefficient>
 {
@@ -120,8 +128,8 @@ public:
     const LINE_TYPE_KEY& TypeKey() const { return m_key; }
     /// The field, made when it is missing.
     CellValue& Field(int32_t id);
-    /// Gives the line the fields of its type that it lacks, each without a value until it is used; `fields`
-    /// ascending.
+    /// Gives the line the fields of its type that it lacks, each without a value until it is used, and from
+    /// then on lists only those and its caption; `fields` ascending.
     void LayOut(const std::vector<int32_t>& fields);
     bool HasField(int32_t id) const { return m_fields.contains(id); }
     const std::vector<EXPENSE_FACTOR>& Coefficients() const { return m_coefficients; }
@@ -289,6 +297,8 @@ private:
     const CellFormat& FormatOf(int32_t field) const;
     template <class Change>
     void ChangeFormat(int32_t field, Change change);
+    bool IsListed(int32_t field) const { return !std::ranges::binary_search(m_unlisted, field); }
+    void Unlist(int32_t field);
     void WriteState(LineWriter& out) const;
     void ReadState(LineReader& in, int32_t version);
 
@@ -311,6 +321,10 @@ private:
     ExtendedDataPtr m_data;
     std::unique_ptr<LINE_EXTRA_DATA> m_extra;
     FieldTable m_fields;
+    /// Laid out, the line lists only the fields of its type; `m_unlisted`, ascending, holds the others it
+    /// has.
+    bool m_laidOut = false;
+    std::vector<int32_t> m_unlisted;
     std::map<int32_t, CellFormat> m_formats;
     std::map<GUID, ComPtr<IUnknown>, GuidLess> m_additional;
     std::vector<EXPENSE_FACTOR> m_coefficients;

@@ -262,8 +262,7 @@ TEST(FormLineTest, HasTheFieldsOfItsTypeAtOnceAndReadingTheirFormatsChangesNothi
     TaskArray<int32_t> ids;
     CountedArray<int32_t>* listed = ids.Put();
     ASSERT_EQ(line->GetPropertyIds(&listed->items, &listed->count), S_OK);
-    EXPECT_THAT(ids.ToVector(),
-                ElementsAre(LineField::Caption, LineField::Code, LineField::Name, LineField::Quantity, 5));
+    EXPECT_THAT(ids.ToVector(), ElementsAre(LineField::Caption, LineField::Code, LineField::Name, 5));
     const auto written = [&] {
         const ComPtr<IStream> stream = CreateMemoryStream();
         EXPECT_EQ(line->SaveToStream(stream.Get(), nullptr, 2, nullptr, "0"), S_OK);
@@ -297,6 +296,48 @@ TEST(FormLineTest, HasTheFieldsOfItsTypeAtOnceAndReadingTheirFormatsChangesNothi
     line->SetCellAttribute1(5, 0);
     EXPECT_EQ(formats(), 0);
     EXPECT_TRUE(written() == before);
+}
+
+TEST(FormLineTest, ALaidOutLineListsOnlyItsTypesFieldsAndKeepsTheOthersThroughItsCopiesAndItsStream)
+{
+    const auto listed = [](FormLine& line) {
+        TaskArray<int32_t> ids;
+        CountedArray<int32_t>* out = ids.Put();
+        EXPECT_EQ(line.GetPropertyIds(&out->items, &out->count), S_OK);
+        return ids.ToVector();
+    };
+    const auto quantity = [](FormLine& line) {
+        EXPECT_TRUE(line.HasField(LineField::Quantity));
+        return line.Field(LineField::Quantity).State().GetDouble();
+    };
+
+    // A line the host never laid out lists every field it was given.
+    const ComPtr<FormLine> plain = MakeCom<FormLine>();
+    plain->Field(LineField::Quantity).State().SetDouble(2.5);
+    EXPECT_THAT(listed(*plain), ElementsAre(LineField::Caption, LineField::Quantity));
+
+    const ComPtr<FormLine> line = MakeCom<FormLine>();
+    line->LayOut({LineField::Caption, LineField::Code, LineField::Name});
+    line->Field(LineField::Quantity).State().SetDouble(2.5);
+    const std::vector<int32_t> shown{LineField::Caption, LineField::Code, LineField::Name};
+    EXPECT_EQ(listed(*line), shown);
+    EXPECT_EQ(quantity(*line), 2.5);
+
+    const ComPtr<FormLine> copy = line->Clone();
+    EXPECT_EQ(listed(*copy), shown);
+    EXPECT_EQ(quantity(*copy), 2.5);
+
+    const ComPtr<IStream> stream = CreateMemoryStream();
+    ASSERT_EQ(line->SaveToStream(stream.Get(), nullptr, 2, nullptr, "0"), S_OK);
+    const ComPtr<FormLine> reloaded = MakeCom<FormLine>();
+    ASSERT_EQ(
+        reloaded->LoadFromStream(CreateMemoryStream(ContentOf(stream.Get())).Get(), nullptr, nullptr, "0"),
+        S_OK);
+    EXPECT_EQ(listed(*reloaded), shown);
+    EXPECT_EQ(quantity(*reloaded), 2.5);
+    // Still laid out: a field it is given later is kept unlisted too.
+    reloaded->Field(LineField::Unit);
+    EXPECT_EQ(listed(*reloaded), shown);
 }
 
 TEST(FormLineTest, RefusesDamagedOrForeignDataAndStaysAsItWas)

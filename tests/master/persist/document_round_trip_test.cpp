@@ -651,9 +651,20 @@ TEST_F(DocumentRoundTripTest, ATableSavedTwiceWritesTheSameStreams)
 
 namespace {
 
-TEST_F(DocumentRoundTripTest, EveryLineTakesItsDesignBackWhenTheTableReopens)
+/// Built with or without resource lines: with them, the rate's materials are lines of their own, a returnable
+/// one among them, whose set-up on reopening gives it a cell that its row does not show.
+class DesignRoundTripTest : public DocumentRoundTripTest, public testing::WithParamInterface<bool>
 {
-    BuildTable();
+};
+
+INSTANTIATE_TEST_SUITE_P(Resources, DesignRoundTripTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithResourceLines" : "WithoutResourceLines";
+                         });
+
+TEST_P(DesignRoundTripTest, EveryLineTakesItsDesignBackWhenTheTableReopens)
+{
+    BuildTable(GetParam());
     const std::vector<int32_t> ids = LineIds(table);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         ComPtr<IFormLine> line;
