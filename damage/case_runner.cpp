@@ -1,6 +1,7 @@
 #include "damage/case_runner.h"
 
 #include "damage/case_guard.h"
+#include "damage/heap_count.h"
 #include "devhost/exchange/xml_text.h"
 #include "devhost/console_text.h"
 #include "devhost/exchange/sync_id_map.h"
@@ -197,6 +198,7 @@ std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose)
     m_host.ClearLog();
     const size_t logBefore = m_host.Log().size();
     const size_t peakBefore = PeakMemory();
+    TakeHeapPeak();
     const long objectsBefore = ModuleLockCount();
     {
         const TaskMemoryWatch memory;
@@ -232,9 +234,16 @@ std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose)
         faults.push_back("an object of the module is still alive");
     if (const size_t peak = PeakMemory(); peak > peakBefore + kMemoryAllowance)
         faults.push_back("took " + std::to_string((peak - peakBefore) >> 20) + " MiB more than before");
-    if (verbose)
+    const size_t asked = TakeHeapPeak();
+    if (asked > kMemoryAllowance)
+        faults.push_back("asked the heap for " + std::to_string(asked >> 20) +
+                         " MiB more than it held before");
+    if (verbose) {
         std::printf("  the process held at most %zu MiB before the case and %zu MiB after it\n",
                     peakBefore >> 20, PeakMemory() >> 20);
+        std::printf("  the module and the C++ run time held at most %zu KiB more of the heap than before\n",
+                    asked >> 10);
+    }
     if (verbose)
         for (size_t i = logBefore; i < m_host.Log().size(); ++i)
             std::printf("  log: %s\n", devhost::ToUtf8(OnOneLine(m_host.Log()[i].text)).c_str());

@@ -11,6 +11,7 @@
 #include "damage/case_guard.h"
 #include "damage/case_runner.h"
 #include "damage/damage_cases.h"
+#include "damage/heap_count.h"
 #include "damage/sample_table.h"
 #include "devhost/console_text.h"
 #include "devhost/host/host.h"
@@ -135,6 +136,8 @@ int main(int argc, char** argv)
         ThrowIfFailed(OleInitialize(nullptr));
         damage::CaseGuard guard;
         const devhost::ModuleDll module;
+        // The module's own calls, and those of the C++ run time that it shares with the host's side.
+        damage::CountHeapCallsOf({L"Corvant.dll", L"libstdc++-6.dll"});
         {
             devhost::Host host;
             // Registered with COM for this process alone: a registration in the registry would be shared by
