@@ -41,6 +41,23 @@ TEST(XmlNumberTest, FallsBackWhereThereIsNoNumber)
     EXPECT_EQ(ReadXmlNumberAttribute(nullptr, L"Quantity", 7), 7.0);
 }
 
+// The decimal mark is put right in the reader's own copy of the text; the document keeps what it was given.
+TEST(XmlNumberTest, ReadsANumberWithoutChangingItsAttribute)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        double expected;
+    };
+    for (const Case& item : {Case{L"2,5", 2.5}, Case{L"2.5", 2.5}, Case{L"1.5E2", 150.0},
+                             Case{L" 3,25 ", 3.25}, Case{L"", 7.0}, Case{L"1.2.3", 7.0}}) {
+        const ComPtr<IXMLDOMElement> element = ElementWith(item.text);
+        EXPECT_EQ(ReadXmlNumberAttribute(element.Get(), L"Quantity", 7), item.expected) << item.text;
+        EXPECT_EQ(GetXmlAttributeText(element.Get(), L"Quantity", L"-"), item.text);
+        EXPECT_EQ(ReadXmlNumberAttribute(element.Get(), L"Quantity", 7), item.expected) << item.text;
+    }
+}
+
 /// What the DOM writes of a number handed to it as one.
 std::wstring TextTheDomWrites(double value)
 {

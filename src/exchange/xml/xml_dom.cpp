@@ -52,46 +52,78 @@ bool IsNamePath(std::wstring_view query)
     return segmentStarted;
 }
 
+/// What a walk over the children knows of a child: not an element of the name, one, or one of that name in a
+/// default namespace, which the selection languages of the DOM match differently, so that only the DOM's own
+/// query can answer.
+enum class NameMatch
+{
+    No,
+    Yes,
+    Undecided,
+};
+
 /// Whether the node is an element of that name, prefix and all, as a name in the DOM's queries matches one.
-bool IsElementNamed(IXMLDOMNode* node, std::wstring_view name)
+NameMatch MatchElementName(IXMLDOMNode* node, std::wstring_view name)
 {
     DOMNodeType type{};
     if (FAILED(node->get_nodeType(&type)) || type != NODE_ELEMENT)
-        return false;
+        return NameMatch::No;
     Bstr nodeName;
-    return SUCCEEDED(node->get_nodeName(nodeName.Put())) && nodeName.View() == name;
+    if (FAILED(node->get_nodeName(nodeName.Put())) || nodeName.View() != name)
+        return NameMatch::No;
+    Bstr namespaceUri;
+    if (FAILED(node->get_namespaceURI(namespaceUri.Put())))
+        return NameMatch::Undecided;
+    return namespaceUri.View().empty() ? NameMatch::Yes : NameMatch::Undecided;
 }
 
+/// How a walk over a name path ended.
+enum class Walk
+{
+    Done,
+    /// `found` answered false.
+    Stopped,
+    /// An element that only the DOM's query can judge came before.
+    Undecided,
+};
+
 /// Hands `found` each element that the name path reaches from `node`, in document order, until it answers
-/// false; false then.
+/// false.
 template <class Found>
-bool WalkNamePath(IXMLDOMNode* node, std::wstring_view path, Found& found)
+Walk WalkNamePath(IXMLDOMNode* node, std::wstring_view path, Found& found)
 {
     const size_t slash = path.find(L'/');
     const std::wstring_view name = path.substr(0, slash);
     ComPtr<IXMLDOMNode> child;
     HRESULT result = CheckXmlNodeHr(node->get_firstChild(child.Put()), node);
     while (result == S_OK && child) {
-        if (IsElementNamed(child.Get(), name)) {
+        switch (MatchElementName(child.Get(), name)) {
+        case NameMatch::No:
+            break;
+        case NameMatch::Undecided:
+            return Walk::Undecided;
+        case NameMatch::Yes:
             if (slash != std::wstring_view::npos) {
-                if (!WalkNamePath(child.Get(), path.substr(slash + 1), found))
-                    return false;
+                if (const Walk below = WalkNamePath(child.Get(), path.substr(slash + 1), found);
+                    below != Walk::Done)
+                    return below;
             } else if (auto element = QueryAs<IXMLDOMElement>(child.Get(), IID_IXMLDOMElement)) {
                 if (!found(std::move(element)))
-                    return false;
+                    return Walk::Stopped;
             }
+            break;
         }
         ComPtr<IXMLDOMNode> next;
         result = CheckXmlNodeHr(child->get_nextSibling(next.Put()), child.Get());
         child = std::move(next);
     }
-    return true;
+    return Walk::Done;
 }
 
 template <class Found>
-void WalkNamePath(IXMLDOMNode* node, std::wstring_view path, Found&& found)
+Walk WalkNamePath(IXMLDOMNode* node, std::wstring_view path, Found&& found)
 {
-    WalkNamePath(node, path, found);
+    return WalkNamePath(node, path, found);
 }
 
 void SetVariant(IXMLDOMElement* element, const wchar_t* name, const Variant& value)
@@ -195,11 +227,13 @@ std::vector<ComPtr<IXMLDOMElement>> SelectXmlElements(IXMLDOMNode* node, const w
     if (!node)
         return elements;
     if (IsNamePath(query)) {
-        WalkNamePath(node, query, [&](ComPtr<IXMLDOMElement> element) {
+        const Walk walk = WalkNamePath(node, query, [&](ComPtr<IXMLDOMElement> element) {
             elements.push_back(std::move(element));
             return true;
         });
-        return elements;
+        if (walk != Walk::Undecided)
+            return elements;
+        elements.clear();
     }
     ComPtr<IXMLDOMNodeList> list;
     CheckXmlNodeHr(node->selectNodes(Bstr(query).Get(), list.Put()), node);
@@ -222,11 +256,12 @@ ComPtr<IXMLDOMElement> SelectXmlElement(IXMLDOMNode* node, const wchar_t* query)
         return nullptr;
     if (IsNamePath(query)) {
         ComPtr<IXMLDOMElement> first;
-        WalkNamePath(node, query, [&](ComPtr<IXMLDOMElement> element) {
+        const Walk walk = WalkNamePath(node, query, [&](ComPtr<IXMLDOMElement> element) {
             first = std::move(element);
             return false;
         });
-        return first;
+        if (walk != Walk::Undecided)
+            return first;
     }
     ComPtr<IXMLDOMNode> found;
     if (node->selectSingleNode(Bstr(query).Get(), found.Put()) != S_OK || !found)
