@@ -9,10 +9,14 @@
 #include "host/module_class.h"
 #include "host/reference_objects.h"
 #include "platform/class_factory.h"
+#include "platform/com_error.h"
 
 #include <ole2.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cwchar>
+#include <iterator>
 #include <stdexcept>
 
 namespace bench {
@@ -85,6 +89,96 @@ devhost::ReferenceData BenchData()
     return data;
 }
 
+/// The files of the prepared table of that size in the directory: its two storages and its document.
+std::wstring PreparedFile(const std::wstring& directory, int rates, const wchar_t* part)
+{
+    return directory + L"\\table" + std::to_wstring(rates) + L"-" + part;
+}
+
+constexpr wchar_t kOwnPart[] = L"own.streams";
+constexpr wchar_t kTablePart[] = L"table.streams";
+constexpr wchar_t kXmlPart[] = L"exchange.xml";
+
+/// Where this process reads its prepared tables; empty when it builds them itself.
+std::wstring& PreparedDirectory()
+{
+    static std::wstring directory;
+    return directory;
+}
+
+/// The file of a storage: its streams, each as the length of its path, the path, the length of its content
+/// and the content. Writing a compound file of the large table takes Wine many minutes.
+void WriteStorageFile(const devhost::MemoryStorage& storage, const std::wstring& path)
+{
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (!file)
+        throw std::runtime_error("the bench could not write its prepared files");
+    bool written = true;
+    const auto put = [&](const void* data, size_t size) {
+        written = written && (size == 0 || std::fwrite(data, size, 1, file) == 1);
+    };
+    for (const auto& [name, content] : storage.Streams()) {
+        const uint64_t nameLength = name.size();
+        const uint64_t contentLength = content.size();
+        put(&nameLength, sizeof nameLength);
+        put(name.data(), name.size() * sizeof(wchar_t));
+        put(&contentLength, sizeof contentLength);
+        put(content.data(), content.size());
+    }
+    if (std::fclose(file) != 0 || !written)
+        throw std::runtime_error("the bench could not write its prepared files");
+}
+
+devhost::MemoryStorage ReadStorageFile(const std::wstring& path)
+{
+    FILE* file = _wfopen(path.c_str(), L"rb");
+    if (!file)
+        throw std::runtime_error("the bench could not read its prepared files");
+    const auto get = [&](void* data, size_t size) {
+        return size == 0 || std::fread(data, size, 1, file) == 1;
+    };
+    devhost::MemoryStorage storage;
+    bool whole = true;
+    for (uint64_t nameLength = 0; get(&nameLength, sizeof nameLength);) {
+        std::wstring name(static_cast<size_t>(nameLength), L'\0');
+        uint64_t contentLength = 0;
+        whole = get(name.data(), name.size() * sizeof(wchar_t)) && get(&contentLength, sizeof contentLength);
+        devhost::Bytes content(whole ? static_cast<size_t>(contentLength) : 0);
+        whole = whole && get(content.data(), content.size());
+        if (!whole)
+            break;
+        storage.Put(name, std::move(content));
+    }
+    std::fclose(file);
+    if (!whole)
+        throw std::runtime_error("the bench's prepared files are cut");
+    return storage;
+}
+
+void WriteTextFile(const std::wstring& text, const std::wstring& path)
+{
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (!file)
+        throw std::runtime_error("the bench could not write its prepared files");
+    const size_t written = std::fwrite(text.data(), sizeof(wchar_t), text.size(), file);
+    const bool closed = std::fclose(file) == 0;
+    if (written != text.size() || !closed)
+        throw std::runtime_error("the bench could not write its prepared files");
+}
+
+std::wstring ReadTextFile(const std::wstring& path)
+{
+    FILE* file = _wfopen(path.c_str(), L"rb");
+    if (!file)
+        throw std::runtime_error("the bench could not read its prepared files");
+    std::wstring text;
+    wchar_t buffer[4096];
+    for (size_t read; (read = std::fread(buffer, sizeof(wchar_t), std::size(buffer), file)) > 0;)
+        text.append(buffer, read);
+    std::fclose(file);
+    return text;
+}
+
 } // namespace
 
 std::wstring RateCode(int index)
@@ -138,6 +232,11 @@ const SavedTable& BenchHost::Saved(int rates)
     for (const auto& [size, saved] : m_saved)
         if (size == rates)
             return saved;
+    if (!PreparedDirectory().empty()) {
+        SavedTable saved{ReadStorageFile(PreparedFile(PreparedDirectory(), rates, kOwnPart)),
+                         ReadStorageFile(PreparedFile(PreparedDirectory(), rates, kTablePart))};
+        return m_saved.emplace_back(rates, std::move(saved)).second;
+    }
     damage::EstimateSession session;
     session.NewTable();
     InsertRates(session, rates);
@@ -161,6 +260,36 @@ std::unique_ptr<damage::EstimateSession> BenchHost::Open(int rates)
         throw std::runtime_error("the table opened with " + std::to_string(session->LineIds().size()) +
                                  " lines of " + std::to_string(rates));
     return session;
+}
+
+std::wstring BenchHost::ExportedXml(int rates)
+{
+    if (!PreparedDirectory().empty())
+        return ReadTextFile(PreparedFile(PreparedDirectory(), rates, kXmlPart));
+    return Open(rates)->ExportXml();
+}
+
+void BenchHost::ReadPrepared(std::wstring directory)
+{
+    PreparedDirectory() = std::move(directory);
+}
+
+void BenchHost::RemovePrepared(const std::wstring& directory)
+{
+    for (const int rates : {kSmallRates, kLargeRates})
+        for (const wchar_t* part : {kOwnPart, kTablePart, kXmlPart})
+            DeleteFileW(PreparedFile(directory, rates, part).c_str());
+    RemoveDirectoryW(directory.c_str());
+}
+
+void BenchHost::WritePrepared(const std::wstring& directory)
+{
+    for (const int rates : {kSmallRates, kLargeRates}) {
+        const SavedTable& saved = Saved(rates);
+        WriteStorageFile(saved.own, PreparedFile(directory, rates, kOwnPart));
+        WriteStorageFile(saved.table, PreparedFile(directory, rates, kTablePart));
+        WriteTextFile(ExportedXml(rates), PreparedFile(directory, rates, kXmlPart));
+    }
 }
 
 size_t HeapBytesInUse()

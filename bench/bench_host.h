@@ -51,6 +51,18 @@ public:
     const SavedTable& Saved(int rates);
     /// A session with the saved table of that size opened as the host opens it.
     std::unique_ptr<damage::EstimateSession> Open(int rates);
+    /// The exchange document that the saved table of that size exports, as text.
+    std::wstring ExportedXml(int rates);
+
+    /// Builds the tables of both sizes and their exchange documents and writes them into the directory, for
+    /// the processes that measure to read. The building frees whole tables, whose free blocks would slow
+    /// whatever a process measured after it; so it runs in a process of its own.
+    void WritePrepared(const std::wstring& directory);
+    /// From now on, the tables and their documents of this process are read from what `WritePrepared` wrote
+    /// there. Called before the host is made.
+    static void ReadPrepared(std::wstring directory);
+    /// Removes what `WritePrepared` wrote, and the directory.
+    static void RemovePrepared(const std::wstring& directory);
 
 private:
     BenchHost();

@@ -1,7 +1,9 @@
 // The operations of a cost table through Corvant.dll, as the host drives them, on tables of a thousand and
 // of ten thousand rates. Each line gives the best times of both sizes and their growth (linear is 10), and,
 // where there is one, the ratio of the large table's time to the least that the platform and host need for
-// the same result, measured in the same run.
+// the same result, measured in the same run. The saved tables that they open and the exchange documents
+// that they import were built in another process, so that what each measures starts on a heap that no freed
+// table has left its blocks in: only what the measurement itself made and freed before is there.
 #include "bench/bench_host.h"
 #include "bench/measurement.h"
 #include "bench/recorded_writes.h"
@@ -103,13 +105,16 @@ Times OnBothSizes(const std::function<State(int rates)>& prepare,
     return times;
 }
 
-/// The best time of `work` on an open table of each size, which the work leaves as it found it.
+/// The best time of `work` on an open table of each size, which the work leaves as it found it. The small
+/// table stays open while the large one is measured, so that no table freed before it slows it.
 Times OnOpenTables(const std::function<void(damage::EstimateSession&)>& work)
 {
     Times times;
+    std::vector<Session> sessions;
     for (const int rates : {kSmallRates, kLargeRates}) {
-        const Session session = BenchHost::Get().Open(rates);
-        (rates == kSmallRates ? times.small : times.large) = BestMilliseconds([&] { work(*session); }, kRuns);
+        sessions.push_back(BenchHost::Get().Open(rates));
+        (rates == kSmallRates ? times.small : times.large) =
+            BestMilliseconds([&] { work(*sessions.back()); }, kRuns);
     }
     return times;
 }
@@ -438,13 +443,10 @@ MeasurementResult MeasureXmlImport()
         ComPtr<IXMLDOMElement> table;
     };
     return Report(OnBothSizes<Importing>(
+        // The document was exported in another process: a source table opened and freed here would leave
+        // its free blocks to slow the import.
         [](int rates) {
-            std::wstring text;
-            {
-                const Session source = BenchHost::Get().Open(rates);
-                text = source->ExportXml();
-            }
-            return Importing{NewTable(), devhost::ParseXml(text)};
+            return Importing{NewTable(), devhost::ParseXml(BenchHost::Get().ExportedXml(rates))};
         },
         [](Importing& importing, int rates) {
             const auto exchange = QueryAs<IPelitExchange>(&importing.session->Table());
