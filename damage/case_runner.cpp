@@ -152,7 +152,7 @@ bool Raises(Call call)
         call();
         return false;
     } catch (const ECOMError& error) {
-        g_raised = "ECOMError " + std::to_string(error.Code()) + " " + devhost::ToUtf8(error.Description());
+        g_raised = "ECOMError " + std::to_string(error.Code()) + " " + ToUtf8(error.Description());
     } catch (const std::exception& error) {
         g_raised = typeid(error).name();
     }
@@ -246,7 +246,7 @@ std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose)
     }
     if (verbose)
         for (size_t i = logBefore; i < m_host.Log().size(); ++i)
-            std::printf("  log: %s\n", devhost::ToUtf8(OnOneLine(m_host.Log()[i].text)).c_str());
+            std::printf("  log: %s\n", ToUtf8(OnOneLine(m_host.Log()[i].text)).c_str());
     return faults;
 }
 
@@ -363,7 +363,7 @@ void CaseRunner::RunSaveFailure(const DamageCase& damage, bool verbose,
     if (verbose)
         for (const auto& [path, bytes] : sound)
             if (const auto found = written.find(path); found == written.end() || found->second != bytes)
-                std::printf("  the save wrote %s otherwise\n", devhost::ToUtf8(path).c_str());
+                std::printf("  the save wrote %s otherwise\n", ToUtf8(path).c_str());
     if (complete)
         return;
     if (failOwn && !told)

@@ -246,8 +246,7 @@ std::string Describe(const DamageCase& damage)
     static const char* const kPlaces[] = {"own storage", "table storage", "xml"};
     std::ostringstream out;
     out << damage.number << ": ";
-    const std::string path =
-        kPlaces[static_cast<int>(damage.place)] + std::string(" ") + devhost::ToUtf8(damage.path);
+    const std::string path = kPlaces[static_cast<int>(damage.place)] + std::string(" ") + ToUtf8(damage.path);
     switch (damage.damage) {
     case Damage::RemoveStream:
         out << "remove " << path;

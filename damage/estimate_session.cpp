@@ -21,7 +21,7 @@ std::string Describe(const LineView& view)
     std::ostringstream out;
     out << "kind " << view.kind << ":";
     for (const auto& [field, text] : view.cells)
-        out << " " << field << "='" << devhost::ToUtf8(text) << "'";
+        out << " " << field << "='" << ToUtf8(text) << "'";
     for (const double total : view.totals)
         out << " " << total;
     return out.str();

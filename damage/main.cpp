@@ -77,7 +77,7 @@ int RunCases(const damage::CaseRunner& runner, const std::vector<damage::DamageC
         guard.Leave();
         for (const std::wstring& box : guard.TakeClosedBoxes())
             if (selection.Verbose())
-                std::printf("  closed a message box: %s\n", devhost::ToUtf8(box).c_str());
+                std::printf("  closed a message box: %s\n", ToUtf8(box).c_str());
         if (!faults.empty()) {
             ++failures;
             std::printf("case %s\n", description.c_str());

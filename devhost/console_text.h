@@ -10,8 +10,6 @@
 
 namespace devhost {
 
-std::string ToUtf8(WideView text);
-
 /// Lets standard output and standard error end their lines with a line feed alone, as the terminal under
 /// Wine and the files that it writes into expect, rather than with the carriage return of a console.
 void EndLinesWithLineFeeds();

@@ -58,6 +58,19 @@ std::basic_string<Char> ReplaceEach(std::basic_string_view<Char> text, std::basi
     return result.append(text);
 }
 
+std::string ToCodePage(WideView text, UINT codePage)
+{
+    if (text.empty())
+        return {};
+    const auto convert = [&](char* buffer, int size) {
+        return WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), buffer, size,
+                                   nullptr, nullptr);
+    };
+    std::string bytes(static_cast<size_t>(convert(nullptr, 0)), '\0');
+    convert(bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
+}
+
 } // namespace
 
 std::wstring ToWide(AnsiView text)
@@ -73,15 +86,12 @@ std::wstring ToWide(AnsiView text)
 
 std::string ToAnsi(WideView text)
 {
-    if (text.empty())
-        return {};
-    const auto convert = [&](char* buffer, int size) {
-        return WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), buffer, size,
-                                   nullptr, nullptr);
-    };
-    std::string ansi(convert(nullptr, 0), '\0');
-    convert(ansi.data(), static_cast<int>(ansi.size()));
-    return ansi;
+    return ToCodePage(text, CP_THREAD_ACP);
+}
+
+std::string ToUtf8(WideView text)
+{
+    return ToCodePage(text, CP_UTF8);
 }
 
 wchar_t FirstWideChar(AnsiView text)

@@ -46,6 +46,8 @@ using WideView = BasicTextView<wchar_t>;
 /// Conversions by the thread's ANSI code page.
 std::wstring ToWide(AnsiView text);
 std::string ToAnsi(WideView text);
+/// The text in UTF-8, as a console or a file of another system reads it.
+std::string ToUtf8(WideView text);
 
 /// The first character of the converted text; 0 for an empty one.
 wchar_t FirstWideChar(AnsiView text);

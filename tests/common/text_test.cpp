@@ -50,6 +50,14 @@ TEST(TextTest, SmallTextTests)
     EXPECT_EQ(text, "1.5");
 }
 
+TEST(TextTest, WideTextsConvertByTheAnsiCodePageOrToUtf8)
+{
+    EXPECT_EQ(ToUtf8(L"Жд 5"), std::string("\xD0\x96\xD0\xB4 5"));
+    EXPECT_EQ(ToUtf8(L""), "");
+    EXPECT_EQ(ToWide(ToAnsi(L"Жд 5")), L"Жд 5");
+    EXPECT_EQ(ToAnsi(L""), "");
+}
+
 TEST(TextTest, PathsSplitIntoTheirParts)
 {
     struct Case

@@ -18,6 +18,7 @@
 #include "host/line_records.h"
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
+#include "tests/master/persist/sample_rate.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -63,30 +64,7 @@ protected:
         streams = MemoryStorage::CopyOf(file.Get()).Streams();
     }
 
-    int32_t InsertRate()
-    {
-        const auto rate = form.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
-        _EXTENDED_DATA materials[2] = {};
-        for (int i = 0; i < 2; ++i) {
-            materials[i].iType = RecordType::Material;
-            std::wcscpy(materials[i].Material.wcCode, i == 0 ? L"101-0782" : L"101-1000");
-            materials[i].Material.dblRate = 1.0;
-            materials[i].Material.iPos = static_cast<int16_t>(i + 1);
-        }
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Expense;
-        std::wcscpy(data.Expense.wcCode, L"01-01-001-01");
-        data.Expense.dblDirectCost = 100;
-        data.Expense.dblSalary = 20;
-        data.Expense.dblQuantity = 2.5;
-        data.Expense.iMaterialCount = 2;
-        data.Expense.pMaterials = materials;
-        ThrowIfFailed(rate->SetData(&data));
-        EXPENSE_FACTOR factor = MakeNeutralFactor();
-        factor.dblSal = 1.2;
-        QueryCoefficientList(rate.Get())->AddFactor(&factor);
-        return rate->GetLineID();
-    }
+    int32_t InsertRate() { return InsertSampleRate(form, table, 2, 20)->GetLineID(); }
 
     std::wstring PathOf(int32_t id, const wchar_t* name) const
     {

@@ -15,6 +15,7 @@
 #include "host/line_kinds.h"
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
+#include "tests/master/persist/sample_rate.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -47,34 +48,8 @@ protected:
     {
         CQVKMaster& table = AddCostTable(on);
         SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 0);
-        const auto rate = on.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
-        _EXTENDED_DATA material{};
-        material.iType = RecordType::Material;
-        std::wcscpy(material.Material.wcCode, L"101-0782");
-        material.Material.dblRate = 1.0;
-        material.Material.iPos = 1;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Expense;
-        std::wcscpy(data.Expense.wcCode, L"01-01-001-01");
-        data.Expense.dblDirectCost = 100;
-        data.Expense.dblSalary = 20;
-        data.Expense.dblQuantity = 2.5;
-        data.Expense.iMaterialCount = 1;
-        data.Expense.pMaterials = &material;
-        ThrowIfFailed(rate->SetData(&data));
-        EXPENSE_FACTOR factor = MakeNeutralFactor();
-        factor.dblSal = 1.2;
-        QueryCoefficientList(rate.Get())->AddFactor(&factor);
-        const auto model = QueryAs<IExpenseMaster>(&table);
-        RESOURCE_ENTRY hidden{};
-        hidden.iID = 1;
-        hidden.iKind = 1;
-        std::wcscpy(hidden.wcCode, L"101-0782");
-        (*model->GetHiddenResourceMap())[rate->GetLineID()] = {hidden};
-        EXPRES_ITEM wage{};
-        wage.iPos = 2;
-        wage.dblMachSalary = 12.5;
-        (*model->GetExpResMap())[rate->GetLineID()] = {wage};
+        const auto rate = InsertSampleRate(on, table, 1, 20);
+        KeepSampleRateResources(table, rate->GetLineID());
         const auto line = on.InsertLine(table, -1, {kBase + LT_MATERIAL, 0, 0});
         auto& record = *static_cast<EXP_MATERIAL2*>(line->GetData()->Blocks.pBlocks[LineBlock::Record]);
         record.dblPrice = 10;

@@ -15,6 +15,7 @@
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
 #include "platform/class_factory.h"
+#include "tests/master/persist/sample_rate.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -94,35 +95,8 @@ protected:
     /// resource line and a material line, at the end of a table.
     static void AddRate(CQVKMaster& master, devhost::Form& on)
     {
-        const auto model = QueryAs<IExpenseMaster>(&master);
-        const auto rate = on.InsertLine(master, -1, {kBase + LT_EXPENSE, 0, 0});
-        _EXTENDED_DATA materials[2] = {};
-        for (int i = 0; i < 2; ++i) {
-            materials[i].iType = RecordType::Material;
-            std::wcscpy(materials[i].Material.wcCode, i == 0 ? L"101-0782" : L"101-1000");
-            materials[i].Material.dblRate = 1.0;
-            materials[i].Material.iPos = static_cast<int16_t>(i + 1);
-        }
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Expense;
-        std::wcscpy(data.Expense.wcCode, L"01-01-001-01");
-        data.Expense.dblDirectCost = 100;
-        data.Expense.dblQuantity = 2.5;
-        data.Expense.iMaterialCount = 2;
-        data.Expense.pMaterials = materials;
-        ThrowIfFailed(rate->SetData(&data));
-        EXPENSE_FACTOR factor = MakeNeutralFactor();
-        factor.dblSal = 1.2;
-        QueryCoefficientList(rate.Get())->AddFactor(&factor);
-        RESOURCE_ENTRY hidden{};
-        hidden.iID = 1;
-        hidden.iKind = 1;
-        std::wcscpy(hidden.wcCode, L"101-0782");
-        (*model->GetHiddenResourceMap())[rate->GetLineID()] = {hidden};
-        EXPRES_ITEM wage{};
-        wage.iPos = 2;
-        wage.dblMachSalary = 12.5;
-        (*model->GetExpResMap())[rate->GetLineID()] = {wage};
+        const auto rate = InsertSampleRate(on, master, 2, 0);
+        KeepSampleRateResources(master, rate->GetLineID());
         // The reader of a resource line looks back for its rate.
         on.InsertLine(master, -1, {kBase + LT_RESOURCE, 0, 0});
         on.InsertLine(master, -1, {kBase + LT_MATERIAL, 0, 0});
