@@ -250,18 +250,20 @@ void CJobKindHooks::SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* index
     const FactorList indices = SideFactors(master, kIndexingSide, indexingKind);
     const FactorList norms = SideFactors(master, kIndirectSide, indirectKind);
     FactorList corrections;
+    bool correctionsLoaded = false;
     const bool ownIndirect = (options & SELECT_EXPENSE_INDIRECT) && !(options & SELECT_NONE_INDIRECT) &&
                              !(options & SELECT_SECTION_INDIRECT);
     if (ownIndirect && (options & USE_JOBKIND_INDIRECT)) {
         const JobKindSources sources = JobKindSourcesOf(master);
         const CJobKindUsedFactors used(master.JobKindState().m_lstFactorsKZ);
-        LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, indirectKind, corrections,
-                                       used.Empty() ? nullptr : &used, false, sources.indirectBase);
-        if (sources.basePrices) {
-            const CJobKindUsedFactors baseUsed(master.JobKindState().m_lstBaseFactorsKZ);
+        correctionsLoaded =
             LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, indirectKind, corrections,
-                                           baseUsed.Empty() ? nullptr : &baseUsed, true,
-                                           sources.indirectBase);
+                                           used.Empty() ? nullptr : &used, false, sources.indirectBase);
+        if (correctionsLoaded && sources.basePrices) {
+            const CJobKindUsedFactors baseUsed(master.JobKindState().m_lstBaseFactorsKZ);
+            correctionsLoaded = LoadJobKindIndirectCorrections(
+                sources.normSet, sources.normYear, indirectKind, corrections,
+                baseUsed.Empty() ? nullptr : &baseUsed, true, sources.indirectBase);
         }
     }
 
@@ -295,15 +297,19 @@ void CJobKindHooks::SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* index
                 ReplaceFactorsOfType(*list.Get(), factor);
             }
         }
-    if (corrections.empty())
+    // A load that failed leaves the line's corrections as they were.
+    if (!correctionsLoaded)
         return;
-    // The job kind's corrections replace those it gave before, so that they apply once however often the
-    // job kinds are written.
+    // The job kind's corrections replace those a job kind gave before, also by none, so that they apply
+    // once however often the job kinds are written and none stays from a job kind the line no longer has.
+    const FactorList present = ReadLineFactors(*list.Get());
     FactorList kept;
-    for (const EXPENSE_FACTOR& factor : ReadLineFactors(*list.Get()))
+    for (const EXPENSE_FACTOR& factor : present)
         if (!(factor.dwFlags & LF_JOBKIND_INDIRECT) || factor.iType < SI_PROFIT_CORRECTION ||
             factor.iType > SI_PROFIT_BASE_CORRECTION)
             kept.push_back(factor);
+    if (corrections.empty() && kept.size() == present.size())
+        return;
     MarkFactors(corrections, LF_JOBKIND_INDIRECT);
     AppendFactors(kept, corrections);
     RewriteLineFactors(*list.Get(), kept);

@@ -125,6 +125,14 @@ TEST_F(HostJobKindsTest, NewRateTakesBothJobKindsWithNormsAndCorrections)
                                 Pair(SI_OVERHEAD_CORRECTION, 0.9), Pair(SI_PROFIT_CORRECTION, 0.8)))
             << "time " << time;
     }
+
+    // The north no longer used: the job kind gives no corrections, and none stays from before.
+    north.fUsed = 0;
+    ASSERT_EQ(QueryAs<IFactorsKZList>(&table)->SetFactors(&corrections, 0), S_OK);
+    setup->AssignLineJobKinds(rate.Get(), devhost::sample::kExcavation, L"", 2020, 1, L"", 2020, 0,
+                              devhost::sample::kRates2020, devhost::sample::kIndices2020,
+                              devhost::sample::kIndirect2020);
+    EXPECT_THAT(Listed(rate.Get()), ElementsAre(Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5)));
 }
 
 TEST_F(HostJobKindsTest, CancelledWindowKeepsTheJobKindOrFailsTheChoice)
