@@ -34,60 +34,57 @@ void SetLineFactorComponents(CExpenseMaster& master, int32_t lineId, int type,
     }
 }
 
-void SetLineFactorDirect(CExpenseMaster& master, int32_t lineId, int type, double value)
+namespace {
+
+/// One multiplier of the record, the others left as they are.
+void SetLineFactorComponent(CExpenseMaster& master, int32_t lineId, int type,
+                            const double* FACTOR_COMPONENTS::*component, double value)
 {
     FACTOR_COMPONENTS values;
-    values.direct = &value;
+    values.*component = &value;
     SetLineFactorComponents(master, lineId, type, values);
+}
+
+} // namespace
+
+void SetLineFactorDirect(CExpenseMaster& master, int32_t lineId, int type, double value)
+{
+    SetLineFactorComponent(master, lineId, type, &FACTOR_COMPONENTS::direct, value);
 }
 
 void SetLineFactorWage(CExpenseMaster& master, int32_t lineId, int type, double value)
 {
-    FACTOR_COMPONENTS values;
-    values.wages = &value;
-    SetLineFactorComponents(master, lineId, type, values);
+    SetLineFactorComponent(master, lineId, type, &FACTOR_COMPONENTS::wages, value);
 }
 
 void SetLineFactorMachWage(CExpenseMaster& master, int32_t lineId, int type, double value)
 {
-    FACTOR_COMPONENTS values;
-    values.machinistWages = &value;
-    SetLineFactorComponents(master, lineId, type, values);
+    SetLineFactorComponent(master, lineId, type, &FACTOR_COMPONENTS::machinistWages, value);
 }
 
 void SetLineFactorMachines(CExpenseMaster& master, int32_t lineId, int type, double value)
 {
-    FACTOR_COMPONENTS values;
-    values.machines = &value;
-    SetLineFactorComponents(master, lineId, type, values);
+    SetLineFactorComponent(master, lineId, type, &FACTOR_COMPONENTS::machines, value);
 }
 
 void SetLineFactorMaterial(CExpenseMaster& master, int32_t lineId, int type, double value)
 {
-    FACTOR_COMPONENTS values;
-    values.materials = &value;
-    SetLineFactorComponents(master, lineId, type, values);
+    SetLineFactorComponent(master, lineId, type, &FACTOR_COMPONENTS::materials, value);
 }
 
 void SetLineFactorLabour(CExpenseMaster& master, int32_t lineId, int type, double value)
 {
-    FACTOR_COMPONENTS values;
-    values.labour = &value;
-    SetLineFactorComponents(master, lineId, type, values);
+    SetLineFactorComponent(master, lineId, type, &FACTOR_COMPONENTS::labour, value);
 }
 
 void SetLineFactorMachLabour(CExpenseMaster& master, int32_t lineId, int type, double value)
 {
-    FACTOR_COMPONENTS values;
-    values.machinistLabour = &value;
-    SetLineFactorComponents(master, lineId, type, values);
+    SetLineFactorComponent(master, lineId, type, &FACTOR_COMPONENTS::machinistLabour, value);
 }
 
 void SetLineFactorMaterial2(CExpenseMaster& master, int32_t lineId, int type, double value)
 {
-    FACTOR_COMPONENTS values;
-    values.materials2 = &value;
-    SetLineFactorComponents(master, lineId, type, values);
+    SetLineFactorComponent(master, lineId, type, &FACTOR_COMPONENTS::materials2, value);
 }
 
 void SetLineFactorWageFund(CExpenseMaster& master, int32_t lineId, int type, double value)

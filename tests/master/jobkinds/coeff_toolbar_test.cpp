@@ -159,6 +159,34 @@ TEST_F(InProcessMasterTest, SingleMultipliersOfTheFirstCoefficientOfAType)
     EXPECT_EQ(factors[0].dblMat, 1.0);
 }
 
+TEST_F(InProcessMasterTest, EachSingleMultiplierSetterWritesItsOwnField)
+{
+    using Setter = void (*)(CExpenseMaster&, int32_t, int, double);
+    const struct
+    {
+        Setter set;
+        double EXPENSE_FACTOR::*field;
+    } cases[] = {
+        {SetLineFactorDirect, &EXPENSE_FACTOR::dblDir},
+        {SetLineFactorWage, &EXPENSE_FACTOR::dblSal},
+        {SetLineFactorMachWage, &EXPENSE_FACTOR::dblMachSal},
+        {SetLineFactorMachines, &EXPENSE_FACTOR::dblMach},
+        {SetLineFactorMaterial, &EXPENSE_FACTOR::dblMat},
+        {SetLineFactorLabour, &EXPENSE_FACTOR::dblLC},
+        {SetLineFactorMachLabour, &EXPENSE_FACTOR::dblMachLC},
+        {SetLineFactorMaterial2, &EXPENSE_FACTOR::dblMat2},
+    };
+    for (const auto& [set, field] : cases) {
+        const auto rate = Add(LT_EXPENSE);
+        const EXPENSE_FACTOR factor = Factor(SI_TIGHTNESS);
+        rate->AddFactor(&factor);
+        set(*master, rate->GetLineID(), SI_TIGHTNESS, 1.5);
+        const EXPENSE_FACTOR stored = ReadLineFactors(*rate.Get()).at(0);
+        for (const auto& [other, otherField] : cases)
+            EXPECT_EQ(stored.*otherField, otherField == field ? 1.5 : factor.*otherField);
+    }
+}
+
 namespace {
 
 /// A coefficient database in which the user picks one coefficient, or cancels.
