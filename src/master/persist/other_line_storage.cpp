@@ -91,16 +91,31 @@ void WriteRateRecord(IStorage* storage, const _EXTENDED_DATA& data)
     CStreamWriter(CreateSubStream(storage, kRecordStream)).Write(data.Expense);
 }
 
-/// "Resource" or "ResourceBack": the record as the line holds it, then the line's whole flags word.
-bool SaveResource(IStorage* storage, IFormLine* line, const wchar_t* name)
+using InstituteGetter = bool (CInstituteHooks::*)(int32_t, int32_t, std::string&);
+using InstituteSetter = bool (CInstituteHooks::*)(int32_t, int32_t, std::string);
+
+/// "ProjectInstitutes" of a saved line: the texts that the master's getter for its kind keeps.
+void WriteLineInstitutes(CExpenseMaster& master, IStorage* storage, IFormLine* line, InstituteGetter keeps)
+{
+    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
+        return (master.*keeps)(id, key, text);
+    });
+}
+
+/// "Resource" or "ResourceBack": the record as the line holds it, then the line's whole flags word; then
+/// the institutes the master keeps for resources.
+bool SaveResource(CExpenseMaster& master, IStorage* storage, IFormLine* line, const wchar_t* name)
 {
     _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
     if (!storage || !data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record] ||
         data->Blocks.cbBlocks[LineBlock::Record] <= 0)
         return false;
-    CStreamWriter out(CreateSubStream(storage, name));
-    out.WriteBytes(data->Blocks.pBlocks[LineBlock::Record], data->Blocks.cbBlocks[LineBlock::Record]);
-    out.Write(line->GetCalcFlags());
+    {
+        CStreamWriter out(CreateSubStream(storage, name));
+        out.WriteBytes(data->Blocks.pBlocks[LineBlock::Record], data->Blocks.cbBlocks[LineBlock::Record]);
+        out.Write(line->GetCalcFlags());
+    }
+    WriteLineInstitutes(master, storage, line, &CInstituteHooks::CanStoreResourceInstitute);
     return true;
 }
 
@@ -159,11 +174,17 @@ void SetNumber(IFormLine* line, const int32_t* number)
         SetLinePropertyInt(line, 0, *number);
 }
 
-void FileInstitutes(IStorage* storage, int32_t id,
-                    const std::function<bool(int32_t, int32_t, std::string)>& set)
+/// The end of loading a line that keeps a record of its own: the stored institutes handed to the master's
+/// setter for its kind, the line's number and the setup of its kind. The line's id.
+int32_t FinishLoadedLine(CExpenseMaster& master, IStorage* storage, IFormLine* line, const int32_t* number,
+                         InstituteSetter file, bool (CLineSetupHooks::*setup)(IFormLine*))
 {
+    const int32_t id = line->GetLineID();
     for (const auto& [key, text] : ReadInstitutes(storage))
-        set(id, key, text);
+        (master.*file)(id, key, text);
+    SetNumber(line, number);
+    (master.*setup)(line);
+    return id;
 }
 
 } // namespace
@@ -235,24 +256,12 @@ int32_t CLineStorageHooks::LoadFactorLine(IStorage* storage, int32_t position, i
 
 bool CLineStorageHooks::SaveResourceLine(IStorage* storage, IFormLine* line, void*)
 {
-    if (!SaveResource(storage, line, kResourceStream))
-        return false;
-    CExpenseMaster& master = MasterOf(*this);
-    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
-        return master.CanStoreResourceInstitute(id, key, text);
-    });
-    return true;
+    return SaveResource(MasterOf(*this), storage, line, kResourceStream);
 }
 
 bool CLineStorageHooks::SaveResourceBackLine(IStorage* storage, IFormLine* line, void*)
 {
-    if (!SaveResource(storage, line, kResourceBackStream))
-        return false;
-    CExpenseMaster& master = MasterOf(*this);
-    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
-        return master.CanStoreResourceInstitute(id, key, text);
-    });
-    return true;
+    return SaveResource(MasterOf(*this), storage, line, kResourceBackStream);
 }
 
 int32_t CLineStorageHooks::LoadResourceLine(IStorage* storage, int32_t position, int32_t*, ICopyContext* copy)
@@ -292,10 +301,7 @@ bool CLineStorageHooks::SaveUnaccountedMaterialLine(IStorage* storage, IFormLine
     if (!material)
         return false;
     CStreamWriter(CreateSubStream(storage, kMaterialStream)).Write(*material);
-    CExpenseMaster& master = MasterOf(*this);
-    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
-        return master.CanStoreMaterialInstitute(id, key, text);
-    });
+    WriteLineInstitutes(MasterOf(*this), storage, line, &CInstituteHooks::CanStoreMaterialInstitute);
     WriteLineIndex(storage, line);
     return true;
 }
@@ -332,12 +338,8 @@ int32_t CLineStorageHooks::LoadUnaccountedMaterialLine(IStorage* storage, int32_
     material.liExpenceLineID = -1;
     const _EXTENDED_DATA data = BlockRecordOf(material);
     ThrowIfFailed(line->SetData(&data));
-    FileInstitutes(storage, id, [&](int32_t lineId, int32_t key, std::string text) {
-        return master.SetMaterialInstitute(lineId, key, std::move(text));
-    });
-    SetNumber(line.Get(), number);
-    master.SetupMaterialLine(line.Get());
-    return id;
+    return FinishLoadedLine(master, storage, line.Get(), number, &CInstituteHooks::SetMaterialInstitute,
+                            &CLineSetupHooks::SetupMaterialLine);
 }
 
 bool CLineStorageHooks::SaveUnaccountedMachineLine(IStorage* storage, IFormLine* line, void*)
@@ -350,10 +352,7 @@ bool CLineStorageHooks::SaveUnaccountedMachineLine(IStorage* storage, IFormLine*
     if (!machine)
         return false;
     CStreamWriter(CreateSubStream(storage, kMachineStream)).Write(*machine);
-    CExpenseMaster& master = MasterOf(*this);
-    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
-        return master.CanStoreMachineInstitute(id, key, text);
-    });
+    WriteLineInstitutes(MasterOf(*this), storage, line, &CInstituteHooks::CanStoreMachineInstitute);
     return true;
 }
 
@@ -376,13 +375,8 @@ int32_t CLineStorageHooks::LoadUnaccountedMachineLine(IStorage* storage, int32_t
     ApplyComponents(storage, machine.dblPrice, machine.fUsed == UM_UNUSED_BASE);
     const _EXTENDED_DATA data = BlockRecordOf(machine);
     ThrowIfFailed(line->SetData(&data));
-    const int32_t id = line->GetLineID();
-    FileInstitutes(storage, id, [&](int32_t lineId, int32_t key, std::string text) {
-        return master.SetMachineInstitute(lineId, key, std::move(text));
-    });
-    SetNumber(line.Get(), number);
-    master.SetupMachineLine(line.Get());
-    return id;
+    return FinishLoadedLine(master, storage, line.Get(), number, &CInstituteHooks::SetMachineInstitute,
+                            &CLineSetupHooks::SetupMachineLine);
 }
 
 bool CLineStorageHooks::SaveTransportLine(IStorage* storage, IFormLine* line, void*)
@@ -396,10 +390,7 @@ bool CLineStorageHooks::SaveTransportLine(IStorage* storage, IFormLine* line, vo
         out.Write(line->GetCalcFlags());
     }
     WriteDefiner(storage, line);
-    CExpenseMaster& master = MasterOf(*this);
-    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
-        return master.CanStoreTransportInstitute(id, key, text);
-    });
+    WriteLineInstitutes(MasterOf(*this), storage, line, &CInstituteHooks::CanStoreTransportInstitute);
     return true;
 }
 
@@ -426,13 +417,8 @@ int32_t CLineStorageHooks::LoadTransportLine(IStorage* storage, int32_t position
     ReadLineWorkType(storage, line.Get());
     const _EXTENDED_DATA data = BlockRecordOf(material);
     ThrowIfFailed(line->SetData(&data));
-    const int32_t id = line->GetLineID();
-    FileInstitutes(storage, id, [&](int32_t lineId, int32_t key, std::string text) {
-        return master.SetTransportInstitute(lineId, key, std::move(text));
-    });
-    SetNumber(line.Get(), number);
-    master.SetupTransportLine(line.Get());
-    return id;
+    return FinishLoadedLine(master, storage, line.Get(), number, &CInstituteHooks::SetTransportInstitute,
+                            &CLineSetupHooks::SetupTransportLine);
 }
 
 bool CLineStorageHooks::SaveLoadUnloadLine(IStorage* storage, IFormLine* line, void*)
@@ -447,10 +433,7 @@ bool CLineStorageHooks::SaveLoadUnloadLine(IStorage* storage, IFormLine* line, v
         out.Write(line->GetCalcFlags());
     }
     WriteDefiner(storage, line);
-    CExpenseMaster& master = MasterOf(*this);
-    WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
-        return master.CanStoreLoadUnloadInstitute(id, key, text);
-    });
+    WriteLineInstitutes(MasterOf(*this), storage, line, &CInstituteHooks::CanStoreLoadUnloadInstitute);
     return true;
 }
 
@@ -485,11 +468,6 @@ int32_t CLineStorageHooks::LoadLoadUnloadLine(IStorage* storage, int32_t positio
     const _EXTENDED_DATA data = BlockRecordOf(material);
     ThrowIfFailed(line->SetData(&data));
     ReadLineWorkType(storage, line.Get());
-    const int32_t id = line->GetLineID();
-    FileInstitutes(storage, id, [&](int32_t lineId, int32_t key, std::string text) {
-        return master.SetLoadUnloadInstitute(lineId, key, std::move(text));
-    });
-    SetNumber(line.Get(), number);
-    master.SetupLoadingLine(line.Get());
-    return id;
+    return FinishLoadedLine(master, storage, line.Get(), number, &CInstituteHooks::SetLoadUnloadInstitute,
+                            &CLineSetupHooks::SetupLoadingLine);
 }
