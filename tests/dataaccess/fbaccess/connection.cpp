@@ -12,6 +12,20 @@ Bytes Block(std::initializer_list<std::variant<int, std::string>> parts)
     return bytes;
 }
 
+std::string DeepFolder(const TemporaryFolder& folder)
+{
+    constexpr size_t kNameLength = 100;
+    std::string path = folder.Path();
+    for (const char letter : {'a', 'b'}) {
+        path += "\\" + std::string(kNameLength, letter);
+        if (!CreateDirectoryA(path.c_str(), nullptr))
+            throw std::runtime_error("Cannot make the folder " + path);
+    }
+    if (FirebirdBridge::Embedded().UnixPath(path).size() <= UINT8_MAX)
+        throw std::logic_error("The folder's Linux name is too short to test with: " + path);
+    return path;
+}
+
 EmbeddedConnectionTest::EmbeddedConnectionTest()
     : database(instance->DatabaseFactory("", file.Path(), EmbeddedDatabase::kUser, "", "", "WIN1251", ""))
 {

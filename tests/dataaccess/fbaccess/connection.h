@@ -25,6 +25,10 @@ MATCHER_P2(FailsWith, origin, message, "")
            text.find(std::string("Message: ") + message + "\n") != std::string::npos;
 }
 
+// The Windows name of a new folder deep in `folder`, short enough for Windows, whose Linux name, the one the
+// engine is given, is longer than a length byte of a parameter block holds.
+std::string DeepFolder(const TemporaryFolder& folder);
+
 #define EXPECT_FAILURE(statement, origin, message)                                                           \
     EXPECT_THAT([&] { statement; }, testing::Throws<FbAccess::Exception>(FailsWith(origin, message)))
 

@@ -124,6 +124,20 @@ TEST(DatabaseCreationTest, QuotesTheNamesItWritesIntoTheStatement)
     EXPECT_EQ(pageSize, 16384);
 }
 
+// The engine is given the Linux name of the file, longer than a length byte holds.
+TEST(DatabaseCreationTest, CreatesAndAttachesADatabaseOfALongName)
+{
+    const TemporaryFolder folder;
+    const std::string path = DeepFolder(folder) + "\\long.fdb";
+    const FbAccess::ClientInstanceRef instance = CreateClientInstance(true);
+    const FbAccess::DatabaseRef database = instance->DatabaseFactory("", path, "SYSDBA", "", "", "", "");
+
+    database->Create(3);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    database->Connect();
+    EXPECT_EQ(database->Dialect(), 3);
+}
+
 TEST(DatabaseCreationTest, ChecksItsArgumentsBeforeTheEngine)
 {
     const FbAccess::ClientInstanceRef instance = CreateClientInstance(true);

@@ -1,6 +1,7 @@
 // The client layer against a server of its own on a loopback port: databases, users and maintenance.
 #include "tests/dataaccess/fbaccess/connection.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -233,6 +234,19 @@ TEST_F(ServerTest, BacksUpAndRestoresADatabase)
                   TaskText(isc_spb_dbname, restored) + Bytes{isc_spb_verbose} + Bytes{isc_spb_options} +
                   Word(isc_spb_res_replace, 4));
     EXPECT_EQ(FirstCode(restored), "01-01-001");
+}
+
+// The server is given the file's Linux name, longer than a length byte holds.
+TEST_F(ServerTest, CreatesAndAttachesADatabaseOfALongName)
+{
+    const TemporaryFolder folder;
+    const std::string path = DeepFolder(folder) + "\\long.fdb";
+    const DatabaseRef database = Database(bridge.UnixPath(path));
+
+    database->Create(3);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    database->Connect();
+    EXPECT_EQ(database->Dialect(), 3);
 }
 
 TEST_F(ServerTest, ChangesPropertiesSweepsAndValidates)
