@@ -163,17 +163,22 @@ TEST_F(RateResourcesTest, AListChangeThatFailsTakesTheCorrectionBack)
     const EXPENSE_MACHINE machine = Machine(L"М-100", 1.0, 10.0);
     Put(*rate, material);
     const int32_t machinePosition = Put(*rate, machine);
-    {
-        MessageBoxUser user({IDYES, IDYES, IDYES, IDYES});
-        EXPECT_EQ(master->AddExpenseMaterial(rate->GetLineID(), &material, -1, true, nullptr), -1);
-        EXPECT_EQ(master->AddExpenseMachine(rate->GetLineID(), &machine, -1, true, nullptr), -1);
-        EXPECT_FALSE(master->DeleteExpenseMaterial(rate->GetLineID(), 1, true));
-        EXPECT_FALSE(master->DeleteExpenseMachine(rate->GetLineID(), machinePosition, true));
-        EXPECT_EQ(user.Shown().size(), 4u);
-    }
-    EXPECT_DOUBLE_EQ(Rate(*rate).dblMaterials, 50.0);
-    EXPECT_DOUBLE_EQ(Rate(*rate).dblMachines, 30.0);
-    EXPECT_DOUBLE_EQ(Rate(*rate).dblDirectCost, 100.0);
+    // Each change on its own: an addition and a deletion of the same amount would hide each other.
+    const auto unchanged = [&] {
+        EXPECT_DOUBLE_EQ(Rate(*rate).dblMaterials, 50.0);
+        EXPECT_DOUBLE_EQ(Rate(*rate).dblMachines, 30.0);
+        EXPECT_DOUBLE_EQ(Rate(*rate).dblDirectCost, 100.0);
+    };
+    MessageBoxUser user({IDYES, IDYES, IDYES, IDYES});
+    EXPECT_EQ(master->AddExpenseMaterial(rate->GetLineID(), &material, -1, true, nullptr), -1);
+    unchanged();
+    EXPECT_EQ(master->AddExpenseMachine(rate->GetLineID(), &machine, -1, true, nullptr), -1);
+    unchanged();
+    EXPECT_FALSE(master->DeleteExpenseMaterial(rate->GetLineID(), 1, true));
+    unchanged();
+    EXPECT_FALSE(master->DeleteExpenseMachine(rate->GetLineID(), machinePosition, true));
+    unchanged();
+    EXPECT_EQ(user.Shown().size(), 4u);
     EXPECT_EQ(Rate(*rate).iMaterialCount, 1);
     EXPECT_EQ(Rate(*rate).iMachineCount, 1);
 }
