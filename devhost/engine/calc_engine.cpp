@@ -537,19 +537,22 @@ bool CalcEngine::CalculateFactor(LINE_CALC_ITEM& item, SINGLE_EXPENSE& factor)
     const double direct = Money((directOf(m_closed) + directOf(m_open)) * k);
     if ((m_flags & kFactorsForTotals) &&
         (key.iDefiner != 0 || key.iIndexJobKindID >= -1 || key.iIndirectJobKindID >= -1)) {
-        // The coefficient also raises what each definer's lines count for their pair of job kinds.
+        // The coefficient also raises what each definer's lines count for their pair of job kinds. The raise
+        // joins the lines since the last total, as the coefficient line's own cost does, so that a total
+        // that takes what the one before closed counts what that one closed once.
         const auto bound = [](const AMOUNT_KEY& entry) {
             return entry.iDefiner != 0 && entry.iIndexJobKindID >= -1 && entry.iIndirectJobKindID >= -1 &&
                    entry.iType == AT_TOTAL_VALUE;
         };
+        for (const auto& [entry, value] : m_closed)
+            if (bound(entry) && value.dblDir != 0)
+                m_open.try_emplace(entry);
         for (auto& [entry, value] : m_open)
             if (bound(entry)) {
                 const auto closed = m_closed.find(entry);
-                value.dblDir += (value.dblDir + (closed == m_closed.end() ? 0.0 : closed->second.dblDir)) * k;
+                value.dblDir +=
+                    Money((value.dblDir + (closed == m_closed.end() ? 0.0 : closed->second.dblDir)) * k);
             }
-        for (auto& [entry, value] : m_closed)
-            if (bound(entry))
-                value.dblDir += value.dblDir * k;
     }
     bool differs = Assign(factor.dblDirectTotal, direct);
     differs |= Assign(factor.dblDirectCost, direct);

@@ -398,6 +398,41 @@ TEST_F(TableRecalculationTest, ACoefficientLineAddsItsShareOfTheLinesAboveIt)
     EXPECT_EQ(Amount(AT_DIRECT), 110000.0);
 }
 
+TEST_F(TableRecalculationTest, ACoefficientLineRaisesWhatEachDefinerCountedOnce)
+{
+    SetMasterPropertyInt(&master, Property::CountFactorLines, 1);
+    const auto first = AddRate(100, 1);
+    const auto firstTotal = AddTotal();
+    const auto second = AddRate(50, 1);
+    const auto factor = form.InsertLine(master, -1, {kBase + LT_FACTOR, 0, 0});
+    EXPENSE_FACTOR coefficient{};
+    coefficient.dblDir = 0.1;
+    ThrowIfFailed(factor->SetFactorRecord(&coefficient));
+    // The user removes the total that came with the coefficient line, so that it takes the second rate
+    // while the first total has closed the first.
+    std::vector<int32_t> ids = LineIds(master);
+    const auto at = std::find(ids.begin(), ids.end(), factor->GetLineID());
+    ASSERT_NE(at, ids.begin());
+    master.DeleteLine(*std::prev(at));
+    const auto total = AddTotal();
+    first->SetDefiner(7);
+    second->SetDefiner(7);
+    ASSERT_THAT(LineIds(master),
+                testing::ElementsAre(first->GetLineID(), firstTotal->GetLineID(), second->GetLineID(),
+                                     factor->GetLineID(), total->GetLineID()));
+
+    master.Recalculate();
+
+    // 0.1 x (100 + 50) = 15 on top of the 150 above it, the part before the first total included.
+    EXPECT_EQ(Rate(factor).dblDirectTotal, 15.0);
+    EXPECT_EQ(static_cast<const TOTAL_ITEM*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalItem])
+                  ->tvValues.dblDir,
+              165.0);
+    const AMOUNT_KEY definer{7, -1, -1, AT_DIRECT};
+    EXPECT_EQ(master.GetAmount(&definer), 165000.0) << "the definer's 150 raised by 0.1, and only once";
+    EXPECT_EQ(Amount(AT_DIRECT), 165000.0);
+}
+
 TEST_F(TableRecalculationTest, AChangedQuantityFollowsThroughTheNoticesAndThenTheyDieDown)
 {
     const auto rate = AddRate(10, 1);
