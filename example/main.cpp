@@ -13,6 +13,7 @@
 #include "devhost/module_dll.h"
 #include "devhost/reference/reference_server.h"
 #include "example/estimate.h"
+#include "example/replaced_files.h"
 #include "example/table_view.h"
 
 #include <ole2.h>
@@ -103,9 +104,8 @@ void SaveAndExport(example::Estimate& estimate)
                 throw ECOMError(E_FAIL, L"the saved table came back with other totals");
         }
         estimate.ExportXml(exported);
-        if (!MoveFileExW(saved.c_str(), kSavedFile, MOVEFILE_REPLACE_EXISTING) ||
-            !MoveFileExW(exported.c_str(), kExportedFile, MOVEFILE_REPLACE_EXISTING))
-            throw ECOMError(HRESULT_FROM_WIN32(GetLastError()));
+        // The table and its export stay a pair: either both are new or both as they were.
+        example::ReplaceTogether({{saved, kSavedFile}, {exported, kExportedFile}});
     } catch (...) {
         DeleteFileW(saved.c_str());
         DeleteFileW(exported.c_str());
