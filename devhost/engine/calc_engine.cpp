@@ -102,13 +102,19 @@ double UnitCost(const SINGLE_EXPENSE& rate)
     return p;
 }
 
-/// Workers' labour hours per unit: the labour entries other than the machinists' (code "2").
+/// Workers' labour hours per unit: the labour entries other than the machinists' (code "2") and the norm
+/// values, which a rate keeps as labour entries named after them.
 double WorkersLabourHours(const SINGLE_EXPENSE& rate)
 {
+    constexpr const wchar_t* kNormValues[] = {L"P", L"A", L"prevP", L"prevA", L"nextP", L"nextA"};
+    const auto isNormValue = [&](const wchar_t* code) {
+        return std::any_of(std::begin(kNormValues), std::end(kNormValues),
+                           [code](const wchar_t* name) { return std::wcscmp(code, name) == 0; });
+    };
     double hours = 0.0;
     for (int i = 0; rate.pLabourCosts && i < rate.iLabourCount; ++i) {
         const LabourCost& labour = rate.pLabourCosts[i].Labour;
-        if (std::wcscmp(labour.wcCode, L"2") != 0)
+        if (std::wcscmp(labour.wcCode, L"2") != 0 && !isNormValue(labour.wcCode))
             hours += labour.dblCost;
     }
     return hours;

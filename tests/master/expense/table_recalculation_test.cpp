@@ -93,7 +93,9 @@ TEST_F(TableRecalculationTest, PricesRatesNumbersThemAndSumsTheTotal)
 {
     const auto plain = AddRate(1234.5, 2);
     // Between the previous rate's midpoint 7.5 and A = 10: 100 - (10 - 8) * (100 - 80) / (10 - 5) = 92.
-    const auto between = AddRate(999, 8, {{L"P", 100}, {L"A", 10}, {L"prevP", 80}, {L"prevA", 5}});
+    // Its norm values are labour entries too, but only the workers' entry gives labour hours: 1.5 x 8.
+    const auto between =
+        AddRate(999, 8, {{L"P", 100}, {L"A", 10}, {L"prevP", 80}, {L"prevA", 5}, {L"1-3", 1.5}});
     const auto total = AddTotal();
 
     master.Recalculate();
@@ -103,6 +105,7 @@ TEST_F(TableRecalculationTest, PricesRatesNumbersThemAndSumsTheTotal)
     EXPECT_EQ(Rate(plain).dblMachinesTotal, 100.0);
     EXPECT_EQ(Rate(plain).dblMaterialsTotal, 60.0);
     EXPECT_EQ(Rate(between).dblDirectTotal, 736.0);
+    EXPECT_EQ(Rate(between).dblLabourCostTotal, 12.0);
     EXPECT_EQ(GetLinePropertyText(plain.Get(), LineField::Caption), L"1");
     EXPECT_EQ(GetLinePropertyText(between.Get(), LineField::Caption), L"2");
     EXPECT_EQ(GetMasterPropertyInt(&master, Property::LastExpenseNumber), 2);
@@ -112,6 +115,7 @@ TEST_F(TableRecalculationTest, PricesRatesNumbersThemAndSumsTheTotal)
     // The host reads the estimate's amounts in thousands of roubles times 1000.
     EXPECT_EQ(Amount(AT_DIRECT), 3205000.0);
     EXPECT_EQ(Amount(AT_SALARY), 1000000.0);
+    EXPECT_EQ(Amount(AT_LABOUR_COST), 12.0) << "labour hours pass as they are";
     EXPECT_EQ(Amount(AT_GROUP_BUILD), 3205000.0);
     // Rates without job kinds count per indexation and per indirect-cost job kind under "none".
     for (const AMOUNT_KEY key :
