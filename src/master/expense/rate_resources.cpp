@@ -494,12 +494,14 @@ bool ChangeMaterial(CExpenseMaster& master, int32_t rateId, EXPENSE_MATERIAL* ma
         if (CountsAsAccounted(*old) != CountsAsAccounted(*material)) {
             if (!byIndex && source)
                 material->dblPrice = source->dblPrice;
-            if (byIndex && CountsAsAccounted(*material)) {
-                if (const auto notify =
-                        QueryAs<IMaterialAccountedNotify>(static_cast<CQVKMaster*>(&master))) {
-                    notify->BeforeAccounted(0, rate.Expense(), material->iPos);
-                    notify->Accounted(0, rate.Expense(), material->iPos);
-                }
+            // What hears of the material may price it anew in the rate's list; without it the material
+            // keeps the norm and price it was given.
+            const auto notify = byIndex && CountsAsAccounted(*material)
+                                    ? QueryAs<IMaterialAccountedNotify>(static_cast<CQVKMaster*>(&master))
+                                    : nullptr;
+            if (notify) {
+                notify->BeforeAccounted(0, rate.Expense(), material->iPos);
+                notify->Accounted(0, rate.Expense(), material->iPos);
                 if (const EXPENSE_MATERIAL* listed = MaterialFamily::Find(data, material->iPos)) {
                     quantity = listed->dblRate;
                     price = listed->dblPrice;

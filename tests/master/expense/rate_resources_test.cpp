@@ -292,6 +292,28 @@ TEST_F(RateResourcesTest, ChangingAMaterialCorrectsForAChangeOfAccountednessOrOf
     }
 }
 
+TEST_F(RateResourcesTest, AMaterialMadeAccountedByItsNumberKeepsTheRateAndPriceItWasGiven)
+{
+    // Nothing hears of accounted materials here, so the edit's own norm and price are the material's: the
+    // rate of 100 direct cost and 50 materials takes 2 x 4 = 8 more, not the 2 x 3 it had.
+    const auto rate = AddRate();
+    const int32_t position = Put(*rate, Material(UM_UNUSED, 2.0, 3.0));
+    EXPENSE_MATERIAL changed = Material(UM_USED, 2.0, 4.0);
+    changed.iPos = static_cast<int16_t>(position);
+    {
+        MessageBoxUser user({IDYES});
+        EXPECT_TRUE(master->ChangeExpenseMaterialByIndex(rate->GetLineID(), &changed, true, false, nullptr));
+        EXPECT_THAT(user.Texts(), ElementsAre(L"Изменилась учтенность материала.\nПересчитать расценку?"));
+    }
+    EXPECT_DOUBLE_EQ(Rate(*rate).dblMaterials, 58.0);
+    EXPECT_DOUBLE_EQ(Rate(*rate).dblDirectCost, 108.0);
+    EXPENSE_MATERIAL* stored = nullptr;
+    ASSERT_EQ(rate->GetMaterial(position, &stored), S_OK);
+    EXPECT_EQ(stored->fUsed, UM_USED);
+    EXPECT_DOUBLE_EQ(stored->dblRate, 2.0);
+    EXPECT_DOUBLE_EQ(stored->dblPrice, 4.0);
+}
+
 TEST_F(RateResourcesTest, AMachineIsAddedAndDeletedWithItsCost)
 {
     const auto rate = AddRate();
@@ -434,6 +456,10 @@ public:
     HRESULT STDMETHODCALLTYPE Accounted(int reserved, SINGLE_EXPENSE* rate, int position) override
     {
         calls.push_back({"accounted", reserved, rate != nullptr, position});
+        // It prices the material anew.
+        for (int i = 0; rate && i < rate->iMaterialCount; ++i)
+            if (rate->pMaterials[i].Material.iPos == position)
+                rate->pMaterials[i].Material.dblPrice = kNewPrice;
         return S_OK;
     }
 
@@ -445,6 +471,7 @@ public:
         int position;
         bool operator==(const Call&) const = default;
     };
+    static constexpr double kNewPrice = 5.0;
     ComPtr<IUnknown> inner;
     std::vector<Call> calls;
 
@@ -481,6 +508,8 @@ TEST_F(HostTest, AnAggregatingObjectHearsThatAMaterialBecomesAccounted)
     EXPECT_THAT(outer->calls,
                 ElementsAre(Call{"before", 0, true, position}, Call{"accounted", 0, true, position}));
     EXPECT_EQ(rate->GetExpense()->pMaterials[0].Material.fUsed, UM_USED);
+    // The material takes the price it was given in the list.
+    EXPECT_DOUBLE_EQ(rate->GetExpense()->pMaterials[0].Material.dblPrice, AccountingOuter::kNewPrice);
 }
 
 } // namespace
