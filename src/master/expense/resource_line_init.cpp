@@ -135,6 +135,17 @@ bool FinishStandAloneLine(CExpenseMaster& master, IFormLine* line, Record& recor
     return true;
 }
 
+/// The common end of the resource lines under a rate: the record, the rate's item as the line's definer,
+/// and the hook of the kind.
+template <class Record, class Hook>
+bool FinishResourceLine(CExpenseMaster& master, IFormLine* line, IFormLine* rate, Record& record, Hook hook)
+{
+    SetResourceRecord(line, &record, sizeof record);
+    line->SetDefiner(DefinerOf(rate));
+    (master.*hook)(line);
+    return true;
+}
+
 /// What every new stand-alone material line has, whether or not the user picked it in a base.
 void CompleteMaterialLine(CExpenseMaster& master, IFormLine* line, EXP_MATERIAL2& material)
 {
@@ -228,13 +239,9 @@ bool FillLabourResource(CExpenseMaster& master, IFormLine* line, const BASE_POSI
     if (!Facade().ChooseLabour(&request, &chosen))
         return false;
     ConvertBaseLabourToResource(chosen, labour, false);
-    SetResourceRecord(line, &labour, sizeof labour);
-    line->SetDefiner(DefinerOf(rate.Get()));
-    if (machinists)
-        master.SetupMachinistLabourResourceLine(line);
-    else
-        master.SetupLabourResourceLine(line);
-    return true;
+    return FinishResourceLine(master, line, rate.Get(), labour,
+                              machinists ? &CExpenseMaster::SetupMachinistLabourResourceLine
+                                         : &CExpenseMaster::SetupLabourResourceLine);
 }
 
 bool InitLabourResource(CExpenseMaster& master, IFormLine* line, bool machinists)
@@ -245,13 +252,9 @@ bool InitLabourResource(CExpenseMaster& master, IFormLine* line, bool machinists
     if (!rate)
         return false;
     LabourCost labour = DefaultLabour(master, machinists);
-    SetResourceRecord(line, &labour, sizeof labour);
-    line->SetDefiner(DefinerOf(rate.Get()));
-    if (machinists)
-        master.SetupMachinistLabourResourceLine(line);
-    else
-        master.SetupLabourResourceLine(line);
-    return true;
+    return FinishResourceLine(master, line, rate.Get(), labour,
+                              machinists ? &CExpenseMaster::SetupMachinistLabourResourceLine
+                                         : &CExpenseMaster::SetupLabourResourceLine);
 }
 
 /// A new transport line of either numbering; `alternative` picks its hook.
@@ -408,10 +411,7 @@ bool CLineInitHooks::InitNewResourceLine(IFormLine* line)
     // Unlinked, as every other new resource line: 0 would name a rate line that the passes over the
     // rates' resources then take this line for.
     material.liExpenceLineID = -1;
-    SetResourceRecord(line, &material, sizeof material);
-    line->SetDefiner(DefinerOf(rate.Get()));
-    master.SetupMaterialResourceLine(line);
-    return true;
+    return FinishResourceLine(master, line, rate.Get(), material, &CExpenseMaster::SetupMaterialResourceLine);
 }
 
 bool CLineInitHooks::InitNewResourceBackLine(IFormLine* line)
@@ -428,10 +428,8 @@ bool CLineInitHooks::InitNewResourceBackLine(IFormLine* line)
     material.dblPrice = 1.0;
     material.fUsed = UM_BACK;
     material.liExpenceLineID = -1;
-    SetResourceRecord(line, &material, sizeof material);
-    line->SetDefiner(DefinerOf(rate.Get()));
-    master.SetupReturnableMaterialResourceLine(line);
-    return true;
+    return FinishResourceLine(master, line, rate.Get(), material,
+                              &CExpenseMaster::SetupReturnableMaterialResourceLine);
 }
 
 bool CLineInitHooks::InitNewMachineResourceLine(IFormLine* line)
@@ -445,10 +443,7 @@ bool CLineInitHooks::InitNewMachineResourceLine(IFormLine* line)
     EXPENSE_MACHINE machine;
     std::memset(&machine, 0, sizeof machine);
     machine.iOldDBID = -line->GetLineID();
-    SetResourceRecord(line, &machine, sizeof machine);
-    line->SetDefiner(DefinerOf(rate.Get()));
-    master.SetupMachineResourceLine(line);
-    return true;
+    return FinishResourceLine(master, line, rate.Get(), machine, &CExpenseMaster::SetupMachineResourceLine);
 }
 
 bool CLineInitHooks::InitNewLabourResourceLine(IFormLine* line)
@@ -546,10 +541,7 @@ bool CLineInitHooks::FillMachineResourceLineFromBase(IFormLine* line, const BASE
     ConvertBaseMachineToResource(chosen, machine, false);
     machine.iOldDBID = -line->GetLineID();
     machine.iPos = 0;
-    SetResourceRecord(line, &machine, sizeof machine);
-    line->SetDefiner(DefinerOf(rate.Get()));
-    master.SetupMachineResourceLine(line);
-    return true;
+    return FinishResourceLine(master, line, rate.Get(), machine, &CExpenseMaster::SetupMachineResourceLine);
 }
 
 bool CLineInitHooks::FillLabourResourceLineFromBase(IFormLine* line, const BASE_POSITION* request)
