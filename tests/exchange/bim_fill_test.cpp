@@ -98,6 +98,25 @@ TEST_F(BimFillTest, MachineTakesItsPriceAndWageWhenNotFound)
     EXPECT_EQ(machine->dblQuantity, 3);
 }
 
+TEST_F(BimFillTest, MaterialOfACodeTheBaseLacksTakesTheUnloadedMask)
+{
+    const auto line = Add(LT_MATERIAL);
+    ASSERT_EQ(master->InitMaterialLineData(line.Get()), S_OK);
+    _AutoCreateAnyLineData request = Request(L"99-99", AutoCreateField::Unit,
+                                             AutoCreateField::Code | AutoCreateField::Value1 |
+                                                 AutoCreateField::Value2 | AutoCreateField::Name,
+                                             false);
+    ASSERT_TRUE(master->FillMaterialLineFromRecord(&kinds, line.Get(), &request));
+    const auto* material = StandAloneRecord<EXP_MATERIAL2>(line.Get());
+    ASSERT_TRUE(material);
+    EXPECT_STREQ(material->wcCode, L"99-99");
+    EXPECT_STREQ(material->wcName, L"Из модели");
+    EXPECT_STREQ(material->wcUnit, L"") << "the unit is only in the loaded mask";
+    EXPECT_EQ(material->dblPrice, 11);
+    EXPECT_EQ(material->dblBuyPrice, 22);
+    EXPECT_EQ(material->dblQuantity, 3);
+}
+
 TEST_F(BimFillTest, GuardSwitchesTheChoicesOffAndBack)
 {
     SetMasterPropertyInt(master, Property::ChooseMachine, 1);

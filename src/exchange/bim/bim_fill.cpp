@@ -48,42 +48,36 @@ void WriteCode(void* record, const _AutoCreateAnyLineData& request)
 {
     CopyText(static_cast<Record*>(record)->wcCode, TextOf(request.pCode));
 }
+template <class Record, auto Field, auto Value>
+void WriteNumber(void* record, const _AutoCreateAnyLineData& request)
+{
+    static_cast<Record*>(record)->*Field = request.*Value;
+}
+
 constexpr FieldWrite kRateFields[] = {
     {AutoCreateField::Code, WriteCode<SINGLE_EXPENSE>},
     {AutoCreateField::Unit, WriteUnit<SINGLE_EXPENSE>},
     {AutoCreateField::Name, WriteName<SINGLE_EXPENSE>},
     {AutoCreateField::Value1,
-     [](void* record, const _AutoCreateAnyLineData& request) {
-         static_cast<SINGLE_EXPENSE*>(record)->dblSalary = request.dblValue1;
-     }},
+     WriteNumber<SINGLE_EXPENSE, &SINGLE_EXPENSE::dblSalary, &_AutoCreateAnyLineData::dblValue1>},
     {AutoCreateField::Value3,
-     [](void* record, const _AutoCreateAnyLineData& request) {
-         static_cast<SINGLE_EXPENSE*>(record)->dblMachSalary = request.dblValue3;
-     }},
+     WriteNumber<SINGLE_EXPENSE, &SINGLE_EXPENSE::dblMachSalary, &_AutoCreateAnyLineData::dblValue3>},
 };
 constexpr FieldWrite kMaterialFields[] = {
     {AutoCreateField::Code, WriteCode<EXP_MATERIAL2>},
     {AutoCreateField::Value1,
-     [](void* record, const _AutoCreateAnyLineData& request) {
-         static_cast<EXP_MATERIAL2*>(record)->dblPrice = request.dblValue1;
-     }},
+     WriteNumber<EXP_MATERIAL2, &EXP_MATERIAL2::dblPrice, &_AutoCreateAnyLineData::dblValue1>},
     {AutoCreateField::Value2,
-     [](void* record, const _AutoCreateAnyLineData& request) {
-         static_cast<EXP_MATERIAL2*>(record)->dblBuyPrice = request.dblValue2;
-     }},
+     WriteNumber<EXP_MATERIAL2, &EXP_MATERIAL2::dblBuyPrice, &_AutoCreateAnyLineData::dblValue2>},
     {AutoCreateField::Unit, WriteUnit<EXP_MATERIAL2>},
     {AutoCreateField::Name, WriteName<EXP_MATERIAL2>},
 };
 constexpr FieldWrite kMachineFields[] = {
     {AutoCreateField::Code, WriteCode<EXP_MACHINE2>},
     {AutoCreateField::Value1,
-     [](void* record, const _AutoCreateAnyLineData& request) {
-         static_cast<EXP_MACHINE2*>(record)->dblPrice = request.dblValue1;
-     }},
+     WriteNumber<EXP_MACHINE2, &EXP_MACHINE2::dblPrice, &_AutoCreateAnyLineData::dblValue1>},
     {AutoCreateField::Value3,
-     [](void* record, const _AutoCreateAnyLineData& request) {
-         static_cast<EXP_MACHINE2*>(record)->dblMachSalary = request.dblValue3;
-     }},
+     WriteNumber<EXP_MACHINE2, &EXP_MACHINE2::dblMachSalary, &_AutoCreateAnyLineData::dblValue3>},
     {AutoCreateField::Name, WriteName<EXP_MACHINE2>},
     {AutoCreateField::Unit, WriteUnit<EXP_MACHINE2>},
 };
