@@ -102,9 +102,16 @@ struct ISomeResource : IUnknown
 };
 DECLARE_IID(ISomeResource, "993035EC-1DE6-4F4F-8A34-C73B17017749")
 
+/// The kinds of resource that IResource::GetKind and IMaterial::GetKind report.
+namespace RateResourceKind {
+constexpr int Labour = 1;
+constexpr int Machine = 2;
+constexpr int Material = 3;
+} // namespace RateResourceKind
+
 struct IResource : ISomeResource
 {
-    /// 3 a material, 2 a machine, 1 labour.
+    /// A RateResourceKind.
     virtual HRESULT STDMETHODCALLTYPE GetKind(int* kind) = 0;
 };
 DECLARE_IID(IResource, "CDD81FE6-3692-4ABB-9AF8-732C66807CE3")

@@ -112,11 +112,11 @@ public:
             return E_FAIL;
         switch (entry->iType) {
         case RecordType::Material:
-            return ReturnValue(3, kind);
+            return ReturnValue(RateResourceKind::Material, kind);
         case RecordType::Machine:
-            return ReturnValue(2, kind);
+            return ReturnValue(RateResourceKind::Machine, kind);
         case RecordType::Labour:
-            return ReturnValue(1, kind);
+            return ReturnValue(RateResourceKind::Labour, kind);
         default:
             return E_FAIL;
         }
@@ -192,7 +192,10 @@ public:
         *used = unused ? VARIANT_FALSE : VARIANT_TRUE;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetKind(int* kind) override { return ReturnValue(3, kind); }
+    HRESULT STDMETHODCALLTYPE GetKind(int* kind) override
+    {
+        return ReturnValue(RateResourceKind::Material, kind);
+    }
 
 private:
     ResourceEntry m_entry;
