@@ -34,7 +34,9 @@ bool ReadAttribute(IXMLDOMElement* element, const wchar_t* name, std::wstring& t
 }
 
 /// Whether the query is a path of plain element names, "A" or "A/B", which a walk over the children answers
-/// as the query would: each query that the DOM runs builds and drops a whole evaluation context.
+/// as the query would: each query that the DOM runs builds and drops a whole evaluation context. A segment
+/// that no element's name can be, one that starts with a digit or '-', finds nothing here where the DOM
+/// refuses or misreads the query; the module's queries are names of its own, none built from a document.
 bool IsNamePath(std::wstring_view query)
 {
     bool segmentStarted = false;
