@@ -173,6 +173,8 @@ TEST_F(CorrectionFactorsTest, UsedFlagsOfTheUserComeBackByName)
     for (std::string name; stored.EnumSubKey(name);)
         keys.push_back(name);
     EXPECT_EQ(keys.size(), 3u) << "one key per named correction, a backslash making no second level";
+    constexpr DWORD kAbsent = 7;
+    EXPECT_EQ(stored.GetDword("Value", kAbsent), kAbsent) << "a correction without a name writes no value";
 
     FactorsKZ read = {Correction(1, L"Север\\Юг", 0.9, 0.8, 0), Correction(2, L"", 1.0, 1.0, 0),
                       Correction(3, L"Запад", 1.0, 1.0, 1), Correction(4, L"100%5C", 1.0, 1.0, 0),
