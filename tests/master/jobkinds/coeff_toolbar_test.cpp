@@ -107,6 +107,11 @@ TEST_F(CoeffToolbarTest, CallerPointersAreTested)
                                          0, nullptr, 0, nullptr, 0, 0, L"", 0, nullptr, nullptr, nullptr, 0,
                                          nullptr),
               E_INVALIDARG);
+    // The first text and both lists of corrections may be missing: they count as empty.
+    EXPECT_EQ(toolbar->OpenFactorsDialog(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
+                                         0, nullptr, 0, nullptr, 0, 0, L"", 0, L"", nullptr, nullptr, 0,
+                                         nullptr),
+              S_OK);
 }
 
 TEST_F(CoeffToolbarTest, UserFactorGoesFirstWhenTheLineHasNone)

@@ -90,7 +90,9 @@ TEST_F(ExpenseCoefficientsTest, UntickedComponentsStopActing)
 {
     EXPENSE_FACTOR user = Factor(SI_NONE, LF_DIRECT, L"Общий");
     user.dblDir = 1.1;
-    const ComPtr<ICoefficient> list = AddLine(2, {user});
+    // Overhead and profit with no place given for their marks: nothing is written.
+    const ComPtr<ICoefficient> list =
+        AddLine(2, {user, Factor(SI_OVERHEAD, LF_FOT, L"НР"), Factor(SI_PROFIT, LF_FOT, L"СП")});
     auto items = List(nullptr, nullptr);
     ASSERT_EQ(items.size(), 4u);
 
