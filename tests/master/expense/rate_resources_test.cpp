@@ -1,4 +1,5 @@
 #include "common/host_values.h"
+#include "devhost/reference/reference_server.h"
 #include "host/host_ids.h"
 #include "host/resource_access.h"
 #include "master/zevu/create_master.h"
@@ -334,6 +335,38 @@ TEST_F(RateResourcesTest, AMachineIsAddedAndDeletedWithItsCost)
     EXPECT_EQ(Rate(*rate).iMachineCount, 0);
     EXPECT_DOUBLE_EQ(Rate(*rate).dblMachines, 0.0);
     EXPECT_FALSE(master->DeleteExpenseMachine(rate->GetLineID(), position, true));
+}
+
+TEST_F(RateResourcesTest, AMachineMovesTheMachinistsWagesOfTheBasePricesWithIt)
+{
+    // The base prices of the form pay an excavator's machinists 1500 x 1.2 x 0.3 = 540 an hour.
+    devhost::ReferenceServer server;
+    form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text, devhost::sample::kPrices2024);
+    const auto rate = AddRate();
+    rate->GetExpense()->dblMachSalary = 2000.0;
+    Put(*rate, Machine(L"М-1", 1.0, 1.0));
+    const int32_t id = rate->GetLineID();
+
+    MessageBoxUser user({IDYES, IDYES, IDYES});
+    EXPENSE_MACHINE excavator = Machine(devhost::sample::kExcavator, 2.0, 1800.0);
+    excavator.iPos = static_cast<int16_t>(master->AddExpenseMachine(id, &excavator, -1, true, nullptr));
+    EXPECT_DOUBLE_EQ(Rate(*rate).dblMachines, 30.0 + 2 * 1800.0);
+    EXPECT_DOUBLE_EQ(Rate(*rate).dblMachSalary, 2000.0 + 2 * 540.0);
+    EXPECT_DOUBLE_EQ(Rate(*rate).dblDirectCost, 100.0);
+
+    EXP_MACHINE2 changed{};
+    static_cast<EXPENSE_MACHINE&>(changed) = excavator;
+    changed.dblRate = 3.0;
+    EXPECT_TRUE(master->ChangeExpenseMachine(id, &changed, true));
+    EXPECT_DOUBLE_EQ(Rate(*rate).dblMachines, 30.0 + 3 * 1800.0);
+    EXPECT_DOUBLE_EQ(Rate(*rate).dblMachSalary, 2000.0 + 3 * 540.0);
+    EXPECT_DOUBLE_EQ(Rate(*rate).dblDirectCost, 100.0 + 1800.0);
+
+    EXPECT_TRUE(master->DeleteExpenseMachine(id, excavator.iPos, true));
+    EXPECT_DOUBLE_EQ(Rate(*rate).dblMachines, 30.0);
+    EXPECT_DOUBLE_EQ(Rate(*rate).dblMachSalary, 2000.0);
+    EXPECT_DOUBLE_EQ(Rate(*rate).dblDirectCost, 100.0 + 1800.0) << "one machine leaves the direct cost alone";
+    EXPECT_EQ(user.Shown().size(), 3u);
 }
 
 TEST_F(RateResourcesTest, ChangingAMachineNeverGoesPastTheRecordOfTheLineThatShowsIt)
