@@ -435,6 +435,13 @@ TEST_F(TableRecalculationTest, ACoefficientLineRaisesWhatEachDefinerCountedOnce)
     const AMOUNT_KEY definer{7, -1, -1, AT_DIRECT};
     EXPECT_EQ(master.GetAmount(&definer), 165000.0) << "the definer's 150 raised by 0.1, and only once";
     EXPECT_EQ(Amount(AT_DIRECT), 165000.0);
+
+    factor->SetCalcFlags(LineFlag::InTotal, 0);
+    master.Recalculate();
+
+    EXPECT_EQ(Rate(factor).dblDirectTotal, 15.0) << "a line left out is still priced";
+    EXPECT_EQ(Amount(AT_DIRECT), 150000.0);
+    EXPECT_EQ(master.GetAmount(&definer), 150000.0) << "and raises nothing";
 }
 
 TEST_F(TableRecalculationTest, AChangedQuantityFollowsThroughTheNoticesAndThenTheyDieDown)
