@@ -178,7 +178,9 @@ HRESULT CJobKindHooks::ChooseIndexingJobKind(IJobKindCellData* cell, IHostText* 
     const JOBKIND_RECORD kept = jobKind;
     int month = 0;
     int year = 0;
-    GetFormPropertyMonthYear(master.GetFormA(), FormProperty::PriceDate, &month, &year);
+    // Without the price date the choice is asked for no period.
+    if (!GetFormPropertyMonthYear(master.GetFormA(), FormProperty::PriceDate, &month, &year))
+        month = year = 0;
     const JobKindSources sources = JobKindSourcesOf(master);
     const std::string rateCode = AnsiOf(code);
     const std::string rateName = AnsiOf(name);

@@ -70,7 +70,10 @@ HRESULT CJobKindHooks::UpdateLineIndexingFactors(IFormLine* line, IJobKindCellDa
     data->ClearIndexingFactors();
     int month = 1;
     int year = 2000;
-    GetFormPropertyMonthYear(master.GetFormA(), FormProperty::PriceDate, &month, &year);
+    if (!GetFormPropertyMonthYear(master.GetFormA(), FormProperty::PriceDate, &month, &year)) {
+        month = 1;
+        year = 2000;
+    }
     const JobKindSources sources = JobKindSourcesOf(master);
     FactorList loaded;
     FactorList supplied;

@@ -377,9 +377,17 @@ PRICE_BASE_CONTEXT FillPriceBaseContext(CExpenseMaster& master)
     context.firstBase = master.GetFormPropertyText224();
     context.secondBase = master.GetFormPropertyText283();
     context.priceLevel = master.GetDefaultCapacity();
-    GetFormPropertyMonthYear(master.GetFormA(), FormProperty::PriceDate, &context.month, &context.year);
-    GetFormPropertyMonthYear(master.GetFormA(), FormProperty::BaseDate, &context.baseMonth,
-                             &context.baseYear);
+    // A period the form does not give keeps its default.
+    int month = 0;
+    int year = 0;
+    if (GetFormPropertyMonthYear(master.GetFormA(), FormProperty::PriceDate, &month, &year)) {
+        context.month = month;
+        context.year = year;
+    }
+    if (GetFormPropertyMonthYear(master.GetFormA(), FormProperty::BaseDate, &month, &year)) {
+        context.baseMonth = month;
+        context.baseYear = year;
+    }
     return context;
 }
 

@@ -4,6 +4,7 @@
 #include "common/host_text.h"
 #include "common/line_items.h"
 #include "common/text.h"
+#include "devhost/host/values.h"
 #include "devhost/reference/reference_server.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
@@ -94,7 +95,47 @@ protected:
     Receiver receiver;
 };
 
+/// The periods that the reference base was asked for, as (month, year).
+std::vector<std::pair<int, int>> g_periods;
+
+int RecordIndexPeriod(const char*, int year, int month, int, const wchar_t*, BASE_INDEX_FACTOR**)
+{
+    g_periods.emplace_back(month, year);
+    return 0;
+}
+
+int RecordChoicePeriod(const char*, const int* year, const int* month, const char*, const char*,
+                       JOBKIND_RECORD*, const wchar_t*, int*)
+{
+    g_periods.emplace_back(month ? *month : -1, year ? *year : -1);
+    return 0;
+}
+
 } // namespace
+
+TEST_F(RecalcPriceTest, WithoutThePriceDateTheIndicesAreAskedForTheDefaultPeriod)
+{
+    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const auto savedIndices = facade.GetJobKindIndexingFactors;
+    const auto savedChoice = facade.ChooseIndexingJobKind;
+    facade.GetJobKindIndexingFactors = &RecordIndexPeriod;
+    facade.ChooseIndexingJobKind = &RecordChoicePeriod;
+    g_periods.clear();
+    master->Options().jobKindOptions = SELECT_EXPENSE_INDICIAL | USE_INDICIAL | SELECT_NONE_INDIRECT;
+
+    // The form gives no price date: a job kind's indices are those of January 2000, whether the job kind
+    // comes from a cell or from the price update, and the choice in a cell is asked for no period.
+    const auto cell = MakeCom<devhost::CellValue>(devhost::ValueClass::General, true);
+    cell->SetJobKindID(devhost::sample::kEarthWorksId);
+    cell->SetJobKindName(MakeHostText(L"Земляные работы").Get());
+    cell->SetByComponents(1);
+    EXPECT_EQ(master->UpdateLineIndexingFactors(rate.Get(), cell.Get()), S_OK);
+    EXPECT_EQ(recalc->RecalcPrice(RecalcFlag::Indexing, &receiver, nullptr), S_OK);
+    EXPECT_EQ(master->ChooseIndexingJobKind(cell.Get(), nullptr, nullptr), S_FALSE);
+    facade.GetJobKindIndexingFactors = savedIndices;
+    facade.ChooseIndexingJobKind = savedChoice;
+    EXPECT_THAT(g_periods, ElementsAre(Pair(1, 2000), Pair(1, 2000), Pair(0, 0)));
+}
 
 TEST_F(RecalcPriceTest, ExcludedPartsKeepTheUsersOwnCoefficients)
 {
