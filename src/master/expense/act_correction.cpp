@@ -26,7 +26,7 @@ int32_t TransformationKind(IExpenseMaster& model, IFormLine* line)
     return 0;
 }
 
-void ClearEveryTextField(IFormLine* line)
+void EmptyEveryValueField(IFormLine* line, const FieldEmptier& empty)
 {
     TaskPtr<int32_t> ids;
     int32_t count = 0;
@@ -35,7 +35,7 @@ void ClearEveryTextField(IFormLine* line)
     for (int32_t i = 0; i < count; ++i) {
         ComPtr<IQVCellData> value;
         if (SUCCEEDED(line->GetProperty(ids[i], value.Put())) && QueryAs<IFieldValue>(value))
-            value->SetText(L"");
+            empty(line, ids[i]);
     }
 }
 
@@ -46,9 +46,8 @@ HRESULT CActCorrection::ClearFormulaFields()
     return ComBoundary([&] { return m_master.ClearFormulaFields(); });
 }
 
-HRESULT CInterfaceHooks::ClearFormulaFields()
+void EmptyFormulaFields(CExpenseMaster& master, const FieldEmptier& empty)
 {
-    CExpenseMaster& master = MasterOf(*this);
     const auto model = QueryAs<IExpenseMaster>(&master);
     const auto transform = QueryAs<ITransForm>(&master);
     std::vector<ComPtr<IFormLine>> lines;
@@ -61,10 +60,16 @@ HRESULT CInterfaceHooks::ClearFormulaFields()
         int32_t field = -1;
         if (transform) {
             if (SUCCEEDED(transform->MapLineType(kind, &field)))
-                SetLinePropertyText(line.Get(), field, L"");
+                empty(line.Get(), field);
         } else {
-            ClearEveryTextField(line.Get());
+            EmptyEveryValueField(line.Get(), empty);
         }
     }
+}
+
+HRESULT CInterfaceHooks::ClearFormulaFields()
+{
+    EmptyFormulaFields(MasterOf(*this),
+                       [](IFormLine* line, int32_t field) { SetLinePropertyText(line, field, L""); });
     return S_OK;
 }

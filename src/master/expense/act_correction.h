@@ -3,6 +3,8 @@
 #include "host/expense_master.h"
 #include "master/expense/expense_master.h"
 
+#include <functional>
+
 /// IExpMastersActCorrection of the expense masters.
 class CActCorrection final : public ComPart<IExpMastersActCorrection>
 {
@@ -16,3 +18,10 @@ public:
 private:
     CExpenseMaster& m_master;
 };
+
+/// Empties one field of a line.
+using FieldEmptier = std::function<void(IFormLine* line, int32_t field)>;
+
+/// The walk of ClearFormulaFields: the field that ITransForm names for each priced line's kind, or every
+/// field with a value of such a line when the master has no ITransForm, goes to `empty`.
+void EmptyFormulaFields(CExpenseMaster& master, const FieldEmptier& empty);

@@ -4,6 +4,7 @@
 #include "common/out_arguments.h"
 #include "common/registry_key.h"
 #include "host/line_records.h"
+#include "master/expense/act_correction.h"
 #include "master/expense/calc_items.h"
 #include "master/expense/recalc_suppress_guard.h"
 #include "master/zevu/pi_mode_guards.h"
@@ -129,8 +130,15 @@ HRESULT CExpenseMasterPI::LoadExchangeData(int32_t position, IStorage* storage, 
 
 HRESULT CExpenseMasterPI::ClearFormulaFields()
 {
+    // The formula is the field's second text; the value the field shows stays as it is.
     const CQuietWrite quiet(*this);
-    return CExpenseMasterEx::ClearFormulaFields();
+    EmptyFormulaFields(*this, [](IFormLine* line, int32_t field) {
+        ComPtr<IQVCellData> value;
+        if (SUCCEEDED(line->GetProperty(field, value.Put())))
+            if (const auto formula = QueryAs<IFieldValue>(value))
+                formula->SetSecondText(MakeHostText(L"").Get());
+    });
+    return S_OK;
 }
 
 void CExpenseMasterPI::SetPIMode(int32_t mode)

@@ -9,6 +9,7 @@
 #include "master/expense/master_object.h"
 #include "master/expense/recalc_suppress_guard.h"
 #include "master/zevu/expense_tabrelon.h"
+#include "master/zevu/line_fields.h"
 #include "master/zevu/pi_mode_guards.h"
 #include "tests/support/host_test.h"
 
@@ -351,12 +352,18 @@ TEST_F(PriceIndexRecalcTest, ACopiedAutoRateTakesTheTextsOfItsFields)
 TEST_F(PriceIndexRecalcTest, FormulaFieldsAreEmptiedWithoutTheLinesTakingThemBack)
 {
     const ComPtr<IFormLine> rate = form.InsertLine(*table, -1, {4902, 0, 0});
-    SetLinePropertyText(rate.Get(), 4, L"2*3");
+    SetCellText(rate.Get(), 4, "2*3");
     table->mappedQuietly.clear();
 
     EXPECT_EQ(QueryAs<IExpMastersActCorrection>(static_cast<CQVKMaster*>(table))->ClearFormulaFields(), S_OK);
 
-    EXPECT_EQ(GetLinePropertyText(rate.Get(), 4), L"");
+    // The formula goes, the quantity that the cell shows stays.
+    ComPtr<IQVCellData> cell;
+    ASSERT_EQ(rate->GetProperty(4, cell.Put()), S_OK);
+    ComPtr<IHostText> formula;
+    ASSERT_EQ(QueryAs<IFieldValue>(cell)->GetSecondValue(formula.Put()), S_OK);
+    EXPECT_EQ(HostTextW(formula.Get()), L"");
+    EXPECT_EQ(GetLinePropertyDouble(rate.Get(), 4), 6.0);
     EXPECT_THAT(table->mappedQuietly, testing::Each(true));
     EXPECT_FALSE(table->mappedQuietly.empty());
     EXPECT_FALSE(table->IsWritingQuietly());
