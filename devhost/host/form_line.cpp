@@ -258,6 +258,8 @@ HRESULT FormLine::SetData(const _EXTENDED_DATA* data)
         ExtendedDataPtr copy = CloneExtendedData(data);
         if (!copy)
             return E_OUTOFMEMORY;
+        if (copy->iType == RecordType::Expense)
+            RateResources(copy->Expense).NumberUnnumbered();
         m_data = std::move(copy);
         return S_OK;
     });

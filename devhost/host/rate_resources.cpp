@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <set>
 
 namespace devhost {
 namespace {
@@ -122,6 +123,21 @@ int RateResources::Add(ResourceKind kind, const void* record, int index)
     array.items[index] = entry;
     array.count = count + 1;
     return position;
+}
+
+void RateResources::NumberUnnumbered()
+{
+    int last = LastPosition();
+    std::set<int> given;
+    for (const ResourceKind kind : kKinds) {
+        const Array array = ArrayOf(kind);
+        for (int i = 0; array.items && i < array.count; ++i) {
+            int16_t& position = PositionField(kind, array.items[i]);
+            if (position <= 0 || given.contains(position))
+                position = static_cast<int16_t>(++last);
+            given.insert(position);
+        }
+    }
 }
 
 bool RateResources::Delete(int position)

@@ -29,6 +29,11 @@ public:
     /// the next. Answers the resource's number.
     int Add(ResourceKind kind, const void* record, int index);
 
+    /// Gives the next numbers, in the order materials, machines, labour, to the resources that came without a
+    /// positive number or with one that a resource before them already has, as a rate taken whole from the
+    /// reference base brings them.
+    void NumberUnnumbered();
+
     /// False when no resource has that number.
     bool Delete(int position);
 

@@ -14,6 +14,7 @@
 #include "host/jobkind_record.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "host/resource_entry.h"
 #include "master/expense/line_init_hooks.h"
 #include "master/expense/master_object.h"
 #include "master/expense/rate_reload_holder.h"
@@ -26,6 +27,8 @@
 
 #include <map>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -361,6 +364,27 @@ TEST_F(RateByCodeTest, ATypedCodeBringsTheRateWithPricedResources)
     EXPECT_THAT(FactorTypes(line.Get()), ElementsAre(SI_NONE));
     EXPECT_EQ(GetLineItemBaseCode(line.Get()), ToAnsi(kRates2020));
     EXPECT_EQ(master->ResourceState().hiddenResources.count(line->GetLineID()), 1u);
+}
+
+TEST_F(RateByCodeTest, EveryResourceOfATypedRateKeepsThePriceBaseItCameFrom)
+{
+    ASSERT_TRUE(Type(kExcavation));
+    master->UpdateResourceLines();
+    // Water, forgings and the excavator, each under its own number.
+    std::vector<std::pair<int, std::wstring>> entries;
+    for (const RESOURCE_ENTRY& entry : master->ResourceState().hiddenResources[line->GetLineID()])
+        entries.emplace_back(entry.iID, entry.wcCode);
+    const SINGLE_EXPENSE& rate = Rate();
+    ASSERT_EQ(rate.iMaterialCount, 2);
+    ASSERT_EQ(rate.iMachineCount, 1);
+    EXPECT_THAT(entries, testing::UnorderedElementsAre(
+                             std::pair<int, std::wstring>(rate.pMaterials[0].Material.iPos,
+                                                          rate.pMaterials[0].Material.wcCode),
+                             std::pair<int, std::wstring>(rate.pMaterials[1].Material.iPos,
+                                                          rate.pMaterials[1].Material.wcCode),
+                             std::pair<int, std::wstring>(rate.pMachines[0].Machine.iPos,
+                                                          rate.pMachines[0].Machine.wcCode)));
+    EXPECT_NE(rate.pMaterials[0].Material.iPos, rate.pMaterials[1].Material.iPos);
 }
 
 TEST_F(RateByCodeTest, TheSameCodeIsReloadedOnlyWhenAsked)

@@ -137,6 +137,40 @@ TEST_F(RateResourcesHostTest, TheResourceLinesOfARateFollowItsMaterialsAndTheOpt
     EXPECT_EQ(RecordOf(back.Get()).iPos, 3);
 }
 
+TEST_F(RateResourcesHostTest, EachResourceOfARateFromTheBaseIsShownByItsOwnLine)
+{
+    // The reference base brings a rate's resources without numbers; the rate's line numbers them, so that
+    // each is known by its own.
+    CQVKMaster& table = AddCostTable();
+    form.InsertLine(table, -1, {kTypeBase + LT_TOTAL, 0, 0});
+    _EXTENDED_DATA entries[2]{};
+    entries[0].iType = RecordType::Material;
+    entries[0].Material = Material(L"А", UM_UNUSED_BASE, 1.0, 2.0);
+    entries[1].iType = RecordType::Material;
+    entries[1].Material = Material(L"Б", UM_UNUSED_BASE, 1.0, 3.0);
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    data.Expense.dblQuantity = 1.0;
+    data.Expense.iMaterialCount = 2;
+    data.Expense.pMaterials = entries;
+    const auto rate = form.Line(table.InsertExpenseLine(-1, &data));
+    ASSERT_TRUE(rate);
+    EXPECT_EQ(Rate(rate.Get()).pMaterials[0].Material.iPos, 1);
+    EXPECT_EQ(Rate(rate.Get()).pMaterials[1].Material.iPos, 2);
+
+    table.Recalculate();
+    table.Recalculate();
+    EXPECT_THAT(Table(table), ElementsAre(Row{LT_EXPENSE, L""}, Row{LT_RESOURCE, L"А"},
+                                          Row{LT_RESOURCE, L"Б"}, Row{LT_TOTAL, L""}));
+
+    // What is typed into the second line goes to the second material.
+    const ComPtr<IFormLine> second = form.Line(LineIds(table)[2]);
+    SetLinePropertyDouble(second.Get(), kUnitPriceField, 9.0);
+    table.SyncLine(second.Get(), kUnitPriceField);
+    EXPECT_DOUBLE_EQ(Rate(rate.Get()).pMaterials[0].Material.dblPrice, 2.0);
+    EXPECT_DOUBLE_EQ(Rate(rate.Get()).pMaterials[1].Material.dblPrice, 9.0);
+}
+
 TEST_F(RateResourcesHostTest, APriceTypedIntoAResourceLineGoesIntoItsRate)
 {
     CQVKMaster& table = AddCostTable();
