@@ -13,9 +13,16 @@ HRESULT SyncIdMap::GetSyncId(REFGUID identity, int32_t* syncId)
             *syncId = known->second;
             return;
         }
-        m_identities.push_back(identity);
-        const int32_t next = static_cast<int32_t>(m_identities.size());
-        m_syncIds.emplace(identity, next);
+        // Into the map first, and out of it again should the list not take the identity, so that no sync
+        // id is given out that the map does not know.
+        const int32_t next = static_cast<int32_t>(m_identities.size() + 1);
+        const auto added = m_syncIds.emplace(identity, next).first;
+        try {
+            m_identities.push_back(identity);
+        } catch (...) {
+            m_syncIds.erase(added);
+            throw;
+        }
         *syncId = next;
     });
 }

@@ -1,4 +1,5 @@
 #include "devhost/exchange/sync_id_map.h"
+#include "tests/devhost/failing_allocations.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,29 @@ TEST(SyncIdMapTest, EachIdentityKeepsTheSyncIdItWasGivenFirst)
     EXPECT_EQ(map->GetGuid(0, &identity), E_INVALIDARG);
     EXPECT_EQ(map->GetSyncId(IdentityOf(1), nullptr), E_POINTER);
     EXPECT_EQ(map->GetGuid(1, nullptr), E_POINTER);
+}
+
+// Memory that runs out while an identity is added, for the list of identities or for the map beside it,
+// leaves no trace of it: asked again, the identity gets the sync id that the failed call would have given.
+TEST(SyncIdMapTest, AFailedAdditionLeavesNoSyncIdBehind)
+{
+    for (const int failing : {1, 2}) {
+        SCOPED_TRACE(failing);
+        const auto map = MakeCom<devhost::SyncIdMap>();
+        int32_t id = 0;
+        // The list holds one identity and is full: the next one needs memory for both.
+        ASSERT_EQ(map->GetSyncId(IdentityOf(1), &id), S_OK);
+        FailAllocation(failing);
+        EXPECT_EQ(map->GetSyncId(IdentityOf(2), &id), E_OUTOFMEMORY);
+        FailAllocation(0);
+
+        ASSERT_EQ(map->GetSyncId(IdentityOf(2), &id), S_OK);
+        EXPECT_EQ(id, 2);
+        GUID identity{};
+        ASSERT_EQ(map->GetGuid(2, &identity), S_OK);
+        EXPECT_EQ(identity, IdentityOf(2));
+        EXPECT_EQ(map->GetGuid(3, &identity), E_INVALIDARG);
+    }
 }
 
 TEST(SyncIdMapTest, AnExchangeOfManyLinesTakesTimeInProportionToThem)

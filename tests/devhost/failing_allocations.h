@@ -1,0 +1,7 @@
+#pragma once
+
+// Allocations of this test program that fail on a test's request, as they do when memory runs out.
+
+/// The `count`-th allocation by operator new on this thread from now throws std::bad_alloc, once; 0 makes
+/// none fail.
+void FailAllocation(int count);
