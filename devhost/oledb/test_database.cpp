@@ -6,6 +6,8 @@ namespace devhost {
 
 namespace {
 
+thread_local std::size_t t_keyComparisons = 0;
+
 bool EqualNoCase(std::wstring_view a, std::wstring_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
@@ -34,6 +36,17 @@ int OleDbTable::ColumnIndex(std::wstring_view columnName) const
             return static_cast<int>(i);
     }
     return -1;
+}
+
+bool OleDbTable::KeyOrder::operator()(const std::vector<BYTE>& left, const std::vector<BYTE>& right) const
+{
+    ++t_keyComparisons;
+    return left < right;
+}
+
+std::size_t OleDbTable::KeyComparisons()
+{
+    return t_keyComparisons;
 }
 
 OleDbTable& OleDbDatabase::AddTable(OleDbTable table)

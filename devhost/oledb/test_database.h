@@ -51,15 +51,24 @@ struct OleDbTable
     std::vector<std::vector<OleDbCell>> rows;
     /// A row whose value in this column another row already has is refused; -1 for none.
     int uniqueColumn = -1;
+    /// Orders the values of the unique column, counting each comparison.
+    struct KeyOrder
+    {
+        bool operator()(const std::vector<BYTE>& left, const std::vector<BYTE>& right) const;
+    };
     /// The values in the unique column of the first `keyedRows` rows, so that adding a row does not compare
     /// it with every row before. Made again from the rows when their number is not `keyedRows`: a change of
     /// the rows that does not go through AppendRow sets it to kUnkeyed.
-    std::set<std::vector<BYTE>> uniqueKeys;
+    std::set<std::vector<BYTE>, KeyOrder> uniqueKeys;
     std::size_t keyedRows = 0;
     static constexpr std::size_t kUnkeyed = static_cast<std::size_t>(-1);
 
     /// The index of the named column (any case), or -1.
     int ColumnIndex(std::wstring_view name) const;
+
+    /// How often two values of unique columns were compared on this thread, in any table: the work of
+    /// refusing a repeated one.
+    static std::size_t KeyComparisons();
 };
 
 /// Calls that a test can make fail.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -57,19 +56,22 @@ TEST(OleDbUniqueColumnTest, ARepeatedValueIsRefusedHoweverTheRowsChanged)
     EXPECT_EQ(table.rows.size(), 2u);
 }
 
-TEST(OleDbUniqueColumnTest, AddingManyRowsTakesTimeInProportionToThem)
+// The work is counted, not timed, so that a busy machine cannot hide a comparison with all the rows before.
+TEST(OleDbUniqueColumnTest, AddingManyRowsComparesEachWithFewOthers)
 {
-    const auto timeFor = [](int rows) {
+    const auto comparisonsPerRow = [](int rows) {
         OleDbTable table = CodesTable();
-        const auto start = std::chrono::steady_clock::now();
+        const std::size_t before = OleDbTable::KeyComparisons();
         for (int row = 0; row < rows; ++row)
             EXPECT_EQ(AppendRow(table, {OleDbCell::Text(std::to_wstring(row)), OleDbCell::Null()}), S_OK);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return static_cast<double>(OleDbTable::KeyComparisons() - before) / rows;
     };
-    const double small = timeFor(3000);
-    const double large = timeFor(30000);
-    // Ten times the rows: comparing each with all those before would take a hundred times as long.
-    EXPECT_LT(large, 40 * small + 0.05) << small << " s for 3000 rows, " << large << " s for 30000";
+    const double small = comparisonsPerRow(3000);
+    const double large = comparisonsPerRow(30000);
+    // Ten times the rows: comparing each with all those before would compare each with ten times as many; a
+    // search of the ordered values, with a few more.
+    EXPECT_GT(small, 0);
+    EXPECT_LT(large, 2 * small) << small << " comparisons a row of 3000, " << large << " of 30000";
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace {
 
 GUID IdentityOf(uint32_t n)
@@ -57,23 +55,25 @@ TEST(SyncIdMapTest, AFailedAdditionLeavesNoSyncIdBehind)
     }
 }
 
-TEST(SyncIdMapTest, AnExchangeOfManyLinesTakesTimeInProportionToThem)
+// The work is counted, not timed, so that a busy machine cannot hide a search of all the lines before.
+TEST(SyncIdMapTest, AnExchangeOfManyLinesComparesEachWithFewOthers)
 {
-    const auto timeFor = [](uint32_t lines) {
+    const auto comparisonsPerLine = [](uint32_t lines) {
         const auto map = MakeCom<devhost::SyncIdMap>();
-        const auto start = std::chrono::steady_clock::now();
         int32_t id = 0;
         for (uint32_t n = 0; n < lines; ++n) {
             map->GetSyncId(IdentityOf(n), &id);
             map->GetSyncId(IdentityOf(n / 2), &id);
         }
         EXPECT_EQ(id, static_cast<int32_t>((lines - 1) / 2) + 1) << "the identity of a line before, again";
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return static_cast<double>(map->Comparisons()) / lines;
     };
-    const double small = timeFor(4000);
-    const double large = timeFor(40000);
-    // Ten times the lines: a search of all those before for each would take a hundred times as long.
-    EXPECT_LT(large, 40 * small + 0.05) << small << " s for 4000 lines, " << large << " s for 40000";
+    const double small = comparisonsPerLine(4000);
+    const double large = comparisonsPerLine(40000);
+    // Ten times the lines: a search of all those before for each would compare each line with ten times as
+    // many; a search of an ordered map, with a few more.
+    EXPECT_GT(small, 0);
+    EXPECT_LT(large, 2 * small) << small << " comparisons a line of 4000, " << large << " of 40000";
 }
 
 } // namespace
