@@ -290,8 +290,14 @@ bool CExpenseTabrelon::SyncMaterialLine(IFormLine* line, int32_t field)
 
 bool CExpenseTabrelon::SyncMaterialLineV1(IFormLine* line, int32_t field)
 {
-    // The code of a material by code is looked up, not copied.
-    return SyncPricedMaterial(*this, line, field, false);
+    // The code of a material by code is looked up, not copied: the base's material of that code fills the
+    // line, and a code the base does not know leaves it to the look-up what stays.
+    if (field != Field::Code)
+        return SyncPricedMaterial(*this, line, field, false);
+    if (!RecordOf<EXP_MATERIAL>(line))
+        return false;
+    FillMaterialLineFromText(line, GetLinePropertyText(line, field).c_str());
+    return true;
 }
 
 bool CExpenseTabrelon::SyncTransportLine(IFormLine* line, int32_t field)

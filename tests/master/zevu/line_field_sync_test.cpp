@@ -4,6 +4,8 @@
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
 #include "host/line_records.h"
+#include "devhost/reference/reference_data.h"
+#include "devhost/reference/reference_server.h"
 #include "tests/master/zevu/zevu_table.h"
 
 #include <gmock/gmock.h>
@@ -78,6 +80,28 @@ TEST_F(LineFieldSyncTest, AMaterialCodeLosesItsBracketsAndIsCut)
     Type(material.Get(), 1, std::wstring(30, L'7'));
     table.SyncMaterialLine(material.Get(), 1);
     EXPECT_EQ(std::wstring(TextOf(MaterialOf(material.Get()).wcCode)), std::wstring(19, L'7'));
+}
+
+TEST_F(LineFieldSyncTest, AMaterialByCodeLoadsTheMaterialOfTheCodeTyped)
+{
+    const devhost::ReferenceServer server;
+    form.SetProperty(FormProperty::PriceZone, devhost::ValueClass::Text, devhost::sample::kPrices2020);
+    form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text, devhost::sample::kPrices2020);
+    const ComPtr<IFormLine> material = Insert({4911, 0, 1});
+    document->DeliverAllNotices();
+
+    form.WriteField(*material.Get(), 1, devhost::sample::kWater);
+    document->DeliverAllNotices();
+
+    const EXP_MATERIAL2& record = MaterialOf(material.Get());
+    EXPECT_STREQ(record.wcCode, devhost::sample::kWater);
+    EXPECT_STREQ(record.wcName, L"Вода") << "the base's material, not only the code typed";
+    EXPECT_STREQ(record.wcUnit, L"м3");
+    EXPECT_GT(record.dblPrice, 0.0);
+    EXPECT_EQ(GetLinePropertyText(material.Get(), 2), L"Вода");
+
+    EXPECT_FALSE(table.SyncMaterialLineV1(nullptr, 1));
+    EXPECT_FALSE(table.SyncMaterialLineV1(NewRate().Get(), 1));
 }
 
 TEST_F(LineFieldSyncTest, ARateShowsItsRecord)
