@@ -304,6 +304,9 @@ bool CLineInitHooks::FillExpenseLineFromCode(IFormLine* line, const wchar_t* cod
         const size_t last = loader.Count() - 1;
         SetLineBaseCode(line, ToAnsi(loader.BaseCode(last)));
         ThrowIfFailed(line->SetData(record));
+        // The hidden resources the line had name the resources of the rate it no longer holds; kept, they
+        // would take the numbers of the new rate's resources and hide the bases these came from.
+        master.ResourceState().hiddenResources.erase(line->GetLineID());
         line->SetDefiner(loader.RateId(last));
         if (const auto coefficients = QueryAs<ICoefficient>(line)) {
             if (flags & RateCodeFlag::KeepTechFactors) {

@@ -387,6 +387,26 @@ TEST_F(RateByCodeTest, EveryResourceOfATypedRateKeepsThePriceBaseItCameFrom)
     EXPECT_NE(rate.pMaterials[0].Material.iPos, rate.pMaterials[1].Material.iPos);
 }
 
+TEST_F(RateByCodeTest, ARateTakenAgainFromAnotherBaseNamesThatBaseForItsResources)
+{
+    ASSERT_TRUE(Type(kExcavation));
+    master->UpdateResourceLines();
+    ASSERT_TRUE(master->FillExpenseLineFromCode(line.Get(), kExcavation, 0, nullptr, true, kRates2024,
+                                                RateCodeFlag::Reload));
+    master->UpdateResourceLines();
+
+    // The rate of 2024 has water and an excavator; what the rate of 2020 had is forgotten.
+    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    for (const RESOURCE_ENTRY& entry : master->ResourceState().hiddenResources[line->GetLineID()])
+        entries.emplace_back(entry.wcCode, entry.wcBaseCode);
+    ASSERT_EQ(Rate().iMaterialCount, 1);
+    ASSERT_EQ(Rate().iMachineCount, 1);
+    EXPECT_THAT(entries,
+                testing::UnorderedElementsAre(
+                    std::pair<std::wstring, std::wstring>(Rate().pMaterials[0].Material.wcCode, kRates2024),
+                    std::pair<std::wstring, std::wstring>(Rate().pMachines[0].Machine.wcCode, kRates2024)));
+}
+
 TEST_F(RateByCodeTest, TheSameCodeIsReloadedOnlyWhenAsked)
 {
     EXPECT_FALSE(Type(L"  01-01-002-01"));
