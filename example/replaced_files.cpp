@@ -10,11 +10,6 @@ namespace {
 /// A target waits under this name until its new file is in place.
 constexpr wchar_t kAsideSuffix[] = L".old";
 
-bool Exists(const std::wstring& file)
-{
-    return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 } // namespace
 
 void ReplaceTogether(const std::vector<Replacement>& replacements)
@@ -31,15 +26,17 @@ void ReplaceTogether(const std::vector<Replacement>& replacements)
         }
         if (!kept.empty())
             throw ECOMError(HRESULT_FROM_WIN32(error),
-                            L"the files could not be replaced, and the earlier ones"
-                            L" are kept as" +
-                                kept);
+                            L"the earlier files could not all come back, and are kept as" + kept);
         throw ECOMError(HRESULT_FROM_WIN32(error));
     };
 
     for (const Replacement& file : replacements) {
-        if (!Exists(file.target))
+        const DWORD attributes = GetFileAttributesW(file.target.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
             continue;
+        // Only files are replaced: a folder of the name stays where it is.
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            undo(ERROR_ACCESS_DENIED);
         if (!MoveFileExW(file.target.c_str(), (file.target + kAsideSuffix).c_str(),
                          MOVEFILE_REPLACE_EXISTING))
             undo(GetLastError());

@@ -109,6 +109,14 @@ TEST_F(ReplaceTogetherTest, AFailedMoveLeavesEveryEarlierFileAsItWas)
         EXPECT_EQ(Text(NewExport()), "new export");
         EXPECT_EQ(Names().size(), 4u);
     }
+
+    // A folder of the export's name is no earlier export, and stays where it is.
+    std::filesystem::remove(Export());
+    std::filesystem::create_directory(Export());
+    EXPECT_THROW(Replace(), ECOMError);
+    EXPECT_EQ(Text(Table()), "old table");
+    EXPECT_TRUE(std::filesystem::is_directory(Export()));
+    EXPECT_EQ(Names().size(), 4u);
 }
 
 } // namespace
