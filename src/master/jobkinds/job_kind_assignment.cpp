@@ -140,15 +140,22 @@ JobKindSources JobKindSourcesOf(CExpenseMaster& master)
             master.GetDefaultCapacity(),
             ToWide(GetFormPropertyText(form, FormProperty::IndexBase)),
             ToWide(GetFormPropertyText(form, FormProperty::IndirectCostBase)),
-            master.FactorsKZListReserved5() == 0};
+            master.FactorsKZListReserved5() == 0,
+            master.Year(),
+            master.Month()};
 }
 
 bool LoadSideFactors(CExpenseMaster& master, const JobKindSide& side, const JOBKIND_RECORD& jobKind,
                      std::vector<EXPENSE_FACTOR>& factors)
 {
-    const JobKindSources sources = JobKindSourcesOf(master);
+    return LoadSideFactors(JobKindSourcesOf(master), side, jobKind, factors);
+}
+
+bool LoadSideFactors(const JobKindSources& sources, const JobKindSide& side, const JOBKIND_RECORD& jobKind,
+                     std::vector<EXPENSE_FACTOR>& factors)
+{
     if (&side == &kIndexingSide)
-        return LoadJobKindIndexingFactors(sources.priceZone, master.Year(), master.Month(), jobKind, factors,
+        return LoadJobKindIndexingFactors(sources.priceZone, sources.year, sources.month, jobKind, factors,
                                           sources.indexBase);
     return LoadJobKindIndirectNorms(sources.normSet, sources.normYear, jobKind, factors, sources.basePrices,
                                     sources.indirectBase);

@@ -19,10 +19,16 @@ struct JobKindSources
     std::wstring indirectBase;
     /// Whether the norms come with their base-price copies.
     bool basePrices;
+    /// The price level of the indices.
+    int year;
+    int month;
 };
 
 JobKindSources JobKindSourcesOf(CExpenseMaster& master);
 
 /// The coefficients that the reference base gives one side's job kind; false when it gives none.
 bool LoadSideFactors(CExpenseMaster& master, const JobKindSide& side, const JOBKIND_RECORD& jobKind,
+                     std::vector<EXPENSE_FACTOR>& factors);
+/// The same from the bases and catalogues given.
+bool LoadSideFactors(const JobKindSources& sources, const JobKindSide& side, const JOBKIND_RECORD& jobKind,
                      std::vector<EXPENSE_FACTOR>& factors);

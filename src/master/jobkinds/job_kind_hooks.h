@@ -14,6 +14,7 @@
 #include <vector>
 
 struct EXPENSE_FACTOR;
+struct JobKindSources;
 struct JOBKIND_SEARCH_PARAMS;
 struct JOBKIND_SETUP_PARAMS;
 struct PREVIOUS_JOBKINDS;
@@ -117,10 +118,11 @@ public:
     /// The rate's own coefficients go to its job-kind data, the chosen ones to its coefficient list.
     virtual void SetLineJobKindFactors(IFormLine* line, const std::vector<EXPENSE_FACTOR>* rateFactors,
                                        const std::vector<EXPENSE_FACTOR>* chosenFactors);
-    /// Writes both job kinds into the line with the coefficients they bring under the option word.
+    /// Writes both job kinds into the line with the coefficients they bring under the option word, taken
+    /// from the catalogues, price level and bases given.
     virtual void SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* indexing,
                                  const uint8_t* indexingByComponent, const JOBKIND_RECORD* indirect,
-                                 const uint8_t* indirectByComponent);
+                                 const uint8_t* indirectByComponent, const JobKindSources& sources);
 
     /// Lets the user design a new line of coefficients; false when the user cancelled it (a total line given
     /// hears of it). True for other lines, and while no coefficients page can be had.

@@ -72,7 +72,8 @@ bool IsNormType(int type)
 
 /// The coefficients one side of the line takes under the option word: none, the section's or its job
 /// kind's from the base.
-FactorList SideFactors(CExpenseMaster& master, const JobKindSide& side, const JOBKIND_RECORD& jobKind)
+FactorList SideFactors(CExpenseMaster& master, const JobKindSide& side, const JOBKIND_RECORD& jobKind,
+                       const JobKindSources& sources)
 {
     const uint32_t options = master.Options().jobKindOptions;
     FactorList factors;
@@ -80,7 +81,7 @@ FactorList SideFactors(CExpenseMaster& master, const JobKindSide& side, const JO
         return factors;
     if (options & side.selectSection)
         return (master.JobKindState().*side.section).factors;
-    if ((options & side.selectExpense) && !LoadSideFactors(master, side, jobKind, factors))
+    if ((options & side.selectExpense) && !LoadSideFactors(sources, side, jobKind, factors))
         factors.clear();
     return factors;
 }
@@ -228,7 +229,7 @@ void CJobKindHooks::SetLineJobKindFactors(IFormLine* line, const std::vector<EXP
 
 void CJobKindHooks::SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* indexing,
                                     const uint8_t* indexingByComponent, const JOBKIND_RECORD* indirect,
-                                    const uint8_t* indirectByComponent)
+                                    const uint8_t* indirectByComponent, const JobKindSources& sources)
 {
     CExpenseMaster& master = MasterOf(*this);
     const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
@@ -247,14 +248,13 @@ void CJobKindHooks::SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* index
     data->ClearIndexingFactors();
     data->ClearIndirectFactors();
 
-    const FactorList indices = SideFactors(master, kIndexingSide, indexingKind);
-    const FactorList norms = SideFactors(master, kIndirectSide, indirectKind);
+    const FactorList indices = SideFactors(master, kIndexingSide, indexingKind, sources);
+    const FactorList norms = SideFactors(master, kIndirectSide, indirectKind, sources);
     FactorList corrections;
     bool correctionsLoaded = false;
     const bool ownIndirect = (options & SELECT_EXPENSE_INDIRECT) && !(options & SELECT_NONE_INDIRECT) &&
                              !(options & SELECT_SECTION_INDIRECT);
     if (ownIndirect && (options & USE_JOBKIND_INDIRECT)) {
-        const JobKindSources sources = JobKindSourcesOf(master);
         const CJobKindUsedFactors used(master.JobKindState().m_lstFactorsKZ);
         correctionsLoaded =
             LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, indirectKind, corrections,
@@ -348,6 +348,15 @@ void CJobKindSetup::AssignLineJobKinds(IFormLine* line, LPCWSTR rateCode, LPCWST
     if (!m_master.AssignJobKindsFromRate(&params, value))
         return;
     m_master.SetLineJobKindFactors(line, &params.rateFactors, &params.chosenFactors);
+    // The coefficients come from the catalogues and bases that the job kinds were found in.
+    const JobKindSources sources{ToAnsi(params.indexCatalogue),
+                                 ToAnsi(params.indirectCatalogue),
+                                 params.indirectYear,
+                                 params.indexBaseCode,
+                                 params.indirectBaseCode,
+                                 m_master.FactorsKZListReserved5() == 0,
+                                 params.year,
+                                 params.month};
     m_master.SetLineJobKinds(line, &params.indexing, &params.indexingByComponent, &params.indirect,
-                             &params.indirectByComponent);
+                             &params.indirectByComponent, sources);
 }

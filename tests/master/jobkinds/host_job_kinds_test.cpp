@@ -135,6 +135,28 @@ TEST_F(HostJobKindsTest, NewRateTakesBothJobKindsWithNormsAndCorrections)
     EXPECT_THAT(Listed(rate.Get()), ElementsAre(Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5)));
 }
 
+TEST_F(HostJobKindsTest, TheCoefficientsComeFromTheBasesTheHostNames)
+{
+    // The form names no bases: the host names them with the rate, and the job kinds and what they bring
+    // both come from those.
+    form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, L"");
+    form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text, L"");
+    ASSERT_EQ(QueryAs<IJobKindModule>(&table)->SetOptions(
+                  SELECT_EXPENSE_INDICIAL | USE_DEFAULT_JOBKIND_INDICIAL | USE_INDICIAL |
+                  SELECT_EXPENSE_INDIRECT | USE_DEFAULT_JOBKIND_INDIRECT | USE_JOBKIND_INDIRECT),
+              S_OK);
+    const auto rate = AddRate(1000.0);
+    setup->AssignLineJobKinds(rate.Get(), devhost::sample::kExcavation, L"", 2020, 1, L"", 2020, 0,
+                              devhost::sample::kRates2020, devhost::sample::kIndices2020,
+                              devhost::sample::kIndirect2020);
+    JOBKIND_RECORD indexing{};
+    QueryAs<IJobKindData>(rate.Get())->GetIndexingJobKind(&indexing);
+    EXPECT_EQ(indexing.iID, devhost::sample::kEarthWorksId);
+    // The index of the earth works, and overhead 95 % and profit 50 % of the wages.
+    EXPECT_THAT(Listed(rate.Get()),
+                ElementsAre(Pair(SI_INDEXING, 7.5), Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5)));
+}
+
 TEST_F(HostJobKindsTest, CancelledWindowKeepsTheJobKindOrFailsTheChoice)
 {
     ASSERT_EQ(QueryAs<IJobKindModule>(&table)->SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT),

@@ -7,6 +7,7 @@
 #include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "host/job_kind_data.h"
+#include "master/jobkinds/job_kind_assignment.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 #include "tests/master/expense/in_process_master.h"
@@ -76,7 +77,7 @@ TEST_F(RateJobKindsTest, NoJobKindTellsTheDocument)
     master->Options().jobKindOptions = SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT;
     const JOBKIND_RECORD none = NoJobKind();
     const uint8_t byComponent = 1;
-    master->SetLineJobKinds(rate.Get(), &none, &byComponent, &none, &byComponent);
+    master->SetLineJobKinds(rate.Get(), &none, &byComponent, &none, &byComponent, JobKindSourcesOf(*master));
     std::vector<int> kinds;
     for (const devhost::NoticeRecord& notice : document->PendingNotices())
         if (notice.kind == Notice::IndexingJobKindChanged || notice.kind == Notice::IndirectJobKindChanged) {
