@@ -215,9 +215,9 @@ public:
         if (SUCCEEDED(m_master.GetLines(lines.Put())) && lines) {
             Gather(*lines);
             ICalcEngine* engine = EnsureEngine();
-            if (engine)
-                RunEngine(*engine, trace);
-            if (m_items.size() == m_gathered.size())
+            const std::size_t left = engine ? RunEngine(*engine, trace) : m_items.size();
+            // An engine that left another number of items than there are lines left no results to apply.
+            if (left == m_gathered.size())
                 Apply(engine != nullptr);
             SetUpTheRest();
         }
@@ -350,7 +350,8 @@ private:
         return state.engine.Get();
     }
 
-    void RunEngine(ICalcEngine& engine, bool trace)
+    /// The number of items the engine left.
+    std::size_t RunEngine(ICalcEngine& engine, bool trace)
     {
         CCalcSettingsRecords records;
         FillCalcSettings(m_master, &records.settings, &records.extended, m_wageAware);
@@ -375,6 +376,8 @@ private:
             LoadIntoMap(totals.Get(), kEngineBlock, m_master.EngineState().resourceTotals);
         engine.GetJobKindInfo(&m_master.JobKindState().jobKinds, sizeof(JOBKIND_INFO));
         engine.EndCalculation();
+        return block.count >= 0 ? static_cast<std::size_t>(block.count)
+                                : std::numeric_limits<std::size_t>::max();
     }
 
     void Apply(bool engineRan)

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 using testing::ElementsAre;
@@ -46,11 +47,13 @@ public:
     std::function<void(std::span<LINE_CALC_ITEM>, LineIdArray*)>& script;
     /// The resource totals it hands back; none when empty.
     std::vector<KEYED_VALUE>& resourceTotals;
+    /// The number of items it leaves, where it leaves another than it was given.
+    std::optional<int32_t>& leftCount;
 
     ScriptedEngine(std::vector<std::string>& calls, std::vector<SeenItem>& seen,
                    std::function<void(std::span<LINE_CALC_ITEM>, LineIdArray*)>& script,
-                   std::vector<KEYED_VALUE>& resourceTotals)
-        : calls(calls), seen(seen), script(script), resourceTotals(resourceTotals)
+                   std::vector<KEYED_VALUE>& resourceTotals, std::optional<int32_t>& leftCount)
+        : calls(calls), seen(seen), script(script), resourceTotals(resourceTotals), leftCount(leftCount)
     {
     }
 
@@ -65,6 +68,8 @@ public:
             seen.push_back({item.pLine->GetLineID(), item.iKind, item.iParentLineID});
         if (script)
             script(items->Span(), changes);
+        if (leftCount)
+            items->count = *leftCount;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetSettings(const void* settings, int32_t size) override
@@ -283,10 +288,12 @@ protected:
     std::vector<SeenItem> seen;
     std::function<void(std::span<LINE_CALC_ITEM>, LineIdArray*)> script;
     std::vector<KEYED_VALUE> resourceTotals;
+    std::optional<int32_t> leftCount;
     int created = 0;
     ComPtr<IClassFactory> factory = MakeCom<ClassFactory>([this](IUnknown*, REFIID iid, void** result) {
         ++created;
-        return MakeCom<ScriptedEngine>(calls, seen, script, resourceTotals)->QueryInterface(iid, result);
+        return MakeCom<ScriptedEngine>(calls, seen, script, resourceTotals, leftCount)
+            ->QueryInterface(iid, result);
     });
     DWORD cookie = 0;
     NotingTable* table = nullptr;
@@ -375,6 +382,18 @@ TEST_F(RecalcTest, WithAFilledChangeListOnlyTheMarkedLinesAreApplied)
     Recalc(&none);
     EXPECT_THAT(table->hooks, ElementsAre(Hook("apply", first), Hook("setup", first), Hook("apply", second),
                                           Hook("setup", second)));
+}
+
+TEST_F(RecalcTest, AnEngineThatLeavesAnotherNumberOfItemsHasNoneApplied)
+{
+    Insert(2);
+    Insert(2);
+    const auto section = Insert(9);
+    leftCount = 1;
+
+    Recalc();
+
+    EXPECT_THAT(table->hooks, ElementsAre(Hook("setup", section))) << "the lines without an item only";
 }
 
 TEST_F(RecalcTest, AnEngineThatCannotBeCreatedIsReportedAndWritesNoResults)
