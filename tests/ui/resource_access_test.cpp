@@ -1,3 +1,4 @@
+#include "common/host_records.h"
 #include "common/host_text.h"
 #include "host/line_kinds.h"
 #include "host/host_ids.h"
@@ -313,6 +314,39 @@ TEST_F(ResourceAccessTest, AResourceOfNoRateIsNotFound)
     EXPECT_EQ(access->EditMaterial(RateId(), 77), S_FALSE) << "no such position";
     EXPECT_EQ(access->EditLabour(/*rateLineId=*/9999, 1), S_FALSE);
     EXPECT_EQ(access->DeleteExpenseResource(RateId(), 1, /*kind=*/3), S_OK);
+}
+
+TEST_F(ResourceAccessTest, AMaterialAddedUnderTheNumberOfADeletedOneTakesItsPlaceAmongTheHiddenResources)
+{
+    // The rate keeps where its one material came from; the material is deleted and another added, which
+    // the rate numbers as the first was.
+    EXPENSE_MATERIAL old{};
+    CopyText(old.wcCode, WideView(L"101-0001"));
+    int32_t position = 0;
+    ASSERT_EQ(resources->AddMaterial(&old, -1, &position), S_OK);
+    RESOURCE_ENTRY kept;
+    ClearResourceEntry(kept);
+    kept.iID = position;
+    kept.iKind = 1;
+    CopyText(kept.wcCode, WideView(L"101-0001"));
+    CopyText(kept.wcBaseCode, WideView(L"ТСН-2001"));
+    Hidden()[RateId()] = {kept};
+    EXPECT_EQ(access->DeleteExpenseResource(RateId(), position, 2), S_OK);
+
+    ModalUser user([](DialogDriver material) {
+        material.Type(IDC_RESOURCE_CODE, "101-0782");
+        material.Type(IDC_RESOURCE_BASE_CODE, "ФЕР-2001");
+        material.Click(IDOK);
+    });
+    MessageBoxUser boxes({IDNO});
+    ASSERT_EQ(access->AddMaterial(RateId()), S_OK);
+    ASSERT_EQ(Rate().iMaterialCount, 1);
+    ASSERT_EQ(Rate().pMaterials[0].Material.iPos, position);
+    ASSERT_EQ(Hidden()[RateId()].size(), 1u) << "one entry to a number";
+    const RESOURCE_ENTRY& entry = Hidden()[RateId()][0];
+    EXPECT_EQ(entry.iID, position);
+    EXPECT_EQ(TextOf(entry.wcCode), L"101-0782");
+    EXPECT_EQ(TextOf(entry.wcBaseCode), L"ФЕР-2001");
 }
 
 TEST_F(ResourceAccessTest, AFailedAdditionAnswersFalseAndRecordsNoHiddenResource)

@@ -97,12 +97,12 @@ std::wstring BaseNameOf(const std::wstring& baseCode)
     return FindBaseName(baseCode).value_or(std::wstring());
 }
 
-/// Remembers where a new material or machine came from, when the rate keeps such records.
+/// Remembers where a new material or machine came from, when the rate keeps such records. An entry of its
+/// number left by a resource deleted before is the new resource's now.
 void RecordNewResource(CExpenseMaster& master, int rateId, int position, int kind, const CNewResource& dialog)
 {
-    HiddenResourceMap& map = master.ResourceState().hiddenResources;
-    const auto list = map.find(rateId);
-    if (list == map.end())
+    const HiddenResourceMap& map = master.ResourceState().hiddenResources;
+    if (!map.contains(rateId))
         return;
     RESOURCE_ENTRY entry;
     ClearResourceEntry(entry);
@@ -112,7 +112,7 @@ void RecordNewResource(CExpenseMaster& master, int rateId, int position, int kin
     const std::wstring baseCode = ToWide(dialog.m_strBaseCode);
     CopyText(entry.wcBaseCode, baseCode);
     CopyText(entry.wcBaseName, BaseNameOf(baseCode));
-    list->second.push_back(entry);
+    SetHiddenResource(master.ResourceState(), rateId, entry);
 }
 
 /// What the record of an edited resource left: its hidden-resource entry, and the resource line that shows
