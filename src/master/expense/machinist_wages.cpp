@@ -151,5 +151,6 @@ void StorePendingMachineEntries(CExpenseMaster& master, IFormLine* rateLine, con
 {
     if (LineKindOf(master, rateLine) != LT_EXPENSE || items.empty())
         return;
+    master.Reserved915();
     master.ResourceState().m_lstExpRes.try_emplace(rateLine->GetLineID(), items);
 }
