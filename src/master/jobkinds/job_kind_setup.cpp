@@ -58,10 +58,11 @@ void ReplaceFactorsOfType(ICoefficient& list, const EXPENSE_FACTOR& factor)
     list.AddFactor(&factor);
 }
 
-/// Per component, resp. on the wage fund; else on the direct cost.
+/// Per component (an index), resp. on the wage fund (a norm); else on the direct cost. An index keeps what
+/// its other flags say.
 void SetApplication(EXPENSE_FACTOR& factor, bool byComponent, uint32_t perComponentFlag)
 {
-    factor.dwFlags &= ~(LF_DIRECT | LF_FOT | LF_COMPONENT);
+    factor.dwFlags &= ~(LF_DIRECT | LF_COMPONENT | perComponentFlag);
     factor.dwFlags |= byComponent ? perComponentFlag : LF_DIRECT;
 }
 

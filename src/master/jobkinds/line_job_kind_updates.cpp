@@ -40,7 +40,7 @@ HRESULT ReadCell(IJobKindCellData& value, JOBKIND_RECORD& jobKind, bool& byCompo
 
 void SetApplication(EXPENSE_FACTOR& factor, bool byComponents, uint32_t perComponent)
 {
-    factor.dwFlags &= ~(LF_DIRECT | LF_FOT | LF_COMPONENT);
+    factor.dwFlags &= ~(LF_DIRECT | LF_COMPONENT | perComponent);
     factor.dwFlags |= byComponents ? perComponent : LF_DIRECT;
 }
 

@@ -2,14 +2,19 @@
 
 #include "common/host_records.h"
 #include "common/text.h"
+#include "devhost/host/values.h"
 #include "devhost/reference/reference_server.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "host/job_kind_data.h"
+#include "common/host_text.h"
+#include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_assignment.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
+#include "platform/task_memory.h"
+#include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/master/jobkinds/job_kind_values.h"
 
@@ -46,7 +51,47 @@ protected:
     ComPtr<devhost::FormLine> rate = Add(LT_EXPENSE);
 };
 
+/// An index of the wage fund, given as one general multiplier.
+int WageFundIndex(const char*, int, int, int, const wchar_t*, BASE_INDEX_FACTOR** factors)
+{
+    TaskPtr<BASE_INDEX_FACTOR> block = MakeTaskMemory<BASE_INDEX_FACTOR>(1);
+    BASE_INDEX_FACTOR& index = block.Get()[0];
+    index = {};
+    index.dblK = index.dblKSalary = 1.2;
+    index.dwFlags = LF_FOT | LF_DIRECT;
+    index.iType = SI_INDEXING;
+    *factors = block.Detach();
+    return 1;
+}
+
 } // namespace
+
+TEST_F(RateJobKindsTest, AnIndexOfTheWageFundKeepsItWhetherItComesWithTheRateOrInItsCell)
+{
+    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const auto saved = facade.GetJobKindIndexingFactors;
+    facade.GetJobKindIndexingFactors = &WageFundIndex;
+    master->Options().jobKindOptions = SELECT_EXPENSE_INDICIAL | USE_INDICIAL | SELECT_NONE_INDIRECT;
+    JOBKIND_RECORD earth = NoJobKind();
+    earth.iID = devhost::sample::kEarthWorksId;
+    const JOBKIND_RECORD none = NoJobKind();
+    const uint8_t byComponent = 1;
+    master->SetLineJobKinds(rate.Get(), &earth, &byComponent, &none, &byComponent, JobKindSourcesOf(*master));
+    const auto flagsOfIndex = [&] {
+        const std::vector<EXPENSE_FACTOR> listed = ReadLineFactors(*rate.Get());
+        return listed.size() == 1 && listed[0].iType == SI_INDEXING ? listed[0].dwFlags : 0u;
+    };
+    // By component it loses the direct cost and keeps the wage fund.
+    EXPECT_EQ(flagsOfIndex(), LF_FOT | LF_COMPONENT | LF_JOBKIND_INDICIAL);
+
+    const auto cell = MakeCom<devhost::CellValue>(devhost::ValueClass::General, true);
+    cell->SetJobKindID(devhost::sample::kEarthWorksId);
+    cell->SetJobKindName(MakeHostText(L"Земляные работы").Get());
+    cell->SetByComponents(1);
+    EXPECT_EQ(master->UpdateLineIndexingFactors(rate.Get(), cell.Get()), S_OK);
+    facade.GetJobKindIndexingFactors = saved;
+    EXPECT_EQ(flagsOfIndex(), LF_FOT | LF_COMPONENT | LF_JOBKIND_INDICIAL);
+}
 
 TEST_F(RateJobKindsTest, NewRateTakesBothJobKindsWithNormsAndCorrections)
 {
