@@ -248,6 +248,38 @@ TEST_F(RateResourcesHostTest, AMaterialLineIsExchangedForAPickedMaterialInANewLi
     EXPECT_DOUBLE_EQ(RecordOf(line.Get()).dblQuantity, -3.0) << "the old material is taken out";
 }
 
+TEST_F(RateResourcesHostTest, AResourceLineIsExchangedForAPickedMaterialThatJoinsItsRateBeforeTheOld)
+{
+    devhost::ReferenceServer server;
+    CQVKMaster& table = AddCostTable();
+    const auto rate = AddRate(table, {Material(kWater, UM_UNUSED_BASE, 2.0, 3.0)});
+    table.Recalculate();
+    const ComPtr<IFormLine> old = form.Line(LineIds(table)[1]);
+    BASE_POSITION chosen{};
+    chosen.iBaseID = kPrices2020Id;
+    chosen.iPositionID = kForgingsId;
+
+    ComPtr<IFormLine> copy;
+    ASSERT_TRUE(table.CompareLines(old.Get(), &chosen, 2, copy.Put()));
+    ASSERT_TRUE(copy);
+    table.Recalculate();
+
+    // The picked material is the rate's second, with the norm of the old, unaccounted as the old, in the
+    // current prices its base holds; the old stays with its norm negated.
+    EXPECT_THAT(Table(table), ElementsAre(Row{LT_EXPENSE, L""}, Row{LT_RESOURCE, kForgings},
+                                          Row{LT_RESOURCE, kWater}, Row{LT_TOTAL, L""}));
+    const SINGLE_EXPENSE& unit = Rate(rate.Get());
+    ASSERT_EQ(unit.iMaterialCount, 2);
+    EXPECT_STREQ(unit.pMaterials[0].Material.wcCode, kForgings);
+    EXPECT_DOUBLE_EQ(unit.pMaterials[0].Material.dblRate, 2.0);
+    EXPECT_EQ(unit.pMaterials[0].Material.fUsed, UM_UNUSED);
+    EXPECT_EQ(unit.pMaterials[0].Material.iPos, 2);
+    EXPECT_STREQ(unit.pMaterials[1].Material.wcCode, kWater);
+    EXPECT_DOUBLE_EQ(unit.pMaterials[1].Material.dblRate, -2.0);
+    EXPECT_DOUBLE_EQ(RecordOf(form.Line(LineIds(table)[2]).Get()).dblRate, -2.0);
+    EXPECT_DOUBLE_EQ(unit.dblMaterials, 50.0) << "unaccounted materials change no unit cost";
+}
+
 TEST_F(RateResourcesHostTest, ADeletedResourceCorrectsItsRateAsTheUserAnswers)
 {
     CQVKMaster& table = AddCostTable();
