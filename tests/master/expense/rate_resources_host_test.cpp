@@ -5,6 +5,7 @@
 #include "common/host_values.h"
 #include "devhost/host/form_line.h"
 #include "devhost/reference/reference_server.h"
+#include "host/amount_types.h"
 #include "host/base_position.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
@@ -145,9 +146,9 @@ TEST_F(RateResourcesHostTest, EachResourceOfARateFromTheBaseIsShownByItsOwnLine)
     form.InsertLine(table, -1, {kTypeBase + LT_TOTAL, 0, 0});
     _EXTENDED_DATA entries[2]{};
     entries[0].iType = RecordType::Material;
-    entries[0].Material = Material(L"А", UM_UNUSED_BASE, 1.0, 2.0);
+    entries[0].Material = Material(L"А", UM_UNUSED, 1.0, 2.0);
     entries[1].iType = RecordType::Material;
-    entries[1].Material = Material(L"Б", UM_UNUSED_BASE, 1.0, 3.0);
+    entries[1].Material = Material(L"Б", UM_UNUSED, 1.0, 3.0);
     _EXTENDED_DATA data{};
     data.iType = RecordType::Expense;
     data.Expense.dblQuantity = 1.0;
@@ -162,6 +163,9 @@ TEST_F(RateResourcesHostTest, EachResourceOfARateFromTheBaseIsShownByItsOwnLine)
     table.Recalculate();
     EXPECT_THAT(Table(table), ElementsAre(Row{LT_EXPENSE, L""}, Row{LT_RESOURCE, L"А"},
                                           Row{LT_RESOURCE, L"Б"}, Row{LT_TOTAL, L""}));
+    // The unaccounted materials are 1 x 2 + 1 x 3, money kept in thousandths.
+    const AMOUNT_KEY unaccounted{0, -2, -2, AT_UNUSED_MATERIALS};
+    EXPECT_DOUBLE_EQ(table.GetAmount(&unaccounted), 5000.0);
 
     // What is typed into the second line goes to the second material.
     const ComPtr<IFormLine> second = form.Line(LineIds(table)[2]);
