@@ -23,9 +23,13 @@ bool IsKnownType(std::int32_t type)
     return static_cast<std::uint32_t>(type) <= CStdMasterAmount::kLastType;
 }
 
-std::uint8_t ValueFlag(double value)
+/// A value as the tables store it: a flag byte, 0 for a zero value, then the value unless it is zero.
+void WriteFlaggedValue(CStreamWriter& out, double value)
 {
-    return IsNearlyEqual(value, 0.0) ? 0 : 1;
+    const std::uint8_t flag = IsNearlyEqual(value, 0.0) ? 0 : 1;
+    out.Write(flag);
+    if (flag)
+        out.Write(value);
 }
 
 /// Runs a transfer of a whole table and answers its failure instead of throwing it.
@@ -226,10 +230,7 @@ void CStdMasterAmount::Write(CStreamWriter& out) const
             continue;
         out.Write(static_cast<std::uint8_t>(type));
         for (const auto& [key, value] : entry.values) {
-            const std::uint8_t flag = ValueFlag(value);
-            out.Write(flag);
-            if (flag)
-                out.Write(value);
+            WriteFlaggedValue(out, value);
             out.Write(key);
         }
         out.Write(kEnd);
@@ -317,17 +318,13 @@ void CStdMasterAmount::WriteOld(CStreamWriter& out) const
     }
     for (const auto& [type, value] : old.ofType) {
         out.Write(static_cast<std::uint8_t>(type));
-        out.Write(ValueFlag(value));
-        if (ValueFlag(value))
-            out.Write(value);
+        WriteFlaggedValue(out, value);
     }
     out.Write(kEnd);
     for (const auto& [type, definers] : old.ofDefiner) {
         out.Write(static_cast<std::uint8_t>(type));
         for (const auto& [definer, value] : definers) {
-            out.Write(ValueFlag(value));
-            if (ValueFlag(value))
-                out.Write(value);
+            WriteFlaggedValue(out, value);
             out.Write(static_cast<std::int32_t>(definer));
         }
         out.Write(kEnd);
