@@ -67,10 +67,22 @@ struct ARPS_RESOURCE
     uint8_t bReserved[8];
 };
 
+/// The kind of coefficient that a factor row belongs to.
+namespace ArpsFactorCode {
+enum : int32_t
+{
+    Indexation = 0,
+    Overhead = 2,
+    Profit = 3,
+    Tightness = 4, ///< Cramped conditions.
+    Other = 10,
+};
+} // namespace ArpsFactorCode
+
 /// One component value of one coefficient.
 struct ARPS_FACTOR_ROW
 {
-    int32_t iFactorCode; ///< 0 indexation, 2 overhead, 3 profit, 4 cramped conditions, 10 any other.
+    int32_t iFactorCode; ///< An ArpsFactorCode.
     int32_t iComponent;  ///< 0 wages, 1 machines, 2 materials, 3 machinists' wages, 4 and 5 labour hours, 10
                          ///< direct.
     int32_t iOrigin;     ///< 0 for a rate's coefficient, 2 for a coefficient line's.

@@ -89,17 +89,17 @@ FactorWriting RateFactorWriting(int type)
 {
     switch (type) {
     case SI_INDEXING:
-        return {FactorRule::Indexing, 0};
+        return {FactorRule::Indexing, ArpsFactorCode::Indexation};
     case SI_OVERHEAD:
-        return {FactorRule::OverheadOrProfit, 2};
+        return {FactorRule::OverheadOrProfit, ArpsFactorCode::Overhead};
     case SI_PROFIT:
-        return {FactorRule::OverheadOrProfit, 3};
+        return {FactorRule::OverheadOrProfit, ArpsFactorCode::Profit};
     case SI_TIGHTNESS:
-        return {FactorRule::Tightness, 4};
+        return {FactorRule::Tightness, ArpsFactorCode::Tightness};
     case SI_REGIONAL:
-        return {FactorRule::Regional, 10};
+        return {FactorRule::Regional, ArpsFactorCode::Other};
     default:
-        return {FactorRule::UserDefined, 10};
+        return {FactorRule::UserDefined, ArpsFactorCode::Other};
     }
 }
 
@@ -107,11 +107,11 @@ FactorWriting LineFactorWriting(int type)
 {
     switch (type) {
     case SI_TIGHTNESS:
-        return {FactorRule::Tightness, 4};
+        return {FactorRule::Tightness, ArpsFactorCode::Tightness};
     case SI_REGIONAL:
-        return {FactorRule::Regional, 10};
+        return {FactorRule::Regional, ArpsFactorCode::Other};
     default:
-        return {FactorRule::UserDefined, 10};
+        return {FactorRule::UserDefined, ArpsFactorCode::Other};
     }
 }
 
