@@ -226,6 +226,11 @@ enum : uint32_t
                      TransportToMachines | TransportTotal,
     LoadKinds = LoadToMaterials | LoadToUnusedMaterials | LoadingTotal | UnloadingTotal |
                 LoadToUnusedMachines | LoadToMachines | LoadToSalary,
+
+    /// The low half of the word, which a stored transport or loading line's word replaces.
+    LowHalf = 0xFFFF,
+    /// The whole word, which a stored rate's or resource line's word replaces.
+    AllBits = 0xFFFFFFFF,
 };
 } // namespace LineFlag
 

@@ -138,7 +138,7 @@ int32_t LoadResource(CExpenseMaster& master, IStorage* storage, int32_t position
         if (in.HoldsOrPost(1, size)) {
             in.ReadBytes(block, size);
             if (uint32_t flags = 0; in.ReadOrPost(flags))
-                line->SetCalcFlags(0xFFFFFFFF, flags);
+                line->SetCalcFlags(LineFlag::AllBits, flags);
         }
     }
     if (size >= sizeof(EXPENSE_MATERIAL)) {
@@ -408,7 +408,7 @@ int32_t CLineStorageHooks::LoadTransportLine(IStorage* storage, int32_t position
         uint32_t flags = 0;
         if (in.ReadOrPost(material) && in.ReadOrPost(flags)) {
             // The stored word keeps the options above the low 16 bits as well.
-            line->SetCalcFlags(0xFFFF, flags);
+            line->SetCalcFlags(LineFlag::LowHalf, flags);
             if (copy)
                 EnsureUniqueMaterialGuid(copy, material);
         }
@@ -462,7 +462,7 @@ int32_t CLineStorageHooks::LoadLoadUnloadLine(IStorage* storage, int32_t positio
     if (!IsPlaced(line.Get()))
         return -1;
     if (uint32_t flags = 0; in.ReadOrPost(flags))
-        line->SetCalcFlags(0xFFFF, flags);
+        line->SetCalcFlags(LineFlag::LowHalf, flags);
     // Read on its own: a missing definer does not keep the record from the line.
     ReadDefiner(storage, line.Get());
     const _EXTENDED_DATA data = BlockRecordOf(material);

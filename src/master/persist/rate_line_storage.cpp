@@ -257,7 +257,7 @@ int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, 
     ThrowIfFailed(line->SetData(&record));
 
     if (uint32_t flags = 0; TryReadStreamValue(storage, kCalcFlagsStream, flags))
-        line->SetCalcFlags(0xFFFFFFFF, flags);
+        line->SetCalcFlags(LineFlag::AllBits, flags);
     if (const auto jobKinds = QueryAs<IJobKindData>(line.Get())) {
         if (LoadJobKind(storage, kIndexingStream, jobKinds.Get(), &IJobKindData::SetIndexingJobKind))
             LoadJobKind(storage, kIndirectStream, jobKinds.Get(), &IJobKindData::SetIndirectJobKind);
