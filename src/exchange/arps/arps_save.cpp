@@ -42,7 +42,7 @@ constexpr wchar_t kMachinistLabourCode[] = L"2";
 template <class Record>
 void FillCommon(OwnedPosition& position, IFormLine* line, const Record& record)
 {
-    position.record.iNumber = GetLinePropertyInt(line, 0);
+    position.record.iNumber = GetLinePropertyInt(line, LineField::Caption);
     position.record.iDefiner = ExchangedDefiner(line);
     position.SetTexts(record.wcCode, record.wcUnit, record.wcName);
 }

@@ -31,7 +31,7 @@ ComPtr<IJobKindCache> CreateJobKindCache()
 
 std::string GetLineCodeText(IFormLine* line)
 {
-    return ToAnsi(GetLinePropertyText(line, 0));
+    return ToAnsi(GetLinePropertyText(line, LineField::Caption));
 }
 
 bool CLineSetupHooks::SetLineFieldDouble(IFormLine* line, int32_t field, double value)

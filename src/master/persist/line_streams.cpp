@@ -293,10 +293,11 @@ int32_t CLineStorageHooks::LoadBackTotalLine(IStorage* storage, int32_t position
 bool CLineStorageHooks::SaveSectionNameLine(IStorage* storage, IFormLine* line, void*)
 {
     CExpenseMaster& master = MasterOf(*this);
-    if (!storage || !line || master.KindOf(GetLineType(line)) != LT_SECTION || !GetLineProperty(line, 0))
+    if (!storage || !line || master.KindOf(GetLineType(line)) != LT_SECTION ||
+        !GetLineProperty(line, LineField::Caption))
         return false;
     CStreamWriter(CreateSubStream(storage, kSectionNameStream))
-        .WriteCounted(ToAnsi(GetLinePropertyText(line, 0)));
+        .WriteCounted(ToAnsi(GetLinePropertyText(line, LineField::Caption)));
     return true;
 }
 

@@ -171,7 +171,7 @@ int32_t LoadResource(CExpenseMaster& master, IStorage* storage, int32_t position
 void SetNumber(IFormLine* line, const int32_t* number)
 {
     if (number && *number != -1)
-        SetLinePropertyInt(line, 0, *number);
+        SetLinePropertyInt(line, LineField::Caption, *number);
 }
 
 /// The end of loading a line that keeps a record of its own: the stored institutes handed to the master's

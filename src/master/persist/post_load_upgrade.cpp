@@ -219,7 +219,7 @@ ComPtr<IFormLine> RecreateLine(CExpenseMaster& master, IFormLine* old,
             to->SetData(from->GetData());
     line->SetLineFlag(0, old->GetLineFlag(0));
     (master.*setup)(line.Get());
-    SetLinePropertyText(line.Get(), 0, GetLinePropertyText(old, 0).c_str());
+    SetLinePropertyText(line.Get(), LineField::Caption, GetLinePropertyText(old, LineField::Caption).c_str());
     int32_t removed[] = {oldId};
     master.NotifyForm(1, removed, 0);
     master.ChangeLineId(line->GetLineID(), oldId);

@@ -288,7 +288,7 @@ int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, 
     if (auto hidden = ReadOwnHiddenResources(storage))
         master.ResourceState().hiddenResources.try_emplace(id, std::move(*hidden));
     if (number && *number != -1)
-        SetLinePropertyInt(line.Get(), 0, *number);
+        SetLinePropertyInt(line.Get(), LineField::Caption, *number);
     master.SetupExpenseLine(line.Get());
     for (auto institute = std::rbegin(kInstituteKeys); institute != std::rend(kInstituteKeys); ++institute) {
         std::string text;
