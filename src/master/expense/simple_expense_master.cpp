@@ -11,27 +11,27 @@ std::string CSimpleExpenseMaster::FormPropertyText(int32_t id) const
 
 std::string CSimpleExpenseMaster::GetFormPropertyText218()
 {
-    return FormPropertyText(218);
+    return FormPropertyText(FormProperty::IndexCatalogue);
 }
 
 std::string CSimpleExpenseMaster::GetFormPropertyText224()
 {
-    return FormPropertyText(224);
+    return FormPropertyText(FormProperty::PriceZone);
 }
 
 std::string CSimpleExpenseMaster::GetFormPropertyText269()
 {
-    return FormPropertyText(269);
+    return FormPropertyText(FormProperty::IndirectNormSetText2);
 }
 
 std::string CSimpleExpenseMaster::GetFormPropertyText283()
 {
-    return FormPropertyText(283);
+    return FormPropertyText(FormProperty::IndirectNormSetText);
 }
 
 int32_t CSimpleExpenseMaster::GetDefaultCapacity()
 {
-    return GetFormPropertyInt(FormProxy().Form(), 271);
+    return GetFormPropertyInt(FormProxy().Form(), FormProperty::IndirectNormSet);
 }
 
 bool CSimpleExpenseMaster::CheckFactorMarks(EXP_MACHINE2* machine, const wchar_t* baseCode)
