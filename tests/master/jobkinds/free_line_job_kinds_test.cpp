@@ -3,7 +3,11 @@
 #include "common/host_records.h"
 #include "common/host_text.h"
 #include "common/text.h"
+#include "devhost/reference/reference_server.h"
 #include "host/host_document.h"
+#include "host/host_ids.h"
+#include "host/jobkind_record.h"
+#include "host/line_records.h"
 #include "host/line_kinds.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
@@ -66,4 +70,31 @@ TEST_F(InProcessMasterTest, SectionNameShowsTheSectionsJobKinds)
     master->ShowJobKindsInSectionName();
     ASSERT_EQ(master->FormProxy().FormCall48(master->GetSection(), section.Put()), S_OK);
     EXPECT_EQ(HostTextW(section.Get()), L"<Нет вида работ>; <Нет вида работ>");
+}
+
+TEST_F(InProcessMasterTest, TransportTakesTheIndirectJobKindOfItsOwnCode)
+{
+    devhost::ReferenceServer server;
+    form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text,
+                     devhost::sample::kIndirect2020);
+    master->Options().jobKindOptions = SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDIRECT |
+                                       USE_DEFAULT_JOBKIND_INDIRECT | kIndirectJobKindByOwnCode;
+    const auto rate = Add(LT_EXPENSE);
+    const JOBKIND_RECORD other = JobKind(62, L"Другие работы");
+    rate->SetIndirectJobKind(&other);
+    const auto transport = Add(LT_TRANSPORT);
+    ASSERT_EQ(master->InitTransportLineData(transport.Get()), S_OK);
+    // A code for which the base lists the mechanised earth works as its default.
+    auto* record = static_cast<EXP_MATERIAL2*>(transport->GetRecord());
+    ASSERT_TRUE(record);
+    CopyText(record->wcCode, devhost::sample::kExcavation);
+
+    master->SelectLineIndirectJobKind(transport.Get());
+    JOBKIND_RECORD taken{};
+    transport->GetIndirectJobKind(&taken);
+    EXPECT_EQ(taken.iID, devhost::sample::kMechanisedEarthWorksId) << "not the rate's above";
+    std::vector<std::pair<int, double>> norms;
+    for (const EXPENSE_FACTOR& factor : ReadJobKindFactors(*transport.Get(), kIndirectSide))
+        norms.emplace_back(factor.iType, factor.dblDir);
+    EXPECT_THAT(norms, ElementsAre(std::pair(SI_OVERHEAD, 0.95), std::pair(SI_PROFIT, 0.5)));
 }
