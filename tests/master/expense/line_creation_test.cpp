@@ -1,3 +1,4 @@
+#include "common/host_text.h"
 #include "common/line_items.h"
 #include "devhost/reference/reference_server.h"
 #include "host/calc_engine.h"
@@ -152,25 +153,37 @@ TEST_F(LineCreationTest, GivesATotalItsArrayOfKeyedRecordsOnce)
     EXPECT_FALSE(EnsureTotalIntBlock(Add(LT_TEXT).Get()));
 }
 
-TEST_F(LineCreationTest, ClearsTheFormulaFieldOfPricedLines)
+TEST_F(LineCreationTest, ClearsTheFormulaOfTheFormulaFieldOfPricedLines)
 {
+    // A field's formula is its second text; the registered table empties it in the one field that each
+    // priced line's kind names, and the value that the field shows stays.
     const auto rate = Add(LT_EXPENSE);
     const auto material = Add(LT_MATERIAL);
     const auto text = Add(LT_TEXT);
     for (const auto& line : {rate, material, text}) {
-        line->Field(4).SetText(L"A*2");
-        line->Field(7).SetText(L"B*3");
+        line->Field(4).SetText(L"6");
+        line->Field(4).SetSecondText(MakeHostText(L"A*2").Get());
+        line->Field(7).SetText(L"9");
+        line->Field(7).SetSecondText(MakeHostText(L"B*3").Get());
     }
+    const auto formula = [](devhost::FormLine& line, int32_t field) {
+        ComPtr<IHostText> second;
+        EXPECT_EQ(line.Field(field).GetSecondValue(second.Put()), S_OK);
+        return HostTextW(second.Get());
+    };
 
     const auto correction = QueryAs<IExpMastersActCorrection>(static_cast<CQVKMaster*>(master));
     ASSERT_TRUE(correction);
     EXPECT_EQ(correction->ClearFormulaFields(), S_OK);
 
-    EXPECT_EQ(GetLinePropertyText(rate.Get(), 4), L"");
-    EXPECT_EQ(GetLinePropertyText(rate.Get(), 7), L"B*3");
-    EXPECT_EQ(GetLinePropertyText(material.Get(), 7), L"");
-    EXPECT_EQ(GetLinePropertyText(material.Get(), 4), L"A*2");
-    EXPECT_EQ(GetLinePropertyText(text.Get(), 4), L"A*2");
+    EXPECT_EQ(formula(*rate.Get(), 4), L"");
+    EXPECT_EQ(formula(*rate.Get(), 7), L"B*3");
+    EXPECT_EQ(formula(*material.Get(), 7), L"");
+    EXPECT_EQ(formula(*material.Get(), 4), L"A*2");
+    EXPECT_EQ(formula(*text.Get(), 4), L"A*2");
+    EXPECT_EQ(formula(*text.Get(), 7), L"B*3");
+    EXPECT_EQ(GetLinePropertyText(rate.Get(), 4), L"6");
+    EXPECT_EQ(GetLinePropertyText(material.Get(), 7), L"9");
 }
 
 } // namespace
