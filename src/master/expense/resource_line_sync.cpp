@@ -20,7 +20,7 @@ void CResourceHooks::SetMachinistGrade(IFormLine* line, double grade)
         if (!data || data->iType != RecordType::Expense)
             return;
         for (_EXTENDED_DATA& entry : Entries(data->Expense.iLabourCount, data->Expense.pLabourCosts)) {
-            if (IsMachinistCode(entry.Labour))
+            if (entry.iType == RecordType::Labour && IsMachinistCode(entry.Labour))
                 entry.Labour.dblAverageGrade = grade;
         }
     } catch (...) {

@@ -214,6 +214,39 @@ TEST_F(ResourceLinesTest, AnEditedResourceLineGoesBackIntoItsRate)
     EXPECT_FALSE(master->SyncResourceLine(rate.Get(), -1));
 }
 
+TEST_F(ResourceLinesTest, TheMachinistsGradeGoesToTheMachinistsLabourOfARateOnly)
+{
+    // Workers, machinists, and an entry of another kind whose first word reads as the code "2".
+    _EXTENDED_DATA labour[3]{};
+    labour[0].iType = RecordType::Labour;
+    wcscpy(labour[0].Labour.wcCode, L"1");
+    labour[0].Labour.dblAverageGrade = 3.0;
+    labour[1].iType = RecordType::Labour;
+    wcscpy(labour[1].Labour.wcCode, L"2");
+    labour[1].Labour.dblAverageGrade = 4.0;
+    labour[2].iType = RecordType::Material;
+    labour[2].Material.iOldDBID = L'2';
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    data.Expense.iLabourCount = 3;
+    data.Expense.pLabourCosts = labour;
+    const auto rate = Add(LT_EXPENSE, &data);
+    const auto grades = [&] {
+        const _EXTENDED_DATA* entries = Rate(*rate).pLabourCosts;
+        return std::vector<double>{entries[0].Labour.dblAverageGrade, entries[1].Labour.dblAverageGrade,
+                                   entries[2].Labour.dblAverageGrade};
+    };
+
+    master->SetMachinistGrade(rate.Get(), -1.0);
+    EXPECT_THAT(grades(), ElementsAre(3.0, 4.0, 0.0));
+    master->SetMachinistGrade(rate.Get(), 5.5);
+    EXPECT_THAT(grades(), ElementsAre(3.0, 5.5, 0.0));
+    master->SetMachinistGrade(rate.Get(), 0.0);
+    EXPECT_THAT(grades(), ElementsAre(3.0, 0.0, 0.0));
+    EXPECT_EQ(Rate(*rate).pLabourCosts[2].Material.iOldDBID, L'2');
+    master->SetMachinistGrade(nullptr, 1.0);
+}
+
 TEST_F(ResourceLinesTest, KeepingALargeTableInStepIsLinear)
 {
     const auto timeFor = [&](int rates) {
