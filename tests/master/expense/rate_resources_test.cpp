@@ -369,6 +369,44 @@ TEST_F(RateResourcesTest, AMachineMovesTheMachinistsWagesOfTheBasePricesWithIt)
     EXPECT_EQ(user.Shown().size(), 3u);
 }
 
+TEST_F(RateResourcesTest, DeletingAllMachinesTakesTheirCostAndWagesFromTheRate)
+{
+    devhost::ReferenceServer server;
+    form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text, devhost::sample::kPrices2024);
+    const auto rate = AddRate();
+    SINGLE_EXPENSE& unit = *rate->GetExpense();
+    unit.dblDirectCost = 5000.0;
+    unit.dblMachines = 4000.0;
+    unit.dblMachSalary = 2000.0;
+    Put(*rate, Machine(devhost::sample::kExcavator, 2.0, 1800.0));
+    Put(*rate, Machine(L"М-1", 1.0, 1.0));
+    const int changes = rate->ChangeCount();
+    {
+        MessageBoxUser user({IDYES});
+        master->DeleteAllExpenseMachines(rate->GetLineID(), true);
+        EXPECT_THAT(user.Texts(), ElementsAre(kCompositionChanged));
+    }
+    // 2 x 1800 + 1 x 1 off the machines and the direct cost, 2 x 540 off the machinists' wages.
+    EXPECT_EQ(unit.iMachineCount, 0);
+    EXPECT_EQ(unit.pMachines, nullptr);
+    EXPECT_DOUBLE_EQ(unit.dblMachines, 399.0);
+    EXPECT_DOUBLE_EQ(unit.dblDirectCost, 1399.0);
+    EXPECT_DOUBLE_EQ(unit.dblMachSalary, 920.0);
+    EXPECT_EQ(rate->ChangeCount(), changes + 1);
+
+    // No keeps the costs; the machines go all the same, and a rate without machines is asked too.
+    Put(*rate, Machine(L"М-1", 1.0, 1.0));
+    {
+        MessageBoxUser user({IDNO, IDYES});
+        master->DeleteAllExpenseMachines(rate->GetLineID(), true);
+        master->DeleteAllExpenseMachines(rate->GetLineID(), true);
+        EXPECT_EQ(user.Shown().size(), 2u);
+    }
+    EXPECT_EQ(unit.iMachineCount, 0);
+    EXPECT_DOUBLE_EQ(unit.dblMachines, 399.0);
+    EXPECT_DOUBLE_EQ(unit.dblDirectCost, 1399.0);
+}
+
 TEST_F(RateResourcesTest, ChangingAMachineNeverGoesPastTheRecordOfTheLineThatShowsIt)
 {
     const auto rate = AddRate();
