@@ -1,4 +1,6 @@
 #include "common/host_text.h"
+#include "common/line_items.h"
+#include "common/text.h"
 #include "master/expense/material_template.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/message_boxes.h"
@@ -139,6 +141,60 @@ TEST_F(MaterialReplacementTest, AnUnaccountedMaterialReplacesEquipmentButNoRetur
     made->SetCode(MakeHostText(L"12345678901234567890XYZ").Get());
     EXPECT_EQ(master->FillMaterialFromTemplate(&target, made.Get()), S_OK);
     EXPECT_EQ(std::wstring(target.wcCode), L"1234567890123456789");
+}
+
+TEST_F(MaterialReplacementTest, ResourceLinesFollowTheirRatesAndMaterialLinesTakeTheTemplateWhole)
+{
+    EXPENSE_MATERIAL source = Material(L"М-1", UM_UNUSED_BASE, 9.0);
+    const ComPtr<IHostText> base = MakeHostText(L"ТСН-2024");
+    MATERIAL_TEMPLATE_SOURCE from;
+    from.material = &source;
+    from.baseCode = base.Get();
+    from.hasBlockValue = true;
+    from.blockValue = 0.7;
+    const ComPtr<IMaterialTemplate> replacing = MakeMaterialTemplate(from);
+    ASSERT_TRUE(replacing);
+
+    // A rate whose material is replaced, a rate whose material took another code after its line was made,
+    // and a material line in current prices, which an unaccounted material in base prices replaces too.
+    const auto replaced = AddRate({Material(L"М-1", UM_UNUSED_BASE, 3.0)});
+    const auto other = AddRate({Material(L"М-1", UM_UNUSED_BASE, 3.0)});
+    master->UpdateResourceLines();
+    other->GetExpense()->pMaterials[0].Material.wcCode[0] = L'Х';
+    EXP_MATERIAL2 record{};
+    static_cast<EXPENSE_MATERIAL&>(record) = Material(L"М-1", UM_UNUSED, 3.0);
+    record.liExpenceLineID = -1;
+    COMPONENT_DATA prices{};
+    prices.dblCommon = 1.0;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &record;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    data.Blocks.pBlocks[LineBlock::Prices] = &prices;
+    data.Blocks.cbBlocks[LineBlock::Prices] = sizeof prices;
+    const auto material = Add(LT_MATERIAL, &data);
+    const std::vector<int32_t> ids = master->Lines().Ids();
+    ASSERT_EQ(ids.size(), 5u);
+    ComPtr<IFormLine> replacedLine;
+    ComPtr<IFormLine> otherLine;
+    ASSERT_EQ(master->GetLine(ids[1], replacedLine.Put()), S_OK);
+    ASSERT_EQ(master->GetLine(ids[3], otherLine.Put()), S_OK);
+
+    MessageBoxUser nobody;
+    EXPECT_EQ(master->CopyFromMaster(replacing.Get()), S_OK);
+
+    EXPECT_DOUBLE_EQ(MaterialOf(*replaced, 0).dblPrice, 9.0);
+    EXPECT_EQ(GetLineItemBaseCode(replacedLine.Get()), ToAnsi(L"ТСН-2024"));
+    EXPECT_DOUBLE_EQ(MaterialOf(*other, 0).dblPrice, 3.0);
+    EXPECT_EQ(GetLineItemBaseCode(otherLine.Get()), "") << "its rate's material was not replaced";
+    const auto& taken = *static_cast<const EXP_MATERIAL2*>(material->GetRecord());
+    EXPECT_DOUBLE_EQ(taken.dblPrice, 9.0);
+    EXPECT_EQ(taken.fUsed, UM_UNUSED_BASE);
+    EXPECT_DOUBLE_EQ(taken.dblQuantity, record.dblQuantity);
+    EXPECT_EQ(GetLineItemBaseCode(material.Get()), ToAnsi(L"ТСН-2024"));
+    const auto* block =
+        static_cast<const COMPONENT_DATA*>(material->GetData()->Blocks.pBlocks[LineBlock::Prices]);
+    EXPECT_DOUBLE_EQ(block->dblCommon, 0.7);
 }
 
 TEST_F(MaterialReplacementTest, TheHostAsksWhetherATemplateFitsAResource)
