@@ -269,6 +269,9 @@ void CJobKindHooks::SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* index
     }
 
     const bool ownIndexing = (options & SELECT_EXPENSE_INDICIAL) != 0;
+    // The job kind's indices replace those the line had, and all of them stay, as they do when the job kinds
+    // are applied again.
+    bool indicesReplaced = false;
     for (EXPENSE_FACTOR factor : indices)
         if (factor.iType == SI_INDEXING) {
             SetApplication(factor, *indexingByComponent != 0, LF_COMPONENT);
@@ -277,7 +280,11 @@ void CJobKindHooks::SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* index
             data->AddIndexingFactor(&factor);
             if (ownIndexing && (options & USE_INDICIAL)) {
                 factor.dwFlags |= LF_JOBKIND_INDICIAL;
-                ReplaceFactorsOfType(*list.Get(), factor);
+                if (indicesReplaced)
+                    list->AddFactor(&factor);
+                else
+                    ReplaceFactorsOfType(*list.Get(), factor);
+                indicesReplaced = true;
             }
         }
     for (EXPENSE_FACTOR factor : indices)

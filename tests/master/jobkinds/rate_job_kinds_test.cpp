@@ -64,7 +64,50 @@ int WageFundIndex(const char*, int, int, int, const wchar_t*, BASE_INDEX_FACTOR*
     return 1;
 }
 
+/// A job kind with an index to the wages and one to the materials.
+int TwoIndices(const char*, int, int, int, const wchar_t*, BASE_INDEX_FACTOR** factors)
+{
+    TaskPtr<BASE_INDEX_FACTOR> block = MakeTaskMemory<BASE_INDEX_FACTOR>(2);
+    for (BASE_INDEX_FACTOR* index : {&block.Get()[0], &block.Get()[1]}) {
+        *index = {};
+        index->dblK = index->dblKSalary = index->dblKMachines = index->dblKMachSalary = index->dblKMaterials =
+            1.0;
+        index->dwFlags = LF_COMPONENT;
+        index->iType = SI_INDEXING;
+    }
+    block.Get()[0].dblKSalary = 7.5;
+    block.Get()[1].dblKMaterials = 4.2;
+    *factors = block.Detach();
+    return 2;
+}
+
 } // namespace
+
+TEST_F(RateJobKindsTest, EveryIndexOfTheJobKindActsOnTheRate)
+{
+    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const auto saved = facade.GetJobKindIndexingFactors;
+    facade.GetJobKindIndexingFactors = &TwoIndices;
+    master->Options().jobKindOptions = SELECT_EXPENSE_INDICIAL | USE_INDICIAL | SELECT_NONE_INDIRECT;
+    EXPENSE_FACTOR own = MakeFactorReadDefaults();
+    own.iType = SI_INDEXING;
+    own.dblSal = 3.0;
+    rate->AddFactor(&own);
+    JOBKIND_RECORD earth = NoJobKind();
+    earth.iID = devhost::sample::kEarthWorksId;
+    const JOBKIND_RECORD none = NoJobKind();
+    const uint8_t byComponent = 1;
+    for (int time = 0; time < 2; ++time)
+        master->SetLineJobKinds(rate.Get(), &earth, &byComponent, &none, &byComponent,
+                                JobKindSourcesOf(*master));
+    facade.GetJobKindIndexingFactors = saved;
+    // The rate's own index gives way to both of the job kind's: wages 7.5 and materials 4.2, once each.
+    std::vector<std::pair<double, double>> indices;
+    for (const EXPENSE_FACTOR& factor : ReadLineFactors(*rate.Get()))
+        if (factor.iType == SI_INDEXING)
+            indices.emplace_back(factor.dblSal, factor.dblMat);
+    EXPECT_THAT(indices, ElementsAre(std::pair(7.5, 1.0), std::pair(1.0, 4.2)));
+}
 
 TEST_F(RateJobKindsTest, AnIndexOfTheWageFundKeepsItWhetherItComesWithTheRateOrInItsCell)
 {
