@@ -123,3 +123,39 @@ TEST_F(SpecificCalcTest, TheMachinistsWageOfAMachineIsReadAndStoredWithARecalcul
 }
 
 } // namespace
+
+namespace {
+
+using JobKindOptionsTest = InProcessMasterTest;
+
+TEST_F(JobKindOptionsTest, TheOldByteUnpacksIntoTheWordAndTheWordPacksIntoIt)
+{
+    uint32_t& options = master->Options().jobKindOptions;
+    // Unpacked, the old byte keeps its bits but 0x10, which becomes 0x800, and doubles 0x1 to 0x80 above it.
+    for (const auto& [old, unpacked] :
+         {std::pair{0x10u, 0x800u}, std::pair{0x97u, 0x4F87u}, std::pair{0x2001u, 0x101u}}) {
+        options = old;
+        EXPECT_EQ(master->UnpackJobKindFlags(), unpacked) << std::hex << old;
+        EXPECT_EQ(options, unpacked) << std::hex << old;
+    }
+    for (const auto& [word, packed] :
+         {std::pair{0x101u, 0x1u}, std::pair{0x204u, 0x2u}, std::pair{0x402u, 0x2u}, std::pair{0x401u, 0x4u},
+          std::pair{0x4808u, 0x98u}, std::pair{0x3000u, 0x60u}}) {
+        options = word;
+        EXPECT_EQ(master->PackJobKindFlags(), packed) << std::hex << word;
+        EXPECT_EQ(options, word) << "packing leaves the word";
+    }
+}
+
+TEST_F(JobKindOptionsTest, ChoosingBySectionDropsTheChoicesByRate)
+{
+    uint32_t& options = master->Options().jobKindOptions;
+    for (const auto& [word, fixed] :
+         {std::pair{0x4FFu, 0x417u}, std::pair{0x4401u, 0x401u}, std::pair{0x7A01u, 0x7A01u}}) {
+        options = word;
+        master->FixJobKindOptions();
+        EXPECT_EQ(options, fixed) << std::hex << word;
+    }
+}
+
+} // namespace
