@@ -255,7 +255,9 @@ void CJobKindHooks::SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* index
     bool correctionsLoaded = false;
     const bool ownIndirect = (options & SELECT_EXPENSE_INDIRECT) && !(options & SELECT_NONE_INDIRECT) &&
                              !(options & SELECT_SECTION_INDIRECT);
-    if (ownIndirect && (options & USE_JOBKIND_INDIRECT)) {
+    // A line that keeps its own corrections takes none of its job kind's, and loses none of its own.
+    const bool ownCorrections = (line->GetCalcFlags() & LineFlag::OwnCorrections) != 0;
+    if (ownIndirect && (options & USE_JOBKIND_INDIRECT) && !ownCorrections) {
         const CJobKindUsedFactors used(master.JobKindState().m_lstFactorsKZ);
         correctionsLoaded =
             LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, indirectKind, corrections,

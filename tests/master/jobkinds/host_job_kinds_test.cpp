@@ -135,6 +135,34 @@ TEST_F(HostJobKindsTest, NewRateTakesBothJobKindsWithNormsAndCorrections)
     EXPECT_THAT(Listed(rate.Get()), ElementsAre(Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5)));
 }
 
+TEST_F(HostJobKindsTest, ARateThatKeepsItsOwnCorrectionsTakesNoneOfItsJobKind)
+{
+    ASSERT_EQ(QueryAs<IJobKindModule>(&table)->SetOptions(SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDIRECT |
+                                                          USE_DEFAULT_JOBKIND_INDIRECT |
+                                                          USE_JOBKIND_INDIRECT),
+              S_OK);
+    _FACTORKZCALC north{};
+    CopyText(north.wcCorrectFactor, L"Районы Крайнего Севера");
+    north.fUsed = 1;
+    const CountedArray<_FACTORKZCALC> corrections{1, &north};
+    ASSERT_EQ(QueryAs<IFactorsKZList>(&table)->SetFactors(&corrections, 0), S_OK);
+    const auto rate = AddRate(1000.0);
+    ASSERT_EQ(rate->SetCalcFlags(0, LineFlag::OwnCorrections), S_OK);
+    EXPENSE_FACTOR own{};
+    own.cbSize = sizeof own;
+    own.iType = SI_OVERHEAD_CORRECTION;
+    own.dwFlags = LF_DIRECT | LF_JOBKIND_INDIRECT;
+    own.dblDir = 0.85;
+    ASSERT_EQ(QueryAs<ICoefficient>(rate.Get())->AddFactor(&own), S_OK);
+
+    setup->AssignLineJobKinds(rate.Get(), devhost::sample::kExcavation, L"", 2020, 1, L"", 2020, 0,
+                              devhost::sample::kRates2020, devhost::sample::kIndices2020,
+                              devhost::sample::kIndirect2020);
+    // The norms of the job kind come; the rate's own correction of the overhead stays the only one.
+    EXPECT_THAT(Listed(rate.Get()), ElementsAre(Pair(SI_OVERHEAD_CORRECTION, 0.85), Pair(SI_OVERHEAD, 0.95),
+                                                Pair(SI_PROFIT, 0.5)));
+}
+
 TEST_F(HostJobKindsTest, TheCoefficientsComeFromTheBasesTheHostNames)
 {
     // The form names no bases: the host names them with the rate, and the job kinds and what they bring
