@@ -221,6 +221,36 @@ TEST_F(ResourceAccessTest, AddedAndChangedResourcesCorrectTheUnitCostsWhenTheUse
                                                     listChanged, machineChanged, machineChanged));
 }
 
+TEST_F(ResourceAccessTest, AMaterialEditedIntoAnAccountedOneKeepsThePriceTypedAndAddsItsAmount)
+{
+    Rate().dblDirectCost = 100.0;
+    Rate().dblMaterials = 50.0;
+    EXPENSE_MATERIAL unaccounted{};
+    CopyText(unaccounted.wcCode, WideView(L"101-0782"));
+    unaccounted.fUsed = UM_UNUSED;
+    unaccounted.dblRate = 2.0;
+    unaccounted.dblPrice = 10.0;
+    int32_t position = 0;
+    ASSERT_EQ(resources->AddMaterial(&unaccounted, -1, &position), S_OK);
+
+    MessageBoxUser boxes({IDYES});
+    ModalUser user([](DialogDriver material) {
+        material.Choose(IDC_MATERIAL_STATUS, "Учтенный");
+        material.Type(IDC_RESOURCE_PRICE, "12");
+        material.Click(IDOK);
+    });
+    ASSERT_EQ(access->EditMaterial(RateId(), position), S_OK);
+
+    // 2 x 12 into the materials and the direct cost.
+    EXPECT_THAT(boxes.Texts(),
+                testing::ElementsAre(L"Изменилась учтенность материала.\nПересчитать расценку?"));
+    const EXPENSE_MATERIAL& material = Rate().pMaterials[0].Material;
+    EXPECT_EQ(material.fUsed, UM_USED);
+    EXPECT_EQ(material.dblPrice, 12.0);
+    EXPECT_EQ(Rate().dblMaterials, 74.0);
+    EXPECT_EQ(Rate().dblDirectCost, 124.0);
+}
+
 TEST_F(ResourceAccessTest, AMachineShownByALineOfItsShortRecordIsEditedWithinThatRecord)
 {
     EXPENSE_MACHINE machine{};
