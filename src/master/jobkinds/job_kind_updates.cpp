@@ -133,17 +133,20 @@ void UpdateAllIndirectJobKindFactors(CExpenseMaster& master)
 {
     const uint32_t options = master.Options().jobKindOptions;
     JobKindFactorCache cache(master);
-    ForEachRateJobKind(master,
-                       [&](IFormLine&, IJobKindData&, ICoefficient& list, const JOBKIND_RECORD& jobKind) {
-                           FactorList kept;
-                           for (const EXPENSE_FACTOR& factor : ReadLineFactors(list))
-                               if (!IsCorrectionType(factor.iType))
-                                   kept.push_back(factor);
-                           if (options & (SELECT_EXPENSE_INDIRECT | USE_JOBKIND_INDIRECT)) {
-                               FactorList corrections = cache.Corrections(jobKind);
-                               MarkFactors(corrections, LF_JOBKIND_INDIRECT);
-                               AppendFactors(kept, corrections);
-                           }
-                           RewriteLineFactors(list, kept);
-                       });
+    ForEachRateJobKind(
+        master, [&](IFormLine& line, IJobKindData&, ICoefficient& list, const JOBKIND_RECORD& jobKind) {
+            // A rate that keeps its own corrections keeps them here too.
+            if (line.GetCalcFlags() & LineFlag::OwnCorrections)
+                return;
+            FactorList kept;
+            for (const EXPENSE_FACTOR& factor : ReadLineFactors(list))
+                if (!IsCorrectionType(factor.iType))
+                    kept.push_back(factor);
+            if (options & (SELECT_EXPENSE_INDIRECT | USE_JOBKIND_INDIRECT)) {
+                FactorList corrections = cache.Corrections(jobKind);
+                MarkFactors(corrections, LF_JOBKIND_INDIRECT);
+                AppendFactors(kept, corrections);
+            }
+            RewriteLineFactors(list, kept);
+        });
 }

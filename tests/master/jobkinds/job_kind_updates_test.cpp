@@ -88,3 +88,20 @@ TEST_F(JobKindUpdatesTest, RateKeepsItsOwnCorrectionsWhenTheNormsCannotBeHad)
     EXPECT_THAT(Types(*own.Get()), ElementsAre(SI_NONE, SI_OVERHEAD_CORRECTION));
     EXPECT_THAT(Types(*plain.Get()), ElementsAre(SI_NONE));
 }
+
+TEST_F(JobKindUpdatesTest, RateKeepsItsOwnCorrectionsWhenTheCorrectionsAreRebuilt)
+{
+    const auto own = Rate(devhost::sample::kMechanisedEarthWorksId, {SI_NONE, SI_OVERHEAD_CORRECTION});
+    own->SetCalcFlags(0, LineFlag::OwnCorrections);
+    const auto plain = Rate(devhost::sample::kMechanisedEarthWorksId, {SI_NONE, SI_OVERHEAD_CORRECTION});
+    UpdateAllIndirectJobKindFactors(*master);
+    const auto corrections = [](ICoefficient& list) {
+        std::vector<double> values;
+        for (const EXPENSE_FACTOR& factor : ReadLineFactors(list))
+            if (factor.iType == SI_OVERHEAD_CORRECTION || factor.iType == SI_PROFIT_CORRECTION)
+                values.push_back(factor.dblDir);
+        return values;
+    };
+    EXPECT_THAT(corrections(*own.Get()), ElementsAre(0.7)) << "its own, and none of the job kind's";
+    EXPECT_THAT(corrections(*plain.Get()), ElementsAre(0.9, 0.8)) << "the job kind's for the north";
+}
