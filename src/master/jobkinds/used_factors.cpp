@@ -36,6 +36,8 @@ bool CJobKindHooks::UpdateLineUsedFactors(IFormLine* line)
     const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line);
     if ((!useIndexing && !useIndirect) || !list)
         return false;
+    // A line that keeps its own corrections takes none of its job kind's, and loses none of its own.
+    const bool ownCorrections = (line->GetCalcFlags() & LineFlag::OwnCorrections) != 0;
     FactorList others, indices, overheads, profits, corrections;
     for (const EXPENSE_FACTOR& factor : ReadLineFactors(*list.Get())) {
         if (factor.iType == SI_INDEXING) {
@@ -44,7 +46,8 @@ bool CJobKindHooks::UpdateLineUsedFactors(IFormLine* line)
         } else if (IsOverhead(factor.iType) || IsProfit(factor.iType)) {
             if (!useIndirect)
                 (IsOverhead(factor.iType) ? overheads : profits).push_back(factor);
-        } else if (useIndirect && IsCorrectionType(factor.iType) && (factor.dwFlags & LF_JOBKIND_INDIRECT)) {
+        } else if (useIndirect && !ownCorrections && IsCorrectionType(factor.iType) &&
+                   (factor.dwFlags & LF_JOBKIND_INDIRECT)) {
             // The job kind's corrections come anew below; kept, they would apply twice.
         } else
             others.push_back(factor);
@@ -58,6 +61,8 @@ bool CJobKindHooks::UpdateLineUsedFactors(IFormLine* line)
                 overheads.push_back(factor);
             else if (IsProfit(factor.iType))
                 profits.push_back(factor);
+    }
+    if (useIndirect && !ownCorrections) {
         JOBKIND_RECORD jobKind = NoJobKind();
         data->GetIndirectJobKind(&jobKind);
         const JobKindSources sources = JobKindSourcesOf(master);

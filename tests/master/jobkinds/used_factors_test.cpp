@@ -65,4 +65,12 @@ TEST_F(InProcessMasterTest, UsedFactorsComeFromTheJobKindsAndApplyOnce)
                             testing::Pair(SI_PROFIT_CORRECTION, 0.8)));
     ASSERT_TRUE(master->UpdateLineUsedFactors(rate.Get()));
     EXPECT_EQ(Listed(*rate.Get()), once) << "the job kind's corrections replace those it gave before";
+
+    // A rate that keeps its own corrections keeps those it has, among the others, and takes none.
+    rate->SetCalcFlags(0, LineFlag::OwnCorrections);
+    ASSERT_TRUE(master->UpdateLineUsedFactors(rate.Get()));
+    EXPECT_THAT(Listed(*rate.Get()),
+                ElementsAre(testing::Pair(SI_WINTER, 1.05), testing::Pair(SI_PROFIT_CORRECTION, 0.5),
+                            testing::Pair(SI_OVERHEAD_CORRECTION, 0.9),
+                            testing::Pair(SI_PROFIT_CORRECTION, 0.8), testing::Pair(SI_OVERHEAD, 0.95)));
 }
