@@ -21,6 +21,7 @@
 #include "refdb/facade_results.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -136,11 +137,15 @@ bool FinishStandAloneLine(CExpenseMaster& master, IFormLine* line, Record& recor
 }
 
 /// The common end of the resource lines under a rate: the record, the rate's item as the line's definer,
-/// and the hook of the kind.
+/// and the hook of the kind. A machine or labour line names its rate in a field of its own, which starts
+/// unlinked as a material line's record does: a field the host leaves at 0 would name a rate line that the
+/// passes over the rates' resources then take the line for, and drop it with its resource.
 template <class Record, class Hook>
 bool FinishResourceLine(CExpenseMaster& master, IFormLine* line, IFormLine* rate, Record& record, Hook hook)
 {
     SetResourceRecord(line, &record, sizeof record);
+    if constexpr (!std::is_base_of_v<EXPENSE_MATERIAL, Record>)
+        SetLinePropertyInt(line, LineField::ParentRate, -1);
     line->SetDefiner(DefinerOf(rate));
     (master.*hook)(line);
     return true;

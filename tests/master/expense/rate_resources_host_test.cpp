@@ -175,6 +175,35 @@ TEST_F(RateResourcesHostTest, EachResourceOfARateFromTheBaseIsShownByItsOwnLine)
     EXPECT_DOUBLE_EQ(Rate(rate.Get()).pMaterials[1].Material.dblPrice, 9.0);
 }
 
+TEST_F(RateResourcesHostTest, AMachineOrLabourLineTheUserPutsUnderARateBecomesAResourceOfIt)
+{
+    // Such resources need no line of their own here: the next recalculation takes each into its rate.
+    CQVKMaster& table = AddCostTable();
+    const auto rate = AddRate(table, {});
+    const auto machine = form.InsertLine(table, LineIds(table)[1], {kTypeBase + LT_MACHINE_RESOURCE, 0, 0},
+                                         CreateMode::Interactive);
+    const auto labour = form.InsertLine(table, LineIds(table)[2], {kTypeBase + LT_LABOUR_RESOURCE, 0, 0},
+                                        CreateMode::Interactive);
+    ASSERT_TRUE(machine && labour);
+    auto* record = static_cast<EXPENSE_MACHINE*>(QueryAs<IExpenseLineData>(machine)->GetRecord());
+    ASSERT_TRUE(record);
+    wcscpy(record->wcCode, L"М-9");
+    record->dblRate = 1.5;
+    record->dblPrice = 5.0;
+
+    table.Recalculate();
+
+    EXPECT_THAT(Table(table), ElementsAre(Row{LT_EXPENSE, L""}, Row{LT_TOTAL, L""}));
+    const SINGLE_EXPENSE& unit = Rate(rate.Get());
+    ASSERT_EQ(unit.iMachineCount, 1);
+    EXPECT_STREQ(unit.pMachines[0].Machine.wcCode, L"М-9");
+    EXPECT_DOUBLE_EQ(unit.pMachines[0].Machine.dblRate, 1.5);
+    EXPECT_DOUBLE_EQ(unit.pMachines[0].Machine.dblPrice, 5.0);
+    ASSERT_EQ(unit.iLabourCount, 1);
+    EXPECT_STRNE(unit.pLabourCosts[0].Labour.wcCode, L"2");
+    EXPECT_NE(unit.pMachines[0].Machine.iPos, unit.pLabourCosts[0].Labour.iPos);
+}
+
 TEST_F(RateResourcesHostTest, APriceTypedIntoAResourceLineGoesIntoItsRate)
 {
     CQVKMaster& table = AddCostTable();
