@@ -2,6 +2,7 @@
 #include "common/host_values.h"
 #include "devhost/exchange/arps_recorder.h"
 #include "devhost/host/form_line.h"
+#include "host/amount_types.h"
 #include "host/exchange_interfaces.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
@@ -182,6 +183,109 @@ TEST_F(ArpsLoadTest, SavedTableComesBackInANewMaster)
     EXPECT_EQ(cargo->dblPrice, 6);
     EXPECT_EQ(cargo->dblRate, 1.5);
     EXPECT_EQ(cargo->iOldDBID, 4);
+}
+
+TEST_F(ArpsLoadTest, RateAndResourceLinesComeBackToTheSameFigures)
+{
+    // A rate of quantity 2 with its direct cost kept: workers' labour 3 h at 100, machinists' 1 h, a machine
+    // 2 at 50, an accounted material 2 at 8, an unaccounted one 0.25 at 15, and a coefficient of 1.2 on the
+    // wages and 1.1 on the machines. Beside it a material line 4 at 8.25 and a machine line 1.5 at 120.
+    _EXTENDED_DATA labour[2] = {};
+    labour[0].iType = labour[1].iType = RecordType::Labour;
+    Put(labour[0].Labour.wcCode, L"1");
+    labour[0].Labour.dblCost = 3;
+    labour[0].Labour.dblPrice = 100;
+    Put(labour[1].Labour.wcCode, L"2");
+    labour[1].Labour.dblCost = 1;
+    _EXTENDED_DATA machine{};
+    machine.iType = RecordType::Machine;
+    Put(machine.Machine.wcCode, L"M-1");
+    machine.Machine.dblRate = 2;
+    machine.Machine.dblPrice = 50;
+    _EXTENDED_DATA materials[2] = {};
+    materials[0].iType = materials[1].iType = RecordType::Material;
+    Put(materials[0].Material.wcCode, L"101-1");
+    materials[0].Material.fUsed = UM_USED;
+    materials[0].Material.dblPrice = 8;
+    materials[0].Material.dblRate = 2;
+    Put(materials[1].Material.wcCode, L"101-2");
+    materials[1].Material.fUsed = UM_UNUSED;
+    materials[1].Material.dblPrice = 15;
+    materials[1].Material.dblRate = 0.25;
+    _EXTENDED_DATA data = {};
+    data.iType = RecordType::Expense;
+    Put(data.Expense.wcCode, L"01-01-001");
+    data.Expense.dblQuantity = 2;
+    data.Expense.dblDirectCost = 416;
+    data.Expense.dblSalary = 300;
+    data.Expense.dblMachines = 100;
+    data.Expense.dblMachSalary = 20;
+    data.Expense.dblMaterials = 16;
+    data.Expense.dblMachLabourCost = 1;
+    data.Expense.iLabourCount = 2;
+    data.Expense.pLabourCosts = labour;
+    data.Expense.iMachineCount = 1;
+    data.Expense.pMachines = &machine;
+    data.Expense.iMaterialCount = 2;
+    data.Expense.pMaterials = materials;
+    auto rate = MakeCom<devhost::FormLine>();
+    rate->InitLine(kBase + LT_EXPENSE, 0, 0, -1);
+    rate->SetData(&data);
+    // The import keeps the direct cost of every rate it reads.
+    rate->SetCalcFlags(0, LineFlag::DirectCostOnly);
+    EXPENSE_FACTOR factor = MakeNeutralFactor();
+    factor.iType = SI_USER_DEFINED;
+    factor.dwFlags = LF_COMPONENT;
+    factor.dblSal = 1.2;
+    factor.dblMach = 1.1;
+    rate->AddFactor(&factor);
+    master.AddLine(-1, rate.Get(), 0);
+
+    EXP_MATERIAL2 material{};
+    Put(material.wcCode, L"101-3");
+    material.dblPrice = 8.25;
+    material.dblQuantity = 4;
+    material.fUsed = UM_USED;
+    EXP_MACHINE2 unaccounted{};
+    Put(unaccounted.wcCode, L"020101");
+    unaccounted.dblPrice = 120;
+    unaccounted.dblQuantity = 1.5;
+    unaccounted.dblMachSalary = 20;
+    unaccounted.dblMachLabourCost = 1;
+    const std::pair<int, void*> standAlone[] = {{LT_MATERIAL, &material}, {LT_MACHINE, &unaccounted}};
+    const size_t sizes[] = {sizeof material, sizeof unaccounted};
+    for (size_t index = 0; index < std::size(standAlone); ++index) {
+        _EXTENDED_DATA block{};
+        block.iType = RecordType::Blocks;
+        block.Blocks.pBlocks[LineBlock::Record] = standAlone[index].second;
+        block.Blocks.cbBlocks[LineBlock::Record] = static_cast<int32_t>(sizes[index]);
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(kBase + standAlone[index].first, 0, 0, -1);
+        line->SetData(&block);
+        master.AddLine(-1, line.Get(), 0);
+    }
+    form.InsertLine(master, -1, {kBase + LT_TOTAL, 0, 0});
+    ASSERT_EQ(QueryAs<IARPSSave>(&master)->Save(recorder.Get()), S_OK);
+
+    CQVKMaster& copy = AddCostTable();
+    ASSERT_EQ(Load(copy), S_OK);
+    form.InsertLine(copy, -1, {kBase + LT_TOTAL, 0, 0});
+
+    // Money in thousandths: direct 2 x 416 + 33, wages 2 x 300 x 1.2, machines 2 x 100 x 1.1, materials
+    // 2 x 16 + 33, machinists' wages 2 x 20, unaccounted materials 2 x 0.25 x 15, the machine line 1.5 x 120;
+    // hours as they are: workers' 2 x 3, machinists' 2 x 1.
+    const std::pair<int, double> expected[] = {
+        {AT_DIRECT, 865000},      {AT_SALARY, 720000},         {AT_MACHINES, 220000},
+        {AT_MATERIALS, 65000},    {AT_MACH_SALARY, 40000},     {AT_LABOUR_COST, 6},
+        {AT_MACH_LABOUR_COST, 2}, {AT_UNUSED_MATERIALS, 7500}, {AT_UNUSED_MACHINES, 180000},
+    };
+    master.Recalculate();
+    copy.Recalculate();
+    for (const auto& [type, amount] : expected) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(master.GetAmountOfType(type, 0), amount);
+        EXPECT_EQ(copy.GetAmountOfType(type, 0), amount);
+    }
 }
 
 TEST_F(ArpsLoadTest, AnAdditionalSumComesBackWithItsValueThroughARecalculation)
