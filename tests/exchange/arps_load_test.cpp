@@ -288,6 +288,58 @@ TEST_F(ArpsLoadTest, RateAndResourceLinesComeBackToTheSameFigures)
     }
 }
 
+TEST_F(ArpsLoadTest, CoefficientsOfTheWholeDirectCostComeBackOnIt)
+{
+    _EXTENDED_DATA data = {};
+    data.iType = RecordType::Expense;
+    Put(data.Expense.wcCode, L"01-01-001");
+    data.Expense.dblQuantity = 1;
+    auto rate = MakeCom<devhost::FormLine>();
+    rate->InitLine(kBase + LT_EXPENSE, 0, 0, -1);
+    rate->SetData(&data);
+    const std::pair<int, double> onDirect[] = {{SI_TIGHTNESS, 1.1}, {SI_USER_DEFINED, 1.2}};
+    for (const auto& [type, value] : onDirect) {
+        EXPENSE_FACTOR factor = MakeNeutralFactor();
+        factor.iType = type;
+        factor.dwFlags = LF_DIRECT;
+        factor.dblDir = value;
+        rate->AddFactor(&factor);
+    }
+    master.AddLine(-1, rate.Get(), 0);
+    ASSERT_EQ(QueryAs<IARPSSave>(&master)->Save(recorder.Get()), S_OK);
+
+    CQVKMaster& copy = AddCostTable();
+    ASSERT_EQ(Load(copy), S_OK);
+    const std::vector<ImportedLine> lines = Imported(copy);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto factors = QueryAs<ICoefficient>(lines[0].line);
+    ASSERT_TRUE(factors);
+    ASSERT_EQ(factors->GetCount(), 2);
+    for (int32_t index = 0; index < 2; ++index) {
+        SCOPED_TRACE(index);
+        EXPENSE_FACTOR factor{};
+        factors->GetFactor(index, &factor);
+        EXPECT_EQ(factor.iType, onDirect[index].first);
+        EXPECT_EQ(factor.dwFlags, uint32_t{LF_DIRECT});
+        EXPECT_EQ(factor.dblDir, onDirect[index].second);
+    }
+
+    // Written again, each is the one row of the direct cost that it was.
+    auto again = MakeCom<devhost::ArpsRecorder>();
+    ASSERT_EQ(QueryAs<IARPSSave>(&copy)->Save(again.Get()), S_OK);
+    ASSERT_EQ(again->positions.size(), 1u);
+    const std::vector<devhost::ArpsFactorEntry>& rows = again->positions[0].factors;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].factorCode, 4);
+    EXPECT_EQ(rows[1].factorCode, 10);
+    for (size_t index = 0; index < rows.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(rows[index].component, 10);
+        EXPECT_EQ(rows[index].value, onDirect[index].second);
+        EXPECT_EQ(rows[index].properties.back(), L"FACTORPROP$APPLYTO$1");
+    }
+}
+
 TEST_F(ArpsLoadTest, AnAdditionalSumComesBackWithItsValueThroughARecalculation)
 {
     _EXTENDED_DATA data = {};

@@ -250,6 +250,10 @@ bool MergeImportedFactorComponent(std::vector<EXPENSE_FACTOR>& factors,
         added.dblDir = component.value;
         break;
     default:
+        // A row of the whole direct cost carries the general multiplier, which only a coefficient on the
+        // direct cost applies: by components it would be neutral, and be written again as nothing.
+        if (direct)
+            added.dwFlags = LF_DIRECT;
         break;
     }
     return false;
