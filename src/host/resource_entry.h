@@ -10,7 +10,7 @@
 struct RESOURCE_ENTRY
 {
     int iID;   ///< The resource's number within its rate; -1: none.
-    int iKind; ///< 1 a material, 2 a machine.
+    int iKind; ///< The record type of the resource: RecordType::Material or RecordType::Machine.
     wchar_t wcCode[20];
     wchar_t wcBaseCode[100]; ///< The price base the resource was taken from.
     wchar_t wcBaseName[100];

@@ -31,11 +31,6 @@ constexpr int kNewFactorLineLogCode = 24;
 /// A line made together with another one, before it.
 constexpr int32_t kCompanionLineMode = 1;
 
-/// The tags of resource entries.
-constexpr int32_t kMaterialEntry = 1;
-constexpr int32_t kMachineEntry = 2;
-constexpr int32_t kLabourEntry = 3;
-
 void HandCalcContext(CExpenseMaster& master, IFormLine* line)
 {
     ComPtr<IUnknown> context;
@@ -299,15 +294,16 @@ bool CLineInitHooks::NeedsResourceLine(const void* entry)
 {
     if (!entry)
         return false;
-    int32_t tag = 0;
-    std::memcpy(&tag, entry, sizeof tag);
-    const void* record = static_cast<const uint8_t*>(entry) + sizeof tag;
-    switch (tag) {
-    case kMaterialEntry:
+    // An entry of a rate's lists: its record type, then its record.
+    int32_t type = 0;
+    std::memcpy(&type, entry, sizeof type);
+    const void* record = static_cast<const uint8_t*>(entry) + sizeof type;
+    switch (type) {
+    case RecordType::Material:
         return NeedsMaterialResourceLine(record);
-    case kMachineEntry:
+    case RecordType::Machine:
         return NeedsMachineResourceLine(record);
-    case kLabourEntry:
+    case RecordType::Labour:
         return NeedsLabourResourceLine(record);
     default:
         return false;

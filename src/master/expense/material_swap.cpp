@@ -34,7 +34,6 @@ enum : int32_t
 
 /// What `chosen` says when the host asks whether the line could take a material.
 constexpr int32_t kChoosable = 1;
-constexpr int32_t kMaterialEntryKind = 1;
 
 EXP_MATERIAL* MaterialOf(IFormLine* line)
 {
@@ -60,7 +59,7 @@ void KeepNewMaterial(CExpenseMaster& master, int32_t rateId, const BASE_MATERIAL
         return;
     RESOURCE_ENTRY entry{};
     entry.iID = -1;
-    entry.iKind = kMaterialEntryKind;
+    entry.iKind = RecordType::Material;
     CopyText(entry.wcCode, TextOf(picked.wcCode));
     CopyText(entry.wcBaseCode, TextOf(picked.wcBaseCode));
     if (const auto name = FindBaseName(std::wstring(TextOf(picked.wcBaseCode))))

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int kMaterialEntry = 1;
-constexpr int kMachineEntry = 2;
 /// Machinists' labour is always of this grade.
 constexpr double kMachinistsGrade = 6.0;
 /// The master kind that adds labour without looking for the rate's entry of that kind.
@@ -185,7 +183,7 @@ void AddCarriedEntries(HiddenResourceMap& hidden, int32_t rateId, IFormLine* rat
         RESOURCE_ENTRY& entry = entries.emplace_back();
         ClearResourceEntry(entry);
         entry.iID = material.iPos;
-        entry.iKind = kMaterialEntry;
+        entry.iKind = RecordType::Material;
         CopyText(entry.wcCode, carried.newCode);
         CopyText(entry.wcBaseName, carried.baseName);
     }
@@ -212,7 +210,7 @@ void UpdateCarriedEntries(std::vector<RESOURCE_ENTRY>& entries, IFormLine* rate,
                 : fits.FitsMaterial(carried.materialTemplate, &carried.original, material->fUsed) != 0;
         if (!fitting)
             continue;
-        entry.iKind = kMaterialEntry;
+        entry.iKind = RecordType::Material;
         CopyText(entry.wcCode, carried.newCode);
         CopyText(entry.wcBaseCode, TextOf(carried.edited.entry.wcBaseCode));
         CopyText(entry.wcBaseName, TextOf(carried.edited.entry.wcBaseName));
@@ -368,7 +366,7 @@ HRESULT CResourceAccess::AddMachine(int rateLineId)
         // A machine that the rate refused has no number to remember it by.
         if (position < 0)
             return S_FALSE;
-        RecordNewResource(m_master, rateLineId, position, kMachineEntry, dialog);
+        RecordNewResource(m_master, rateLineId, position, RecordType::Machine, dialog);
         if (HasProperty(m_master, Property::ShowMachinistGrade)) {
             double wage = dialog.m_dblMachSalary;
             m_master.UpdateLineResourceEntry(rateLineId, position, dialog.m_strCode.c_str(), &wage, true);
@@ -391,7 +389,7 @@ HRESULT CResourceAccess::AddMaterial(int rateLineId)
         const int32_t position = m_master.AddExpenseMaterial(rateLineId, &material, -1, true, nullptr);
         if (position < 0)
             return S_FALSE;
-        RecordNewResource(m_master, rateLineId, position, kMaterialEntry, dialog);
+        RecordNewResource(m_master, rateLineId, position, RecordType::Material, dialog);
         return S_OK;
     });
 }
@@ -445,7 +443,7 @@ HRESULT CResourceAccess::EditMachine(int rateLineId, int position)
             double salary = machine.dblMachSalary;
             m_master.UpdateLineResourceEntry(rateLineId, machine.iPos, newCode.c_str(), &salary, true);
         }
-        RecordEditedResource(m_master, rateLineId, machine.iPos, kMachineEntry, dialog);
+        RecordEditedResource(m_master, rateLineId, machine.iPos, RecordType::Machine, dialog);
         return S_OK;
     });
 }
@@ -478,7 +476,7 @@ HRESULT CResourceAccess::EditMaterial(int rateLineId, int position)
         EditedResource edited;
         ClearResourceEntry(edited.entry);
         if (IsRate(m_master, rateLineId))
-            edited = RecordEditedResource(m_master, rateLineId, material.iPos, kMaterialEntry, dialog);
+            edited = RecordEditedResource(m_master, rateLineId, material.iPos, RecordType::Material, dialog);
         if (!dialog.m_bRestrictStatus)
             return S_OK;
         CarryMaterialToMasters(m_master,

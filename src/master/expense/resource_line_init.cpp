@@ -41,9 +41,6 @@ constexpr int32_t kUnloadingBits = 0x100;
 /// The master kind whose new material lines may be priced in base prices.
 constexpr int32_t kBasePriceMasterKind = 3;
 
-/// The hidden-resource entry of a material.
-constexpr int kMaterialResourceKind = 1;
-
 const QVEXP::CQVExpWrapperNew& Facade()
 {
     return *QVEXP::GetWrapper();
@@ -183,7 +180,7 @@ void StoreHiddenMaterial(CExpenseMaster& master, int32_t rateId, const EXP_MATER
     HIDDEN_RESOURCE_ENTRY entry;
     std::memset(&entry, 0, sizeof entry);
     entry.iID = material.iPos > 0 ? material.iPos : -1;
-    entry.iKind = kMaterialResourceKind;
+    entry.iKind = RecordType::Material;
     CopyText(entry.wcCode, TextOf(chosen.wcCode));
     CopyText(entry.wcBaseCode, TextOf(chosen.wcBaseCode));
     if (const auto name = FindBaseName(std::wstring(TextOf(chosen.wcBaseCode))))
