@@ -56,6 +56,13 @@ enum class Making
     Text,
 };
 
+/// A line reader of the master, called with no line number.
+template <auto Load>
+int32_t WithoutNumber(CExpenseMaster& master, IStorage* storage, int32_t position, ICopyContext* copy)
+{
+    return (master.*Load)(storage, position, nullptr, copy);
+}
+
 /// The lines that a transfer reads otherwise than a document: resource lines, within the block of a rate
 /// and outside one. Readers are called with no line number.
 struct TransferReaders
@@ -66,35 +73,14 @@ struct TransferReaders
 };
 
 constexpr TransferReaders kTransferReaders[] = {
-    {LT_LABOUR_RESOURCE,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.Reserved747(s, p, nullptr, c);
-     },
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.Reserved748(s, p, nullptr, c);
-     }},
-    {LT_RESOURCE, nullptr,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadResourceLineNoInstitutes(s, p, nullptr, c);
-     }},
-    {LT_MACHINE_RESOURCE,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadKindHook745(s, p, nullptr, c);
-     },
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadKindHook746(s, p, nullptr, c);
-     }},
-    {LT_MACHINIST_LABOUR_RESOURCE,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.Reserved749(s, p, nullptr, c);
-     },
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadLineOfKind750(s, p, nullptr, c);
-     }},
-    {LT_RESOURCE_BACK, nullptr,
-     [](CExpenseMaster& m, IStorage* s, int32_t p, ICopyContext* c) {
-         return m.LoadResourceBackLineNoInstitutes(s, p, nullptr, c);
-     }},
+    {LT_LABOUR_RESOURCE, WithoutNumber<&CExpenseMaster::Reserved747>,
+     WithoutNumber<&CExpenseMaster::Reserved748>},
+    {LT_RESOURCE, nullptr, WithoutNumber<&CExpenseMaster::LoadResourceLineNoInstitutes>},
+    {LT_MACHINE_RESOURCE, WithoutNumber<&CExpenseMaster::LoadKindHook745>,
+     WithoutNumber<&CExpenseMaster::LoadKindHook746>},
+    {LT_MACHINIST_LABOUR_RESOURCE, WithoutNumber<&CExpenseMaster::Reserved749>,
+     WithoutNumber<&CExpenseMaster::LoadLineOfKind750>},
+    {LT_RESOURCE_BACK, nullptr, WithoutNumber<&CExpenseMaster::LoadResourceBackLineNoInstitutes>},
 };
 
 /// What the import does with one stored type code: the kind that the table of stored kinds gives it.
