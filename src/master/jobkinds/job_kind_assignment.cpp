@@ -145,6 +145,21 @@ JobKindSources JobKindSourcesOf(CExpenseMaster& master)
             master.Month()};
 }
 
+std::vector<EXPENSE_FACTOR> LoadUsedJobKindCorrections(CExpenseMaster& master, const JobKindSources& sources,
+                                                       const JOBKIND_RECORD& jobKind)
+{
+    std::vector<EXPENSE_FACTOR> corrections;
+    const CJobKindUsedFactors used(master.JobKindState().m_lstFactorsKZ);
+    LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, jobKind, corrections,
+                                   used.Empty() ? nullptr : &used, false, sources.indirectBase);
+    if (sources.basePrices) {
+        const CJobKindUsedFactors baseUsed(master.JobKindState().m_lstBaseFactorsKZ);
+        LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, jobKind, corrections,
+                                       baseUsed.Empty() ? nullptr : &baseUsed, true, sources.indirectBase);
+    }
+    return corrections;
+}
+
 bool LoadSideFactors(CExpenseMaster& master, const JobKindSide& side, const JOBKIND_RECORD& jobKind,
                      std::vector<EXPENSE_FACTOR>& factors)
 {

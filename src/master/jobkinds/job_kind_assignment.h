@@ -26,6 +26,11 @@ struct JobKindSources
 
 JobKindSources JobKindSourcesOf(CExpenseMaster& master);
 
+/// The correction factors of an indirect-cost job kind for the corrections the document uses, then those of
+/// the base prices when the norms come with them.
+std::vector<EXPENSE_FACTOR> LoadUsedJobKindCorrections(CExpenseMaster& master, const JobKindSources& sources,
+                                                       const JOBKIND_RECORD& jobKind);
+
 /// The coefficients that the reference base gives one side's job kind; false when it gives none.
 bool LoadSideFactors(CExpenseMaster& master, const JobKindSide& side, const JOBKIND_RECORD& jobKind,
                      std::vector<EXPENSE_FACTOR>& factors);

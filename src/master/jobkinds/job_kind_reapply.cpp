@@ -63,17 +63,7 @@ FactorList JobKindCorrections(CExpenseMaster& master, IJobKindData& data)
 {
     JOBKIND_RECORD jobKind = NoJobKind();
     data.GetIndirectJobKind(&jobKind);
-    const JobKindSources sources = JobKindSourcesOf(master);
-    FactorList corrections;
-    const CJobKindUsedFactors used(master.JobKindState().m_lstFactorsKZ);
-    LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, jobKind, corrections,
-                                   used.Empty() ? nullptr : &used, false, sources.indirectBase);
-    if (sources.basePrices) {
-        const CJobKindUsedFactors baseUsed(master.JobKindState().m_lstBaseFactorsKZ);
-        LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, jobKind, corrections,
-                                       baseUsed.Empty() ? nullptr : &baseUsed, true, sources.indirectBase);
-    }
-    return corrections;
+    return LoadUsedJobKindCorrections(master, JobKindSourcesOf(master), jobKind);
 }
 
 } // namespace

@@ -46,17 +46,8 @@ public:
         const auto found = m_corrections.find(jobKind.iID);
         if (found != m_corrections.end())
             return found->second;
-        FactorList corrections;
-        const CJobKindUsedFactors used(m_master.JobKindState().m_lstFactorsKZ);
-        LoadJobKindIndirectCorrections(m_sources.normSet, m_sources.normYear, jobKind, corrections,
-                                       used.Empty() ? nullptr : &used, false, m_sources.indirectBase);
-        if (m_sources.basePrices) {
-            const CJobKindUsedFactors baseUsed(m_master.JobKindState().m_lstBaseFactorsKZ);
-            LoadJobKindIndirectCorrections(m_sources.normSet, m_sources.normYear, jobKind, corrections,
-                                           baseUsed.Empty() ? nullptr : &baseUsed, true,
-                                           m_sources.indirectBase);
-        }
-        return m_corrections.emplace(jobKind.iID, std::move(corrections)).first->second;
+        return m_corrections.emplace(jobKind.iID, LoadUsedJobKindCorrections(m_master, m_sources, jobKind))
+            .first->second;
     }
 
 private:
