@@ -246,8 +246,10 @@ HRESULT MachineStatus(const Cell& cell)
         return E_FAIL;
     const int32_t edited = cell.editor->GetInt();
     if (!cell.write)
-        return record->fUsed == 0 || record->fUsed == 2 ? cell.editor->SetInt(record->fUsed) : E_FAIL;
-    if (edited != 0 && edited != 2)
+        return record->fUsed == UM_UNUSED || record->fUsed == UM_UNUSED_BASE
+                   ? cell.editor->SetInt(record->fUsed)
+                   : E_FAIL;
+    if (edited != UM_UNUSED && edited != UM_UNUSED_BASE)
         return E_FAIL;
     if (record->fUsed == edited)
         return S_FALSE;

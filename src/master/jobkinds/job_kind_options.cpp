@@ -16,27 +16,38 @@ constexpr uint32_t kIndirectChoices =
 constexpr uint32_t kIndirectByRateOnly =
     USE_JOBKIND_INDIRECT | SHOW_NAME_INDIRECT | USE_DEFAULT_JOBKIND_INDIRECT | UPDATE_JOBKIND_COPY_INDIRECT;
 
+/// The older form of the word is its low byte: one setting for both groups in the bits of the indexation,
+/// and the indirect costs' use of their coefficients in a bit of its own.
+constexpr uint32_t kOldForm = 0xFF;
+constexpr uint32_t kOldUseIndirect = 0x10;
+
+/// A bit of the older form and the bit of the indirect costs that it also stands for.
+struct SharedBit
+{
+    uint32_t old;
+    uint32_t indirect;
+};
+
+constexpr SharedBit kSharedBits[] = {
+    {SELECT_NONE_INDICIAL, SELECT_NONE_INDIRECT},
+    {SELECT_EXPENSE_INDICIAL, SELECT_EXPENSE_INDIRECT},
+    {SELECT_SECTION_INDICIAL, SELECT_SECTION_INDIRECT},
+    {kOldUseIndirect, USE_JOBKIND_INDIRECT},
+    {SHOW_NAME_INDICIAL, SHOW_NAME_INDIRECT},
+    {USE_DEFAULT_JOBKIND_INDICIAL, USE_DEFAULT_JOBKIND_INDIRECT},
+    {UPDATE_JOBKIND_COPY_INDICIAL, UPDATE_JOBKIND_COPY_INDIRECT},
+};
+
 } // namespace
 
 uint32_t CJobKindHooks::UnpackJobKindFlags()
 {
     uint32_t& options = MasterOf(*this).Options().jobKindOptions;
-    const uint32_t old = options & 0xFF;
-    uint32_t unpacked = old & ~0x10u;
-    if (old & 0x1)
-        unpacked |= 0x100;
-    if (old & 0x2)
-        unpacked |= 0x200;
-    if (old & 0x4)
-        unpacked |= 0x400;
-    if (old & 0x10)
-        unpacked |= 0x800;
-    if (old & 0x20)
-        unpacked |= 0x1000;
-    if (old & 0x40)
-        unpacked |= 0x2000;
-    if (old & 0x80)
-        unpacked |= 0x4000;
+    const uint32_t old = options & kOldForm;
+    uint32_t unpacked = old & ~kOldUseIndirect;
+    for (const SharedBit& bit : kSharedBits)
+        if (old & bit.old)
+            unpacked |= bit.indirect;
     options = unpacked;
     return unpacked;
 }
@@ -45,22 +56,28 @@ uint32_t CJobKindHooks::PackJobKindFlags()
 {
     const uint32_t options = MasterOf(*this).Options().jobKindOptions;
     uint32_t packed = 0;
-    if (options & 0x100)
-        packed = options & 0x1 ? 0x1 : options & 0x2 ? 0x2 : options & 0x4 ? 0x4 : 0;
-    if ((options & 0x200) && (options & kIndexChoices))
-        packed |= 0x2;
-    if (options & 0x400)
-        packed |= options & 0x1 ? 0x4 : options & 0x2 ? 0x2 : options & 0x4 ? 0x4 : 0;
-    if (options & 0x8)
-        packed |= 0x8;
-    if (options & 0x800)
-        packed |= 0x10;
-    if (options & (0x20 | 0x1000))
-        packed |= 0x20;
-    if (options & (0x40 | 0x2000))
-        packed |= 0x40;
-    if (options & (0x80 | 0x4000))
-        packed |= 0x80;
+    if (options & SELECT_NONE_INDIRECT)
+        packed = options & SELECT_NONE_INDICIAL      ? SELECT_NONE_INDICIAL
+                 : options & SELECT_EXPENSE_INDICIAL ? SELECT_EXPENSE_INDICIAL
+                 : options & SELECT_SECTION_INDICIAL ? SELECT_SECTION_INDICIAL
+                                                     : 0;
+    if ((options & SELECT_EXPENSE_INDIRECT) && (options & kIndexChoices))
+        packed |= SELECT_EXPENSE_INDICIAL;
+    if (options & SELECT_SECTION_INDIRECT)
+        packed |= options & SELECT_NONE_INDICIAL      ? SELECT_SECTION_INDICIAL
+                  : options & SELECT_EXPENSE_INDICIAL ? SELECT_EXPENSE_INDICIAL
+                  : options & SELECT_SECTION_INDICIAL ? SELECT_SECTION_INDICIAL
+                                                      : 0;
+    if (options & USE_INDICIAL)
+        packed |= USE_INDICIAL;
+    if (options & USE_JOBKIND_INDIRECT)
+        packed |= kOldUseIndirect;
+    if (options & (SHOW_NAME_INDICIAL | SHOW_NAME_INDIRECT))
+        packed |= SHOW_NAME_INDICIAL;
+    if (options & (USE_DEFAULT_JOBKIND_INDICIAL | USE_DEFAULT_JOBKIND_INDIRECT))
+        packed |= USE_DEFAULT_JOBKIND_INDICIAL;
+    if (options & (UPDATE_JOBKIND_COPY_INDICIAL | UPDATE_JOBKIND_COPY_INDIRECT))
+        packed |= UPDATE_JOBKIND_COPY_INDICIAL;
     return packed;
 }
 

@@ -395,7 +395,7 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
             if (stored < StoredVersion::V322) {
                 record->liExpenceLineID = -1;
                 record->iPos = 0;
-                if (!master.Options().addResources && record->fUsed == 0) {
+                if (!master.Options().addResources && record->fUsed == UM_UNUSED) {
                     master.Options().addResources = true;
                     if (lastRate)
                         lastRate->UpgradeResourceData();
