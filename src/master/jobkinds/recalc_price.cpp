@@ -112,7 +112,8 @@ FactorBuckets SortLineFactorsForJobKinds(ICoefficient& list, JobKindLists& lists
             }
             for (EXPENSE_FACTOR& norm : lists.norms)
                 if (norm.iType == factor.iType) {
-                    if (!state.bytes[0] || state.bytes[6])
+                    if (!state.bytes[PriceStateByte::ServiceAvailable] ||
+                        state.bytes[PriceStateByte::KeepIndirectFlags])
                         norm.dwFlags = factor.dwFlags;
                     break;
                 }
@@ -129,7 +130,8 @@ FactorBuckets SortLineFactorsForJobKinds(ICoefficient& list, JobKindLists& lists
                     supplied = &index;
                     break;
                 }
-            if (supplied && (!state.bytes[0] || state.bytes[3])) {
+            if (supplied && (!state.bytes[PriceStateByte::ServiceAvailable] ||
+                             state.bytes[PriceStateByte::KeepIndexingFlags])) {
                 supplied->dwFlags = factor.dwFlags;
                 continue;
             }
@@ -221,7 +223,7 @@ void Choose(CExpenseMaster& master, const Reselection& plan, IJobKindData& data,
             const std::wstring& name, const RECALC_PRICE_STATE& state, const PRICE_BASE_CONTEXT& context,
             uint8_t& indexingByComponent)
 {
-    if ((!plan.chooseIndexing && !plan.chooseIndirect) || !state.bytes[0])
+    if ((!plan.chooseIndexing && !plan.chooseIndirect) || !state.bytes[PriceStateByte::ServiceAvailable])
         return;
     const ComPtr<IJobKindAndWorkTypeSetup> setup =
         QueryAs<IJobKindAndWorkTypeSetup>(static_cast<CQVKMaster*>(&master));
@@ -236,9 +238,11 @@ void Choose(CExpenseMaster& master, const Reselection& plan, IJobKindData& data,
     const std::wstring second = ToWide(context.secondBase);
     if (!setup->ChooseLineJobKinds(
             code.c_str(), name.c_str(), first.c_str(), context.year, context.month, second.c_str(),
-            context.priceLevel, plan.chooseIndexing ? state.bytes[1] : 0,
-            plan.chooseIndexing ? state.bytes[2] : 0, plan.chooseIndirect ? state.bytes[4] : 0,
-            plan.chooseIndirect ? state.bytes[5] : 0, state.bytes[3], state.bytes[6],
+            context.priceLevel, plan.chooseIndexing ? state.bytes[PriceStateByte::SearchIndexing] : 0,
+            plan.chooseIndexing ? state.bytes[PriceStateByte::PreferGivenIndexing] : 0,
+            plan.chooseIndirect ? state.bytes[PriceStateByte::SearchIndirect] : 0,
+            plan.chooseIndirect ? state.bytes[PriceStateByte::PreferGivenIndirect] : 0,
+            state.bytes[PriceStateByte::KeepIndexingFlags], state.bytes[PriceStateByte::KeepIndirectFlags],
             plan.chooseIndexing ? &indexing : nullptr, plan.chooseIndirect ? &indirect : nullptr,
             // A side that is not chosen again comes without its byte as well as without its record: the
             // choice takes a byte without its record for no valid request.
@@ -292,7 +296,7 @@ void UpdateMasterJobKinds(CExpenseMaster& master, int32_t flags, uint32_t option
     CJobKindState& jobKinds = master.JobKindState();
     const int32_t oldIndexing = jobKinds.indexing.jobKind.iID;
     const int32_t oldIndirect = jobKinds.indirect.jobKind.iID;
-    if ((indexingPart || indirectPart) && state.bytes[0]) {
+    if ((indexingPart || indirectPart) && state.bytes[PriceStateByte::ServiceAvailable]) {
         const bool chooseIndexing =
             indexingPart && (oldIndexing != -1 || (flags & RecalcFlag::IndexingEvenWithout));
         const bool chooseIndirect =
@@ -313,9 +317,12 @@ void UpdateMasterJobKinds(CExpenseMaster& master, int32_t flags, uint32_t option
             const std::wstring second = ToWide(context.secondBase);
             if (setup->ChooseLineJobKinds(
                     L"", name.c_str(), first.c_str(), context.year, context.month, second.c_str(),
-                    context.priceLevel, chooseIndexing ? state.bytes[1] : 0,
-                    chooseIndexing ? state.bytes[2] : 0, chooseIndirect ? state.bytes[4] : 0,
-                    chooseIndirect ? state.bytes[5] : 0, state.bytes[3], state.bytes[6], &indexing, &indirect,
+                    context.priceLevel, chooseIndexing ? state.bytes[PriceStateByte::SearchIndexing] : 0,
+                    chooseIndexing ? state.bytes[PriceStateByte::PreferGivenIndexing] : 0,
+                    chooseIndirect ? state.bytes[PriceStateByte::SearchIndirect] : 0,
+                    chooseIndirect ? state.bytes[PriceStateByte::PreferGivenIndirect] : 0,
+                    state.bytes[PriceStateByte::KeepIndexingFlags],
+                    state.bytes[PriceStateByte::KeepIndirectFlags], &indexing, &indirect,
                     &indexingByComponent, &indirectByComponent, 1)) {
                 const ComPtr<IJobKindData> own = QueryAs<IJobKindData>(static_cast<CQVKMaster*>(&master));
                 if (chooseIndexing && own)
@@ -328,7 +335,7 @@ void UpdateMasterJobKinds(CExpenseMaster& master, int32_t flags, uint32_t option
             }
         }
     }
-    if (state.bytes[0] && receiver) {
+    if (state.bytes[PriceStateByte::ServiceAvailable] && receiver) {
         auto* changes = static_cast<IJobKindChangeReceiver*>(receiver);
         if (indexingPart)
             changes->IndexingJobKindChanged(oldIndexing, jobKinds.indexing.jobKind.iID);
@@ -362,13 +369,15 @@ void FillRecalcPriceState(int32_t flags, RECALC_PRICE_STATE& state)
     std::fill(std::begin(state.bytes), std::end(state.bytes), 0);
     if (!facade.IsServiceAvailable || facade.IsServiceAvailable() != 1)
         return;
-    state.bytes[0] = 1;
-    state.bytes[1] = (flags & 0x8) != 0;
-    state.bytes[2] = state.bytes[1] && (flags & 0x10);
-    state.bytes[3] = (flags & 0x40) != 0;
-    state.bytes[4] = (flags & 0x100) != 0;
-    state.bytes[5] = state.bytes[4] && (flags & 0x200);
-    state.bytes[6] = (flags & 0x80) != 0;
+    std::uint8_t* bytes = state.bytes;
+    using namespace PriceStateByte;
+    bytes[ServiceAvailable] = 1;
+    bytes[SearchIndexing] = (flags & RecalcFlag::SearchIndexing) != 0;
+    bytes[PreferGivenIndexing] = bytes[SearchIndexing] && (flags & RecalcFlag::PreferGivenIndexing);
+    bytes[KeepIndexingFlags] = (flags & RecalcFlag::KeepIndexingFlags) != 0;
+    bytes[SearchIndirect] = (flags & RecalcFlag::SearchIndirect) != 0;
+    bytes[PreferGivenIndirect] = bytes[SearchIndirect] && (flags & RecalcFlag::PreferGivenIndirect);
+    bytes[KeepIndirectFlags] = (flags & RecalcFlag::KeepIndirectFlags) != 0;
 }
 
 PRICE_BASE_CONTEXT FillPriceBaseContext(CExpenseMaster& master)
@@ -565,7 +574,8 @@ bool UpdateAdditionalSumLine(LineStep& step, const LineEntry& entry)
     const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(entry.line.Get());
     if (!data)
         return false;
-    if (!step.state.bytes[0] || !(step.flags & (RecalcFlag::Indexing | RecalcFlag::Indirect)))
+    if (!step.state.bytes[PriceStateByte::ServiceAvailable] ||
+        !(step.flags & (RecalcFlag::Indexing | RecalcFlag::Indirect)))
         return true;
     JOBKIND_RECORD indexing = NoJobKind();
     JOBKIND_RECORD indirect = NoJobKind();

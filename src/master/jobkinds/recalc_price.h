@@ -17,13 +17,33 @@ namespace RecalcFlag {
 constexpr int32_t BasePrices = 0x1;
 constexpr int32_t CurrentPrices = 0x2;
 constexpr int32_t Indexing = 0x4;
+/// The indexation job kind is looked up anew; with PreferGivenIndexing too, the one given is preferred.
+constexpr int32_t SearchIndexing = 0x8;
+constexpr int32_t PreferGivenIndexing = 0x10;
 constexpr int32_t IndexingEvenWithout = 0x20;
 constexpr int32_t KeepIndexingFlags = 0x40;
 constexpr int32_t KeepIndirectFlags = 0x80;
+/// The same for the indirect-cost job kind.
+constexpr int32_t SearchIndirect = 0x100;
+constexpr int32_t PreferGivenIndirect = 0x200;
 constexpr int32_t IndirectEvenWithout = 0x400;
 constexpr int32_t Indirect = 0x800;
 constexpr int32_t EmptyCorrectionCaches = 0x1000;
 } // namespace RecalcFlag
+
+/// The choice bytes of a run, by their place.
+namespace PriceStateByte {
+enum : std::size_t
+{
+    ServiceAvailable = 0,
+    SearchIndexing = 1,
+    PreferGivenIndexing = 2,
+    KeepIndexingFlags = 3,
+    SearchIndirect = 4,
+    PreferGivenIndirect = 5,
+    KeepIndirectFlags = 6,
+};
+} // namespace PriceStateByte
 
 /// What the run learns once: the service's answer and the choice bytes made of the flags.
 struct RECALC_PRICE_STATE

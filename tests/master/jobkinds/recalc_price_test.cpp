@@ -439,3 +439,20 @@ TEST_F(RecalcPriceTest, TheRunAsksForTheJobKindsOfTheTableAndOfItsRates)
     EXPECT_EQ(master->JobKindState().indexing.jobKind.iID, 61);
     EXPECT_THAT(receiver.indexing, testing::Contains(Pair(-1, 61))) << "the table's change is reported";
 }
+
+namespace {
+
+TEST(RecalcPriceStateTest, TheChoiceBytesFollowTheFlagsAndAPreferenceOnlyWithItsSearch)
+{
+    using Bytes = std::vector<int>;
+    const auto bytes = [](int32_t flags) {
+        RECALC_PRICE_STATE state;
+        FillRecalcPriceState(flags, state);
+        return Bytes(std::begin(state.bytes), std::end(state.bytes));
+    };
+    EXPECT_EQ(bytes(0x8 | 0x10 | 0x40 | 0x200), (Bytes{1, 1, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(bytes(0x10 | 0x80 | 0x100 | 0x200), (Bytes{1, 0, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(bytes(0), (Bytes{1, 0, 0, 0, 0, 0, 0}));
+}
+
+} // namespace
