@@ -167,7 +167,8 @@ void WriteLineFactorsWithJobKinds(ICoefficient& list, const JobKindLists& lists,
                                                                                   : lists.corrections);
     } else {
         AppendFactors(written, buckets.ownNorms);
-        AppendFactors(written, buckets.ownCorrections);
+        // A line that keeps its own corrections keeps every one of them.
+        AppendFactors(written, keepCorrections ? buckets.corrections : buckets.ownCorrections);
     }
     RewriteLineFactors(list, written);
 }

@@ -151,6 +151,21 @@ TEST_F(RecalcPriceTest, ExcludedPartsKeepTheUsersOwnCoefficients)
     EXPECT_THAT(receiver.indirect, testing::Each(Pair(-1, -1)));
 }
 
+TEST_F(RecalcPriceTest, ExcludedPartsLeaveARateThatKeepsItsCorrectionsAllOfThem)
+{
+    master->Options().jobKindOptions = SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT;
+    const auto own = Add(LT_EXPENSE);
+    master->InitExpenseLineData(own.Get());
+    ASSERT_EQ(own->SetCalcFlags(0, LineFlag::OwnCorrections), S_OK);
+    for (const EXPENSE_FACTOR& factor :
+         {Factor(SI_OVERHEAD_CORRECTION, LF_DIRECT | LF_JOBKIND_INDIRECT, 0.85),
+          Factor(SI_PROFIT_CORRECTION, LF_DIRECT, 0.9)})
+        own->AddFactor(&factor);
+    ASSERT_EQ(recalc->RecalcPrice(RecalcFlag::CurrentPrices, &receiver, nullptr), S_OK);
+    EXPECT_THAT(Listed(*own.Get()),
+                ElementsAre(Pair(SI_OVERHEAD_CORRECTION, 0.85), Pair(SI_PROFIT_CORRECTION, 0.9)));
+}
+
 TEST_F(RecalcPriceTest, RatesTakeTheNormsOfTheirJobKinds)
 {
     master->Options().jobKindOptions = SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDIRECT | USE_JOBKIND_INDIRECT;
