@@ -1,4 +1,5 @@
 #include "common/host_records.h"
+#include "common/host_values.h"
 #include "devhost/exchange/arps_recorder.h"
 #include "devhost/host/form_line.h"
 #include "host/exchange_interfaces.h"
@@ -14,7 +15,6 @@
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
-using testing::StartsWith;
 
 namespace {
 
@@ -122,12 +122,26 @@ protected:
 
 TEST_F(ArpsSaveTest, EmptyTableWritesItsSectionWithThirteenProperties)
 {
+    // Each rounding its own number of digits, and the options both ways.
+    SetMasterPropertyInt(&master, Property::MoneyDigits, 2);
+    SetMasterPropertyInt(&master, Property::NumberDigits, 3);
+    SetMasterPropertyInt(&master, Property::SingleMoneyDigits, 4);
+    SetMasterPropertyInt(&master, Property::SingleNumberDigits, 5);
+    SetMasterPropertyInt(&master, Property::RoundUnitValues, 0);
+    SetMasterPropertyInt(&master, Property::SumUnusedMaterials, 0);
+    SetMasterPropertyInt(&master, Property::SumUnusedMachines, 1);
     Save();
     EXPECT_EQ(recorder->sectionNumber, 1);
     ASSERT_EQ(recorder->sectionProperties.size(), 13u);
-    EXPECT_EQ(recorder->sectionProperties[1], L"SECTIONPROP$SECTION${C05B829A-7899-4DD4-8A5B-0E64A9BA7E2C}");
-    EXPECT_THAT(recorder->sectionProperties[2], StartsWith(L"SECTIONPROP$MONEYROUND$"));
-    EXPECT_EQ(recorder->sectionProperties[12], L"SECTIONPROP$COMPUTECOLUMN$0");
+    EXPECT_THAT(
+        std::vector<std::wstring>(recorder->sectionProperties.begin() + 1, recorder->sectionProperties.end()),
+        ElementsAre(L"SECTIONPROP$SECTION${C05B829A-7899-4DD4-8A5B-0E64A9BA7E2C}",
+                    L"SECTIONPROP$MONEYROUND$2", L"SECTIONPROP$NUMBERROUND$3",
+                    L"SECTIONPROP$SINGLEROUNDENABLED$Нет", L"SECTIONPROP$SINGLEMONEYROUND$4",
+                    L"SECTIONPROP$SINGLENUMBERROUND$5", L"SECTIONPROP$INCLUDEINTOTAL$Да",
+                    L"SECTIONPROP$AUTOENUM$Да", L"SECTIONPROP$DIRECTWITHUNUSEDMAT$Нет",
+                    L"SECTIONPROP$DIRECTWITHUNUSEDMACH$Да", L"SECTIONPROP$USEMATERIALFACTOR$Нет",
+                    L"SECTIONPROP$COMPUTECOLUMN$0"));
     EXPECT_THAT(recorder->positions, IsEmpty());
 
     EXPECT_EQ(QueryAs<IARPSSave>(&master)->Save(nullptr), E_INVALIDARG);
