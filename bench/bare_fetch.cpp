@@ -12,7 +12,10 @@
 namespace {
 
 constexpr int kColumns = 5;
-constexpr int kRounds = 5;
+/// The bare loop and the work, taken in turn so many times in a round.
+constexpr int kTurns = 5;
+constexpr char kWorkFigure[] = "fetched";
+constexpr char kBareFigure[] = "bare";
 
 // The engine's calls that the bare loop makes, straight from the bridge.
 struct EngineCalls
@@ -100,16 +103,26 @@ int64_t FetchBare(const EngineCalls& engine)
 
 } // namespace
 
-MeasurementResult AgainstBareFetch(const std::function<void()>& work, double limit)
+Figures AgainstBareFetch(const std::function<void()>& work)
 {
     FetchDatabase();
     const EngineCalls engine;
     double floor = 0, measured = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int turn = 0; turn < kTurns; ++turn) {
         const double bare = BestMilliseconds([&] { FetchBare(engine); }, 1);
         const double timed = BestMilliseconds(work, 1);
-        floor = round == 0 ? bare : std::min(floor, bare);
-        measured = round == 0 ? timed : std::min(measured, timed);
+        floor = turn == 0 ? bare : std::min(floor, bare);
+        measured = turn == 0 ? timed : std::min(measured, timed);
     }
-    return AgainstFloor(measured, floor, limit);
+    Figures figures;
+    figures.times[kWorkFigure] = measured;
+    figures.times[kBareFigure] = floor;
+    return figures;
+}
+
+Measurement::Report AgainstBareFetchLine(double limit)
+{
+    return [limit](const Figures& figures) {
+        return AgainstFloor(figures.times.at(kWorkFigure), figures.times.at(kBareFigure), limit);
+    };
 }

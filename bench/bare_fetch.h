@@ -8,4 +8,6 @@
 
 /// `work`, which reads the fetch table its own way, against the bare loop; the two are taken in turns, so
 /// that a busy moment of the machine weighs on both alike.
-MeasurementResult AgainstBareFetch(const std::function<void()>& work, double limit);
+Figures AgainstBareFetch(const std::function<void()>& work);
+/// The line of what the rounds of `AgainstBareFetch` found, against the limit of their ratio.
+Measurement::Report AgainstBareFetchLine(double limit);

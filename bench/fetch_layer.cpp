@@ -38,11 +38,11 @@ int64_t FetchThroughLayer()
     return sum;
 }
 
-MeasurementResult MeasureFetchLayer()
+Figures MeasureFetchLayer()
 {
-    return AgainstBareFetch([] { FetchThroughLayer(); }, kLimit);
+    return AgainstBareFetch([] { FetchThroughLayer(); });
 }
 
-const Measurement kFetchLayer("fetch_layer", &MeasureFetchLayer);
+const Measurement kFetchLayer("fetch_layer", &MeasureFetchLayer, AgainstBareFetchLine(kLimit));
 
 } // namespace

@@ -42,11 +42,11 @@ int64_t FetchThroughRowset()
     return sum;
 }
 
-MeasurementResult MeasureFetchRowset()
+Figures MeasureFetchRowset()
 {
-    return AgainstBareFetch([] { FetchThroughRowset(); }, kLimit);
+    return AgainstBareFetch([] { FetchThroughRowset(); });
 }
 
-const Measurement kFetchRowset("fetch_rowset", &MeasureFetchRowset);
+const Measurement kFetchRowset("fetch_rowset", &MeasureFetchRowset, AgainstBareFetchLine(kLimit));
 
 } // namespace

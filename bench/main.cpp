@@ -1,5 +1,6 @@
 // Measures the optimised build. With names, runs only those measurements; exits 1 when one exceeds its
-// limit.
+// limit. Each measurement runs in rounds, each round in a process of its own, and the line of a measurement
+// gives the best figures of all its rounds.
 #include "bench/bench_host.h"
 #include "bench/measurement.h"
 
@@ -12,33 +13,79 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-std::map<std::string, std::function<MeasurementResult()>>& Measurements()
+/// A registered measurement.
+struct Registered
 {
-    static std::map<std::string, std::function<MeasurementResult()>> measurements;
+    Measurement::Round round;
+    Measurement::Report report;
+    int rounds = kRounds;
+};
+
+std::map<std::string, Registered>& Measurements()
+{
+    static std::map<std::string, Registered> measurements;
     return measurements;
+}
+
+/// A round runs each size until this much was measured.
+constexpr double kRoundMilliseconds = 500;
+
+} // namespace
+
+Measurement::Measurement(const char* name, Round round, Report report, int rounds)
+{
+    Measurements().emplace(name, Registered{std::move(round), std::move(report), rounds});
+}
+
+bool AnotherRun(double milliseconds)
+{
+    return milliseconds < kRoundMilliseconds;
+}
+
+namespace {
+
+double Milliseconds(const std::function<void()>& work)
+{
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    work();
+    QueryPerformanceCounter(&end);
+    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
 }
 
 } // namespace
 
-Measurement::Measurement(const char* name, std::function<MeasurementResult()> run)
+double BestOfRuns(const std::function<double()>& run)
 {
-    Measurements().emplace(name, std::move(run));
+    double best = run();
+    for (double spent = best; AnotherRun(spent);) {
+        const double milliseconds = run();
+        best = std::min(best, milliseconds);
+        spent += milliseconds;
+    }
+    return best;
+}
+
+double BestMilliseconds(const std::function<void()>& work)
+{
+    return BestOfRuns([&] { return Milliseconds(work); });
 }
 
 double BestMilliseconds(const std::function<void()>& work, int runs)
 {
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
     double best = 0;
     for (int run = 0; run < runs; ++run) {
-        QueryPerformanceCounter(&start);
-        work();
-        QueryPerformanceCounter(&end);
-        const double milliseconds = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
-                                    static_cast<double>(frequency.QuadPart);
+        const double milliseconds = Milliseconds(work);
         best = run == 0 ? milliseconds : std::min(best, milliseconds);
     }
     return best;
@@ -55,28 +102,107 @@ MeasurementResult AgainstFloor(double milliseconds, double floorMilliseconds, do
 
 namespace {
 
-/// The argument with which the bench runs one measurement in a process of its own: "--one NAME DIRECTORY".
+/// The argument with which the bench runs one round of a measurement in a process of its own, which leaves
+/// the round's figures in the directory: "--one NAME DIRECTORY".
 constexpr char kOneMeasurement[] = "--one";
 /// The argument with which the bench builds the tables that the measurements open, and the documents that
 /// they import, in a process of its own: "--prepare DIRECTORY".
 constexpr char kPrepare[] = "--prepare";
 
-/// Runs one measurement here and prints its line. False when it failed or passed its limit.
-bool RunHere(const std::string& name, const std::function<MeasurementResult()>& run)
+/// The failure of a measurement or of the preparing, as a line after `what`.
+void PrintFailure(const std::string& what, const std::exception_ptr& failure)
 {
-    bool withinLimit = false;
     try {
-        const MeasurementResult result = run();
-        std::printf("%s %s%s\n", name.c_str(), result.line.c_str(), result.withinLimit ? "" : " OVER LIMIT");
-        withinLimit = result.withinLimit;
-    } catch (const ECOMError& failure) {
-        std::printf("%s failed with 0x%08lX: %s\n", name.c_str(), static_cast<unsigned long>(failure.Code()),
-                    ToAnsi(failure.Description()).c_str());
-    } catch (const std::exception& failure) {
-        std::printf("%s failed: %s\n", name.c_str(), failure.what());
+        std::rethrow_exception(failure);
+    } catch (const ECOMError& error) {
+        std::printf("%s failed with 0x%08lX: %s\n", what.c_str(), static_cast<unsigned long>(error.Code()),
+                    ToAnsi(error.Description()).c_str());
+    } catch (const std::exception& error) {
+        std::printf("%s failed: %s\n", what.c_str(), error.what());
     }
     std::fflush(stdout);
-    return withinLimit;
+}
+
+/// The file in which the process of a round leaves what it found.
+std::wstring FiguresFile(const std::wstring& directory, const std::string& name)
+{
+    return directory + L"\\" + ToWide(name) + L".figures";
+}
+
+constexpr char kTimeFigure[] = "time";
+constexpr char kOtherFigure[] = "other";
+
+/// Writes the figures, a line each: their kind, name and value.
+void WriteFigures(const Figures& figures, const std::wstring& path)
+{
+    FILE* file = _wfopen(path.c_str(), L"w");
+    if (!file)
+        throw std::runtime_error("the round could not write its figures");
+    bool written = true;
+    for (const auto& [kind, values] :
+         {std::pair(kTimeFigure, &figures.times), {kOtherFigure, &figures.others}})
+        for (const auto& [name, value] : *values)
+            written = std::fprintf(file, "%s %s %.17g\n", kind, name.c_str(), value) > 0 && written;
+    if (std::fclose(file) != 0 || !written)
+        throw std::runtime_error("the round could not write its figures");
+}
+
+/// Reads what `WriteFigures` wrote, and removes the file. Empty when there is none.
+std::optional<Figures> TakeFigures(const std::wstring& path)
+{
+    FILE* file = _wfopen(path.c_str(), L"r");
+    if (!file)
+        return std::nullopt;
+    Figures figures;
+    char kind[16];
+    char name[64];
+    double value = 0;
+    while (std::fscanf(file, "%15s %63s %lf", kind, name, &value) == 3)
+        (std::string(kind) == kTimeFigure ? figures.times : figures.others)[name] = value;
+    std::fclose(file);
+    DeleteFileW(path.c_str());
+    return figures;
+}
+
+/// Adds a round's figures to those of the rounds before: the best of each time, the largest of the others.
+void Combine(Figures& all, const Figures& round)
+{
+    for (const auto& [name, value] : round.times) {
+        const auto [kept, added] = all.times.emplace(name, value);
+        if (!added)
+            kept->second = std::min(kept->second, value);
+    }
+    for (const auto& [name, value] : round.others) {
+        const auto [kept, added] = all.others.emplace(name, value);
+        if (!added)
+            kept->second = std::max(kept->second, value);
+    }
+}
+
+/// Runs one round of a measurement here and leaves its figures in the directory. False when it failed.
+bool RunRoundHere(const std::string& name, const Registered& measurement, const std::wstring& directory)
+{
+    try {
+        WriteFigures(measurement.round(), FiguresFile(directory, name));
+        return true;
+    } catch (...) {
+        PrintFailure(name, std::current_exception());
+        return false;
+    }
+}
+
+/// Prints the line of what all rounds of a measurement found. False when it passed its limit.
+bool PrintLine(const std::string& name, const Registered& measurement, const Figures& figures)
+{
+    try {
+        const MeasurementResult result = measurement.report(figures);
+        std::printf("%s %s%s\n", name.c_str(), result.line.c_str(), result.withinLimit ? "" : " OVER LIMIT");
+        std::fflush(stdout);
+        return result.withinLimit;
+    } catch (...) {
+        PrintFailure(name, std::current_exception());
+        return false;
+    }
 }
 
 /// Runs this program again with the arguments, and waits for it. False when it failed.
@@ -112,23 +238,25 @@ bool PrepareHere(const std::wstring& directory)
     try {
         bench::BenchHost::Get().WritePrepared(directory);
         return true;
-    } catch (const ECOMError& failure) {
-        std::printf("preparing failed with 0x%08lX: %s\n", static_cast<unsigned long>(failure.Code()),
-                    ToAnsi(failure.Description()).c_str());
-    } catch (const std::exception& failure) {
-        std::printf("preparing failed: %s\n", failure.what());
+    } catch (...) {
+        PrintFailure("preparing", std::current_exception());
+        return false;
     }
-    std::fflush(stdout);
-    return false;
 }
 
-/// Runs one measurement in a new process of this program, so that none measures the heap that another
-/// left behind: a table freed by one operation leaves the heap slower for the next. The tables that it opens
-/// and the documents that it imports are read from the directory, where another process built them; so no
-/// table is built and freed in the process before what it measures. False when it failed.
-bool RunApart(const std::string& name, const std::wstring& directory)
+/// Runs a round of a measurement in a new process of this program, so that none measures the heap that
+/// another left behind: a table freed by one operation leaves the heap slower for the next. The tables that
+/// it opens and the documents that it imports are read from the directory, where another process built them;
+/// so no table is built and freed in the process before what it measures. Adds what it found to `figures`.
+/// False when it failed.
+bool RunRound(const std::string& name, const std::wstring& directory, Figures& figures)
 {
-    return RunProgram(ToWide(kOneMeasurement) + L" " + ToWide(name) + L" \"" + directory + L"\"", name);
+    if (!RunProgram(ToWide(kOneMeasurement) + L" " + ToWide(name) + L" \"" + directory + L"\"", name))
+        return false;
+    const std::optional<Figures> found = TakeFigures(FiguresFile(directory, name));
+    if (found)
+        Combine(figures, *found);
+    return found.has_value();
 }
 
 /// A new directory for the prepared tables of this run.
@@ -143,6 +271,15 @@ std::wstring NewPreparedDirectory()
     return CreateDirectoryW(directory.c_str(), nullptr) ? directory : std::wstring();
 }
 
+/// A measurement that this run makes, and what its rounds found so far.
+struct Chosen
+{
+    std::string name;
+    const Registered* measurement = nullptr;
+    Figures figures;
+    bool failed = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,11 +287,22 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == kPrepare)
         return PrepareHere(ToWide(argv[2])) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == kOneMeasurement) {
-        bench::BenchHost::ReadPrepared(ToWide(argv[3]));
+        const std::wstring directory = ToWide(argv[3]);
+        bench::BenchHost::ReadPrepared(directory);
         const auto measurement = Measurements().find(argv[2]);
-        return measurement != Measurements().end() && RunHere(measurement->first, measurement->second) ? 0
-                                                                                                       : 1;
+        return measurement != Measurements().end() &&
+                       RunRoundHere(measurement->first, measurement->second, directory)
+                   ? 0
+                   : 1;
     }
+    std::vector<Chosen> chosen;
+    int rounds = 0;
+    for (const auto& [name, measurement] : Measurements())
+        if (argc < 2 ||
+            std::any_of(argv + 1, argv + argc, [&](const char* wanted) { return name == wanted; })) {
+            chosen.push_back({name, &measurement, {}, false});
+            rounds = std::max(rounds, measurement.rounds);
+        }
     const std::wstring directory = NewPreparedDirectory();
     if (directory.empty()) {
         std::printf("the bench could not make a directory for its tables\n");
@@ -164,13 +312,22 @@ int main(int argc, char** argv)
         bench::BenchHost::RemovePrepared(directory);
         return 1;
     }
+    // The rounds of a measurement lie apart over the whole run, each between those of the others, so that
+    // no one busy or quiet stretch of the machine makes all its figures.
     bool allWithinLimits = true;
-    for (const auto& entry : Measurements()) {
-        const std::string& name = entry.first;
-        const bool chosen = argc < 2 || std::any_of(argv + 1, argv + argc,
-                                                    [&](const char* wanted) { return name == wanted; });
-        if (chosen)
-            allWithinLimits = RunApart(name, directory) && allWithinLimits;
+    for (int round = 0; round < rounds; ++round) {
+        std::fprintf(stderr, "round %d of %d\n", round + 1, rounds);
+        for (Chosen& measurement : chosen) {
+            if (measurement.failed || round >= measurement.measurement->rounds)
+                continue;
+            measurement.failed = !RunRound(measurement.name, directory, measurement.figures);
+            if (measurement.failed)
+                allWithinLimits = false;
+            else if (round + 1 == measurement.measurement->rounds)
+                allWithinLimits =
+                    PrintLine(measurement.name, *measurement.measurement, measurement.figures) &&
+                    allWithinLimits;
+        }
     }
     bench::BenchHost::RemovePrepared(directory);
     return allWithinLimits ? 0 : 1;

@@ -1,9 +1,10 @@
 // The operations of a cost table through Corvant.dll, as the host drives them, on tables of a thousand and
-// of ten thousand rates. Each line gives the best times of both sizes and their growth (linear is 10), and,
-// where there is one, the ratio of the large table's time to the least that the platform and host need for
-// the same result, measured in the same run. The saved tables that they open and the exchange documents
-// that they import were built in another process, so that what each measures starts on a heap that no freed
-// table has left its blocks in: only what the measurement itself made and freed before is there.
+// of ten thousand rates. Each line gives the best times of both sizes over all rounds and their growth
+// (linear is 10), and, where there is one, the ratio of the large table's time to the least that the platform
+// and host need for the same result, measured in turn in the same rounds. The saved tables that they open and
+// the exchange documents that they import were built in another process, so that what each measures starts
+// on a heap that no freed table has left its blocks in: only what the measurement itself made and freed
+// before is there.
 #include "bench/bench_host.h"
 #include "bench/measurement.h"
 #include "bench/recorded_writes.h"
@@ -26,8 +27,9 @@
 #include "platform/task_memory.h"
 
 #include <algorithm>
-#include <map>
 #include <cstdio>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -38,8 +40,6 @@ namespace {
 
 using Session = std::unique_ptr<damage::EstimateSession>;
 
-/// Runs of each size; the best is kept.
-constexpr int kRuns = 3;
 /// The growth that no operation may pass: linear is the ratio of the sizes.
 constexpr double kGrowthLimit = 13.0;
 /// Edits measured together, since one is too quick for the clock.
@@ -49,74 +49,110 @@ constexpr int kWalks = 50;
 constexpr int kRecalculations = 100;
 constexpr double kMemoryLimit = 2.0;
 
-/// Best times of one operation on both sizes, and its ratio to its floor on the large one.
+/// The large table's operation and the least that the platform and host need for the same result, each at
+/// its best over runs taken in turn, and the bound of their ratio.
+struct Floor
+{
+    double operation = 0;
+    double floor = 0;
+    double limit = 0;
+};
+
+/// Best times of one operation on both sizes in a round, and its floor on the large one where there is one.
 struct Times
 {
     double small = 0;
     double large = 0;
-    std::optional<double> floorRatio;
-    double floorLimit = 0;
+    std::optional<Floor> floor;
 };
 
-MeasurementResult Report(const Times& times)
+/// The names of the figures of a round of an operation.
+constexpr char kSmallFigure[] = "small";
+constexpr char kLargeFigure[] = "large";
+constexpr char kFlooredFigure[] = "floored";
+constexpr char kFloorFigure[] = "floor";
+constexpr char kFloorLimitFigure[] = "floor_limit";
+
+/// The figures of a round that found these times.
+Figures Report(const Times& times)
 {
-    const double growth = times.large / times.small;
-    char line[200];
-    const int length = std::snprintf(line, sizeof line, "small_ms=%.1f large_ms=%.1f growth=%.1f",
-                                     times.small, times.large, growth);
-    bool within = growth <= kGrowthLimit;
-    if (times.floorRatio) {
-        std::snprintf(line + length, sizeof line - length, " floor_ratio=%.2f (at most %.1f)",
-                      *times.floorRatio, times.floorLimit);
-        within = within && *times.floorRatio <= times.floorLimit;
+    Figures figures;
+    figures.times[kSmallFigure] = times.small;
+    figures.times[kLargeFigure] = times.large;
+    if (times.floor) {
+        figures.times[kFlooredFigure] = times.floor->operation;
+        figures.times[kFloorFigure] = times.floor->floor;
+        figures.others[kFloorLimitFigure] = times.floor->limit;
     }
-    return {line, within};
+    return figures;
+}
+
+/// The line of an operation from the best times of all its rounds, followed by the counts that it gave.
+MeasurementResult TableLine(const Figures& figures)
+{
+    const double small = figures.times.at(kSmallFigure);
+    const double large = figures.times.at(kLargeFigure);
+    const double growth = large / small;
+    char line[200];
+    const int length =
+        std::snprintf(line, sizeof line, "small_ms=%.1f large_ms=%.1f growth=%.1f", small, large, growth);
+    bool within = growth <= kGrowthLimit;
+    if (const auto floor = figures.times.find(kFloorFigure); floor != figures.times.end()) {
+        const double ratio = figures.times.at(kFlooredFigure) / floor->second;
+        const double limit = figures.others.at(kFloorLimitFigure);
+        std::snprintf(line + length, sizeof line - length, " floor_ratio=%.2f (at most %.1f)", ratio, limit);
+        within = within && ratio <= limit;
+    }
+    std::string text = line;
+    for (const auto& [name, count] : figures.others)
+        if (name != kFloorLimitFigure)
+            text += " " + name + "=" + std::to_string(static_cast<long long>(count));
+    return {text, within};
 }
 
 Times WithFloor(Times times, double floorMilliseconds, double limit)
 {
-    times.floorRatio = times.large / floorMilliseconds;
-    times.floorLimit = limit;
+    times.floor = Floor{times.large, floorMilliseconds, limit};
     return times;
 }
 
-/// The best time of `work` over a few runs, each on a state that `prepare` makes untimed.
-template <class State>
-double BestOf(const std::function<State()>& prepare, const std::function<void(State&)>& work)
-{
-    double best = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        State state = prepare();
-        const double milliseconds = BestMilliseconds([&] { work(state); }, 1);
-        best = run == 0 ? milliseconds : std::min(best, milliseconds);
-    }
-    return best;
-}
-
-/// The same on a table of each size.
+/// The best time of `work` on a table of each size, each run on a state of its own that `prepare` makes
+/// untimed. Every state stays until the round ends, so that no run meets the blocks of one freed before it:
+/// each starts as the first.
 template <class State>
 Times OnBothSizes(const std::function<State(int rates)>& prepare,
                   const std::function<void(State&, int rates)>& work)
 {
     Times times;
+    std::deque<State> states;
     for (const int rates : {kSmallRates, kLargeRates})
-        (rates == kSmallRates ? times.small : times.large) =
-            BestOf<State>([&] { return prepare(rates); }, [&](State& state) { work(state, rates); });
+        (rates == kSmallRates ? times.small : times.large) = BestOfRuns([&] {
+            State& state = states.emplace_back(prepare(rates));
+            return BestMilliseconds([&] { work(state, rates); }, 1);
+        });
     return times;
 }
 
-/// The best time of `work` on an open table of each size, which the work leaves as it found it. The small
-/// table stays open while the large one is measured, so that no table freed before it slows it.
-Times OnOpenTables(const std::function<void(damage::EstimateSession&)>& work)
+/// The best time on an open table of each size of a run that answers its own time, so that it can leave out
+/// what it prepares, and that leaves the table as it found it. The small table stays open while the large one
+/// is measured, so that no table freed before it slows it.
+Times OnOpenTablesTimed(const std::function<double(damage::EstimateSession&)>& run)
 {
     Times times;
     std::vector<Session> sessions;
     for (const int rates : {kSmallRates, kLargeRates}) {
         sessions.push_back(BenchHost::Get().Open(rates));
         (rates == kSmallRates ? times.small : times.large) =
-            BestMilliseconds([&] { work(*sessions.back()); }, kRuns);
+            BestOfRuns([&] { return run(*sessions.back()); });
     }
     return times;
+}
+
+/// The same of `work`, timed whole.
+Times OnOpenTables(const std::function<void(damage::EstimateSession&)>& work)
+{
+    return OnOpenTablesTimed(
+        [&](damage::EstimateSession& session) { return BestMilliseconds([&] { work(session); }, 1); });
 }
 
 std::vector<ComPtr<IFormLine>> LinesOf(damage::EstimateSession& session)
@@ -138,7 +174,7 @@ Session NewTable()
     return session;
 }
 
-MeasurementResult MeasureInsert()
+Figures MeasureInsert()
 {
     return Report(OnBothSizes<Session>(
         [](int) { return NewTable(); },
@@ -150,13 +186,14 @@ MeasurementResult MeasureInsert()
 std::pair<double, double> BestInTurn(const std::function<double()>& work,
                                      const std::function<double()>& floor)
 {
-    double bestWork = 0;
-    double bestFloor = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    double bestWork = work();
+    double bestFloor = floor();
+    for (double spent = bestWork + bestFloor; AnotherRun(spent);) {
         const double workMilliseconds = work();
         const double floorMilliseconds = floor();
-        bestWork = run == 0 ? workMilliseconds : std::min(bestWork, workMilliseconds);
-        bestFloor = run == 0 ? floorMilliseconds : std::min(bestFloor, floorMilliseconds);
+        bestWork = std::min(bestWork, workMilliseconds);
+        bestFloor = std::min(bestFloor, floorMilliseconds);
+        spent += workMilliseconds + floorMilliseconds;
     }
     return {bestWork, bestFloor};
 }
@@ -169,7 +206,7 @@ std::pair<double, double> BestInTurn(const std::function<double()>& work,
 /// no more and no less. What the module writes into the records that the lines hand out by address is no
 /// call of the host's and costs the host nothing. Both run on the recording lines, which pass their calls on
 /// while nothing records.
-MeasurementResult MeasureRecalculate()
+Figures MeasureRecalculate()
 {
     BenchHost& host = BenchHost::Get();
     host.UseIdleEngine(true);
@@ -186,16 +223,15 @@ MeasurementResult MeasureRecalculate()
     host.Host().Offer(CLSID_FormLine, StandInLineFactory());
     host.UseIdleEngine(false);
     Times withFloor = times;
-    withFloor.floorRatio = recalculated / replayed;
-    withFloor.floorLimit = 3.0;
-    MeasurementResult result = Report(withFloor);
-    result.line += " host_writes=" + std::to_string(writes.size());
-    return result;
+    withFloor.floor = Floor{recalculated, replayed, 3.0};
+    Figures figures = Report(withFloor);
+    figures.others["host_writes"] = static_cast<double>(writes.size());
+    return figures;
 }
 
 /// The quantity of a rate in the middle typed anew, with the notices that follow. The recalculation that it
 /// sets off runs on the engine that computes nothing: the engine is the host's, not the module's.
-MeasurementResult MeasureEdit()
+Figures MeasureEdit()
 {
     BenchHost::Get().UseIdleEngine(true);
     const Times times = OnOpenTables([](damage::EstimateSession& session) {
@@ -211,13 +247,13 @@ MeasurementResult MeasureEdit()
 }
 
 /// Every cell of every line, as the grid reads them.
-MeasurementResult MeasureReadCells()
+Figures MeasureReadCells()
 {
     return Report(OnOpenTables([](damage::EstimateSession& session) { session.Lines(); }));
 }
 
 /// Walks over the master's lines, repeated since one is too quick for the clock.
-MeasurementResult MeasureEnumerate()
+Figures MeasureEnumerate()
 {
     return Report(OnOpenTables([](damage::EstimateSession& session) {
         for (int walk = 0; walk < kWalks; ++walk) {
@@ -247,54 +283,59 @@ void RequireSameStreams(const devhost::MemoryStorage& written, const devhost::Me
     throw std::runtime_error("the replayed calls wrote the stream " + ToAnsi(name) + " otherwise");
 }
 
+/// The two map-backed storages that a save writes into: the table's own and that of its document.
+struct SaveTarget
+{
+    devhost::MemoryStorage own;
+    devhost::MemoryStorage table;
+};
+
 /// The host's save into empty map-backed storages, against making every call that it makes of them again, the
 /// host's as well as the table's, with the same bytes.
-MeasurementResult MeasureSave()
+Figures MeasureSave()
 {
-    const auto save = [](damage::EstimateSession& session) {
-        const devhost::MemoryStorage own;
-        const devhost::MemoryStorage table;
-        if (!devhost::Form::SaveMaster(session.Table(), own.Get(), table.Get()))
-            throw std::runtime_error("the save failed");
+    // Every run writes into storages of its own, kept until the round ends: freeing them is no part of a
+    // save, and no run meets the blocks that another freed.
+    std::deque<SaveTarget> targets;
+    const auto save = [&](damage::EstimateSession& session) {
+        const SaveTarget& target = targets.emplace_back();
+        return BestMilliseconds(
+            [&] {
+                if (!devhost::Form::SaveMaster(session.Table(), target.own.Get(), target.table.Get()))
+                    throw std::runtime_error("the save failed");
+            },
+            1);
     };
+    // The small table stays open while the large one is measured, so that no table freed before slows it.
     Times times;
-    {
-        const Session small = BenchHost::Get().Open(kSmallRates);
-        times.small = BestMilliseconds([&] { save(*small); }, kRuns);
-    }
+    const Session small = BenchHost::Get().Open(kSmallRates);
+    times.small = BestOfRuns([&] { return save(*small); });
 
     const Session session = BenchHost::Get().Open(kLargeRates);
     StorageCalls calls;
+    const SaveTarget& recorded = targets.emplace_back();
     {
-        const devhost::MemoryStorage own;
-        const devhost::MemoryStorage table;
-        const ComPtr<IStorage> ownRecorded = calls.Record(own.Get());
-        const ComPtr<IStorage> tableRecorded = calls.Record(table.Get());
-        if (!devhost::Form::SaveMaster(session->Table(), ownRecorded.Get(), tableRecorded.Get()))
+        const ComPtr<IStorage> own = calls.Record(recorded.own.Get());
+        const ComPtr<IStorage> table = calls.Record(recorded.table.Get());
+        if (!devhost::Form::SaveMaster(session->Table(), own.Get(), table.Get()))
             throw std::runtime_error("the save failed");
-        const devhost::MemoryStorage ownAgain;
-        const devhost::MemoryStorage tableAgain;
-        calls.Replay({ownAgain.Get(), tableAgain.Get()});
-        RequireSameStreams(own, ownAgain);
-        RequireSameStreams(table, tableAgain);
     }
-    const auto [large, floor] = BestInTurn([&] { return BestMilliseconds([&] { save(*session); }, 1); },
-                                           [&] {
-                                               return BestMilliseconds(
-                                                   [&] {
-                                                       const devhost::MemoryStorage own;
-                                                       const devhost::MemoryStorage table;
-                                                       calls.Replay({own.Get(), table.Get()});
-                                                   },
-                                                   1);
-                                           });
+    const auto [large, floor] = BestInTurn(
+        [&] { return save(*session); },
+        [&] {
+            const SaveTarget& target = targets.emplace_back();
+            return BestMilliseconds([&] { calls.Replay({target.own.Get(), target.table.Get()}); }, 1);
+        });
+    // Checked once everything is measured, since the check copies every stream.
+    RequireSameStreams(recorded.own, targets.back().own);
+    RequireSameStreams(recorded.table, targets.back().table);
     times.large = large;
     return Report(WithFloor(times, floor, 1.5));
 }
 
 /// The host's opening of a saved table, against making every call that it makes of the storages again and
 /// creating the same host lines with the same records.
-MeasurementResult MeasureLoad()
+Figures MeasureLoad()
 {
     struct Opening
     {
@@ -306,8 +347,11 @@ MeasurementResult MeasureLoad()
         const SavedTable& saved = BenchHost::Get().Saved(rates);
         return Opening{std::make_unique<damage::EstimateSession>(), saved.own.Clone(), saved.table.Clone()};
     };
+    // Every table that a round opens, and every replay's storages and lines, stay until the round ends, so
+    // that no run meets the blocks of a table freed before it.
+    std::deque<Opening> openings;
     const auto open = [&](int rates) {
-        Opening opening = prepare(rates);
+        Opening& opening = openings.emplace_back(prepare(rates));
         return BestMilliseconds(
             [&] {
                 if (!opening.session->OpenTable(opening.own.Get(), opening.table.Get()))
@@ -316,12 +360,10 @@ MeasurementResult MeasureLoad()
             1);
     };
     Times times;
-    times.small = open(kSmallRates);
-    for (int run = 1; run < kRuns; ++run)
-        times.small = std::min(times.small, open(kSmallRates));
+    times.small = BestOfRuns([&] { return open(kSmallRates); });
 
     StorageCalls calls;
-    Opening recorded = prepare(kLargeRates);
+    Opening& recorded = openings.emplace_back(prepare(kLargeRates));
     {
         const ComPtr<IStorage> own = calls.Record(recorded.own.Get());
         const ComPtr<IStorage> table = calls.Record(recorded.table.Get());
@@ -333,15 +375,20 @@ MeasurementResult MeasureLoad()
     ComPtr<IClassFactory> lineClass;
     ThrowIfFailed(CoGetClassObject(CLSID_FormLine, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
                                    lineClass.PutVoid()));
+    struct Replayed
+    {
+        devhost::MemoryStorage own;
+        devhost::MemoryStorage table;
+        std::vector<ComPtr<IFormLine>> made;
+    };
+    std::deque<Replayed> replays;
     const auto replay = [&] {
         const SavedTable& saved = BenchHost::Get().Saved(kLargeRates);
-        const devhost::MemoryStorage own = saved.own.Clone();
-        const devhost::MemoryStorage table = saved.table.Clone();
-        std::vector<ComPtr<IFormLine>> made;
+        Replayed& replayed = replays.emplace_back(Replayed{saved.own.Clone(), saved.table.Clone(), {}});
         return BestMilliseconds(
             [&] {
-                calls.Replay({own.Get(), table.Get()});
-                made.reserve(lines.size());
+                calls.Replay({replayed.own.Get(), replayed.table.Get()});
+                replayed.made.reserve(lines.size());
                 for (const ComPtr<IFormLine>& line : lines) {
                     LINE_TYPE_KEY key{};
                     ThrowIfFailed(line->GetLineType(&key));
@@ -350,7 +397,7 @@ MeasurementResult MeasureLoad()
                     ThrowIfFailed(copy->InitLine(key.iTypeID, key.iSubID, key.iKey, -1));
                     if (const _EXTENDED_DATA* data = line->GetData())
                         ThrowIfFailed(copy->SetData(data));
-                    made.push_back(std::move(copy));
+                    replayed.made.push_back(std::move(copy));
                 }
             },
             1);
@@ -361,7 +408,7 @@ MeasurementResult MeasureLoad()
 }
 
 /// Every line of the table copied and pasted at its end.
-MeasurementResult MeasurePaste()
+Figures MeasurePaste()
 {
     struct Pasting
     {
@@ -420,7 +467,7 @@ void CopyElement(IXMLDOMDocument* document, IXMLDOMNode* parent, IXMLDOMNode* so
 }
 
 /// The export into a new exchange document, against building the same elements through the DOM.
-MeasurementResult MeasureXmlExport()
+Figures MeasureXmlExport()
 {
     const Times times = OnOpenTables([](damage::EstimateSession& session) { session.ExportElement(); });
     const Session session = BenchHost::Get().Open(kLargeRates);
@@ -435,7 +482,7 @@ MeasurementResult MeasureXmlExport()
 }
 
 /// The exported table imported into a new one.
-MeasurementResult MeasureXmlImport()
+Figures MeasureXmlImport()
 {
     struct Importing
     {
@@ -458,7 +505,7 @@ MeasurementResult MeasureXmlImport()
 }
 
 /// The table written into the host's database through OLE DB.
-MeasurementResult MeasureOleDbExport()
+Figures MeasureOleDbExport()
 {
     BenchHost::Get();
     devhost::OleDbTestProvider provider;
@@ -468,18 +515,24 @@ MeasurementResult MeasureOleDbExport()
     constexpr int32_t kFormId = 12;
     // The section of the form that the table stands in.
     constexpr int32_t kSection = 7;
-    return Report(OnOpenTables([&](damage::EstimateSession& table) {
+    // What an earlier run wrote is cleared before the clock starts.
+    const Times times = OnOpenTablesTimed([&](damage::EstimateSession& table) {
         devhost::ClearOutputTables(provider.Database());
         provider.Database().statements.clear();
-        table.Table().SetSectionEx(kSection, true);
-        const auto output = QueryAs<IPersistOleDB>(&table.Table());
-        VARIANT formId{};
-        formId.vt = VT_I4;
-        formId.lVal = kFormId;
-        ThrowIfFailed(output->SaveToDataSource(session.Get(), formId, TRUE));
-        if (provider.Database().Find(L"Expense")->rows.empty())
-            throw std::runtime_error("the output wrote no rates");
-    }));
+        return BestMilliseconds(
+            [&] {
+                table.Table().SetSectionEx(kSection, true);
+                const auto output = QueryAs<IPersistOleDB>(&table.Table());
+                VARIANT formId{};
+                formId.vt = VT_I4;
+                formId.lVal = kFormId;
+                ThrowIfFailed(output->SaveToDataSource(session.Get(), formId, TRUE));
+            },
+            1);
+    });
+    if (provider.Database().Find(L"Expense")->rows.empty())
+        throw std::runtime_error("the output wrote no rates");
+    return Report(times);
 }
 
 /// The section of the table that a materials list gathers the materials of.
@@ -515,7 +568,7 @@ ComPtr<IFormLine> AddSourceMaterial(MaterialsSourceMaster& source, int index)
 
 /// A table that lists the materials of its section in a source estimate of as many materials as rates, built
 /// when the document hands it the notices that follow an edit of the source.
-MeasurementResult MeasureMaterialsList()
+Figures MeasureMaterialsList()
 {
     struct Listing
     {
@@ -557,9 +610,15 @@ MeasurementResult MeasureMaterialsList()
         }));
 }
 
+/// The names of the figures of the memory: the shares of the records' bytes that the table holds, and those
+/// bytes.
+constexpr char kOpenedFigure[] = "opened";
+constexpr char kRecalculatedFigure[] = "recalculated";
+constexpr char kRecordsFigure[] = "record_bytes";
+
 /// What the large table holds against the bytes of its records, when opened and after many
-/// recalculations.
-MeasurementResult MeasureMemory()
+/// recalculations. Its figures are no times and come out alike in every process, so it runs once.
+Figures MeasureMemory()
 {
     BenchHost::Get().Saved(kLargeRates);
     const size_t before = HeapBytesInUse();
@@ -569,25 +628,37 @@ MeasurementResult MeasureMemory()
     for (int run = 0; run < kRecalculations; ++run)
         session->Table().Recalculate();
     const double recalculated = static_cast<double>(HeapBytesInUse() - before) / records;
+    Figures figures;
+    figures.others[kOpenedFigure] = opened;
+    figures.others[kRecalculatedFigure] = recalculated;
+    figures.others[kRecordsFigure] = records;
+    return figures;
+}
+
+MeasurementResult MemoryLine(const Figures& figures)
+{
+    const double opened = figures.others.at(kOpenedFigure);
+    const double recalculated = figures.others.at(kRecalculatedFigure);
     char line[160];
     std::snprintf(line, sizeof line, "ratio=%.2f after_%d_recalculations=%.2f (at most %.1f) records_mb=%.1f",
-                  opened, kRecalculations, recalculated, kMemoryLimit, records / (1024.0 * 1024.0));
+                  opened, kRecalculations, recalculated, kMemoryLimit,
+                  figures.others.at(kRecordsFigure) / (1024.0 * 1024.0));
     return {line, opened <= kMemoryLimit && recalculated <= std::max(opened, kMemoryLimit)};
 }
 
-const Measurement kInsert("insert", &MeasureInsert);
-const Measurement kRecalculate("recalculate", &MeasureRecalculate);
-const Measurement kEdit("edit", &MeasureEdit);
-const Measurement kReadCells("read_cells", &MeasureReadCells);
-const Measurement kEnumerate("enumerate", &MeasureEnumerate);
-const Measurement kSave("save", &MeasureSave);
-const Measurement kLoad("load", &MeasureLoad);
-const Measurement kPaste("paste", &MeasurePaste);
-const Measurement kXmlExport("xml_export", &MeasureXmlExport);
-const Measurement kXmlImport("xml_import", &MeasureXmlImport);
-const Measurement kOleDbExport("oledb_export", &MeasureOleDbExport);
-const Measurement kMaterialsList("materials_list", &MeasureMaterialsList);
-const Measurement kMemory("memory", &MeasureMemory);
+const Measurement kInsert("insert", &MeasureInsert, &TableLine);
+const Measurement kRecalculate("recalculate", &MeasureRecalculate, &TableLine);
+const Measurement kEdit("edit", &MeasureEdit, &TableLine);
+const Measurement kReadCells("read_cells", &MeasureReadCells, &TableLine);
+const Measurement kEnumerate("enumerate", &MeasureEnumerate, &TableLine);
+const Measurement kSave("save", &MeasureSave, &TableLine);
+const Measurement kLoad("load", &MeasureLoad, &TableLine);
+const Measurement kPaste("paste", &MeasurePaste, &TableLine);
+const Measurement kXmlExport("xml_export", &MeasureXmlExport, &TableLine);
+const Measurement kXmlImport("xml_import", &MeasureXmlImport, &TableLine);
+const Measurement kOleDbExport("oledb_export", &MeasureOleDbExport, &TableLine);
+const Measurement kMaterialsList("materials_list", &MeasureMaterialsList, &TableLine);
+const Measurement kMemory("memory", &MeasureMemory, &MemoryLine, 1);
 
 } // namespace
 } // namespace bench
