@@ -318,6 +318,52 @@ TEST_F(XmlRoundTripTest, TableOfEveryKindComesBackToTheSameFigures)
     }
 }
 
+TEST_F(XmlRoundTripTest, IndirectNormsOnMachinistsWagesDoNotComeBackAsMultipliersOfTheCost)
+{
+    // Wages 300, machines 500 (50 of them machinists' wages) and materials 200 per unit, 2 units, and a
+    // coefficient of 1.1 on the direct cost; the job kind's norms on machinists' wages, 95 % and 50 %, have
+    // no word in the document.
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    Put(data.Expense.wcCode, L"01-01-001-01");
+    data.Expense.dblQuantity = 2;
+    data.Expense.dblDirectCost = 1000;
+    data.Expense.dblSalary = 300;
+    data.Expense.dblMachines = 500;
+    data.Expense.dblMachSalary = 50;
+    data.Expense.dblMaterials = 200;
+    const auto rate = Add(LT_EXPENSE, &data);
+    EXPENSE_FACTOR direct = MakeNeutralFactor();
+    direct.iType = SI_NONE;
+    direct.dwFlags = LF_DIRECT;
+    direct.dblDir = 1.1;
+    rate->AddFactor(&direct);
+    const std::pair<int, double> norms[] = {{SI_MACH_SALARY_OVERHEAD, 0.95}, {SI_MACH_SALARY_PROFIT, 0.5}};
+    for (const auto& [type, value] : norms) {
+        EXPENSE_FACTOR norm = MakeNeutralFactor();
+        norm.iType = type;
+        norm.dwFlags = LF_FOT;
+        norm.dblDir = value;
+        rate->AddFactor(&norm);
+    }
+    form.InsertLine(master, -1, {kBase + LT_TOTAL, 0, 0});
+
+    const ComPtr<IXMLDOMNode> table = Export(master);
+    ComPtr<IXMLDOMNodeList> factors;
+    table->selectNodes(Bstr(L"Positions/Position/Expense/Factors/Factor").Get(), factors.Put());
+    long count = 0;
+    factors->get_length(&count);
+    EXPECT_EQ(count, 1) << "only the coefficient of the direct cost, as \"none\"";
+    CQVKMaster& copy = AddCostTable();
+    ASSERT_EQ(QueryAs<IPelitExchange>(&copy)->Import(table.Get(), context.Get()), S_OK);
+
+    // 2 x 1000 x 1.1, in thousandths.
+    master.Recalculate();
+    copy.Recalculate();
+    EXPECT_EQ(master.GetAmountOfType(AT_DIRECT, 0), 2200000.0);
+    EXPECT_EQ(copy.GetAmountOfType(AT_DIRECT, 0), 2200000.0);
+}
+
 TEST_F(XmlRoundTripTest, RateAndTheDocumentLevelAreWrittenAsTheHandWrittenDocumentHasThem)
 {
     // Options chosen so that each block says yes and no: rates choose both job kinds, by default only the

@@ -10,6 +10,8 @@
 #include "master/jobkinds/factor_records.h"
 #include "platform/com_error.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr wchar_t kName[] = L"name";
@@ -53,6 +55,26 @@ constexpr TypeKeyword kTypeKeywords[] = {
     {SI_OVERHEAD_BASE_CORRECTION, L"overheadcorrectionbase"},
     {SI_PROFIT_BASE_CORRECTION, L"profitcorrectionbase"},
 };
+
+/// The indirect-cost norms and corrections on machinists' wages, which a job kind puts on a rate and the
+/// document has no word for. Written as "none" they would come back, here and in every reader, as a plain
+/// multiplier of the whole cost; they are left out of a rate's Factors.
+constexpr int kUnnamedIndirectTypes[] = {
+    SI_MACH_SALARY_OVERHEAD,
+    SI_MACH_SALARY_PROFIT,
+    SI_MACH_SALARY_OVERHEAD_BASE,
+    SI_MACH_SALARY_PROFIT_BASE,
+    SI_MACH_SALARY_OVERHEAD_CORRECTION,
+    SI_MACH_SALARY_PROFIT_CORRECTION,
+    SI_MACH_SALARY_OVERHEAD_BASE_CORRECTION,
+    SI_MACH_SALARY_PROFIT_BASE_CORRECTION,
+};
+
+bool Travels(const EXPENSE_FACTOR& factor, FactorKeywords keywords)
+{
+    return keywords != FactorKeywords::Rate ||
+           std::ranges::find(kUnnamedIndirectTypes, factor.iType) == std::end(kUnnamedIndirectTypes);
+}
 
 bool Known(const TypeKeyword& entry, FactorKeywords keywords)
 {
@@ -148,7 +170,8 @@ ComPtr<IXMLDOMElement> WriteXmlFactors(IXMLDOMDocument* document, ICoefficient* 
     for (int32_t index = 0; index < count; ++index) {
         EXPENSE_FACTOR factor = MakeFactorReadDefaults();
         CheckLineFactorsHr(factors->GetFactor(index, &factor), factors);
-        AppendXmlChild(element.Get(), WriteXmlFactor(document, factor, keywords).Get());
+        if (Travels(factor, keywords))
+            AppendXmlChild(element.Get(), WriteXmlFactor(document, factor, keywords).Get());
     }
     return element;
 }
