@@ -23,6 +23,19 @@ CLineTree::iterator CLineTree::Find(std::int32_t id) const
     return found == byId.end() ? end() : m_entries.project<0>(found);
 }
 
+CLineTree::iterator CLineTree::AscendingFinder::Find(std::int32_t id)
+{
+    if (m_previous && id <= *m_previous)
+        return m_tree.Find(id);
+    m_previous = id;
+    const auto& byId = m_tree.m_entries.get<ById>();
+    if (m_next != byId.end() && m_next->id < id && (++m_next == byId.end() || m_next->id < id))
+        m_next = byId.lower_bound(id);
+    if (m_next == byId.end() || m_next->id != id)
+        return m_tree.end();
+    return m_tree.m_entries.project<0>(m_next++);
+}
+
 std::optional<CLineTree::iterator> CLineTree::Remembered(const TypeMemo& memo, std::int32_t typeId) const
 {
     if (memo.known && memo.typeId == typeId &&

@@ -58,6 +58,27 @@ public:
     /// The iterator of an entry of this tree.
     iterator IteratorTo(const LineEntry& entry) const { return m_entries.iterator_to(entry); }
 
+    /// Finds entries for ids asked in ascending order, as a walk along the index by id: the entry after the
+    /// last one found is tried first, so that the ids of a map kept by line id, which mostly follow one
+    /// another, cost a step each rather than a search of the tree. An id asked out of order is searched for.
+    /// Valid while the tree does not change.
+    class AscendingFinder
+    {
+    public:
+        explicit AscendingFinder(const CLineTree& tree)
+            : m_tree(tree), m_next(tree.m_entries.get<ById>().begin())
+        {
+        }
+        /// The entry of the id; end() of the tree when there is none.
+        iterator Find(std::int32_t id);
+
+    private:
+        const CLineTree& m_tree;
+        /// The first entry by id past every id asked so far.
+        Container::index<ById>::type::const_iterator m_next;
+        std::optional<std::int32_t> m_previous;
+    };
+
     /// The first entry whose line has this line-type id (0 for a line that does not answer); end() when
     /// none has. A walk of the table only when the sequence changed in a way that may change the answer.
     iterator FirstOfType(std::int32_t typeId) const;

@@ -8,6 +8,7 @@
 #include "master/expense/line_attributes.h"
 #include "master/expense/resource_line.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ bool SameCode(const wchar_t (&a)[20], const wchar_t* b)
 {
     return TextOf(a) == std::wstring_view(b, wcsnlen(b, 20));
 }
+
+/// The number of an entry that has none.
+constexpr int32_t kNoNumber = -1;
 
 bool HasEntryNumbered(const std::vector<RESOURCE_ENTRY>& entries, int32_t position)
 {
@@ -69,16 +73,21 @@ void CheckHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_E
 void NumberHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_EXPENSE& rate)
 {
     CResourceState& state = master.ResourceState();
+    // Only entries without a number take one, and the rate's resources are read only for them: the records
+    // of a large table are far apart in memory, and most rates have every entry numbered.
     const auto hidden = state.hiddenResources.find(rateId);
+    const bool unnumbered =
+        hidden != state.hiddenResources.end() && HasEntryNumbered(hidden->second, kNoNumber);
     const auto number = [&](std::span<_EXTENDED_DATA> resources, int32_t kind) {
-        if (hidden == state.hiddenResources.end())
+        if (!unnumbered)
             return;
         for (const _EXTENDED_DATA& resource : resources) {
             const EXPENSE_MACHINE& record = resource.Machine;
             if (HasEntryNumbered(hidden->second, record.iPos))
                 continue;
             for (RESOURCE_ENTRY& entry : hidden->second) {
-                if (entry.iID == -1 && entry.iKind == kind && TextOf(entry.wcCode) == TextOf(record.wcCode)) {
+                if (entry.iID == kNoNumber && entry.iKind == kind &&
+                    TextOf(entry.wcCode) == TextOf(record.wcCode)) {
                     entry.iID = record.iPos;
                     break;
                 }
@@ -89,7 +98,8 @@ void NumberHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_
     number(Entries(rate.iMachineCount, rate.pMachines), RecordType::Machine);
 
     const auto wages = state.m_lstExpRes.find(rateId);
-    if (wages == state.m_lstExpRes.end())
+    if (wages == state.m_lstExpRes.end() ||
+        std::ranges::none_of(wages->second, [](const EXPRES_ITEM& item) { return item.iPos < 1; }))
         return;
     for (const _EXTENDED_DATA& resource : Entries(rate.iMachineCount, rate.pMachines)) {
         const EXPENSE_MACHINE& machine = resource.Machine;

@@ -35,19 +35,22 @@ bool CResourceHooks::IsMachineOrLabourResourceType(int32_t lineType)
 void CResourceHooks::SyncHiddenResources()
 {
     CExpenseMaster& master = MasterOf(*this);
-    const auto isRate = [&](int32_t id) {
-        const auto entry = master.Lines().Find(id);
+    // Both maps are kept by line id, in ascending order: each walks along the lines by id.
+    const auto isRate = [&](CLineTree::AscendingFinder& lines, int32_t id) {
+        const auto entry = lines.Find(id);
         return entry != master.Lines().end() && LineKindOf(master, entry->line.Get()) == LT_EXPENSE;
     };
     HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
+    CLineTree::AscendingFinder hiddenRates(master.Lines());
     for (auto entry = hidden.begin(); entry != hidden.end();) {
-        const bool rate = isRate(entry->first);
+        const bool rate = isRate(hiddenRates, entry->first);
         if (rate)
             std::erase_if(entry->second, [](const RESOURCE_ENTRY& resource) { return resource.iID == -1; });
         entry = !rate || entry->second.empty() ? hidden.erase(entry) : std::next(entry);
     }
+    CLineTree::AscendingFinder machineRates(master.Lines());
     std::erase_if(master.ResourceState().m_lstExpRes,
-                  [&](const auto& entry) { return !isRate(entry.first); });
+                  [&](const auto& entry) { return !isRate(machineRates, entry.first); });
 }
 
 // Taking an edited resource line back into its rate.

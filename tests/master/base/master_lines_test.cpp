@@ -251,6 +251,31 @@ TEST_F(MasterLinesTest, TheTreesVersionMovesWithEveryChangeOfTheSequence)
     EXPECT_TRUE(changes([&] { tree.Clear(); }));
 }
 
+// Ids asked in ascending order, through runs of lines that follow one another, gaps, ids that no line has
+// and ids asked again or out of order, find what a search of the tree finds.
+TEST_F(MasterLinesTest, AnAscendingWalkFindsWhatASearchFinds)
+{
+    CLineTree tree;
+    // Table order differs from id order.
+    for (const int32_t id : {7, 1, 2, 3, 40, 41, 9, 100, 5})
+        tree.Insert(tree.begin(), NewLine(id), id);
+    const std::vector<int32_t> asked = {0, 1, 2, 3, 4, 5, 7, 8, 9, 39, 41, 42, 100, 101, 41, 3, 100};
+    CLineTree::AscendingFinder walk(tree);
+    for (const int32_t id : asked) {
+        const CLineTree::iterator found = walk.Find(id);
+        EXPECT_EQ(found, tree.Find(id)) << id;
+        if (found != tree.end()) {
+            EXPECT_EQ(found->id, id);
+        }
+    }
+    CLineTree::AscendingFinder past(tree);
+    EXPECT_EQ(past.Find(1000), tree.end());
+    EXPECT_EQ(past.Find(1001), tree.end());
+    EXPECT_EQ(past.Find(9)->id, 9) << "asked out of order";
+    const CLineTree none;
+    EXPECT_EQ(CLineTree::AscendingFinder(none).Find(1), none.end());
+}
+
 // The first and the last line of a type, which the tree remembers between calls, are always those a walk
 // finds, through any run of changes, asked after each change or only now and then.
 TEST_F(MasterLinesTest, TheFirstAndTheLastOfATypeAreThoseAWalkFinds)
