@@ -9,15 +9,18 @@
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/text.h"
+#include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "host/resource_entry.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
 #include "platform/com_ptr.h"
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class CExpenseMaster;
 
@@ -154,12 +157,31 @@ private:
     CResourceRecord m_record;
 };
 
+/// Finds the hidden entries of the rates that a pass meets in table order. Rates mostly follow one another by
+/// id as they do in the table, so the rate after the last one found is tried before the map is searched: a
+/// search goes through nodes far apart in memory. The finder keeps its place in the master's map, and so a
+/// pass makes it forget that place before anything that may add entries to the map or remove them.
+class CHiddenEntries
+{
+public:
+    explicit CHiddenEntries(CExpenseMaster& master);
+
+    /// The entries of the rate; null when it has none.
+    std::vector<RESOURCE_ENTRY>* Of(int32_t rateId);
+    void Forget() { m_last = m_map.end(); }
+
+private:
+    HiddenResourceMap& m_map;
+    HiddenResourceMap::iterator m_last;
+};
+
 /// The entries of a rate whose resources are no longer in its list lose their number: a material or machine
 /// entry that no resource of its kind carries any more. An entry whose code changed takes the new code.
-void CheckHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_EXPENSE& rate);
+void CheckHiddenResources(std::vector<RESOURCE_ENTRY>* entries, const SINGLE_EXPENSE& rate);
 /// Entries of a rate without a number take the number of the first resource of their kind and code whose
 /// number no entry has; so do the machinists' wage items of its machines.
-void NumberHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_EXPENSE& rate);
+void NumberHiddenResources(CExpenseMaster& master, std::vector<RESOURCE_ENTRY>* entries, int32_t rateId,
+                           const SINGLE_EXPENSE& rate);
 /// A material or machine line of a rate shows the price base its hidden resource names, and an entry of
 /// its code without a number takes the line's.
 void MatchHiddenResource(CExpenseMaster& master, const CResourceLine& line);

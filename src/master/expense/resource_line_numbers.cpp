@@ -36,13 +36,24 @@ bool HasEntryNumbered(const std::vector<RESOURCE_ENTRY>& entries, int32_t positi
 
 } // namespace
 
-void CheckHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_EXPENSE& rate)
+CHiddenEntries::CHiddenEntries(CExpenseMaster& master)
+    : m_map(master.ResourceState().hiddenResources), m_last(m_map.end())
 {
-    const auto found = master.ResourceState().hiddenResources.find(rateId);
-    if (found == master.ResourceState().hiddenResources.end())
+}
+
+std::vector<RESOURCE_ENTRY>* CHiddenEntries::Of(int32_t rateId)
+{
+    auto next = m_last == m_map.end() ? m_map.end() : std::next(m_last);
+    m_last = next != m_map.end() && next->first == rateId ? next : m_map.find(rateId);
+    return m_last == m_map.end() ? nullptr : &m_last->second;
+}
+
+void CheckHiddenResources(std::vector<RESOURCE_ENTRY>* entries, const SINGLE_EXPENSE& rate)
+{
+    if (!entries)
         return;
     const auto check = [&](std::span<_EXTENDED_DATA> resources, int32_t kind) {
-        for (RESOURCE_ENTRY& entry : found->second) {
+        for (RESOURCE_ENTRY& entry : *entries) {
             if (entry.iID == -1)
                 continue;
             bool matched = false;
@@ -70,22 +81,21 @@ void CheckHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_E
     check(Entries(rate.iMachineCount, rate.pMachines), RecordType::Machine);
 }
 
-void NumberHiddenResources(CExpenseMaster& master, int32_t rateId, const SINGLE_EXPENSE& rate)
+void NumberHiddenResources(CExpenseMaster& master, std::vector<RESOURCE_ENTRY>* entries, int32_t rateId,
+                           const SINGLE_EXPENSE& rate)
 {
     CResourceState& state = master.ResourceState();
     // Only entries without a number take one, and the rate's resources are read only for them: the records
     // of a large table are far apart in memory, and most rates have every entry numbered.
-    const auto hidden = state.hiddenResources.find(rateId);
-    const bool unnumbered =
-        hidden != state.hiddenResources.end() && HasEntryNumbered(hidden->second, kNoNumber);
+    const bool unnumbered = entries && HasEntryNumbered(*entries, kNoNumber);
     const auto number = [&](std::span<_EXTENDED_DATA> resources, int32_t kind) {
         if (!unnumbered)
             return;
         for (const _EXTENDED_DATA& resource : resources) {
             const EXPENSE_MACHINE& record = resource.Machine;
-            if (HasEntryNumbered(hidden->second, record.iPos))
+            if (HasEntryNumbered(*entries, record.iPos))
                 continue;
-            for (RESOURCE_ENTRY& entry : hidden->second) {
+            for (RESOURCE_ENTRY& entry : *entries) {
                 if (entry.iID == kNoNumber && entry.iKind == kind &&
                     TextOf(entry.wcCode) == TextOf(record.wcCode)) {
                     entry.iID = record.iPos;

@@ -229,6 +229,7 @@ void CheckLines(CExpenseMaster& master, const PASS_LINES& pass)
 {
     std::vector<int32_t> removed;
     std::set<int32_t> listed;
+    CHiddenEntries hidden(master);
     int32_t rateId = -1;
     for (const ComPtr<IFormLine>& entry : pass.lines) {
         IFormLine* line = entry.Get();
@@ -239,7 +240,7 @@ void CheckLines(CExpenseMaster& master, const PASS_LINES& pass)
             const SINGLE_EXPENSE* rate = RateOf(line);
             rateId = rate ? line->GetLineID() : -1;
             if (rate && !pass.oneRate)
-                CheckHiddenResources(master, rateId, *rate);
+                CheckHiddenResources(hidden.Of(rateId), *rate);
             continue;
         }
         if (!IsBlockKind(kind)) {
@@ -248,6 +249,7 @@ void CheckLines(CExpenseMaster& master, const PASS_LINES& pass)
             rateId = -1;
             continue;
         }
+        hidden.Forget();
         CResourceLine resource(master, line);
         if (!resource.HasData())
             continue;
@@ -275,6 +277,7 @@ void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
     bool lastRead = false;
     int32_t previous = -1;
     ComPtr<IExpenseLineData> rateData;
+    CHiddenEntries hidden(master);
     for (const ComPtr<IFormLine>& entry : pass.lines) {
         IFormLine* line = entry.Get();
         const int32_t kind = LineKindOf(master, line);
@@ -287,10 +290,11 @@ void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
             lastRead = false;
             previous = -1;
             if (rate) {
-                NumberHiddenResources(master, rateId, *rate);
+                NumberHiddenResources(master, hidden.Of(rateId), rateId, *rate);
                 if (master.HasRateMachineAux()) {
                     last = rateData->GetLastResourceNumber();
                     lastRead = true;
+                    hidden.Forget();
                     master.RefreshRateMachineAux(line);
                 }
             }
@@ -304,6 +308,7 @@ void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
             previous = -1;
             continue;
         }
+        hidden.Forget();
         CResourceLine resource(master, line);
         if (!resource.Resource())
             continue;

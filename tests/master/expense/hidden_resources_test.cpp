@@ -142,6 +142,36 @@ TEST_F(HiddenResourcesTest, TheResourceLinesKeepTheHiddenResourcesOfTheirRatesNu
     EXPECT_EQ(GetLineItemBaseName(line.Get()), ToAnsi(L"База"));
 }
 
+// Rates met in table order each check and number their own entries: rates without entries between them, a
+// rate whose resources all have lines and one whose resources need none, one after the other.
+TEST_F(HiddenResourcesTest, EveryRateChecksAndNumbersItsOwnEntries)
+{
+    const auto first = AddRate({L"A", L"B"});
+    const auto second = AddRate({L"C"});
+    const auto third = AddRate({L"D", L"E"});
+    const auto fourth = AddRate({L"F"});
+    const auto fifth = AddRate({L"G"});
+    // The first and the last two need no lines for their materials.
+    for (const auto& rate : {first, fourth, fifth}) {
+        const SINGLE_EXPENSE* expense = rate->GetExpense();
+        for (int index = 0; index < expense->iMaterialCount; ++index)
+            expense->pMaterials[index].Material.fUsed = UM_USED;
+    }
+    State().hiddenResources[first->GetLineID()] = {Entry(-1, 1, L"B")};
+    State().hiddenResources[third->GetLineID()] = {Entry(7, 1, L"GONE"), Entry(-1, 1, L"E")};
+    State().hiddenResources[fourth->GetLineID()] = {Entry(4, 1, L"GONE")};
+    State().hiddenResources[fifth->GetLineID()] = {Entry(-1, 1, L"G")};
+
+    master->UpdateResourceLines();
+
+    ASSERT_EQ(master->Lines().size(), 8u) << "lines for the resources of the second and third rate";
+    EXPECT_THAT(State().hiddenResources,
+                ElementsAre(Pair(first->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 2))),
+                            Pair(third->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 2))),
+                            Pair(fifth->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 1)))));
+    EXPECT_FALSE(State().hiddenResources.contains(second->GetLineID()));
+}
+
 // The line that the first pass makes anew as the returnable kind is met by the passes after it, as every line
 // in the table then is: the attaching pass gives it the base of its entry.
 TEST_F(HiddenResourcesTest, ALineMadeAnewAsTheOtherKindTakesTheBaseOfItsEntry)
