@@ -6,6 +6,7 @@
 #include "host/host_line.h"
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/resource_record.h"
 #include "platform/oledb.h"
 
 #include <algorithm>
@@ -200,8 +201,9 @@ private:
                 WriteRate(line, data->Expense);
         } else if (model->IsMaterialLine(type.iTypeID)) {
             if (data && data->iType == RecordType::Blocks && data->Blocks.pBlocks[LineBlock::Record])
-                WriteMaterialLine(
-                    *static_cast<const EXP_MATERIAL2*>(data->Blocks.pBlocks[LineBlock::Record]));
+                WriteMaterialLine(CResourceRecord(
+                    data->Blocks.pBlocks[LineBlock::Record],
+                    static_cast<size_t>(std::max(data->Blocks.cbBlocks[LineBlock::Record], 0))));
         }
     }
 
@@ -277,12 +279,18 @@ private:
         ++m_number;
     }
 
-    void WriteMaterialLine(const EXP_MATERIAL2& material)
+    /// A material line's row. The oldest lines hold only the record of a rate's material, which has no
+    /// quantity: theirs is written as 0. A record too short for even that is no material to write.
+    void WriteMaterialLine(const CResourceRecord& record)
     {
-        KeepResource(TextOf(material.wcCode), TextOf(material.wcName), TextOf(material.wcUnit));
-        Insert(StrFormat(kInsertExtMaterial, m_formId, m_section, m_number, Literal(material.wcCode).c_str(),
-                         Number(material.dblQuantity).c_str(), Number(material.dblPrice).c_str(),
-                         static_cast<int>(material.fUsed)));
+        const auto* material = record.As<EXPENSE_MATERIAL>();
+        if (!material)
+            return;
+        const double* quantity = record.FieldOf<EXP_MATERIAL2>(&EXP_MATERIAL::dblQuantity);
+        KeepResource(TextOf(material->wcCode), TextOf(material->wcName), TextOf(material->wcUnit));
+        Insert(StrFormat(kInsertExtMaterial, m_formId, m_section, m_number, Literal(material->wcCode).c_str(),
+                         Number(quantity ? *quantity : 0.0).c_str(), Number(material->dblPrice).c_str(),
+                         static_cast<int>(material->fUsed)));
         ++m_number;
     }
 

@@ -250,6 +250,38 @@ TEST_F(TableOutputTest, WritesASectionOfMinusOneUnsignedAndUpdatesAKnownResource
                             L"VALUES( 12, 4294967295, 2, 'П''1', 1.000000, 2.000000, 1);"));
 }
 
+TEST_F(TableOutputTest, AMaterialLineOfAnOlderRecordWritesOnlyWhatItHolds)
+{
+    // The oldest material lines hold the 681 bytes of a rate's material: no quantity.
+    EXPENSE_MATERIAL oldest{};
+    std::wcscpy(oldest.wcCode, L"П-СТ");
+    std::wcscpy(oldest.wcName, L"Щебень");
+    std::wcscpy(oldest.wcUnit, L"м3");
+    oldest.dblPrice = 45.5;
+    oldest.fUsed = UM_UNUSED_BASE;
+    // A damaged one holds less than that.
+    const char damaged[40] = {};
+    for (const auto& [record, size] : {std::pair<const void*, int>{&oldest, sizeof(oldest)}, {damaged, 40}}) {
+        const auto line = Insert({kZevuLineTypeBase + LT_MATERIAL, 0, 0});
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = const_cast<void*>(record);
+        data.Blocks.cbBlocks[LineBlock::Record] = size;
+        ThrowIfFailed(line->SetData(&data));
+    }
+    AddMaterialLine(LT_MATERIAL, L"П-1", 3, 2);
+
+    ASSERT_EQ(Save(), S_OK);
+
+    EXPECT_THAT(Writes(),
+                ElementsAre(L"INSERT INTO ExtMaterials( FormID, [Number], N, Code, Quantity, Price, [Used]) "
+                            L"VALUES( 12, 7, 1, 'П-СТ', 0.000000, 45.500000, 2);",
+                            L"INSERT INTO ExtMaterials( FormID, [Number], N, Code, Quantity, Price, [Used]) "
+                            L"VALUES( 12, 7, 2, 'П-1', 3.000000, 2.000000, 1);"));
+    ASSERT_EQ(Rows(L"ResourseDesc").size(), 2u);
+    EXPECT_EQ(TextOfCell(Rows(L"ResourseDesc")[0][1]), L"Щебень");
+}
+
 TEST_F(TableOutputTest, NumbersKeepTheirPointWhereTheRunTimeWritesAComma)
 {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
