@@ -9,6 +9,8 @@
 #include "host/reference_server.h"
 #include "master/basechange/change_parameters.h"
 #include "master/persist/price_cache.h"
+#include "platform/com_error.h"
+#include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
@@ -124,6 +126,21 @@ TEST_F(ExpensesLoaderTest, AFailedSelectionStillRestoresTheCurrentBase)
     EXPECT_EQ(loader.Count(), 0u);
     EXPECT_THAT(server.CallNames(), Contains("SetCurrentBase"));
     EXPECT_EQ(server.data.current[BaseKind::Rates], kRates2024Id);
+}
+
+TEST_F(ExpensesLoaderTest, ASelectionThatThrowsStillRestoresTheCurrentBase)
+{
+    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const auto select = facade.GetExpenses;
+    facade.GetExpenses = [](int, int, int, int*, EXPENSE_REF_LIST*) -> _EXTENDED_DATA** {
+        throw ECOMError(E_OUTOFMEMORY);
+    };
+    const CExpensesLoader loader(Options());
+    facade.GetExpenses = select;
+
+    EXPECT_EQ(loader.Count(), 0u);
+    EXPECT_THAT(host.LogTexts(), ElementsAre(L"Exception. By GetExpenses"));
+    EXPECT_EQ(server.data.current[BaseKind::Rates], kRates2024Id) << "the user's base is current again";
 }
 
 TEST_F(ExpensesLoaderTest, ARateNotFoundLeavesAnEmptyListInItsPlace)
