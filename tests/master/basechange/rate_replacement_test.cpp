@@ -9,6 +9,7 @@
 #include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "host/host_services.h"
+#include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
@@ -150,6 +151,20 @@ TEST_F(RateReplacementTest, AMixedListIsReplacedAndReportedLineByLine)
               L"ФЕР01-01-002-01 -> расценка пропущена из-за ограничения на базу: база неизвестна");
 }
 
+TEST_F(RateReplacementTest, ACodeThatIsItsOwnPatternIsLookedUpAsItStands)
+{
+    devhost::RefBase& target = *server.data.BaseById(kRates2024Id);
+    target.rates[L"х5"] = target.rates[kExcavation];
+    const auto rate = AddRate(L"х5", 4.0);
+
+    ASSERT_EQ(Replace({rate->GetLineID()}), S_OK);
+
+    EXPECT_EQ(rate->GetData()->Expense.dblSalary, 950.0) << "the rate of the other base";
+    EXPECT_EQ(rate->GetData()->Expense.dblQuantity, 4.0);
+    EXPECT_THAT(Kinds(log->entries), ElementsAre(1));
+    EXPECT_THAT(log->entries[0].text, HasSubstr(L"х5 -> 01-01-001-01 (Раздел №1, позиция"));
+}
+
 TEST_F(RateReplacementTest, WithoutAServerNothingIsReportedAsReplaced)
 {
     const auto rate = AddRate(L"ФЕР01-01-001-01", 3.0);
@@ -158,6 +173,17 @@ TEST_F(RateReplacementTest, WithoutAServerNothingIsReportedAsReplaced)
     EXPECT_THAT(Kinds(log->entries), ElementsAre(0));
     EXPECT_STREQ(rate->GetData()->Expense.wcCode, L"ФЕР01-01-001-01");
     EXPECT_EQ(rate->GetData()->Expense.dblQuantity, 3.0);
+
+    // A facade without the search by code never answers: the loader's status still reads as found.
+    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const auto search = facade.GetExpenseByCode;
+    facade.GetExpenseByCode = nullptr;
+    log->entries.clear();
+    const HRESULT result = Replace({rate->GetLineID()});
+    facade.GetExpenseByCode = search;
+    ASSERT_EQ(result, S_OK);
+    EXPECT_THAT(Kinds(log->entries), ElementsAre(0));
+    EXPECT_THAT(log->entries[0].text, HasSubstr(L"ФЕР01-01-001-01 -> замена не произведена"));
 }
 
 TEST_F(RateReplacementTest, TheUserMayStopOrGoOn)
