@@ -415,9 +415,7 @@ HRESULT CExpMaterialSingle::GetTotal(double* total)
 
 HRESULT CExpMaterialSingle::GetExternalPartCalculator(IExternalPartCalculator** calculator)
 {
-    if (calculator)
-        *calculator = ComPtr<IExternalPartCalculator>(m_calculator).Detach();
-    return S_OK;
+    return HandOutCalculator(m_calculator, m_line.Get(), calculator);
 }
 
 HRESULT CExpMaterialSingle::GetRateLineObject(int* value)

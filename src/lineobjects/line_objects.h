@@ -32,6 +32,19 @@ struct MaterialFlags
     static MaterialFlags Of(IExpenseMaster* model);
 };
 
+/// Hands out the master's external-part calculator, attached to `rateLine` first: the master has one, which
+/// each rate's objects attach to their rate as they are made, so it may stand on another rate by now.
+inline HRESULT HandOutCalculator(const ComPtr<IExternalPartCalculator>& held, IFormLine* rateLine,
+                                 IExternalPartCalculator** calculator)
+{
+    if (!calculator)
+        return S_OK;
+    if (held && rateLine)
+        held->SetLine(rateLine);
+    *calculator = ComPtr<IExternalPartCalculator>(held).Detach();
+    return S_OK;
+}
+
 /// A rate line.
 class CSingleExpense : public CExpDataCommonImpl<ISingleExpense, IExpDataCommon, IExpDataLine>
 {
@@ -133,9 +146,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetTotal(double*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetExternalPartCalculator(IExternalPartCalculator** calculator) override
     {
-        if (calculator)
-            *calculator = ComPtr<IExternalPartCalculator>(m_calculator).Detach();
-        return S_OK;
+        return HandOutCalculator(m_calculator, m_rateLine.Get(), calculator);
     }
     HRESULT STDMETHODCALLTYPE GetRateLineObject(int* value) override
     {

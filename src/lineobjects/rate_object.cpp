@@ -114,9 +114,7 @@ double CSingleExpense::GetMaterials()
 
 HRESULT CSingleExpense::GetExternalPartCalculator(IExternalPartCalculator** calculator)
 {
-    if (calculator)
-        *calculator = ComPtr<IExternalPartCalculator>(m_calculator).Detach();
-    return S_OK;
+    return HandOutCalculator(m_calculator, m_line.Get(), calculator);
 }
 
 double CSingleExpense::GetComponentFactor(int component)
