@@ -127,6 +127,14 @@ TEST_F(ResourceTest, AFailureWhileWritingLeavesTheRecordAsItWas)
     server.script.chosenResources = {kWaterId};
     EXPECT_EQ(facade.ReplaceMaterialEx(&water, 0), 0);
     EXPECT_TRUE(SameBytes(water, before));
+
+    // The lookups by key of the other kinds hand back their record in the same way.
+    PriceItem(kExcavatorId).texts.erase(ExpText::Text12);
+    BASE_MACHINE excavator = Query<BASE_MACHINE>(kExcavator);
+    excavator.dblPrice = 1.0;
+    const BASE_MACHINE machineBefore = excavator;
+    EXPECT_EQ(facade.FindMachineCostEx(&excavator, 0, &count, nullptr), 0);
+    EXPECT_TRUE(SameBytes(excavator, machineBefore));
 }
 
 TEST_F(ResourceTest, WhatIsNotFoundOrFailsChangesNothing)
