@@ -15,6 +15,7 @@
 #include "host/jobkind_record.h"
 #include "host/line_objects.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/resource_record.h"
 
 #include <optional>
 
@@ -27,8 +28,8 @@ struct LineFacts
     IExpenseMaster& model;
     IFormLine* line;
     int type;
-    void* record;
-    int32_t recordSize;
+    /// The line's own record, read no further than the line holds it.
+    CResourceRecord record;
     ComPtr<IExpDataCommon> common;
     ComPtr<IExpResourceData> resource;
     ComPtr<IExpLabourCost> labour;
@@ -50,9 +51,19 @@ struct LineFacts
         return model.IsExpenseLine(type) || model.IsMaterialLine(type) || IsTransport() || IsLoadOrUnload() ||
                model.IsMachineLine(type) || model.IsAdditionalSumLine(type);
     }
-    int MaterialStatus() const { return static_cast<const EXPENSE_MATERIAL*>(record)->fUsed; }
-    int OldId() const { return static_cast<const EXPENSE_MATERIAL*>(record)->iOldDBID; }
-    int MachineStatus() const { return static_cast<const EXP_MACHINE2*>(record)->fUsed; }
+    /// The material's status and base id, and the machine's status, when the record holds them.
+    const std::uint8_t* MaterialStatus() const
+    {
+        return record.FieldOf<EXPENSE_MATERIAL>(&EXPENSE_MATERIAL::fUsed);
+    }
+    const int* OldId() const { return record.FieldOf<EXPENSE_MATERIAL>(&EXPENSE_MATERIAL::iOldDBID); }
+    bool MaterialStatusIs(int status) const
+    {
+        const std::uint8_t* used = MaterialStatus();
+        return used && *used == status;
+    }
+    /// The machine status lies only in the full record of a machine line.
+    const EXP_MACHINE2* Machine() const { return record.As<EXP_MACHINE2>(); }
 };
 
 /// A rule answers the state to set, or nothing to leave it.
@@ -213,36 +224,35 @@ std::optional<int> ItemIntGiven(LineFacts& facts)
     return GetLineItemInt(facts.line) != 0 ? 1 : 0;
 }
 
-// The statuses are answered only for a line with a record of its own.
+// The statuses are answered only for a line with a record of its own, that holds them.
 
 std::optional<int> UsedResource(LineFacts& facts)
 {
-    return SetWhen(facts.record && facts.model.IsMaterialResourceLine(facts.type) &&
-                   facts.MaterialStatus() == UM_USED);
+    return SetWhen(facts.model.IsMaterialResourceLine(facts.type) && facts.MaterialStatusIs(UM_USED));
 }
 
 template <int Status>
 std::optional<int> MaterialStatusIs(LineFacts& facts)
 {
-    return SetWhen(facts.record && facts.IsMaterialKind() && facts.MaterialStatus() == Status);
+    return SetWhen(facts.IsMaterialKind() && facts.MaterialStatusIs(Status));
 }
 
 template <bool WithBaseId>
 std::optional<int> Returnable(LineFacts& facts)
 {
-    if (!facts.record)
+    const int* oldId = facts.OldId();
+    if (!oldId)
         return std::nullopt;
     const bool returnable = facts.model.IsReturnableMaterialResourceLine(facts.type) ||
-                            (facts.model.IsMaterialLine(facts.type) && facts.MaterialStatus() == UM_BACK);
-    return SetWhen(returnable && (facts.OldId() != 0) == WithBaseId);
+                            (facts.model.IsMaterialLine(facts.type) && facts.MaterialStatusIs(UM_BACK));
+    return SetWhen(returnable && (*oldId != 0) == WithBaseId);
 }
 
 template <int Status>
 std::optional<int> MachineStatusIs(LineFacts& facts)
 {
-    // The machine status lies only in the full record of a machine line.
-    return SetWhen(facts.record && facts.recordSize >= static_cast<int32_t>(sizeof(EXP_MACHINE2)) &&
-                   facts.model.IsMachineLine(facts.type) && facts.MachineStatus() == Status);
+    const EXP_MACHINE2* machine = facts.Machine();
+    return SetWhen(machine && facts.model.IsMachineLine(facts.type) && machine->fUsed == Status);
 }
 
 struct Condition
@@ -329,8 +339,7 @@ HRESULT CExpenseMaster::FilterLineCommands(IFormLine* line, ILineCommandList* co
                         *model.Get(),
                         line,
                         key.iTypeID,
-                        data ? data->GetRecord() : nullptr,
-                        data ? data->GetRecordSize() : 0,
+                        CResourceRecord(data.Get()),
                         QueryAs<IExpDataCommon>(object),
                         QueryAs<IExpResourceData>(object),
                         QueryAs<IExpLabourCost>(object),
