@@ -6,7 +6,9 @@
 #include "common/host_values.h"
 #include "devhost/host/form_line.h"
 #include "devhost/module_dll.h"
+#include "host/expense_factor.h"
 #include "host/expense_master.h"
+#include "host/external_part.h"
 #include "host/host_document.h"
 #include "host/host_ids.h"
 #include "host/host_values.h"
@@ -446,6 +448,43 @@ TEST_F(HostViewTest, TheConditionsOfEachLineAreItsOwn)
     EXPECT_EQ(table.FilterLineCommands(rate.Get(), nullptr), E_INVALIDARG);
 }
 
+/// A material line whose record ends before the block that holds it does: what lies past the record is not
+/// the line's.
+class CutRecordLine : public devhost::FormLine
+{
+public:
+    void* STDMETHODCALLTYPE GetRecord() override { return &block; }
+    int32_t STDMETHODCALLTYPE GetRecordSize() override { return size; }
+
+    EXP_MATERIAL2 block{};
+    int32_t size = 0;
+};
+
+TEST_F(HostViewTest, AStatusIsAnsweredOnlyFromARecordThatHoldsIt)
+{
+    const GUID materialKind = MakeGuid("299E6F0A-FEDB-4179-ACE4-E74A4D94F87B");
+    const GUID unused = MakeGuid("DA8DA40A-61B9-4E58-AA1D-D4D869FE223E");
+    const GUID unusedBase = MakeGuid("90401BBD-7CD2-464A-80BE-EE10AB4D6C42");
+    const GUID returnableOfNoBase = MakeGuid("657273E4-4168-4E5B-A1B7-E5C5DC7FFC4D");
+    const auto line = MakeCom<CutRecordLine>();
+    line->InitLine(kZevuLineTypeBase + LT_MATERIAL, 0, 0, 0);
+    const std::vector<GUID> asked = {unused, unusedBase, returnableOfNoBase};
+
+    // The oldest material lines hold the 681 bytes of a rate's material, the status their last.
+    line->size = sizeof(EXPENSE_MATERIAL);
+    line->block.fUsed = UM_UNUSED;
+    EXPECT_THAT(States(line.Get(), asked), ElementsAre(1, -1, -1));
+    line->block.fUsed = UM_BACK;
+    EXPECT_THAT(States(line.Get(), asked), ElementsAre(-1, -1, 1));
+
+    // A damaged one that ends before its status has none, whatever follows it.
+    line->size = sizeof(EXPENSE_MATERIAL) - 1;
+    EXPECT_THAT(States(line.Get(), asked), ElementsAre(-1, -1, -1));
+    line->block.fUsed = UM_UNUSED;
+    EXPECT_THAT(States(line.Get(), asked), ElementsAre(-1, -1, -1));
+    EXPECT_THAT(States(line.Get(), {materialKind}), ElementsAre(1)) << "it is a material line all the same";
+}
+
 /// The codes an enumerator hands out until it stops, and the answers with which it stops.
 template <class Enumerator, class Item>
 std::pair<std::vector<std::wstring>, std::vector<HRESULT>> Walk(Enumerator* enumerator)
@@ -595,6 +634,52 @@ TEST_F(HostViewTest, EveryEnumeratorWalksTheMixedTableAndEveryObjectAnswersItsIn
     EXPECT_EQ(Answered(whole.Get()), with("IExpMaterial", lineInterfaces));
     ComPtr<IExpMaterial> more;
     EXPECT_EQ(single2->Next(more.Put()), S_FALSE);
+}
+
+TEST_F(HostViewTest, EachObjectHandsOutTheExternalPartCalculatorOfItsOwnRate)
+{
+    // The first rate's external part takes materials to 1.5 times; the rate of materials only has none.
+    EXPENSE_FACTOR externalPart{};
+    externalPart.cbSize = sizeof(externalPart);
+    externalPart.iType = kExternalPartFactorType;
+    externalPart.dwFlags = LF_COMPONENT;
+    externalPart.dblMachLC = externalPart.dblDir = externalPart.dblSal = externalPart.dblMach =
+        externalPart.dblLC = externalPart.dblMachSal = externalPart.dblMat2 = 1.0;
+    externalPart.dblMat = 1.5;
+    ThrowIfFailed(QueryAs<ICoefficient>(rate)->AddFactor(&externalPart));
+    ComPtr<IExpDataLine> made;
+    ASSERT_EQ(Model()->CreateExpDataLine(rate.Get(), made.Put()), S_OK);
+    const auto first = QueryAs<ISingleExpense>(made);
+    ComPtr<IEnumExpMaterials> materials;
+    ASSERT_EQ(first->EnumMaterials(materials.Put()), S_OK);
+    ComPtr<IExpMaterial> material;
+    ASSERT_EQ(materials->Next(material.Put()), S_OK);
+    ComPtr<IEnumExpMachines> machines;
+    ASSERT_EQ(first->EnumMachines(machines.Put()), S_OK);
+    ComPtr<IExpMachine> machine;
+    ASSERT_EQ(machines->Next(machine.Put()), S_OK);
+    made = nullptr;
+    ASSERT_EQ(Model()->CreateExpDataLine(materialRate.Get(), made.Put()), S_OK);
+    const auto second = QueryAs<ISingleExpense>(made);
+    ASSERT_EQ(second->EnumMaterials(materials.Put()), S_OK);
+    ComPtr<IExpMaterial> single;
+    ASSERT_EQ(materials->Next(single.Put()), S_OK);
+
+    // 10 on materials, asked of objects of the first rate after those of the second were made: 15, and 10.
+    const auto applied = [](auto* object) {
+        ComPtr<IExternalPartCalculator> calculator;
+        EXPECT_EQ(object->GetExternalPartCalculator(calculator.Put()), S_OK);
+        double value = 10;
+        if (calculator)
+            calculator->ApplyFactors(&value, SI_MATERIAL);
+        return value;
+    };
+    EXPECT_EQ(applied(first.Get()), 15.0);
+    EXPECT_EQ(applied(single.Get()), 10.0);
+    EXPECT_EQ(applied(material.Get()), 15.0);
+    EXPECT_EQ(applied(second.Get()), 10.0);
+    EXPECT_EQ(applied(machine.Get()), 15.0);
+    EXPECT_EQ(first->GetExternalPartCalculator(nullptr), S_OK);
 }
 
 TEST_F(HostViewTest, TheRatesOfIExpensesAreReadWithTheirResourcesLabourFirst)

@@ -126,40 +126,6 @@ TEST_F(LineConditionsTest, ARateWithoutCoefficientsLacksOverheadAndProfit)
     EXPECT_THAT(States(rate.Get(), {kOverheadAndProfit}), ElementsAre(1));
 }
 
-/// A material line whose record ends before the block that holds it does: what lies past the record is not
-/// the line's.
-class CutRecordLine : public devhost::FormLine
-{
-public:
-    void* STDMETHODCALLTYPE GetRecord() override { return &block; }
-    int32_t STDMETHODCALLTYPE GetRecordSize() override { return size; }
-
-    EXP_MATERIAL2 block{};
-    int32_t size = 0;
-};
-
-TEST_F(LineConditionsTest, AStatusIsAnsweredOnlyFromARecordThatHoldsIt)
-{
-    const GUID returnableOfNoBase = MakeGuid("657273E4-4168-4E5B-A1B7-E5C5DC7FFC4D");
-    const auto line = MakeCom<CutRecordLine>();
-    line->InitLine(kZevuLineTypeBase + LT_MATERIAL, 0, 0, 0);
-    const std::vector<GUID> asked = {kUnused, kUnusedBase, returnableOfNoBase};
-
-    // The oldest material lines hold the 681 bytes of a rate's material, the status their last.
-    line->size = sizeof(EXPENSE_MATERIAL);
-    line->block.fUsed = UM_UNUSED;
-    EXPECT_THAT(States(line.Get(), asked), ElementsAre(1, -1, -1));
-    line->block.fUsed = UM_BACK;
-    EXPECT_THAT(States(line.Get(), asked), ElementsAre(-1, -1, 1));
-
-    // A damaged one that ends before its status has none, whatever follows it.
-    line->size = sizeof(EXPENSE_MATERIAL) - 1;
-    EXPECT_THAT(States(line.Get(), asked), ElementsAre(-1, -1, -1));
-    line->block.fUsed = UM_UNUSED;
-    EXPECT_THAT(States(line.Get(), asked), ElementsAre(-1, -1, -1));
-    EXPECT_THAT(States(line.Get(), {kMaterialLine}), ElementsAre(1)) << "it is a material line all the same";
-}
-
 TEST_F(LineConditionsTest, TheCorrectionProductMultipliesTheCorrectionsOfTheType)
 {
     const auto rate = AddRate();

@@ -354,44 +354,6 @@ TEST_F(LineObjectsTest, AReturnableMaterialIsPricedWithTheExternalPartOfItsOwnRa
     EXPECT_DOUBLE_EQ(price, 30.0);
 }
 
-TEST_F(LineObjectsTest, EachObjectHandsOutTheExternalPartCalculatorOfItsOwnRate)
-{
-    const auto first =
-        AddRate(L"A", {Entry(RecordType::Material, L"M", 1)}, {Entry(RecordType::Machine, L"K", 2)});
-    const auto second = AddRate(L"B", {}, {}, {}, 0); // of materials only: seen as one material
-    const EXPENSE_FACTOR externalPart = Coefficient(kExternalPartFactorType, LF_COMPONENT, 1.0, 1.5);
-    QueryAs<ICoefficient>(first)->AddFactor(&externalPart);
-    const auto rateA = QueryAs<ISingleExpense>(ObjectOf(first.Get()));
-    ComPtr<IEnumExpMaterials> materials;
-    ASSERT_EQ(rateA->EnumMaterials(materials.Put()), S_OK);
-    ComPtr<IExpMaterial> materialA;
-    ASSERT_EQ(materials->Next(materialA.Put()), S_OK);
-    ComPtr<IEnumExpMachines> machines;
-    ASSERT_EQ(rateA->EnumMachines(machines.Put()), S_OK);
-    ComPtr<IExpMachine> machineA;
-    ASSERT_EQ(machines->Next(machineA.Put()), S_OK);
-    const auto rateB = QueryAs<ISingleExpense>(ObjectOf(second.Get()));
-    ASSERT_EQ(rateB->EnumMaterials(materials.Put()), S_OK);
-    ComPtr<IExpMaterial> singleB;
-    ASSERT_EQ(materials->Next(singleB.Put()), S_OK);
-
-    // 10 on materials: A's external part makes it 15, B has none. The objects of B were made last.
-    const auto applied = [](auto* object) {
-        ComPtr<IExternalPartCalculator> calculator;
-        EXPECT_EQ(object->GetExternalPartCalculator(calculator.Put()), S_OK);
-        double value = 10;
-        if (calculator)
-            calculator->ApplyFactors(&value, SI_MATERIAL);
-        return value;
-    };
-    EXPECT_EQ(applied(rateA.Get()), 15.0);
-    EXPECT_EQ(applied(singleB.Get()), 10.0);
-    EXPECT_EQ(applied(materialA.Get()), 15.0);
-    EXPECT_EQ(applied(rateB.Get()), 10.0);
-    EXPECT_EQ(applied(machineA.Get()), 15.0);
-    EXPECT_EQ(rateA->GetExternalPartCalculator(nullptr), S_OK);
-}
-
 TEST_F(LineObjectsTest, AMachineLineOfAShortRecordAnswersOnlyWhatItHolds)
 {
     // The oldest machine lines hold only the 672 bytes of a rate's machine.
