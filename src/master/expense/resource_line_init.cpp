@@ -38,6 +38,10 @@ constexpr double kMachinistsGrade = 6.0;
 constexpr int32_t kLoadingBits = 0x80;
 constexpr int32_t kUnloadingBits = 0x100;
 
+/// The rate field of a stand-alone material line, which belongs to no rate: a 0 there would name a line that
+/// the exchange of the line's material then takes for the rate of the material.
+constexpr int32_t kNoRate = -1;
+
 /// The master kind whose new material lines may be priced in base prices.
 constexpr int32_t kBasePriceMasterKind = 3;
 
@@ -153,7 +157,7 @@ void CompleteMaterialLine(CExpenseMaster& master, IFormLine* line, EXP_MATERIAL2
 {
     material.iOldDBID = -line->GetLineID();
     material.dblRate = 1.0;
-    material.liExpenceLineID = -1;
+    material.liExpenceLineID = kNoRate;
     if (master.MasterKind() == kBasePriceMasterKind &&
         GetLineDbText(line) == GetFormPropertyText(master.GetFormA(), FormProperty::BasePriceBase))
         material.fUsed = UM_UNUSED_BASE;
@@ -571,6 +575,7 @@ bool CLineInitHooks::FillMaterialLineFromBase(IFormLine* line, const BASE_POSITI
     ConvertBaseMaterialToResource(chosen, material, false);
     material.iOldDBID = -line->GetLineID();
     material.dblRate = 1.0;
+    material.liExpenceLineID = kNoRate;
     master.CheckResourceMarks(&material, chosen.wcBaseCode);
     return FinishStandAloneLine(master, line, material, true, &CExpenseMaster::SetupMaterialLine);
 }
@@ -666,6 +671,7 @@ bool CLineInitHooks::FillMaterialLineFromCode(IFormLine* line, const wchar_t* co
     material.fUsed = current->fUsed;
     material.iOldDBID = current->iOldDBID;
     material.dblRate = 1.0;
+    material.liExpenceLineID = kNoRate;
     if (found) {
         master.CheckResourceMarks(&material, query.wcBaseCode);
     } else if (material.fUsed == UM_UNUSED_BASE) {

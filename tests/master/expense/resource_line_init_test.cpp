@@ -155,6 +155,7 @@ TEST_F(ResourceLineInitTest, LinesFromBasePositionsCarryTheChosenResource)
     EXPECT_DOUBLE_EQ(water2.dblPrice, 2.5);
     EXPECT_EQ(water2.dblRate, 1.0);
     EXPECT_EQ(water2.iOldDBID, -material->GetLineID());
+    EXPECT_EQ(water2.liExpenceLineID, -1) << "a line of its own, under no rate";
     EXPECT_EQ(GetLineItemBaseCode(material.Get()), ToAnsi(kPrices2020));
     EXPECT_EQ(RecordSize(material.Get()), int32_t(sizeof(EXP_MATERIAL2)));
 
@@ -303,6 +304,7 @@ protected:
         record.dblQuantity = 4.0;
         record.fUsed = UM_UNUSED_BASE;
         record.iOldDBID = -9;
+        record.liExpenceLineID = -1;
         _EXTENDED_DATA data;
         std::memset(&data, 0, sizeof data);
         data.iType = RecordType::Blocks;
@@ -327,6 +329,22 @@ TEST_F(MaterialByCodeTest, AFoundMaterialTakesItsPriceAndKeepsTheQuantity)
     EXPECT_EQ(Material().dblRate, 1.0);
     EXPECT_EQ(Material().fUsed, UM_UNUSED_BASE) << "found in the base-price base";
     EXPECT_EQ(GetLineItemBaseCode(line.Get()), ToAnsi(kPrices2024));
+}
+
+TEST_F(MaterialByCodeTest, AMaterialTypedByCodeStaysALineOfItsOwn)
+{
+    ASSERT_TRUE(master->FillMaterialLineFromText(line.Get(), kWater));
+    EXPECT_EQ(Material().liExpenceLineID, -1);
+    ASSERT_TRUE(master->FillMaterialLineFromText(line.Get(), L"000-0000"));
+    EXPECT_EQ(Material().liExpenceLineID, -1) << "nor when the base does not know the code";
+
+    // Exchanged for a picked material, the line leaves no hidden resource with a rate of line id 0.
+    BASE_POSITION chosen{};
+    chosen.iBaseID = kPrices2020Id;
+    chosen.iPositionID = kForgingsId;
+    ASSERT_TRUE(master->CompareLines(line.Get(), &chosen, 1, nullptr));
+    EXPECT_STREQ(Material().wcCode, kForgings);
+    EXPECT_TRUE(master->ResourceState().hiddenResources.empty());
 }
 
 TEST_F(MaterialByCodeTest, TheSameCodeInBracketsChangesNothing)
