@@ -7,6 +7,7 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/master_property_table.h"
 
 #include <array>
 
@@ -52,14 +53,14 @@ double Gathered(const KeyedAmounts& amounts, AMOUNT_KEY key, int32_t type)
 int GroupAmountType(int32_t costKind)
 {
     switch (costKind) {
-    case 0:
-    case 1:
+    case CostKind::Undefined:
+    case CostKind::Construction:
         return AT_GROUP_BUILD;
-    case 2:
+    case CostKind::Montage:
         return AT_GROUP_MONTAGE;
-    case 3:
+    case CostKind::Equipment:
         return AT_GROUP_EQUIPMENT;
-    case 4:
+    case CostKind::Other:
         return AT_GROUP_OTHER;
     default:
         return AT_UNKNOWN_TYPE;
@@ -86,10 +87,10 @@ void StoreTotalEntry(CExpenseMaster& master, const AMOUNT_KEY& entryKey, const T
     store(AT_SIMPLE, v.dblDir);
     store(AT_SALARY, v.dblSal);
     double materials = v.dblMat;
-    if (flags & 0x1)
+    if (flags & CalcFlag::SumUnusedMaterials)
         materials += Gathered(gathered, key, AT_UNUSED_MATERIALS) + Gathered(gathered, key, AT_EQUIPMENT);
     store(AT_MATERIALS, materials);
-    const bool unusedMachines = (flags & 0x400) != 0;
+    const bool unusedMachines = (flags & CalcFlag::SumUnusedMachines) != 0;
     const auto withUnused = [&](double value, int type) {
         return unusedMachines ? value + Gathered(gathered, key, type) : value;
     };

@@ -78,7 +78,7 @@ CPropertyTable::Table ExpenseMasterPropertyTable()
 }
 
 const COST_KIND_CHOICE kCostKindChoices[5] = {
-    {0, L"<неопределено>"},  {1, L"строительных работ"},
-    {2, L"монтажных работ"}, {3, L"оборудования, мебели и инвентаря"},
-    {4, L"прочих затрат"},
+    {CostKind::Undefined, L"<неопределено>"}, {CostKind::Construction, L"строительных работ"},
+    {CostKind::Montage, L"монтажных работ"},  {CostKind::Equipment, L"оборудования, мебели и инвентаря"},
+    {CostKind::Other, L"прочих затрат"},
 };

@@ -6,6 +6,17 @@
 CPropertyTable::Table ExpenseMasterPropertyTable();
 
 /// The kinds of estimate cost that property 124 offers, by key.
+namespace CostKind {
+enum : int32_t
+{
+    Undefined = 0,
+    Construction = 1,
+    Montage = 2,
+    Equipment = 3,
+    Other = 4,
+};
+} // namespace CostKind
+
 struct COST_KIND_CHOICE
 {
     int32_t iKey;
