@@ -4,12 +4,6 @@
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
 
-namespace {
-
-constexpr int32_t kAlternativeNumbering = 7;
-
-} // namespace
-
 LINE_TYPE_KEY LineKeyOf(IFormLine* line)
 {
     LINE_TYPE_KEY key{};
@@ -39,7 +33,7 @@ int32_t LastTotalLineId(const CExpenseMaster& master)
 
 bool UsesAlternativeLineTypes(CExpenseMaster& master)
 {
-    return master.MasterKind() == kAlternativeNumbering;
+    return master.MasterKind() == MasterKindCode::AlternativeNumbering;
 }
 
 bool CheckResourceChangeMode(CExpenseMaster& master)

@@ -10,13 +10,19 @@
 struct EXP_MACHINE2;
 struct EXPENSE_MATERIAL;
 
+/// The kinds of master that other code tests (CSimpleExpenseMaster::MasterKind).
+namespace MasterKindCode {
+constexpr int32_t Mtsn = 6;
+/// Numbers transport and loading lines 21 and 22.
+constexpr int32_t AlternativeNumbering = 7;
+} // namespace MasterKindCode
+
 class CSimpleExpenseMaster : public CStandardMaster
 {
 public:
     CSimpleExpenseMaster() = default;
 
-    /// The kind of master (IExpenseMaster::Reserved3): 0 here, 6 for the MTSN masters. 7 would number
-    /// transport and loading lines 21 and 22.
+    /// The kind of master (IExpenseMaster::Reserved3): 0 here, MasterKindCode::Mtsn for the MTSN masters.
     virtual int32_t MasterKind() { return 0; }
 
     /// Marks a machine, resp. a material, as priced in base prices when `baseCode` is the form's base-price

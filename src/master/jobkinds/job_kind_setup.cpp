@@ -114,7 +114,7 @@ bool JOBKIND_SETUP_PARAMS::HasSources() const
 void CJobKindHooks::SetupLineJobKinds(IFormLine* line, const wchar_t* code, int32_t value)
 {
     CExpenseMaster& master = MasterOf(*this);
-    if (!line || !code || master.MasterKind() == 6)
+    if (!line || !code || master.MasterKind() == MasterKindCode::Mtsn)
         return;
     const ComPtr<IJobKindAndWorkTypeSetup> setup =
         QueryAs<IJobKindAndWorkTypeSetup>(static_cast<CQVKMaster*>(&master));

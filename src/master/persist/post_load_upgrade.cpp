@@ -58,10 +58,6 @@ enum Counter
 /// The word-36 bit telling that properties 289 and 290 have their defaults.
 constexpr int32_t kIndirectDigitsSet = 0x10000000;
 constexpr int32_t kDefaultIndirectDigits = 6;
-/// "JobKindType" when the settings section has none.
-constexpr DWORD kDefaultJobKindType = 0x2242;
-/// Master variants that keep their stand-alone materials as they are.
-constexpr int32_t kMtsnVariant = 6;
 
 _EXTENDED_DATA* BlockRecord(IFormLine* line, std::size_t size)
 {
@@ -233,7 +229,7 @@ bool UpgradeCarriageLine(CExpenseMaster& master, IFormLine* line, uint32_t store
     if (stored <= StoredVersion::V358)
         line->SetLineFlag(0, 1);
     const int32_t variant = master.MasterKind();
-    if (variant == 4 || variant == kMtsnVariant)
+    if (variant == 4 || variant == MasterKindCode::Mtsn)
         return false;
     if (stored >= StoredVersion::V356) {
         if (stored < StoredVersion::V400)
@@ -409,7 +405,8 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
             IFormLine* current = line;
             const int32_t variant = master.MasterKind();
             ComPtr<IFormLine> made;
-            if (stored < StoredVersion::V356 && variant != kMtsnVariant && variant != 3 && variant != 1) {
+            if (stored < StoredVersion::V356 && variant != MasterKindCode::Mtsn && variant != 3 &&
+                variant != 1) {
                 made = RecreateLine(master, line, &CLineSetupHooks::SetupMaterialLine);
                 if (made) {
                     current = made.Get();
@@ -467,10 +464,10 @@ void CSettingsStreamHooks::DeriveJobKindOptions(const int32_t counters[4])
     CExpenseMaster& master = MasterOf(*this);
     if (master.LoadedVersion() >= StoredVersion::V358)
         return;
-    DWORD asked = kDefaultJobKindType;
+    DWORD asked = JobKindOption::Default;
     if (const char* section = master.GetSettingsSection())
         if (!CUniRegistryKey(AnsiView(section)).ReadDword("JobKindType", asked))
-            asked = kDefaultJobKindType;
+            asked = JobKindOption::Default;
     uint32_t options = SELECT_NONE_INDICIAL;
     if (counters[WithoutKind] < counters[WithKind]) {
         const int32_t half = (counters[WithoutKind] + counters[WithKind]) / 2;
