@@ -27,8 +27,18 @@ struct ARPS_SECTION
     BSTR bstrName;
 };
 
-/// One line. The vectors index the cost components: direct cost, workers' wages, machines, machinists'
-/// wages, materials, three unused, workers' and machinists' labour hours.
+/// The slots of the cost components in the vectors of a position; 5 to 7 are unused.
+namespace ArpsSlot {
+constexpr int Direct = 0;
+constexpr int Salary = 1;
+constexpr int Machines = 2;
+constexpr int MachSalary = 3;
+constexpr int Materials = 4;
+constexpr int LabourHours = 8;
+constexpr int MachLabourHours = 9;
+} // namespace ArpsSlot
+
+/// One line. The vectors index the cost components by ArpsSlot.
 struct ARPS_POSITION
 {
     int32_t iNumber;

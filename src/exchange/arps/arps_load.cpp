@@ -22,13 +22,6 @@ namespace {
 /// Masters that answer this recalculate the direct cost of an imported rate from its resources.
 constexpr IID kRecalculatesImportedRates = MakeGuid("DB3DEC86-0974-4220-AB48-EBB40C2EE484");
 
-/// The vector slots of the cost components.
-namespace Slot {
-constexpr int Direct = 0;
-constexpr int MachSalary = 3;
-constexpr int MachLabourHours = 9;
-} // namespace Slot
-
 constexpr char kTypeKey[] = "TYPE";
 
 std::string Value(const ArpsPropertyList& list, const char* group, const char* key)
@@ -64,7 +57,7 @@ EXP_MATERIAL2 StandAloneMaterial(const ARPS_POSITION& position)
 {
     EXP_MATERIAL2 record{};
     TakeTexts(record, position);
-    record.dblPrice = position.dblPerUnit[Slot::Direct];
+    record.dblPrice = position.dblPerUnit[ArpsSlot::Direct];
     record.dblRate = 1.0;
     record.dblQuantity = position.dblQuantity;
     return record;
@@ -167,7 +160,7 @@ void CArpsImport::FillLineFromImportRecord(const ARPS_POSITION& position, const 
         return;
     EXPENSE_MATERIAL material{};
     TakeTexts(material, position);
-    material.dblPrice = position.dblUnit[Slot::Direct];
+    material.dblPrice = position.dblUnit[ArpsSlot::Direct];
     material.dblRate = position.dblNorm;
     material.fUsed = UM_UNUSED;
     ReadUnusedResourceProperties(list, material);
@@ -198,7 +191,7 @@ void CArpsImport::ReadRateLine(IFormLine* line, int32_t index, const ARPS_POSITI
             *perUnit[slot] = position.dblUnit[slot];
         // The workers' labour hours come back with the labour rows; the multiplier of machinists' labour
         // is no place for them.
-        rate->dblMachLabourCost = position.dblUnit[Slot::MachLabourHours];
+        rate->dblMachLabourCost = position.dblUnit[ArpsSlot::MachLabourHours];
         rate->dblQuantity = position.dblQuantity;
     }
     SetDefinerOf(line, position);
@@ -320,8 +313,8 @@ void ArpsReadAddSumLine(IFormLine* line, const ARPS_POSITION& position, const Ar
                         &sum->dblMachSalaryTotal, &sum->dblMaterialsTotal};
     for (size_t slot = 0; slot < std::size(totals); ++slot)
         *totals[slot] = position.dblPerUnit[slot];
-    sum->dblLabourCostTotal = position.dblPerUnit[8];
-    sum->dblMachLabourCostTotal = position.dblPerUnit[Slot::MachLabourHours];
+    sum->dblLabourCostTotal = position.dblPerUnit[ArpsSlot::LabourHours];
+    sum->dblMachLabourCostTotal = position.dblPerUnit[ArpsSlot::MachLabourHours];
     ArpsReadLineFlags(line, list);
 }
 
@@ -339,11 +332,11 @@ void ArpsReadMachineLine(IFormLine* line, const ARPS_POSITION& position, const A
     SetDefinerOf(line, position);
     EXP_MACHINE2 record{};
     TakeTexts(record, position);
-    record.dblPrice = position.dblPerUnit[Slot::Direct];
+    record.dblPrice = position.dblPerUnit[ArpsSlot::Direct];
     record.dblRate = 1.0;
     record.dblQuantity = position.dblQuantity;
-    record.dblMachSalary = position.dblPerUnit[Slot::MachSalary];
-    record.dblMachLabourCost = position.dblPerUnit[Slot::MachLabourHours];
+    record.dblMachSalary = position.dblPerUnit[ArpsSlot::MachSalary];
+    record.dblMachLabourCost = position.dblPerUnit[ArpsSlot::MachLabourHours];
     StoreRecord(line, record);
     ArpsReadLineFlags(line, list);
 }

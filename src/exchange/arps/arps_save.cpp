@@ -25,17 +25,6 @@ constexpr int32_t kDefaultSingleDigits = 2;
 constexpr int32_t kRateFactorOrigin = 0;
 constexpr int32_t kLineFactorOrigin = 2;
 
-/// The vector slots of the cost components.
-namespace Slot {
-constexpr int Direct = 0;
-constexpr int Salary = 1;
-constexpr int Machines = 2;
-constexpr int MachSalary = 3;
-constexpr int Materials = 4;
-constexpr int LabourHours = 8;
-constexpr int MachLabourHours = 9;
-} // namespace Slot
-
 constexpr wchar_t kMachinistLabourCode[] = L"2";
 
 /// A position of the line with what every kind shares: number, definer and texts.
@@ -199,8 +188,8 @@ void WriteUnaccountedMaterials(IFormLine* line, const SINGLE_EXPENSE& rate, IARP
         OwnedPosition position;
         position.record.iDefiner = ExchangedDefiner(line);
         position.SetTexts(material.wcCode, material.wcUnit, material.wcName);
-        SetBoth(position.record, Slot::Direct, material.dblPrice);
-        SetBoth(position.record, Slot::Materials, material.dblPrice);
+        SetBoth(position.record, ArpsSlot::Direct, material.dblPrice);
+        SetBoth(position.record, ArpsSlot::Materials, material.dblPrice);
         position.record.dblNorm = material.dblRate;
         PropertyList list;
         BuildUnusedResourceProperties(*list.Put(), material, print, includeInTotal);
@@ -296,15 +285,15 @@ HRESULT ArpsWriteExpenseLine(IFormLine* line, IARPSWriter* writer, bool resource
     const double perUnit[] = {rate->dblDirectCost, rate->dblSalary, rate->dblMachines, rate->dblMachSalary,
                               rate->dblMaterials};
     std::copy(std::begin(perUnit), std::end(perUnit), record.dblUnit);
-    record.dblUnit[Slot::LabourHours] = WorkersLabourHours(*rate);
-    record.dblUnit[Slot::MachLabourHours] = rate->dblMachLabourCost;
+    record.dblUnit[ArpsSlot::LabourHours] = WorkersLabourHours(*rate);
+    record.dblUnit[ArpsSlot::MachLabourHours] = rate->dblMachLabourCost;
     if (!IsNearlyEqual(rate->dblQuantity, 0.0)) {
         const double totals[] = {rate->dblDirectTotal, rate->dblSalaryTotal, rate->dblMachinesTotal,
                                  rate->dblMachSalaryTotal, rate->dblMaterialsTotal};
         for (size_t slot = 0; slot < std::size(totals); ++slot)
             record.dblPerUnit[slot] = totals[slot] / rate->dblQuantity;
-        record.dblPerUnit[Slot::LabourHours] = rate->dblLabourCostTotal / rate->dblQuantity;
-        record.dblPerUnit[Slot::MachLabourHours] = rate->dblMachLabourCostTotal / rate->dblQuantity;
+        record.dblPerUnit[ArpsSlot::LabourHours] = rate->dblLabourCostTotal / rate->dblQuantity;
+        record.dblPerUnit[ArpsSlot::MachLabourHours] = rate->dblMachLabourCostTotal / rate->dblQuantity;
     }
     record.dblQuantity = rate->dblQuantity;
 
@@ -340,8 +329,8 @@ HRESULT ArpsWriteAddSumLine(IFormLine* line, IARPSWriter* writer, bool includeIn
                              sum->dblMachSalaryTotal, sum->dblMaterialsTotal};
     for (size_t slot = 0; slot < std::size(totals); ++slot)
         SetBoth(position.record, static_cast<int>(slot), totals[slot]);
-    SetBoth(position.record, Slot::LabourHours, sum->dblLabourCostTotal);
-    SetBoth(position.record, Slot::MachLabourHours, sum->dblMachLabourCostTotal);
+    SetBoth(position.record, ArpsSlot::LabourHours, sum->dblLabourCostTotal);
+    SetBoth(position.record, ArpsSlot::MachLabourHours, sum->dblMachLabourCostTotal);
     position.record.dblQuantity = 1.0;
     PropertyList list;
     BuildAddSumLineProperties(*list.Put(), GetLinePrintFlag(line) != 0, includeInTotal);
@@ -364,7 +353,7 @@ HRESULT WriteStandAloneLine(IFormLine* line, IARPSWriter* writer, Fill fill)
     OwnedPosition position;
     FillCommon(position, line, *record);
     position.record.dblQuantity = record->dblQuantity;
-    SetBoth(position.record, Slot::Direct, record->dblPrice);
+    SetBoth(position.record, ArpsSlot::Direct, record->dblPrice);
     PropertyList list;
     fill(*record, position.record, *list.Put());
     return FAILED(WriteWithDefiner(writer, position, list)) ? E_FAIL : S_OK;
@@ -376,7 +365,7 @@ HRESULT ArpsWriteMaterialLine(IFormLine* line, IARPSWriter* writer, bool include
 {
     return WriteStandAloneLine<EXP_MATERIAL2>(
         line, writer, [&](const EXP_MATERIAL2& material, ARPS_POSITION& position, ArpsPropertyList& list) {
-            SetBoth(position, Slot::Materials, material.dblPrice);
+            SetBoth(position, ArpsSlot::Materials, material.dblPrice);
             BuildUnusedMaterialLineProperties(list, material, GetLinePrintFlag(line) != 0, includeInTotal);
         });
 }
@@ -385,9 +374,9 @@ HRESULT ArpsWriteMachineLine(IFormLine* line, IARPSWriter* writer, bool includeI
 {
     return WriteStandAloneLine<EXP_MACHINE2>(
         line, writer, [&](const EXP_MACHINE2& machine, ARPS_POSITION& position, ArpsPropertyList& list) {
-            SetBoth(position, Slot::Machines, machine.dblPrice);
-            SetBoth(position, Slot::MachSalary, machine.dblMachSalary);
-            SetBoth(position, Slot::MachLabourHours, machine.dblMachLabourCost);
+            SetBoth(position, ArpsSlot::Machines, machine.dblPrice);
+            SetBoth(position, ArpsSlot::MachSalary, machine.dblMachSalary);
+            SetBoth(position, ArpsSlot::MachLabourHours, machine.dblMachLabourCost);
             BuildUnusedMachineLineProperties(list, GetLinePrintFlag(line) != 0, includeInTotal);
         });
 }
@@ -398,9 +387,9 @@ HRESULT ArpsWriteTransportLine(IFormLine* line, IARPSWriter* writer, bool includ
         line, writer, [&](const EXP_MATERIAL2& transport, ARPS_POSITION& position, ArpsPropertyList& list) {
             const uint32_t flags = line->GetCalcFlags();
             if (flags & (LineFlag::TransportToUnusedMaterials | LineFlag::TransportToMaterials))
-                SetBoth(position, Slot::Materials, transport.dblPrice);
+                SetBoth(position, ArpsSlot::Materials, transport.dblPrice);
             else if (flags & (LineFlag::TransportToMachines | LineFlag::TransportToUnusedMachines))
-                SetBoth(position, Slot::Machines, transport.dblPrice);
+                SetBoth(position, ArpsSlot::Machines, transport.dblPrice);
             BuildTransportLineProperties(list, GetLinePrintFlag(line) != 0, includeInTotal, flags != 0,
                                          transport.liExpenceLineID, transport.iPos);
         });
@@ -412,16 +401,16 @@ HRESULT ArpsWriteLoadUnloadLine(IFormLine* line, IARPSWriter* writer, bool loadi
         line, writer, [&](const EXP_MATERIAL2& cargo, ARPS_POSITION& position, ArpsPropertyList& list) {
             const uint32_t flags = line->GetCalcFlags();
             if (flags & (LineFlag::LoadToMaterials | LineFlag::LoadToUnusedMaterials)) {
-                SetBoth(position, Slot::Materials, cargo.dblPrice);
+                SetBoth(position, ArpsSlot::Materials, cargo.dblPrice);
             } else if (flags & (LineFlag::LoadingTotal | LineFlag::UnloadingTotal)) {
                 // Counted in the loading totals only.
             } else if (flags & (LineFlag::LoadToUnusedMachines | LineFlag::LoadToMachines)) {
-                SetBoth(position, Slot::Machines, cargo.dblPrice);
-                SetBoth(position, Slot::MachSalary, cargo.dblRate);
+                SetBoth(position, ArpsSlot::Machines, cargo.dblPrice);
+                SetBoth(position, ArpsSlot::MachSalary, cargo.dblRate);
             } else if (flags & LineFlag::LoadToSalary) {
-                SetBoth(position, Slot::Salary, cargo.dblPrice);
+                SetBoth(position, ArpsSlot::Salary, cargo.dblPrice);
             } else {
-                SetBoth(position, Slot::Materials, cargo.dblPrice);
+                SetBoth(position, ArpsSlot::Materials, cargo.dblPrice);
             }
             BuildLoadUnloadLineProperties(list, loading, GetLinePrintFlag(line) != 0, includeInTotal,
                                           flags != 0, cargo.dblRate, cargo.iOldDBID);
