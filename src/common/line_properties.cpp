@@ -41,12 +41,16 @@ constexpr FactorKeyword kFactorKeywords[] = {
     {"REGIONAL", SI_REGIONAL, "Региональный коэффициент к зарплате"},
 };
 
+/// An unknown kind reads as a coefficient whose type is not given.
+constexpr const FactorKeyword& kUnknownKeyword = kFactorKeywords[4];
+static_assert(kUnknownKeyword.summaryItem == SI_USER_DEFINED);
+
 const FactorKeyword& KeywordOf(int summaryItem)
 {
     for (const FactorKeyword& entry : kFactorKeywords)
         if (entry.summaryItem == summaryItem)
             return entry;
-    return kFactorKeywords[4];
+    return kUnknownKeyword;
 }
 
 /// The component codes of the writer's rows.
@@ -104,12 +108,16 @@ constexpr FactorRuleEntry kFactorRules[] = {
     {FactorRule::Regional, SI_REGIONAL, LF_FOT, kRegionalRows},
 };
 
+/// A rule that is not in the list applies as that of a coefficient whose type is not given.
+constexpr const FactorRuleEntry& kUnknownRule = kFactorRules[3];
+static_assert(kUnknownRule.rule == FactorRule::UserDefined);
+
 const FactorRuleEntry& RuleEntry(FactorRule rule)
 {
     for (const FactorRuleEntry& entry : kFactorRules)
         if (entry.rule == rule)
             return entry;
-    return kFactorRules[3];
+    return kUnknownRule;
 }
 
 void BuildFactorProperties(ArpsPropertyList& out, int summaryItem, bool applyToDirect)
