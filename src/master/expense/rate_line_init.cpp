@@ -304,9 +304,11 @@ bool CLineInitHooks::FillExpenseLineFromCode(IFormLine* line, const wchar_t* cod
         const size_t last = loader.Count() - 1;
         SetLineBaseCode(line, ToAnsi(loader.BaseCode(last)));
         ThrowIfFailed(line->SetData(record));
-        // The hidden resources the line had name the resources of the rate it no longer holds; kept, they
-        // would take the numbers of the new rate's resources and hide the bases these came from.
+        // The hidden resources and the machinists' wages the line had name the resources of the rate it no
+        // longer holds; kept, they would take the numbers of the new rate's resources and hide the bases
+        // these came from, and give its machines the wages of the old rate's.
         master.ResourceState().hiddenResources.erase(line->GetLineID());
+        master.ResourceState().m_lstExpRes.erase(line->GetLineID());
         line->SetDefiner(loader.RateId(last));
         if (const auto coefficients = QueryAs<ICoefficient>(line)) {
             if (flags & RateCodeFlag::KeepTechFactors) {

@@ -407,6 +407,22 @@ TEST_F(RateByCodeTest, ARateTakenAgainFromAnotherBaseNamesThatBaseForItsResource
                     std::pair<std::wstring, std::wstring>(Rate().pMachines[0].Machine.wcCode, kRates2024)));
 }
 
+TEST_F(RateByCodeTest, ARateTakenAgainForgetsTheMachinistsWagesOfTheRateItHeld)
+{
+    ASSERT_TRUE(Type(kExcavation));
+    // The wage of the excavator as the rate of 2020 brought it from the user's selection.
+    EXPRES_ITEM old{};
+    CopyText(old.wcCode, WideView(kExcavator));
+    old.dblMachSalary = 450.0;
+    master->ResourceState().m_lstExpRes[line->GetLineID()] = {old};
+
+    ASSERT_TRUE(master->FillExpenseLineFromCode(line.Get(), kExcavation, 0, nullptr, true, kRates2024,
+                                                RateCodeFlag::Reload));
+
+    EXPECT_EQ(master->ResourceState().m_lstExpRes.count(line->GetLineID()), 0u)
+        << "the wage of 2020 would stand for the excavator of the rate of 2024";
+}
+
 TEST_F(RateByCodeTest, TheSameCodeIsReloadedOnlyWhenAsked)
 {
     EXPECT_FALSE(Type(L"  01-01-002-01"));
