@@ -54,6 +54,16 @@ bool ValueText(Get&& get, std::string& text)
     return true;
 }
 
+/// Whether GetCellText would answer true, without the text: the field hands out a first value and its first
+/// state holds.
+bool ShowsFirstValue(CExpenseMasterPI& master, IFormLine* line, int32_t field)
+{
+    const ComPtr<IFieldValue> value = GetFieldValueInterface(line, field);
+    ComPtr<IHostText> first;
+    return value && SUCCEEDED(value->GetFirstValue(first.Put())) && first &&
+           master.ApplyCompat40Flag(value.Get(), false);
+}
+
 void AppendJobKindName(std::string& text, const JOBKIND_RECORD& jobKind)
 {
     const std::string name = ToAnsi(TextOf(jobKind.wcName));
@@ -200,8 +210,8 @@ int32_t UpdateCells(CExpenseMasterPI& master, IFormLine* line, int32_t field, in
 
 int32_t GetCellDigits(CExpenseMasterPI& master, IFormLine* line, int32_t field, int32_t digits)
 {
-    std::string scratch;
-    return GetCellText(master, line, field, scratch) && master.PIMode() ? digits : -1;
+    // The field is read only when the mode lets its answer count: the set-up of every line asks.
+    return master.PIMode() && ShowsFirstValue(master, line, field) ? digits : -1;
 }
 
 void SetLineNumber(CExpenseMasterPI& master, IFormLine* line, int32_t field, double value)
