@@ -24,7 +24,8 @@ LINE_CALC_ITEM MakeCalcItem()
 void ReleaseCalcItem(LINE_CALC_ITEM& item)
 {
     for (char*& text : item.pTexts)
-        CoTaskMemFree(std::exchange(text, nullptr));
+        if (char* filled = std::exchange(text, nullptr))
+            CoTaskMemFree(filled);
     if (IFormLine* line = std::exchange(item.pLine, nullptr))
         line->Release();
 }
