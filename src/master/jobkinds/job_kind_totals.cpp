@@ -62,7 +62,7 @@ double AmountOf(CExpenseMaster& master, const JOBKIND_INFO& pair, int type)
 } // namespace
 
 void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* indexingSource,
-                    IJobKindData* indirectSource, uint32_t options)
+                    IJobKindData* indirectSource, uint32_t options, const std::wstring* shownNumber)
 {
     if (!line || !indexingSource || !indirectSource)
         return;
@@ -79,7 +79,7 @@ void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* index
             continue;
         if (!numbered)
             return;
-        const std::string number = GetLineCodeText(line);
+        const std::string number = shownNumber ? ToAnsi(*shownNumber) : GetLineCodeText(line);
         if (number.empty())
             return;
         if (pair.strIndexText.empty())
@@ -94,7 +94,7 @@ void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* index
     CopyJobKindRecord(pair.jkIndexing, indexing);
     CopyJobKindRecord(pair.jkIndirect, indirect);
     if (numbered)
-        pair.strIndexText = GetLineCodeText(line);
+        pair.strIndexText = shownNumber ? ToAnsi(*shownNumber) : GetLineCodeText(line);
     master.GetLineIndexationFactors(indexingSource, indirectSource, &pair);
     pairs.push_back(pair);
 }

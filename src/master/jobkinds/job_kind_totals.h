@@ -12,9 +12,11 @@ struct IFormLine;
 struct IJobKindData;
 
 /// Adds the line's pair once, or the line's number to the pair's numbers when the options choose job kinds
-/// per rate. Nothing without a line or sources.
+/// per rate. Nothing without a line or sources. A caller that has just read the number the line shows hands
+/// it in `shownNumber`, and the line is not asked again.
 void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* indexingSource,
-                    IJobKindData* indirectSource, uint32_t options);
+                    IJobKindData* indirectSource, uint32_t options,
+                    const std::wstring* shownNumber = nullptr);
 /// The seven totals of every pair from the master's amounts; false without pairs.
 bool FillJobKindInfoTotals(CExpenseMaster& master);
 /// Adds to the pairs' totals the seven values of every item of `totals` kept for the table as a whole
