@@ -193,6 +193,16 @@ std::wstring GetLinePropertyText(IFormLine* line, int id)
     return GetValueObjectText(GetLineProperty(line, id).Get());
 }
 
+bool LinePropertyTextIs(IFormLine* line, int id, std::wstring_view text)
+{
+    const ComPtr<IQVCellData> value = GetLineProperty(line, id);
+    ComPtr<IHostText> held;
+    if (value)
+        value->GetText(held.Put());
+    const WideView shown = held ? WideView(held->GetTextW()) : WideView();
+    return shown == text;
+}
+
 bool SetLinePropertyText(IFormLine* line, int id, const wchar_t* text)
 {
     return SetValueText(GetLineProperty(line, id).Get(), text);

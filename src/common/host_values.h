@@ -52,6 +52,9 @@ bool GetFormPropertyMonthYear(IHostForm* form, int id, int* month, int* year);
 int GetLinePropertyInt(IFormLine* line, int id);
 double GetLinePropertyDouble(IFormLine* line, int id);
 std::wstring GetLinePropertyText(IFormLine* line, int id);
+/// Whether the field's text is `text`, compared where the host keeps it; a missing field or text counts as
+/// empty, as GetLinePropertyText reads it.
+bool LinePropertyTextIs(IFormLine* line, int id, std::wstring_view text);
 bool SetLinePropertyText(IFormLine* line, int id, const wchar_t* text);
 bool SetLinePropertyTextW(IFormLine* line, int id, std::wstring text);
 bool SetLinePropertyHostText(IFormLine* line, int id, ComPtr<IHostText> text);

@@ -5,9 +5,22 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/section_number.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace {
 
 constexpr wchar_t kReturnableSuffix[] = L"В";
+
+/// The decimal digits of a number, appended; the C library's formatted printing would cost more than the
+/// rest of numbering a line.
+void AppendDecimal(std::wstring& text, int32_t value)
+{
+    char digits[16];
+    const char* first = std::begin(digits);
+    const char* last = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    text.append(first, last);
+}
 
 } // namespace
 
@@ -24,6 +37,7 @@ CPositionNumberer::CPositionNumberer(CExpenseMaster& master)
 void CPositionNumberer::SetSection(IFormLine* line)
 {
     m_line = line;
+    m_shown.reset();
 }
 
 bool CPositionNumberer::Skips() const
@@ -36,7 +50,11 @@ int32_t CPositionNumberer::NumberLine(bool returnable)
     if (Skips())
         return 0;
     m_resource = 0;
-    Write(std::to_wstring(++m_position) + (returnable ? kReturnableSuffix : L""));
+    std::wstring text;
+    AppendDecimal(text, ++m_position);
+    if (returnable)
+        text += kReturnableSuffix;
+    Write(text);
     return m_position;
 }
 
@@ -44,7 +62,10 @@ std::wstring CPositionNumberer::FormatNumber(bool returnable)
 {
     if (Skips() || !m_resourcesApart)
         return {};
-    std::wstring text = std::to_wstring(m_position) + L"." + std::to_wstring(++m_resource);
+    std::wstring text;
+    AppendDecimal(text, m_position);
+    text += L'.';
+    AppendDecimal(text, ++m_resource);
     if (returnable)
         text += kReturnableSuffix;
     Write(text);
@@ -53,6 +74,8 @@ std::wstring CPositionNumberer::FormatNumber(bool returnable)
 
 void CPositionNumberer::Write(const std::wstring& text)
 {
-    if (GetLinePropertyText(m_line, LineField::Caption) != text)
+    if (LinePropertyTextIs(m_line, LineField::Caption, text))
+        m_shown = text;
+    else
         SetLinePropertyTextW(m_line, LineField::Caption, text);
 }

@@ -6,6 +6,7 @@
 // nothing.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct IFormLine;
@@ -27,6 +28,11 @@ public:
     /// written, empty when the line keeps its own.
     std::wstring FormatNumber(bool returnable);
 
+    /// The number that the current line was found to show when it was numbered, so that it need not be read
+    /// again; null when the line was not numbered or was given a new number, which the host may show
+    /// otherwise than it was written.
+    const std::wstring* Shown() const { return m_shown ? &*m_shown : nullptr; }
+
     /// The last position number handed out.
     int32_t Current() const { return m_position; }
     bool IsAutomatic() const { return m_automatic; }
@@ -41,4 +47,5 @@ private:
     bool m_skipUnprinted;
     int32_t m_position = 0;
     int32_t m_resource = 0;
+    std::optional<std::wstring> m_shown;
 };

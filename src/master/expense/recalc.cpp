@@ -294,7 +294,7 @@ private:
         item.iIndexJobKindType = m_master.GetEffectiveIndexingJobKindType(line);
         item.iIndirectJobKindID = m_master.GetEffectiveIndirectJobKindID(line, indirect.Put());
         item.iIndirectJobKindType = m_master.GetEffectiveIndirectJobKindType(line);
-        AddJobKindInfo(m_master, line, indexing.Get(), indirect.Get(), m_options);
+        AddJobKindInfo(m_master, line, indexing.Get(), indirect.Get(), m_options, m_numberer.Shown());
         LoadJobKindFactorsKZ(m_master, item.iIndirectJobKindID);
     }
 

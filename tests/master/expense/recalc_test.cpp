@@ -345,6 +345,29 @@ TEST_F(RecalcTest, NumbersPositionsAndStoresTheLastOne)
     EXPECT_EQ(GetMasterPropertyInt(table, Property::LastExpenseNumber), 2);
 }
 
+TEST_F(RecalcTest, ThePairsOfJobKindsTakeTheNumbersTheLinesShow)
+{
+    SetMasterPropertyInt(table, Property::AutoNumbering, 1);
+    table->Options().jobKindOptions = SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT;
+    std::vector<ComPtr<IFormLine>> rates;
+    for (int rate = 0; rate < 3; ++rate)
+        rates.push_back(InsertRate());
+    const auto numbers = [&] {
+        const std::vector<JOBKIND_INFO>& pairs = table->JobKindState().jobKinds;
+        return pairs.size() == 1 ? pairs[0].strIndexText : "pairs: " + std::to_string(pairs.size());
+    };
+
+    // Numbered afresh, found as numbered, and one of them renumbered after the user typed over it.
+    Recalc();
+    EXPECT_EQ(numbers(), "1, 2, 3");
+    Recalc();
+    EXPECT_EQ(numbers(), "1, 2, 3");
+    SetLinePropertyText(rates[1].Get(), LineField::Caption, L"7");
+    Recalc();
+    EXPECT_EQ(numbers(), "1, 2, 3");
+    EXPECT_EQ(GetLinePropertyText(rates[1].Get(), LineField::Caption), L"2");
+}
+
 TEST_F(RecalcTest, MaterialLineWithoutItsRecordDropsOutWhileNumberingIsAutomatic)
 {
     const auto material = Insert(11);
