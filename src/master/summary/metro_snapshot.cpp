@@ -163,8 +163,11 @@ void CResumptiveDataMetro::ApplyToLine(IFormLine* line, CQVKMaster* master, bool
         SetLineItemDbText(line, AnsiView(m_dbText));
         SetLineItemBaseName(line, AnsiView(m_baseName));
     }
-    if (const int32_t field = QuantityField(master, Kind()); field != -1)
-        SetLinePropertyTextW(line, field, ToWide(AnsiView(m_caption)));
+    // The caption is a sum of the terms ("2+3"); the line takes what it adds up to into its record as it
+    // takes a cell the host writes, so that the table counts the quantity the caption reads.
+    if (const int32_t field = QuantityField(master, Kind());
+        field != -1 && SetLinePropertyTextW(line, field, ToWide(AnsiView(m_caption))))
+        master->SyncLine(line, field);
 }
 
 bool MatchMetroSnapshot::operator()(const CResumptiveDataMetro& c) const

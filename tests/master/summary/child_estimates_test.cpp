@@ -307,9 +307,10 @@ protected:
     }
 
     /// A rate before the table's total line.
-    ComPtr<IFormLine> AddGroupRate(devhost::Form& on, CQVKMaster& table, double quantity)
+    ComPtr<IFormLine> AddGroupRate(devhost::Form& on, CQVKMaster& table, double quantity,
+                                   const wchar_t* code = L"E01")
     {
-        const ComPtr<IFormLine> line = AddRate(on, table, L"E01", quantity);
+        const ComPtr<IFormLine> line = AddRate(on, table, code, quantity);
         table.DeleteLine(line->GetLineID());
         const int32_t total = LineIds(table).back();
         table.AddLine(total, line.Get(), 0);
@@ -321,6 +322,46 @@ protected:
         const CHILD_MASTER_REF child{first.Id(), firstTable.GetMasterID()};
         const TaskArray<CHILD_MASTER_REF> children{std::vector<CHILD_MASTER_REF>{child, child}};
         return QueryAs<IResumptiveExpenseMaster>(&summary)->CollectChildData(1, &children);
+    }
+
+    /// A material before the table's total line.
+    ComPtr<IFormLine> AddGroupMaterial(devhost::Form& on, CQVKMaster& table, double quantity)
+    {
+        const ComPtr<IFormLine> line =
+            on.InsertLine(table, -1, {kBase + LT_MATERIAL, 0, 0}, CreateMode::NoInit);
+        EXP_MATERIAL2 record{};
+        CopyText(record.wcCode, L"408-0122");
+        CopyText(record.wcName, L"Песок");
+        CopyText(record.wcUnit, L"м3");
+        record.dblQuantity = quantity;
+        record.dblPrice = 10.0;
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &record;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        table.DeleteLine(line->GetLineID());
+        table.AddLine(LineIds(table).back(), line.Get(), 0);
+        return line;
+    }
+
+    /// The quantities that the summary's rates and materials hold in their records, in table order.
+    std::vector<double> Quantities()
+    {
+        std::vector<double> quantities;
+        for (const int32_t id : LineIds(summary)) {
+            ComPtr<IFormLine> line;
+            summary.GetLine(id, line.Put());
+            const _EXTENDED_DATA* data = line->GetData();
+            if (GetLineTypeOf(*line.Get()) == kBase + LT_EXPENSE && data &&
+                data->iType == RecordType::Expense)
+                quantities.push_back(data->Expense.dblQuantity);
+            else if (GetLineTypeOf(*line.Get()) == kBase + LT_MATERIAL && data &&
+                     data->iType == RecordType::Blocks && data->Blocks.pBlocks[LineBlock::Record])
+                quantities.push_back(
+                    static_cast<const EXP_MATERIAL2*>(data->Blocks.pBlocks[LineBlock::Record])->dblQuantity);
+        }
+        return quantities;
     }
 
     std::vector<std::wstring> Captions()
@@ -361,6 +402,24 @@ TEST_F(ChildSummariesTest, AnEqualOwnLineTakesTheChildrensTermsFirst)
 
     ASSERT_EQ(Summarise(), S_OK);
     EXPECT_THAT(Captions(), ElementsAre(L"2+3+4"));
+    EXPECT_THAT(Quantities(), ElementsAre(9.0));
+}
+
+TEST_F(ChildSummariesTest, TheLinesCountWhatTheirMergedCaptionsAddUpTo)
+{
+    // A new rate and a new material of two equal child lines each, and two equal own rates: the record of
+    // each line holds the sum its caption reads, which is what the table's totals are computed from.
+    AddGroupRate(first, firstTable, 2.0);
+    AddGroupRate(first, firstTable, 3.0);
+    AddGroupMaterial(first, firstTable, 1.5);
+    AddGroupMaterial(first, firstTable, 2.5);
+    AddGroupRate(form, summary, 1.0, L"E05");
+    const auto merged = AddGroupRate(form, summary, 5.0, L"E05");
+
+    ASSERT_EQ(Summarise(), S_OK);
+    EXPECT_THAT(form.RemovedLines(), ElementsAre(merged->GetLineID()));
+    EXPECT_THAT(Captions(), ElementsAre(L"1+5", L"2+3"));
+    EXPECT_THAT(Quantities(), ElementsAre(6.0, 5.0, 4.0));
 }
 
 TEST_F(ChildSummariesTest, AChildOfAnotherStructureOrATrailingGroupTheSummaryLacksAddsNothing)
