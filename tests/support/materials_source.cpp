@@ -39,3 +39,13 @@ int32_t MaterialsSourceMaster::IsLoadingLine(IFormLine* line)
 {
     return Is(line, MaterialsSourceType::Loading);
 }
+
+int32_t MaterialsSourceMaster::IsMachineLine(IFormLine* line)
+{
+    return Is(line, MaterialsSourceType::Machine);
+}
+
+int32_t MaterialsSourceMaster::IsUnloadingLine(IFormLine* line)
+{
+    return Is(line, MaterialsSourceType::Unloading);
+}

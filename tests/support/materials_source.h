@@ -13,6 +13,8 @@ inline constexpr int Rate = 2;
 inline constexpr int Material = 11;
 inline constexpr int Transport = 18;
 inline constexpr int Loading = 19;
+inline constexpr int Machine = 20;
+inline constexpr int Unloading = 22;
 } // namespace MaterialsSourceType
 
 class MaterialsSourceBase : public CStandardMaster
@@ -32,8 +34,8 @@ public:
     int32_t STDMETHODCALLTYPE IsSectionLine(IFormLine* line) override;
     int32_t STDMETHODCALLTYPE IsRateType(int32_t type) override;
     int32_t STDMETHODCALLTYPE IsMaterialLine(IFormLine* line) override;
-    int32_t STDMETHODCALLTYPE IsMachineLine(IFormLine*) override { return 0; }
+    int32_t STDMETHODCALLTYPE IsMachineLine(IFormLine* line) override;
     int32_t STDMETHODCALLTYPE IsTransportLine(IFormLine* line) override;
     int32_t STDMETHODCALLTYPE IsLoadingLine(IFormLine* line) override;
-    int32_t STDMETHODCALLTYPE IsUnloadingLine(IFormLine*) override { return 0; }
+    int32_t STDMETHODCALLTYPE IsUnloadingLine(IFormLine* line) override;
 };

@@ -65,6 +65,60 @@ protected:
         return line;
     }
 
+    /// A machine of the source, of the excavator's code.
+    ComPtr<IFormLine> AddMachine(const wchar_t* number, double quantity, double price)
+    {
+        EXP_MACHINE2 record{};
+        CopyText(record.wcCode, L"021101");
+        CopyText(record.wcName, L"Экскаватор");
+        CopyText(record.wcUnit, L"маш.-ч");
+        record.dblQuantity = quantity;
+        record.dblPrice = price;
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &record;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(SourceType::Machine, 0, 0, -1);
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        sourceMaster->AddLine(-1, line.Get(), 0);
+        SetLinePropertyText(line.Get(), 0, number);
+        SetLinePropertyText(line.Get(), 102, kEarthworks);
+        return line;
+    }
+
+    struct Resource
+    {
+        int32_t type;
+        int32_t variant;
+        std::wstring name;
+        double quantity;
+        bool operator==(const Resource&) const = default;
+    };
+
+    /// The table's lines of resources of the materials form and of machines, in table order.
+    std::vector<Resource> Resources()
+    {
+        std::vector<Resource> found;
+        for (const int32_t id : LineIds(table)) {
+            ComPtr<IFormLine> line;
+            table.GetLine(id, line.Put());
+            LINE_TYPE_KEY key{};
+            line->GetLineType(&key);
+            const _EXTENDED_DATA* data = line->GetData();
+            if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[0])
+                continue;
+            if (key.iTypeID == kBase + LT_MACHINE) {
+                const auto* record = static_cast<const EXP_MACHINE2*>(data->Blocks.pBlocks[0]);
+                found.push_back({LT_MACHINE, key.iKey, record->wcName, record->dblQuantity});
+            } else if (key.iTypeID == kBase + LT_LOAD_UNLOAD || key.iTypeID == kBase + LT_MATERIAL) {
+                const auto* record = static_cast<const EXP_MATERIAL2*>(data->Blocks.pBlocks[0]);
+                found.push_back({key.iTypeID - kBase, key.iKey, record->wcName, record->dblQuantity});
+            }
+        }
+        return found;
+    }
+
     /// A section line of the source at the top level.
     ComPtr<IFormLine> AddSourceSection(const wchar_t* name)
     {
@@ -279,4 +333,40 @@ TEST_F(MaterialsListTest, TheFlagsOfTheLoadingSettingAreSetOverTheSourcesStateBi
     ASSERT_TRUE(paired);
     EXPECT_EQ(paired->GetLineID(), created->GetLineID());
     EXPECT_EQ(paired->GetCalcFlags() & 0x81, 0x81u);
+}
+
+TEST_F(MaterialsListTest, MachinesAndUnloadingFollowTheirSectionAsMaterialsDo)
+{
+    const auto excavator = AddMachine(L"1", 2.0, 80.0);
+    const auto again = AddMachine(L"2", 3.0, 80.0);
+    AddMaterial(L"3", L"Разгрузка", 4.0, kEarthworks, SourceType::Unloading);
+    AddMaterial(L"4", L"Разгрузка", 1.0, kEarthworks, SourceType::Unloading);
+
+    Touch(*excavator.Get());
+    EXPECT_THAT(Resources(), ElementsAre(Resource{LT_MACHINE, 0, L"Экскаватор (1/2 + 2/3)", 5.0},
+                                         Resource{LT_LOAD_UNLOAD, 1, L"Разгрузка (3/4 + 4/1)", 5.0}));
+    const std::vector<int32_t> ids = LineIds(table);
+
+    // The machine line takes the new sum and hands its price back to the first source machine only; a
+    // further run changes nothing.
+    static_cast<EXP_MACHINE2*>(again->GetData()->Blocks.pBlocks[0])->dblQuantity = 4.5;
+    ComPtr<IFormLine> machine;
+    for (const int32_t id : ids) {
+        ComPtr<IFormLine> line;
+        table.GetLine(id, line.Put());
+        LINE_TYPE_KEY key{};
+        line->GetLineType(&key);
+        if (key.iTypeID == kBase + LT_MACHINE)
+            machine = line;
+    }
+    ASSERT_TRUE(machine);
+    static_cast<EXP_MACHINE2*>(machine->GetData()->Blocks.pBlocks[0])->dblPrice = 95.0;
+    Touch(*excavator.Get());
+    EXPECT_THAT(Resources(), ElementsAre(Resource{LT_MACHINE, 0, L"Экскаватор (1/2 + 2/3)", 6.5},
+                                         Resource{LT_LOAD_UNLOAD, 1, L"Разгрузка (3/4 + 4/1)", 5.0}));
+    EXPECT_EQ(static_cast<EXP_MACHINE2*>(excavator->GetData()->Blocks.pBlocks[0])->dblPrice, 95.0);
+    EXPECT_EQ(static_cast<EXP_MACHINE2*>(again->GetData()->Blocks.pBlocks[0])->dblPrice, 80.0);
+    Touch(*excavator.Get());
+    EXPECT_EQ(LineIds(table), ids);
+    EXPECT_THAT(form.RemovedLines(), IsEmpty());
 }
