@@ -17,6 +17,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_comparison.h"
 #include "master/expense/line_insertion.h"
+#include "master/persist/line_streams.h"
 #include "master/summary/gathered_positions.h"
 #include "master/summary/line_snapshot.h"
 #include "master/summary/resumptive_master.h"
@@ -171,7 +172,7 @@ public:
             const int32_t before = FindInsertPosition(m_master, key, first);
             // The host may refuse the line: the position is then passed over.
             const ComPtr<IFormLine> line = NewLine(&m_master, before, key, CreateMode::Filled);
-            if (!line)
+            if (!IsPlaced(line.Get()))
                 continue;
             if (position->hiddenResources)
                 m_master.ResourceState().hiddenResources.emplace(line->GetLineID(),

@@ -15,6 +15,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
+#include "master/persist/line_streams.h"
 #include "master/summary/statement_source.h"
 
 #include <combaseapi.h>
@@ -515,7 +516,7 @@ void CDerivedList::Create(DERIVED_LIST_ITEM& item, int32_t anchor, bool alternat
         return;
     // The host may refuse the line: the item then waits for the next run.
     const ComPtr<IFormLine> created = NewLine(&m_master, anchor, key, CreateMode::Filled);
-    if (!created)
+    if (!IsPlaced(created.Get()))
         return;
     IFormLine& line = *created.Get();
     if (kind == DerivedKind::Rate) {

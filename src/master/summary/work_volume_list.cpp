@@ -18,6 +18,7 @@
 #include "host/statement_masters.h"
 #include "master/expense/expense_master.h"
 #include "master/jobkinds/factor_records.h"
+#include "master/persist/line_streams.h"
 #include "master/summary/derived_list_engine.h"
 #include "master/summary/statement_source.h"
 #include "platform/com_error.h"
@@ -263,7 +264,8 @@ public:
                                     IsManual(group) ? kManualVariant : kAutomaticVariant};
             // The line starts as an empty rate: the initialiser of new rates would ask the user for one. The
             // host may refuse the line: the group then waits for the next rebuild.
-            if (const ComPtr<IFormLine> line = NewLine(&m_master, anchor, key, CreateMode::NoInit)) {
+            if (const ComPtr<IFormLine> line = NewLine(&m_master, anchor, key, CreateMode::NoInit);
+                IsPlaced(line.Get())) {
                 m_master.InitExpenseLineData(line.Get());
                 ApplyGroup(*line.Get(), group, true);
             }

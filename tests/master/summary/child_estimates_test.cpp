@@ -148,16 +148,19 @@ TEST_F(ChildEstimatesTest, EachRateTakesTheHiddenResourcesOfItsOwnSource)
 TEST_F(ChildEstimatesTest, APositionWhoseLineTheHostRefusesIsPassedOver)
 {
     AddRate(first, firstTable, L"E01", 1.0);
-    AddRate(second, secondTable, L"E02", 2.0);
+    const auto refused = AddRate(second, secondTable, L"E02", 2.0);
+    HiddenOf(secondTable)[refused->GetLineID()] = {Hidden(5)};
     const std::vector<Position> before = Rates(summary);
     form.SiteOf(summary).RefuseLineAt(1);
 
     ASSERT_EQ(Collect(), S_OK);
-    // The positions are placed from the last gathered to the first: the refused one is the last, E02.
+    // The positions are placed from the last gathered to the first: the refused one is the last, E02. Its
+    // hidden resources are filed under no line.
     const std::vector<Position> after = Rates(summary);
     ASSERT_EQ(after.size(), before.size() + 1);
     EXPECT_EQ(std::ranges::count(after, L"E02", &Position::code), 0);
     EXPECT_EQ(std::ranges::count(after, L"E01", &Position::code), 1);
+    EXPECT_THAT(HiddenOf(summary), IsEmpty());
 }
 
 TEST_F(ChildEstimatesTest, OtherSectionsAndSummedFormsContributeNothing)

@@ -288,15 +288,24 @@ TEST_F(DefectListTest, LinesHandResourcesAndPricesBackAndARepeatedRunChangesNoth
 TEST_F(DefectListTest, ALineTheHostRefusesIsPassedOverUntilTheNextRun)
 {
     const auto dig = AddRate(L"1", L"E01-01-001", 10.0);
+    RESOURCE_ENTRY entry{};
+    entry.iID = 31;
+    statementMaster->hidden[dig->GetLineID()] = {entry};
     AddMaterial(L"2", 2.0, 10.0);
     form.SiteOf(table).RefuseLineAt(1);
     statement.WriteField(*dig.Get(), 0, L"1");
     document->DeliverNotices();
     EXPECT_FALSE(OwnLine(LT_EXPENSE));
     EXPECT_TRUE(OwnLine(LT_MATERIAL));
+    // The refused rate's hidden resources are filed under no line.
+    const HiddenResourceMap& hidden = *QueryAs<IExpenseMaster>(&table)->GetHiddenResourceMap();
+    EXPECT_THAT(hidden, IsEmpty());
 
     document->DeliverAllNotices();
-    EXPECT_TRUE(OwnLine(LT_EXPENSE));
+    const ComPtr<IFormLine> rate = OwnLine(LT_EXPENSE);
+    ASSERT_TRUE(rate);
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden.begin()->first, rate->GetLineID());
 }
 
 TEST_F(DefectListTest, TheStatementsCorrectionFactorsAreTakenOnceTheyDiffer)
