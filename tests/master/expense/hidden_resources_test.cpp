@@ -172,6 +172,55 @@ TEST_F(HiddenResourcesTest, EveryRateChecksAndNumbersItsOwnEntries)
     EXPECT_FALSE(State().hiddenResources.contains(second->GetLineID()));
 }
 
+// Rates whose table order is not that of their ids, with the ids of a section, of lines that are gone and of
+// a rate without entries among those the maps keep: each rate checks and numbers its own entries, and the
+// entries of every id that is no rate go.
+TEST_F(HiddenResourcesTest, RatesOutOfIdOrderKeepTheirOwnEntriesAndOtherIdsGo)
+{
+    const auto first = AddRate({L"A", L"B"});
+    const auto second = AddRate({L"C"});
+    // A line gone from between the rates leaves its id to none.
+    const int32_t between = Add(LT_SECTION)->GetLineID();
+    master->DeleteLine(between);
+    const auto third = AddRate({L"D", L"E"});
+    const auto section = Add(LT_SECTION);
+    const auto fourth = AddRate({L"F"});
+    // No resource needs a line, so that rates follow one another in the passes.
+    for (const auto& rate : {first, second, third, fourth}) {
+        const SINGLE_EXPENSE* expense = rate->GetExpense();
+        for (int index = 0; index < expense->iMaterialCount; ++index)
+            expense->pMaterials[index].Material.fUsed = UM_USED;
+    }
+    const int32_t sectionId = section->GetLineID();
+    const int32_t before = first->GetLineID() - 1;
+    const int32_t gone = fourth->GetLineID() + 1000;
+    int32_t moved[] = {third->GetLineID(), first->GetLineID(), fourth->GetLineID()};
+    const LineIdArray order{3, moved};
+    master->MoveLines(&order);
+    ASSERT_EQ(master->Lines().Ids(),
+              (std::vector<int32_t>{third->GetLineID(), first->GetLineID(), fourth->GetLineID(),
+                                    second->GetLineID(), sectionId}));
+    State().hiddenResources[first->GetLineID()] = {Entry(-1, 1, L"B")};
+    State().hiddenResources[second->GetLineID()] = {Entry(5, 1, L"GONE")};
+    State().hiddenResources[third->GetLineID()] = {Entry(-1, 1, L"E"), Entry(9, 1, L"GONE")};
+    State().hiddenResources[sectionId] = {Entry(1, 1, L"X")};
+    State().hiddenResources[fourth->GetLineID()] = {Entry(-1, 1, L"F")};
+    for (const int32_t id : {before, between, gone})
+        State().hiddenResources[id] = {Entry(1, 1, L"Y")};
+    for (const int32_t id : {before, first->GetLineID(), sectionId, second->GetLineID(), between, gone})
+        State().m_lstExpRes[id] = {};
+
+    master->UpdateResourceLines();
+
+    EXPECT_EQ(master->Lines().size(), 5u) << "no resource line";
+    EXPECT_THAT(State().hiddenResources,
+                ElementsAre(Pair(first->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 2))),
+                            Pair(third->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 2))),
+                            Pair(fourth->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 1)))));
+    EXPECT_THAT(State().m_lstExpRes,
+                ElementsAre(Pair(first->GetLineID(), IsEmpty()), Pair(second->GetLineID(), IsEmpty())));
+}
+
 // The line that the first pass makes anew as the returnable kind is met by the passes after it, as every line
 // in the table then is: the attaching pass gives it the base of its entry.
 TEST_F(HiddenResourcesTest, ALineMadeAnewAsTheOtherKindTakesTheBaseOfItsEntry)
