@@ -368,6 +368,28 @@ TEST_F(RecalcTest, ThePairsOfJobKindsTakeTheNumbersTheLinesShow)
     EXPECT_EQ(GetLinePropertyText(rates[1].Get(), LineField::Caption), L"2");
 }
 
+// A rate that the numbering passes over, after one found to show its number already, gives its pair the
+// number it shows itself; the rate after it, renumbered, the number it was given.
+TEST_F(RecalcTest, ARatePassedOverByTheNumberingGivesItsPairItsOwnNumber)
+{
+    SetMasterPropertyInt(table, Property::AutoNumbering, 1);
+    SetMasterPropertyInt(table, Property::SkipUnprintedInNumbering, 1);
+    table->Options().jobKindOptions = SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT;
+    std::vector<ComPtr<IFormLine>> rates;
+    for (int rate = 0; rate < 3; ++rate)
+        rates.push_back(InsertRate());
+    Recalc();
+    SetLinePrintFlag(rates[1].Get(), 0);
+    SetLinePropertyText(rates[1].Get(), LineField::Caption, L"7");
+
+    Recalc();
+
+    const std::vector<JOBKIND_INFO>& pairs = table->JobKindState().jobKinds;
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].strIndexText, "1, 7, 2");
+    EXPECT_EQ(GetLinePropertyText(rates[2].Get(), LineField::Caption), L"2");
+}
+
 TEST_F(RecalcTest, MaterialLineWithoutItsRecordDropsOutWhileNumberingIsAutomatic)
 {
     const auto material = Insert(11);
