@@ -13,6 +13,7 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/resource_entry.h"
+#include "master/expense/expense_master.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -209,6 +210,69 @@ TEST_F(LineStreamLayoutTest, EachKindOfLineWritesItsOwnStreamsInTheirStoredSizes
     EXPECT_TRUE(copy.LoadFromDocument(stored.Get(), nullptr));
     EXPECT_EQ(LineIds(copy).size(), LineIds(table).size());
     EXPECT_THAT(host.LogTexts(), testing::IsEmpty());
+}
+
+// The resource lines of a rate, of an unaccounted and of a returnable material, keep their record followed by
+// the line's flags word, each in the stream of its kind, and the texts of their cells beside it; both come
+// back as lines of their kinds.
+TEST_F(LineStreamLayoutTest, EachResourceLineKeepsItsRecordInTheStreamOfItsKind)
+{
+    const auto rate = Insert(LT_EXPENSE);
+    _EXTENDED_DATA record{};
+    record.iType = RecordType::Expense;
+    ThrowIfFailed(rate->SetData(&record));
+    for (const int32_t used : {UM_UNUSED_BASE, UM_BACK}) {
+        EXPENSE_MATERIAL material{};
+        std::wcscpy(material.wcCode, used == UM_BACK ? L"В-1" : L"М-1");
+        material.fUsed = used;
+        int32_t position = 0;
+        ThrowIfFailed(QueryExpenseLine(rate.Get())->AddMaterial(&material, -1, &position));
+    }
+    dynamic_cast<CExpenseMaster&>(table).UpdateResourceLines();
+    const std::vector<int32_t> ids = LineIds(table);
+    ASSERT_EQ(ids.size(), 3u) << "the rate and a line for each material";
+    Save();
+
+    const std::pair<int32_t, const wchar_t*> kinds[] = {{LT_RESOURCE, L"Resource"},
+                                                        {LT_RESOURCE_BACK, L"ResourceBack"}};
+    for (std::size_t index = 0; index < std::size(kinds); ++index) {
+        const auto [kind, stream] = kinds[index];
+        ComPtr<IFormLine> line;
+        ASSERT_EQ(table.GetLine(ids[index + 1], line.Put()), S_OK);
+        LINE_TYPE_KEY key{};
+        ThrowIfFailed(line->GetLineType(&key));
+        ASSERT_EQ(key.iTypeID, kBase + kind) << stream;
+        const _EXTENDED_DATA* data = line->GetData();
+        ASSERT_TRUE(data && data->iType == RecordType::Blocks) << stream;
+        const auto size = static_cast<std::size_t>(data->Blocks.cbBlocks[LineBlock::Record]);
+        const Sizes streams = StreamsOf(ids[index + 1]);
+        EXPECT_EQ(streams.count(stream), 1u) << stream;
+        EXPECT_EQ(streams.count(L"ProjectInstitutes"), 1u) << stream;
+        const Bytes& held = StreamOf(ids[index + 1], stream);
+        ASSERT_EQ(held.size(), size + kWord) << stream;
+        EXPECT_EQ(Bytes(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(size)),
+                  Bytes(static_cast<const uint8_t*>(data->Blocks.pBlocks[LineBlock::Record]),
+                        static_cast<const uint8_t*>(data->Blocks.pBlocks[LineBlock::Record]) + size))
+            << stream;
+        EXPECT_EQ(devhost::ValueAt<uint32_t>(held, size), line->GetCalcFlags()) << stream;
+    }
+
+    devhost::MemoryStorage stored;
+    for (const auto& [path, bytes] : saved)
+        stored.Put(path, bytes);
+    CQVKMaster& copy = AddCostTable(document->AddForm("Копия"));
+    host.ClearLog();
+    ASSERT_TRUE(copy.LoadFromDocument(stored.Get(), nullptr));
+    EXPECT_THAT(host.LogTexts(), testing::IsEmpty());
+    std::vector<int32_t> loadedKinds;
+    for (const int32_t id : LineIds(copy)) {
+        ComPtr<IFormLine> line;
+        ASSERT_EQ(copy.GetLine(id, line.Put()), S_OK);
+        LINE_TYPE_KEY key{};
+        ThrowIfFailed(line->GetLineType(&key));
+        loadedKinds.push_back(key.iTypeID - kBase);
+    }
+    EXPECT_THAT(loadedKinds, testing::ElementsAre(LT_EXPENSE, LT_RESOURCE, LT_RESOURCE_BACK));
 }
 
 } // namespace
