@@ -404,6 +404,9 @@ void CDerivedList::CopyFactors(IFormLine& line, const DERIVED_LIST_ITEM& item)
         !AreFactorListsEqualIgnoringTypes(item.coefficients.Get(), own.Get(), m_allTypes))
         CopyLineFactors(item.coefficients.Get(), own.Get(), m_allTypes);
     line.SetDefiner(item.definer);
+    // The state bits are part of what makes the line its item's position: without them a line made or
+    // paired again here would never be matched by its position on the next run.
+    SyncLineStateFlags(item.line.Get(), &line);
 }
 
 void CDerivedList::GiveJobKinds(IFormLine& line, const DERIVED_LIST_ITEM& item)

@@ -65,6 +65,24 @@ protected:
         return line;
     }
 
+    /// A rate of the source.
+    ComPtr<IFormLine> AddRate(const wchar_t* number, double quantity)
+    {
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, L"E01-01-001");
+        CopyText(data.Expense.wcName, L"Разработка грунта");
+        CopyText(data.Expense.wcUnit, L"м3");
+        data.Expense.dblQuantity = quantity;
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(SourceType::Rate, 0, 0, -1);
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        sourceMaster->AddLine(-1, line.Get(), 0);
+        SetLinePropertyText(line.Get(), 0, number);
+        SetLinePropertyText(line.Get(), 102, kEarthworks);
+        return line;
+    }
+
     /// A machine of the source, of the excavator's code.
     ComPtr<IFormLine> AddMachine(const wchar_t* number, double quantity, double price)
     {
@@ -158,6 +176,22 @@ protected:
                 const auto* record = static_cast<const EXP_MATERIAL2*>(data->Blocks.pBlocks[0]);
                 found.push_back({record->wcName, record->dblQuantity});
             }
+        }
+        return found;
+    }
+
+    /// The names and quantities of the table's rates.
+    std::vector<Material> Rates()
+    {
+        std::vector<Material> found;
+        for (const int32_t id : LineIds(table)) {
+            ComPtr<IFormLine> line;
+            table.GetLine(id, line.Put());
+            LINE_TYPE_KEY key{};
+            line->GetLineType(&key);
+            const _EXTENDED_DATA* data = line->GetData();
+            if (key.iTypeID == kBase + LT_EXPENSE && data && data->iType == RecordType::Expense)
+                found.push_back({data->Expense.wcName, data->Expense.dblQuantity});
         }
         return found;
     }
@@ -369,4 +403,26 @@ TEST_F(MaterialsListTest, MachinesAndUnloadingFollowTheirSectionAsMaterialsDo)
     Touch(*excavator.Get());
     EXPECT_EQ(LineIds(table), ids);
     EXPECT_THAT(form.RemovedLines(), IsEmpty());
+}
+
+TEST_F(MaterialsListTest, ARateComparedWithItsCoefficientsIsMatchedAgainByItsPosition)
+{
+    // With coefficients compared, a rate is one position only with the same state bits: the line the list
+    // made is matched by its position on the next run and keeps its name, whatever bits the source has.
+    form.SetProperty(FormProperty::TakeStatementFactors, devhost::ValueClass::Number, L"1");
+    for (const uint32_t flags : {0x0u, 0x1u, 0x1000001u}) {
+        SCOPED_TRACE(testing::Message() << "flags " << flags);
+        const auto dig = AddRate(L"1", 10.0);
+        dig->SetCalcFlags(~0u, flags);
+        Touch(*dig.Get());
+        ASSERT_THAT(Rates(), ElementsAre(Material{L"Разработка грунта (1/10)", 10.0}));
+        const std::vector<int32_t> ids = LineIds(table);
+
+        dig->GetData()->Expense.dblQuantity = 12.0;
+        Touch(*dig.Get());
+        EXPECT_THAT(Rates(), ElementsAre(Material{L"Разработка грунта (1/10)", 12.0}));
+        EXPECT_EQ(LineIds(table), ids);
+        sourceMaster->DeleteLine(dig->GetLineID());
+        Touch(*dig.Get());
+    }
 }
