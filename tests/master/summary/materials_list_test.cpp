@@ -43,19 +43,27 @@ protected:
         table.SetAutoRecalc(true);
     }
 
-    ComPtr<IFormLine> AddMaterial(const wchar_t* number, const wchar_t* name, double quantity,
-                                  const wchar_t* section, int type = SourceType::Material)
+    /// A line of the source with a resource record of the type's form, in the section.
+    template <class Record>
+    ComPtr<IFormLine> AddResource(int type, const wchar_t* number, const wchar_t* code, const wchar_t* name,
+                                  double quantity, double price, const wchar_t* section)
     {
-        EXP_MATERIAL2 record{};
-        CopyText(record.wcCode, L"408-0122");
+        Record record{};
+        CopyText(record.wcCode, code);
         CopyText(record.wcName, name);
         CopyText(record.wcUnit, L"м3");
         record.dblQuantity = quantity;
-        record.dblPrice = 10.0;
+        record.dblPrice = price;
         _EXTENDED_DATA data{};
         data.iType = RecordType::Blocks;
         data.Blocks.pBlocks[LineBlock::Record] = &record;
         data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        return AddSourceLine(type, data, number, section);
+    }
+
+    ComPtr<IFormLine> AddSourceLine(int type, const _EXTENDED_DATA& data, const wchar_t* number,
+                                    const wchar_t* section)
+    {
         auto line = MakeCom<devhost::FormLine>();
         line->InitLine(type, 0, 0, -1);
         EXPECT_EQ(line->SetData(&data), S_OK);
@@ -63,6 +71,12 @@ protected:
         SetLinePropertyText(line.Get(), 0, number);
         SetLinePropertyText(line.Get(), 102, section);
         return line;
+    }
+
+    ComPtr<IFormLine> AddMaterial(const wchar_t* number, const wchar_t* name, double quantity,
+                                  const wchar_t* section, int type = SourceType::Material)
+    {
+        return AddResource<EXP_MATERIAL2>(type, number, L"408-0122", name, quantity, 10.0, section);
     }
 
     /// A rate of the source.
@@ -74,35 +88,14 @@ protected:
         CopyText(data.Expense.wcName, L"Разработка грунта");
         CopyText(data.Expense.wcUnit, L"м3");
         data.Expense.dblQuantity = quantity;
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(SourceType::Rate, 0, 0, -1);
-        EXPECT_EQ(line->SetData(&data), S_OK);
-        sourceMaster->AddLine(-1, line.Get(), 0);
-        SetLinePropertyText(line.Get(), 0, number);
-        SetLinePropertyText(line.Get(), 102, kEarthworks);
-        return line;
+        return AddSourceLine(SourceType::Rate, data, number, kEarthworks);
     }
 
     /// A machine of the source, of the excavator's code.
     ComPtr<IFormLine> AddMachine(const wchar_t* number, double quantity, double price)
     {
-        EXP_MACHINE2 record{};
-        CopyText(record.wcCode, L"021101");
-        CopyText(record.wcName, L"Экскаватор");
-        CopyText(record.wcUnit, L"маш.-ч");
-        record.dblQuantity = quantity;
-        record.dblPrice = price;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(SourceType::Machine, 0, 0, -1);
-        EXPECT_EQ(line->SetData(&data), S_OK);
-        sourceMaster->AddLine(-1, line.Get(), 0);
-        SetLinePropertyText(line.Get(), 0, number);
-        SetLinePropertyText(line.Get(), 102, kEarthworks);
-        return line;
+        return AddResource<EXP_MACHINE2>(SourceType::Machine, number, L"021101", L"Экскаватор", quantity,
+                                         price, kEarthworks);
     }
 
     struct Resource
