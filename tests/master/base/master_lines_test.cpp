@@ -251,15 +251,16 @@ TEST_F(MasterLinesTest, TheTreesVersionMovesWithEveryChangeOfTheSequence)
     EXPECT_TRUE(changes([&] { tree.Clear(); }));
 }
 
-// Ids asked in ascending order, through runs of lines that follow one another, gaps, ids that no line has
-// and ids asked again or out of order, find what a search of the tree finds.
+// Ids asked in ascending order, through runs of lines that follow one another, gaps, ids that no line has,
+// ids asked twice in a row and ids asked again or out of order, find what a search of the tree finds.
 TEST_F(MasterLinesTest, AnAscendingWalkFindsWhatASearchFinds)
 {
     CLineTree tree;
     // Table order differs from id order.
     for (const int32_t id : {7, 1, 2, 3, 40, 41, 9, 100, 5})
         tree.Insert(tree.begin(), NewLine(id), id);
-    const std::vector<int32_t> asked = {0, 1, 2, 3, 4, 5, 7, 8, 9, 39, 41, 42, 100, 101, 41, 3, 100};
+    const std::vector<int32_t> asked = {0,  1,  1,  2,  3,   4,   5,  7,  8, 9,
+                                        39, 41, 42, 42, 100, 101, 41, 41, 3, 100};
     CLineTree::AscendingFinder walk(tree);
     for (const int32_t id : asked) {
         const CLineTree::iterator found = walk.Find(id);
