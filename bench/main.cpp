@@ -35,7 +35,8 @@ std::map<std::string, Registered>& Measurements()
     return measurements;
 }
 
-/// A round runs each size until this much was measured.
+/// A round runs each size at least this often, and until this much was measured.
+constexpr int kLeastRuns = 2;
 constexpr double kRoundMilliseconds = 500;
 
 } // namespace
@@ -45,9 +46,9 @@ Measurement::Measurement(const char* name, Round round, Report report, int round
     Measurements().emplace(name, Registered{std::move(round), std::move(report), rounds});
 }
 
-bool AnotherRun(double milliseconds)
+bool AnotherRun(int runs, double milliseconds)
 {
-    return milliseconds < kRoundMilliseconds;
+    return runs < kLeastRuns || milliseconds < kRoundMilliseconds;
 }
 
 namespace {
@@ -68,7 +69,8 @@ double Milliseconds(const std::function<void()>& work)
 double BestOfRuns(const std::function<double()>& run)
 {
     double best = run();
-    for (double spent = best; AnotherRun(spent);) {
+    double spent = best;
+    for (int runs = 1; AnotherRun(runs, spent); ++runs) {
         const double milliseconds = run();
         best = std::min(best, milliseconds);
         spent += milliseconds;

@@ -38,9 +38,9 @@ public:
     Measurement(const char* name, Round round, Report report, int rounds = kRounds);
 };
 
-/// Whether a round runs its work again after runs that took `milliseconds` together: until half a second
-/// was measured, whatever the work and the size. A work that takes longer runs once in each round.
-bool AnotherRun(double milliseconds);
+/// Whether a round runs its work again after `runs` runs that took `milliseconds` together: until it ran
+/// twice and half a second was measured, whatever the work and the size.
+bool AnotherRun(int runs, double milliseconds);
 
 /// The best time over as many runs as `AnotherRun` asks, each run answering its own time in milliseconds, so
 /// that it can leave out what it prepares.

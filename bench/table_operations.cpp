@@ -188,7 +188,8 @@ std::pair<double, double> BestInTurn(const std::function<double()>& work,
 {
     double bestWork = work();
     double bestFloor = floor();
-    for (double spent = bestWork + bestFloor; AnotherRun(spent);) {
+    double spent = bestWork + bestFloor;
+    for (int runs = 1; AnotherRun(runs, spent); ++runs) {
         const double workMilliseconds = work();
         const double floorMilliseconds = floor();
         bestWork = std::min(bestWork, workMilliseconds);
@@ -283,52 +284,46 @@ void RequireSameStreams(const devhost::MemoryStorage& written, const devhost::Me
     throw std::runtime_error("the replayed calls wrote the stream " + ToAnsi(name) + " otherwise");
 }
 
-/// The two map-backed storages that a save writes into: the table's own and that of its document.
-struct SaveTarget
-{
-    devhost::MemoryStorage own;
-    devhost::MemoryStorage table;
-};
-
 /// The host's save into empty map-backed storages, against making every call that it makes of them again, the
 /// host's as well as the table's, with the same bytes.
 Figures MeasureSave()
 {
-    // Every run writes into storages of its own, kept until the round ends: freeing them is no part of a
-    // save, and no run meets the blocks that another freed.
-    std::deque<SaveTarget> targets;
-    const auto save = [&](damage::EstimateSession& session) {
-        const SaveTarget& target = targets.emplace_back();
-        return BestMilliseconds(
-            [&] {
-                if (!devhost::Form::SaveMaster(session.Table(), target.own.Get(), target.table.Get()))
-                    throw std::runtime_error("the save failed");
-            },
-            1);
+    const auto save = [](damage::EstimateSession& session) {
+        const devhost::MemoryStorage own;
+        const devhost::MemoryStorage table;
+        if (!devhost::Form::SaveMaster(session.Table(), own.Get(), table.Get()))
+            throw std::runtime_error("the save failed");
     };
     // The small table stays open while the large one is measured, so that no table freed before slows it.
     Times times;
     const Session small = BenchHost::Get().Open(kSmallRates);
-    times.small = BestOfRuns([&] { return save(*small); });
+    times.small = BestMilliseconds([&] { save(*small); });
 
     const Session session = BenchHost::Get().Open(kLargeRates);
     StorageCalls calls;
-    const SaveTarget& recorded = targets.emplace_back();
     {
-        const ComPtr<IStorage> own = calls.Record(recorded.own.Get());
-        const ComPtr<IStorage> table = calls.Record(recorded.table.Get());
-        if (!devhost::Form::SaveMaster(session->Table(), own.Get(), table.Get()))
+        const devhost::MemoryStorage own;
+        const devhost::MemoryStorage table;
+        const ComPtr<IStorage> ownRecorded = calls.Record(own.Get());
+        const ComPtr<IStorage> tableRecorded = calls.Record(table.Get());
+        if (!devhost::Form::SaveMaster(session->Table(), ownRecorded.Get(), tableRecorded.Get()))
             throw std::runtime_error("the save failed");
+        const devhost::MemoryStorage ownAgain;
+        const devhost::MemoryStorage tableAgain;
+        calls.Replay({ownAgain.Get(), tableAgain.Get()});
+        RequireSameStreams(own, ownAgain);
+        RequireSameStreams(table, tableAgain);
     }
-    const auto [large, floor] = BestInTurn(
-        [&] { return save(*session); },
-        [&] {
-            const SaveTarget& target = targets.emplace_back();
-            return BestMilliseconds([&] { calls.Replay({target.own.Get(), target.table.Get()}); }, 1);
-        });
-    // Checked once everything is measured, since the check copies every stream.
-    RequireSameStreams(recorded.own, targets.back().own);
-    RequireSameStreams(recorded.table, targets.back().table);
+    const auto [large, floor] = BestInTurn([&] { return BestMilliseconds([&] { save(*session); }, 1); },
+                                           [&] {
+                                               return BestMilliseconds(
+                                                   [&] {
+                                                       const devhost::MemoryStorage own;
+                                                       const devhost::MemoryStorage table;
+                                                       calls.Replay({own.Get(), table.Get()});
+                                                   },
+                                                   1);
+                                           });
     times.large = large;
     return Report(WithFloor(times, floor, 1.5));
 }
