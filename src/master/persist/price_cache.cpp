@@ -163,17 +163,18 @@ void CPriceCache::RemoveSpecialEntries()
     std::erase_if(m_prices, [](const auto& entry) { return entry.first.first == kSpecialCode; });
 }
 
-double CPriceCache::FetchCost(const LabourCost* record, int month, int year, const char* baseText,
-                              const char* formText)
+double CPriceCache::FetchCost(const LabourCost* record, int month, int year, const char* formText,
+                              const char* baseCode)
 {
     const QVEXP::CQVExpWrapperNew* facade = QVEXP::GetWrapper();
     if (!record || !facade || !facade->FindLabourCostByGrade)
         return 0.0;
-    const std::wstring first = ToWide(baseText ? baseText : "");
-    const std::wstring second = ToWide(formText ? formText : "");
+    const std::wstring form = ToWide(formText ? formText : "");
+    const std::wstring base = ToWide(baseCode ? baseCode : "");
     // The query is some 8 KB: not for the stack of a host's thread.
     auto query = std::make_unique<RESOURCE_COST>();
-    InitResourceCost(*query, record, month, year, first.c_str(), second.c_str(), nullptr, nullptr);
+    // The price base is the base to ask: a query without one names no base at all.
+    InitResourceCost(*query, record, month, year, form.c_str(), nullptr, base.c_str(), nullptr);
     if (!facade->FindLabourCostByGrade(query.get()))
         return 0.0;
     m_prices[{CodeOf(*record), GradeKey(record->dblAverageGrade)}] = query->dblPrice;

@@ -59,11 +59,11 @@ public:
     void RemoveCode2Entries(bool keepMachinists);
     void RemoveSpecialEntries();
 
-    /// Asks the reference base for the labour cost of the record at the period and keeps what it answers.
-    /// `baseText` and `formText` are the form's texts of the price base and the price level. 0.0, and
-    /// nothing kept, when the base has none or the record is null.
-    double FetchCost(const LabourCost* record, int month, int year, const char* baseText,
-                     const char* formText);
+    /// Asks the price base `baseCode` for the labour cost of the record's grade at the period, with the
+    /// form's text of the price zone, and keeps what it answers. 0.0, and nothing kept, when the base has
+    /// none or the record is null.
+    double FetchCost(const LabourCost* record, int month, int year, const char* formText,
+                     const char* baseCode);
 
 private:
     const wchar_t* StreamName() const;

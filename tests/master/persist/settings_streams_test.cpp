@@ -1,6 +1,7 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/text.h"
+#include "devhost/reference/reference_server.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/amount_types.h"
 #include "host/host_ids.h"
@@ -346,6 +347,28 @@ TEST_F(SettingsStreamsTest, APricedLookupAsksTheCacheOnlyWhileItIsSwitchedOn)
     EXPECT_EQ(record.dblPrice, 12.5);
     master->FindCurrentLabourCost(nullptr);
     EXPECT_FALSE(master->BasePriceCache().FindCost(&record, nullptr));
+}
+
+TEST_F(SettingsStreamsTest, ALabourPriceTheCacheLacksIsAskedOfThePriceBaseOfItsLevel)
+{
+    devhost::ReferenceServer server;
+    form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text, devhost::sample::kPrices2024);
+    form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text, devhost::sample::kPrices2020);
+    SetMasterPropertyInt(master, Property::AutoLabourPrice, 1);
+    LabourCost worker{};
+    CopyText(worker.wcCode, WideView(L"1"));
+    worker.dblAverageGrade = 3.0;
+
+    LabourCost current = worker;
+    master->FindCurrentLabourCost(&current);
+    EXPECT_DOUBLE_EQ(current.dblPrice, 12.0) << "the workers of grade 3 in the current price base";
+    double kept = 0.0;
+    EXPECT_TRUE(master->PriceCache().FindCost(&worker, &kept));
+    EXPECT_DOUBLE_EQ(kept, 12.0);
+
+    LabourCost base = worker;
+    master->FindBaseLabourCost(&base);
+    EXPECT_DOUBLE_EQ(base.dblPrice, 10.0) << "and in the base-price base";
 }
 
 } // namespace
