@@ -13,6 +13,10 @@ namespace RestoreFlag = FbAccess::RestoreFlag;
 constexpr char kNoDatabaseFile[] = "Main database file must be specified.";
 constexpr char kNoBackupFile[] = "Backup file must be specified.";
 
+// A backup records the database's name in a text of this many bytes at most. The server cuts a longer name
+// there, goes on and reports success, but the backup it writes cannot be restored.
+constexpr size_t kBackupNameLimit = UINT8_MAX;
+
 struct FlagOption
 {
     int32_t flag;
@@ -162,6 +166,8 @@ void ServiceImpl::StartBackup(const std::string& databaseFile, const std::string
     constexpr char kOrigin[] = "Service::Backup";
     RequireGds("Service::StartBackup");
     IISPB task = DatabaseTask(kOrigin, isc_action_svc_backup, databaseFile);
+    Require(databaseFile.size() <= kBackupNameLimit, kOrigin,
+            "The database name is longer than a backup can record (255 bytes).");
     Require(!backupFile.empty(), kOrigin, kNoBackupFile);
     task.InsertString(isc_spb_bkp_file, kTaskTextWidth, backupFile);
     if (flags & BackupFlag::Verbose)

@@ -236,6 +236,45 @@ TEST_F(ServerTest, BacksUpAndRestoresADatabase)
     EXPECT_EQ(FirstCode(restored), "01-01-001");
 }
 
+// A backup records the database's name in a text of at most 255 bytes; the server cuts a longer one and
+// writes a backup that cannot be restored, so such a backup is refused before the service is asked.
+TEST_F(ServerTest, BacksUpANameOf255BytesAndRefusesALongerOne)
+{
+    const TemporaryFolder folder;
+    const std::string prefix = bridge.UnixPath(folder.Path()) + "/";
+    const auto named = [&](size_t length) {
+        std::string file = prefix + std::string(length - prefix.size() - 4, 'n') + ".fdb";
+        const DatabaseRef database = Database(file);
+        database->Create(3);
+        database->Connect();
+        const TransactionRef transaction = FbAccess::TransactionFactory(database);
+        transaction->Start();
+        FbAccess::StatementFactory(database, transaction)->Execute("CREATE TABLE RATES (CODE VARCHAR(20))");
+        transaction->CommitRetain();
+        FbAccess::StatementFactory(database, transaction)->Execute("INSERT INTO RATES VALUES ('02-02-002')");
+        transaction->Commit();
+        return file;
+    };
+    const std::string longest = named(255);
+    const std::string tooLong = named(256);
+    ASSERT_EQ(longest.size(), 255u);
+    ASSERT_EQ(tooLong.size(), 256u);
+    const std::string backup = Server().FilePath("named.fbk");
+    const std::string restored = Server().FilePath("named.fdb");
+    const ServiceRef service = Connected();
+
+    service->StartBackup(longest, backup, 0);
+    service->Wait();
+    service->StartRestore(backup, restored, 0, 0);
+    service->Wait();
+    EXPECT_EQ(FirstCode(restored), "02-02-002");
+
+    const int starts = bridge.Calls("isc_service_start");
+    EXPECT_FAILURE(service->StartBackup(tooLong, Server().FilePath("cut.fbk"), 0), "Service::Backup",
+                   "The database name is longer than a backup can record (255 bytes).");
+    EXPECT_EQ(bridge.Calls("isc_service_start"), starts);
+}
+
 // The server is given the file's Linux name, longer than a length byte holds.
 TEST_F(ServerTest, CreatesAndAttachesADatabaseOfALongName)
 {
