@@ -162,8 +162,12 @@ TEST_F(ValuesTest, RoundsScaledNumbersHalvesUpward)
 
 TEST_F(ValuesTest, RefusesNumbersTooLargeForTheColumn)
 {
-    const StatementRef insert = Statement("INSERT INTO V (ID, S, I, N) VALUES (?, ?, ?, ?)");
+    const StatementRef insert = Statement("INSERT INTO V (ID, S, I, N, B, N18) VALUES (?, ?, ?, ?, ?, ?)");
     EXPECT_FAILURE(insert->Set(3, 1e10), "RowImpl::SetValue", "Out of range numeric conversion !");
+    // 2^63 is one above the largest BIGINT; 1e15 in units of 0.0001 is 1e19.
+    EXPECT_FAILURE(insert->Set(5, 9'223'372'036'854'775'808.0), "RowImpl::SetValue",
+                   "Out of range numeric conversion !");
+    EXPECT_FAILURE(insert->Set(6, 1e15), "RowImpl::SetValue", "Out of range numeric conversion !");
     EXPECT_FAILURE(insert->Set(4, 30'000'000.0), "RowImpl::SetValue", "Out of range numeric conversion !");
     EXPECT_FAILURE(insert->Set(2, int32_t{40'000}), "RowImpl::SetValue", "Out of range numeric conversion !");
     EXPECT_FAILURE(insert->Set(3, std::nan("")), "RowImpl::SetValue", "Out of range numeric conversion !");
@@ -173,10 +177,14 @@ TEST_F(ValuesTest, RefusesNumbersTooLargeForTheColumn)
     insert->Set(2, int16_t{1});
     insert->Set(3, 2'147'483'647.0);
     insert->Set(4, 21'474'836.47);
+    insert->Set(5, -9'223'372'036'854'775'808.0);
+    insert->Set(6, -0.125);
     insert->Execute();
-    const StatementRef row = Select(3, "I, N, B");
+    const StatementRef row = Select(3, "I, N, B, N18");
     EXPECT_EQ(Read<int32_t>(row, "I"), 2'147'483'647);
     EXPECT_EQ(Read<int32_t>(row, "N"), 2'147'483'647);
+    EXPECT_EQ(Read<int64_t>(row, "B"), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(Read<int64_t>(row, "N18"), -1250);
 }
 
 TEST_F(ValuesTest, CutsTextsToTheirColumns)
