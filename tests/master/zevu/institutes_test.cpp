@@ -1,4 +1,5 @@
 #include "common/host_values.h"
+#include "devhost/storage/memory_storage.h"
 #include "host/line_records.h"
 #include "tests/master/zevu/zevu_table.h"
 
@@ -59,6 +60,76 @@ TEST_F(InstitutesTest, ReadingPutsTheTextsBackIntoTheirCells)
     EXPECT_FALSE(table.SetMaterialInstitute(999, -1, "9"));
     EXPECT_EQ(GetLinePropertyText(material.Get(), 7), L"8");
     EXPECT_EQ(GetLinePropertyText(material.Get(), 5), L"2,5");
+}
+
+// The texts of the cells that each kind of line keeps come back into the same cells of the lines of a table
+// that opens the saved one, formulas too: each kind is written and read back by its own pair of the master's
+// calls.
+TEST_F(InstitutesTest, EachKindOfLineGetsItsTextsBackFromTheSavedTable)
+{
+    using Getter = bool (CExpenseTabrelon::*)(int32_t, int32_t, std::string&);
+    struct Kind
+    {
+        const char* name;
+        LINE_TYPE_KEY key;
+        Getter getter;
+        int32_t whole;
+        int32_t unitPrice;
+        Entries texts;
+    };
+    const Kind kinds[] = {
+        {"rate", {4902, 0, 0}, &CExpenseTabrelon::CanStoreExpenseInstitute, 4, 0, {{-1, "2*3"}}},
+        {"material",
+         {4911, 0, 0},
+         &CExpenseTabrelon::CanStoreMaterialInstitute,
+         7,
+         5,
+         {{-1, "2*4"}, {1, "2,5"}}},
+        {"machine", {4920, 0, 0}, &CExpenseTabrelon::CanStoreMachineInstitute, 4, 5, {{-1, "1+2"}, {1, "4"}}},
+        {"transport",
+         {4918, 0, 0},
+         &CExpenseTabrelon::CanStoreTransportInstitute,
+         7,
+         5,
+         {{-1, "3*4"}, {1, "1,5"}}},
+        {"loading",
+         {4919, 0, 0},
+         &CExpenseTabrelon::CanStoreLoadUnloadInstitute,
+         7,
+         5,
+         {{-1, "10/2"}, {1, "0,5"}}},
+    };
+    for (const Kind& kind : kinds) {
+        const ComPtr<IFormLine> line = Insert(kind.key);
+        // A rate takes the quantity typed into it only with a record to hold it.
+        if (kind.key.iTypeID == kinds[0].key.iTypeID) {
+            _EXTENDED_DATA data{};
+            data.iType = RecordType::Expense;
+            ASSERT_EQ(line->SetData(&data), S_OK);
+        }
+        form.WriteField(*line.Get(), kind.whole, ToWide(kind.texts[0].second).c_str());
+        if (kind.texts.size() > 1)
+            form.WriteField(*line.Get(), kind.unitPrice, ToWide(kind.texts[1].second).c_str());
+        document->DeliverAllNotices();
+    }
+    const devhost::MemoryStorage stored;
+    ASSERT_TRUE(table.SaveToDocument(stored.Get()));
+
+    const auto object = MakeCom<CMasterObject<CExpenseTabrelon>>();
+    document->AddForm("Копия").AddMaster(static_cast<CQVKMaster*>(object.Get()));
+    CExpenseTabrelon& copy = *object;
+    ASSERT_TRUE(copy.LoadFromDocument(stored.Get(), nullptr));
+    const std::vector<int32_t> ids = LineIds(copy);
+    ASSERT_EQ(ids.size(), std::size(kinds));
+    for (std::size_t index = 0; index < std::size(kinds); ++index) {
+        Entries read;
+        for (const auto& [key, text] : kinds[index].texts) {
+            std::string held;
+            if ((copy.*kinds[index].getter)(ids[index], key, held))
+                read.emplace_back(key, held);
+        }
+        EXPECT_EQ(read, kinds[index].texts) << kinds[index].name;
+    }
 }
 
 } // namespace
