@@ -33,11 +33,6 @@ constexpr wchar_t kLabourUnit[] = L"чел.-ч.";
 constexpr double kWorkersGrade = 1.0;
 constexpr double kMachinistsGrade = 6.0;
 
-/// The host line bits of a loading and of an unloading line, each used for the other when the option
-/// names its partner.
-constexpr int32_t kLoadingBits = 0x80;
-constexpr int32_t kUnloadingBits = 0x100;
-
 /// The rate field of a stand-alone material line, which belongs to no rate: a 0 there would name a line that
 /// the exchange of the line's material then takes for the rate of the material.
 constexpr int32_t kNoRate = -1;
@@ -397,10 +392,13 @@ void SetTransportDefaults(EXP_MATERIAL2& transport)
 
 int32_t LoadUnloadBits(const CExpenseMaster& master, bool loading)
 {
+    // Each kind's bit stands for the other when the option names its partner.
+    constexpr int32_t kLoading = LineFlag::LoadingTotal;
+    constexpr int32_t kUnloading = LineFlag::UnloadingTotal;
     const int32_t option = master.Options().loadUnloadDefault;
     if (loading)
-        return option == kUnloadingBits ? kLoadingBits : option;
-    return option == kLoadingBits ? kUnloadingBits : option;
+        return option == kUnloading ? kLoading : option;
+    return option == kLoading ? kUnloading : option;
 }
 
 bool CLineInitHooks::InitNewResourceLine(IFormLine* line)

@@ -15,6 +15,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/stand_alone_lines.h"
 #include "master/persist/line_streams.h"
 #include "master/summary/statement_source.h"
 
@@ -184,17 +185,6 @@ void WriteResourcesBack(const SINGLE_EXPENSE& from, SINGLE_EXPENSE& to)
     copy(from.iMaterialCount, from.pMaterials, to.iMaterialCount, to.pMaterials);
     copy(from.iMachineCount, from.pMachines, to.iMachineCount, to.pMachines);
     copy(from.iLabourCount, from.pLabourCosts, to.iLabourCount, to.pLabourCosts);
-}
-
-/// The state bits a re-paired or new loading (or unloading) line takes from the master's setting.
-uint32_t LoadingLineFlags(CExpenseMaster& master, int kind)
-{
-    constexpr int32_t kLoading = LineFlag::LoadingTotal;
-    constexpr int32_t kUnloading = LineFlag::UnloadingTotal;
-    const int32_t configured = master.Options().loadUnloadDefault;
-    if (kind == DerivedKind::Loading)
-        return static_cast<uint32_t>(configured == kUnloading ? kLoading : configured);
-    return static_cast<uint32_t>(configured == kLoading ? kUnloading : configured);
 }
 
 void SetupItemLine(CExpenseMaster& master, IFormLine& line, int kind, bool alternative)
@@ -421,7 +411,7 @@ void CDerivedList::SetResourceFlags(IFormLine& line, int kind)
     if (kind == DerivedKind::Transport)
         line.SetCalcFlags(0, static_cast<uint32_t>(m_master.Options().transportDefault));
     else if (kind == DerivedKind::Loading || kind == DerivedKind::Unloading)
-        line.SetCalcFlags(0, LoadingLineFlags(m_master, kind));
+        line.SetCalcFlags(0, static_cast<uint32_t>(LoadUnloadBits(m_master, kind == DerivedKind::Loading)));
 }
 
 void CDerivedList::Refresh(IFormLine& line, const DERIVED_LIST_ITEM& item)
