@@ -3,7 +3,10 @@
 #include "lineobjects/cell_lists.h"
 
 #include "common/host_text.h"
+#include "host/host_ids.h"
 #include "host/host_values.h"
+#include "host/line_records.h"
+#include "lineobjects/cell_rules.h"
 #include "platform/com_ptr.h"
 
 #include <span>
@@ -18,45 +21,46 @@ struct ListEntry
 };
 
 constexpr ListEntry kMaterialLineStatuses[] = {
-    {0, L"Неучтенный"},
-    {2, L"Неучтенный в базисных ценах"},
-    {4, L"Оборудование (Неучтенное)"},
-    {5, L"Оборудование (Неучтенное в базисных ценах)"},
-    {14, L"Возвратный (Реставрационный)"},
-    {15, L"Возвратный (Общестроительный)"},
+    {UM_UNUSED, L"Неучтенный"},
+    {UM_UNUSED_BASE, L"Неучтенный в базисных ценах"},
+    {UM_EQUIPMENT, L"Оборудование (Неучтенное)"},
+    {UM_EQUIPMENT_BASE, L"Оборудование (Неучтенное в базисных ценах)"},
+    {cells::StatusListCode::ReturnableRestoration, L"Возвратный (Реставрационный)"},
+    {cells::StatusListCode::ReturnableCommon, L"Возвратный (Общестроительный)"},
 };
 constexpr ListEntry kResourceMaterialStatuses[] = {
-    {1, L"Учтенный"},
-    {0, L"Неучтенный"},
-    {2, L"Неучтенный в базисных ценах"},
-    {4, L"Оборудование (Неучтенное)"},
-    {5, L"Оборудование (Неучтенное в базисных ценах)"},
-    {14, L"Возвратный (Реставрационный)"},
-    {15, L"Возвратный (Общестроительный)"},
+    {UM_USED, L"Учтенный"},
+    {UM_UNUSED, L"Неучтенный"},
+    {UM_UNUSED_BASE, L"Неучтенный в базисных ценах"},
+    {UM_EQUIPMENT, L"Оборудование (Неучтенное)"},
+    {UM_EQUIPMENT_BASE, L"Оборудование (Неучтенное в базисных ценах)"},
+    {cells::StatusListCode::ReturnableRestoration, L"Возвратный (Реставрационный)"},
+    {cells::StatusListCode::ReturnableCommon, L"Возвратный (Общестроительный)"},
 };
-constexpr ListEntry kMachineStatuses[] = {{0, L"Неучтенная"}, {2, L"Неучтенная в базисных ценах"}};
+constexpr ListEntry kMachineStatuses[] = {{UM_UNUSED, L"Неучтенная"},
+                                          {UM_UNUSED_BASE, L"Неучтенная в базисных ценах"}};
 constexpr ListEntry kTransportTargets[] = {
-    {0x8, L"Материалы"},
-    {0x10, L"Итого по неучтенным материалам"},
-    {0x1000, L"Машины и механизмы"},
-    {0x800, L"Итого по неучтенным машинам и механизмам"},
-    {0x10000, L"Итого по перевозке грузов"},
+    {LineFlag::TransportToMaterials, L"Материалы"},
+    {LineFlag::TransportToUnusedMaterials, L"Итого по неучтенным материалам"},
+    {LineFlag::TransportToMachines, L"Машины и механизмы"},
+    {LineFlag::TransportToUnusedMachines, L"Итого по неучтенным машинам и механизмам"},
+    {LineFlag::TransportTotal, L"Итого по перевозке грузов"},
 };
 constexpr ListEntry kLoadingTargets[] = {
-    {0x20, L"Материалы"},
-    {0x40, L"Итого по неучтенным материалам"},
-    {0x4000, L"Машины и механизмы"},
-    {0x2000, L"Итого по неучтенным машинам и механизмам"},
-    {0x80, L"Итого по погрузке"},
-    {0x20000, L"Основная зарплата"},
+    {LineFlag::LoadToMaterials, L"Материалы"},
+    {LineFlag::LoadToUnusedMaterials, L"Итого по неучтенным материалам"},
+    {LineFlag::LoadToMachines, L"Машины и механизмы"},
+    {LineFlag::LoadToUnusedMachines, L"Итого по неучтенным машинам и механизмам"},
+    {LineFlag::LoadingTotal, L"Итого по погрузке"},
+    {LineFlag::LoadToSalary, L"Основная зарплата"},
 };
 constexpr ListEntry kUnloadingTargets[] = {
-    {0x20, L"Материалы"},
-    {0x40, L"Итого по неучтенным материалам"},
-    {0x4000, L"Машины и механизмы"},
-    {0x2000, L"Итого по неучтенным машинам и механизмам"},
-    {0x100, L"Итого по разгрузке"},
-    {0x20000, L"Основная зарплата"},
+    {LineFlag::LoadToMaterials, L"Материалы"},
+    {LineFlag::LoadToUnusedMaterials, L"Итого по неучтенным материалам"},
+    {LineFlag::LoadToMachines, L"Машины и механизмы"},
+    {LineFlag::LoadToUnusedMachines, L"Итого по неучтенным машинам и механизмам"},
+    {LineFlag::UnloadingTotal, L"Итого по разгрузке"},
+    {LineFlag::LoadToSalary, L"Основная зарплата"},
 };
 
 HRESULT FillList(IQVCellData* editor, std::span<const ListEntry> entries)

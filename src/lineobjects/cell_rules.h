@@ -89,10 +89,29 @@ Record* BlockRecord(const Cell& cell, unsigned sizes)
     return static_cast<Record*>(data->Blocks.pBlocks[LineBlock::Record]);
 }
 
-/// The list code of a material's status: its own, or 14 and 15 for the two returnable kinds.
+/// The list codes of a material's status: its own status, or one of these for the two returnable kinds,
+/// which bit 0 of the stored id tells apart.
+namespace StatusListCode {
+constexpr int ReturnableRestoration = 14;
+constexpr int ReturnableCommon = 15;
+} // namespace StatusListCode
+
 inline int StatusCode(int used, int oldId)
 {
-    return used == UM_BACK ? ((oldId & 1) ? 15 : 14) : used;
+    using namespace StatusListCode;
+    return used == UM_BACK ? ((oldId & 1) ? ReturnableCommon : ReturnableRestoration) : used;
+}
+
+/// Gives a material the status of a list code.
+inline void ApplyStatusCode(EXPENSE_MATERIAL& material, int code)
+{
+    using namespace StatusListCode;
+    if (code == ReturnableRestoration || code == ReturnableCommon) {
+        material.fUsed = UM_BACK;
+        material.iOldDBID = code == ReturnableCommon ? (material.iOldDBID | 1) : (material.iOldDBID & ~1);
+    } else {
+        material.fUsed = static_cast<uint8_t>(code);
+    }
 }
 
 // The cells of a rate's material and machine lines.

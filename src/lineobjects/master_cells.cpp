@@ -223,18 +223,14 @@ HRESULT MaterialStatus(const Cell& cell)
             return E_FAIL;
         return cell.editor->SetInt(StatusCode(record->fUsed, record->iOldDBID));
     }
-    const bool known =
-        edited == 0 || edited == 2 || edited == 4 || edited == 5 || edited == 14 || edited == 15;
+    const bool known = edited == UM_UNUSED || edited == UM_UNUSED_BASE || edited == UM_EQUIPMENT ||
+                       edited == UM_EQUIPMENT_BASE || edited == StatusListCode::ReturnableRestoration ||
+                       edited == StatusListCode::ReturnableCommon;
     if (!known)
         return E_FAIL;
     if (StatusCode(record->fUsed, record->iOldDBID) == edited)
         return S_FALSE;
-    if (edited == 14 || edited == 15) {
-        record->fUsed = UM_BACK;
-        record->iOldDBID = edited == 15 ? (record->iOldDBID | 1) : (record->iOldDBID & ~1);
-    } else {
-        record->fUsed = static_cast<uint8_t>(edited);
-    }
+    ApplyStatusCode(*record, edited);
     cell.Changed();
     return S_OK;
 }

@@ -166,19 +166,15 @@ HRESULT ResourceMaterialStatus(const Cell& cell)
             return E_FAIL;
         return cell.editor->SetInt(StatusCode(record.fUsed, record.iOldDBID));
     }
-    const bool known = (edited >= 0 && edited <= 5 && edited != UM_BACK) || edited == 14 || edited == 15;
+    const bool known = (edited >= UM_UNUSED && edited <= UM_EQUIPMENT_BASE && edited != UM_BACK) ||
+                       edited == StatusListCode::ReturnableRestoration ||
+                       edited == StatusListCode::ReturnableCommon;
     if (!known)
         return E_FAIL;
     if (StatusCode(record.fUsed, record.iOldDBID) == edited)
         return S_FALSE;
-    for (EXPENSE_MATERIAL* place : {places.record, places.entry}) {
-        if (edited == 14 || edited == 15) {
-            place->fUsed = UM_BACK;
-            place->iOldDBID = edited == 15 ? (place->iOldDBID | 1) : (place->iOldDBID & ~1);
-        } else {
-            place->fUsed = static_cast<uint8_t>(edited);
-        }
-    }
+    for (EXPENSE_MATERIAL* place : {places.record, places.entry})
+        ApplyStatusCode(*place, edited);
     cell.Changed();
     cell.master.RetypeResourceLine(cell.line);
     return S_OK;
