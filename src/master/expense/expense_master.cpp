@@ -100,8 +100,10 @@ CExpenseMaster::CExpenseMaster(const char* objectName)
     const CUniRegistryKey section(MakeRegSectionPath(m_options.settingsSection));
     if (!section.IsClosed()) {
         m_options.addResources = section.GetDword("AddRes", 1) != 0;
-        m_options.transportDefault = static_cast<int32_t>(section.GetDword("TransportDefault", 0x10000));
-        m_options.loadUnloadDefault = static_cast<int32_t>(section.GetDword("LoadUnloadDefault", 128));
+        m_options.transportDefault =
+            static_cast<int32_t>(section.GetDword("TransportDefault", LineFlag::TransportTotal));
+        m_options.loadUnloadDefault =
+            static_cast<int32_t>(section.GetDword("LoadUnloadDefault", LineFlag::LoadingTotal));
         m_options.jobKindOptions = section.GetDword("JobKindType", JobKindOption::Default);
         FixJobKindOptions();
     }

@@ -3,6 +3,7 @@
 // The options of an expense master that live in fields rather than in master properties: the registry
 // defaults that the constructor reads, and the words that the calculation and the job kinds consult.
 
+#include "host/host_ids.h"
 #include "host/jobkind_record.h"
 
 #include <cstdint>
@@ -32,9 +33,10 @@ struct CExpenseOptions
     std::string settingsSection;
     /// "AddRes": unaccounted and returnable materials of a rate get resource lines of their own.
     bool addResources = true;
-    /// "TransportDefault" and "LoadUnloadDefault": what new transport and loading lines start with.
-    int32_t transportDefault = 0x10000;
-    int32_t loadUnloadDefault = 128;
+    /// "TransportDefault" and "LoadUnloadDefault": the LineFlag bits that new transport and loading lines
+    /// start with.
+    int32_t transportDefault = LineFlag::TransportTotal;
+    int32_t loadUnloadDefault = LineFlag::LoadingTotal;
     /// "JobKindType": JobKindOption bits.
     uint32_t jobKindOptions = JobKindOption::Default;
     /// The calculation flag word and its companion; both 0 in a new master. CalcFlag bits.
