@@ -118,6 +118,13 @@ TEST_F(FirebirdServerTest, BacksUpAndRestores)
 
     EXPECT_EQ(service->SetSweepInterval(1000), S_OK) << ThreadErrorText();
     EXPECT_EQ(service->Sweep(), S_OK) << ThreadErrorText();
+
+    // A backup could not record a longer database name, and would be written but never restored.
+    const std::string deep = m_server.FilePath(std::string(256, 'd')).substr(0, 256);
+    service->SetProperty("DATABASE", deep.c_str());
+    const std::string refused = m_server.FilePath("refused.fbk");
+    EXPECT_EQ(service->Backup(refused.c_str(), 0), E_FAIL);
+    EXPECT_THAT(ThreadErrorText(), HasSubstr(L"The database name is longer than a backup can record"));
 }
 
 TEST_F(FirebirdServerTest, ShutDownDatabaseComesBackWithTheServiceDisconnect)
