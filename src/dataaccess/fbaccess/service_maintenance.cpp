@@ -166,9 +166,9 @@ void ServiceImpl::StartBackup(const std::string& databaseFile, const std::string
     constexpr char kOrigin[] = "Service::Backup";
     RequireGds("Service::StartBackup");
     IISPB task = DatabaseTask(kOrigin, isc_action_svc_backup, databaseFile);
+    Require(!backupFile.empty(), kOrigin, kNoBackupFile);
     Require(databaseFile.size() <= kBackupNameLimit, kOrigin,
             "The database name is longer than a backup can record (255 bytes).");
-    Require(!backupFile.empty(), kOrigin, kNoBackupFile);
     task.InsertString(isc_spb_bkp_file, kTaskTextWidth, backupFile);
     if (flags & BackupFlag::Verbose)
         task.AddTag(isc_spb_verbose);
