@@ -187,6 +187,46 @@ TEST_F(ValuesTest, RefusesNumbersTooLargeForTheColumn)
     EXPECT_EQ(Read<int64_t>(row, "N18"), -1250);
 }
 
+// The ends of every integer width, and empty and full texts, come back as they went in.
+TEST_F(ValuesTest, KeepsTheLimitsOfEachWidthAndOfTexts)
+{
+    RunCommitted("CREATE TABLE W (ID INTEGER, T VARCHAR(255))");
+    const std::string full(255, '\xFF');
+    const StatementRef insert = Statement("INSERT INTO V (ID, S, I, B, C, VC) VALUES (?, ?, ?, ?, ?, ?)");
+    insert->Set(1, int32_t{5});
+    insert->Set(2, std::numeric_limits<int16_t>::min());
+    insert->Set(3, std::numeric_limits<int32_t>::min());
+    insert->Set(4, std::numeric_limits<int64_t>::max());
+    insert->Set(5, "");
+    insert->Set(6, std::string());
+    insert->Execute();
+    const StatementRef text = Statement("INSERT INTO W VALUES (1, ?)");
+    text->Set(1, full);
+    text->Execute();
+
+    const StatementRef row = Select(5, "S, I, B, C, VC");
+    EXPECT_EQ(Read<int16_t>(row, "S"), -32768);
+    EXPECT_EQ(Read<int64_t>(row, "S"), -32768);
+    EXPECT_EQ(Read<double>(row, "S"), -32768.0);
+    EXPECT_EQ(Read<int64_t>(row, "I"), -2'147'483'648);
+    int16_t narrow = 0;
+    EXPECT_FAILURE(row->Get("I", narrow), "RowImpl::GetValue", "Out of range numeric conversion !");
+    EXPECT_EQ(Read<int64_t>(row, "B"), 9'223'372'036'854'775'807);
+    int32_t half = 0;
+    EXPECT_FAILURE(row->Get("B", half), "RowImpl::GetValue", "Out of range numeric conversion !");
+    EXPECT_EQ(Read<std::string>(row, "C"), std::string(10, ' '));
+    EXPECT_EQ(Read<std::string>(row, "VC"), "") << "an empty text is a value, not NULL";
+    EXPECT_FALSE(Read<bool>(row, "VC"));
+
+    const StatementRef stored = Statement("SELECT T, CHAR_LENGTH(T) FROM W");
+    stored->Execute();
+    ASSERT_TRUE(stored->Fetch());
+    EXPECT_EQ(Read<std::string>(stored, "T"), full);
+    int32_t length = 0;
+    EXPECT_TRUE(stored->Get(2, length));
+    EXPECT_EQ(length, 255);
+}
+
 TEST_F(ValuesTest, CutsTextsToTheirColumns)
 {
     const StatementRef insert = Statement("INSERT INTO V (ID, C, VC) VALUES (?, ?, ?)");
