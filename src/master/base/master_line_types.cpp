@@ -20,21 +20,22 @@ constexpr GUID kEmptyCalculationCommand = MakeGuid("39B0CFEC-9914-43C4-A53A-1B1C
 
 constexpr wchar_t kEmptyCalculationText[] = L"Пустой расчёт";
 
-/// Hands a new line to the site and to the caller; the line is released on every failure.
-ComPtr<IFormLine> MakeLine(IHostSite* site, int32_t position, const LINE_TYPE_KEY& key, int32_t value)
+/// Creates a line of the key and hands it to the site. A line that the site refuses is released
+/// and the site's failure returned; the out line then stays null.
+HRESULT MakeLine(IHostSite* site, int32_t position, const LINE_TYPE_KEY& key, int32_t value,
+                 IFormLine** result)
 {
+    if (result)
+        *result = nullptr;
     ComPtr<IFormLine> line = CreateHostObject<IFormLine>(CLSID_FormLine);
     if (!line)
         throw Exception();
     line->InitLine(key.iTypeID, key.iSubID, key.iKey, -1);
     if (!site)
         throw Exception();
-    site->AddLine(position, line.Get(), value);
-    return line;
-}
-
-HRESULT HandOver(ComPtr<IFormLine> line, IFormLine** result)
-{
+    const HRESULT added = site->AddLine(position, line.Get(), value);
+    if (FAILED(added))
+        return added;
     if (result)
         *result = line.Detach();
     return S_OK;
@@ -90,7 +91,7 @@ HRESULT CStandardMaster::CreateLine(int32_t position, int32_t typeId, int32_t su
 {
     if (typeId != -1 && !m_lineTypes.Find(typeId, key))
         throw Exception();
-    return HandOver(MakeLine(m_site, position, {typeId, subId, key}, value), line);
+    return MakeLine(m_site, position, {typeId, subId, key}, value, line);
 }
 
 HRESULT CStandardMaster::CreateLineByName(int32_t position, REFGUID typeClass, int32_t value,
@@ -99,7 +100,7 @@ HRESULT CStandardMaster::CreateLineByName(int32_t position, REFGUID typeClass, i
     const LINE_TYPE_RECORD* record = m_lineTypes.FindByClass(typeClass);
     if (!record)
         throw Exception();
-    return HandOver(MakeLine(m_site, position, record->key, value), line);
+    return MakeLine(m_site, position, record->key, value, line);
 }
 
 HRESULT CStandardMaster::GetLineGroupIds(LineIdArray* groups)
