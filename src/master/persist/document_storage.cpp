@@ -319,7 +319,7 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
         if (section)
             master.LoadSectionNameLine(storage.Get(), load.position, nullptr, load.copy);
         const ComPtr<IFormLine> line = NewPlainLine(master, load.position, stored->kind, load.copy);
-        if (!IsPlaced(line.Get()))
+        if (!line)
             return true;
         if (section)
             master.SetupExpenseLineData(line.Get());
@@ -329,7 +329,7 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
     }
     if (stored->kind == LT_TEXT) {
         const ComPtr<IFormLine> line = NewPlainLine(master, load.position, LT_TEXT, load.copy);
-        if (!IsPlaced(line.Get()))
+        if (!line)
             return true;
         // An empty text line keeps no text, but its design and additional data are its own all the same.
         if (const std::wstring text = LoadText(storage.Get()); !text.empty())

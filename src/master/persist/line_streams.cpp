@@ -58,7 +58,7 @@ int32_t LoadTotal(CExpenseMaster& master, IStorage* storage, int32_t position, I
     const LINE_TYPE_KEY key{master.LineTypes().base + kind, 0, variant};
     const ComPtr<IFormLine> line =
         NewLine(&master, position, key, LoadedLineMode(CreateMode::Prepared, copy));
-    if (!IsPlaced(line.Get()))
+    if (!line)
         return -1;
     if (TOTAL_BLOCK* block = TotalBlockOf(line.Get())) {
         TOTAL_BLOCK stored{};
@@ -76,11 +76,6 @@ constexpr wchar_t kLineIndexStream[] = L"LineIndex";
 constexpr wchar_t kInstitutesStream[] = L"ProjectInstitutes";
 
 } // namespace
-
-bool IsPlaced(IFormLine* line)
-{
-    return line && line->GetLineID() != -1;
-}
 
 void ReadLineWorkType(IStorage* storage, IFormLine* line)
 {

@@ -31,10 +31,6 @@ inline int32_t LoadedLineMode(int32_t plain, ICopyContext* copy)
     return plain + (copy ? CreateMode::WithCopyContext : 0);
 }
 
-/// Whether the site took a new line: one that it refused has no id and counts as no line made, so that
-/// nothing is filed under -1.
-bool IsPlaced(IFormLine* line);
-
 /// The value at the start of a stream, when it is there in full; a missing stream is no news, a cut one is
 /// posted.
 template <class T>

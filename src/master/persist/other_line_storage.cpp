@@ -125,7 +125,7 @@ int32_t LoadResource(CExpenseMaster& master, IStorage* storage, int32_t position
 {
     const ComPtr<IFormLine> line = NewLine(&master, position, {master.LineTypes().base + kind, 0, 0},
                                            LoadedLineMode(CreateMode::Prepared, copy));
-    if (!IsPlaced(line.Get()))
+    if (!line)
         return -1;
     _EXTENDED_DATA* data = line->GetData();
     if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record] ||
@@ -210,7 +210,7 @@ int32_t CLineStorageHooks::LoadAdditionalSumLine(IStorage* storage, int32_t posi
     const ComPtr<IFormLine> line =
         NewLine(&master, position, {master.LineTypes().base + LT_ADDITIONAL_SUM, 0, 0},
                 LoadedLineMode(CreateMode::Prepared, copy));
-    if (!IsPlaced(line.Get()))
+    if (!line)
         return -1;
     if (_EXTENDED_DATA* data = line->GetData(); data && data->iType == RecordType::Expense) {
         ReadRateRecord(storage, data->Expense);
@@ -242,7 +242,7 @@ int32_t CLineStorageHooks::LoadFactorLine(IStorage* storage, int32_t position, i
     const ComPtr<IFormLine> line =
         NewLine(&master, position, {master.LineTypes().base + LT_FACTOR, 0, ReadLineIndex(storage)},
                 LoadedLineMode(CreateMode::Filled, copy));
-    if (!IsPlaced(line.Get()))
+    if (!line)
         return -1;
     master.InitFactorLineRecord(line.Get());
     if (_EXTENDED_DATA* data = line->GetData(); data && data->iType == RecordType::Expense) {
@@ -316,7 +316,7 @@ int32_t CLineStorageHooks::LoadUnaccountedMaterialLine(IStorage* storage, int32_
     const ComPtr<IFormLine> line =
         NewLine(&master, position, {master.LineTypes().base + LT_MATERIAL, 0, variant},
                 LoadedLineMode(CreateMode::Filled, copy));
-    if (!IsPlaced(line.Get()))
+    if (!line)
         return -1;
     MarkLineFields(line.Get());
     ReadLineWorkType(storage, line.Get());
@@ -362,7 +362,7 @@ int32_t CLineStorageHooks::LoadUnaccountedMachineLine(IStorage* storage, int32_t
     CExpenseMaster& master = MasterOf(*this);
     const ComPtr<IFormLine> line = NewLine(&master, position, {master.LineTypes().base + LT_MACHINE, 0, 0},
                                            LoadedLineMode(CreateMode::Filled, copy));
-    if (!IsPlaced(line.Get()))
+    if (!line)
         return -1;
     MarkLineFields(line.Get());
     ReadLineWorkType(storage, line.Get());
@@ -400,7 +400,7 @@ int32_t CLineStorageHooks::LoadTransportLine(IStorage* storage, int32_t position
     CExpenseMaster& master = MasterOf(*this);
     const ComPtr<IFormLine> line = NewLine(&master, position, {master.LineTypes().base + LT_TRANSPORT, 0, 0},
                                            LoadedLineMode(CreateMode::Filled, copy));
-    if (!IsPlaced(line.Get()))
+    if (!line)
         return -1;
     EXP_MATERIAL2 material{};
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kTransportStream)) {
@@ -459,7 +459,7 @@ int32_t CLineStorageHooks::LoadLoadUnloadLine(IStorage* storage, int32_t positio
     const ComPtr<IFormLine> line =
         NewLine(&master, position, {master.LineTypes().base + LT_LOAD_UNLOAD, 0, variant},
                 LoadedLineMode(CreateMode::Filled, copy));
-    if (!IsPlaced(line.Get()))
+    if (!line)
         return -1;
     if (uint32_t flags = 0; in.ReadOrPost(flags))
         line->SetCalcFlags(LineFlag::LowHalf, flags);

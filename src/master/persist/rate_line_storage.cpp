@@ -222,7 +222,7 @@ int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, 
     CExpenseMaster& master = MasterOf(*this);
     const LINE_TYPE_KEY key{master.LineTypes().base + LT_EXPENSE, 0, ReadLineIndex(storage)};
     const ComPtr<IFormLine> line = NewLine(&master, position, key, LoadedLineMode(CreateMode::Filled, copy));
-    if (!IsPlaced(line.Get()))
+    if (!line)
         return -1;
     MarkLineFields(line.Get());
     const int32_t id = line->GetLineID();

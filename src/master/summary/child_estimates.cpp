@@ -17,7 +17,6 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_comparison.h"
 #include "master/expense/line_insertion.h"
-#include "master/persist/line_streams.h"
 #include "master/summary/gathered_positions.h"
 #include "master/summary/line_snapshot.h"
 #include "master/summary/resumptive_master.h"
@@ -172,7 +171,7 @@ public:
             const int32_t before = FindInsertPosition(m_master, key, first);
             // The host may refuse the line: the position is then passed over.
             const ComPtr<IFormLine> line = NewLine(&m_master, before, key, CreateMode::Filled);
-            if (!IsPlaced(line.Get()))
+            if (!line)
                 continue;
             if (position->hiddenResources)
                 m_master.ResourceState().hiddenResources.emplace(line->GetLineID(),

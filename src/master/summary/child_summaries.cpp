@@ -12,7 +12,6 @@
 #include "host/summary_interfaces.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_fields.h"
-#include "master/persist/line_streams.h"
 #include "master/summary/gathered_positions.h"
 #include "master/summary/metro_snapshot.h"
 #include "master/summary/resumptive_master.h"
@@ -271,7 +270,7 @@ private:
         const LINE_TYPE_KEY key = KeyOf(entry.Kind());
         // The host may refuse the line: the position is then passed over.
         const ComPtr<IFormLine> created = NewLine(&m_master, delimiter, key, CreateMode::Filled);
-        if (!IsPlaced(created.Get()))
+        if (!created)
             return;
         IFormLine* line = created.Get();
         entry.ApplyToLine(line, &m_master, false);

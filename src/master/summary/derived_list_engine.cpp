@@ -16,7 +16,6 @@
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/stand_alone_lines.h"
-#include "master/persist/line_streams.h"
 #include "master/summary/statement_source.h"
 
 #include <combaseapi.h>
@@ -509,7 +508,7 @@ void CDerivedList::Create(DERIVED_LIST_ITEM& item, int32_t anchor, bool alternat
         return;
     // The host may refuse the line: the item then waits for the next run.
     const ComPtr<IFormLine> created = NewLine(&m_master, anchor, key, CreateMode::Filled);
-    if (!IsPlaced(created.Get()))
+    if (!created)
         return;
     IFormLine& line = *created.Get();
     if (kind == DerivedKind::Rate) {

@@ -264,8 +264,7 @@ public:
                                     IsManual(group) ? kManualVariant : kAutomaticVariant};
             // The line starts as an empty rate: the initialiser of new rates would ask the user for one. The
             // host may refuse the line: the group then waits for the next rebuild.
-            if (const ComPtr<IFormLine> line = NewLine(&m_master, anchor, key, CreateMode::NoInit);
-                IsPlaced(line.Get())) {
+            if (const ComPtr<IFormLine> line = NewLine(&m_master, anchor, key, CreateMode::NoInit); line) {
                 m_master.InitExpenseLineData(line.Get());
                 ApplyGroup(*line.Get(), group, true);
             }
