@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -118,13 +120,17 @@ TEST_F(RatePageTest, ANumberThatDoesNotParseAppliesNothingAndKeepsTheFocus)
     page.Type(IDC_RATE_PREV_P, "восемьдесят");
     const size_t notices = document->PendingNotices().size();
 
-    MessageBoxUser boxes({IDOK});
+    MessageBoxUser boxes({IDOK, IDOK});
     sheet->Apply();
+    // A host may also apply the page without reading it first: the page reads its fields itself.
+    const std::vector<std::string> titles = sheet->Titles();
+    const auto ratePage = std::ranges::find(titles, "Расценка") - titles.begin();
+    sheet->Page(static_cast<size_t>(ratePage)).Apply();
     EXPECT_EQ(page.FocusedId(), IDC_RATE_PREV_P);
     EXPECT_THAT(Labour(line.Get()), IsEmpty()) << "not even the indicator typed before it";
     EXPECT_EQ(TextOf(Rate(line.Get()).wcUnit), L"100 м3");
     EXPECT_EQ(document->PendingNotices().size(), notices);
-    EXPECT_THAT(boxes.Texts(), ElementsAre(L"Введите число."));
+    EXPECT_THAT(boxes.Texts(), ElementsAre(L"Введите число.", L"Введите число."));
 }
 
 TEST_F(RatePageTest, AUnitIsKeptWholeUpToFortyNineCharacters)
