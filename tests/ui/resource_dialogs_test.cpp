@@ -259,9 +259,10 @@ LINE_TYPE_RECORD LineType(const wchar_t* name, int typeId, int variant)
 
 TEST_F(ResourceDialogTest, TheLineTypeChosenWithOkIsTheSelectedOne)
 {
-    CLineTypeSelectionDlg dialog({LineType(L"Погрузка", 4919, 0), LineType(L"Разгрузка", 4919, 1)});
+    // Listed out of alphabetical order: a list that sorted its items would hand back the other type.
+    CLineTypeSelectionDlg dialog({LineType(L"Разгрузка", 4919, 1), LineType(L"Погрузка", 4919, 0)});
     ModalUser user([](DialogDriver selection) {
-        selection.Choose(IDC_LINE_TYPES, "Разгрузка");
+        selection.Choose(IDC_LINE_TYPES, "Погрузка");
         selection.Screenshot("line_type_selection");
         selection.Click(IDOK);
     });
@@ -269,7 +270,7 @@ TEST_F(ResourceDialogTest, TheLineTypeChosenWithOkIsTheSelectedOne)
     LINE_TYPE_KEY key{};
     ASSERT_TRUE(dialog.GetSelectedType(key));
     EXPECT_EQ(key.iTypeID, 4919);
-    EXPECT_EQ(key.iKey, 1);
+    EXPECT_EQ(key.iKey, 0);
 }
 
 TEST_F(ResourceDialogTest, ACancelledLineTypeSelectionChoosesNothing)
