@@ -395,6 +395,15 @@ TEST_F(ResourceAccessTest, AFailedAdditionAnswersFalseAndRecordsNoHiddenResource
     EXPECT_EQ(access->AddMaterial(kNoLine), S_FALSE);
     EXPECT_THAT(Hidden()[kNoLine], IsEmpty());
     Hidden().erase(kNoLine);
+
+    // A line that is there but holds no rate takes no labour either.
+    const ComPtr<IFormLine> total = form.InsertLine(table, -1, {4900 + LT_TOTAL, 0, 0}, CreateMode::Filled);
+    ASSERT_TRUE(total);
+    user.Then([](DialogDriver labour) {
+        labour.Type(IDC_LABOUR_QUANTITY, "5");
+        labour.Click(IDOK);
+    });
+    EXPECT_EQ(access->AddLabour(total->GetLineID(), 0, 0), S_FALSE);
 }
 
 } // namespace

@@ -313,14 +313,16 @@ HRESULT CResourceAccess::AddLabour(int rateLineId, int noWorkers, int noMachinis
         // Workers come first in the list, machinists last.
         const int32_t index = workers ? 0 : -1;
         LabourCost* found = nullptr;
+        bool applied = false;
         if (m_master.MasterKind() != kAlwaysAddLabourKind && rate.data->FindLabour(&labour, &found) == S_OK &&
             found) {
             labour.iPos = found->iPos;
-            m_master.ChangeExpenseLabour(rateLineId, &labour, true);
+            applied = m_master.ChangeExpenseLabour(rateLineId, &labour, true);
         } else {
-            m_master.AddExpenseLabour(rateLineId, &labour, index, true, nullptr);
+            applied = m_master.AddExpenseLabour(rateLineId, &labour, index, true, nullptr) >= 0;
         }
-        return S_OK;
+        // As for machines and materials, labour that the line did not take is not reported as added.
+        return applied ? S_OK : S_FALSE;
     });
 }
 
