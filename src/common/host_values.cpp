@@ -246,13 +246,17 @@ void SetLinePrintFlag(IUnknown* object, int flag)
 
 bool IsLineStateBit0Set(IFormLine* line)
 {
-    return !line || (line->GetCalcFlags() & 1) != 0;
+    return !line || (line->GetCalcFlags() & LineFlag::InTotal) != 0;
 }
 
 void SetLineStateBit0(IFormLine* line, bool on)
 {
-    if (line)
-        line->SetCalcFlags(on ? 0 : 1, on ? 1 : 0);
+    if (!line)
+        return;
+    if (on)
+        line->SetCalcFlags(0, LineFlag::InTotal);
+    else
+        line->SetCalcFlags(LineFlag::InTotal, 0);
 }
 
 bool CopyLineTextIfChanged(std::span<wchar_t> stored, IFormLine* line, int id)

@@ -58,6 +58,8 @@ enum Counter
 /// The word-36 bit telling that properties 289 and 290 have their defaults.
 constexpr int32_t kIndirectDigitsSet = 0x10000000;
 constexpr int32_t kDefaultIndirectDigits = 6;
+/// The line flag of LineFlag::InTotal: flag n is bit n of the state word.
+constexpr int32_t kInTotalFlag = 0;
 
 _EXTENDED_DATA* BlockRecord(IFormLine* line, std::size_t size)
 {
@@ -213,7 +215,7 @@ ComPtr<IFormLine> RecreateLine(CExpenseMaster& master, IFormLine* old,
     if (const auto from = QueryAs<ILineExtraData>(old))
         if (const auto to = QueryAs<ILineExtraData>(line); to && from->GetData())
             to->SetData(from->GetData());
-    line->SetLineFlag(0, old->GetLineFlag(0));
+    line->SetLineFlag(kInTotalFlag, old->GetLineFlag(kInTotalFlag));
     (master.*setup)(line.Get());
     SetLinePropertyText(line.Get(), LineField::Caption, GetLinePropertyText(old, LineField::Caption).c_str());
     int32_t removed[] = {oldId};
@@ -227,7 +229,7 @@ bool UpgradeCarriageLine(CExpenseMaster& master, IFormLine* line, uint32_t store
                          bool (CLineSetupHooks::*setup)(IFormLine*))
 {
     if (stored <= StoredVersion::V358)
-        line->SetLineFlag(0, 1);
+        line->SetLineFlag(kInTotalFlag, 1);
     const int32_t variant = master.MasterKind();
     if (variant == 4 || variant == MasterKindCode::Mtsn)
         return false;

@@ -59,7 +59,8 @@ int32_t DefinerOf(IFormLine& line)
 
 bool CompareTotalLines(IFormLine* a, IFormLine* b)
 {
-    if (!a || !b || (a->GetCalcFlags() & 1) != (b->GetCalcFlags() & 1) || DefinerOf(*a) != DefinerOf(*b))
+    if (!a || !b || (a->GetCalcFlags() & LineFlag::InTotal) != (b->GetCalcFlags() & LineFlag::InTotal) ||
+        DefinerOf(*a) != DefinerOf(*b))
         return false;
     const TOTAL_BLOCK* x = TotalBlockOf(*a);
     const TOTAL_BLOCK* y = TotalBlockOf(*b);
