@@ -210,3 +210,34 @@ TEST_F(PelitExchangeTest, OlderDocumentWithBothDecimalMarksReads)
     EXPECT_EQ(sum->GetData()->Expense.dblSalaryTotal, 1.25);
     EXPECT_STREQ(sum->GetData()->Expense.wcName, L"Прочие");
 }
+
+TEST_F(PelitExchangeTest, APositionWhoseLineTheHostRefusesEndsTheImportAndKeepsTheLinesBefore)
+{
+    ComPtr<IXMLDOMDocument> document;
+    ASSERT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                               document.PutVoid()),
+              S_OK);
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    ASSERT_EQ(document->loadXML(Bstr(L"<ExpenseTable><Positions>"
+                                     L"<Position type=\"material\"><Material amount=\"1\"/></Position>"
+                                     L"<Position type=\"material\"><Material amount=\"2\"/></Position>"
+                                     L"<Position type=\"total\"/></Positions></ExpenseTable>")
+                                    .Get(),
+                                &loaded),
+              S_OK);
+    ComPtr<IXMLDOMElement> table;
+    document->get_documentElement(table.Put());
+    const size_t before = LineIds(master).size();
+    // The header, the section name and the sub-header come first; the second material is refused.
+    form.SiteOf(master).RefuseLineAt(5);
+
+    EXPECT_TRUE(FAILED(QueryAs<IPelitExchange>(&master)->Import(table.Get(), context.Get())));
+
+    const std::vector<int> kinds = Kinds(master);
+    ASSERT_EQ(kinds.size(), before + 4);
+    EXPECT_THAT(std::vector<int>(kinds.end() - 4, kinds.end()),
+                ElementsAre(LT_TABLE_HEADER, LT_SECTION, LT_TABLE_SUBHEADER, LT_MATERIAL));
+    ComPtr<IFormLine> material;
+    ASSERT_EQ(master.GetLine(LineIds(master).back(), material.Put()), S_OK);
+    EXPECT_EQ(static_cast<const EXP_MATERIAL2*>(material->GetData()->Blocks.pBlocks[0])->dblQuantity, 1.0);
+}
