@@ -379,3 +379,24 @@ TEST_F(ExchangeImportTest, AnAnswerForAllRatesHoldsForTheRestOfOneImportOnly)
 }
 
 } // namespace
+
+TEST_F(ExchangeImportTest, ARateTheHostRefusesIsPassedOverAndTakesNoHiddenResources)
+{
+    WriteTransfer();
+    second.SiteOf(*importer).RefuseLineAt(1);
+
+    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
+
+    const HiddenResourceMap& hidden = importer->ResourceState().hiddenResources;
+    EXPECT_FALSE(hidden.contains(-1));
+    EXPECT_FALSE(importer->ResourceState().rateSourceIds.contains(-1));
+    EXPECT_EQ(ListBytes(hidden.at(receiver)), BytesOf(targetHidden));
+    for (const LineEntry& entry : importer->Lines())
+        EXPECT_NE(entry.id, -1);
+    EXPECT_THAT(Kinds(), ElementsAre(LT_EXPENSE, LT_RESOURCE, LT_RESOURCE, LT_TEXT, LT_TOTAL, LT_TEXT));
+    // The resource lines of the refused rate now stand under the rate above: they belong to it.
+    for (const std::size_t at : {1u, 2u})
+        EXPECT_EQ(
+            static_cast<const EXP_MATERIAL*>(QueryExpenseLine(LineAt(at))->GetRecord())->liExpenceLineID,
+            receiver);
+}
