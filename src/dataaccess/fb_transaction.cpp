@@ -5,6 +5,9 @@
 #include "dataaccess/fb_rowset.h"
 
 #include <array>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,6 +75,36 @@ FbAccess::BlobRef BlobFromStream(IStream& stream, const FbAccess::StatementRef& 
     return blob;
 }
 
+/// Where each stream among the parameters stands before an execution reads it. A failed execution keeps its
+/// parameters for another try, and puts the streams back, so that the try does not store what was left.
+class StreamStarts
+{
+public:
+    explicit StreamStarts(const std::map<int32_t, DBQueryParam>& params)
+    {
+        for (const auto& [index, param] : params) {
+            if (param.type != ParamTag::Object)
+                continue;
+            ULARGE_INTEGER start{};
+            if (auto stream = QueryAs<IStream>(param.objectValue);
+                stream && SUCCEEDED(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &start)))
+                m_starts.emplace_back(std::move(stream), start);
+        }
+    }
+
+    void Restore() const noexcept
+    {
+        for (const auto& [stream, start] : m_starts) {
+            LARGE_INTEGER position{};
+            position.QuadPart = static_cast<LONGLONG>(start.QuadPart);
+            stream->Seek(position, STREAM_SEEK_SET, nullptr);
+        }
+    }
+
+private:
+    std::vector<std::pair<ComPtr<IStream>, ULARGE_INTEGER>> m_starts;
+};
+
 } // namespace
 
 CDBTransaction_FB::CDBTransaction_FB(FbAccess::DatabaseRef database, FbAccess::TransactionRef transaction,
@@ -130,9 +163,15 @@ void CDBTransaction_FB::ExecuteAtOnce(const char* sql)
 {
     const FbAccess::StatementRef statement = FbAccess::StatementFactory(m_database, m_transaction);
     statement->Prepare(sql);
-    if (!m_params.empty())
-        BindParams(statement);
-    statement->Execute();
+    const StreamStarts streams(m_params);
+    try {
+        if (!m_params.empty())
+            BindParams(statement);
+        statement->Execute();
+    } catch (...) {
+        streams.Restore();
+        throw;
+    }
     m_params.clear();
     Describe(statement);
 }

@@ -172,6 +172,23 @@ TEST_F(FirebirdExecuteTest, BrokenStreamStoresNothing)
     EXPECT_THAT(ThreadErrorText(), HasSubstr(L"All parameters must be specified."));
 }
 
+// A failed execution keeps its parameters for another try, a stream among them, which must then give its
+// bytes again rather than the nothing left after the first reading.
+TEST_F(FirebirdExecuteTest, AStreamKeptAfterAFailureGivesItsBytesAgain)
+{
+    RunSql(*m_transaction, "alter table t add constraint positive_id check (id > 0)");
+    m_transaction->Commit(true);
+    const std::string bytes(100, 'p');
+    m_params->SetParamInt(0, -3);
+    m_params->SetParamObject(1, StreamOf(bytes).Get());
+    EXPECT_EQ(m_transaction->Execute("insert into t (id, b) values (?, ?)"), E_FAIL);
+
+    m_params->SetParamInt(0, 3);
+    EXPECT_EQ(m_transaction->Execute("insert into t (id, b) values (?, ?)"), S_OK) << ThreadErrorText();
+    const ComPtr<IDBRowset> rowset = Select(*m_transaction, "select b from t where id = 3");
+    EXPECT_EQ(BytesOf(rowset->GetBytes(0).Get()), bytes);
+}
+
 TEST_F(FirebirdExecuteTest, RollbackKeepsTheTransactionAndCommitEndsIt)
 {
     const ComPtr<IDBTransaction> work = BeginTransaction(*m_consumer, 1, 1, false);
