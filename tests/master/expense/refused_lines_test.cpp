@@ -25,6 +25,23 @@ protected:
         return kinds;
     }
 
+    const EXP_MATERIAL& RecordOf(int32_t id) const
+    {
+        ComPtr<IFormLine> line;
+        EXPECT_EQ(master->GetLine(id, line.Put()), S_OK);
+        return *static_cast<const EXP_MATERIAL*>(QueryExpenseLine(line.Get())->GetRecord());
+    }
+
+    /// The codes of the resource lines, in table order.
+    std::vector<std::wstring> Codes() const
+    {
+        std::vector<std::wstring> codes;
+        for (const LineEntry& entry : master->Lines())
+            if (LineKindOf(*master, entry.line.Get()) == LT_RESOURCE)
+                codes.emplace_back(RecordOf(entry.id).wcCode);
+        return codes;
+    }
+
     static EXPENSE_MATERIAL Material(const wchar_t* code)
     {
         EXPENSE_MATERIAL material{};
@@ -44,9 +61,16 @@ TEST_F(RefusedLinesTest, CreateLineAnswersTheSitesRefusalAndHandsOutNoLine)
     EXPECT_EQ(line, nullptr);
     EXPECT_EQ(master->Lines().size(), before);
 
-    // By its class the same, and without an out line too.
+    // Without an out line, and by the type's class, the same.
     Site().RefuseLineAt(1);
     EXPECT_EQ(master->CreateLine(-1, kBase + LT_TEXT, 0, 0, CreateMode::Filled, nullptr), E_FAIL);
+    LINE_TYPE_RECORD type{};
+    ASSERT_EQ(master->GetLineTypeInfo(kBase + LT_TEXT, 0, 0, &type, nullptr), S_OK);
+    ASSERT_FALSE(IsEqualGUID(type.guidClass, GUID{}));
+    Site().RefuseLineAt(1);
+    line = reinterpret_cast<IFormLine*>(this);
+    EXPECT_EQ(master->CreateLineByName(-1, type.guidClass, CreateMode::Filled, &line), E_FAIL);
+    EXPECT_EQ(line, nullptr);
     EXPECT_EQ(master->Lines().size(), before);
 
     // The next line is taken.
@@ -88,13 +112,13 @@ TEST_F(RefusedLinesTest, AResourceLineTheHostRefusesIsMadeByTheNextPass)
 
     Site().RefuseLineAt(1);
     master->UpdateResourceLines();
-    // No resource line is linked to a line that is not in the table.
-    for (const LineEntry& entry : master->Lines())
-        EXPECT_NE(entry.id, -1);
-    EXPECT_EQ(master->ResourceState().hiddenResources.count(-1), 0u);
+    // The refused line of A is passed over; B gets its line, linked to its rate.
+    EXPECT_THAT(Codes(), ElementsAre(L"B"));
+    EXPECT_EQ(RecordOf(master->Lines().Ids()[1]).liExpenceLineID, rate->GetLineID());
 
     master->UpdateResourceLines();
     EXPECT_THAT(Kinds(), ElementsAre(LT_EXPENSE, LT_RESOURCE, LT_RESOURCE));
+    EXPECT_THAT(Codes(), ElementsAre(L"A", L"B"));
     master->UpdateResourceLines();
     EXPECT_EQ(master->Lines().size(), 3u);
 }
