@@ -79,6 +79,13 @@ TEST_F(AutoCreatedLinesTest, WhatCannotBeMadeLeavesNoLine)
     request.iEntry = 1;
     EXPECT_EQ(import.AutoCreateAnyLine(&id, &request), E_NOTIMPL);
     EXPECT_EQ(master->Lines().size(), 0u);
+
+    // A line that the host refuses is a failure, not a line without an id.
+    form.SiteOf(*master).RefuseLineAt(1);
+    request = Request(AutoCreateKind::Material);
+    EXPECT_EQ(AutoCreateAnyLine(*master, &id, &request), E_FAIL);
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(master->Lines().size(), 0u);
 }
 
 /// The first total as a walk from the top finds it.
