@@ -76,6 +76,33 @@ TEST_F(LinePagesTest, EachKindOfLineGetsItsPages)
         EXPECT_THAT(Titles(c.ids), ElementsAreArray(c.titles)) << c.ids.size() << " lines";
 }
 
+TEST_F(LinePagesTest, ATotalsPageShowsTheCaptionAndEachValueOfTheTotal)
+{
+    const ComPtr<IFormLine> total = form.InsertLine(table, -1, {kBase + LT_TOTAL, 0, 0});
+    document->DeliverAllNotices();
+    LINE_BLOCKS& blocks = total->GetData()->Blocks;
+    ASSERT_EQ(blocks.cbBlocks[LineBlock::TotalItem], static_cast<int>(sizeof(TOTAL_ITEM)));
+    // A value of its own in each field, so that one shown from another field is seen.
+    static_cast<TOTAL_ITEM*>(blocks.pBlocks[LineBlock::TotalItem])->tvValues = {1234.5, 2, 3, 4, 5, 6.25, 7};
+    const int32_t id = total->GetLineID();
+    const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+    ASSERT_EQ(table.FillPropertySheet(sheet.Get(), 1, &id), S_OK);
+    sheet->Open();
+    ASSERT_TRUE(sheet->Select("Итоги"));
+    const DialogDriver page = sheet->CurrentPage();
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int row = 0; row < page.Item(IDC_VALUES).Send(LVM_GETITEMCOUNT); ++row)
+        rows.emplace_back(page.ListText(IDC_VALUES, row, 0), page.ListText(IDC_VALUES, row, 1));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Наименование", "ИТОГО:"},           {"Прямые затраты", "1234,5"},
+        {"Заработная плата рабочих", "2"},    {"Эксплуатация машин", "3"},
+        {"Заработная плата машинистов", "4"}, {"Материалы", "5"},
+        {"Трудозатраты рабочих", "6,25"},     {"Трудозатраты машинистов", "7"},
+    };
+    EXPECT_EQ(rows, expected);
+    page.Screenshot("totals_page");
+}
+
 TEST_F(LinePagesTest, APageOfALineShowsItsValuesReadOnly)
 {
     const int32_t material = Add(LT_MATERIAL);

@@ -69,6 +69,32 @@ SINGLE_EXPENSE* GetLineExpenseRecord(IFormLine* line)
     return data ? data->GetExpense() : nullptr;
 }
 
+namespace {
+
+template <class Block>
+const Block* LineBlockOf(IFormLine* line, int index)
+{
+    const _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[index] ||
+        data->Blocks.cbBlocks[index] < static_cast<int>(sizeof(Block)))
+        return nullptr;
+    return static_cast<const Block*>(data->Blocks.pBlocks[index]);
+}
+
+} // namespace
+
+const TOTAL_BLOCK* GetLineTotalBlock(IFormLine* line)
+{
+    return LineBlockOf<TOTAL_BLOCK>(line, LineBlock::Total);
+}
+
+const TOTAL_ITEM* GetLineTotalItem(IFormLine* line)
+{
+    // The first block of a resource line is its record, always longer than a total's values.
+    return IsTotalLineOfKind(line, sizeof(TOTAL_ITEM)) ? LineBlockOf<TOTAL_ITEM>(line, LineBlock::TotalItem)
+                                                       : nullptr;
+}
+
 bool IsTotalLineOfKind(IFormLine* line, int32_t size)
 {
     const _EXTENDED_DATA* data = line ? line->GetData() : nullptr;

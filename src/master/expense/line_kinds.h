@@ -11,6 +11,8 @@
 class CExpenseMaster;
 struct IFormLine;
 struct SINGLE_EXPENSE;
+struct TOTAL_BLOCK;
+struct TOTAL_ITEM;
 
 /// The line's type key; all zero for a null line or one that does not answer.
 LINE_TYPE_KEY LineKeyOf(IFormLine* line);
@@ -39,6 +41,11 @@ int32_t DispatchKindOf(CExpenseMaster& master, IFormLine* line);
 
 /// The rate record in the line's data; null for a line that holds none.
 SINGLE_EXPENSE* GetLineExpenseRecord(IFormLine* line);
+
+/// The caption block and the values of a total line as the calculation leaves them; null for a line that
+/// holds none, or holds one of another size.
+const TOTAL_BLOCK* GetLineTotalBlock(IFormLine* line);
+const TOTAL_ITEM* GetLineTotalItem(IFormLine* line);
 
 /// Whether the line's data is a type-5 record whose first block has `size` bytes: which kind of resource a
 /// resource line shows (1216 a material, 672 a machine, 412 labour).

@@ -7,6 +7,7 @@
 #include "host/host_line.h"
 #include "host/line_records.h"
 #include "host/master_protocol.h"
+#include "master/expense/line_kinds.h"
 #include "master/expense/master_property_table.h"
 #include "master/expense/resource_record.h"
 #include "ui/number_field.h"
@@ -70,6 +71,19 @@ std::vector<ShownValue> LineValues(CQVKMaster* master, const std::vector<int>& l
         rows.push_back({"Количество", FormatUserNumber(data->Expense.dblQuantity)});
         rows.push_back({"Прямые затраты на единицу", FormatUserNumber(data->Expense.dblDirectCost)});
         rows.push_back({"Прямые затраты", FormatUserNumber(data->Expense.dblDirectTotal)});
+        return rows;
+    }
+    if (const TOTAL_ITEM* total = GetLineTotalItem(line.Get())) {
+        if (const TOTAL_BLOCK* block = GetLineTotalBlock(line.Get()))
+            rows.push_back({"Наименование", ToAnsi(TextOf(block->wcCaption))});
+        const TOTAL_VALUE& values = total->tvValues;
+        rows.push_back({"Прямые затраты", FormatUserNumber(values.dblDir)});
+        rows.push_back({"Заработная плата рабочих", FormatUserNumber(values.dblSal)});
+        rows.push_back({"Эксплуатация машин", FormatUserNumber(values.dblMach)});
+        rows.push_back({"Заработная плата машинистов", FormatUserNumber(values.dblMachSal)});
+        rows.push_back({"Материалы", FormatUserNumber(values.dblMat)});
+        rows.push_back({"Трудозатраты рабочих", FormatUserNumber(values.dblLC)});
+        rows.push_back({"Трудозатраты машинистов", FormatUserNumber(values.dblMachLC)});
         return rows;
     }
     const ComPtr<IExpenseLineData> resources = QueryAs<IExpenseLineData>(line);
