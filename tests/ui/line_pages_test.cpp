@@ -103,6 +103,32 @@ TEST_F(LinePagesTest, ATotalsPageShowsTheCaptionAndEachValueOfTheTotal)
     page.Screenshot("totals_page");
 }
 
+TEST_F(LinePagesTest, AMachineLinesPageShowsItsQuantityAndCost)
+{
+    const ComPtr<IFormLine> line = form.InsertLine(table, -1, {kBase + LT_MACHINE, 0, 0});
+    document->DeliverAllNotices();
+    LINE_BLOCKS& blocks = line->GetData()->Blocks;
+    ASSERT_EQ(blocks.cbBlocks[LineBlock::Record], static_cast<int>(sizeof(EXP_MACHINE2)));
+    auto& machine = *static_cast<EXP_MACHINE2*>(blocks.pBlocks[LineBlock::Record]);
+    machine.dblRate = 0.5;
+    machine.dblQuantity = 3;
+    machine.dblPrice = 2.5;
+    machine.dblTotal = 7.5;
+    const int32_t id = line->GetLineID();
+    const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+    ASSERT_EQ(table.FillPropertySheet(sheet.Get(), 1, &id), S_OK);
+    sheet->Open();
+    ASSERT_TRUE(sheet->Select("Машина"));
+    const DialogDriver page = sheet->CurrentPage();
+    std::map<std::string, std::string> rows;
+    for (int row = 0; row < page.Item(IDC_VALUES).Send(LVM_GETITEMCOUNT); ++row)
+        rows[page.ListText(IDC_VALUES, row, 0)] = page.ListText(IDC_VALUES, row, 1);
+    EXPECT_EQ(rows["Расход"], "0,5");
+    EXPECT_EQ(rows["Количество"], "3");
+    EXPECT_EQ(rows["Цена"], "2,5");
+    EXPECT_EQ(rows["Стоимость"], "7,5");
+}
+
 TEST_F(LinePagesTest, APageOfALineShowsItsValuesReadOnly)
 {
     const int32_t material = Add(LT_MATERIAL);

@@ -96,7 +96,13 @@ std::vector<ShownValue> LineValues(CQVKMaster* master, const std::vector<int>& l
     } else if (const EXPENSE_MACHINE* machine = record.As<EXPENSE_MACHINE>()) {
         AddTexts(rows, *machine);
         rows.push_back({"Расход", FormatUserNumber(machine->dblRate)});
+        // A line's record that holds the quantity and the cost shows them as a material's does.
+        const EXP_MACHINE2* line = record.As<EXP_MACHINE2>();
+        if (line)
+            rows.push_back({"Количество", FormatUserNumber(line->dblQuantity)});
         rows.push_back({"Цена", FormatUserNumber(machine->dblPrice)});
+        if (line)
+            rows.push_back({"Стоимость", FormatUserNumber(line->dblTotal)});
     }
     return rows;
 }
