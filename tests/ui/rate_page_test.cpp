@@ -1,3 +1,4 @@
+#include "common/host_text.h"
 #include "common/text.h"
 #include "devhost/ui/property_sheet.h"
 #include "host/host_ids.h"
@@ -199,6 +200,27 @@ TEST_F(RatePageTest, AnAutoRateTickedForConversionBecomesAPlainRateWhenTheSheetC
     EXPECT_EQ(LineKeyOf(plain.Get()).iKey, kRate.iKey);
     EXPECT_EQ(TextOf(Rate(plain.Get()).wcCode), L"Е01-01-001");
     EXPECT_EQ(Rate(plain.Get()).dblQuantity, 3.0);
+}
+
+TEST_F(RatePageTest, CancelAfterTypingAndLeavingThePageChangesNothing)
+{
+    const ComPtr<IFormLine> line = AddRate(3, 100, kAutoRate);
+    const int32_t autoRate = line->GetLineID();
+    const DialogDriver page = OpenSheet({autoRate});
+    page.Type(IDC_RATE_UNIT, "м3");
+    page.Type(IDC_RATE_P, "150");
+    page.Type(IDC_RATE_NOTE, "Засыпка");
+    page.Item(IDC_RATE_CONVERT).Send(BM_SETCHECK, BST_CHECKED);
+    ASSERT_TRUE(sheet->Select("Смета")) << "leaving the page reads what was typed";
+    const size_t notices = document->PendingNotices().size();
+
+    DialogDriver(sheet->Handle()).Click(IDCANCEL);
+    EXPECT_THAT(LineIds(table), ElementsAre(autoRate)) << "no conversion";
+    EXPECT_THAT(Labour(line.Get()), IsEmpty());
+    EXPECT_EQ(TextOf(Rate(line.Get()).wcUnit), L"100 м3");
+    ComPtr<IHostText> note;
+    EXPECT_TRUE(FAILED(line->GetWorkTypeText(note.Put())) || HostTextA(note.Get()).empty());
+    EXPECT_EQ(document->PendingNotices().size(), notices);
 }
 
 TEST_F(RatePageTest, SeveralRatesGetNoRatePage)
