@@ -23,6 +23,17 @@ namespace {
 
 constexpr int32_t kBase = 4900;
 
+using ShownRows = std::vector<std::pair<std::string, std::string>>;
+
+/// The names and values that a page of values lists, in their order.
+ShownRows RowsOf(const DialogDriver& page)
+{
+    ShownRows rows;
+    for (int row = 0; row < page.Item(IDC_VALUES).Send(LVM_GETITEMCOUNT); ++row)
+        rows.emplace_back(page.ListText(IDC_VALUES, row, 0), page.ListText(IDC_VALUES, row, 1));
+    return rows;
+}
+
 /// The pages that the registered table gives the host's sheet for the selected lines.
 class LinePagesTest : public HostTest
 {
@@ -40,7 +51,17 @@ protected:
         return titles;
     }
 
+    /// The page of that title in the sheet of one line, shown.
+    DialogDriver OpenPage(int32_t lineId, const std::string& title)
+    {
+        ThrowIfFailed(table.FillPropertySheet(sheet.Get(), 1, &lineId));
+        sheet->Open();
+        EXPECT_TRUE(sheet->Select(title));
+        return sheet->CurrentPage();
+    }
+
     CQVKMaster& table = AddCostTable();
+    ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
 };
 
 TEST_F(LinePagesTest, EachKindOfLineGetsItsPages)
@@ -84,22 +105,14 @@ TEST_F(LinePagesTest, ATotalsPageShowsTheCaptionAndEachValueOfTheTotal)
     ASSERT_EQ(blocks.cbBlocks[LineBlock::TotalItem], static_cast<int>(sizeof(TOTAL_ITEM)));
     // A value of its own in each field, so that one shown from another field is seen.
     static_cast<TOTAL_ITEM*>(blocks.pBlocks[LineBlock::TotalItem])->tvValues = {1234.5, 2, 3, 4, 5, 6.25, 7};
-    const int32_t id = total->GetLineID();
-    const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
-    ASSERT_EQ(table.FillPropertySheet(sheet.Get(), 1, &id), S_OK);
-    sheet->Open();
-    ASSERT_TRUE(sheet->Select("Итоги"));
-    const DialogDriver page = sheet->CurrentPage();
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (int row = 0; row < page.Item(IDC_VALUES).Send(LVM_GETITEMCOUNT); ++row)
-        rows.emplace_back(page.ListText(IDC_VALUES, row, 0), page.ListText(IDC_VALUES, row, 1));
-    const std::vector<std::pair<std::string, std::string>> expected = {
+    const DialogDriver page = OpenPage(total->GetLineID(), "Итоги");
+    const ShownRows expected = {
         {"Наименование", "ИТОГО:"},           {"Прямые затраты", "1234,5"},
         {"Заработная плата рабочих", "2"},    {"Эксплуатация машин", "3"},
         {"Заработная плата машинистов", "4"}, {"Материалы", "5"},
         {"Трудозатраты рабочих", "6,25"},     {"Трудозатраты машинистов", "7"},
     };
-    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(RowsOf(page), expected);
     page.Screenshot("totals_page");
 }
 
@@ -114,15 +127,8 @@ TEST_F(LinePagesTest, AMachineLinesPageShowsItsQuantityAndCost)
     machine.dblQuantity = 3;
     machine.dblPrice = 2.5;
     machine.dblTotal = 7.5;
-    const int32_t id = line->GetLineID();
-    const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
-    ASSERT_EQ(table.FillPropertySheet(sheet.Get(), 1, &id), S_OK);
-    sheet->Open();
-    ASSERT_TRUE(sheet->Select("Машина"));
-    const DialogDriver page = sheet->CurrentPage();
-    std::map<std::string, std::string> rows;
-    for (int row = 0; row < page.Item(IDC_VALUES).Send(LVM_GETITEMCOUNT); ++row)
-        rows[page.ListText(IDC_VALUES, row, 0)] = page.ListText(IDC_VALUES, row, 1);
+    const ShownRows shown = RowsOf(OpenPage(line->GetLineID(), "Машина"));
+    std::map<std::string, std::string> rows(shown.begin(), shown.end());
     EXPECT_EQ(rows["Расход"], "0,5");
     EXPECT_EQ(rows["Количество"], "3");
     EXPECT_EQ(rows["Цена"], "2,5");
@@ -131,12 +137,7 @@ TEST_F(LinePagesTest, AMachineLinesPageShowsItsQuantityAndCost)
 
 TEST_F(LinePagesTest, APageOfALineShowsItsValuesReadOnly)
 {
-    const int32_t material = Add(LT_MATERIAL);
-    const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
-    ASSERT_EQ(table.FillPropertySheet(sheet.Get(), 1, &material), S_OK);
-    sheet->Open();
-    ASSERT_TRUE(sheet->Select("Материал"));
-    const DialogDriver page = sheet->CurrentPage();
+    const DialogDriver page = OpenPage(Add(LT_MATERIAL), "Материал");
     const CWindowRef list = page.Item(IDC_VALUES);
     const int rows = static_cast<int>(list.Send(LVM_GETITEMCOUNT));
     ASSERT_GE(rows, 2);
@@ -238,9 +239,8 @@ TEST_F(ExpenseMasterPagesTest, TheRatePageShowsTheJobKindsThatTheBaseProposesFor
     sheet->Open();
     ASSERT_TRUE(sheet->Select("Расценка"));
     const DialogDriver page = sheet->CurrentPage();
-    std::map<std::string, std::string> shown;
-    for (int row = 0; row < page.Item(IDC_VALUES).Send(LVM_GETITEMCOUNT); ++row)
-        shown[page.ListText(IDC_VALUES, row, 0)] = page.ListText(IDC_VALUES, row, 1);
+    const ShownRows rows = RowsOf(page);
+    std::map<std::string, std::string> shown(rows.begin(), rows.end());
     EXPECT_EQ(shown["Шифр"], "01-01-001-01");
     EXPECT_EQ(shown["Предложены для индексации"], "[<Нет вида работ>]; Земляные работы")
         << "the line's own job kind in brackets";
@@ -275,9 +275,8 @@ TEST_F(ExpenseMasterPagesTest, TheResourcesPageListsWhatTheRateIsMadeOf)
     ASSERT_EQ(master->AddLinePropPages(sheet.Get(), line->GetLineID(), 0), S_OK);
     sheet->Open();
     const DialogDriver page = sheet->CurrentPage();
-    std::map<std::string, std::string> shown;
-    for (int row = 0; row < page.Item(IDC_VALUES).Send(LVM_GETITEMCOUNT); ++row)
-        shown[page.ListText(IDC_VALUES, row, 0)] = page.ListText(IDC_VALUES, row, 1);
+    const ShownRows rows = RowsOf(page);
+    std::map<std::string, std::string> shown(rows.begin(), rows.end());
     EXPECT_EQ(shown["Шифр"], "Е06-01-001");
     EXPECT_EQ(shown["Материал 101-0782"], "Бетон тяжелый: 1,02 м3");
     EXPECT_EQ(shown["Трудозатраты 1"], "Трудозатраты рабочих: 12,5 чел.-ч.");
