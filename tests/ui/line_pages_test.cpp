@@ -75,6 +75,8 @@ TEST_F(LinePagesTest, EachKindOfLineGetsItsPages)
     const int32_t unloading = Add(LT_LOAD_UNLOAD);
     const int32_t sum = Add(LT_ADDITIONAL_SUM);
     const int32_t text = Add(LT_TEXT);
+    const int32_t total = Add(LT_TOTAL);
+    const int32_t freeMachine = Add(LT_MACHINE);
     const struct
     {
         std::vector<int32_t> ids;
@@ -91,6 +93,8 @@ TEST_F(LinePagesTest, EachKindOfLineGetsItsPages)
         {{loading, material}, {}},
         {{sum}, {"Дополнительная сумма"}},
         {{text}, {}},
+        {{total}, {"Итоги"}},
+        {{freeMachine}, {"Машина"}},
         {{}, {}},
     };
     for (const auto& c : cases)
