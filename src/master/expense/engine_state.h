@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 /// The engine that the expense master names by default, before its class chooses its own.
@@ -59,4 +60,13 @@ struct CRecalcState
     ComPtr<ITestHost> testHost;
     /// Read from and stored in the master's storage by the test regime.
     CTestSettings test;
+
+    /// The per-unit digit counts (number, money), which the set-up of every line asks for: while a
+    /// recalculation applies and sets up its lines they are read once and kept here, and any property the
+    /// master is given meanwhile empties them again.
+    struct KeptPrecision
+    {
+        bool keeping = false;
+        std::optional<std::pair<int32_t, int32_t>> digits;
+    } singlePrecision;
 };

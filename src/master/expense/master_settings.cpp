@@ -78,6 +78,7 @@ HRESULT CExpenseMaster::GetProperty(int32_t id, IQVCellData** value)
 
 HRESULT CExpenseMaster::SetProperty(int32_t id, IQVCellData* value)
 {
+    m_recalc.singlePrecision.digits.reset();
     // Where the form asks for it, the rates of indirect costs keep at least two digits.
     ComPtr<IQVCellData> limited;
     if ((id == Property::IndirectRateDigits || id == Property::BaseIndirectRateDigits) && value &&

@@ -196,6 +196,23 @@ void PublishMachineAux(ICalcEngineMachineAux& engine, const MachineAuxMap& wages
         }
 }
 
+/// Lets the master keep its per-unit digit counts while the lines are applied and set up.
+class CKeptPrecision
+{
+public:
+    explicit CKeptPrecision(CRecalcState& state) : m_kept(state.singlePrecision) { m_kept.keeping = true; }
+    CKeptPrecision(const CKeptPrecision&) = delete;
+    CKeptPrecision& operator=(const CKeptPrecision&) = delete;
+    ~CKeptPrecision()
+    {
+        m_kept.keeping = false;
+        m_kept.digits.reset();
+    }
+
+private:
+    CRecalcState::KeptPrecision& m_kept;
+};
+
 /// One run of the recalculation, step by step.
 class CRecalculation
 {
@@ -216,6 +233,7 @@ public:
             Gather(*lines);
             ICalcEngine* engine = EnsureEngine();
             const std::size_t left = engine ? RunEngine(*engine, trace) : m_items.size();
+            const CKeptPrecision precision(m_master.RecalcState());
             // An engine that left another number of items than there are lines left no results to apply.
             if (left == m_gathered.size())
                 Apply(engine != nullptr);

@@ -328,10 +328,16 @@ bool CExpenseTabrelon::SyncMachineLine(IFormLine* line, int32_t field)
 
 HRESULT CExpenseTabrelon::GetSinglePrecision(int32_t* numberDigits, int32_t* moneyDigits)
 {
+    CRecalcState::KeptPrecision& kept = RecalcState().singlePrecision;
+    if (kept.keeping && !kept.digits)
+        kept.digits.emplace(GetMasterPropertyInt(this, Property::SingleNumberDigits),
+                            GetMasterPropertyInt(this, Property::SingleMoneyDigits));
     if (numberDigits)
-        *numberDigits = GetMasterPropertyInt(this, Property::SingleNumberDigits);
+        *numberDigits =
+            kept.digits ? kept.digits->first : GetMasterPropertyInt(this, Property::SingleNumberDigits);
     if (moneyDigits)
-        *moneyDigits = GetMasterPropertyInt(this, Property::SingleMoneyDigits);
+        *moneyDigits =
+            kept.digits ? kept.digits->second : GetMasterPropertyInt(this, Property::SingleMoneyDigits);
     return S_OK;
 }
 

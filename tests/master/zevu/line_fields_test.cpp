@@ -23,6 +23,29 @@ protected:
     }
 };
 
+TEST_F(LineFieldsTest, PerUnitDigitsKeptForTheSetUpOfLinesFollowEveryNewProperty)
+{
+    const auto digits = [&] {
+        int32_t number = 0;
+        int32_t money = 0;
+        table.GetSinglePrecision(&number, &money);
+        return std::pair{number, money};
+    };
+    CRecalcState::KeptPrecision& kept = table.RecalcState().singlePrecision;
+    kept.keeping = true;
+    EXPECT_EQ(digits(), std::pair(2, 2));
+    table.SetSinglePrecision(4, 3);
+    EXPECT_EQ(digits(), std::pair(4, 3)) << "a set property empties what was kept";
+    kept.keeping = false;
+    kept.digits.reset();
+    SetMasterPropertyInt(&table, Property::SingleMoneyDigits, 1);
+    EXPECT_EQ(digits(), std::pair(4, 1));
+
+    table.Recalculate();
+    EXPECT_FALSE(kept.keeping);
+    EXPECT_FALSE(kept.digits) << "nothing is kept past a recalculation";
+}
+
 TEST_F(LineFieldsTest, FieldsTakeThePerUnitDigitsOnlyInThePIMode)
 {
     Show(5, L"2,5");
