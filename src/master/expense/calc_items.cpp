@@ -2,6 +2,7 @@
 
 #include "host/host_line.h"
 
+#include <algorithm>
 #include <cstring>
 #include <objbase.h>
 
@@ -30,8 +31,13 @@ void ReleaseCalcItem(LINE_CALC_ITEM& item)
         line->Release();
 }
 
+void CCalcItems::ReleaseUpTo(std::size_t end)
+{
+    for (end = std::min(end, m_items.size()); m_released < end; ++m_released)
+        ReleaseCalcItem(m_items[m_released]);
+}
+
 CCalcItems::~CCalcItems()
 {
-    for (LINE_CALC_ITEM& item : m_items)
-        ReleaseCalcItem(item);
+    ReleaseUpTo(m_items.size());
 }

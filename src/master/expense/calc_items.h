@@ -25,6 +25,9 @@ public:
     void Reserve(std::size_t count) { m_items.reserve(count); }
     std::size_t size() const { return m_items.size(); }
     LINE_CALC_ITEM& operator[](std::size_t index) { return m_items[index]; }
+    /// Releases what the items before `end` hold, once the engine is done with them: the walk that applies
+    /// them lets each go while it is at hand, and the sequence does not visit it again.
+    void ReleaseUpTo(std::size_t end);
 
     /// The block that the engine receives; it stays the sequence's.
     CountedArray<LINE_CALC_ITEM> Block()
@@ -34,6 +37,8 @@ public:
 
 private:
     std::vector<LINE_CALC_ITEM> m_items;
+    /// The items before this one hold nothing any more.
+    std::size_t m_released = 0;
 };
 
 /// Releases the line and frees the texts of an item that no sequence took.

@@ -403,18 +403,24 @@ private:
         const bool filtered = m_changes && m_changes->count && m_changes->items;
         for (std::size_t i = 0; i < m_gathered.size(); ++i) {
             LINE_CALC_ITEM& item = m_items[i];
-            if (filtered && !item.bChanged)
-                continue;
-            const auto& [line, kind] = m_gathered[i];
-            line->SetDefiner(item.iDefiner);
-            const KindSteps* steps = StepsOf(kind, m_alternative);
-            // Without an engine the items hold no results, which an apply step would write as zeros.
-            if (engineRan && steps && steps->apply)
-                (m_master.*steps->apply)(line.Get(), item);
-            if (item.bRedraw)
-                m_master.NotifyDocument(Notice::LineChanged, line.Get(), 0);
-            SetUp(line.Get(), kind);
+            if (!filtered || item.bChanged)
+                ApplyTo(m_gathered[i].line.Get(), m_gathered[i].kind, item, engineRan);
+            // The engine is done with the item; a large table's items would have left the caches again
+            // before the sequence visited them at its end.
+            m_items.ReleaseUpTo(i + 1);
         }
+    }
+
+    void ApplyTo(IFormLine* line, int32_t kind, LINE_CALC_ITEM& item, bool engineRan)
+    {
+        line->SetDefiner(item.iDefiner);
+        const KindSteps* steps = StepsOf(kind, m_alternative);
+        // Without an engine the items hold no results, which an apply step would write as zeros.
+        if (engineRan && steps && steps->apply)
+            (m_master.*steps->apply)(line, item);
+        if (item.bRedraw)
+            m_master.NotifyDocument(Notice::LineChanged, line, 0);
+        SetUp(line, kind);
     }
 
     void SetUpTheRest()
