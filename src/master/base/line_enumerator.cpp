@@ -3,6 +3,7 @@
 #include "master/base/counted_arrays.h"
 
 #include <algorithm>
+#include <cstdint>
 
 ComPtr<IEnumLines> CEnumLines::Create(const CLineTree& tree)
 {
@@ -63,7 +64,10 @@ HRESULT CEnumLines::Next(LinePosition position, IFormLine** line, LinePosition* 
         return E_POINTER;
     if (m_entries.empty())
         return E_FAIL;
-    const Entries::const_iterator following = std::next(EntryAt(position));
+    const Entries::const_iterator entry = EntryAt(position);
+    if (entry == m_entries.end())
+        return E_INVALIDARG;
+    const Entries::const_iterator following = std::next(entry);
     return following == m_entries.end() ? E_FAIL : HandOut(following, line, next);
 }
 
@@ -76,6 +80,8 @@ HRESULT CEnumLines::Prev(LinePosition position, IFormLine** line, LinePosition* 
     if (m_entries.empty())
         return E_FAIL;
     const Entries::const_iterator entry = EntryAt(position);
+    if (entry == m_entries.end())
+        return E_INVALIDARG;
     return entry == m_entries.begin() ? E_FAIL : HandOut(std::prev(entry), line, previous);
 }
 
@@ -100,7 +106,14 @@ HRESULT CEnumLines::HandOut(Entries::const_iterator entry, IFormLine** line, Lin
 
 CEnumLines::Entries::const_iterator CEnumLines::EntryAt(LinePosition position) const
 {
-    return m_entries.begin() + (reinterpret_cast<const LineEntry*>(position) - m_entries.data());
+    // A position of another enumerator, or of this one's earlier snapshot, is none of these entries: the end.
+    const auto address = reinterpret_cast<std::uintptr_t>(position);
+    const auto first = reinterpret_cast<std::uintptr_t>(m_entries.data());
+    if (address < first || (address - first) % sizeof(LineEntry) != 0)
+        return m_entries.end();
+    const std::size_t place = (address - first) / sizeof(LineEntry);
+    return place < m_entries.size() ? m_entries.begin() + static_cast<std::ptrdiff_t>(place)
+                                    : m_entries.end();
 }
 
 CEnumLines::Entries::const_iterator CEnumLines::Find(int32_t id)

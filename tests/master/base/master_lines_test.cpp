@@ -137,6 +137,13 @@ TEST_F(MasterLinesTest, TheHostsEnumeratorIsASnapshot)
     EXPECT_EQ(line->GetLineID(), ids[1]);
     EXPECT_EQ(before->Next(position, line.Put(), &position), E_FAIL);
     EXPECT_EQ(before->Next(nullptr, line.Put(), &position), E_INVALIDARG);
+    // A position of another snapshot is none of this one's: refused, not followed.
+    LinePosition foreign = nullptr;
+    ASSERT_EQ(after->Last(nullptr, &foreign), S_OK);
+    EXPECT_EQ(before->Next(foreign, line.Put(), &position), E_INVALIDARG);
+    EXPECT_EQ(before->Prev(foreign, line.Put(), &position), E_INVALIDARG);
+    EXPECT_EQ(after->Prev(foreign, line.Put(), nullptr), S_OK);
+    EXPECT_EQ(line->GetLineID(), ids[1]);
     EXPECT_EQ(before->GetLineById(ids[1], nullptr, nullptr), E_POINTER);
     EXPECT_EQ(before->GetLineById(-1, line.Put(), nullptr), E_INVALIDARG);
 
