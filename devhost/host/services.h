@@ -94,7 +94,8 @@ public:
 using LinePropertyTree = LineSharedData<ILinePropertyTree>;
 using LineCache = LineSharedData<ILineCache>;
 
-/// Watches a master's loading, as the host does, and counts what it saw. It can make one Before call fail.
+/// Watches a master's loading, as the host does, and counts what it saw. It can make one BeforeLineLoad and
+/// one AfterLineInsert call fail.
 class LoadWatch : public ComObject<IMasterLoadEvents>
 {
 public:
@@ -103,6 +104,8 @@ public:
     int linesInserted = 0;
     /// The number of the BeforeLineLoad call (from 1) that answers E_FAIL; 0 for none.
     int refusedLine = 0;
+    /// The same for AfterLineInsert.
+    int refusedInsert = 0;
 
     HRESULT STDMETHODCALLTYPE BeforePropertyLoad(CQVKMaster*, IQVCellData*, IStream*) override
     {
@@ -124,8 +127,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE AfterLineInsert(CQVKMaster*, IFormLine*, IStream*, ILineCache*) override
     {
-        ++linesInserted;
-        return S_OK;
+        return ++linesInserted == refusedInsert ? E_FAIL : S_OK;
     }
 
 private:

@@ -221,7 +221,7 @@ int32_t CStandardMaster::LoadLines(IStream* stream, int32_t count, ILineCache* c
     int32_t position = 0;
     // The lines follow each other in the stream, so once one cannot be read, neither can those after it.
     try {
-        for (; position < count; ++position) {
+        while (position < count) {
             const ComPtr<IFormLine> line = CreateHostObjectOrThrow<IFormLine>(CLSID_FormLine);
             if (m_loadEvents)
                 ThrowIfFailed(m_loadEvents->BeforeLineLoad(this, line.Get(), stream, cache));
@@ -229,8 +229,10 @@ int32_t CStandardMaster::LoadLines(IStream* stream, int32_t count, ILineCache* c
             ThrowIfFailed(line->LoadFromStream(stream, cache, tree, keyed ? key.c_str() : nullptr));
             if (m_loadEvents)
                 ThrowIfFailed(m_loadEvents->AfterLineLoad(this, line.Get(), stream, cache));
-            if (!InsertLoadedLine(line.Get(), stream, cache))
-                ++lost;
+            // Once handed to the site the line is in the table, or lost alone: what follows ends only the
+            // rest.
+            ++position;
+            InsertLoadedLine(line.Get(), stream, cache, lost);
         }
     } catch (const std::exception&) {
         lost += count - position;
@@ -239,16 +241,16 @@ int32_t CStandardMaster::LoadLines(IStream* stream, int32_t count, ILineCache* c
     return lost;
 }
 
-bool CStandardMaster::InsertLoadedLine(IFormLine* line, IStream* stream, ILineCache* cache)
+void CStandardMaster::InsertLoadedLine(IFormLine* line, IStream* stream, ILineCache* cache, int32_t& lost)
 {
     if (!m_site)
-        return true;
-    const bool taken = SUCCEEDED(m_site->AddLine(-1, line, CreateMode::Loaded));
-    if (!taken)
+        return;
+    if (FAILED(m_site->AddLine(-1, line, CreateMode::Loaded))) {
+        ++lost;
         ReportToHostLogA(kLineLost + ClassSuffix(), LogKind::Failure);
+    }
     if (m_loadEvents)
         ThrowIfFailed(m_loadEvents->AfterLineInsert(this, line, stream, cache));
-    return taken;
 }
 
 std::string CStandardMaster::ClassSuffix()

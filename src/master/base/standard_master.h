@@ -359,8 +359,8 @@ private:
     /// Reads `count` lines from the stream, keyed by their positions or (in the packed layout) not at all;
     /// answers the number lost.
     int32_t LoadLines(IStream* stream, int32_t count, ILineCache* cache, ILinePropertyTree* tree, bool keyed);
-    /// Hands a loaded line to the site; false when the site refuses it.
-    bool InsertLoadedLine(IFormLine* line, IStream* stream, ILineCache* cache);
+    /// Hands a loaded line to the site, and counts it in `lost` when the site refuses it.
+    void InsertLoadedLine(IFormLine* line, IStream* stream, ILineCache* cache, int32_t& lost);
     std::string ClassSuffix();
     HRESULT SaveDefaultProperty(int32_t id, const std::string& keyPath);
     HRESULT LoadDefaults(const std::string& keyPath, int32_t flag);

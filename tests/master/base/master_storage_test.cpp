@@ -556,4 +556,30 @@ TEST_F(MasterStorageTest, TheLoadWatchSeesEveryLineAndMayStopOne)
     EXPECT_EQ(held.Get(), watch.Get());
 }
 
+TEST_F(MasterStorageTest, AWatchThatStopsAfterAnInsertionLosesOnlyTheLinesNotYetInTheTable)
+{
+    TestMaster& master = WithLines(4);
+    const MemoryStorage storage;
+    master.Save(storage.Get());
+    // The second line is in the table when the watch stops; the site may have refused it first.
+    for (const bool refused : {false, true}) {
+        devhost::Form& other = document->AddForm("Смета");
+        TestMaster& copy = AddMaster(other);
+        if (refused)
+            other.SiteOf(copy).RefuseLineAt(2);
+        const auto watch = MakeCom<devhost::LoadWatch>();
+        watch->refusedInsert = 2;
+        ASSERT_EQ(copy.SetLoadEventSink(watch.Get()), S_OK);
+        host.ClearLog();
+
+        copy.Load(storage.Get(), 0);
+
+        if (refused)
+            EXPECT_THAT(Captions(copy), ElementsAre(L"0"));
+        else
+            EXPECT_THAT(Captions(copy), ElementsAre(L"0", L"1"));
+        EXPECT_EQ(Log().back(), ToWide(kLostSummary) + (refused ? L"3." : L"2.")) << refused;
+    }
+}
+
 } // namespace
