@@ -160,7 +160,7 @@ void AddJobKindTotals(CExpenseMaster& master, const KeyedTotalValues* totals)
         if (flags & CalcFlag::SumUnusedMaterials)
             pair.dblTotals[4] +=
                 AmountOf(master, pair, AT_UNUSED_MATERIALS) + AmountOf(master, pair, AT_EQUIPMENT);
-        if (flags & 0x400) {
+        if (flags & CalcFlag::SumUnusedMachines) {
             pair.dblTotals[2] += AmountOf(master, pair, AT_UNUSED_MACHINES);
             pair.dblTotals[3] += AmountOf(master, pair, AT_UNUSED_MACH_SALARY);
             pair.dblTotals[6] += AmountOf(master, pair, AT_UNUSED_MACH_LABOUR_COST);
