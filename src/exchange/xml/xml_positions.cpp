@@ -78,14 +78,10 @@ constexpr TotalOption kTotalOptions[] = {
 constexpr wchar_t kTotalDefinerOption[] = L"definer";
 constexpr wchar_t kDefaultTotalName[] = L"ИТОГО:";
 
-/// The total block of a total line; null when it has none.
+/// The total block of a total line of this master; null when it has none.
 TOTAL_BLOCK* TotalBlockOf(IFormLine* line)
 {
-    _EXTENDED_DATA* data = QueryExpenseLine(line) ? line->GetData() : nullptr;
-    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Total] ||
-        data->Blocks.cbBlocks[LineBlock::Total] < static_cast<int>(sizeof(TOTAL_BLOCK)))
-        return nullptr;
-    return static_cast<TOTAL_BLOCK*>(data->Blocks.pBlocks[LineBlock::Total]);
+    return QueryExpenseLine(line) ? GetLineTotalBlock(line) : nullptr;
 }
 
 void AppendNamedValue(IXMLDOMDocument* document, IXMLDOMElement* parent, const wchar_t* element,

@@ -72,18 +72,18 @@ SINGLE_EXPENSE* GetLineExpenseRecord(IFormLine* line)
 namespace {
 
 template <class Block>
-const Block* LineBlockOf(IFormLine* line, int index)
+Block* LineBlockOf(IFormLine* line, int index)
 {
-    const _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+    _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
     if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[index] ||
         data->Blocks.cbBlocks[index] < static_cast<int>(sizeof(Block)))
         return nullptr;
-    return static_cast<const Block*>(data->Blocks.pBlocks[index]);
+    return static_cast<Block*>(data->Blocks.pBlocks[index]);
 }
 
 } // namespace
 
-const TOTAL_BLOCK* GetLineTotalBlock(IFormLine* line)
+TOTAL_BLOCK* GetLineTotalBlock(IFormLine* line)
 {
     return LineBlockOf<TOTAL_BLOCK>(line, LineBlock::Total);
 }

@@ -42,9 +42,9 @@ int32_t DispatchKindOf(CExpenseMaster& master, IFormLine* line);
 /// The rate record in the line's data; null for a line that holds none.
 SINGLE_EXPENSE* GetLineExpenseRecord(IFormLine* line);
 
-/// The caption block and the values of a total line as the calculation leaves them; null for a line that
-/// holds none, or holds one of another size.
-const TOTAL_BLOCK* GetLineTotalBlock(IFormLine* line);
+/// The caption block and the values of a total line as the calculation leaves them, for reading and writing;
+/// null for a null line, a record of another type, or a missing block or one too short to be a total's.
+TOTAL_BLOCK* GetLineTotalBlock(IFormLine* line);
 const TOTAL_ITEM* GetLineTotalItem(IFormLine* line);
 
 /// Whether the line's data is a type-5 record whose first block has `size` bytes: which kind of resource a

@@ -86,18 +86,9 @@ void CExpenseMaster::SyncLine(IFormLine* line, int32_t value)
 
 namespace {
 
-TOTAL_BLOCK* TotalBlockOf(IFormLine* line)
-{
-    _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
-    if (!data || data->iType != RecordType::Blocks ||
-        data->Blocks.cbBlocks[LineBlock::Total] < static_cast<int>(sizeof(TOTAL_BLOCK)))
-        return nullptr;
-    return static_cast<TOTAL_BLOCK*>(data->Blocks.pBlocks[LineBlock::Total]);
-}
-
 bool SyncTotalName(CExpenseMaster& master, IFormLine* line, int32_t flag)
 {
-    TOTAL_BLOCK* total = TotalBlockOf(line);
+    TOTAL_BLOCK* total = GetLineTotalBlock(line);
     if (!total)
         return false;
     if (flag == 0)

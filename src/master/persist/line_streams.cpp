@@ -10,6 +10,7 @@
 #include "host/host_document.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
 #include "master/persist/line_streams.h"
 #include "common/host_records.h"
 #include "common/line_items.h"
@@ -30,19 +31,9 @@ constexpr wchar_t kSubTotalIndexStream[] = L"SubTotalIndex";
 constexpr wchar_t kBackTotalStream[] = L"BackTotal";
 constexpr wchar_t kSectionNameStream[] = L"SectionName";
 
-/// The total's block that the line holds; null when its record has none of the full size.
-TOTAL_BLOCK* TotalBlockOf(IFormLine* line)
-{
-    _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
-    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Total] ||
-        data->Blocks.cbBlocks[LineBlock::Total] < static_cast<int>(sizeof(TOTAL_BLOCK)))
-        return nullptr;
-    return static_cast<TOTAL_BLOCK*>(data->Blocks.pBlocks[LineBlock::Total]);
-}
-
 bool SaveTotal(IStorage* storage, IFormLine* line, const wchar_t* name)
 {
-    const TOTAL_BLOCK* block = TotalBlockOf(line);
+    const TOTAL_BLOCK* block = GetLineTotalBlock(line);
     if (!storage || !block)
         return false;
     CStreamWriter(CreateSubStream(storage, name)).Write(*block);
@@ -60,7 +51,7 @@ int32_t LoadTotal(CExpenseMaster& master, IStorage* storage, int32_t position, I
         NewLine(&master, position, key, LoadedLineMode(CreateMode::Prepared, copy));
     if (!line)
         return -1;
-    if (TOTAL_BLOCK* block = TotalBlockOf(line.Get())) {
+    if (TOTAL_BLOCK* block = GetLineTotalBlock(line.Get())) {
         TOTAL_BLOCK stored{};
         if (const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
             stream && CStreamReader(stream).ReadOrPost(stored))

@@ -10,6 +10,7 @@
 #include "host/price_index.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_comparison.h"
+#include "master/expense/line_kinds.h"
 #include "master/jobkinds/factor_sets.h"
 #include "master/summary/resumptive_master.h"
 #include "platform/com_error.h"
@@ -41,15 +42,6 @@ TOTAL_AND_FACTOR_LINES CollectTotalAndFactorLines(CExpenseMaster& master)
     return lines;
 }
 
-const TOTAL_BLOCK* TotalBlockOf(IFormLine& line)
-{
-    const _EXTENDED_DATA* data = line.GetData();
-    if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Total] ||
-        data->Blocks.cbBlocks[LineBlock::Total] < static_cast<int>(sizeof(TOTAL_BLOCK)))
-        return nullptr;
-    return static_cast<const TOTAL_BLOCK*>(data->Blocks.pBlocks[LineBlock::Total]);
-}
-
 int32_t DefinerOf(IFormLine& line)
 {
     int32_t definer = 0;
@@ -62,8 +54,8 @@ bool CompareTotalLines(IFormLine* a, IFormLine* b)
     if (!a || !b || (a->GetCalcFlags() & LineFlag::InTotal) != (b->GetCalcFlags() & LineFlag::InTotal) ||
         DefinerOf(*a) != DefinerOf(*b))
         return false;
-    const TOTAL_BLOCK* x = TotalBlockOf(*a);
-    const TOTAL_BLOCK* y = TotalBlockOf(*b);
+    const TOTAL_BLOCK* x = GetLineTotalBlock(a);
+    const TOTAL_BLOCK* y = GetLineTotalBlock(b);
     if (!x || !y || std::wcsncmp(x->wcCaption, y->wcCaption, std::size(x->wcCaption)) != 0 ||
         x->dwTotalFlags != y->dwTotalFlags)
         return false;

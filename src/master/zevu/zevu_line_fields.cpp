@@ -12,6 +12,7 @@
 #include "host/host_ids.h"
 #include "host/line_records.h"
 #include "master/expense/keyed_totals.h"
+#include "master/expense/line_kinds.h"
 #include "master/expense/line_sync.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "master/zevu/line_fields.h"
@@ -73,13 +74,6 @@ const void* BlockOf(IFormLine* line, int index, std::size_t* size)
         return nullptr;
     *size = data->Blocks.cbBlocks[index] > 0 ? static_cast<std::size_t>(data->Blocks.cbBlocks[index]) : 0;
     return data->Blocks.pBlocks[index];
-}
-
-const TOTAL_BLOCK* TotalBlockOf(IFormLine* line)
-{
-    std::size_t size = 0;
-    const void* block = BlockOf(line, LineBlock::Total, &size);
-    return block && size >= sizeof(TOTAL_BLOCK) ? static_cast<const TOTAL_BLOCK*>(block) : nullptr;
 }
 
 bool SyncLineTextBracketed(CExpenseMaster& master, std::span<wchar_t> stored, IFormLine* line, int32_t field)
@@ -465,7 +459,7 @@ bool CExpenseTabrelon::SetupMaterialLine(IFormLine* line)
 
 bool CExpenseTabrelon::SetupTotalLine(IFormLine* line)
 {
-    const TOTAL_BLOCK* total = TotalBlockOf(line);
+    const TOTAL_BLOCK* total = GetLineTotalBlock(line);
     std::size_t size = 0;
     const auto* records =
         static_cast<const KEYED_RECORD_ARRAY*>(BlockOf(line, LineBlock::TotalRecords, &size));
@@ -482,7 +476,7 @@ bool CExpenseTabrelon::SetupTotalLine(IFormLine* line)
 bool CExpenseTabrelon::SetupBackTotalLine(IFormLine* line)
 {
     const int32_t money = MoneyDigits(*this);
-    const TOTAL_BLOCK* total = TotalBlockOf(line);
+    const TOTAL_BLOCK* total = GetLineTotalBlock(line);
     std::size_t size = 0;
     const auto* values = static_cast<const KEYED_VALUE_ARRAY*>(BlockOf(line, LineBlock::TotalValues, &size));
     KeyedAmounts amounts;
