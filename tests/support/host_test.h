@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+struct SINGLE_EXPENSE;
+
 /// A test that drives the module as the host does: the host's classes, a document and a first form, "Смета".
 /// At its end the document lets go of its forms, masters and lines before the leak check looks, so that a
 /// line or value that is still held is a leak of the module or of the test.
@@ -20,6 +24,9 @@ protected:
 
     /// The lines of a master, in its order.
     static std::vector<int32_t> LineIds(CQVKMaster& master);
+    /// The records of a table's rates, in its order: its lines of the rate kind that hold a rate's record.
+    /// `base` is the table's line-type base.
+    static std::vector<const SINGLE_EXPENSE*> RateRecords(CQVKMaster& table, int32_t base);
 
     devhost::Host host;
     ComPtr<devhost::Document> document;

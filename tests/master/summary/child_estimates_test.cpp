@@ -67,14 +67,8 @@ protected:
     std::vector<Position> Rates(CQVKMaster& table)
     {
         std::vector<Position> rates;
-        for (const int32_t id : LineIds(table)) {
-            ComPtr<IFormLine> line;
-            table.GetLine(id, line.Put());
-            const _EXTENDED_DATA* data = line->GetData();
-            if (GetLineTypeOf(*line.Get()) == kBase + LT_EXPENSE && data &&
-                data->iType == RecordType::Expense)
-                rates.push_back({data->Expense.wcCode, data->Expense.wcUnit, data->Expense.dblQuantity});
-        }
+        for (const SINGLE_EXPENSE* rate : RateRecords(table, kBase))
+            rates.push_back({rate->wcCode, rate->wcUnit, rate->dblQuantity});
         return rates;
     }
 

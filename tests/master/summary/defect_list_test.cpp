@@ -161,15 +161,8 @@ protected:
     std::vector<Rate> Rates()
     {
         std::vector<Rate> rates;
-        for (const int32_t id : LineIds(table)) {
-            ComPtr<IFormLine> line;
-            table.GetLine(id, line.Put());
-            LINE_TYPE_KEY key{};
-            line->GetLineType(&key);
-            const _EXTENDED_DATA* data = line->GetData();
-            if (key.iTypeID == kBase + LT_EXPENSE && data && data->iType == RecordType::Expense)
-                rates.push_back({data->Expense.wcName, data->Expense.dblQuantity});
-        }
+        for (const SINGLE_EXPENSE* rate : RateRecords(table, kBase))
+            rates.push_back({rate->wcName, rate->dblQuantity});
         return rates;
     }
 

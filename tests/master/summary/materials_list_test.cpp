@@ -177,15 +177,8 @@ protected:
     std::vector<Material> Rates()
     {
         std::vector<Material> found;
-        for (const int32_t id : LineIds(table)) {
-            ComPtr<IFormLine> line;
-            table.GetLine(id, line.Put());
-            LINE_TYPE_KEY key{};
-            line->GetLineType(&key);
-            const _EXTENDED_DATA* data = line->GetData();
-            if (key.iTypeID == kBase + LT_EXPENSE && data && data->iType == RecordType::Expense)
-                found.push_back({data->Expense.wcName, data->Expense.dblQuantity});
-        }
+        for (const SINGLE_EXPENSE* rate : RateRecords(table, kBase))
+            found.push_back({rate->wcName, rate->dblQuantity});
         return found;
     }
 
