@@ -25,6 +25,11 @@ TEST(StorageTest, AStreamThatCannotBeOpenedIsNotReplaced)
 
     storage.StopFailing();
     EXPECT_EQ(storage.Stream(L"Settings"), kStored);
+
+    // Only the opening fails here, so that a creation after it would succeed and replace the stream.
+    storage.FailAtCall(1, STG_E_ACCESSDENIED);
+    EXPECT_EQ(ErrorOf([&] { OpenOrCreateSubStream(storage.Get(), L"Settings"); }).Code(), STG_E_ACCESSDENIED);
+    EXPECT_EQ(storage.Stream(L"Settings"), kStored);
 }
 
 TEST(StorageTest, MissingChildrenAreCreatedOnlyByTheCreatingHelpers)
