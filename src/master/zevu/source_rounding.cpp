@@ -50,8 +50,7 @@ bool CExpenseMasterPI::ApplySourceInstituteText(IFormLine* line, int32_t key, st
         return false;
     ComPtr<IUnknown> context;
     ThrowIfFailed(GetCalcContext(*this, context.Put()));
-    ComPtr<IExpressionParser> expression;
-    ThrowIfFailed(CreateHostObject(expression, CLSID_ExpressionParser));
+    const auto expression = CreateHostObjectOrThrow<IExpressionParser>(CLSID_ExpressionParser);
     expression->SetCalcContext(context.Get());
     const Bstr normalised(WithDecimalPoint(text));
     if (expression->SetText(normalised.Get()) != S_OK || SUCCEEDED(expression->Evaluate()))

@@ -1,6 +1,8 @@
 #include "common/host_values.h"
+#include "devhost/settings_library.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/line_records.h"
+#include "tests/common/error_of.h"
 #include "tests/master/zevu/zevu_table.h"
 
 #include <gmock/gmock.h>
@@ -173,6 +175,15 @@ TEST_F(SourceRoundingTest, APriceTheHostCalculatesIsLeftAsItWasStored)
         EXPECT_EQ(Machines(), 2.456) << c.what;
     }
     EXPECT_FALSE(table.ApplySourceInstituteText(nullptr, 2, "2,5", 1, 2, kRounded));
+}
+
+TEST_F(SourceRoundingTest, AParserThatTheHostAnswersWithoutAnObjectFailsTheRounding)
+{
+    const devhost::SettingsLibrary library;
+    library.Control().RefuseClass(CLSID_ExpressionParser, S_FALSE);
+    EXPECT_EQ(ErrorOf([&] { table.ApplySourceInstituteText(rate.Get(), 2, "2,5", 1, 2, 0x10000); }).Code(),
+              E_FAIL);
+    EXPECT_EQ(Machines(), 2.456);
 }
 
 } // namespace
