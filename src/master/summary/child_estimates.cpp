@@ -230,8 +230,7 @@ private:
             ThrowIfFailed(storage->Commit(STGC_DEFAULT));
             CLSID classId{};
             ThrowIfFailed(m_master.GetClassID(&classId));
-            ComPtr<CQVKMaster> copy;
-            ThrowIfFailed(CreateHostObject(copy, classId));
+            const auto copy = CreateHostObjectOrThrow<CQVKMaster>(classId);
             ComPtr<IHostForm> form;
             ThrowIfFailed(m_master.Document()->GetDocumentForm(m_master.GetForm()->GetFormID(), form.Put()));
             ThrowIfFailed(form->InsertFormMaster(copy.Get(), kAtTheEnd, FormMasterFlag::SummaryCopy));
