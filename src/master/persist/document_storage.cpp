@@ -359,14 +359,32 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
     return true;
 }
 
-/// The machinists' wages read from this storage go to the restored rates; those the master held before stay.
+/// The machinists' wages stored under the saved ids go to the restored rates; what a rate holds already
+/// stays.
 void RekeyMachineWages(CExpenseMaster& master, const MachineAuxMap& stored,
                        const std::vector<ArrivedRate>& rates)
 {
     MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
     for (const ArrivedRate& rate : rates)
         if (const auto found = stored.find(rate.sourceId); found != stored.end())
-            wages[rate.newId] = found->second;
+            wages.try_emplace(rate.newId, found->second);
+}
+
+/// Takes out of a map kept by rate id the entries of ids that name no line of the master: a load of the
+/// master's own storage files them under the ids the lines were saved with, and the lines come back under
+/// new ids, one of which may be the saved id of another rate.
+template <class Map>
+Map TakeEntriesOfNoLine(CExpenseMaster& master, Map& byRate)
+{
+    Map taken;
+    for (auto entry = byRate.begin(); entry != byRate.end();) {
+        if (master.Lines().Contains(entry->first)) {
+            ++entry;
+            continue;
+        }
+        taken.insert(byRate.extract(entry++));
+    }
+    return taken;
 }
 
 /// The correction factors keep their failures to themselves; the stream they write last tells whether they
@@ -460,7 +478,10 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         const std::vector<int32_t> numbers = ReadLineNumbers(storage, header.iLineCount);
         const bool keepNumbers = GetMasterPropertyInt(this, Property::AutoNumbering) == 0;
         LoadFactorsKZ(*this, storage);
-        // The wages are filed under the stored ids; they move to the restored rates once those are made.
+        // The wages are filed under the stored ids; they move to the restored rates once those are made,
+        // and so do those that the master's own storage brought, after the table's own.
+        MachineAuxMap savedWages = TakeEntriesOfNoLine(*this, ResourceState().m_lstExpRes);
+        HiddenResourceMap savedHidden = TakeEntriesOfNoLine(*this, ResourceState().hiddenResources);
         MachineAuxMap storedWages;
         storedWages.swap(ResourceState().m_lstExpRes);
         try {
@@ -493,7 +514,9 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
             SetMasterPropertyInt(this, Property::MachLabourCost34, 0);
             // What the master holds for a new id already stays.
             FileArrivedHiddenResources(ResourceState(), storedHidden, rates);
+            FileArrivedHiddenResources(ResourceState(), savedHidden, rates);
             RekeyMachineWages(*this, storedWages, rates);
+            RekeyMachineWages(*this, savedWages, rates);
         });
         if (lost > 0)
             ReportLostLines(lost);

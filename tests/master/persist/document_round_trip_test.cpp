@@ -552,6 +552,76 @@ TEST_F(DocumentRoundTripTest, TheHostOpeningADocumentGetsEachLineOnce)
     ExpectHandWorkedRateCells(opened);
 }
 
+TEST_F(DocumentRoundTripTest, RatesThatOpenUnderEachOthersIdsKeepTheirOwnHiddenResourcesAndWages)
+{
+    // The second rate was inserted above the first, so the document lists it first, and a new form gives
+    // it the id under which the first was saved: what both storages keep under the saved ids follows the
+    // rate that was saved under it, not the line that now has that id.
+    // Both rates run the same machine and a material at the same place, each its own.
+    const auto rateWithCode = [&](int32_t position, const wchar_t* code, const wchar_t* materialCode) {
+        const ComPtr<IFormLine> line = form.InsertLine(table, position, {kBase + LT_EXPENSE, 0, 0});
+        _EXTENDED_DATA machine{};
+        machine.iType = RecordType::Machine;
+        std::wcscpy(machine.Machine.wcCode, L"МАШ-1");
+        machine.Machine.iPos = 1;
+        _EXTENDED_DATA material{};
+        material.iType = RecordType::Material;
+        std::wcscpy(material.Material.wcCode, materialCode);
+        material.Material.iPos = 1;
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        std::wcscpy(data.Expense.wcCode, code);
+        data.Expense.iMachineCount = 1;
+        data.Expense.pMachines = &machine;
+        data.Expense.iMaterialCount = 1;
+        data.Expense.pMaterials = &material;
+        ThrowIfFailed(line->SetData(&data));
+        return line;
+    };
+    const auto hiddenEntry = [](const wchar_t* code) {
+        RESOURCE_ENTRY entry{};
+        entry.iID = 1;
+        entry.iKind = 1;
+        std::wcscpy(entry.wcCode, code);
+        return entry;
+    };
+    SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials,
+                         0); // wages are kept without resource lines
+    const auto first = rateWithCode(-1, L"01-01-001-01", L"101-0001");
+    const auto second = rateWithCode(first->GetLineID(), L"02-02-002-02", L"202-0002");
+    const auto model = QueryAs<IExpenseMaster>(&table);
+    (*model->GetHiddenResourceMap())[first->GetLineID()] = {hiddenEntry(L"101-0001")};
+    (*model->GetHiddenResourceMap())[second->GetLineID()] = {hiddenEntry(L"202-0002")};
+    EXPRES_ITEM wage{};
+    wage.iPos = 1;
+    std::wcscpy(wage.wcCode, L"МАШ-1");
+    wage.dblMachSalary = 12.5;
+    (*model->GetExpResMap())[first->GetLineID()] = {wage};
+    CompoundFile own;
+    CompoundFile stored;
+    ASSERT_TRUE(devhost::Form::SaveMaster(table, own.Get(), stored.Get()));
+
+    devhost::Form& other = document->AddForm("Открытая");
+    other.NoteLineId(first->GetLineID() - 1);
+    ASSERT_TRUE(other.OpenMaster(devhost::ModuleDll().CreateMaster().Get(), own.Get(), stored.Get()));
+    CQVKMaster& opened = other.Master();
+    const std::vector<int32_t> ids = LineIds(opened);
+    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_EQ(ids[0], first->GetLineID()); // the second rate, under the first one's saved id
+    const auto openedModel = QueryAs<IExpenseMaster>(&opened);
+    const HiddenResourceMap& hidden = *openedModel->GetHiddenResourceMap();
+    const MachineAuxMap& wages = *openedModel->GetExpResMap();
+    ASSERT_EQ(hidden.count(ids[0]), 1u);
+    ASSERT_EQ(hidden.at(ids[0]).size(), 1u);
+    EXPECT_STREQ(hidden.at(ids[0])[0].wcCode, L"202-0002");
+    EXPECT_EQ(wages.count(ids[0]), 0u);
+    ASSERT_EQ(hidden.count(ids[1]), 1u);
+    ASSERT_EQ(hidden.at(ids[1]).size(), 1u);
+    EXPECT_STREQ(hidden.at(ids[1])[0].wcCode, L"101-0001");
+    ASSERT_EQ(wages.count(ids[1]), 1u);
+    EXPECT_EQ(wages.at(ids[1])[0].dblMachSalary, 12.5);
+}
+
 TEST_F(DocumentRoundTripTest, AnOlderDocumentWhoseLinesTheMastersOwnStorageKeepsOpensByLoad)
 {
     BuildTable();

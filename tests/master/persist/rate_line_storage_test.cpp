@@ -211,18 +211,22 @@ TEST_F(RateLineStorageTest, MachinistsWagesFollowTheRateToItsNewId)
     auto own = MakeCom<devhost::FormLine>();
     own->InitLine(kBase + LT_EMPTY, 0, 0, -1);
     copy.AddLine(-1, own.Get(), 0);
+    ASSERT_EQ(own->GetLineID(), id);
+    // What the copy holds for its own line stays; what it holds for no line of its own came from a load
+    // under the saved ids, and follows only a rate saved under that id.
     EXPRES_ITEM kept{};
     kept.dblMachSalary = 1.0;
-    copy.ResourceState().m_lstExpRes = {{9999, {kept}}};
+    copy.ResourceState().m_lstExpRes = {{id, {kept}}, {9999, {kept}}};
     ASSERT_TRUE(copy.LoadFromDocument(storage.Get(), nullptr));
 
     int32_t newId = -1;
     ASSERT_NE(FirstRate(copy, &newId), nullptr);
     ASSERT_NE(newId, id);
-    EXPECT_EQ(copy.ResourceState().m_lstExpRes.count(id), 0u);
+    ASSERT_EQ(copy.ResourceState().m_lstExpRes.count(id), 1u);
+    EXPECT_EQ(copy.ResourceState().m_lstExpRes[id][0].dblMachSalary, 1.0);
     ASSERT_EQ(copy.ResourceState().m_lstExpRes.count(newId), 1u);
     EXPECT_EQ(copy.ResourceState().m_lstExpRes[newId][0].dblMachSalary, 12.5);
-    EXPECT_EQ(copy.ResourceState().m_lstExpRes.count(9999), 1u);
+    EXPECT_EQ(copy.ResourceState().m_lstExpRes.count(9999), 0u);
 }
 
 } // namespace
