@@ -216,6 +216,9 @@ int GetJobKindIndirectCorrections(const char* catalogue, int, int jobKindId, con
                 record.dblProfit = 1.0;
                 WriteCorrection(record, *item.Get(), type == SI_OVERHEAD || type == SI_OVERHEAD_CORRECTION);
             }
+            // A block of which the filter kept nothing is not handed out: an answer of 0 hands out nothing.
+            if (count == 0)
+                return 0;
             *corrections = block.Detach();
             return count;
         });

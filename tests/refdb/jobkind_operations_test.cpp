@@ -288,7 +288,7 @@ TEST_F(JobKindTest, NormsAndCorrectionsOfIndirectCosts)
     EXPECT_EQ(
         facade.GetJobKindIndirectCorrections("", 0, kMechanisedEarthWorksId, others, 1, &none, kIndirect2020),
         0);
-    CoTaskMemFree(none);
+    EXPECT_EQ(none, nullptr) << "corrections that the filter leaves out hand out no block";
     EXPECT_EQ(FetchRecords<BASE_FACTOR_KZ>([&](BASE_FACTOR_KZ** out) {
                   return facade.GetJobKindIndirectCorrections("", 0, kMechanisedEarthWorksId, others, -1, out,
                                                               kIndirect2020);
