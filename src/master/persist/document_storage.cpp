@@ -40,6 +40,7 @@ constexpr wchar_t kUseInTotalStream[] = L"UseInTotal";
 constexpr wchar_t kTextStream[] = L"Text";
 constexpr wchar_t kAssignedDataStream[] = L"AssignedData";
 constexpr wchar_t kLineWorkTypeStream[] = L"LineWorkType";
+constexpr wchar_t kMachineWagesStream[] = L"ExpenseMachineAux";
 
 /// The property that the master chooses itself and never takes from a document.
 constexpr int kCalculatorProperty = Property::Calculator;
@@ -399,6 +400,15 @@ bool SaveCorrectionFactors(CExpenseMaster& master, IStorage* storage)
     return last && CStreamReader(last).TryRead(ordered);
 }
 
+/// The master saves the machinists' wages quietly, as its own storage may; the table's copy of them that
+/// could not be made fails the save all the same.
+bool SaveMachineWages(CExpenseMaster& master, IStorage* storage)
+{
+    storage->DestroyElement(kMachineWagesStream);
+    master.SaveMachineAux(storage);
+    return master.Options().addResources || TryOpenSubStream(storage, kMachineWagesStream);
+}
+
 } // namespace DocumentParts
 
 using namespace DocumentParts;
@@ -430,7 +440,7 @@ bool CExpenseMaster::SaveToDocument(IStorage* storage)
         }
         // A failure there ends nothing: the table is written all the same, and the answer tells of it.
         const bool factorsSaved = SaveCorrectionFactors(*this, storage);
-        SaveMachineAux(storage);
+        const bool wagesSaved = SaveMachineWages(*this, storage);
         {
             const ComPtr<IStorage> lines = CreateSubStorage(storage, kLinesStorage);
             for (const LineEntry& entry : Lines())
@@ -438,7 +448,7 @@ bool CExpenseMaster::SaveToDocument(IStorage* storage)
             ThrowIfFailedWithErrorInfo(lines->Commit(STGC_DEFAULT), lines.Get());
         }
         SaveHidden(*this, storage);
-        return factorsSaved && valuesSaved;
+        return factorsSaved && valuesSaved && wagesSaved;
     } catch (const ECOMError&) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/line_kinds.h"
+#include "host/machine_aux.h"
 #include "host/master_data.h"
 #include "host/module_class.h"
 #include "master/expense/line_kinds.h"
@@ -281,7 +282,13 @@ TEST_F(DocumentStorageTest, EveryFailingCallThatCostsTheSaveSomethingMakesItAnsw
     // copy of its hidden resources, which the table's map holds too.
     _EXTENDED_DATA rate{};
     rate.iType = RecordType::Expense;
-    Add(LT_EXPENSE, &rate);
+    const int32_t rateId = Add(LT_EXPENSE, &rate)->GetLineID();
+    // Without resource lines the table keeps the machinists' wages of its rates too.
+    master->Options().addResources = false;
+    EXPRES_ITEM wage{};
+    wage.iPos = 1;
+    wage.dblMachSalary = 12.5;
+    master->ResourceState().m_lstExpRes = {{rateId, {wage}}};
     const auto total = Add(LT_TOTAL);
     master->InitNewLine(total.Get());
     SetLinePropertyText(Add(LT_TEXT).Get(), 0, L"Примечание");
@@ -291,6 +298,7 @@ TEST_F(DocumentStorageTest, EveryFailingCallThatCostsTheSaveSomethingMakesItAnsw
     ASSERT_TRUE(master->SaveToDocument(counted.Get()));
     const int calls = counted.CallCount() - before;
     const std::map<std::wstring, Bytes> sound = counted.Streams();
+    ASSERT_TRUE(sound.contains(L"ExpenseMachineAux"));
     int costly = 0;
     for (int call = 1; call <= calls; ++call) {
         const MemoryStorage failing;
