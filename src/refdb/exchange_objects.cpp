@@ -411,8 +411,10 @@ HRESULT TEnumUnknown<Item>::Next(ULONG count, IUnknown** items, ULONG* fetched)
 template <class Item>
 HRESULT TEnumUnknown<Item>::Skip(ULONG count)
 {
-    m_position += static_cast<int>(count);
-    return m_position < static_cast<int>(m_items.size()) ? S_OK : kEndOfItems;
+    // The position stops at the end: a count beyond it must not wrap round to before the first item.
+    const size_t size = m_items.size();
+    m_position = static_cast<int>(std::min<size_t>(size, static_cast<size_t>(m_position) + count));
+    return static_cast<size_t>(m_position) < size ? S_OK : kEndOfItems;
 }
 
 template <class Item>

@@ -115,6 +115,32 @@ TEST(ExchangeObjectTest, TheEnumeratorEndsWithItsOwnCode)
     EXPECT_EQ(clone->Skip(1), kEndOfItems) << "the clone is where its original was";
 }
 
+TEST(ExchangeObjectTest, ASkipPastTheEndStaysThere)
+{
+    // The server may skip by any count; the enumerator must not read before or beyond its items then.
+    const ComPtr<CQVExpResource> first = MakeCom<CQVExpResource>();
+    const ComPtr<CQVExpResource> second = MakeCom<CQVExpResource>();
+    const ComPtr<IEnumUnknown> two =
+        MakeResourceEnum({ComPtr<IUnknown>(static_cast<IQVExpResource*>(first.Get())),
+                          ComPtr<IUnknown>(static_cast<IQVExpResource*>(second.Get()))});
+    for (ULONG count : {ULONG{0xFFFFFFFF}, ULONG{0x80000000}, ULONG{3}}) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(two->Reset(), S_OK);
+        EXPECT_EQ(two->Skip(1), S_OK);
+        EXPECT_EQ(two->Skip(count), kEndOfItems);
+        IUnknown* item = nullptr;
+        ULONG fetched = 9;
+        EXPECT_EQ(two->Next(1, &item, &fetched), kEndOfItems);
+        EXPECT_EQ(fetched, 0u);
+        EXPECT_EQ(item, nullptr);
+    }
+    EXPECT_EQ(two->Reset(), S_OK);
+    EXPECT_EQ(two->Skip(1), S_OK);
+    ComPtr<IUnknown> last;
+    EXPECT_EQ(two->Next(1, last.Put(), nullptr), S_OK);
+    EXPECT_TRUE(IsSameObject(last.Get(), static_cast<IQVExpResource*>(second.Get())));
+}
+
 TEST(ExchangeObjectTest, ARateRecordDescribesItselfWithItsResources)
 {
     const RateRecord rate({0, 12, 1});
