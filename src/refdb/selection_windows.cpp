@@ -1,5 +1,6 @@
 #include "refdb/selection_windows.h"
 
+#include "common/resource_proxy.h"
 #include "host/expense_factor.h"
 #include "platform/com_error.h"
 #include "platform/window.h"
@@ -18,6 +19,8 @@ HRESULT Launch(JOBKIND_SELECT_PARAMS* target, SelectionLaunch launch)
     if (!g_launcher)
         return S_FALSE;
     try {
+        // The window's templates and texts are those of the resource library.
+        const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
         launch.parent = GetActiveCWnd().Handle();
         return g_launcher->Run(*target, launch) ? S_OK : S_FALSE;
     } catch (const ECOMError& error) {

@@ -1,9 +1,11 @@
 #include "tests/refdb/facade_fixture.h"
 
 #include "common/registry_key.h"
+#include "common/resource_proxy.h"
 #include "common/text.h"
 #include "platform/task_memory.h"
 #include "refdb/facade_results.h"
+#include "refdb/selection_windows.h"
 
 namespace {
 
@@ -224,6 +226,32 @@ TEST_F(BaseTest, ATypedViewOpensTheServersSelection)
     EXPECT_THAT(server.Calls(),
                 testing::IsSupersetOf({"SetViewMode(2)", "SetSearchText(вода)", "ShowSelection(0)"}));
     EXPECT_EQ(facade.OpenTypedView(nullptr, "нет", 1), 0);
+}
+
+TEST_F(BaseTest, TheSelectionWindowFindsItsTemplatesInTheResourceLibrary)
+{
+    // The window is run with the resource library current, and the module's own resources come back after.
+    struct Window : ISelectionLauncher
+    {
+        bool Run(JOBKIND_SELECT_PARAMS&, const SelectionLaunch&) override
+        {
+            resources.push_back(GetCurrentResourceHandle());
+            return true;
+        }
+        std::vector<HINSTANCE> resources;
+    } window;
+    ISelectionLauncher* const former = SetSelectionLauncher(&window);
+    const HINSTANCE own = GetCurrentResourceHandle();
+    JOBKIND_SELECT_PARAMS target{};
+    EXPECT_EQ(ShowJobKindSelectDialog(&target), S_OK);
+    EXPECT_EQ(ShowJobKindAndTechPartDialog(&target, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(ShowCoefficientSelectDialog(&target, 1), S_OK);
+    EXPECT_EQ(ShowJobKindSelectDialog(nullptr), E_POINTER);
+    SetSelectionLauncher(former);
+    const HINSTANCE library = GetResourceProxy().GetResourceHandle();
+    ASSERT_NE(library, own) << "the library is there beside the program";
+    EXPECT_THAT(window.resources, ElementsAre(library, library, library));
+    EXPECT_EQ(GetCurrentResourceHandle(), own);
 }
 
 } // namespace
