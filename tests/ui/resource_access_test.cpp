@@ -410,6 +410,31 @@ TEST_F(ResourceAccessTest, AFailedAdditionAnswersFalseAndRecordsNoHiddenResource
 
 namespace {
 
+TEST_F(ResourceAccessTest, AMachineEditedOnALineThatIsNoRateLeavesNoHiddenResource)
+{
+    // A coefficient line holds a rate's record too, and with it a machine.
+    const ComPtr<IFormLine> factor = form.InsertLine(table, -1, {4900 + LT_FACTOR, 0, 0});
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    CopyText(data.Expense.wcCode, WideView(L"К-1"));
+    ASSERT_EQ(factor->SetData(&data), S_OK);
+    EXPENSE_MACHINE machine{};
+    CopyText(machine.wcCode, WideView(L"030101"));
+    int32_t position = 0;
+    ASSERT_EQ(QueryAs<IExpenseLineData>(factor)->AddMachine(&machine, -1, &position), S_OK);
+    document->DeliverAllNotices();
+    Hidden().erase(factor->GetLineID());
+
+    MessageBoxUser boxes({IDNO});
+    ModalUser user([](DialogDriver dialog) {
+        dialog.Type(IDC_RESOURCE_CODE, "030102");
+        dialog.Type(IDC_RESOURCE_BASE_CODE, "ФЕР-2001");
+        dialog.Click(IDOK);
+    });
+    access->EditMachine(factor->GetLineID(), position);
+    EXPECT_FALSE(Hidden().contains(factor->GetLineID())) << "only a rate keeps where its resources came from";
+}
+
 TEST_F(ResourceAccessTest, AMaterialEditCarriedOverRenamesItInTheOtherTablesAndGoesToTheForm)
 {
     EXPENSE_MATERIAL concrete{};

@@ -439,13 +439,16 @@ HRESULT CResourceAccess::EditMachine(int rateLineId, int position)
         if (!line && byAverageGrade)
             SetMachineAuxValue(m_master.ResourceState(), rateLineId, original.iPos, code.c_str(),
                                dialog.m_dblMachSalary);
-        if (showsGrade && IsRate(m_master, rateLineId)) {
+        const bool isRate = IsRate(m_master, rateLineId);
+        if (showsGrade && isRate) {
             RemoveHiddenResourceValue(m_master.ResourceState(), rateLineId, machine.iPos);
             const std::string newCode = ToAnsi(TextOf(machine.wcCode));
             double salary = machine.dblMachSalary;
             m_master.UpdateLineResourceEntry(rateLineId, machine.iPos, newCode.c_str(), &salary, true);
         }
-        RecordEditedResource(m_master, rateLineId, machine.iPos, RecordType::Machine, dialog);
+        // Coefficient lines and additional sums hold a rate's record as well, but keep no hidden resources.
+        if (isRate)
+            RecordEditedResource(m_master, rateLineId, machine.iPos, RecordType::Machine, dialog);
         return S_OK;
     });
 }
