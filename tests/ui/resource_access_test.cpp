@@ -410,6 +410,37 @@ TEST_F(ResourceAccessTest, AFailedAdditionAnswersFalseAndRecordsNoHiddenResource
 
 namespace {
 
+TEST_F(ResourceAccessTest, AMachineKeepsItsMachinistsWageWhereNoLineShowsIt)
+{
+    // The table shows the machinists' grade, so a machine's wage is kept beside its rate. Only the addition
+    // changes the rate's costs, and asks.
+    MessageBoxUser boxes({IDNO});
+    ModalUser user([](DialogDriver machine) {
+        machine.Type(IDC_RESOURCE_CODE, "030101");
+        machine.Type(IDC_MACHINE_WAGE, "45");
+        machine.Click(IDOK);
+    });
+    ASSERT_EQ(access->AddMachine(RateId()), S_OK);
+    ASSERT_EQ(Rate().iMachineCount, 1);
+    const int32_t position = Rate().pMachines[0].Machine.iPos;
+
+    std::vector<std::string> shown;
+    const auto look = [&](DialogDriver machine) {
+        shown.push_back(machine.TextOf(IDC_MACHINE_WAGE));
+        machine.Click(IDCANCEL);
+    };
+    user.Then(look);
+    EXPECT_EQ(access->EditMachine(RateId(), position), S_FALSE);
+    user.Then([](DialogDriver machine) {
+        machine.Type(IDC_MACHINE_WAGE, "50");
+        machine.Click(IDOK);
+    });
+    EXPECT_EQ(access->EditMachine(RateId(), position), S_OK);
+    user.Then(look);
+    EXPECT_EQ(access->EditMachine(RateId(), position), S_FALSE);
+    EXPECT_THAT(shown, testing::ElementsAre("45", "50")) << "the wage typed, then the wage edited";
+}
+
 TEST_F(ResourceAccessTest, AMachineEditedOnALineThatIsNoRateLeavesNoHiddenResource)
 {
     // A coefficient line holds a rate's record too, and with it a machine.
