@@ -28,6 +28,8 @@ namespace {
 
 constexpr wchar_t kWorkTypeStream[] = L"MasterWorkType";
 constexpr wchar_t kTotalStream[] = L"Total";
+constexpr wchar_t kHiddenStorage[] = L"HiddenResource";
+constexpr wchar_t kHiddenStream[] = L"HiddenResourceMaterialMap";
 
 /// The lines of the master by the ids asked for: null where there is none.
 ComPtr<IFormLine> FindLine(CExpenseMaster& master, int32_t id)
@@ -36,6 +38,22 @@ ComPtr<IFormLine> FindLine(CExpenseMaster& master, int32_t id)
     if (FAILED(master.GetLine(id, line.Put())))
         return nullptr;
     return line;
+}
+
+/// The rate's writer keeps a failure of the rate's own hidden resources to itself, for a table keeps them in
+/// its map as well; a transfer has them there alone, so one that they did not reach whole fails.
+void CheckOwnHiddenResources(CExpenseMaster& master, IStorage* lines, const LineEntry& entry)
+{
+    const HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
+    const auto found = hidden.find(entry.id);
+    if (found == hidden.end() || master.KindOf(GetLineType(entry.line.Get())) != LT_EXPENSE)
+        return;
+    const ComPtr<IStorage> line = OpenSubStorage(lines, NameOf(entry.id).c_str());
+    const ComPtr<IStorage> own = TryOpenSubStorage(line.Get(), kHiddenStorage);
+    const ComPtr<IStream> stream = own ? TryOpenSubStream(own.Get(), kHiddenStream) : nullptr;
+    const std::size_t whole = 2 * sizeof(int32_t) + found->second.size() * StoredForm<RESOURCE_ENTRY>::kSize;
+    if (!stream || CStreamReader(stream).Remaining() != whole)
+        throw ECOMError(E_FAIL);
 }
 
 void SaveExchange(CExpenseMaster& master, const CountedArray<int>& ids, IStorage* storage)
@@ -62,8 +80,10 @@ void SaveExchange(CExpenseMaster& master, const CountedArray<int>& ids, IStorage
         ThrowIfFailedWithErrorInfo(designs->Commit(STGC_DEFAULT), designs.Get());
     }
     const ComPtr<IStorage> lines = CreateSubStorage(storage, kLinesStorage);
-    for (const LineEntry& entry : present)
+    for (const LineEntry& entry : present) {
         SaveLine(master, lines.Get(), entry, LineForm::Exchange);
+        CheckOwnHiddenResources(master, lines.Get(), entry);
+    }
     ThrowIfFailedWithErrorInfo(lines->Commit(STGC_DEFAULT), lines.Get());
 }
 

@@ -13,6 +13,7 @@
 #include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "host/jobkind_record.h"
+#include "host/resource_entry.h"
 #include "master/persist/exchange_data.h"
 #include "master/persist/line_design.h"
 #include "master/zevu/expense_master_pi.h"
@@ -283,6 +284,38 @@ TEST_F(ExchangeDataTest, SavesTheGivenLinesAndCountsAnIdWithoutALine)
     EXPECT_THAT(host.LogTexts(), Not(Contains(HasSubstr(L"MasterProps"))));
     ASSERT_EQ(target.Lines().size(), 2u);
     EXPECT_EQ(target.KindOf(GetLineType(std::next(target.Lines().begin())->line.Get())), LT_TOTAL);
+}
+
+TEST_F(ExchangeDataTest, EveryFailingCallThatCostsTheTransferSomethingFailsIt)
+{
+    // The transfer holds the rate's hidden resources in the rate's own storage alone.
+    const auto rate = AddRate(2.5);
+    RESOURCE_ENTRY hidden{};
+    hidden.iID = 1;
+    hidden.iKind = 1;
+    CopyText(hidden.wcCode, WideView(L"101-0782"));
+    master->ResourceState().hiddenResources = {{rate->GetLineID(), {hidden}}};
+    const auto total = Add(LT_TOTAL);
+    master->InitNewLine(total.Get());
+    int ids[] = {rate->GetLineID(), total->GetLineID()};
+    const CountedArray<int> list{2, ids};
+    ASSERT_EQ(exchange->SaveExchangeData(&list, storage.Get()), S_OK);
+    const MemoryStorage counted;
+    const int before = counted.CallCount();
+    ASSERT_EQ(exchange->SaveExchangeData(&list, counted.Get()), S_OK);
+    const int calls = counted.CallCount() - before;
+    const std::map<std::wstring, Bytes> sound = counted.Streams();
+    ASSERT_TRUE(
+        sound.contains(L"Lines/" + std::to_wstring(ids[0]) + L"/HiddenResource/HiddenResourceMaterialMap"));
+    for (int call = 1; call <= calls; ++call) {
+        const MemoryStorage failing;
+        failing.FailAtCall(call);
+        const HRESULT saved = exchange->SaveExchangeData(&list, failing.Get());
+        failing.StopFailing();
+        if (failing.Streams() != sound) {
+            EXPECT_EQ(saved, E_FAIL) << "call " << call;
+        }
+    }
 }
 
 TEST_F(ExchangeDataTest, TheTotalLineIsTheFirstClosingLine)
