@@ -9,6 +9,7 @@
 #include "refdb/server_access.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace QVEXP {
@@ -412,9 +413,10 @@ template <class Item>
 HRESULT TEnumUnknown<Item>::Skip(ULONG count)
 {
     // The position stops at the end: a count beyond it must not wrap round to before the first item.
-    const size_t size = m_items.size();
-    m_position = static_cast<int>(std::min<size_t>(size, static_cast<size_t>(m_position) + count));
-    return static_cast<size_t>(m_position) < size ? S_OK : kEndOfItems;
+    const std::uint64_t size = m_items.size();
+    m_position =
+        static_cast<int>(std::min<std::uint64_t>(size, static_cast<std::uint64_t>(m_position) + count));
+    return static_cast<std::uint64_t>(m_position) < size ? S_OK : kEndOfItems;
 }
 
 template <class Item>

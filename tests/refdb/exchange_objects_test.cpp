@@ -128,9 +128,9 @@ TEST(ExchangeObjectTest, ASkipPastTheEndStaysThere)
         EXPECT_EQ(two->Reset(), S_OK);
         EXPECT_EQ(two->Skip(1), S_OK);
         EXPECT_EQ(two->Skip(count), kEndOfItems);
-        IUnknown* item = nullptr;
+        ComPtr<IUnknown> item;
         ULONG fetched = 9;
-        EXPECT_EQ(two->Next(1, &item, &fetched), kEndOfItems);
+        EXPECT_EQ(two->Next(1, item.Put(), &fetched), kEndOfItems);
         EXPECT_EQ(fetched, 0u);
         EXPECT_EQ(item, nullptr);
     }
