@@ -2,6 +2,7 @@
 // limit. Each measurement runs in rounds, each round in a process of its own, and the line of a measurement
 // gives the best figures of all its rounds.
 #include "bench/bench_host.h"
+#include "bench/cold_caches.h"
 #include "bench/measurement.h"
 
 #include "common/text.h"
@@ -53,8 +54,12 @@ bool AnotherRun(int runs, double milliseconds)
 
 namespace {
 
+/// The time of one run of `work`, which starts with the caches emptied: a user's action on an estimate meets
+/// caches that the rest of the machine has used since the last one, and every run, of either size and of a
+/// floor, starts from the same state, whatever ran before it.
 double Milliseconds(const std::function<void()>& work)
 {
+    EmptyCaches();
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);

@@ -42,6 +42,8 @@ public:
 /// twice and half a second was measured, whatever the work and the size.
 bool AnotherRun(int runs, double milliseconds);
 
+// Every timed run below starts with the processor's caches emptied, outside the clock.
+
 /// The best time over as many runs as `AnotherRun` asks, each run answering its own time in milliseconds, so
 /// that it can leave out what it prepares.
 double BestOfRuns(const std::function<double()>& run);

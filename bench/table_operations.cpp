@@ -42,8 +42,6 @@ using Session = std::unique_ptr<damage::EstimateSession>;
 
 /// The growth that no operation may pass: linear is the ratio of the sizes.
 constexpr double kGrowthLimit = 13.0;
-/// Edits measured together, since one is too quick for the clock.
-constexpr int kEdits = 20;
 constexpr int kWalks = 50;
 /// The recalculations after which the table may hold no more memory than before.
 constexpr int kRecalculations = 100;
@@ -230,18 +228,24 @@ Figures MeasureRecalculate()
     return figures;
 }
 
-/// The quantity of a rate in the middle typed anew, with the notices that follow. The recalculation that it
-/// sets off runs on the engine that computes nothing: the engine is the host's, not the module's.
+/// The quantity of a rate in the middle typed anew, with the notices that follow: one edit a run, each from
+/// emptied caches as the estimator's next edit meets them. Every run types the other of two quantities, so
+/// that each changes the cell. The recalculation that it sets off runs on the engine that computes nothing:
+/// the engine is the host's, not the module's.
 Figures MeasureEdit()
 {
     BenchHost::Get().UseIdleEngine(true);
-    const Times times = OnOpenTables([](damage::EstimateSession& session) {
+    int edits = 0;
+    const Times times = OnOpenTablesTimed([&](damage::EstimateSession& session) {
         const std::vector<int32_t> ids = session.LineIds();
         const ComPtr<IFormLine> line = session.Form().Line(ids[ids.size() / 2]);
-        for (int edit = 0; edit < kEdits; ++edit) {
-            session.Form().WriteField(*line.Get(), LineField::Quantity, edit % 2 ? L"2,5" : L"3");
-            session.Form().Owner().DeliverAllNotices();
-        }
+        const wchar_t* const quantity = edits++ % 2 ? L"2,5" : L"3";
+        return BestMilliseconds(
+            [&] {
+                session.Form().WriteField(*line.Get(), LineField::Quantity, quantity);
+                session.Form().Owner().DeliverAllNotices();
+            },
+            1);
     });
     BenchHost::Get().UseIdleEngine(false);
     return Report(times);
