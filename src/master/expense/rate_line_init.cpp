@@ -90,6 +90,15 @@ void KeepRateLists(CExpenseMaster& master, const CExpensesLoader& loader, size_t
         state.m_lstExpRes[lineId] = loader.MachinistWages()[index];
 }
 
+/// Forgets the hidden resources and the machinists' wages of the rate a line held before it took another
+/// or was emptied: kept, they would take the numbers of the next rate's resources and hide the bases these
+/// came from, give its machines the wages of the old rate's, and be stored with the line.
+void ForgetFormerRate(CExpenseMaster& master, IFormLine* line)
+{
+    master.ResourceState().hiddenResources.erase(line->GetLineID());
+    master.ResourceState().m_lstExpRes.erase(line->GetLineID());
+}
+
 void LabourEntry(_EXTENDED_DATA& entry, const wchar_t* code, const wchar_t* name, double grade)
 {
     std::memset(&entry, 0, sizeof entry);
@@ -270,6 +279,7 @@ bool CLineInitHooks::FillExpenseLineFromCode(IFormLine* line, const wchar_t* cod
         std::memset(&empty, 0, sizeof empty);
         empty.iType = RecordType::Expense;
         ThrowIfFailed(line->SetData(&empty));
+        ForgetFormerRate(master, line);
         line->SetDefiner(0);
         SetLineItemDbText(line, "");
         if (const auto jobKinds = QueryAs<IJobKindData>(line)) {
@@ -304,11 +314,7 @@ bool CLineInitHooks::FillExpenseLineFromCode(IFormLine* line, const wchar_t* cod
         const size_t last = loader.Count() - 1;
         SetLineBaseCode(line, ToAnsi(loader.BaseCode(last)));
         ThrowIfFailed(line->SetData(record));
-        // The hidden resources and the machinists' wages the line had name the resources of the rate it no
-        // longer holds; kept, they would take the numbers of the new rate's resources and hide the bases
-        // these came from, and give its machines the wages of the old rate's.
-        master.ResourceState().hiddenResources.erase(line->GetLineID());
-        master.ResourceState().m_lstExpRes.erase(line->GetLineID());
+        ForgetFormerRate(master, line);
         line->SetDefiner(loader.RateId(last));
         if (const auto coefficients = QueryAs<ICoefficient>(line)) {
             if (flags & RateCodeFlag::KeepTechFactors) {

@@ -479,6 +479,24 @@ TEST_F(RateByCodeTest, BlanksEmptyTheRate)
     EXPECT_THAT(FactorTypes(line.Get()), ElementsAre(SI_NONE));
 }
 
+TEST_F(RateByCodeTest, AnEmptiedRateForgetsTheHiddenResourcesAndTheWagesOfTheRateItHeld)
+{
+    ASSERT_TRUE(Type(kExcavation));
+    master->UpdateResourceLines();
+    ASSERT_EQ(master->ResourceState().hiddenResources.count(line->GetLineID()), 1u);
+    EXPRES_ITEM wage{};
+    CopyText(wage.wcCode, WideView(kExcavator));
+    wage.dblMachSalary = 450.0;
+    master->ResourceState().m_lstExpRes[line->GetLineID()] = {wage};
+
+    ASSERT_TRUE(Type(L""));
+
+    EXPECT_EQ(Rate().iMaterialCount + Rate().iMachineCount, 0);
+    EXPECT_EQ(master->ResourceState().hiddenResources.count(line->GetLineID()), 0u)
+        << "the bases of the excavation's water, forgings and excavator would be stored with the empty rate";
+    EXPECT_EQ(master->ResourceState().m_lstExpRes.count(line->GetLineID()), 0u);
+}
+
 TEST_F(RateByCodeTest, AReloadedRateKeepsItsQuantityAndIdentity)
 {
     _EXTENDED_DATA data{};
