@@ -64,7 +64,8 @@ CStdMasterAmount::CStdMasterAmount(int column, double defaultValue)
 
 int CStdMasterAmount::SetValue(const AMOUNT_KEY& key, double value)
 {
-    if (key.iType < 0)
+    // A type past the last would be saved into a table that no load takes back, with every other value.
+    if (!IsKnownType(key.iType))
         return 0;
     const auto type = static_cast<std::size_t>(key.iType);
     if (m_current.size() <= type)

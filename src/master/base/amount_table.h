@@ -41,7 +41,7 @@ public:
     double DefaultValue() const { return m_default; }
     bool IsModified() const { return m_modified != 0; }
 
-    /// Non-zero when stored; a negative type stores nothing.
+    /// Non-zero when stored; a type that is negative or above `kLastType` stores nothing.
     int SetValue(const AMOUNT_KEY& key, double value);
     void SetValueOfType(int type, double value);
     void SetValueOfTypeAndDefiner(int type, int definer, double value);

@@ -159,6 +159,22 @@ TEST(AmountTableTest, AStoredTypeAboveTheLastLoadsNothing)
     EXPECT_EQ(table.Load(nullptr), E_POINTER);
 }
 
+// The engine's resource totals, or those a document stored, are copied into the amounts as they come.
+TEST(AmountTableTest, ATypeAboveTheLastIsNotTakenSoThatTheTableStillLoads)
+{
+    CStdMasterAmount table(10, 0.0);
+    table.SetValueOfType(5, 100);
+    EXPECT_EQ(table.SetValue(Key(3, 68), 2.0), 0);
+    table.SetValueOfType(300, 3.0);
+
+    CStdMasterAmount loaded(10, 0.0);
+    EXPECT_EQ(loaded.Load(CreateMemoryStream(Saved(table)).Get()), S_OK);
+
+    EXPECT_EQ(ValueOf(loaded, Key(0, 5)), 100);
+    EXPECT_FALSE(Holds(table, Key(3, 68)));
+    EXPECT_EQ(table.GetTypeCount(), 6) << "no unused types up to 300 either";
+}
+
 TEST(AmountTableTest, TellsWhichTypesChanged)
 {
     CStdMasterAmount table(10, 0.0);
