@@ -114,7 +114,7 @@ CExpenseMaster::CExpenseMaster(const char* objectName)
                                  static_cast<int32_t>(section.GetDword(option.name, option.fallback)));
     }
 
-    m_engine.externalPart = MakeCom<CBIEPC>(*this);
+    m_engine.externalPart = MakeCom<CBIEPC>(*this, CBIEPC::MasterKey());
     m_engine.engineClass = kDefaultEngineClass;
     LoadCalculatorClassList(*this);
     SetMasterPropertyInt(this, Property::Calculator, RegisterGuidKey(*this, m_engine.engineClass));

@@ -10,12 +10,11 @@
 class CExpenseMaster;
 
 /// The plain calculator. It holds no reference on its master: the master owns it, and detaches it from
-/// itself when it goes, after which every operation answers E_FAIL.
+/// itself when it goes, after which every operation answers E_FAIL. Only a master makes one (see `CBIEPC`),
+/// so that none can outlive its master still pointing at it.
 class CCommonExternalPartCalculator : public ComObject<IExternalPartCalculator>
 {
 public:
-    explicit CCommonExternalPartCalculator(CExpenseMaster& master) : m_master(&master) {}
-
     HRESULT STDMETHODCALLTYPE SetLine(IFormLine* line) override;
     HRESULT STDMETHODCALLTYPE ApplyFactors(double* value, int component) override;
     HRESULT STDMETHODCALLTYPE Reserved5(void*, void*) override { return S_OK; }
@@ -35,6 +34,8 @@ public:
     void DetachFromMaster();
 
 protected:
+    explicit CCommonExternalPartCalculator(CExpenseMaster& master) : m_master(&master) {}
+
     CExpenseMaster* Master() const { return m_master; }
     IFormLine* Line() const { return m_line.Get(); }
     /// The product of the type-38 coefficients for a component, rounded to the unit money digits after each
@@ -55,7 +56,14 @@ private:
 class CBIEPC final : public CCommonExternalPartCalculator
 {
 public:
-    using CCommonExternalPartCalculator::CCommonExternalPartCalculator;
+    /// What only a master can give: it makes its calculator and detaches it from itself when it goes.
+    class MasterKey
+    {
+        friend class CExpenseMaster;
+        explicit MasterKey() = default;
+    };
+
+    CBIEPC(CExpenseMaster& master, MasterKey) : CCommonExternalPartCalculator(master) {}
 
     HRESULT STDMETHODCALLTYPE SetLine(IFormLine* line) override;
     HRESULT STDMETHODCALLTYPE ApplyFactors(double* value, int component) override;

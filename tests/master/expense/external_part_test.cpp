@@ -6,9 +6,12 @@
 #include "host/external_part.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "master/expense/external_part_calculator.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
+
+#include <type_traits>
 
 namespace {
 
@@ -115,6 +118,11 @@ TEST_F(ExternalPartTest, ARateWithoutExternalPartLeavesTheValue)
     EXPECT_EQ(calculator->RoundNumber(&value), S_OK);
     EXPECT_EQ(value, 1.23);
 }
+
+// The master detaches the calculator it made when it goes; one made by anything else would keep pointing at
+// a master that is gone.
+static_assert(!std::is_constructible_v<CBIEPC, CExpenseMaster&>);
+static_assert(!std::is_constructible_v<CCommonExternalPartCalculator, CExpenseMaster&>);
 
 TEST_F(ExternalPartTest, ACalculatorThatOutlivesItsMasterAnswersEFail)
 {
