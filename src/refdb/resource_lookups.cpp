@@ -139,10 +139,13 @@ std::wstring MappingTarget(const BASE_POSITION& position, const BASE_LABOUR&)
 {
     return std::wstring(TextOf(position.wcBaseCode));
 }
+/// A material or machine goes into the base that its record names. The lines made from a position hand a
+/// zeroed record and name the price base in the position, as for labour.
 template <class Record>
-std::wstring MappingTarget(const BASE_POSITION&, const Record& record)
+std::wstring MappingTarget(const BASE_POSITION& position, const Record& record)
 {
-    return std::wstring(TextOf(record.wcBaseCode));
+    const std::wstring_view named = TextOf(record.wcBaseCode);
+    return std::wstring(named.empty() ? TextOf(position.wcBaseCode) : named);
 }
 
 /// The resource of a base position.

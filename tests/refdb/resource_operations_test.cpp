@@ -227,6 +227,14 @@ TEST_F(ResourceTest, APositionOfARateBaseIsMappedIntoThePriceBase)
     // Without a target the rate base itself has no prices to give.
     BASE_MATERIAL unmapped = Query<BASE_MATERIAL>(L"", L"");
     EXPECT_EQ(facade.ChooseMaterial(&position, &unmapped), 0);
+    // A record that names no base goes into the base that the position names, the record's first.
+    position = Position(kRates2020Id, kRateWaterId, kPrices2020);
+    ASSERT_EQ(facade.ChooseMaterial(&position, &unmapped), 1);
+    EXPECT_DOUBLE_EQ(unmapped.dblPrice, 2.5);
+    EXPECT_EQ(std::wstring(unmapped.wcBaseCode), kPrices2020);
+    BASE_MATERIAL named = Query<BASE_MATERIAL>(L"", kPrices2024);
+    ASSERT_EQ(facade.ChooseMaterial(&position, &named), 1);
+    EXPECT_DOUBLE_EQ(named.dblPrice, 3.0);
 
     BASE_LABOUR worker{};
     BASE_POSITION labour = Position(kRates2020Id, 1004, kPrices2020);

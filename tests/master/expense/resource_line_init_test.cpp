@@ -177,6 +177,25 @@ TEST_F(ResourceLineInitTest, LinesFromBasePositionsCarryTheChosenResource)
     EXPECT_DOUBLE_EQ(load2.dblPrice, 2.1);
 }
 
+TEST_F(ResourceLineInitTest, AResourceOfARateInTheRateBaseIsPricedFromThePriceBaseOfTheForm)
+{
+    // The water and the excavator of a rate of the rate base, which holds no prices; the request names the
+    // form's price base, where they cost 2.5 and 1500 with a wage of 450.
+    const auto material = Insert(LT_MATERIAL);
+    const auto machine = Insert(LT_MACHINE);
+    BASE_POSITION water = Position(kRates2020Id, kRateWaterId, 1);
+    BASE_POSITION excavator = Position(kRates2020Id, 1003, 1);
+    ASSERT_TRUE(master.InitNewLineFromBase(material.Get(), &water));
+    ASSERT_TRUE(master.InitNewLineFromBase(machine.Get(), &excavator));
+
+    EXPECT_STREQ(RecordOf<EXP_MATERIAL2>(material.Get()).wcCode, kWater);
+    EXPECT_DOUBLE_EQ(RecordOf<EXP_MATERIAL2>(material.Get()).dblPrice, 2.5);
+    EXPECT_EQ(GetLineItemBaseCode(material.Get()), ToAnsi(kPrices2020));
+    EXPECT_DOUBLE_EQ(RecordOf<EXP_MACHINE2>(machine.Get()).dblPrice, 1500.0);
+    EXPECT_DOUBLE_EQ(RecordOf<EXP_MACHINE2>(machine.Get()).dblMachSalary, 450.0);
+    EXPECT_THAT(server.Calls(), testing::Contains("MapPosition(1001|0)"));
+}
+
 TEST_F(ResourceLineInitTest, AResourceChosenForALineUnderARateBecomesAHiddenResourceOfTheRate)
 {
     const auto rate = InsertRate();
