@@ -251,24 +251,14 @@ void CJobKindHooks::SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* index
 
     const FactorList indices = SideFactors(master, kIndexingSide, indexingKind, sources);
     const FactorList norms = SideFactors(master, kIndirectSide, indirectKind, sources);
-    FactorList corrections;
-    bool correctionsLoaded = false;
     const bool ownIndirect = (options & SELECT_EXPENSE_INDIRECT) && !(options & SELECT_NONE_INDIRECT) &&
                              !(options & SELECT_SECTION_INDIRECT);
     // A line that keeps its own corrections takes none of its job kind's, and loses none of its own.
     const bool ownCorrections = (line->GetCalcFlags() & LineFlag::OwnCorrections) != 0;
-    if (ownIndirect && (options & USE_JOBKIND_INDIRECT) && !ownCorrections) {
-        const CJobKindUsedFactors used(master.JobKindState().m_lstFactorsKZ);
-        correctionsLoaded =
-            LoadJobKindIndirectCorrections(sources.normSet, sources.normYear, indirectKind, corrections,
-                                           used.Empty() ? nullptr : &used, false, sources.indirectBase);
-        if (correctionsLoaded && sources.basePrices) {
-            const CJobKindUsedFactors baseUsed(master.JobKindState().m_lstBaseFactorsKZ);
-            correctionsLoaded = LoadJobKindIndirectCorrections(
-                sources.normSet, sources.normYear, indirectKind, corrections,
-                baseUsed.Empty() ? nullptr : &baseUsed, true, sources.indirectBase);
-        }
-    }
+    const bool takesCorrections = ownIndirect && (options & USE_JOBKIND_INDIRECT) && !ownCorrections;
+    // A load that fails gives none, as when the job kinds are applied again.
+    const FactorList corrections =
+        takesCorrections ? LoadUsedJobKindCorrections(master, sources, indirectKind) : FactorList{};
 
     const bool ownIndexing = (options & SELECT_EXPENSE_INDICIAL) != 0;
     // The job kind's indices replace those the line had, and all of them stay, as they do when the job kinds
@@ -307,8 +297,7 @@ void CJobKindHooks::SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* index
                 ReplaceFactorsOfType(*list.Get(), factor);
             }
         }
-    // A load that failed leaves the line's corrections as they were.
-    if (!correctionsLoaded)
+    if (!takesCorrections)
         return;
     // The job kind's corrections replace those a job kind gave before, also by none, so that they apply
     // once however often the job kinds are written and none stays from a job kind the line no longer has.
@@ -320,8 +309,9 @@ void CJobKindHooks::SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* index
             kept.push_back(factor);
     if (corrections.empty() && kept.size() == present.size())
         return;
-    MarkFactors(corrections, LF_JOBKIND_INDIRECT);
-    AppendFactors(kept, corrections);
+    FactorList added = corrections;
+    MarkFactors(added, LF_JOBKIND_INDIRECT);
+    AppendFactors(kept, added);
     RewriteLineFactors(*list.Get(), kept);
 }
 

@@ -20,6 +20,8 @@
 
 #include <gmock/gmock.h>
 
+#include <new>
+
 using testing::ElementsAre;
 
 namespace {
@@ -157,6 +159,60 @@ TEST_F(RateJobKindsTest, NewRateTakesBothJobKindsWithNormsAndCorrections)
     // Writing the job kinds again applies the corrections once, not twice.
     master->SetupLineJobKinds(rate.Get(), devhost::sample::kExcavation, 0);
     EXPECT_EQ(Types(ReadLineFactors(*rate.Get())), listed);
+}
+
+/// A reference base that fails while it gives the corrections of a job kind.
+int FailingCorrections(const char*, int, int, const char* const*, int, BASE_FACTOR_KZ**, const wchar_t*)
+{
+    throw std::bad_alloc();
+}
+
+/// The correction records of a rate's list: their types and their overhead or profit multipliers.
+std::vector<std::pair<int, double>> Corrections(ICoefficient& line)
+{
+    std::vector<std::pair<int, double>> corrections;
+    for (const EXPENSE_FACTOR& factor : ReadLineFactors(line))
+        if (factor.iType >= SI_PROFIT_CORRECTION && factor.iType <= SI_PROFIT_BASE_CORRECTION)
+            corrections.emplace_back(factor.iType, factor.dblDir);
+    return corrections;
+}
+
+class RateCorrectionsTest : public RateJobKindsTest
+{
+protected:
+    RateCorrectionsTest()
+    {
+        master->Options().jobKindOptions =
+            SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDIRECT | USE_JOBKIND_INDIRECT;
+    }
+
+    void Write(const JobKindSources& sources)
+    {
+        const JOBKIND_RECORD none = NoJobKind();
+        const uint8_t byComponent = 1;
+        master->SetLineJobKinds(rate.Get(), &none, &byComponent, &mechanised, &byComponent, sources);
+    }
+
+    const JOBKIND_RECORD mechanised =
+        JobKind(devhost::sample::kMechanisedEarthWorksId, L"Земляные работы механизированные");
+};
+
+// As when the job kinds are applied again: a load that fails gives the rate none of the job kind's
+// corrections, and the corrections it had from before do not stand for those.
+TEST_F(RateCorrectionsTest, ALoadThatFailsLeavesTheRateNoCorrectionsOfTheJobKind)
+{
+    Write(JobKindSourcesOf(*master));
+    ASSERT_THAT(Corrections(*rate.Get()),
+                ElementsAre(std::pair(SI_OVERHEAD_CORRECTION, 0.9), std::pair(SI_PROFIT_CORRECTION, 0.8)));
+
+    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const auto saved = facade.GetJobKindIndirectCorrections;
+    facade.GetJobKindIndirectCorrections = &FailingCorrections;
+    Write(JobKindSourcesOf(*master));
+    facade.GetJobKindIndirectCorrections = saved;
+
+    EXPECT_THAT(Corrections(*rate.Get()), testing::IsEmpty());
+    EXPECT_THAT(Types(ReadLineFactors(*rate.Get())), ElementsAre(SI_OVERHEAD, SI_PROFIT)) << "the norms stay";
 }
 
 TEST_F(RateJobKindsTest, NoJobKindTellsTheDocument)
