@@ -215,6 +215,29 @@ TEST_F(RateCorrectionsTest, ALoadThatFailsLeavesTheRateNoCorrectionsOfTheJobKind
     EXPECT_THAT(Types(ReadLineFactors(*rate.Get())), ElementsAre(SI_OVERHEAD, SI_PROFIT)) << "the norms stay";
 }
 
+// Where the norms come with those of the base prices, the corrections of the base prices the document uses
+// follow those of the current prices.
+TEST_F(RateCorrectionsTest, WithTheBasePricesTheirUsedCorrectionsFollow)
+{
+    _FACTORKZCALC north = master->JobKindState().m_lstFactorsKZ.front();
+    master->JobKindState().m_lstBaseFactorsKZ = {north};
+    JobKindSources sources = JobKindSourcesOf(*master);
+    sources.basePrices = true;
+
+    Write(sources);
+
+    EXPECT_THAT(Corrections(*rate.Get()),
+                ElementsAre(std::pair(SI_OVERHEAD_CORRECTION, 0.9), std::pair(SI_PROFIT_CORRECTION, 0.8),
+                            std::pair(SI_OVERHEAD_BASE_CORRECTION, 0.9),
+                            std::pair(SI_PROFIT_BASE_CORRECTION, 0.8)));
+
+    // Without a used correction of the base prices none of theirs is asked for.
+    master->JobKindState().m_lstBaseFactorsKZ.clear();
+    Write(sources);
+    EXPECT_THAT(Corrections(*rate.Get()),
+                ElementsAre(std::pair(SI_OVERHEAD_CORRECTION, 0.9), std::pair(SI_PROFIT_CORRECTION, 0.8)));
+}
+
 TEST_F(RateJobKindsTest, NoJobKindTellsTheDocument)
 {
     document->DeliverAllNotices();
