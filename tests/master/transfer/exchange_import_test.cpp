@@ -9,6 +9,7 @@
 #include "host/master_data.h"
 #include "master/persist/exchange_data.h"
 #include "master/zevu/create_master.h"
+#include "refdb/facade.h"
 #include "tests/master/transfer/transfer_table.h"
 #include "tests/support/message_boxes.h"
 
@@ -345,6 +346,42 @@ TEST_F(ExchangeImportTest, ARateFromAnotherIndexBaseAsksWhetherToChooseItsJobKin
     JOBKIND_RECORD kept = NoJobKind();
     static_cast<devhost::FormLine*>(LineAt(1))->GetIndexingJobKind(&kept);
     EXPECT_EQ(kept.iID, 7);
+}
+
+int BaseServiceMissing(FACADE_REQUEST*)
+{
+    throw ECOMError(E_POINTER);
+}
+
+TEST_F(ExchangeImportTest, WithoutTheReferenceBaseTheQuestionNamesTheBasesAsUnknownAndTheRateArrivesWhole)
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    CopyText(data.Expense.wcCode, WideView(L"01-01-001-01"));
+    const ComPtr<devhost::FormLine> rate = Add(LT_EXPENSE, &data);
+    JOBKIND_RECORD jobKind = NoJobKind();
+    jobKind.iID = 7;
+    rate->SetIndexingJobKind(&jobKind);
+    rate->SetPrintFlag(0);
+    ASSERT_TRUE(master->SaveToDocument(transfer.Get()));
+    MASTER_DATA header = devhost::ValueAt<MASTER_DATA>(transfer.Stream(L"MasterData"));
+    CopyText(header.wcIndexBaseCode, WideView(L"БАЗА-НЕТ"));
+    transfer.Put(L"MasterData", BytesOf(header));
+
+    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const auto saved = facade.GetBaseInfo;
+    facade.GetBaseInfo = &BaseServiceMissing;
+    MessageBoxUser user({IDNO, IDNO});
+    const HRESULT imported = importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr);
+    facade.GetBaseInfo = saved;
+    EXPECT_EQ(imported, S_OK);
+    ASSERT_EQ(user.Shown().size(), 2u);
+    EXPECT_EQ(
+        user.Shown()[0].text,
+        L"Параметры подбора видов работ исходной формы (база индексов - \"Не определена\") отличаются от "
+        L"используемых в текущей (база индексов - \"Не определена\"). Желаете обновить вид работ расценки?");
+    // The line is finished after the question: it takes its print flag.
+    EXPECT_EQ(GetLinePrintFlag(LineAt(1)), 0);
 }
 
 TEST_F(ExchangeImportTest, AnAnswerForAllRatesHoldsForTheRestOfOneImportOnly)
