@@ -165,6 +165,25 @@ TEST_F(OtherLineStorageTest, WritersOfTotalsAndResourcesWriteNothingWithoutTheir
 
 namespace {
 
+TEST_F(OtherLineStorageTest, AResourceLineStoredWithUnendedTextsComesBackWithThemEnded)
+{
+    _EXTENDED_DATA rate{};
+    rate.iType = RecordType::Expense;
+    Add(LT_EXPENSE, &rate);
+    EXP_MATERIAL material{};
+    std::fill(std::begin(material.wcCode), std::end(material.wcCode), L'Ж');
+    std::fill(std::begin(material.wcName), std::end(material.wcName), L'Ж');
+    std::fill(std::begin(material.wcUnit), std::end(material.wcUnit), L'Ж');
+    const _EXTENDED_DATA data = BlockData(material);
+    const int32_t id = Add(LT_RESOURCE, &data)->GetLineID();
+    CExpenseMaster& copy = RoundTrip(id, [](const std::wstring&) {});
+    const auto* loaded = RecordOf<EXP_MATERIAL>(Only(copy, LT_RESOURCE));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(std::wstring(TextOf(loaded->wcCode)), std::wstring(19, L'Ж'));
+    EXPECT_EQ(std::wstring(TextOf(loaded->wcName)), std::wstring(255, L'Ж'));
+    EXPECT_EQ(std::wstring(TextOf(loaded->wcUnit)), std::wstring(48, L'Ж'));
+}
+
 TEST_F(OtherLineStorageTest, AReturnableMaterialKeepsTheKindBitItWasStoredWithWhateverItsNewId)
 {
     // Minus the new id has one parity or the other: of the two stored bits, one differs from it.
