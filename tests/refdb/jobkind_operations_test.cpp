@@ -97,6 +97,17 @@ protected:
             QueryAs<IQVExpJobkindBase2>(base)->GetJobKind(id, jobKind.Put());
         return QueryAs<IQVExpJobkind>(jobKind);
     }
+
+    /// The coefficients of a rate of the 2020 rate base, as the server enumerates them.
+    ComPtr<IEnumUnknown> ServerFactors(int rateId)
+    {
+        ComPtr<IQVExpServer> created;
+        QVEXP::CreateHostInstance(created.Put(), CLSID_QVExpServer, nullptr);
+        const ComPtr<IUnknown> base = QVEXP::FindBaseById(*created.Get(), kRates2020Id);
+        ComPtr<IEnumUnknown> factors;
+        QueryAs<IQVExpRateBase>(base)->GetFactorsById(rateId, factors.Put());
+        return factors;
+    }
 };
 
 TEST_F(JobKindTest, ARateProposesItsJobKinds)
@@ -402,6 +413,40 @@ TEST_F(JobKindTest, TheCombinedChoiceOfJobKindsAndCoefficients)
     request.dwOptions = 0;
     ASSERT_EQ(facade.GetCurrentBaseFactors(&request, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(window.kinds.size(), 10u);
+}
+
+TEST_F(JobKindTest, TheCoefficientsChosenInTheCombinedChoice)
+{
+    ScriptedWindow window;
+    window.coefficients = ServerFactors(kExcavationId);
+    JOBKIND_SELECT_REQUEST request{};
+    request.fFactors = 1;
+    TaskPtr<BASE_FACTOR> factors;
+    ASSERT_EQ(facade.GetCurrentBaseFactors(&request, nullptr, nullptr, factors.Put()), 1);
+    ASSERT_EQ(request.iFactorCount, 2) << "the rate's two coefficients";
+    EXPECT_STREQ(factors[0].szName, "Стесненные условия");
+    EXPECT_DOUBLE_EQ(factors[0].dblKMaterials2, 1.15);
+    EXPECT_STREQ(factors[0].szText, "") << "the window's coefficients name no document";
+    EXPECT_EQ(factors[1].iType, SI_WINTER);
+
+    // None chosen: a count of 0, and still a block to free.
+    window.coefficients = ServerFactors(999);
+    factors.Reset();
+    ASSERT_EQ(facade.GetCurrentBaseFactors(&request, nullptr, nullptr, factors.Put()), 1);
+    EXPECT_EQ(request.iFactorCount, 0);
+    EXPECT_NE(factors.Get(), nullptr);
+
+    // Not asked for, or cancelled: the count stays as it was and nothing is handed out.
+    window.coefficients = ServerFactors(kExcavationId);
+    request.fFactors = 0;
+    request.iFactorCount = 5;
+    factors.Reset();
+    ASSERT_EQ(facade.GetCurrentBaseFactors(&request, nullptr, nullptr, factors.Put()), 1);
+    request.fFactors = 1;
+    window.confirm = false;
+    EXPECT_EQ(facade.GetCurrentBaseFactors(&request, nullptr, nullptr, factors.Put()), 0);
+    EXPECT_EQ(request.iFactorCount, 5);
+    EXPECT_EQ(factors.Get(), nullptr);
 }
 
 } // namespace
