@@ -405,12 +405,13 @@ int32_t CLineStorageHooks::LoadTransportLine(IStorage* storage, int32_t position
     EXP_MATERIAL2 material{};
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kTransportStream)) {
         CStreamReader in(stream);
-        uint32_t flags = 0;
-        if (in.ReadOrPost(material) && in.ReadOrPost(flags)) {
-            // The stored word keeps the options above the low 16 bits as well.
-            line->SetCalcFlags(LineFlag::LowHalf, flags);
+        // A record read is handed over, so it is made unique even when its flags do not follow.
+        if (in.ReadOrPost(material)) {
             if (copy)
                 EnsureUniqueMaterialGuid(copy, material);
+            // The stored word keeps the options above the low 16 bits as well.
+            if (uint32_t flags = 0; in.ReadOrPost(flags))
+                line->SetCalcFlags(LineFlag::LowHalf, flags);
         }
     }
     ReadDefiner(storage, line.Get());

@@ -1,3 +1,4 @@
+#include "common/copy_context.h"
 #include "common/host_objects.h"
 #include "common/text.h"
 #include "devhost/storage/memory_storage.h"
@@ -31,7 +32,7 @@ class OtherLineStorageTest : public InProcessMasterTest
 protected:
     /// Saves the master, lets `edit` change the stored line of `id`, and loads a copy.
     template <class Edit>
-    CExpenseMaster& RoundTrip(int32_t id, Edit edit)
+    CExpenseMaster& RoundTrip(int32_t id, Edit edit, ICopyContext* copy = nullptr)
     {
         EXPECT_TRUE(master->SaveToDocument(storage.Get()));
         edit(L"Lines/" + std::to_wstring(id) + L"/");
@@ -39,7 +40,7 @@ protected:
         EXPECT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
         CQVKMaster& added = document->AddForm("Копия").AddMaster(object.Get());
         added.InitNew();
-        EXPECT_TRUE(added.LoadFromDocument(storage.Get(), nullptr));
+        EXPECT_TRUE(added.LoadFromDocument(storage.Get(), copy));
         return dynamic_cast<CExpenseMaster&>(added);
     }
 
@@ -115,6 +116,25 @@ TEST_F(OtherLineStorageTest, TransportKeepsItsOptionBitsAndLoadingItsRecordWitho
     ASSERT_NE(restoredLoading, nullptr);
     EXPECT_EQ(GetLineIndex(restoredLoading), 1);
     EXPECT_EQ(RecordOf<EXP_MATERIAL2>(restoredLoading)->dblQuantity, 9.0);
+}
+
+TEST_F(OtherLineStorageTest, ACopiedTransportLineWhoseFlagsAreMissingStillGetsAnIdentityOfItsOwn)
+{
+    constexpr GUID kStored = {0x0B0B0B0B, 0x5555, 0x6666, {1, 2, 3, 4, 5, 6, 7, 8}};
+    EXP_MATERIAL2 transport{};
+    transport.dblQuantity = 4.0;
+    transport.wcIDFlag = IdentityMarker::First;
+    transport.guidID = kStored;
+    const _EXTENDED_DATA data = BlockData(transport);
+    const int32_t id = Add(LT_TRANSPORT, &data)->GetLineID();
+    const auto clone = MakeCom<CCopyContext>();
+    CExpenseMaster& copy = RoundTrip(
+        id, [&](const std::wstring& path) { storage.Stream(path + L"Transport").resize(sizeof transport); },
+        clone.Get());
+    const auto* loaded = RecordOf<EXP_MATERIAL2>(Only(copy, LT_TRANSPORT));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->dblQuantity, 4.0);
+    EXPECT_NE(loaded->guidID, kStored);
 }
 
 TEST_F(OtherLineStorageTest, AShortRecordOfAFactorLineLeavesNoStoredBytesAsResources)
