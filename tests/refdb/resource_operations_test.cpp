@@ -296,6 +296,12 @@ TEST_F(ResourceTest, TheLookupsAndPickersThatNothingCallsAnswerAsTheirFamily)
     CopyText(water.wcUnit, WideView(L"м3"));
     ASSERT_EQ(facade.FindMaterialCost(&water), 1);
     EXPECT_DOUBLE_EQ(water.dblPrice, 2.5);
+    // The user lets the server offer a selection among several materials unless the setting says not.
+    facade.GetSelectionMat(0);
+    ASSERT_EQ(facade.FindMaterialCost(&water), 1);
+    facade.GetSelectionMat(1);
+    EXPECT_THAT(server.Calls(),
+                testing::IsSupersetOf({"FindMaterial(101-0001|12)", "FindMaterial(101-0001|8)"}));
 
     RESOURCE_COST worker = Query<RESOURCE_COST>(kWorker);
     ASSERT_EQ(facade.FindLabourCost(&worker), 1);
@@ -366,6 +372,11 @@ TEST_F(ResourceTest, MaterialsAndMachinesAreStoredInTheirBase)
     EXPECT_EQ(facade.PutMachineToBase(&crane, 0), 0);
     ASSERT_EQ(facade.PutMachineToBase(&crane, QVEXP::kStoreInAnyBase), 1);
     EXPECT_TRUE(Base(kPrices2020Id).resources.contains(902)) << "the first price base";
+
+    BASE_MATERIAL current = Query<BASE_MATERIAL>(L"408-0003", L"");
+    current.iID = 903;
+    ASSERT_EQ(facade.PutMaterialToBase(&current, 0), 1);
+    EXPECT_TRUE(Base(kPrices2020Id).resources.contains(903)) << "the current price base";
 
     server.data.current.erase(BaseKind::Prices);
     BASE_MATERIAL nowhere = Query<BASE_MATERIAL>(L"408-0002", L"");
