@@ -5,7 +5,9 @@
 #include "host/resource_entry.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/resource_line.h"
+#include "master/expense/resource_line_order.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -35,22 +37,36 @@ bool CResourceHooks::IsMachineOrLabourResourceType(int32_t lineType)
 void CResourceHooks::SyncHiddenResources()
 {
     CExpenseMaster& master = MasterOf(*this);
-    // Both maps are kept by line id, in ascending order: each walks along the lines by id.
+    // The rate lines that the update's first pass found, when nothing may have changed them since: their
+    // kind and whether each hidden entry of theirs kept its number need no second look.
+    const CPassFacts* facts = CSharedOrder::FactsOf(master);
+    const std::vector<KNOWN_RATE> known = facts ? facts->KnownRates() : std::vector<KNOWN_RATE>();
+    // Both maps are kept by line id, in ascending order: each walks along the lines by id, and along the
+    // known rates.
     const auto isRate = [&](CLineTree::AscendingFinder& lines, int32_t id) {
         const auto entry = lines.Find(id);
         return entry != master.Lines().end() && LineKindOf(master, entry->line.Get()) == LT_EXPENSE;
     };
+    const auto knownAs = [&](std::vector<KNOWN_RATE>::const_iterator& next, int32_t id) -> const KNOWN_RATE* {
+        while (next != known.end() && next->id < id)
+            ++next;
+        return next != known.end() && next->id == id ? &*next : nullptr;
+    };
     HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
     CLineTree::AscendingFinder hiddenRates(master.Lines());
+    auto nextHidden = known.begin();
     for (auto entry = hidden.begin(); entry != hidden.end();) {
-        const bool rate = isRate(hiddenRates, entry->first);
-        if (rate)
+        const KNOWN_RATE* rate = knownAs(nextHidden, entry->first);
+        const bool isRateLine = rate || isRate(hiddenRates, entry->first);
+        if (isRateLine && !(rate && rate->numbered))
             std::erase_if(entry->second, [](const RESOURCE_ENTRY& resource) { return resource.iID == -1; });
-        entry = !rate || entry->second.empty() ? hidden.erase(entry) : std::next(entry);
+        entry = !isRateLine || entry->second.empty() ? hidden.erase(entry) : std::next(entry);
     }
     CLineTree::AscendingFinder machineRates(master.Lines());
-    std::erase_if(master.ResourceState().m_lstExpRes,
-                  [&](const auto& entry) { return !isRate(machineRates, entry.first); });
+    auto nextWages = known.begin();
+    std::erase_if(master.ResourceState().m_lstExpRes, [&](const auto& entry) {
+        return !knownAs(nextWages, entry.first) && !isRate(machineRates, entry.first);
+    });
 }
 
 // Taking an edited resource line back into its rate.

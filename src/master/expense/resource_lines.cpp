@@ -4,7 +4,9 @@
 // rate: the first removes the lines that no longer belong (folding into the rate those that need no line),
 // the second makes new lines resources of their rate, the third inserts the lines that are missing. Each
 // pass walks a copy of the line order once, and so is linear in the table; the passes of one update share
-// the copy while no line comes, goes or moves.
+// the copy while no line comes, goes or moves, and with it what the first pass learnt of each rate while it
+// read it: the passes after it pass over a rate that nothing may have changed since and that has nothing
+// for them.
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
@@ -17,14 +19,39 @@
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
 #include "master/expense/resource_line.h"
+#include "master/expense/resource_line_order.h"
 #include "platform/task_memory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <vector>
 
 using namespace ResourceLines;
+
+PASS_LINES ResourceLines::WholeTable(CExpenseMaster& master)
+{
+    PASS_LINES pass;
+    pass.lines.reserve(master.Lines().size());
+    for (const LineEntry& entry : master.Lines())
+        pass.lines.push_back(entry.line);
+    return pass;
+}
+
+std::vector<KNOWN_RATE> CPassFacts::KnownRates() const
+{
+    std::vector<KNOWN_RATE> rates;
+    for (size_t index = 0; index < m_facts.size(); ++index) {
+        if (const LINE_FACTS* facts = Of(index); facts && facts->kind == LT_EXPENSE)
+            rates.push_back({facts->rateId, facts->numbered});
+    }
+    // Rates mostly follow one another by id as they do in the table.
+    const auto byId = [](const KNOWN_RATE& a, const KNOWN_RATE& b) { return a.id < b.id; };
+    if (!std::ranges::is_sorted(rates, byId))
+        std::ranges::sort(rates, byId);
+    return rates;
+}
 
 namespace {
 
@@ -87,78 +114,6 @@ int32_t Refresh(CExpenseMaster& master, int32_t rateId, int32_t lineId, int32_t 
         return master.RefreshMachineResourceLine(rateId, lineId, position);
     return master.RefreshLabourResourceLine(rateId, lineId, position);
 }
-
-/// The lines a pass walks, copied before it starts: the whole table, or the rate and the lines below it.
-/// A pass of one rate ends at the first line that does not belong to it.
-struct PASS_LINES
-{
-    std::vector<ComPtr<IFormLine>> lines;
-    bool oneRate = false;
-};
-
-PASS_LINES WholeTable(CExpenseMaster& master)
-{
-    PASS_LINES pass;
-    pass.lines.reserve(master.Lines().size());
-    for (const LineEntry& entry : master.Lines())
-        pass.lines.push_back(entry.line);
-    return pass;
-}
-
-/// The copy of a master's line order that the passes of one update share. A pass takes it as it is when the
-/// order is still the one copied, and a new copy otherwise; a pass that runs while another walks the copy
-/// takes one of its own.
-class CSharedOrder
-{
-public:
-    explicit CSharedOrder(CExpenseMaster& master) : m_master(master), m_previous(s_active)
-    {
-        s_active = this;
-    }
-    CSharedOrder(const CSharedOrder&) = delete;
-    CSharedOrder& operator=(const CSharedOrder&) = delete;
-    ~CSharedOrder() { s_active = m_previous; }
-
-    /// Runs `pass` over the whole table's lines.
-    template <class Pass>
-    static void Walk(CExpenseMaster& master, Pass&& pass)
-    {
-        CSharedOrder* shared = s_active && &s_active->m_master == &master ? s_active : nullptr;
-        if (!shared || shared->m_walking) {
-            pass(master, WholeTable(master));
-            return;
-        }
-        if (!shared->m_copied || shared->m_version != master.Lines().Version()) {
-            shared->m_lines = WholeTable(master);
-            shared->m_version = master.Lines().Version();
-            shared->m_copied = true;
-        }
-        const CWalking walking(*shared);
-        pass(master, shared->m_lines);
-    }
-
-private:
-    /// Marks the copy as walked for the life of a pass, however the pass ends.
-    class CWalking
-    {
-    public:
-        explicit CWalking(CSharedOrder& order) : m_order(order) { m_order.m_walking = true; }
-        CWalking(const CWalking&) = delete;
-        CWalking& operator=(const CWalking&) = delete;
-        ~CWalking() { m_order.m_walking = false; }
-
-    private:
-        CSharedOrder& m_order;
-    };
-
-    static inline CSharedOrder* s_active = nullptr;
-    CExpenseMaster& m_master;
-    CSharedOrder* m_previous;
-    PASS_LINES m_lines;
-    std::uint64_t m_version = 0;
-    bool m_copied = false;
-    bool m_walking = false;
-};
 
 PASS_LINES OneRate(CExpenseMaster& master, IFormLine* rateLine)
 {
@@ -225,31 +180,74 @@ Verdict CheckResourceLine(CExpenseMaster& master, CResourceLine& line, int32_t r
     return Verdict::Keep;
 }
 
+/// Whether any resource of the rate needs a line, as the third pass would ask of each.
+bool AnyResourceNeedsLine(CExpenseMaster& master, const SINGLE_EXPENSE& rate)
+{
+    const auto needs = [&](std::span<_EXTENDED_DATA> entries) {
+        return std::ranges::any_of(
+            entries, [&](const _EXTENDED_DATA& entry) { return master.NeedsResourceLine(&entry); });
+    };
+    return needs(Entries(rate.iLabourCount, rate.pLabourCosts)) ||
+           needs(Entries(rate.iMachineCount, rate.pMachines)) ||
+           needs(Entries(rate.iMaterialCount, rate.pMaterials));
+}
+
+/// What the passes after the first need to know of a rate line, found while the first one reads the rate:
+/// `entries` are its hidden entries as the first pass left them.
+LINE_FACTS RateFacts(CExpenseMaster& master, int32_t id, const SINGLE_EXPENSE* rate,
+                     const std::vector<RESOURCE_ENTRY>* entries)
+{
+    LINE_FACTS facts;
+    facts.kind = LT_EXPENSE;
+    facts.rateId = id;
+    facts.rate = rate != nullptr;
+    facts.numbered = rate && (!entries || std::ranges::none_of(*entries, [](const RESOURCE_ENTRY& entry) {
+                         return entry.iID == -1;
+                     }));
+    facts.noLineNeeded = !rate || !AnyResourceNeedsLine(master, *rate);
+    return facts;
+}
+
+void Disturb(const PASS_LINES& pass)
+{
+    if (pass.facts)
+        pass.facts->Disturb();
+}
+
 void CheckLines(CExpenseMaster& master, const PASS_LINES& pass)
 {
     std::vector<int32_t> removed;
     std::set<int32_t> listed;
     CHiddenEntries hidden(master);
     int32_t rateId = -1;
-    for (const ComPtr<IFormLine>& entry : pass.lines) {
-        IFormLine* line = entry.Get();
+    for (size_t index = 0; index < pass.lines.size(); ++index) {
+        IFormLine* line = pass.lines[index].Get();
         const int32_t kind = LineKindOf(master, line);
         if (kind == LT_EXPENSE) {
             if (pass.oneRate && rateId != -1)
                 break;
             const SINGLE_EXPENSE* rate = RateOf(line);
-            rateId = rate ? line->GetLineID() : -1;
-            if (rate && !pass.oneRate)
-                CheckHiddenResources(hidden.Of(rateId), *rate);
+            const int32_t id = line->GetLineID();
+            rateId = rate ? id : -1;
+            std::vector<RESOURCE_ENTRY>* entries = nullptr;
+            if (rate && !pass.oneRate) {
+                entries = hidden.Of(rateId);
+                CheckHiddenResources(entries, *rate);
+            }
+            if (pass.facts)
+                pass.facts->Found(index, RateFacts(master, id, rate, entries));
             continue;
         }
         if (!IsBlockKind(kind)) {
             if (pass.oneRate)
                 break;
+            if (pass.facts)
+                pass.facts->Found(index, {.kind = kind});
             rateId = -1;
             continue;
         }
         hidden.Forget();
+        Disturb(pass);
         CResourceLine resource(master, line);
         if (!resource.HasData())
             continue;
@@ -261,11 +259,22 @@ void CheckLines(CExpenseMaster& master, const PASS_LINES& pass)
     }
     if (removed.empty())
         return;
+    Disturb(pass);
     TaskPtr<int32_t> ids = CopyToTaskMemory(std::span<const int32_t>(removed));
     master.NotifyForm(static_cast<int32_t>(removed.size()), ids.Get(), 0);
 }
 
 // The second pass: new lines become resources of their rate.
+
+/// A rate that the second pass may pass over: what it would do to the rate's hidden entries and machinists'
+/// wages the first pass found done.
+bool NothingToNumber(CExpenseMaster& master, const LINE_FACTS& facts)
+{
+    if (!facts.rate)
+        return true;
+    return facts.numbered && !master.HasRateMachineAux() &&
+           !master.ResourceState().m_lstExpRes.contains(facts.rateId);
+}
 
 void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
 {
@@ -276,25 +285,40 @@ void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
     int32_t last = 0;
     bool lastRead = false;
     int32_t previous = -1;
+    // The rate line's data, taken when the rate is met or when one of its lines first needs it.
+    IFormLine* rateLine = nullptr;
     ComPtr<IExpenseLineData> rateData;
+    const auto dataOfRate = [&]() -> IExpenseLineData& {
+        if (!rateData)
+            rateData = QueryExpenseLine(rateLine);
+        return *rateData.Get();
+    };
     CHiddenEntries hidden(master);
-    for (const ComPtr<IFormLine>& entry : pass.lines) {
-        IFormLine* line = entry.Get();
-        const int32_t kind = LineKindOf(master, line);
+    for (size_t index = 0; index < pass.lines.size(); ++index) {
+        IFormLine* line = pass.lines[index].Get();
+        const LINE_FACTS* facts = pass.facts ? pass.facts->Of(index) : nullptr;
+        const int32_t kind = facts ? facts->kind : LineKindOf(master, line);
         if (kind == LT_EXPENSE) {
             if (pass.oneRate && rateId != -1)
                 break;
+            rateLine = line;
+            rateData = nullptr;
+            lastRead = false;
+            previous = -1;
+            if (facts && NothingToNumber(master, *facts)) {
+                rateId = facts->rate ? facts->rateId : -1;
+                continue;
+            }
             rateData = QueryExpenseLine(line);
             const SINGLE_EXPENSE* rate = rateData ? rateData->GetExpense() : nullptr;
             rateId = rate ? line->GetLineID() : -1;
-            lastRead = false;
-            previous = -1;
             if (rate) {
                 NumberHiddenResources(master, hidden.Of(rateId), rateId, *rate);
                 if (master.HasRateMachineAux()) {
                     last = rateData->GetLastResourceNumber();
                     lastRead = true;
                     hidden.Forget();
+                    Disturb(pass);
                     master.RefreshRateMachineAux(line);
                 }
             }
@@ -312,14 +336,15 @@ void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
         CResourceLine resource(master, line);
         if (!resource.Resource())
             continue;
+        Disturb(pass);
         if (resource.Parent() == -1 && rateId != -1) {
             if (!lastRead)
-                last = rateData->GetLastResourceNumber();
+                last = dataOfRate().GetLastResourceNumber();
             lastRead = true;
             resource.SetParent(rateId);
             resource.SetPosition(++last);
-            const int32_t index = previous == -1 ? 0 : rateData->GetResourcePosition(previous);
-            AddToRate(master, rateId, resource, index);
+            const int32_t at = previous == -1 ? 0 : dataOfRate().GetResourcePosition(previous);
+            AddToRate(master, rateId, resource, at);
         }
         previous = resource.Position();
         if (resource.Parent() != -1)
@@ -398,7 +423,10 @@ private:
 class CLineBuilder
 {
 public:
-    CLineBuilder(CExpenseMaster& master) : m_master(master) {}
+    CLineBuilder(CExpenseMaster& master, CPassFacts* facts) : m_master(master), m_facts(facts) {}
+
+    /// Whether a rate's resources are waiting for their lines.
+    bool Started() const { return m_rateId != -1; }
 
     void StartRate(IFormLine* rateLine, const SINGLE_EXPENSE& rate)
     {
@@ -444,7 +472,7 @@ private:
     void Flush(CURSOR& cursor, int32_t beforeId)
     {
         for (; cursor.next < cursor.entries.size(); ++cursor.next)
-            m_master.InsertResourceLine(beforeId, &cursor.entries[cursor.next], m_rateId);
+            Insert(beforeId, cursor.entries[cursor.next]);
     }
 
     void Walk(CURSOR& cursor, int32_t type, const CResourceLine& line)
@@ -460,11 +488,19 @@ private:
                 ++cursor.next;
                 return;
             }
-            m_master.InsertResourceLine(line.Id(), &entry, m_rateId);
+            Insert(line.Id(), entry);
         }
     }
 
+    void Insert(int32_t beforeId, const _EXTENDED_DATA& entry)
+    {
+        if (m_facts)
+            m_facts->Disturb();
+        m_master.InsertResourceLine(beforeId, &entry, m_rateId);
+    }
+
     CExpenseMaster& m_master;
+    CPassFacts* m_facts;
     int32_t m_rateId = -1;
     std::optional<CShownResources> m_shown;
     CURSOR m_labour;
@@ -474,24 +510,33 @@ private:
 
 void BuildLines(CExpenseMaster& master, const PASS_LINES& pass)
 {
-    CLineBuilder builder(master);
+    CLineBuilder builder(master, pass.facts);
+    // The resources of the rate before wait for their lines before this one.
+    const auto finish = [&](IFormLine* before) {
+        if (builder.Started())
+            builder.Finish(before->GetLineID());
+    };
     bool started = false;
-    for (const ComPtr<IFormLine>& entry : pass.lines) {
-        IFormLine* line = entry.Get();
-        const int32_t kind = LineKindOf(master, line);
+    for (size_t index = 0; index < pass.lines.size(); ++index) {
+        IFormLine* line = pass.lines[index].Get();
+        const LINE_FACTS* facts = pass.facts ? pass.facts->Of(index) : nullptr;
+        const int32_t kind = facts ? facts->kind : LineKindOf(master, line);
         if (kind == LT_EXPENSE) {
             if (pass.oneRate && started) {
-                builder.Finish(line->GetLineID());
+                finish(line);
                 return;
             }
-            builder.Finish(line->GetLineID());
-            if (const SINGLE_EXPENSE* rate = RateOf(line))
-                builder.StartRate(line, *rate);
+            finish(line);
+            // A rate none of whose resources needs a line would only have each of them refused.
+            if (!facts || !facts->noLineNeeded) {
+                if (const SINGLE_EXPENSE* rate = RateOf(line))
+                    builder.StartRate(line, *rate);
+            }
             started = true;
             continue;
         }
         if (!IsResourceLineKind(kind)) {
-            builder.Finish(line->GetLineID());
+            finish(line);
             if (pass.oneRate && kind != LT_OLD_GRADE)
                 return;
             continue;

@@ -1,3 +1,4 @@
+#include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/line_items.h"
 #include "host/machine_aux.h"
@@ -244,6 +245,61 @@ TEST_F(HiddenResourcesTest, ALineMadeAnewAsTheOtherKindTakesTheBaseOfItsEntry)
     EXPECT_EQ(LineKindOf(*master, line.Get()), LT_RESOURCE_BACK);
     EXPECT_EQ(GetLineItemBaseCode(line.Get()), ToAnsi(L"ФСБЦ"));
     EXPECT_EQ(GetLineItemBaseName(line.Get()), ToAnsi(L"База"));
+}
+
+// What the first pass of an update learns of a rate lives for that update alone: a hidden entry that lost its
+// resource or its number, a resource whose need of a line changed and one added between two updates each show
+// in the next.
+TEST_F(HiddenResourcesTest, WhatChangedInTheRatesSinceTheLastUpdateShowsInTheNext)
+{
+    const auto first = AddRate({L"A", L"B"});
+    const auto second = AddRate({L"C"});
+    const auto third = AddRate({L"D"});
+    for (const auto& rate : {first, second, third}) {
+        const SINGLE_EXPENSE* expense = rate->GetExpense();
+        for (int index = 0; index < expense->iMaterialCount; ++index)
+            expense->pMaterials[index].Material.fUsed = UM_USED;
+    }
+    State().hiddenResources[first->GetLineID()] = {Entry(1, 1, L"A"), Entry(2, 1, L"B")};
+    State().hiddenResources[second->GetLineID()] = {Entry(1, 1, L"C")};
+    State().hiddenResources[third->GetLineID()] = {Entry(1, 1, L"D")};
+    State().m_lstExpRes[first->GetLineID()] = {};
+    master->UpdateResourceLines();
+    ASSERT_EQ(master->Lines().size(), 3u);
+    ASSERT_THAT(State().hiddenResources, SizeIs(3));
+
+    // Still no resource needs a line.
+    ASSERT_EQ(first->DeleteResource(1), S_OK);
+    State().hiddenResources[third->GetLineID()].push_back(Entry(-1, 1, L"NONE"));
+    State().m_lstExpRes[third->GetLineID() + 1000] = {};
+    master->UpdateResourceLines();
+    EXPECT_EQ(master->Lines().size(), 3u);
+    EXPECT_THAT(State().hiddenResources,
+                ElementsAre(Pair(first->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 2))),
+                            Pair(second->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 1))),
+                            Pair(third->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 1)))));
+    EXPECT_THAT(State().m_lstExpRes, ElementsAre(Pair(first->GetLineID(), IsEmpty())));
+
+    EXPENSE_MATERIAL* material = nullptr;
+    ASSERT_EQ(second->GetMaterial(1, &material), S_OK);
+    material->fUsed = UM_UNUSED_BASE;
+    EXPENSE_MATERIAL added{};
+    wcscpy(added.wcCode, L"E");
+    added.fUsed = UM_EQUIPMENT_BASE;
+    int32_t position = 0;
+    ASSERT_EQ(third->AddMaterial(&added, -1, &position), S_OK);
+    master->UpdateResourceLines();
+
+    std::vector<std::pair<int, std::wstring>> table;
+    for (const LineEntry& entry : master->Lines()) {
+        const int kind = LineKindOf(*master, entry.line.Get());
+        const auto* record =
+            static_cast<const EXPENSE_MATERIAL*>(QueryExpenseLine(entry.line.Get())->GetRecord());
+        table.emplace_back(kind, kind == LT_RESOURCE && record ? record->wcCode : L"");
+    }
+    using Row = std::pair<int, std::wstring>;
+    EXPECT_THAT(table, ElementsAre(Row{LT_EXPENSE, L""}, Row{LT_EXPENSE, L""}, Row{LT_RESOURCE, L"C"},
+                                   Row{LT_EXPENSE, L""}, Row{LT_RESOURCE, L"E"}));
 }
 
 TEST_F(HiddenResourcesTest, ALineIsForgottenInEveryMapKeyedByLineId)

@@ -3,6 +3,7 @@
 #include "common/line_items.h"
 #include "host/host_ids.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/resource_line_order.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
@@ -245,6 +246,50 @@ TEST_F(ResourceLinesTest, TheMachinistsGradeGoesToTheMachinistsLabourOfARateOnly
     EXPECT_THAT(grades(), ElementsAre(3.0, 0.0, 0.0));
     EXPECT_EQ(Rate(*rate).pLabourCosts[2].Material.iOldDBID, L'2');
     master->SetMachinistGrade(nullptr, 1.0);
+}
+
+// What the first pass finds of a line holds until a step that may change the lines or the rates runs, or the
+// line order changes; a pass that runs inside another walks its own copy without any.
+TEST_F(ResourceLinesTest, TheFactsOfTheFirstPassHoldUntilAStepMayChangeWhatTheyTell)
+{
+    using namespace ResourceLines;
+    const auto first = AddRate();
+    const auto second = AddRate();
+    const ResourceLines::CSharedOrder order(*master);
+    const auto found = [&](CExpenseMaster& table, const PASS_LINES& pass) {
+        ASSERT_TRUE(pass.facts);
+        ASSERT_EQ(pass.lines.size(), 2u);
+        pass.facts->Found(1, {.kind = LT_EXPENSE, .rateId = second->GetLineID(), .numbered = true});
+        pass.facts->Disturb();
+        pass.facts->Found(0, {.kind = LT_EXPENSE, .rateId = first->GetLineID()});
+        EXPECT_EQ(pass.facts->Of(1), nullptr);
+        CSharedOrder::Walk(table, [](CExpenseMaster&, const PASS_LINES& inner) {
+            EXPECT_EQ(inner.facts, nullptr);
+            EXPECT_EQ(inner.lines.size(), 2u);
+        });
+        EXPECT_EQ(CSharedOrder::FactsOf(table), nullptr) << "while a pass walks";
+    };
+    CSharedOrder::Walk(*master, found);
+
+    const CPassFacts* facts = CSharedOrder::FactsOf(*master);
+    ASSERT_TRUE(facts);
+    ASSERT_TRUE(facts->Of(0));
+    EXPECT_EQ(facts->Of(0)->rateId, first->GetLineID());
+    ASSERT_EQ(facts->KnownRates().size(), 1u);
+    EXPECT_EQ(facts->KnownRates()[0].id, first->GetLineID());
+    // The next pass walks the same copy, with what was found.
+    CSharedOrder::Walk(*master, [&](CExpenseMaster&, const PASS_LINES& pass) {
+        ASSERT_TRUE(pass.facts);
+        EXPECT_TRUE(pass.facts->Of(0));
+    });
+    // A line added: the copy and its facts no longer hold, and the next pass takes a copy without any.
+    AddRate();
+    EXPECT_EQ(CSharedOrder::FactsOf(*master), nullptr);
+    CSharedOrder::Walk(*master, [&](CExpenseMaster&, const PASS_LINES& pass) {
+        ASSERT_TRUE(pass.facts);
+        EXPECT_EQ(pass.lines.size(), 3u);
+        EXPECT_EQ(pass.facts->Of(0), nullptr);
+    });
 }
 
 TEST_F(ResourceLinesTest, KeepingALargeTableInStepIsLinear)
