@@ -131,8 +131,14 @@ LINE_TYPE_KEY TypeKeyOf(IFormLine* line)
 ComPtr<IFormLine> NewLine(CQVKMaster* master, int anchor, const LINE_TYPE_KEY& key, int mode)
 {
     ComPtr<IFormLine> line;
-    if (master)
-        master->CreateLine(anchor, key.iTypeID, key.iSubID, key.iKey, mode, line.Put());
+    if (!master)
+        return line;
+    // The master answers a type it does not know with a failure, as it answers the host; inside the module
+    // that is a broken precondition, which a load counts as a line lost.
+    if (FAILED(master->CreateLine(anchor, key.iTypeID, key.iSubID, key.iKey, mode, line.Put())) && !line &&
+        key.iTypeID != -1 &&
+        FAILED(master->GetLineTypeInfo(key.iTypeID, key.iSubID, key.iKey, nullptr, nullptr)))
+        throw Exception();
     return line;
 }
 

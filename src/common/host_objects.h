@@ -1,7 +1,7 @@
 #pragma once
 
 // Reaching host objects from the master and its lines. Null objects and missing interfaces give null, 0,
-// an empty text or the default; only GetDocumentMasterOrThrow throws.
+// an empty text or the default; only NewLine and GetDocumentMasterOrThrow throw.
 
 #include "common/text.h"
 #include "host/host_document.h"
@@ -13,7 +13,8 @@
 
 struct IXMLDOMElement;
 
-/// A new host line of that type, made by the master and handed to its site; null when none was made.
+/// A new host line of that type, made by the master and handed to its site; null when none was made. Throws
+/// Exception for a type that the master does not know.
 ComPtr<IFormLine> NewLine(CQVKMaster* master, int anchor, const LINE_TYPE_KEY& key, int mode);
 
 /// The line-type id of a line; 0 for null.

@@ -1,4 +1,6 @@
 #include "devhost/module_dll.h"
+#include "host/host_line.h"
+#include "host/master_protocol.h"
 #include "host/module_class.h"
 #include "platform/com_object.h"
 #include "tests/module/module_test.h"
@@ -61,6 +63,19 @@ TEST(ServerTest, AFactoryKeepsTheModuleLoadedOnlyWhileLocked)
     EXPECT_EQ(dll.CanUnloadNow(), S_FALSE);
     factory->LockServer(FALSE);
     EXPECT_EQ(dll.CanUnloadNow(), S_OK);
+}
+
+TEST(ServerTest, AMasterAnswersALineItCannotMakeWithAFailure)
+{
+    const ModuleDll dll;
+    ComPtr<CQVKMaster> master;
+    ASSERT_EQ(dll.Factory()->CreateInstance(nullptr, __uuidof(CQVKMaster), master.PutVoid()), S_OK);
+    ComPtr<IFormLine> line;
+    // A type that the master does not know, and one that it knows while it has no site to take the line.
+    EXPECT_EQ(master->CreateLine(-1, 999, 0, 0, 0, line.Put()), E_FAIL);
+    EXPECT_EQ(master->CreateLineByName(-1, GUID{}, 0, line.Put()), E_FAIL);
+    EXPECT_EQ(master->CreateLine(-1, 4902, 0, 0, 0, line.Put()), E_FAIL);
+    EXPECT_EQ(line, nullptr);
 }
 
 class CreationTest : public testing::Test

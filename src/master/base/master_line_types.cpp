@@ -89,18 +89,23 @@ bool CStandardMaster::CanInsertLineEx(const LINE_TYPE_KEY* key, int32_t position
 HRESULT CStandardMaster::CreateLine(int32_t position, int32_t typeId, int32_t subId, int32_t key,
                                     int32_t value, IFormLine** line)
 {
-    if (typeId != -1 && !m_lineTypes.Find(typeId, key))
-        throw Exception();
-    return MakeLine(m_site, position, {typeId, subId, key}, value, line);
+    // The host calls this too: an unknown type or a missing site is its E_FAIL, not an exception.
+    return ComBoundary([&] {
+        if (typeId != -1 && !m_lineTypes.Find(typeId, key))
+            throw Exception();
+        return MakeLine(m_site, position, {typeId, subId, key}, value, line);
+    });
 }
 
 HRESULT CStandardMaster::CreateLineByName(int32_t position, REFGUID typeClass, int32_t value,
                                           IFormLine** line)
 {
-    const LINE_TYPE_RECORD* record = m_lineTypes.FindByClass(typeClass);
-    if (!record)
-        throw Exception();
-    return MakeLine(m_site, position, record->key, value, line);
+    return ComBoundary([&] {
+        const LINE_TYPE_RECORD* record = m_lineTypes.FindByClass(typeClass);
+        if (!record)
+            throw Exception();
+        return MakeLine(m_site, position, record->key, value, line);
+    });
 }
 
 HRESULT CStandardMaster::GetLineGroupIds(LineIdArray* groups)

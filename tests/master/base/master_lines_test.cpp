@@ -412,7 +412,10 @@ TEST_F(MasterLinesTest, CreatesLinesOfKnownTypesOnly)
     TestMaster& master = AddMaster();
     ComPtr<IFormLine> line;
 
-    EXPECT_THROW(master.CreateLine(-1, 999, 0, 0, CreateMode::NoInit, line.Put()), Exception);
+    // The host asks for lines too, so no exception may leave the call.
+    EXPECT_EQ(master.CreateLine(-1, 999, 0, 0, CreateMode::NoInit, line.Put()), E_FAIL);
+    EXPECT_EQ(master.CreateLineByName(-1, GUID{}, CreateMode::NoInit, line.Put()), E_FAIL);
+    EXPECT_EQ(line, nullptr);
     ASSERT_EQ(master.CreateLine(-1, -1, 0, 0, CreateMode::NoInit, line.Put()), S_OK);
     const GUID materialClass = [] {
         GUID id = MakeGuid("9B2D4F10-0000-4000-8000-000000000000");
@@ -426,7 +429,9 @@ TEST_F(MasterLinesTest, CreatesLinesOfKnownTypesOnly)
     EXPECT_EQ(LineIds(master).size(), 2u);
 
     master.SetSite(nullptr);
-    EXPECT_THROW(master.CreateLine(-1, TestLine::Rate, 0, 0, 0, line.Put()), Exception);
+    EXPECT_EQ(master.CreateLine(-1, TestLine::Rate, 0, 0, 0, line.Put()), E_FAIL);
+    EXPECT_EQ(line, nullptr);
+    EXPECT_EQ(LineIds(master).size(), 2u);
 }
 
 TEST_F(MasterLinesTest, MapsColumnsOnlyBetweenCompatibleLines)
