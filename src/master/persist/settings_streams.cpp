@@ -313,11 +313,15 @@ int CSettingsStreamHooks::LoadWorkTypeData(IStorage* storage)
 {
     if (!storage)
         return 0;
-    CJobKindState& jobKinds = MasterOf(*this).JobKindState();
+    CExpenseMaster& master = MasterOf(*this);
+    CJobKindState& jobKinds = master.JobKindState();
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kWorkTypeStream))
         jobKinds.indexing.Read(stream.Get());
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kIndirectWorkTypeStream))
         jobKinds.indirect.Read(stream.Get());
+    // Before 4.0.0 the one work type of the table was its indirect-cost job kind as well.
+    if (master.LoadedVersion() < StoredVersion::V400)
+        master.MigrateMasterJobKinds();
     return 1;
 }
 

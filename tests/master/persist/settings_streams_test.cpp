@@ -154,6 +154,32 @@ TEST_F(SettingsStreamsTest, AnOlderDocumentGetsTheOlderForms)
     EXPECT_EQ(loaded.dblProfit, 0.5);
 }
 
+TEST_F(SettingsStreamsTest, TheOldSingleWorkTypeOfTheTableBecomesBothItsJobKinds)
+{
+    // Before 4.0.0 one work type carried the overhead and profit norms with the indices.
+    document->SetVersion(0x3050008);
+    EXPENSE_FACTOR index = MakeNeutralFactor();
+    index.iType = SI_INDEXING;
+    EXPENSE_FACTOR overhead = MakeNeutralFactor();
+    overhead.iType = SI_OVERHEAD;
+    overhead.dblSal = 0.9;
+    master->JobKindState().indexing.jobKind = JobKind(5, L"Земляные работы");
+    master->JobKindState().indexing.factors = {index, overhead};
+    master->Save(storage.Get());
+    ASSERT_FALSE(storage.Has(L"Master Work Type DataEx"));
+
+    CExpenseMaster& copy = Reopen(storage.Get());
+    const CJobKindState& loaded = copy.JobKindState();
+    EXPECT_EQ(loaded.indexing.jobKind.iID, 5);
+    EXPECT_EQ(loaded.indirect.jobKind.iID, 5);
+    EXPECT_EQ(std::wstring(TextOf(loaded.indirect.jobKind.wcName)), L"Земляные работы");
+    ASSERT_EQ(loaded.indexing.factors.size(), 1u);
+    EXPECT_EQ(loaded.indexing.factors[0].iType, SI_INDEXING);
+    ASSERT_EQ(loaded.indirect.factors.size(), 1u);
+    EXPECT_EQ(loaded.indirect.factors[0].iType, SI_OVERHEAD);
+    EXPECT_EQ(loaded.indirect.factors[0].dblSal, 0.9);
+}
+
 TEST_F(SettingsStreamsTest, TheJobKindListOfEachVersionLoadsWithItsRatesInPlace)
 {
     const JOBKIND_INFO entry = Pair(5, -1, 0.5, 0.7, "Индекс");
