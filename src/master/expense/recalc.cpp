@@ -13,6 +13,7 @@
 #include "master/expense/position_numberer.h"
 #include "master/expense/test_regime.h"
 #include "master/jobkinds/correction_factors.h"
+#include "master/jobkinds/effective_job_kinds.h"
 #include "master/jobkinds/job_kind_totals.h"
 
 #include "common/guid_text.h"
@@ -303,16 +304,18 @@ private:
 
     /// The job kinds that apply to the line (those of the master for a line that keeps none) into the item;
     /// the pair of a line that keeps its job kinds into the master's list, and the corrections of its
-    /// indirect-cost job kind into the master's cache.
+    /// indirect-cost job kind into the master's cache. The effective ids and types and the pair come from
+    /// one reading of each side of the line: asked one by one, each would copy the line's job kind again.
     void AddJobKinds(IFormLine* line, LINE_CALC_ITEM& item)
     {
-        ComPtr<IJobKindData> indexing;
-        ComPtr<IJobKindData> indirect;
-        item.iIndexJobKindID = m_master.GetEffectiveIndexingJobKindID(line, indexing.Put());
-        item.iIndexJobKindType = m_master.GetEffectiveIndexingJobKindType(line);
-        item.iIndirectJobKindID = m_master.GetEffectiveIndirectJobKindID(line, indirect.Put());
-        item.iIndirectJobKindType = m_master.GetEffectiveIndirectJobKindType(line);
-        AddJobKindInfo(m_master, line, indexing.Get(), indirect.Get(), m_options, m_numberer.Shown());
+        EffectiveJobKinds kinds;
+        ReadEffectiveJobKinds(m_master, line, kinds);
+        item.iIndexJobKindID = kinds.indexing.jobKind->iID;
+        item.iIndexJobKindType = kinds.indexing.type;
+        item.iIndirectJobKindID = kinds.indirect.jobKind->iID;
+        item.iIndirectJobKindType = kinds.indirect.type;
+        AddJobKindInfo(m_master, line, kinds.indexing.Source(), kinds.indirect.Source(), m_options,
+                       m_numberer.Shown());
         LoadJobKindFactorsKZ(m_master, item.iIndirectJobKindID);
     }
 

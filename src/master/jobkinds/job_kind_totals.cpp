@@ -64,13 +64,32 @@ double AmountOf(CExpenseMaster& master, const JOBKIND_INFO& pair, int type)
 void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* indexingSource,
                     IJobKindData* indirectSource, uint32_t options, const std::wstring* shownNumber)
 {
-    if (!line || !indexingSource || !indirectSource)
+    AddJobKindInfo(master, line, JobKindSource{indexingSource}, JobKindSource{indirectSource}, options,
+                   shownNumber);
+}
+
+void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, JobKindSource indexingSource,
+                    JobKindSource indirectSource, uint32_t options, const std::wstring* shownNumber)
+{
+    if (!line || !indexingSource.data || !indirectSource.data)
         return;
-    JOBKIND_RECORD indexing{};
-    JOBKIND_RECORD indirect{};
-    if (FAILED(indexingSource->GetIndexingJobKind(&indexing)) ||
-        FAILED(indirectSource->GetIndirectJobKind(&indirect)))
-        return;
+    // A side is read into an empty record, and only where its source brings no answer.
+    JOBKIND_RECORD indexingRead;
+    JOBKIND_RECORD indirectRead;
+    if (!indexingSource.answered) {
+        indexingRead = JOBKIND_RECORD{};
+        if (FAILED(indexingSource.data->GetIndexingJobKind(&indexingRead)))
+            return;
+        indexingSource.answered = &indexingRead;
+    }
+    if (!indirectSource.answered) {
+        indirectRead = JOBKIND_RECORD{};
+        if (FAILED(indirectSource.data->GetIndirectJobKind(&indirectRead)))
+            return;
+        indirectSource.answered = &indirectRead;
+    }
+    const JOBKIND_RECORD& indexing = *indexingSource.answered;
+    const JOBKIND_RECORD& indirect = *indirectSource.answered;
     const bool numbered = (options & (SELECT_EXPENSE_INDICIAL | SELECT_EXPENSE_INDIRECT)) &&
                           !(DocumentFlags(master) & DocumentFlag::NoJobKindNumbers);
     std::vector<JOBKIND_INFO>& pairs = master.JobKindState().jobKinds;
@@ -95,7 +114,7 @@ void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* index
     CopyJobKindRecord(pair.jkIndirect, indirect);
     if (numbered)
         pair.strIndexText = shownNumber ? ToAnsi(*shownNumber) : GetLineCodeText(line);
-    master.GetLineIndexationFactors(indexingSource, indirectSource, &pair);
+    master.GetLineIndexationFactors(indexingSource.data, indirectSource.data, &pair);
     pairs.push_back(pair);
 }
 

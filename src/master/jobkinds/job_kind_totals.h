@@ -10,6 +10,7 @@
 class CExpenseMaster;
 struct IFormLine;
 struct IJobKindData;
+struct JOBKIND_RECORD;
 
 /// Adds the line's pair once, or the line's number to the pair's numbers when the options choose job kinds
 /// per rate. Nothing without a line or sources. A caller that has just read the number the line shows hands
@@ -17,6 +18,18 @@ struct IJobKindData;
 void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, IJobKindData* indexingSource,
                     IJobKindData* indirectSource, uint32_t options,
                     const std::wstring* shownNumber = nullptr);
+
+/// The job-kind data that one side of a pair is read from, with what it answered for that side where the
+/// caller has just asked it: it is then not asked again.
+struct JobKindSource
+{
+    IJobKindData* data = nullptr;
+    /// Null: ask `data`.
+    const JOBKIND_RECORD* answered = nullptr;
+};
+/// The same, each side asked only where its source brings no answer.
+void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, JobKindSource indexing, JobKindSource indirect,
+                    uint32_t options, const std::wstring* shownNumber = nullptr);
 /// The seven totals of every pair from the master's amounts; false without pairs.
 bool FillJobKindInfoTotals(CExpenseMaster& master);
 /// Adds to the pairs' totals the seven values of every item of `totals` kept for the table as a whole

@@ -13,11 +13,13 @@
 #include "master/zevu/expense_tabrelon.h"
 #include "platform/class_factory.h"
 #include "platform/task_memory.h"
+#include "tests/master/jobkinds/job_kind_values.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -36,6 +38,8 @@ struct SeenItem
     int32_t lineId;
     int32_t itemKind;
     int32_t parentLineId;
+    /// Indexation id and type, indirect-cost id and type.
+    std::array<int32_t, 4> jobKinds;
 };
 
 /// An engine that notes its calls and leaves the items as `script` makes them.
@@ -65,7 +69,11 @@ public:
             for (const int32_t id : *changes)
                 calls.push_back("change " + std::to_string(id));
         for (const LINE_CALC_ITEM& item : *items)
-            seen.push_back({item.pLine->GetLineID(), item.iKind, item.iParentLineID});
+            seen.push_back({item.pLine->GetLineID(),
+                            item.iKind,
+                            item.iParentLineID,
+                            {item.iIndexJobKindID, item.iIndexJobKindType, item.iIndirectJobKindID,
+                             item.iIndirectJobKindType}});
         if (script)
             script(items->Span(), changes);
         if (leftCount)
@@ -388,6 +396,64 @@ TEST_F(RecalcTest, ARatePassedOverByTheNumberingGivesItsPairItsOwnNumber)
     ASSERT_EQ(pairs.size(), 1u);
     EXPECT_EQ(pairs[0].strIndexText, "1, 7, 2");
     EXPECT_EQ(GetLinePropertyText(rates[2].Get(), LineField::Caption), L"2");
+}
+
+// Each side of a line is read once for the ids and types of its item and for its pair: what the item and
+// the pair get must still follow the option word side by side, and a job kind changed between two runs.
+TEST_F(RecalcTest, ItemsAndPairsTakeTheJobKindsThatApplyToEachSideAtEachRun)
+{
+    const auto rate = InsertRate();
+    const auto data = QueryAs<IJobKindData>(rate);
+    const JOBKIND_RECORD ownIndexing = JobKind(12, L"Свой индекс", 7);
+    const JOBKIND_RECORD ownIndirect = JobKind(14, L"Свои накладные", 8);
+    ThrowIfFailed(data->SetIndexingJobKind(&ownIndexing));
+    ThrowIfFailed(data->SetIndirectJobKind(&ownIndirect));
+    const auto section = QueryAs<IJobKindData>(static_cast<CQVKMaster*>(table));
+    const JOBKIND_RECORD sectionIndexing = JobKind(40, L"Индекс раздела", 3);
+    const JOBKIND_RECORD sectionIndirect = JobKind(42, L"Накладные раздела", 4);
+    ThrowIfFailed(section->SetIndexingJobKind(&sectionIndexing));
+    ThrowIfFailed(section->SetIndirectJobKind(&sectionIndirect));
+    const auto pairs = [&] {
+        std::vector<std::pair<int32_t, int32_t>> found;
+        for (const JOBKIND_INFO& pair : table->JobKindState().jobKinds)
+            found.emplace_back(pair.jkIndexing.iID, pair.jkIndirect.iID);
+        return found;
+    };
+    struct Case
+    {
+        uint32_t options;
+        std::array<int32_t, 4> jobKinds;
+        std::vector<std::pair<int32_t, int32_t>> pairs;
+    };
+    const Case cases[] = {
+        {SELECT_EXPENSE_INDICIAL | SELECT_EXPENSE_INDIRECT, {12, 7, 14, 8}, {{12, 14}}},
+        {SELECT_EXPENSE_INDICIAL | SELECT_SECTION_INDIRECT, {12, 7, 42, 4}, {{12, 42}}},
+        // "None" reads the line's id, the type then comes from the section or is that of none.
+        {SELECT_NONE_INDICIAL | SELECT_SECTION_INDICIAL | SELECT_NONE_INDIRECT, {12, 3, 14, 1}, {{12, 14}}},
+        {SELECT_SECTION_INDICIAL | SELECT_SECTION_INDIRECT, {40, 3, 42, 4}, {{40, 42}}},
+        // Without a source for one side no pair is added.
+        {SELECT_SECTION_INDICIAL, {40, 3, -1, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        table->Options().jobKindOptions = c.options;
+        Recalc();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].jobKinds, c.jobKinds) << c.options;
+        EXPECT_EQ(pairs(), c.pairs) << c.options;
+    }
+
+    table->Options().jobKindOptions = SELECT_EXPENSE_INDICIAL | SELECT_SECTION_INDIRECT;
+    const JOBKIND_RECORD otherIndexing = JobKind(13, L"Другой индекс", 9);
+    ThrowIfFailed(data->SetIndexingJobKind(&otherIndexing));
+    const JOBKIND_RECORD otherIndirect = JobKind(43, L"Другие накладные раздела", 5);
+    ThrowIfFailed(section->SetIndirectJobKind(&otherIndirect));
+    Recalc();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].jobKinds, (std::array<int32_t, 4>{13, 9, 43, 5}));
+    EXPECT_EQ(pairs(), (std::vector<std::pair<int32_t, int32_t>>{{13, 43}}));
+    ASSERT_EQ(table->JobKindState().jobKinds.size(), 1u);
+    EXPECT_STREQ(table->JobKindState().jobKinds[0].jkIndexing.wcName, L"Другой индекс");
+    EXPECT_STREQ(table->JobKindState().jobKinds[0].jkIndirect.wcName, L"Другие накладные раздела");
 }
 
 TEST_F(RecalcTest, MaterialLineWithoutItsRecordDropsOutWhileNumberingIsAutomatic)
