@@ -209,6 +209,25 @@ TEST_F(SettingsStreamsTest, TheJobKindListOfEachVersionLoadsWithItsRatesInPlace)
     }
 }
 
+TEST_F(SettingsStreamsTest, MasterDataOfVersionsAfter231AndBefore321AlsoHoldsTheCostKind)
+{
+    struct Case
+    {
+        int32_t stored;
+        bool holdsCostKind;
+    };
+    for (const Case& c :
+         {Case{0x2030001, false}, Case{0x2030002, true}, Case{0x3020000, true}, Case{0x3020001, false}}) {
+        MemoryStorage old;
+        old.Put(L"VERSION", BytesOf(c.stored));
+        old.Put(L"Master Data", BytesOf(false, 7));
+        CExpenseMaster& copy = Reopen(old.Get());
+        EXPECT_FALSE(copy.Options().addResources) << std::hex << c.stored;
+        EXPECT_EQ(GetMasterPropertyInt(&copy, Property::CostKind) == 7, c.holdsCostKind)
+            << std::hex << c.stored;
+    }
+}
+
 TEST_F(SettingsStreamsTest, OlderListFormsAreReadOldestFirstAndALaterOneWins)
 {
     JOBKIND_RECORD workType = JobKind(9, L"Старый вид");
