@@ -172,12 +172,16 @@ int FetchPosition(const BASE_POSITION* position, Record* record)
                         FindBaseByCode(*server, BaseKind::Prices, ToAnsi(targetCode));
                     int targetId = -1;
                     ComPtr<IQVExpResource> direct;
-                    BASE_MAP_REQUEST request{QueryAs<IQVExpBase>(base).Get(),
-                                             QueryAs<IQVExpBase>(target).Get(),
-                                             position->iPositionID,
-                                             kKindOf<Record>,
-                                             &targetId,
-                                             direct.Put()};
+                    // The request holds no references: the interfaces it names are held here until the call.
+                    const ComPtr<IQVExpBase> sourceBase = QueryAs<IQVExpBase>(base);
+                    const ComPtr<IQVExpBase> targetBase = QueryAs<IQVExpBase>(target);
+                    BASE_MAP_REQUEST request{};
+                    request.pSourceBase = sourceBase.Get();
+                    request.pTargetBase = targetBase.Get();
+                    request.iPositionID = position->iPositionID;
+                    request.iKind = kKindOf<Record>;
+                    request.piTargetID = &targetId;
+                    request.ppResource = direct.Put();
                     if (info->MapPosition(&request) == S_OK) {
                         base = target;
                     } else {
