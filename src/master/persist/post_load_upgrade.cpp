@@ -519,11 +519,14 @@ HRESULT CExpenseMaster::AfterLoad()
         const std::wstring baseCode =
             GetValueObjectText(GetFormProperty(FormProxy().Form(), FormProperty::IndirectCostBase).Get());
         CJobKindState& jobKinds = JobKindState();
-        // The registered class names no base of its own; the reference base answers for the year alone.
-        if (!LoadFactorsKZFromBase(std::string(), GetDefaultCapacity(), jobKinds.m_lstFactorsKZ, baseCode))
+        // The indirect-cost base of the master and its year; the registered class names no base, and the
+        // reference base answers for the year alone.
+        if (!LoadFactorsKZFromBase(GetFormPropertyText283(), GetDefaultCapacity(), jobKinds.m_lstFactorsKZ,
+                                   baseCode))
             jobKinds.m_lstFactorsKZ.clear();
-        // The base-price corrections are not copied from the current ones in this module.
         jobKinds.m_lstBaseFactorsKZ.clear();
+        if (FactorsKZListReserved5() == 0)
+            jobKinds.m_lstBaseFactorsKZ = jobKinds.m_lstFactorsKZ;
         PersistKZUsingStates(false, &jobKinds.m_lstBaseFactorsKZ, &jobKinds.m_lstFactorsKZ);
     });
 }

@@ -16,7 +16,11 @@
 #include "host/resource_entry.h"
 #include "master/persist/exchange_data.h"
 #include "master/persist/line_design.h"
+#include "master/expense/master_object.h"
 #include "master/zevu/expense_master_pi.h"
+#include "master/zevu/expense_tabrelon.h"
+#include "refdb/facade.h"
+#include "refdb/factor_records.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
@@ -404,6 +408,53 @@ TEST_F(StoredMasterTest, ADesignAppliesOnlyToALineOfItsIdentityAndFieldCount)
 } // namespace
 
 namespace {
+
+/// A table of another kind: it names an indirect-cost base of its own and takes the corrections of the
+/// current prices for the base prices too.
+class OwnBaseTable : public CExpenseTabrelon
+{
+public:
+    std::string GetFormPropertyText283() override { return "NR-2024"; }
+    int32_t FactorsKZListReserved5() override { return 0; }
+};
+
+std::string askedCorrectionBase;
+
+int OneCorrection(const char* base, int, BASE_FACTOR_KZ** corrections, const wchar_t*)
+{
+    askedCorrectionBase = base ? base : "";
+    auto* record = static_cast<BASE_FACTOR_KZ*>(CoTaskMemAlloc(sizeof(BASE_FACTOR_KZ)));
+    *record = {};
+    record->iID = 4;
+    record->dblOverhead = 0.9;
+    *corrections = record;
+    return 1;
+}
+
+TEST_F(StoredMasterTest, AfterTheLoadTheCorrectionsComeFromTheTablesOwnBaseAndServeBasePricesWhereItSaysSo)
+{
+    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const auto saved = facade.GetFactorsKZ;
+    facade.GetFactorsKZ = &OneCorrection;
+    const auto variant = MakeCom<CMasterObject<OwnBaseTable>>();
+    document->AddForm("Другая").AddMaster(static_cast<CQVKMaster*>(variant.Get()));
+    variant->InitNew();
+    const HRESULT variantLoaded = variant->AfterLoad();
+    const std::string variantBase = askedCorrectionBase;
+    const HRESULT registeredLoaded = master->AfterLoad();
+    facade.GetFactorsKZ = saved;
+
+    ASSERT_EQ(variantLoaded, S_OK);
+    EXPECT_EQ(variantBase, "NR-2024");
+    ASSERT_EQ(variant->JobKindState().m_lstFactorsKZ.size(), 1u);
+    ASSERT_EQ(variant->JobKindState().m_lstBaseFactorsKZ.size(), 1u);
+    EXPECT_EQ(variant->JobKindState().m_lstBaseFactorsKZ[0].dblOverhead, 0.9);
+    // The registered table names no base and keeps no corrections for base prices.
+    ASSERT_EQ(registeredLoaded, S_OK);
+    EXPECT_EQ(askedCorrectionBase, "");
+    EXPECT_EQ(master->JobKindState().m_lstFactorsKZ.size(), 1u);
+    EXPECT_TRUE(master->JobKindState().m_lstBaseFactorsKZ.empty());
+}
 
 TEST_F(StoredMasterTest, TheDocumentLoadTakesThePIModeOfTheDocumentAndLeavesNoScopeOpen)
 {
