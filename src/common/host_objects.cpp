@@ -8,6 +8,7 @@
 #include "host/host_ids.h"
 #include "host/expense_factor.h"
 #include "platform/automation.h"
+#include "platform/task_memory.h"
 
 #include <msxml2.h>
 
@@ -118,6 +119,18 @@ ComPtr<Interface> Taken(Object* object, HRESULT (STDMETHODCALLTYPE Object::*get)
     return result;
 }
 
+/// Whether the master has a line type of the key's id and variant, which is what it makes lines of. A
+/// master that cannot list its types is taken to know the key.
+bool KnowsLineType(CQVKMaster& master, const LINE_TYPE_KEY& key)
+{
+    TaskArray<LINE_TYPE_KEY> keys;
+    if (FAILED(master.GetLineTypes(keys.Put())))
+        return true;
+    return std::ranges::any_of(keys, [&](const LINE_TYPE_KEY& known) {
+        return known.iTypeID == key.iTypeID && known.iKey == key.iKey;
+    });
+}
+
 LINE_TYPE_KEY TypeKeyOf(IFormLine* line)
 {
     LINE_TYPE_KEY key{};
@@ -136,8 +149,7 @@ ComPtr<IFormLine> NewLine(CQVKMaster* master, int anchor, const LINE_TYPE_KEY& k
     // The master answers a type it does not know with a failure, as it answers the host; inside the module
     // that is a broken precondition, which a load counts as a line lost.
     if (FAILED(master->CreateLine(anchor, key.iTypeID, key.iSubID, key.iKey, mode, line.Put())) && !line &&
-        key.iTypeID != -1 &&
-        FAILED(master->GetLineTypeInfo(key.iTypeID, key.iSubID, key.iKey, nullptr, nullptr)))
+        key.iTypeID != -1 && !KnowsLineType(*master, key))
         throw Exception();
     return line;
 }
