@@ -235,6 +235,13 @@ TEST_F(ResourceTest, APositionOfARateBaseIsMappedIntoThePriceBase)
     BASE_MATERIAL named = Query<BASE_MATERIAL>(L"", kPrices2024);
     ASSERT_EQ(facade.ChooseMaterial(&position, &named), 1);
     EXPECT_DOUBLE_EQ(named.dblPrice, 3.0);
+    // A price base that lacks the water: the server hands it out as the rate gives it, with its norm.
+    Base(kPrices2024Id).resources.erase(kWaterId);
+    BASE_MATERIAL asInTheRate = Query<BASE_MATERIAL>(L"", kPrices2024);
+    ASSERT_EQ(facade.ChooseMaterial(&position, &asInTheRate), 1);
+    EXPECT_DOUBLE_EQ(asInTheRate.dblPrice, 2.5);
+    EXPECT_DOUBLE_EQ(asInTheRate.dblQuantity, 1.2);
+    EXPECT_EQ(std::wstring(asInTheRate.wcBaseCode), kRates2020);
 
     BASE_LABOUR worker{};
     BASE_POSITION labour = Position(kRates2020Id, 1004, kPrices2020);
