@@ -14,6 +14,8 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "host/reference_objects.h"
+#include "master/expense/master_object.h"
+#include "master/zevu/expense_tabrelon.h"
 #include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/host_test.h"
@@ -21,6 +23,9 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,6 +113,105 @@ TEST_F(ResourceLineInitTest, ResourceLinesUnderARateStartUnlinkedWithTheRatesIte
     EXPECT_STREQ(RecordOf<LabourCost>(machinists.Get()).wcCode, L"2");
     EXPECT_STREQ(RecordOf<LabourCost>(machinists.Get()).wcUnit, L"чел.-ч.");
     EXPECT_EQ(RecordOf<LabourCost>(machinists.Get()).dblAverageGrade, 6.0);
+}
+
+/// The registered table, noting which set-up hook of the resource lines under a rate ran for which line.
+class HookNotingTable : public CExpenseTabrelon
+{
+public:
+    std::vector<std::pair<std::string, int32_t>> setups;
+
+    bool SetupMaterialResourceLine(IFormLine* line) override
+    {
+        Note("material", line);
+        return CExpenseTabrelon::SetupMaterialResourceLine(line);
+    }
+    bool SetupReturnableMaterialResourceLine(IFormLine* line) override
+    {
+        Note("returnable", line);
+        return CExpenseTabrelon::SetupReturnableMaterialResourceLine(line);
+    }
+    bool SetupMachineResourceLine(IFormLine* line) override { return Note("machine", line); }
+    bool SetupLabourResourceLine(IFormLine* line) override { return Note("workers", line); }
+    bool SetupMachinistLabourResourceLine(IFormLine* line) override { return Note("machinists", line); }
+
+private:
+    bool Note(const char* hook, IFormLine* line)
+    {
+        setups.emplace_back(hook, line->GetLineID());
+        return true;
+    }
+};
+
+class ResourceLineHooksTest : public ResourceLineInitTest
+{
+protected:
+    ResourceLineHooksTest()
+    {
+        ComPtr<IUnknown> object;
+        ThrowIfFailed(
+            CreateComInstance<CMasterObject<HookNotingTable>>(nullptr, IID_IUnknown, object.PutVoid()));
+        CQVKMaster& added = form.AddMaster(object.Get());
+        added.InitNew();
+        noting = &static_cast<HookNotingTable&>(static_cast<CStandardMaster&>(added));
+        const auto rate = form.InsertLine(*noting, -1, {kTypeBase + LT_EXPENSE, 0, 0});
+        rate->SetDefiner(77);
+    }
+
+    ComPtr<IFormLine> InsertUnderRate(int kind)
+    {
+        return form.InsertLine(*noting, -1, {kTypeBase + kind, 0, 0});
+    }
+
+    /// The hooks that ran for the line, and its definer.
+    std::pair<std::vector<std::string>, int32_t> SetUp(const ComPtr<IFormLine>& line) const
+    {
+        std::vector<std::string> hooks;
+        for (const auto& [hook, id] : noting->setups)
+            if (id == line->GetLineID())
+                hooks.push_back(hook);
+        return {hooks, DefinerOf(line.Get())};
+    }
+
+    HookNotingTable* noting = nullptr;
+};
+
+// Each new line under a rate ends with the set-up of its own kind, and the rate's item as its definer,
+// whether it starts empty or from a position of the base.
+TEST_F(ResourceLineHooksTest, EachResourceLineUnderARateIsSetUpAsItsKind)
+{
+    const struct
+    {
+        int kind;
+        const char* hook;
+    } kinds[] = {{LT_RESOURCE, "material"},
+                 {LT_RESOURCE_BACK, "returnable"},
+                 {LT_MACHINE_RESOURCE, "machine"},
+                 {LT_LABOUR_RESOURCE, "workers"},
+                 {LT_MACHINIST_LABOUR_RESOURCE, "machinists"}};
+    for (const auto& kind : kinds) {
+        const auto line = InsertUnderRate(kind.kind);
+        EXPECT_EQ(SetUp(line), std::pair(std::vector<std::string>{kind.hook}, 77)) << kind.hook;
+    }
+
+    BASE_POSITION excavator = Position(kPrices2020Id, kExcavatorId, 1);
+    BASE_POSITION worker = Position(kPrices2020Id, kWorkerId);
+    CopyText(worker.wcBaseCode, WideView(kPrices2020));
+    const struct
+    {
+        int kind;
+        BASE_POSITION* position;
+        const char* hook;
+    } picked[] = {{LT_MACHINE_RESOURCE, &excavator, "machine"},
+                  {LT_LABOUR_RESOURCE, &worker, "workers"},
+                  {LT_MACHINIST_LABOUR_RESOURCE, &worker, "machinists"}};
+    for (const auto& kind : picked) {
+        const auto line = InsertUnderRate(kind.kind);
+        noting->setups.clear();
+        ASSERT_TRUE(noting->InitNewLineFromBase(line.Get(), kind.position)) << kind.hook;
+        EXPECT_EQ(SetUp(line), std::pair(std::vector<std::string>{kind.hook}, 77))
+            << kind.hook << " from the base";
+    }
 }
 
 TEST_F(ResourceLineInitTest, MachinistsTakeTheAverageGradeWhenTheirWagesFollowIt)
