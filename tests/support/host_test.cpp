@@ -27,6 +27,15 @@ std::vector<int32_t> HostTest::LineIds(CQVKMaster& master)
     return ids.ToVector();
 }
 
+std::vector<int32_t> HostTest::PendingNoticesOfUnplacedLines() const
+{
+    std::vector<int32_t> kinds;
+    for (const devhost::NoticeRecord& notice : document->PendingNotices())
+        if (notice.line && notice.line->GetLineID() == -1)
+            kinds.push_back(notice.kind);
+    return kinds;
+}
+
 std::vector<const SINGLE_EXPENSE*> HostTest::RateRecords(CQVKMaster& table, int32_t base)
 {
     std::vector<const SINGLE_EXPENSE*> rates;

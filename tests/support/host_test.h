@@ -27,6 +27,9 @@ protected:
     /// The records of a table's rates, in its order: its lines of the rate kind that hold a rate's record.
     /// `base` is the table's line-type base.
     static std::vector<const SINGLE_EXPENSE*> RateRecords(CQVKMaster& table, int32_t base);
+    /// The kinds of the notices waiting in the document that name a line no table holds: one that the host
+    /// refused, which has no id.
+    std::vector<int32_t> PendingNoticesOfUnplacedLines() const;
 
     devhost::Host host;
     ComPtr<devhost::Document> document;

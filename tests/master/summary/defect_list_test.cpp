@@ -290,6 +290,8 @@ TEST_F(DefectListTest, ALineTheHostRefusesIsPassedOverUntilTheNextRun)
     document->DeliverNotices();
     EXPECT_FALSE(OwnLine(LT_EXPENSE));
     EXPECT_TRUE(OwnLine(LT_MATERIAL));
+    // The list went on with no line the host refused: the notices of what it set up name lines of the table.
+    EXPECT_THAT(PendingNoticesOfUnplacedLines(), IsEmpty());
     // The refused rate's hidden resources are filed under no line.
     const HiddenResourceMap& hidden = *QueryAs<IExpenseMaster>(&table)->GetHiddenResourceMap();
     EXPECT_THAT(hidden, IsEmpty());

@@ -166,6 +166,9 @@ TEST_F(WorkVolumeListTest, ARefusedLineIsPassedOver)
     statement.WriteField(*dig.Get(), 0, L"1");
     document->DeliverNotices();
     EXPECT_EQ(Rates().size(), 1u);
+    // The rebuild went on with no line the host refused: the notices of what it set up name lines of the
+    // table.
+    EXPECT_THAT(PendingNoticesOfUnplacedLines(), testing::IsEmpty());
 
     // A later run makes the line the host refused.
     document->DeliverAllNotices();
