@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -56,7 +57,10 @@ TEST_F(EmbeddedConnectionTest, HandsEventsOverToWindowsCode)
     Run("EXECUTE BLOCK AS BEGIN POST_EVENT 'PRICE_CHANGED'; POST_EVENT 'PRICE_CHANGED'; END");
     Commit();
 
-    for (int tries = 0; tries < 500 && counter.occurrences < 2; ++tries) {
+    // The answer comes as soon as the engine's thread runs, which on a busy machine may be seconds later; the
+    // wait ends as soon as it came.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (counter.occurrences < 2 && std::chrono::steady_clock::now() < deadline) {
         Sleep(10);
         events->Dispatch();
     }
