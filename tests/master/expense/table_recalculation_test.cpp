@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int32_t kBase = 4900;
+/// The amount type of the returnable materials of building works.
+constexpr int kReturnableBuildingWorks = 46;
 
 struct Norm
 {
@@ -197,6 +199,24 @@ TEST_F(StandAloneLinesTest, EachLineGoesWhereItsStatusAndItsBitsSay)
     EXPECT_EQ(Amount(AT_LOADING_SALARY), 30000.0) << "wages 3 x 10";
     EXPECT_EQ(Amount(AT_LOAD_UNLOAD), 100000.0);
     EXPECT_EQ(Amount(AT_UNUSED_MACHINES), 17000.0) << "the unaccounted machine line 12 and the transport 5";
+}
+
+// The estimate's amounts are those of its last total: a table without one has only the returnable materials
+// by cost group, however its lines are priced.
+TEST_F(StandAloneLinesTest, ATableWithoutATotalHasOnlyItsReturnableMaterialsAmongItsAmounts)
+{
+    const auto used = AddMaterial(UM_USED, 12.5, 4);
+    AddMaterial(UM_BACK, 5, 3);
+    AddPriced<EXP_MACHINE2>(LT_MACHINE, UM_UNUSED_BASE, 4, 2);
+
+    master.Recalculate();
+
+    EXPECT_EQ(TotalOf(used), 50.0);
+    for (const int type : {AT_DIRECT, AT_MATERIALS, AT_MACHINES, AT_RESOURCE_BACK, AT_GROUP_BUILD})
+        EXPECT_EQ(Amount(type), 0.0) << type;
+    // 5 x 3, of a line without job kinds: building works; the sums by cost group are handed out as they
+    // stand.
+    EXPECT_EQ(Amount(kReturnableBuildingWorks), 15.0);
 }
 
 TEST_F(StandAloneLinesTest, WhereTheOptionsSayUnaccountedResourcesCountInTheDirectCost)
