@@ -261,9 +261,8 @@ void CJobKindHooks::SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* index
         takesCorrections ? LoadUsedJobKindCorrections(master, sources, indirectKind) : FactorList{};
 
     const bool ownIndexing = (options & SELECT_EXPENSE_INDICIAL) != 0;
-    // The job kind's indices replace those the line had, and all of them stay, as they do when the job kinds
-    // are applied again.
-    bool indicesReplaced = false;
+    // Each index of the job kind takes the place of those the line had, so that the line holds one, which
+    // stays when the job kinds are applied again: that keeps the first job-kind index a line holds.
     for (EXPENSE_FACTOR factor : indices)
         if (factor.iType == SI_INDEXING) {
             SetApplication(factor, *indexingByComponent != 0, LF_COMPONENT);
@@ -272,11 +271,7 @@ void CJobKindHooks::SetLineJobKinds(IFormLine* line, const JOBKIND_RECORD* index
             data->AddIndexingFactor(&factor);
             if (ownIndexing && (options & USE_INDICIAL)) {
                 factor.dwFlags |= LF_JOBKIND_INDICIAL;
-                if (indicesReplaced)
-                    list->AddFactor(&factor);
-                else
-                    ReplaceFactorsOfType(*list.Get(), factor);
-                indicesReplaced = true;
+                ReplaceFactorsOfType(*list.Get(), factor);
             }
         }
     for (EXPENSE_FACTOR factor : indices)

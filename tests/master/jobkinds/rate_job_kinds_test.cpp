@@ -85,7 +85,9 @@ int TwoIndices(const char*, int, int, int, const wchar_t*, BASE_INDEX_FACTOR** f
 
 } // namespace
 
-TEST_F(RateJobKindsTest, EveryIndexOfTheJobKindActsOnTheRate)
+// A rate holds one index of its job kind, however often the job kinds are written, and the same one when they
+// are applied again, as when the option word changes.
+TEST_F(RateJobKindsTest, TheIndexOfTheJobKindStaysWhenTheJobKindsAreAppliedAgain)
 {
     QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
     const auto saved = facade.GetJobKindIndexingFactors;
@@ -99,16 +101,23 @@ TEST_F(RateJobKindsTest, EveryIndexOfTheJobKindActsOnTheRate)
     earth.iID = devhost::sample::kEarthWorksId;
     const JOBKIND_RECORD none = NoJobKind();
     const uint8_t byComponent = 1;
+    const auto indices = [&] {
+        std::vector<std::pair<double, double>> found;
+        for (const EXPENSE_FACTOR& factor : ReadLineFactors(*rate.Get()))
+            if (factor.iType == SI_INDEXING)
+                found.emplace_back(factor.dblSal, factor.dblMat);
+        return found;
+    };
     for (int time = 0; time < 2; ++time)
         master->SetLineJobKinds(rate.Get(), &earth, &byComponent, &none, &byComponent,
                                 JobKindSourcesOf(*master));
+    // Each index of the job kind takes the place of the one before: the rate's own 3.0 and the wages' 7.5.
+    EXPECT_THAT(indices(), ElementsAre(std::pair(1.0, 4.2)));
+
+    master->ReapplyIndexingJobKinds(false);
     facade.GetJobKindIndexingFactors = saved;
-    // The rate's own index gives way to both of the job kind's: wages 7.5 and materials 4.2, once each.
-    std::vector<std::pair<double, double>> indices;
-    for (const EXPENSE_FACTOR& factor : ReadLineFactors(*rate.Get()))
-        if (factor.iType == SI_INDEXING)
-            indices.emplace_back(factor.dblSal, factor.dblMat);
-    EXPECT_THAT(indices, ElementsAre(std::pair(7.5, 1.0), std::pair(1.0, 4.2)));
+    EXPECT_THAT(indices(), ElementsAre(std::pair(1.0, 4.2)))
+        << "a rate's figures change with no change of its data";
 }
 
 TEST_F(RateJobKindsTest, AnIndexOfTheWageFundKeepsItWhetherItComesWithTheRateOrInItsCell)
