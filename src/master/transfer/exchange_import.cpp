@@ -216,6 +216,8 @@ HRESULT CExchangeImport::Run()
                 return E_FAIL;
         } catch (const ECOMError&) {
             // Posted by the storage helpers; what the line made stays, and the next one is read.
+        } catch (const Exception&) {
+            // Stored values of which this table makes no line, such as a variant it does not know.
         }
     }
     if (m_checkOnly)
@@ -371,9 +373,10 @@ HRESULT CTransferHooks::LoadExchangeData(int32_t position, IStorage* storage, in
 {
     if (!storage)
         return E_INVALIDARG;
+    // The host's call: whatever breaks the import off is its failure.
     try {
         return CExchangeImport(MasterOf(*this), position, storage, checkOnly != 0, identities).Run();
-    } catch (const ECOMError&) {
+    } catch (...) {
         return E_FAIL;
     }
 }

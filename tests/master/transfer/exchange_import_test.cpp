@@ -102,6 +102,26 @@ TEST_F(ExchangeImportTest, LinesArriveBeforeThePositionInTheirOrderWithTheHidden
     EXPECT_EQ(ListBytes(hidden.at(receiver)), BytesOf(targetHidden));
 }
 
+TEST_F(ExchangeImportTest, ALineOfAKindThisTableCannotMakeIsLeftAndTheOthersArrive)
+{
+    // An unloading line of a variant that no table knows, between the rate's lines and the total.
+    WriteTransfer();
+    EXP_MATERIAL2 unloading{};
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &unloading;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof unloading;
+    const int32_t strange = Add(LT_LOAD_UNLOAD, &data, 1)->GetLineID();
+    Add(LT_TOTAL);
+    ASSERT_TRUE(master->SaveToDocument(transfer.Get()));
+    devhost::Bytes& stored = transfer.Stream(L"Lines/" + std::to_wstring(strange) + L"/LoadUnload");
+    devhost::Overwrite(stored, 0, int32_t{5});
+
+    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
+    EXPECT_THAT(Kinds(), ElementsAre(LT_EXPENSE, LT_EXPENSE, LT_RESOURCE, LT_RESOURCE, LT_TEXT, LT_TOTAL,
+                                     LT_TOTAL, LT_TEXT));
+}
+
 TEST_F(ExchangeImportTest, LinesWrittenByAnotherTableForTheExchangeArriveWithTheHiddenResourcesCopiedWithThem)
 {
     WriteTransfer();
