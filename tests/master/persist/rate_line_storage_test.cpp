@@ -121,6 +121,36 @@ TEST_F(RateLineStorageTest, ARateComesBackUnderANewIdWithItsResourcesAndHiddenRe
     EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().hiddenResources[newId][0].wcCode)), L"101-9999");
 }
 
+TEST_F(RateLineStorageTest, ARateWhoseOwnHiddenResourcesAreCutKeepsTheWholeOnesAndIsFinished)
+{
+    const ComPtr<devhost::FormLine> line = Add(LT_EXPENSE, &rate);
+    const int32_t id = line->GetLineID();
+    line->SetPrintFlag(0);
+    RESOURCE_ENTRY first;
+    ClearResourceEntry(first);
+    first.iID = 2;
+    CopyText(first.wcCode, WideView(L"101-0782"));
+    RESOURCE_ENTRY second = first;
+    second.iID = 3;
+    CopyText(second.wcCode, WideView(L"101-0783"));
+    master->ResourceState().hiddenResources = {{id, {first, second}}};
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    // The rate's own copy alone, cut inside its second record.
+    storage.Remove(L"HiddenResource");
+    storage.Stream(L"Lines/" + std::to_wstring(id) + L"/HiddenResource/HiddenResourceMaterialMap")
+        .resize(2 * sizeof(int32_t) + sizeof(RESOURCE_ENTRY) + 100);
+
+    CExpenseMaster& copy = Reopen(storage.Get());
+    int32_t newId = -1;
+    ASSERT_NE(FirstRate(copy, &newId), nullptr);
+    ASSERT_EQ(copy.ResourceState().hiddenResources.count(newId), 1u);
+    ASSERT_EQ(copy.ResourceState().hiddenResources[newId].size(), 1u);
+    EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().hiddenResources[newId][0].wcCode)), L"101-0782");
+    ComPtr<IFormLine> loaded;
+    ASSERT_EQ(copy.GetLine(newId, loaded.Put()), S_OK);
+    EXPECT_EQ(GetLinePrintFlag(loaded.Get()), 0);
+}
+
 TEST_F(RateLineStorageTest, ACutResourceListHandsOnOnlyTheRecordsThatAreThere)
 {
     const int32_t id = Add(LT_EXPENSE, &rate)->GetLineID();
