@@ -338,42 +338,12 @@ TEST_F(ExchangeImportTest, StoredTextsOfHiddenResourcesEndWithinTheirFields)
     EXPECT_EQ(std::wstring(TextOf(entry.wcBaseName)), std::wstring(99, L'Ж'));
 }
 
-TEST_F(ExchangeImportTest, ARateFromAnotherIndexBaseAsksWhetherToChooseItsJobKindAnew)
-{
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Expense;
-    CopyText(data.Expense.wcCode, WideView(L"01-01-001-01"));
-    const ComPtr<devhost::FormLine> rate = Add(LT_EXPENSE, &data);
-    JOBKIND_RECORD jobKind = NoJobKind();
-    jobKind.iID = 7;
-    rate->SetIndexingJobKind(&jobKind);
-    ASSERT_TRUE(master->SaveToDocument(transfer.Get()));
-    MASTER_DATA header = devhost::ValueAt<MASTER_DATA>(transfer.Stream(L"MasterData"));
-    CopyText(header.wcIndexBaseCode, WideView(L"БАЗА-НЕТ"));
-    transfer.Put(L"MasterData", BytesOf(header));
-
-    MessageBoxUser user({IDNO, IDNO});
-    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
-
-    ASSERT_EQ(user.Shown().size(), 2u);
-    EXPECT_EQ(user.Shown()[0].caption, L"Вид работ");
-    EXPECT_EQ(
-        user.Shown()[0].text,
-        L"Параметры подбора видов работ исходной формы (база индексов - \"Не определена\") отличаются от "
-        L"используемых в текущей (база индексов - \"Не определена\"). Желаете обновить вид работ расценки?");
-    EXPECT_EQ(user.Shown()[1].text, L"Применять для всех?");
-    // Answered no, the rate keeps its job kind.
-    JOBKIND_RECORD kept = NoJobKind();
-    static_cast<devhost::FormLine*>(LineAt(1))->GetIndexingJobKind(&kept);
-    EXPECT_EQ(kept.iID, 7);
-}
-
 int BaseServiceMissing(FACADE_REQUEST*)
 {
     throw ECOMError(E_POINTER);
 }
 
-TEST_F(ExchangeImportTest, WithoutTheReferenceBaseTheQuestionNamesTheBasesAsUnknownAndTheRateArrivesWhole)
+TEST_F(ExchangeImportTest, ARateFromAnotherIndexBaseAsksWhetherToChooseItsJobKindAnew)
 {
     _EXTENDED_DATA data{};
     data.iType = RecordType::Expense;
@@ -388,20 +358,31 @@ TEST_F(ExchangeImportTest, WithoutTheReferenceBaseTheQuestionNamesTheBasesAsUnkn
     CopyText(header.wcIndexBaseCode, WideView(L"БАЗА-НЕТ"));
     transfer.Put(L"MasterData", BytesOf(header));
 
+    // The bases are unknown to the reference base, or there is no reference base to ask.
     QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    const auto saved = facade.GetBaseInfo;
-    facade.GetBaseInfo = &BaseServiceMissing;
-    MessageBoxUser user({IDNO, IDNO});
-    const HRESULT imported = importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr);
-    facade.GetBaseInfo = saved;
-    EXPECT_EQ(imported, S_OK);
-    ASSERT_EQ(user.Shown().size(), 2u);
-    EXPECT_EQ(
-        user.Shown()[0].text,
-        L"Параметры подбора видов работ исходной формы (база индексов - \"Не определена\") отличаются от "
-        L"используемых в текущей (база индексов - \"Не определена\"). Желаете обновить вид работ расценки?");
-    // The line is finished after the question: it takes its print flag.
-    EXPECT_EQ(GetLinePrintFlag(LineAt(1)), 0);
+    const auto known = facade.GetBaseInfo;
+    for (const bool withBase : {true, false}) {
+        facade.GetBaseInfo = withBase ? known : &BaseServiceMissing;
+        MessageBoxUser user({IDNO, IDNO});
+        const HRESULT imported = importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr);
+        facade.GetBaseInfo = known;
+        EXPECT_EQ(imported, S_OK);
+
+        ASSERT_EQ(user.Shown().size(), 2u) << withBase;
+        EXPECT_EQ(user.Shown()[0].caption, L"Вид работ");
+        EXPECT_EQ(
+            user.Shown()[0].text,
+            L"Параметры подбора видов работ исходной формы (база индексов - \"Не определена\") отличаются от "
+            L"используемых в текущей (база индексов - \"Не определена\"). Желаете обновить вид работ "
+            L"расценки?");
+        EXPECT_EQ(user.Shown()[1].text, L"Применять для всех?");
+        // Answered no, the rate keeps its job kind, and is finished: it takes its print flag.
+        IFormLine* arrived = LineAt(importer->Lines().size() - 2);
+        JOBKIND_RECORD kept = NoJobKind();
+        static_cast<devhost::FormLine*>(arrived)->GetIndexingJobKind(&kept);
+        EXPECT_EQ(kept.iID, 7) << withBase;
+        EXPECT_EQ(GetLinePrintFlag(arrived), 0) << withBase;
+    }
 }
 
 TEST_F(ExchangeImportTest, AnAnswerForAllRatesHoldsForTheRestOfOneImportOnly)
