@@ -119,6 +119,8 @@ void CLineTree::Clear()
     Forget();
     ++m_version;
     m_entries.clear();
+    m_ordered.known = false;
+    std::vector<IFormLine*>().swap(m_ordered.lines);
 }
 
 void CLineTree::Move(iterator entry, iterator before)
@@ -135,6 +137,19 @@ std::vector<std::int32_t> CLineTree::Ids() const
     for (const LineEntry& entry : m_entries)
         ids.push_back(entry.id);
     return ids;
+}
+
+const std::vector<IFormLine*>& CLineTree::Ordered() const
+{
+    if (m_ordered.known && m_ordered.version == m_version)
+        return m_ordered.lines;
+    m_ordered.lines.clear();
+    m_ordered.lines.reserve(size());
+    for (const LineEntry& entry : m_entries)
+        m_ordered.lines.push_back(entry.line.Get());
+    m_ordered.known = true;
+    m_ordered.version = m_version;
+    return m_ordered.lines;
 }
 
 bool CLineTree::ChangeId(iterator entry, std::int32_t id)

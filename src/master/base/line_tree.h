@@ -55,6 +55,10 @@ public:
     bool Contains(std::int32_t id) const { return Find(id) != end(); }
     /// The ids in table order.
     std::vector<std::int32_t> Ids() const;
+    /// The lines in table order, side by side in one array: a walk of the sequence goes from node to node,
+    /// each far from the last in a large table, and waits for each. Taken again from the sequence only after
+    /// it changed; valid until the tree changes.
+    const std::vector<IFormLine*>& Ordered() const;
     /// The iterator of an entry of this tree.
     iterator IteratorTo(const LineEntry& entry) const { return m_entries.iterator_to(entry); }
 
@@ -127,6 +131,22 @@ private:
         m_last.known = false;
     }
 
+    /// The lines of Ordered at the version they were taken at. A copy of the tree starts without them.
+    struct OrderMemo
+    {
+        OrderMemo() = default;
+        OrderMemo(const OrderMemo&) {}
+        OrderMemo& operator=(const OrderMemo&)
+        {
+            known = false;
+            return *this;
+        }
+
+        bool known = false;
+        std::uint64_t version = 0;
+        std::vector<IFormLine*> lines;
+    };
+
     /// The remembered entry when it is still the answer for this type id; none when a walk must find it.
     std::optional<iterator> Remembered(const TypeMemo& memo, std::int32_t typeId) const;
 
@@ -134,4 +154,5 @@ private:
     std::uint64_t m_version = 0;
     mutable TypeMemo m_first;
     mutable TypeMemo m_last;
+    mutable OrderMemo m_ordered;
 };

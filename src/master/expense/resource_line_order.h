@@ -27,6 +27,8 @@ struct LINE_FACTS
     /// A rate with its record whose hidden entries, after the first pass checked them, all have their number
     /// (or that has none).
     bool numbered = false;
+    /// A rate with its record that has hidden entries.
+    bool hidden = false;
     /// A rate line none of whose resources needs a line (a rate line without its record included).
     bool noLineNeeded = false;
 };
@@ -36,6 +38,7 @@ struct KNOWN_RATE
 {
     std::int32_t id;
     bool numbered;
+    bool hidden;
 };
 
 /// What the first pass of an update found of the lines, by their place in the order it walked. A line's facts

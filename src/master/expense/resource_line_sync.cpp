@@ -53,9 +53,13 @@ void CResourceHooks::SyncHiddenResources()
         return next != known.end() && next->id == id ? &*next : nullptr;
     };
     HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
+    // When the map holds the entries of known rates alone, each with its number, there is nothing to drop.
+    const auto kept =
+        std::ranges::count_if(known, [](const KNOWN_RATE& rate) { return rate.hidden && rate.numbered; });
     CLineTree::AscendingFinder hiddenRates(master.Lines());
     auto nextHidden = known.begin();
-    for (auto entry = hidden.begin(); entry != hidden.end();) {
+    for (auto entry = static_cast<size_t>(kept) == hidden.size() ? hidden.end() : hidden.begin();
+         entry != hidden.end();) {
         const KNOWN_RATE* rate = knownAs(nextHidden, entry->first);
         const bool isRateLine = rate || isRate(hiddenRates, entry->first);
         if (isRateLine && !(rate && rate->numbered))

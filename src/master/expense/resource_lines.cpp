@@ -32,10 +32,9 @@ using namespace ResourceLines;
 
 PASS_LINES ResourceLines::WholeTable(CExpenseMaster& master)
 {
+    const std::vector<IFormLine*>& ordered = master.Lines().Ordered();
     PASS_LINES pass;
-    pass.lines.reserve(master.Lines().size());
-    for (const LineEntry& entry : master.Lines())
-        pass.lines.push_back(entry.line);
+    pass.lines.assign(ordered.begin(), ordered.end());
     return pass;
 }
 
@@ -44,7 +43,7 @@ std::vector<KNOWN_RATE> CPassFacts::KnownRates() const
     std::vector<KNOWN_RATE> rates;
     for (size_t index = 0; index < m_facts.size(); ++index) {
         if (const LINE_FACTS* facts = Of(index); facts && facts->kind == LT_EXPENSE)
-            rates.push_back({facts->rateId, facts->numbered});
+            rates.push_back({facts->rateId, facts->numbered, facts->hidden});
     }
     // Rates mostly follow one another by id as they do in the table.
     const auto byId = [](const KNOWN_RATE& a, const KNOWN_RATE& b) { return a.id < b.id; };
@@ -204,6 +203,7 @@ LINE_FACTS RateFacts(CExpenseMaster& master, int32_t id, const SINGLE_EXPENSE* r
     facts.numbered = rate && (!entries || std::ranges::none_of(*entries, [](const RESOURCE_ENTRY& entry) {
                          return entry.iID == -1;
                      }));
+    facts.hidden = rate && entries && !entries->empty();
     facts.noLineNeeded = !rate || !AnyResourceNeedsLine(master, *rate);
     return facts;
 }

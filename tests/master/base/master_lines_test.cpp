@@ -284,8 +284,9 @@ TEST_F(MasterLinesTest, AnAscendingWalkFindsWhatASearchFinds)
     EXPECT_EQ(CLineTree::AscendingFinder(none).Find(1), none.end());
 }
 
-// The first and the last line of a type, which the tree remembers between calls, are always those a walk
-// finds, through any run of changes, asked after each change or only now and then.
+// The first and the last line of a type, and the lines in order as one array, which the tree remembers
+// between calls, are always those a walk finds, through any run of changes, asked after each change or only
+// now and then.
 TEST_F(MasterLinesTest, TheFirstAndTheLastOfATypeAreThoseAWalkFinds)
 {
     const auto lineOf = [](int32_t type, int32_t id) {
@@ -361,9 +362,13 @@ TEST_F(MasterLinesTest, TheFirstAndTheLastOfATypeAreThoseAWalkFinds)
         if (below(3) != 0)
             continue;
         const int32_t asked = below(10) == 0 ? TestLine::Rate : TestLine::Total;
+        std::vector<IFormLine*> inOrder;
+        for (const LineEntry& entry : tree)
+            inOrder.push_back(entry.line.Get());
         for (int again = 0; again < 2; ++again) {
             ASSERT_EQ(idOf(tree, tree.FirstOfType(asked)), walked(tree, asked, false)) << step << " " << what;
             ASSERT_EQ(idOf(tree, tree.LastOfType(asked)), walked(tree, asked, true)) << step << " " << what;
+            ASSERT_EQ(tree.Ordered(), inOrder) << step << " " << what;
         }
     }
 }

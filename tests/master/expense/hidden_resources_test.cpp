@@ -268,12 +268,21 @@ TEST_F(HiddenResourcesTest, WhatChangedInTheRatesSinceTheLastUpdateShowsInTheNex
     ASSERT_EQ(master->Lines().size(), 3u);
     ASSERT_THAT(State().hiddenResources, SizeIs(3));
 
-    // Still no resource needs a line.
+    // Still no resource needs a line. Every rate keeps its entries numbered, but an id that is no line and a
+    // rate with an empty list are in the map.
+    const auto fourth = AddRate({});
+    State().hiddenResources[fourth->GetLineID()] = {};
+    State().hiddenResources[fourth->GetLineID() + 1000] = {Entry(1, 1, L"Y")};
+    master->UpdateResourceLines();
+    EXPECT_THAT(State().hiddenResources,
+                ElementsAre(Pair(first->GetLineID(), SizeIs(2)), Pair(second->GetLineID(), SizeIs(1)),
+                            Pair(third->GetLineID(), SizeIs(1))));
+
     ASSERT_EQ(first->DeleteResource(1), S_OK);
     State().hiddenResources[third->GetLineID()].push_back(Entry(-1, 1, L"NONE"));
     State().m_lstExpRes[third->GetLineID() + 1000] = {};
     master->UpdateResourceLines();
-    EXPECT_EQ(master->Lines().size(), 3u);
+    EXPECT_EQ(master->Lines().size(), 4u);
     EXPECT_THAT(State().hiddenResources,
                 ElementsAre(Pair(first->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 2))),
                             Pair(second->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 1))),
@@ -299,7 +308,7 @@ TEST_F(HiddenResourcesTest, WhatChangedInTheRatesSinceTheLastUpdateShowsInTheNex
     }
     using Row = std::pair<int, std::wstring>;
     EXPECT_THAT(table, ElementsAre(Row{LT_EXPENSE, L""}, Row{LT_EXPENSE, L""}, Row{LT_RESOURCE, L"C"},
-                                   Row{LT_EXPENSE, L""}, Row{LT_RESOURCE, L"E"}));
+                                   Row{LT_EXPENSE, L""}, Row{LT_RESOURCE, L"E"}, Row{LT_EXPENSE, L""}));
 }
 
 TEST_F(HiddenResourcesTest, ALineIsForgottenInEveryMapKeyedByLineId)
