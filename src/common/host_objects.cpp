@@ -119,18 +119,6 @@ ComPtr<Interface> Taken(Object* object, HRESULT (STDMETHODCALLTYPE Object::*get)
     return result;
 }
 
-/// Whether the master has a line type of the key's id and variant, which is what it makes lines of. A
-/// master that cannot list its types is taken to know the key.
-bool KnowsLineType(CQVKMaster& master, const LINE_TYPE_KEY& key)
-{
-    TaskArray<LINE_TYPE_KEY> keys;
-    if (FAILED(master.GetLineTypes(keys.Put())))
-        return true;
-    return std::ranges::any_of(keys, [&](const LINE_TYPE_KEY& known) {
-        return known.iTypeID == key.iTypeID && known.iKey == key.iKey;
-    });
-}
-
 LINE_TYPE_KEY TypeKeyOf(IFormLine* line)
 {
     LINE_TYPE_KEY key{};
@@ -141,17 +129,9 @@ LINE_TYPE_KEY TypeKeyOf(IFormLine* line)
 
 } // namespace
 
-ComPtr<IFormLine> NewLine(CQVKMaster* master, int anchor, const LINE_TYPE_KEY& key, int mode)
+ComPtr<IFormLine> NewLine(CLineMaker* master, int anchor, const LINE_TYPE_KEY& key, int mode)
 {
-    ComPtr<IFormLine> line;
-    if (!master)
-        return line;
-    // The master answers a type it does not know with a failure, as it answers the host; inside the module
-    // that is a broken precondition, which a load counts as a line lost.
-    if (FAILED(master->CreateLine(anchor, key.iTypeID, key.iSubID, key.iKey, mode, line.Put())) && !line &&
-        key.iTypeID != -1 && !KnowsLineType(*master, key))
-        throw Exception();
-    return line;
+    return master ? master->MakeNewLine(anchor, key, mode) : nullptr;
 }
 
 int GetLineType(IFormLine* line)

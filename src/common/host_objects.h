@@ -13,9 +13,23 @@
 
 struct IXMLDOMElement;
 
-/// A new host line of that type, made by the master and handed to its site; null when none was made. Throws
-/// Exception for a type that the master does not know.
-ComPtr<IFormLine> NewLine(CQVKMaster* master, int anchor, const LINE_TYPE_KEY& key, int mode);
+/// A master of this module makes the lines that the module asks of it itself, not through the host's
+/// `CreateLine`, which answers with a failure: inside the module a line that could not be made is a broken
+/// precondition, which a load counts as a line lost.
+class CLineMaker
+{
+public:
+    /// A new host line of that type handed to the site; null when the site refused it. Throws Exception for a
+    /// type that the master does not know, a line object that the host did not make, and a missing site.
+    virtual ComPtr<IFormLine> MakeNewLine(int32_t anchor, const LINE_TYPE_KEY& key, int32_t mode) = 0;
+
+protected:
+    ~CLineMaker() = default;
+};
+
+/// A new host line of that type, made by the master and handed to its site; null for a null master and when
+/// the site refused the line. Throws as `CLineMaker::MakeNewLine` does.
+ComPtr<IFormLine> NewLine(CLineMaker* master, int anchor, const LINE_TYPE_KEY& key, int mode);
 
 /// The line-type id of a line; 0 for null.
 int GetLineType(IFormLine* line);

@@ -4,6 +4,7 @@
 // was stored, rounds through the host's service and remembers the section it was given. The stand-in host
 // brings no master of its own, and the module's cannot be made by these tests.
 
+#include "common/host_objects.h"
 #include "devhost/host/form_line.h"
 #include "devhost/host/services.h"
 #include "devhost/host/values.h"
@@ -23,9 +24,17 @@ inline ComPtr<IFormLine> MakeLine()
     return QueryAs<IFormLine>(MakeCom<devhost::FormLine>());
 }
 
-class PropertyMaster : public devhost::RecordingMaster
+class PropertyMaster : public devhost::RecordingMaster, public CLineMaker
 {
 public:
+    /// The lines that the module asks for come through the host's call.
+    ComPtr<IFormLine> MakeNewLine(int32_t anchor, const LINE_TYPE_KEY& key, int32_t mode) override
+    {
+        ComPtr<IFormLine> line;
+        CreateLine(anchor, key.iTypeID, key.iSubID, key.iKey, mode, line.Put());
+        return line;
+    }
+
     std::map<int32_t, ComPtr<IQVCellData>> properties;
     int stores = 0;
     int32_t section = -1;

@@ -41,6 +41,14 @@ HRESULT MakeLine(IHostSite* site, int32_t position, const LINE_TYPE_KEY& key, in
     return S_OK;
 }
 
+/// The key, when the master has its line type or its id is -1; throws Exception for another.
+LINE_TYPE_KEY KnownKey(const CLineTypes& types, const LINE_TYPE_KEY& key)
+{
+    if (key.iTypeID != -1 && !types.Find(key.iTypeID, key.iKey))
+        throw Exception();
+    return key;
+}
+
 } // namespace
 
 HRESULT CStandardMaster::GetLineTypes(LineTypeKeyArray* keys)
@@ -89,12 +97,17 @@ bool CStandardMaster::CanInsertLineEx(const LINE_TYPE_KEY* key, int32_t position
 HRESULT CStandardMaster::CreateLine(int32_t position, int32_t typeId, int32_t subId, int32_t key,
                                     int32_t value, IFormLine** line)
 {
-    // The host calls this too: an unknown type or a missing site is its E_FAIL, not an exception.
+    // The host calls this: an unknown type or a missing site is its E_FAIL, not an exception.
     return ComBoundary([&] {
-        if (typeId != -1 && !m_lineTypes.Find(typeId, key))
-            throw Exception();
-        return MakeLine(m_site, position, {typeId, subId, key}, value, line);
+        return MakeLine(m_site, position, KnownKey(m_lineTypes, {typeId, subId, key}), value, line);
     });
+}
+
+ComPtr<IFormLine> CStandardMaster::MakeNewLine(int32_t anchor, const LINE_TYPE_KEY& key, int32_t mode)
+{
+    ComPtr<IFormLine> line;
+    MakeLine(m_site, anchor, KnownKey(m_lineTypes, key), mode, line.Put());
+    return line;
 }
 
 HRESULT CStandardMaster::CreateLineByName(int32_t position, REFGUID typeClass, int32_t value,

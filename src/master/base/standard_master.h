@@ -8,6 +8,7 @@
 // Code of the module walks and looks lines up in Lines(); only the host gets the snapshot of GetLines.
 
 #include "common/compat_flags.h"
+#include "common/host_objects.h"
 #include "host/host_document.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
@@ -97,6 +98,7 @@ struct CDocumentLink
 };
 
 class CStandardMaster : public CQVKMaster,
+                        public CLineMaker,
                         public CMasterPropertyHooks,
                         public CMasterCellHooks,
                         public CMasterLineHooks,
@@ -215,6 +217,7 @@ public:
                                                IFormLine** line) override;
     HRESULT STDMETHODCALLTYPE CreateLine(int32_t position, int32_t typeId, int32_t subId, int32_t key,
                                          int32_t value, IFormLine** line) override;
+    ComPtr<IFormLine> MakeNewLine(int32_t anchor, const LINE_TYPE_KEY& key, int32_t mode) override;
     void STDMETHODCALLTYPE NotifyForm(int32_t count, int32_t* ids, int32_t value) override;
     HRESULT STDMETHODCALLTYPE FilterLineCommands(IFormLine* line, ILineCommandList* commands) override;
     HRESULT STDMETHODCALLTYPE UpdateEmptyText(IFormLine* line) override;

@@ -1,5 +1,6 @@
 #include "tests/master/base/base_master.h"
 
+#include "common/host_objects.h"
 #include "common/host_values.h"
 #include "devhost/host/form_line.h"
 #include "host/host_ids.h"
@@ -432,10 +433,15 @@ TEST_F(MasterLinesTest, CreatesLinesOfKnownTypesOnly)
     line->GetLineType(&key);
     EXPECT_EQ(key.iTypeID, TestLine::Material);
     EXPECT_EQ(LineIds(master).size(), 2u);
+    // Inside the module a line the master cannot make is an exception, one the site refuses a null line.
+    EXPECT_THROW(NewLine(&master, -1, {999, 0, 0}, CreateMode::NoInit), Exception);
+    form.SiteOf(master).RefuseLineAt(1);
+    EXPECT_EQ(NewLine(&master, -1, {TestLine::Rate, 0, 0}, CreateMode::NoInit), nullptr);
 
     master.SetSite(nullptr);
     EXPECT_EQ(master.CreateLine(-1, TestLine::Rate, 0, 0, 0, line.Put()), E_FAIL);
     EXPECT_EQ(line, nullptr);
+    EXPECT_THROW(NewLine(&master, -1, {TestLine::Rate, 0, 0}, CreateMode::NoInit), Exception);
     EXPECT_EQ(LineIds(master).size(), 2u);
 }
 

@@ -1,6 +1,8 @@
 // Lines of a document storage that cannot be made again are lost alone, and the host's log hears of them.
 
+#include "devhost/settings_library.h"
 #include "devhost/storage/memory_storage.h"
+#include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/expense/line_kinds.h"
@@ -80,6 +82,19 @@ TEST_F(DamagedLinesTest, ALoadingLineWithoutItsWholeRecordIsLostAloneAndReported
                 ElementsAre(HasSubstr(L"были утеряны строки - 1."),
                             HasSubstr(L"Can not read 1224 bytes from stream LoadUnload. Error: "),
                             HasSubstr(L"были утеряны строки - 1.")));
+}
+
+TEST_F(DamagedLinesTest, LinesThatTheHostMakesNoObjectForAreLostAndReported)
+{
+    Add(LT_EMPTY);
+    Add(LT_TOTAL);
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    host.ClearLog();
+    const devhost::SettingsLibrary library;
+    library.Control().RefuseClass(CLSID_FormLine, E_OUTOFMEMORY);
+
+    EXPECT_THAT(ReopenedKinds(), testing::IsEmpty());
+    EXPECT_THAT(host.LogTexts(), ElementsAre(HasSubstr(L"были утеряны строки - 2.")));
 }
 
 } // namespace
