@@ -168,6 +168,9 @@ public:
 
     /// The entries of the rate; null when it has none.
     std::vector<RESOURCE_ENTRY>* Of(int32_t rateId);
+    /// The entries that follow those found last in the map, most often those of the next rate, without
+    /// moving; null when there are none or nothing was found since the place was forgotten.
+    const std::vector<RESOURCE_ENTRY>* Following() const;
     void Forget() { m_last = m_map.end(); }
 
 private:

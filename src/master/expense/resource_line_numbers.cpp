@@ -48,6 +48,14 @@ std::vector<RESOURCE_ENTRY>* CHiddenEntries::Of(int32_t rateId)
     return m_last == m_map.end() ? nullptr : &m_last->second;
 }
 
+const std::vector<RESOURCE_ENTRY>* CHiddenEntries::Following() const
+{
+    if (m_last == m_map.end())
+        return nullptr;
+    const auto next = std::next(m_last);
+    return next == m_map.end() ? nullptr : &next->second;
+}
+
 void CheckHiddenResources(std::vector<RESOURCE_ENTRY>* entries, const SINGLE_EXPENSE& rate)
 {
     if (!entries)

@@ -179,6 +179,31 @@ Verdict CheckResourceLine(CExpenseMaster& master, CResourceLine& line, int32_t r
     return Verdict::Keep;
 }
 
+/// Asks the memory early for what the first pass reads of a rate, if the line is one: its resources' kinds,
+/// numbers and codes and its hidden entries. The pass waits in turn for each rate's line, its record and then
+/// its resources and entries, which in a large table all lie far apart; asked for while the rate before is
+/// checked, the resources and entries of the next come meanwhile.
+void PrefetchRate(CExpenseMaster& master, IFormLine* line, const std::vector<RESOURCE_ENTRY>* entries)
+{
+    if (LineKindOf(master, line) != LT_EXPENSE)
+        return;
+    const SINGLE_EXPENSE* rate = RateOf(line);
+    if (!rate)
+        return;
+    for (const _EXTENDED_DATA& entry : Entries(rate->iLabourCount, rate->pLabourCosts))
+        __builtin_prefetch(&entry);
+    // Materials and machines have their number and code in the same place.
+    for (const auto resources :
+         {Entries(rate->iMachineCount, rate->pMachines), Entries(rate->iMaterialCount, rate->pMaterials)})
+        for (const _EXTENDED_DATA& entry : resources) {
+            __builtin_prefetch(&entry);
+            __builtin_prefetch(&entry.Machine.iPos);
+        }
+    if (entries)
+        for (const RESOURCE_ENTRY& entry : *entries)
+            __builtin_prefetch(&entry);
+}
+
 /// Whether any resource of the rate needs a line, as the third pass would ask of each.
 bool AnyResourceNeedsLine(CExpenseMaster& master, const SINGLE_EXPENSE& rate)
 {
@@ -232,6 +257,8 @@ void CheckLines(CExpenseMaster& master, const PASS_LINES& pass)
             std::vector<RESOURCE_ENTRY>* entries = nullptr;
             if (rate && !pass.oneRate) {
                 entries = hidden.Of(rateId);
+                if (index + 1 < pass.lines.size())
+                    PrefetchRate(master, pass.lines[index + 1].Get(), hidden.Following());
                 CheckHiddenResources(entries, *rate);
             }
             if (pass.facts)
