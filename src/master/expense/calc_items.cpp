@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <objbase.h>
 
 LINE_CALC_ITEM MakeCalcItem()
@@ -31,6 +32,19 @@ void ReleaseCalcItem(LINE_CALC_ITEM& item)
         line->Release();
 }
 
+CCalcItems::CCalcItems(CalcItemStorage& spare) : m_items(std::move(spare)), m_spare(&spare)
+{
+    spare = {};
+    m_items.clear();
+}
+
+void CCalcItems::Reserve(std::size_t count)
+{
+    if (m_items.capacity() / 2 > count)
+        m_items = {};
+    m_items.reserve(count);
+}
+
 void CCalcItems::ReleaseUpTo(std::size_t end)
 {
     for (end = std::min(end, m_items.size()); m_released < end; ++m_released)
@@ -40,4 +54,9 @@ void CCalcItems::ReleaseUpTo(std::size_t end)
 CCalcItems::~CCalcItems()
 {
     ReleaseUpTo(m_items.size());
+    if (m_spare) {
+        // The items hold nothing any more; a sequence made and ended meanwhile left its own, which goes.
+        m_items.clear();
+        *m_spare = std::move(m_items);
+    }
 }

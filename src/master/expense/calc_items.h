@@ -1,7 +1,9 @@
 #pragma once
 
 // The items of one recalculation, one per gathered line, contiguous and in line order as the engine takes
-// them. The sequence owns what its items hold: the reference to each line and the texts.
+// them. The sequence owns what its items hold: the reference to each line and the texts. The storage of a
+// large table's items spans many pages, which the system hands out cleared on first use: a sequence may take
+// its storage over from the one before and leave it, emptied, for the next.
 
 #include "host/calc_engine.h"
 
@@ -11,18 +13,25 @@
 /// none of type 1.
 LINE_CALC_ITEM MakeCalcItem();
 
+/// The emptied storage that one sequence leaves for the next.
+using CalcItemStorage = std::vector<LINE_CALC_ITEM>;
+
 class CCalcItems
 {
 public:
     CCalcItems() = default;
+    /// Takes over the storage that `spare` holds (an empty sequence), and leaves its own there, emptied,
+    /// when it ends. A sequence made while another holds the storage finds none and allocates its own.
+    explicit CCalcItems(CalcItemStorage& spare);
     CCalcItems(const CCalcItems&) = delete;
     CCalcItems& operator=(const CCalcItems&) = delete;
     ~CCalcItems();
 
     /// Takes over the item with its line reference and texts.
     void Append(const LINE_CALC_ITEM& item) { m_items.push_back(item); }
-    /// Room for that many items, so that a large table's items are not moved while they are gathered.
-    void Reserve(std::size_t count) { m_items.reserve(count); }
+    /// Room for that many items, so that a large table's items are not moved while they are gathered. Storage
+    /// taken over that is more than twice as large is given back.
+    void Reserve(std::size_t count);
     std::size_t size() const { return m_items.size(); }
     LINE_CALC_ITEM& operator[](std::size_t index) { return m_items[index]; }
     /// Releases what the items before `end` hold, once the engine is done with them: the walk that applies
@@ -36,7 +45,9 @@ public:
     }
 
 private:
-    std::vector<LINE_CALC_ITEM> m_items;
+    CalcItemStorage m_items;
+    /// Where the storage goes when the sequence ends; none: it is freed.
+    CalcItemStorage* m_spare = nullptr;
     /// The items before this one hold nothing any more.
     std::size_t m_released = 0;
 };

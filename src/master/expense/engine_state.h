@@ -7,6 +7,7 @@
 #include "host/external_part.h"
 #include "host/master_protocol.h"
 #include "host/test_log.h"
+#include "master/expense/calc_items.h"
 #include "master/expense/test_settings.h"
 #include "platform/com_ptr.h"
 
@@ -69,4 +70,6 @@ struct CRecalcState
         bool keeping = false;
         std::optional<std::pair<int32_t, int32_t>> digits;
     } singlePrecision;
+    /// The emptied storage of the last recalculation's items, which the next one fills again.
+    CalcItemStorage spareItems;
 };

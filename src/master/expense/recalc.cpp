@@ -222,7 +222,7 @@ public:
         : m_master(master), m_changes(changes), m_numberer(master),
           m_alternative(UsesAlternativeLineTypes(master)),
           m_wageAware(master.EngineState().engineClass == CLSID_WageAwareCalcEngine),
-          m_options(master.Options().jobKindOptions)
+          m_options(master.Options().jobKindOptions), m_items(master.RecalcState().spareItems)
     {
     }
 

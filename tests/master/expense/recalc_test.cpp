@@ -578,6 +578,53 @@ TEST_F(RecalcTest, ANestedRecalculationIsReportedAndRuns)
     EXPECT_EQ(depth, 2) << "the nested run set the rate up too";
 }
 
+// A run takes over the storage of the items of the run before it; one that starts while another runs must
+// gather into storage of its own, and no run may leave an item holding its line.
+TEST_F(RecalcTest, ANestedRunGathersIntoItsOwnItemsAndNoRunKeepsItsLines)
+{
+    std::vector<ComPtr<IFormLine>> rates;
+    for (int rate = 0; rate < 3; ++rate)
+        rates.push_back(Insert(2));
+    // What the table holds of its lines once it ran.
+    Recalc();
+    const auto references = [](const ComPtr<IFormLine>& line) {
+        line->AddRef();
+        return line->Release();
+    };
+    std::vector<ULONG> before;
+    for (const auto& rate : rates)
+        before.push_back(references(rate));
+    // The engine hands each line back another definer: from 100 on in the outer run, from 200 in the nested.
+    int runs = 0;
+    script = [&](std::span<LINE_CALC_ITEM> items, LineIdArray*) {
+        const int32_t base = ++runs == 2 ? 200 : 100;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            items[i].iDefiner = base + static_cast<int32_t>(i);
+    };
+    int depth = 0;
+    table->onRateSetup = [&](IFormLine*) {
+        if (depth++ == 0)
+            table->Recalc(nullptr);
+    };
+
+    Recalc();
+
+    const auto definer = [](const ComPtr<IFormLine>& line) {
+        int32_t value = 0;
+        line->GetDefiner(&value);
+        return value;
+    };
+    // The first rate was set up, and the nested run applied to every line, before the outer run went on.
+    EXPECT_EQ(definer(rates[0]), 200);
+    EXPECT_EQ(definer(rates[1]), 101);
+    EXPECT_EQ(definer(rates[2]), 102);
+    table->onRateSetup = nullptr;
+    script = nullptr;
+    Recalc();
+    for (std::size_t i = 0; i < rates.size(); ++i)
+        EXPECT_EQ(references(rates[i]), before[i]) << i;
+}
+
 TEST_F(RecalcTest, AThrowingHookLeavesTheCountersAndTheTraceRestored)
 {
     Insert(2);
