@@ -122,6 +122,7 @@ enum : int
     Unit = 3,
     /// The quantity of a rate; the note of some other lines.
     Quantity = 4,
+    Note = 4,
     /// The owning rate's line id of a machine or labour resource line; -1 when unlinked.
     ParentRate = 100,
     /// The correction reason of an MTSN rate.

@@ -17,8 +17,6 @@ namespace {
 
 /// The variant of a rate loaded by its code.
 constexpr int kRateVariant = 1;
-/// The line field that takes an item's note.
-constexpr int kNoteField = 4;
 /// A rate item of the second form has these low bits of its kind.
 constexpr int32_t kItemKindMask = 0x7;
 constexpr int32_t kRateItemKind = 1;
@@ -136,7 +134,7 @@ void LoadItem(CExpenseMaster& master, IAVSReader2* reader, int32_t item, int32_t
     }
     AvsText note;
     if (note.Take([&](wchar_t* text) { return reader->GetItemNote(item, text); }))
-        SetLinePropertyText(line.Get(), kNoteField, std::wstring(note.View()).c_str());
+        SetLinePropertyText(line.Get(), LineField::Note, std::wstring(note.View()).c_str());
 }
 
 } // namespace

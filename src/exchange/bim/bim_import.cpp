@@ -24,8 +24,6 @@ namespace {
 /// The variants of the lines made: rates and materials loaded by code, the naming text line.
 constexpr int kLoadedVariant = 1;
 constexpr int kTextVariant = 0;
-/// The field of a naming text line that takes the element's name.
-constexpr int kNameField = 0;
 
 /// The keys of the three binding texts, in the order of BIM_BINDING.
 constexpr GUID kBindingKeys[] = {LineItem::BimModelGuid, LineItem::BimIfcGuid, LineItem::BimBinding};
@@ -272,7 +270,7 @@ HRESULT CBimImportMaster::CreateElementNameLine(LPCWSTR name, const BIM_BINDING*
     return ComBoundary([&]() -> HRESULT {
         const ComPtr<IFormLine> line = PlaceLine(m_master, kNamePlacement);
         if (name)
-            if (const ComPtr<IQVCellData> field = FieldValue(line.Get(), kNameField))
+            if (const ComPtr<IQVCellData> field = FieldValue(line.Get(), LineField::Caption))
                 field->SetText(name);
         HandOutId(line.Get(), lineId);
         return SetLineBinding(line.Get(), binding);

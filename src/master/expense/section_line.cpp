@@ -1,6 +1,7 @@
 // The caption of a section-name line: the master's section with its job kinds.
 
 #include "common/host_values.h"
+#include "host/host_ids.h"
 #include "master/expense/expense_master.h"
 
 bool CLineSetupHooks::SetupExpenseLineData(IFormLine* line)
@@ -8,6 +9,6 @@ bool CLineSetupHooks::SetupExpenseLineData(IFormLine* line)
     CExpenseMaster& master = MasterOf(*this);
     ComPtr<IHostText> caption;
     if (line && SUCCEEDED(master.GetJobKindText(caption.Put(), nullptr)) && caption)
-        SetLinePropertyHostText(line, 0, caption);
+        SetLinePropertyHostText(line, LineField::Caption, caption);
     return true;
 }

@@ -44,9 +44,6 @@ constexpr wchar_t kMachineWagesStream[] = L"ExpenseMachineAux";
 
 /// The property that the master chooses itself and never takes from a document.
 constexpr int kCalculatorProperty = Property::Calculator;
-/// The line property that holds a line's caption, and its number as an integer.
-constexpr int kCaptionField = 0;
-
 std::wstring NameOf(int32_t id)
 {
     return std::to_wstring(id);
@@ -139,7 +136,7 @@ void LoadMasterProps(CExpenseMaster& master, const ComPtr<IStorage>& properties)
 /// "Text": 1, the length and the UTF-16 units of the caption.
 void SaveText(IStorage* storage, IFormLine* line)
 {
-    const std::wstring text = GetLinePropertyText(line, kCaptionField);
+    const std::wstring text = GetLinePropertyText(line, LineField::Caption);
     CStreamWriter out(CreateSubStream(storage, kTextStream));
     out.Write(int32_t{1});
     out.WriteCounted(text);
@@ -334,7 +331,7 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
             return true;
         // An empty text line keeps no text, but its design and additional data are its own all the same.
         if (const std::wstring text = LoadText(storage.Get()); !text.empty())
-            SetLinePropertyTextW(line.Get(), kCaptionField, text);
+            SetLinePropertyTextW(line.Get(), LineField::Caption, text);
         FinishLine(master, storage.Get(), line.Get(), common, load.design);
         return true;
     }
@@ -436,7 +433,7 @@ bool CExpenseMaster::SaveToDocument(IStorage* storage)
         {
             CStreamWriter numbers(CreateSubStream(storage, kNumbersStream));
             for (const LineEntry& entry : Lines())
-                numbers.Write(static_cast<int32_t>(GetLinePropertyInt(entry.line.Get(), kCaptionField)));
+                numbers.Write(static_cast<int32_t>(GetLinePropertyInt(entry.line.Get(), LineField::Caption)));
         }
         // A failure there ends nothing: the table is written all the same, and the answer tells of it.
         const bool factorsSaved = SaveCorrectionFactors(*this, storage);

@@ -42,9 +42,6 @@ constexpr wchar_t kUseInTotalStream[] = L"UseInTotal";
 constexpr wchar_t kTextStream[] = L"Text";
 constexpr wchar_t kAssignedDataStream[] = L"AssignedData";
 
-/// The line property that holds a text line's text.
-constexpr int kCaptionField = 0;
-
 using Reader = int32_t (*)(CExpenseMaster&, IStorage*, int32_t, ICopyContext*);
 
 /// How a line of a stored type code is made.
@@ -312,7 +309,7 @@ int32_t CExchangeImport::MakeTextLine(IStorage* storage, const StoredLine& store
     CStreamReader in(OpenSubStream(storage, kTextStream));
     if (in.Read<int32_t>() >= 1) {
         if (const int32_t length = in.Read<int32_t>(); length >= 1) {
-            SetLinePropertyTextW(line.Get(), kCaptionField, in.ReadWideText(length));
+            SetLinePropertyTextW(line.Get(), LineField::Caption, in.ReadWideText(length));
             ApplyDesign(line.Get());
             line->FinishInsert(0);
         }

@@ -26,13 +26,13 @@ namespace {
 
 // The fields of a line, as the table's cell lists show them.
 namespace Field {
-constexpr int32_t Number = 0;
-constexpr int32_t Caption = 0; ///< Of total-like lines.
-constexpr int32_t Code = 1;
-constexpr int32_t Value = 1; ///< Of total-like lines.
-constexpr int32_t Name = 2;
-constexpr int32_t Unit = 3;
-constexpr int32_t Quantity = 4;
+constexpr int32_t Number = LineField::Caption;
+constexpr int32_t Caption = LineField::Caption; ///< Of total-like lines.
+constexpr int32_t Code = LineField::Code;
+constexpr int32_t Value = LineField::Code; ///< Of total-like lines.
+constexpr int32_t Name = LineField::Name;
+constexpr int32_t Unit = LineField::Unit;
+constexpr int32_t Quantity = LineField::Quantity;
 constexpr int32_t UnitPrice = 5;
 constexpr int32_t Total = 6;
 constexpr int32_t MaterialQuantity = 7; ///< Of material, transport and loading lines.
