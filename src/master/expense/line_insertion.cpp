@@ -10,6 +10,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/base/counted_arrays.h"
+#include "master/base/property_values.h"
 #include "master/expense/calc_context.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
@@ -92,25 +93,6 @@ void RemoveFromRate(CExpenseMaster& master, IFormLine* line, int32_t kind)
     else
         master.DeleteExpenseLabour(link.rateId, link.position, false);
     DetachResourceLine(line, kind);
-}
-
-void SetMonthYearProperty(CExpenseMaster& master, int32_t id, int32_t month, int32_t year)
-{
-    ComPtr<IQVCellData> current;
-    if (FAILED(master.GetProperty(id, current.Put())) || !current)
-        return;
-    ComPtr<IQVCellData> copy;
-    if (FAILED(current->Clone(copy.Put())) || !copy)
-        return;
-    const auto date = QueryAs<IQVDateCellData>(copy);
-    if (!date)
-        return;
-    SYSTEMTIME first{};
-    first.wYear = static_cast<WORD>(year);
-    first.wMonth = static_cast<WORD>(month);
-    first.wDay = 1;
-    date->SetDate(&first);
-    master.SetProperty(id, copy.Get());
 }
 
 /// Whether a cost table of the master's class stands before the master on its form, where the document
@@ -294,7 +276,7 @@ bool CExpenseMaster::InitNew()
         month = 1;
         year = 2000;
     }
-    SetMonthYearProperty(*this, Property::PriceDate, month, year);
+    SetMasterPropertyMonthYear(this, Property::PriceDate, month, year);
     AfterLoad();
     if (!ArePropertyNoticesSuspended())
         ApplySectionNameAsJobKinds();
