@@ -2,12 +2,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <type_traits>
 
 namespace {
 
 constexpr char kCaseDistance = 'a' - 'A';
+constexpr unsigned kFirstNonAscii = 0x80;
 
 template <class Char>
 void FillField(std::span<Char> field, std::basic_string_view<Char> text)
@@ -58,10 +61,21 @@ std::basic_string<Char> ReplaceEach(std::basic_string_view<Char> text, std::basi
     return result.append(text);
 }
 
+/// The code pages that texts are converted through, ANSI or UTF-8, keep the ASCII characters as they are:
+/// a text of those alone is copied without asking the system, which short texts such as numbers are.
+template <class Char>
+bool IsAscii(std::basic_string_view<Char> text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) < kFirstNonAscii; });
+}
+
 std::string ToCodePage(WideView text, UINT codePage)
 {
     if (text.empty())
         return {};
+    if (IsAscii<wchar_t>(text))
+        return std::string(text.begin(), text.end());
     const auto convert = [&](char* buffer, int size) {
         return WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), buffer, size,
                                    nullptr, nullptr);
@@ -77,6 +91,8 @@ std::wstring ToWide(AnsiView text)
 {
     if (text.empty())
         return {};
+    if (IsAscii<char>(text))
+        return std::wstring(text.begin(), text.end());
     // No code page makes more UTF-16 units than it was given bytes.
     const int size = static_cast<int>(text.size());
     std::wstring wide(text.size(), L'\0');

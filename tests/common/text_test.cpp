@@ -56,6 +56,13 @@ TEST(TextTest, WideTextsConvertByTheAnsiCodePageOrToUtf8)
     EXPECT_EQ(ToUtf8(L""), "");
     EXPECT_EQ(ToWide(ToAnsi(L"Жд 5")), L"Жд 5");
     EXPECT_EQ(ToAnsi(L""), "");
+    // ASCII alone is copied, the first other character sends the whole text through the code page.
+    EXPECT_EQ(ToAnsi(L"12.3 \x7F"), "12.3 \x7F");
+    EXPECT_EQ(ToAnsi(L"12.3В"), "12.3\xC2");
+    EXPECT_EQ(ToUtf8(L"12.3В"), "12.3\xD0\x92");
+    EXPECT_EQ(ToWide("12.3 \x7F"), L"12.3 \x7F");
+    EXPECT_EQ(ToWide("12.3\xC2"), L"12.3В");
+    EXPECT_EQ(ToAnsi(std::wstring(L"a\0b", 3)), std::string("a\0b", 3));
 }
 
 TEST(TextTest, PathsSplitIntoTheirParts)
