@@ -28,6 +28,7 @@
 #include "host/message_log.h"
 
 #include <limits>
+#include <set>
 #include <vector>
 
 namespace {
@@ -294,7 +295,9 @@ private:
                 return;
             }
         }
-        if (m_master.RecalcState().changedLines.contains(line->GetLineID()))
+        // Outside a change notice the set is empty, and the line need not be asked for its id.
+        const std::set<int32_t>& changed = m_master.RecalcState().changedLines;
+        if (!changed.empty() && changed.contains(line->GetLineID()))
             m_setupOnly.push_back({line, kind});
         FillFromLine(item, line.Get());
         AddJobKinds(steps && steps->keepsJobKinds ? line.Get() : nullptr, item);
