@@ -495,6 +495,22 @@ TEST_F(RecalcTest, WithAFilledChangeListOnlyTheMarkedLinesAreApplied)
                                           Hook("setup", second)));
 }
 
+// The lines a change notice names are set up once more after all were applied; without a notice none is.
+TEST_F(RecalcTest, TheLinesOfAChangeNoticeAreSetUpAgainAfterTheOthers)
+{
+    const auto first = Insert(2);
+    const auto second = Insert(2);
+    table->RecalcState().changedLines = {Id(second)};
+    Recalc();
+    EXPECT_THAT(table->hooks, ElementsAre(Hook("apply", first), Hook("setup", first), Hook("apply", second),
+                                          Hook("setup", second), Hook("setup", second)));
+
+    table->RecalcState().changedLines.clear();
+    Recalc();
+    EXPECT_THAT(table->hooks, ElementsAre(Hook("apply", first), Hook("setup", first), Hook("apply", second),
+                                          Hook("setup", second)));
+}
+
 TEST_F(RecalcTest, AnEngineThatLeavesAnotherNumberOfItemsHasNoneApplied)
 {
     Insert(2);
