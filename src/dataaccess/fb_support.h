@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 /// The client layer's number, from 1, of a column or parameter numbered from 0 here. One that cannot
 /// exist becomes 0, which the client layer refuses as out of range.
@@ -27,17 +28,7 @@ HRESULT FbExceptionToHResult() noexcept;
 template <class Body>
 HRESULT FbBoundary(Body&& body) noexcept
 {
-    try {
-        if constexpr (std::is_void_v<decltype(body())>) {
-            body();
-            return S_OK;
-        } else {
-            static_assert(!std::is_same_v<decltype(body()), bool>, "a bool is not an HRESULT");
-            return body();
-        }
-    } catch (...) {
-        return FbExceptionToHResult();
-    }
+    return ComBoundaryWith(FbExceptionToHResult, std::forward<Body>(body));
 }
 
 /// The same for an operation that answers a plain value: a failure is published and `failure` answered.

@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 /// Thrown as it is for a broken precondition of an internal operation; carries no data.
 class Exception : public std::exception
@@ -120,9 +121,9 @@ HRESULT ErrorToHResult(const ECOMError& error) noexcept;
 HRESULT CurrentExceptionToHResult() noexcept;
 
 /// Runs the body of a COM operation so that no exception leaves it. The body returns an HRESULT, or nothing
-/// for S_OK.
+/// for S_OK; an exception is answered by `translate`, called inside the catch block.
 template <class Body>
-HRESULT ComBoundary(Body&& body) noexcept
+HRESULT ComBoundaryWith(HRESULT (*translate)() noexcept, Body&& body) noexcept
 {
     try {
         if constexpr (std::is_void_v<decltype(body())>) {
@@ -133,6 +134,13 @@ HRESULT ComBoundary(Body&& body) noexcept
             return body();
         }
     } catch (...) {
-        return CurrentExceptionToHResult();
+        return translate();
     }
+}
+
+/// ComBoundaryWith the module's own translation of exceptions.
+template <class Body>
+HRESULT ComBoundary(Body&& body) noexcept
+{
+    return ComBoundaryWith(CurrentExceptionToHResult, std::forward<Body>(body));
 }
