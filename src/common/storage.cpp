@@ -1,6 +1,8 @@
 #include "common/storage.h"
 
 #include "common/host_log.h"
+#include "common/quellmark_client.h"
+#include "host/host_services.h"
 
 namespace {
 
@@ -123,6 +125,16 @@ ComPtr<IStream> TryOpenSubStream(IStorage* parent, LPCWSTR name)
     if (!parent || FAILED(parent->OpenStream(name, nullptr, kRead, 0, child.Put())))
         return nullptr;
     return child;
+}
+
+ComPtr<IStream> WrapForHost(IStream* stream, int32_t mode)
+{
+    const ComPtr<IStreamAdapter> adapter = CreateHostObjectOrThrow<IStreamAdapter>(CLSID_StreamAdapter);
+    ComPtr<IStream> wrapped;
+    CheckResultWithErrorInfo(adapter->Wrap(stream, wrapped.Put(), mode), adapter);
+    if (!wrapped)
+        throw ECOMError(E_FAIL);
+    return wrapped;
 }
 
 HRESULT ReadStreamExact(IStream* stream, void* buffer, ULONG size)

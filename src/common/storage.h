@@ -8,6 +8,8 @@
 
 #include <objidl.h>
 
+#include <cstdint>
+
 /// Open for reading.
 ComPtr<IStorage> OpenSubStorage(IStorage* parent, LPCWSTR name);
 ComPtr<IStream> OpenSubStream(IStorage* parent, LPCWSTR name);
@@ -24,6 +26,10 @@ ComPtr<IStream> CreateSubStream(IStorage* parent, LPCWSTR name);
 /// For a child whose absence is no news: null when it cannot be opened for reading, and nothing is posted.
 ComPtr<IStorage> TryOpenSubStorage(IStorage* parent, LPCWSTR name);
 ComPtr<IStream> TryOpenSubStream(IStorage* parent, LPCWSTR name);
+
+/// The host's stream over `stream`, which reads or writes it as the host's own objects expect (a
+/// StreamAdapterMode). Throws ECOMError when the host cannot give one.
+ComPtr<IStream> WrapForHost(IStream* stream, int32_t mode);
 
 /// One call of the stream; fewer bytes than `size` is E_FAIL. For anything but a single block prefer
 /// CStreamReader and CStreamWriter.

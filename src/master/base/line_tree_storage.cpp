@@ -5,6 +5,7 @@
 #include "common/host_log.h"
 #include "common/quellmark_client.h"
 #include "common/registry_key.h"
+#include "common/storage.h"
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
 #include "common/text.h"
@@ -45,16 +46,6 @@ int32_t VersionClass(uint32_t version)
     return version <= StoredVersion::V401 ? 1 : 2;
 }
 
-ComPtr<IStream> Wrap(IStream* stream, int32_t mode)
-{
-    const ComPtr<IStreamAdapter> adapter = CreateHostObjectOrThrow<IStreamAdapter>(CLSID_StreamAdapter);
-    ComPtr<IStream> wrapped;
-    CheckResultWithErrorInfo(adapter->Wrap(stream, wrapped.Put(), mode), adapter);
-    if (!wrapped)
-        throw ECOMError(E_FAIL);
-    return wrapped;
-}
-
 /// The property tree of the stored lines; null when it cannot be read.
 ComPtr<ILinePropertyTree> LoadTree(IStorage* storage)
 {
@@ -62,7 +53,7 @@ ComPtr<ILinePropertyTree> LoadTree(IStorage* storage)
         const ComPtr<IStream> stream = TryOpenSubStream(storage, kTreeStream);
         if (!stream)
             return nullptr;
-        const ComPtr<IStream> wrapped = Wrap(stream.Get(), StreamAdapterMode::Read);
+        const ComPtr<IStream> wrapped = WrapForHost(stream.Get(), StreamAdapterMode::Read);
         const ComPtr<ILinePropertyTree> tree =
             CreateHostObjectOrThrow<ILinePropertyTree>(CLSID_LinePropertyTree);
         CheckResultWithErrorInfo(tree->Load(wrapped.Get()), tree);
@@ -134,7 +125,7 @@ int32_t CStandardMaster::SaveLineTree(IStorage* storage)
         header.Write(kCurrentLayout);
         header.Write(kCurrentLayout);
     }
-    const ComPtr<IStream> wrapped = Wrap(stream.Get(), StreamAdapterMode::Write);
+    const ComPtr<IStream> wrapped = WrapForHost(stream.Get(), StreamAdapterMode::Write);
     const int32_t count = static_cast<int32_t>(lines.size());
     WriteStreamExact(wrapped.Get(), &count, sizeof count);
     for (int32_t position = 0; position < count; ++position) {
@@ -148,7 +139,7 @@ int32_t CStandardMaster::SaveLineTree(IStorage* storage)
     CheckResultWithErrorInfo(wrapped->Commit(STGC_DEFAULT), wrapped);
 
     const ComPtr<IStream> treeStream = CreateSubStream(storage, kTreeStream);
-    CheckResultWithErrorInfo(tree->Save(Wrap(treeStream.Get(), StreamAdapterMode::Write).Get()), tree);
+    CheckResultWithErrorInfo(tree->Save(WrapForHost(treeStream.Get(), StreamAdapterMode::Write).Get()), tree);
     CheckResultWithErrorInfo(cache->Save(CreateSubStream(storage, kCacheStream).Get()), cache);
     return 1;
 }
@@ -184,7 +175,7 @@ int32_t CStandardMaster::LoadCurrentLines(IStorage* storage, IStream* lines, ILi
     } catch (const std::exception&) {
         // The lines come without what they share.
     }
-    const ComPtr<IStream> wrapped = Wrap(lines, StreamAdapterMode::Read);
+    const ComPtr<IStream> wrapped = WrapForHost(lines, StreamAdapterMode::Read);
     const auto count = ReadValue<int32_t>(wrapped.Get());
     if (count < 0)
         throw ECOMError(E_FAIL);

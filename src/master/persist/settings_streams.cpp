@@ -5,8 +5,8 @@
 #include "common/host_objects.h"
 #include "common/host_values.h"
 #include "host/host_ids.h"
-#include "common/quellmark_client.h"
 #include "common/record_forms.h"
+#include "common/storage.h"
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
 #include "common/text.h"
@@ -77,16 +77,6 @@ bool ReadPlainValue(IStorage* storage, const wchar_t* name, T& value)
 void ReportSaveFailure(int number)
 {
     ReportToHostLog(StrFormat(L"Сбой #%d при сохранении ExpenseMaster", number), LogKind::Failure);
-}
-
-ComPtr<IStream> WrapForHost(IStream* stream, int32_t mode)
-{
-    const ComPtr<IStreamAdapter> adapter = CreateHostObjectOrThrow<IStreamAdapter>(CLSID_StreamAdapter);
-    ComPtr<IStream> wrapped;
-    CheckResultWithErrorInfo(adapter->Wrap(stream, wrapped.Put(), mode), adapter);
-    if (!wrapped)
-        throw ECOMError(E_FAIL);
-    return wrapped;
 }
 
 void SaveHiddenResources(CExpenseMaster& master, IStorage* storage)
