@@ -721,22 +721,6 @@ double LookupMachinistWageRate(const wchar_t* code, int32_t month, int32_t year,
 
 namespace {
 
-/// The kinds of the lines that follow a rate as its resource lines.
-bool IsRateBlockKind(int32_t kind)
-{
-    switch (kind) {
-    case LT_RESOURCE:
-    case LT_RESOURCE_BACK:
-    case 12:
-    case LT_MACHINE_RESOURCE:
-    case LT_LABOUR_RESOURCE:
-    case LT_MACHINIST_LABOUR_RESOURCE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool ShowsMachine(const EXPENSE_MACHINE& record, const EXPENSE_MACHINE& machine)
 {
     return record.wcCode[0] != 0 && TextOf(record.wcCode) == TextOf(machine.wcCode) &&
@@ -765,7 +749,7 @@ CResourceRecord FindMachineRecord(CExpenseMaster& master, int32_t startId, const
             const CResourceRecord record(data.Get());
             if (const auto* shown = record.As<EXPENSE_MACHINE>(); shown && ShowsMachine(*shown, machine))
                 return record;
-        } else if (withinBlock && !IsRateBlockKind(lineKind)) {
+        } else if (withinBlock && !ResourceLines::IsBlockKind(lineKind)) {
             return {};
         }
     }
