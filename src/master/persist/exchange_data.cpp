@@ -112,20 +112,20 @@ void LoadExchangeMasterLine(CExpenseMaster& master, IStorage* lines, int32_t sto
     const ComPtr<IStorage> storage = OpenSubStorage(lines, NameOf(storedId).c_str());
     const CommonLineStreams common = ReadCommonStreams(storage.Get());
     switch (common.type) {
-    case 2:
+    case StoredTypeCode::Factor:
         master.LoadFactorLine(storage.Get(), position, nullptr, nullptr);
         break;
-    case 4:
+    case StoredTypeCode::Total:
         LoadExchangeTotal(master, storage.Get(), position, common);
         break;
-    case 5:
-    case 6:
-    case 8:
+    case StoredTypeCode::TableHeader:
+    case StoredTypeCode::TableSubheader:
+    case StoredTypeCode::Empty:
         if (const StoredLineKind* plain = master.StoredFormOfCode(common.type))
             if (const ComPtr<IFormLine> line = NewPlainLine(master, position, plain->kind, nullptr))
                 ApplyCommon(line.Get(), common);
         break;
-    case 7:
+    case StoredTypeCode::Section:
         if (const ComPtr<IFormLine> line = NewPlainLine(master, position, LT_SECTION, nullptr)) {
             ApplyCommon(line.Get(), common);
             master.SetupExpenseLineData(line.Get());
@@ -201,8 +201,10 @@ ComPtr<IFormLine> ReadLine(CExpenseMaster& master, int32_t storedId, int32_t pos
     const CommonLineStreams common = ReadCommonStreams(sub.Get());
     // Only lines that can stand alone come this way: rates, materials, machines, transport and loading with
     // no number, and resource lines.
-    constexpr int32_t kNumberedCodes[] = {1, 9, 12, 13, 15};
-    constexpr int32_t kResourceCodes[] = {20, 34};
+    namespace Code = StoredTypeCode;
+    constexpr int32_t kNumberedCodes[] = {Code::Rate, Code::Material, Code::Transport, Code::LoadUnload,
+                                          Code::Machine};
+    constexpr int32_t kResourceCodes[] = {Code::Resource, Code::ResourceBack};
     const bool numbered = std::ranges::find(kNumberedCodes, common.type) != std::end(kNumberedCodes);
     const bool resource = std::ranges::find(kResourceCodes, common.type) != std::end(kResourceCodes);
     const StoredLineKind* stored = master.StoredFormOfCode(common.type);

@@ -8,33 +8,34 @@
 namespace {
 
 using H = CLineStorageHooks;
+namespace C = StoredTypeCode;
 
-// Older documents know these codes; none may change. Several kinds share a code: the alternative transport
+// Several kinds share a code: the alternative transport
 // and loading kinds come back as their plain ones.
 constexpr StoredLineKind kStoredKinds[] = {
-    {LT_TABLE_HEADER, 5, nullptr, nullptr},
-    {LT_TABLE_SUBHEADER, 6, nullptr, nullptr},
-    {LT_EXPENSE, 1, &H::SaveExpenseLine, &H::LoadExpenseLine},
-    {LT_TOTAL, 4, &H::SaveTotalLine, &H::LoadTotalLine},
-    {LT_ADDITIONAL_SUM, 3, &H::SaveAdditionalSumLine, &H::LoadAdditionalSumLine},
-    {LT_FACTOR, 2, &H::SaveFactorLine, &H::LoadFactorLine},
-    {LT_RESOURCE, 20, &H::SaveResourceLine, &H::LoadResourceLine},
-    {LT_TEXT, 10, nullptr, nullptr},
-    {LT_EMPTY, 8, nullptr, nullptr},
-    {LT_SECTION, 7, &H::SaveSectionNameLine, &H::LoadSectionNameLine},
-    {LT_SPEC_RATES, 11, nullptr, nullptr},
-    {LT_MATERIAL, 9, &H::SaveUnaccountedMaterialLine, &H::LoadUnaccountedMaterialLine},
-    {LT_MACHINE_RESOURCE, 22, &H::SaveKindHook764, nullptr},
-    {LT_LABOUR_RESOURCE, 19, &H::Reserved765, nullptr},
-    {LT_MACHINIST_LABOUR_RESOURCE, 33, &H::Reserved766, nullptr},
-    {LT_RESOURCE_BACK, 34, &H::SaveResourceBackLine, &H::LoadResourceBackLine},
-    {LT_BACK_TOTAL, 14, &H::SaveBackTotalLine, &H::LoadBackTotalLine},
-    {LT_TRANSPORT, 12, &H::SaveTransportLine, &H::LoadTransportLine},
-    {LT_LOAD_UNLOAD, 13, &H::SaveLoadUnloadLine, &H::LoadLoadUnloadLine},
-    {LT_MACHINE, 15, &H::SaveUnaccountedMachineLine, &H::LoadUnaccountedMachineLine},
-    {LT_TRANSPORT_ALTERNATIVE, 12, &H::SaveTransportLine, &H::LoadTransportLine},
-    {LT_LOAD_UNLOAD_ALTERNATIVE, 13, &H::SaveLoadUnloadLine, &H::LoadLoadUnloadLine},
-    {LT_SUBTOTAL, 32, &H::SaveSubTotalLine, &H::LoadSubTotalLine},
+    {LT_TABLE_HEADER, C::TableHeader, nullptr, nullptr},
+    {LT_TABLE_SUBHEADER, C::TableSubheader, nullptr, nullptr},
+    {LT_EXPENSE, C::Rate, &H::SaveExpenseLine, &H::LoadExpenseLine},
+    {LT_TOTAL, C::Total, &H::SaveTotalLine, &H::LoadTotalLine},
+    {LT_ADDITIONAL_SUM, C::AdditionalSum, &H::SaveAdditionalSumLine, &H::LoadAdditionalSumLine},
+    {LT_FACTOR, C::Factor, &H::SaveFactorLine, &H::LoadFactorLine},
+    {LT_RESOURCE, C::Resource, &H::SaveResourceLine, &H::LoadResourceLine},
+    {LT_TEXT, C::Text, nullptr, nullptr},
+    {LT_EMPTY, C::Empty, nullptr, nullptr},
+    {LT_SECTION, C::Section, &H::SaveSectionNameLine, &H::LoadSectionNameLine},
+    {LT_SPEC_RATES, C::SpecialRates, nullptr, nullptr},
+    {LT_MATERIAL, C::Material, &H::SaveUnaccountedMaterialLine, &H::LoadUnaccountedMaterialLine},
+    {LT_MACHINE_RESOURCE, C::MachineResource, &H::SaveKindHook764, nullptr},
+    {LT_LABOUR_RESOURCE, C::LabourResource, &H::Reserved765, nullptr},
+    {LT_MACHINIST_LABOUR_RESOURCE, C::MachinistLabourResource, &H::Reserved766, nullptr},
+    {LT_RESOURCE_BACK, C::ResourceBack, &H::SaveResourceBackLine, &H::LoadResourceBackLine},
+    {LT_BACK_TOTAL, C::BackTotal, &H::SaveBackTotalLine, &H::LoadBackTotalLine},
+    {LT_TRANSPORT, C::Transport, &H::SaveTransportLine, &H::LoadTransportLine},
+    {LT_LOAD_UNLOAD, C::LoadUnload, &H::SaveLoadUnloadLine, &H::LoadLoadUnloadLine},
+    {LT_MACHINE, C::Machine, &H::SaveUnaccountedMachineLine, &H::LoadUnaccountedMachineLine},
+    {LT_TRANSPORT_ALTERNATIVE, C::Transport, &H::SaveTransportLine, &H::LoadTransportLine},
+    {LT_LOAD_UNLOAD_ALTERNATIVE, C::LoadUnload, &H::SaveLoadUnloadLine, &H::LoadLoadUnloadLine},
+    {LT_SUBTOTAL, C::SubTotal, &H::SaveSubTotalLine, &H::LoadSubTotalLine},
 };
 
 constexpr StoredLineKind kNoStoredForm{-1, 0, nullptr, nullptr};
