@@ -25,7 +25,7 @@ void AddChoice(IQVEnumCellAssociation* choices, int32_t key, REFGUID classId)
 void LoadCalculatorClassList(CExpenseMaster& master)
 {
     const int32_t kind = master.MasterKind();
-    if (kind != 0 && kind != 7)
+    if (kind != 0 && kind != MasterKindCode::AlternativeNumbering)
         return;
     TaskArray<GUID> classes;
     ComPtr<IClassCatalogue> catalogue;
