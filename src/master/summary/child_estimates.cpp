@@ -106,25 +106,6 @@ private:
     CGatheredPositions<GATHERED_POSITION> m_positions;
 };
 
-/// The snapshot kind of a line of `source`; -1 for a line of none of the six kinds.
-int SnapshotKindOf(IExpenseMaster& source, IFormLine* line)
-{
-    const int type = GetLineType(line);
-    if (source.IsExpenseLine(type))
-        return SnapshotKind::Rate;
-    if (source.IsMaterialLine(type))
-        return SnapshotKind::Material;
-    if (source.IsTransportLine(type))
-        return SnapshotKind::Transport;
-    if (source.IsLoadingLine(line))
-        return SnapshotKind::Loading;
-    if (source.IsUnloadingLine(line))
-        return SnapshotKind::Unloading;
-    if (source.IsMachineLine(type))
-        return SnapshotKind::Machine;
-    return -1;
-}
-
 std::optional<std::wstring> SectionNameOf(IHostForm& form, int32_t section)
 {
     ComPtr<IHostSection> object;

@@ -65,24 +65,12 @@ bool ReadGroups(IResumptiveExpenseMaster& resumptive, CQVKMaster& master, LINE_G
     return true;
 }
 
+/// The snapshot kind of a line, also of an additional sum; -1 for a line of none of the seven kinds.
 int MetroKindOf(IExpenseMaster& model, IFormLine* line)
 {
-    const int type = GetLineType(line);
-    if (model.IsExpenseLine(type))
-        return SnapshotKind::Rate;
-    if (model.IsMaterialLine(type))
-        return SnapshotKind::Material;
-    if (model.IsTransportLine(type))
-        return SnapshotKind::Transport;
-    if (model.IsLoadingLine(line))
-        return SnapshotKind::Loading;
-    if (model.IsUnloadingLine(line))
-        return SnapshotKind::Unloading;
-    if (model.IsMachineLine(type))
-        return SnapshotKind::Machine;
-    if (model.IsAdditionalSumLine(type))
-        return SnapshotKind::AdditionalSum;
-    return -1;
+    if (const int kind = SnapshotKindOf(model, line); kind != -1)
+        return kind;
+    return model.IsAdditionalSumLine(GetLineType(line)) ? SnapshotKind::AdditionalSum : -1;
 }
 
 struct CHILD

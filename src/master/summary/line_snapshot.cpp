@@ -1,8 +1,10 @@
 #include "master/summary/line_snapshot.h"
 
+#include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/text.h"
 #include "host/expense_factor.h"
+#include "host/expense_master.h"
 #include "host/host_line.h"
 #include "host/host_values.h"
 #include "host/job_kind_data.h"
@@ -19,6 +21,24 @@ void* BlockRecordOf(const _EXTENDED_DATA* data, std::size_t size)
         static_cast<std::size_t>(blocks.cbBlocks[LineBlock::Record]) < size)
         return nullptr;
     return blocks.pBlocks[LineBlock::Record];
+}
+
+int SnapshotKindOf(IExpenseMaster& model, IFormLine* line)
+{
+    const int type = GetLineType(line);
+    if (model.IsExpenseLine(type))
+        return SnapshotKind::Rate;
+    if (model.IsMaterialLine(type))
+        return SnapshotKind::Material;
+    if (model.IsTransportLine(type))
+        return SnapshotKind::Transport;
+    if (model.IsLoadingLine(line))
+        return SnapshotKind::Loading;
+    if (model.IsUnloadingLine(line))
+        return SnapshotKind::Unloading;
+    if (model.IsMachineLine(type))
+        return SnapshotKind::Machine;
+    return -1;
 }
 
 double* SnapshotQuantityOf(_EXTENDED_DATA* data, int kind)

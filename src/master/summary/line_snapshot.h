@@ -28,6 +28,11 @@ constexpr int Transport = 4;
 constexpr int Machine = 5;
 } // namespace SnapshotKind
 
+struct IExpenseMaster;
+
+/// The snapshot kind of a line of a master of that model; -1 for a line of none of the six kinds.
+int SnapshotKindOf(IExpenseMaster& model, IFormLine* line);
+
 /// Where a record of `kind` keeps its quantity in a line's data; null when the data holds none for that kind
 /// (a rate needs a type-4 record, the others a type-5 record with its separately held record).
 double* SnapshotQuantityOf(_EXTENDED_DATA* data, int kind);
