@@ -104,7 +104,7 @@ void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, JobKindSource index
         if (pair.strIndexText.empty())
             pair.strIndexText = number;
         else if (!(DocumentFlags(master) & DocumentFlag::JobKindNumberRanges))
-            pair.strIndexText += ", " + number;
+            pair.strIndexText.append(", ").append(number);
         else
             AppendNumberToRangeText(pair.strIndexText, number);
         return;
