@@ -9,10 +9,12 @@
 
 namespace {
 
-/// The least largest cache that the walk is made for, should the processor report none or a smaller one.
+/// The largest cache that the walk is made for at least, should the processor report none or a smaller one.
 constexpr size_t kLeastLastCacheBytes = size_t{32} << 20;
-/// How many times the largest cache the walk covers: a cache that does not keep the most recently used lines
-/// exactly keeps a few of the older ones after a walk of just its size.
+/// How many times the largest cache the walk covers: a cache that does not evict exactly the least recently
+/// used lines keeps some of the older ones after a walk of just its size: after a walk of once the last
+/// cache, half of a buffer read before it still came from the caches; after one of three times none did, and
+/// a second walk changed nothing.
 constexpr size_t kCachesWalked = 3;
 /// The bytes of a cache line, and the words of one.
 constexpr size_t kCacheLineBytes = 64;

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-/// The bytes that one emptying walks over: three times the largest cache that the processor reports, and
-/// no fewer than three times the largest that machines of today have per core group.
+/// The bytes that one emptying walks over: three times the largest cache that the processor reports, and no
+/// fewer than 96 MiB.
 size_t CacheEmptyingBytes();
 
 /// Reads and writes one word of every cache line of a buffer of `CacheEmptyingBytes`, so that the caches
