@@ -119,14 +119,6 @@ ComPtr<Interface> Taken(Object* object, HRESULT (STDMETHODCALLTYPE Object::*get)
     return result;
 }
 
-LINE_TYPE_KEY TypeKeyOf(IFormLine* line)
-{
-    LINE_TYPE_KEY key{};
-    if (line && FAILED(line->GetLineType(&key)))
-        key = {};
-    return key;
-}
-
 } // namespace
 
 ComPtr<IFormLine> NewLine(CLineMaker* master, int anchor, const LINE_TYPE_KEY& key, int mode)
@@ -134,14 +126,22 @@ ComPtr<IFormLine> NewLine(CLineMaker* master, int anchor, const LINE_TYPE_KEY& k
     return master ? master->MakeNewLine(anchor, key, mode) : nullptr;
 }
 
+LINE_TYPE_KEY LineKeyOf(IFormLine* line)
+{
+    LINE_TYPE_KEY key{};
+    if (line && FAILED(line->GetLineType(&key)))
+        key = {};
+    return key;
+}
+
 int GetLineType(IFormLine* line)
 {
-    return TypeKeyOf(line).iTypeID;
+    return LineKeyOf(line).iTypeID;
 }
 
 int GetLineIndex(IFormLine* line)
 {
-    return TypeKeyOf(line).iKey;
+    return LineKeyOf(line).iKey;
 }
 
 ComPtr<IExpenseLineData> QueryExpenseLine(IUnknown* object)

@@ -31,6 +31,8 @@ protected:
 /// the site refused the line. Throws as `CLineMaker::MakeNewLine` does.
 ComPtr<IFormLine> NewLine(CLineMaker* master, int anchor, const LINE_TYPE_KEY& key, int mode);
 
+/// The line's type key; all zero for a null line or one that does not answer.
+LINE_TYPE_KEY LineKeyOf(IFormLine* line);
 /// The line-type id of a line; 0 for null.
 int GetLineType(IFormLine* line);
 /// The variant of a line's type; 0 for null, and for a line that cannot tell its type.

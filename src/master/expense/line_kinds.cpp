@@ -4,14 +4,6 @@
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
 
-LINE_TYPE_KEY LineKeyOf(IFormLine* line)
-{
-    LINE_TYPE_KEY key{};
-    if (line && FAILED(line->GetLineType(&key)))
-        key = {};
-    return key;
-}
-
 int32_t LineKindOf(const CExpenseMaster& master, IFormLine* line)
 {
     return master.KindOf(LineKeyOf(line).iTypeID);

@@ -3,6 +3,7 @@
 // The kind of a line is its line-type id less the master's line-type base; the master never keeps a kind of
 // its own for a line. Every dispatch of the expense master branches on it.
 
+#include "common/host_objects.h"
 #include "host/line_kinds.h"
 #include "host/master_protocol.h"
 
@@ -14,8 +15,6 @@ struct SINGLE_EXPENSE;
 struct TOTAL_BLOCK;
 struct TOTAL_ITEM;
 
-/// The line's type key; all zero for a null line or one that does not answer.
-LINE_TYPE_KEY LineKeyOf(IFormLine* line);
 /// A null line has type id 0, and so the kind -base, which matches no kind.
 int32_t LineKindOf(const CExpenseMaster& master, IFormLine* line);
 /// The id of the first total line of the table, or -1: where imported lines go. Cheap when called once per
