@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(TextTest, Cp1251CaseChangesLatinAndRussianLettersOnly)
@@ -63,6 +68,44 @@ TEST(TextTest, WideTextsConvertByTheAnsiCodePageOrToUtf8)
     EXPECT_EQ(ToWide("12.3 \x7F"), L"12.3 \x7F");
     EXPECT_EQ(ToWide("12.3\xC2"), L"12.3В");
     EXPECT_EQ(ToAnsi(std::wstring(L"a\0b", 3)), std::string("a\0b", 3));
+}
+
+// Whatever shortcut the conversions take, they give the bytes and characters that the system's own conversion
+// gives: for each character as the last of an ASCII text, alone, and with a NUL inside.
+TEST(TextTest, ConversionsGiveWhatTheSystemGivesForEveryCharacter)
+{
+    const auto systemBytes = [](const std::wstring& text, UINT codePage) {
+        const int size = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                             0, nullptr, nullptr);
+        std::string bytes(static_cast<size_t>(size), '\0');
+        WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                            nullptr, nullptr);
+        return bytes;
+    };
+    const auto systemWide = [](const std::string& text) {
+        const int size =
+            MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        std::wstring wide(static_cast<size_t>(size), L'\0');
+        MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+        return wide;
+    };
+    std::vector<wchar_t> characters;
+    for (wchar_t c = 0; c < 0x180; ++c)
+        characters.push_back(c);
+    for (const wchar_t c : {L'Ё', L'А', L'В', L'я', L'\x2116', L'\x20AC'})
+        characters.push_back(c);
+    for (const wchar_t c : characters)
+        for (const std::wstring& text :
+             {std::wstring(L"12.3 ") + c, std::wstring(1, c), std::wstring(L"a\0", 2) + c + L"b"}) {
+            EXPECT_EQ(ToAnsi(text), systemBytes(text, CP_THREAD_ACP)) << static_cast<unsigned>(c);
+            EXPECT_EQ(ToUtf8(text), systemBytes(text, CP_UTF8)) << static_cast<unsigned>(c);
+        }
+    for (int byte = 0; byte < 0x100; ++byte) {
+        const char c = static_cast<char>(byte);
+        for (const std::string& text :
+             {std::string("12.3 ") + c, std::string(1, c), std::string("a\0", 2) + c + "b"})
+            EXPECT_EQ(ToWide(text), systemWide(text)) << byte;
+    }
 }
 
 TEST(TextTest, PathsSplitIntoTheirParts)
