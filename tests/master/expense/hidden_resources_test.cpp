@@ -311,6 +311,30 @@ TEST_F(HiddenResourcesTest, WhatChangedInTheRatesSinceTheLastUpdateShowsInTheNex
                                    Row{LT_EXPENSE, L""}, Row{LT_RESOURCE, L"E"}, Row{LT_EXPENSE, L""}));
 }
 
+// A rate whose hidden entries all keep their numbers still has the wages of its machinists numbered by its
+// machines: the update passes over such a rate only while it holds no wages.
+TEST_F(HiddenResourcesTest, TheWagesOfARateWhoseEntriesKeepTheirNumbersTakeTheNumbersOfTheirMachines)
+{
+    const auto rate = AddRate({});
+    EXPENSE_MACHINE machine{};
+    wcscpy(machine.wcCode, L"М-7");
+    int32_t position = 0;
+    ASSERT_EQ(rate->AddMachine(&machine, -1, &position), S_OK);
+    const int32_t id = rate->GetLineID();
+    State().hiddenResources[id] = {Entry(position, 2, L"М-7")};
+    EXPRES_ITEM wage{};
+    wage.iPos = -1;
+    wcscpy(wage.wcCode, L"М-7");
+    State().m_lstExpRes[id] = {wage};
+
+    master->UpdateResourceLines();
+
+    ASSERT_EQ(master->Lines().size(), 1u);
+    EXPECT_THAT(State().hiddenResources,
+                ElementsAre(Pair(id, ElementsAre(Field(&RESOURCE_ENTRY::iID, position)))));
+    EXPECT_THAT(State().m_lstExpRes, ElementsAre(Pair(id, ElementsAre(Field(&EXPRES_ITEM::iPos, position)))));
+}
+
 TEST_F(HiddenResourcesTest, ALineIsForgottenInEveryMapKeyedByLineId)
 {
     const auto rate = AddRate({L"М-1"});
