@@ -335,6 +335,23 @@ TEST_F(HiddenResourcesTest, TheWagesOfARateWhoseEntriesKeepTheirNumbersTakeTheNu
     EXPECT_THAT(State().m_lstExpRes, ElementsAre(Pair(id, ElementsAre(Field(&EXPRES_ITEM::iPos, position)))));
 }
 
+// One entry of an id that is no line beside a rate whose entries all keep their numbers is still dropped.
+TEST_F(HiddenResourcesTest, TheOneEntryOfNoLineBesideNumberedRatesIsDropped)
+{
+    const auto rate = AddRate({});
+    EXPENSE_MACHINE machine{};
+    wcscpy(machine.wcCode, L"М-7");
+    int32_t position = 0;
+    ASSERT_EQ(rate->AddMachine(&machine, -1, &position), S_OK);
+    const int32_t id = rate->GetLineID();
+    State().hiddenResources[id] = {Entry(position, 2, L"М-7")};
+    State().hiddenResources[id + 1000] = {Entry(1, 2, L"М-7")};
+
+    master->UpdateResourceLines();
+
+    EXPECT_THAT(State().hiddenResources, ElementsAre(Pair(id, SizeIs(1))));
+}
+
 TEST_F(HiddenResourcesTest, ALineIsForgottenInEveryMapKeyedByLineId)
 {
     const auto rate = AddRate({L"М-1"});
