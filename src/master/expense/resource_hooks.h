@@ -58,7 +58,10 @@ public:
     virtual int32_t RefreshLabourResourceLine(int32_t rateId, int32_t lineId, int32_t position);
 
     // The resource lines under rates (resource_lines.cpp). A resource line shows one resource of the rate
-    // above it; these keep lines and resources in step in both directions.
+    // above it; these keep lines and resources in step in both directions. The passes of one update share
+    // what the first learnt of each rate (resource_line_order.h): an override of a pass that changes a line,
+    // a rate, its resources or its hidden entries must first forget it (`CPassFacts::Disturb`), as each step
+    // of the passes here does, or the passes after it trust what no longer holds.
     /// The three passes over the whole table, then the pruning of the master's resource records.
     virtual void UpdateResourceLines();
     /// Removes the resource lines that no longer belong to the rate above them, folding into it those that

@@ -38,7 +38,9 @@ public:
     virtual void FixJobKindOptions();
 
     // The job kind that applies to a line under the option word: the line's own, the section's or none.
-    // `used` (may be null) receives the job-kind data it came from, with a reference; null for none.
+    // `used` (may be null) receives the job-kind data it came from, with a reference; null for none. The
+    // recalculation reads both sides of each line at once through the reader these four share
+    // (`ReadEffectiveJobKinds`): a master class that changes which job kind applies changes that reader.
     virtual int32_t GetEffectiveIndexingJobKindID(IFormLine* line, IJobKindData** used);
     /// The type of that job kind; only a choice per rate gives the line's own type.
     virtual int32_t GetEffectiveIndexingJobKindType(IFormLine* line);
