@@ -134,16 +134,6 @@ ComPtr<IJobKindData> MasterJobKinds(CExpenseMaster& master)
     return QueryAs<IJobKindData>(static_cast<CQVKMaster*>(&master));
 }
 
-/// The master's indexation (`indexing`) or indirect-cost job kind; "no job kind" when it has none.
-JOBKIND_RECORD MasterJobKind(IJobKindData* jobKinds, bool indexing)
-{
-    JOBKIND_RECORD record = NoJobKind();
-    if (jobKinds &&
-        FAILED(indexing ? jobKinds->GetIndexingJobKind(&record) : jobKinds->GetIndirectJobKind(&record)))
-        record = NoJobKind();
-    return record;
-}
-
 /// The name that the version-3 block carries for the pair of job kinds.
 std::wstring WorkTypeText(const JOBKIND_RECORD& indexing, const JOBKIND_RECORD& indirect)
 {
@@ -453,8 +443,8 @@ void ExportExpenseTable(CExpenseMaster& master, IXMLDOMElement* parent, IXMLDOMD
     const uint32_t oldWord = master.PackJobKindFlags();
     const uint32_t word = master.Options().jobKindOptions;
     const ComPtr<IJobKindData> jobKinds = MasterJobKinds(master);
-    const JOBKIND_RECORD indexing = MasterJobKind(jobKinds.Get(), true);
-    const JOBKIND_RECORD indirect = MasterJobKind(jobKinds.Get(), false);
+    const JOBKIND_RECORD indexing = JobKindOf(jobKinds.Get(), true);
+    const JOBKIND_RECORD indirect = JobKindOf(jobKinds.Get(), false);
     ExportWorkType(kWorkType, oldWord, WorkTypeText(indexing, indirect), document, root.Get());
     ExportWorkType(kWorkTypeIndicial, word, TextOf(indexing.wcName), document, root.Get());
     ExportWorkType(kWorkTypeIndirect, word, TextOf(indirect.wcName), document, root.Get());

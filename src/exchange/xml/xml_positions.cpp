@@ -93,16 +93,6 @@ void AppendNamedValue(IXMLDOMDocument* document, IXMLDOMElement* parent, const w
     AppendXmlChild(parent, child.Get());
 }
 
-/// A job kind of the line; the empty one when the line keeps none.
-JOBKIND_RECORD LineJobKind(IJobKindData* jobKinds, bool indexing)
-{
-    JOBKIND_RECORD record = NoJobKind();
-    if (jobKinds &&
-        FAILED(indexing ? jobKinds->GetIndexingJobKind(&record) : jobKinds->GetIndirectJobKind(&record)))
-        record = NoJobKind();
-    return record;
-}
-
 std::wstring FormatWorkTypeName(const JOBKIND_RECORD& indexing, const JOBKIND_RECORD& indirect)
 {
     constexpr int32_t kUnset = -2;
@@ -152,6 +142,15 @@ void ImportLineJobKinds(CExpenseMaster& master, IXMLDOMElement* common, IJobKind
 
 } // namespace
 
+JOBKIND_RECORD JobKindOf(IJobKindData* jobKinds, bool indexing)
+{
+    JOBKIND_RECORD record = NoJobKind();
+    if (jobKinds &&
+        FAILED(indexing ? jobKinds->GetIndexingJobKind(&record) : jobKinds->GetIndirectJobKind(&record)))
+        record = NoJobKind();
+    return record;
+}
+
 void WriteXmlBaseTexts(IXMLDOMElement* element, IFormLine* line)
 {
     SetXmlAttribute(element, L"basecode", ToWide(GetLineItemBaseCode(line)));
@@ -184,8 +183,8 @@ HRESULT ExportPositionCommon(CExpenseMaster& master, IFormLine* line, IXMLDOMEle
                      (line->GetCalcFlags() & LineFlag::InTotal) ? L"Да" : L"Нет");
     // A line without job kinds travels with the empty ones.
     const auto jobKinds = QueryAs<IJobKindData>(line);
-    const JOBKIND_RECORD indexing = LineJobKind(jobKinds.Get(), true);
-    const JOBKIND_RECORD indirect = LineJobKind(jobKinds.Get(), false);
+    const JOBKIND_RECORD indexing = JobKindOf(jobKinds.Get(), true);
+    const JOBKIND_RECORD indirect = JobKindOf(jobKinds.Get(), false);
     AppendNamedValue(document, common.Get(), L"WorkType", kWorkTypeCaption,
                      FormatWorkTypeName(indexing, indirect));
     AppendNamedValue(document, common.Get(), L"WorkTypeIndicial", kWorkTypeCaption, TextOf(indexing.wcName));

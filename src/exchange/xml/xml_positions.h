@@ -6,12 +6,18 @@
 // answers what the hook answered. DOM and line failures throw ECOMError.
 
 #include "exchange/xml/xml_dom.h"
+#include "host/jobkind_record.h"
 
 #include <msxml2.h>
 
 class CExpenseMaster;
 struct IFormLine;
+struct IJobKindData;
 struct ISyncIdMap;
+
+/// The indexation (`indexing`) or indirect-cost job kind of a line or a master; "no job kind" when it keeps
+/// none.
+JOBKIND_RECORD JobKindOf(IJobKindData* jobKinds, bool indexing);
 
 HRESULT ExportPositionCommon(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
                              IXMLDOMDocument* document, ISyncIdMap* context);
