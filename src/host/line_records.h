@@ -93,6 +93,10 @@ struct LabourCost
     double dblAverageGrade;
 };
 
+/// The codes of a rate's two kinds of labour.
+inline constexpr wchar_t kWorkersLabourCode[] = L"1";
+inline constexpr wchar_t kMachinistsLabourCode[] = L"2";
+
 /// The record of a material resource line shown under a rate.
 struct EXP_MATERIAL : EXPENSE_MATERIAL
 {

@@ -91,6 +91,16 @@ inline std::span<const _EXTENDED_DATA> ResourceSpan(const _EXTENDED_DATA* entrie
                                 : std::span<const _EXTENDED_DATA>();
 }
 
+/// The hours of a rate's workers' labour: of every labour entry but the machinists'.
+inline double WorkersLabourHours(const SINGLE_EXPENSE& rate)
+{
+    double hours = 0;
+    for (const _EXTENDED_DATA& entry : ResourceSpan(rate.pLabourCosts, rate.iLabourCount))
+        if (entry.iType == RecordType::Labour && TextOf(entry.Labour.wcCode) != kMachinistsLabourCode)
+            hours += entry.Labour.dblCost;
+    return hours;
+}
+
 /// The record of a stand-alone line: block 0 of its type-5 data when the block holds a whole `Record`; null
 /// otherwise.
 template <class Record>

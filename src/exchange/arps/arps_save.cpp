@@ -25,8 +25,6 @@ constexpr int32_t kDefaultSingleDigits = 2;
 constexpr int32_t kRateFactorOrigin = 0;
 constexpr int32_t kLineFactorOrigin = 2;
 
-constexpr wchar_t kMachinistLabourCode[] = L"2";
-
 /// A position of the line with what every kind shares: number, definer and texts.
 template <class Record>
 void FillCommon(OwnedPosition& position, IFormLine* line, const Record& record)
@@ -47,15 +45,6 @@ HRESULT WriteWithDefiner(IARPSWriter* writer, OwnedPosition& position, PropertyL
 {
     return writer->WritePositionWithDefiner(&position.record, position.record.iDefiner, list.Count(),
                                             list.Items());
-}
-
-double WorkersLabourHours(const SINGLE_EXPENSE& rate)
-{
-    double hours = 0;
-    for (const _EXTENDED_DATA& entry : ResourceSpan(rate.pLabourCosts, rate.iLabourCount))
-        if (entry.iType == RecordType::Labour && TextOf(entry.Labour.wcCode) != kMachinistLabourCode)
-            hours += entry.Labour.dblCost;
-    return hours;
 }
 
 JOBKIND_RECORD IndexingJobKindOf(IFormLine* line)

@@ -59,7 +59,6 @@ constexpr RateNumber kLastNumbers[] = {
 };
 
 constexpr wchar_t kRecalcDirect[] = L"recalcdirect";
-constexpr wchar_t kMachinistLabourCode[] = L"2";
 
 void WriteNumbers(IXMLDOMElement* element, const SINGLE_EXPENSE& rate, std::span<const RateNumber> numbers)
 {
@@ -72,15 +71,6 @@ void ReadNumbers(IXMLDOMElement* element, SINGLE_EXPENSE& rate, std::span<const 
     for (const RateNumber& number : numbers)
         if (number.read && number.field)
             rate.*number.field = ReadXmlNumberAttribute(element, number.name, 0.0);
-}
-
-double WorkersLabourHours(const SINGLE_EXPENSE& rate)
-{
-    double hours = 0;
-    for (const _EXTENDED_DATA& entry : ResourceSpan(rate.pLabourCosts, rate.iLabourCount))
-        if (entry.iType == RecordType::Labour && TextOf(entry.Labour.wcCode) != kMachinistLabourCode)
-            hours += entry.Labour.dblCost;
-    return hours;
 }
 
 std::wstring WorkListOf(IFormLine* line)

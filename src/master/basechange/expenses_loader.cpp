@@ -53,7 +53,6 @@ constexpr int kCurrentKindOffset = ConflictKind::ResourceFoundCurrent - Conflict
 
 constexpr int kMaterialSource = 1;
 constexpr int kMachineSource = 2;
-constexpr wchar_t kMachinistsCode[] = L"2";
 
 const QVEXP::CQVExpWrapperNew& Facade()
 {
@@ -415,7 +414,7 @@ struct CRatePricing
         labour.dblPrice = 0.0;
         if (!Report() || !LookUpLabour())
             return;
-        const bool machinists = TextOf(labour.wcCode) == kMachinistsCode;
+        const bool machinists = TextOf(labour.wcCode) == kMachinistsLabourCode;
         if (machinists && options.m_dblAverageMachinistGrade >= 0.0)
             labour.dblAverageGrade = options.m_dblAverageMachinistGrade;
         if (IsNearlyEqual(labour.dblAverageGrade, 0.0))
@@ -816,7 +815,7 @@ void CExpensesLoader::Load(int32_t index, int32_t numberDigits, int32_t baseMont
         if (entry.iType != RecordType::Labour)
             continue;
         entry.Labour.iPos = number();
-        if (TextOf(entry.Labour.wcCode) == kMachinistsCode) {
+        if (TextOf(entry.Labour.wcCode) == kMachinistsLabourCode) {
             rate.dblMachLabourCost = RoundByMaster(master, entry.Labour.dblCost, numberDigits);
             machinistsMet = true;
         }

@@ -212,8 +212,8 @@ bool CLineInitHooks::InitNewExpenseLineWithLabour(IFormLine* line)
     if (GetMasterPropertyInt(&master, Property::MachinistSalaryByAverageGrade) != 0)
         machinistsGrade = master.Options().averageMachinistGrade;
     _EXTENDED_DATA labour[2];
-    LabourEntry(labour[0], L"1", kWorkersName, 1.0);
-    LabourEntry(labour[1], L"2", kMachinistsName, machinistsGrade);
+    LabourEntry(labour[0], kWorkersLabourCode, kWorkersName, 1.0);
+    LabourEntry(labour[1], kMachinistsLabourCode, kMachinistsName, machinistsGrade);
     _EXTENDED_DATA data;
     std::memset(&data, 0, sizeof data);
     data.iType = RecordType::Expense;

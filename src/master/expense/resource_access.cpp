@@ -39,8 +39,8 @@ struct LabourTexts
     const wchar_t* code;
     const wchar_t* name;
 };
-constexpr LabourTexts kWorkers{L"1", L"Трудозатраты рабочих"};
-constexpr LabourTexts kMachinists{L"2", L"Трудозатраты машинистов"};
+constexpr LabourTexts kWorkers{kWorkersLabourCode, L"Трудозатраты рабочих"};
+constexpr LabourTexts kMachinists{kMachinistsLabourCode, L"Трудозатраты машинистов"};
 constexpr wchar_t kManHours[] = L"чел.-ч.";
 
 /// The rate line and its resources; both null when the line is missing or holds no resources.

@@ -25,9 +25,7 @@
 
 namespace {
 
-constexpr wchar_t kWorkersCode[] = L"1";
 constexpr wchar_t kWorkersName[] = L"Трудозатраты рабочих";
-constexpr wchar_t kMachinistsCode[] = L"2";
 constexpr wchar_t kMachinistsName[] = L"Трудозатраты машинистов";
 constexpr wchar_t kLabourUnit[] = L"чел.-ч.";
 constexpr double kWorkersGrade = 1.0;
@@ -66,7 +64,7 @@ LabourCost DefaultLabour(CExpenseMaster& master, bool machinists)
 {
     LabourCost labour;
     std::memset(&labour, 0, sizeof labour);
-    CopyText(labour.wcCode, machinists ? kMachinistsCode : kWorkersCode);
+    CopyText(labour.wcCode, machinists ? kMachinistsLabourCode : kWorkersLabourCode);
     CopyText(labour.wcName, machinists ? kMachinistsName : kWorkersName);
     CopyText(labour.wcUnit, kLabourUnit);
     labour.dblAverageGrade = machinists ? kMachinistsGrade : kWorkersGrade;

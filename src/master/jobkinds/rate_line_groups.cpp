@@ -22,9 +22,6 @@
 
 namespace {
 
-/// The code of the machinists' labour among a rate's labour.
-constexpr wchar_t kMachinistLabourCode[] = L"2";
-
 bool IsRateResourceKind(int32_t kind)
 {
     return kind == LT_RESOURCE || kind == LT_RESOURCE_BACK ||
@@ -276,7 +273,7 @@ void SetMachinistLabourGrade(CExpenseMaster& master, double grade, bool recalcul
             continue;
         for (int index = 0; index < rate->iLabourCount; ++index) {
             LabourCost& labour = rate->pLabourCosts[index].Labour;
-            if (std::wcscmp(labour.wcCode, kMachinistLabourCode) == 0)
+            if (std::wcscmp(labour.wcCode, kMachinistsLabourCode) == 0)
                 labour.dblAverageGrade = grade;
         }
     }

@@ -4,6 +4,7 @@
 #include "common/stream_writer.h"
 #include "common/text.h"
 #include "host/line_records.h"
+#include "host/line_records.h"
 #include "master/persist/entry_count.h"
 #include "refdb/cost_records.h"
 #include "refdb/facade.h"
@@ -88,7 +89,7 @@ void CPriceCache::LoadLegacy(IStorage* storage)
         const int32_t grade = in.Read<int32_t>();
         const double price = in.Read<double>();
         m_prices[{kLegacyWorkersCode, grade}] = price;
-        m_prices[{kMachinistsCode, grade}] = price;
+        m_prices[{kMachinistsLabourCode, grade}] = price;
     }
 }
 
@@ -124,9 +125,9 @@ bool CPriceCache::FindGradeCost(double grade, double* price, bool machinist) con
 {
     const int32_t key = GradeKey(grade);
     if (machinist)
-        return Find({kMachinistsCode, key}, price);
+        return Find({kMachinistsLabourCode, key}, price);
     for (const auto& [entry, value] : m_prices) {
-        if (entry.second == key && entry.first != kMachinistsCode) {
+        if (entry.second == key && entry.first != kMachinistsLabourCode) {
             if (price)
                 *price = value;
             return true;
@@ -154,7 +155,7 @@ void CPriceCache::StoreSpecialCost(double grade, double price)
 void CPriceCache::RemoveCode2Entries(bool keepMachinists)
 {
     std::erase_if(m_prices, [&](const auto& entry) {
-        return (entry.first.first == kMachinistsCode) != keepMachinists;
+        return (entry.first.first == kMachinistsLabourCode) != keepMachinists;
     });
 }
 

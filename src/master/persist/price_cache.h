@@ -20,8 +20,6 @@ public:
 
     /// Grade-only prices, without a labour code.
     static constexpr wchar_t kSpecialCode[] = L"special";
-    /// The machinists' labour table; every other code is workers' labour.
-    static constexpr wchar_t kMachinistsCode[] = L"2";
     /// The workers' table of caches stored in the legacy form.
     static constexpr wchar_t kLegacyWorkersCode[] = L"1";
 

@@ -32,7 +32,6 @@ constexpr wchar_t kApplyToAll[] = L"Применять для всех?";
 
 /// Masters that answer this give the machinists of an arriving rate their own average grade.
 constexpr IID kGradesArrivingRates = MakeGuid("DB3DEC86-0974-4220-AB48-EBB40C2EE484");
-constexpr wchar_t kMachinistLabourCode[] = L"2";
 
 bool Has(uint32_t options, uint32_t bit)
 {
@@ -332,7 +331,7 @@ void GradePastedRateMachinists(CExpenseMaster& master, IFormLine* line, const SI
         return;
     for (int i = 0; rate.pLabourCosts && i < rate.iLabourCount; ++i) {
         const LabourCost& labour = rate.pLabourCosts[i].Labour;
-        if (std::wstring_view(TextOf(labour.wcCode)) == kMachinistLabourCode &&
+        if (std::wstring_view(TextOf(labour.wcCode)) == kMachinistsLabourCode &&
             !IsNearlyEqual(labour.dblAverageGrade, grade))
             master.SetMachinistGrade(line, grade);
     }
