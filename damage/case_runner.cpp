@@ -140,6 +140,29 @@ size_t TextsXmlCannotHold(IXMLDOMNode* node)
     return count;
 }
 
+/// The texts that the log took from `from` on.
+std::vector<std::wstring> LogSince(const devhost::Host& host, size_t from)
+{
+    std::vector<std::wstring> texts;
+    for (size_t i = from; i < host.Log().size(); ++i)
+        texts.push_back(host.Log()[i].text);
+    return texts;
+}
+
+/// Whether the log, from `from` on, holds a line beyond those that the sound table's load posts: every load
+/// of a saved table says something (it tries an older layout of a stream first), and only more than that
+/// tells of the damage.
+bool SaysMoreThan(const devhost::Host& host, size_t from, std::vector<std::wstring> sound)
+{
+    for (const std::wstring& text : LogSince(host, from)) {
+        const auto known = std::ranges::find(sound, text);
+        if (known == sound.end())
+            return true;
+        sound.erase(known);
+    }
+    return false;
+}
+
 /// What the last call that raised an exception raised, for the report of a replayed case.
 std::string g_raised;
 
@@ -167,14 +190,18 @@ CaseRunner::CaseRunner(devhost::Host& host, const devhost::ModuleDll& module, Sa
     EstimateSession session;
     const devhost::CompoundFile own = CompoundFileOf(m_saved.own);
     const devhost::CompoundFile table = CompoundFileOf(m_saved.table);
+    size_t logBefore = m_host.Log().size();
     if (!session.OpenTable(own.Get(), table.Get()))
         throw ECOMError(E_FAIL, L"the sound table does not open");
+    m_ownLoadLog = LogSince(m_host, logBefore);
     session.Table().Recalculate();
     m_ownLines = session.Lines();
     {
         EstimateSession fromTable;
+        logBefore = m_host.Log().size();
         if (!fromTable.OpenFromDocument(own.Get(), table.Get()))
             throw ECOMError(E_FAIL, L"the sound table does not open from its document storage");
+        m_tableLoadLog = LogSince(m_host, logBefore);
         fromTable.Table().Recalculate();
         m_tableLines = fromTable.Lines();
     }
@@ -269,7 +296,7 @@ void CaseRunner::RunStreamCase(const DamageCase& damage, bool verbose, std::vect
     });
     session.Table().Recalculate();
     const std::vector<LineView> lines = session.Lines();
-    const bool told = raised || m_host.Log().size() > logBefore;
+    const bool told = raised || SaysMoreThan(m_host, logBefore, own ? m_ownLoadLog : m_tableLoadLog);
     if (verbose && raised)
         std::printf("  opening it raised %s\n", g_raised.c_str());
     if (verbose)

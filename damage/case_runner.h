@@ -44,6 +44,10 @@ private:
     /// What the lines of the sound table show, opened from its own storage and from its table's.
     std::vector<LineView> m_ownLines;
     std::vector<LineView> m_tableLines;
+    /// What the host's log said while the sound table opened each way: a case's load is silent when it
+    /// says no more than that.
+    std::vector<std::wstring> m_ownLoadLog;
+    std::vector<std::wstring> m_tableLoadLog;
     Streams m_soundOwnSave;
     Streams m_soundTableSave;
     int m_ownSaveCalls = 0;
