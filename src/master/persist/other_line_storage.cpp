@@ -133,7 +133,15 @@ int32_t LoadResource(CExpenseMaster& master, IStorage* storage, int32_t position
         return -1;
     const std::size_t size = static_cast<std::size_t>(data->Blocks.cbBlocks[LineBlock::Record]);
     std::byte* block = static_cast<std::byte*>(data->Blocks.pBlocks[LineBlock::Record]);
-    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, name)) {
+    // Every saved resource line has its record: without it the line keeps the record it was made with, and
+    // the host's log hears of the missing stream.
+    ComPtr<IStream> stream;
+    try {
+        stream = OpenSubStream(storage, name);
+    } catch (const ECOMError&) {
+        // Posted by the storage helper.
+    }
+    if (stream) {
         CStreamReader in(stream);
         if (in.HoldsOrPost(1, size)) {
             in.ReadBytes(block, size);

@@ -84,6 +84,31 @@ TEST_F(DamagedLinesTest, ALoadingLineWithoutItsWholeRecordIsLostAloneAndReported
                             HasSubstr(L"были утеряны строки - 1.")));
 }
 
+TEST_F(DamagedLinesTest, AResourceLineWithoutItsRecordStaysAndIsReported)
+{
+    _EXTENDED_DATA rate{};
+    rate.iType = RecordType::Expense;
+    Add(LT_EXPENSE, &rate);
+    EXP_MATERIAL material{};
+    material.dblPrice = 4;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &material;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof material;
+    Add(LT_RESOURCE, &data);
+    Add(LT_EMPTY);
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    const std::vector<int32_t> ids = LineIds(*master);
+    storage.Remove(StreamOf(ids[1], L"Resource"));
+    // A damaged type code that names a resource line, which an empty line has no record for.
+    storage.Put(StreamOf(ids[2], L"Type"), BytesOf(int32_t{20}));
+    host.ClearLog();
+
+    EXPECT_THAT(ReopenedKinds(), ElementsAre(LT_EXPENSE, LT_RESOURCE, LT_RESOURCE));
+    EXPECT_THAT(host.LogTexts(), ElementsAre(HasSubstr(L"Can not open child stream Resource "),
+                                             HasSubstr(L"Can not open child stream Resource ")));
+}
+
 TEST_F(DamagedLinesTest, LinesThatTheHostMakesNoObjectForAreLostAndReported)
 {
     Add(LT_EMPTY);
