@@ -15,6 +15,7 @@
 #include "host/line_records.h"
 #include "master/basechange/expenses_loader.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/labour_defaults.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
@@ -38,9 +39,6 @@ constexpr wchar_t kAttention[] = L"Внимание";
 constexpr wchar_t kCodeCaption[] = L"Шифр";
 constexpr wchar_t kNameCaption[] = L"Наименование";
 constexpr wchar_t kUnitCaption[] = L"ед.изм.";
-constexpr wchar_t kWorkersName[] = L"Трудозатраты рабочих";
-constexpr wchar_t kMachinistsName[] = L"Трудозатраты машинистов";
-constexpr wchar_t kLabourUnit[] = L"чел.-ч.";
 
 /// The host log code of a new empty rate line.
 constexpr int kEmptyRateLogCode = 21;
@@ -105,7 +103,7 @@ void LabourEntry(_EXTENDED_DATA& entry, const wchar_t* code, const wchar_t* name
     entry.iType = RecordType::Labour;
     CopyText(entry.Labour.wcCode, WideView(code));
     CopyText(entry.Labour.wcName, WideView(name));
-    CopyText(entry.Labour.wcUnit, WideView(kLabourUnit));
+    CopyText(entry.Labour.wcUnit, WideView(kLabourHoursUnit));
     entry.Labour.dblAverageGrade = grade;
 }
 
@@ -208,12 +206,12 @@ bool CLineInitHooks::InitNewExpenseLineWithLabour(IFormLine* line)
     CExpenseMaster& master = MasterOf(*this);
     if (!line)
         return false;
-    double machinistsGrade = 6.0;
+    double machinistsGrade = kMachinistsDefaultGrade;
     if (GetMasterPropertyInt(&master, Property::MachinistSalaryByAverageGrade) != 0)
         machinistsGrade = master.Options().averageMachinistGrade;
     _EXTENDED_DATA labour[2];
-    LabourEntry(labour[0], kWorkersLabourCode, kWorkersName, 1.0);
-    LabourEntry(labour[1], kMachinistsLabourCode, kMachinistsName, machinistsGrade);
+    LabourEntry(labour[0], kWorkersLabourCode, kWorkersLabourName, kWorkersDefaultGrade);
+    LabourEntry(labour[1], kMachinistsLabourCode, kMachinistsLabourName, machinistsGrade);
     _EXTENDED_DATA data;
     std::memset(&data, 0, sizeof data);
     data.iType = RecordType::Expense;

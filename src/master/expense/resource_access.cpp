@@ -14,6 +14,7 @@
 #include "host/price_index.h"
 #include "host/resource_entry.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/labour_defaults.h"
 #include "master/expense/hidden_resources.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-/// Machinists' labour is always of this grade.
-constexpr double kMachinistsGrade = 6.0;
 /// The master kind that adds labour without looking for the rate's entry of that kind.
 constexpr int kAlwaysAddLabourKind = 4;
 
@@ -39,9 +38,8 @@ struct LabourTexts
     const wchar_t* code;
     const wchar_t* name;
 };
-constexpr LabourTexts kWorkers{kWorkersLabourCode, L"Трудозатраты рабочих"};
-constexpr LabourTexts kMachinists{kMachinistsLabourCode, L"Трудозатраты машинистов"};
-constexpr wchar_t kManHours[] = L"чел.-ч.";
+constexpr LabourTexts kWorkers{kWorkersLabourCode, kWorkersLabourName};
+constexpr LabourTexts kMachinists{kMachinistsLabourCode, kMachinistsLabourName};
 
 /// The rate line and its resources; both null when the line is missing or holds no resources.
 struct OpenRate
@@ -304,9 +302,9 @@ HRESULT CResourceAccess::AddLabour(int rateLineId, int noWorkers, int noMachinis
         LabourCost labour{};
         CopyText(labour.wcCode, WideView(texts.code));
         CopyText(labour.wcName, WideView(texts.name));
-        CopyText(labour.wcUnit, WideView(kManHours));
+        CopyText(labour.wcUnit, WideView(kLabourHoursUnit));
         labour.dblCost = dialog.m_dblQuantity;
-        labour.dblAverageGrade = workers ? dialog.m_dblGrade : kMachinistsGrade;
+        labour.dblAverageGrade = workers ? dialog.m_dblGrade : kMachinistsDefaultGrade;
         const OpenRate rate = Open(m_master, rateLineId);
         if (!rate)
             return S_FALSE;

@@ -11,6 +11,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/labour_defaults.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
@@ -24,12 +25,6 @@
 #include <type_traits>
 
 namespace {
-
-constexpr wchar_t kWorkersName[] = L"Трудозатраты рабочих";
-constexpr wchar_t kMachinistsName[] = L"Трудозатраты машинистов";
-constexpr wchar_t kLabourUnit[] = L"чел.-ч.";
-constexpr double kWorkersGrade = 1.0;
-constexpr double kMachinistsGrade = 6.0;
 
 /// The rate field of a stand-alone material line, which belongs to no rate: a 0 there would name a line that
 /// the exchange of the line's material then takes for the rate of the material.
@@ -65,9 +60,9 @@ LabourCost DefaultLabour(CExpenseMaster& master, bool machinists)
     LabourCost labour;
     std::memset(&labour, 0, sizeof labour);
     CopyText(labour.wcCode, machinists ? kMachinistsLabourCode : kWorkersLabourCode);
-    CopyText(labour.wcName, machinists ? kMachinistsName : kWorkersName);
-    CopyText(labour.wcUnit, kLabourUnit);
-    labour.dblAverageGrade = machinists ? kMachinistsGrade : kWorkersGrade;
+    CopyText(labour.wcName, machinists ? kMachinistsLabourName : kWorkersLabourName);
+    CopyText(labour.wcUnit, kLabourHoursUnit);
+    labour.dblAverageGrade = machinists ? kMachinistsDefaultGrade : kWorkersDefaultGrade;
     if (machinists && GetMasterPropertyInt(&master, Property::MachinistSalaryByAverageGrade) != 0)
         labour.dblAverageGrade = master.Options().averageMachinistGrade;
     return labour;
