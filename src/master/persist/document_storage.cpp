@@ -368,6 +368,23 @@ void RekeyMachineWages(CExpenseMaster& master, const MachineAuxMap& stored,
             wages.try_emplace(rate.newId, found->second);
 }
 
+/// Hands a restored rate what the master's own storage kept under the id the rate was saved with, in place
+/// of what the rate's own streams gave it, as when the rate comes back under its saved id. The entry moves
+/// whole: nothing is copied.
+template <class Map>
+void MoveSavedEntry(Map& saved, Map& byRate, const ArrivedRate& rate)
+{
+    auto node = saved.extract(rate.sourceId);
+    if (node.empty())
+        return;
+    if (const auto held = byRate.find(rate.newId); held != byRate.end()) {
+        held->second = std::move(node.mapped());
+        return;
+    }
+    node.key() = rate.newId;
+    byRate.insert(std::move(node));
+}
+
 /// Takes out of a map kept by rate id the entries of ids that name no line of the master: a load of the
 /// master's own storage files them under the ids the lines were saved with, and the lines come back under
 /// new ids, one of which may be the saved id of another rate.
@@ -486,7 +503,8 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         const bool keepNumbers = GetMasterPropertyInt(this, Property::AutoNumbering) == 0;
         LoadFactorsKZ(*this, storage);
         // The wages are filed under the stored ids; they move to the restored rates once those are made,
-        // and so do those that the master's own storage brought, after the table's own.
+        // and so do those that the master's own storage brought, after the table's own. Its hidden
+        // resources go to each rate as it is restored, and win over the rate's own.
         MachineAuxMap savedWages = TakeEntriesOfNoLine(*this, ResourceState().m_lstExpRes);
         HiddenResourceMap savedHidden = TakeEntriesOfNoLine(*this, ResourceState().hiddenResources);
         MachineAuxMap storedWages;
@@ -507,6 +525,7 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
                 int32_t number = keepNumbers && i < numbers.size() ? numbers[i] : -1;
                 const LINES_DESIGN* design =
                     i < designs.size() && designs[i].iLineID == ids[i] ? &designs[i] : nullptr;
+                const std::size_t arrived = rates.size();
                 try {
                     if (!LoadLine(*this, lines.Get(), {ids[i], position, &number, copy, design}, rates))
                         ++lost;
@@ -517,13 +536,16 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
                     // Stored values of which the master makes no line, such as a variant it does not know.
                     ++lost;
                 }
+                if (rates.size() > arrived)
+                    MoveSavedEntry(savedHidden, ResourceState().hiddenResources, rates.back());
             }
             SetMasterPropertyInt(this, Property::MachLabourCost34, 0);
             // What the master holds for a new id already stays.
             FileArrivedHiddenResources(ResourceState(), storedHidden, rates);
-            FileArrivedHiddenResources(ResourceState(), savedHidden, rates);
             RekeyMachineWages(*this, storedWages, rates);
-            RekeyMachineWages(*this, savedWages, rates);
+            for (const ArrivedRate& rate : rates)
+                if (!ResourceState().m_lstExpRes.contains(rate.newId))
+                    MoveSavedEntry(savedWages, ResourceState().m_lstExpRes, rate);
         });
         if (lost > 0)
             ReportLostLines(lost);
