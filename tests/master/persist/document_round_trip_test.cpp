@@ -622,6 +622,48 @@ TEST_F(DocumentRoundTripTest, RatesThatOpenUnderEachOthersIdsKeepTheirOwnHiddenR
     EXPECT_EQ(wages.at(ids[1])[0].dblMachSalary, 12.5);
 }
 
+TEST_F(DocumentRoundTripTest, ARateThatKeepsItsIdTakesTheHiddenResourcesOfTheMastersOwnStorage)
+{
+    // The master's own storage and the rate's own streams disagree: the first wins, under the saved id or
+    // not, as it did before the lists followed the saved ids.
+    const ComPtr<IFormLine> line = form.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
+    _EXTENDED_DATA material{};
+    material.iType = RecordType::Material;
+    std::wcscpy(material.Material.wcCode, L"101-0001");
+    material.Material.iPos = 1;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    std::wcscpy(data.Expense.wcCode, L"01-01-001-01");
+    data.Expense.iMaterialCount = 1;
+    data.Expense.pMaterials = &material;
+    ThrowIfFailed(line->SetData(&data));
+    RESOURCE_ENTRY entry{};
+    entry.iID = 1;
+    entry.iKind = RecordType::Material;
+    std::wcscpy(entry.wcCode, L"101-0001");
+    std::wcscpy(entry.wcBaseCode, L"ОСНОВА-1");
+    HiddenResourceMap& held = *QueryAs<IExpenseMaster>(&table)->GetHiddenResourceMap();
+    held[line->GetLineID()] = {entry};
+    CompoundFile own;
+    CompoundFile first;
+    ASSERT_TRUE(devhost::Form::SaveMaster(table, own.Get(), first.Get()));
+    std::wcscpy(held[line->GetLineID()][0].wcBaseCode, L"ОСНОВА-2");
+    CompoundFile laterOwn;
+    CompoundFile later;
+    ASSERT_TRUE(devhost::Form::SaveMaster(table, laterOwn.Get(), later.Get()));
+
+    devhost::Form& other = document->AddForm("Открытая");
+    other.NoteLineId(line->GetLineID() - 1);
+    ASSERT_TRUE(other.OpenMaster(devhost::ModuleDll().CreateMaster().Get(), own.Get(), later.Get()));
+    const std::vector<int32_t> ids = LineIds(other.Master());
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_EQ(ids[0], line->GetLineID());
+    const HiddenResourceMap& hidden = *QueryAs<IExpenseMaster>(&other.Master())->GetHiddenResourceMap();
+    ASSERT_EQ(hidden.count(ids[0]), 1u);
+    ASSERT_EQ(hidden.at(ids[0]).size(), 1u);
+    EXPECT_STREQ(hidden.at(ids[0])[0].wcBaseCode, L"ОСНОВА-1");
+}
+
 TEST_F(DocumentRoundTripTest, AnOlderDocumentWhoseLinesTheMastersOwnStorageKeepsOpensByLoad)
 {
     BuildTable();
