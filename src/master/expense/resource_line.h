@@ -68,7 +68,7 @@ inline bool EndsResourceSearch(int32_t kind)
 
 inline bool IsMachinistCode(const LabourCost& labour)
 {
-    return TextOf(labour.wcCode) == L"2";
+    return TextOf(labour.wcCode) == kMachinistsLabourCode;
 }
 
 /// The entries of one of a rate's lists; none for an empty or missing list.
