@@ -112,6 +112,38 @@ inline HRESULT CheckEnumHr(HRESULT code, IEnumUnknown* enumerator)
     return CheckResultWithErrorInfo(code, enumerator);
 }
 
+/// Takes the enumerator's next item into `item` (a ComPtr or TaskPtr, which then owns it). True when the
+/// enumerator answered S_OK with an item: one counted, or one not null. False at the end, on a failure, and
+/// for a peer that answers S_OK and hands out nothing, so that a walk over such a peer ends.
+///
+/// What a success answer hands out is the caller's even where that answer is not S_OK; what a failure leaves
+/// in the out place is not, for a callee that fails leaves its outs null.
+template <class Enumerator, class Owner>
+bool FetchNextItem(Enumerator& enumerator, Owner& item)
+{
+    auto* const place = item.Put();
+    std::remove_pointer_t<decltype(place)> handedOut{};
+    ULONG fetched = 0;
+    const HRESULT code = enumerator.Next(1, &handedOut, &fetched);
+    if (FAILED(code))
+        return false;
+    *place = handedOut;
+    return code == S_OK && (fetched == 1 || handedOut);
+}
+
+/// Every item of the enumerator (may be null) from its start, null ones included.
+/// Throws ECOMError when the enumerator cannot be reset.
+inline std::vector<ComPtr<IUnknown>> ReadEnumItems(IEnumUnknown* enumerator)
+{
+    std::vector<ComPtr<IUnknown>> items;
+    if (!enumerator)
+        return items;
+    CheckEnumHr(enumerator->Reset(), enumerator);
+    for (ComPtr<IUnknown> item; FetchNextItem(*enumerator, item);)
+        items.push_back(std::move(item));
+    return items;
+}
+
 /// Replaces `items` with those items of the enumerator (may be null) that have `Interface`, from its start.
 /// Throws ECOMError when the enumerator cannot be reset.
 template <class Interface>
@@ -121,8 +153,7 @@ void CollectEnumItems(IEnumUnknown* enumerator, std::vector<ComPtr<Interface>>& 
     if (!enumerator)
         return;
     CheckEnumHr(enumerator->Reset(), enumerator);
-    ULONG fetched = 0;
-    for (ComPtr<IUnknown> item; enumerator->Next(1, &item, &fetched) == S_OK;) {
+    for (ComPtr<IUnknown> item; FetchNextItem(*enumerator, item);) {
         if (auto wanted = QueryAs<Interface>(item))
             items.push_back(std::move(wanted));
     }

@@ -510,14 +510,8 @@ std::vector<std::string> ReadEnumStrings(IEnumString* strings)
     if (!strings)
         return texts;
     CheckResultWithErrorInfo(strings->Reset(), strings);
-    for (;;) {
-        LPOLESTR text = nullptr;
-        ULONG fetched = 0;
-        if (strings->Next(1, &text, &fetched) != S_OK || fetched != 1)
-            break;
-        const TaskPtr<wchar_t> owned(text);
-        texts.push_back(ToAnsi(WideView(owned.Get())));
-    }
+    for (TaskPtr<wchar_t> text; FetchNextItem(*strings, text);)
+        texts.push_back(ToAnsi(WideView(text.Get())));
     return texts;
 }
 

@@ -2,31 +2,11 @@
 
 #include "common/quellmark_client.h"
 #include "platform/automation.h"
+#include "platform/com_enumerator.h"
 
 #include <vector>
 
 namespace QVEXP {
-
-namespace {
-
-/// Every item of an enumerator of bases, null ones included.
-std::vector<ComPtr<IUnknown>> ReadAllItems(IEnumUnknown* bases)
-{
-    std::vector<ComPtr<IUnknown>> items;
-    if (!bases)
-        return items;
-    CheckResultWithErrorInfo(bases->Reset(), bases);
-    for (;;) {
-        IUnknown* item = nullptr;
-        ULONG fetched = 0;
-        if (bases->Next(1, &item, &fetched) != S_OK || fetched != 1)
-            break;
-        items.push_back(AdoptCom(item));
-    }
-    return items;
-}
-
-} // namespace
 
 HRESULT CreateHostInstance(IQVExpServer** server, REFCLSID classId, IUnknown* outer)
 {
@@ -58,7 +38,7 @@ ComPtr<IUnknown> FindBase(IQVExpServer& server, const BASE_QUERY& query)
 {
     ComPtr<IEnumUnknown> bases;
     CheckResultWithErrorInfo(server.FindBases(&query, bases.Put()), &server);
-    const std::vector<ComPtr<IUnknown>> items = ReadAllItems(bases.Get());
+    const std::vector<ComPtr<IUnknown>> items = ReadEnumItems(bases.Get());
     if (items.empty())
         return nullptr;
     if (!items.front())
