@@ -539,9 +539,6 @@ constexpr int32_t kListSection = 1;
 constexpr wchar_t kListSectionName[] = L"Земляные работы";
 /// Form property 232: the source's lines are placed by their own section text.
 constexpr wchar_t kPlacedByOwnSection[] = L"2";
-/// The source line's fields that the list reads: its number and its section.
-constexpr int32_t kSourceNumberField = 0;
-constexpr int32_t kSourceSectionField = 102;
 
 /// A material of the source estimate, of a name of its own, in the list's section.
 ComPtr<IFormLine> AddSourceMaterial(MaterialsSourceMaster& source, int index)
@@ -560,8 +557,8 @@ ComPtr<IFormLine> AddSourceMaterial(MaterialsSourceMaster& source, int index)
     ThrowIfFailed(line->InitLine(MaterialsSourceType::Material, 0, 0, -1));
     ThrowIfFailed(line->SetData(&data));
     source.AddLine(-1, line.Get(), 0);
-    SetLinePropertyText(line.Get(), kSourceNumberField, std::to_wstring(index + 1).c_str());
-    SetLinePropertyText(line.Get(), kSourceSectionField, kListSectionName);
+    SetLinePropertyText(line.Get(), StatementField::RowNumber, std::to_wstring(index + 1).c_str());
+    SetLinePropertyText(line.Get(), StatementField::SectionText, kListSectionName);
     return line;
 }
 
@@ -600,7 +597,7 @@ Figures MeasureMaterialsList()
             return listing;
         },
         [](Listing& listing, int rates) {
-            listing.sourceForm->WriteField(*listing.first.Get(), kSourceNumberField, L"1");
+            listing.sourceForm->WriteField(*listing.first.Get(), StatementField::RowNumber, L"1");
             listing.session->Form().Owner().DeliverAllNotices();
             if (listing.session->LineIds().size() < static_cast<size_t>(rates))
                 throw std::runtime_error("the list holds " +
