@@ -52,13 +52,15 @@ bool ChooseMaterial(const BASE_POSITION* chosen, const EXP_MATERIAL& old, const 
     return facade.AskRecalcQuantity2 && facade.AskRecalcQuantity2(chosen, &picked) != 0;
 }
 
-/// The hidden resource of the new material: not yet attached to a number, with the base it came from.
-void KeepNewMaterial(CExpenseMaster& master, int32_t rateId, const BASE_MATERIAL& picked)
+/// The hidden resource of the new material, with the base it came from, under the material's number: a
+/// material that takes the place of the old one in its line keeps the old one's number, and one in a new line
+/// has none yet (-1), which the next recalculation gives it.
+void KeepNewMaterial(CExpenseMaster& master, int32_t rateId, int32_t number, const BASE_MATERIAL& picked)
 {
     if (rateId == -1)
         return;
     RESOURCE_ENTRY entry{};
-    entry.iID = -1;
+    entry.iID = number;
     entry.iKind = RecordType::Material;
     CopyText(entry.wcCode, TextOf(picked.wcCode));
     CopyText(entry.wcBaseCode, TextOf(picked.wcBaseCode));
@@ -137,7 +139,7 @@ bool AddReplacingLine(CExpenseMaster& master, IFormLine* line, const BASE_POSITI
         master.ChangeExpenseMaterialByIndex(old.liExpenceLineID, &old, false, false, nullptr);
     }
     QueryExpenseLine(added.Get())->SetChanged();
-    KeepNewMaterial(master, old.liExpenceLineID, picked);
+    KeepNewMaterial(master, old.liExpenceLineID, -1, picked);
     SetLineBaseCode(added.Get(), ToAnsi(TextOf(picked.wcBaseCode)));
     CopyLineJobKinds(line, added.Get());
     return true;
@@ -155,7 +157,7 @@ bool ReplaceInPlace(CExpenseMaster& master, IFormLine* line, const BASE_POSITION
     else
         master.ChangeExpenseMaterialByIndex(material->liExpenceLineID, material, false, false, nullptr);
     QueryExpenseLine(line)->SetChanged();
-    KeepNewMaterial(master, material->liExpenceLineID, picked);
+    KeepNewMaterial(master, material->liExpenceLineID, material->iPos, picked);
     SetLineBaseCode(line, ToAnsi(TextOf(picked.wcBaseCode)));
     return true;
 }

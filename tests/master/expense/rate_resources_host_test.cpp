@@ -3,6 +3,8 @@
 // form, and a line's material exchanged for one picked in the reference base.
 
 #include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
 #include "devhost/host/form_line.h"
 #include "devhost/reference/reference_server.h"
 #include "host/amount_types.h"
@@ -311,6 +313,40 @@ TEST_F(RateResourcesHostTest, AResourceLineIsExchangedForAPickedMaterialThatJoin
     EXPECT_DOUBLE_EQ(unit.pMaterials[1].Material.dblRate, -2.0);
     EXPECT_DOUBLE_EQ(RecordOf(form.Line(LineIds(table)[2]).Get()).dblRate, -2.0);
     EXPECT_DOUBLE_EQ(unit.dblMaterials, 50.0) << "unaccounted materials change no unit cost";
+}
+
+TEST_F(RateResourcesHostTest, AResourceLineExchangedInPlaceKeepsTheBaseOfEachPickAtTheRecalculations)
+{
+    devhost::ReferenceServer server;
+    CQVKMaster& table = AddCostTable();
+    const auto rate = AddRate(table, {Material(kWater, UM_UNUSED_BASE, 2.0, 3.0)});
+    table.Recalculate();
+    const ComPtr<IFormLine> line = form.Line(LineIds(table)[1]);
+    BASE_POSITION chosen{};
+    for (const auto& [base, baseId, code, id] :
+         {std::tuple{kPrices2020, kPrices2020Id, kForgings, kForgingsId},
+          std::tuple{kPrices2024, kPrices2024Id, kWater, kWaterId}}) {
+        SCOPED_TRACE(testing::Message() << ToAnsi(code) << " of " << ToAnsi(base));
+        chosen.iBaseID = baseId;
+        chosen.iPositionID = id;
+        {
+            // Forgings are weighed, water is measured: the unit question is answered to keep the norm.
+            MessageBoxUser user;
+            if (id == kWaterId)
+                user.Then(IDNO);
+            ASSERT_TRUE(table.CompareLines(line.Get(), &chosen, 1, nullptr));
+        }
+        table.Recalculate();
+        table.Recalculate();
+
+        ASSERT_EQ(LineIds(table).size(), 3u);
+        EXPECT_EQ(LineIds(table)[1], line->GetLineID());
+        EXPECT_STREQ(RecordOf(line.Get()).wcCode, code);
+        EXPECT_EQ(ToWide(GetLineItemBaseCode(line.Get())), base)
+            << "the line shows the base it was picked from";
+        ASSERT_EQ(Rate(rate.Get()).iMaterialCount, 1);
+        EXPECT_STREQ(Rate(rate.Get()).pMaterials[0].Material.wcCode, code);
+    }
 }
 
 TEST_F(RateResourcesHostTest, ADeletedResourceCorrectsItsRateAsTheUserAnswers)
