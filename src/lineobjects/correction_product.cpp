@@ -76,7 +76,8 @@ double CExpenseMaster::GetCorrectionProduct(int32_t indirectType, ICoefficient* 
         EXPENSE_FACTOR factor{};
         factor.cbSize = sizeof(factor);
         SetFactorMultipliersToOne(&factor);
-        if (FAILED(list->GetFactor(i, &factor)) || factor.iType != correctionType ||
+        // Products of a list are taken through its second read operation.
+        if (FAILED(list->ReadFactor(i, &factor)) || factor.iType != correctionType ||
             IsNearlyEqual(factor.dblDir, 1.0))
             continue;
         product *= factor.dblDir;

@@ -86,7 +86,8 @@ HRESULT ApplyIndexation(IExpenseMaster* model, IFormLine* rateLine, bool materia
             factor.cbSize = sizeof(factor);
             factor.dblMachLC = factor.dblDir = factor.dblSal = factor.dblMach = factor.dblMat = factor.dblLC =
                 factor.dblMachSal = factor.dblMat2 = 1.0;
-            if (SUCCEEDED(list->GetFactor(i, &factor)) && factor.iType == SI_INDEXING)
+            // Products of a list are taken through its second read operation.
+            if (SUCCEEDED(list->ReadFactor(i, &factor)) && factor.iType == SI_INDEXING)
                 product *= material ? factor.dblMat : factor.dblMach;
         }
     }

@@ -327,6 +327,59 @@ TEST_F(LineObjectsTest, TheMaterialsOfARateAreComputedFromTheRateAndItsCoefficie
     EXPECT_EQ(entries[2]->IsAccounted(), 0);
 }
 
+/// A rate line of the host whose coefficient list answers only its second read operation.
+class LineOfSecondReads : public devhost::FormLine
+{
+public:
+    using FormLine::GetFactor;
+    HRESULT STDMETHODCALLTYPE GetFactor(int32_t, EXPENSE_FACTOR*) override { return E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE ReadFactor(int32_t index, EXPENSE_FACTOR* factor) override
+    {
+        return FormLine::GetFactor(index, factor);
+    }
+};
+
+TEST_F(LineObjectsTest, TheIndexationAndCorrectionProductsReadTheListThroughItsSecondRead)
+{
+    const auto rate = MakeCom<LineOfSecondReads>();
+    rate->InitLine(kZevuLineTypeBase + LT_EXPENSE, 0, 0, 0);
+    std::vector<_EXTENDED_DATA> materials{Entry(RecordType::Material, L"M", 1)};
+    std::vector<_EXTENDED_DATA> machines{Entry(RecordType::Machine, L"K", 2)};
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    data.Expense.iMaterialCount = 1;
+    data.Expense.pMaterials = materials.data();
+    data.Expense.iMachineCount = 1;
+    data.Expense.pMachines = machines.data();
+    ThrowIfFailed(rate->SetData(&data));
+    EXPENSE_FACTOR indexation = Coefficient(SI_INDEXING, LF_COMPONENT, 1.0, 2.0);
+    indexation.dblMach = 3.0;
+    const EXPENSE_FACTOR correction = Coefficient(SI_OVERHEAD_CORRECTION, LF_COMPONENT, 1.25, 1.0);
+    for (const EXPENSE_FACTOR& factor : {indexation, correction})
+        rate->AddFactor(&factor);
+
+    const auto single = QueryAs<ISingleExpense>(ObjectOf(rate.Get()));
+    ComPtr<IEnumExpMaterials> materialEntries;
+    ComPtr<IExpMaterial> material;
+    ASSERT_EQ(single->EnumMaterials(materialEntries.Put()), S_OK);
+    ASSERT_EQ(materialEntries->Next(material.Put()), S_OK);
+    ComPtr<IEnumExpMachines> machineEntries;
+    ComPtr<IExpMachine> machine;
+    ASSERT_EQ(single->EnumMachines(machineEntries.Put()), S_OK);
+    ASSERT_EQ(machineEntries->Next(machine.Put()), S_OK);
+    double value = 10;
+    EXPECT_EQ(material->ApplyIndexFactors(&value), S_OK);
+    EXPECT_DOUBLE_EQ(value, 20.0) << "the indexation on materials, 2";
+    value = 10;
+    EXPECT_EQ(machine->ApplyIndexFactors(&value), S_OK);
+    EXPECT_DOUBLE_EQ(value, 30.0) << "the indexation on machines, 3";
+
+    std::string formula;
+    EXPECT_DOUBLE_EQ(
+        table.GetCorrectionProduct(SI_OVERHEAD, QueryAs<ICoefficient>(rate).Get(), &formula, nullptr), 1.25);
+    EXPECT_EQ(formula, "*1.25");
+}
+
 TEST_F(LineObjectsTest, AReturnableMaterialIsPricedWithTheExternalPartOfItsOwnRate)
 {
     const auto first = AddRate(L"A", {Entry(RecordType::Material, L"R", 1, UM_BACK)});
