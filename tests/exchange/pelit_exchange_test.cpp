@@ -241,3 +241,46 @@ TEST_F(PelitExchangeTest, APositionWhoseLineTheHostRefusesEndsTheImportAndKeepsT
     ASSERT_EQ(master.GetLine(LineIds(master).back(), material.Put()), S_OK);
     EXPECT_EQ(static_cast<const EXP_MATERIAL2*>(material->GetData()->Blocks.pBlocks[0])->dblQuantity, 1.0);
 }
+
+TEST_F(PelitExchangeTest, ARateReadsOnlyTheFirstOfEachOfItsListsAsItDoesItsCoefficients)
+{
+    ComPtr<IXMLDOMDocument> document;
+    ASSERT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                               document.PutVoid()),
+              S_OK);
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    ASSERT_EQ(
+        document->loadXML(
+            Bstr(L"<ExpenseTable><Positions><Position type=\"expense\"><Expense code=\"01-01\">"
+                 L"<ExpenseOptions><Option name=\"recalcdirect\" value=\"Нет\"/></ExpenseOptions>"
+                 L"<ExpenseOptions><Option name=\"recalcdirect\" value=\"Да\"/></ExpenseOptions>"
+                 L"<Factors><Factor name=\"K1\"/></Factors><Factors><Factor name=\"K2\"/></Factors>"
+                 L"<Materials><Material code=\"101-1\"/></Materials>"
+                 L"<Materials><Material code=\"101-2\"/></Materials>"
+                 L"<Machines><Machine code=\"M-1\"/></Machines><Machines><Machine code=\"M-2\"/></Machines>"
+                 L"<LabourCosts><LabourCost code=\"1\"/></LabourCosts>"
+                 L"<LabourCosts><LabourCost code=\"2\"/></LabourCosts>"
+                 L"</Expense></Position></Positions></ExpenseTable>")
+                .Get(),
+            &loaded),
+        S_OK);
+    ComPtr<IXMLDOMElement> table;
+    document->get_documentElement(table.Put());
+
+    ASSERT_EQ(QueryAs<IPelitExchange>(&master)->Import(table.Get(), context.Get()), S_OK);
+
+    const std::vector<int32_t> ids = LineIds(master);
+    ComPtr<IFormLine> line;
+    ASSERT_EQ(master.GetLine(ids[ids.size() - 2], line.Put()), S_OK);
+    const SINGLE_EXPENSE& rate = line->GetData()->Expense;
+    ASSERT_EQ(rate.iMaterialCount, 1);
+    EXPECT_STREQ(rate.pMaterials[0].Material.wcCode, L"101-1");
+    ASSERT_EQ(rate.iMachineCount, 1);
+    EXPECT_STREQ(rate.pMachines[0].Machine.wcCode, L"M-1");
+    ASSERT_EQ(rate.iLabourCount, 1);
+    EXPECT_STREQ(rate.pLabourCosts[0].Labour.wcCode, L"1");
+    EXPECT_TRUE(line->GetCalcFlags() & LineFlag::DirectCostOnly)
+        << "the first options say: do not recalculate";
+    const auto factors = QueryAs<ICoefficient>(line.Get());
+    ASSERT_EQ(factors->GetCount(), 1);
+}

@@ -211,16 +211,24 @@ void StoreMachinistWage(CExpenseMaster& master, int32_t rateId, const EXPENSE_MA
     master.UpdateLineResourceEntry(rateId, number, code.c_str(), &wage, true);
 }
 
+/// The items of the element's first list of that name; a second list of the name is passed over, as it is
+/// everywhere else in the document.
+std::vector<ComPtr<IXMLDOMElement>> ChildrenOfFirst(IXMLDOMElement* element, const wchar_t* list,
+                                                    const wchar_t* item)
+{
+    return SelectXmlElements(SelectXmlElement(element, list).Get(), item);
+}
+
 void ReadResources(CExpenseMaster& master, IFormLine* line, IExpenseLineData* data, IXMLDOMElement* expense)
 {
     const int32_t rateId = line->GetLineID();
-    for (const auto& element : SelectXmlElements(expense, L"Materials/Material")) {
+    for (const auto& element : ChildrenOfFirst(expense, L"Materials", L"Material")) {
         EXPENSE_MATERIAL material = ReadResource(element.Get(), kMaterialNumbers);
         ReadMaterialKeyword(GetXmlAttributeText(element.Get(), L"type", L"accounted"), material);
         int32_t number = 0;
         data->AddMaterial(&material, -1, &number);
     }
-    for (const auto& element : SelectXmlElements(expense, L"Machines/Machine")) {
+    for (const auto& element : ChildrenOfFirst(expense, L"Machines", L"Machine")) {
         EXPENSE_MACHINE machine = ReadResource(element.Get(), kMachineNumbers);
         int32_t number = 0;
         if (data->AddMachine(&machine, -1, &number) != S_OK)
@@ -228,7 +236,7 @@ void ReadResources(CExpenseMaster& master, IFormLine* line, IExpenseLineData* da
         StoreMachinistWage(master, rateId, machine, number,
                            ReadXmlNumberAttribute(element.Get(), L"salarymachinist", 0.0));
     }
-    for (const auto& element : SelectXmlElements(expense, L"LabourCosts/LabourCost")) {
+    for (const auto& element : ChildrenOfFirst(expense, L"LabourCosts", L"LabourCost")) {
         LabourCost labour = ReadResource(element.Get(), kLabourNumbers);
         int32_t number = 0;
         data->AddLabourCost(&labour, -1, &number);
@@ -303,7 +311,7 @@ HRESULT ImportExpensePosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEl
         line->SetWorkTypeText(
             MakeHostTextFromWString(GetXmlAttributeText(expense.Get(), L"worklist", L"")).Get());
 
-        for (const auto& option : SelectXmlElements(expense.Get(), L"ExpenseOptions/Option"))
+        for (const auto& option : ChildrenOfFirst(expense.Get(), L"ExpenseOptions", L"Option"))
             if (GetXmlAttributeText(option.Get(), L"name", L"") == kRecalcDirect) {
                 const bool recalc = GetXmlAttributeBool(option.Get(), L"value", false);
                 CheckLineDataHr(recalc ? line->SetCalcFlags(LineFlag::DirectCostOnly, 0)
