@@ -8,12 +8,16 @@
 #include "host/host_ids.h"
 #include "host/job_kind_data.h"
 #include "host/line_extra_data.h"
+#include "host/machine_aux.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/master_utilities.h"
 #include "master/expense/resource_record.h"
+#include "master/expense/resource_state.h"
 #include "master/persist/line_design.h"
+#include "master/summary/resumptive_master.h"
 #include "common/quellmark_client.h"
 #include "platform/task_memory.h"
 
@@ -282,10 +286,21 @@ int32_t CLineCreationHooks::CopyToNewExpenseLine(int32_t lineId)
             to->CopyFrom(from.Get());
     created->SetDefiner(definer);
     master.CopyLineAdditionalData(source, created.Get());
+    CopyLineCellAttributes(source, created.Get());
+    // What the master keeps of the rate's resources goes with it: the base each came from and the
+    // machinists' wages of its machines, kept by the rate's line id.
+    const int32_t newId = created->GetLineID();
+    CopyHiddenResources(master, lineId, newId);
+    MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
+    if (const auto found = wages.find(lineId); found != wages.end() && !wages.contains(newId)) {
+        auto items = std::move(found->second);
+        wages.erase(found);
+        wages.emplace(newId, std::move(items));
+    }
 
     TaskArray<int32_t> ids{std::span<const int32_t>(&lineId, 1)};
     master.NotifyForm(ids.count, ids.items, 0);
-    return created->GetLineID();
+    return newId;
 }
 
 void InsertColumnNumberLine(CExpenseMaster& master)

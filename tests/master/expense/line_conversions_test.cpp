@@ -3,6 +3,10 @@
 #include "common/line_items.h"
 #include "host/expense_factor.h"
 #include "host/jobkind_record.h"
+#include "host/machine_aux.h"
+#include "host/resource_entry.h"
+#include "common/text.h"
+#include "master/expense/resource_state.h"
 #include "master/expense/line_conversions.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/section_number.h"
@@ -133,6 +137,56 @@ TEST_F(LineConversionsTest, AnAutoRateBecomesAPlainRateLineInItsPlace)
     line->GetDefiner(&definer);
     EXPECT_EQ(definer, 77);
     EXPECT_NE(line->GetCalcFlags() & 0x10, 0u);
+}
+
+TEST_F(LineConversionsTest, APlainRateMadeOfAnAutoRateKeepsWhatTheMasterKnowsOfItsResources)
+{
+    _EXTENDED_DATA water{};
+    water.iType = RecordType::Material;
+    wcscpy(water.Material.wcCode, L"М-1");
+    water.Material.iPos = 1;
+    water.Material.fUsed = UM_UNUSED_BASE;
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    data.Expense.iMaterialCount = 1;
+    data.Expense.pMaterials = &water;
+    const auto automatic = Add(LT_EXPENSE, &data, 1);
+    automatic->SetCellAttribute1(3, 0xFF00);
+    const int32_t old = automatic->GetLineID();
+    RESOURCE_ENTRY entry{};
+    entry.iID = 1;
+    entry.iKind = RecordType::Material;
+    wcscpy(entry.wcCode, L"М-1");
+    wcscpy(entry.wcBaseCode, L"ЦБ-2020");
+    wcscpy(entry.wcBaseName, L"Цены 2020");
+    master->ResourceState().hiddenResources[old] = {entry};
+    EXPRES_ITEM wage{};
+    wage.iPos = 2;
+    wcscpy(wage.wcCode, L"020101");
+    wage.dblMachSalary = 12.5;
+    master->ResourceState().m_lstExpRes[old] = {wage};
+
+    const int32_t id = master->CopyToNewExpenseLine(old);
+
+    ASSERT_NE(id, -1);
+    EXPECT_FALSE(master->ResourceState().hiddenResources.contains(old));
+    EXPECT_FALSE(master->ResourceState().m_lstExpRes.contains(old));
+    ASSERT_EQ(master->ResourceState().m_lstExpRes[id].size(), 1u);
+    EXPECT_DOUBLE_EQ(master->ResourceState().m_lstExpRes[id][0].dblMachSalary, 12.5);
+    ComPtr<IFormLine> line;
+    ASSERT_EQ(master->GetLine(id, line.Put()), S_OK);
+    int32_t attribute = 0;
+    line->GetCellAttribute1(3, &attribute);
+    EXPECT_EQ(attribute, 0xFF00);
+
+    // The material's line under the new rate shows the base its material came from.
+    master->UpdateResourceLines();
+    const std::vector<int32_t> ids = master->Lines().Ids();
+    ASSERT_EQ(ids.size(), 2u);
+    ComPtr<IFormLine> shown;
+    ASSERT_EQ(master->GetLine(ids[1], shown.Put()), S_OK);
+    EXPECT_EQ(GetLineItemBaseCode(shown.Get()), ToAnsi(L"ЦБ-2020"));
+    EXPECT_EQ(GetLineItemBaseName(shown.Get()), ToAnsi(L"Цены 2020"));
 }
 
 TEST_F(LineConversionsTest, TheRowOfColumnNumbersFollowsTheTableHeader)
