@@ -183,8 +183,8 @@ bool CJobKindHooks::ChooseRateJobKinds(JOBKIND_SETUP_PARAMS* params, int32_t sel
 {
     CExpenseMaster& master = MasterOf(*this);
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    // The table's own job kinds are chosen without a rate code, under the name of the table.
-    if (!params || params->rateName.empty() || !params->HasSources() || !facade.GetCurrentBaseFactors)
+    // The table's own job kinds are chosen without a rate code, and a rate may have no name.
+    if (!params || !params->HasSources() || !facade.GetCurrentBaseFactors)
         return false;
     JOBKIND_SELECT_REQUEST request{};
     FillChoiceRequest(request, *params);

@@ -142,8 +142,8 @@ bool CJobKindHooks::AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t
 {
     CExpenseMaster& master = MasterOf(*this);
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    if (!params || params->rateCode.empty() || params->rateName.empty() || !params->HasSources() ||
-        !facade.GetCurrentBaseFactors)
+    // A rate without a name is still a rate: its name is only shown in the selection window.
+    if (!params || params->rateCode.empty() || !params->HasSources() || !facade.GetCurrentBaseFactors)
         return false;
     JOBKIND_SELECT_REQUEST request{};
     FillChoiceRequest(request, *params);
@@ -336,10 +336,11 @@ void CJobKindSetup::AssignLineJobKinds(IFormLine* line, LPCWSTR rateCode, LPCWST
     params.year = year;
     params.month = month;
     params.indirectYear = indirectYear;
-    if (!params.HasSources())
+    // The rate's name comes from its record; a line without one is no rate.
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
+    if (!params.HasSources() || !rate)
         return;
-    if (const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line))
-        params.rateName = std::wstring(TextOf(rate->wcName));
+    params.rateName = std::wstring(TextOf(rate->wcName));
     if (!m_master.AssignJobKindsFromRate(&params, value))
         return;
     m_master.SetLineJobKindFactors(line, &params.rateFactors, &params.chosenFactors);

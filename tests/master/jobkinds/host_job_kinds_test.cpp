@@ -38,13 +38,13 @@ protected:
         document->SetCalcCode(0);
     }
 
-    ComPtr<IFormLine> AddRate(double direct)
+    ComPtr<IFormLine> AddRate(double direct, const wchar_t* name = L"Разработка грунта")
     {
         const auto line = form.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
         _EXTENDED_DATA data{};
         data.iType = RecordType::Expense;
         CopyText(data.Expense.wcCode, devhost::sample::kExcavation);
-        CopyText(data.Expense.wcName, L"Разработка грунта");
+        CopyText(data.Expense.wcName, name);
         data.Expense.dblDirectTotal = direct;
         EXPECT_EQ(line->SetData(&data), S_OK);
         return line;
@@ -133,6 +133,35 @@ TEST_F(HostJobKindsTest, NewRateTakesBothJobKindsWithNormsAndCorrections)
                               devhost::sample::kRates2020, devhost::sample::kIndices2020,
                               devhost::sample::kIndirect2020);
     EXPECT_THAT(Listed(rate.Get()), ElementsAre(Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5)));
+}
+
+// A rate's name is only shown in the selection window: a rate without one takes its job kinds all the same,
+// when it is put into its line and when they are chosen again.
+TEST_F(HostJobKindsTest, ARateWithoutANameTakesItsJobKinds)
+{
+    ASSERT_EQ(QueryAs<IJobKindModule>(&table)->SetOptions(
+                  SELECT_EXPENSE_INDICIAL | USE_DEFAULT_JOBKIND_INDICIAL | SELECT_EXPENSE_INDIRECT |
+                  USE_DEFAULT_JOBKIND_INDIRECT | USE_JOBKIND_INDIRECT),
+              S_OK);
+    const auto rate = AddRate(1000.0, L"");
+    setup->AssignLineJobKinds(rate.Get(), devhost::sample::kExcavation, L"", 2020, 1, L"", 2020, 0,
+                              devhost::sample::kRates2020, devhost::sample::kIndices2020,
+                              devhost::sample::kIndirect2020);
+    JOBKIND_RECORD indexing{};
+    JOBKIND_RECORD indirect{};
+    QueryAs<IJobKindData>(rate.Get())->GetIndexingJobKind(&indexing);
+    QueryAs<IJobKindData>(rate.Get())->GetIndirectJobKind(&indirect);
+    EXPECT_EQ(indexing.iID, devhost::sample::kEarthWorksId);
+    EXPECT_EQ(indirect.iID, devhost::sample::kMechanisedEarthWorksId);
+    // Overhead 95 % and profit 50 % of the wages.
+    EXPECT_THAT(Listed(rate.Get()), testing::IsSupersetOf({Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5)}));
+
+    // Chosen again, the only indexation job kind of the rate's code is taken without asking.
+    JOBKIND_RECORD chosen = NoJobKind();
+    uint8_t byComponent = 0;
+    EXPECT_TRUE(setup->ChooseLineJobKinds(devhost::sample::kExcavation, L"", L"", 2020, 1, L"", 2020, 1, 0, 0,
+                                          0, 0, 0, &chosen, nullptr, &byComponent, nullptr, 0));
+    EXPECT_EQ(chosen.iID, devhost::sample::kEarthWorksId);
 }
 
 TEST_F(HostJobKindsTest, ARateThatKeepsItsOwnCorrectionsTakesNoneOfItsJobKind)
