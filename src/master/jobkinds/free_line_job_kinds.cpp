@@ -17,6 +17,8 @@
 #include "master/jobkinds/job_kind_sides.h"
 #include "refdb/facade.h"
 
+#include <algorithm>
+
 namespace {
 
 /// The job-kind data of the nearest priced line above `line`; null when there is none or the master does
@@ -36,8 +38,10 @@ ComPtr<IJobKindData> PrecedingJobKinds(CExpenseMaster& master, IFormLine* line)
     return nullptr;
 }
 
+/// Gives the line the job kind of this side that the options choose, with the coefficients of `groups`: one
+/// group after the other, the coefficients of each in the order they came.
 void SelectLineJobKind(CExpenseMaster& master, const JobKindSide& side, IFormLine* line,
-                       std::initializer_list<int> types)
+                       std::initializer_list<std::initializer_list<int>> groups)
 {
     const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
     if (!data)
@@ -61,9 +65,9 @@ void SelectLineJobKind(CExpenseMaster& master, const JobKindSide& side, IFormLin
     }
     side.Set(*data.Get(), &jobKind);
     side.Clear(*data.Get());
-    for (const int type : types)
+    for (const std::initializer_list<int>& types : groups)
         for (const EXPENSE_FACTOR& factor : factors)
-            if (factor.iType == type)
+            if (std::find(types.begin(), types.end(), factor.iType) != types.end())
                 side.Add(*data.Get(), &factor);
 }
 
@@ -71,7 +75,7 @@ void SelectLineJobKind(CExpenseMaster& master, const JobKindSide& side, IFormLin
 
 void CJobKindHooks::SelectLineIndexJobKind(IFormLine* line)
 {
-    SelectLineJobKind(MasterOf(*this), kIndexingSide, line, {SI_INDEXING, SI_OVERHEAD, SI_PROFIT});
+    SelectLineJobKind(MasterOf(*this), kIndexingSide, line, {{SI_INDEXING}, {SI_OVERHEAD, SI_PROFIT}});
 }
 
 void CJobKindHooks::SelectLineIndirectJobKind(IFormLine* line)
@@ -84,7 +88,7 @@ void CJobKindHooks::SelectLineIndirectJobKind(IFormLine* line)
     if (!(options & SELECT_EXPENSE_INDIRECT) || !(options & kIndirectJobKindByOwnCode) ||
         !transportOrLoading) {
         SelectLineJobKind(master, kIndirectSide, line,
-                          {SI_OVERHEAD, SI_PROFIT, SI_OVERHEAD_BASE, SI_PROFIT_BASE});
+                          {{SI_OVERHEAD, SI_PROFIT, SI_OVERHEAD_BASE, SI_PROFIT_BASE}});
         return;
     }
     // Such a line takes its indirect-cost job kind by its own code.

@@ -36,7 +36,7 @@ TEST_F(InProcessMasterTest, FreeLineTakesTheJobKindOfTheRateAbove)
     const auto rate = Add(LT_EXPENSE);
     const JOBKIND_RECORD earth = JobKind(51, L"Земляные работы");
     rate->SetIndexingJobKind(&earth);
-    for (const int type : {SI_WINTER, SI_OVERHEAD, SI_INDEXING}) {
+    for (const int type : {SI_WINTER, SI_PROFIT, SI_OVERHEAD, SI_INDEXING}) {
         const EXPENSE_FACTOR factor = Factor(type);
         rate->AddIndexingFactor(&factor);
     }
@@ -48,12 +48,31 @@ TEST_F(InProcessMasterTest, FreeLineTakesTheJobKindOfTheRateAbove)
     std::vector<int> types;
     for (const EXPENSE_FACTOR& factor : ReadJobKindFactors(*machine.Get(), kIndexingSide))
         types.push_back(factor.iType);
-    EXPECT_THAT(types, ElementsAre(SI_INDEXING, SI_OVERHEAD));
+    // The indices first, then the overhead and profit as the rate has them; nothing else.
+    EXPECT_THAT(types, ElementsAre(SI_INDEXING, SI_PROFIT, SI_OVERHEAD));
 
     master->Options().jobKindOptions = SELECT_SECTION_INDICIAL | SELECT_NONE_INDIRECT;
     master->SelectLineIndexJobKind(machine.Get());
     machine->GetIndexingJobKind(&taken);
     EXPECT_EQ(taken.iID, -1) << "the section's, which has none";
+}
+
+TEST_F(InProcessMasterTest, FreeLineTakesTheIndirectCostsOfTheRateAboveInTheirOrder)
+{
+    master->Options().jobKindOptions = SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDIRECT;
+    const auto rate = Add(LT_EXPENSE);
+    const JOBKIND_RECORD mechanised = JobKind(61, L"Механизированные");
+    rate->SetIndirectJobKind(&mechanised);
+    for (const int type : {SI_PROFIT_BASE, SI_INDEXING, SI_OVERHEAD, SI_PROFIT, SI_OVERHEAD_BASE}) {
+        const EXPENSE_FACTOR factor = Factor(type);
+        rate->AddIndirectFactor(&factor);
+    }
+    const auto material = Add(LT_MATERIAL);
+    master->SelectLineIndirectJobKind(material.Get());
+    std::vector<int> types;
+    for (const EXPENSE_FACTOR& factor : ReadJobKindFactors(*material.Get(), kIndirectSide))
+        types.push_back(factor.iType);
+    EXPECT_THAT(types, ElementsAre(SI_PROFIT_BASE, SI_OVERHEAD, SI_PROFIT, SI_OVERHEAD_BASE));
 }
 
 TEST_F(InProcessMasterTest, SectionNameShowsTheSectionsJobKinds)
