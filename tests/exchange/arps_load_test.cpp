@@ -400,6 +400,25 @@ TEST_F(ArpsLoadTest, MaterialsAfterARefusedRateJoinNoEarlierRate)
     EXPECT_THAT(MaterialCodes(Rate(lines[0])), IsEmpty());
 }
 
+TEST_F(ArpsLoadTest, APositionOfAnyKindWhoseLineIsRefusedIsPassedOver)
+{
+    for (const wchar_t* type : {L"ADDSUM", L"MATERIAL", L"MACHINE", L"TRANSPORT", L"LOADUNLOAD"}) {
+        SCOPED_TRACE(type);
+        CQVKMaster& into = AddCostTable();
+        recorder->positions = {
+            Position(L"X", {std::wstring(L"LINEPROP$TYPE$") + type}),
+            Position(L"A", {L"LINEPROP$TYPE$EXPENSE"}),
+        };
+        form.SiteOf(into).RefuseLineAt(1);
+
+        ASSERT_EQ(Load(into), S_OK);
+
+        const std::vector<ImportedLine> lines = Imported(into);
+        ASSERT_EQ(lines.size(), 1u) << "the refused line is not there, the rate after it is";
+        EXPECT_EQ(lines[0].kind, LT_EXPENSE);
+    }
+}
+
 TEST_F(ArpsLoadTest, KindsAreTakenFromTheListWithTheirDefaults)
 {
     recorder->positions = {
