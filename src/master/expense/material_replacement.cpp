@@ -324,6 +324,9 @@ HRESULT CExpenseMaster::CopyFromMaster(IUnknown* source)
             if (!rate || !rate->pMaterials)
                 break;
             for (int i = 0; i < rate->iMaterialCount; ++i) {
+                // An entry of another kind in the list is no material to replace.
+                if (rate->pMaterials[i].iType != RecordType::Material)
+                    continue;
                 const EXPENSE_MATERIAL& material = rate->pMaterials[i].Material;
                 const int32_t position = material.iPos;
                 if (MatchesMaterialTemplate(&material, materialTemplate.Get(), 0, nullptr) &&

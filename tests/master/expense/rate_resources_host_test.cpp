@@ -255,6 +255,26 @@ TEST_F(RateResourcesHostTest, AMaterialIsReplacedInTheRatesOfEveryTableWithOneQu
     }
 }
 
+TEST_F(RateResourcesHostTest, AMaterialTemplateReplacesOnlyTheMaterialEntriesOfARatesMaterials)
+{
+    CQVKMaster& table = AddCostTable();
+    const auto rate =
+        AddRate(table, {Material(L"М-1", UM_USED, 2.0, 3.0), Material(L"М-1", UM_USED, 2.0, 3.0)});
+    // A stored rate may hold an entry of another kind among its materials, with the same code.
+    rate->GetData()->Expense.pMaterials[0].iType = RecordType::Machine;
+
+    MessageBoxUser user({IDYES});
+    EXPECT_EQ(table.CopyFromMaster(Template(7.0).Get()), S_OK);
+
+    const SINGLE_EXPENSE& unit = Rate(rate.Get());
+    EXPECT_EQ(unit.pMaterials[0].iType, RecordType::Machine);
+    EXPECT_DOUBLE_EQ(unit.pMaterials[0].Material.dblPrice, 3.0)
+        << "the entry of another kind stays as it was";
+    EXPECT_DOUBLE_EQ(unit.pMaterials[1].Material.dblPrice, 7.0);
+    // 50 + 2 x 7 - 2 x 3: the one material alone.
+    EXPECT_DOUBLE_EQ(unit.dblMaterials, 58.0);
+}
+
 TEST_F(RateResourcesHostTest, AMaterialLineIsExchangedForAPickedMaterialInANewLineWithACopyOfTheOld)
 {
     devhost::ReferenceServer server;
