@@ -680,6 +680,11 @@ HRESULT Document::GetDocumentItem(IHostText** item)
 
 HRESULT Document::GetDocumentForm(int32_t formId, IHostForm** form)
 {
+    if (const auto withheld = m_withheldForms.find(formId); withheld != m_withheldForms.end())
+        return ComBoundary([&] {
+            Deref(form) = nullptr;
+            return withheld->second;
+        });
     return HandOut<IHostForm>(Find(formId), form);
 }
 

@@ -282,6 +282,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetGroupJobKindNames(int32_t groupId, IEnumString** names) override;
 
     int32_t NewMasterId() { return m_nextMasterId++; }
+    /// From now on GetDocumentForm answers `answer` and no form for that id.
+    void WithholdForm(int32_t formId, HRESULT answer) { m_withheldForms[formId] = answer; }
 
 private:
     Form* Find(int32_t formId) const;
@@ -289,6 +291,7 @@ private:
 
     std::vector<ComPtr<Form>> m_forms;
     std::map<int32_t, ComPtr<IUnknown>> m_formObjects;
+    std::map<int32_t, HRESULT> m_withheldForms;
     std::vector<NoticeRecord> m_notices;
     ComPtr<IRoundingService> m_rounding;
     ComPtr<IUnknown> m_documentObject;

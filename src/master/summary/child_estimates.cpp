@@ -214,6 +214,9 @@ private:
             const auto copy = CreateHostObjectOrThrow<CQVKMaster>(classId);
             ComPtr<IHostForm> form;
             ThrowIfFailed(m_master.Document()->GetDocumentForm(m_master.GetForm()->GetFormID(), form.Put()));
+            // A host that answers without its form leaves the copy nowhere to go.
+            if (!form)
+                throw EFail();
             ThrowIfFailed(form->InsertFormMaster(copy.Get(), kAtTheEnd, FormMasterFlag::SummaryCopy));
             // From here on the copy's lines are in the form; they leave it again however the reading ends.
             const CCopiedLines lines(*copy.Get());

@@ -277,6 +277,22 @@ TEST_F(CopiedChildTest, ACopyThatFailsToLoadLeavesNoLineBehindAndContributesNoth
     }
 }
 
+TEST_F(CopiedChildTest, AHostThatGivesNoFormForTheCopyPassesOverOnlyTheCopiedChild)
+{
+    host.Offer(CLSID_ExpenseTabrelon, devhost::ModuleDll().Factory());
+    AddRate(first, firstTable, L"E01", 2.5);
+    AddRate(third, copiedTable, L"E02", 4.0);
+    for (const HRESULT answer : {S_OK, E_FAIL}) {
+        SCOPED_TRACE(answer);
+        document->WithholdForm(form.Id(), answer);
+        const std::vector<Position> before = Rates(summary);
+
+        ASSERT_EQ(Collect(), S_OK);
+        EXPECT_THAT(Added(before), ElementsAre(Position{L"E01", L"м3", 2.5}));
+        EXPECT_EQ(form.MasterCount(), 1u);
+    }
+}
+
 TEST_F(CopiedChildTest, AFormThatIsNoEstimateContributesNothing)
 {
     host.Offer(CLSID_ExpenseTabrelon, devhost::ModuleDll().Factory());
