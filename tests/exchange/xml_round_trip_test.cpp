@@ -563,6 +563,21 @@ TEST_F(XmlRoundTripTest, TotalsCloseTheDocumentInRoublesAndHours)
     EXPECT_NE(definers.find(L"<DefinerTotal definer=\"0\" direct=\"180000\""), std::wstring::npos)
         << definers;
     EXPECT_NE(definers.find(L"outlaymachinist=\"3\""), std::wstring::npos) << "hours are not scaled";
+    // The machine's line has no job kind of either sort: its pair writes 180 of machines, 30 of them
+    // machinists' wages (1.5 x 20), in thousandths, and 3 hours of machinists as they are.
+    const ComPtr<IXMLDOMNode> pair = Select(table.Get(), L"TotalByWorkType/WorkTypeTotal");
+    ASSERT_TRUE(pair);
+    const std::pair<const wchar_t*, const wchar_t*> values[] = {
+        {L"worktype", L"<Нет вида работ>"},
+        {L"WorkTypeIndicial", L"<Нет вида работ>"},
+        {L"WorkTypeIndirect", L"<Нет вида работ>"},
+        {L"direct", L"180000"},
+        {L"machine", L"180000"},
+        {L"salarymachinist", L"30000"},
+        {L"outlaymachinist", L"3"},
+    };
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(Attribute(pair.Get(), name), value) << name;
     ComPtr<IXMLDOMNode> last;
     table->get_lastChild(last.Put());
     Bstr name;
