@@ -9,7 +9,6 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/named_entries.h"
-#include "common/numbers.h"
 #include "common/text.h"
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
@@ -283,20 +282,19 @@ private:
         line.SetDefiner(group.iDefiner);
     }
 
-    /// Writes a cell as the host does: through the master's editor of the cell, which takes it into the
-    /// line's record, then the line's synchronisation.
+    /// Writes a field of the line as the host does when the user types it: the field's value, then the
+    /// line's synchronisation, which takes it into the record (a code typed into an automatic rate loads
+    /// the base's rate of that code).
     void WriteText(IFormLine& line, int32_t field, const std::wstring& text)
     {
-        ComPtr<IQVCellData> editor;
-        if (FAILED(m_master.GetCellValue(&line, field, editor.Put())) || !editor ||
-            FAILED(editor->SetText(text.c_str())) || FAILED(m_master.EditCell(&line, field, editor.Get())))
-            return;
-        m_master.SyncLine(&line, field);
+        if (SetLinePropertyTextW(&line, field, text))
+            m_master.SyncLine(&line, field);
     }
 
     void WriteQuantity(IFormLine& line, double quantity)
     {
-        WriteText(line, LineField::Quantity, ToWide(FormatNumberTrimmed(quantity, 6)));
+        if (SetLinePropertyDouble(&line, LineField::Quantity, quantity))
+            m_master.SyncLine(&line, LineField::Quantity);
     }
 
     void ApplyGroup(IFormLine& line, FACTOR_GROUP_ENTRY& group, bool writeCode)

@@ -3,10 +3,13 @@
 #include "common/host_values.h"
 #include "common/text.h"
 #include "devhost/host/form_line.h"
+#include "devhost/reference/reference_server.h"
 #include "host/host_ids.h"
+#include "host/line_records.h"
 #include "host/statement_masters.h"
 #include "master/base/standard_master.h"
 #include "tests/support/host_test.h"
+#include "tests/support/message_boxes.h"
 
 #include <gmock/gmock.h>
 
@@ -173,4 +176,72 @@ TEST_F(WorkVolumeListTest, ARefusedLineIsPassedOver)
     // A later run makes the line the host refused.
     document->DeliverAllNotices();
     EXPECT_EQ(Rates().size(), 2u);
+}
+
+namespace {
+
+/// The statement's rows name rates of the reference base by their codes.
+class WorkVolumeListOfBaseRatesTest : public WorkVolumeListTest
+{
+protected:
+    WorkVolumeListOfBaseRatesTest()
+    {
+        using namespace devhost::sample;
+        form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, kRates2020);
+        form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text, kPrices2024);
+        form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text, kPrices2024);
+    }
+
+    /// The key and record of the table's rate of that code.
+    std::pair<LINE_TYPE_KEY, const SINGLE_EXPENSE*> RateOfCode(const std::wstring& code)
+    {
+        for (const int32_t id : LineIds(table)) {
+            ComPtr<IFormLine> line;
+            table.GetLine(id, line.Put());
+            LINE_TYPE_KEY key{};
+            line->GetLineType(&key);
+            if (key.iTypeID == 4900 + 2 && GetLinePropertyText(line.Get(), 1) == code)
+                return {key, &line->GetData()->Expense};
+        }
+        return {};
+    }
+
+    devhost::ReferenceServer server;
+};
+
+} // namespace
+
+TEST_F(WorkVolumeListOfBaseRatesTest, ARowsCodeLoadsTheBasesRateAndACodeTheBaseLacksIsKeptByHand)
+{
+    using devhost::sample::kExcavation;
+    const auto dig = AddRow({L"1", kExcavation, L"Разработка грунта", L"10", kEarthworks});
+    AddRow({L"2", kExcavation, L"Разработка грунта", L"5", kEarthworks});
+    AddRow({L"3", L"99-99", L"Планировка", L"2", kEarthworks});
+
+    // The base does not know one code: the user is told once, and its rows are kept by hand from then on.
+    MessageBoxUser user({IDOK});
+    Edit(*dig.Get(), 0, L"1");
+    EXPECT_THAT(user.Texts(), ElementsAre(L"Расценка с шифром \"99-99\" не найдена в базе."));
+    EXPECT_THAT(Rates(), ElementsAre(Rate{kExcavation, L"Разработка грунта (1/10 + 2/5)", 15.0},
+                                     Rate{L"99-99", L"Планировка (3/2)", 2.0}));
+    // The rate of the base's code is an automatic one, with the base's resources; the other one is kept by
+    // hand and holds its code in its record.
+    const auto [automatic, rate] = RateOfCode(kExcavation);
+    ASSERT_TRUE(rate);
+    EXPECT_EQ(automatic.iKey, 1);
+    EXPECT_STREQ(rate->wcCode, kExcavation);
+    EXPECT_EQ(rate->iMaterialCount, 2);
+    EXPECT_EQ(rate->dblQuantity, 15.0);
+    const auto [manual, kept] = RateOfCode(L"99-99");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(manual.iKey, 2);
+    EXPECT_STREQ(kept->wcCode, L"99-99");
+
+    // A further run changes nothing and asks nothing.
+    const std::vector<int32_t> ids = LineIds(table);
+    const std::vector<int32_t> removed = form.RemovedLines();
+    Edit(*dig.Get(), 0, L"1");
+    EXPECT_EQ(LineIds(table), ids);
+    EXPECT_EQ(form.RemovedLines(), removed);
+    EXPECT_EQ(user.Shown().size(), 1u);
 }
