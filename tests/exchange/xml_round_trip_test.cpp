@@ -302,16 +302,19 @@ TEST_F(XmlRoundTripTest, TableOfEveryKindComesBackToTheSameFigures)
     EXPECT_EQ(AdditionalSumOf(copy), 750.0);
     EXPECT_THAT(host.LogTexts(), testing::IsEmpty())
         << "the words of the document for no job kind name no job kind that the base does not know";
-    // Exported again, the positions say what they said, but for the ids of the new lines and the bases,
-    // which the import does not take back.
+    // Exported again, the positions say what they said, their flags, work types, definers and totals
+    // included, but for the ids of the new lines and the bases, which the import does not take back.
     const ComPtr<IXMLDOMNode> again = Export(copy);
     const std::wregex baseTexts(LR"( basecode="[^"]*" basename="[^"]*")");
+    const std::wregex lineId(LR"(^<Position id="[0-9]+")");
+    const auto comparable = [&](const std::wstring& position) {
+        return std::regex_replace(std::regex_replace(position, lineId, L"<Position"), baseTexts, L"");
+    };
     for (int index = 1; index <= 10; ++index) {
-        const std::wstring query = L"Positions/Position[" + std::to_wstring(index) + L"]/*[name()!='Common']";
+        const std::wstring query = L"Positions/Position[" + std::to_wstring(index) + L"]";
         SCOPED_TRACE(index);
         const std::wstring second = Xml(again.Get(), query.c_str());
-        EXPECT_EQ(std::regex_replace(second, baseTexts, L""),
-                  std::regex_replace(Xml(table.Get(), query.c_str()), baseTexts, L""));
+        EXPECT_EQ(comparable(second), comparable(Xml(table.Get(), query.c_str())));
         if (second.find(L"basecode=") != std::wstring::npos) {
             EXPECT_NE(second.find(L"basecode=\"\" basename=\"\""), std::wstring::npos);
         }
