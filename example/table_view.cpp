@@ -139,12 +139,20 @@ std::vector<std::wstring> TableRows(CQVKMaster& table)
     for (const int32_t id : ids) {
         ComPtr<IFormLine> line;
         ThrowIfFailed(table.GetLine(id, line.Put()));
-        const _EXTENDED_DATA* data = line->GetData();
-        if (GetLineType(line.Get()) == kLineTypeBase + LT_TOTAL) {
+        switch (GetLineType(line.Get()) - kLineTypeBase) {
+        case LT_TOTAL:
             rows.push_back(
                 Row(L"", L"", Cell(line.Get(), Caption), L"", L"", L"", Cell(line.Get(), TotalSum)));
             continue;
+        case LT_TABLE_HEADER:
+        case LT_TABLE_SUBHEADER:
+            // The grid's heading and its row of column numbers, which hold the numbers 1, 2, 3... in their
+            // cells: the view's own heading stands in their place.
+            continue;
+        default:
+            break;
         }
+        const _EXTENDED_DATA* data = line->GetData();
         const std::wstring name = Cell(line.Get(), Name);
         if (name.empty())
             continue; // a section or an empty line
