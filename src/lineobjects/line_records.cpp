@@ -73,6 +73,16 @@ HRESULT SetLineExpenseData(IFormLine* line, const _EXTENDED_DATA* record, Record
     return PutLineRecord(line, record, kind);
 }
 
+HRESULT SetLineExpenseData(IFormLine* line, const EXP_MATERIAL2* record)
+{
+    return PutLineRecord(line, record, RecordKind::Material);
+}
+
+HRESULT SetLineExpenseData(IFormLine* line, const EXP_MACHINE2* record)
+{
+    return PutLineRecord(line, record, RecordKind::Machine);
+}
+
 void ExportLineBimBinding(IXMLDOMElement* element, CQVKMaster* master, IFormLine* line)
 {
     const auto bim = master ? QueryAs<IBIMImportMaster>(master) : nullptr;

@@ -26,6 +26,10 @@ enum class RecordKind
 /// record of the kind.
 HRESULT PutLineRecord(IFormLine* line, const void* record, RecordKind kind);
 HRESULT SetLineExpenseData(IFormLine* line, const _EXTENDED_DATA* record, RecordKind kind);
+/// The same for the `EXP_MATERIAL2` of a material, transport, loading or unloading line, and for the
+/// `EXP_MACHINE2` of a machine line.
+HRESULT SetLineExpenseData(IFormLine* line, const EXP_MATERIAL2* record);
+HRESULT SetLineExpenseData(IFormLine* line, const EXP_MACHINE2* record);
 
 /// Writes the line's binding to a building model ("modelguid", "ifcguid", "binding") as attributes of the
 /// element; writes nothing when a piece is missing.

@@ -612,9 +612,34 @@ TEST_F(LineObjectsTest, ARecordWrittenIntoALineKeepsTheLinesIdentity)
     EXPECT_EQ(written.wcIDFlag, IdentityMarker::First);
     EXPECT_EQ(written.guidID, MakeGuid("01234567-89AB-CDEF-0123-456789ABCDEF"));
 
+    // The records of material and machine lines keep theirs too; a record of the other kind is not the
+    // line's.
     const auto material = AddMaterialLine(L"M");
+    const auto machineLine = AddMachineLine(L"K");
+    auto& ownMaterial = *static_cast<EXP_MATERIAL2*>(material->GetData()->Blocks.pBlocks[LineBlock::Record]);
+    auto& ownMachine = *static_cast<EXP_MACHINE2*>(machineLine->GetData()->Blocks.pBlocks[LineBlock::Record]);
+    ownMaterial.wcIDFlag = ownMachine.wcIDFlag = IdentityMarker::First;
+    ownMaterial.guidID = ownMachine.guidID = MakeGuid("11111111-89AB-CDEF-0123-456789ABCDEF");
+    EXP_MATERIAL2 newMaterial{};
+    std::wcscpy(newMaterial.wcCode, L"M2");
+    newMaterial.dblQuantity = 7;
+    newMaterial.wcIDFlag = IdentityMarker::Second;
     EXP_MACHINE2 machine{};
-    EXPECT_EQ(lineobjects::PutLineRecord(material.Get(), &machine, lineobjects::RecordKind::Machine), E_FAIL);
+    std::wcscpy(machine.wcCode, L"K2");
+    machine.dblMachSalary = 3;
+    EXPECT_EQ(lineobjects::SetLineExpenseData(material.Get(), &machine), E_FAIL);
+    EXPECT_EQ(lineobjects::SetLineExpenseData(machineLine.Get(), &newMaterial), E_FAIL);
+    ASSERT_EQ(lineobjects::SetLineExpenseData(material.Get(), &newMaterial), S_OK);
+    ASSERT_EQ(lineobjects::SetLineExpenseData(machineLine.Get(), &machine), S_OK);
+    EXPECT_EQ(std::wstring(ownMaterial.wcCode), L"M2");
+    EXPECT_EQ(ownMaterial.dblQuantity, 7);
+    EXPECT_EQ(std::wstring(ownMachine.wcCode), L"K2");
+    EXPECT_EQ(ownMachine.dblMachSalary, 3);
+    for (const auto& [marker, guid] : {std::pair{ownMaterial.wcIDFlag, ownMaterial.guidID},
+                                       std::pair{ownMachine.wcIDFlag, ownMachine.guidID}}) {
+        EXPECT_EQ(marker, IdentityMarker::First);
+        EXPECT_EQ(guid, MakeGuid("11111111-89AB-CDEF-0123-456789ABCDEF"));
+    }
     double total = 0;
     EXPECT_EQ(lineobjects::GetMachineLineSalaryTotal(&total, &table, material.Get()), E_FAIL);
 }
