@@ -130,6 +130,14 @@ void CJobKindHooks::ReapplyIndirectJobKinds(bool readSectionName)
         if (use) {
             MarkFactors(sets.corrections, LF_JOBKIND_INDIRECT);
             AppendFactors(groups.others, sets.corrections);
+        } else {
+            // Options that keep the job kind's corrections out of the list take only those out: the
+            // line's own stay, and all of them where the line keeps its own.
+            const bool ownCorrections = (line.GetCalcFlags() & LineFlag::OwnCorrections) != 0;
+            for (const EXPENSE_FACTOR& factor : ReadLineFactors(list))
+                if (IsCorrectionType(factor.iType) &&
+                    (ownCorrections || !(factor.dwFlags & LF_JOBKIND_INDIRECT)))
+                    groups.others.push_back(factor);
         }
         list.ClearFactors();
         WriteFactorsToLine(&list, groups.others);

@@ -116,6 +116,8 @@ HRESULT CJobKindHooks::UpdateLineIndirectFactors(IFormLine* line, IJobKindCellDa
     std::array<FactorList, 4> own;
     std::array<FactorList, 4> supplied;
     FactorList corrections;
+    // The corrections that no job kind gave, or all of them for a line that keeps its own.
+    FactorList ownCorrectionList;
     for (const EXPENSE_FACTOR& factor : ReadLineFactors(*list.Get())) {
         if (const int norm = NormIndex(factor.iType); norm >= 0) {
             if (!(factor.dwFlags & LF_JOBKIND_INDIRECT))
@@ -123,6 +125,8 @@ HRESULT CJobKindHooks::UpdateLineIndirectFactors(IFormLine* line, IJobKindCellDa
         } else if (IsCorrectionType(factor.iType)) {
             if (ownCorrections)
                 corrections.push_back(factor);
+            if (ownCorrections || !(factor.dwFlags & LF_JOBKIND_INDIRECT))
+                ownCorrectionList.push_back(factor);
         } else
             others.push_back(factor);
     }
@@ -156,6 +160,9 @@ HRESULT CJobKindHooks::UpdateLineIndirectFactors(IFormLine* line, IJobKindCellDa
     if (use) {
         MarkFactorsJobKindIndirect(corrections);
         AppendFactors(others, corrections);
+    } else {
+        // Options that keep the job kind's corrections out of the list take only those out.
+        AppendFactors(others, ownCorrectionList);
     }
     RewriteLineFactors(*list.Get(), others);
     return S_OK;

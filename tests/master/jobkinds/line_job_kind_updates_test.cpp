@@ -63,6 +63,29 @@ TEST_F(LineJobKindUpdatesTest, CellJobKindBringsItsNorms)
     EXPECT_EQ(master->UpdateLineIndirectFactors(rate.Get(), nullptr), E_FAIL);
 }
 
+// Without the use of the job kind's coefficients a job kind chosen in the cell takes out only the corrections
+// a job kind gave, and none of a rate that keeps its own.
+TEST_F(LineJobKindUpdatesTest, CellJobKindWithoutTheirUseLeavesTheRatesOwnCorrections)
+{
+    master->Options().jobKindOptions = SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDIRECT;
+    for (const EXPENSE_FACTOR& factor : {Factor(SI_OVERHEAD_CORRECTION, LF_DIRECT, 0.9),
+                                         Factor(SI_PROFIT_CORRECTION, LF_DIRECT | LF_JOBKIND_INDIRECT, 0.8)})
+        rate->AddFactor(&factor);
+    const auto cell = MakeCom<devhost::CellValue>(devhost::ValueClass::General, true);
+    cell->SetJobKindID(devhost::sample::kMechanisedEarthWorksId);
+    cell->SetJobKindName(MakeHostText(L"Механизированные").Get());
+    ASSERT_EQ(master->UpdateLineIndirectFactors(rate.Get(), cell.Get()), S_OK);
+    EXPECT_THAT(Types(ReadLineFactors(*rate.Get())),
+                ElementsAre(SI_WINTER, SI_OVERHEAD, SI_OVERHEAD_CORRECTION));
+
+    const EXPENSE_FACTOR given = Factor(SI_PROFIT_CORRECTION, LF_DIRECT | LF_JOBKIND_INDIRECT, 0.8);
+    rate->AddFactor(&given);
+    ASSERT_EQ(rate->SetCalcFlags(LineFlag::OwnCorrections, LineFlag::OwnCorrections), S_OK);
+    ASSERT_EQ(master->UpdateLineIndirectFactors(rate.Get(), cell.Get()), S_OK);
+    EXPECT_THAT(Types(ReadLineFactors(*rate.Get())),
+                ElementsAre(SI_WINTER, SI_OVERHEAD, SI_OVERHEAD_CORRECTION, SI_PROFIT_CORRECTION));
+}
+
 TEST_F(LineJobKindUpdatesTest, OlderLinesMoveOverheadAndProfitToTheIndirectJobKind)
 {
     JOBKIND_RECORD old = NoJobKind();

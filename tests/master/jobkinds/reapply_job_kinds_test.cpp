@@ -108,6 +108,27 @@ TEST_F(ReapplyJobKindsTest, SectionJobKindReplacesTheRatesOwn)
     EXPECT_TRUE(FAILED(jobKinds->GetIndexingFactorCount(&count)) || count == 0);
 }
 
+// Options that no longer use the indirect-cost job kind's coefficients take out what the job kind gave, and
+// leave the rate's own corrections, all of them where the rate keeps its own.
+TEST_F(ReapplyJobKindsTest, WithoutTheirUseOnlyTheJobKindsCorrectionsLeave)
+{
+    SetOptions(SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT);
+    for (const EXPENSE_FACTOR& factor : {Factor(SI_OVERHEAD_CORRECTION, LF_DIRECT, 0.9),
+                                         Factor(SI_PROFIT_CORRECTION, LF_DIRECT | LF_JOBKIND_INDIRECT, 0.8)})
+        list->AddFactor(&factor);
+    const auto other = form.InsertLine(table, -1, LINE_TYPE_KEY{4902, 0, 0});
+    ASSERT_EQ(other->SetCalcFlags(LineFlag::OwnCorrections, LineFlag::OwnCorrections), S_OK);
+    const auto otherList = QueryAs<ICoefficient>(other.Get());
+    for (const EXPENSE_FACTOR& factor : {Factor(SI_WINTER, LF_COMPONENT, 1.1),
+                                         Factor(SI_PROFIT_CORRECTION, LF_DIRECT | LF_JOBKIND_INDIRECT, 0.7)})
+        otherList->AddFactor(&factor);
+
+    SetOptions(SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDIRECT);
+    EXPECT_THAT(Listed(*list.Get()), ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_INDEXING, 3.0),
+                                                 Pair(SI_OVERHEAD, 1.0), Pair(SI_OVERHEAD_CORRECTION, 0.9)));
+    EXPECT_THAT(Listed(*otherList.Get()), ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_PROFIT_CORRECTION, 0.7)));
+}
+
 TEST_F(HostTest, CorrectionsMoveBehindTheOtherCoefficients)
 {
     const auto line = MakeCom<devhost::FormLine>();
