@@ -8,11 +8,13 @@
 #include "host/expense_master.h"
 #include "host/job_kind_data.h"
 #include "host/jobkind_interfaces.h"
+#include "host/resource_entry.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/material_template.h"
 #include "master/expense/resource_record.h"
+#include "master/expense/resource_state.h"
 #include "platform/message_box.h"
 
 #include <cstring>
@@ -71,6 +73,25 @@ void TakeBaseCode(IFormLine* line, IMaterialTemplate* materialTemplate)
     ComPtr<IHostText> code;
     if (SUCCEEDED(materialTemplate->GetBaseCode(code.Put())) && code)
         SetLineBaseCode(line, ToAnsi(HostTextW(code.Get())));
+}
+
+/// The rate's hidden resource of the material names the template's base, as the material's line does once it
+/// is replaced: each recalculation gives a material's line the base its entry names.
+void TakeBaseCodeIntoEntry(CExpenseMaster& master, IFormLine* rateLine, int32_t position,
+                           IMaterialTemplate* materialTemplate)
+{
+    ComPtr<IHostText> code;
+    if (FAILED(materialTemplate->GetBaseCode(code.Put())) || !code)
+        return;
+    HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
+    const auto found = hidden.find(rateLine->GetLineID());
+    if (found == hidden.end())
+        return;
+    for (RESOURCE_ENTRY& entry : found->second)
+        if (entry.iID == position) {
+            CopyText(entry.wcBaseCode, HostTextW(code.Get()));
+            return;
+        }
 }
 
 /// The first material resource line below the rate that shows its material of that number.
@@ -212,6 +233,7 @@ HRESULT CResourceHooks::ReplaceExpenseMaterial(IFormLine* rateLine, int32_t posi
         return E_FAIL;
     const EXPENSE_MATERIAL old = *material;
     FillMaterialFromTemplate(material, materialTemplate);
+    TakeBaseCodeIntoEntry(MasterOf(*this), rateLine, position, materialTemplate);
     data->SetChanged();
     OnExpenseMaterialReplaced(rateLine, position, materialTemplate);
     int mode = 0;

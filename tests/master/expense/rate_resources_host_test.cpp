@@ -2,6 +2,7 @@
 // that a recalculation keeps in step, an edited resource line, a material replaced in every table of the
 // form, and a line's material exchanged for one picked in the reference base.
 
+#include "common/host_text.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/text.h"
@@ -367,6 +368,36 @@ TEST_F(RateResourcesHostTest, AResourceLineExchangedInPlaceKeepsTheBaseOfEachPic
         ASSERT_EQ(Rate(rate.Get()).iMaterialCount, 1);
         EXPECT_STREQ(Rate(rate.Get()).pMaterials[0].Material.wcCode, code);
     }
+}
+
+TEST_F(RateResourcesHostTest, AMaterialReplacedByATemplateKeepsTheTemplatesBaseAtTheRecalculations)
+{
+    devhost::ReferenceServer server;
+    CQVKMaster& table = AddCostTable();
+    const auto rate = AddRate(table, {Material(kWater, UM_UNUSED_BASE, 2.0, 3.0)});
+    table.Recalculate();
+    const ComPtr<IFormLine> line = form.Line(LineIds(table)[1]);
+    // The material picked from the 2020 prices: the rate keeps that base for it.
+    BASE_POSITION chosen{};
+    chosen.iBaseID = kPrices2020Id;
+    chosen.iPositionID = kForgingsId;
+    ASSERT_TRUE(table.CompareLines(line.Get(), &chosen, 1, nullptr));
+    table.Recalculate();
+    ASSERT_EQ(ToWide(GetLineItemBaseCode(line.Get())), kPrices2020);
+
+    // The same material taken from a line of the 2024 prices replaces it everywhere.
+    const EXPENSE_MATERIAL forgings = Material(kForgings, UM_UNUSED_BASE, 1.0, 8.0);
+    const ComPtr<IHostText> base = MakeHostText(std::wstring(kPrices2024));
+    MATERIAL_TEMPLATE_SOURCE source;
+    source.material = &forgings;
+    source.baseCode = base.Get();
+    EXPECT_EQ(table.CopyFromMaster(MakeMaterialTemplate(source).Get()), S_OK);
+    EXPECT_EQ(ToWide(GetLineItemBaseCode(line.Get())), kPrices2024);
+    table.Recalculate();
+    table.Recalculate();
+
+    EXPECT_EQ(ToWide(GetLineItemBaseCode(line.Get())), kPrices2024) << "the line keeps the base it was given";
+    EXPECT_DOUBLE_EQ(Rate(rate.Get()).pMaterials[0].Material.dblPrice, 8.0);
 }
 
 TEST_F(RateResourcesHostTest, ADeletedResourceCorrectsItsRateAsTheUserAnswers)
