@@ -187,7 +187,7 @@ public:
                 items.push_back(MakeItem(Nature::Resource, item, base->id));
             }
         }
-        return HandOut(std::move(items), positions);
+        return HandOut(std::move(items), positions, "GetPositions");
     }
     HRESULT STDMETHODCALLTYPE RemovePositions(int index, int) override
     {

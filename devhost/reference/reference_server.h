@@ -15,6 +15,8 @@ namespace devhost {
 
 /// The name under which the Reset of the server's enumerators can be made to fail.
 inline constexpr char kEnumResetCall[] = "EnumReset";
+/// The name under which the server's enumerators record each S_OK they answer past their end.
+inline constexpr char kEnumPastEndCall[] = "EnumPastEnd";
 
 /// What the user and the server do when the module asks them.
 struct ServerScript
@@ -32,6 +34,11 @@ struct ServerScript
     std::map<std::string, HRESULT> failures;
     /// The server's rate search answers S_FALSE.
     bool declineRateSearch = false;
+    /// Past their end the server's enumerators answer S_OK and hand out nothing, as a server that breaks the
+    /// rules, recording kEnumPastEndCall with the call that made them where they know it; each ends as it
+    /// should after kMaxAnswersPastTheEnd of them.
+    bool answerPastTheEnd = false;
+    static constexpr int kMaxAnswersPastTheEnd = 50;
 };
 
 class ReferenceServer

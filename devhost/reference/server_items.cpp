@@ -21,7 +21,10 @@ constexpr HRESULT kEnd = static_cast<HRESULT>(0x00040EC6);
 class ServerEnum : public ComObject<IEnumUnknown>
 {
 public:
-    explicit ServerEnum(std::vector<ComPtr<IUnknown>> items) : m_items(std::move(items)) {}
+    ServerEnum(std::vector<ComPtr<IUnknown>> items, std::string origin)
+        : m_items(std::move(items)), m_origin(std::move(origin))
+    {
+    }
 
     HRESULT STDMETHODCALLTYPE Next(ULONG count, IUnknown** items, ULONG* fetched) override
     {
@@ -32,6 +35,11 @@ public:
             items[given++] = ComPtr<IUnknown>(m_items[m_position++]).Detach();
         if (fetched)
             *fetched = given;
+        if (given < count && Installation().script.answerPastTheEnd &&
+            m_answersPastTheEnd < ServerScript::kMaxAnswersPastTheEnd) {
+            ++m_answersPastTheEnd;
+            return Installation().Enter(kEnumPastEndCall, m_origin);
+        }
         return given == count ? S_OK : kEnd;
     }
     HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
@@ -50,13 +58,15 @@ public:
     {
         if (!copy)
             return E_POINTER;
-        *copy = MakeCom<ServerEnum>(m_items).Detach();
+        *copy = MakeCom<ServerEnum>(m_items, m_origin).Detach();
         return S_OK;
     }
 
 private:
     std::vector<ComPtr<IUnknown>> m_items;
     size_t m_position = 0;
+    std::string m_origin;
+    int m_answersPastTheEnd = 0;
 };
 
 /// A rate, resource, job kind or coefficient as the server hands it out.
@@ -186,11 +196,11 @@ const RefRate* FindRate(RefBase& base, const RefItem& item)
 
 } // namespace
 
-HRESULT HandOut(std::vector<ComPtr<IUnknown>> items, IEnumUnknown** out)
+HRESULT HandOut(std::vector<ComPtr<IUnknown>> items, IEnumUnknown** out, std::string origin)
 {
     if (!out)
         return E_POINTER;
-    *out = MakeCom<ServerEnum>(std::move(items)).Detach();
+    *out = MakeCom<ServerEnum>(std::move(items), std::move(origin)).Detach();
     return S_OK;
 }
 

@@ -20,7 +20,8 @@ std::string Narrow(const char* text);
 HRESULT Publish(HRESULT code, const std::wstring& text);
 
 /// The items through an enumerator of the server's own, which ends as the module's do.
-HRESULT HandOut(std::vector<ComPtr<IUnknown>> items, IEnumUnknown** out);
+/// `origin` names the call that made the enumerator where it records kEnumPastEndCall.
+HRESULT HandOut(std::vector<ComPtr<IUnknown>> items, IEnumUnknown** out, std::string origin = {});
 
 enum class Nature
 {

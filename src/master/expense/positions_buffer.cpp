@@ -5,6 +5,7 @@
 #include "host/host_line.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_init_hooks.h"
+#include "platform/com_enumerator.h"
 #include "platform/com_error.h"
 #include "platform/message_box.h"
 #include "refdb/facade.h"
@@ -57,10 +58,7 @@ bool CLineInitHooks::InsertPositionsBufferLines(IFormLine* line)
     bool failed = false;
     try {
         CheckResultWithErrorInfo(positions->Reset(), positions);
-        for (;;) {
-            ComPtr<IUnknown> entry;
-            if (positions->Next(1, entry.Put(), nullptr) != S_OK)
-                break;
+        for (ComPtr<IUnknown> entry; FetchNextItem(*positions, entry);) {
             read = true;
             failed = !InsertBufferedPosition(*this, before, entry.Get()) || failed;
         }

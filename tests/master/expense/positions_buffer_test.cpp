@@ -117,4 +117,16 @@ TEST_F(PositionsBufferTest, ABufferThatCannotBeReadIsNotEmptied)
         << "an empty buffer is left alone";
 }
 
+TEST_F(PositionsBufferTest, AServerThatAnswersPastTheEndOfTheBufferEndsTheWalk)
+{
+    server.data.buffer = {Rate(kExcavation)};
+    server.script.answerPastTheEnd = true;
+
+    InsertBuffer();
+    EXPECT_THAT(Types(), ElementsAre(LT_EXPENSE));
+    EXPECT_EQ(std::ranges::count(server.Calls(), std::string(devhost::kEnumPastEndCall) + "(GetPositions)"),
+              1);
+    EXPECT_THAT(server.data.buffer, IsEmpty()) << "every entry was read";
+}
+
 } // namespace
