@@ -44,6 +44,17 @@ void SetHiddenResource(CResourceState& state, int32_t rateId, const RESOURCE_ENT
     CopyText(held->wcBaseName, TextOf(entry.wcBaseName));
 }
 
+void SetHiddenResourceBaseCode(CResourceState& state, int32_t rateId, int32_t position,
+                               std::wstring_view baseCode)
+{
+    const auto found = state.hiddenResources.find(rateId);
+    if (found == state.hiddenResources.end())
+        return;
+    if (RESOURCE_ENTRY* held =
+            FindFirst(found->second, [&](const RESOURCE_ENTRY& entry) { return entry.iID == position; }))
+        CopyText(held->wcBaseCode, baseCode);
+}
+
 bool RemoveLineFromMaps(IFormLine* line, CResourceState* state)
 {
     if (!line || !state)

@@ -8,8 +8,8 @@
 #include "host/expense_master.h"
 #include "host/job_kind_data.h"
 #include "host/jobkind_interfaces.h"
-#include "host/resource_entry.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/hidden_resources.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/material_template.h"
@@ -76,22 +76,14 @@ void TakeBaseCode(IFormLine* line, IMaterialTemplate* materialTemplate)
 }
 
 /// The rate's hidden resource of the material names the template's base, as the material's line does once it
-/// is replaced: each recalculation gives a material's line the base its entry names.
+/// is replaced.
 void TakeBaseCodeIntoEntry(CExpenseMaster& master, IFormLine* rateLine, int32_t position,
                            IMaterialTemplate* materialTemplate)
 {
     ComPtr<IHostText> code;
-    if (FAILED(materialTemplate->GetBaseCode(code.Put())) || !code)
-        return;
-    HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
-    const auto found = hidden.find(rateLine->GetLineID());
-    if (found == hidden.end())
-        return;
-    for (RESOURCE_ENTRY& entry : found->second)
-        if (entry.iID == position) {
-            CopyText(entry.wcBaseCode, HostTextW(code.Get()));
-            return;
-        }
+    if (SUCCEEDED(materialTemplate->GetBaseCode(code.Put())) && code)
+        SetHiddenResourceBaseCode(master.ResourceState(), rateLine->GetLineID(), position,
+                                  HostTextW(code.Get()));
 }
 
 /// The first material resource line below the rate that shows its material of that number.

@@ -5,9 +5,11 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "master/expense/cost_requests.h"
+#include "master/expense/hidden_resources.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
+#include "master/expense/resource_state.h"
 #include "refdb/cost_converters.h"
 #include "refdb/base_records.h"
 #include "refdb/facade.h"
@@ -297,6 +299,19 @@ bool RepriceTransportLine(CExpenseMaster& master, int32_t flags, IFormLine* line
         });
 }
 
+namespace {
+
+/// A material's line of a rate and the rate's hidden resource of the material name the same base: each
+/// recalculation gives the line the base its entry names.
+void KeepBaseOfRatesMaterial(CExpenseMaster& master, IExpenseLineData* line, const wchar_t* baseCode)
+{
+    if (const auto* material = CResourceRecord(line).As<EXP_MATERIAL>())
+        SetHiddenResourceBaseCode(master.ResourceState(), material->liExpenceLineID, material->iPos,
+                                  WideView(baseCode));
+}
+
+} // namespace
+
 bool RepriceCollectedMaterials(CExpenseMaster& master, int32_t flags, const PRICE_BASE_CONTEXT& context,
                                JOBKIND_UPDATE_STATE& state, const int* mark)
 {
@@ -326,9 +341,10 @@ bool RepriceCollectedMaterials(CExpenseMaster& master, int32_t flags, const PRIC
                 const int32_t kind = DispatchKindOf(master, line.Get());
                 const bool ownRecord = kind == LT_MATERIAL || kind == LT_RESOURCE ||
                                        (current && kind == LT_RESOURCE_BACK && data && data->GetRecord());
-                if (ownRecord && found)
+                if (ownRecord && found) {
                     SetLineBaseCode(line.Get(), ToAnsi(item.request.wcBaseCode));
-                else if (ownRecord)
+                    KeepBaseOfRatesMaterial(master, data.Get(), item.request.wcBaseCode);
+                } else if (ownRecord)
                     NotFound(line.Get(), flags, mark);
                 else if (!found && (flags & RecalcFlag::MarkWhenNotFound) && mark)
                     PropagateLineValue(line.Get(), *mark);

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "devhost/host/values.h"
 #include "devhost/reference/reference_server.h"
+#include "host/base_position.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/job_kind_data.h"
@@ -261,6 +262,35 @@ TEST_F(HostRecalcPriceTest, EachMaterialIsAskedForOnceAndPricesEveryRateThatUses
                          2.5)
             << "the price of the 2020 base";
     EXPECT_EQ(receiver.indexing.size(), 3u) << "each rate reported";
+}
+
+TEST_F(HostRecalcPriceTest, AResourceLinePricedAgainKeepsItsNewBaseAtTheRecalculations)
+{
+    ASSERT_TRUE(recalc);
+    const auto rate = AddRateWithWater();
+    rate->GetData()->Expense.pMaterials[0].Material.fUsed = UM_UNUSED_BASE;
+    table.Recalculate();
+    ASSERT_EQ(LineIds(table).size(), 2u);
+    const ComPtr<IFormLine> line = form.Line(LineIds(table)[1]);
+    // Picked from the 2020 prices, the table's base prices, the rate keeps that base for its water.
+    BASE_POSITION chosen{};
+    chosen.iBaseID = devhost::sample::kPrices2020Id;
+    chosen.iPositionID = devhost::sample::kWaterId;
+    ASSERT_TRUE(table.CompareLines(line.Get(), &chosen, 1, nullptr));
+    table.Recalculate();
+    ASSERT_EQ(ToWide(GetLineItemBaseCode(line.Get())), devhost::sample::kPrices2020);
+
+    // The estimate moves its base prices to the 2024 base and prices its resources again.
+    form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text, devhost::sample::kPrices2024);
+    ASSERT_EQ(recalc->RecalcPrice(RecalcFlag::BasePrices, &receiver, nullptr), S_OK);
+    ASSERT_EQ(ToWide(GetLineItemBaseCode(line.Get())), devhost::sample::kPrices2024);
+    table.Recalculate();
+    table.Recalculate();
+
+    EXPECT_EQ(ToWide(GetLineItemBaseCode(line.Get())), devhost::sample::kPrices2024)
+        << "the line keeps the base that priced it";
+    EXPECT_DOUBLE_EQ(QueryAs<IExpenseLineData>(rate.Get())->GetExpense()->pMaterials[0].Material.dblPrice,
+                     3.0);
 }
 
 TEST_F(HostRecalcPriceTest, TheTableNamedByItsJobKindsAfterTheHostAsked)
