@@ -30,15 +30,15 @@ namespace {
 constexpr uint32_t kBracketedCodes = 0x4;
 
 /// Takes one list of the source's correction factors (`baseList` 1: those for base prices) when it differs
-/// from the master's; true when it did.
+/// from the master's; true when it did. A list that the source cannot give, or that the master does not
+/// take, changes nothing: the comparison counts a list it cannot read as different.
 bool TakeFactorList(IFactorsKZList& source, IFactorsKZList& own, int baseList)
 {
     if (!CompareLineFactorsKZ(&source, &own, true, baseList != 0))
         return false;
     TaskArray<_FACTORKZCALC> theirs;
-    if (SUCCEEDED(source.GetFactors(theirs.Put(), baseList)))
-        own.SetFactors(&theirs, baseList);
-    return true;
+    return SUCCEEDED(source.GetFactors(theirs.Put(), baseList)) &&
+           SUCCEEDED(own.SetFactors(&theirs, baseList));
 }
 
 /// The defect statement's lines of the master's section, each item annotated with the rows it came from.

@@ -72,6 +72,20 @@ public:
     }
 };
 
+/// A statement master that offers correction factors but cannot give them.
+class UnreadableFactors final
+    : public ComExtend<ComRoot, WithIids<DefectStatement, IID_CQVKMaster>, IFactorsKZList>
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetFactors(CountedArray<_FACTORKZCALC>*, int) override { return E_FAIL; }
+    HRESULT STDMETHODCALLTYPE SetFactors(const CountedArray<_FACTORKZCALC>*, int) override { return E_FAIL; }
+    int STDMETHODCALLTYPE Reserved5() override { return 1; }
+    int STDMETHODCALLTYPE GetJobKindCorrections(int, double*, double*) override { return 0; }
+    int STDMETHODCALLTYPE GetBaseJobKindCorrections(int, double*, double*) override { return 0; }
+    int STDMETHODCALLTYPE GetCachedJobKindCorrections(int, double*, double*) override { return 0; }
+    int STDMETHODCALLTYPE Reserved9(void*, void*, void*) override { return 0; }
+};
+
 class DefectListTest : public HostTest
 {
 protected:
@@ -335,6 +349,24 @@ TEST_F(DefectListTest, TheStatementsCorrectionFactorsAreTakenOnceTheyDiffer)
     statement.WriteField(*dig.Get(), 0, L"1");
     document->DeliverNotices();
     EXPECT_EQ(factorNotices(), 0);
+}
+
+TEST_F(DefectListTest, CorrectionFactorsTheStatementCannotGiveChangeNothingAndTellNothing)
+{
+    // The first master that offers correction factors cannot give them: the comparison takes its lists for
+    // different ones on every run, and each notice that they were taken would start the next run.
+    const auto unreadable = MakeCom<UnreadableFactors>();
+    statement.AddMaster(static_cast<CQVKMaster*>(unreadable.Get()));
+    const auto dig = AddRate(L"1", L"E01-01-001", 10.0);
+    for (int run = 0; run < 2; ++run) {
+        statement.WriteField(*dig.Get(), 0, L"1");
+        document->DeliverNotices();
+        EXPECT_EQ(
+            std::ranges::count(document->PendingNotices(), kFactorsTakenNotice, &devhost::NoticeRecord::kind),
+            0);
+        document->DeliverAllNotices();
+    }
+    EXPECT_THAT(Rates(), ElementsAre(Rate{L"Разработка грунта (1/10)", 10.0}));
 }
 
 TEST_F(DefectListTest, ABracketedCodePairsWithTheFirstItemOfTheSameCodeWithoutBrackets)
