@@ -123,6 +123,8 @@ HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId)
     const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine.Get());
     if (!rate)
         return E_FAIL;
+    const int32_t rateId = material->liExpenceLineID;
+    const int32_t number = material->iPos;
 
     const std::string baseCode = GetLineBaseCode(master, line.Get());
     const std::string baseName = GetLineItemBaseName(line.Get());
@@ -182,7 +184,12 @@ HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId)
     MarkLineFields(created.Get());
     master.SetupMaterialLine(created.Get());
 
-    master.DeleteExpenseMaterial(material->liExpenceLineID, material->iPos, false);
+    // A material that does not leave its rate would be counted twice: the line made for it goes again.
+    if (!master.DeleteExpenseMaterial(rateId, number, false)) {
+        int32_t made = created->GetLineID();
+        master.NotifyForm(1, &made, 0);
+        return E_FAIL;
+    }
     return S_OK;
 }
 

@@ -65,6 +65,29 @@ TEST_F(LineConversionsTest, AMaterialMovedOutOfARateTakesTheQuantityTheRateUsed)
     EXPECT_EQ(ExtractResourceAsMaterialLine(*master, 9999), E_FAIL);
 }
 
+TEST_F(LineConversionsTest, AMaterialThatCannotLeaveItsRateMakesNoMaterialLine)
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    data.Expense.dblQuantity = 10.0;
+    const auto rate = Add(LT_EXPENSE, &data);
+    EXPENSE_MATERIAL material{};
+    wcscpy(material.wcCode, L"М-1");
+    material.dblRate = 0.5;
+    material.fUsed = UM_UNUSED_BASE;
+    int32_t position = 0;
+    ASSERT_EQ(rate->AddMaterial(&material, -1, &position), S_OK);
+    master->UpdateResourceLines();
+    const std::vector<int32_t> before = master->Lines().Ids();
+    ASSERT_EQ(before.size(), 2u);
+    // The rate no longer holds the material its line still shows.
+    ASSERT_EQ(rate->DeleteResource(position), S_OK);
+
+    EXPECT_EQ(ExtractResourceAsMaterialLine(*master, before[1]), E_FAIL);
+
+    EXPECT_EQ(master->Lines().Ids(), before) << "the material line made for it is gone again";
+}
+
 TEST_F(LineConversionsTest, LinesOfThisMasterArePlacedBeforeTheFirstLineOfTheNext)
 {
     EXPECT_EQ(GetFirstLineOfNextMaster(*master), -1);
