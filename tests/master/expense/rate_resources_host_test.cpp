@@ -370,6 +370,31 @@ TEST_F(RateResourcesHostTest, AResourceLineExchangedInPlaceKeepsTheBaseOfEachPic
     }
 }
 
+TEST_F(RateResourcesHostTest, AMaterialLineHiddenByTheOptionComesBackWithItsBase)
+{
+    devhost::ReferenceServer server;
+    CQVKMaster& table = AddCostTable();
+    const auto rate = AddRate(table, {Material(kWater, UM_UNUSED, 2.0, 3.0)});
+    table.Recalculate();
+    BASE_POSITION chosen{};
+    chosen.iBaseID = kPrices2020Id;
+    chosen.iPositionID = kForgingsId;
+    ASSERT_TRUE(table.CompareLines(form.Line(LineIds(table)[1]).Get(), &chosen, 1, nullptr));
+    table.Recalculate();
+
+    SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 0);
+    table.Recalculate();
+    EXPECT_THAT(Table(table), ElementsAre(Row{LT_EXPENSE, L""}, Row{LT_TOTAL, L""}));
+    SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 1);
+    table.Recalculate();
+
+    EXPECT_THAT(Table(table),
+                ElementsAre(Row{LT_EXPENSE, L""}, Row{LT_RESOURCE, kForgings}, Row{LT_TOTAL, L""}));
+    const ComPtr<IFormLine> back = form.Line(LineIds(table)[1]);
+    EXPECT_EQ(ToWide(GetLineItemBaseCode(back.Get())), kPrices2020);
+    EXPECT_EQ(RecordOf(back.Get()).liExpenceLineID, rate->GetLineID());
+}
+
 TEST_F(RateResourcesHostTest, AMaterialReplacedByATemplateKeepsTheTemplatesBaseAtTheRecalculations)
 {
     devhost::ReferenceServer server;
