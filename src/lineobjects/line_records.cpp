@@ -101,11 +101,8 @@ void ExportLineBimBinding(IXMLDOMElement* element, CQVKMaster* master, IFormLine
         if (text.empty())
             continue;
         const Bstr name(names[i]);
-        VARIANT value{};
-        value.vt = VT_BSTR;
-        value.bstrVal = SysAllocString(text.c_str());
+        const Variant value(text);
         element->setAttribute(name.Get(), value);
-        VariantClear(&value);
     }
 }
 
