@@ -327,6 +327,7 @@ TEST_F(RateResourcesTest, AMachineIsAddedAndDeletedWithItsCost)
     }
     EXPECT_EQ(position, 1);
     EXPECT_DOUBLE_EQ(Rate(*rate).dblMachines, 40.0);
+    EXPECT_DOUBLE_EQ(Rate(*rate).dblDirectCost, 100.0) << "one machine leaves the direct cost alone";
     {
         MessageBoxUser user({IDNO});
         EXPECT_TRUE(master->DeleteExpenseMachine(rate->GetLineID(), position, true));
@@ -334,6 +335,7 @@ TEST_F(RateResourcesTest, AMachineIsAddedAndDeletedWithItsCost)
     // No machine left: no machine cost, whatever the answer.
     EXPECT_EQ(Rate(*rate).iMachineCount, 0);
     EXPECT_DOUBLE_EQ(Rate(*rate).dblMachines, 0.0);
+    EXPECT_DOUBLE_EQ(Rate(*rate).dblDirectCost, 100.0);
     EXPECT_FALSE(master->DeleteExpenseMachine(rate->GetLineID(), position, true));
 }
 
