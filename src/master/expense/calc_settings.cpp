@@ -18,7 +18,7 @@ struct ForcedFlag
     uint32_t bit;
 };
 constexpr ForcedFlag kForcedFlags[] = {
-    {Property::RoundUnitValues, 0x4},         {Property::SumUnusedMachines, 0x400},
+    {Property::RoundUnitValues, 0x4},         {Property::SumUnusedMachines, CalcFlag::SumUnusedMachines},
     {Property::CountFactorLines, 0x40000},    {Property::MachLabourCost34, 0x80000},
     {Property::TotalWithIndirect, 0x200000},  {Property::UnitCostIndexed, 0x400000},
     {Property::RoundEachIteration, 0x800000}, {Property::ExplainQuantity, 0x2000000},

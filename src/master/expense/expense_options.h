@@ -23,6 +23,8 @@ constexpr uint32_t SumUnusedMaterials = 0x1;
 /// Property 138: the material coefficient applies to unaccounted materials and equipment.
 constexpr uint32_t FactorOnUnusedMaterials = 0x2;
 /// The totals of machines, machinists' wages and their labour hours take in those of unaccounted machines.
+/// No setting of the master turns it on in this word: property 199 sets it only in the word that the engine
+/// receives.
 constexpr uint32_t SumUnusedMachines = 0x400;
 } // namespace CalcFlag
 
