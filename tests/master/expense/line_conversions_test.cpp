@@ -23,21 +23,30 @@ namespace {
 
 class LineConversionsTest : public InProcessMasterTest
 {
+protected:
+    /// A rate of quantity 10 with one material of that norm and status, which the keeping in step of the
+    /// resource lines shows in a line below it; the material's number.
+    int32_t AddRateWithShownMaterial(ComPtr<devhost::FormLine>& rate, double norm, uint8_t status)
+    {
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        data.Expense.dblQuantity = 10.0;
+        rate = Add(LT_EXPENSE, &data);
+        EXPENSE_MATERIAL material{};
+        wcscpy(material.wcCode, L"М-1");
+        material.dblRate = norm;
+        material.dblPrice = 4.0;
+        material.fUsed = status;
+        int32_t position = 0;
+        EXPECT_EQ(rate->AddMaterial(&material, -1, &position), S_OK);
+        return position;
+    }
 };
 
 TEST_F(LineConversionsTest, AMaterialMovedOutOfARateTakesTheQuantityTheRateUsed)
 {
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Expense;
-    data.Expense.dblQuantity = 10.0;
-    const auto rate = Add(LT_EXPENSE, &data);
-    EXPENSE_MATERIAL material{};
-    wcscpy(material.wcCode, L"М-1");
-    material.dblRate = 0.5;
-    material.dblPrice = 4.0;
-    material.fUsed = UM_UNUSED_BASE;
-    int32_t position = 0;
-    ASSERT_EQ(rate->AddMaterial(&material, -1, &position), S_OK);
+    ComPtr<devhost::FormLine> rate;
+    AddRateWithShownMaterial(rate, 0.5, UM_UNUSED_BASE);
     const auto text = Add(LT_TEXT);
     master->UpdateResourceLines();
     const int32_t shownId = master->Lines().Ids()[1];
@@ -67,16 +76,8 @@ TEST_F(LineConversionsTest, AMaterialMovedOutOfARateTakesTheQuantityTheRateUsed)
 
 TEST_F(LineConversionsTest, AMaterialThatCannotLeaveItsRateMakesNoMaterialLine)
 {
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Expense;
-    data.Expense.dblQuantity = 10.0;
-    const auto rate = Add(LT_EXPENSE, &data);
-    EXPENSE_MATERIAL material{};
-    wcscpy(material.wcCode, L"М-1");
-    material.dblRate = 0.5;
-    material.fUsed = UM_UNUSED_BASE;
-    int32_t position = 0;
-    ASSERT_EQ(rate->AddMaterial(&material, -1, &position), S_OK);
+    ComPtr<devhost::FormLine> rate;
+    const int32_t position = AddRateWithShownMaterial(rate, 0.5, UM_UNUSED_BASE);
     master->UpdateResourceLines();
     const std::vector<int32_t> before = master->Lines().Ids();
     ASSERT_EQ(before.size(), 2u);

@@ -104,6 +104,15 @@ protected:
 
     static const SINGLE_EXPENSE& Rate(IFormLine* line) { return line->GetData()->Expense; }
 
+    /// Exchanges the material of a line, in the line itself, for the one of that position in that base.
+    static bool PickInPlace(CQVKMaster& table, IFormLine* line, int32_t baseId, int32_t positionId)
+    {
+        BASE_POSITION chosen{};
+        chosen.iBaseID = baseId;
+        chosen.iPositionID = positionId;
+        return table.CompareLines(line, &chosen, 1, nullptr);
+    }
+
     ComPtr<IMaterialTemplate> Template(double price)
     {
         const EXPENSE_MATERIAL material = Material(L"М-1", UM_USED, 1.0, price);
@@ -343,19 +352,16 @@ TEST_F(RateResourcesHostTest, AResourceLineExchangedInPlaceKeepsTheBaseOfEachPic
     const auto rate = AddRate(table, {Material(kWater, UM_UNUSED_BASE, 2.0, 3.0)});
     table.Recalculate();
     const ComPtr<IFormLine> line = form.Line(LineIds(table)[1]);
-    BASE_POSITION chosen{};
     for (const auto& [base, baseId, code, id] :
          {std::tuple{kPrices2020, kPrices2020Id, kForgings, kForgingsId},
           std::tuple{kPrices2024, kPrices2024Id, kWater, kWaterId}}) {
         SCOPED_TRACE(testing::Message() << ToAnsi(code) << " of " << ToAnsi(base));
-        chosen.iBaseID = baseId;
-        chosen.iPositionID = id;
         {
             // Forgings are weighed, water is measured: the unit question is answered to keep the norm.
             MessageBoxUser user;
             if (id == kWaterId)
                 user.Then(IDNO);
-            ASSERT_TRUE(table.CompareLines(line.Get(), &chosen, 1, nullptr));
+            ASSERT_TRUE(PickInPlace(table, line.Get(), baseId, id));
         }
         table.Recalculate();
         table.Recalculate();
@@ -376,10 +382,7 @@ TEST_F(RateResourcesHostTest, AMaterialLineHiddenByTheOptionComesBackWithItsBase
     CQVKMaster& table = AddCostTable();
     const auto rate = AddRate(table, {Material(kWater, UM_UNUSED, 2.0, 3.0)});
     table.Recalculate();
-    BASE_POSITION chosen{};
-    chosen.iBaseID = kPrices2020Id;
-    chosen.iPositionID = kForgingsId;
-    ASSERT_TRUE(table.CompareLines(form.Line(LineIds(table)[1]).Get(), &chosen, 1, nullptr));
+    ASSERT_TRUE(PickInPlace(table, form.Line(LineIds(table)[1]).Get(), kPrices2020Id, kForgingsId));
     table.Recalculate();
 
     SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 0);
@@ -403,10 +406,7 @@ TEST_F(RateResourcesHostTest, AMaterialReplacedByATemplateKeepsTheTemplatesBaseA
     table.Recalculate();
     const ComPtr<IFormLine> line = form.Line(LineIds(table)[1]);
     // The material picked from the 2020 prices: the rate keeps that base for it.
-    BASE_POSITION chosen{};
-    chosen.iBaseID = kPrices2020Id;
-    chosen.iPositionID = kForgingsId;
-    ASSERT_TRUE(table.CompareLines(line.Get(), &chosen, 1, nullptr));
+    ASSERT_TRUE(PickInPlace(table, line.Get(), kPrices2020Id, kForgingsId));
     table.Recalculate();
     ASSERT_EQ(ToWide(GetLineItemBaseCode(line.Get())), kPrices2020);
 
