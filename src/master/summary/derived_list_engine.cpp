@@ -12,6 +12,7 @@
 #include "host/host_line.h"
 #include "host/jobkind_interfaces.h"
 #include "host/line_kinds.h"
+#include "lineobjects/line_records.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
@@ -384,6 +385,27 @@ void CDerivedList::Run()
         HandLinesToFormForRemoval(m_master, removals);
 }
 
+void CDerivedList::TakeRecord(IFormLine& line, const DERIVED_LIST_ITEM& item)
+{
+    using lineobjects::RecordKind;
+    using lineobjects::SetLineExpenseData;
+    const int kind = item.kind;
+    const std::size_t size = ItemRecordSize(kind);
+    const void* record = kind == DerivedKind::Rate ? nullptr : BlockRecordOf(item.data.get(), size);
+    if (m_settings.keepOwnIdentity) {
+        if (kind == DerivedKind::Rate)
+            SetLineExpenseData(&line, item.data.get(), RecordKind::Line);
+        else if (kind == DerivedKind::Machine)
+            SetLineExpenseData(&line, static_cast<const EXP_MACHINE2*>(record));
+        else
+            SetLineExpenseData(&line, static_cast<const EXP_MATERIAL2*>(record));
+    } else if (kind == DerivedKind::Rate) {
+        line.SetData(item.data.get());
+    } else {
+        std::memcpy(BlockRecordOf(line.GetData(), size), record, size);
+    }
+}
+
 void CDerivedList::CopyFactors(IFormLine& line, const DERIVED_LIST_ITEM& item)
 {
     if (!m_settings.compareFactors)
@@ -476,15 +498,14 @@ void CDerivedList::SecondChance(int32_t id, int kind, std::vector<int32_t>& remo
         CopyFactors(line, *item);
         GiveJobKinds(line, *item);
         line.SetWorkTypeText(MakeHostTextA(item->workType).Get());
-        line.SetData(item->data.get());
+        TakeRecord(line, *item);
         if (m_settings.refreshTakenLines) {
             Refresh(line, *item);
             m_master.SetupExpenseLine(&line);
         }
         return;
     }
-    const std::size_t size = ItemRecordSize(kind);
-    std::memcpy(BlockRecordOf(line.GetData(), size), BlockRecordOf(item->data.get(), size), size);
+    TakeRecord(line, *item);
     GiveJobKinds(line, *item);
     line.SetDefiner(item->definer);
     line.SetWorkTypeText(MakeHostTextA(item->workType).Get());

@@ -47,6 +47,9 @@ struct DERIVED_LIST_SETTINGS
     bool refreshTakenLines = false;
     /// In the second chance a resource code in square brackets pairs with the same code without them.
     bool bracketedCodes = false;
+    /// A line paired again by its code takes the item's record through its line data, keeping its own
+    /// identity, in place of every byte of it.
+    bool keepOwnIdentity = false;
 };
 
 class CDerivedList
@@ -84,6 +87,7 @@ private:
     void Match(IFormLine& line, DERIVED_LIST_ITEM& item);
     void SecondChance(int32_t id, int kind, std::vector<int32_t>& removals);
     void Create(DERIVED_LIST_ITEM& item, int32_t anchor, bool alternative);
+    void TakeRecord(IFormLine& line, const DERIVED_LIST_ITEM& item);
     void CopyFactors(IFormLine& line, const DERIVED_LIST_ITEM& item);
     void GiveJobKinds(IFormLine& line, const DERIVED_LIST_ITEM& item);
     void SetResourceFlags(IFormLine& line, int kind);

@@ -69,6 +69,7 @@ private:
         settings.hostInsertPoint = true;
         settings.refreshTakenLines = true;
         settings.bracketedCodes = (master.CompatibilitySwitches().GetActive() & kBracketedCodes) != 0;
+        settings.keepOwnIdentity = true;
         return settings;
     }
 

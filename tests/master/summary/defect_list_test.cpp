@@ -416,3 +416,44 @@ TEST_F(DefectListTest, ACodeInTwoPairsOfBracketsPairsWithTheItemThatHasOnePairLe
     EXPECT_STREQ(MaterialOf(*own.Get()).wcCode, L"[[408-0122]]");
     EXPECT_THAT(form.RemovedLines(), IsEmpty());
 }
+
+TEST_F(DefectListTest, ALinePairedAgainByItsCodeKeepsItsOwnIdentity)
+{
+    // The statement's lines are replaced by lines of the same codes under other names: the table's lines are
+    // paired with them by their codes and take their records, but stay the lines they were.
+    const GUID first = MakeGuid("3F2C1A7E-0B5D-4E8F-9A61-7C2D4B9E1F03");
+    const GUID second = MakeGuid("A4E7B2C9-6D13-4F0A-8B5E-2C9D7A1E6F48");
+    const auto mark = [](std::uint16_t& marker, GUID& guid, const GUID& value) {
+        marker = IdentityMarker::First;
+        guid = value;
+    };
+    const auto dig = AddRate(L"1", L"E01-01-001", 10.0);
+    const auto sand = AddMaterial(L"2", 2.0, 10.0);
+    mark(RateOf(*dig.Get()).wcIDFlag, RateOf(*dig.Get()).guidID, first);
+    mark(MaterialOf(*sand.Get()).wcIDFlag, MaterialOf(*sand.Get()).guidID, first);
+    Touch(*dig.Get());
+    const ComPtr<IFormLine> rate = OwnLine(LT_EXPENSE);
+    const ComPtr<IFormLine> material = OwnLine(LT_MATERIAL);
+    ASSERT_TRUE(rate && material);
+    const GUID rateIdentity = RateOf(*rate.Get()).guidID;
+    const GUID materialIdentity = MaterialOf(*material.Get()).guidID;
+
+    statementMaster->DeleteLine(dig->GetLineID());
+    statementMaster->DeleteLine(sand->GetLineID());
+    const auto excavation = AddRate(L"1", L"E01-01-001", 12.0);
+    CopyText(RateOf(*excavation.Get()).wcName, L"Разработка грунта экскаватором");
+    const auto gravel = AddMaterial(L"2", 3.0, 11.0);
+    CopyText(MaterialOf(*gravel.Get()).wcName, L"Песок речной");
+    mark(RateOf(*excavation.Get()).wcIDFlag, RateOf(*excavation.Get()).guidID, second);
+    mark(MaterialOf(*gravel.Get()).wcIDFlag, MaterialOf(*gravel.Get()).guidID, second);
+    const std::vector<int32_t> ids = LineIds(table);
+    Touch(*excavation.Get());
+
+    EXPECT_EQ(LineIds(table), ids);
+    EXPECT_STREQ(RateOf(*rate.Get()).wcName, L"Разработка грунта экскаватором (1/12)");
+    EXPECT_EQ(RateOf(*rate.Get()).dblQuantity, 12.0);
+    EXPECT_EQ(RateOf(*rate.Get()).guidID, rateIdentity);
+    EXPECT_STREQ(MaterialOf(*material.Get()).wcName, L"Песок речной (2/3)");
+    EXPECT_EQ(MaterialOf(*material.Get()).dblPrice, 11.0);
+    EXPECT_EQ(MaterialOf(*material.Get()).guidID, materialIdentity);
+}
