@@ -215,7 +215,7 @@ TEST_F(WorkVolumeListOfBaseRatesTest, ARowsCodeLoadsTheBasesRateAndACodeTheBaseL
 {
     using devhost::sample::kExcavation;
     const auto dig = AddRow({L"1", kExcavation, L"Разработка грунта", L"10", kEarthworks});
-    AddRow({L"2", kExcavation, L"Разработка грунта", L"5", kEarthworks});
+    const auto more = AddRow({L"2", kExcavation, L"Разработка грунта", L"5", kEarthworks});
     AddRow({L"3", L"99-99", L"Планировка", L"2", kEarthworks});
 
     // The base does not know one code: the user is told once, and its rows are kept by hand from then on.
@@ -244,4 +244,12 @@ TEST_F(WorkVolumeListOfBaseRatesTest, ARowsCodeLoadsTheBasesRateAndACodeTheBaseL
     EXPECT_EQ(LineIds(table), ids);
     EXPECT_EQ(form.RemovedLines(), removed);
     EXPECT_EQ(user.Shown().size(), 1u);
+
+    // A new quantity changes the annotation: the automatic rate is paired again by its code and takes it.
+    Edit(*more.Get(), 103, L"7");
+    EXPECT_THAT(Rates(), ElementsAre(Rate{kExcavation, L"Разработка грунта (1/10 + 2/7)", 17.0},
+                                     Rate{L"99-99", L"Планировка (3/2)", 2.0}));
+    EXPECT_EQ(LineIds(table), ids);
+    EXPECT_EQ(form.RemovedLines(), removed);
+    EXPECT_EQ(RateOfCode(kExcavation).second->iMaterialCount, 2);
 }
