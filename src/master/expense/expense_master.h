@@ -92,6 +92,10 @@ public:
     bool STDMETHODCALLTYPE InitNew() override;
     /// Material resource lines (type 6) have no factor amount: 0.0, and 1.
     int32_t STDMETHODCALLTYPE GetFactorAmount(int32_t type, int32_t definer, double* value) override;
+    /// The caption of the master's section: the numbered title of form property 167 when the form asks for
+    /// one, then the section's name, which the master follows to the section of its job kind where the
+    /// options take one job kind per section.
+    HRESULT STDMETHODCALLTYPE GetJobKindText(IHostText** full, IHostText** part) override;
     HRESULT STDMETHODCALLTYPE GetLineGroupIds(LineIdArray* groups) override;
     HRESULT STDMETHODCALLTYPE GetLineGroupName(int32_t group, IHostText** name) override;
     HRESULT STDMETHODCALLTYPE GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* keys) override;

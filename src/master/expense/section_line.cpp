@@ -8,7 +8,8 @@ bool CLineSetupHooks::SetupExpenseLineData(IFormLine* line)
 {
     CExpenseMaster& master = MasterOf(*this);
     ComPtr<IHostText> caption;
-    if (line && SUCCEEDED(master.GetJobKindText(caption.Put(), nullptr)) && caption)
-        SetLinePropertyHostText(line, LineField::Caption, caption);
+    if (!line || FAILED(master.GetJobKindText(caption.Put(), nullptr)) || !caption)
+        return false;
+    SetLinePropertyHostText(line, LineField::Caption, caption);
     return true;
 }

@@ -7,69 +7,25 @@
 #include "host/host_document.h"
 #include "host/jobkind_record.h"
 #include "master/expense/field_texts.h"
-#include "master/expense/section_number.h"
+#include "master/expense/section_title.h"
 #include "master/zevu/expense_master_pi.h"
 #include "master/zevu/line_fields.h"
 #include "platform/com_error.h"
 
 namespace {
 
-// Form properties: whether sections are numbered, and the format of the number.
-constexpr int32_t kNumberedSections = 165;
-constexpr int32_t kSectionNumberFormat = 167;
-
 constexpr wchar_t kNoJobKind[] = L"<Нет вида работ>";
-
-/// Without the placeholders of missing job kinds, and then without their separators.
-std::wstring WithoutNoJobKind(const std::wstring& text)
-{
-    const std::wstring stripped = ReplaceAll(text, kNoJobKind, L"");
-    return stripped == text ? text : ReplaceAll(stripped, L"; ", L"");
-}
-
-/// The numbered title of the section. The format is the user's: the number goes in where it says "%d",
-/// never through printf, so that no format can read what it was not given.
-std::string SectionTitle(CExpenseMasterPI& master, IHostForm* form)
-{
-    if (GetFormPropertyInt(form, kNumberedSections) == 0)
-        return {};
-    std::string format = GetFormPropertyText(form, kSectionNumberFormat);
-    const std::string stored = format;
-    if (SanitizeIntFormat(&format) && format != stored)
-        SetObjectFieldText(form, kSectionNumberFormat, format);
-    return ReplaceAll(format, "%d", std::to_string(GetSectionNumber(master)));
-}
-
-/// Moves the master into the section of that name, which the form adds when it lacks it.
-void MoveToSection(CExpenseMasterPI& master, IHostForm* form, const std::wstring& name)
-{
-    form->AddSection(name.c_str());
-    TaskArray<int32_t> ids;
-    if (FAILED(form->GetSectionIds(ids.Put(), 0)))
-        return;
-    for (const int32_t id : ids) {
-        ComPtr<IHostSection> section;
-        if (SUCCEEDED(form->GetFormSection(id, section.Put())) && section &&
-            HostTextW(section.Get()) == name) {
-            master.SetSection(id);
-            return;
-        }
-    }
-}
 
 } // namespace
 
 HRESULT CExpenseMasterPI::GetJobKindText(IHostText** full, IHostText** part)
 {
     return ComBoundary([&]() -> HRESULT {
-        IHostForm* form = FormProxy().Form();
-        ComPtr<IHostSection> section;
-        FormProxy().FormCall48(GetSection(), section.Put());
-        if (!section)
+        std::string title;
+        std::wstring name;
+        if (!ReadSectionCaption(*this, title, name))
             return E_FAIL;
-        const std::string title = SectionTitle(*this, form);
-
-        const std::wstring name = HostTextW(section.Get());
+        IHostForm* form = FormProxy().Form();
         const uint32_t options = Options().jobKindOptions;
         const bool indexationBySection = (options & SELECT_SECTION_INDICIAL) != 0;
         const bool indirectBySection = (options & SELECT_SECTION_INDIRECT) != 0;

@@ -2,6 +2,7 @@
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "host/jobkind_record.h"
+#include "host/line_kinds.h"
 #include "tests/master/zevu/zevu_table.h"
 
 #include <gmock/gmock.h>
@@ -59,6 +60,40 @@ TEST_F(SectionCaptionTest, ReadsTheSectionAsItsJobKindsWhereTheOptionsTakeThemBy
     table.Options().jobKindOptions = SELECT_SECTION_INDICIAL;
     EXPECT_EQ(Caption().second, L"A");
     EXPECT_EQ(SectionName(table.GetSection()), L"A; <Нет вида работ>");
+}
+
+// The expense master's own caption, which the registered table overrides: under one section option the master
+// goes to the section named by that job kind alone.
+TEST_F(SectionCaptionTest, TheExpenseMastersCaptionFollowsTheSectionOfItsJobKind)
+{
+    form.SetProperty(165, devhost::ValueClass::Number, L"1");
+    form.SetProperty(167, devhost::ValueClass::Text, L"%d. ");
+    const auto caption = [&] {
+        ComPtr<IHostText> full;
+        ComPtr<IHostText> part;
+        EXPECT_EQ(table.CExpenseMaster::GetJobKindText(full.Put(), part.Put()), S_OK);
+        return std::make_pair(HostTextW(full.Get()), HostTextW(part.Get()));
+    };
+    InSection(L"A; B");
+    table.Options().jobKindOptions = SELECT_SECTION_INDICIAL;
+    EXPECT_EQ(caption(), std::make_pair(std::wstring(L"1. A"), std::wstring(L"A")));
+    EXPECT_EQ(SectionName(table.GetSection()), L"A");
+
+    InSection(L"A; B");
+    table.Options().jobKindOptions = SELECT_SECTION_INDIRECT;
+    EXPECT_EQ(caption().second, L"B");
+    EXPECT_EQ(SectionName(table.GetSection()), L"B");
+
+    InSection(L"A; <Нет вида работ>");
+    table.Options().jobKindOptions = SELECT_SECTION_INDICIAL | SELECT_SECTION_INDIRECT;
+    EXPECT_EQ(caption().second, L"A");
+    EXPECT_EQ(table.GetSection(), 1) << "both per section: the master stays";
+
+    // A section-name line of the expense master shows the whole caption.
+    const auto line = Insert({kZevuLineTypeBase + LT_SECTION, 0, 0});
+    EXPECT_TRUE(table.CLineSetupHooks::SetupExpenseLineData(line.Get()));
+    EXPECT_EQ(GetLinePropertyText(line.Get(), 0), L"1. A");
+    EXPECT_FALSE(table.CLineSetupHooks::SetupExpenseLineData(nullptr));
 }
 
 TEST_F(SectionCaptionTest, DropsTheMissingJobKindFromTheName)

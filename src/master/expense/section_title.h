@@ -1,0 +1,21 @@
+#pragma once
+
+// The caption of a master's section: the numbered title that the form asks for, the section's name without
+// the placeholders of missing job kinds, and the move of the master into the section of a name.
+
+#include <string>
+
+class CExpenseMaster;
+struct IHostForm;
+
+/// The numbered title of the master's section and the section's name; false when the form gives the master
+/// no section. The title is empty unless the form numbers its sections. Its format is the user's: the number
+/// goes in where it says "%d", never through printf, so that no format can read what it was not given; a
+/// format that had to be made safe is stored back.
+bool ReadSectionCaption(CExpenseMaster& master, std::string& title, std::wstring& name);
+
+/// Without the placeholders of missing job kinds, and then without their separators.
+std::wstring WithoutNoJobKind(const std::wstring& text);
+
+/// Moves the master into the section of that name, which the form adds when it lacks it.
+void MoveToSection(CExpenseMaster& master, IHostForm* form, const std::wstring& name);
