@@ -7,6 +7,10 @@
 #include "host/resource_entry.h"
 #include "master/expense/machinist_wages.h"
 #include "master/expense/resource_state.h"
+#include "refdb/facade_results.h"
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -50,9 +54,15 @@ void SetHiddenResourceBaseCode(CResourceState& state, int32_t rateId, int32_t po
     const auto found = state.hiddenResources.find(rateId);
     if (found == state.hiddenResources.end())
         return;
-    if (RESOURCE_ENTRY* held =
-            FindFirst(found->second, [&](const RESOURCE_ENTRY& entry) { return entry.iID == position; }))
-        CopyText(held->wcBaseCode, baseCode);
+    RESOURCE_ENTRY* held =
+        FindFirst(found->second, [&](const RESOURCE_ENTRY& entry) { return entry.iID == position; });
+    if (!held || TextOf(held->wcBaseCode) == baseCode)
+        return;
+    CopyText(held->wcBaseCode, baseCode);
+    // The name goes with the code, as a line's does: a line made anew from the entry shows both.
+    const std::optional<std::wstring> name =
+        baseCode.empty() ? std::nullopt : FindBaseName(std::wstring(baseCode));
+    CopyText(held->wcBaseName, name ? std::wstring_view(*name) : std::wstring_view());
 }
 
 bool RemoveLineFromMaps(IFormLine* line, CResourceState* state)

@@ -37,8 +37,9 @@ bool AppendUnique(std::vector<RESOURCE_ENTRY>& entries, const RESOURCE_ENTRY& en
 void SetHiddenResource(CResourceState& state, int32_t rateId, const RESOURCE_ENTRY& entry);
 /// Forgets the entry of that resource number, and the rate when it has no entry left.
 void RemoveHiddenResource(CResourceState& state, int32_t rateId, int32_t position);
-/// The entry of the rate's resource of that number names the base, when the rate has one: the base that a
-/// line showing the resource was given, which each recalculation gives the line again from its entry.
+/// The entry of the rate's resource of that number names the base by its code and its name, when the rate
+/// has one: the base that a line showing the resource was given, which each recalculation gives the line
+/// again from its entry.
 void SetHiddenResourceBaseCode(CResourceState& state, int32_t rateId, int32_t position,
                                std::wstring_view baseCode);
 /// Copies the first entry of the list with that resource number into `entry`: number, kind, code and base;

@@ -425,6 +425,34 @@ TEST_F(RateResourcesHostTest, AMaterialReplacedByATemplateKeepsTheTemplatesBaseA
     EXPECT_DOUBLE_EQ(Rate(rate.Get()).pMaterials[0].Material.dblPrice, 8.0);
 }
 
+TEST_F(RateResourcesHostTest, AMaterialLineHiddenAfterATemplateReplacedItComesBackWithTheTemplatesBase)
+{
+    devhost::ReferenceServer server;
+    CQVKMaster& table = AddCostTable();
+    AddRate(table, {Material(kWater, UM_UNUSED, 2.0, 3.0)});
+    table.Recalculate();
+    ASSERT_TRUE(PickInPlace(table, form.Line(LineIds(table)[1]).Get(), kPrices2020Id, kForgingsId));
+    table.Recalculate();
+    const EXPENSE_MATERIAL forgings = Material(kForgings, UM_UNUSED, 1.0, 8.0);
+    const ComPtr<IHostText> base = MakeHostText(std::wstring(kPrices2024));
+    MATERIAL_TEMPLATE_SOURCE source;
+    source.material = &forgings;
+    source.baseCode = base.Get();
+    ASSERT_EQ(table.CopyFromMaster(MakeMaterialTemplate(source).Get()), S_OK);
+    table.Recalculate();
+
+    // Made anew from what the rate keeps of its material, the line names the 2024 prices by code and name.
+    SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 0);
+    table.Recalculate();
+    ASSERT_EQ(LineIds(table).size(), 2u);
+    SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 1);
+    table.Recalculate();
+    ASSERT_EQ(LineIds(table).size(), 3u);
+    const ComPtr<IFormLine> back = form.Line(LineIds(table)[1]);
+    EXPECT_EQ(ToWide(GetLineItemBaseCode(back.Get())), kPrices2024);
+    EXPECT_EQ(ToWide(GetLineItemBaseName(back.Get())), L"Сметные цены 2024");
+}
+
 TEST_F(RateResourcesHostTest, ADeletedResourceCorrectsItsRateAsTheUserAnswers)
 {
     CQVKMaster& table = AddCostTable();
