@@ -67,6 +67,9 @@ void CheckHiddenResources(std::vector<RESOURCE_ENTRY>* entries, const SINGLE_EXP
             bool matched = false;
             bool stopped = false;
             for (const _EXTENDED_DATA& resource : resources) {
+                // An entry of another kind in the list is no resource of it.
+                if (resource.iType != kind)
+                    continue;
                 // Materials and machines have their number and code in the same place.
                 const EXPENSE_MACHINE& record = resource.Machine;
                 if (record.iPos == entry.iID) {
@@ -100,6 +103,8 @@ void NumberHiddenResources(CExpenseMaster& master, std::vector<RESOURCE_ENTRY>* 
         if (!unnumbered)
             return;
         for (const _EXTENDED_DATA& resource : resources) {
+            if (resource.iType != kind)
+                continue;
             const EXPENSE_MACHINE& record = resource.Machine;
             if (HasEntryNumbered(*entries, record.iPos))
                 continue;
@@ -120,6 +125,8 @@ void NumberHiddenResources(CExpenseMaster& master, std::vector<RESOURCE_ENTRY>* 
         std::ranges::none_of(wages->second, [](const EXPRES_ITEM& item) { return item.iPos < 1; }))
         return;
     for (const _EXTENDED_DATA& resource : Entries(rate.iMachineCount, rate.pMachines)) {
+        if (resource.iType != RecordType::Machine)
+            continue;
         const EXPENSE_MACHINE& machine = resource.Machine;
         bool taken = false;
         for (const EXPRES_ITEM& item : wages->second)

@@ -173,6 +173,19 @@ TEST_F(HiddenResourcesTest, EveryRateChecksAndNumbersItsOwnEntries)
     EXPECT_FALSE(State().hiddenResources.contains(second->GetLineID()));
 }
 
+TEST_F(HiddenResourcesTest, AnEntryOfAnotherKindAmongARatesMaterialsNumbersNoMaterialEntry)
+{
+    const auto rate = AddRate({L"A", L"B"});
+    // A stored rate may hold an entry of another kind among its materials, here with the first one's number.
+    rate->GetExpense()->pMaterials[0].iType = RecordType::Machine;
+    State().hiddenResources[rate->GetLineID()] = {Entry(1, 1, L"A"), Entry(-1, 1, L"A")};
+
+    master->UpdateResourceLines();
+
+    EXPECT_FALSE(State().hiddenResources.contains(rate->GetLineID())) << "no material of the rate is A";
+    EXPECT_EQ(master->Lines().size(), 2u) << "a line for B alone";
+}
+
 // Rates whose table order is not that of their ids, with the ids of a section, of lines that are gone and of
 // a rate without entries among those the maps keep: each rate checks and numbers its own entries, and the
 // entries of every id that is no rate go.
