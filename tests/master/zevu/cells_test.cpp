@@ -228,6 +228,83 @@ TEST_F(CellsTest, LinesWithARecordOfTheirOwnFollowTheirRules)
     EXPECT_EQ(Pending(Notice::LineChanged), before) << "the option sends no notice";
 }
 
+/// The entries of a combo cell's list: their codes and captions, in order.
+std::vector<std::pair<int32_t, std::wstring>> ListOf(IQVCellData* editor)
+{
+    std::vector<std::pair<int32_t, std::wstring>> entries;
+    const auto list = QueryAs<IQVEnumCellAssociation>(editor);
+    for (int32_t i = 0; list && i < list->GetCount(); ++i) {
+        int32_t code = -1;
+        IHostText* caption = nullptr;
+        EXPECT_EQ(list->GetItem(i, &code, &caption, nullptr), S_OK);
+        entries.emplace_back(code, TakeText(caption));
+    }
+    return entries;
+}
+
+TEST_F(CellsTest, EachComboCellListsItsChoicesWithTheCodesTheyStore)
+{
+    using Entries = std::vector<std::pair<int32_t, std::wstring>>;
+    const Entries materialStatuses = {{0, L"Неучтенный"},
+                                      {2, L"Неучтенный в базисных ценах"},
+                                      {4, L"Оборудование (Неучтенное)"},
+                                      {5, L"Оборудование (Неучтенное в базисных ценах)"},
+                                      {14, L"Возвратный (Реставрационный)"},
+                                      {15, L"Возвратный (Общестроительный)"}};
+    Entries resourceStatuses = {{1, L"Учтенный"}};
+    resourceStatuses.insert(resourceStatuses.end(), materialStatuses.begin(), materialStatuses.end());
+    const Entries loadingTargets = {{0x20, L"Материалы"},
+                                    {0x40, L"Итого по неучтенным материалам"},
+                                    {0x4000, L"Машины и механизмы"},
+                                    {0x2000, L"Итого по неучтенным машинам и механизмам"}};
+    Entries loading = loadingTargets;
+    loading.insert(loading.end(), {{0x80, L"Итого по погрузке"}, {0x20000, L"Основная зарплата"}});
+    Entries unloading = loadingTargets;
+    unloading.insert(unloading.end(), {{0x100, L"Итого по разгрузке"}, {0x20000, L"Основная зарплата"}});
+
+    EXP_MATERIAL2 record{};
+    const auto loadingLine = Insert({kZevuLineTypeBase + LT_LOAD_UNLOAD, 0, 0});
+    const auto unloadingLine = Insert({kZevuLineTypeBase + LT_LOAD_UNLOAD, 0, 1});
+    for (const auto& line : {loadingLine, unloadingLine}) {
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &record;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
+        ThrowIfFailed(line->SetData(&data));
+    }
+    const struct
+    {
+        ComPtr<IFormLine> line;
+        int32_t column;
+        HRESULT loaded;
+        Entries entries;
+    } cases[] = {
+        {AddMaterialLine(), 6, S_OK, materialStatuses},
+        // A rate's material without its rate loads nothing, but its list is there.
+        {AddRecordLine(LT_RESOURCE, record), 6, E_FAIL, resourceStatuses},
+        {AddRecordLine(LT_MACHINE, EXP_MACHINE2{}),
+         15,
+         S_OK,
+         {{0, L"Неучтенная"}, {2, L"Неучтенная в базисных ценах"}}},
+        {AddMaterialLine(LT_TRANSPORT),
+         16,
+         S_OK,
+         {{0x8, L"Материалы"},
+          {0x10, L"Итого по неучтенным материалам"},
+          {0x1000, L"Машины и механизмы"},
+          {0x800, L"Итого по неучтенным машинам и механизмам"},
+          {0x10000, L"Итого по перевозке грузов"}}},
+        {loadingLine, 16, S_OK, loading},
+        {unloadingLine, 16, S_OK, unloading},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.column);
+        const auto editor = Read(each.line.Get(), each.column, each.loaded);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(ListOf(editor.Get()), each.entries);
+    }
+}
+
 TEST_F(CellsTest, ResourcesOfARateAreWrittenIntoTheLineAndTheRate)
 {
     EXP_MATERIAL2 lonely{};
