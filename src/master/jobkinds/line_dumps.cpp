@@ -184,11 +184,12 @@ void DumpLine(CExpenseMaster& master, const EXPENSE_FACTOR& factor, int32_t inde
 {
     if (!target)
         return;
-    Write(master, StrFormat(L"\n%d. Тип %d, флаги 0x%08X, %s %s: К = %g, Кзп = %g, Кэмм = %g, Кмат = %g, "
-                            L"Кзпм = %g, Ктзт = %g, Ктзтм = %g, Кмат2 = %g",
+    // The multipliers under their labels of the test regime; the eighth is never shown.
+    Write(master, StrFormat(L"\n%d. Тип %d, флаги 0x%08X, %s %s: dir = %g, sal = %g, mach = %g, mat = %g, "
+                            L"machsal = %g, lc = %g, machlc = %g",
                             index, factor.iType, factor.dwFlags, TextOf(factor.wcCode), TextOf(factor.wcName),
                             factor.dblDir, factor.dblSal, factor.dblMach, factor.dblMat, factor.dblMachSal,
-                            factor.dblLC, factor.dblMachLC, factor.dblMat2));
+                            factor.dblLC, factor.dblMachLC));
 }
 
 void DumpLineJobKind(CExpenseMaster& master, IFormLine* line, void* target)

@@ -86,7 +86,7 @@ TEST_F(LineDumpsTest, RateGivesItsRecordItsCoefficientsAndItsJobKindsInThisOrder
             EXPECT_LT(places[i - 1], places[i]) << i;
         }
     }
-    EXPECT_THAT(ToAnsi(text), HasSubstr("К = 1.05")) << "the winter coefficient's multiplier";
+    EXPECT_THAT(ToAnsi(text), HasSubstr("dir = 1.05")) << "the winter coefficient's multiplier";
 }
 
 TEST_F(LineDumpsTest, OnlyTheBlockWithoutTheLinesBitOrWithoutTheRequest)
