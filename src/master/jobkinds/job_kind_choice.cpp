@@ -28,11 +28,6 @@ bool Wants(int32_t selector, int32_t side)
     return selector == kSelectBoth || selector == side;
 }
 
-bool Given(LPCWSTR text)
-{
-    return text && *text;
-}
-
 /// How a resource's job kind may be taken without asking.
 struct ResourceTakeRules
 {
@@ -350,7 +345,9 @@ bool CJobKindSetup::FindJobKinds(const JOBKIND_RECORD* indexingCandidates, int i
                                  std::uint8_t takeDefaultIndirect, std::uint32_t options,
                                  JOBKIND_RECORD* indexing, JOBKIND_RECORD* indirect)
 {
-    if (!Given(resourceName) || !Given(indexCatalogue) || !Given(indirectCatalogue))
+    // An empty text is a given one, as in the choice of a rate's job kinds: this class has no indirect-cost
+    // catalogue text.
+    if (!resourceName || !indexCatalogue || !indirectCatalogue)
         return false;
     JOBKIND_SEARCH_PARAMS params;
     params.resourceName = resourceName;

@@ -120,9 +120,14 @@ TEST_F(JobKindChoiceTest, ResourceTakesItsSingleCandidatesWithoutAsking)
     EXPECT_EQ(window.askedIndirect, 1);
     EXPECT_EQ(indirect.iID, -1);
 
-    EXPECT_FALSE(setup->FindJobKinds(nullptr, 0, nullptr, 0, L"Вода", L"", 2020, 1, L"НР", 2020, 1, 1, 1, 1,
-                                     SELECT_EXPENSE_INDICIAL, &indexing, &indirect))
+    EXPECT_FALSE(setup->FindJobKinds(nullptr, 0, nullptr, 0, L"Вода", nullptr, 2020, 1, L"НР", 2020, 1, 1, 1,
+                                     1, SELECT_EXPENSE_INDICIAL, &indexing, &indirect))
         << "both catalogue texts are needed";
+    // This class has no indirect-cost catalogue text: an empty one is a given one.
+    const JOBKIND_RECORD byName = Named(0, L"Вода");
+    ASSERT_TRUE(setup->FindJobKinds(&byName, 1, nullptr, 0, L"Вода", L"Зона 1", 2020, 1, L"", 2020, 1, 0, 1,
+                                    0, SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT, &indexing, nullptr));
+    EXPECT_EQ(indexing.iID, kEarthWorksId);
 }
 
 TEST_F(JobKindChoiceTest, RateChoicePrefersTheJobKindsItHad)
