@@ -596,6 +596,68 @@ TEST_F(LineObjectsTest, TransportLinesComputeTheirRateTotalAndBracketTheirCode)
     EXPECT_EQ(TakeText(code), L"[T1]");
 }
 
+TEST_F(LineObjectsTest, ACoefficientLineIsWorthItsTotalWhileCountedAndTighteningOnly)
+{
+    const auto line = Insert({kZevuLineTypeBase + LT_FACTOR, 0, 1});
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    data.Expense.dblDirectTotal = 42;
+    ThrowIfFailed(line->SetData(&data));
+    const auto coefficients = QueryAs<ICoefficient>(line);
+    const EXPENSE_FACTOR overhead = Coefficient(SI_OVERHEAD, LF_COMPONENT, 1.1, 1.0);
+    const EXPENSE_FACTOR profit = Coefficient(SI_PROFIT, LF_COMPONENT, 1.2, 1.0);
+    const EXPENSE_FACTOR tightness = Coefficient(SI_TIGHTNESS, LF_COMPONENT, 1.3, 1.0);
+    // A tightness line comes with its coefficient: the line starts here without it.
+    coefficients->ClearFactors();
+    for (const EXPENSE_FACTOR& factor : {overhead, profit})
+        coefficients->AddFactor(&factor);
+    const auto factor = QueryAs<IExpFactor>(ObjectOf(line.Get()));
+    ASSERT_TRUE(factor);
+    line->SetCalcFlags(0, LineFlag::InTotal);
+
+    double value = -1;
+    EXPECT_EQ(factor->GetValue(&value, 0), E_INVALIDARG) << "no tightness coefficient";
+    EXPECT_EQ(factor->GetValue(nullptr, 0), E_POINTER);
+    coefficients->DeleteFactor(1);
+    coefficients->AddFactor(&tightness);
+    ASSERT_EQ(factor->GetValue(&value, 0), S_OK);
+    EXPECT_EQ(value, 42.0);
+    line->SetCalcFlags(LineFlag::InTotal, 0);
+    EXPECT_EQ(factor->GetValue(&value, 0), E_FAIL) << "a line left out of the total";
+}
+
+TEST_F(LineObjectsTest, AResourceLineIsKeyedByItsRatesIdentityAndItsPosition)
+{
+    const auto rate =
+        AddRate(L"A", {Entry(RecordType::Material, L"M", 3)}, {}, {Entry(RecordType::Labour, L"1", 5)});
+    ComPtr<IEnumExpMaterials> materials;
+    ComPtr<IExpMaterial> material;
+    ASSERT_EQ(QueryAs<ISingleExpense>(ObjectOf(rate.Get()))->EnumMaterials(materials.Put()), S_OK);
+    ASSERT_EQ(materials->Next(material.Put()), S_OK);
+    ComPtr<IEnumExpLabourCosts> labour;
+    ComPtr<IExpLabourCost> workers;
+    ASSERT_EQ(QueryAs<ISingleExpense>(ObjectOf(rate.Get()))->EnumLabourCosts(labour.Put()), S_OK);
+    ASSERT_EQ(labour->Next(workers.Put()), S_OK);
+
+    lineobjects::RESOURCE_LINE_KEY key{MakeGuid("22222222-89AB-CDEF-0123-456789ABCDEF"), 7};
+    EXPECT_FALSE(lineobjects::FillResourceLineKey(&key, QueryAs<IExpDataLine>(material).Get()))
+        << "a rate without identity";
+    EXPECT_EQ(key.guidSync, GUID{});
+    EXPECT_EQ(key.iPos, -1);
+    EXPECT_FALSE(lineobjects::FillResourceLineKey(&key, nullptr));
+
+    SINGLE_EXPENSE& own = rate->GetData()->Expense;
+    own.wcIDFlag = IdentityMarker::First;
+    own.guidID = MakeGuid("01234567-89AB-CDEF-0123-456789ABCDEF");
+    ASSERT_TRUE(lineobjects::FillResourceLineKey(&key, QueryAs<IExpDataLine>(material).Get()));
+    EXPECT_EQ(key.guidSync, own.guidID);
+    EXPECT_EQ(key.iPos, 3);
+    ASSERT_TRUE(lineobjects::FillResourceLineKey(&key, QueryAs<IExpDataLine>(workers).Get()));
+    EXPECT_EQ(key.iPos, 5);
+    EXPECT_FALSE(lineobjects::FillResourceLineKey(&key, ObjectOf(rate.Get()).Get()))
+        << "a rate has no position";
+}
+
 TEST_F(LineObjectsTest, ARecordWrittenIntoALineKeepsTheLinesIdentity)
 {
     const auto rate = AddRate(L"A", {});
