@@ -658,6 +658,38 @@ TEST_F(LineObjectsTest, AResourceLineIsKeyedByItsRatesIdentityAndItsPosition)
         << "a rate has no position";
 }
 
+TEST_F(LineObjectsTest, ARatesDirectTotalNetLosesTheUnaccountedMaterialsShownUnderIt)
+{
+    const auto rate = AddRate(L"A", {Entry(RecordType::Material, L"M2", 1, UM_UNUSED_BASE),
+                                     Entry(RecordType::Material, L"M5", 2, UM_EQUIPMENT_BASE),
+                                     Entry(RecordType::Material, L"M0", 3, UM_UNUSED)});
+    rate->GetData()->Expense.dblDirectTotal = 100;
+    // The master's total of a material of a rate is its line's field 6.
+    const auto addShown = [&](int position, double total) {
+        EXP_MATERIAL2 record{};
+        record.iPos = static_cast<int16_t>(position);
+        record.liExpenceLineID = rate->GetLineID();
+        const auto line = AddRecordLine(LT_RESOURCE, record);
+        Field(line.Get(), 6).SetDouble(total);
+    };
+    addShown(1, 10);
+    addShown(2, 20);
+    addShown(3, 40);
+    AddMaterialLine(L"END");
+    addShown(1, 1000); // after the material line: not the rate's any more
+    const auto object = ObjectOf(rate.Get());
+    const SINGLE_EXPENSE& own = rate->GetData()->Expense;
+
+    double net = 0;
+    ASSERT_EQ(lineobjects::CalcRateDirectTotalNet(&net, &table, object.Get(), &own), S_OK);
+    EXPECT_EQ(net, 70.0) << "100 less the materials in base prices, 10 and 20";
+    SetMasterPropertyInt(&table, Property::SumUnusedMaterials, 1);
+    ASSERT_EQ(lineobjects::CalcRateDirectTotalNet(&net, &table, object.Get(), &own), S_OK);
+    EXPECT_EQ(net, 30.0) << "and the unaccounted one, 40";
+    EXPECT_EQ(lineobjects::CalcRateDirectTotalNet(&net, &table, object.Get(), nullptr), E_FAIL);
+    EXPECT_EQ(lineobjects::CalcRateDirectTotalNet(nullptr, &table, object.Get(), &own), E_POINTER);
+}
+
 TEST_F(LineObjectsTest, ARecordWrittenIntoALineKeepsTheLinesIdentity)
 {
     const auto rate = AddRate(L"A", {});
