@@ -110,6 +110,12 @@ std::string ToUtf8(WideView text)
     return ToCodePage(text, CP_UTF8);
 }
 
+std::string ToCp1251(WideView text)
+{
+    constexpr UINT kCyrillicCodePage = 1251;
+    return ToCodePage(text, kCyrillicCodePage);
+}
+
 wchar_t FirstWideChar(AnsiView text)
 {
     return ToWide(text).c_str()[0];

@@ -48,6 +48,8 @@ std::wstring ToWide(AnsiView text);
 std::string ToAnsi(WideView text);
 /// The text in UTF-8, as a console or a file of another system reads it.
 std::string ToUtf8(WideView text);
+/// The text in Windows-1251, the code page of the bases' Cyrillic texts, whatever the thread's own.
+std::string ToCp1251(WideView text);
 
 /// The first character of the converted text; 0 for an empty one.
 wchar_t FirstWideChar(AnsiView text);

@@ -74,7 +74,7 @@ bool AreFactorListsEqualIgnoringTypes(ICoefficient* a, ICoefficient* b, bool all
 std::string NormaliseName(WideView name, bool exact)
 {
     static constexpr char kBlanks[] = " \t\r\n\v\f";
-    std::string text = ToAnsi(name);
+    std::string text = ToCp1251(name);
     const auto trim = [&] {
         const std::size_t last = text.find_last_not_of(kBlanks);
         if (last == std::string::npos) {

@@ -23,7 +23,7 @@ bool AreFactorListsEqualIgnoringTypes(ICoefficient* a, ICoefficient* b, bool all
 /// The base-price overhead and profit coefficients that a comparison may leave out.
 bool IsBaseIndirectFactorType(int type);
 
-/// A name as the comparisons see it: in the ANSI code page, trimmed, and, unless `exact`, without a trailing
+/// A name as the comparisons see it: in Windows-1251, trimmed, and, unless `exact`, without a trailing
 /// parenthesised part.
 std::string NormaliseName(WideView name, bool exact);
 

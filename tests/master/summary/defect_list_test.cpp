@@ -457,3 +457,34 @@ TEST_F(DefectListTest, ALinePairedAgainByItsCodeKeepsItsOwnIdentity)
     EXPECT_EQ(MaterialOf(*material.Get()).dblPrice, 11.0);
     EXPECT_EQ(MaterialOf(*material.Get()).guidID, materialIdentity);
 }
+
+TEST_F(DefectListTest, NamesAreComparedInTheBasesCodePageWhateverTheThreadsLocale)
+{
+    // Two positions of one code whose names are as long as each other: in the thread's code page of an
+    // English locale both would read as question marks.
+    const auto fine = AddMaterial(L"1", 2.0, 10.0);
+    const auto river = AddMaterial(L"2", 3.0, 10.0);
+    CopyText(MaterialOf(*fine.Get()).wcName, L"Песок мелкий");
+    CopyText(MaterialOf(*river.Get()).wcName, L"Песок речной");
+    struct ThreadLocale
+    {
+        LCID kept = GetThreadLocale();
+        ThreadLocale()
+        {
+            SetThreadLocale(MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT));
+        }
+        ~ThreadLocale() { SetThreadLocale(kept); }
+    } english;
+
+    Touch(*fine.Get());
+    std::vector<std::wstring> names;
+    for (const int32_t id : LineIds(table)) {
+        ComPtr<IFormLine> line;
+        table.GetLine(id, line.Put());
+        LINE_TYPE_KEY key{};
+        line->GetLineType(&key);
+        if (key.iTypeID == kBase + LT_MATERIAL)
+            names.push_back(MaterialOf(*line.Get()).wcName);
+    }
+    EXPECT_THAT(names, ElementsAre(L"Песок мелкий (1/2)", L"Песок речной (2/3)"));
+}
