@@ -458,3 +458,28 @@ TEST_F(ChildSummariesTest, AChildOfAnotherStructureOrATrailingGroupTheSummaryLac
     ASSERT_EQ(Summarise(), S_OK);
     EXPECT_EQ(LineIds(summary).size(), lines);
 }
+
+TEST_F(ChildSummariesTest, AFormThatKeepsEqualLinesApartMergesNoneOfItsOwn)
+{
+    devhost::Form& keeping = document->AddForm("Сводная", MakeGuid("2A5ADC86-A24F-4A60-B3C9-14C4DA078500"));
+    keeping.SetGroup(form.Id());
+    keeping.DefineSection(1, kEarthworks);
+    CQVKMaster& table = AddCostTable(keeping);
+    table.SetSection(1);
+    for (const int32_t id : LineIds(table))
+        table.DeleteLine(id);
+    keeping.InsertLine(table, -1, {kBase + LT_TOTAL, 0, 0}, CreateMode::Interactive);
+    AddGroupRate(keeping, table, 1.0, L"E05");
+    AddGroupRate(keeping, table, 5.0, L"E05");
+    const std::vector<int32_t> ids = LineIds(table);
+
+    const CHILD_MASTER_REF child{first.Id(), firstTable.GetMasterID()};
+    const TaskArray<CHILD_MASTER_REF> children{std::vector<CHILD_MASTER_REF>{child}};
+    ASSERT_EQ(QueryAs<IResumptiveExpenseMaster>(&table)->CollectChildData(1, &children), S_OK);
+    EXPECT_EQ(LineIds(table), ids);
+    EXPECT_THAT(keeping.RemovedLines(), IsEmpty());
+    std::vector<double> quantities;
+    for (const SINGLE_EXPENSE* rate : RateRecords(table, kBase))
+        quantities.push_back(rate->dblQuantity);
+    EXPECT_THAT(quantities, ElementsAre(1.0, 5.0));
+}
