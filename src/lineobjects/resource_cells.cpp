@@ -9,6 +9,8 @@
 #include "host/line_kinds.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/machinist_wages.h"
+#include "master/expense/rate_resources.h"
+#include "master/expense/resource_record.h"
 #include "master/expense/resource_state.h"
 
 #include <type_traits>
@@ -20,24 +22,24 @@ namespace {
 // The material and machine lines that show a resource of a rate: the value lives both in the line's own
 // record and in the rate's entry of the same position number.
 
-/// The nearest rate above a resource line, held while the master's table holds it.
+/// The nearest rate above a resource line, held while the master's table holds it. The walk goes over the
+/// master's own lines from the resource line up: a copy of the whole table for each cell would make a host
+/// that reads every cell of a large table wait for the square of its size.
 ComPtr<IFormLine> FindRateOfResourceLine(CExpenseMaster& master, IFormLine* line)
 {
-    ComPtr<IEnumLines> lines;
-    if (FAILED(master.GetLines(lines.Put())) || !lines)
+    const CLineTree& lines = master.Lines();
+    CLineTree::iterator entry = lines.Find(line->GetLineID());
+    if (entry == lines.end())
         return nullptr;
-    LinePosition position = nullptr;
-    if (FAILED(lines->GetLineById(line->GetLineID(), nullptr, &position)))
-        return nullptr;
-    for (;;) {
-        ComPtr<IFormLine> previous;
-        if (FAILED(lines->Prev(position, previous.Put(), &position)) || !previous)
-            return nullptr;
+    while (entry != lines.begin()) {
+        --entry;
         LINE_TYPE_KEY key{};
-        previous->GetLineType(&key);
-        if (master.KindOf(key.iTypeID) == LT_EXPENSE)
-            return previous;
+        if (entry->line)
+            entry->line->GetLineType(&key);
+        if (entry->line && master.KindOf(key.iTypeID) == LT_EXPENSE)
+            return entry->line;
     }
+    return nullptr;
 }
 
 /// A resource line's record and the rate's entry of the same position.
@@ -283,38 +285,10 @@ HRESULT CellResMachineSalary(const Cell& cell)
 bool CExpenseMaster::FindMachineResourceLine(int32_t rateLineId, const EXPENSE_MACHINE& machine,
                                              EXP_MACHINE2** record)
 {
-    const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this));
-    ComPtr<IEnumLines> lines;
-    LinePosition position = nullptr;
-    if (!model || !record || FAILED(GetLines(lines.Put())) || !lines ||
-        FAILED(lines->GetLineById(rateLineId, nullptr, &position)))
+    // A record shorter than the full machine record it would be handed out as is no answer.
+    auto* found = record ? FindMaterialLine(*this, rateLineId, machine).As<EXP_MACHINE2>() : nullptr;
+    if (!found)
         return false;
-    const std::string code = ToAnsi(TextOf(machine.wcCode));
-    for (;;) {
-        ComPtr<IFormLine> line;
-        if (FAILED(lines->Next(position, line.Put(), &position)) || !line)
-            return false;
-        LINE_TYPE_KEY key{};
-        line->GetLineType(&key);
-        const int type = key.iTypeID;
-        if (model->IsExpenseLine(type) || model->IsMaterialLine(type) || model->IsTransportLine(type) ||
-            model->IsMachineLine(type) || model->IsLoadingLine(line.Get()) ||
-            model->IsUnloadingLine(line.Get()))
-            return false;
-        if (KindOf(type) != LT_MACHINE_RESOURCE)
-            continue;
-        // A record shorter than the full machine record it would be handed out as is passed over.
-        const auto data = QueryAs<IExpenseLineData>(line);
-        auto* candidate = data ? static_cast<EXP_MACHINE2*>(data->GetRecord()) : nullptr;
-        if (!candidate || data->GetRecordSize() < static_cast<int32_t>(sizeof(EXP_MACHINE2)))
-            continue;
-        if (!code.empty() && ToAnsi(TextOf(candidate->wcCode)) == code &&
-            ToAnsi(TextOf(candidate->wcName)) == ToAnsi(TextOf(machine.wcName)) &&
-            ToAnsi(TextOf(candidate->wcUnit)) == ToAnsi(TextOf(machine.wcUnit)) &&
-            candidate->iPos == machine.iPos && IsNearlyEqual(candidate->dblPrice, machine.dblPrice) &&
-            IsNearlyEqual(candidate->dblRate, machine.dblRate)) {
-            *record = candidate;
-            return true;
-        }
-    }
+    *record = found;
+    return true;
 }
