@@ -113,6 +113,18 @@ protected:
         return table.CompareLines(line, &chosen, 1, nullptr);
     }
 
+    /// Replaces every matching material of the table by forgings of that status and price from the 2024
+    /// prices, as a template taken from a line of that base does.
+    static HRESULT ReplaceByForgingsOf2024(CQVKMaster& table, uint8_t status, double price)
+    {
+        const EXPENSE_MATERIAL forgings = Material(kForgings, status, 1.0, price);
+        const ComPtr<IHostText> base = MakeHostText(std::wstring(kPrices2024));
+        MATERIAL_TEMPLATE_SOURCE source;
+        source.material = &forgings;
+        source.baseCode = base.Get();
+        return table.CopyFromMaster(MakeMaterialTemplate(source).Get());
+    }
+
     ComPtr<IMaterialTemplate> Template(double price)
     {
         const EXPENSE_MATERIAL material = Material(L"М-1", UM_USED, 1.0, price);
@@ -411,12 +423,7 @@ TEST_F(RateResourcesHostTest, AMaterialReplacedByATemplateKeepsTheTemplatesBaseA
     ASSERT_EQ(ToWide(GetLineItemBaseCode(line.Get())), kPrices2020);
 
     // The same material taken from a line of the 2024 prices replaces it everywhere.
-    const EXPENSE_MATERIAL forgings = Material(kForgings, UM_UNUSED_BASE, 1.0, 8.0);
-    const ComPtr<IHostText> base = MakeHostText(std::wstring(kPrices2024));
-    MATERIAL_TEMPLATE_SOURCE source;
-    source.material = &forgings;
-    source.baseCode = base.Get();
-    EXPECT_EQ(table.CopyFromMaster(MakeMaterialTemplate(source).Get()), S_OK);
+    EXPECT_EQ(ReplaceByForgingsOf2024(table, UM_UNUSED_BASE, 8.0), S_OK);
     EXPECT_EQ(ToWide(GetLineItemBaseCode(line.Get())), kPrices2024);
     table.Recalculate();
     table.Recalculate();
@@ -433,12 +440,7 @@ TEST_F(RateResourcesHostTest, AMaterialLineHiddenAfterATemplateReplacedItComesBa
     table.Recalculate();
     ASSERT_TRUE(PickInPlace(table, form.Line(LineIds(table)[1]).Get(), kPrices2020Id, kForgingsId));
     table.Recalculate();
-    const EXPENSE_MATERIAL forgings = Material(kForgings, UM_UNUSED, 1.0, 8.0);
-    const ComPtr<IHostText> base = MakeHostText(std::wstring(kPrices2024));
-    MATERIAL_TEMPLATE_SOURCE source;
-    source.material = &forgings;
-    source.baseCode = base.Get();
-    ASSERT_EQ(table.CopyFromMaster(MakeMaterialTemplate(source).Get()), S_OK);
+    ASSERT_EQ(ReplaceByForgingsOf2024(table, UM_UNUSED, 8.0), S_OK);
     table.Recalculate();
 
     // Made anew from what the rate keeps of its material, the line names the 2024 prices by code and name.
