@@ -73,6 +73,16 @@ bool IsNorm(int type)
     return NormIndex(type) >= 0;
 }
 
+/// The corrections that no job kind gave: the user's own, which a rebuild that brings none keeps.
+FactorList UnflaggedOf(const FactorList& corrections)
+{
+    FactorList own;
+    for (const EXPENSE_FACTOR& factor : corrections)
+        if (!(factor.dwFlags & LF_JOBKIND_INDIRECT))
+            own.push_back(factor);
+    return own;
+}
+
 } // namespace
 
 void UpdateAllJobKindFactors(CExpenseMaster& master)
@@ -92,10 +102,9 @@ void UpdateAllJobKindFactors(CExpenseMaster& master)
             const bool ownCorrections = (line.GetCalcFlags() & LineFlag::OwnCorrections) != 0;
             const std::optional<FactorList>& norms = cache.Norms(jobKind);
             if (!norms) {
-                // Without its job kind's norms a rate that keeps its own corrections still keeps
-                // them.
-                if (ownCorrections)
-                    AppendFactors(result, keptCorrections);
+                // Without its job kind's norms a rate keeps its own corrections, all of them where it
+                // keeps its own.
+                AppendFactors(result, ownCorrections ? keptCorrections : UnflaggedOf(keptCorrections));
                 RewriteLineFactors(list, result);
                 return;
             }
@@ -115,6 +124,9 @@ void UpdateAllJobKindFactors(CExpenseMaster& master)
             else if (use) {
                 MarkFactors(corrections, LF_JOBKIND_INDIRECT);
                 AppendFactors(result, corrections);
+            } else {
+                // Options that leave out the job kind's corrections take only those out.
+                AppendFactors(result, UnflaggedOf(keptCorrections));
             }
             RewriteLineFactors(list, result);
         });
@@ -130,13 +142,16 @@ void UpdateAllIndirectJobKindFactors(CExpenseMaster& master)
             if (line.GetCalcFlags() & LineFlag::OwnCorrections)
                 return;
             FactorList kept;
+            FactorList present;
             for (const EXPENSE_FACTOR& factor : ReadLineFactors(list))
-                if (!IsCorrectionType(factor.iType))
-                    kept.push_back(factor);
+                (IsCorrectionType(factor.iType) ? present : kept).push_back(factor);
             if (options & (SELECT_EXPENSE_INDIRECT | USE_JOBKIND_INDIRECT)) {
                 FactorList corrections = cache.Corrections(jobKind);
                 MarkFactors(corrections, LF_JOBKIND_INDIRECT);
                 AppendFactors(kept, corrections);
+            } else {
+                // Options that leave out the job kind's corrections take only those out.
+                AppendFactors(kept, UnflaggedOf(present));
             }
             RewriteLineFactors(list, kept);
         });

@@ -89,6 +89,37 @@ TEST_F(JobKindUpdatesTest, RateKeepsItsOwnCorrectionsWhenTheNormsCannotBeHad)
     EXPECT_THAT(Types(*plain.Get()), ElementsAre(SI_NONE));
 }
 
+// A correction that no job kind gave is the user's: a rebuild that brings no corrections of the job kind, for
+// its options or because its norms cannot be had, leaves it where the job kind's go.
+TEST_F(JobKindUpdatesTest, TheUsersOwnCorrectionStaysWhereTheJobKindBringsNone)
+{
+    const auto withOwn = [&](int jobKindId) {
+        const auto rate = Rate(jobKindId, {SI_NONE, SI_PROFIT_CORRECTION});
+        EXPENSE_FACTOR own = MakeFactorReadDefaults();
+        own.iType = SI_OVERHEAD_CORRECTION;
+        own.dwFlags = LF_DIRECT;
+        own.dblDir = 1.1;
+        rate->AddFactor(&own);
+        return rate;
+    };
+    const auto unknown = withOwn(999);
+    master->Options().jobKindOptions = SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT;
+    const auto known = withOwn(devhost::sample::kMechanisedEarthWorksId);
+    // The statement's factors were applied: the host has the derived coefficients rebuilt.
+    document->NotifyChange(Notice::StatementFactorsApplied, &form, master, nullptr, 0, nullptr);
+    document->DeliverNotices();
+    EXPECT_THAT(Types(*known.Get()), ElementsAre(SI_NONE, SI_OVERHEAD_CORRECTION)) << "options without use";
+    master->Options().jobKindOptions = SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDIRECT | USE_JOBKIND_INDIRECT;
+    document->NotifyChange(Notice::StatementFactorsApplied, &form, master, nullptr, 0, nullptr);
+    document->DeliverNotices();
+    EXPECT_THAT(Types(*unknown.Get()), ElementsAre(SI_NONE, SI_OVERHEAD_CORRECTION)) << "norms not had";
+
+    master->Options().jobKindOptions = SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT;
+    const auto rebuilt = withOwn(devhost::sample::kMechanisedEarthWorksId);
+    UpdateAllIndirectJobKindFactors(*master);
+    EXPECT_THAT(Types(*rebuilt.Get()), ElementsAre(SI_NONE, SI_OVERHEAD_CORRECTION));
+}
+
 TEST_F(JobKindUpdatesTest, RateKeepsItsOwnCorrectionsWhenTheCorrectionsAreRebuilt)
 {
     const auto own = Rate(devhost::sample::kMechanisedEarthWorksId, {SI_NONE, SI_OVERHEAD_CORRECTION});
