@@ -47,6 +47,7 @@ constexpr size_t kKeptBlockOffset = 1580;
 constexpr size_t kKeptBlockSize = 40;
 
 /// The search status of a load: 1 only with a rate.
+constexpr int32_t kNoneFound = 0;
 constexpr int32_t kLoaded = 1;
 constexpr int32_t kCancelledChoice = 2;
 
@@ -271,13 +272,15 @@ HRESULT ReplaceRatesFromBase(CExpenseMaster& master, const CountedArray<int>* li
             if (!log)
                 continue;
             const std::wstring position = GetLinePropertyText(line.Get(), LineField::Caption);
+            // A load that left the rate as it was is no replacement, whatever its status said; a status
+            // other than these three (several rates and none of them taken) has no entry.
             if (loaded)
                 Report(log, id, StrFormat(kReplaced, oldCode, newCode, section, position),
                        ReplacementReport::Replaced);
             else if (status == kCancelledChoice)
                 Report(log, id, StrFormat(kCancelled, oldCode, section, position),
                        ReplacementReport::Cancelled);
-            else
+            else if (status == kNoneFound || status == kLoaded)
                 Report(log, id, StrFormat(kNotFound, oldCode, section, position),
                        ReplacementReport::CodeNotFound);
         }

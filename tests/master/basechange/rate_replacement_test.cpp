@@ -235,9 +235,9 @@ protected:
         return line;
     }
 
-    HRESULT Replace(std::vector<int> ids)
+    HRESULT Replace(std::vector<int> ids, const std::wstring& targetBase = kRates2024)
     {
-        LPCWSTR base = kRates2024;
+        LPCWSTR base = targetBase.c_str();
         const CountedArray<int> lines{static_cast<int32_t>(ids.size()), ids.data()};
         const CountedArray<LPCWSTR> skip{0, nullptr};
         const CountedArray<LPCWSTR> target{1, &base};
@@ -274,6 +274,26 @@ TEST_F(RateReplacementThroughTheModuleTest, AMixedListIsReplacedFromTheOtherBase
     EXPECT_EQ(replaced.dblQuantity, 7.0);
     EXPECT_EQ(ToWide(GetLineItemBaseCode(rate.Get())), kRates2024);
     EXPECT_STREQ(capitals->GetData()->Expense.wcCode, L"АБВ");
+}
+
+TEST_F(RateReplacementThroughTheModuleTest, ACodeThatSeveralBasesHoldIsNotReported)
+{
+    // Both bases of the target list hold the pattern: the search answers with two matches and no rate, a
+    // status that is neither "not found" nor "cancelled", and that has no entry of its own.
+    devhost::RefBase& older = *server.data.BaseById(kRates2020Id);
+    older.rates[L"~01-01-001-01"] = older.rates[kExcavation];
+    const auto rate = AddRate(L"ФЕР01-01-001-01", 7.0);
+    const auto capitals = AddRate(L"АБВ", 2.0);
+
+    ASSERT_EQ(
+        Replace({rate->GetLineID(), capitals->GetLineID()}, std::wstring(kRates2020) + L"," + kRates2024),
+        S_OK);
+
+    ASSERT_EQ(log->entries.size(), 1u);
+    EXPECT_EQ(log->entries[0].lineId, capitals->GetLineID());
+    EXPECT_EQ(log->entries[0].kind, 0);
+    EXPECT_STREQ(rate->GetData()->Expense.wcCode, L"ФЕР01-01-001-01");
+    EXPECT_EQ(rate->GetData()->Expense.dblQuantity, 7.0);
 }
 
 TEST_F(RateReplacementThroughTheModuleTest, AServerMissingFailingOrGivingHalfARateLeavesTheLineAndSaysSo)
