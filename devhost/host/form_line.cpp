@@ -31,11 +31,16 @@ bool IsIndirectCostFactor(int type)
            (type >= SI_PROFIT_CORRECTION && type <= SI_MACH_SALARY_PROFIT_BASE_CORRECTION);
 }
 
-/// The multiplier of a coefficient for one cost component; 1.0 for a component it has none for.
+/// The multiplier of a coefficient for one cost component, as its flags say it applies; 1.0 for a component
+/// it has none for.
 double MultiplierOf(const EXPENSE_FACTOR& factor, int32_t component)
 {
-    if (factor.fSingle)
+    // One value on the direct cost acts on every component.
+    if (factor.fSingle || (factor.dwFlags & LF_DIRECT))
         return factor.dblDir;
+    // One value on the wage fund acts on the workers' and the machinists' wages.
+    if ((factor.dwFlags & LF_FOT) && !(factor.dwFlags & LF_COMPONENT))
+        return component == SI_SALARY || component == SI_MACH_SALARY ? factor.dblDir : 1.0;
     switch (component) {
     case SI_SALARY:
         return factor.dblSal;
@@ -44,7 +49,8 @@ double MultiplierOf(const EXPENSE_FACTOR& factor, int32_t component)
     case SI_MATERIAL:
         return factor.dblMat;
     case SI_MACH_SALARY:
-        return factor.dblMachSal;
+        // An index gives the machinists' wages the workers' multiplier.
+        return factor.iType == SI_INDEXING ? factor.dblSal : factor.dblMachSal;
     case SI_DIRECT:
         return factor.dblDir;
     case SI_LABOUR_COST:

@@ -135,6 +135,41 @@ TEST_F(HostJobKindsTest, NewRateTakesBothJobKindsWithNormsAndCorrections)
     EXPECT_THAT(Listed(rate.Get()), ElementsAre(Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5)));
 }
 
+// Each coefficient acts on the components its flags name: one value on the direct cost on all of them, one on
+// the wage fund on both wages, an index's workers' multiplier on the machinists' wages too.
+TEST_F(HostJobKindsTest, EachCoefficientActsOnTheComponentsItsFlagsName)
+{
+    const auto rate = form.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    CopyText(data.Expense.wcCode, L"ABC");
+    data.Expense.dblQuantity = 1.0;
+    data.Expense.dblSalary = 100.0;
+    data.Expense.dblMachSalary = 50.0;
+    data.Expense.dblMaterials = 200.0;
+    ASSERT_EQ(rate->SetData(&data), S_OK);
+    const auto add = [&](int type, uint32_t flags, double general, double wages) {
+        EXPENSE_FACTOR factor{};
+        factor.cbSize = sizeof factor;
+        factor.iType = type;
+        factor.dwFlags = flags;
+        factor.dblDir = factor.dblMach = factor.dblMachSal = factor.dblMat = factor.dblLC = factor.dblMachLC =
+            factor.dblMat2 = 1.0;
+        factor.dblDir = general;
+        factor.dblSal = wages;
+        ASSERT_EQ(QueryAs<ICoefficient>(rate.Get())->AddFactor(&factor), S_OK);
+    };
+    add(SI_REGIONAL, LF_FOT, 1.15, 1.0);
+    add(SI_INDEXING, LF_COMPONENT, 1.0, 2.0);
+    add(SI_USER_DEFINED, LF_DIRECT, 1.1, 1.0);
+    table.Recalculate();
+    const SINGLE_EXPENSE* totals = QueryAs<IExpenseLineData>(rate.Get())->GetExpense();
+    ASSERT_TRUE(totals);
+    EXPECT_DOUBLE_EQ(totals->dblSalaryTotal, 253.0) << "100 x 1.15 x 2 x 1.1";
+    EXPECT_DOUBLE_EQ(totals->dblMachSalaryTotal, 126.5) << "50 x 1.15 x 2 x 1.1";
+    EXPECT_DOUBLE_EQ(totals->dblMaterialsTotal, 220.0) << "200 x 1.1";
+}
+
 // A rate's name is only shown in the selection window: a rate without one takes its job kinds all the same,
 // when it is put into its line and when they are chosen again.
 TEST_F(HostJobKindsTest, ARateWithoutANameTakesItsJobKinds)
