@@ -729,12 +729,26 @@ bool ShowsMachine(const EXPENSE_MACHINE& record, const EXPENSE_MACHINE& machine)
            IsNearlyEqual(record.dblPrice, machine.dblPrice) && IsNearlyEqual(record.dblRate, machine.dblRate);
 }
 
-/// The first line from `startId` on (that line included when `fromStart`) of the kind whose record shows
-/// the machine; the walk ends at the first line of another kind when `withinBlock`. It walks the master's
-/// own tree: a snapshot of every line for each call would cost the whole table each time.
-CResourceRecord FindMachineRecord(CExpenseMaster& master, int32_t startId, const EXPENSE_MACHINE& machine,
-                                  int32_t kind, bool fromStart, bool withinBlock)
+/// A line after which no machine resource line belongs to the rate above: the next rate, or a material,
+/// transport, machine, loading or unloading line. Text, coefficient and resource lines are passed over.
+bool EndsMachineLineSearch(IExpenseMaster& model, IFormLine* line)
 {
+    LINE_TYPE_KEY key{};
+    line->GetLineType(&key);
+    const int type = key.iTypeID;
+    return model.IsExpenseLine(type) || model.IsMaterialLine(type) || model.IsTransportLine(type) ||
+           model.IsMachineLine(type) || model.IsLoadingLine(line) || model.IsUnloadingLine(line);
+}
+
+/// The first line from `startId` on (that line included when `fromStart`) of the kind whose record shows
+/// the machine; when `withinRate` the walk ends where the lines of the rate at `startId` end. It walks the
+/// master's own tree: a snapshot of every line for each call would cost the whole table each time.
+CResourceRecord FindMachineRecord(CExpenseMaster& master, int32_t startId, const EXPENSE_MACHINE& machine,
+                                  int32_t kind, bool fromStart, bool withinRate)
+{
+    const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
+    if (withinRate && !model)
+        return {};
     const CLineTree& lines = master.Lines();
     CLineTree::iterator entry = lines.Find(startId);
     if (entry == lines.end())
@@ -749,7 +763,7 @@ CResourceRecord FindMachineRecord(CExpenseMaster& master, int32_t startId, const
             const CResourceRecord record(data.Get());
             if (const auto* shown = record.As<EXPENSE_MACHINE>(); shown && ShowsMachine(*shown, machine))
                 return record;
-        } else if (withinBlock && !ResourceLines::IsBlockKind(lineKind)) {
+        } else if (withinRate && line && EndsMachineLineSearch(*model.Get(), line)) {
             return {};
         }
     }

@@ -585,6 +585,8 @@ TEST_F(CellsTest, AStoredComponentThatIsANumberIsRoundedOnlyWhenAskedTo)
 TEST_F(CellsTest, AMachineIsFoundOnlyUnderItsOwnRate)
 {
     const auto first = AddRate();
+    // A text line among the rate's lines does not end them.
+    Insert({kZevuLineTypeBase + LT_TEXT, 0, 0});
     EXP_MACHINE2 shown{};
     std::wcscpy(shown.wcCode, L"K1");
     shown.iPos = 1;
@@ -617,6 +619,15 @@ TEST_F(CellsTest, AMachineIsFoundOnlyUnderItsOwnRate)
     std::wcscpy(machine.wcCode, L"K3");
     found = nullptr;
     EXPECT_FALSE(table.FindMachineResourceLine(third->GetLineID(), machine, &found));
+    EXPECT_EQ(found, nullptr);
+
+    // A material line ends the lines of the rate above it.
+    const auto fourth = AddRate();
+    AddMaterialLine();
+    std::wcscpy(later.wcCode, L"K4");
+    AddRecordLine(LT_MACHINE_RESOURCE, later);
+    std::wcscpy(machine.wcCode, L"K4");
+    EXPECT_FALSE(table.FindMachineResourceLine(fourth->GetLineID(), machine, &found));
     EXPECT_EQ(found, nullptr);
 }
 
