@@ -9,8 +9,6 @@
 #include "host/line_kinds.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/machinist_wages.h"
-#include "master/expense/rate_resources.h"
-#include "master/expense/resource_record.h"
 #include "master/expense/resource_state.h"
 
 #include <type_traits>
@@ -285,10 +283,40 @@ HRESULT CellResMachineSalary(const Cell& cell)
 bool CExpenseMaster::FindMachineResourceLine(int32_t rateLineId, const EXPENSE_MACHINE& machine,
                                              EXP_MACHINE2** record)
 {
-    // A record shorter than the full machine record it would be handed out as is no answer.
-    auto* found = record ? FindMaterialLine(*this, rateLineId, machine).As<EXP_MACHINE2>() : nullptr;
-    if (!found)
+    // The lines after the rate, over the master's own tree: the rate's machines lie among its resource and
+    // labour lines, and the next line of a rate, a material, a transport, a machine or a loading ends them.
+    // Texts compare in the ANSI code page, as the machine changes have always compared them.
+    const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this));
+    const CLineTree& lines = Lines();
+    CLineTree::iterator entry = lines.Find(rateLineId);
+    if (!model || !record || entry == lines.end())
         return false;
-    *record = found;
-    return true;
+    const std::string code = ToAnsi(TextOf(machine.wcCode));
+    while (++entry != lines.end()) {
+        IFormLine* line = entry->line.Get();
+        if (!line)
+            continue;
+        LINE_TYPE_KEY key{};
+        line->GetLineType(&key);
+        const int type = key.iTypeID;
+        if (model->IsExpenseLine(type) || model->IsMaterialLine(type) || model->IsTransportLine(type) ||
+            model->IsMachineLine(type) || model->IsLoadingLine(line) || model->IsUnloadingLine(line))
+            return false;
+        if (KindOf(type) != LT_MACHINE_RESOURCE)
+            continue;
+        // A record shorter than the full machine record it would be handed out as is passed over.
+        const auto data = QueryAs<IExpenseLineData>(line);
+        auto* candidate = data ? static_cast<EXP_MACHINE2*>(data->GetRecord()) : nullptr;
+        if (!candidate || data->GetRecordSize() < static_cast<int32_t>(sizeof(EXP_MACHINE2)))
+            continue;
+        if (!code.empty() && ToAnsi(TextOf(candidate->wcCode)) == code &&
+            ToAnsi(TextOf(candidate->wcName)) == ToAnsi(TextOf(machine.wcName)) &&
+            ToAnsi(TextOf(candidate->wcUnit)) == ToAnsi(TextOf(machine.wcUnit)) &&
+            candidate->iPos == machine.iPos && IsNearlyEqual(candidate->dblPrice, machine.dblPrice) &&
+            IsNearlyEqual(candidate->dblRate, machine.dblRate)) {
+            *record = candidate;
+            return true;
+        }
+    }
+    return false;
 }

@@ -631,4 +631,28 @@ TEST_F(CellsTest, AMachineIsFoundOnlyUnderItsOwnRate)
     EXPECT_EQ(found, nullptr);
 }
 
+TEST_F(CellsTest, AMachineSearchPassesOverLinesOtherThanARateOrAFreeResourceAndStopsAtThose)
+{
+    const auto rate = AddRate();
+    AddMaterialLine(LT_RESOURCE);
+    Insert({kZevuLineTypeBase + LT_TEXT, 0, 0});
+    EXP_MACHINE2 shown{};
+    std::wcscpy(shown.wcCode, L"K1");
+    shown.iPos = 2;
+    const auto line = AddRecordLine(LT_MACHINE_RESOURCE, shown);
+    EXPENSE_MACHINE machine{};
+    std::wcscpy(machine.wcCode, L"K1");
+    machine.iPos = 2;
+    EXP_MACHINE2* found = nullptr;
+    ASSERT_TRUE(table.FindMachineResourceLine(rate->GetLineID(), machine, &found)) << "past a text line";
+    EXPECT_EQ(found, &RecordOf<EXP_MACHINE2>(line));
+
+    const auto next = AddRate();
+    AddMaterialLine();
+    AddRecordLine(LT_MACHINE_RESOURCE, shown);
+    found = nullptr;
+    EXPECT_FALSE(table.FindMachineResourceLine(next->GetLineID(), machine, &found)) << "past a free material";
+    EXPECT_EQ(found, nullptr);
+}
+
 } // namespace
