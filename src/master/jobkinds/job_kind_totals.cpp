@@ -12,6 +12,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/master_utilities.h"
 #include "master/jobkinds/job_kind_loaders.h"
+#include "master/jobkinds/job_kind_module.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 
@@ -175,14 +176,18 @@ void AddJobKindTotals(CExpenseMaster& master, const KeyedTotalValues* totals)
     if (totals)
         AddTotalsOfPairs(pairs, *totals);
     const uint32_t flags = master.Options().calcFlags;
+    // The amounts as the table keeps them, in the units of the totals they are added to; what a master
+    // class hands out as an amount may be scaled.
+    const auto stored = [&](const JOBKIND_INFO& pair, int type) {
+        return GetSummaryValue(master, {0, pair.jkIndexing.iID, pair.jkIndirect.iID, type}, true);
+    };
     for (JOBKIND_INFO& pair : pairs) {
         if (flags & CalcFlag::SumUnusedMaterials)
-            pair.dblTotals[4] +=
-                AmountOf(master, pair, AT_UNUSED_MATERIALS) + AmountOf(master, pair, AT_EQUIPMENT);
+            pair.dblTotals[4] += stored(pair, AT_UNUSED_MATERIALS) + stored(pair, AT_EQUIPMENT);
         if (flags & CalcFlag::SumUnusedMachines) {
-            pair.dblTotals[2] += AmountOf(master, pair, AT_UNUSED_MACHINES);
-            pair.dblTotals[3] += AmountOf(master, pair, AT_UNUSED_MACH_SALARY);
-            pair.dblTotals[6] += AmountOf(master, pair, AT_UNUSED_MACH_LABOUR_COST);
+            pair.dblTotals[2] += stored(pair, AT_UNUSED_MACHINES);
+            pair.dblTotals[3] += stored(pair, AT_UNUSED_MACH_SALARY);
+            pair.dblTotals[6] += stored(pair, AT_UNUSED_MACH_LABOUR_COST);
         }
     }
 }

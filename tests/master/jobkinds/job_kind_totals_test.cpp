@@ -90,6 +90,17 @@ TEST_F(JobKindPairsTest, TheTotalsOfTheTableAsAWholeGoToThePairOfTheirJobKinds)
     EXPECT_THAT(pairs[0].dblTotals, testing::ElementsAre(101.0, 42.0, 33.0, 14.0, 25.0, 10.0, 8.0))
         << "both items of the table's own pair, none of a line's definer";
     EXPECT_THAT(pairs[1].dblTotals, testing::Each(0.0)) << "no item carries the second pair";
+
+    // The unused materials and machines of the pair are added as the table keeps them, in the units of the
+    // engine's totals; the registered table hands its money amounts out x1000.
+    master->Options().calcFlags = CalcFlag::SumUnusedMaterials | CalcFlag::SumUnusedMachines;
+    master->Amounts().SetValue({0, 6, -1, AT_UNUSED_MATERIALS}, 2.0);
+    master->Amounts().SetValue({0, 6, -1, AT_EQUIPMENT}, 0.5);
+    master->Amounts().SetValue({0, 6, -1, AT_UNUSED_MACHINES}, 3.0);
+    master->Amounts().SetValue({0, 6, -1, AT_UNUSED_MACH_SALARY}, 1.0);
+    master->Amounts().SetValue({0, 6, -1, AT_UNUSED_MACH_LABOUR_COST}, 4.0);
+    AddJobKindTotals(*master, nullptr);
+    EXPECT_THAT(pairs[1].dblTotals, testing::ElementsAre(0.0, 0.0, 3.0, 1.0, 2.5, 0.0, 4.0));
 }
 
 TEST_F(JobKindPairsTest, APairTakesTheIndicesOfItsIndexationAndTheRatesOfItsIndirectCosts)
