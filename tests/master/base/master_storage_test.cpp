@@ -417,7 +417,16 @@ TEST_F(MasterStorageTest, PackedSizesThatCannotBeAreADamage)
 {
     const MemoryStorage storage;
     AddMaster().Save(storage.Get());
-    for (const Bytes& lines : {BytesOf(-5, 10, 0), BytesOf(100, -1), BytesOf(100, 0x7FFFFFFF)}) {
+    // A negative size is a damage even where whole packed lines follow it.
+    const auto withSizes = [](int32_t unpacked, int32_t packed) {
+        Bytes lines = PackedLines(3);
+        const Bytes sizes = BytesOf(unpacked, packed);
+        std::copy(sizes.begin(), sizes.end(), lines.begin());
+        return lines;
+    };
+    const int32_t packedSize = static_cast<int32_t>(PackedLines(3).size()) - 8;
+    for (const Bytes& lines : {BytesOf(-5, 10, 0), BytesOf(100, -1), BytesOf(100, 0x7FFFFFFF),
+                               withSizes(-2, packedSize), withSizes(0x10000, -2)}) {
         storage.Put(L"Lines", lines);
         host.ClearLog();
 
