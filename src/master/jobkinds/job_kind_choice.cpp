@@ -13,6 +13,7 @@
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_setup.h"
 #include "platform/automation.h"
+#include "platform/com_enumerator.h"
 #include "platform/task_memory.h"
 #include "platform/wait_cursor.h"
 #include "refdb/facade.h"
@@ -263,8 +264,7 @@ bool CJobKindHooks::FindRateIndexJobKindInGroup(int32_t groupId, const wchar_t* 
             ComPtr<IEnumString> names;
             if (SUCCEEDED(groups->GetGroupJobKindNames(groupId, names.Put())) && names) {
                 TaskPtr<wchar_t> name;
-                ULONG fetched = 0;
-                groupEmpty = names->Next(1, name.Put(), &fetched) != S_OK || fetched != 1;
+                groupEmpty = !FetchNextItem(*names, name);
             }
         }
     const std::wstring indexBase = ToWide(GetFormPropertyText(master.GetFormA(), FormProperty::IndexBase));
