@@ -236,7 +236,9 @@ void CStandardMaster::InsertLoadedLine(IFormLine* line, IStream* stream, ILineCa
 {
     if (!m_site)
         return;
-    if (FAILED(m_site->AddLine(-1, line, CreateMode::Loaded))) {
+    // A second line of a stored id would be dropped from the table without a word, while the site kept it.
+    const int32_t id = line->GetLineID();
+    if ((id != -1 && m_lines.Contains(id)) || FAILED(m_site->AddLine(-1, line, CreateMode::Loaded))) {
         ++lost;
         ReportToHostLogA(kLineLost + ClassSuffix(), LogKind::Failure);
     }

@@ -71,9 +71,18 @@ protected:
     /// "Lines" in the older packed layout, holding `count` lines; `cut` bytes of the packed data are missing.
     static Bytes PackedLines(int32_t count, std::size_t cut = 0)
     {
-        Bytes unpacked = BytesOf(count);
+        std::vector<int32_t> ids;
         for (int32_t i = 0; i < count; ++i)
-            devhost::Append(unpacked, OldLineData(100 + i, TestLine::Rate));
+            ids.push_back(100 + i);
+        return PackedLinesOf(ids, cut);
+    }
+
+    /// The same with lines of these ids.
+    static Bytes PackedLinesOf(const std::vector<int32_t>& ids, std::size_t cut = 0)
+    {
+        Bytes unpacked = BytesOf(static_cast<int32_t>(ids.size()));
+        for (const int32_t id : ids)
+            devhost::Append(unpacked, OldLineData(id, TestLine::Rate));
         const std::vector<std::byte> packed = CLzwEncoder().Encode(std::as_bytes(std::span(unpacked)));
         Bytes stream = BytesOf(static_cast<int32_t>(unpacked.size()), static_cast<int32_t>(packed.size()));
         const auto* first = reinterpret_cast<const std::uint8_t*>(packed.data());
@@ -361,6 +370,18 @@ TEST_F(MasterStorageTest, APackedLineTheSiteRefusesIsLostAlone)
     copy.Load(storage.Get(), 0);
 
     EXPECT_THAT(LineIds(copy), ElementsAre(100, 102));
+    EXPECT_THAT(Log(), ElementsAre(L"Строка потеряна. Тестовый расчет", ToWide(kLostSummary) + L"1."));
+}
+
+TEST_F(MasterStorageTest, ASecondLineOfAStoredIdIsLostAloneAndSaysSo)
+{
+    const MemoryStorage storage;
+    AddMaster().Save(storage.Get());
+    storage.Put(L"Lines", PackedLinesOf({100, 101, 100, 102}));
+
+    TestMaster& copy = Reload(storage.Get());
+
+    EXPECT_THAT(LineIds(copy), ElementsAre(100, 101, 102));
     EXPECT_THAT(Log(), ElementsAre(L"Строка потеряна. Тестовый расчет", ToWide(kLostSummary) + L"1."));
 }
 
