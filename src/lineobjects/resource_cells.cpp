@@ -9,6 +9,7 @@
 #include "host/line_kinds.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/machinist_wages.h"
+#include "master/expense/rate_resources.h"
 #include "master/expense/resource_state.h"
 
 #include <type_traits>
@@ -296,13 +297,9 @@ bool CExpenseMaster::FindMachineResourceLine(int32_t rateLineId, const EXPENSE_M
         IFormLine* line = entry->line.Get();
         if (!line)
             continue;
-        LINE_TYPE_KEY key{};
-        line->GetLineType(&key);
-        const int type = key.iTypeID;
-        if (model->IsExpenseLine(type) || model->IsMaterialLine(type) || model->IsTransportLine(type) ||
-            model->IsMachineLine(type) || model->IsLoadingLine(line) || model->IsUnloadingLine(line))
+        if (EndsMachineLineSearch(*model.Get(), line))
             return false;
-        if (KindOf(type) != LT_MACHINE_RESOURCE)
+        if (KindOf(GetLineType(line)) != LT_MACHINE_RESOURCE)
             continue;
         // A record shorter than the full machine record it would be handed out as is passed over.
         const auto data = QueryAs<IExpenseLineData>(line);

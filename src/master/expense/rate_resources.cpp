@@ -729,17 +729,6 @@ bool ShowsMachine(const EXPENSE_MACHINE& record, const EXPENSE_MACHINE& machine)
            IsNearlyEqual(record.dblPrice, machine.dblPrice) && IsNearlyEqual(record.dblRate, machine.dblRate);
 }
 
-/// A line after which no machine resource line belongs to the rate above: the next rate, or a material,
-/// transport, machine, loading or unloading line. Text, coefficient and resource lines are passed over.
-bool EndsMachineLineSearch(IExpenseMaster& model, IFormLine* line)
-{
-    LINE_TYPE_KEY key{};
-    line->GetLineType(&key);
-    const int type = key.iTypeID;
-    return model.IsExpenseLine(type) || model.IsMaterialLine(type) || model.IsTransportLine(type) ||
-           model.IsMachineLine(type) || model.IsLoadingLine(line) || model.IsUnloadingLine(line);
-}
-
 /// The first line from `startId` on (that line included when `fromStart`) of the kind whose record shows
 /// the machine; when `withinRate` the walk ends where the lines of the rate at `startId` end. It walks the
 /// master's own tree: a snapshot of every line for each call would cost the whole table each time.
@@ -771,6 +760,15 @@ CResourceRecord FindMachineRecord(CExpenseMaster& master, int32_t startId, const
 }
 
 } // namespace
+
+bool EndsMachineLineSearch(IExpenseMaster& model, IFormLine* line)
+{
+    LINE_TYPE_KEY key{};
+    line->GetLineType(&key);
+    const int type = key.iTypeID;
+    return model.IsExpenseLine(type) || model.IsMaterialLine(type) || model.IsTransportLine(type) ||
+           model.IsMachineLine(type) || model.IsLoadingLine(line) || model.IsUnloadingLine(line);
+}
 
 CResourceRecord FindMaterialLine(CExpenseMaster& master, int32_t rateId, const EXPENSE_MACHINE& machine)
 {
