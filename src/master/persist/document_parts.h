@@ -8,6 +8,7 @@
 
 #include <objidl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,8 +24,23 @@ inline constexpr wchar_t kDesignStorage[] = L"LinesDesign";
 inline constexpr wchar_t kLinesStorage[] = L"Lines";
 inline constexpr wchar_t kPropertiesStorage[] = L"MasterProps";
 
-/// The name of a line's sub-storage and design stream: its id in decimal.
-std::wstring NameOf(int32_t id);
+/// The name of a line's sub-storage and design stream: its id in decimal. Made for every line of every save
+/// and load, it holds its digits itself.
+class ElementName
+{
+public:
+    explicit ElementName(int32_t id);
+    const wchar_t* c_str() const { return m_text; }
+
+private:
+    /// A sign, ten digits and the terminator.
+    static constexpr std::size_t kLength = 12;
+    wchar_t m_text[kLength];
+};
+inline ElementName NameOf(int32_t id)
+{
+    return ElementName(id);
+}
 
 /// The header of the master, counting its lines.
 MASTER_DATA MakeHeader(CExpenseMaster& master);

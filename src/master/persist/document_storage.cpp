@@ -24,6 +24,8 @@
 #include "master/persist/resource_map_streams.h"
 #include "platform/task_memory.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,9 +46,20 @@ constexpr wchar_t kMachineWagesStream[] = L"ExpenseMachineAux";
 
 /// The property that the master chooses itself and never takes from a document.
 constexpr int kCalculatorProperty = Property::Calculator;
-std::wstring NameOf(int32_t id)
+ElementName::ElementName(int32_t id)
 {
-    return std::to_wstring(id);
+    // The digits are made from the end; the magnitude is taken unsigned, so that the least int32 has one too.
+    wchar_t digits[kLength];
+    wchar_t* first = std::end(digits);
+    *--first = L'\0';
+    uint32_t magnitude = id < 0 ? 0u - static_cast<uint32_t>(id) : static_cast<uint32_t>(id);
+    do {
+        *--first = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (id < 0)
+        *--first = L'-';
+    std::copy(first, std::end(digits), m_text);
 }
 
 MASTER_DATA MakeHeader(CExpenseMaster& master)

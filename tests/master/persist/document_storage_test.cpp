@@ -8,6 +8,7 @@
 #include "host/master_data.h"
 #include "host/module_class.h"
 #include "master/expense/line_kinds.h"
+#include "master/persist/document_parts.h"
 #include "master/persist/line_type_codes.h"
 #include "tests/master/expense/in_process_master.h"
 
@@ -361,6 +362,20 @@ TEST(StoredKindTest, EveryStoredCodeNamesItsKindAndOnlyLinesWithoutDataArePlain)
         if (const StoredLineKind* stored = StoredKindOfCode(code); stored && IsPlainKind(*stored))
             plain.push_back(code);
     EXPECT_THAT(plain, ElementsAre(5, 6, 8, 11));
+}
+
+TEST(ElementNameTest, ALineIsStoredUnderItsIdInDecimal)
+{
+    const std::pair<int32_t, const wchar_t*> names[] = {{0, L"0"},
+                                                        {7, L"7"},
+                                                        {10, L"10"},
+                                                        {90210, L"90210"},
+                                                        {-1, L"-1"},
+                                                        {-305, L"-305"},
+                                                        {INT32_MAX, L"2147483647"},
+                                                        {INT32_MIN, L"-2147483648"}};
+    for (const auto& [id, name] : names)
+        EXPECT_STREQ(DocumentParts::NameOf(id).c_str(), name) << id;
 }
 
 } // namespace
