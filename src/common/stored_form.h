@@ -37,6 +37,15 @@ struct StoredForm<T> : RawStoredForm<T>
 {
 };
 
+/// A value whose stored form is its bytes as they lie in memory, so that an array of them is stored as the
+/// array's bytes.
+template <class T>
+concept StoredAsInMemory = requires
+{
+    requires StoredForm<T>::kSize == sizeof(T);
+    requires& StoredForm<T>::Store == &RawStoredForm<T>::Store;
+};
+
 /// One byte; any other value than 0 reads as true.
 template <>
 struct StoredForm<bool> : RawStoredForm<bool>

@@ -40,8 +40,15 @@ public:
     template <std::ranges::range Items>
     void WriteArray(Items&& items)
     {
-        for (const auto& item : items)
-            Write(item);
+        using Item = std::ranges::range_value_t<Items>;
+        // Items that lie side by side as they are stored are taken in one piece: a resource list or a map of
+        // them is thousands of records.
+        if constexpr (std::ranges::contiguous_range<Items> && std::ranges::sized_range<Items> &&
+                      StoredAsInMemory<Item>)
+            WriteBytes(std::ranges::data(items), std::ranges::size(items) * sizeof(Item));
+        else
+            for (const auto& item : items)
+                Write(item);
     }
 
     /// An int32 count, then the items.

@@ -1,4 +1,5 @@
 #include "common/record_forms.h"
+#include "host/resource_entry.h"
 
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
@@ -81,6 +82,47 @@ TEST(RecordFormsTest, ARateIsWrittenInItsStoredFormWithoutItsPointers)
     CStreamWriter(stream).Write(rate);
 
     EXPECT_EQ(StreamBytes(stream.Get()), StoredRate(0));
+}
+
+TEST(RecordFormsTest, AListIsWrittenAsItsCountAndEachRecordInItsStoredForm)
+{
+    // Rates are stored without their pointers, record by record; hidden resources as they lie in memory.
+    _EXTENDED_DATA resources[2]{};
+    SINGLE_EXPENSE rate{};
+    std::memcpy(rate.wcCode, L"01-01-001", sizeof(L"01-01-001"));
+    std::memcpy(rate.wcUnit, L"м3", sizeof(L"м3"));
+    rate.dblDirectCost = 1520.75;
+    rate.iYear = 2001;
+    rate.wcIDFlag = IdentityMarker::First;
+    rate.guidID = kRateIdentity;
+    rate.iMaterialCount = 2;
+    rate.pMaterials = resources;
+    rate.iLabourCount = 1;
+    rate.pLabourCosts = resources;
+    rate.dblQuantity = 3.0;
+    rate.dblMachLabourCostTotal = 0.125;
+    RESOURCE_ENTRY entries[2]{};
+    entries[0].iID = 4;
+    entries[1].iID = 9;
+    std::memcpy(entries[1].wcCode, L"101-0001", sizeof(L"101-0001"));
+
+    const ComPtr<IStream> stream = MemoryStream();
+    {
+        CStreamWriter out(stream);
+        out.WriteCounted(std::vector<SINGLE_EXPENSE>{rate, rate});
+        out.WriteCounted(std::vector<RESOURCE_ENTRY>(std::begin(entries), std::end(entries)));
+    }
+
+    std::vector<std::byte> expected(sizeof(int32_t));
+    Put(expected, 0, 2);
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<std::byte> stored = StoredRate(0);
+        expected.insert(expected.end(), stored.begin(), stored.end());
+    }
+    expected.resize(expected.size() + sizeof(int32_t) + sizeof entries);
+    Put(expected, 2 * sizeof(int32_t) + 2 * 1724 - sizeof(int32_t), 2);
+    Put(expected, expected.size() - sizeof entries, entries);
+    EXPECT_EQ(StreamBytes(stream.Get()), expected);
 }
 
 TEST(RecordFormsTest, AStoredRateComesBackWithEmptyListsWhateverItsPointersSay)

@@ -5,6 +5,7 @@
 #include "common/stream_writer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +15,12 @@ namespace {
 template <class Record>
 void WriteByRate(CStreamWriter& out, const std::map<int, std::vector<Record>>& records)
 {
+    // The map goes to its stream in one piece, megabytes of it in a large table: its size is known before, so
+    // the writer takes its memory once rather than growing and copying it.
+    std::size_t size = StoredForm<int32_t>::kSize;
+    for (const auto& [rateId, list] : records)
+        size += 2 * StoredForm<int32_t>::kSize + list.size() * StoredForm<Record>::kSize;
+    out.Reserve(size);
     out.WriteCount(records.size());
     for (const auto& [rateId, list] : records) {
         out.Write(static_cast<int32_t>(rateId));
