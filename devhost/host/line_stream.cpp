@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 namespace devhost {
 namespace {
@@ -31,14 +32,14 @@ uint64_t BytesLeft(IStream& stream)
 }
 
 /// The buffer that the last line writer of the thread left, kept for the next.
-thread_local Bytes t_spareBytes;
+thread_local GrowingBytes t_spareBytes;
 
 /// Appends to a line's bytes from where it was anchored. An object that writes itself may also move about in
 /// what it wrote and read it back, as in a stream of its own.
 class LineBytesStream : public ComObject<WithBases<IStream, ISequentialStream>>
 {
 public:
-    explicit LineBytesStream(Bytes& bytes) : m_bytes(&bytes) { Anchor(); }
+    explicit LineBytesStream(GrowingBytes& bytes) : m_bytes(&bytes) { Anchor(); }
 
     void Anchor()
     {
@@ -154,12 +155,17 @@ private:
             *done = count;
     }
 
-    Bytes* m_bytes;
+    GrowingBytes* m_bytes;
     size_t m_start = 0;
     size_t m_position = 0;
 };
 
 } // namespace
+
+void GrowingBytes::Grow(size_t size)
+{
+    m_bytes.resize(std::max(size, 2 * m_bytes.size()));
+}
 
 LineWriter::LineWriter() : m_bytes(std::move(t_spareBytes))
 {
@@ -195,8 +201,7 @@ void LineWriter::WriteBytes(const void* bytes, size_t size)
 
 void LineWriter::WriteRaw(const void* bytes, size_t size)
 {
-    const auto* first = static_cast<const uint8_t*>(bytes);
-    m_bytes.insert(m_bytes.end(), first, first + size);
+    m_bytes.Append(bytes, size);
 }
 
 size_t LineWriter::Reserve()
@@ -208,7 +213,9 @@ size_t LineWriter::Reserve()
 
 void LineWriter::Fill(size_t at, int32_t value)
 {
-    Overwrite(m_bytes, at, value);
+    if (at + sizeof value > m_bytes.size())
+        throw std::out_of_range("the value lies beyond the end of the bytes");
+    std::memcpy(m_bytes.data() + at, &value, sizeof value);
 }
 
 IStream& LineWriter::AppendingStream()

@@ -7,10 +7,65 @@
 
 #include <objidl.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace devhost {
+
+/// Bytes that grow at their end by a copy, without a call for each value: a line writes hundreds of small
+/// values, and a table thousands of lines.
+class GrowingBytes
+{
+public:
+    GrowingBytes() = default;
+    GrowingBytes(GrowingBytes&& other) noexcept
+        : m_bytes(std::move(other.m_bytes)), m_size(std::exchange(other.m_size, 0))
+    {
+    }
+    GrowingBytes& operator=(GrowingBytes&& other) noexcept
+    {
+        m_bytes = std::move(other.m_bytes);
+        m_size = std::exchange(other.m_size, 0);
+        return *this;
+    }
+
+    size_t size() const { return m_size; }
+    size_t capacity() const { return m_bytes.size(); }
+    uint8_t* data() { return m_bytes.data(); }
+    const uint8_t* data() const { return m_bytes.data(); }
+    void clear() { m_size = 0; }
+    /// Bytes that it grows by are zero.
+    void resize(size_t size)
+    {
+        Fit(size);
+        if (size > m_size)
+            std::memset(data() + m_size, 0, size - m_size);
+        m_size = size;
+    }
+    void Append(const void* bytes, size_t size)
+    {
+        Fit(m_size + size);
+        if (size)
+            std::memcpy(data() + m_size, bytes, size);
+        m_size += size;
+    }
+
+private:
+    void Fit(size_t size)
+    {
+        if (size > m_bytes.size())
+            Grow(size);
+    }
+    void Grow(size_t size);
+
+    /// All of it is room; the bytes in use are the first m_size.
+    Bytes m_bytes;
+    size_t m_size = 0;
+};
 
 /// A line's bytes are gathered before they are written, since their length comes first. A writer borrows
 /// the buffer that the last writer of its thread left, so that a table of lines is written without a
@@ -24,9 +79,9 @@ public:
     LineWriter& operator=(const LineWriter&) = delete;
 
     template <class T>
-    void Write(const T& value)
+    requires std::is_trivially_copyable_v<T> &&(!std::is_pointer_v<T>)void Write(const T& value)
     {
-        Append(m_bytes, value);
+        m_bytes.Append(&value, sizeof value);
     }
     void WriteText(std::wstring_view text);
     void WriteText(std::string_view text);
@@ -49,7 +104,7 @@ public:
     void WriteTo(IStream& stream) const;
 
 private:
-    Bytes m_bytes;
+    GrowingBytes m_bytes;
     ComPtr<IStream> m_appending;
 };
 
