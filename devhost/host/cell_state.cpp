@@ -104,6 +104,7 @@ void CellState::SetInt(int value)
 void CellState::SetDouble(double value)
 {
     m_empty = false;
+    m_textNumberKnown = false;
     switch (m_class) {
     case ValueClass::YesNo:
         m_number = value != 0;
@@ -129,6 +130,7 @@ void CellState::SetDouble(double value)
 
 bool CellState::SetText(const std::wstring& text)
 {
+    m_textNumberKnown = false;
     const std::wstring trimmed(TrimmedView(text));
     switch (m_class) {
     case ValueClass::General:
@@ -193,6 +195,15 @@ std::optional<double> CellState::NumberOf(std::wstring_view text) const
     return EvaluateFormula(text);
 }
 
+double CellState::TextNumber() const
+{
+    if (!m_textNumberKnown) {
+        m_number = NumberOf(TrimmedView(m_text)).value_or(0);
+        m_textNumberKnown = true;
+    }
+    return m_number;
+}
+
 int CellState::GetInt() const
 {
     return ToInt(GetDouble());
@@ -207,10 +218,10 @@ double CellState::GetDouble() const
         return SystemTimeToVariantTime(&date, &value) ? value : 0;
     }
     case ValueClass::Text:
-        return NumberOf(TrimmedView(m_text)).value_or(0);
+        return TextNumber();
     case ValueClass::General:
         if (m_kind == CellKind::Text)
-            return NumberOf(TrimmedView(m_text)).value_or(0);
+            return TextNumber();
         return m_number;
     default:
         return m_number;

@@ -85,11 +85,17 @@ public:
 
 private:
     std::optional<double> NumberOf(std::wstring_view text) const;
+    /// What the text reads as, for a value whose number is its text's: read once, since a line that writes
+    /// itself asks every field for its number, and kept in m_number until the text changes.
+    double TextNumber() const;
 
     ValueClass m_class;
     int m_kind;
     bool m_empty = true;
-    double m_number = 0;
+    /// Whether m_number holds what the text reads as.
+    mutable bool m_textNumberKnown = false;
+    /// The number; for a value whose number is its text's, what the text read as once it was asked for.
+    mutable double m_number = 0;
     std::wstring m_text;
     SYSTEMTIME m_date = kNoDate;
     std::wstring m_format = L"DD.MM.YYYY";

@@ -39,6 +39,33 @@ TEST(CellStateTest, ReadsAndWritesTheTextOfEachClass)
     }
 }
 
+TEST(CellStateTest, ATextIsReadAsANumberAfreshWheneverItChanges)
+{
+    // Each value's number is asked for after every change, also a copy's, so that a number kept from an
+    // earlier text would show.
+    for (const ValueClass valueClass : {ValueClass::General, ValueClass::Text}) {
+        SCOPED_TRACE(static_cast<int>(valueClass));
+        CellState cell(valueClass);
+        EXPECT_EQ(cell.GetDouble(), 0);
+        ASSERT_TRUE(cell.SetText(L"2*3"));
+        EXPECT_EQ(cell.GetDouble(), 6);
+        ASSERT_TRUE(cell.SetText(L"7,5"));
+        EXPECT_EQ(cell.GetDouble(), 7.5);
+        const CellState copy = cell;
+        ASSERT_TRUE(cell.SetText(L"смета"));
+        EXPECT_EQ(cell.GetDouble(), 0);
+        EXPECT_EQ(copy.GetDouble(), 7.5);
+        cell.SetDouble(1.25);
+        EXPECT_EQ(cell.GetDouble(), 1.25);
+        ASSERT_TRUE(cell.SetText(L"(4)"));
+        EXPECT_EQ(cell.GetDouble(), 4);
+        cell.SetInt(9);
+        EXPECT_EQ(cell.GetDouble(), 9);
+        ASSERT_TRUE(cell.SetText(L"9+1"));
+        EXPECT_EQ(cell.GetInt(), 10);
+    }
+}
+
 TEST(CellStateTest, ListsAndDatesShowAsTheHostShowsThem)
 {
     CellState list(ValueClass::List);
