@@ -76,9 +76,12 @@ private:
     int m_exceptionsAtStart;
 };
 
-/// Replaces a child stream by one that holds the value.
+/// Replaces a child stream by one that holds the value, handed to it in one call as a CStreamWriter would.
+/// A line of a table has a dozen such streams: their bytes need no writer.
 template <class T>
 void WriteStreamValue(IStorage* parent, LPCWSTR name, const T& value)
 {
-    CStreamWriter(CreateSubStream(parent, name)).Write(value);
+    std::byte bytes[StoredForm<T>::kSize];
+    StoredForm<T>::Store(value, bytes);
+    WriteStreamExact(CreateSubStream(parent, name).Get(), bytes, static_cast<ULONG>(StoredForm<T>::kSize));
 }

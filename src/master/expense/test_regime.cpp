@@ -78,7 +78,7 @@ void SaveTestSettings(CExpenseMaster& master, IStorage* storage)
     const CTestSettings& settings = master.RecalcState().test;
     for (const TestSettingStream& setting : kSettingStreams) {
         try {
-            CStreamWriter(CreateSubStream(storage, setting.name)).Write(settings.*setting.value);
+            WriteStreamValue(storage, setting.name, settings.*setting.value);
         } catch (const ECOMError&) {
             // Posted by the storage helpers; the other settings are still written.
         }

@@ -36,7 +36,7 @@ bool SaveTotal(IStorage* storage, IFormLine* line, const wchar_t* name)
     const TOTAL_BLOCK* block = GetLineTotalBlock(line);
     if (!storage || !block)
         return false;
-    CStreamWriter(CreateSubStream(storage, name)).Write(*block);
+    WriteStreamValue(storage, name, *block);
     return true;
 }
 

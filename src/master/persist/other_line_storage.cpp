@@ -88,7 +88,7 @@ bool ReadRateRecord(IStorage* storage, SINGLE_EXPENSE& rate)
 void WriteRateRecord(IStorage* storage, const _EXTENDED_DATA& data)
 {
     // The resource fields are written as counts with no pointers; a factor line's are empty anyway.
-    CStreamWriter(CreateSubStream(storage, kRecordStream)).Write(data.Expense);
+    WriteStreamValue(storage, kRecordStream, data.Expense);
 }
 
 using InstituteGetter = bool (CInstituteHooks::*)(int32_t, int32_t, std::string&);
@@ -308,7 +308,7 @@ bool CLineStorageHooks::SaveUnaccountedMaterialLine(IStorage* storage, IFormLine
     const auto* material = static_cast<const EXP_MATERIAL2*>(RecordBlockOf(line, sizeof(EXP_MATERIAL2)));
     if (!material)
         return false;
-    CStreamWriter(CreateSubStream(storage, kMaterialStream)).Write(*material);
+    WriteStreamValue(storage, kMaterialStream, *material);
     WriteLineInstitutes(MasterOf(*this), storage, line, &CInstituteHooks::CanStoreMaterialInstitute);
     WriteLineIndex(storage, line);
     return true;
@@ -359,7 +359,7 @@ bool CLineStorageHooks::SaveUnaccountedMachineLine(IStorage* storage, IFormLine*
     const auto* machine = static_cast<const EXP_MACHINE2*>(RecordBlockOf(line, sizeof(EXP_MACHINE2)));
     if (!machine)
         return false;
-    CStreamWriter(CreateSubStream(storage, kMachineStream)).Write(*machine);
+    WriteStreamValue(storage, kMachineStream, *machine);
     WriteLineInstitutes(MasterOf(*this), storage, line, &CInstituteHooks::CanStoreMachineInstitute);
     return true;
 }

@@ -178,7 +178,7 @@ bool CLineStorageHooks::SaveExpenseLine(IStorage* storage, IFormLine* line, void
     if (data && data->iType == RecordType::Expense) {
         WriteExtraData(storage, line);
         const SINGLE_EXPENSE& rate = data->Expense;
-        CStreamWriter(CreateSubStream(storage, kRecordStream)).Write(rate);
+        WriteStreamValue(storage, kRecordStream, rate);
         WriteResources(storage, kLabourStream, rate.pLabourCosts, rate.iLabourCount, &_EXTENDED_DATA::Labour);
         WriteResources(storage, kMachinesStream, rate.pMachines, rate.iMachineCount,
                        &_EXTENDED_DATA::Machine);

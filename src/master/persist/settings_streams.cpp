@@ -228,7 +228,7 @@ int CSettingsStreamHooks::SaveMasterData(IStorage* storage)
     // A table stored without its engine would be recalculated by another one when it is opened, so the log
     // hears of a stream that cannot be made; the streams that follow are written all the same.
     try {
-        CStreamWriter(CreateSubStream(storage, kCalculatorStream)).Write(master.EngineState().engineClass);
+        WriteStreamValue(storage, kCalculatorStream, master.EngineState().engineClass);
     } catch (const ECOMError&) {
         // Posted by the storage helper.
     }
