@@ -406,6 +406,40 @@ TEST_F(ResourceAccessTest, AFailedAdditionAnswersFalseAndRecordsNoHiddenResource
     EXPECT_EQ(access->AddLabour(total->GetLineID(), 0, 0), S_FALSE);
 }
 
+TEST_F(ResourceAccessTest, AnEditOfAResourceThatWentWhileItsDialogWasOpenAnswersFalseAndRecordsNothing)
+{
+    LabourCost labour{};
+    CopyText(labour.wcCode, WideView(L"1"));
+    EXPENSE_MACHINE machine{};
+    CopyText(machine.wcCode, WideView(L"030101"));
+    EXPENSE_MATERIAL material{};
+    CopyText(material.wcCode, WideView(L"101-0782"));
+    int32_t labourAt = 0, machineAt = 0, materialAt = 0;
+    ASSERT_EQ(resources->AddLabourCost(&labour, -1, &labourAt), S_OK);
+    ASSERT_EQ(resources->AddMachine(&machine, -1, &machineAt), S_OK);
+    ASSERT_EQ(resources->AddMaterial(&material, -1, &materialAt), S_OK);
+    Hidden()[RateId()];
+
+    MessageBoxUser boxes({});
+    const auto removeThenConfirm = [this](int32_t position, int quantityField) {
+        return [this, position, quantityField](DialogDriver dialog) {
+            dialog.Type(quantityField, "7");
+            ASSERT_EQ(resources->DeleteResource(position), S_OK);
+            dialog.Click(IDOK);
+        };
+    };
+    ModalUser user(removeThenConfirm(labourAt, IDC_LABOUR_QUANTITY));
+    EXPECT_EQ(access->EditLabour(RateId(), labourAt), S_FALSE);
+    user.Then(removeThenConfirm(machineAt, IDC_RESOURCE_RATE));
+    EXPECT_EQ(access->EditMachine(RateId(), machineAt), S_FALSE);
+    user.Then(removeThenConfirm(materialAt, IDC_RESOURCE_RATE));
+    EXPECT_EQ(access->EditMaterial(RateId(), materialAt), S_FALSE);
+
+    EXPECT_EQ(Rate().iLabourCount + Rate().iMachineCount + Rate().iMaterialCount, 0);
+    EXPECT_THAT(Hidden()[RateId()], IsEmpty()) << "no base remembered for resources that are gone";
+    EXPECT_THAT(boxes.Texts(), IsEmpty());
+}
+
 } // namespace
 
 namespace {

@@ -343,7 +343,9 @@ HRESULT CResourceAccess::EditLabour(int rateLineId, int position)
             return S_FALSE;
         labour.dblCost = dialog.m_dblQuantity;
         labour.dblAverageGrade = dialog.m_dblGrade;
-        m_master.ChangeExpenseLabour(rateLineId, &labour, true);
+        // As for an addition, labour that the rate no longer holds is not reported as changed.
+        if (!m_master.ChangeExpenseLabour(rateLineId, &labour, true))
+            return S_FALSE;
         const ComPtr<IExpenseMasterPI> pi = QueryAs<IExpenseMasterPI>(static_cast<CQVKMaster*>(&m_master));
         if (pi && pi->GetPIMode()) {
             // The prices of the indices follow labour only when the mode is entered again.
@@ -433,7 +435,9 @@ HRESULT CResourceAccess::EditMachine(int rateLineId, int position)
         const bool showsGrade = HasProperty(m_master, Property::ShowMachinistGrade);
         if (byAverageGrade || showsGrade)
             machine.dblMachSalary = dialog.m_dblMachSalary;
-        m_master.ChangeExpenseMachine(rateLineId, &machine, true);
+        // A machine that the rate no longer holds keeps no wage and no hidden resource.
+        if (!m_master.ChangeExpenseMachine(rateLineId, &machine, true))
+            return S_FALSE;
         if (!line && byAverageGrade)
             SetMachineAuxValue(m_master.ResourceState(), rateLineId, original.iPos, code.c_str(),
                                dialog.m_dblMachSalary);
@@ -475,7 +479,9 @@ HRESULT CResourceAccess::EditMaterial(int rateLineId, int position)
         material.fUsed = dialog.m_fUsed;
         material.iOldDBID = dialog.m_iOldDBID;
         material.dblBuyPrice = dialog.m_dblBuyPrice;
-        m_master.ChangeExpenseMaterialByIndex(rateLineId, &material, true, false, nullptr);
+        // Nor is an edit that this rate did not take carried over to the other tables.
+        if (!m_master.ChangeExpenseMaterialByIndex(rateLineId, &material, true, false, nullptr))
+            return S_FALSE;
         EditedResource edited;
         ClearResourceEntry(edited.entry);
         if (IsRate(m_master, rateLineId))

@@ -21,6 +21,8 @@ public:
     HRESULT STDMETHODCALLTYPE AddMachine(int rateLineId) override;
     /// S_FALSE also when the rate refused the material; no hidden resource is then recorded.
     HRESULT STDMETHODCALLTYPE AddMaterial(int rateLineId) override;
+    /// The edits answer S_FALSE also when the rate no longer holds the resource once the dialog closes, and
+    /// then change nothing more.
     HRESULT STDMETHODCALLTYPE EditLabour(int rateLineId, int position) override;
     HRESULT STDMETHODCALLTYPE EditMachine(int rateLineId, int position) override;
     HRESULT STDMETHODCALLTYPE EditMaterial(int rateLineId, int position) override;
