@@ -173,9 +173,10 @@ BOOL CDlgPropBase::SaveData()
 
 BOOL CDlgPropBase::Apply()
 {
+    m_applyRefused = false;
     return RunOrShowError([&] {
         OnOK();
-        return true;
+        return !m_applyRefused;
     });
 }
 

@@ -53,7 +53,7 @@ public:
     STDMETHODIMP GetTitle(BSTR* title) override;
     STDMETHODIMP_(int) GetState() override;
     STDMETHODIMP_(BOOL) SaveData() override;
-    /// False only when OnOK threw; the user has then seen the error.
+    /// False when OnOK threw or refused what was typed; the user has then seen why.
     STDMETHODIMP_(BOOL) Apply() override;
     STDMETHODIMP_(BOOL) CanClose() override;
     STDMETHODIMP_(HWND) GetWindow() override;
@@ -75,8 +75,11 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnOK() override {}
+    /// Called by an OnOK that applied nothing because a field was refused: the apply then answers false.
+    void RefuseApply() { m_applyRefused = true; }
 
 private:
+    bool m_applyRefused = false;
     ULONG m_references = 0;
     int m_state = 0;
     CCategoryIdentifier m_category;

@@ -126,7 +126,7 @@ TEST_F(RatePageTest, ANumberThatDoesNotParseAppliesNothingAndKeepsTheFocus)
     // A host may also apply the page without reading it first: the page reads its fields itself.
     const std::vector<std::string> titles = sheet->Titles();
     const auto ratePage = std::ranges::find(titles, "Расценка") - titles.begin();
-    sheet->Page(static_cast<size_t>(ratePage)).Apply();
+    EXPECT_FALSE(sheet->Page(static_cast<size_t>(ratePage)).Apply()) << "an apply that applied nothing";
     EXPECT_EQ(page.FocusedId(), IDC_RATE_PREV_P);
     EXPECT_THAT(Labour(line.Get()), IsEmpty()) << "not even the indicator typed before it";
     EXPECT_EQ(TextOf(Rate(line.Get()).wcUnit), L"100 м3");

@@ -89,8 +89,10 @@ void CExpensePageZEVU::OnOK()
         return;
     // A refused number leaves the values read before it in the members: applying them would store half an
     // edit, so nothing is applied and the user corrects the field.
-    if (!UpdateData(true))
+    if (!UpdateData(true)) {
+        RefuseApply();
         return;
+    }
     if (FitRateUnit(m_unit))
         ShowMessageBox(StrFormat(kUnitTooLong, kRateUnitLimitShown), MB_OK);
     CopyText(rate->wcUnit, ToWide(m_unit));

@@ -29,7 +29,7 @@ protected:
     /// False when the page has no rate line: its controls then stay empty.
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& exchange) override;
-    /// Applies nothing when a number was refused: the user sees the field again.
+    /// Applies nothing when a number was refused, and the apply answers false: the user sees the field again.
     void OnOK() override;
 
 private:
