@@ -14,6 +14,9 @@
 #include "master/base/lzw_codec.h"
 #include "master/base/standard_master.h"
 
+#include <charconv>
+#include <iterator>
+#include <limits>
 #include <span>
 
 namespace {
@@ -32,10 +35,15 @@ constexpr char kLinesLost[] = "\nЧасть строк потеряны";
 constexpr uint64_t kLargestBlock = 30000;
 constexpr uint64_t kSmallestBlockBits = 13;
 
-/// The key under which the n-th line of the list stores itself.
+/// The key under which the n-th line of the list stores itself: "LL.L" and the position in decimal. Made for
+/// every line of every save and load, without formatting.
 std::string LineKey(int32_t position)
 {
-    return StrFormat("LL.L%d", position);
+    std::string key = "LL.L";
+    char digits[std::numeric_limits<int32_t>::digits10 + 2];
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), position);
+    key.append(digits, end);
+    return key;
 }
 
 /// What the lines of a document of that version store of themselves.
