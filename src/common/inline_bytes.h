@@ -22,14 +22,8 @@ public:
     /// Room for `size` bytes in all, keeping those held.
     void Reserve(std::size_t size)
     {
-        if (size <= m_capacity)
-            return;
-        const std::size_t capacity = std::max(size, 2 * m_capacity);
-        auto bytes = std::make_unique_for_overwrite<std::byte[]>(capacity);
-        std::copy_n(m_data, m_size, bytes.get());
-        m_heap = std::move(bytes);
-        m_data = m_heap.get();
-        m_capacity = capacity;
+        if (size > m_capacity)
+            Grow(size);
     }
 
     void Resize(std::size_t size)
@@ -39,6 +33,16 @@ public:
     }
 
 private:
+    void Grow(std::size_t size)
+    {
+        const std::size_t capacity = std::max(size, 2 * m_capacity);
+        auto bytes = std::make_unique_for_overwrite<std::byte[]>(capacity);
+        std::copy_n(m_data, m_size, bytes.get());
+        m_heap = std::move(bytes);
+        m_data = m_heap.get();
+        m_capacity = capacity;
+    }
+
     std::byte m_inline[Inline];
     std::unique_ptr<std::byte[]> m_heap;
     std::byte* m_data = m_inline;

@@ -39,10 +39,3 @@ IStream* CStreamWriter::Stream()
     Flush();
     return m_stream.Get();
 }
-
-std::byte* CStreamWriter::Extend(std::size_t size)
-{
-    const std::size_t start = m_pending.Size();
-    m_pending.Resize(start + size);
-    return m_pending.Data() + start;
-}

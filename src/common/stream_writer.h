@@ -69,7 +69,13 @@ private:
     /// line's design.
     static constexpr std::size_t kInlineBytes = 4096;
 
-    std::byte* Extend(std::size_t size);
+    /// Room for so many bytes more, where they go; a stream's values are written one by one.
+    std::byte* Extend(std::size_t size)
+    {
+        const std::size_t start = m_pending.Size();
+        m_pending.Resize(start + size);
+        return m_pending.Data() + start;
+    }
 
     ComPtr<IStream> m_stream;
     CInlineBytes<kInlineBytes> m_pending;
