@@ -214,6 +214,8 @@ TEST_F(ResourceDialogTest, NewMaterialOffersNoCarryingOver)
         EXPECT_EQ(material.Text(), "Новый материал");
         EXPECT_FALSE(material.IsShown(IDC_MATERIAL_REPLACE_ALL));
         EXPECT_FALSE(material.IsShown(IDC_MATERIAL_COMPONENT));
+        EXPECT_TRUE(material.Item(IDC_MATERIAL_BUY_PRICE).Style() & ES_READONLY)
+            << "the addition keeps no purchase price, so none can be typed";
         EXPECT_EQ(material.TextOf(IDC_MATERIAL_STATUS), "Учтенный");
         material.Type(IDC_RESOURCE_CODE, "101-0782");
         material.Type(IDC_RESOURCE_PRICE, "15,2");

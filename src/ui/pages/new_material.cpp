@@ -64,8 +64,11 @@ bool CNewMaterial::OnInitDialog()
         m_bRestrictStatus = false;
     FillStatusList();
     const bool defaultFocus = CNewResource::OnInitDialog();
-    if (m_mode != kEditMode)
+    if (m_mode != kEditMode) {
         DropCarryOver();
+        // A new material starts without a purchase price: one typed here would not be kept.
+        Item(IDC_MATERIAL_BUY_PRICE).Send(EM_SETREADONLY, TRUE);
+    }
     return defaultFocus;
 }
 
