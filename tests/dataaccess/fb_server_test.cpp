@@ -127,6 +127,18 @@ TEST_F(FirebirdServerTest, BacksUpAndRestores)
     EXPECT_THAT(ThreadErrorText(), HasSubstr(L"The database name is longer than a backup can record"));
 }
 
+// A backup or restore that the server could not do must not look done.
+TEST_F(FirebirdServerTest, TasksTheServerCannotDoFail)
+{
+    const ComPtr<IDBService> service = ConnectedService();
+    EXPECT_EQ(service->Backup(m_server.FilePath("absent/served.fbk").c_str(), 0), E_FAIL);
+    EXPECT_THAT(ThreadErrorText(), HasSubstr(L"isc_service_query failed"));
+    service->SetProperty("DATABASE", m_server.FilePath("restored.fdb").c_str());
+    EXPECT_EQ(service->Restore(m_server.FilePath("absent.fbk").c_str(), 0), E_FAIL);
+    EXPECT_THAT(ThreadErrorText(), HasSubstr(L"isc_service_query failed"));
+    EXPECT_EQ(service->Disconnect(), S_OK);
+}
+
 TEST_F(FirebirdServerTest, ShutDownDatabaseComesBackWithTheServiceDisconnect)
 {
     RunSql(*BeginTransaction(*m_consumer), "create user CLERK password 'clerk-pw'");
@@ -312,6 +324,9 @@ TEST_F(FirebirdEventTest, RefusedNamesLeaveNothingBehind)
     EXPECT_EQ(m_events->AddEvent(std::string(128, 'N').c_str(), m_log.Get()), E_FAIL);
     EXPECT_THAT(ThreadErrorText(), HasSubstr(L"Event name is too long"));
     EXPECT_EQ(m_events->AddEvent("", m_log.Get()), E_FAIL);
+    // Neither name was registered, so there is nothing to remove.
+    EXPECT_EQ(m_events->RemoveEvent(std::string(128, 'N').c_str()), S_OK) << ThreadErrorText();
+    EXPECT_EQ(m_events->RemoveEvent(""), S_OK) << ThreadErrorText();
     EXPECT_EQ(m_events->AddEvent(std::string(127, 'N').c_str(), m_log.Get()), S_OK) << ThreadErrorText();
     EXPECT_EQ(m_events->RemoveAllEvents(), S_OK);
     EXPECT_EQ(m_consumer->Disconnect(), S_OK);
