@@ -151,6 +151,28 @@ TEST_F(ResourceDialogTest, NewMachineCutsItsTextsToTheirFields)
     EXPECT_EQ(dialog.m_strBaseCode, "ФЕР-2001");
 }
 
+TEST_F(ResourceDialogTest, AMaterialsLongestUnitComesBackWholeFromAnEditOfItsPrice)
+{
+    // The record's unit holds 48 characters and its terminator.
+    const std::string longest(48, 'u');
+    CNewMaterial dialog(nullptr, CNewMaterial::kEditMode, nullptr, nullptr);
+    dialog.m_strUnit = longest;
+    ModalUser user([](DialogDriver material) {
+        material.Type(IDC_RESOURCE_PRICE, "12");
+        material.Click(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_strUnit, longest);
+    EXPECT_EQ(dialog.m_dblPrice, 12.0);
+
+    user.Then([&](DialogDriver material) {
+        material.Type(IDC_RESOURCE_UNIT, longest + "vv");
+        material.Click(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_strUnit, longest) << "no more is typed than the record holds";
+}
+
 TEST_F(ResourceDialogTest, AMachineBeingEditedShowsItsValuesUnderItsTitle)
 {
     CNewMachine dialog(nullptr, nullptr);

@@ -10,7 +10,9 @@
 namespace ResourceTextLimit {
 inline constexpr int Code = 19;
 inline constexpr int Name = 255;
-inline constexpr int Unit = 47;
+/// A material's or machine's record holds 48 characters of unit: a unit of that length, as the reference
+/// databases give it, comes back whole from an edit.
+inline constexpr int Unit = 48;
 inline constexpr int BaseCode = 99;
 inline constexpr int BaseName = 99;
 } // namespace ResourceTextLimit
