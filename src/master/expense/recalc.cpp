@@ -249,11 +249,9 @@ private:
     void Start()
     {
         m_master.UpdateResourceLines();
+        // The amounts gathered go with the job kinds they were gathered for, and go with them: a run that
+        // found them again would otherwise add its group sums to those of the last run.
         ClearJobKindInfo(m_master);
-        // The amounts gathered go with the job kinds they were gathered for: a run that found them again
-        // would otherwise add its group sums to those of the last run.
-        m_master.EngineState().resourceTotals.clear();
-        m_master.EngineState().secondTotals.clear();
         const auto own = QueryAs<IJobKindData>(static_cast<CQVKMaster*>(&m_master));
         AddJobKindInfo(m_master, nullptr, own.Get(), own.Get(), m_options);
     }
