@@ -59,6 +59,15 @@ void CopyText(std::span<wchar_t> field, WideView text);
 void CopyText(std::span<wchar_t> field, AnsiView text);
 void CopyText(std::span<char> field, AnsiView text);
 
+/// Puts what a narrow field of a dialog shows into a record's wide field, unless it still shows what the
+/// field holds: the characters that the thread's code page lacks then survive an edit of other values.
+template <std::size_t N>
+void TakeShownText(wchar_t (&field)[N], AnsiView shown)
+{
+    if (ToAnsi(TextOf(field)) != shown)
+        CopyText(field, shown);
+}
+
 /// Makes a fixed field that came from outside safe to use as a C string.
 template <class Char, std::size_t N>
 constexpr void TerminateText(Char (&field)[N])

@@ -134,6 +134,28 @@ TEST_F(RatePageTest, ANumberThatDoesNotParseAppliesNothingAndKeepsTheFocus)
     EXPECT_THAT(boxes.Texts(), ElementsAre(L"Введите число.", L"Введите число."));
 }
 
+TEST_F(RatePageTest, AUnitAndAWorkContentLeftAsShownKeepTheCharactersTheCodePageLacks)
+{
+    // Windows-1251 has no superscript three: the page shows it otherwise.
+    const ComPtr<IFormLine> line = AddRate(1, 100);
+    CopyText(Rate(line.Get()).wcUnit, WideView(L"100 м\u00B3"));
+    ASSERT_EQ(line->SetWorkTypeText(MakeHostText(L"Засыпка 100 м\u00B3").Get()), S_OK);
+    const DialogDriver page = OpenSheet({line->GetLineID()});
+    EXPECT_NE(page.TextOf(IDC_RATE_UNIT), ToAnsi(L"100 м")) << "shown in the code page";
+    page.Type(IDC_RATE_P, "120");
+    ASSERT_TRUE(sheet->Apply());
+
+    EXPECT_EQ(TextOf(Rate(line.Get()).wcUnit), L"100 м\u00B3");
+    ComPtr<IHostText> note;
+    ASSERT_EQ(line->GetWorkTypeText(note.Put()), S_OK);
+    EXPECT_EQ(HostTextW(note.Get()), L"Засыпка 100 м\u00B3");
+    EXPECT_THAT(Labour(line.Get()), testing::Contains(std::pair{std::wstring(L"P"), 120.0}));
+
+    page.Type(IDC_RATE_UNIT, "м3");
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_EQ(TextOf(Rate(line.Get()).wcUnit), L"м3") << "a unit typed anew is taken as typed";
+}
+
 TEST_F(RatePageTest, AUnitIsKeptWholeUpToFortyNineCharacters)
 {
     const ComPtr<IFormLine> line = AddRate(1, 100);

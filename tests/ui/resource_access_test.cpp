@@ -287,6 +287,27 @@ TEST_F(ResourceAccessTest, AMachineShownByALineOfItsShortRecordIsEditedWithinTha
         << "the line takes the change as far as its record goes";
 }
 
+TEST_F(ResourceAccessTest, AMaterialsTextsThatTheCodePageLacksSurviveAnEditOfItsPrice)
+{
+    EXPENSE_MATERIAL material{};
+    CopyText(material.wcCode, WideView(L"101-0782"));
+    CopyText(material.wcName, WideView(L"Плитка \u2248 0,5 м\u00B2"));
+    CopyText(material.wcUnit, WideView(L"м\u00B2"));
+    material.dblPrice = 10;
+    int32_t position = 0;
+    ASSERT_EQ(resources->AddMaterial(&material, -1, &position), S_OK);
+
+    ModalUser user([](DialogDriver dialog) {
+        dialog.Type(IDC_RESOURCE_PRICE, "12");
+        dialog.Click(IDOK);
+    });
+    ASSERT_EQ(access->EditMaterial(RateId(), position), S_OK);
+    const EXPENSE_MATERIAL& edited = Rate().pMaterials[0].Material;
+    EXPECT_EQ(edited.dblPrice, 12.0);
+    EXPECT_EQ(TextOf(edited.wcName), L"Плитка \u2248 0,5 м\u00B2");
+    EXPECT_EQ(TextOf(edited.wcUnit), L"м\u00B2");
+}
+
 TEST_F(ResourceAccessTest, CancelChangesNothing)
 {
     LabourCost labour{};

@@ -267,9 +267,9 @@ bool FillMaterialTemplate(IMaterialTemplate& pattern, const CNewMaterial& dialog
 template <class Record>
 void TakeTexts(Record& record, const CNewResource& dialog)
 {
-    CopyText(record.wcCode, ToWide(dialog.m_strCode));
-    CopyText(record.wcName, ToWide(dialog.m_strName));
-    CopyText(record.wcUnit, ToWide(dialog.m_strUnit));
+    TakeShownText(record.wcCode, dialog.m_strCode);
+    TakeShownText(record.wcName, dialog.m_strName);
+    TakeShownText(record.wcUnit, dialog.m_strUnit);
     record.dblRate = dialog.m_dblRate;
     record.dblPrice = dialog.m_dblPrice;
 }

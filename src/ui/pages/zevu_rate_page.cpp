@@ -95,14 +95,19 @@ void CExpensePageZEVU::OnOK()
     }
     if (FitRateUnit(m_unit))
         ShowMessageBox(StrFormat(kUnitTooLong, kRateUnitLimitShown), MB_OK);
-    CopyText(rate->wcUnit, ToWide(m_unit));
+    TakeShownText(rate->wcUnit, m_unit);
     SetNamedValue(rate, NormValue::Indicator, m_indicator);
     SetNamedValue(rate, NormValue::Parameter, m_parameter);
     SetNamedValue(rate, NormValue::PrevIndicator, m_prevIndicator);
     SetNamedValue(rate, NormValue::PrevParameter, m_prevParameter);
     SetNamedValue(rate, NormValue::NextIndicator, m_nextIndicator);
     SetNamedValue(rate, NormValue::NextParameter, m_nextParameter);
-    m_line->SetWorkTypeText(MakeHostTextA(m_note).Get());
+    // A work content left as it was shown goes back as the line had it, with its characters that the code
+    // page lacks.
+    ComPtr<IHostText> shown;
+    const bool kept =
+        SUCCEEDED(m_line->GetWorkTypeText(shown.Put())) && shown && HostTextA(shown.Get()) == m_note;
+    m_line->SetWorkTypeText((kept ? MakeHostText(HostTextW(shown.Get())) : MakeHostTextA(m_note)).Get());
     m_master->NotifyDocument(Notice::LineChanged, m_line.Get(), 0);
 }
 
