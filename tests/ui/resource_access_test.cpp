@@ -526,6 +526,7 @@ TEST_F(ResourceAccessTest, AMaterialEditCarriedOverRenamesItInTheOtherTablesAndG
     EXPENSE_MATERIAL concrete{};
     CopyText(concrete.wcCode, WideView(L"101-0782"));
     CopyText(concrete.wcName, WideView(L"Бетон тяжелый"));
+    CopyText(concrete.wcUnit, WideView(L"м\u00B3"));
     concrete.fUsed = UM_USED;
     int32_t here = 0;
     ASSERT_EQ(resources->AddMaterial(&concrete, -1, &here), S_OK);
@@ -583,6 +584,9 @@ TEST_F(ResourceAccessTest, AMaterialEditCarriedOverRenamesItInTheOtherTablesAndG
     ComPtr<IHostText> code;
     ASSERT_EQ(form.HandedMaterials()[0]->GetCode(code.Put()), S_OK);
     EXPECT_EQ(HostTextA(code.Get()), "101-0800");
+    ComPtr<IHostText> unit;
+    ASSERT_EQ(form.HandedMaterials()[0]->GetUnit(unit.Put()), S_OK);
+    EXPECT_EQ(HostTextW(unit.Get()), L"м\u00B3") << "the unit left untouched, as the rate has it";
 }
 
 } // namespace

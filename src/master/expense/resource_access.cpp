@@ -249,14 +249,16 @@ void CarryMaterialToMasters(CExpenseMaster& master, const CarriedMaterial& carri
     }
 }
 
-/// Fills the template with the edited material, for the form to put in place of the same material elsewhere.
-/// False when the template refuses the status or a value.
-bool FillMaterialTemplate(IMaterialTemplate& pattern, const CNewMaterial& dialog)
+/// Fills the template with the edited material, for the form to put in place of the same material elsewhere;
+/// its texts are those of the edited record, which kept what the dialog left untouched. False when the
+/// template refuses the status or a value.
+bool FillMaterialTemplate(IMaterialTemplate& pattern, const CNewMaterial& dialog,
+                          const EXPENSE_MATERIAL& edited)
 {
     return pattern.SetStatus(dialog.m_fUsed) == S_OK &&
-           SUCCEEDED(pattern.SetCode(MakeHostTextA(dialog.m_strCode).Get())) &&
-           SUCCEEDED(pattern.SetName(MakeHostTextA(dialog.m_strName).Get())) &&
-           SUCCEEDED(pattern.SetUnit(MakeHostTextA(dialog.m_strUnit).Get())) &&
+           SUCCEEDED(pattern.SetCode(MakeHostText(TextOf(edited.wcCode)).Get())) &&
+           SUCCEEDED(pattern.SetName(MakeHostText(TextOf(edited.wcName)).Get())) &&
+           SUCCEEDED(pattern.SetUnit(MakeHostText(TextOf(edited.wcUnit)).Get())) &&
            SUCCEEDED(pattern.SetPrice(dialog.m_dblPrice)) &&
            SUCCEEDED(pattern.SetBuyPrice(dialog.m_dblBuyPrice)) &&
            SUCCEEDED(pattern.SetFlags(dialog.m_iOldDBID)) &&
@@ -492,7 +494,7 @@ HRESULT CResourceAccess::EditMaterial(int rateLineId, int position)
                                {std::wstring(TextOf(original.wcCode)), std::wstring(TextOf(material.wcCode)),
                                 ToWide(dialog.m_strBaseName), edited, original, pattern.Get()});
         IHostForm* form = m_master.GetFormA();
-        if (!pattern || !FillMaterialTemplate(*pattern.Get(), dialog) || !form ||
+        if (!pattern || !FillMaterialTemplate(*pattern.Get(), dialog, material) || !form ||
             FAILED(form->ReplaceMaterials(pattern.Get())))
             return S_FALSE;
         return S_OK;
