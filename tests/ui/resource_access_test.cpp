@@ -290,7 +290,7 @@ TEST_F(ResourceAccessTest, AMachineShownByALineOfItsShortRecordIsEditedWithinTha
 TEST_F(ResourceAccessTest, AMaterialsTextsThatTheCodePageLacksSurviveAnEditOfItsPrice)
 {
     EXPENSE_MATERIAL material{};
-    CopyText(material.wcCode, WideView(L"101-0782"));
+    CopyText(material.wcCode, WideView(L"101\u2011782")); // a non-breaking hyphen
     CopyText(material.wcName, WideView(L"Плитка \u2248 0,5 м\u00B2"));
     CopyText(material.wcUnit, WideView(L"м\u00B2"));
     material.dblPrice = 10;
@@ -306,6 +306,9 @@ TEST_F(ResourceAccessTest, AMaterialsTextsThatTheCodePageLacksSurviveAnEditOfIts
     EXPECT_EQ(edited.dblPrice, 12.0);
     EXPECT_EQ(TextOf(edited.wcName), L"Плитка \u2248 0,5 м\u00B2");
     EXPECT_EQ(TextOf(edited.wcUnit), L"м\u00B2");
+    EXPECT_EQ(TextOf(edited.wcCode), L"101\u2011782");
+    ASSERT_EQ(Hidden()[RateId()].size(), 1u);
+    EXPECT_EQ(TextOf(Hidden()[RateId()][0].wcCode), L"101\u2011782") << "the rate remembers the code it has";
 }
 
 TEST_F(ResourceAccessTest, CancelChangesNothing)

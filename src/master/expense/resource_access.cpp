@@ -119,8 +119,9 @@ struct EditedResource
     ComPtr<IFormLine> resourceLine;
 };
 
-/// Records the code and base of an edited material or machine, and shows the base on its resource line.
-EditedResource RecordEditedResource(CExpenseMaster& master, int rateId, int position, int kind,
+/// Records the code and base of an edited material or machine, and shows the base on its resource line. The
+/// code is the edited record's, which kept what the dialog left untouched.
+EditedResource RecordEditedResource(CExpenseMaster& master, int rateId, int position, int kind, WideView code,
                                     const CNewResource& dialog)
 {
     RESOURCE_ENTRY stored;
@@ -130,7 +131,7 @@ EditedResource RecordEditedResource(CExpenseMaster& master, int rateId, int posi
     ClearResourceEntry(entry);
     entry.iID = position;
     entry.iKind = kind;
-    CopyText(entry.wcCode, ToWide(dialog.m_strCode));
+    CopyText(entry.wcCode, code);
     const std::wstring baseCode = ToWide(dialog.m_strBaseCode);
     if (!baseCode.empty()) {
         CopyText(entry.wcBaseCode, baseCode);
@@ -452,7 +453,8 @@ HRESULT CResourceAccess::EditMachine(int rateLineId, int position)
         }
         // Coefficient lines and additional sums hold a rate's record as well, but keep no hidden resources.
         if (isRate)
-            RecordEditedResource(m_master, rateLineId, machine.iPos, RecordType::Machine, dialog);
+            RecordEditedResource(m_master, rateLineId, machine.iPos, RecordType::Machine,
+                                 TextOf(machine.wcCode), dialog);
         return S_OK;
     });
 }
@@ -487,7 +489,8 @@ HRESULT CResourceAccess::EditMaterial(int rateLineId, int position)
         EditedResource edited;
         ClearResourceEntry(edited.entry);
         if (IsRate(m_master, rateLineId))
-            edited = RecordEditedResource(m_master, rateLineId, material.iPos, RecordType::Material, dialog);
+            edited = RecordEditedResource(m_master, rateLineId, material.iPos, RecordType::Material,
+                                          TextOf(material.wcCode), dialog);
         if (!dialog.m_bRestrictStatus)
             return S_OK;
         CarryMaterialToMasters(m_master,
