@@ -46,11 +46,8 @@ ECOMError::ECOMError(HRESULT code, std::wstring description, std::wstring source
 {
 }
 
-HRESULT CheckResultWithErrorInfo(HRESULT code, IUnknown* callee, REFIID iid)
+void ThrowWithErrorInfo(HRESULT code, IUnknown* callee, REFIID iid)
 {
-    if (SUCCEEDED(code))
-        return code;
-
     const auto support = QueryAs<ISupportErrorInfo>(callee);
     ComPtr<IErrorInfo> info;
     if (!support || FAILED(support->InterfaceSupportsErrorInfo(iid)) || FAILED(GetErrorInfo(0, &info)))

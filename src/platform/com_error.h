@@ -76,9 +76,18 @@ T& Deref(T* pointer)
     return *pointer;
 }
 
+/// The exception of CheckResultWithErrorInfo for a failed code.
+[[noreturn]] void ThrowWithErrorInfo(HRESULT code, IUnknown* callee, REFIID iid);
+
 /// Like ThrowIfFailed for a code that `callee` (may be null) returned through interface `iid`: when the
-/// callee supports error information, the exception carries its description and source.
-HRESULT CheckResultWithErrorInfo(HRESULT code, IUnknown* callee, REFIID iid);
+/// callee supports error information, the exception carries its description and source. A save checks a
+/// code for every stream of every line: one that succeeded costs no call.
+inline HRESULT CheckResultWithErrorInfo(HRESULT code, IUnknown* callee, REFIID iid)
+{
+    if (FAILED(code))
+        ThrowWithErrorInfo(code, callee, iid);
+    return code;
+}
 
 template <class Interface>
 HRESULT CheckResultWithErrorInfo(HRESULT code, Interface* callee)
