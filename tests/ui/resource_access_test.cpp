@@ -349,6 +349,7 @@ TEST_F(ResourceAccessTest, WorkersLabourAddedToARateThatHasItChangesIt)
     LabourCost labour{};
     CopyText(labour.wcCode, WideView(L"1"));
     labour.dblCost = 2;
+    labour.dblPrice = 250;
     int32_t position = 0;
     ASSERT_EQ(resources->AddLabourCost(&labour, -1, &position), S_OK);
     ModalUser user([](DialogDriver dialog) {
@@ -361,6 +362,7 @@ TEST_F(ResourceAccessTest, WorkersLabourAddedToARateThatHasItChangesIt)
     EXPECT_EQ(Rate().pLabourCosts[0].Labour.iPos, position);
     EXPECT_EQ(Rate().pLabourCosts[0].Labour.dblCost, 5.0);
     EXPECT_EQ(Rate().pLabourCosts[0].Labour.dblAverageGrade, 3.2);
+    EXPECT_EQ(Rate().pLabourCosts[0].Labour.dblPrice, 250.0) << "the price of an hour is not the dialog's";
 }
 
 TEST_F(ResourceAccessTest, AResourceOfNoRateIsNotFound)

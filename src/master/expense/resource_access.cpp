@@ -318,6 +318,8 @@ HRESULT CResourceAccess::AddLabour(int rateLineId, int noWorkers, int noMachinis
         if (m_master.MasterKind() != kAlwaysAddLabourKind && rate.data->FindLabour(&labour, &found) == S_OK &&
             found) {
             labour.iPos = found->iPos;
+            // The quantity and grade are what the user gave; the price of an hour stays the rate's.
+            labour.dblPrice = found->dblPrice;
             applied = m_master.ChangeExpenseLabour(rateLineId, &labour, true);
         } else {
             applied = m_master.AddExpenseLabour(rateLineId, &labour, index, true, nullptr) >= 0;
