@@ -647,6 +647,16 @@ TEST_F(CellsTest, AMachineSearchPassesOverLinesOtherThanARateOrAFreeResourceAndS
     ASSERT_TRUE(table.FindMachineResourceLine(rate->GetLineID(), machine, &found)) << "past a text line";
     EXPECT_EQ(found, &RecordOf<EXP_MACHINE2>(line));
 
+    // Names compare as the code page shows them: a name that went through it still finds its line.
+    std::wcscpy(RecordOf<EXP_MACHINE2>(line).wcName, L"Кран \u4E00");
+    std::wcscpy(machine.wcName, L"Кран ?");
+    found = nullptr;
+    ASSERT_TRUE(table.FindMachineResourceLine(rate->GetLineID(), machine, &found)) << "in the code page";
+    EXPECT_EQ(found, &RecordOf<EXP_MACHINE2>(line));
+    std::wcscpy(machine.wcName, L"Кран");
+    EXPECT_FALSE(table.FindMachineResourceLine(rate->GetLineID(), machine, &found)) << "another name";
+    machine.wcName[0] = L'\0';
+
     const auto next = AddRate();
     AddMaterialLine();
     AddRecordLine(LT_MACHINE_RESOURCE, shown);
