@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr wchar_t kNoJobKindName[] = L"<Нет вида работ>";
 constexpr wchar_t kNoExtraDataName[] = L"<нет>";
 constexpr int kNoJobKindType = 1;
 

@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
-/// Makes the record "no job kind": id -1, type 1, the name "<Нет вида работ>" and zeros.
+/// The name of the job kind "none", which section names also show where a job kind is missing.
+inline constexpr wchar_t kNoJobKindName[] = L"<Нет вида работ>";
+
+/// Makes the record "no job kind": id -1, type 1, the name kNoJobKindName and zeros.
 void ClearJobKind(JOBKIND_RECORD& record);
 JOBKIND_RECORD NoJobKind();
 

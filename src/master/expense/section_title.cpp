@@ -2,6 +2,7 @@
 
 #include "master/expense/section_title.h"
 
+#include "common/host_records.h"
 #include "common/host_text.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
@@ -18,8 +19,6 @@ namespace {
 // Form properties: whether sections are numbered, and the format of the number.
 constexpr int32_t kNumberedSections = 165;
 constexpr int32_t kSectionNumberFormat = 167;
-
-constexpr wchar_t kNoJobKind[] = L"<Нет вида работ>";
 
 std::string SectionTitle(CExpenseMaster& master, IHostForm* form)
 {
@@ -47,7 +46,7 @@ bool ReadSectionCaption(CExpenseMaster& master, std::string& title, std::wstring
 
 std::wstring WithoutNoJobKind(const std::wstring& text)
 {
-    const std::wstring stripped = ReplaceAll(text, kNoJobKind, L"");
+    const std::wstring stripped = ReplaceAll(text, kNoJobKindName, L"");
     return stripped == text ? text : ReplaceAll(stripped, L"; ", L"");
 }
 
@@ -87,7 +86,7 @@ HRESULT CExpenseMaster::GetJobKindText(IHostText** full, IHostText** part)
                                   : shown.size() - separator - 1 >= 2 ? shown.substr(separator + 2)
                                                                       : std::wstring();
             if (wanted.empty())
-                wanted = kNoJobKind;
+                wanted = kNoJobKindName;
             if (wanted != shown && form)
                 MoveToSection(*this, form, wanted);
             shown = wanted;

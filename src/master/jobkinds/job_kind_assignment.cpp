@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr wchar_t kNoJobKindName[] = L"<Нет вида работ>";
-
 HRESULT AssignJobKind(CExpenseMaster& master, const JobKindSide& side, IFormLine* line,
                       const JOBKIND_RECORD& jobKind, IJobKindData* source, bool withFactors)
 {

@@ -1,5 +1,6 @@
 // The caption of the master's section, which section-name lines show.
 
+#include "common/host_records.h"
 #include "common/host_text.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
@@ -11,12 +12,6 @@
 #include "master/zevu/expense_master_pi.h"
 #include "master/zevu/line_fields.h"
 #include "platform/com_error.h"
-
-namespace {
-
-constexpr wchar_t kNoJobKind[] = L"<Нет вида работ>";
-
-} // namespace
 
 HRESULT CExpenseMasterPI::GetJobKindText(IHostText** full, IHostText** part)
 {
@@ -36,9 +31,9 @@ HRESULT CExpenseMasterPI::GetJobKindText(IHostText** full, IHostText** part)
             // The name holds the indexation job kind, "; " and the indirect-cost one.
             const std::wstring indexation = name.substr(0, separator);
             const std::wstring indirect =
-                name.size() - separator - 1 >= 2 ? name.substr(separator + 2) : std::wstring(kNoJobKind);
-            const std::wstring caption =
-                indexationBySection ? indexation + L"; " + kNoJobKind : kNoJobKind + (L"; " + indirect);
+                name.size() - separator - 1 >= 2 ? name.substr(separator + 2) : std::wstring(kNoJobKindName);
+            const std::wstring caption = indexationBySection ? indexation + L"; " + kNoJobKindName
+                                                             : kNoJobKindName + (L"; " + indirect);
             if (caption != name && form)
                 MoveToSection(*this, form, caption);
             shown = WithoutNoJobKind(caption);
