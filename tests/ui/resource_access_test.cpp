@@ -372,6 +372,20 @@ TEST_F(ResourceAccessTest, AResourceOfNoRateIsNotFound)
     EXPECT_EQ(access->DeleteExpenseResource(RateId(), 1, /*kind=*/3), S_OK);
 }
 
+TEST_F(ResourceAccessTest, ADeletionAnswersWhetherTheRateDeletedTheResource)
+{
+    EXPENSE_MATERIAL material{};
+    CopyText(material.wcCode, WideView(L"101-0782"));
+    int32_t position = 0;
+    ASSERT_EQ(resources->AddMaterial(&material, -1, &position), S_OK);
+    for (const int kind : {0, 1, 2})
+        EXPECT_EQ(access->DeleteExpenseResource(RateId(), position + 1, kind), S_FALSE) << kind;
+    EXPECT_EQ(Rate().iMaterialCount, 1);
+    EXPECT_EQ(access->DeleteExpenseResource(RateId(), position, /*kind=*/2), S_OK);
+    EXPECT_EQ(Rate().iMaterialCount, 0);
+    EXPECT_EQ(access->DeleteExpenseResource(/*rateLineId=*/9999, position, 2), S_FALSE);
+}
+
 TEST_F(ResourceAccessTest, AMaterialAddedUnderTheNumberOfADeletedOneTakesItsPlaceAmongTheHiddenResources)
 {
     // The rate keeps where its one material came from; the material is deleted and another added, which

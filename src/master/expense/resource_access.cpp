@@ -509,19 +509,22 @@ HRESULT CResourceAccess::EditMaterial(int rateLineId, int position)
 HRESULT CResourceAccess::DeleteExpenseResource(int rateLineId, int position, int kind)
 {
     return ResourceOperation([&]() -> HRESULT {
+        // A kind of resource that the rate does not have is nothing to delete; a resource that could not be
+        // deleted is not reported as deleted.
+        bool deleted = true;
         switch (kind) {
         case 0:
-            m_master.DeleteExpenseLabour(rateLineId, position, true);
+            deleted = m_master.DeleteExpenseLabour(rateLineId, position, true);
             break;
         case 1:
-            m_master.DeleteExpenseMachine(rateLineId, position, true);
+            deleted = m_master.DeleteExpenseMachine(rateLineId, position, true);
             break;
         case 2:
-            m_master.DeleteExpenseMaterial(rateLineId, position, true);
+            deleted = m_master.DeleteExpenseMaterial(rateLineId, position, true);
             break;
         default:
             break;
         }
-        return S_OK;
+        return deleted ? S_OK : S_FALSE;
     });
 }

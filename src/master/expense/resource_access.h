@@ -26,6 +26,7 @@ public:
     HRESULT STDMETHODCALLTYPE EditLabour(int rateLineId, int position) override;
     HRESULT STDMETHODCALLTYPE EditMachine(int rateLineId, int position) override;
     HRESULT STDMETHODCALLTYPE EditMaterial(int rateLineId, int position) override;
+    /// S_FALSE when the rate did not delete the resource; an unknown kind deletes nothing and answers S_OK.
     HRESULT STDMETHODCALLTYPE DeleteExpenseResource(int rateLineId, int position, int kind) override;
 
 private:
