@@ -40,10 +40,13 @@ void Put(std::vector<std::byte>& image, std::size_t offset, const T& value)
     std::memcpy(image.data() + offset, &value, sizeof(value));
 }
 
+// The size of a rate in the "SE" stream, as the format gives it.
+constexpr std::size_t kStoredRateSize = 1724;
+
 // The "SE" stream of a rate as a document holds it, offsets as the format gives them.
 std::vector<std::byte> StoredRate(std::uint32_t pointerWord)
 {
-    std::vector<std::byte> image(1724);
+    std::vector<std::byte> image(kStoredRateSize);
     Put(image, 0, L"01-01-001");
     Put(image, 1380, L"м3");
     Put(image, 1488, 1520.75); // direct cost per unit
@@ -61,9 +64,9 @@ std::vector<std::byte> StoredRate(std::uint32_t pointerWord)
     return image;
 }
 
-TEST(RecordFormsTest, ARateIsWrittenInItsStoredFormWithoutItsPointers)
+// The rate that StoredRate holds, its lists pointing at `resources`.
+SINGLE_EXPENSE SampleRate(_EXTENDED_DATA* resources)
 {
-    _EXTENDED_DATA resources[2]{};
     SINGLE_EXPENSE rate{};
     std::memcpy(rate.wcCode, L"01-01-001", sizeof(L"01-01-001"));
     std::memcpy(rate.wcUnit, L"м3", sizeof(L"м3"));
@@ -77,6 +80,13 @@ TEST(RecordFormsTest, ARateIsWrittenInItsStoredFormWithoutItsPointers)
     rate.pLabourCosts = resources;
     rate.dblQuantity = 3.0;
     rate.dblMachLabourCostTotal = 0.125;
+    return rate;
+}
+
+TEST(RecordFormsTest, ARateIsWrittenInItsStoredFormWithoutItsPointers)
+{
+    _EXTENDED_DATA resources[2]{};
+    const SINGLE_EXPENSE rate = SampleRate(resources);
 
     const ComPtr<IStream> stream = MemoryStream();
     CStreamWriter(stream).Write(rate);
@@ -88,19 +98,7 @@ TEST(RecordFormsTest, AListIsWrittenAsItsCountAndEachRecordInItsStoredForm)
 {
     // Rates are stored without their pointers, record by record; hidden resources as they lie in memory.
     _EXTENDED_DATA resources[2]{};
-    SINGLE_EXPENSE rate{};
-    std::memcpy(rate.wcCode, L"01-01-001", sizeof(L"01-01-001"));
-    std::memcpy(rate.wcUnit, L"м3", sizeof(L"м3"));
-    rate.dblDirectCost = 1520.75;
-    rate.iYear = 2001;
-    rate.wcIDFlag = IdentityMarker::First;
-    rate.guidID = kRateIdentity;
-    rate.iMaterialCount = 2;
-    rate.pMaterials = resources;
-    rate.iLabourCount = 1;
-    rate.pLabourCosts = resources;
-    rate.dblQuantity = 3.0;
-    rate.dblMachLabourCostTotal = 0.125;
+    const SINGLE_EXPENSE rate = SampleRate(resources);
     RESOURCE_ENTRY entries[2]{};
     entries[0].iID = 4;
     entries[1].iID = 9;
@@ -120,7 +118,7 @@ TEST(RecordFormsTest, AListIsWrittenAsItsCountAndEachRecordInItsStoredForm)
         expected.insert(expected.end(), stored.begin(), stored.end());
     }
     expected.resize(expected.size() + sizeof(int32_t) + sizeof entries);
-    Put(expected, 2 * sizeof(int32_t) + 2 * 1724 - sizeof(int32_t), 2);
+    Put(expected, sizeof(int32_t) + 2 * kStoredRateSize, 2);
     Put(expected, expected.size() - sizeof entries, entries);
     EXPECT_EQ(StreamBytes(stream.Get()), expected);
 }
