@@ -27,6 +27,7 @@ class PelitExchangeTest : public HostTest
 protected:
     CQVKMaster& master = AddCostTable();
     ComPtr<devhost::SyncIdMap> context = MakeCom<devhost::SyncIdMap>();
+    ComPtr<IXMLDOMDocument> parsed;
 
     void AddLine(CQVKMaster& to, int kind, const _EXTENDED_DATA* data)
     {
@@ -36,6 +37,19 @@ protected:
             EXPECT_EQ(line->SetData(data), S_OK);
         }
         to.AddLine(-1, line.Get(), 0);
+    }
+
+    /// The table element of a document read from `text`, which the test keeps.
+    ComPtr<IXMLDOMElement> TableOf(const wchar_t* text)
+    {
+        ComPtr<IXMLDOMElement> table;
+        if (!SUCCEEDED(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                                        parsed.PutVoid())))
+            return table;
+        VARIANT_BOOL loaded = VARIANT_FALSE;
+        if (parsed->loadXML(Bstr(text).Get(), &loaded) == S_OK && loaded == VARIANT_TRUE)
+            parsed->get_documentElement(table.Put());
+        return table;
     }
 
     std::vector<int> Kinds(CQVKMaster& of)
@@ -97,30 +111,19 @@ TEST_F(PelitExchangeTest, TableTravelsThroughTheHostsDocument)
 
 TEST_F(PelitExchangeTest, DocumentOfWrongAndUnknownPartsReadsWithTheDefaults)
 {
-    ComPtr<IXMLDOMDocument> document;
-    ASSERT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                               document.PutVoid()),
-              S_OK);
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    ASSERT_EQ(
-        document->loadXML(
-            Bstr(L"<ExpenseTable><Version value=\"четыре\"/><Unknown a=\"1\"/>"
-                 L"<Properties><Property id=\"abc\" value=\"1\"/><Property id=\"117\"/></Properties>"
-                 L"<Positions><Position type=\"Expense\"/><Position/>text<Unknown/>"
-                 L"<Position type=\"expense\" syncId=\"много\"><Expense amount=\"abc\" year=\"x\" "
-                 L"direct=\"1.5\">"
-                 L"<Materials><Material code=\"101-1\" type=\"Accounted\" amount=\"\"/></Materials>"
-                 L"<Factors><Factor salaryworkpeople=\"1,25\"/><Junk/></Factors></Expense></Position>"
-                 L"<Position type=\"material\"><Material amount=\"2.5\" price=\"3,5\" "
-                 L"total=\"100\"/></Position>"
-                 L"<Position type=\"total\"><TotalOptions><Option name=\"IncludePrevTotal\" value=\"Нет\"/>"
-                 L"</TotalOptions></Position></Positions></ExpenseTable>")
-                .Get(),
-            &loaded),
-        S_OK);
-    ASSERT_EQ(loaded, VARIANT_TRUE);
-    ComPtr<IXMLDOMElement> table;
-    document->get_documentElement(table.Put());
+    const ComPtr<IXMLDOMElement> table =
+        TableOf(L"<ExpenseTable><Version value=\"четыре\"/><Unknown a=\"1\"/>"
+                L"<Properties><Property id=\"abc\" value=\"1\"/><Property id=\"117\"/></Properties>"
+                L"<Positions><Position type=\"Expense\"/><Position/>text<Unknown/>"
+                L"<Position type=\"expense\" syncId=\"много\"><Expense amount=\"abc\" year=\"x\" "
+                L"direct=\"1.5\">"
+                L"<Materials><Material code=\"101-1\" type=\"Accounted\" amount=\"\"/></Materials>"
+                L"<Factors><Factor salaryworkpeople=\"1,25\"/><Junk/></Factors></Expense></Position>"
+                L"<Position type=\"material\"><Material amount=\"2.5\" price=\"3,5\" "
+                L"total=\"100\"/></Position>"
+                L"<Position type=\"total\"><TotalOptions><Option name=\"IncludePrevTotal\" value=\"Нет\"/>"
+                L"</TotalOptions></Position></Positions></ExpenseTable>");
+    ASSERT_TRUE(table);
     const size_t logged = host.LogTexts().size();
 
     ASSERT_EQ(QueryAs<IPelitExchange>(&master)->Import(table.Get(), context.Get()), S_OK);
@@ -169,27 +172,17 @@ TEST_F(PelitExchangeTest, DocumentOfWrongAndUnknownPartsReadsWithTheDefaults)
 
 TEST_F(PelitExchangeTest, OlderDocumentWithBothDecimalMarksReads)
 {
-    ComPtr<IXMLDOMDocument> document;
-    ASSERT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                               document.PutVoid()),
-              S_OK);
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    ASSERT_EQ(document->loadXML(
-                  Bstr(L"<ExpenseTable><Version value=\"3\"/>"
-                       L"<WorkType value=\"Нет вида работ\"><Option name=\"applyto\" value=\"section\"/>"
-                       L"<Option name=\"useindicial\" value=\"Да\"/></WorkType>"
-                       L"<WorkTypeIndicial value=\"\"><Option name=\"applyto\" value=\"expense\"/>"
-                       L"</WorkTypeIndicial><Positions>"
-                       L"<Position type=\"material\"><Material price=\"2,5\" amount=\"2.5\"/></Position>"
-                       L"<Position type=\"additional\" description=\"Прочие\">"
-                       L"<Data direct=\"1.25\" salaryworkpeople=\"1,25\"/></Position>"
-                       L"</Positions></ExpenseTable>")
-                      .Get(),
-                  &loaded),
-              S_OK);
-    ASSERT_EQ(loaded, VARIANT_TRUE);
-    ComPtr<IXMLDOMElement> table;
-    document->get_documentElement(table.Put());
+    const ComPtr<IXMLDOMElement> table =
+        TableOf(L"<ExpenseTable><Version value=\"3\"/>"
+                L"<WorkType value=\"Нет вида работ\"><Option name=\"applyto\" value=\"section\"/>"
+                L"<Option name=\"useindicial\" value=\"Да\"/></WorkType>"
+                L"<WorkTypeIndicial value=\"\"><Option name=\"applyto\" value=\"expense\"/>"
+                L"</WorkTypeIndicial><Positions>"
+                L"<Position type=\"material\"><Material price=\"2,5\" amount=\"2.5\"/></Position>"
+                L"<Position type=\"additional\" description=\"Прочие\">"
+                L"<Data direct=\"1.25\" salaryworkpeople=\"1,25\"/></Position>"
+                L"</Positions></ExpenseTable>");
+    ASSERT_TRUE(table);
 
     ASSERT_EQ(QueryAs<IPelitExchange>(&master)->Import(table.Get(), context.Get()), S_OK);
 
@@ -213,20 +206,12 @@ TEST_F(PelitExchangeTest, OlderDocumentWithBothDecimalMarksReads)
 
 TEST_F(PelitExchangeTest, APositionWhoseLineTheHostRefusesEndsTheImportAndKeepsTheLinesBefore)
 {
-    ComPtr<IXMLDOMDocument> document;
-    ASSERT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                               document.PutVoid()),
-              S_OK);
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    ASSERT_EQ(document->loadXML(Bstr(L"<ExpenseTable><Positions>"
-                                     L"<Position type=\"material\"><Material amount=\"1\"/></Position>"
-                                     L"<Position type=\"material\"><Material amount=\"2\"/></Position>"
-                                     L"<Position type=\"total\"/></Positions></ExpenseTable>")
-                                    .Get(),
-                                &loaded),
-              S_OK);
-    ComPtr<IXMLDOMElement> table;
-    document->get_documentElement(table.Put());
+    const ComPtr<IXMLDOMElement> table =
+        TableOf(L"<ExpenseTable><Positions>"
+                L"<Position type=\"material\"><Material amount=\"1\"/></Position>"
+                L"<Position type=\"material\"><Material amount=\"2\"/></Position>"
+                L"<Position type=\"total\"/></Positions></ExpenseTable>");
+    ASSERT_TRUE(table);
     const size_t before = LineIds(master).size();
     // The header, the section name and the sub-header come first; the second material is refused.
     form.SiteOf(master).RefuseLineAt(5);
@@ -244,28 +229,18 @@ TEST_F(PelitExchangeTest, APositionWhoseLineTheHostRefusesEndsTheImportAndKeepsT
 
 TEST_F(PelitExchangeTest, ARateReadsOnlyTheFirstOfEachOfItsListsAsItDoesItsCoefficients)
 {
-    ComPtr<IXMLDOMDocument> document;
-    ASSERT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                               document.PutVoid()),
-              S_OK);
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    ASSERT_EQ(
-        document->loadXML(
-            Bstr(L"<ExpenseTable><Positions><Position type=\"expense\"><Expense code=\"01-01\">"
-                 L"<ExpenseOptions><Option name=\"recalcdirect\" value=\"Нет\"/></ExpenseOptions>"
-                 L"<ExpenseOptions><Option name=\"recalcdirect\" value=\"Да\"/></ExpenseOptions>"
-                 L"<Factors><Factor name=\"K1\"/></Factors><Factors><Factor name=\"K2\"/></Factors>"
-                 L"<Materials><Material code=\"101-1\"/></Materials>"
-                 L"<Materials><Material code=\"101-2\"/></Materials>"
-                 L"<Machines><Machine code=\"M-1\"/></Machines><Machines><Machine code=\"M-2\"/></Machines>"
-                 L"<LabourCosts><LabourCost code=\"1\"/></LabourCosts>"
-                 L"<LabourCosts><LabourCost code=\"2\"/></LabourCosts>"
-                 L"</Expense></Position></Positions></ExpenseTable>")
-                .Get(),
-            &loaded),
-        S_OK);
-    ComPtr<IXMLDOMElement> table;
-    document->get_documentElement(table.Put());
+    const ComPtr<IXMLDOMElement> table =
+        TableOf(L"<ExpenseTable><Positions><Position type=\"expense\"><Expense code=\"01-01\">"
+                L"<ExpenseOptions><Option name=\"recalcdirect\" value=\"Нет\"/></ExpenseOptions>"
+                L"<ExpenseOptions><Option name=\"recalcdirect\" value=\"Да\"/></ExpenseOptions>"
+                L"<Factors><Factor name=\"K1\"/></Factors><Factors><Factor name=\"K2\"/></Factors>"
+                L"<Materials><Material code=\"101-1\"/></Materials>"
+                L"<Materials><Material code=\"101-2\"/></Materials>"
+                L"<Machines><Machine code=\"M-1\"/></Machines><Machines><Machine code=\"M-2\"/></Machines>"
+                L"<LabourCosts><LabourCost code=\"1\"/></LabourCosts>"
+                L"<LabourCosts><LabourCost code=\"2\"/></LabourCosts>"
+                L"</Expense></Position></Positions></ExpenseTable>");
+    ASSERT_TRUE(table);
 
     ASSERT_EQ(QueryAs<IPelitExchange>(&master)->Import(table.Get(), context.Get()), S_OK);
 
