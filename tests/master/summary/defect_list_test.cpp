@@ -17,6 +17,9 @@
 
 #include <gmock/gmock.h>
 
+#include <utility>
+#include <vector>
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -140,18 +143,26 @@ protected:
         return line;
     }
 
-    /// The table's line of the kind; null when it has none.
-    ComPtr<IFormLine> OwnLine(int kind)
+    /// The table's lines of the kind, in table order.
+    std::vector<ComPtr<IFormLine>> OwnLines(int kind)
     {
+        std::vector<ComPtr<IFormLine>> lines;
         for (const int32_t id : LineIds(table)) {
             ComPtr<IFormLine> line;
             table.GetLine(id, line.Put());
             LINE_TYPE_KEY key{};
             line->GetLineType(&key);
             if (key.iTypeID == kBase + kind)
-                return line;
+                lines.push_back(std::move(line));
         }
-        return nullptr;
+        return lines;
+    }
+
+    /// The table's first line of the kind; null when it has none.
+    ComPtr<IFormLine> OwnLine(int kind)
+    {
+        std::vector<ComPtr<IFormLine>> lines = OwnLines(kind);
+        return lines.empty() ? nullptr : std::move(lines.front());
     }
 
     static EXP_MATERIAL2& MaterialOf(IFormLine& line)
@@ -384,14 +395,8 @@ TEST_F(DefectListTest, ABracketedCodePairsWithTheFirstItemOfTheSameCodeWithoutBr
     Touch(*sand.Get());
 
     std::vector<std::wstring> names;
-    for (const int32_t id : LineIds(table)) {
-        ComPtr<IFormLine> line;
-        table.GetLine(id, line.Put());
-        LINE_TYPE_KEY key{};
-        line->GetLineType(&key);
-        if (key.iTypeID == kBase + LT_MATERIAL)
-            names.push_back(MaterialOf(*line.Get()).wcName);
-    }
+    for (const ComPtr<IFormLine>& line : OwnLines(LT_MATERIAL))
+        names.push_back(MaterialOf(*line.Get()).wcName);
     EXPECT_STREQ(MaterialOf(*own.Get()).wcName, L"Песок (1/2)");
     EXPECT_THAT(names, testing::UnorderedElementsAre(L"Песок (1/2)", L"Щебень (2/1)"));
     EXPECT_STREQ(MaterialOf(*own.Get()).wcCode, L"408-0122");
@@ -478,13 +483,7 @@ TEST_F(DefectListTest, NamesAreComparedInTheBasesCodePageWhateverTheThreadsLocal
 
     Touch(*fine.Get());
     std::vector<std::wstring> names;
-    for (const int32_t id : LineIds(table)) {
-        ComPtr<IFormLine> line;
-        table.GetLine(id, line.Put());
-        LINE_TYPE_KEY key{};
-        line->GetLineType(&key);
-        if (key.iTypeID == kBase + LT_MATERIAL)
-            names.push_back(MaterialOf(*line.Get()).wcName);
-    }
+    for (const ComPtr<IFormLine>& line : OwnLines(LT_MATERIAL))
+        names.push_back(MaterialOf(*line.Get()).wcName);
     EXPECT_THAT(names, ElementsAre(L"Песок мелкий (1/2)", L"Песок речной (2/3)"));
 }
