@@ -77,6 +77,14 @@ protected:
         return shares;
     }
 
+    /// Gives the rate the job kinds of the excavation's code in the bases of 2020.
+    void AssignExcavationJobKinds(IFormLine* rate)
+    {
+        setup->AssignLineJobKinds(rate, devhost::sample::kExcavation, L"", 2020, 1, L"", 2020, 0,
+                                  devhost::sample::kRates2020, devhost::sample::kIndices2020,
+                                  devhost::sample::kIndirect2020);
+    }
+
     devhost::ReferenceServer server;
     CQVKMaster& table = AddCostTable();
     ComPtr<IJobKindAndWorkTypeSetup> setup = QueryAs<IJobKindAndWorkTypeSetup>(&table);
@@ -110,9 +118,7 @@ TEST_F(HostJobKindsTest, NewRateTakesBothJobKindsWithNormsAndCorrections)
 
     const auto rate = AddRate(1000.0);
     for (int time = 0; time < 2; ++time) {
-        setup->AssignLineJobKinds(rate.Get(), devhost::sample::kExcavation, L"", 2020, 1, L"", 2020, 0,
-                                  devhost::sample::kRates2020, devhost::sample::kIndices2020,
-                                  devhost::sample::kIndirect2020);
+        AssignExcavationJobKinds(rate.Get());
         JOBKIND_RECORD indexing{};
         JOBKIND_RECORD indirect{};
         QueryAs<IJobKindData>(rate.Get())->GetIndexingJobKind(&indexing);
@@ -129,9 +135,7 @@ TEST_F(HostJobKindsTest, NewRateTakesBothJobKindsWithNormsAndCorrections)
     // The north no longer used: the job kind gives no corrections, and none stays from before.
     north.fUsed = 0;
     ASSERT_EQ(QueryAs<IFactorsKZList>(&table)->SetFactors(&corrections, 0), S_OK);
-    setup->AssignLineJobKinds(rate.Get(), devhost::sample::kExcavation, L"", 2020, 1, L"", 2020, 0,
-                              devhost::sample::kRates2020, devhost::sample::kIndices2020,
-                              devhost::sample::kIndirect2020);
+    AssignExcavationJobKinds(rate.Get());
     EXPECT_THAT(Listed(rate.Get()), ElementsAre(Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5)));
 }
 
@@ -179,9 +183,7 @@ TEST_F(HostJobKindsTest, ARateWithoutANameTakesItsJobKinds)
                   USE_DEFAULT_JOBKIND_INDIRECT | USE_JOBKIND_INDIRECT),
               S_OK);
     const auto rate = AddRate(1000.0, L"");
-    setup->AssignLineJobKinds(rate.Get(), devhost::sample::kExcavation, L"", 2020, 1, L"", 2020, 0,
-                              devhost::sample::kRates2020, devhost::sample::kIndices2020,
-                              devhost::sample::kIndirect2020);
+    AssignExcavationJobKinds(rate.Get());
     JOBKIND_RECORD indexing{};
     JOBKIND_RECORD indirect{};
     QueryAs<IJobKindData>(rate.Get())->GetIndexingJobKind(&indexing);
@@ -219,9 +221,7 @@ TEST_F(HostJobKindsTest, ARateThatKeepsItsOwnCorrectionsTakesNoneOfItsJobKind)
     own.dblDir = 0.85;
     ASSERT_EQ(QueryAs<ICoefficient>(rate.Get())->AddFactor(&own), S_OK);
 
-    setup->AssignLineJobKinds(rate.Get(), devhost::sample::kExcavation, L"", 2020, 1, L"", 2020, 0,
-                              devhost::sample::kRates2020, devhost::sample::kIndices2020,
-                              devhost::sample::kIndirect2020);
+    AssignExcavationJobKinds(rate.Get());
     // The norms of the job kind come; the rate's own correction of the overhead stays the only one.
     EXPECT_THAT(Listed(rate.Get()), ElementsAre(Pair(SI_OVERHEAD_CORRECTION, 0.85), Pair(SI_OVERHEAD, 0.95),
                                                 Pair(SI_PROFIT, 0.5)));
@@ -238,9 +238,7 @@ TEST_F(HostJobKindsTest, TheCoefficientsComeFromTheBasesTheHostNames)
                   SELECT_EXPENSE_INDIRECT | USE_DEFAULT_JOBKIND_INDIRECT | USE_JOBKIND_INDIRECT),
               S_OK);
     const auto rate = AddRate(1000.0);
-    setup->AssignLineJobKinds(rate.Get(), devhost::sample::kExcavation, L"", 2020, 1, L"", 2020, 0,
-                              devhost::sample::kRates2020, devhost::sample::kIndices2020,
-                              devhost::sample::kIndirect2020);
+    AssignExcavationJobKinds(rate.Get());
     JOBKIND_RECORD indexing{};
     QueryAs<IJobKindData>(rate.Get())->GetIndexingJobKind(&indexing);
     EXPECT_EQ(indexing.iID, devhost::sample::kEarthWorksId);
