@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/com_error.h"
 #include "platform/com_object.h"
 #include "platform/task_memory.h"
 
@@ -107,11 +108,6 @@ inline ComPtr<IEnumString> MakeTaskStringEnum(const std::vector<std::wstring>& t
     return MakeCom<ComEnumerator<IEnumString, LPOLESTR, TaskText>>(std::move(items));
 }
 
-inline HRESULT CheckEnumHr(HRESULT code, IEnumUnknown* enumerator)
-{
-    return CheckResultWithErrorInfo(code, enumerator);
-}
-
 /// Takes the enumerator's next item into `item` (a ComPtr or TaskPtr, which then owns it). True when the
 /// enumerator answered S_OK with an item: one counted, or one not null. False at the end, on a failure, and
 /// for a peer that answers S_OK and hands out nothing, so that a walk over such a peer ends.
@@ -138,7 +134,7 @@ inline std::vector<ComPtr<IUnknown>> ReadEnumItems(IEnumUnknown* enumerator)
     std::vector<ComPtr<IUnknown>> items;
     if (!enumerator)
         return items;
-    CheckEnumHr(enumerator->Reset(), enumerator);
+    CheckResultWithErrorInfo(enumerator->Reset(), enumerator);
     for (ComPtr<IUnknown> item; FetchNextItem(*enumerator, item);)
         items.push_back(std::move(item));
     return items;
@@ -152,7 +148,7 @@ void CollectEnumItems(IEnumUnknown* enumerator, std::vector<ComPtr<Interface>>& 
     items.clear();
     if (!enumerator)
         return;
-    CheckEnumHr(enumerator->Reset(), enumerator);
+    CheckResultWithErrorInfo(enumerator->Reset(), enumerator);
     for (ComPtr<IUnknown> item; FetchNextItem(*enumerator, item);) {
         if (auto wanted = QueryAs<Interface>(item))
             items.push_back(std::move(wanted));
