@@ -32,10 +32,7 @@ ComPtr<IFormLine> FindRateOfResourceLine(CExpenseMaster& master, IFormLine* line
         return nullptr;
     while (entry != lines.begin()) {
         --entry;
-        LINE_TYPE_KEY key{};
-        if (entry->line)
-            entry->line->GetLineType(&key);
-        if (entry->line && master.KindOf(key.iTypeID) == LT_EXPENSE)
+        if (entry->line && master.KindOf(GetLineType(entry->line.Get())) == LT_EXPENSE)
             return entry->line;
     }
     return nullptr;
