@@ -108,6 +108,12 @@ inline ComPtr<IEnumString> MakeTaskStringEnum(const std::vector<std::wstring>& t
     return MakeCom<ComEnumerator<IEnumString, LPOLESTR, TaskText>>(std::move(items));
 }
 
+/// The check of an enumerator's answer: the exception carries the enumerator's own error text.
+inline HRESULT CheckEnumHr(HRESULT code, IEnumUnknown* enumerator)
+{
+    return CheckResultWithErrorInfo(code, enumerator);
+}
+
 /// Takes the enumerator's next item into `item` (a ComPtr or TaskPtr, which then owns it). True when the
 /// enumerator answered S_OK with an item: one counted, or one not null. False at the end, on a failure, and
 /// for a peer that answers S_OK and hands out nothing, so that a walk over such a peer ends.
@@ -134,7 +140,7 @@ inline std::vector<ComPtr<IUnknown>> ReadEnumItems(IEnumUnknown* enumerator)
     std::vector<ComPtr<IUnknown>> items;
     if (!enumerator)
         return items;
-    CheckResultWithErrorInfo(enumerator->Reset(), enumerator);
+    CheckEnumHr(enumerator->Reset(), enumerator);
     for (ComPtr<IUnknown> item; FetchNextItem(*enumerator, item);)
         items.push_back(std::move(item));
     return items;
@@ -148,7 +154,7 @@ void CollectEnumItems(IEnumUnknown* enumerator, std::vector<ComPtr<Interface>>& 
     items.clear();
     if (!enumerator)
         return;
-    CheckResultWithErrorInfo(enumerator->Reset(), enumerator);
+    CheckEnumHr(enumerator->Reset(), enumerator);
     for (ComPtr<IUnknown> item; FetchNextItem(*enumerator, item);) {
         if (auto wanted = QueryAs<Interface>(item))
             items.push_back(std::move(wanted));
