@@ -85,6 +85,17 @@ protected:
                                   devhost::sample::kIndirect2020);
     }
 
+    /// The rate has the indexation and indirect-cost job kinds of the excavation's code.
+    static void ExpectExcavationJobKinds(IFormLine* rate)
+    {
+        JOBKIND_RECORD indexing{};
+        JOBKIND_RECORD indirect{};
+        QueryAs<IJobKindData>(rate)->GetIndexingJobKind(&indexing);
+        QueryAs<IJobKindData>(rate)->GetIndirectJobKind(&indirect);
+        EXPECT_EQ(indexing.iID, devhost::sample::kEarthWorksId);
+        EXPECT_EQ(indirect.iID, devhost::sample::kMechanisedEarthWorksId);
+    }
+
     devhost::ReferenceServer server;
     CQVKMaster& table = AddCostTable();
     ComPtr<IJobKindAndWorkTypeSetup> setup = QueryAs<IJobKindAndWorkTypeSetup>(&table);
@@ -119,12 +130,7 @@ TEST_F(HostJobKindsTest, NewRateTakesBothJobKindsWithNormsAndCorrections)
     const auto rate = AddRate(1000.0);
     for (int time = 0; time < 2; ++time) {
         AssignExcavationJobKinds(rate.Get());
-        JOBKIND_RECORD indexing{};
-        JOBKIND_RECORD indirect{};
-        QueryAs<IJobKindData>(rate.Get())->GetIndexingJobKind(&indexing);
-        QueryAs<IJobKindData>(rate.Get())->GetIndirectJobKind(&indirect);
-        EXPECT_EQ(indexing.iID, devhost::sample::kEarthWorksId);
-        EXPECT_EQ(indirect.iID, devhost::sample::kMechanisedEarthWorksId);
+        ExpectExcavationJobKinds(rate.Get());
         // Overhead 95 % and profit 50 % of the wages, and the corrections of the north once.
         EXPECT_THAT(Listed(rate.Get()),
                     ElementsAre(Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5),
@@ -184,12 +190,7 @@ TEST_F(HostJobKindsTest, ARateWithoutANameTakesItsJobKinds)
               S_OK);
     const auto rate = AddRate(1000.0, L"");
     AssignExcavationJobKinds(rate.Get());
-    JOBKIND_RECORD indexing{};
-    JOBKIND_RECORD indirect{};
-    QueryAs<IJobKindData>(rate.Get())->GetIndexingJobKind(&indexing);
-    QueryAs<IJobKindData>(rate.Get())->GetIndirectJobKind(&indirect);
-    EXPECT_EQ(indexing.iID, devhost::sample::kEarthWorksId);
-    EXPECT_EQ(indirect.iID, devhost::sample::kMechanisedEarthWorksId);
+    ExpectExcavationJobKinds(rate.Get());
     // Overhead 95 % and profit 50 % of the wages.
     EXPECT_THAT(Listed(rate.Get()), testing::IsSupersetOf({Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5)}));
 
