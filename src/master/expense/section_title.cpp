@@ -20,6 +20,9 @@ namespace {
 constexpr int32_t kNumberedSections = 165;
 constexpr int32_t kSectionNumberFormat = 167;
 
+/// What parts the job kinds of a section name: ";" and a space.
+constexpr std::size_t kSeparatorLength = 2;
+
 std::string SectionTitle(CExpenseMaster& master, IHostForm* form)
 {
     if (GetFormPropertyInt(form, kNumberedSections) == 0)
@@ -42,6 +45,16 @@ bool ReadSectionCaption(CExpenseMaster& master, std::string& title, std::wstring
     title = SectionTitle(master, master.FormProxy().Form());
     name = HostTextW(section.Get());
     return true;
+}
+
+std::optional<SectionJobKinds> SplitSectionName(const std::wstring& name)
+{
+    const std::size_t separator = name.rfind(L';');
+    if (separator == std::wstring::npos)
+        return std::nullopt;
+    const std::size_t indirect = separator + kSeparatorLength;
+    return SectionJobKinds{name.substr(0, separator),
+                           indirect <= name.size() ? name.substr(indirect) : std::wstring()};
 }
 
 std::wstring WithoutNoJobKind(const std::wstring& text)
@@ -79,12 +92,9 @@ HRESULT CExpenseMaster::GetJobKindText(IHostText** full, IHostText** part)
         const bool indirectBySection = (options & SELECT_SECTION_INDIRECT) != 0;
         if (indexationBySection == indirectBySection) {
             shown = WithoutNoJobKind(shown);
-        } else if (const std::size_t separator = shown.rfind(L';'); separator != std::wstring::npos) {
-            // The name holds the indexation job kind, "; " and the indirect-cost one; the section is the one
-            // named by the job kind taken per section alone.
-            std::wstring wanted = indexationBySection                 ? shown.substr(0, separator)
-                                  : shown.size() - separator - 1 >= 2 ? shown.substr(separator + 2)
-                                                                      : std::wstring();
+        } else if (const std::optional<SectionJobKinds> parts = SplitSectionName(shown)) {
+            // The section is the one named by the job kind taken per section alone.
+            std::wstring wanted = indexationBySection ? parts->indexation : parts->indirect;
             if (wanted.empty())
                 wanted = kNoJobKindName;
             if (wanted != shown && form)

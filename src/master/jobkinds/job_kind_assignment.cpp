@@ -16,6 +16,7 @@
 #include "host/host_values.h"
 #include "host/job_kind_data.h"
 #include "host/jobkind_interfaces.h"
+#include "master/expense/section_title.h"
 #include "master/jobkinds/base_lookups.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_loaders.h"
@@ -294,19 +295,14 @@ void CJobKindHooks::ApplySectionNameAsJobKinds()
     if (SUCCEEDED(master.FormProxy().FormCall48(master.GetSection(), section.Put())) && section)
         name = HostTextW(section.Get());
 
-    // "indexation; indirect costs". A name that ends in the separator names no indirect-cost job kind.
+    // A name that ends in the separator names no indirect-cost job kind.
     std::wstring indexingName = kNoJobKindName;
     std::wstring indirectName = kNoJobKindName;
-    const size_t separator = name.rfind(L';');
-    const auto afterSeparator = [&] {
-        return separator + 2 <= name.size() ? name.substr(separator + 2) : std::wstring();
-    };
-    if (separator == std::wstring::npos) {
-        if (indexing != indirect)
-            (indexing ? indexingName : indirectName) = name;
-    } else {
-        indexingName = name.substr(0, separator);
-        indirectName = afterSeparator();
+    if (const std::optional<SectionJobKinds> parts = SplitSectionName(name)) {
+        indexingName = parts->indexation;
+        indirectName = parts->indirect;
+    } else if (indexing != indirect) {
+        (indexing ? indexingName : indirectName) = name;
     }
     if (indexing)
         ApplySectionJobKind(master, kIndexingSide, indexingName);

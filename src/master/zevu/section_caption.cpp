@@ -27,12 +27,10 @@ HRESULT CExpenseMasterPI::GetJobKindText(IHostText** full, IHostText** part)
         std::wstring shown;
         if (indexationBySection == indirectBySection) {
             shown = WithoutNoJobKind(name);
-        } else if (const std::size_t separator = name.rfind(L';'); separator != std::wstring::npos) {
-            // The name holds the indexation job kind, "; " and the indirect-cost one.
-            const std::wstring indexation = name.substr(0, separator);
+        } else if (const std::optional<SectionJobKinds> parts = SplitSectionName(name)) {
             const std::wstring indirect =
-                name.size() - separator - 1 >= 2 ? name.substr(separator + 2) : std::wstring(kNoJobKindName);
-            const std::wstring caption = indexationBySection ? indexation + L"; " + kNoJobKindName
+                parts->indirect.empty() ? std::wstring(kNoJobKindName) : parts->indirect;
+            const std::wstring caption = indexationBySection ? parts->indexation + L"; " + kNoJobKindName
                                                              : kNoJobKindName + (L"; " + indirect);
             if (caption != name && form)
                 MoveToSection(*this, form, caption);
