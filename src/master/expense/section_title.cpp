@@ -14,14 +14,15 @@
 #include "master/expense/section_number.h"
 #include "platform/com_error.h"
 
+#include <iterator>
+
 namespace {
 
 // Form properties: whether sections are numbered, and the format of the number.
 constexpr int32_t kNumberedSections = 165;
 constexpr int32_t kSectionNumberFormat = 167;
 
-/// What parts the job kinds of a section name: ";" and a space.
-constexpr std::size_t kSeparatorLength = 2;
+constexpr std::size_t kSeparatorLength = std::size(kJobKindSeparator) - 1;
 
 std::string SectionTitle(CExpenseMaster& master, IHostForm* form)
 {
@@ -60,7 +61,7 @@ std::optional<SectionJobKinds> SplitSectionName(const std::wstring& name)
 std::wstring WithoutNoJobKind(const std::wstring& text)
 {
     const std::wstring stripped = ReplaceAll(text, kNoJobKindName, L"");
-    return stripped == text ? text : ReplaceAll(stripped, L"; ", L"");
+    return stripped == text ? text : ReplaceAll(stripped, kJobKindSeparator, L"");
 }
 
 void MoveToSection(CExpenseMaster& master, IHostForm* form, const std::wstring& name)

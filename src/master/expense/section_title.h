@@ -15,6 +15,9 @@ struct IHostForm;
 /// format that had to be made safe is stored back.
 bool ReadSectionCaption(CExpenseMaster& master, std::string& title, std::wstring& name);
 
+/// What parts the two job kinds in a section name.
+inline constexpr wchar_t kJobKindSeparator[] = L"; ";
+
 /// The job kinds that a section name holds: "indexation; indirect costs".
 struct SectionJobKinds
 {

@@ -30,8 +30,9 @@ HRESULT CExpenseMasterPI::GetJobKindText(IHostText** full, IHostText** part)
         } else if (const std::optional<SectionJobKinds> parts = SplitSectionName(name)) {
             const std::wstring indirect =
                 parts->indirect.empty() ? std::wstring(kNoJobKindName) : parts->indirect;
-            const std::wstring caption = indexationBySection ? parts->indexation + L"; " + kNoJobKindName
-                                                             : kNoJobKindName + (L"; " + indirect);
+            const std::wstring caption = indexationBySection
+                                             ? parts->indexation + kJobKindSeparator + kNoJobKindName
+                                             : kNoJobKindName + (kJobKindSeparator + indirect);
             if (caption != name && form)
                 MoveToSection(*this, form, caption);
             shown = WithoutNoJobKind(caption);
