@@ -25,6 +25,7 @@
 #include "platform/task_memory.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -46,20 +47,13 @@ constexpr wchar_t kMachineWagesStream[] = L"ExpenseMachineAux";
 
 /// The property that the master chooses itself and never takes from a document.
 constexpr int kCalculatorProperty = Property::Calculator;
+
 ElementName::ElementName(int32_t id)
 {
-    // The digits are made from the end; the magnitude is taken unsigned, so that the least int32 has one too.
-    wchar_t digits[kLength];
-    wchar_t* first = std::end(digits);
-    *--first = L'\0';
-    uint32_t magnitude = id < 0 ? 0u - static_cast<uint32_t>(id) : static_cast<uint32_t>(id);
-    do {
-        *--first = static_cast<wchar_t>(L'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (id < 0)
-        *--first = L'-';
-    std::copy(first, std::end(digits), m_text);
+    // The digits are made as the line list's keys make theirs, then widened: they are all ASCII.
+    char digits[kLength - 1];
+    char* const end = std::to_chars(std::begin(digits), std::end(digits), id).ptr;
+    *std::copy(digits, end, m_text) = L'\0';
 }
 
 MASTER_DATA MakeHeader(CExpenseMaster& master)
