@@ -24,6 +24,6 @@ struct IExternalPartCalculator : IUnknown
     virtual HRESULT STDMETHODCALLTYPE RoundMoney(double* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE RoundNumber(double* value) = 0;
     /// Answers 1; the line objects ask it whether a resource kind takes the external part.
-    virtual HRESULT STDMETHODCALLTYPE TestResourceKind(int kind) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reserved11(int kind) = 0;
 };
 DECLARE_IID(IExternalPartCalculator, "7485361E-0860-4B95-AF12-21C908EABEB7")

@@ -134,7 +134,7 @@ HRESULT CalcResourcePriceWithFactor(double* price, const EXPENSE_MATERIAL* mater
     *price = material->dblPrice;
     // The kind of a resource is the low four bits of the top byte of its base id.
     const int kind = (static_cast<uint32_t>(material->iOldDBID) >> 24) & 0xF;
-    const bool round = calculator && calculator->TestResourceKind(kind) != 0 &&
+    const bool round = calculator && calculator->Reserved11(kind) != 0 &&
                        calculator->ApplyFactors(price, SI_MATERIAL) == S_OK;
     *price *= factor;
     if (round)

@@ -43,7 +43,7 @@ TEST(InterfaceSlotsTest, OperationsSitWhereTheirCallersLookForThem)
         {"IExpTransportLoadUnLoad::SetRate", SlotOf(&IExpTransportLoadUnLoad::SetRate), 27},
         {"IExpFactor::GetValue", SlotOf(&IExpFactor::GetValue), 4},
         {"IExternalPartCalculator::Reserved5", SlotOf(&IExternalPartCalculator::Reserved5), 5},
-        {"IExternalPartCalculator::TestResourceKind", SlotOf(&IExternalPartCalculator::TestResourceKind), 11},
+        {"IExternalPartCalculator::Reserved11", SlotOf(&IExternalPartCalculator::Reserved11), 11},
         {"ICmltSpecificCalc::GetMappedValue", SlotOf(&ICmltSpecificCalc::GetMappedValue), 4},
         {"ICmltSpecificCalc::SetMachinistWage", SlotOf(&ICmltSpecificCalc::SetMachinistWage), 11},
         {"ITransForm::Reserved5", SlotOf(&ITransForm::Reserved5), 5},

@@ -26,7 +26,7 @@ public:
     HRESULT STDMETHODCALLTYPE ApplyFactorsUnrounded(double* value, int component) override;
     HRESULT STDMETHODCALLTYPE RoundMoney(double* value) override;
     HRESULT STDMETHODCALLTYPE RoundNumber(double* value) override;
-    HRESULT STDMETHODCALLTYPE TestResourceKind(int) override { return 1; }
+    HRESULT STDMETHODCALLTYPE Reserved11(int) override { return 1; }
 
     /// Lets the attached line go; answers E_FAIL.
     virtual HRESULT Detach();

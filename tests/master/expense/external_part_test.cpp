@@ -53,7 +53,7 @@ TEST_F(ExternalPartTest, AnswersOnlyItsOwnInterfaceAndItsFixedSlots)
     void* object = calculator.Get();
     EXPECT_EQ(calculator->QueryInterface(IID_IDispatch, &object), E_NOINTERFACE);
     EXPECT_EQ(object, nullptr);
-    EXPECT_EQ(calculator->TestResourceKind(5), 1);
+    EXPECT_EQ(calculator->Reserved11(5), 1);
     EXPECT_EQ(calculator->Reserved5(nullptr, nullptr), S_OK);
     EXPECT_EQ(calculator->Reserved7(nullptr), S_OK);
 }
