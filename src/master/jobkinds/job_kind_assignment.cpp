@@ -9,6 +9,7 @@
 #include "common/host_text.h"
 #include "common/line_items.h"
 #include "common/host_values.h"
+#include "common/server_calls.h"
 #include "common/text.h"
 #include "host/expense_master.h"
 #include "host/host_document.h"
@@ -74,11 +75,10 @@ JOBKIND_RECORD CellJobKind(IJobKindCellData& cell)
 
 void WriteCell(IJobKindCellData& cell, const JOBKIND_RECORD& jobKind, int byComponents)
 {
-    CheckResultWithErrorInfo(cell.SetJobKindID(jobKind.iID), &cell);
-    CheckResultWithErrorInfo(cell.SetJobKindType(jobKind.iType), &cell);
-    CheckResultWithErrorInfo(cell.SetJobKindName(MakeHostText(WideView(TextOf(jobKind.wcName))).Get()),
-                             &cell);
-    CheckResultWithErrorInfo(cell.SetByComponents(byComponents), &cell);
+    ThrowIfFailedCellData(cell.SetJobKindID(jobKind.iID), &cell);
+    ThrowIfFailedCellData(cell.SetJobKindType(jobKind.iType), &cell);
+    ThrowIfFailedCellData(cell.SetJobKindName(MakeHostText(WideView(TextOf(jobKind.wcName))).Get()), &cell);
+    ThrowIfFailedCellData(cell.SetByComponents(byComponents), &cell);
 }
 
 std::string AnsiOf(IHostText* text)
