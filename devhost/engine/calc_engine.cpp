@@ -541,16 +541,14 @@ bool CalcEngine::CalculateFactor(LINE_CALC_ITEM& item, SINGLE_EXPENSE& factor)
         return found == totals.end() ? 0.0 : found->second.dblDir;
     };
     const double direct = Money((directOf(m_closed) + directOf(m_open)) * k);
-    // A coefficient line of the whole estimate (no definer) for a pair of job kinds, that counts, also raises
-    // what each definer's lines count for that pair: its cost is K x theirs together. One with a definer
-    // prices that definer's lines alone, and its own cost already counts under its key.
-    if (m_counting && (m_flags & kFactorsForTotals) && key.iDefiner == 0 && key.iIndexJobKindID >= -1 &&
-        key.iIndirectJobKindID >= -1) {
-        // The raise joins the lines since the last total, as the coefficient line's own cost does, so that a
-        // total that takes what the one before closed counts what that one closed once.
-        const auto bound = [&key](const AMOUNT_KEY& entry) {
-            return entry.iDefiner != 0 && entry.iIndexJobKindID == key.iIndexJobKindID &&
-                   entry.iIndirectJobKindID == key.iIndirectJobKindID && entry.iType == AT_TOTAL_VALUE;
+    if (m_counting && (m_flags & kFactorsForTotals) &&
+        (key.iDefiner != 0 || key.iIndexJobKindID >= -1 || key.iIndirectJobKindID >= -1)) {
+        // A coefficient line that counts also raises what each definer's lines count for their pair of job
+        // kinds. The raise joins the lines since the last total, as the coefficient line's own cost does, so
+        // that a total that takes what the one before closed counts what that one closed once.
+        const auto bound = [](const AMOUNT_KEY& entry) {
+            return entry.iDefiner != 0 && entry.iIndexJobKindID >= -1 && entry.iIndirectJobKindID >= -1 &&
+                   entry.iType == AT_TOTAL_VALUE;
         };
         for (const auto& [entry, value] : m_closed)
             if (bound(entry) && value.dblDir != 0)

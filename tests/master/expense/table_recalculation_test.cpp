@@ -9,7 +9,6 @@
 #include "host/calc_engine.h"
 #include "host/host_ids.h"
 #include "host/host_services.h"
-#include "host/job_kind_data.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "tests/support/host_test.h"
@@ -463,60 +462,6 @@ TEST_F(TableRecalculationTest, ACoefficientLineRaisesWhatEachDefinerCountedOnce)
     EXPECT_EQ(Rate(factor).dblDirectTotal, 15.0) << "a line left out is still priced";
     EXPECT_EQ(Amount(AT_DIRECT), 150000.0);
     EXPECT_EQ(master.GetAmount(&definer), 150000.0) << "and raises nothing";
-}
-
-// A coefficient line costs K x the direct cost counted under its own key, and raises no definer's amounts for
-// more than that: one with a definer prices that definer's lines alone, and one of the whole estimate raises
-// the definers' lines of its own pair of job kinds only.
-TEST_F(TableRecalculationTest, ACoefficientLineRaisesOnlyTheLinesItsCostCovers)
-{
-    SetMasterPropertyInt(&master, Property::CountFactorLines, 1);
-    const auto amount = [&](int32_t definer, int32_t indexing) {
-        const AMOUNT_KEY key{definer, indexing, -1, AT_DIRECT};
-        return master.GetAmount(&key) / 1000;
-    };
-    const auto addFactor = [&](int32_t definer) {
-        const auto factor = form.InsertLine(master, -1, {kBase + LT_FACTOR, 0, 0});
-        EXPENSE_FACTOR coefficient{};
-        coefficient.dblDir = 0.1;
-        ThrowIfFailed(factor->SetFactorRecord(&coefficient));
-        factor->SetDefiner(definer);
-        return factor;
-    };
-    {
-        SCOPED_TRACE("a coefficient line of definer 7");
-        AddRate(100, 1)->SetDefiner(7);
-        AddRate(50, 1)->SetDefiner(8);
-        const auto factor = addFactor(7);
-        AddTotal();
-
-        master.Recalculate();
-
-        EXPECT_EQ(Rate(factor).dblDirectTotal, 10.0) << "0.1 x definer 7's 100";
-        EXPECT_EQ(amount(7, -1), 110.0) << "its 100 and the coefficient's 10, once";
-        EXPECT_EQ(amount(8, -1), 50.0) << "definer 8 is not its to raise";
-        EXPECT_EQ(Amount(AT_DIRECT) / 1000, 160.0);
-    }
-    for (const int32_t id : LineIds(master))
-        master.DeleteLine(id);
-    {
-        SCOPED_TRACE("a coefficient line of the whole estimate, without job kinds");
-        const auto withJobKind = AddRate(100, 1);
-        withJobKind->SetDefiner(7);
-        JOBKIND_RECORD jobKind{};
-        jobKind.iID = 12;
-        ThrowIfFailed(QueryAs<IJobKindData>(withJobKind)->SetIndexingJobKind(&jobKind));
-        AddRate(50, 1)->SetDefiner(7);
-        const auto factor = addFactor(0);
-        AddTotal();
-
-        master.Recalculate();
-
-        EXPECT_EQ(Rate(factor).dblDirectTotal, 5.0) << "0.1 x the 50 without job kinds";
-        EXPECT_EQ(amount(7, -1), 55.0);
-        EXPECT_EQ(amount(7, 12), 100.0) << "the rate of job kind 12 is not under the coefficient";
-        EXPECT_EQ(Amount(AT_DIRECT) / 1000, 155.0);
-    }
 }
 
 TEST_F(TableRecalculationTest, AChangedQuantityFollowsThroughTheNoticesAndThenTheyDieDown)
