@@ -180,6 +180,9 @@ TEST_F(SourceRoundingTest, APriceTheHostCalculatesIsLeftAsItWasStored)
 TEST_F(SourceRoundingTest, AParserThatTheHostAnswersWithoutAnObjectFailsTheRounding)
 {
     const devhost::SettingsLibrary library;
+    // The master's own number check keeps the parser it made first, for the life of the process: it is made
+    // here before the host refuses the class, whichever test ran before.
+    ASSERT_TRUE(table.ParseNumber("2,5"));
     library.Control().RefuseClass(CLSID_ExpressionParser, S_FALSE);
     EXPECT_EQ(ErrorOf([&] { table.ApplySourceInstituteText(rate.Get(), 2, "2,5", 1, 2, 0x10000); }).Code(),
               E_FAIL);
