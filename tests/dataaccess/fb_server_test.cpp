@@ -13,6 +13,8 @@
 
 namespace {
 
+using testing::AllOf;
+using testing::AnyOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -127,15 +129,21 @@ TEST_F(FirebirdServerTest, BacksUpAndRestores)
     EXPECT_THAT(ThreadErrorText(), HasSubstr(L"The database name is longer than a backup can record"));
 }
 
-// A backup or restore that the server could not do must not look done.
+// A backup or restore that the server could not do must not look done. The server's task may fail before the
+// start of the task returns or only while its lines are read, as the server's thread happens to run: either
+// is a failure reported, with the server's reason.
 TEST_F(FirebirdServerTest, TasksTheServerCannotDoFail)
 {
+    const auto failedWith = [](const wchar_t* reason) {
+        return AllOf(AnyOf(HasSubstr(L"isc_service_start failed"), HasSubstr(L"isc_service_query failed")),
+                     HasSubstr(reason));
+    };
     const ComPtr<IDBService> service = ConnectedService();
     EXPECT_EQ(service->Backup(m_server.FilePath("absent/served.fbk").c_str(), 0), E_FAIL);
-    EXPECT_THAT(ThreadErrorText(), HasSubstr(L"isc_service_query failed"));
+    EXPECT_THAT(ThreadErrorText(), failedWith(L"served.fbk"));
     service->SetProperty("DATABASE", m_server.FilePath("restored.fdb").c_str());
     EXPECT_EQ(service->Restore(m_server.FilePath("absent.fbk").c_str(), 0), E_FAIL);
-    EXPECT_THAT(ThreadErrorText(), HasSubstr(L"isc_service_query failed"));
+    EXPECT_THAT(ThreadErrorText(), failedWith(L"absent.fbk"));
     EXPECT_EQ(service->Disconnect(), S_OK);
 }
 
