@@ -3,10 +3,12 @@
 #include "common/resource_proxy.h"
 #include "common/text.h"
 #include "platform/window.h"
+#include "tests/support/text_fit.h"
 #include "ui/resource_ids.h"
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <set>
 
 namespace {
@@ -39,38 +41,6 @@ std::vector<CWindowRef> Children(CWindowRef dialog)
     return children;
 }
 
-/// The width that a control's text takes in its font, without the '&' of its mnemonic.
-LONG TextWidth(CWindowRef control)
-{
-    const std::string text = ReplaceAll(control.Text(), "&", "");
-    const HDC dc = GetDC(control.Handle());
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(control.Send(WM_GETFONT)));
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(control.Handle(), dc);
-    return size.cx;
-}
-
-/// The room that a control leaves for its text.
-LONG TextRoom(CWindowRef control)
-{
-    const LONG width = control.ClientSize().cx;
-    if (!control.IsOfClass("Button"))
-        return width;
-    switch (control.Style() & BS_TYPEMASK) {
-    case BS_CHECKBOX:
-    case BS_AUTOCHECKBOX:
-    case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON:
-        return width - GetSystemMetrics(SM_CXMENUCHECK) - GetSystemMetrics(SM_CXEDGE);
-    case BS_GROUPBOX:
-        return width - 4 * GetSystemMetrics(SM_CXEDGE);
-    default:
-        return width - 4 * GetSystemMetrics(SM_CXEDGE);
-    }
-}
-
 bool ShowsItsText(CWindowRef control)
 {
     return control.IsOfClass("Static") || control.IsOfClass("Button");
@@ -92,7 +62,7 @@ class LayoutTest : public testing::TestWithParam<Layout>
 {
 };
 
-TEST_P(LayoutTest, TextsFitMnemonicsAreUniqueAndLeadToAField)
+TEST_P(LayoutTest, TextsShowWholeMnemonicsAreUniqueAndLeadToAField)
 {
     const Layout& layout = GetParam();
     const HMODULE module = layout.inLibrary
@@ -103,6 +73,7 @@ TEST_P(LayoutTest, TextsFitMnemonicsAreUniqueAndLeadToAField)
     {
         const BareDialog dialog(module, layout.templateId);
         ASSERT_NE(dialog.Get().Handle(), nullptr);
+        EXPECT_THAT(CutTexts(dialog.Get().Handle()), testing::IsEmpty());
         const SIZE client = dialog.Get().ClientSize();
         std::set<char> mnemonics;
         for (const CWindowRef control : Children(dialog.Get())) {
@@ -112,7 +83,6 @@ TEST_P(LayoutTest, TextsFitMnemonicsAreUniqueAndLeadToAField)
                 << "outside the dialog: " << GetDlgCtrlID(control.Handle()) << " " << text;
             if (!ShowsItsText(control))
                 continue;
-            EXPECT_LE(TextWidth(control), TextRoom(control)) << "clipped: " << text;
             const size_t mark = text.find('&');
             if (mark == std::string::npos || mark + 1 == text.size())
                 continue;
@@ -166,6 +136,50 @@ TEST(DialogHelpTest, AComboOpensAsWideAsItsLongestItemWithRoomForItsBorderAndScr
     EXPECT_EQ(combo.Send(CB_GETDROPPEDWIDTH), text.cx + metrics.tmAveCharWidth +
                                                   2 * GetSystemMetrics(SM_CXEDGE) +
                                                   GetSystemMetrics(SM_CXVSCROLL));
+    DestroyWindow(owner);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextFitTest, NamesEachControlWhoseTextIsCut)
+{
+    const HWND owner =
+        CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+    const wchar_t caption[] = L"Единица измерения";
+    const HDC dc = GetDC(owner);
+    const HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, caption, static_cast<int>(std::size(caption) - 1), &text);
+    SelectObject(dc, old);
+    ReleaseDC(owner, dc);
+    const auto add = [&](const wchar_t* className, DWORD style, int id, int width, int height) {
+        const CWindowRef control =
+            CreateWindowW(className, caption, WS_CHILD | WS_VISIBLE | style, 0, 0, width, height, owner,
+                          reinterpret_cast<HMENU>(id), nullptr, nullptr);
+        control.Send(WM_SETFONT, font);
+    };
+    add(L"STATIC", SS_LEFTNOWORDWRAP, 1, text.cx, text.cy);
+    add(L"STATIC", SS_LEFTNOWORDWRAP, 2, text.cx - 1, text.cy);
+    // Wrapped into two lines, where there are two.
+    add(L"STATIC", SS_LEFT, 3, text.cx * 2 / 3, text.cy * 2);
+    add(L"STATIC", SS_LEFT, 4, text.cx * 2 / 3, text.cy);
+    // A check box needs room for its box too.
+    add(L"BUTTON", BS_AUTOCHECKBOX, 5, text.cx + 40, text.cy);
+    add(L"BUTTON", BS_AUTOCHECKBOX, 6, text.cx, text.cy);
+    add(L"BUTTON", BS_AUTORADIOBUTTON, 7, text.cx, text.cy);
+    add(L"BUTTON", BS_PUSHBUTTON, 8, 10, 10);
+    add(L"STATIC", SS_LEFTNOWORDWRAP, 9, 10, text.cy);
+    ShowWindow(GetDlgItem(owner, 9), SW_HIDE);
+
+    const std::vector<std::string> cut = CutTexts(owner);
+
+    ASSERT_EQ(cut.size(), 4u) << testing::PrintToString(cut);
+    for (size_t i = 0; i < cut.size(); ++i)
+        EXPECT_EQ(cut[i].substr(0, 10), "control " + std::to_string(std::array{2, 4, 6, 7}[i]) + " ");
+    EXPECT_THAT(cut[0], testing::HasSubstr("\"Единица измерения\" needs"));
     DestroyWindow(owner);
 }
 

@@ -1,0 +1,141 @@
+#include "tests/support/text_fit.h"
+
+#include <optional>
+
+namespace {
+
+/// How a control draws its text: DrawText's format, and the room that its client area leaves for it.
+struct TextRoom
+{
+    UINT format;
+    RECT room;
+};
+
+std::optional<TextRoom> StaticRoom(HWND control, RECT client)
+{
+    const DWORD style = GetWindowLongW(control, GWL_STYLE);
+    UINT format = 0;
+    switch (style & SS_TYPEMASK) {
+    case SS_LEFT:
+    case SS_CENTER:
+    case SS_RIGHT:
+        format = DT_EXPANDTABS | DT_WORDBREAK;
+        break;
+    case SS_SIMPLE:
+        format = DT_SINGLELINE;
+        break;
+    case SS_LEFTNOWORDWRAP:
+        format = DT_EXPANDTABS;
+        break;
+    default: // pictures, frames and owner-drawn ones
+        return std::nullopt;
+    }
+    if (style & SS_NOPREFIX)
+        format |= DT_NOPREFIX;
+    if (style & SS_CENTERIMAGE)
+        format |= DT_SINGLELINE;
+    if (style & SS_EDITCONTROL)
+        format |= DT_EDITCONTROL;
+    return TextRoom{format, client};
+}
+
+std::optional<TextRoom> ButtonRoom(HWND control, HDC dc, RECT client)
+{
+    const DWORD style = GetWindowLongW(control, GWL_STYLE);
+    RECT room = client;
+    switch (style & BS_TYPEMASK) {
+    case BS_GROUPBOX:
+        // The caption sits in the frame's top line, seven pixels in from either end.
+        InflateRect(&room, -7, 0);
+        return TextRoom{DT_SINGLELINE, room};
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        break;
+    default:
+        return std::nullopt;
+    }
+    // The box takes thirteen pixels at 96 dpi and is parted from the text by half a digit, as the system
+    // draws it.
+    const int box = MulDiv(12, GetDeviceCaps(dc, LOGPIXELSX), 96) + 1;
+    INT digit = 0;
+    GetCharWidth32W(dc, L'0', L'0', &digit);
+    room.left += box + digit / 2;
+    return TextRoom{(style & BS_MULTILINE) ? UINT{DT_WORDBREAK} : UINT{DT_SINGLELINE}, room};
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string bytes(text.size() * 4, '\0');
+    bytes.resize(WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                                     static_cast<int>(bytes.size()), nullptr, nullptr));
+    return bytes;
+}
+
+std::wstring TextOf(HWND control)
+{
+    std::wstring text(GetWindowTextLengthW(control) + 1, L'\0');
+    text.resize(GetWindowTextW(control, text.data(), static_cast<int>(text.size())));
+    return text;
+}
+
+/// What is cut of the control's text, or nothing.
+std::optional<std::string> CutText(HWND control)
+{
+    if (!(GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE))
+        return std::nullopt;
+    const std::wstring text = TextOf(control);
+    if (text.empty())
+        return std::nullopt;
+    wchar_t className[32] = {};
+    GetClassNameW(control, className, static_cast<int>(std::size(className)));
+    RECT client{};
+    GetClientRect(control, &client);
+
+    const HDC dc = GetDC(control);
+    const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0));
+    const HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+    std::optional<TextRoom> room;
+    if (lstrcmpiW(className, L"Static") == 0)
+        room = StaticRoom(control, client);
+    else if (lstrcmpiW(className, L"Button") == 0)
+        room = ButtonRoom(control, dc, client);
+    RECT needed{};
+    if (room) {
+        needed = {0, 0, room->room.right - room->room.left, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, room->format | DT_CALCRECT);
+    }
+    if (previous)
+        SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+
+    if (!room)
+        return std::nullopt;
+    const int width = room->room.right - room->room.left;
+    const int height = room->room.bottom - room->room.top;
+    if (needed.right - needed.left <= width && needed.bottom - needed.top <= height)
+        return std::nullopt;
+    return "control " + std::to_string(GetDlgCtrlID(control)) + " \"" + Narrow(text) + "\" needs " +
+           std::to_string(needed.right - needed.left) + " x " + std::to_string(needed.bottom - needed.top) +
+           " pixels and has " + std::to_string(width) + " x " + std::to_string(height);
+}
+
+} // namespace
+
+std::vector<std::string> CutTexts(HWND window)
+{
+    std::vector<std::string> cut;
+    // Every descendant, the controls of pages within a sheet too.
+    EnumChildWindows(
+        window,
+        [](HWND control, LPARAM found) CALLBACK -> BOOL {
+            if (std::optional<std::string> text = CutText(control))
+                reinterpret_cast<std::vector<std::string>*>(found)->push_back(std::move(*text));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&cut));
+    return cut;
+}
