@@ -20,12 +20,12 @@ CQVExpWrapperNew::CQVExpWrapperNew() = default;
 
 CQVExpWrapperNew::~CQVExpWrapperNew() = default;
 
-int CQVExpWrapperNew::Reserved1()
+int CQVExpWrapperNew::Reserved1() const
 {
     return 1;
 }
 
-int CQVExpWrapperNew::TranslateHostMessage(MSG* message)
+int CQVExpWrapperNew::TranslateHostMessage(MSG* message) const
 {
     if (!message)
         return 0;
@@ -44,10 +44,29 @@ int CQVExpWrapperNew::TranslateHostMessage(MSG* message)
     return Guarded(0, [&] { return CreateServer()->TranslateAccelerator(message) == S_OK ? 1 : 0; });
 }
 
-CQVExpWrapperNew* GetWrapper()
+namespace {
+
+/// The stand-in in the place of the process's facade; null when there is none.
+const CQVExpWrapperNew* g_standIn = nullptr;
+
+const CQVExpWrapperNew& OwnFacade()
 {
-    static CQVExpWrapperNew facade;
-    return &facade;
+    static const CQVExpWrapperNew facade;
+    return facade;
+}
+
+} // namespace
+
+const CQVExpWrapperNew* GetWrapper()
+{
+    return g_standIn ? g_standIn : &OwnFacade();
+}
+
+const CQVExpWrapperNew* ReplaceWrapper(const CQVExpWrapperNew* standIn)
+{
+    const CQVExpWrapperNew* replaced = GetWrapper();
+    g_standIn = standIn == &OwnFacade() ? nullptr : standIn;
+    return replaced;
 }
 
 } // namespace QVEXP

@@ -6,6 +6,9 @@
 //     if (facade.FindMachineCost && facade.FindMachineCost(&machine))
 //         ...
 //
+// Callers read the table and never change it: its entries are fixed when the facade is made. The tests put a
+// stand-in with entries of their own in its place for the time of a test.
+//
 // Each entry is described where its function is declared. An operation opens the server anew and keeps
 // nothing. It answers 0 (or null) for a failure and for "not found" alike; unless its comment says
 // otherwise, only exceptions other than ECOMError leave it. What it hands out is task memory that the caller
@@ -67,11 +70,14 @@ class CQVExpWrapperNew
 
 public:
     CQVExpWrapperNew();
+    /// A copy opens with the entries and the views of its original.
+    CQVExpWrapperNew(const CQVExpWrapperNew&) = default;
+    CQVExpWrapperNew& operator=(const CQVExpWrapperNew&) = delete;
     virtual ~CQVExpWrapperNew();
 
-    virtual int Reserved1();
+    virtual int Reserved1() const;
     /// Offers a message to the open views and to the server; 1 when one of them handled it.
-    virtual int TranslateHostMessage(MSG* message);
+    virtual int TranslateHostMessage(MSG* message) const;
 
     QVEXP_ENTRY(GetBaseModels);
     QVEXP_ENTRY(GetBaseInfo);
@@ -187,14 +193,21 @@ public:
     QVEXP_ENTRY(GetBaseList);
     QVEXP_ENTRY(GetCurrentRateBaseMode);
 
+    // The views are what the view operations leave open, not part of the table: those operations keep them
+    // here although they reach the facade as every caller does, read-only.
+
     /// The open category views by their mode.
-    std::map<int, ComPtr<IUnknown>> m_mapViews;
-    std::list<ComPtr<IUnknown>> m_lstTechPartViews;
+    mutable std::map<int, ComPtr<IUnknown>> m_mapViews;
+    mutable std::list<ComPtr<IUnknown>> m_lstTechPartViews;
 };
 
 #undef QVEXP_ENTRY
 
-/// The process's one facade; never null.
-CQVExpWrapperNew* GetWrapper();
+/// The facade in use; never null. It is the process's one facade, unless a stand-in is in its place.
+const CQVExpWrapperNew* GetWrapper();
+
+/// Puts `standIn` in the place of the facade in use, or the process's one facade again for null, and answers
+/// the facade it replaced. The tests' stand-in calls it, and puts the one before back when its test ends.
+const CQVExpWrapperNew* ReplaceWrapper(const CQVExpWrapperNew* standIn);
 
 } // namespace QVEXP

@@ -52,9 +52,9 @@ TypedView TypedViewOf(int type)
 }
 
 /// The facade object, which the views live in.
-CQVExpWrapperNew& Views()
+const CQVExpWrapperNew& Views()
 {
-    CQVExpWrapperNew* facade = GetWrapper();
+    const CQVExpWrapperNew* facade = GetWrapper();
     if (!facade)
         throw ECOMError(E_FAIL, L"Нет связи с QVExp!");
     return *facade;
@@ -149,7 +149,7 @@ int CloseCategoryViews(CATEGORY_VIEW_ENTRY* entries, int count)
 {
     return Guarded(0, [&] {
         Deref(entries);
-        CQVExpWrapperNew& facade = Views();
+        const CQVExpWrapperNew& facade = Views();
         for (const CATEGORY_VIEW_ENTRY& entry : std::span(entries, static_cast<size_t>(std::max(count, 0)))) {
             const auto kept = facade.m_mapViews.find(ViewModeOf(entry.iCategory));
             if (kept == facade.m_mapViews.end() || !QueryAs<IQVExpView>(kept->second))
@@ -168,7 +168,7 @@ int CloseCategoryViews(CATEGORY_VIEW_ENTRY* entries, int count)
 
 int RedrawCategoryView(int category)
 {
-    CQVExpWrapperNew& facade = Views();
+    const CQVExpWrapperNew& facade = Views();
     const auto kept = facade.m_mapViews.find(ViewModeOf(category));
     if (kept == facade.m_mapViews.end())
         return 0;
@@ -181,7 +181,7 @@ int RedrawCategoryView(int category)
 
 int RefreshCategoryViews(int)
 {
-    CQVExpWrapperNew& facade = *GetWrapper();
+    const CQVExpWrapperNew& facade = *GetWrapper();
     for (int category = 0; category < ViewCategory::Count; ++category) {
         const auto kept = facade.m_mapViews.find(ViewModeOf(category));
         if (kept == facade.m_mapViews.end())

@@ -9,8 +9,8 @@
 #include "host/exchange_interfaces.h"
 #include "host/exchange_objects.h"
 #include "host/host_ids.h"
-#include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/facade_stand_in.h"
 
 #include <gtest/gtest.h>
 
@@ -143,9 +143,8 @@ TEST_F(BimFillTest, AutomaticRateTakesNoCoefficientsOfTheRateBase)
 {
     form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, kIndices2020);
     form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text, kIndirect2020);
-    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    const auto saved = facade.GetCurrentBaseFactors;
-    facade.GetCurrentBaseFactors = &CountedBaseFactors;
+    FacadeStandIn facade;
+    facade->GetCurrentBaseFactors = &CountedBaseFactors;
     g_baseFactorAsks = 0;
 
     const auto bim = QueryAs<IBIMImportMaster>(static_cast<CQVKMaster*>(master));
@@ -158,7 +157,6 @@ TEST_F(BimFillTest, AutomaticRateTakesNoCoefficientsOfTheRateBase)
     ASSERT_EQ(master->InitExpenseLineData(line.Get()), S_OK);
     _AutoCreateAnyLineData request = Request(kExcavation, AutoCreateField::Name, 0, true);
     master->FillExpenseLineFromRecord(&kinds, line.Get(), &request);
-    facade.GetCurrentBaseFactors = saved;
 
     EXPECT_EQ(made, S_OK);
     EXPECT_EQ(asksOfAutomaticRate, 0);

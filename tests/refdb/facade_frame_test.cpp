@@ -2,6 +2,7 @@
 
 #include "platform/task_memory.h"
 #include "refdb/facade_results.h"
+#include "tests/support/facade_stand_in.h"
 #include "tests/support/message_boxes.h"
 
 namespace {
@@ -26,6 +27,32 @@ TEST_F(FacadeTest, EveryCallerReachesTheOneFacadeWithItsEmptyEntries)
     EXPECT_EQ(entry(12), reinterpret_cast<void*>(facade.FreeExpense));
     EXPECT_EQ(entry(66), reinterpret_cast<void*>(facade.IsServiceAvailable));
     EXPECT_EQ(entry(124), reinterpret_cast<void*>(facade.GetCurrentRateBaseMode));
+}
+
+int NoBase(FACADE_REQUEST*)
+{
+    return 0;
+}
+
+// A test's stand-in serves in the facade's place while it lives, a stand-in of a stand-in too, and leaves the
+// facade before as it was.
+TEST_F(FacadeTest, AStandInServesOnlyWhileItLives)
+{
+    {
+        FacadeStandIn outer;
+        outer->GetBaseInfo = &NoBase;
+        {
+            FacadeStandIn inner;
+            EXPECT_EQ(QVEXP::GetWrapper(), &*inner);
+            EXPECT_EQ(inner->GetBaseInfo, &NoBase) << "it opens with the entries of the one it replaces";
+            inner->GetBaseInfo = nullptr;
+        }
+        EXPECT_EQ(QVEXP::GetWrapper(), &*outer);
+        EXPECT_EQ(QVEXP::GetWrapper()->GetBaseInfo, &NoBase);
+    }
+    EXPECT_EQ(QVEXP::GetWrapper(), &facade);
+    CFacadeRequest request(devhost::sample::kRates2020);
+    EXPECT_EQ(facade.GetBaseInfo(&request), 1);
 }
 
 TEST_F(FacadeTest, TheConstantEntriesAnswerWithoutAServer)

@@ -10,8 +10,8 @@
 #include "master/basechange/change_parameters.h"
 #include "master/persist/price_cache.h"
 #include "platform/com_error.h"
-#include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/facade_stand_in.h"
 
 #include <gmock/gmock.h>
 
@@ -130,13 +130,11 @@ TEST_F(ExpensesLoaderTest, AFailedSelectionStillRestoresTheCurrentBase)
 
 TEST_F(ExpensesLoaderTest, ASelectionThatThrowsStillRestoresTheCurrentBase)
 {
-    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    const auto select = facade.GetExpenses;
-    facade.GetExpenses = [](int, int, int, int*, EXPENSE_REF_LIST*) -> _EXTENDED_DATA** {
+    FacadeStandIn facade;
+    facade->GetExpenses = [](int, int, int, int*, EXPENSE_REF_LIST*) -> _EXTENDED_DATA** {
         throw ECOMError(E_OUTOFMEMORY);
     };
     const CExpensesLoader loader(Options());
-    facade.GetExpenses = select;
 
     EXPECT_EQ(loader.Count(), 0u);
     EXPECT_THAT(host.LogTexts(), ElementsAre(L"Exception. By GetExpenses"));

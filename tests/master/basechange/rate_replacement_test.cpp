@@ -9,8 +9,8 @@
 #include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "host/host_services.h"
-#include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/facade_stand_in.h"
 #include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
 
@@ -175,12 +175,10 @@ TEST_F(RateReplacementTest, WithoutAServerNothingIsReportedAsReplaced)
     EXPECT_EQ(rate->GetData()->Expense.dblQuantity, 3.0);
 
     // A facade without the search by code never answers: the loader's status still reads as found.
-    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    const auto search = facade.GetExpenseByCode;
-    facade.GetExpenseByCode = nullptr;
+    FacadeStandIn facade;
+    facade->GetExpenseByCode = nullptr;
     log->entries.clear();
     const HRESULT result = Replace({rate->GetLineID()});
-    facade.GetExpenseByCode = search;
     ASSERT_EQ(result, S_OK);
     EXPECT_THAT(Kinds(log->entries), ElementsAre(0));
     EXPECT_THAT(log->entries[0].text, HasSubstr(L"ФЕР01-01-001-01 -> замена не произведена"));

@@ -16,8 +16,8 @@
 #include "host/reference_objects.h"
 #include "master/expense/master_object.h"
 #include "master/zevu/expense_tabrelon.h"
-#include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/facade_stand_in.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -492,11 +492,9 @@ TEST_F(MaterialByCodeTest, ACodeNotFoundKeepsTheQuantityAndAShortenedCode)
 
 TEST_F(MaterialByCodeTest, WithoutTheLookupTheLineStaysAsItWas)
 {
-    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    const auto lookup = facade.FindMaterialCostEx;
-    facade.FindMaterialCostEx = nullptr;
+    FacadeStandIn facade;
+    facade->FindMaterialCostEx = nullptr;
     const bool answer = master->FillMaterialLineFromText(line.Get(), kWater);
-    facade.FindMaterialCostEx = lookup;
     EXPECT_FALSE(answer);
     EXPECT_STREQ(Material().wcCode, kForgings);
     EXPECT_DOUBLE_EQ(Material().dblQuantity, 4.0);

@@ -7,8 +7,8 @@
 #include "host/host_ids.h"
 #include "host/jobkind_interfaces.h"
 #include "master/jobkinds/job_kind_setup.h"
-#include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/facade_stand_in.h"
 
 #include <gmock/gmock.h>
 
@@ -68,11 +68,9 @@ protected:
                          devhost::sample::kIndirect2020);
         form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, devhost::sample::kRates2020);
         window = {};
-        m_saved = facade.GetCurrentBaseFactors;
-        facade.GetCurrentBaseFactors = &ScriptedWindow;
+        facade->GetCurrentBaseFactors = &ScriptedWindow;
         setup = QueryAs<IJobKindAndWorkTypeSetup>(static_cast<CQVKMaster*>(master));
     }
-    ~JobKindChoiceTest() override { facade.GetCurrentBaseFactors = m_saved; }
 
     /// Finds the job kinds of a resource named "Вода", of the code kWater for indirect costs.
     bool FindForWater(uint32_t options, uint8_t takeSingle, JOBKIND_RECORD* indexing,
@@ -86,11 +84,8 @@ protected:
     }
 
     devhost::ReferenceServer server;
-    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    FacadeStandIn facade;
     ComPtr<IJobKindAndWorkTypeSetup> setup;
-
-private:
-    decltype(QVEXP::CQVExpWrapperNew::GetCurrentBaseFactors) m_saved;
 };
 
 } // namespace

@@ -14,9 +14,9 @@
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 #include "platform/task_memory.h"
-#include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/master/jobkinds/job_kind_values.h"
+#include "tests/support/facade_stand_in.h"
 
 #include <gmock/gmock.h>
 
@@ -89,9 +89,8 @@ int TwoIndices(const char*, int, int, int, const wchar_t*, BASE_INDEX_FACTOR** f
 // are applied again, as when the option word changes.
 TEST_F(RateJobKindsTest, TheIndexOfTheJobKindStaysWhenTheJobKindsAreAppliedAgain)
 {
-    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    const auto saved = facade.GetJobKindIndexingFactors;
-    facade.GetJobKindIndexingFactors = &TwoIndices;
+    FacadeStandIn facade;
+    facade->GetJobKindIndexingFactors = &TwoIndices;
     master->Options().jobKindOptions = SELECT_EXPENSE_INDICIAL | USE_INDICIAL | SELECT_NONE_INDIRECT;
     EXPENSE_FACTOR own = MakeFactorReadDefaults();
     own.iType = SI_INDEXING;
@@ -115,16 +114,14 @@ TEST_F(RateJobKindsTest, TheIndexOfTheJobKindStaysWhenTheJobKindsAreAppliedAgain
     EXPECT_THAT(indices(), ElementsAre(std::pair(1.0, 4.2)));
 
     master->ReapplyIndexingJobKinds(false);
-    facade.GetJobKindIndexingFactors = saved;
     EXPECT_THAT(indices(), ElementsAre(std::pair(1.0, 4.2)))
         << "a rate's figures change with no change of its data";
 }
 
 TEST_F(RateJobKindsTest, AnIndexOfTheWageFundKeepsItWhetherItComesWithTheRateOrInItsCell)
 {
-    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    const auto saved = facade.GetJobKindIndexingFactors;
-    facade.GetJobKindIndexingFactors = &WageFundIndex;
+    FacadeStandIn facade;
+    facade->GetJobKindIndexingFactors = &WageFundIndex;
     master->Options().jobKindOptions = SELECT_EXPENSE_INDICIAL | USE_INDICIAL | SELECT_NONE_INDIRECT;
     JOBKIND_RECORD earth = NoJobKind();
     earth.iID = devhost::sample::kEarthWorksId;
@@ -143,7 +140,6 @@ TEST_F(RateJobKindsTest, AnIndexOfTheWageFundKeepsItWhetherItComesWithTheRateOrI
     cell->SetJobKindName(MakeHostText(L"Земляные работы").Get());
     cell->SetByComponents(1);
     EXPECT_EQ(master->UpdateLineIndexingFactors(rate.Get(), cell.Get()), S_OK);
-    facade.GetJobKindIndexingFactors = saved;
     EXPECT_EQ(flagsOfIndex(), LF_FOT | LF_COMPONENT | LF_JOBKIND_INDICIAL);
 }
 
@@ -214,11 +210,9 @@ TEST_F(RateCorrectionsTest, ALoadThatFailsLeavesTheRateNoCorrectionsOfTheJobKind
     ASSERT_THAT(Corrections(*rate.Get()),
                 ElementsAre(std::pair(SI_OVERHEAD_CORRECTION, 0.9), std::pair(SI_PROFIT_CORRECTION, 0.8)));
 
-    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    const auto saved = facade.GetJobKindIndirectCorrections;
-    facade.GetJobKindIndirectCorrections = &FailingCorrections;
+    FacadeStandIn facade;
+    facade->GetJobKindIndirectCorrections = &FailingCorrections;
     Write(JobKindSourcesOf(*master));
-    facade.GetJobKindIndirectCorrections = saved;
 
     EXPECT_THAT(Corrections(*rate.Get()), testing::IsEmpty());
     EXPECT_THAT(Types(ReadLineFactors(*rate.Get())), ElementsAre(SI_OVERHEAD, SI_PROFIT)) << "the norms stay";

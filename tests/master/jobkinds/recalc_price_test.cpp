@@ -17,7 +17,7 @@
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/recalc_price.h"
 #include "master/jobkinds/resource_repricing.h"
-#include "refdb/facade.h"
+#include "tests/support/facade_stand_in.h"
 #include "tests/support/host_test.h"
 #include "tests/master/expense/in_process_master.h"
 
@@ -116,11 +116,9 @@ int RecordChoicePeriod(const char*, const int* year, const int* month, const cha
 
 TEST_F(RecalcPriceTest, WithoutThePriceDateTheIndicesAreAskedForTheDefaultPeriod)
 {
-    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    const auto savedIndices = facade.GetJobKindIndexingFactors;
-    const auto savedChoice = facade.ChooseIndexingJobKind;
-    facade.GetJobKindIndexingFactors = &RecordIndexPeriod;
-    facade.ChooseIndexingJobKind = &RecordChoicePeriod;
+    FacadeStandIn facade;
+    facade->GetJobKindIndexingFactors = &RecordIndexPeriod;
+    facade->ChooseIndexingJobKind = &RecordChoicePeriod;
     g_periods.clear();
     master->Options().jobKindOptions = SELECT_EXPENSE_INDICIAL | USE_INDICIAL | SELECT_NONE_INDIRECT;
 
@@ -133,8 +131,6 @@ TEST_F(RecalcPriceTest, WithoutThePriceDateTheIndicesAreAskedForTheDefaultPeriod
     EXPECT_EQ(master->UpdateLineIndexingFactors(rate.Get(), cell.Get()), S_OK);
     EXPECT_EQ(recalc->RecalcPrice(RecalcFlag::Indexing, &receiver, nullptr), S_OK);
     EXPECT_EQ(master->ChooseIndexingJobKind(cell.Get(), nullptr, nullptr), S_FALSE);
-    facade.GetJobKindIndexingFactors = savedIndices;
-    facade.ChooseIndexingJobKind = savedChoice;
     EXPECT_THAT(g_periods, ElementsAre(Pair(1, 2000), Pair(1, 2000), Pair(0, 0)));
 }
 
@@ -372,9 +368,8 @@ int UnknownBase(FACADE_REQUEST*)
 
 TEST_F(RecalcPriceTest, AnUnknownBaseIsAskedForOnceARun)
 {
-    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    const auto saved = facade.GetBaseInfo;
-    facade.GetBaseInfo = &UnknownBase;
+    FacadeStandIn facade;
+    facade->GetBaseInfo = &UnknownBase;
     baseInfoRequests = 0;
     std::vector<ComPtr<devhost::FormLine>> lines;
     for (int i = 0; i < 2; ++i) {
@@ -388,7 +383,6 @@ TEST_F(RecalcPriceTest, AnUnknownBaseIsAskedForOnceARun)
         SetLineItemBaseCode(lines.back().Get(), "ЦБ-1999");
     }
     const HRESULT answer = recalc->RecalcPrice(RecalcFlag::RefreshBaseNames, &receiver, nullptr);
-    facade.GetBaseInfo = saved;
     ASSERT_EQ(answer, S_OK);
     EXPECT_EQ(baseInfoRequests, 1);
     EXPECT_EQ(GetLineItemBaseCode(lines[1].Get()), "ЦБ-1999") << "an unknown base leaves the line as it was";
@@ -458,14 +452,12 @@ TEST_F(RecalcPriceTest, TheRunAsksForTheJobKindsOfTheTableAndOfItsRates)
     CopyText(data.Expense.wcName, L"Разработка грунта");
     ASSERT_EQ(rate->SetData(&data), S_OK);
 
-    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    const auto saved = facade.GetCurrentBaseFactors;
-    facade.GetCurrentBaseFactors = &ChoosingWindow;
+    FacadeStandIn facade;
+    facade->GetCurrentBaseFactors = &ChoosingWindow;
     asked.clear();
     const HRESULT answer = recalc->RecalcPrice(RecalcFlag::Indexing | RecalcFlag::IndexingEvenWithout |
                                                    RecalcFlag::Indirect | RecalcFlag::IndirectEvenWithout,
                                                &receiver, nullptr);
-    facade.GetCurrentBaseFactors = saved;
     ASSERT_EQ(answer, S_OK);
 
     ASSERT_EQ(asked.size(), 2u);

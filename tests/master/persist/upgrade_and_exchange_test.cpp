@@ -19,9 +19,9 @@
 #include "master/expense/master_object.h"
 #include "master/zevu/expense_master_pi.h"
 #include "master/zevu/expense_tabrelon.h"
-#include "refdb/facade.h"
 #include "refdb/factor_records.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/facade_stand_in.h"
 
 #include <gmock/gmock.h>
 
@@ -433,16 +433,14 @@ int OneCorrection(const char* base, int, BASE_FACTOR_KZ** corrections, const wch
 
 TEST_F(StoredMasterTest, AfterTheLoadTheCorrectionsComeFromTheTablesOwnBaseAndServeBasePricesWhereItSaysSo)
 {
-    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    const auto saved = facade.GetFactorsKZ;
-    facade.GetFactorsKZ = &OneCorrection;
+    FacadeStandIn facade;
+    facade->GetFactorsKZ = &OneCorrection;
     const auto variant = MakeCom<CMasterObject<OwnBaseTable>>();
     document->AddForm("Другая").AddMaster(static_cast<CQVKMaster*>(variant.Get()));
     variant->InitNew();
     const HRESULT variantLoaded = variant->AfterLoad();
     const std::string variantBase = askedCorrectionBase;
     const HRESULT registeredLoaded = master->AfterLoad();
-    facade.GetFactorsKZ = saved;
 
     ASSERT_EQ(variantLoaded, S_OK);
     EXPECT_EQ(variantBase, "NR-2024");

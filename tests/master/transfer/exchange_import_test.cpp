@@ -9,8 +9,8 @@
 #include "host/master_data.h"
 #include "master/persist/exchange_data.h"
 #include "master/zevu/create_master.h"
-#include "refdb/facade.h"
 #include "tests/master/transfer/transfer_table.h"
+#include "tests/support/facade_stand_in.h"
 #include "tests/support/message_boxes.h"
 
 #include <gmock/gmock.h>
@@ -359,13 +359,12 @@ TEST_F(ExchangeImportTest, ARateFromAnotherIndexBaseAsksWhetherToChooseItsJobKin
     transfer.Put(L"MasterData", BytesOf(header));
 
     // The bases are unknown to the reference base, or there is no reference base to ask.
-    QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    const auto known = facade.GetBaseInfo;
     for (const bool withBase : {true, false}) {
-        facade.GetBaseInfo = withBase ? known : &BaseServiceMissing;
+        FacadeStandIn facade;
+        if (!withBase)
+            facade->GetBaseInfo = &BaseServiceMissing;
         MessageBoxUser user({IDNO, IDNO});
         const HRESULT imported = importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr);
-        facade.GetBaseInfo = known;
         EXPECT_EQ(imported, S_OK);
 
         ASSERT_EQ(user.Shown().size(), 2u) << withBase;
