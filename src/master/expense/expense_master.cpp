@@ -19,6 +19,7 @@
 #include "master/expense/calculator_classes.h"
 #include "master/expense/copy_tune.h"
 #include "master/expense/error_info.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_model.h"
 #include "master/expense/master_property_table.h"
 #include "master/expense/resource_access.h"
@@ -45,7 +46,7 @@ constexpr GUID kInterchangeableCostTables = {
     0xE8A3638E, 0xBF9A, 0x4967, {0x8F, 0x20, 0x81, 0x25, 0x4C, 0x3E, 0x4C, 0x70}};
 
 /// Text, empty and section-name lines each form a group of their own; every other line another one.
-constexpr COMPATIBILITY_ENTRY kLineKindTable[] = {
+constexpr COMPATIBILITY_ENTRY kCompatibleGroups[] = {
     {LT_TEXT, 1, 1}, {LT_EMPTY, 2, 1}, {LT_SECTION, 3, 1}, {0, 4, 0}, {-1, 0, 0}};
 
 constexpr int32_t kCompatibility36Bits = 0x7FE58C3F;
@@ -80,12 +81,12 @@ constexpr PropertyOption kPropertyOptions[] = {
 
 } // namespace
 
-CExpenseMaster::CExpenseMaster(const char* objectName)
+CExpenseMaster::CExpenseMaster(const char* objectName) : m_lineKinds(&ExpenseLineKinds())
 {
     m_options.settingsSection = objectName && *objectName ? objectName : kDefaultSettingsSection;
     SetIdentity(GetTypeName(), m_options.settingsSection.c_str());
     SetDataVersion(StoredVersion::V401);
-    MutableLineTypes().compatibility = kLineKindTable;
+    MutableLineTypes().compatibility = kCompatibleGroups;
     MutableProperties().SetFirst(ExpenseMasterPropertyTable());
     InitProperties();
     SetCompatibility36(Compatibility36() | kCompatibility36Bits);

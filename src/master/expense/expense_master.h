@@ -34,6 +34,8 @@
 
 #include <string>
 
+class CLineKindTable;
+
 class CExpenseMaster : public CSimpleExpenseMaster,
                        public CLineCalcHooks,
                        public CLineSetupHooks,
@@ -214,6 +216,9 @@ public:
 
     /// The line kind of a line-type id: the id less the master's line-type base.
     int32_t KindOf(int32_t typeId) const { return typeId - LineTypes().base; }
+    /// The master class's table of line kinds (line_kind_table.h): what its operations do with a line of each
+    /// kind.
+    const CLineKindTable& LineKinds() const { return *m_lineKinds; }
 
     // The state the subjects share.
     CExpenseOptions& Options() { return m_options; }
@@ -227,6 +232,9 @@ public:
     CDerivedListState& DerivedListState() { return m_derivedLists; }
 
 protected:
+    /// A master class installs its own table in its constructor; the table outlives every master.
+    void SetLineKinds(const CLineKindTable& table) { m_lineKinds = &table; }
+
     CComParts m_interfaces;
 
 private:
@@ -241,6 +249,7 @@ private:
     CPriceCache m_priceCache{false};
     CPriceCache m_basePriceCache{true};
     CDerivedListState m_derivedLists;
+    const CLineKindTable* m_lineKinds;
 };
 
 /// The master behind one of its hook classes, for the bodies of overridable operations that live in their

@@ -11,6 +11,7 @@
 #include "host/line_records.h"
 #include "master/expense/calc_context.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/recalc_suppress_guard.h"
 
@@ -109,65 +110,9 @@ bool CExpenseMaster::InitNewLine(IFormLine* line)
     const CRecalcSuppressGuard lock(*this);
     try {
         HandCalcContext(*this, line);
-        switch (DispatchKindOf(*this, line)) {
-        case LT_TABLE_HEADER:
-            return InitNewLineBase0(line);
-        case LT_TABLE_SUBHEADER:
-            return RenumberItems(line);
-        case LT_TOTAL:
-            return InitNewTotalLine(line);
-        case LT_ADDITIONAL_SUM:
-            return InitNewAdditionalSumLine(line);
-        case LT_FACTOR:
-            return InitNewFactorLine(line);
-        case LT_SECTION:
-            return InitNewSectionLine(line);
-        case LT_SPEC_RATES:
-            return InitNewLineBase10(line);
-        case LT_BACK_TOTAL:
-            return InitNewBackTotalLine(line);
-        case LT_SUBTOTAL:
-            return InitNewSubTotalLine(line);
-        case LT_EXPENSE:
-            switch (LineKeyOf(line).iKey) {
-            case 0:
-                return InitNewExpenseLine(line);
-            case 1:
-                return InitNewEmptyExpenseLine(line);
-            case 2:
-                return InitNewExpenseLineWithLabour(line);
-            default:
-                return true;
-            }
-        case LT_RESOURCE:
-            return InitNewResourceLine(line);
-        case LT_MATERIAL:
-            return InitNewMaterialLine(line);
-        case LT_MACHINE_RESOURCE:
-            return InitNewMachineResourceLine(line);
-        case LT_LABOUR_RESOURCE:
-            return InitNewLabourResourceLine(line);
-        case LT_MACHINIST_LABOUR_RESOURCE:
-            return InitNewMachinistLabourResourceLine(line);
-        case LT_RESOURCE_BACK:
-            return InitNewResourceBackLine(line);
-        case LT_TRANSPORT:
-            return InitNewTransportLine(line);
-        case LT_LOAD_UNLOAD:
-            return InitNewLoadUnloadLine(line);
-        case LT_MACHINE:
-            return InitNewMachineLine(line);
-        case LT_TRANSPORT_ALTERNATIVE:
-            return InitNewTransportLine2(line);
-        case LT_LOAD_UNLOAD_ALTERNATIVE:
-            return InitNewLoadUnloadLine2(line);
-        case LT_POSITIONS_BUFFER:
-            return InsertPositionsBufferLines(line);
-        default:
-            // Rates of other variants, text and empty lines and kinds the master does not know keep what
-            // the host gave them.
-            return true;
-        }
+        // Kinds without an initialiser, and kinds the master does not know, keep what the host gave them.
+        const InitLineStep init = LineVariantStepsOf(*this, line).init;
+        return init ? (this->*init)(line) : true;
     } catch (...) {
         return false;
     }
@@ -178,34 +123,8 @@ bool CExpenseMaster::InitNewLineFromBase(IFormLine* line, const BASE_POSITION* p
     const CRecalcSuppressGuard lock(*this);
     try {
         HandCalcContext(*this, line);
-        switch (DispatchKindOf(*this, line)) {
-        case LT_EXPENSE:
-            return LineKeyOf(line).iKey == 0 ? FillExpenseLineFromBase(line, position) : true;
-        case LT_RESOURCE:
-            return FillResourceLineFromBase(line, position);
-        case LT_MATERIAL:
-            return LineKeyOf(line).iKey == 0 ? FillMaterialLineFromBase(line, position) : true;
-        case LT_MACHINE_RESOURCE:
-            return FillMachineResourceLineFromBase(line, position);
-        case LT_LABOUR_RESOURCE:
-            return FillLabourResourceLineFromBase(line, position);
-        case LT_MACHINIST_LABOUR_RESOURCE:
-            return FillMachinistLabourResourceLineFromBase(line, position);
-        case LT_RESOURCE_BACK:
-            return FillResourceBackLineFromBase(line, position);
-        case LT_TRANSPORT:
-            return FillTransportLineFromBase(line, position);
-        case LT_LOAD_UNLOAD:
-            return FillLoadUnloadLineFromBase(line, position);
-        case LT_MACHINE:
-            return FillMachineLineFromBase(line, position);
-        case LT_TRANSPORT_ALTERNATIVE:
-            return FillTransportLine2FromBase(line, position);
-        case LT_LOAD_UNLOAD_ALTERNATIVE:
-            return FillLoadUnloadLine2FromBase(line, position);
-        default:
-            return true;
-        }
+        const FillFromBaseStep fill = LineVariantStepsOf(*this, line).fillFromBase;
+        return fill ? (this->*fill)(line, position) : true;
     } catch (...) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include "master/expense/calc_settings.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/keyed_totals.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_amounts.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/nested_calls.h"
@@ -37,101 +38,9 @@ constexpr uint32_t kTraceRecalculation = 0x80;
 /// The engine's own block, which cannot be checked against a size.
 constexpr std::size_t kEngineBlock = std::numeric_limits<std::size_t>::max();
 
-enum class Numbering
-{
-    None,
-    Position,
-    Resource,
-    ReturnableResource,
-    MaterialLine,
-};
-
-using PrepareStep = void (CExpenseMaster::*)(IFormLine*, LINE_CALC_ITEM&);
-using ApplyStep = bool (CExpenseMaster::*)(IFormLine*, LINE_CALC_ITEM&);
-using SetupStep = bool (CExpenseMaster::*)(IFormLine*);
-
-/// What a recalculation does with a line of one kind.
-struct KindSteps
-{
-    int32_t kind;
-    int32_t itemKind;
-    bool keepsJobKinds;
-    Numbering numbering;
-    PrepareStep prepare;
-    ApplyStep apply;
-    SetupStep setup;
-    /// Takes part only while the master numbers transport and loading lines apart.
-    bool alternative = false;
-};
-
 namespace Transform {
 constexpr int32_t Rate = 1, MaterialLine = 2, MachineLine = 3, Transport = 4, Loading = 5, Unloading = 6;
 } // namespace Transform
-
-using M = CExpenseMaster;
-const KindSteps kKindSteps[] = {
-    {2, CalcItemKind::Rate, true, Numbering::Position, &M::PrepareExpenseCalcItem, &M::ApplyExpenseCalcItem,
-     &M::SetupExpenseLine},
-    {3, CalcItemKind::Total, false, Numbering::None, nullptr, &M::ApplyTotalCalcItem, &M::SetupTotalLine},
-    {4, CalcItemKind::AdditionalSum, true, Numbering::None, &M::PrepareAdditionalSumCalcItem, nullptr,
-     &M::SetupFactorLine},
-    {5, CalcItemKind::Factor, false, Numbering::None, nullptr, &M::ApplyFactorCalcItem,
-     &M::SetupFactorLineEx},
-    {6, CalcItemKind::MaterialResource, false, Numbering::Resource, &M::PrepareMaterialResourceCalcItem,
-     &M::ApplyMaterialResourceCalcItem, &M::SetupMaterialResourceLine},
-    {11, CalcItemKind::MaterialLine, true, Numbering::MaterialLine, &M::PrepareMaterialLineCalcItem,
-     &M::ApplyMaterialLineCalcItem, &M::SetupMaterialLine},
-    {13, CalcItemKind::MachineResource, false, Numbering::Resource, &M::PrepareMachineResourceCalcItem,
-     nullptr, &M::SetupMachineResourceLine},
-    {14, CalcItemKind::LabourResource, false, Numbering::Resource, &M::PrepareLabourResourceCalcItem, nullptr,
-     &M::SetupLabourResourceLine},
-    {15, CalcItemKind::MachinistLabour, false, Numbering::Resource, &M::PrepareMachinistLabourCalcItem,
-     nullptr, &M::SetupMachinistLabourResourceLine},
-    {16, CalcItemKind::MaterialResource, false, Numbering::ReturnableResource,
-     &M::PrepareMaterialResourceCalcItem, nullptr, &M::SetupReturnableMaterialResourceLine},
-    {18, CalcItemKind::Transport, true, Numbering::Position, &M::PrepareTransportCalcItem,
-     &M::ApplyTransportCalcItem, &M::SetupTransportLine},
-    {19, CalcItemKind::LoadUnload, true, Numbering::Position, &M::PrepareLoadUnloadCalcItem,
-     &M::ApplyLoadUnloadCalcItem, &M::SetupLoadingLine},
-    {20, CalcItemKind::MachineLine, true, Numbering::Position, &M::PrepareMachineLineCalcItem,
-     &M::ApplyMachineLineCalcItem, &M::SetupMachineLine},
-    {21, CalcItemKind::Transport, true, Numbering::Position, &M::PrepareTransport2CalcItem,
-     &M::ApplyTransport2CalcItem, &M::SetupTransportLine2, true},
-    {22, CalcItemKind::LoadUnload, true, Numbering::Position, &M::PrepareLoadUnload2CalcItem,
-     &M::ApplyLoadUnload2CalcItem, &M::SetupUnloadingLine, true},
-};
-
-/// Kinds without an item that still have a set-up step.
-struct SetupOnlyStep
-{
-    int32_t kind;
-    SetupStep setup;
-};
-const SetupOnlyStep kSetupOnlySteps[] = {
-    {0, &M::SetupKindZeroLine},
-    {9, &M::SetupExpenseLineData},
-    {17, &M::SetupBackTotalLine},
-    {38, &M::SetupSubTotalLine},
-};
-
-/// The steps of a kind, or null for a kind that gets no item.
-const KindSteps* StepsOf(int32_t kind, bool alternative)
-{
-    for (const KindSteps& steps : kKindSteps)
-        if (steps.kind == kind)
-            return !steps.alternative || alternative ? &steps : nullptr;
-    return nullptr;
-}
-
-SetupStep SetupOf(int32_t kind, bool alternative)
-{
-    if (const KindSteps* steps = StepsOf(kind, alternative))
-        return steps->setup;
-    for (const SetupOnlyStep& step : kSetupOnlySteps)
-        if (step.kind == kind)
-            return step.setup;
-    return nullptr;
-}
 
 /// The line's record of a material line: block 0 of a type-5 record, or null.
 const EXP_MATERIAL* MaterialRecordOf(IFormLine* line)
@@ -165,10 +74,11 @@ void PrepareLoadUnloadFormula(CExpenseMaster& master, IFormLine* line, LINE_CALC
 }
 
 /// Keeps what the engine needs of a machine resource line: its number and code, the machinists' wage of its
-/// record, under the rate it belongs to; an entry of the same number is replaced. False for any other line.
-bool StoreMachineAux(CExpenseMaster& master, IFormLine* line, MachineAuxMap* wages)
+/// record, under the rate it belongs to; an entry of the same number is replaced. False for a line without a
+/// machine record.
+bool StoreMachineAux(IFormLine* line, MachineAuxMap* wages)
 {
-    if (!line || !wages || LineKindOf(master, line) != LT_MACHINE_RESOURCE)
+    if (!line || !wages)
         return false;
     const _EXTENDED_DATA* data = line->GetData();
     if (!data || data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record] ||
@@ -220,7 +130,7 @@ class CRecalculation
 {
 public:
     CRecalculation(CExpenseMaster& master, LineIdArray* changes)
-        : m_master(master), m_changes(changes), m_numberer(master),
+        : m_master(master), m_kinds(master.LineKinds()), m_changes(changes), m_numberer(master),
           m_alternative(UsesAlternativeLineTypes(master)),
           m_wageAware(master.EngineState().engineClass == CLSID_WageAwareCalcEngine),
           m_options(master.Options().jobKindOptions), m_items(master.RecalcState().spareItems)
@@ -274,21 +184,22 @@ private:
     {
         m_numberer.SetSection(line.Get());
         const int32_t kind = LineKindOf(m_master, line.Get());
-        const KindSteps* steps = StepsOf(kind, m_alternative);
-        if (!steps) {
-            if (kind != 21 && kind != 22) {
-                m_setupOnly.push_back({line, kind});
-                return;
-            }
+        const LineCalcSteps& steps = m_kinds.DispatchRow(kind, m_alternative).calc;
+        // A line of an alternative kind in a master that does not number that way is of no known kind, yet it
+        // still hands the engine an item, of no kind.
+        const bool unknownAlternative = m_kinds.Row(kind).alternative && !m_alternative;
+        if (!steps.hasItem && !unknownAlternative) {
+            m_setupOnly.push_back({line, &steps});
+            return;
         }
         LINE_CALC_ITEM item = MakeCalcItem();
-        if (steps) {
-            item.iKind = steps->itemKind;
-            if (m_wageAware && kind == LT_MACHINE_RESOURCE)
-                StoreMachineAux(m_master, line.Get(), &m_wages);
-            if (steps->prepare)
-                (m_master.*steps->prepare)(line.Get(), item);
-            if (!Number(*steps, line.Get())) {
+        if (steps.hasItem) {
+            item.iKind = steps.itemKind;
+            if (m_wageAware && steps.carriesMachinistWage)
+                StoreMachineAux(line.Get(), &m_wages);
+            if (steps.prepare)
+                (m_master.*steps.prepare)(line.Get(), item);
+            if (!Number(steps, line.Get())) {
                 ReleaseCalcItem(item);
                 return;
             }
@@ -296,11 +207,11 @@ private:
         // Outside a change notice the set is empty, and the line need not be asked for its id.
         const std::set<int32_t>& changed = m_master.RecalcState().changedLines;
         if (!changed.empty() && changed.contains(line->GetLineID()))
-            m_setupOnly.push_back({line, kind});
+            m_setupOnly.push_back({line, &steps});
         FillFromLine(item, line.Get());
-        AddJobKinds(steps && steps->keepsJobKinds ? line.Get() : nullptr, item);
+        AddJobKinds(steps.keepsJobKinds ? line.Get() : nullptr, item);
         m_items.Append(item);
-        m_gathered.push_back({line, kind});
+        m_gathered.push_back({line, &steps});
     }
 
     /// The job kinds that apply to the line (those of the master for a line that keeps none) into the item;
@@ -321,7 +232,7 @@ private:
     }
 
     /// False when a material line without its record drops out of the run.
-    bool Number(const KindSteps& steps, IFormLine* line)
+    bool Number(const LineCalcSteps& steps, IFormLine* line)
     {
         switch (steps.numbering) {
         case Numbering::Position:
@@ -408,35 +319,34 @@ private:
         for (std::size_t i = 0; i < m_gathered.size(); ++i) {
             LINE_CALC_ITEM& item = m_items[i];
             if (!filtered || item.bChanged)
-                ApplyTo(m_gathered[i].line.Get(), m_gathered[i].kind, item, engineRan);
+                ApplyTo(m_gathered[i].line.Get(), *m_gathered[i].steps, item, engineRan);
             // The engine is done with the item; a large table's items would have left the caches again
             // before the sequence visited them at its end.
             m_items.ReleaseUpTo(i + 1);
         }
     }
 
-    void ApplyTo(IFormLine* line, int32_t kind, LINE_CALC_ITEM& item, bool engineRan)
+    void ApplyTo(IFormLine* line, const LineCalcSteps& steps, LINE_CALC_ITEM& item, bool engineRan)
     {
         line->SetDefiner(item.iDefiner);
-        const KindSteps* steps = StepsOf(kind, m_alternative);
         // Without an engine the items hold no results, which an apply step would write as zeros.
-        if (engineRan && steps && steps->apply)
-            (m_master.*steps->apply)(line, item);
+        if (engineRan && steps.apply)
+            (m_master.*steps.apply)(line, item);
         if (item.bRedraw)
             m_master.NotifyDocument(Notice::LineChanged, line, 0);
-        SetUp(line, kind);
+        SetUp(line, steps);
     }
 
     void SetUpTheRest()
     {
-        for (const auto& [line, kind] : m_setupOnly)
-            SetUp(line.Get(), kind);
+        for (const auto& [line, steps] : m_setupOnly)
+            SetUp(line.Get(), *steps);
     }
 
-    void SetUp(IFormLine* line, int32_t kind)
+    void SetUp(IFormLine* line, const LineCalcSteps& steps)
     {
-        if (const SetupStep setup = SetupOf(kind, m_alternative))
-            (m_master.*setup)(line);
+        if (steps.setup)
+            (m_master.*steps.setup)(line);
     }
 
     void Finish(bool trace)
@@ -453,10 +363,11 @@ private:
     struct HeldLine
     {
         ComPtr<IFormLine> line;
-        int32_t kind;
+        const LineCalcSteps* steps;
     };
 
     CExpenseMaster& m_master;
+    const CLineKindTable& m_kinds;
     LineIdArray* m_changes;
     CPositionNumberer m_numberer;
     const bool m_alternative;

@@ -13,6 +13,7 @@
 #include "host/line_kinds.h"
 #include "host/master_data.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/hidden_resources.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/expense/line_conversions.h"
@@ -171,7 +172,7 @@ void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry, L
     ThrowIfFailed(
         master.SaveLineAdditionalData(line, CreateSubStream(storage.Get(), kAssignedDataStream).Get()));
     const int32_t kind = master.KindOf(GetLineType(line));
-    const StoredLineKind& stored = master.StoredFormOfKind(kind);
+    const LineKindRow& stored = master.LineKinds().Row(kind);
     const bool exchange = form == LineForm::Exchange;
     if (kind == LT_TEXT)
         SaveText(storage.Get(), line);
@@ -316,7 +317,7 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
 {
     const ComPtr<IStorage> storage = OpenSubStorage(lines, NameOf(load.storedId).c_str());
     const CommonLineStreams common = ReadCommonStreams(storage.Get());
-    const StoredLineKind* stored = master.StoredFormOfCode(common.type);
+    const LineKindRow* stored = master.LineKinds().RowOfStoredCode(common.type);
     if (!stored)
         return false;
     const bool section = stored->kind == LT_SECTION;

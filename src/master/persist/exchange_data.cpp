@@ -10,6 +10,7 @@
 #include "host/copy_context.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_conversions.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/persist/document_parts.h"
@@ -121,7 +122,7 @@ void LoadExchangeMasterLine(CExpenseMaster& master, IStorage* lines, int32_t sto
     case StoredTypeCode::TableHeader:
     case StoredTypeCode::TableSubheader:
     case StoredTypeCode::Empty:
-        if (const StoredLineKind* plain = master.StoredFormOfCode(common.type))
+        if (const LineKindRow* plain = master.LineKinds().RowOfStoredCode(common.type))
             if (const ComPtr<IFormLine> line = NewPlainLine(master, position, plain->kind, nullptr))
                 ApplyCommon(line.Get(), common);
         break;
@@ -207,7 +208,7 @@ ComPtr<IFormLine> ReadLine(CExpenseMaster& master, int32_t storedId, int32_t pos
     constexpr int32_t kResourceCodes[] = {Code::Resource, Code::ResourceBack};
     const bool numbered = std::ranges::find(kNumberedCodes, common.type) != std::end(kNumberedCodes);
     const bool resource = std::ranges::find(kResourceCodes, common.type) != std::end(kResourceCodes);
-    const StoredLineKind* stored = master.StoredFormOfCode(common.type);
+    const LineKindRow* stored = master.LineKinds().RowOfStoredCode(common.type);
     if (!(numbered || resource) || !stored || !stored->reader)
         throw ECOMError(E_FAIL);
     int32_t number = -1;

@@ -4,7 +4,7 @@
 // kinds. A writer takes (line sub-storage, line, filter or null) and answers true when it wrote; a reader
 // takes (line sub-storage, insert position, the line's stored number or null, identity registry or null)
 // and answers the id of the line it made, or -1. Which kind has which pair, and under which stored type
-// code, is the table of line_type_codes.h.
+// code, is the row of the kind in the master's table of line kinds.
 
 #include <objidl.h>
 
@@ -20,7 +20,6 @@ class CExpenseMaster;
 struct ICopyContext;
 struct IJobKindData;
 struct LabourCost;
-struct StoredLineKind;
 
 /// What may stand between a rate and its stored form: it may hand a record to store in place of the line's
 /// own, and file hidden resources with the rate before the rate is written. No master of the module has one.
@@ -43,11 +42,6 @@ protected:
 class CLineStorageHooks
 {
 public:
-    /// The stored form of a line kind, and the kind that a stored type code restores (line_type_codes.h); a
-    /// master class whose kinds or codes differ answers from a table of its own.
-    virtual const StoredLineKind& StoredFormOfKind(int32_t kind);
-    virtual const StoredLineKind* StoredFormOfCode(int32_t typeCode);
-
     /// "AssignedData": the objects attached to the line, each under its key with its class and its own
     /// data. Loading first removes what the line has; an object that cannot be made ends the stream, for
     /// its data cannot be skipped. E_INVALIDARG for a null argument, else the failure as an HRESULT.

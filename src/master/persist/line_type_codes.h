@@ -1,7 +1,8 @@
 #pragma once
 
-// The one table of the kinds of stored lines: the type code that a line's "Type" stream holds (a numbering
-// of its own, not the line kind), and the writer and reader of the kind's streams.
+// The type codes that a line's "Type" stream holds (a numbering of its own, not the line kind), and the
+// shapes of the writer and reader of a kind's streams. Which kind is stored under which code, with which
+// writer and reader, is the row of the kind (master/expense/line_kind_table.h).
 
 #include "master/persist/line_storage_hooks.h"
 
@@ -35,21 +36,3 @@ constexpr int32_t SubTotal = 32;
 constexpr int32_t MachinistLabourResource = 33;
 constexpr int32_t ResourceBack = 34;
 } // namespace StoredTypeCode
-
-struct StoredLineKind
-{
-    int32_t kind;      ///< The line kind: line-type id less the master's base.
-    int32_t typeCode;  ///< In "Type".
-    LineWriter writer; ///< Null: the kind has no streams of its own, or they are written elsewhere.
-    LineReader reader; ///< Null: nothing restores it here.
-};
-
-/// The entry of a line kind; a kind without a stored form answers type code 0 and neither operation.
-const StoredLineKind& StoredKindOf(int32_t kind);
-/// The first entry of a type code; null for a code that no kind is stored with. The machine, labour and
-/// machinists' labour resources (19, 22, 33) have no reader: their rate brings them back.
-const StoredLineKind* StoredKindOfCode(int32_t typeCode);
-
-/// A kind without data of its own, whose line the loaders make themselves: the table's header and
-/// subheader, empty lines and the line of special rates.
-bool IsPlainKind(const StoredLineKind& stored);

@@ -13,6 +13,7 @@
 #include "host/line_kinds.h"
 #include "host/master_data.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_line.h"
 #include "master/expense/resource_record.h"
@@ -83,14 +84,14 @@ constexpr TransferReaders kTransferReaders[] = {
 /// What the import does with one stored type code: the kind that the table of stored kinds gives it.
 struct ImportedKind
 {
-    const StoredLineKind* stored;
+    const LineKindRow* stored;
     Making making;
     const TransferReaders* own; ///< Null: the document's reader.
 };
 
 std::optional<ImportedKind> ImportedKindOf(CExpenseMaster& master, int32_t typeCode)
 {
-    const StoredLineKind* stored = master.StoredFormOfCode(typeCode);
+    const LineKindRow* stored = master.LineKinds().RowOfStoredCode(typeCode);
     if (!stored)
         return std::nullopt;
     Making making = Making::Reader;

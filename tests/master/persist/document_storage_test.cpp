@@ -9,7 +9,7 @@
 #include "host/module_class.h"
 #include "master/expense/line_kinds.h"
 #include "master/persist/document_parts.h"
-#include "master/persist/line_type_codes.h"
+#include "master/expense/line_kind_table.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
@@ -64,14 +64,15 @@ TEST_F(DocumentStorageTest, TheTypeCodesAreTheirOwnNumbering)
         {LT_SECTION, 7},      {LT_MATERIAL, 9},  {LT_TRANSPORT_ALTERNATIVE, 12},
         {LT_LOAD_UNLOAD, 13}, {LT_MACHINE, 15},  {LT_SUBTOTAL, 32},
         {LT_BACK_TOTAL, 14},  {LT_OLD_GRADE, 0}, {30, 0}};
+    const CLineKindTable& kinds = master->LineKinds();
     for (const auto& [kind, code] : codes)
-        EXPECT_EQ(StoredKindOf(kind).typeCode, code) << kind;
+        EXPECT_EQ(kinds.Row(kind).typeCode, code) << kind;
     for (const int32_t nothing : {0, 99})
-        EXPECT_EQ(StoredKindOfCode(nothing), nullptr) << nothing;
+        EXPECT_EQ(kinds.RowOfStoredCode(nothing), nullptr) << nothing;
     // Their rate brings them back.
     for (const int32_t restoringNothing : {19, 22, 33})
-        EXPECT_EQ(StoredKindOfCode(restoringNothing)->reader, nullptr) << restoringNothing;
-    EXPECT_EQ(StoredKindOfCode(12)->kind, LT_TRANSPORT);
+        EXPECT_EQ(kinds.RowOfStoredCode(restoringNothing)->reader, nullptr) << restoringNothing;
+    EXPECT_EQ(kinds.RowOfStoredCode(12)->kind, LT_TRANSPORT);
 }
 
 TEST_F(DocumentStorageTest, LinesWithoutRecordsComeBackAsNewLinesWithTheirFlags)
@@ -351,15 +352,16 @@ TEST(StoredKindTest, EveryStoredCodeNamesItsKindAndOnlyLinesWithoutDataArePlain)
         {19, LT_LABOUR_RESOURCE}, {22, LT_MACHINE_RESOURCE}, {33, LT_MACHINIST_LABOUR_RESOURCE},
         {12, LT_TRANSPORT},       {13, LT_LOAD_UNLOAD},      {10, LT_TEXT},
         {7, LT_SECTION},          {5, LT_TABLE_HEADER},      {11, LT_SPEC_RATES}};
+    const CLineKindTable& kinds = ExpenseLineKinds();
     for (const auto& [code, kind] : codes) {
-        ASSERT_NE(StoredKindOfCode(code), nullptr) << code;
-        EXPECT_EQ(StoredKindOfCode(code)->kind, kind) << code;
+        ASSERT_NE(kinds.RowOfStoredCode(code), nullptr) << code;
+        EXPECT_EQ(kinds.RowOfStoredCode(code)->kind, kind) << code;
     }
     for (const int32_t nothing : {0, 16, 17, 99, -1})
-        EXPECT_EQ(StoredKindOfCode(nothing), nullptr) << nothing;
+        EXPECT_EQ(kinds.RowOfStoredCode(nothing), nullptr) << nothing;
     std::vector<int32_t> plain;
     for (int32_t code = 0; code < 40; ++code)
-        if (const StoredLineKind* stored = StoredKindOfCode(code); stored && IsPlainKind(*stored))
+        if (const LineKindRow* stored = kinds.RowOfStoredCode(code); stored && IsPlainKind(*stored))
             plain.push_back(code);
     EXPECT_THAT(plain, ElementsAre(5, 6, 8, 11));
 }

@@ -1,0 +1,287 @@
+// The table of the expense master's line kinds.
+
+#include "master/expense/line_kind_table.h"
+
+#include "common/host_objects.h"
+#include "host/calc_engine.h"
+#include "master/expense/expense_master.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+using M = CExpenseMaster;
+namespace Code = StoredTypeCode;
+namespace Item = CalcItemKind;
+
+/// Whose job kinds a line's item takes.
+enum class JobKinds
+{
+    Master,
+    Own,
+};
+
+/// A kind that hands the engine an item.
+LineCalcSteps ItemSteps(int32_t itemKind, JobKinds jobKinds, Numbering numbering, PrepareCalcStep prepare,
+                        ApplyCalcStep apply, SetupLineStep setup)
+{
+    return {.hasItem = true,
+            .itemKind = itemKind,
+            .keepsJobKinds = jobKinds == JobKinds::Own,
+            .numbering = numbering,
+            .prepare = prepare,
+            .apply = apply,
+            .setup = setup};
+}
+
+/// A kind that is only set up: it hands the engine no item.
+LineCalcSteps SetupOnly(SetupLineStep setup)
+{
+    return {.setup = setup};
+}
+
+/// A kind whose variants all take the same steps.
+std::array<LineVariantSteps, kMaxLineVariants> AllVariants(const LineVariantSteps& steps)
+{
+    return {steps};
+}
+
+/// The row of a kind that the master knows only while it numbers transport and loading lines apart: stored
+/// as its plain kind, with its own calculation and initialisers.
+LineKindRow AlternativeOf(const LineKindRow& plain, int32_t kind, PrepareCalcStep prepare,
+                          ApplyCalcStep apply, SetupLineStep setup, const LineVariantSteps& steps)
+{
+    LineKindRow row = plain;
+    row.kind = kind;
+    row.alternative = true;
+    row.calc.prepare = prepare;
+    row.calc.apply = apply;
+    row.calc.setup = setup;
+    row.variantCount = 1;
+    row.variants = AllVariants(steps);
+    return row;
+}
+
+CLineKindTable MakeExpenseLineKinds()
+{
+    CLineKindTable table;
+    table.Set({.kind = LT_TABLE_HEADER,
+               .typeCode = Code::TableHeader,
+               .calc = SetupOnly(&M::SetupKindZeroLine),
+               .variants = AllVariants({nullptr, nullptr, &M::InitNewLineBase0})});
+    table.Set({.kind = LT_TABLE_SUBHEADER,
+               .typeCode = Code::TableSubheader,
+               .variants = AllVariants({nullptr, nullptr, &M::RenumberItems})});
+    // From the base, an automatic rate, an empty one; rates of other variants keep what the host gave them.
+    table.Set({.kind = LT_EXPENSE,
+               .typeCode = Code::Rate,
+               .writer = &M::SaveExpenseLine,
+               .reader = &M::LoadExpenseLine,
+               .calc = ItemSteps(Item::Rate, JobKinds::Own, Numbering::Position, &M::PrepareExpenseCalcItem,
+                                 &M::ApplyExpenseCalcItem, &M::SetupExpenseLine),
+               .variantCount = 4,
+               .variants = {{{&M::CreateExpenseLine, &M::InitExpenseLineData, &M::InitNewExpenseLine,
+                              &M::FillExpenseLineFromBase},
+                             {nullptr, &M::InitExpenseLineData, &M::InitNewEmptyExpenseLine},
+                             {nullptr, &M::InitExpenseLineData, &M::InitNewExpenseLineWithLabour},
+                             {}}}});
+    table.Set({.kind = LT_TOTAL,
+               .typeCode = Code::Total,
+               .writer = &M::SaveTotalLine,
+               .reader = &M::LoadTotalLine,
+               .calc = ItemSteps(Item::Total, JobKinds::Master, Numbering::None, nullptr,
+                                 &M::ApplyTotalCalcItem, &M::SetupTotalLine),
+               .variants = AllVariants({&M::CreateTotalLine, &M::InitTotalLineData, &M::InitNewTotalLine})});
+    table.Set({.kind = LT_ADDITIONAL_SUM,
+               .typeCode = Code::AdditionalSum,
+               .writer = &M::SaveAdditionalSumLine,
+               .reader = &M::LoadAdditionalSumLine,
+               .calc = ItemSteps(Item::AdditionalSum, JobKinds::Own, Numbering::None,
+                                 &M::PrepareAdditionalSumCalcItem, nullptr, &M::SetupFactorLine),
+               .variants = AllVariants({&M::CreateAdditionalSumLine, &M::InitAdditionalSumLineData,
+                                        &M::InitNewAdditionalSumLine})});
+    // Variant 1 is the tightness coefficient, which the initialiser tells apart.
+    table.Set({.kind = LT_FACTOR,
+               .typeCode = Code::Factor,
+               .writer = &M::SaveFactorLine,
+               .reader = &M::LoadFactorLine,
+               .calc = ItemSteps(Item::Factor, JobKinds::Master, Numbering::None, nullptr,
+                                 &M::ApplyFactorCalcItem, &M::SetupFactorLineEx),
+               .variantCount = 2,
+               .variants = {{{&M::CreateFactorLine, &M::InitFactorLineData, &M::InitNewFactorLine},
+                             {nullptr, &M::InitFactorLineData, &M::InitNewFactorLine}}}});
+    table.Set(
+        {.kind = LT_RESOURCE,
+         .typeCode = Code::Resource,
+         .writer = &M::SaveResourceLine,
+         .reader = &M::LoadResourceLine,
+         .calc = ItemSteps(Item::MaterialResource, JobKinds::Master, Numbering::Resource,
+                           &M::PrepareMaterialResourceCalcItem, &M::ApplyMaterialResourceCalcItem,
+                           &M::SetupMaterialResourceLine),
+         .variants = AllVariants({nullptr, nullptr, &M::InitNewResourceLine, &M::FillResourceLineFromBase})});
+    table.Set({.kind = LT_TEXT,
+               .typeCode = Code::Text,
+               .variants = AllVariants({&M::CreateTextLine, &M::InitTextLineData})});
+    table.Set({.kind = LT_EMPTY, .typeCode = Code::Empty});
+    table.Set({.kind = LT_SECTION,
+               .typeCode = Code::Section,
+               .writer = &M::SaveSectionNameLine,
+               .reader = &M::LoadSectionNameLine,
+               .calc = SetupOnly(&M::SetupExpenseLineData),
+               .variants = AllVariants({nullptr, nullptr, &M::InitNewSectionLine})});
+    table.Set({.kind = LT_SPEC_RATES,
+               .typeCode = Code::SpecialRates,
+               .variants = AllVariants({nullptr, nullptr, &M::InitNewLineBase10})});
+    // Variant 1, a material by code, takes nothing from a base position.
+    table.Set({.kind = LT_MATERIAL,
+               .typeCode = Code::Material,
+               .writer = &M::SaveUnaccountedMaterialLine,
+               .reader = &M::LoadUnaccountedMaterialLine,
+               .calc = ItemSteps(Item::MaterialLine, JobKinds::Own, Numbering::MaterialLine,
+                                 &M::PrepareMaterialLineCalcItem, &M::ApplyMaterialLineCalcItem,
+                                 &M::SetupMaterialLine),
+               .variantCount = 2,
+               .variants = {{{&M::CreateMaterialLine, &M::InitMaterialLineData, &M::InitNewMaterialLine,
+                              &M::FillMaterialLineFromBase},
+                             {nullptr, &M::InitMaterialLineData, &M::InitNewMaterialLine}}}});
+    table.Set({.kind = LT_OLD_GRADE});
+    // The resources of machines, labour and machinists' labour are stored with their rate, which brings them
+    // back: they have writers and no reader.
+    LineKindRow machineResource{.kind = LT_MACHINE_RESOURCE,
+                                .typeCode = Code::MachineResource,
+                                .writer = &M::SaveKindHook764,
+                                .calc = ItemSteps(Item::MachineResource, JobKinds::Master,
+                                                  Numbering::Resource, &M::PrepareMachineResourceCalcItem,
+                                                  nullptr, &M::SetupMachineResourceLine),
+                                .variants = AllVariants({nullptr, nullptr, &M::InitNewMachineResourceLine,
+                                                         &M::FillMachineResourceLineFromBase})};
+    machineResource.calc.carriesMachinistWage = true;
+    table.Set(machineResource);
+    table.Set({.kind = LT_LABOUR_RESOURCE,
+               .typeCode = Code::LabourResource,
+               .writer = &M::Reserved765,
+               .calc = ItemSteps(Item::LabourResource, JobKinds::Master, Numbering::Resource,
+                                 &M::PrepareLabourResourceCalcItem, nullptr, &M::SetupLabourResourceLine),
+               .variants = AllVariants(
+                   {nullptr, nullptr, &M::InitNewLabourResourceLine, &M::FillLabourResourceLineFromBase})});
+    table.Set(
+        {.kind = LT_MACHINIST_LABOUR_RESOURCE,
+         .typeCode = Code::MachinistLabourResource,
+         .writer = &M::Reserved766,
+         .calc = ItemSteps(Item::MachinistLabour, JobKinds::Master, Numbering::Resource,
+                           &M::PrepareMachinistLabourCalcItem, nullptr, &M::SetupMachinistLabourResourceLine),
+         .variants = AllVariants({nullptr, nullptr, &M::InitNewMachinistLabourResourceLine,
+                                  &M::FillMachinistLabourResourceLineFromBase})});
+    table.Set({.kind = LT_RESOURCE_BACK,
+               .typeCode = Code::ResourceBack,
+               .writer = &M::SaveResourceBackLine,
+               .reader = &M::LoadResourceBackLine,
+               .calc = ItemSteps(Item::MaterialResource, JobKinds::Master, Numbering::ReturnableResource,
+                                 &M::PrepareMaterialResourceCalcItem, nullptr,
+                                 &M::SetupReturnableMaterialResourceLine),
+               .variants = AllVariants(
+                   {nullptr, nullptr, &M::InitNewResourceBackLine, &M::FillResourceBackLineFromBase})});
+    table.Set({.kind = LT_BACK_TOTAL,
+               .typeCode = Code::BackTotal,
+               .writer = &M::SaveBackTotalLine,
+               .reader = &M::LoadBackTotalLine,
+               .calc = SetupOnly(&M::SetupBackTotalLine),
+               .variants = AllVariants({nullptr, nullptr, &M::InitNewBackTotalLine})});
+    const LineKindRow transport{
+        .kind = LT_TRANSPORT,
+        .typeCode = Code::Transport,
+        .writer = &M::SaveTransportLine,
+        .reader = &M::LoadTransportLine,
+        .calc = ItemSteps(Item::Transport, JobKinds::Own, Numbering::Position, &M::PrepareTransportCalcItem,
+                          &M::ApplyTransportCalcItem, &M::SetupTransportLine),
+        .variants = AllVariants({&M::CreateTransportLine, &M::InitTransportLineData, &M::InitNewTransportLine,
+                                 &M::FillTransportLineFromBase})};
+    table.Set(transport);
+    // Variant 0 loads, every other unloads.
+    const LineKindRow loading{.kind = LT_LOAD_UNLOAD,
+                              .typeCode = Code::LoadUnload,
+                              .writer = &M::SaveLoadUnloadLine,
+                              .reader = &M::LoadLoadUnloadLine,
+                              .calc = ItemSteps(Item::LoadUnload, JobKinds::Own, Numbering::Position,
+                                                &M::PrepareLoadUnloadCalcItem, &M::ApplyLoadUnloadCalcItem,
+                                                &M::SetupLoadingLine),
+                              .variantCount = 2,
+                              .variants = {{{&M::CreateLoadingLine, &M::InitLoadingLineData,
+                                             &M::InitNewLoadUnloadLine, &M::FillLoadUnloadLineFromBase},
+                                            {&M::CreateUnloadingLine, &M::InitUnloadingLineData,
+                                             &M::InitNewLoadUnloadLine, &M::FillLoadUnloadLineFromBase}}}};
+    table.Set(loading);
+    table.Set({.kind = LT_MACHINE,
+               .typeCode = Code::Machine,
+               .writer = &M::SaveUnaccountedMachineLine,
+               .reader = &M::LoadUnaccountedMachineLine,
+               .calc = ItemSteps(Item::MachineLine, JobKinds::Own, Numbering::Position,
+                                 &M::PrepareMachineLineCalcItem, &M::ApplyMachineLineCalcItem,
+                                 &M::SetupMachineLine),
+               .variants = AllVariants({&M::CreateMachineLine, &M::InitMachineLineData,
+                                        &M::InitNewMachineLine, &M::FillMachineLineFromBase})});
+    table.Set(AlternativeOf(transport, LT_TRANSPORT_ALTERNATIVE, &M::PrepareTransport2CalcItem,
+                            &M::ApplyTransport2CalcItem, &M::SetupTransportLine2,
+                            {nullptr, nullptr, &M::InitNewTransportLine2, &M::FillTransportLine2FromBase}));
+    table.Set(AlternativeOf(loading, LT_LOAD_UNLOAD_ALTERNATIVE, &M::PrepareLoadUnload2CalcItem,
+                            &M::ApplyLoadUnload2CalcItem, &M::SetupUnloadingLine,
+                            {nullptr, nullptr, &M::InitNewLoadUnloadLine2, &M::FillLoadUnloadLine2FromBase}));
+    table.Set({.kind = LT_SUBTOTAL,
+               .typeCode = Code::SubTotal,
+               .writer = &M::SaveSubTotalLine,
+               .reader = &M::LoadSubTotalLine,
+               .calc = SetupOnly(&M::SetupSubTotalLine),
+               .variants = AllVariants({nullptr, nullptr, &M::InitNewSubTotalLine})});
+    // Not a line: initialising it inserts the records of the positions buffer.
+    table.Set({.kind = LT_POSITIONS_BUFFER,
+               .variants = AllVariants({nullptr, nullptr, &M::InsertPositionsBufferLines})});
+    return table;
+}
+
+} // namespace
+
+const LineKindRow* CLineKindTable::RowOfStoredCode(int32_t typeCode) const
+{
+    if (typeCode == 0)
+        return nullptr;
+    const auto found = std::ranges::find(m_rows, typeCode, &LineKindRow::typeCode);
+    return found == m_rows.end() ? nullptr : &*found;
+}
+
+void CLineKindTable::Set(const LineKindRow& row)
+{
+    m_rows.at(static_cast<std::size_t>(row.kind)) = row;
+}
+
+LineKindRow& CLineKindTable::Edit(int32_t kind)
+{
+    LineKindRow& row = m_rows.at(static_cast<std::size_t>(kind));
+    if (row.kind != kind)
+        throw std::out_of_range("no row of that line kind");
+    return row;
+}
+
+const CLineKindTable& ExpenseLineKinds()
+{
+    static const CLineKindTable table = MakeExpenseLineKinds();
+    return table;
+}
+
+const LineKindRow& LineKindRowOf(CExpenseMaster& master, IFormLine* line)
+{
+    return master.LineKinds().DispatchRow(LineKindOf(master, line), UsesAlternativeLineTypes(master));
+}
+
+const LineVariantSteps& LineVariantStepsOf(CExpenseMaster& master, IFormLine* line)
+{
+    const LINE_TYPE_KEY key = LineKeyOf(line);
+    const LineKindRow& row =
+        master.LineKinds().DispatchRow(master.KindOf(key.iTypeID), UsesAlternativeLineTypes(master));
+    return row.Variant(key.iKey);
+}
+
+bool IsPlainKind(const LineKindRow& row)
+{
+    return !row.writer && !row.reader && row.kind != LT_TEXT;
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+// What differs by line kind: one row a kind, in one table per master class. A row names the kind, its stored
+// form, and the steps that the master's operations hand a line of that kind to; an operation finds the row of
+// its line and calls the row's step, and never asks the kind itself. docs/ARCHITECTURE.md says how a master
+// class adds a kind or replaces a step.
+//
+// A step is a member of the master. Most point at the kind's named virtual operation (InitNewTotalLine,
+// SetupMaterialLine, ...), so that a master class that overrides the operation has replaced the step; a
+// master class that adds a kind points the steps of its row at its own operations.
+
+#include "host/line_kinds.h"
+#include "master/expense/line_kinds.h"
+#include "master/persist/line_type_codes.h"
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+
+class CExpenseMaster;
+struct IFormLine;
+struct BASE_POSITION;
+struct LINE_CALC_ITEM;
+
+using CreateLineStep = HRESULT (CExpenseMaster::*)(IFormLine**);
+using EmptyRecordStep = HRESULT (CExpenseMaster::*)(IFormLine*);
+using InitLineStep = bool (CExpenseMaster::*)(IFormLine*);
+using FillFromBaseStep = bool (CExpenseMaster::*)(IFormLine*, const BASE_POSITION*);
+using PrepareCalcStep = void (CExpenseMaster::*)(IFormLine*, LINE_CALC_ITEM&);
+using ApplyCalcStep = bool (CExpenseMaster::*)(IFormLine*, LINE_CALC_ITEM&);
+using SetupLineStep = bool (CExpenseMaster::*)(IFormLine*);
+
+/// The steps of one variant of a kind (the third field of the line-type key).
+struct LineVariantSteps
+{
+    /// A new line of the kind and variant at the end of the table; null: no operation makes one by itself.
+    CreateLineStep create = nullptr;
+    /// Gives a line the empty record of its kind; null: the kind has none of its own.
+    EmptyRecordStep emptyRecord = nullptr;
+    /// InitNewLine; null: the line keeps what the host gave it (true).
+    InitLineStep init = nullptr;
+    /// InitNewLineFromBase; null: a base position gives the line nothing (true).
+    FillFromBaseStep fillFromBase = nullptr;
+};
+
+/// How the recalculation numbers a line of the kind.
+enum class Numbering
+{
+    None,
+    /// The next position number.
+    Position,
+    /// The number of the resource under its rate.
+    Resource,
+    /// As a resource, marked as returned.
+    ReturnableResource,
+    /// A position number while the numbering is automatic, marked for a returned material; a material line
+    /// without its record drops out of the run.
+    MaterialLine,
+};
+
+/// What the recalculation does with a line of the kind.
+struct LineCalcSteps
+{
+    /// Whether the line hands the engine an item; a kind without one (sections, texts, sub-totals) is only
+    /// set up.
+    bool hasItem = false;
+    /// The item's kind, as the engine knows it (CalcItemKind).
+    int32_t itemKind = 0;
+    /// Whether the item takes the line's own job kinds; else those of the master.
+    bool keepsJobKinds = false;
+    Numbering numbering = Numbering::None;
+    /// Whether the line's record holds a machinists' wage that an engine which takes them must be told of.
+    bool carriesMachinistWage = false;
+    PrepareCalcStep prepare = nullptr;
+    /// Applied only to items that the engine calculated.
+    ApplyCalcStep apply = nullptr;
+    /// After apply, and for the lines without an item.
+    SetupLineStep setup = nullptr;
+};
+
+/// The variants a row tells apart; a kind whose variants all take the same steps lists one.
+constexpr int32_t kMaxLineVariants = 5;
+
+/// Everything that differs by line kind.
+struct LineKindRow
+{
+    /// The LT_* kind: the line-type id less the master's line-type base. kUnknownKind for no row.
+    int32_t kind = kUnknownKind;
+    /// A kind that the master knows only while it numbers transport and loading lines apart
+    /// (UsesAlternativeLineTypes); elsewhere its lines are of no known kind.
+    bool alternative = false;
+
+    // The stored form: the type code of the line's "Type" stream (StoredTypeCode, 0: none) and the writer
+    // and reader of the kind's streams (null: none of its own, or written elsewhere).
+    int32_t typeCode = 0;
+    LineWriter writer = nullptr;
+    LineReader reader = nullptr;
+
+    LineCalcSteps calc;
+
+    /// variants[v] holds the steps of variant v; a variant past the last listed, or below 0, takes the last.
+    int32_t variantCount = 1;
+    std::array<LineVariantSteps, kMaxLineVariants> variants{};
+
+    const LineVariantSteps& Variant(int32_t variant) const
+    {
+        return variants[variant >= 0 && variant < variantCount ? variant : variantCount - 1];
+    }
+};
+
+/// A master class's rows, indexed by kind: a look-up is one bounds check and an index.
+class CLineKindTable
+{
+public:
+    /// Past the highest kind of any master class.
+    static constexpr int32_t kKindLimit = 48;
+
+    /// The row of a kind; the empty row for a kind without one.
+    const LineKindRow& Row(int32_t kind) const
+    {
+        return kind >= 0 && kind < kKindLimit ? m_rows[kind] : m_none;
+    }
+    /// The row as a dispatch of this master treats the kind: the empty row for an alternative kind when the
+    /// master does not number that way.
+    const LineKindRow& DispatchRow(int32_t kind, bool alternative) const
+    {
+        const LineKindRow& row = Row(kind);
+        return row.alternative && !alternative ? m_none : row;
+    }
+    /// The row of the lowest kind stored under a type code; null for 0 and for a code that no kind is stored
+    /// with. Several kinds share a code: the alternative transport and loading kinds come back as their
+    /// plain ones.
+    const LineKindRow* RowOfStoredCode(int32_t typeCode) const;
+
+    /// Puts a row in place of the kind's row: a master class adds a kind, or replaces one whole.
+    void Set(const LineKindRow& row);
+    /// The row of a kind that the table has, for a master class to replace some of its steps.
+    LineKindRow& Edit(int32_t kind);
+
+private:
+    std::array<LineKindRow, kKindLimit> m_rows{};
+    LineKindRow m_none{};
+};
+
+/// The expense master's table, which every master class starts from.
+const CLineKindTable& ExpenseLineKinds();
+
+/// The row of a line's kind in its master, as a dispatch treats it (DispatchRow); the empty row for a null
+/// line.
+const LineKindRow& LineKindRowOf(CExpenseMaster& master, IFormLine* line);
+/// The steps of the line's kind and variant.
+const LineVariantSteps& LineVariantStepsOf(CExpenseMaster& master, IFormLine* line);
+
+/// A kind without data of its own, whose line the loaders make themselves: the table's header and
+/// subheader, empty lines and the line of special rates.
+bool IsPlainKind(const LineKindRow& row);
