@@ -102,8 +102,10 @@ void CWindow::Subclass(HWND window)
 {
     m_hWnd = window;
     SetPropA(window, kObjectProperty, this);
+    m_defaultProcW = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
     m_defaultProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWindow::Receive)));
+    OnSubclassed();
 }
 
 void CWindow::Detach()
@@ -132,11 +134,55 @@ LRESULT CALLBACK CWindow::Receive(HWND window, UINT message, WPARAM wParam, LPAR
         return CallWindowProcA(self->m_defaultProc, window, message, wParam, lParam);
     }
     try {
+        LRESULT reflected = 0;
+        if (Reflect(window, message, wParam, lParam, reflected))
+            return reflected;
         return self->WindowProc(message, wParam, lParam);
     } catch (...) {
         ShowCurrentException();
         return message == WM_CREATE ? -1 : 0;
     }
+}
+
+bool CWindow::Reflect(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    HWND control = nullptr;
+    switch (message) {
+    case WM_COMMAND:
+        control = reinterpret_cast<HWND>(lParam);
+        break;
+    case WM_NOTIFY:
+        control = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+        break;
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        control = item.CtlType == ODT_MENU ? nullptr : item.hwndItem;
+        break;
+    }
+    case WM_MEASUREITEM: {
+        const auto& item = *reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+        control = item.CtlType == ODT_MENU ? nullptr : GetDlgItem(window, static_cast<int>(item.CtlID));
+        break;
+    }
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        control = reinterpret_cast<HWND>(lParam);
+        break;
+    default:
+        return false;
+    }
+    CWindow* object = control && control != window ? FromHandle(control) : nullptr;
+    return object && object->OnReflected(message, wParam, lParam, result);
+}
+
+bool CWindow::OnReflected(UINT, WPARAM, LPARAM, LRESULT&)
+{
+    return false;
 }
 
 LRESULT CWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -174,6 +220,11 @@ bool CWindow::PreTranslateMessage(MSG&)
 LRESULT CWindow::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return CallWindowProcA(m_defaultProc, m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWindow::DefaultProcW(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return CallWindowProcW(m_defaultProcW, m_hWnd, message, wParam, lParam);
 }
 
 void CWindow::HandleMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler)

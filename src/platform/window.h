@@ -73,12 +73,24 @@ public:
     virtual bool PreTranslateMessage(MSG& message);
 
 protected:
+    /// Called when Subclass has taken the window over: a control that builds windows of its own builds them
+    /// here.
+    virtual void OnSubclassed() {}
+
+    /// The parent's first look at what a control tells it about itself: WM_COMMAND, WM_NOTIFY, WM_DRAWITEM,
+    /// WM_MEASUREITEM and the WM_CTLCOLOR... messages of this control come here before the parent's own
+    /// handling. True gives `result` as the answer and keeps the message from the parent.
+    virtual bool OnReflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     /// WM_COMMAND; true when it was handled.
     virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
 
     /// What the window would have done without this object.
     LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+    /// The same with the wide form of a message, for the texts that the narrow code page lacks: the window's
+    /// own procedure gets it unconverted.
+    LRESULT DefaultProcW(UINT message, WPARAM wParam, LPARAM lParam) const;
 
     void HandleMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler);
     /// A click on a button or the choice of a menu item.
@@ -91,9 +103,11 @@ private:
     using ControlEvent = std::pair<int, UINT>;
 
     static LRESULT CALLBACK Receive(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static bool Reflect(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void Detach();
 
     WNDPROC m_defaultProc = nullptr;
+    WNDPROC m_defaultProcW = nullptr;
     std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_messageHandlers;
     std::map<ControlEvent, std::function<void()>> m_commandHandlers;
     std::map<ControlEvent, std::function<LRESULT(NMHDR&)>> m_notifyHandlers;
