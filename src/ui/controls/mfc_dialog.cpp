@@ -1,0 +1,87 @@
+#include "ui/controls/mfc_dialog.h"
+
+#include "common/dialog_help.h"
+#include "common/resource_proxy.h"
+
+namespace {
+
+bool IsReadOnlyEdit(HWND control)
+{
+    const CWindowRef window(control);
+    return window.IsOfClass("Edit") && (window.Style() & ES_READONLY);
+}
+
+} // namespace
+
+CMFCDialog::CMFCDialog(UINT templateId, HWND parent) : CDialog(templateId, parent) {}
+
+bool CMFCDialog::OnInitDialog()
+{
+    bool defaultFocus = true;
+    {
+        const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+        defaultFocus = CDialog::OnInitDialog();
+    }
+    SetHostIcon(*this);
+    return defaultFocus;
+}
+
+LRESULT CMFCDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return HandleInitDialog(wParam, lParam);
+    case WM_ERASEBKGND:
+        return OnEraseBkgnd(reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return OnCtlColor(message, wParam, lParam);
+    default:
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+}
+
+LRESULT CMFCDialog::HandleInitDialog(WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    {
+        const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+        result = CDialog::WindowProc(WM_INITDIALOG, wParam, lParam);
+    }
+    for (HWND child = GetTopWindow(m_hWnd); m_hWnd && child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (CWindowRef(child).IsOfClass("ComboBox"))
+            FitComboDropWidth(child);
+    }
+    return result;
+}
+
+LRESULT CMFCDialog::OnEraseBkgnd(HDC dc)
+{
+    DrawBackground(dc);
+    if (!m_themedBackground)
+        return CDialog::WindowProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    const SIZE size = ClientSize();
+    const RECT client{0, 0, size.cx, size.cy};
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    return TRUE;
+}
+
+LRESULT CMFCDialog::OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT brush = CDialog::WindowProc(message, wParam, lParam);
+    if (!m_themedBackground || message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX)
+        return brush;
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    // A read-only edit asks as a static, but its text must stay readable over its own face.
+    if (message == WM_CTLCOLORSTATIC && IsReadOnlyEdit(reinterpret_cast<HWND>(lParam))) {
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+}
