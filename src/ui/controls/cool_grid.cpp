@@ -97,7 +97,7 @@ bool CCoolGridHeader::SetColumnWidth(int index, int width, int minimum)
     if (!column)
         return false;
     column->SetWidth(std::max(width, minimum));
-    m_grid.Redraw();
+    m_grid.Refresh();
     return true;
 }
 
@@ -106,7 +106,7 @@ void CCoolGridHeader::SetSortColumn(int index)
     m_nSortColumn = GetColumn(index) ? index : -1;
     if (m_nSortColumn >= 0)
         SortRows(m_nSortColumn);
-    m_grid.Redraw();
+    m_grid.Refresh();
 }
 
 void CCoolGridHeader::SortRows(int column)
@@ -147,7 +147,7 @@ void CCoolGridHeader::SortRows(int column)
     rows = std::move(sorted);
     m_grid.m_selectedRows = std::move(selected);
     m_grid.m_currentRow = newCurrent;
-    m_grid.Redraw();
+    m_grid.Refresh();
 }
 
 CCoolGrid::CCoolGrid(int) : m_header(*this) {}
@@ -182,7 +182,7 @@ void CCoolGrid::AddColumns(const COOLGRID_COLUMN_DEF* definitions, int count, in
 void CCoolGrid::SetCheckBoxSize(int size)
 {
     m_checkBoxSize = size;
-    Redraw();
+    Refresh();
 }
 
 void CCoolGrid::SetGridFlags(DWORD flags)
@@ -190,7 +190,7 @@ void CCoolGrid::SetGridFlags(DWORD flags)
     if (flags == m_flags)
         return;
     m_flags = flags;
-    Redraw();
+    Refresh();
 }
 
 int CCoolGrid::AddRow(const std::vector<std::string>& texts)
@@ -209,7 +209,7 @@ int CCoolGrid::AddRow(const std::vector<std::wstring>& texts)
          ++column)
         row.cells[m_header.m_columns[column].Field()] = texts[column];
     m_rows.push_back(std::move(row));
-    Redraw();
+    Refresh();
     return GetRowCount() - 1;
 }
 
@@ -237,7 +237,7 @@ void CCoolGrid::DeleteRow(int row)
     m_selectedRows = std::move(selected);
     if (m_currentRow > row || m_currentRow >= GetRowCount())
         --m_currentRow;
-    Redraw();
+    Refresh();
 }
 
 void CCoolGrid::DeleteAllRows()
@@ -246,7 +246,7 @@ void CCoolGrid::DeleteAllRows()
     m_selectedRows.clear();
     m_currentRow = -1;
     m_firstRow = 0;
-    Redraw();
+    Refresh();
 }
 
 void CCoolGrid::SetCurRow(int row, bool clearSelection)
@@ -257,7 +257,7 @@ void CCoolGrid::SetCurRow(int row, bool clearSelection)
     const int old = m_currentRow;
     m_currentRow = row;
     EnsureVisible(row);
-    Redraw();
+    Refresh();
     NotifyCurrentRow(old, row);
 }
 
@@ -296,7 +296,7 @@ void CCoolGrid::SetCellValue(int row, int column, const std::wstring& text)
 {
     if (std::wstring* cell = Cell(row, column)) {
         *cell = text;
-        Redraw();
+        Refresh();
     }
 }
 
@@ -321,7 +321,7 @@ void CCoolGrid::MoveColumn(int from, int to)
         --sorted;
     else if (sorted >= 0 && to <= sorted && sorted < from)
         ++sorted;
-    Redraw();
+    Refresh();
 }
 
 int CCoolGrid::CheckColumn() const

@@ -223,6 +223,8 @@ public:
 
     /// Moves the column at `from` so that it stands at `to`.
     void MoveColumn(int from, int to);
+    /// Draws the grid again, as after a change made to one of its columns.
+    void Refresh();
 
     /// Where a cell, or with row -1 a column's header, is drawn now, in client coordinates; empty when it is
     /// scrolled out of view or hidden.
@@ -270,7 +272,6 @@ private:
     int CheckColumn() const;
     void Notify(int code, int row);
     void NotifyCurrentRow(int oldRow, int newRow);
-    void Redraw();
 
     // The window's part: cool_grid_window.cpp.
     void OnPaint();

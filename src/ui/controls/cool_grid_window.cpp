@@ -120,10 +120,10 @@ void CCoolGrid::SetTitle(const std::string& title)
         lstrcpyA(bold.lfFaceName, "Tahoma");
         m_titleFont = CreateFontIndirectA(&bold);
     }
-    Redraw();
+    Refresh();
 }
 
-void CCoolGrid::Redraw()
+void CCoolGrid::Refresh()
 {
     if (!m_hWnd)
         return;
@@ -458,7 +458,7 @@ void CCoolGrid::OnMouseMove(POINT point)
         return;
     if (CCoolGridCell* column = m_header.GetColumn(m_resizing)) {
         column->SetWidth(std::max(kSmallestColumn, static_cast<int>(point.x) - m_resizeOrigin));
-        Redraw();
+        Refresh();
     }
 }
 
@@ -529,7 +529,7 @@ void CCoolGrid::OnWheel(int delta)
         return;
     }
     m_firstRow += steps * kWheelRows;
-    Redraw();
+    Refresh();
 }
 
 void CCoolGrid::OnScroll(int bar, UINT code)
@@ -565,7 +565,7 @@ void CCoolGrid::OnScroll(int bar, UINT code)
         return;
     }
     (bar == SB_VERT ? m_firstRow : m_scrollX) = std::max(0, position);
-    Redraw();
+    Refresh();
 }
 
 LRESULT CCoolGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -577,7 +577,7 @@ LRESULT CCoolGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return TRUE;
     case WM_SIZE:
-        Redraw();
+        Refresh();
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -588,7 +588,7 @@ LRESULT CCoolGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTARROWS;
     case WM_SETFONT:
         m_font = reinterpret_cast<HFONT>(wParam);
-        Redraw();
+        Refresh();
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(m_font);

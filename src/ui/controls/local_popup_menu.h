@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/popup_menu.h"
+
+/// The commands that every local popup menu offers for the grid it is opened on.
+namespace LocalMenuCommand {
+inline constexpr UINT MultiLineCells = 35002;
+inline constexpr UINT WheelChangesRow = 35003;
+} // namespace LocalMenuCommand
+
+/// The context menu of a grid: the items of the derived menu (FillMenu), then the two grid options. One is
+/// open at a time in the process: opening one closes the one that is open.
+class CMFCLocalPopupMenu : public CMFCPopupMenu
+{
+public:
+    CMFCLocalPopupMenu() = default;
+
+    /// Shows the menu for `parent` at (x, y) with the items of `menu` (may be null); nonzero when it was
+    /// shown. Returns when it has closed, and the menu then deletes itself.
+    int CreateForView(HWND parent, int x, int y, HMENU menu);
+
+    /// The local popup menu open now, null for none.
+    static CMFCLocalPopupMenu* OpenMenu() { return s_open; }
+
+protected:
+    /// Where a derived menu adds its items; false shows no menu.
+    virtual bool FillMenu() { return true; }
+
+    bool OnInitMenuBar() override;
+    void PostNcDestroy() override;
+
+    /// Set when the menu is opened over an in-place view, whose open menu it closes first.
+    bool m_bInPlaceView = false;
+
+private:
+    static inline CMFCLocalPopupMenu* s_open = nullptr;
+};
+
+/// A menu item that carries a submenu, such as the list of a grid's columns.
+class CColumnsToolBarMenuButton : public CMFCToolBarMenuButton
+{
+public:
+    CColumnsToolBarMenuButton(UINT commandId, HMENU menu, int image, std::string text)
+        : CMFCToolBarMenuButton(commandId, menu, image, std::move(text), /*userButton=*/false)
+    {
+    }
+};
