@@ -3,6 +3,8 @@
 #include "common/text.h"
 #include "ui/controls/drawing.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBoxSize = 13;
@@ -75,6 +77,25 @@ bool CSelfDrawCheckButton::OnReflected(UINT message, WPARAM wParam, LPARAM lPara
     return false;
 }
 
+UINT CSelfDrawCheckButton::TextFormat() const
+{
+    return ((Style() & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER) | DT_LEFT;
+}
+
+RECT CSelfDrawCheckButton::TextRect() const
+{
+    const SIZE size = ClientSize();
+    const RECT room{kBoxSize + kGap, 0, size.cx, size.cy};
+    RECT text = room;
+    const CClientDC dc(m_hWnd);
+    DrawWindowText(m_hWnd, dc, ToWide(Text()), text, TextFormat() | DT_CALCRECT);
+    // Centred in the height, as it is drawn.
+    const LONG height = text.bottom - text.top;
+    text.top = std::max<LONG>(0, (room.bottom - height) / 2);
+    text.bottom = text.top + height;
+    return text;
+}
+
 void CSelfDrawCheckButton::Draw(const DRAWITEMSTRUCT& item) const
 {
     const HDC dc = item.hDC;
@@ -93,24 +114,14 @@ void CSelfDrawCheckButton::Draw(const DRAWITEMSTRUCT& item) const
         DrawCheckBox(dc, box, m_state, enabled);
     }
 
-    RECT text{box.right + kGap, area.top, area.right, area.bottom};
-    const UINT format = (Style() & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
-    const std::wstring caption = ToWide(Text());
+    RECT text = TextRect();
+    text.right = std::min(text.right, area.right);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    if (format & DT_WORDBREAK) {
-        // Several lines are centred as a block.
-        RECT measured = text;
-        DrawWindowText(m_hWnd, dc, caption, measured, format | DT_CALCRECT);
-        OffsetRect(&text, 0,
-                   std::max<LONG>(0, (text.bottom - text.top - (measured.bottom - measured.top)) / 2));
-    }
-    DrawWindowText(m_hWnd, dc, caption, text, format);
+    DrawWindowText(m_hWnd, dc, ToWide(Text()), text, (TextFormat() & ~DT_VCENTER) | DT_END_ELLIPSIS);
     if (item.itemState & ODS_FOCUS) {
-        RECT focus = text;
-        DrawWindowText(m_hWnd, dc, caption, focus, format | DT_CALCRECT);
-        InflateRect(&focus, 1, 1);
-        DrawFocusRect(dc, &focus);
+        InflateRect(&text, 1, 1);
+        DrawFocusRect(dc, &text);
     }
 }
 

@@ -11,6 +11,9 @@ public:
     int GetCheckState() const { return m_state; }
     void SetCheckState(int state);
 
+    /// Where the caption is drawn, in client coordinates, as wide and as high as it needs.
+    RECT TextRect() const;
+
 protected:
     void OnSubclassed() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -22,6 +25,7 @@ protected:
 
 private:
     void Draw(const DRAWITEMSTRUCT& item) const;
+    UINT TextFormat() const;
 
     int m_state = 0;
 };

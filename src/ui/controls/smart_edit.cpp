@@ -11,3 +11,11 @@ void CSmartEdit::SetWideText(const std::wstring& text)
 {
     DefaultProcW(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
+
+LRESULT CSmartEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CWindow::WindowProc(message, wParam, lParam);
+    if (message == WM_SETFOCUS)
+        m_textOnFocus = WideText();
+    return result;
+}

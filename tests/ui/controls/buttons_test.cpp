@@ -1,3 +1,4 @@
+#include "tests/support/text_fit.h"
 #include "tests/ui/controls/control_host.h"
 
 #include <gmock/gmock.h>
@@ -121,6 +122,10 @@ TEST(ControlsPictureTest, ShowsEveryControlWithItsText)
     host.Driver().Screenshot("controls");
 
     EXPECT_EQ(host.tipList.GetItemTextW(0, 1), use);
+    EXPECT_THAT(CutTexts(host.Handle()), testing::IsEmpty());
+    const std::vector<const CSelfDrawCheckButton*> buttons{&host.check, &host.firstRadio, &host.secondRadio};
+    for (const CSelfDrawCheckButton* button : buttons)
+        EXPECT_LE(button->TextRect().right, button->ClientSize().cx) << button->Text();
 }
 
 } // namespace
