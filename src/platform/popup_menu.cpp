@@ -153,18 +153,23 @@ HMENU CMFCPopupMenu::BuildMenu(HMENU from)
 
 bool CMFCPopupMenu::Create(HWND owner, int x, int y, HMENU from)
 {
-    bool shown = false;
-    if (OnInitMenuBar()) {
-        const HMENU menu = BuildMenu(from);
-        m_shown = true;
-        shown = TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, x, y, owner, nullptr);
-        m_shown = false;
-        DestroyMenu(menu);
-        for (const HBITMAP bitmap : m_bitmaps)
-            DeleteObject(bitmap);
-        m_bitmaps.clear();
-    }
-    PostNcDestroy();
+    // However the filling ends, the menu goes as a closed one does.
+    struct Ending
+    {
+        CMFCPopupMenu& menu;
+        ~Ending() { menu.PostNcDestroy(); }
+    } ending{*this};
+    if (!OnInitMenuBar())
+        return false;
+    const HMENU menu = BuildMenu(from);
+    m_shown = true;
+    const bool shown =
+        TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, x, y, owner, nullptr);
+    m_shown = false;
+    DestroyMenu(menu);
+    for (const HBITMAP bitmap : m_bitmaps)
+        DeleteObject(bitmap);
+    m_bitmaps.clear();
     return shown;
 }
 

@@ -279,10 +279,11 @@ private:
     void DrawRows(HDC dc, const RECT& client) const;
     void DrawCheck(HDC dc, const RECT& cell, const std::wstring& state) const;
     RECT CheckBoxRect(const RECT& cell) const;
-    int TitleHeight() const;
+    int TitleHeight() const { return m_titleHeight; }
     int HeaderHeight() const;
     int RowHeight(int row) const;
-    int LineHeight() const;
+    /// Measures the fonts again.
+    void MeasureFonts();
     RECT ColumnRect(int column) const;
     Hit HitTest(POINT point) const;
     void UpdateScrollBars();
@@ -307,6 +308,10 @@ private:
     /// The parent's font, not owned; the title's, owned.
     HFONT m_font = nullptr;
     HFONT m_titleFont = nullptr;
+    int m_lineHeight = 0;
+    int m_titleHeight = 0;
+    /// The scroll bars are set anew before the next painting.
+    bool m_layoutChanged = true;
     int m_firstRow = 0;
     int m_scrollX = 0;
     int m_resizing = -1;

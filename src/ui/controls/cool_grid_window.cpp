@@ -102,6 +102,7 @@ bool CCoolGrid::CreateFromControl(const COOLGRID_COLUMN_DEF* definitions, int co
     SetWindowPos(window, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Subclass(window);
     m_font = reinterpret_cast<HFONT>(parent.Send(WM_GETFONT));
+    MeasureFonts();
     if (!title.empty())
         SetTitle(title);
     AddColumns(definitions, count, bounds.right - bounds.left);
@@ -120,6 +121,7 @@ void CCoolGrid::SetTitle(const std::string& title)
         lstrcpyA(bold.lfFaceName, "Tahoma");
         m_titleFont = CreateFontIndirectA(&bold);
     }
+    MeasureFonts();
     Refresh();
 }
 
@@ -127,38 +129,38 @@ void CCoolGrid::Refresh()
 {
     if (!m_hWnd)
         return;
-    UpdateScrollBars();
+    // Many rows may come one by one: the scroll bars are set once, before the grid is painted.
+    m_layoutChanged = true;
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-int CCoolGrid::LineHeight() const
+void CCoolGrid::MeasureFonts()
 {
+    if (!m_hWnd)
+        return;
     const CClientDC dc(m_hWnd);
-    const CFontSelection font(dc, m_font);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    return metrics.tmHeight;
-}
-
-int CCoolGrid::TitleHeight() const
-{
-    if (m_title.empty())
-        return 0;
-    const CClientDC dc(m_hWnd);
-    const CFontSelection font(dc, m_titleFont);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    return metrics.tmHeight + 2 * kCellPadding;
+    {
+        const CFontSelection font(dc, m_font);
+        GetTextMetricsW(dc, &metrics);
+        m_lineHeight = metrics.tmHeight;
+    }
+    m_titleHeight = 0;
+    if (!m_title.empty()) {
+        const CFontSelection font(dc, m_titleFont);
+        GetTextMetricsW(dc, &metrics);
+        m_titleHeight = metrics.tmHeight + 2 * kCellPadding;
+    }
 }
 
 int CCoolGrid::HeaderHeight() const
 {
-    return std::max(LineHeight(), m_checkBoxSize) + 2 * kCellPadding;
+    return std::max(m_lineHeight, m_checkBoxSize) + 2 * kCellPadding;
 }
 
 int CCoolGrid::RowHeight(int row) const
 {
-    const int single = std::max(LineHeight(), m_checkBoxSize) + 2 * kCellPadding;
+    const int single = HeaderHeight();
     if (!(m_flags & GridFlag::MultiLineText) || row < 0 || row >= GetRowCount())
         return single;
     const CClientDC dc(m_hWnd);
@@ -313,6 +315,8 @@ void CCoolGrid::EnsureVisible(int row)
 
 void CCoolGrid::OnPaint()
 {
+    if (std::exchange(m_layoutChanged, false))
+        UpdateScrollBars();
     PAINTSTRUCT paint{};
     const HDC target = BeginPaint(m_hWnd, &paint);
     const SIZE size = ClientSize();
@@ -588,6 +592,7 @@ LRESULT CCoolGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTARROWS;
     case WM_SETFONT:
         m_font = reinterpret_cast<HFONT>(wParam);
+        MeasureFonts();
         Refresh();
         return 0;
     case WM_GETFONT:

@@ -1,6 +1,7 @@
 #include "tests/ui/controls/control_host.h"
 #include "ui/controls/columns_menu.h"
 #include "ui/controls/cool_grid.h"
+#include "platform/com_error.h"
 #include "ui/controls/local_popup_menu.h"
 
 #include <gmock/gmock.h>
@@ -156,6 +157,22 @@ TEST(LocalPopupMenuTest, AddsTheGridOptionsAfterItsOwnItemsAndGoesWhenClosed)
                             Pair(35003u, "Смена записи колесом мыши")));
     EXPECT_TRUE(pictured);
     EXPECT_TRUE(openWhileShown);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(CMFCLocalPopupMenu::OpenMenu(), nullptr);
+}
+
+TEST(LocalPopupMenuTest, MenuWhoseFillingFailsIsGoneAndShowsNothing)
+{
+    struct FailingMenu : TestMenu
+    {
+        using TestMenu::TestMenu;
+        bool FillMenu() override { throw EFail(); }
+    };
+    ControlHost host;
+    bool gone = false;
+
+    EXPECT_THROW((new FailingMenu(gone))->CreateForView(host.Handle(), 0, 0, nullptr), ECOMError);
+
     EXPECT_TRUE(gone);
     EXPECT_EQ(CMFCLocalPopupMenu::OpenMenu(), nullptr);
 }
