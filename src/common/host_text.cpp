@@ -3,12 +3,24 @@
 #include "common/out_arguments.h"
 #include "common/quellmark_client.h"
 
+namespace {
+
+ComPtr<IHostTextFactory>& KeptFactory()
+{
+    static ComPtr<IHostTextFactory> factory;
+    return factory;
+}
+
+} // namespace
+
 ComPtr<IHostTextFactory> GetHostTextFactory()
 {
-    // Made after the settings client, so released before it lets its library go.
-    static ComPtr<IHostTextFactory> factory;
-    if (!factory)
+    ComPtr<IHostTextFactory>& factory = KeptFactory();
+    if (!factory) {
         CreateHostObject(factory, CLSID_HostTextFactory);
+        // It may come from the settings library, and goes before that does.
+        CQuellmarkClient::Instance().OnRelease([] { KeptFactory() = nullptr; });
+    }
     return factory;
 }
 

@@ -3,34 +3,29 @@
 #include "common/paths.h"
 #include "host/quellmark_storage.h"
 
-namespace {
-
-// Being built at load, the client outlives the process-wide host objects that are made through it later.
-[[maybe_unused]] const CQuellmarkClient& g_client = CQuellmarkClient::Instance();
-
-} // namespace
+#include <algorithm>
 
 CQuellmarkClient& CQuellmarkClient::Instance()
 {
-    static CQuellmarkClient client;
-    return client;
+    // Made on first use and never destroyed, so that nothing of it runs from the module's unloading.
+    static CQuellmarkClient* const client = new CQuellmarkClient;
+    return *client;
 }
 
-CQuellmarkClient::CQuellmarkClient()
+IQuellmarkStorage* CQuellmarkClient::Storage()
 {
-    // Never undone: the storage object is used until the module is unloaded.
-    CoInitialize(nullptr);
-    Load("$\\System\\Quellmark.dll");
-}
-
-CQuellmarkClient::~CQuellmarkClient()
-{
-    Unload();
+    if (!m_started) {
+        // Never undone: the storage object may be used until the module is unloaded.
+        CoInitialize(nullptr);
+        Load("$\\System\\Quellmark.dll");
+    }
+    return m_storage.Get();
 }
 
 void CQuellmarkClient::Load(std::string path)
 {
-    Unload();
+    Release();
+    m_started = true;
     ExpandHostFolderPath(path);
     if (!IsFullPath(path))
         return;
@@ -45,11 +40,20 @@ void CQuellmarkClient::Load(std::string path)
         factory->CreateInstance(nullptr, IID_IQuellmarkStorage, m_storage.PutVoid());
 }
 
-void CQuellmarkClient::Unload()
+void CQuellmarkClient::Release()
 {
+    for (void (*release)() : m_releases)
+        release();
     m_storage = nullptr;
     if (m_library)
         FreeLibrary(std::exchange(m_library, nullptr));
+    m_started = false;
+}
+
+void CQuellmarkClient::OnRelease(void (*release)())
+{
+    if (std::find(m_releases.begin(), m_releases.end(), release) == m_releases.end())
+        m_releases.push_back(release);
 }
 
 void CQuellmarkClient::Shutdown()

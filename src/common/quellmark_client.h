@@ -10,17 +10,21 @@ struct IQuellmarkStorage;
 
 /// The process-wide client of the host's settings library. Without its storage object, settings, host
 /// objects and categories come from the plain system services.
+///
+/// Nothing of it runs while the module loads or unloads, under the system's loader lock: the library is
+/// loaded at the first use, which comes from a call of the host, and let go when the module answers that it
+/// may be unloaded. A later use loads it again.
 class CQuellmarkClient
 {
 public:
-    /// Built while the module loads, from "System\Quellmark.dll" beside the host executable.
     static CQuellmarkClient& Instance();
 
     CQuellmarkClient(const CQuellmarkClient&) = delete;
     CQuellmarkClient& operator=(const CQuellmarkClient&) = delete;
 
-    /// Null when the library or its object is missing. Adds no reference.
-    IQuellmarkStorage* Storage() const { return m_storage.Get(); }
+    /// Null when the library or its object is missing. Adds no reference. The first call loads
+    /// "System\Quellmark.dll" beside the host executable.
+    IQuellmarkStorage* Storage();
 
     /// Takes the storage object from the library at `path`, in place of the one held. Any failure leaves the
     /// client empty, and so does a path that is not full, as when the host's folder cannot be had.
@@ -29,13 +33,23 @@ public:
     /// Tells the storage object to shut down and lets it go.
     void Shutdown();
 
-private:
-    CQuellmarkClient();
-    ~CQuellmarkClient();
-    void Unload();
+    /// Lets go of the process-wide host objects made since the library was loaded (see OnRelease), then of
+    /// the storage object, then of the library. The next use loads it again.
+    void Release();
 
+    /// `release` lets go of a process-wide host object that may come from the library; it is called by
+    /// Release, before the library goes. Each is registered once, by the one who keeps the object.
+    void OnRelease(void (*release)());
+
+private:
+    CQuellmarkClient() = default;
+    // Never destroyed: what it holds must not be let go while the module unloads.
+    ~CQuellmarkClient() = default;
+
+    bool m_started = false;
     HMODULE m_library = nullptr;
     ComPtr<IQuellmarkStorage> m_storage;
+    std::vector<void (*)()> m_releases;
 };
 
 bool IsQuellmarkLoaded();

@@ -2,6 +2,7 @@
 
 #include "module/corvant_app.h"
 #include "module/registration.h"
+#include "common/quellmark_client.h"
 
 #include <olectl.h>
 
@@ -31,7 +32,12 @@ STDAPI DllGetClassObject(REFCLSID classId, REFIID iid, void** result)
 
 STDAPI DllCanUnloadNow()
 {
-    return ModuleLockCount() == 0 ? S_OK : S_FALSE;
+    if (ModuleLockCount() != 0)
+        return S_FALSE;
+    // The host frees the module after this answer: the settings library goes now, since nothing may be let go
+    // while the module unloads.
+    CQuellmarkClient::Instance().Release();
+    return S_OK;
 }
 
 STDAPI DllRegisterServer()

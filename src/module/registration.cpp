@@ -79,14 +79,6 @@ public:
         CheckDeleted(SHDeleteKeyW(m_root, (m_prefix + key).c_str()));
     }
 
-    /// Deletes the value, and its key unless somebody keeps sub-keys there.
-    void DeleteText(const std::wstring& key, const wchar_t* name) const
-    {
-        CheckDeleted(SHDeleteValueW(m_root, (m_prefix + key).c_str(), name));
-        // This call refuses a key with sub-keys, which is all right.
-        SHDeleteEmptyKeyW(m_root, (m_prefix + key).c_str());
-    }
-
 private:
     static void Check(LSTATUS status) { ThrowIfFailed(HRESULT_FROM_WIN32(status)); }
 
@@ -127,11 +119,11 @@ void WriteKeys(const ClassesRoot& classes, const std::wstring& modulePath)
     }
 }
 
+// The categories belong to the host's family of plug-ins, whose other members are registered in them too:
+// only the class's own key goes.
 void RemoveKeys(const ClassesRoot& classes)
 {
     classes.DeleteTree(kClassKey);
-    for (const Category& category : kCategories)
-        classes.DeleteText(std::wstring(kCategoriesKey) + category.id, kCategoryCaptionValue);
 }
 
 ComPtr<ITypeLib> LoadOwnTypeLib(const std::wstring& modulePath)

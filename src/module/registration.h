@@ -12,5 +12,6 @@ enum class RegistrationScope
 /// failing step throws ECOMError.
 void RegisterModule(HINSTANCE module, RegistrationScope scope);
 
-/// Removes them again, and fails likewise.
+/// Removes the class and the type library again, and fails likewise. The component categories stay: other
+/// plug-ins of the host are registered in them too.
 void UnregisterModule(HINSTANCE module, RegistrationScope scope);

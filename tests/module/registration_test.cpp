@@ -93,16 +93,29 @@ TEST_F(RegistrationTest, WritesTheClassItsCategoriesAndTheTypeLibrary)
 
 TEST_F(RegistrationTest, UnregisteringRemovesOnlyWhatIsOurs)
 {
-    ASSERT_EQ(m_dll->RegisterServer(), S_OK);
-    ASSERT_EQ(Text(HKEY_CLASSES_ROOT, kLibrary), m_path);
+    // Another plug-in of the host, registered in the same category, with a value of its own there.
+    const HKEY root = HKEY_CLASSES_ROOT;
+    const std::wstring otherClass = L"{0DDB1C1E-5A3B-4F7E-9D3C-6A1B2C3D4E5F}";
+    SHSetValueW(root, kActMasters.c_str(), L"400", REG_SZ, L"Quorvex. Мастера акта",
+                sizeof(L"Quorvex. Мастера акта"));
+    SHSetValueW(root, kActMasters.c_str(), L"Other", REG_SZ, L"kept", sizeof(L"kept"));
+    SHSetValueW(root,
+                (L"CLSID\\" + otherClass + L"\\Implemented Categories\\" + kActMasters.substr(21)).c_str(),
+                nullptr, REG_SZ, L"", sizeof(L""));
 
+    ASSERT_EQ(m_dll->RegisterServer(), S_OK);
+    ASSERT_EQ(Text(root, kLibrary), m_path);
     ASSERT_EQ(m_dll->Install(FALSE, nullptr), S_OK);
 
-    EXPECT_FALSE(SubKeys(HKEY_CLASSES_ROOT, kClass));
-    EXPECT_FALSE(SubKeys(HKEY_CLASSES_ROOT, kActMasters));
-    EXPECT_TRUE(SubKeys(HKEY_CLASSES_ROOT, L"CLSID"));
-    EXPECT_TRUE(SubKeys(HKEY_CLASSES_ROOT, L"Component Categories"));
-    EXPECT_FALSE(SubKeys(HKEY_CLASSES_ROOT, kLibrary));
+    EXPECT_FALSE(SubKeys(root, kClass));
+    EXPECT_FALSE(SubKeys(root, kLibrary));
+    EXPECT_EQ(Text(root, kActMasters, L"400"), L"Quorvex. Мастера акта");
+    EXPECT_EQ(Text(root, kActMasters, L"Other"), L"kept");
+    EXPECT_EQ(SubKeys(root, L"Component Categories\\{9327C0B0-0FAF-42d3-AB3C-726E60753072}")->size(), 0u)
+        << "a category that only we wrote stays too";
+    EXPECT_TRUE(SubKeys(root, L"CLSID\\" + otherClass));
+    SHDeleteKeyW(root, (L"CLSID\\" + otherClass).c_str());
+    SHDeleteKeyW(root, kActMasters.c_str());
 }
 
 TEST_F(RegistrationTest, TheWordUserInAnyCaseRegistersForTheUser)

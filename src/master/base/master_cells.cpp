@@ -46,13 +46,20 @@ HRESULT Transfer(IFormLine* line, IQVCellData* editor, bool write, Get&& get, Se
     return S_OK;
 }
 
-/// The host's parsers, made on first use and kept for the life of the process: one checks, one evaluates.
+ComPtr<IExpressionParser> g_parsers[2];
+
+/// The host's parsers, made on first use and kept until the settings library goes, from which they may come:
+/// one checks, one evaluates.
 ComPtr<IExpressionParser>& SharedParser(int which)
 {
-    static ComPtr<IExpressionParser> parsers[2];
-    if (!parsers[which])
-        parsers[which] = CreateHostObject<IExpressionParser>(CLSID_ExpressionParser);
-    return parsers[which];
+    if (!g_parsers[which]) {
+        g_parsers[which] = CreateHostObject<IExpressionParser>(CLSID_ExpressionParser);
+        CQuellmarkClient::Instance().OnRelease([] {
+            for (ComPtr<IExpressionParser>& parser : g_parsers)
+                parser = nullptr;
+        });
+    }
+    return g_parsers[which];
 }
 
 /// The text with "." in place of the user's decimal separator and of ",".
