@@ -99,7 +99,7 @@ void Estimate::Open(const std::wstring& path)
     if (opened == STG_E_FILENOTFOUND || opened == STG_E_PATHNOTFOUND)
         throw ECOMError(opened, L"there is no such file");
     if (FAILED(opened))
-        throw ECOMError(opened, L"it is no compound file");
+        throw ECOMError(opened, L"it is not a compound file");
     ComPtr<IStorage> own;
     ComPtr<IStorage> lines;
     if (FAILED(file->OpenStorage(kOwnStorage, nullptr, kReadChild, nullptr, 0, own.Put())) ||
@@ -118,7 +118,7 @@ void Estimate::ImportXml(const std::wstring& path)
     document->load(Variant(std::wstring_view(path)), &loaded);
     ComPtr<IXMLDOMElement> root;
     if (loaded != VARIANT_TRUE || FAILED(document->get_documentElement(root.Put())) || !root)
-        throw ECOMError(E_INVALIDARG, L"it is no XML document");
+        throw ECOMError(E_INVALIDARG, L"it is not an XML document");
     // The table imports whatever element it is handed: the host hands it only the element of a cost table.
     Bstr rootName;
     ComPtr<IXMLDOMNode> tableElement;

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +138,27 @@ private:
     const devhost::ModuleDll& m_module;
 };
 
+/// The file as the user named it: `run` passes the name that was typed beside the one that Windows programs
+/// see.
+std::wstring ShownName(const std::wstring& file)
+{
+    wchar_t typed[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"CORVANT_EXAMPLE_FILE_NAME", typed, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(typed, length) : file;
+}
+
+/// What the table posted to the host's log since the log held `before` entries, as the host would show it.
+void ShowLog(const devhost::Host& host, size_t before)
+{
+    const std::vector<std::wstring> log = host.LogTexts();
+    if (log.size() <= before)
+        return;
+    PrintUtf8Line(L"The host's log:");
+    for (size_t i = before; i < log.size(); ++i)
+        PrintUtf8Line(L"  " + log[i]);
+    PrintUtf8Line(L"");
+}
+
 void Run(const std::wstring& file)
 {
     ThrowIfFailed(OleInitialize(nullptr));
@@ -148,15 +170,21 @@ void Run(const std::wstring& file)
         const devhost::Host host;
         const devhost::ReferenceServer base;
         example::Estimate estimate;
+        const size_t logged = host.LogTexts().size();
         try {
             Start(estimate, file);
         } catch (const ECOMError& error) {
             if (file.empty())
                 throw;
-            throw ECOMError(error.Code(), L"cannot use " + file + L": " + ReasonOf(error));
+            throw ECOMError(error.Code(), L"cannot use " + ShownName(file) + L": " + ReasonOf(error));
         }
+        // What an import could not take as it stood, such as a number that is none, the table tells the log.
+        if (EndsWith(file, L".xml"))
+            ShowLog(host, logged);
         estimate.Recalculate();
         Show(estimate);
+        if (!file.empty())
+            PrintUtf8Line(L"This is the estimate of " + ShownName(file) + L".");
         SaveAndExport(estimate);
     }
     // Once the document is closed, nothing of the module may be left alive.

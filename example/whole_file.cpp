@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -75,8 +76,13 @@ bool CompoundFileIsWhole(const std::wstring& path)
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
     {
         std::ifstream file(std::filesystem::path(path), std::ios::binary);
-        if (!file.read(reinterpret_cast<char*>(header.data()), kHeaderSize) ||
-            !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes))
+        file.read(reinterpret_cast<char*>(header.data()), kHeaderSize);
+        const auto read = static_cast<size_t>(file.gcount());
+        if (read < kHeaderSize)
+            // Cut within its header, the file begins as one does: as much of the signature as it holds.
+            return read == 0 ||
+                   std::memcmp(header.data(), kSignature, std::min(read, sizeof kSignature)) != 0;
+        if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes))
             return true;
     }
     if (std::memcmp(header.data(), kSignature, sizeof kSignature) != 0)

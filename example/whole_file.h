@@ -10,8 +10,8 @@
 namespace example {
 
 /// False when the file has the header of a compound file and its allocation table lists a sector that the
-/// file does not hold in full. True for any other file: whether it is a compound file at all is the
-/// platform's to say.
+/// file does not hold in full, and when the file is shorter than that header and begins as one does. True for
+/// any other file: whether it is a compound file at all is the platform's to say.
 bool CompoundFileIsWhole(const std::wstring& path);
 
 } // namespace example

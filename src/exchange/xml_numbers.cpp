@@ -1,5 +1,7 @@
 #include "exchange/xml_numbers.h"
 
+#include "common/host_log.h"
+#include "common/text.h"
 #include "platform/automation.h"
 #include "platform/com_error.h"
 
@@ -77,6 +79,7 @@ double ReadXmlNumberAttribute(IXMLDOMElement* element, const wchar_t* name, doub
         if (FAILED(element->getAttribute(Bstr(name).Get(), value.Put())) || value.vt != VT_BSTR ||
             !value.bstrVal)
             return fallback;
+        const std::wstring text(value.bstrVal);
         // Documents written under another locale use the other mark. The BSTR is the attribute's own copy,
         // so the mark is put in place.
         const wchar_t separator = DecimalSeparator();
@@ -84,10 +87,68 @@ double ReadXmlNumberAttribute(IXMLDOMElement* element, const wchar_t* name, doub
             if (*character == L'.' || *character == L',')
                 *character = separator;
         double number = 0.0;
-        if (FAILED(VarR8FromStr(value.bstrVal, GetThreadLocale(), 0, &number)))
+        if (FAILED(VarR8FromStr(value.bstrVal, GetThreadLocale(), 0, &number))) {
+            if (CXmlNumberReport* report = CXmlNumberReport::Current())
+                report->Add(element, name, text.c_str(), fallback);
             return fallback;
+        }
         return number;
     } catch (...) {
         return fallback;
     }
+}
+
+namespace {
+
+thread_local CXmlNumberReport* g_numberReport = nullptr;
+
+std::wstring NodeName(IXMLDOMElement* element)
+{
+    Bstr name;
+    if (!element || FAILED(element->get_nodeName(name.Put())) || !name.Get())
+        return {};
+    return std::wstring(name.View());
+}
+
+} // namespace
+
+CXmlNumberReport::CXmlNumberReport() : m_inForce(g_numberReport == nullptr)
+{
+    if (m_inForce)
+        g_numberReport = this;
+}
+
+CXmlNumberReport::~CXmlNumberReport()
+{
+    if (!m_inForce)
+        return;
+    g_numberReport = nullptr;
+    try {
+        for (const std::wstring& message : m_messages)
+            ReportToHostLog(message, LogKind::Warning);
+        if (m_unlisted > 0)
+            ReportToHostLog(
+                StrFormat(L"И ещё значений, которые не являются числами: %u. На их месте тоже взяты "
+                          L"значения по умолчанию.",
+                          static_cast<unsigned>(m_unlisted)),
+                LogKind::Warning);
+    } catch (...) {
+        // A log that cannot be written to loses the report, not the import.
+    }
+}
+
+CXmlNumberReport* CXmlNumberReport::Current()
+{
+    return g_numberReport;
+}
+
+void CXmlNumberReport::Add(IXMLDOMElement* element, const wchar_t* name, const wchar_t* text, double fallback)
+{
+    if (m_messages.size() >= kListed) {
+        ++m_unlisted;
+        return;
+    }
+    m_messages.push_back(
+        StrFormat(L"Значение \"%s\" атрибута %s элемента %s не является числом, прочитано как %s.", text,
+                  name, NodeName(element), XmlNumberText(fallback)));
 }

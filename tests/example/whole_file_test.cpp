@@ -93,7 +93,8 @@ TEST(WholeFileTest, TakesASoundFileOfAnySizeAndRefusesItCutShort)
         EXPECT_EQ(indexSectors > 0, streamSize == kLargeStream);
         EXPECT_TRUE(IsWhole(sound)) << streamSize;
         for (const size_t kept :
-             {sound.size() - 1, sound.size() - kSectorSize, sound.size() / 2, kSectorSize + 1, kSectorSize}) {
+             {sound.size() - 1, sound.size() - kSectorSize, sound.size() / 2, kSectorSize + 1, kSectorSize,
+              kSectorSize - 1, size_t{9}, size_t{8}, size_t{3}, size_t{1}}) {
             const std::vector<char> cut(sound.begin(), sound.begin() + std::ptrdiff_t(kept));
             EXPECT_FALSE(IsWhole(cut)) << streamSize << " cut to " << kept;
         }

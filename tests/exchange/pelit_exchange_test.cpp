@@ -164,10 +164,50 @@ TEST_F(PelitExchangeTest, DocumentOfWrongAndUnknownPartsReadsWithTheDefaults)
     EXPECT_STREQ(total->wcCaption, L"ИТОГО:");
 
     const std::vector<std::wstring> log = host.LogTexts();
-    EXPECT_THAT(std::vector<std::wstring>(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end()),
-                ElementsAre(L"Были исправлены опции видов работ по индексации таблицы затрат",
-                            L"Были исправлены опции видов работ по косвенным затратам таблицы затрат"))
-        << "a version that is no number reads as 0, and its missing options are mended";
+    EXPECT_THAT(
+        std::vector<std::wstring>(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end()),
+        ElementsAre(L"Были исправлены опции видов работ по индексации таблицы затрат",
+                    L"Были исправлены опции видов работ по косвенным затратам таблицы затрат",
+                    L"Значение \"четыре\" атрибута value элемента Version не является числом, "
+                    L"прочитано как 0.",
+                    L"Значение \"abc\" атрибута id элемента Property не является числом, прочитано как 0.",
+                    L"Значение \"abc\" атрибута amount элемента Expense не является числом, прочитано "
+                    L"как 0.",
+                    L"Значение \"x\" атрибута year элемента Expense не является числом, прочитано как 0.",
+                    L"Значение \"\" атрибута amount элемента Material не является числом, прочитано как 0.",
+                    L"Значение \"много\" атрибута syncId элемента Position не является числом, "
+                    L"прочитано как -1."))
+        << "a version that is no number reads as 0, and its missing options are mended; each value that is "
+           "no "
+           "number is told once, after the import";
+}
+
+TEST_F(PelitExchangeTest, TheValuesThatAreNoNumbersAreToldUpToALimitAndThenCounted)
+{
+    std::wstring positions;
+    for (int i = 0; i < 25; ++i)
+        positions += L"<Position type=\"material\"><Material amount=\"1,2O\" price=\"3\"/></Position>";
+    const ComPtr<IXMLDOMElement> table =
+        TableOf((L"<ExpenseTable><Positions>" + positions + L"</Positions></ExpenseTable>").c_str());
+    ASSERT_TRUE(table);
+    // What an import posts of its numbers: the document's mended job-kind options are left out.
+    const auto numberMessages = [&] {
+        const size_t logged = host.LogTexts().size();
+        EXPECT_EQ(QueryAs<IPelitExchange>(&master)->Import(table.Get(), context.Get()), S_OK);
+        const std::vector<std::wstring> log = host.LogTexts();
+        std::vector<std::wstring> messages;
+        for (size_t i = logged; i < log.size(); ++i)
+            if (!log[i].starts_with(L"Были исправлены"))
+                messages.push_back(log[i]);
+        return messages;
+    };
+
+    std::vector<std::wstring> expected(20, L"Значение \"1,2O\" атрибута amount элемента Material не является "
+                                           L"числом, прочитано как 0.");
+    expected.push_back(
+        L"И ещё значений, которые не являются числами: 5. На их месте тоже взяты значения по умолчанию.");
+    EXPECT_EQ(numberMessages(), expected);
+    EXPECT_EQ(numberMessages(), expected) << "the limit is for each document";
 }
 
 TEST_F(PelitExchangeTest, OlderDocumentWithBothDecimalMarksReads)

@@ -13,6 +13,7 @@
 #include "exchange/xml/xml_rate_position.h"
 #include "exchange/xml/xml_resource_positions.h"
 #include "exchange/xml/xml_totals.h"
+#include "exchange/xml_numbers.h"
 #include "lineobjects/line_records.h"
 #include "host/expense_master.h"
 #include "host/host_ids.h"
@@ -457,6 +458,8 @@ void ExportExpenseTable(CExpenseMaster& master, IXMLDOMElement* parent, IXMLDOMD
 
 void ImportExpenseTable(CExpenseMaster& master, IXMLDOMNode* table, ISyncIdMap* context)
 {
+    // The values that are no numbers are read as their fallbacks, and the user is told of each.
+    const CXmlNumberReport numbers;
     const ComPtr<IXMLDOMElement> version = SelectXmlElement(table, L"Version");
     const int documentVersion = version ? GetXmlAttributeInt(version.Get(), kValue, 0) : 0;
 

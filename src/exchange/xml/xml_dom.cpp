@@ -276,9 +276,14 @@ int GetXmlAttributeInt(IXMLDOMElement* element, const wchar_t* name, int fallbac
     Variant text;
     wchar_t empty[1] = {};
     LONG value = 0;
-    if (!ReadAttributeValue(element, name, text) ||
-        FAILED(VarI4FromStr(text.bstrVal ? text.bstrVal : empty, GetThreadLocale(), 0, &value)))
+    if (!ReadAttributeValue(element, name, text))
         return fallback;
+    wchar_t* shown = text.bstrVal ? text.bstrVal : empty;
+    if (FAILED(VarI4FromStr(shown, GetThreadLocale(), 0, &value))) {
+        if (CXmlNumberReport* report = CXmlNumberReport::Current())
+            report->Add(element, name, shown, fallback);
+        return fallback;
+    }
     return static_cast<int>(value);
 }
 
