@@ -317,6 +317,31 @@ TEST_F(GridWindowTest, HeaderClicksUncheckAllOrSort)
     EXPECT_FALSE(grid.Header().m_bSortAscending) << "a second click turns the order round";
 }
 
+TEST_F(GridWindowTest, KeysAndTheWheelMoveTheCurrentRow)
+{
+    for (const char* code : {"01", "02", "03", "04"})
+        grid.AddRow(std::vector<std::string>{"0", code});
+    struct Case
+    {
+        UINT message;
+        WPARAM key;
+        DWORD flags;
+        int row;
+    };
+    const WPARAM wheelDown = MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA));
+    for (const Case& c :
+         {Case{WM_KEYDOWN, VK_DOWN, 0, 0}, Case{WM_KEYDOWN, VK_END, 0, 3}, Case{WM_KEYDOWN, VK_DOWN, 0, 3},
+          Case{WM_KEYDOWN, VK_UP, 0, 2}, Case{WM_KEYDOWN, VK_HOME, 0, 0},
+          Case{WM_MOUSEWHEEL, wheelDown, 0, 0}, Case{WM_MOUSEWHEEL, wheelDown, GridFlag::WheelChangesRow, 1},
+          Case{WM_KEYDOWN, VK_SPACE, 0, 1}}) {
+        grid.SetGridFlags(c.flags);
+        grid.Send(c.message, c.key);
+        EXPECT_EQ(grid.GetCurRow(), c.row) << c.message << " " << c.key;
+    }
+    EXPECT_TRUE(notices.empty()) << "moving is no click";
+    EXPECT_EQ(State(1), "0") << "Space has no meaning of its own";
+}
+
 TEST_F(GridWindowTest, ShowsItsRowsAsTheyAreStored)
 {
     grid.SetGridFlags(0x100521);
