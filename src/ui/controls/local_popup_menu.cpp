@@ -1,5 +1,7 @@
 #include "ui/controls/local_popup_menu.h"
 
+#include <utility>
+
 namespace {
 
 /// A window answers this nonzero when it is an in-place view; no window of the module is one.
@@ -9,12 +11,45 @@ UINT InPlaceViewQuery()
     return message;
 }
 
+/// While a menu opens, brings the pointer up into it when it is at or below the menu's bottom edge, as when
+/// the menu had to be shown higher than asked. The menu's window is known once the menu waits for the user.
+class CPointerIntoMenu
+{
+public:
+    CPointerIntoMenu() : m_hook(SetWindowsHookExA(WH_CALLWNDPROC, &Proc, nullptr, GetCurrentThreadId()))
+    {
+        s_done = false;
+    }
+    ~CPointerIntoMenu() { UnhookWindowsHookEx(m_hook); }
+    CPointerIntoMenu(const CPointerIntoMenu&) = delete;
+    CPointerIntoMenu& operator=(const CPointerIntoMenu&) = delete;
+
+private:
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent.message == WM_ENTERIDLE && sent.wParam == MSGF_MENU && sent.lParam &&
+            !std::exchange(s_done, true)) {
+            RECT menu{};
+            POINT pointer{};
+            if (GetWindowRect(reinterpret_cast<HWND>(sent.lParam), &menu) && GetCursorPos(&pointer) &&
+                pointer.y >= menu.bottom)
+                SetCursorPos(pointer.x, menu.bottom - 1);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline bool s_done = false;
+    HHOOK m_hook;
+};
+
 } // namespace
 
 int CMFCLocalPopupMenu::CreateForView(HWND parent, int x, int y, HMENU menu)
 {
     if (parent && SendMessageA(parent, InPlaceViewQuery(), 0, 0))
         m_bInPlaceView = true;
+    const CPointerIntoMenu pointer;
     return Create(parent, x, y, menu) ? 1 : 0;
 }
 

@@ -15,8 +15,9 @@ class CMFCLocalPopupMenu : public CMFCPopupMenu
 public:
     CMFCLocalPopupMenu() = default;
 
-    /// Shows the menu for `parent` at (x, y) with the items of `menu` (may be null); nonzero when it was
-    /// shown. Returns when it has closed, and the menu then deletes itself.
+    /// Shows the menu for `parent` at (x, y) with the items of `menu` (may be null), the pointer brought up
+    /// into it when it is below it; nonzero when it was shown. Returns when it has closed, and the menu then
+    /// deletes itself.
     int CreateForView(HWND parent, int x, int y, HMENU menu);
 
     /// The local popup menu open now, null for none.
