@@ -14,8 +14,14 @@ void CSmartEdit::SetWideText(const std::wstring& text)
 
 LRESULT CSmartEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT result = CWindow::WindowProc(message, wParam, lParam);
-    if (message == WM_SETFOCUS)
-        m_textOnFocus = WideText();
-    return result;
+    if (message != WM_SETFOCUS)
+        return CWindow::WindowProc(message, wParam, lParam);
+    OnSetFocus(reinterpret_cast<HWND>(wParam));
+    return 0;
+}
+
+void CSmartEdit::OnSetFocus(HWND previous)
+{
+    CWindow::WindowProc(WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    m_textOnFocus = WideText();
 }

@@ -18,6 +18,8 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    /// The edit's own focus handling, then the text is remembered.
+    virtual void OnSetFocus(HWND previous);
 
 private:
     std::wstring m_textOnFocus;
