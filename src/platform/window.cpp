@@ -164,17 +164,11 @@ bool CWindow::Reflect(HWND window, UINT message, WPARAM wParam, LPARAM lParam, L
         control = item.CtlType == ODT_MENU ? nullptr : GetDlgItem(window, static_cast<int>(item.CtlID));
         break;
     }
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
+    default:
+        if (!IsControlColourMessage(message))
+            return false;
         control = reinterpret_cast<HWND>(lParam);
         break;
-    default:
-        return false;
     }
     CWindow* object = control && control != window ? FromHandle(control) : nullptr;
     return object && object->OnReflected(message, wParam, lParam, result);

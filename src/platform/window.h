@@ -113,6 +113,12 @@ private:
     std::map<ControlEvent, std::function<LRESULT(NMHDR&)>> m_notifyHandlers;
 };
 
+/// WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC: a control asks for the colours of its background.
+constexpr bool IsControlColourMessage(UINT message)
+{
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
+
 /// The active window of this thread, the parent of the windows that the module opens on the host's behalf.
 /// Null when the thread has none.
 CWindowRef GetActiveCWnd();

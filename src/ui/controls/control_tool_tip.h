@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "ui/controls/tracking_tip.h"
 
 #include <map>
 #include <string>
@@ -11,11 +12,6 @@
 class CControlToolTip
 {
 public:
-    CControlToolTip() = default;
-    ~CControlToolTip();
-    CControlToolTip(const CControlToolTip&) = delete;
-    CControlToolTip& operator=(const CControlToolTip&) = delete;
-
     /// The window whose child controls get tips.
     void AttachToWindow(CWindowRef owner);
     /// 1, or 0 when there are no lines. A second tip of the same control replaces the first.
@@ -27,21 +23,18 @@ public:
     /// The control whose tip shows now, 0 for none.
     int ShownControl() const { return m_shown; }
     /// The window of the tips, for the tests of what it shows.
-    CWindowRef TipWindow() const { return m_window; }
+    CWindowRef TipWindow() const { return m_tip.Window(); }
 
 private:
     struct Tip
     {
-        std::string text;
+        std::wstring text;
         COLORREF background;
         COLORREF colour;
     };
 
-    void Show(int controlId, const Tip& tip);
-    void Hide();
-
     HWND m_owner = nullptr;
-    HWND m_window = nullptr;
+    CTrackingTip m_tip;
     std::map<int, Tip> m_tips;
     int m_shown = 0;
 };

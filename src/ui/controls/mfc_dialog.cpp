@@ -28,19 +28,13 @@ bool CMFCDialog::OnInitDialog()
 
 LRESULT CMFCDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (IsControlColourMessage(message))
+        return OnCtlColor(message, wParam, lParam);
     switch (message) {
     case WM_INITDIALOG:
         return HandleInitDialog(wParam, lParam);
     case WM_ERASEBKGND:
         return OnEraseBkgnd(reinterpret_cast<HDC>(wParam));
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return OnCtlColor(message, wParam, lParam);
     default:
         return CDialog::WindowProc(message, wParam, lParam);
     }

@@ -6,36 +6,14 @@
 
 namespace {
 
-constexpr UINT_PTR kToolId = 1;
 // The room that a list view leaves around the text of a cell.
 constexpr int kCellMargin = 12;
 
-TTTOOLINFOW ToolInfo(HWND owner)
-{
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
-    tool.hwnd = owner;
-    tool.uId = kToolId;
-    return tool;
-}
-
 } // namespace
-
-CTipListCtrl::~CTipListCtrl()
-{
-    Destroy();
-    if (m_tip)
-        DestroyWindow(m_tip);
-}
 
 void CTipListCtrl::OnSubclassed()
 {
-    m_tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
-                            0, 0, 0, m_hWnd, nullptr, nullptr, nullptr);
-    TTTOOLINFOW tool = ToolInfo(m_hWnd);
-    tool.lpszText = const_cast<wchar_t*>(L"");
-    SendMessageW(m_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    m_tip.Create(m_hWnd);
 }
 
 int CTipListCtrl::InsertItem(int index, const std::wstring& text, LPARAM data)
@@ -119,20 +97,13 @@ void CTipListCtrl::Track(POINT point)
     if (tip.empty())
         return;
     m_shownTip = tip;
-    TTTOOLINFOW tool = ToolInfo(m_hWnd);
-    tool.lpszText = m_shownTip.data();
-    SendMessageW(m_tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     POINT screen = point;
     ClientToScreen(m_hWnd, &screen);
-    SendMessageW(m_tip, TTM_TRACKPOSITION, 0, MAKELPARAM(screen.x + 12, screen.y + 18));
-    SendMessageW(m_tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    m_tip.Show(m_shownTip, screen);
 }
 
 void CTipListCtrl::HideTip()
 {
-    if (m_shownTip.empty())
-        return;
-    TTTOOLINFOW tool = ToolInfo(m_hWnd);
-    SendMessageW(m_tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    m_tip.Hide();
     m_shownTip.clear();
 }

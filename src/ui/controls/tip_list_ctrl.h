@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "ui/controls/tracking_tip.h"
 
 #include <string>
 
@@ -10,8 +11,6 @@
 class CTipListCtrl : public CWindow
 {
 public:
-    ~CTipListCtrl() override;
-
     /// Answers the new row's index, -1 when it was not inserted.
     int InsertItem(int index, const std::wstring& text, LPARAM data = 0);
     bool SetItemText(int item, int column, const std::wstring& text);
@@ -31,7 +30,7 @@ private:
     void Track(POINT point);
     void HideTip();
 
-    HWND m_tip = nullptr;
+    CTrackingTip m_tip;
     std::wstring m_shownTip;
     bool m_tracking = false;
 };
