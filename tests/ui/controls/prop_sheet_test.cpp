@@ -20,6 +20,13 @@ public:
     std::string text;
 
 protected:
+    bool OnInitDialog() override
+    {
+        if (TemplateId() == IDD_WIZARD_FIRST)
+            Item(IDC_WIZARD_COMBO).Send(CB_ADDSTRING, 0, "Поправочные коэффициенты вида работ");
+        return CPropPageHelp::OnInitDialog();
+    }
+
     bool OnSetActive() override
     {
         ++activations;
