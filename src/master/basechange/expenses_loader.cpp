@@ -150,22 +150,23 @@ HIDDEN_RESOURCE_ENTRY SourceEntry(int kind, const wchar_t (&code)[20], const std
     return entry;
 }
 
-/// The prices of one rate's resources, with the texts and dates that Load fixed for them.
+/// Where the costs of one kind of resource are looked up: a price base and the date of its prices.
+struct CCostSource
+{
+    std::wstring base;
+    int32_t month;
+    int32_t year;
+};
+
+/// The prices of one rate's resources, with the cost sources that Load fixed for them.
 struct CRatePricing
 {
     CQVKMaster* master;
     SINGLE_EXPENSE& rate;
     const CExpensesLoaderOptions& options;
-    bool resourceChangeMode;
-    bool lookUpAccountedMaterials;
     bool materialsNotSelected;
-    std::wstring lookupText;
-    std::wstring materialBase;
-    int32_t materialMonth;
-    int32_t materialYear;
-    std::wstring machineBase;
-    int32_t machineMonth;
-    int32_t machineYear;
+    CCostSource materials;
+    CCostSource machines;
     std::vector<HIDDEN_RESOURCE_ENTRY>& sources;
     std::vector<EXPRES_ITEM>& wages;
     /// The price base whose costs count as current prices in the kinds of the conflicts.
@@ -176,11 +177,12 @@ struct CRatePricing
     ConflictList& conflicts;
 
     const DATABASE_CHANGE_PARAMS* Report() const { return options.m_pChangeParams; }
-    bool ZeroMaterialsFirst() const { return resourceChangeMode && !selfPricing; }
-    bool LookUpMachines() const { return resourceChangeMode && !selfPricing; }
-    bool LookUpLabour() const { return resourceChangeMode || selfPricing; }
-    bool SkipMachinePricing() const { return options.m_bHiddenMode && !resourceChangeMode; }
-    bool SkipLabour() const { return options.m_bHiddenMode && !resourceChangeMode && !selfPricing; }
+    bool ResourceChangeMode() const { return options.m_bResourceChangeMode; }
+    bool ZeroMaterialsFirst() const { return ResourceChangeMode() && !selfPricing; }
+    bool LookUpMachines() const { return ResourceChangeMode() && !selfPricing; }
+    bool LookUpLabour() const { return ResourceChangeMode() || selfPricing; }
+    bool SkipMachinePricing() const { return options.m_bHiddenMode && !ResourceChangeMode(); }
+    bool SkipLabour() const { return options.m_bHiddenMode && !ResourceChangeMode() && !selfPricing; }
     bool ZeroPriceWhenNotFound() const { return Report() && Report()->fZeroPriceWhenNotFound != 0; }
 
     /// The kind of a conflict about a cost of that base.
@@ -218,7 +220,7 @@ struct CRatePricing
     void PriceMaterial(_EXTENDED_DATA& entry)
     {
         EXPENSE_MATERIAL& material = entry.Material;
-        if (options.m_bHiddenMode && !resourceChangeMode) {
+        if (options.m_bHiddenMode && !ResourceChangeMode()) {
             AddSource(kMaterialSource, material.wcCode, options.m_strBaseCode);
             return;
         }
@@ -227,7 +229,7 @@ struct CRatePricing
         if (ZeroMaterialsFirst()) {
             material.dblBuyPrice = 0.0;
             material.dblPrice = 0.0;
-        } else if (material.fUsed != UM_UNUSED && !lookUpAccountedMaterials) {
+        } else if (material.fUsed != UM_UNUSED && !options.m_bLookUpAccountedMaterials) {
             AddSource(kMaterialSource, material.wcCode, options.m_strBaseCode);
             return;
         }
@@ -237,17 +239,17 @@ struct CRatePricing
         }
         BASE_MATERIAL query;
         ConvertResourceToBaseMaterial(query, material, &rate);
-        query.iYear = materialYear;
-        query.iMonth = materialMonth;
-        CopyText(query.wcFormText, lookupText);
-        CopyText(query.wcBaseCode, materialBase);
+        query.iYear = materials.year;
+        query.iMonth = materials.month;
+        CopyText(query.wcFormText, options.m_strLookupText);
+        CopyText(query.wcBaseCode, materials.base);
         bool found = false;
         if (Report())
             ReportMaterial(entry, query);
         else
             found = FindMaterial(material, query);
-        const bool namesItsBase = (Report() || found) && !materialsNotSelected && !materialBase.empty();
-        AddSource(kMaterialSource, material.wcCode, namesItsBase ? materialBase : options.m_strBaseCode);
+        const bool namesItsBase = (Report() || found) && !materialsNotSelected && !materials.base.empty();
+        AddSource(kMaterialSource, material.wcCode, namesItsBase ? materials.base : options.m_strBaseCode);
     }
 
     /// Outside a base change: the material takes the cost when there is one.
@@ -352,10 +354,11 @@ struct CRatePricing
     void PriceMachine(_EXTENDED_DATA& entry)
     {
         EXPENSE_MACHINE& machine = entry.Machine;
-        const bool lookedUp = (LookUpMachines() || lookUpAccountedMaterials) && !SkipMachinePricing();
+        const bool lookedUp =
+            (LookUpMachines() || options.m_bLookUpAccountedMaterials) && !SkipMachinePricing();
         // The price comes from the machine base that is asked.
         const std::wstring& askedBase =
-            lookedUp && !machineBase.empty() ? machineBase : options.m_strBaseCode;
+            lookedUp && !machines.base.empty() ? machines.base : options.m_strBaseCode;
         if (!lookedUp || !Facade().FindMachineCostEx) {
             AddSource(kMachineSource, machine.wcCode, askedBase);
             return;
@@ -367,10 +370,10 @@ struct CRatePricing
         query.dblQuantity = machine.dblRate;
         CopyText(query.wcRateCode, TextOf(rate.wcCode));
         CopyText(query.wcRateName, TextOf(rate.wcName));
-        query.iYear = machineYear;
-        query.iMonth = machineMonth;
-        CopyText(query.wcFormText, lookupText);
-        CopyText(query.wcBaseCode, machineBase);
+        query.iYear = machines.year;
+        query.iMonth = machines.month;
+        CopyText(query.wcFormText, options.m_strLookupText);
+        CopyText(query.wcBaseCode, machines.base);
         if (LookUpMachines())
             machine.dblPrice = 0.0;
         if (Report()) {
@@ -428,7 +431,7 @@ struct CRatePricing
         }
         const auto cost = std::make_unique<RESOURCE_COST>();
         // Labour is asked by its grade alone: no price date and no rate go with the query.
-        InitResourceCost(*cost, &labour, 0, 0, L"", L"", materialBase.c_str(), nullptr);
+        InitResourceCost(*cost, &labour, 0, 0, L"", L"", materials.base.c_str(), nullptr);
         int count = 0;
         const bool found = Facade().FindLabourCostEx &&
                            Facade().FindLabourCostEx(cost.get(), kLabourLookupFlags, &count, nullptr) != 0;
@@ -552,19 +555,21 @@ CExpensesLoader::CExpensesLoader(CExpensesLoaderOptions options) : m_options(std
     }
 }
 
-CExpensesLoader::~CExpensesLoader()
+CExpensesLoader::~CExpensesLoader() = default;
+
+_EXTENDED_DATA* CExpensesLoader::Record(size_t index) const
 {
-    if (m_bRecordsNotOwned)
-        return;
-    for (_EXTENDED_DATA* record : m_ppRecords)
-        ExpenseRecordDeleter()(record);
+    if (index >= m_ppRecords.size())
+        return nullptr;
+    const CFetchedRecord& fetched = m_ppRecords[index];
+    const auto* owned = std::get_if<ExpenseRecordPtr>(&fetched);
+    return owned ? owned->get() : std::get<_EXTENDED_DATA*>(fetched);
 }
 
 void CExpensesLoader::HoldRecord(ExpenseRecordPtr record)
 {
-    TaskArray<_EXTENDED_DATA*> held(1);
-    held[0] = record.release();
-    m_ppRecords = std::move(held);
+    m_ppRecords.clear();
+    m_ppRecords.emplace_back(std::move(record));
 }
 
 std::wstring CExpensesLoader::BaseCode(size_t index) const
@@ -597,9 +602,8 @@ void CExpensesLoader::Fetch()
         ReadDate(master, Property::BaseDate, m_options.m_nBaseMonth, m_options.m_nBaseYear);
     if (m_options.m_nCurrentYear == 0 && m_options.m_nCurrentMonth == 0)
         ReadDate(master, Property::PriceDate, m_options.m_nCurrentMonth, m_options.m_nCurrentYear);
-    int32_t numberDigits = 2;
     int32_t moneyDigits = 2;
-    master->GetPrecision(&numberDigits, &moneyDigits);
+    master->GetPrecision(&m_nNumberDigits, &moneyDigits);
 
     if (m_options.m_nRateId != 0) {
         FetchById();
@@ -608,10 +612,8 @@ void CExpensesLoader::Fetch()
     } else if (m_options.m_pGivenRecord) {
         m_refList.Allocate(1, true);
         m_refList.SetItem(0, m_options.m_strBaseCode.c_str(), nullptr, 0);
-        TaskArray<_EXTENDED_DATA*> given(1);
-        given[0] = m_options.m_pGivenRecord;
-        m_ppRecords = std::move(given);
-        m_bRecordsNotOwned = true;
+        m_ppRecords.clear();
+        m_ppRecords.emplace_back(m_options.m_pGivenRecord);
     } else {
         const std::wstring baseList = RateBaseList();
         if (!m_options.m_strCode.empty() || (m_options.m_pChangeParams && !m_options.m_bNoCode)) {
@@ -631,13 +633,10 @@ void CExpensesLoader::Fetch()
     // Every rate has its lists, even one that cannot be priced, so that they line up with the rates.
     m_vecExpResItems.assign(Count(), {});
     m_vecResourceSources.assign(Count(), {});
-    const bool noPositionNumbers = m_options.m_pChangeParams ? m_options.m_bNoPositionNumbers : true;
     for (size_t i = 0; i < Count(); ++i) {
         if (i > 0)
             ReportToHostLog(kSeveralRates, 0);
-        Load(static_cast<int32_t>(i), numberDigits, m_options.m_nBaseMonth, m_options.m_nBaseYear,
-             m_options.m_nCurrentMonth, m_options.m_nCurrentYear, m_options.m_strLookupText,
-             m_options.m_bResourceChangeMode, noPositionNumbers, m_options.m_bLookUpAccountedMaterials);
+        Load(static_cast<int32_t>(i));
     }
 }
 
@@ -724,7 +723,9 @@ void CExpensesLoader::FetchSelection()
         int count = 0;
         _EXTENDED_DATA** records =
             Facade().GetExpenses(0, m_options.m_nBaseMonth, m_options.m_nBaseYear, &count, &m_refList);
-        *m_ppRecords.Put() = CountedArray<_EXTENDED_DATA*>{records ? count : 0, records};
+        m_ppRecords.clear();
+        for (ExpenseRecordPtr& record : TakeExpenseRecords(records, count))
+            m_ppRecords.emplace_back(std::move(record));
     } catch (...) {
         ReportToHostLog(L"Exception. By GetExpenses", 0);
     }
@@ -746,9 +747,7 @@ std::wstring CExpensesLoader::RateBaseList() const
     return list;
 }
 
-void CExpensesLoader::Load(int32_t index, int32_t numberDigits, int32_t baseMonth, int32_t baseYear,
-                           int32_t currentMonth, int32_t currentYear, const std::wstring& lookupText,
-                           bool resourceChangeMode, bool noPositionNumbers, bool lookUpAccountedMaterials)
+void CExpensesLoader::Load(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= Count())
         return;
@@ -756,7 +755,7 @@ void CExpensesLoader::Load(int32_t index, int32_t numberDigits, int32_t baseMont
         m_vecResourceSources.resize(Count());
         m_vecExpResItems.resize(Count());
     }
-    _EXTENDED_DATA* record = m_ppRecords[index];
+    _EXTENDED_DATA* record = Record(index);
     std::vector<HIDDEN_RESOURCE_ENTRY>& sources = m_vecResourceSources[index];
     std::vector<EXPRES_ITEM>& wages = m_vecExpResItems[index];
     sources.clear();
@@ -767,34 +766,29 @@ void CExpensesLoader::Load(int32_t index, int32_t numberDigits, int32_t baseMont
     }
     CQVKMaster* master = m_options.m_pMaster.Get();
     SINGLE_EXPENSE& rate = record->Expense;
-    const std::wstring current = FormText(master, FormProperty::CurrentPriceBase);
-    const std::wstring basePrices = FormText(master, FormProperty::BasePriceBase);
-    CRatePricing pricing{master,
-                         rate,
-                         m_options,
-                         resourceChangeMode,
-                         lookUpAccountedMaterials,
-                         m_bMaterialsNotSelected,
-                         lookupText,
-                         m_options.m_bMaterialsAtBasePrices ? basePrices : current,
-                         m_options.m_bMaterialsAtBasePrices ? baseMonth : currentMonth,
-                         m_options.m_bMaterialsAtBasePrices ? baseYear : currentYear,
-                         basePrices,
-                         baseMonth,
-                         baseYear,
-                         sources,
-                         wages,
-                         current,
-                         m_options.m_pChangeParams && IsSelfPricingVariant(master),
-                         m_vecConflicts};
-    if (resourceChangeMode) {
-        pricing.machineBase = pricing.materialBase;
-        pricing.machineMonth = pricing.materialMonth;
-        pricing.machineYear = pricing.materialYear;
-    }
+    const CCostSource current{.base = FormText(master, FormProperty::CurrentPriceBase),
+                              .month = m_options.m_nCurrentMonth,
+                              .year = m_options.m_nCurrentYear};
+    const CCostSource basePrices{.base = FormText(master, FormProperty::BasePriceBase),
+                                 .month = m_options.m_nBaseMonth,
+                                 .year = m_options.m_nBaseYear};
+    const CCostSource& materials = m_options.m_bMaterialsAtBasePrices ? basePrices : current;
+    CRatePricing pricing{.master = master,
+                         .rate = rate,
+                         .options = m_options,
+                         .materialsNotSelected = m_bMaterialsNotSelected,
+                         .materials = materials,
+                         .machines = m_options.m_bResourceChangeMode ? materials : basePrices,
+                         .sources = sources,
+                         .wages = wages,
+                         .currentReference = current.base,
+                         .selfPricing = m_options.m_pChangeParams && IsSelfPricingVariant(master),
+                         .conflicts = m_vecConflicts};
 
     int32_t position = m_options.m_nFirstPosition;
-    const auto number = [&]() -> int16_t { return noPositionNumbers ? 0 : static_cast<int16_t>(position++); };
+    // Outside a base change the resources have no position numbers.
+    const bool numbered = m_options.m_pChangeParams && !m_options.m_bNoPositionNumbers;
+    const auto number = [&]() -> int16_t { return numbered ? static_cast<int16_t>(position++) : 0; };
     for (int i = 0; i < rate.iMaterialCount && rate.pMaterials; ++i) {
         _EXTENDED_DATA& entry = rate.pMaterials[i];
         if (entry.iType != RecordType::Material)
@@ -816,12 +810,12 @@ void CExpensesLoader::Load(int32_t index, int32_t numberDigits, int32_t baseMont
             continue;
         entry.Labour.iPos = number();
         if (TextOf(entry.Labour.wcCode) == kMachinistsLabourCode) {
-            rate.dblMachLabourCost = RoundByMaster(master, entry.Labour.dblCost, numberDigits);
+            rate.dblMachLabourCost = RoundByMaster(master, entry.Labour.dblCost, m_nNumberDigits);
             machinistsMet = true;
         }
         pricing.PriceLabour(entry);
     }
     if (!machinistsMet)
         rate.dblMachLabourCost =
-            RoundByMaster(master, rate.dblMachLabourFactor * rate.dblMachSalary, numberDigits);
+            RoundByMaster(master, rate.dblMachLabourFactor * rate.dblMachSalary, m_nNumberDigits);
 }

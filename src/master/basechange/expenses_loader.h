@@ -4,26 +4,24 @@
 // holds, or from the user's selection) and prices their resources from the cost bases of the estimate, all
 // in its constructor. A line operation builds one, reads its results and destroys it:
 //
-//     CExpensesLoaderOptions options;
-//     options.m_pMaster = &master;
-//     options.m_strCode = L"01-01-001-01";
-//     CExpensesLoader loader(options);
+//     const CExpensesLoader loader({.m_pMaster = &master, .m_strCode = L"01-01-001-01"});
 //     if (_EXTENDED_DATA* rate = loader.LastRecord())
 //         ...
 //
-// The records are priced in place and stay the loader's. With the parameters of a change of normative base
-// the loader also reports how each lookup went, as conflicts: those of the rate and its resources in
-// Conflicts(), those of labour grades, once for the whole estimate, in the caller's lists.
+// The records are priced in place. Those the facade handed out stay the loader's; a given record stays the
+// caller's. With the parameters of a change of normative base the loader also reports how each lookup went,
+// as conflicts: those of the rate and its resources in Conflicts(), those of labour grades, once for the
+// whole estimate, in the caller's lists.
 
 #include "host/conflicts.h"
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
 #include "platform/com_ptr.h"
-#include "platform/task_memory.h"
 #include "refdb/rate_records.h"
 
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 struct CQVKMaster;
@@ -32,8 +30,8 @@ struct IFormLine;
 struct _EXTENDED_DATA;
 struct DATABASE_CHANGE_PARAMS;
 
-/// What the caller asks the loader for. The source is the first of: a rate id, a given record, a code, the
-/// user's selection (an empty code).
+/// What the caller asks the loader for, by name and in this order. The source is the first of: a rate id, a
+/// given record, a code, the user's selection (an empty code).
 struct CExpensesLoaderOptions
 {
     /// Nothing is fetched without a master; its form, properties, precision and rounding are used.
@@ -99,18 +97,14 @@ public:
     CExpensesLoader& operator=(const CExpensesLoader&) = delete;
     virtual ~CExpensesLoader();
 
-    /// Prices the resources of fetched rate `index`; nothing for an index beyond them.
-    virtual void Load(int32_t index, int32_t numberDigits, int32_t baseMonth, int32_t baseYear,
-                      int32_t currentMonth, int32_t currentYear, const std::wstring& lookupText,
-                      bool resourceChangeMode, bool noPositionNumbers, bool lookUpAccountedMaterials);
+    /// Prices the resources of fetched rate `index` by the options, with the dates and the precision that the
+    /// fetch settled; nothing for an index beyond them.
+    virtual void Load(int32_t index);
 
     /// The fetched rates: one entry per rate, a record may be null.
     size_t Count() const { return m_ppRecords.size(); }
-    _EXTENDED_DATA* Record(size_t index) const
-    {
-        return index < m_ppRecords.size() ? m_ppRecords[index] : nullptr;
-    }
-    _EXTENDED_DATA* LastRecord() const { return m_ppRecords.empty() ? nullptr : m_ppRecords[Count() - 1]; }
+    _EXTENDED_DATA* Record(size_t index) const;
+    _EXTENDED_DATA* LastRecord() const { return m_ppRecords.empty() ? nullptr : Record(Count() - 1); }
     /// The base code, the work type and the id that the reference database gave for rate `index`.
     std::wstring BaseCode(size_t index) const;
     std::wstring WorkType(size_t index) const;
@@ -135,6 +129,10 @@ public:
     const ConflictList& Conflicts() const { return m_vecConflicts; }
 
 private:
+    /// A fetched rate's record, may be null: one that the facade handed out, which goes back to it with the
+    /// loader, or the caller's given one, which stays the caller's.
+    using CFetchedRecord = std::variant<ExpenseRecordPtr, _EXTENDED_DATA*>;
+
     void Fetch();
     void FetchById();
     void FetchByCode(const std::wstring& baseList);
@@ -148,12 +146,11 @@ private:
     std::vector<std::vector<HIDDEN_RESOURCE_ENTRY>> m_vecResourceSources;
     CExpenseRefList m_refList;
     CExpensesLoaderOptions m_options;
-    /// The records, one per entry of the reference list. They go back to the facade with the loader, unless
-    /// `m_bRecordsNotOwned`.
-    TaskArray<_EXTENDED_DATA*> m_ppRecords;
+    /// The records, one per entry of the reference list.
+    std::vector<CFetchedRecord> m_ppRecords;
     int32_t m_nVariant = 0;
-    /// The record is the caller's given one.
-    bool m_bRecordsNotOwned = false;
+    /// The master's number digits, which the machinists' labour of a rate is rounded to.
+    int32_t m_nNumberDigits = 2;
     int32_t m_nSearchStatus = 1;
     bool m_bSameCode = false;
     int32_t m_nMatchCount = 0;

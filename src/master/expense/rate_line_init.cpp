@@ -65,14 +65,14 @@ void MarkDirectCostOnly(IFormLine* line)
     line->SetCalcFlags(only ? 0u : bit, only ? bit : 0u);
 }
 
-/// The common options of the loaders of the line operations.
-CExpensesLoaderOptions LoaderOptions(CExpenseMaster& master)
+/// The options of a loader of the line operations: what `request` asks for, with the master, its resource
+/// change mode and its lookup text, which all of them share.
+CExpensesLoaderOptions LoaderOptions(CExpenseMaster& master, CExpensesLoaderOptions request = {})
 {
-    CExpensesLoaderOptions options;
-    options.m_pMaster = static_cast<CQVKMaster*>(&master);
-    options.m_bResourceChangeMode = CheckResourceChangeMode(master);
-    options.m_strLookupText = ToWide(GetFormPropertyText(master.GetFormA(), FormProperty::PriceZone));
-    return options;
+    request.m_pMaster = static_cast<CQVKMaster*>(&master);
+    request.m_bResourceChangeMode = CheckResourceChangeMode(master);
+    request.m_strLookupText = ToWide(GetFormPropertyText(master.GetFormA(), FormProperty::PriceZone));
+    return request;
 }
 
 /// Keeps the lists of the loader's rate `index` for the line of that id.
@@ -239,10 +239,8 @@ bool CLineInitHooks::FillExpenseLineFromBase(IFormLine* line, const BASE_POSITIO
         return false;
     try {
         const CWaitCursor wait;
-        CExpensesLoaderOptions options = LoaderOptions(master);
-        options.m_nRateId = position->iExpenseID;
-        options.m_nRateBaseId = position->iBaseID;
-        const CExpensesLoader loader(options);
+        const CExpensesLoader loader(
+            LoaderOptions(master, {.m_nRateId = position->iExpenseID, .m_nRateBaseId = position->iBaseID}));
         const CRatePositionScope from(master, *position);
         const bool applied = ApplyLoadedRate(line, loader, 0, position->iExpenseID);
         if (applied && !loader.ResourceSources().empty()) {
@@ -291,13 +289,11 @@ bool CLineInitHooks::FillExpenseLineFromCode(IFormLine* line, const wchar_t* cod
         master.SetupExpenseLine(line);
     } else {
         const CWaitCursor wait;
-        CExpensesLoaderOptions options = LoaderOptions(master);
-        options.m_strCode = ToWide(givenCode);
-        options.m_bReserved = loaderNumber != 0;
-        options.m_bSkipIfSameCode = !loaderByte;
-        options.m_strCompareCode = formerCode;
-        options.m_strBaseCode = baseText ? baseText : L"";
-        const CExpensesLoader loader(options);
+        const CExpensesLoader loader(LoaderOptions(master, {.m_strBaseCode = baseText ? baseText : L"",
+                                                            .m_strCode = ToWide(givenCode),
+                                                            .m_bSkipIfSameCode = !loaderByte,
+                                                            .m_strCompareCode = formerCode,
+                                                            .m_bReserved = loaderNumber != 0}));
         if (status)
             *status = loader.SearchStatus();
         if (!(flags & RateCodeFlag::Quiet) && (loader.SearchStatus() == RateSearchStatus::NotFound ||
@@ -374,12 +370,11 @@ bool CLineInitHooks::InsertExpenseLineFromRecord(int32_t beforeId, IQVExpObject*
 
     // The rate is loaded again by its code from the base it came from, so that the line carries the base's
     // rate id as its definer and the rate's resources as the base prices them now.
-    CExpensesLoaderOptions options = LoaderOptions(master);
-    options.m_strCode = QVEXP::RequiredText(*given, ExpText::RateCode);
-    if (options.m_strCode.empty())
+    std::wstring code = QVEXP::RequiredText(*given, ExpText::RateCode);
+    if (code.empty())
         throw ECOMError(E_FAIL); // an empty code would ask the user to pick the rate
-    options.m_strBaseCode = RecordBaseCode(*given);
-    const CExpensesLoader loader(std::move(options));
+    const CExpensesLoader loader(
+        LoaderOptions(master, {.m_strBaseCode = RecordBaseCode(*given), .m_strCode = std::move(code)}));
     if (!loader.LastRecord())
         throw ECOMError(E_FAIL);
 

@@ -15,14 +15,14 @@ void CExpenseReloadHolder::Load(CQVKMaster* master, const _EXTENDED_DATA* data, 
     m_quantity = rate.dblQuantity;
     m_marker = rate.wcIDFlag;
     m_identity = rate.guidID;
-    CExpensesLoaderOptions options;
-    options.m_pMaster = master;
-    // A price insertion: the resources are priced anew.
-    options.m_bResourceChangeMode = true;
-    options.m_strCode = TextOf(rate.wcCode);
-    options.m_strLookupText = ToWide(lookupText);
-    options.m_strBaseCode = ToWide(baseCode);
-    m_loader = std::make_unique<CExpensesLoader>(std::move(options));
+    m_loader = std::make_unique<CExpensesLoader>(CExpensesLoaderOptions{
+        .m_pMaster = master,
+        // A price insertion: the resources are priced anew.
+        .m_bResourceChangeMode = true,
+        .m_strLookupText = ToWide(lookupText),
+        .m_strBaseCode = ToWide(baseCode),
+        .m_strCode = std::wstring(TextOf(rate.wcCode)),
+    });
 }
 
 _EXTENDED_DATA* CExpenseReloadHolder::LastRecord() const

@@ -34,10 +34,7 @@ protected:
 
     CExpensesLoaderOptions Options(const wchar_t* code = L"") const
     {
-        CExpensesLoaderOptions options;
-        options.m_pMaster = static_cast<CQVKMaster*>(master);
-        options.m_strCode = code;
-        return options;
+        return {.m_pMaster = static_cast<CQVKMaster*>(master), .m_strCode = code};
     }
 
     static const SINGLE_EXPENSE& Rate(const CExpensesLoader& loader, size_t index = 0)
