@@ -86,12 +86,11 @@ std::string FirebirdBridge::UnixPath(const std::string& windowsPath) const
     return path;
 }
 
-int FirebirdBridge::StartServer(const std::string& folder, const std::string& password) const
+int FirebirdBridge::StartServer(const std::string& password) const
 {
-    const int port = Entry<int(WINAPI*)(const char*, const char*)>("fbbridge_start_server")(folder.c_str(),
-                                                                                            password.c_str());
+    const int port = Entry<int(WINAPI*)(const char*)>("fbbridge_start_server")(password.c_str());
     if (port <= 0)
-        throw std::runtime_error("The Firebird server did not start in " + folder);
+        throw std::runtime_error("The Firebird server did not start");
     return port;
 }
 

@@ -40,10 +40,10 @@ public:
     /// The Linux name of a Windows file name, as a server on this machine must be given it.
     std::string UnixPath(const std::string& windowsPath) const;
 
-    /// Starts a server whose files all lie in the empty folder, with SYSDBA's password; answers its
-    /// loopback port. Throws when it does not start.
-    int StartServer(const std::string& folder, const std::string& password) const;
-    /// Stops the server, or kills it at once as a crash would.
+    /// Starts a server with SYSDBA's password, whose own files all lie in a new folder of the machine's
+    /// temporary folder; answers its loopback port. Throws when it does not start.
+    int StartServer(const std::string& password) const;
+    /// Stops the server, or kills it at once as a crash would, and removes its folder.
     void StopServer(bool kill = false) const;
 
     /// Runs a statement without attachment, CREATE DATABASE above all, straight through the bridge.

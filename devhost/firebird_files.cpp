@@ -80,7 +80,7 @@ FirebirdServer::FirebirdServer()
 {
     UsePrivateFirebirdFolders();
     const FirebirdBridge& bridge = FirebirdBridge::Client();
-    m_name = "127.0.0.1/" + std::to_string(bridge.StartServer(m_folder.Path(), m_password));
+    m_name = "127.0.0.1/" + std::to_string(bridge.StartServer(m_password));
     m_running = true;
     m_files = bridge.UnixPath(m_data.Path());
 }

@@ -45,7 +45,8 @@ private:
 };
 
 /// A Firebird server on a free loopback port, with settings, security database, lock and temporary folders
-/// of its own, in which SYSDBA has the password `Password()`. It stops when the object goes.
+/// of its own, in which SYSDBA has the password `Password()`. It stops when the object goes. The databases
+/// that a test serves lie in a folder of their own.
 class FirebirdServer
 {
 public:
@@ -66,7 +67,6 @@ public:
     void Kill();
 
 private:
-    TemporaryFolder m_folder;
     TemporaryFolder m_data;
     std::string m_password;
     std::string m_name;

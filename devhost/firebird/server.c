@@ -1,10 +1,13 @@
 // A Firebird server for tests: private settings, security database, lock and temporary folders, all in a
-// folder that the test names, on a free loopback port. Nothing outside that folder is touched.
+// folder of its own, on a free loopback port. Nothing outside that folder is touched.
+#define _GNU_SOURCE // nftw
 #include "bridge.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,7 +22,18 @@
 
 extern char** environ;
 
+// The engine writes the names of the server's own files into a block of each service task that holds at most
+// 255 bytes, and so fails every task of a server whose folder's name is longer than some 85 characters. The
+// folder lies where its name stays short, not below the temporary folder of the program, which may lie deep.
+static const char folder_pattern[] = "/tmp/corvant-firebird-XXXXXX";
+
+// A server that waits longer than this to listen is taken to be stuck; a busy machine may take seconds.
+static const int start_seconds = 60;
+// The tries of free ports, each of which another program may take before the server listens on it.
+static const int port_tries = 5;
+
 static pid_t server = 0;
+static char* server_root = NULL;
 
 static char* joined(const char* folder, const char* name)
 {
@@ -53,6 +67,70 @@ static int accepts_connections(int port)
     if (probe >= 0)
         close(probe);
     return connected;
+}
+
+// The inode of the socket that listens on the loopback port, or 0.
+static unsigned long listening_socket(int port)
+{
+    FILE* table = fopen("/proc/net/tcp", "r");
+    if (!table)
+        return 0;
+    char line[512];
+    unsigned long found = 0;
+    while (!found && fgets(line, sizeof line, table)) {
+        unsigned address = 0, local_port = 0, state = 0;
+        unsigned long inode = 0;
+        if (sscanf(line, " %*d: %x:%x %*x:%*x %x %*x:%*x %*x:%*x %*x %*u %*u %lu", &address, &local_port,
+                   &state, &inode) == 4 &&
+            address == htonl(INADDR_LOOPBACK) && (int)local_port == port && state == 0x0A)
+            found = inode;
+    }
+    fclose(table);
+    return found;
+}
+
+// Whether the process holds the socket.
+static int holds_socket(pid_t process, unsigned long inode)
+{
+    char folder[64], expected[64];
+    snprintf(folder, sizeof folder, "/proc/%d/fd", (int)process);
+    snprintf(expected, sizeof expected, "socket:[%lu]", inode);
+    DIR* descriptors = opendir(folder);
+    if (!descriptors)
+        return 0;
+    int held = 0;
+    for (struct dirent* entry; !held && (entry = readdir(descriptors));) {
+        char path[320], target[64];
+        snprintf(path, sizeof path, "%s/%s", folder, entry->d_name);
+        const ssize_t length = readlink(path, target, sizeof target - 1);
+        if (length > 0) {
+            target[length] = 0;
+            held = strcmp(target, expected) == 0;
+        }
+    }
+    closedir(descriptors);
+    return held;
+}
+
+// Whether what listens on the port is the server: another program may have taken the port after it was
+// chosen, and would answer in the server's place.
+static int server_listens(int port)
+{
+    const unsigned long inode = listening_socket(port);
+    return inode && holds_socket(server, inode);
+}
+
+static int remove_entry(const char* path, const struct stat* status, int kind, struct FTW* walk)
+{
+    (void)status;
+    (void)walk;
+    return kind == FTW_DP ? rmdir(path) : unlink(path);
+}
+
+// Removes the folder and what it holds; a link is removed, never followed.
+static void remove_tree(const char* folder)
+{
+    nftw(folder, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 static int write_file(const char* path, const char* text)
@@ -175,40 +253,51 @@ static int make_security_database(const char* root, char** environment, const ch
     return wait_for(child, 60) == 0 ? 0 : -1;
 }
 
-static int start(const char* root, const char* password, int port)
+static int write_settings(const char* root, int port)
 {
-    char* lock = joined(root, "lock");
-    char* temporary = joined(root, "tmp");
-    const int folders = mkdir(lock, 0700) == 0 && mkdir(temporary, 0700) == 0;
-    free(lock);
-    free(temporary);
-    if (!folders || copy_character_sets(root) != 0)
-        return -1;
-
     char settings[8192];
     snprintf(settings, sizeof settings,
              "RemoteServicePort = %d\nRemoteBindAddress = 127.0.0.1\n"
              "SecurityDatabase = %s/security3.fdb\nUdfAccess = None\n",
              port, root);
     char* settings_file = joined(root, "firebird.conf");
-    char* databases_file = joined(root, "databases.conf");
-    const int written = write_file(settings_file, settings) == 0 && write_file(databases_file, "") == 0;
+    const int written = settings_file && write_file(settings_file, settings) == 0;
     free(settings_file);
+    return written ? 0 : -1;
+}
+
+// The folders, character sets and security database of a server in the empty folder.
+static int prepare(const char* root, const char* password)
+{
+    char* lock = joined(root, "lock");
+    char* temporary = joined(root, "tmp");
+    const int folders = lock && temporary && mkdir(lock, 0700) == 0 && mkdir(temporary, 0700) == 0;
+    free(lock);
+    free(temporary);
+    if (!folders || copy_character_sets(root) != 0)
+        return -1;
+    char* databases_file = joined(root, "databases.conf");
+    const int written = databases_file && write_file(databases_file, "") == 0;
     free(databases_file);
-    if (!written)
-        return -1;
+    // The security database is made with the settings of the server, whose port does not matter to it yet.
+    char** environment = written ? private_environment(root) : NULL;
+    const int made = environment && write_settings(root, 0) == 0 &&
+                     make_security_database(root, environment, password) == 0;
+    free(environment);
+    return made ? 0 : -1;
+}
 
-    char** environment = private_environment(root);
-    if (!environment || make_security_database(root, environment, password) != 0) {
-        free(environment);
+// Starts the prepared server on the port; answers the port once the server listens on it, or -1.
+static int start(const char* root, int port)
+{
+    char** environment = write_settings(root, port) == 0 ? private_environment(root) : NULL;
+    if (!environment)
         return -1;
-    }
-
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     char* log = joined(root, "server.log");
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, log, O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     char* arguments[] = {FBBRIDGE_SERVER, NULL};
     const int spawned = posix_spawn(&server, FBBRIDGE_SERVER, &actions, NULL, arguments, environment);
@@ -219,9 +308,12 @@ static int start(const char* root, const char* password, int port)
         server = 0;
         return -1;
     }
-    for (int tries = 0; tries < 300; ++tries) {
-        if (accepts_connections(port))
-            return port;
+    for (int tries = 0; tries < start_seconds * 20; ++tries) {
+        if (accepts_connections(port)) {
+            if (server_listens(port))
+                return port;
+            break;
+        }
         if (wait_for(server, 0) >= 0)
             break;
         usleep(50000);
@@ -232,20 +324,38 @@ static int start(const char* root, const char* password, int port)
     return -1;
 }
 
-// Starts the server in the Windows folder, which must be empty, with SYSDBA's password. Answers the port
-// that it listens on, or -1. One server runs at a time.
-int WINAPI fbbridge_start_server(const char* folder, const char* password)
+static void remove_root(void)
 {
-    if (server)
-        return -1;
-    char* root = bridge_unix_path(folder);
-    const int port = root ? free_port() : -1;
-    const int result = port > 0 ? start(root, password, port) : -1;
-    free(root);
-    return result;
+    if (server_root)
+        remove_tree(server_root);
+    free(server_root);
+    server_root = NULL;
 }
 
-// Stops the server, or with `kill_it` kills it at once, as a crash would. Answers 0, or -1 when none ran.
+// Starts a server with SYSDBA's password in a new folder of its own. Answers the port that it listens on, or
+// -1. One server runs at a time.
+int WINAPI fbbridge_start_server(const char* password)
+{
+    if (server || server_root)
+        return -1;
+    server_root = strdup(folder_pattern);
+    if (!server_root || !mkdtemp(server_root)) {
+        free(server_root);
+        server_root = NULL;
+        return -1;
+    }
+    int result = prepare(server_root, password);
+    for (int tries = 0; result == 0 && tries < port_tries; ++tries) {
+        const int port = free_port();
+        if (port > 0 && start(server_root, port) == port)
+            return port;
+    }
+    remove_root();
+    return -1;
+}
+
+// Stops the server, or with `kill_it` kills it at once, as a crash would, and removes its folder. Answers 0,
+// or -1 when none ran.
 int WINAPI fbbridge_stop_server(int kill_it)
 {
     if (!server)
@@ -256,5 +366,6 @@ int WINAPI fbbridge_stop_server(int kill_it)
         wait_for(server, 10);
     }
     server = 0;
+    remove_root();
     return 0;
 }

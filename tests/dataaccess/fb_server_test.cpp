@@ -260,23 +260,27 @@ protected:
         EventLog::dispatching = false;
     }
 
+    /// The engine answers on a thread of its own, which on a busy machine may run seconds later; every wait
+    /// ends as soon as the answer came.
+    static constexpr std::chrono::seconds kAnswerWait{60};
+
     /// Dispatches until the engine's answer to the last request has been taken, which the request that
     /// follows it shows.
     void DispatchAnswer()
     {
         const FirebirdBridge& bridge = FirebirdBridge::Client();
         const int requests = bridge.Calls("isc_que_events");
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + kAnswerWait;
         while (bridge.Calls("isc_que_events") == requests && std::chrono::steady_clock::now() < until) {
             Dispatch();
             Sleep(10);
         }
     }
 
-    /// Dispatches until `log` has heard of `count` occurrences in all, or a few seconds have passed.
+    /// Dispatches until `log` has heard of `count` occurrences in all, or the wait for an answer has passed.
     void DispatchUntil(const EventLog& log, int32_t count)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + kAnswerWait;
         while (log.Occurrences() < count && std::chrono::steady_clock::now() < until) {
             Dispatch();
             Sleep(10);

@@ -7,8 +7,30 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 namespace {
+
+/// Points the program's temporary folder at another one while it lives.
+class MovedTemporaryFolder
+{
+public:
+    explicit MovedTemporaryFolder(const std::string& folder)
+    {
+        char saved[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableA(kVariable, saved, MAX_PATH);
+        if (length > 0 && length < MAX_PATH)
+            m_saved = saved;
+        SetEnvironmentVariableA(kVariable, folder.c_str());
+    }
+    ~MovedTemporaryFolder() { SetEnvironmentVariableA(kVariable, m_saved ? m_saved->c_str() : nullptr); }
+    MovedTemporaryFolder(const MovedTemporaryFolder&) = delete;
+    MovedTemporaryFolder& operator=(const MovedTemporaryFolder&) = delete;
+
+private:
+    static constexpr char kVariable[] = "TMP";
+    std::optional<std::string> m_saved;
+};
 
 TEST(FirebirdBridgeTest, MakesAnEmbeddedDatabaseInItsFolder)
 {
@@ -25,6 +47,31 @@ TEST(FirebirdBridgeTest, StartsAndStopsAServer)
     EXPECT_THROW(bridge.ExecuteImmediate("CREATE DATABASE '" + server.Name() + ":" +
                                          server.FilePath("x.fdb") + "' USER 'SYSDBA' PASSWORD 'wrong'"),
                  std::runtime_error);
+}
+
+// The engine fails every task of the service manager of a server whose own files lie some 85 characters deep,
+// and where the temporary folder lies depends on the machine: a server must do its tasks wherever it is.
+TEST(FirebirdBridgeTest, ServerDoesItsTasksWhereverTheTemporaryFolderLies)
+{
+    const TemporaryFolder outer;
+    const std::string deep = outer.File(std::string(60, 'd'));
+    ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr));
+    const TemporaryFolder databases;
+    std::optional<FirebirdServer> server;
+    {
+        const MovedTemporaryFolder moved(deep);
+        server.emplace();
+    }
+    const FirebirdBridge& bridge = FirebirdBridge::Client();
+    const std::string file = bridge.UnixPath(databases.File("served.fdb"));
+    bridge.ExecuteImmediate("CREATE DATABASE '" + server->Name() + ":" + file + "' USER 'SYSDBA' PASSWORD '" +
+                            server->Password() + "'");
+    const FbAccess::ServiceRef service =
+        FbAccess::CreateClientInstance(/*embedded=*/false)
+            ->ServiceFactory(server->Name(), FirebirdServer::kUser, server->Password());
+    service->Connect();
+    EXPECT_NO_THROW(service->SetSweepInterval(file, 1000));
+    service->Disconnect();
 }
 
 } // namespace
