@@ -278,6 +278,9 @@ public:
     BOOL STDMETHODCALLTYPE ContinuesTablesOfAClass() override { return m_continuesTables; }
     /// Off unless set: each cost table of a form starts with its own header.
     void ContinueTablesOfAClass(bool continued) { m_continuesTables = continued; }
+    int32_t STDMETHODCALLTYPE GetReferenceAccess() override { return m_referenceAccess; }
+    /// DocumentAccess bits; every lookup is allowed unless set.
+    void SetReferenceAccess(int32_t access) { m_referenceAccess = access; }
     HRESULT STDMETHODCALLTYPE SetIndirectJobKind(int32_t jobKindId) override;
     HRESULT STDMETHODCALLTYPE GetGroupJobKindNames(int32_t groupId, IEnumString** names) override;
 
@@ -307,6 +310,7 @@ private:
     std::map<int32_t, int32_t> m_options;
     bool m_changeAllowed = true;
     BOOL m_continuesTables = FALSE;
+    int32_t m_referenceAccess = DocumentAccess::FactorLookup;
     int32_t m_sectionIndirectJobKind = -1;
     int m_failedDeliveries = 0;
     int m_formChanges = 0;

@@ -190,6 +190,11 @@ struct IHostDocument : IUnknown
     /// Non-zero when a cost table placed on a form after another of its class continues that table, and so
     /// starts without a table header of its own.
     virtual BOOL STDMETHODCALLTYPE ContinuesTablesOfAClass() = 0;
+    UNUSED_SLOT(21)
+    UNUSED_SLOT(22)
+    UNUSED_SLOT(23)
+    /// What the document lets its lines look up (DocumentAccess bits).
+    virtual int32_t STDMETHODCALLTYPE GetReferenceAccess() = 0;
 };
 DECLARE_IID(IHostDocument, "3B20C2CA-7E76-4D3B-9FB5-1EBE714F5CB4")
 

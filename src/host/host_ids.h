@@ -268,6 +268,15 @@ enum : int
 };
 } // namespace DocumentOption
 
+/// Bits of IHostDocument::GetReferenceAccess.
+namespace DocumentAccess {
+enum : int
+{
+    /// The coefficient list editor may offer the reference database's coefficients of a line's rate.
+    FactorLookup = 0x1,
+};
+} // namespace DocumentAccess
+
 /// Modes of a new line, passed through CQVKMaster::CreateLine to IHostSite::AddLine. The values are the
 /// host's; the module relies only on NoInit.
 namespace CreateMode {

@@ -1,0 +1,224 @@
+#include "ui/coefficients/factor_list_model.h"
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "master/jobkinds/factor_records.h"
+
+#include <algorithm>
+#include <utility>
+
+const FACTOR_KIND_CHOICE kEditorFactorKinds[9] = {
+    {"<Нет>", SI_NONE},
+    {"Накладные расходы", SI_OVERHEAD},
+    {"Сметная прибыль", SI_PROFIT},
+    {"НДС", SI_NDS},
+    {"На стесненность", SI_TIGHTNESS},
+    {"Налог на пользователей дорог", SI_ROADS},
+    {"Зимнее удорожание", SI_WINTER},
+    {"Зимнее удорожание материалов", SI_WINTER_MATERIAL},
+    {"Пользовательский", SI_USER_DEFINED},
+};
+
+namespace {
+
+/// The kind that the combo shows for a record: its own when offered, else the first.
+int ShownKind(int type)
+{
+    const auto offered = std::find_if(std::begin(kEditorFactorKinds), std::end(kEditorFactorKinds),
+                                      [type](const FACTOR_KIND_CHOICE& kind) { return kind.code == type; });
+    return offered == std::end(kEditorFactorKinds) ? SI_NONE : offered->code;
+}
+
+std::string ShowValue(double value)
+{
+    return StrFormat("%lg", value);
+}
+
+/// A value typed anew replaces the field when it is a number; one left as shown keeps all its digits.
+bool TakeValue(double& field, const std::string& typed, const std::string& shown)
+{
+    if (typed == shown)
+        return false;
+    return ParseLocaleDouble(&field, typed.c_str()) == S_OK;
+}
+
+} // namespace
+
+EXPENSE_FACTOR MakeEditorDefaultFactor()
+{
+    return MakeFactorReadDefaults();
+}
+
+void CFactorListModel::SetApplied(std::vector<EXPENSE_FACTOR> records)
+{
+    m_applied = std::move(records);
+    m_current = m_applied.empty() ? -1 : 0;
+}
+
+void CFactorListModel::AppendApplied(const EXPENSE_FACTOR& record)
+{
+    m_applied.push_back(record);
+    m_current = 0;
+}
+
+void CFactorListModel::SetCurrent(int index)
+{
+    if (index >= 0 && static_cast<size_t>(index) < m_applied.size())
+        m_current = index;
+}
+
+std::vector<FACTOR_BASE_ROW> CFactorListModel::BaseRows() const
+{
+    std::vector<FACTOR_BASE_ROW> rows;
+    for (const EXPENSE_FACTOR& record : m_userBase)
+        rows.push_back({false, ToAnsi(TextOf(record.wcName))});
+    for (const EXPENSE_FACTOR& record : m_database)
+        rows.push_back({true, ToAnsi(TextOf(record.wcName))});
+    return rows;
+}
+
+const EXPENSE_FACTOR* CFactorListModel::BaseRecord(int row) const
+{
+    if (row < 0)
+        return nullptr;
+    const size_t index = static_cast<size_t>(row);
+    if (index < m_userBase.size())
+        return &m_userBase[index];
+    if (index < m_userBase.size() + m_database.size())
+        return &m_database[index - m_userBase.size()];
+    return nullptr;
+}
+
+std::optional<FACTOR_EDIT_AREA> CFactorListModel::ShowCurrent()
+{
+    if (!HasCurrent())
+        return std::nullopt;
+    const EXPENSE_FACTOR& factor = m_applied[m_current];
+    FACTOR_EDIT_AREA area;
+    area.name = ToAnsi(TextOf(factor.wcName));
+    area.reason = ToAnsi(TextOf(factor.wcReason));
+    area.single = factor.fSingle == 1;
+    // Single-value mode selects "<Нет>", for the kind does not apply to one value alone.
+    area.kind = area.single ? SI_NONE : ShownKind(factor.iType);
+    area.general = ShowValue(factor.dblDir);
+    area.wages = ShowValue(factor.dblSal);
+    area.machines = ShowValue(factor.dblMach);
+    area.machinistWages = ShowValue(factor.dblMachSal);
+    area.materials = ShowValue(factor.dblMat);
+    area.labour = ShowValue(factor.dblLC);
+    area.machinistLabour = ShowValue(factor.dblMachLC);
+    area.perComponent = (factor.dwFlags & LF_COMPONENT) != 0;
+    m_shown = area;
+    return area;
+}
+
+void CFactorListModel::StoreCurrent(const FACTOR_EDIT_AREA& area)
+{
+    if (!HasCurrent())
+        return;
+    EXPENSE_FACTOR factor = m_applied[m_current];
+    TakeShownText(factor.wcName, area.name);
+    TakeShownText(factor.wcReason, area.reason);
+    if (!m_masterMode && area.kindPicked)
+        factor.iType = area.kind;
+    if (area.single) {
+        double value = factor.dblDir;
+        if (area.general != m_shown.general && ParseLocaleDouble(&value, area.general.c_str()) != S_OK)
+            value = 1.0;
+        factor.dblDir = factor.dblSal = factor.dblMach = factor.dblMat = factor.dblLC = factor.dblMachLC =
+            factor.dblMachSal = value;
+        factor.fSingle = 1;
+    } else {
+        if (factor.fSingle == 1)
+            factor.fSingle = 0;
+        TakeValue(factor.dblSal, area.wages, m_shown.wages);
+        TakeValue(factor.dblMach, area.machines, m_shown.machines);
+        TakeValue(factor.dblLC, area.labour, m_shown.labour);
+        TakeValue(factor.dblMachLC, area.machinistLabour, m_shown.machinistLabour);
+        TakeValue(factor.dblMat, area.materials, m_shown.materials);
+        TakeValue(factor.dblMachSal, area.machinistWages, m_shown.machinistWages);
+    }
+    factor.dwFlags = area.perComponent ? LF_COMPONENT : LF_DIRECT;
+    m_applied[m_current] = factor;
+}
+
+bool CFactorListModel::MoveUp(int row)
+{
+    if (m_applied.size() < 2 || row <= 0 || static_cast<size_t>(row) >= m_applied.size())
+        return false;
+    std::swap(m_applied[row - 1], m_applied[row]);
+    m_current = row - 1;
+    return true;
+}
+
+bool CFactorListModel::MoveDown(int row)
+{
+    if (m_applied.size() < 2 || row < 0 || static_cast<size_t>(row) + 1 >= m_applied.size())
+        return false;
+    std::swap(m_applied[row], m_applied[row + 1]);
+    m_current = row + 1;
+    return true;
+}
+
+bool CFactorListModel::Delete(int row)
+{
+    if (m_applied.size() < 2 || row < 0 || static_cast<size_t>(row) >= m_applied.size())
+        return false;
+    m_applied.erase(m_applied.begin() + row);
+    if (static_cast<size_t>(row) == m_applied.size())
+        m_current = row - 1;
+    else if (m_current > row)
+        --m_current; // It keeps standing for the record it stood for.
+    return true;
+}
+
+bool CFactorListModel::Apply(int baseRow, int before)
+{
+    const EXPENSE_FACTOR* source = BaseRecord(baseRow);
+    if (!source)
+        return false;
+    EXPENSE_FACTOR copy = *source;
+    if (!m_masterMode) {
+        const size_t at = before < 0 ? m_applied.size() : std::min<size_t>(before, m_applied.size());
+        m_applied.insert(m_applied.begin() + at, copy);
+        m_current = static_cast<int>(at);
+        return true;
+    }
+    // An MTSN rate takes a database coefficient as its correction coefficients, on wages and machinists'
+    // wages alike.
+    copy.dblMachSal = copy.dblSal;
+    copy.fSingle = 0;
+    CopyText(copy.wcName, AnsiView(kCorrectionFactorsName));
+    const auto target = std::find_if(m_applied.begin(), m_applied.end(), [&](const EXPENSE_FACTOR& factor) {
+        return TextOf(factor.wcName) == TextOf(copy.wcName);
+    });
+    if (target == m_applied.end())
+        return false;
+    *target = copy;
+    return true;
+}
+
+bool CFactorListModel::SaveToUserBase(int row)
+{
+    if (row < 0 || static_cast<size_t>(row) >= m_applied.size())
+        return false;
+    const size_t at = std::min<size_t>(row, m_userBase.size());
+    m_userBase.insert(m_userBase.begin() + at, m_applied[row]);
+    return true;
+}
+
+bool CFactorListModel::DeleteFromUserBase(int baseRow)
+{
+    if (!IsUserBaseRow(baseRow))
+        return false;
+    m_userBase.erase(m_userBase.begin() + baseRow);
+    return true;
+}
+
+void CFactorListModel::LoadTemplate(std::vector<EXPENSE_FACTOR> records)
+{
+    if (records.empty())
+        records.push_back(MakeEditorDefaultFactor());
+    m_applied = std::move(records);
+    m_current = 0;
+}
