@@ -44,6 +44,7 @@ public:
     /// Reads the lists that the calculation uses now. Until then the page offers nothing of its own.
     void Initialise();
 
+    const ComPtr<IUnknown>& Calculation() const { return m_calculation; }
     const std::string& SectionName() const { return m_sectionName; }
     /// The tabs "Текущие" and "Базовые" are there.
     bool HasBaseTab() const { return m_hasBaseList; }

@@ -38,9 +38,9 @@ std::string Value(double value)
     return FormatNumberTrimmed(value, 6);
 }
 
-std::string ValueLine(const EXPENSE_FACTOR& factor)
+std::string ValueLine(const EXPENSE_FACTOR& factor, const std::string& suffix)
 {
-    const std::string general = "К=" + Value(factor.dblDir);
+    const std::string general = "К=" + Value(factor.dblDir) + (suffix.empty() ? "" : " " + suffix);
     if (factor.fSingle != 0 && factor.iType != SI_FAKE)
         return general;
     if (factor.iType == SI_FAKE)
@@ -111,7 +111,8 @@ bool CFactorBrowserModel::IsEntryAllowed(size_t index) const
     return !applied && !m_excluded.contains(type);
 }
 
-std::vector<size_t> CFactorBrowserModel::ListedEntries(const std::string& filter, bool markedOnly) const
+std::vector<size_t> CFactorBrowserModel::ListedEntries(const std::string& filter, bool markedOnly,
+                                                       const std::string& suffix) const
 {
     const CFactorFilter test(filter);
     std::vector<size_t> listed;
@@ -119,18 +120,18 @@ std::vector<size_t> CFactorBrowserModel::ListedEntries(const std::string& filter
         const FACTOR_BROWSER_ENTRY& entry = m_entries[i];
         if (!entry.present || (markedOnly && !entry.marked) || !IsEntryAllowed(i))
             continue;
-        if (test.Matches(FormatFactorInfo(i)))
+        if (test.Matches(FormatFactorInfo(i, suffix)))
             listed.push_back(i);
     }
     return listed;
 }
 
-std::string CFactorBrowserModel::FormatFactorInfo(size_t index) const
+std::string CFactorBrowserModel::FormatFactorInfo(size_t index, const std::string& suffix) const
 {
     const EXPENSE_FACTOR& factor = m_entries.at(index).record;
     const std::string name = ToAnsi(TextOf(factor.wcName));
     std::string text = name.empty() ? kNoFactorName : name;
-    const std::string values = ValueLine(factor);
+    const std::string values = ValueLine(factor, suffix);
     if (!values.empty())
         text += "\n" + values;
     const std::string reason = ToAnsi(TextOf(factor.wcReason));

@@ -48,11 +48,13 @@ public:
     }
 
     /// The present entries that the filter lets through, in entry order; with `markedOnly` the marked ones.
-    std::vector<size_t> ListedEntries(const std::string& filter, bool markedOnly) const;
+    /// The filter reads the items' texts with that suffix.
+    std::vector<size_t> ListedEntries(const std::string& filter, bool markedOnly,
+                                      const std::string& suffix = {}) const;
     bool IsEntryAllowed(size_t index) const;
 
-    /// The item's text: the name, a line of values, the reason.
-    std::string FormatFactorInfo(size_t index) const;
+    /// The item's text: the name, a line of values, the reason. A `suffix` follows the general value.
+    std::string FormatFactorInfo(size_t index, const std::string& suffix = {}) const;
 
     void SetMarked(size_t index, bool marked) { m_entries.at(index).marked = marked; }
     bool AnyMarked() const;
