@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "platform/window.h"
 #include "tests/support/text_fit.h"
+#include "ui/coefficients/coefficient_editor_ids.h"
 #include "ui/resource_ids.h"
 
 #include <gmock/gmock.h>
@@ -105,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, LayoutTest,
                                          Layout{"LineType", true, IDD_LINE_TYPE_SELECTION},
                                          Layout{"PageWrapper", true, IDD_PAGE_WRAPPER},
                                          Layout{"ValuesPage", true, IDD_VALUES_PAGE},
-                                         Layout{"RatePage", false, IDD_RATE_PAGE}),
+                                         Layout{"RatePage", false, IDD_RATE_PAGE},
+                                         Layout{"CorrectionChoice", true, IDD_CORRECTION_CHOICE},
+                                         Layout{"FactorDatabase", true, IDD_FACTOR_DATABASE},
+                                         Layout{"FactorList", true, IDD_FACTOR_LIST}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -33,11 +33,8 @@ bool CFactorBaseFile::Save(const std::vector<EXPENSE_FACTOR>& records) const
     return WriteFactorFile(m_path, records) == FactorFileStatus::Ok;
 }
 
-std::string ListEditorBasePath()
+std::string ListEditorBasePath(const std::string& folder)
 {
-    // The folder that the editor would put before the name was never set, and the file has always been
-    // looked for in the root of the drive.
-    const std::string folder;
     return folder + "\\" + kListEditorBaseFile;
 }
 

@@ -32,9 +32,9 @@ private:
     FactorFileStatus m_status = FactorFileStatus::Failed;
 };
 
-/// The list editor's own base. Its folder is empty, so the file lies in the root of the current drive, and
-/// every list editor shares it.
-std::string ListEditorBasePath();
+/// The list editor's own base in its folder. The editor's folder is empty, so the file lies in the root of
+/// the current drive, and every list editor shares it.
+std::string ListEditorBasePath(const std::string& folder);
 
 /// The settings of the coefficient database browser, under the host application's settings.
 namespace FactorBrowserSettings {

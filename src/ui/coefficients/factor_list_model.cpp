@@ -51,28 +51,28 @@ EXPENSE_FACTOR MakeEditorDefaultFactor()
 
 void CFactorListModel::SetApplied(std::vector<EXPENSE_FACTOR> records)
 {
-    m_applied = std::move(records);
-    m_current = m_applied.empty() ? -1 : 0;
+    m_lstApplied = std::move(records);
+    m_nCurrent = m_lstApplied.empty() ? -1 : 0;
 }
 
 void CFactorListModel::AppendApplied(const EXPENSE_FACTOR& record)
 {
-    m_applied.push_back(record);
-    m_current = 0;
+    m_lstApplied.push_back(record);
+    m_nCurrent = 0;
 }
 
 void CFactorListModel::SetCurrent(int index)
 {
-    if (index >= 0 && static_cast<size_t>(index) < m_applied.size())
-        m_current = index;
+    if (index >= 0 && static_cast<size_t>(index) < m_lstApplied.size())
+        m_nCurrent = index;
 }
 
 std::vector<FACTOR_BASE_ROW> CFactorListModel::BaseRows() const
 {
     std::vector<FACTOR_BASE_ROW> rows;
-    for (const EXPENSE_FACTOR& record : m_userBase)
+    for (const EXPENSE_FACTOR& record : m_lstUserBase)
         rows.push_back({false, ToAnsi(TextOf(record.wcName))});
-    for (const EXPENSE_FACTOR& record : m_database)
+    for (const EXPENSE_FACTOR& record : m_lstDatabase)
         rows.push_back({true, ToAnsi(TextOf(record.wcName))});
     return rows;
 }
@@ -82,10 +82,10 @@ const EXPENSE_FACTOR* CFactorListModel::BaseRecord(int row) const
     if (row < 0)
         return nullptr;
     const size_t index = static_cast<size_t>(row);
-    if (index < m_userBase.size())
-        return &m_userBase[index];
-    if (index < m_userBase.size() + m_database.size())
-        return &m_database[index - m_userBase.size()];
+    if (index < m_lstUserBase.size())
+        return &m_lstUserBase[index];
+    if (index < m_lstUserBase.size() + m_lstDatabase.size())
+        return &m_lstDatabase[index - m_lstUserBase.size()];
     return nullptr;
 }
 
@@ -93,7 +93,7 @@ std::optional<FACTOR_EDIT_AREA> CFactorListModel::ShowCurrent()
 {
     if (!HasCurrent())
         return std::nullopt;
-    const EXPENSE_FACTOR& factor = m_applied[m_current];
+    const EXPENSE_FACTOR& factor = m_lstApplied[m_nCurrent];
     FACTOR_EDIT_AREA area;
     area.name = ToAnsi(TextOf(factor.wcName));
     area.reason = ToAnsi(TextOf(factor.wcReason));
@@ -116,7 +116,7 @@ void CFactorListModel::StoreCurrent(const FACTOR_EDIT_AREA& area)
 {
     if (!HasCurrent())
         return;
-    EXPENSE_FACTOR factor = m_applied[m_current];
+    EXPENSE_FACTOR factor = m_lstApplied[m_nCurrent];
     TakeShownText(factor.wcName, area.name);
     TakeShownText(factor.wcReason, area.reason);
     if (!m_masterMode && area.kindPicked)
@@ -139,36 +139,36 @@ void CFactorListModel::StoreCurrent(const FACTOR_EDIT_AREA& area)
         TakeValue(factor.dblMachSal, area.machinistWages, m_shown.machinistWages);
     }
     factor.dwFlags = area.perComponent ? LF_COMPONENT : LF_DIRECT;
-    m_applied[m_current] = factor;
+    m_lstApplied[m_nCurrent] = factor;
 }
 
 bool CFactorListModel::MoveUp(int row)
 {
-    if (m_applied.size() < 2 || row <= 0 || static_cast<size_t>(row) >= m_applied.size())
+    if (m_lstApplied.size() < 2 || row <= 0 || static_cast<size_t>(row) >= m_lstApplied.size())
         return false;
-    std::swap(m_applied[row - 1], m_applied[row]);
-    m_current = row - 1;
+    std::swap(m_lstApplied[row - 1], m_lstApplied[row]);
+    m_nCurrent = row - 1;
     return true;
 }
 
 bool CFactorListModel::MoveDown(int row)
 {
-    if (m_applied.size() < 2 || row < 0 || static_cast<size_t>(row) + 1 >= m_applied.size())
+    if (m_lstApplied.size() < 2 || row < 0 || static_cast<size_t>(row) + 1 >= m_lstApplied.size())
         return false;
-    std::swap(m_applied[row], m_applied[row + 1]);
-    m_current = row + 1;
+    std::swap(m_lstApplied[row], m_lstApplied[row + 1]);
+    m_nCurrent = row + 1;
     return true;
 }
 
 bool CFactorListModel::Delete(int row)
 {
-    if (m_applied.size() < 2 || row < 0 || static_cast<size_t>(row) >= m_applied.size())
+    if (m_lstApplied.size() < 2 || row < 0 || static_cast<size_t>(row) >= m_lstApplied.size())
         return false;
-    m_applied.erase(m_applied.begin() + row);
-    if (static_cast<size_t>(row) == m_applied.size())
-        m_current = row - 1;
-    else if (m_current > row)
-        --m_current; // It keeps standing for the record it stood for.
+    m_lstApplied.erase(m_lstApplied.begin() + row);
+    if (static_cast<size_t>(row) == m_lstApplied.size())
+        m_nCurrent = row - 1;
+    else if (m_nCurrent > row)
+        --m_nCurrent; // It keeps standing for the record it stood for.
     return true;
 }
 
@@ -179,9 +179,9 @@ bool CFactorListModel::Apply(int baseRow, int before)
         return false;
     EXPENSE_FACTOR copy = *source;
     if (!m_masterMode) {
-        const size_t at = before < 0 ? m_applied.size() : std::min<size_t>(before, m_applied.size());
-        m_applied.insert(m_applied.begin() + at, copy);
-        m_current = static_cast<int>(at);
+        const size_t at = before < 0 ? m_lstApplied.size() : std::min<size_t>(before, m_lstApplied.size());
+        m_lstApplied.insert(m_lstApplied.begin() + at, copy);
+        m_nCurrent = static_cast<int>(at);
         return true;
     }
     // An MTSN rate takes a database coefficient as its correction coefficients, on wages and machinists'
@@ -189,10 +189,11 @@ bool CFactorListModel::Apply(int baseRow, int before)
     copy.dblMachSal = copy.dblSal;
     copy.fSingle = 0;
     CopyText(copy.wcName, AnsiView(kCorrectionFactorsName));
-    const auto target = std::find_if(m_applied.begin(), m_applied.end(), [&](const EXPENSE_FACTOR& factor) {
-        return TextOf(factor.wcName) == TextOf(copy.wcName);
-    });
-    if (target == m_applied.end())
+    const auto target =
+        std::find_if(m_lstApplied.begin(), m_lstApplied.end(), [&](const EXPENSE_FACTOR& factor) {
+            return TextOf(factor.wcName) == TextOf(copy.wcName);
+        });
+    if (target == m_lstApplied.end())
         return false;
     *target = copy;
     return true;
@@ -200,10 +201,10 @@ bool CFactorListModel::Apply(int baseRow, int before)
 
 bool CFactorListModel::SaveToUserBase(int row)
 {
-    if (row < 0 || static_cast<size_t>(row) >= m_applied.size())
+    if (row < 0 || static_cast<size_t>(row) >= m_lstApplied.size())
         return false;
-    const size_t at = std::min<size_t>(row, m_userBase.size());
-    m_userBase.insert(m_userBase.begin() + at, m_applied[row]);
+    const size_t at = std::min<size_t>(row, m_lstUserBase.size());
+    m_lstUserBase.insert(m_lstUserBase.begin() + at, m_lstApplied[row]);
     return true;
 }
 
@@ -211,7 +212,7 @@ bool CFactorListModel::DeleteFromUserBase(int baseRow)
 {
     if (!IsUserBaseRow(baseRow))
         return false;
-    m_userBase.erase(m_userBase.begin() + baseRow);
+    m_lstUserBase.erase(m_lstUserBase.begin() + baseRow);
     return true;
 }
 
@@ -219,6 +220,6 @@ void CFactorListModel::LoadTemplate(std::vector<EXPENSE_FACTOR> records)
 {
     if (records.empty())
         records.push_back(MakeEditorDefaultFactor());
-    m_applied = std::move(records);
-    m_current = 0;
+    m_lstApplied = std::move(records);
+    m_nCurrent = 0;
 }

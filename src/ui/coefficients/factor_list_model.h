@@ -54,25 +54,28 @@ public:
     bool IsMasterMode() const { return m_masterMode; }
 
     // The lists.
-    const std::vector<EXPENSE_FACTOR>& Applied() const { return m_applied; }
+    const std::vector<EXPENSE_FACTOR>& Applied() const { return m_lstApplied; }
     /// Replaces the edited list; the first record becomes current (none for an empty list).
     void SetApplied(std::vector<EXPENSE_FACTOR> records);
     void AppendApplied(const EXPENSE_FACTOR& record);
-    int Current() const { return m_current; }
-    bool HasCurrent() const { return m_current >= 0 && static_cast<size_t>(m_current) < m_applied.size(); }
+    int Current() const { return m_nCurrent; }
+    bool HasCurrent() const
+    {
+        return m_nCurrent >= 0 && static_cast<size_t>(m_nCurrent) < m_lstApplied.size();
+    }
     /// Makes another record current; the caller stores the edit area first.
     void SetCurrent(int index);
 
-    const std::vector<EXPENSE_FACTOR>& UserBase() const { return m_userBase; }
-    void SetUserBase(std::vector<EXPENSE_FACTOR> records) { m_userBase = std::move(records); }
-    const std::vector<EXPENSE_FACTOR>& Database() const { return m_database; }
-    void AppendDatabase(const EXPENSE_FACTOR& record) { m_database.push_back(record); }
+    const std::vector<EXPENSE_FACTOR>& UserBase() const { return m_lstUserBase; }
+    void SetUserBase(std::vector<EXPENSE_FACTOR> records) { m_lstUserBase = std::move(records); }
+    const std::vector<EXPENSE_FACTOR>& Database() const { return m_lstDatabase; }
+    void AppendDatabase(const EXPENSE_FACTOR& record) { m_lstDatabase.push_back(record); }
 
     /// The user base first, then the database.
     std::vector<FACTOR_BASE_ROW> BaseRows() const;
     /// The record that a row of the base list stands for; null for a row that is none.
     const EXPENSE_FACTOR* BaseRecord(int row) const;
-    bool IsUserBaseRow(int row) const { return row >= 0 && static_cast<size_t>(row) < m_userBase.size(); }
+    bool IsUserBaseRow(int row) const { return row >= 0 && static_cast<size_t>(row) < m_lstUserBase.size(); }
 
     // The edit area.
     /// What the controls are to show of the current record; nothing without one.
@@ -97,10 +100,10 @@ public:
 
 private:
     bool m_masterMode;
-    std::vector<EXPENSE_FACTOR> m_applied;
-    int m_current = -1;
-    std::vector<EXPENSE_FACTOR> m_userBase;
-    std::vector<EXPENSE_FACTOR> m_database;
+    std::vector<EXPENSE_FACTOR> m_lstApplied;
+    int m_nCurrent = -1;
+    std::vector<EXPENSE_FACTOR> m_lstUserBase;
+    std::vector<EXPENSE_FACTOR> m_lstDatabase;
     /// What ShowCurrent put into the edit area, to tell a value the user left alone.
     FACTOR_EDIT_AREA m_shown;
 };

@@ -71,7 +71,7 @@ TEST_F(FactorBaseTest, ABaseThatCouldNotBeReadWholeIsLeftAsItWas)
 
 TEST(FactorListEditorBaseTest, TheEditorsBaseLiesInTheRootOfTheDrive)
 {
-    EXPECT_EQ(ListEditorBasePath(), "\\ls.qvv");
+    EXPECT_EQ(ListEditorBasePath(""), "\\ls.qvv");
 }
 
 class FactorBrowserSettingsTest : public testing::Test

@@ -156,6 +156,9 @@ TEST(FactorListModelTest, TheEditAreaShowsTheCurrentRecord)
     EXPECT_TRUE(first.single);
     EXPECT_EQ(first.kind, SI_NONE) << "one value has no kind to show";
     EXPECT_EQ(first.general, "1.25");
+    model.StoreCurrent(first);
+    EXPECT_EQ(model.Applied()[0].iType, SI_OVERHEAD) << "viewing does not take the kind away";
+    EXPECT_EQ(model.Applied()[0].dblMachSal, 1.25);
 
     model.SetCurrent(1);
     const FACTOR_EDIT_AREA second = model.ShowCurrent().value();
