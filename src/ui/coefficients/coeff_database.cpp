@@ -143,6 +143,9 @@ void CCoeffDatabase::ApplyFilter()
     // Hidden while it fills; before the dialog shows, the list's own style says whether it is to be seen.
     const bool visible = (m_list.Style() & WS_VISIBLE) != 0;
     m_list.Show(false);
+    // Shown again however the filling ends, so that the window stays usable after a failure.
+    const std::unique_ptr<CMultiLineVSListBox, void (*)(CMultiLineVSListBox*)> shown(
+        visible ? &m_list : nullptr, [](CMultiLineVSListBox* list) { list->Show(true); });
     const int selected = m_list.GetSelItem();
     const LPARAM remembered = selected >= 0 ? m_list.GetItemData(selected) : -1;
     m_list.RemoveAll();
@@ -157,7 +160,6 @@ void CCoeffDatabase::ApplyFilter()
     }
     if (m_list.GetSelItem() < 0 && m_list.GetCount() > 0)
         m_list.SelectItem(0);
-    m_list.Show(visible);
     UpdateButtons();
 }
 

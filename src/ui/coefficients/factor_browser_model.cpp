@@ -120,7 +120,9 @@ std::vector<size_t> CFactorBrowserModel::ListedEntries(const std::string& filter
         const FACTOR_BROWSER_ENTRY& entry = m_entries[i];
         if (!entry.present || (markedOnly && !entry.marked) || !IsEntryAllowed(i))
             continue;
-        if (test.Matches(FormatFactorInfo(i, suffix)))
+        // The code is not shown, but the user may know a coefficient by it.
+        const std::string code = ToAnsi(TextOf(entry.record.wcCode));
+        if (test.Matches(FormatFactorInfo(i, suffix)) || (!code.empty() && test.Matches(code)))
             listed.push_back(i);
     }
     return listed;

@@ -1,6 +1,8 @@
 #include "ui/coefficients/coeff_database.h"
 
 #include "common/registry_key.h"
+#include "common/resource_proxy.h"
+#include "platform/resource_handle.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
@@ -14,6 +16,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 constexpr char kBase[] = "factor_database_test.qvv";
@@ -206,6 +209,43 @@ TEST_F(CoeffDatabaseTest, APlacementOfAnotherSizeIsIgnored)
         dialog.Click(IDCANCEL);
     });
     EXPECT_EQ(OpenFactorDatabase(result, &applied, &techParts, kBase, nullptr), 0);
+}
+
+/// A browser whose list cannot be filled while `fail` is set, as when a server behind it fails.
+class FailingBrowser : public CCoeffDatabase
+{
+public:
+    using CCoeffDatabase::CCoeffDatabase;
+    bool fail = false;
+
+protected:
+    bool FillListCustom() override
+    {
+        if (fail)
+            throw ECOMError(E_FAIL, L"Сервер коэффициентов недоступен");
+        return false;
+    }
+};
+
+TEST_F(CoeffDatabaseTest, AFailureInAHandlerIsShownAndTheWindowStaysUsable)
+{
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    const std::set<int> allowed = {SI_TECH_UNIT};
+    FailingBrowser browser(nullptr, &techParts, nullptr, nullptr, nullptr, nullptr, &allowed, kBase, nullptr);
+    ModalUser user([&](DialogDriver dialog) {
+        browser.fail = true;
+        {
+            MessageBoxUser boxes({IDOK});
+            dialog.Click(IDC_FACTOR_DATABASE_FIND);
+            EXPECT_THAT(boxes.Texts(), ElementsAre(HasSubstr(L"Сервер коэффициентов недоступен")));
+        }
+        EXPECT_TRUE(IsWindowVisible(dialog.Item(IDC_FACTOR_DATABASE_LIST).Handle()));
+        browser.fail = false;
+        dialog.Click(IDC_FACTOR_DATABASE_FIND);
+        EXPECT_EQ(ListOf(dialog).GetCount(), 4);
+        dialog.Click(IDCANCEL);
+    });
+    EXPECT_EQ(browser.DoModal(), IDCANCEL);
 }
 
 } // namespace

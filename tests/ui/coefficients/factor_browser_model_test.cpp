@@ -42,10 +42,10 @@ std::vector<std::wstring> ListedNames(const CFactorBrowserModel& model, const st
     return names;
 }
 
-TEST(FactorBrowserModelTest, TheFilterFindsACoefficientByNameAndByReason)
+TEST(FactorBrowserModelTest, TheFilterFindsACoefficientByNameCodeAndReason)
 {
     Browser browser;
-    browser.handed = {Factor(L"Песок природный", SI_TECH_UNIT, 1.15, L"", L"МДС 81-35 п.4.7")};
+    browser.handed = {Factor(L"Песок природный", SI_TECH_UNIT, 1.15, L"ТЧ-17", L"МДС 81-35 п.4.7")};
     const CFactorBrowserModel model =
         browser.Open({Factor(L"Зимнее удорожание", SI_NONE, 1.2, L"", L"Прил. 1 т.4")});
 
@@ -55,6 +55,7 @@ TEST(FactorBrowserModelTest, TheFilterFindsACoefficientByNameAndByReason)
     EXPECT_THAT(ListedNames(model, "зимнее%т.4"), ElementsAre(L"Зимнее удорожание"));
     EXPECT_THAT(ListedNames(model, "т.4%зимнее"), ElementsAre());
     EXPECT_THAT(ListedNames(model, "кзп=1.2"), ElementsAre(L"Зимнее удорожание"));
+    EXPECT_THAT(ListedNames(model, "тч-17"), ElementsAre(L"Песок природный"));
 }
 
 TEST(FactorBrowserModelTest, AnItemShowsItsNameValuesAndReasonByKind)

@@ -183,6 +183,36 @@ TEST_F(FactorListEditorTest, TheGeneralEditorRewritesOnlyTheListsThatChanged)
     std::vector<EXPENSE_FACTOR> base;
     ASSERT_EQ(ReadFactorFile("C:\\ls.qvv", base), FactorFileStatus::Ok);
     EXPECT_THAT(Names(base), ElementsAre(L"Мой коэффициент", L"Второй"));
+
+    // The next editor finds the base as this one left it, byte for byte.
+    const CCoefDropDownEx next({lineFactors}, nullptr, "", 1, 1984);
+    ASSERT_EQ(next.Model().UserBase().size(), 2u);
+    EXPECT_EQ(std::memcmp(&next.Model().UserBase()[1], &written[1], sizeof written[1]), 0);
+}
+
+TEST_F(FactorListEditorTest, ACoefficientOfTheUserBaseGoesWhenTheUserConfirms)
+{
+    ASSERT_EQ(WriteFactorFile("C:\\ls.qvv", {Factor(L"Первый из базы"), Factor(L"Второй из базы")}),
+              FactorFileStatus::Ok);
+    const ComPtr<IFormLine> line = AddRate({Factor(L"Первый")});
+    const DialogDriver page = Open(new CCoefDropDownEx({QueryAs<ICoefficient>(line)}, nullptr, "", 1, 1984));
+    SelectRow(page, IDC_FACTOR_BASE_LIST, 1);
+    {
+        MessageBoxUser user({IDNO});
+        page.Click(IDC_FACTOR_FROM_BASE);
+    }
+    EXPECT_THAT(Column(page, IDC_FACTOR_BASE_LIST, 1), ElementsAre("Первый из базы", "Второй из базы"));
+    SelectRow(page, IDC_FACTOR_BASE_LIST, 0);
+    {
+        MessageBoxUser user({IDYES});
+        page.Click(IDC_FACTOR_FROM_BASE);
+        EXPECT_THAT(user.Texts(), ElementsAre(L"Удалить коэффициент из базы?"));
+    }
+    EXPECT_THAT(Column(page, IDC_FACTOR_BASE_LIST, 1), ElementsAre("Второй из базы"));
+    ASSERT_TRUE(sheet->Apply());
+    std::vector<EXPENSE_FACTOR> base;
+    ASSERT_EQ(ReadFactorFile("C:\\ls.qvv", base), FactorFileStatus::Ok);
+    EXPECT_THAT(Names(base), ElementsAre(L"Второй из базы"));
 }
 
 TEST_F(FactorListEditorTest, AKindChangesWhenTheUserPicksOne)
@@ -236,6 +266,30 @@ TEST_F(FactorListEditorTest, ATemplateSavedAndLoadedBringsBackTheSameList)
         EXPECT_EQ(std::memcmp(&written[i], &original[i], sizeof written[i]), 0) << i;
 
     editor->templateFile = "C:\\нет такого.qvl";
+    {
+        MessageBoxUser user({IDOK});
+        page.Click(IDC_FACTOR_LOAD_TEMPLATE);
+        EXPECT_THAT(user.Texts(), ElementsAre(L"Ошибка при загрузке шаблона."));
+    }
+    EXPECT_EQ(editor->Model().Applied().size(), 2u);
+
+    // A template cut short, whose count promises more records than it holds, changes nothing either.
+    editor->templateFile = "C:\\editor_template.qvl";
+    std::vector<EXPENSE_FACTOR> many(3, original[0]);
+    ASSERT_EQ(WriteFactorFile(editor->templateFile, many), FactorFileStatus::Ok);
+    ASSERT_EQ(WriteFactorFile(editor->templateFile, {}), FactorFileStatus::Ok);
+    {
+        ComPtr<IStorage> storage;
+        ASSERT_EQ(StgOpenStorage(L"C:\\editor_template.qvl", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                 nullptr, 0, storage.Put()),
+                  S_OK);
+        ComPtr<IStream> factors;
+        ASSERT_EQ(
+            storage->OpenStream(L"FACTORS", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, factors.Put()),
+            S_OK);
+        const int count = 1000000;
+        ASSERT_EQ(factors->Write(&count, sizeof count, nullptr), S_OK);
+    }
     MessageBoxUser user({IDOK});
     page.Click(IDC_FACTOR_LOAD_TEMPLATE);
     EXPECT_THAT(user.Texts(), ElementsAre(L"Ошибка при загрузке шаблона."));
