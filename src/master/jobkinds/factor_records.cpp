@@ -172,6 +172,20 @@ void ConvertFactorRecordFromAnsi(EXPENSE_FACTOR& factor, const BASE_FACTOR& base
     factor.fSingle = (factor.dwFlags & LF_COMPONENT) ? 0 : 1;
 }
 
+void ConvertIndexFactorRecordFromAnsi(EXPENSE_FACTOR& factor, const BASE_INDEX_FACTOR& base)
+{
+    CopyText(factor.wcName, AnsiView(TextOf(base.szName)));
+    factor.dblDir = base.dblK;
+    factor.dblSal = base.dblKSalary;
+    factor.dblMach = base.dblKMachines;
+    factor.dblMachSal = base.dblKMachSalary;
+    factor.dblMat = base.dblKMaterials;
+    factor.dblLC = base.dblKLabour;
+    factor.dblMachLC = base.dblKMachLabour;
+    factor.iType = base.iType;
+    factor.dwFlags = static_cast<std::uint32_t>(base.dwFlags);
+}
+
 void AddJobKindCaption(EXPENSE_FACTOR& factor, const wchar_t* jobKindName)
 {
     const char* format = nullptr;

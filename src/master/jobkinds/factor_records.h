@@ -9,6 +9,7 @@
 #include <vector>
 
 struct BASE_FACTOR;
+struct BASE_INDEX_FACTOR;
 
 /// What a record holds before a list read fills it: size 801, every multiplier 1.0, per component, zeros
 /// otherwise. A record that a failed read leaves alone keeps these.
@@ -28,6 +29,10 @@ void MakeBaseProfitFactor(EXPENSE_FACTOR& factor, bool zero);
 /// Takes the texts, multipliers, type and flags of the reference base's record; size, definer and the
 /// reserved value stay as the caller set them. One common value unless the record is per component.
 void ConvertFactorRecordFromAnsi(EXPENSE_FACTOR& factor, const BASE_FACTOR& base);
+
+/// Takes the name, the seven multipliers, the type and the flags of an indexation record of the reference
+/// base; the rest of `factor` stays as the caller set it.
+void ConvertIndexFactorRecordFromAnsi(EXPENSE_FACTOR& factor, const BASE_INDEX_FACTOR& base);
 
 /// Puts the name of the job kind that supplies the coefficient into its name, for the kinds that show it.
 void AddJobKindCaption(EXPENSE_FACTOR& factor, const wchar_t* jobKindName);

@@ -100,16 +100,8 @@ bool LoadJobKindIndexingFactors(const std::string& region, int year, int month, 
             return false;
         for (const BASE_INDEX_FACTOR& record : records) {
             EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-            CopyText(factor.wcName, AnsiView(TextOf(record.szName)));
-            factor.dblDir = record.dblK;
-            factor.dblSal = record.dblKSalary;
-            factor.dblMach = record.dblKMachines;
-            factor.dblMachSal = record.dblKMachSalary;
-            factor.dblMat = record.dblKMaterials;
-            factor.dblLC = record.dblKLabour;
-            factor.dblMachLC = record.dblKMachLabour;
-            factor.iType = record.iType;
-            factor.dwFlags = static_cast<uint32_t>(record.dwFlags) | LF_JOBKIND_INDICIAL;
+            ConvertIndexFactorRecordFromAnsi(factor, record);
+            factor.dwFlags |= LF_JOBKIND_INDICIAL;
             if (factor.iType == SI_OVERHEAD || factor.iType == SI_PROFIT) {
                 // Overhead and profit of an index go on the wage fund.
                 factor.dblDir = factor.dblSal;

@@ -5,6 +5,7 @@
 #include "host/master_protocol.h"
 #include "platform/resource_handle.h"
 #include "ui/coefficients/coefficient_editor_ids.h"
+#include "ui/coefficients/report_list.h"
 
 #include <commctrl.h>
 
@@ -19,22 +20,12 @@ constexpr DWORD kTabStyle = 0x54004800;
 /// a step-by-step sheet puts the step's own caption there on the way.
 constexpr UINT kShowTitle = WM_APP + 1;
 
-void AddColumn(CWindowRef list, int index, const char* caption, int width)
-{
-    LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<char*>(caption);
-    column.cx = width;
-    column.iSubItem = index;
-    list.Send(LVM_INSERTCOLUMNA, index, &column);
-}
-
 void AddColumns(CWindowRef list, DWORD style)
 {
     list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, style, style);
-    AddColumn(list, 0, "Наименование коэффициента", 250);
-    AddColumn(list, 1, "НР", 50);
-    AddColumn(list, 2, "СП", 50);
+    AddReportColumn(list, 0, "Наименование коэффициента", 250);
+    AddReportColumn(list, 1, "НР", 50);
+    AddReportColumn(list, 2, "СП", 50);
 }
 
 void SetCell(CWindowRef list, int row, int column, const std::string& text)

@@ -8,6 +8,7 @@
 #include "platform/resource_handle.h"
 #include "platform/wait_cursor.h"
 #include "ui/coefficients/coefficient_editor_ids.h"
+#include "ui/coefficients/report_list.h"
 #include "ui/coefficients/factor_list_sources.h"
 
 #include <commctrl.h>
@@ -52,22 +53,11 @@ constexpr int kComponentEdits[] = {IDC_FACTOR_KZP,  IDC_FACTOR_KMAT,  IDC_FACTOR
 
 const CCategoryIdentifier kPageCategory{PageCategory::Cell, GUID{}, kUntitledPage};
 
-void AddColumn(CWindowRef list, int index, const char* caption, int width)
-{
-    LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-    column.fmt = LVCFMT_LEFT;
-    column.pszText = const_cast<char*>(caption);
-    column.cx = width;
-    column.iSubItem = index;
-    list.Send(LVM_INSERTCOLUMNA, index, &column);
-}
-
 void PrepareList(CWindowRef list, const char* first, int firstWidth, int secondWidth)
 {
     list.Send(LVM_DELETEALLITEMS);
-    AddColumn(list, 0, first, firstWidth);
-    AddColumn(list, 1, "Наименование", secondWidth);
+    AddReportColumn(list, 0, first, firstWidth);
+    AddReportColumn(list, 1, "Наименование", secondWidth);
     constexpr DWORD style = LVS_EX_FULLROWSELECT | LVS_EX_FLATSB;
     list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, style, style);
     // The names take what room the list has; a name longer still shows whole in the list's tip.

@@ -121,16 +121,7 @@ std::vector<EXPENSE_FACTOR> FindRateIndexingFactors(IUnknown* lineObject, const 
         });
         for (const BASE_INDEX_FACTOR& base : records) {
             EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-            CopyText(factor.wcName, AnsiView(TextOf(base.szName)));
-            factor.dblDir = base.dblK;
-            factor.dblSal = base.dblKSalary;
-            factor.dblMach = base.dblKMachines;
-            factor.dblMachSal = base.dblKMachSalary;
-            factor.dblMat = base.dblKMaterials;
-            factor.dblLC = base.dblKLabour;
-            factor.dblMachLC = base.dblKMachLabour;
-            factor.dwFlags = static_cast<std::uint32_t>(base.dwFlags);
-            factor.iType = base.iType;
+            ConvertIndexFactorRecordFromAnsi(factor, base);
             found.push_back(factor);
         }
     });

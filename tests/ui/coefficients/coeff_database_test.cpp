@@ -21,14 +21,6 @@ using testing::IsEmpty;
 
 constexpr char kBase[] = "factor_database_test.qvv";
 
-std::vector<std::wstring> Names(const std::vector<EXPENSE_FACTOR>& factors)
-{
-    std::vector<std::wstring> names;
-    for (const EXPENSE_FACTOR& factor : factors)
-        names.push_back(NameOf(factor));
-    return names;
-}
-
 /// The list inside the browser.
 CMultiLineVSListBox& ListOf(DialogDriver dialog)
 {
@@ -147,21 +139,8 @@ TEST_F(CoeffDatabaseTest, ADeletionThatTheUserConfirmsLeavesTheFileAlsoOnCancel)
 
 TEST_F(CoeffDatabaseTest, ABaseThatCouldNotBeReadIsNotWrittenOver)
 {
-    std::vector<EXPENSE_FACTOR> newer = FileRecords();
     // A newer version of the file: its version stream says 2.
-    ASSERT_EQ(WriteFactorFile(kBase, newer), FactorFileStatus::Ok);
-    ComPtr<IStorage> storage;
-    ASSERT_EQ(StgOpenStorage(L"factor_database_test.qvv", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                             nullptr, 0, storage.Put()),
-              S_OK);
-    ComPtr<IStream> version;
-    ASSERT_EQ(
-        storage->OpenStream(L"VERSION", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, version.Put()),
-        S_OK);
-    const int two = 2;
-    ASSERT_EQ(version->Write(&two, sizeof two, nullptr), S_OK);
-    version = nullptr;
-    storage = nullptr;
+    ASSERT_EQ(OverwriteStreamStart(L"factor_database_test.qvv", L"VERSION", 2), S_OK);
 
     ModalUser user([](DialogDriver dialog) {
         EXPECT_THAT(Rows(dialog),
@@ -169,7 +148,8 @@ TEST_F(CoeffDatabaseTest, ABaseThatCouldNotBeReadIsNotWrittenOver)
         dialog.Click(IDCANCEL);
     });
     EXPECT_EQ(OpenFactorDatabase(result, &applied, &techParts, kBase, nullptr), 0);
-    EXPECT_EQ(ReadFactorFile(kBase, newer), FactorFileStatus::NewerVersion) << "left as it was";
+    std::vector<EXPENSE_FACTOR> records;
+    EXPECT_EQ(ReadFactorFile(kBase, records), FactorFileStatus::NewerVersion) << "left as it was";
 }
 
 TEST_F(CoeffDatabaseTest, TheLayoutAndTheFilterHistorySurviveAReopening)

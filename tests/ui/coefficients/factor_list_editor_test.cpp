@@ -22,14 +22,6 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-std::vector<std::wstring> Names(const std::vector<EXPENSE_FACTOR>& factors)
-{
-    std::vector<std::wstring> names;
-    for (const EXPENSE_FACTOR& factor : factors)
-        names.push_back(NameOf(factor));
-    return names;
-}
-
 /// An MTSN master as far as the editor needs one: it takes the edited records.
 class MtsnMaster : public ComObject<IExpenseMasterMTSN>
 {
@@ -278,18 +270,7 @@ TEST_F(FactorListEditorTest, ATemplateSavedAndLoadedBringsBackTheSameList)
     std::vector<EXPENSE_FACTOR> many(3, original[0]);
     ASSERT_EQ(WriteFactorFile(editor->templateFile, many), FactorFileStatus::Ok);
     ASSERT_EQ(WriteFactorFile(editor->templateFile, {}), FactorFileStatus::Ok);
-    {
-        ComPtr<IStorage> storage;
-        ASSERT_EQ(StgOpenStorage(L"C:\\editor_template.qvl", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                 nullptr, 0, storage.Put()),
-                  S_OK);
-        ComPtr<IStream> factors;
-        ASSERT_EQ(
-            storage->OpenStream(L"FACTORS", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, factors.Put()),
-            S_OK);
-        const int count = 1000000;
-        ASSERT_EQ(factors->Write(&count, sizeof count, nullptr), S_OK);
-    }
+    ASSERT_EQ(OverwriteStreamStart(L"C:\\editor_template.qvl", L"FACTORS", 1000000), S_OK);
     MessageBoxUser user({IDOK});
     page.Click(IDC_FACTOR_LOAD_TEMPLATE);
     EXPECT_THAT(user.Texts(), ElementsAre(L"Ошибка при загрузке шаблона."));

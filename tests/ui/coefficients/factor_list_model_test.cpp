@@ -10,14 +10,6 @@ namespace {
 
 using testing::ElementsAre;
 
-std::vector<std::wstring> Names(const std::vector<EXPENSE_FACTOR>& factors)
-{
-    std::vector<std::wstring> names;
-    for (const EXPENSE_FACTOR& factor : factors)
-        names.push_back(NameOf(factor));
-    return names;
-}
-
 CFactorListModel ModelOf(std::vector<EXPENSE_FACTOR> applied, bool master = false)
 {
     CFactorListModel model(master);

@@ -13,14 +13,6 @@ namespace {
 
 using testing::ElementsAre;
 
-std::vector<std::wstring> Names(const std::vector<EXPENSE_FACTOR>& factors)
-{
-    std::vector<std::wstring> names;
-    for (const EXPENSE_FACTOR& factor : factors)
-        names.push_back(NameOf(factor));
-    return names;
-}
-
 TEST(FactorListSourcesTest, ARecordThatTheListRefusesIsLeftOut)
 {
     const auto list = MakeCom<FactorList>(std::vector{Factor(L"0"), Factor(L"1"), Factor(L"2")});
