@@ -72,7 +72,7 @@ void CCorrectionChoicePage::Initialise()
 
 void CCorrectionChoicePage::SelectTab(bool base, const std::vector<bool>& marks)
 {
-    StoreChoices(marks);
+    TakeMarks(marks);
     m_showsBase = base && m_hasBaseList;
 }
 
@@ -93,11 +93,16 @@ std::vector<CORRECTION_ROW> CCorrectionChoicePage::UsedRows() const
     return rows;
 }
 
-void CCorrectionChoicePage::StoreChoices(const std::vector<bool>& marks)
+void CCorrectionChoicePage::TakeMarks(const std::vector<bool>& marks)
 {
     std::vector<_FACTORKZCALC>& shown = ShownChoice();
     for (size_t i = 0; i < shown.size() && i < marks.size(); ++i)
         shown[i].fUsed = marks[i] ? 1 : 0;
+}
+
+void CCorrectionChoicePage::StoreChoices(const std::vector<bool>& marks)
+{
+    TakeMarks(marks);
     m_sheet.KeepChoice(m_index, m_currentChoice, m_baseChoice, m_applyToAll && IsApplyToAllAllowed());
 }
 

@@ -71,6 +71,8 @@ public:
     const std::vector<_FACTORKZCALC>& BaseChoice() const { return m_baseChoice; }
 
 private:
+    /// The marks into the shown tab's choice, without keeping it for the calculation.
+    void TakeMarks(const std::vector<bool>& marks);
     std::vector<_FACTORKZCALC>& ShownChoice() { return m_showsBase ? m_baseChoice : m_currentChoice; }
     const std::vector<_FACTORKZCALC>& ShownChoice() const
     {

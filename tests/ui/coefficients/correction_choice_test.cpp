@@ -176,6 +176,25 @@ TEST(CorrectionChoiceTest, ApplyToAllWritesTheActivePagesChoiceIntoEveryCalculat
     EXPECT_EQ(second->writes[1], 1) << "the second keeps base prices apart";
 }
 
+TEST(CorrectionChoiceTest, SwitchingTabsWithApplyToAllSetWritesNothingIntoTheOthers)
+{
+    const auto first = MakeCom<Calculation>(/*separateBase=*/0);
+    const auto second = MakeCom<Calculation>();
+    CCorrectionChoiceSheet sheet(&kOffered, nullptr, Calculations({first, second}), true, false);
+    for (size_t i = 0; i < 2; ++i)
+        sheet.Page(i).Initialise();
+    CCorrectionChoicePage& page = sheet.Page(0);
+    page.SetApplyToAll(true);
+    page.SelectTab(true, {true, false, false});
+    page.SetApplyToAll(false);
+    page.StoreChoices({false, false, true});
+    sheet.Finish();
+
+    EXPECT_THAT(UsedNames(first->lists[1]), ElementsAre(L"Район Крайнего Севера"));
+    EXPECT_THAT(UsedNames(first->lists[0]), ElementsAre(L"Реконструкция"));
+    EXPECT_EQ(second->writes[0], 0);
+}
+
 TEST(CorrectionChoiceTest, NoOfferAndNoListGiveEmptyPages)
 {
     CCorrectionChoiceSheet sheet(nullptr, nullptr, {QueryAs<IUnknown>(MakeCom<Calculation>())}, false, true);
