@@ -48,7 +48,7 @@ std::array<LineVariantSteps, kMaxLineVariants> AllVariants(const LineVariantStep
 }
 
 /// The row of a kind that the master knows only while it numbers transport and loading lines apart: stored
-/// as its plain kind, with its own calculation and initialisers.
+/// as its plain kind, with its own calculation, initialisers and synchronisation.
 LineKindRow AlternativeOf(const LineKindRow& plain, int32_t kind, PrepareCalcStep prepare,
                           ApplyCalcStep apply, SetupLineStep setup, const LineVariantSteps& steps)
 {
@@ -69,10 +69,10 @@ CLineKindTable MakeExpenseLineKinds()
     table.Set({.kind = LT_TABLE_HEADER,
                .typeCode = Code::TableHeader,
                .calc = SetupOnly(&M::SetupKindZeroLine),
-               .variants = AllVariants({nullptr, nullptr, &M::InitNewLineBase0})});
+               .variants = AllVariants({.init = &M::InitNewLineBase0})});
     table.Set({.kind = LT_TABLE_SUBHEADER,
                .typeCode = Code::TableSubheader,
-               .variants = AllVariants({nullptr, nullptr, &M::RenumberItems})});
+               .variants = AllVariants({.init = &M::RenumberItems})});
     // From the base, an automatic rate, an empty one; rates of other variants keep what the host gave them.
     table.Set({.kind = LT_EXPENSE,
                .typeCode = Code::Rate,
@@ -81,10 +81,17 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = ItemSteps(Item::Rate, JobKinds::Own, Numbering::Position, &M::PrepareExpenseCalcItem,
                                  &M::ApplyExpenseCalcItem, &M::SetupExpenseLine),
                .variantCount = 4,
-               .variants = {{{&M::CreateExpenseLine, &M::InitExpenseLineData, &M::InitNewExpenseLine,
-                              &M::FillExpenseLineFromBase},
-                             {nullptr, &M::InitExpenseLineData, &M::InitNewEmptyExpenseLine},
-                             {nullptr, &M::InitExpenseLineData, &M::InitNewExpenseLineWithLabour},
+               .variants = {{{.create = &M::CreateExpenseLine,
+                              .emptyRecord = &M::InitExpenseLineData,
+                              .init = &M::InitNewExpenseLine,
+                              .fillFromBase = &M::FillExpenseLineFromBase,
+                              .sync = &M::SyncExpenseLine},
+                             {.emptyRecord = &M::InitExpenseLineData,
+                              .init = &M::InitNewEmptyExpenseLine,
+                              .sync = &M::SyncExpenseLineV1},
+                             {.emptyRecord = &M::InitExpenseLineData,
+                              .init = &M::InitNewExpenseLineWithLabour,
+                              .sync = &M::SyncExpenseLineV2},
                              {}}}});
     table.Set({.kind = LT_TOTAL,
                .typeCode = Code::Total,
@@ -92,15 +99,20 @@ CLineKindTable MakeExpenseLineKinds()
                .reader = &M::LoadTotalLine,
                .calc = ItemSteps(Item::Total, JobKinds::Master, Numbering::None, nullptr,
                                  &M::ApplyTotalCalcItem, &M::SetupTotalLine),
-               .variants = AllVariants({&M::CreateTotalLine, &M::InitTotalLineData, &M::InitNewTotalLine})});
+               .variants = AllVariants({.create = &M::CreateTotalLine,
+                                        .emptyRecord = &M::InitTotalLineData,
+                                        .init = &M::InitNewTotalLine,
+                                        .sync = &M::SyncTotalLine})});
     table.Set({.kind = LT_ADDITIONAL_SUM,
                .typeCode = Code::AdditionalSum,
                .writer = &M::SaveAdditionalSumLine,
                .reader = &M::LoadAdditionalSumLine,
                .calc = ItemSteps(Item::AdditionalSum, JobKinds::Own, Numbering::None,
                                  &M::PrepareAdditionalSumCalcItem, nullptr, &M::SetupFactorLine),
-               .variants = AllVariants({&M::CreateAdditionalSumLine, &M::InitAdditionalSumLineData,
-                                        &M::InitNewAdditionalSumLine})});
+               .variants = AllVariants({.create = &M::CreateAdditionalSumLine,
+                                        .emptyRecord = &M::InitAdditionalSumLineData,
+                                        .init = &M::InitNewAdditionalSumLine,
+                                        .sync = &M::SyncAdditionalSumLine})});
     // Variant 1 is the tightness coefficient, which the initialiser tells apart.
     table.Set({.kind = LT_FACTOR,
                .typeCode = Code::Factor,
@@ -109,31 +121,38 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = ItemSteps(Item::Factor, JobKinds::Master, Numbering::None, nullptr,
                                  &M::ApplyFactorCalcItem, &M::SetupFactorLineEx),
                .variantCount = 2,
-               .variants = {{{&M::CreateFactorLine, &M::InitFactorLineData, &M::InitNewFactorLine},
-                             {nullptr, &M::InitFactorLineData, &M::InitNewFactorLine}}}});
-    table.Set(
-        {.kind = LT_RESOURCE,
-         .typeCode = Code::Resource,
-         .writer = &M::SaveResourceLine,
-         .reader = &M::LoadResourceLine,
-         .calc = ItemSteps(Item::MaterialResource, JobKinds::Master, Numbering::Resource,
-                           &M::PrepareMaterialResourceCalcItem, &M::ApplyMaterialResourceCalcItem,
-                           &M::SetupMaterialResourceLine),
-         .variants = AllVariants({nullptr, nullptr, &M::InitNewResourceLine, &M::FillResourceLineFromBase})});
+               .variants = {{{.create = &M::CreateFactorLine,
+                              .emptyRecord = &M::InitFactorLineData,
+                              .init = &M::InitNewFactorLine,
+                              .syncWhole = &M::SyncFactorLine},
+                             {.emptyRecord = &M::InitFactorLineData,
+                              .init = &M::InitNewFactorLine,
+                              .syncWhole = &M::SyncFactorLine}}}});
+    table.Set({.kind = LT_RESOURCE,
+               .typeCode = Code::Resource,
+               .writer = &M::SaveResourceLine,
+               .reader = &M::LoadResourceLine,
+               .calc = ItemSteps(Item::MaterialResource, JobKinds::Master, Numbering::Resource,
+                                 &M::PrepareMaterialResourceCalcItem, &M::ApplyMaterialResourceCalcItem,
+                                 &M::SetupMaterialResourceLine),
+               .variants = AllVariants({.init = &M::InitNewResourceLine,
+                                        .fillFromBase = &M::FillResourceLineFromBase,
+                                        .sync = &M::SyncResourceLine})});
     table.Set({.kind = LT_TEXT,
                .typeCode = Code::Text,
-               .variants = AllVariants({&M::CreateTextLine, &M::InitTextLineData})});
+               .variants = AllVariants({.create = &M::CreateTextLine, .emptyRecord = &M::InitTextLineData})});
     table.Set({.kind = LT_EMPTY, .typeCode = Code::Empty});
     table.Set({.kind = LT_SECTION,
                .typeCode = Code::Section,
                .writer = &M::SaveSectionNameLine,
                .reader = &M::LoadSectionNameLine,
                .calc = SetupOnly(&M::SetupExpenseLineData),
-               .variants = AllVariants({nullptr, nullptr, &M::InitNewSectionLine})});
+               .variants = AllVariants({.init = &M::InitNewSectionLine})});
     table.Set({.kind = LT_SPEC_RATES,
                .typeCode = Code::SpecialRates,
-               .variants = AllVariants({nullptr, nullptr, &M::InitNewLineBase10})});
-    // Variant 1, a material by code, takes nothing from a base position.
+               .variants = AllVariants({.init = &M::InitNewLineBase10})});
+    // Variant 1 is a material by code, which takes nothing from a base position; a material of another
+    // variant is only initialised.
     table.Set({.kind = LT_MATERIAL,
                .typeCode = Code::Material,
                .writer = &M::SaveUnaccountedMaterialLine,
@@ -141,10 +160,16 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = ItemSteps(Item::MaterialLine, JobKinds::Own, Numbering::MaterialLine,
                                  &M::PrepareMaterialLineCalcItem, &M::ApplyMaterialLineCalcItem,
                                  &M::SetupMaterialLine),
-               .variantCount = 2,
-               .variants = {{{&M::CreateMaterialLine, &M::InitMaterialLineData, &M::InitNewMaterialLine,
-                              &M::FillMaterialLineFromBase},
-                             {nullptr, &M::InitMaterialLineData, &M::InitNewMaterialLine}}}});
+               .variantCount = 3,
+               .variants = {{{.create = &M::CreateMaterialLine,
+                              .emptyRecord = &M::InitMaterialLineData,
+                              .init = &M::InitNewMaterialLine,
+                              .fillFromBase = &M::FillMaterialLineFromBase,
+                              .sync = &M::SyncMaterialLine},
+                             {.emptyRecord = &M::InitMaterialLineData,
+                              .init = &M::InitNewMaterialLine,
+                              .sync = &M::SyncMaterialLineV1},
+                             {.init = &M::InitNewMaterialLine}}}});
     table.Set({.kind = LT_OLD_GRADE});
     // The resources of machines, labour and machinists' labour are stored with their rate, which brings them
     // back: they have writers and no reader.
@@ -154,8 +179,9 @@ CLineKindTable MakeExpenseLineKinds()
                                 .calc = ItemSteps(Item::MachineResource, JobKinds::Master,
                                                   Numbering::Resource, &M::PrepareMachineResourceCalcItem,
                                                   nullptr, &M::SetupMachineResourceLine),
-                                .variants = AllVariants({nullptr, nullptr, &M::InitNewMachineResourceLine,
-                                                         &M::FillMachineResourceLineFromBase})};
+                                .variants = AllVariants({.init = &M::InitNewMachineResourceLine,
+                                                         .fillFromBase = &M::FillMachineResourceLineFromBase,
+                                                         .sync = &M::SyncMachineResourceLine})};
     machineResource.calc.carriesMachinistWage = true;
     table.Set(machineResource);
     table.Set({.kind = LT_LABOUR_RESOURCE,
@@ -163,16 +189,18 @@ CLineKindTable MakeExpenseLineKinds()
                .writer = &M::Reserved765,
                .calc = ItemSteps(Item::LabourResource, JobKinds::Master, Numbering::Resource,
                                  &M::PrepareLabourResourceCalcItem, nullptr, &M::SetupLabourResourceLine),
-               .variants = AllVariants(
-                   {nullptr, nullptr, &M::InitNewLabourResourceLine, &M::FillLabourResourceLineFromBase})});
+               .variants = AllVariants({.init = &M::InitNewLabourResourceLine,
+                                        .fillFromBase = &M::FillLabourResourceLineFromBase,
+                                        .sync = &M::SyncLabourResourceLine})});
     table.Set(
         {.kind = LT_MACHINIST_LABOUR_RESOURCE,
          .typeCode = Code::MachinistLabourResource,
          .writer = &M::Reserved766,
          .calc = ItemSteps(Item::MachinistLabour, JobKinds::Master, Numbering::Resource,
                            &M::PrepareMachinistLabourCalcItem, nullptr, &M::SetupMachinistLabourResourceLine),
-         .variants = AllVariants({nullptr, nullptr, &M::InitNewMachinistLabourResourceLine,
-                                  &M::FillMachinistLabourResourceLineFromBase})});
+         .variants = AllVariants({.init = &M::InitNewMachinistLabourResourceLine,
+                                  .fillFromBase = &M::FillMachinistLabourResourceLineFromBase,
+                                  .sync = &M::SyncMachinistLabourResourceLine})});
     table.Set({.kind = LT_RESOURCE_BACK,
                .typeCode = Code::ResourceBack,
                .writer = &M::SaveResourceBackLine,
@@ -180,23 +208,27 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = ItemSteps(Item::MaterialResource, JobKinds::Master, Numbering::ReturnableResource,
                                  &M::PrepareMaterialResourceCalcItem, nullptr,
                                  &M::SetupReturnableMaterialResourceLine),
-               .variants = AllVariants(
-                   {nullptr, nullptr, &M::InitNewResourceBackLine, &M::FillResourceBackLineFromBase})});
+               .variants = AllVariants({.init = &M::InitNewResourceBackLine,
+                                        .fillFromBase = &M::FillResourceBackLineFromBase,
+                                        .sync = &M::SyncResourceBackLine})});
     table.Set({.kind = LT_BACK_TOTAL,
                .typeCode = Code::BackTotal,
                .writer = &M::SaveBackTotalLine,
                .reader = &M::LoadBackTotalLine,
                .calc = SetupOnly(&M::SetupBackTotalLine),
-               .variants = AllVariants({nullptr, nullptr, &M::InitNewBackTotalLine})});
-    const LineKindRow transport{
-        .kind = LT_TRANSPORT,
-        .typeCode = Code::Transport,
-        .writer = &M::SaveTransportLine,
-        .reader = &M::LoadTransportLine,
-        .calc = ItemSteps(Item::Transport, JobKinds::Own, Numbering::Position, &M::PrepareTransportCalcItem,
-                          &M::ApplyTransportCalcItem, &M::SetupTransportLine),
-        .variants = AllVariants({&M::CreateTransportLine, &M::InitTransportLineData, &M::InitNewTransportLine,
-                                 &M::FillTransportLineFromBase})};
+               .variants = AllVariants({.init = &M::InitNewBackTotalLine, .sync = &M::SyncBackTotalLine})});
+    const LineKindRow transport{.kind = LT_TRANSPORT,
+                                .typeCode = Code::Transport,
+                                .writer = &M::SaveTransportLine,
+                                .reader = &M::LoadTransportLine,
+                                .calc = ItemSteps(Item::Transport, JobKinds::Own, Numbering::Position,
+                                                  &M::PrepareTransportCalcItem, &M::ApplyTransportCalcItem,
+                                                  &M::SetupTransportLine),
+                                .variants = AllVariants({.create = &M::CreateTransportLine,
+                                                         .emptyRecord = &M::InitTransportLineData,
+                                                         .init = &M::InitNewTransportLine,
+                                                         .fillFromBase = &M::FillTransportLineFromBase,
+                                                         .sync = &M::SyncTransportLine})};
     table.Set(transport);
     // Variant 0 loads, every other unloads.
     const LineKindRow loading{.kind = LT_LOAD_UNLOAD,
@@ -207,10 +239,16 @@ CLineKindTable MakeExpenseLineKinds()
                                                 &M::PrepareLoadUnloadCalcItem, &M::ApplyLoadUnloadCalcItem,
                                                 &M::SetupLoadingLine),
                               .variantCount = 2,
-                              .variants = {{{&M::CreateLoadingLine, &M::InitLoadingLineData,
-                                             &M::InitNewLoadUnloadLine, &M::FillLoadUnloadLineFromBase},
-                                            {&M::CreateUnloadingLine, &M::InitUnloadingLineData,
-                                             &M::InitNewLoadUnloadLine, &M::FillLoadUnloadLineFromBase}}}};
+                              .variants = {{{.create = &M::CreateLoadingLine,
+                                             .emptyRecord = &M::InitLoadingLineData,
+                                             .init = &M::InitNewLoadUnloadLine,
+                                             .fillFromBase = &M::FillLoadUnloadLineFromBase,
+                                             .sync = &M::SyncLoadUnloadLine},
+                                            {.create = &M::CreateUnloadingLine,
+                                             .emptyRecord = &M::InitUnloadingLineData,
+                                             .init = &M::InitNewLoadUnloadLine,
+                                             .fillFromBase = &M::FillLoadUnloadLineFromBase,
+                                             .sync = &M::SyncLoadUnloadLine}}}};
     table.Set(loading);
     table.Set({.kind = LT_MACHINE,
                .typeCode = Code::Machine,
@@ -219,23 +257,30 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = ItemSteps(Item::MachineLine, JobKinds::Own, Numbering::Position,
                                  &M::PrepareMachineLineCalcItem, &M::ApplyMachineLineCalcItem,
                                  &M::SetupMachineLine),
-               .variants = AllVariants({&M::CreateMachineLine, &M::InitMachineLineData,
-                                        &M::InitNewMachineLine, &M::FillMachineLineFromBase})});
+               .variants = AllVariants({.create = &M::CreateMachineLine,
+                                        .emptyRecord = &M::InitMachineLineData,
+                                        .init = &M::InitNewMachineLine,
+                                        .fillFromBase = &M::FillMachineLineFromBase,
+                                        .sync = &M::SyncMachineLine})});
     table.Set(AlternativeOf(transport, LT_TRANSPORT_ALTERNATIVE, &M::PrepareTransport2CalcItem,
                             &M::ApplyTransport2CalcItem, &M::SetupTransportLine2,
-                            {nullptr, nullptr, &M::InitNewTransportLine2, &M::FillTransportLine2FromBase}));
+                            {.init = &M::InitNewTransportLine2,
+                             .fillFromBase = &M::FillTransportLine2FromBase,
+                             .sync = &M::SyncTransportLine2}));
     table.Set(AlternativeOf(loading, LT_LOAD_UNLOAD_ALTERNATIVE, &M::PrepareLoadUnload2CalcItem,
                             &M::ApplyLoadUnload2CalcItem, &M::SetupUnloadingLine,
-                            {nullptr, nullptr, &M::InitNewLoadUnloadLine2, &M::FillLoadUnloadLine2FromBase}));
+                            {.init = &M::InitNewLoadUnloadLine2,
+                             .fillFromBase = &M::FillLoadUnloadLine2FromBase,
+                             .sync = &M::SyncLoadUnloadLine2}));
     table.Set({.kind = LT_SUBTOTAL,
                .typeCode = Code::SubTotal,
                .writer = &M::SaveSubTotalLine,
                .reader = &M::LoadSubTotalLine,
                .calc = SetupOnly(&M::SetupSubTotalLine),
-               .variants = AllVariants({nullptr, nullptr, &M::InitNewSubTotalLine})});
+               .variants = AllVariants({.init = &M::InitNewSubTotalLine, .sync = &M::SyncLineType38})});
     // Not a line: initialising it inserts the records of the positions buffer.
-    table.Set({.kind = LT_POSITIONS_BUFFER,
-               .variants = AllVariants({nullptr, nullptr, &M::InsertPositionsBufferLines})});
+    table.Set(
+        {.kind = LT_POSITIONS_BUFFER, .variants = AllVariants({.init = &M::InsertPositionsBufferLines})});
     return table;
 }
 

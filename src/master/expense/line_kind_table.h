@@ -30,6 +30,7 @@ using FillFromBaseStep = bool (CExpenseMaster::*)(IFormLine*, const BASE_POSITIO
 using PrepareCalcStep = void (CExpenseMaster::*)(IFormLine*, LINE_CALC_ITEM&);
 using ApplyCalcStep = bool (CExpenseMaster::*)(IFormLine*, LINE_CALC_ITEM&);
 using SetupLineStep = bool (CExpenseMaster::*)(IFormLine*);
+using SyncLineStep = bool (CExpenseMaster::*)(IFormLine*, int32_t);
 
 /// The steps of one variant of a kind (the third field of the line-type key).
 struct LineVariantSteps
@@ -42,6 +43,11 @@ struct LineVariantSteps
     InitLineStep init = nullptr;
     /// InitNewLineFromBase; null: a base position gives the line nothing (true).
     FillFromBaseStep fillFromBase = nullptr;
+    /// SyncLine: takes what the host changed of the line (a column, or -1 for the whole line) into its
+    /// record; null: syncWhole, or nothing to take.
+    SyncLineStep sync = nullptr;
+    /// A synchronisation that takes the line whole, whatever changed.
+    SetupLineStep syncWhole = nullptr;
 };
 
 /// How the recalculation numbers a line of the kind.
