@@ -3,6 +3,7 @@
 // the lines the notices name or of the whole table.
 
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_identity.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/master_utilities.h"
@@ -39,32 +40,6 @@ bool IsOwnDataNotice(int32_t kind)
 {
     return kind == Notice::HostLineChanged || kind == Notice::LineChanged ||
            kind == Notice::HostLineChangedEx;
-}
-
-/// The kinds whose lines are priced or summed: a notice about one of them calls for the whole table. The
-/// alternative transport and loading kinds reach here only in a master that uses them.
-bool IsPricedKind(int32_t kind)
-{
-    switch (kind) {
-    case LT_EXPENSE:
-    case LT_MATERIAL:
-    case LT_MACHINE:
-    case LT_TRANSPORT:
-    case LT_TRANSPORT_ALTERNATIVE:
-    case LT_LOAD_UNLOAD:
-    case LT_LOAD_UNLOAD_ALTERNATIVE:
-    case LT_RESOURCE:
-    case LT_RESOURCE_BACK:
-    case LT_MACHINE_RESOURCE:
-    case LT_FACTOR:
-    case LT_LABOUR_RESOURCE:
-    case LT_MACHINIST_LABOUR_RESOURCE:
-    case LT_ADDITIONAL_SUM:
-    case LT_TOTAL:
-        return true;
-    default:
-        return false;
-    }
 }
 
 /// The previous value of a property as its notice carries it.
@@ -198,7 +173,9 @@ private:
             notice.GetLine(line.Put());
             if (kind == Notice::LineAdded && line)
                 Identities().MakeUnique(line.Get());
-            if (!m_wholeTable && line && IsPricedKind(DispatchKindOf(m_master, line.Get())))
+            // A line that the engine calculates is priced or summed: a change of it calls for the whole
+            // table.
+            if (!m_wholeTable && line && LineKindRowOf(m_master, line.Get()).calc.hasItem)
                 m_wholeTable = true;
             break;
         }
@@ -359,6 +336,5 @@ bool CExpenseMaster::IsGroupMarkLine(int32_t lineId, int32_t otherId)
     const auto mark = lines.Find(lineId);
     if (mark == lines.end())
         return false;
-    const int32_t kind = LineKindOf(*this, mark->line.Get());
-    return kind == LT_TABLE_HEADER || kind == LT_TABLE_SUBHEADER;
+    return LineKindRowOf(*this, mark->line.Get()).marksGroup;
 }

@@ -67,10 +67,12 @@ CLineKindTable MakeExpenseLineKinds()
 {
     CLineKindTable table;
     table.Set({.kind = LT_TABLE_HEADER,
+               .marksGroup = true,
                .typeCode = Code::TableHeader,
                .calc = SetupOnly(&M::SetupKindZeroLine),
                .variants = AllVariants({.init = &M::InitNewLineBase0})});
     table.Set({.kind = LT_TABLE_SUBHEADER,
+               .marksGroup = true,
                .typeCode = Code::TableSubheader,
                .variants = AllVariants({.init = &M::RenumberItems})});
     // From the base, an automatic rate, an empty one; rates of other variants keep what the host gave them.

@@ -96,6 +96,8 @@ struct LineKindRow
     /// A kind that the master knows only while it numbers transport and loading lines apart
     /// (UsesAlternativeLineTypes); elsewhere its lines are of no known kind.
     bool alternative = false;
+    /// A table header or sub-header: it marks the group of the lines of its table (IsGroupMarkLine).
+    bool marksGroup = false;
 
     // The stored form: the type code of the line's "Type" stream (StoredTypeCode, 0: none) and the writer
     // and reader of the kind's streams (null: none of its own, or written elsewhere).
