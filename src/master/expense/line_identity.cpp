@@ -3,6 +3,7 @@
 #include "host/copy_context.h"
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 
 #include <algorithm>
@@ -37,23 +38,20 @@ bool LINE_IDENTITY_PLACE::IsMarked() const
 
 LINE_IDENTITY_PLACE FindIdentityPlace(CExpenseMaster& master, IFormLine* line)
 {
-    switch (DispatchKindOf(master, line)) {
-    case LT_EXPENSE: {
+    switch (LineKindRowOf(master, line).identity) {
+    case IdentityRecord::Rate: {
         _EXTENDED_DATA* data = line->GetData();
         return data && data->iType == RecordType::Expense ? PlaceIn(&data->Expense) : LINE_IDENTITY_PLACE{};
     }
-    case LT_MATERIAL:
-    case LT_TRANSPORT:
-    case LT_LOAD_UNLOAD:
-    case LT_TRANSPORT_ALTERNATIVE:
-    case LT_LOAD_UNLOAD_ALTERNATIVE:
+    case IdentityRecord::Material:
         // The identity and the quantity lie within the material record that the longer one extends.
         return PlaceIn(RecordBlock<EXP_MATERIAL>(line));
-    case LT_MACHINE:
+    case IdentityRecord::Machine:
         return PlaceIn(RecordBlock<EXP_MACHINE2>(line));
-    default:
-        return {};
+    case IdentityRecord::None:
+        break;
     }
+    return {};
 }
 
 void EnsureUniqueLineGuid(CExpenseMaster& master, IFormLine* line)

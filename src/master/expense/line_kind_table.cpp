@@ -77,6 +77,7 @@ CLineKindTable MakeExpenseLineKinds()
                .variants = AllVariants({.init = &M::RenumberItems})});
     // From the base, an automatic rate, an empty one; rates of other variants keep what the host gave them.
     table.Set({.kind = LT_EXPENSE,
+               .identity = IdentityRecord::Rate,
                .typeCode = Code::Rate,
                .writer = &M::SaveExpenseLine,
                .reader = &M::LoadExpenseLine,
@@ -156,6 +157,7 @@ CLineKindTable MakeExpenseLineKinds()
     // Variant 1 is a material by code, which takes nothing from a base position; a material of another
     // variant is only initialised.
     table.Set({.kind = LT_MATERIAL,
+               .identity = IdentityRecord::Material,
                .typeCode = Code::Material,
                .writer = &M::SaveUnaccountedMaterialLine,
                .reader = &M::LoadUnaccountedMaterialLine,
@@ -220,6 +222,7 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = SetupOnly(&M::SetupBackTotalLine),
                .variants = AllVariants({.init = &M::InitNewBackTotalLine, .sync = &M::SyncBackTotalLine})});
     const LineKindRow transport{.kind = LT_TRANSPORT,
+                                .identity = IdentityRecord::Material,
                                 .typeCode = Code::Transport,
                                 .writer = &M::SaveTransportLine,
                                 .reader = &M::LoadTransportLine,
@@ -234,6 +237,7 @@ CLineKindTable MakeExpenseLineKinds()
     table.Set(transport);
     // Variant 0 loads, every other unloads.
     const LineKindRow loading{.kind = LT_LOAD_UNLOAD,
+                              .identity = IdentityRecord::Material,
                               .typeCode = Code::LoadUnload,
                               .writer = &M::SaveLoadUnloadLine,
                               .reader = &M::LoadLoadUnloadLine,
@@ -253,6 +257,7 @@ CLineKindTable MakeExpenseLineKinds()
                                              .sync = &M::SyncLoadUnloadLine}}}};
     table.Set(loading);
     table.Set({.kind = LT_MACHINE,
+               .identity = IdentityRecord::Machine,
                .typeCode = Code::Machine,
                .writer = &M::SaveUnaccountedMachineLine,
                .reader = &M::LoadUnaccountedMachineLine,

@@ -85,6 +85,18 @@ struct LineCalcSteps
     SetupLineStep setup = nullptr;
 };
 
+/// The record in which a line of the kind keeps its identity and quantity: a copied line gets a new identity.
+enum class IdentityRecord
+{
+    None,
+    /// The rate record.
+    Rate,
+    /// The material record of block 0, or the longer record that extends it (transport and loading).
+    Material,
+    /// The machine record of block 0.
+    Machine,
+};
+
 /// The variants a row tells apart; a kind whose variants all take the same steps lists one.
 constexpr int32_t kMaxLineVariants = 5;
 
@@ -98,6 +110,7 @@ struct LineKindRow
     bool alternative = false;
     /// A table header or sub-header: it marks the group of the lines of its table (IsGroupMarkLine).
     bool marksGroup = false;
+    IdentityRecord identity = IdentityRecord::None;
 
     // The stored form: the type code of the line's "Type" stream (StoredTypeCode, 0: none) and the writer
     // and reader of the kind's streams (null: none of its own, or written elsewhere).
