@@ -272,3 +272,51 @@ void ShowCurrentException()
         ShowMessageBox("Не удалось выполнить операцию.", MB_ICONERROR);
     }
 }
+
+namespace {
+
+bool CodePageLacksACharacterOf(const std::wstring& text)
+{
+    BOOL lost = FALSE;
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, &lost);
+    return lost;
+}
+
+/// A wide window in the place of the narrow control, or null when none could be made.
+HWND MakeWide(HWND narrow)
+{
+    wchar_t className[64] = {};
+    GetClassNameW(narrow, className, static_cast<int>(std::size(className)));
+    const RECT at = CWindowRef(narrow).Bounds();
+    const HWND wide = CreateWindowExW(
+        GetWindowLongW(narrow, GWL_EXSTYLE), className, L"", GetWindowLongW(narrow, GWL_STYLE), at.left,
+        at.top, at.right - at.left, at.bottom - at.top, GetParent(narrow),
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(narrow))),
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(narrow, GWLP_HINSTANCE)), nullptr);
+    if (!wide)
+        return nullptr;
+    SendMessageW(wide, WM_SETFONT, SendMessageW(narrow, WM_GETFONT, 0, 0), FALSE);
+    if (lstrcmpiW(className, L"Edit") == 0)
+        SendMessageW(wide, EM_SETLIMITTEXT, SendMessageW(narrow, EM_GETLIMITTEXT, 0, 0), 0);
+    SetWindowPos(wide, narrow, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const bool focused = GetFocus() == narrow;
+    DestroyWindow(narrow);
+    if (focused)
+        SetFocus(wide);
+    return wide;
+}
+
+} // namespace
+
+CWindowRef ShowWideText(CWindowRef control, std::wstring_view text)
+{
+    const std::wstring whole(text);
+    HWND shown = control.Handle();
+    if (!CodePageLacksACharacterOf(whole))
+        return shown;
+    if (!IsWindowUnicode(shown))
+        if (const HWND wide = MakeWide(shown))
+            shown = wide;
+    SetWindowTextW(shown, whole.c_str());
+    return shown;
+}

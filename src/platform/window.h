@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 /// A window handle with the everyday operations. Owns nothing.
@@ -118,6 +119,15 @@ constexpr bool IsControlColourMessage(UINT message)
 {
     return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
 }
+
+/// Shows a text whose characters the thread's code page may lack, whole, in a control that holds the text as
+/// the code page has it. Where the code page lacks one, the text is set through the wide functions, into a
+/// control made anew as a wide window when it was a narrow one, which would keep the text in the code page:
+/// of the same class, styles, place, font, id, limit of text and place in the tab order, and the narrow one
+/// is destroyed. The narrow functions read such a character back as '?'. A window that an object has
+/// subclassed must not be given such a text. Does nothing when the code page holds every character. Returns
+/// the control that shows the text.
+CWindowRef ShowWideText(CWindowRef control, std::wstring_view text);
 
 /// The active window of this thread, the parent of the windows that the module opens on the host's behalf.
 /// Null when the thread has none.

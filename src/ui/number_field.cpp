@@ -36,6 +36,17 @@ std::string FormatUserNumber(double value)
     return WithSeparator({text, end}, GetUserDecimalPoint());
 }
 
+std::string FormatUserFixed(double value, int digits)
+{
+    constexpr int kMostDigits = std::numeric_limits<double>::digits10;
+    char text[std::numeric_limits<double>::max_exponent10 + kMostDigits + 8];
+    const auto [end, error] = std::to_chars(text, std::end(text), value, std::chars_format::fixed,
+                                            std::clamp(digits, 0, kMostDigits));
+    if (error != std::errc())
+        return FormatUserNumber(value);
+    return WithSeparator({text, end}, GetUserDecimalPoint());
+}
+
 std::optional<double> ParseUserNumber(const std::string& text)
 {
     std::string plain = WithSeparator(Trim(text), '.');

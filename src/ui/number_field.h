@@ -8,6 +8,10 @@
 /// Up to 15 significant digits, with the user's decimal separator.
 std::string FormatUserNumber(double value);
 
+/// With `digits` decimals (0 to 15; others are taken as the nearest), as money is shown, and the user's
+/// decimal separator.
+std::string FormatUserFixed(double value, int digits);
+
 /// The finite number that is the whole text, blanks around it apart. '.' and ',' both separate decimals.
 std::optional<double> ParseUserNumber(const std::string& text);
 

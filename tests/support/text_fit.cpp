@@ -1,5 +1,7 @@
 #include "tests/support/text_fit.h"
 
+#include <commctrl.h>
+
 #include <optional>
 
 namespace {
@@ -137,5 +139,53 @@ std::vector<std::string> CutTexts(HWND window)
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&cut));
+    return cut;
+}
+
+namespace {
+
+/// What a list view draws of a cell beside its text: a margin at either end.
+constexpr int kCellPadding = 12;
+
+std::wstring CellText(HWND listView, int row, int column)
+{
+    wchar_t text[512] = {};
+    if (row < 0) {
+        LVCOLUMNW caption{};
+        caption.mask = LVCF_TEXT;
+        caption.pszText = text;
+        caption.cchTextMax = static_cast<int>(std::size(text));
+        SendMessageW(listView, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&caption));
+        return text;
+    }
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = static_cast<int>(std::size(text));
+    SendMessageW(listView, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> CutCells(HWND listView)
+{
+    std::vector<std::string> cut;
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(listView, LVM_GETHEADER, 0, 0));
+    const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    const int rows = static_cast<int>(SendMessageW(listView, LVM_GETITEMCOUNT, 0, 0));
+    for (int column = 0; column < columns; ++column) {
+        const int width = static_cast<int>(SendMessageW(listView, LVM_GETCOLUMNWIDTH, column, 0));
+        for (int row = -1; row < rows; ++row) {
+            const std::wstring text = CellText(listView, row, column);
+            const int needed = static_cast<int>(SendMessageW(listView, LVM_GETSTRINGWIDTHW, 0,
+                                                             reinterpret_cast<LPARAM>(text.c_str()))) +
+                               kCellPadding;
+            if (!text.empty() && needed > width)
+                cut.push_back("row " + std::to_string(row) + " column " + std::to_string(column) + " \"" +
+                              Narrow(text) + "\" needs " + std::to_string(needed) + " pixels and has " +
+                              std::to_string(width));
+        }
+    }
     return cut;
 }

@@ -12,3 +12,7 @@
 ///
 ///     EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
 std::vector<std::string> CutTexts(HWND window);
+
+/// The cells and column captions of a list view in report mode that are wider than their column, in the ANSI
+/// code page, each with its row (-1 for a caption), its column and its text; empty when all show whole.
+std::vector<std::string> CutCells(HWND listView);

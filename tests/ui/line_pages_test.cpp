@@ -8,6 +8,7 @@
 #include "master/expense/expense_master.h"
 #include "master/zevu/create_master.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/text_fit.h"
 #include "tests/support/host_test.h"
 #include "ui/resource_ids.h"
 
@@ -15,6 +16,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <map>
 
 using testing::ElementsAreArray;
@@ -111,13 +113,18 @@ TEST_F(LinePagesTest, ATotalsPageShowsTheCaptionAndEachValueOfTheTotal)
     static_cast<TOTAL_ITEM*>(blocks.pBlocks[LineBlock::TotalItem])->tvValues = {1234.5, 2, 3, 4, 5, 6.25, 7};
     const DialogDriver page = OpenPage(total->GetLineID(), "Итоги");
     const ShownRows expected = {
-        {"Наименование", "ИТОГО:"},           {"Прямые затраты", "1234,5"},
-        {"Заработная плата рабочих", "2"},    {"Эксплуатация машин", "3"},
-        {"Заработная плата машинистов", "4"}, {"Материалы", "5"},
-        {"Трудозатраты рабочих", "6,25"},     {"Трудозатраты машинистов", "7"},
+        {"Наименование", "ИТОГО:"},
+        {"Прямые затраты", "1234,50"},
+        {"Заработная плата рабочих", "2,00"},
+        {"Эксплуатация машин", "3,00"},
+        {"Заработная плата машинистов", "4,00"},
+        {"Материалы", "5,00"},
+        {"Трудозатраты рабочих", "6,25"},
+        {"Трудозатраты машинистов", "7"},
     };
-    EXPECT_EQ(RowsOf(page), expected);
+    EXPECT_EQ(RowsOf(page), expected) << "money with the table's two digits";
     page.Screenshot("totals_page");
+    EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
 }
 
 TEST_F(LinePagesTest, AMachineLinesPageShowsItsQuantityAndCost)
@@ -150,9 +157,28 @@ TEST_F(LinePagesTest, APageOfALineShowsItsValuesReadOnly)
         << "a free line's job kinds";
     EXPECT_EQ(page.ListText(IDC_VALUES, rows - 1, 1), "<Нет вида работ>");
     page.Screenshot("material_page");
+    EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
     ASSERT_TRUE(sheet->Select("Смета"));
-    EXPECT_GE(sheet->CurrentPage().Item(IDC_VALUES).Send(LVM_GETITEMCOUNT), 1) << "the table's properties";
-    DialogDriver(sheet->CurrentPage()).Screenshot("master_page");
+    const DialogDriver tablePage = sheet->CurrentPage();
+    tablePage.Screenshot("master_page");
+    EXPECT_THAT(CutTexts(tablePage.Handle()), testing::IsEmpty());
+    // Some names are longer than the page is wide: they are cut, and not the values beside them.
+    const CWindowRef properties = tablePage.Item(IDC_VALUES);
+    EXPECT_THAT(CutCells(properties.Handle()), testing::Each(testing::HasSubstr(" column 0 ")));
+    std::vector<std::string> names;
+    int widestValue = 0;
+    for (const auto& [name, value] : RowsOf(tablePage)) {
+        names.push_back(name);
+        widestValue =
+            std::max(widestValue, static_cast<int>(properties.Send(LVM_GETSTRINGWIDTHA, 0, value.c_str())));
+    }
+    EXPECT_LE(properties.Send(LVM_GETCOLUMNWIDTH, 1), std::max(widestValue, 60) + 12)
+        << "the values take no more than they need";
+    EXPECT_THAT(names, testing::IsSupersetOf({"Денежное округление", "Автонумерация", "Сметная стоимость"}))
+        << "the table's properties";
+    for (const char* key : {"LbrPriceApply", "LastExpenseNumber", "ChooseMaterial", "ChooseMachine",
+                            "По дефектной ведомости", "Отображать НР и СП"})
+        EXPECT_THAT(names, testing::Not(testing::Contains(key))) << "what the host does not show";
 }
 
 TEST_F(LinePagesTest, OneRateLineAloneAnswersForItsPages)
@@ -182,6 +208,7 @@ TEST_F(LinePagesTest, OneRateLineAloneAnswersForItsPages)
                                                                                   "<Нет вида работ>"},
                                               {"Вид работ для накладных расходов", "<Нет вида работ>"}}));
     page.Screenshot("rate_job_kinds_page");
+    EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
 }
 
 /// The pages of the expense master itself, which the registered table replaces by its own choice.
@@ -251,6 +278,10 @@ TEST_F(ExpenseMasterPagesTest, TheRatePageShowsTheJobKindsThatTheBaseProposesFor
     EXPECT_EQ(shown["Предложены для накладных расходов"],
               "[<Нет вида работ>]; Земляные работы, выполняемые механизированным способом");
     page.Screenshot("rate_job_kinds_proposed");
+    EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
+    // The second proposal is longer than the names leave room for: it is cut, and no name is.
+    EXPECT_THAT(CutCells(page.Item(IDC_VALUES).Handle()),
+                ElementsAre(testing::HasSubstr("Земляные работы, выполняемые механизированным способом")));
 }
 
 TEST_F(ExpenseMasterPagesTest, TheResourcesPageListsWhatTheRateIsMadeOf)
@@ -285,6 +316,7 @@ TEST_F(ExpenseMasterPagesTest, TheResourcesPageListsWhatTheRateIsMadeOf)
     EXPECT_EQ(shown["Материал 101-0782"], "Бетон тяжелый: 1,02 м3");
     EXPECT_EQ(shown["Трудозатраты 1"], "Трудозатраты рабочих: 12,5 чел.-ч.");
     page.Screenshot("resources_page");
+    EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/text_fit.h"
 #include "ui/resource_ids.h"
 
 #include <gmock/gmock.h>
@@ -48,6 +49,7 @@ TEST_F(LoadingLineChoiceTest, TheUserChoosesTheLineOfARecordWithBothPrices)
     {
         ModalUser user([](DialogDriver selection) {
             selection.Screenshot("loading_line_choice");
+            EXPECT_THAT(CutTexts(selection.Handle()), testing::IsEmpty());
             selection.Choose(IDC_LINE_TYPES, "Разгрузка");
             selection.Click(IDOK);
         });

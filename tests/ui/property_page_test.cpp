@@ -3,6 +3,7 @@
 #include "devhost/ui/property_sheet.h"
 #include "platform/automation.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/text_fit.h"
 #include "tests/support/message_boxes.h"
 #include "tests/ui/test_page_ids.h"
 #include "ui/number_field.h"
@@ -86,6 +87,7 @@ TEST_F(PropertyPageTest, TheSheetShowsItsPagesAsChildrenAndAppliesWhatWasTyped)
     page.Type(IDC_TEST_TEXT, "Щебень");
     page.Type(IDC_TEST_NUMBER, "3.75");
     page.Screenshot("property_sheet");
+    EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
     const std::string locale = std::setlocale(LC_ALL, nullptr);
     ASSERT_TRUE(sheet->Apply());
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), locale) << "numbers are read without the C locale";
@@ -222,6 +224,7 @@ TEST_F(PropertyPageTest, AValuesPageComesFromTheLibraryAndShowsItsRows)
     EXPECT_EQ(page.ListText(IDC_VALUES, 1, 0), "Прямые затраты");
     EXPECT_EQ(page.ListText(IDC_VALUES, 1, 1), "1234,5");
     page.Screenshot("values_page");
+    EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
 }
 
 TEST_F(PropertyPageTest, ACancelCommandOfAPageReachesTheSheet)
@@ -242,6 +245,7 @@ TEST_F(PropertyPageTest, AWrappedPageIsAppliedWithOkAndLeftAloneWithCancel)
         EXPECT_EQ(page.FocusedId(), IDC_TEST_NUMBER);
         page.Type(IDC_TEST_NUMBER, "4,25");
         wrapper.Screenshot("page_wrapper");
+        EXPECT_THAT(CutTexts(wrapper.Handle()), testing::IsEmpty());
         wrapper.Click(IDOK);
     });
     const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());

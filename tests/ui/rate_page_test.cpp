@@ -7,6 +7,7 @@
 #include "master/expense/line_kinds.h"
 #include "master/zevu/norm_values.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/text_fit.h"
 #include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
 #include "ui/resource_ids.h"
@@ -91,6 +92,7 @@ TEST_F(RatePageTest, ShowsTheRateAndRecalculatesItWithTheNormValuesTyped)
     page.Type(IDC_RATE_NEXT_A, "20");
     page.Type(IDC_RATE_NOTE, "Разработка грунта экскаватором");
     page.Screenshot("rate_page");
+    EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
     ASSERT_TRUE(sheet->Apply());
     EXPECT_EQ(page.TextOf(IDC_RATE_PREV_A), "5,0") << "the separator becomes the user's";
 
@@ -141,7 +143,13 @@ TEST_F(RatePageTest, AUnitAndAWorkContentLeftAsShownKeepTheCharactersTheCodePage
     CopyText(Rate(line.Get()).wcUnit, WideView(L"100 м\u00B3"));
     ASSERT_EQ(line->SetWorkTypeText(MakeHostText(L"Засыпка 100 м\u00B3").Get()), S_OK);
     const DialogDriver page = OpenSheet({line->GetLineID()});
-    EXPECT_NE(page.TextOf(IDC_RATE_UNIT), ToAnsi(L"100 м")) << "shown in the code page";
+    const auto shown = [&](int id) {
+        wchar_t text[64] = {};
+        GetWindowTextW(page.Item(id).Handle(), text, static_cast<int>(std::size(text)));
+        return std::wstring(text);
+    };
+    EXPECT_EQ(shown(IDC_RATE_UNIT), L"100 м\u00B3") << "shown as the line has them";
+    EXPECT_EQ(shown(IDC_RATE_NOTE), L"Засыпка 100 м\u00B3");
     page.Type(IDC_RATE_P, "120");
     ASSERT_TRUE(sheet->Apply());
 
@@ -207,6 +215,7 @@ TEST_F(RatePageTest, AnAutoRateTickedForConversionBecomesAPlainRateWhenTheSheetC
     EXPECT_TRUE(page.Item(IDC_RATE_CONVERT).IsEnabled());
     EXPECT_FALSE(page.Item(IDC_RATE_CONVERT).IsChecked());
     page.Screenshot("auto_rate_page");
+    EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
 
     ASSERT_TRUE(sheet->Apply());
     EXPECT_EQ(sheet->Page(1).CanClose(), TRUE);

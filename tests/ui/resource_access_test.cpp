@@ -10,6 +10,7 @@
 #include "host/resource_access.h"
 #include "host/resource_entry.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/text_fit.h"
 #include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
 #include "ui/resource_ids.h"
@@ -298,7 +299,18 @@ TEST_F(ResourceAccessTest, AMaterialsTextsThatTheCodePageLacksSurviveAnEditOfIts
     ASSERT_EQ(resources->AddMaterial(&material, -1, &position), S_OK);
 
     ModalUser user([](DialogDriver dialog) {
+        const auto shown = [&](int id) {
+            wchar_t text[64] = {};
+            GetWindowTextW(dialog.Item(id).Handle(), text, static_cast<int>(std::size(text)));
+            return std::wstring(text);
+        };
+        EXPECT_EQ(shown(IDC_RESOURCE_CODE), L"101\u2011782") << "shown as the record has them";
+        EXPECT_EQ(shown(IDC_RESOURCE_NAME), L"Плитка \u2248 0,5 м\u00B2");
+        EXPECT_EQ(shown(IDC_RESOURCE_UNIT), L"м\u00B2");
+        EXPECT_NE(dialog.FocusedId(), 0);
         dialog.Type(IDC_RESOURCE_PRICE, "12");
+        dialog.Screenshot("material_wide_texts");
+        EXPECT_THAT(CutTexts(dialog.Handle()), testing::IsEmpty());
         dialog.Click(IDOK);
     });
     ASSERT_EQ(access->EditMaterial(RateId(), position), S_OK);
@@ -581,6 +593,7 @@ TEST_F(ResourceAccessTest, AMaterialEditCarriedOverRenamesItInTheOtherTablesAndG
         material.Type(IDC_RESOURCE_BASE_NAME, "ФЕР-2001 в ценах 2001 года");
         material.Click(IDC_MATERIAL_REPLACE_ALL);
         material.Screenshot("material_edit");
+        EXPECT_THAT(CutTexts(material.Handle()), testing::IsEmpty());
         material.Click(IDOK);
     });
     EXPECT_EQ(access->EditMaterial(RateId(), here), S_OK);

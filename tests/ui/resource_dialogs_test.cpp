@@ -2,6 +2,7 @@
 #include "devhost/host/form_line.h"
 #include "host/line_records.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/text_fit.h"
 #include "tests/support/message_boxes.h"
 #include "ui/pages/line_type_selection.h"
 #include "ui/pages/new_labour.h"
@@ -56,6 +57,7 @@ TEST_F(ResourceDialogTest, NewLabourTakesKindQuantityAndGradeWithTheUsersSeparat
         labour.Type(IDC_LABOUR_QUANTITY, "2.5");
         labour.Type(IDC_LABOUR_GRADE, "4,5");
         labour.Screenshot("new_labour");
+        EXPECT_THAT(CutTexts(labour.Handle()), testing::IsEmpty());
         labour.Click(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -139,6 +141,7 @@ TEST_F(ResourceDialogTest, NewMachineCutsItsTextsToTheirFields)
         machine.Type(IDC_MACHINE_WAGE, "98,1");
         machine.Type(IDC_RESOURCE_BASE_CODE, "ФЕР-2001");
         machine.Screenshot("new_machine");
+        EXPECT_THAT(CutTexts(machine.Handle()), testing::IsEmpty());
         machine.Press(VK_RETURN);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -243,6 +246,7 @@ TEST_F(ResourceDialogTest, NewMaterialOffersNoCarryingOver)
         material.Type(IDC_RESOURCE_PRICE, "15,2");
         material.Choose(IDC_MATERIAL_STATUS, "Возвратный (Общестроительный)");
         material.Screenshot("new_material");
+        EXPECT_THAT(CutTexts(material.Handle()), testing::IsEmpty());
         material.Click(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -264,6 +268,7 @@ TEST_F(ResourceDialogTest, AMaterialBeingEditedCanCarryItsEditOver)
         material.Click(IDC_MATERIAL_REPLACE_ALL);
         material.Type(IDC_MATERIAL_COMPONENT, "0,5");
         material.Screenshot("edit_material");
+        EXPECT_THAT(CutTexts(material.Handle()), testing::IsEmpty());
         material.Click(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -288,6 +293,7 @@ TEST_F(ResourceDialogTest, TheLineTypeChosenWithOkIsTheSelectedOne)
     ModalUser user([](DialogDriver selection) {
         selection.Choose(IDC_LINE_TYPES, "Погрузка");
         selection.Screenshot("line_type_selection");
+        EXPECT_THAT(CutTexts(selection.Handle()), testing::IsEmpty());
         selection.Click(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);

@@ -24,6 +24,8 @@ struct PROPERTY_DESCRIPTOR
 namespace PropertyFlag {
 /// Handed to the host only.
 constexpr int32_t HostFlags = 0x03;
+/// Of the host's flags: the host shows the property among the table's own; the others are the table's keys.
+constexpr int32_t Shown = 0x01;
 /// The master keeps the value object and stores it.
 constexpr int32_t Kept = 0x08;
 /// The value lives in fields of the master.

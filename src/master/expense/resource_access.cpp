@@ -283,6 +283,9 @@ void ShowTexts(CNewResource& dialog, const Record& record)
     dialog.m_strCode = ToAnsi(TextOf(record.wcCode));
     dialog.m_strName = ToAnsi(TextOf(record.wcName));
     dialog.m_strUnit = ToAnsi(TextOf(record.wcUnit));
+    dialog.m_wideCode = TextOf(record.wcCode);
+    dialog.m_wideName = TextOf(record.wcName);
+    dialog.m_wideUnit = TextOf(record.wcUnit);
     dialog.m_dblRate = record.dblRate;
     dialog.m_dblPrice = record.dblPrice;
 }

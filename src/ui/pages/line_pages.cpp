@@ -77,11 +77,16 @@ std::vector<ShownValue> LineValues(CQVKMaster* master, const std::vector<int>& l
         if (const TOTAL_BLOCK* block = GetLineTotalBlock(line.Get()))
             rows.push_back({"Наименование", ToAnsi(TextOf(block->wcCaption))});
         const TOTAL_VALUE& values = total->tvValues;
-        rows.push_back({"Прямые затраты", FormatUserNumber(values.dblDir)});
-        rows.push_back({"Заработная плата рабочих", FormatUserNumber(values.dblSal)});
-        rows.push_back({"Эксплуатация машин", FormatUserNumber(values.dblMach)});
-        rows.push_back({"Заработная плата машинистов", FormatUserNumber(values.dblMachSal)});
-        rows.push_back({"Материалы", FormatUserNumber(values.dblMat)});
+        // Sums of money with the table's digits of money, as the grid shows them.
+        int32_t numberDigits = 2;
+        int32_t moneyDigits = 2;
+        master->GetPrecision(&numberDigits, &moneyDigits);
+        const auto money = [&](double value) { return FormatUserFixed(value, moneyDigits); };
+        rows.push_back({"Прямые затраты", money(values.dblDir)});
+        rows.push_back({"Заработная плата рабочих", money(values.dblSal)});
+        rows.push_back({"Эксплуатация машин", money(values.dblMach)});
+        rows.push_back({"Заработная плата машинистов", money(values.dblMachSal)});
+        rows.push_back({"Материалы", money(values.dblMat)});
         rows.push_back({"Трудозатраты рабочих", FormatUserNumber(values.dblLC)});
         rows.push_back({"Трудозатраты машинистов", FormatUserNumber(values.dblMachLC)});
         return rows;
@@ -154,9 +159,13 @@ std::vector<ShownValue> MasterValues(CQVKMaster* master)
     std::vector<ShownValue> rows;
     if (!master)
         return rows;
+    // As the host shows them: the table's own keys stay out.
     for (const PROPERTY_DESCRIPTOR& property : ExpenseMasterPropertyTable()) {
+        int32_t flags = 0;
         ComPtr<IQVCellData> value;
-        if (SUCCEEDED(master->GetProperty(property.iID, value.Put())) && value)
+        if (SUCCEEDED(master->GetPropertyInfo(property.iID, nullptr, &flags)) &&
+            (flags & PropertyFlag::Shown) && SUCCEEDED(master->GetProperty(property.iID, value.Put())) &&
+            value)
             rows.push_back({ToAnsi(WideView(property.pName)), ToAnsi(GetValueObjectText(value.Get()))});
     }
     return rows;

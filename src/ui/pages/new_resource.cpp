@@ -5,6 +5,8 @@
 #include "ui/number_field.h"
 #include "ui/resource_ids.h"
 
+#include <utility>
+
 std::string RateCodeOf(IFormLine* line)
 {
     const _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
@@ -27,6 +29,12 @@ bool CNewResource::OnInitDialog()
 {
     const bool defaultFocus = CDialogHelp::OnInitDialog();
     SetText(Caption());
+    const std::pair<int, const std::wstring*> wideTexts[] = {
+        {IDC_RESOURCE_CODE, &m_wideCode}, {IDC_RESOURCE_NAME, &m_wideName}, {IDC_RESOURCE_UNIT, &m_wideUnit}};
+    for (const auto& [id, text] : wideTexts)
+        // Only where the dialog shows the record's text.
+        if (Item(id).Text() == ToAnsi(*text))
+            ShowWideText(Item(id), *text);
     return defaultFocus;
 }
 

@@ -36,6 +36,11 @@ public:
     std::string m_strBaseName;
     double m_dblRate = 0.0;
     double m_dblPrice = 0.0;
+    /// The record's own code, name and unit, where the caller has them: a character that the code page lacks
+    /// then shows as it is, while the narrow texts above, as the dialog reads them back, hold '?' for it.
+    std::wstring m_wideCode;
+    std::wstring m_wideName;
+    std::wstring m_wideUnit;
 
 protected:
     /// `rateLine` is the rate whose resource this is; either may be null.

@@ -4,6 +4,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 void AddColumn(CWindowRef list, int index, const char* caption, int width)
@@ -28,6 +31,42 @@ void AddRow(CWindowRef list, int row, const ShownValue& value)
     list.Send(LVM_SETITEMTEXTA, row, &item);
 }
 
+constexpr char kNameCaption[] = "Показатель";
+constexpr char kValueCaption[] = "Значение";
+/// What the list draws of a cell beside its text: a margin at either end.
+constexpr int kCellPadding = 12;
+
+/// The width that the widest of the texts takes in a cell of the list, caption included.
+int WidestCell(CWindowRef list, const char* caption, const std::vector<ShownValue>& values,
+               std::string ShownValue::*text)
+{
+    const auto width = [&](const std::string& cell) {
+        return static_cast<int>(list.Send(LVM_GETSTRINGWIDTHA, 0, cell.c_str()));
+    };
+    int widest = width(caption);
+    for (const ShownValue& value : values)
+        widest = std::max(widest, width(value.*text));
+    return widest + kCellPadding;
+}
+
+/// The widths of the names and the values, with room for a vertical scroll bar so that no horizontal one is
+/// needed: each as wide as its widest text, the values taking what the names leave. Where the two do not fit
+/// side by side, a column of short texts keeps its width and the other takes the rest, or they share the
+/// width when both are long; a text cut short shows whole under the pointer.
+std::pair<int, int> ColumnWidths(CWindowRef list, const std::vector<ShownValue>& values)
+{
+    const int width = list.ClientSize().cx - GetSystemMetrics(SM_CXVSCROLL);
+    const int names = WidestCell(list, kNameCaption, values, &ShownValue::name);
+    const int shown = WidestCell(list, kValueCaption, values, &ShownValue::value);
+    const int shortColumn = width * 3 / 5;
+    int nameWidth = width / 2;
+    if (names + shown <= width || names <= shortColumn)
+        nameWidth = names;
+    else if (shown <= shortColumn)
+        nameWidth = width - shown;
+    return {nameWidth, width - nameWidth};
+}
+
 } // namespace
 
 CValuesPage::CValuesPage(std::string title, CCategoryIdentifier category)
@@ -42,13 +81,12 @@ bool CValuesPage::OnInitDialog()
     // A value wider than its column shows whole under the pointer.
     constexpr DWORD kStyles = LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP;
     list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, kStyles, kStyles);
-    // The names take three fifths of the width and the values the rest, leaving room for a vertical scroll
-    // bar, so that no horizontal one is needed.
-    const LONG width = list.ClientSize().cx - GetSystemMetrics(SM_CXVSCROLL);
-    AddColumn(list, 0, "Показатель", width * 3 / 5);
-    AddColumn(list, 1, "Значение", width - width * 3 / 5);
+    const std::vector<ShownValue> values = Values();
+    const auto [nameWidth, valueWidth] = ColumnWidths(list, values);
+    AddColumn(list, 0, kNameCaption, nameWidth);
+    AddColumn(list, 1, kValueCaption, valueWidth);
     int row = 0;
-    for (const ShownValue& value : Values())
+    for (const ShownValue& value : values)
         AddRow(list, row++, value);
     return true;
 }

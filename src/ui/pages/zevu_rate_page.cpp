@@ -63,8 +63,14 @@ bool CExpensePageZEVU::OnInitDialog()
     m_nextIndicator = NamedValueOr(*rate, NormValue::NextIndicator, 0.0);
     m_nextParameter = NamedValueOr(*rate, NormValue::NextParameter, 0.0);
     ComPtr<IHostText> note;
-    m_note = SUCCEEDED(m_line->GetWorkTypeText(note.Put())) ? HostTextA(note.Get()) : std::string();
+    const bool hasNote = SUCCEEDED(m_line->GetWorkTypeText(note.Put()));
+    m_note = hasNote ? HostTextA(note.Get()) : std::string();
     UpdateData(false);
+    // The characters that the code page lacks show as the line has them.
+    ShowWideText(Item(IDC_RATE_CODE), TextOf(rate->wcCode));
+    ShowWideText(Item(IDC_RATE_UNIT), TextOf(rate->wcUnit));
+    if (hasNote)
+        ShowWideText(Item(IDC_RATE_NOTE), HostTextW(note.Get()));
     return true;
 }
 
