@@ -619,12 +619,14 @@ void CMultiLineVSListBox::DeleteSelected()
     const int selected = GetSelItem();
     if (selected < 0)
         return;
+    const int count = GetCount();
     Notify(ListBoxNotice::Removing, selected);
-    // The parent may have changed the rows meanwhile.
-    if (selected >= GetCount())
-        return;
-    m_items.erase(m_items.begin() + selected);
-    SendMessageA(m_list, LB_DELETESTRING, selected, 0);
+    // A parent that took rows out itself while it was told has done the removal; another row must not go in
+    // place of that one.
+    if (GetCount() == count) {
+        m_items.erase(m_items.begin() + selected);
+        SendMessageA(m_list, LB_DELETESTRING, selected, 0);
+    }
     const int next = std::min(selected, GetCount() - 1);
     SendMessageA(m_list, LB_SETCURSEL, next, 0);
     UpdateButtons();

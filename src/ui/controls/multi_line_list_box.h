@@ -18,7 +18,8 @@ inline constexpr UINT MovedUp = WM_USER + 0x7E;
 inline constexpr UINT MovedDown = WM_USER + 0x7F;
 /// The user changed the check mark of the row (wParam).
 inline constexpr UINT CheckChanged = WM_USER + 0x80;
-/// The Delete button is about to remove the row (wParam). The row goes whatever the answer.
+/// The Delete button is about to remove the row (wParam). The row goes whatever the answer, unless the parent
+/// took rows out itself meanwhile.
 inline constexpr UINT Removing = WM_USER + 0x81;
 /// Which image of the check list the row (wParam, its data in lParam) shows; -1 for none.
 inline constexpr UINT QueryImage = WM_USER + 0x82;

@@ -6,12 +6,17 @@ ControlHost::ControlHost(int checkMode, std::vector<std::string> comboItems)
     : CMFCDialog(IDD_CONTROLS), list("<Нет наименования>", checkMode), m_comboItems(std::move(comboItems))
 {
     using namespace ListBoxNotice;
-    for (const UINT message : {SelectionChanged, ItemAdded, MovedUp, MovedDown, CheckChanged, Removing}) {
+    for (const UINT message : {SelectionChanged, ItemAdded, MovedUp, MovedDown, CheckChanged}) {
         HandleMessage(message, [this, message](WPARAM wParam, LPARAM) {
             Record(message, wParam);
             return 0;
         });
     }
+    HandleMessage(Removing, [this](WPARAM row, LPARAM) {
+        Record(Removing, row);
+        onRemoving(static_cast<int>(row));
+        return 0;
+    });
     HandleMessage(QueryImage,
                   [this](WPARAM row, LPARAM data) { return imageOf(static_cast<int>(row), data); });
     HandleNotify(IDC_LIST, NM_DBLCLK, [this](NMHDR&) {

@@ -38,6 +38,8 @@ public:
     /// The check state that the check box had when its click reached the dialog.
     int CheckStateSeenAtClick() const { return m_checkStateAtClick; }
 
+    /// What the dialog does when the list tells it that a row is about to go.
+    std::function<void(int row)> onRemoving = [](int) {};
     /// The image index that the dialog answers the list for a row and its data.
     std::function<int(int row, LPARAM data)> imageOf = [](int, LPARAM) { return -1; };
 

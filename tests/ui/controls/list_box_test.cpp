@@ -55,6 +55,17 @@ TEST_F(ListBoxTest, TellsTheParentWhatTheButtonsDid)
     EXPECT_EQ(host.list.GetItemData(2), 0);
 }
 
+TEST_F(ListBoxTest, ParentThatRemovesTheRowItselfLosesNoOtherRow)
+{
+    host.list.SelectItem(1);
+    host.onRemoving = [this](int row) { host.list.RemoveItem(row); };
+
+    Press(AFX_VSLISTBOX_BTN_DELETE_ID);
+
+    EXPECT_THAT(Texts(), ElementsAre(L"Первый", L"Третий"));
+    EXPECT_EQ(host.list.GetSelItem(), 1);
+}
+
 TEST_F(ListBoxTest, TellsTheParentOfTheCallersSelectionButNotOfItsRemovals)
 {
     host.list.SelectItem(2);
