@@ -126,6 +126,8 @@ HRESULT CQVExpObject<I>::GetOwner(IUnknown** owner)
 
 template class CQVExpObject<IQVExpExpense>;
 template class CQVExpObject<IQVExpResource>;
+template class CQVExpObject<IQVExpJobkind>;
+template class CQVExpObject<IQVExpCoeff>;
 
 HRESULT CInputResource::GetParent(IUnknown** parent)
 {
@@ -431,10 +433,12 @@ HRESULT TEnumUnknown<Item>::Clone(IEnumUnknown** copy)
 {
     if (!copy)
         return E_POINTER;
-    return ComBoundary([&] { *copy = MakeCom<TEnumUnknown>(m_items, m_position).Detach(); });
+    return ComBoundary(
+        [&] { *copy = MakeCom<TEnumUnknown>(m_items, kClonesFromStart<Item> ? 0 : m_position).Detach(); });
 }
 
 template class TEnumUnknown<IQVExpResource>;
+template class TEnumUnknown<IQVExpCoeff>;
 
 namespace {
 

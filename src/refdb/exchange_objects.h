@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 struct BASE_MATERIAL;
@@ -175,6 +176,11 @@ private:
     /// The rate that holds this resource; it forgets itself here when it goes.
     CQVExpExpense* m_holder = nullptr;
 };
+
+/// Whether a clone of an enumerator of `Item` starts at the first item. The selection window's lists of
+/// chosen coefficients do; the facade's enumerators keep the position.
+template <class Item>
+inline constexpr bool kClonesFromStart = std::is_same_v<Item, IQVExpCoeff>;
 
 /// An enumerator over a copy of a list of objects. Its end is kEndOfItems.
 template <class Item>

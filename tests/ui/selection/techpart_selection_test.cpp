@@ -1,0 +1,241 @@
+#include "tests/ui/selection/selection_fixture.h"
+
+namespace {
+
+using namespace CategoryCaption;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+EXPENSE_FACTOR Profit(const wchar_t* code, double value)
+{
+    EXPENSE_FACTOR profit = Factor(SI_PROFIT, code, L"Сметная прибыль", 1.0, LF_FOT);
+    profit.dblSal = value;
+    return profit;
+}
+
+TEST_F(SelectionTest, SecondProfitAsksToReplaceTheFirst)
+{
+    userBase = {Profit(L"СП-1", 0.8), Profit(L"СП-2", 0.9)};
+    Open();
+    ASSERT_THAT(Show(kUser), ElementsAre(-1, -2));
+
+    techparts.ToggleRow(0);
+    EXPECT_THAT(States(), ElementsAre(RowState::Checked, RowState::Unchecked));
+
+    questions.answers = {IDNO};
+    techparts.ToggleRow(1);
+    ASSERT_EQ(questions.asked.size(), 1u);
+    EXPECT_THAT(questions.asked[0], HasSubstr("Коэффициент СП уже применен."));
+    EXPECT_THAT(questions.asked[0], HasSubstr("Шифр: СП-1"));
+    EXPECT_THAT(questions.asked[0], HasSubstr("Заменить коэффициент СП?"));
+    EXPECT_THAT(States(), ElementsAre(RowState::Checked, RowState::Unchecked));
+    EXPECT_EQ(techparts.SelectedCountText(), "Выбрано коэффициентов: 1");
+
+    questions.answers = {IDYES};
+    techparts.ToggleRow(1);
+    EXPECT_THAT(States(), ElementsAre(RowState::Unchecked, RowState::Checked));
+    EXPECT_THAT(techparts.m_setAppliedNeg, ElementsAre(-2));
+    EXPECT_EQ(techparts.SelectedCountText(), "Выбрано коэффициентов: 1");
+
+    // Shown again, the choice stands.
+    EXPECT_THAT(Show(kUser), ElementsAre(-1, -2));
+    EXPECT_THAT(States(), ElementsAre(RowState::Unchecked, RowState::Checked));
+}
+
+TEST_F(SelectionTest, DeclinedLookAlikeKeepsItsMarksAndStaysUncheckedWhenShownAgain)
+{
+    const EXPENSE_FACTOR first = Factor(SI_USER_DEFINED, L"У-1", L"Первый", 1.2);
+    const EXPENSE_FACTOR second = Factor(SI_USER_DEFINED, L"У-2", L"Второй", 1.2);
+    userBase = {first, second};
+    applyMarks = {{second, 0}};
+    removeMarks = {{second, 1}};
+    Open();
+    Show(kUser);
+    techparts.ToggleRow(0);
+
+    for (const bool byClick : {false, true}) {
+        questions.answers = {IDNO};
+        if (byClick)
+            Click(1, RowState::Checked);
+        else
+            techparts.ToggleRow(1);
+        ASSERT_EQ(questions.asked.size(), byClick ? 2u : 1u);
+        EXPECT_THAT(questions.asked.back(), HasSubstr("Коэффициент с такими значениями уже применен:"));
+        EXPECT_EQ(techparts.GetRowState(1), RowState::Unchecked);
+        EXPECT_EQ(applyMarks[0].mark, 0);
+        EXPECT_EQ(removeMarks[0].mark, 1);
+        Show(kUser);
+        EXPECT_THAT(States(), ElementsAre(RowState::Checked, RowState::Unchecked));
+    }
+}
+
+TEST_F(SelectionTest, TwinOfADeclinedCheckIsNotLeftBlocked)
+{
+    devhost::RefBase& base = *server.data.BaseByCode(devhost::sample::kRates2020);
+    devhost::RefItem techPart;
+    techPart.id = 77;
+    techPart.kind = SI_TECH_UNIT;
+    techPart.flags = LF_COMPONENT;
+    techPart.Text(ExpText::CODE, L"ТЧ-5")
+        .Text(ExpText::NAME, L"Стесненные условия")
+        .Text(ExpText::REFERENCE, L"");
+    for (int number = ExpNumber::FDIRECTCOST; number <= ExpNumber::FLBRMACHSALARY; ++number)
+        techPart.Number(number, 1.15);
+    base.rates.at(devhost::sample::kExcavation).factors = {techPart};
+    positions = {{ToAnsi(devhost::sample::kExcavation), ToAnsi(devhost::sample::kRates2020), {}}};
+    // The user's base holds the same coefficient, its twin, and another with its values.
+    userBase = {Factor(SI_TECH_UNIT, L"ТЧ-5", L"Стесненные условия", 1.15),
+                Factor(SI_USER_DEFINED, L"П-9", L"Похожий", 1.15)};
+    Open();
+    ASSERT_THAT(catalogue.m_vecTwins, ElementsAre(std::pair{77, -1}));
+    Show(kUser);
+    techparts.ToggleRow(RowOf(-2));
+
+    ASSERT_THAT(Show(kTechParts), ElementsAre(77));
+    questions.answers = {IDNO};
+    techparts.ToggleRow(0);
+    EXPECT_EQ(techparts.GetRowState(0), RowState::Unchecked);
+    EXPECT_THAT(techparts.m_setBlocked, IsEmpty());
+    EXPECT_FALSE(techparts.m_setRemoved.count(-1));
+
+    questions.answers = {IDYES};
+    techparts.ToggleRow(0);
+    EXPECT_THAT(techparts.m_setBlocked, ElementsAre(-1));
+}
+
+TEST_F(SelectionTest, UncheckedAmongTheAppliedOnlyLeavesTheLines)
+{
+    const EXPENSE_FACTOR carried = Factor(SI_USER_DEFINED, L"У-1", L"На расценке", 1.3);
+    userBase = {carried};
+    techparts.SetFromPage(true);
+    Open({carried});
+    Show(kUser);
+    ASSERT_THAT(States(), ElementsAre(RowState::Checked));
+
+    techparts.ToggleAppliedOnly(true);
+    appliedOnly = true;
+    ASSERT_EQ(techparts.RowCount(), 1);
+    Click(0, RowState::Unchecked);
+    EXPECT_EQ(techparts.RowCount(), 0);
+    EXPECT_EQ(techparts.SelectedCount(), 0);
+
+    techparts.ApplySelection();
+    ASSERT_EQ(removedFactors.size(), 1u);
+    EXPECT_EQ(std::wstring(TextOf(removedFactors[0].wcCode)), L"У-1");
+    EXPECT_THAT(ResultCodes(), IsEmpty());
+}
+
+TEST_F(SelectionTest, DeletedUserCoefficientLeavesItsSubGroupAndTheSearch)
+{
+    EXPENSE_FACTOR machinists = Factor(SI_MACH_SALARY_OVERHEAD, L"НР-М", L"НР от ЗПм", 1.0, LF_FOT);
+    machinists.dblMachSal = 0.7;
+    userBase = {machinists, Factor(SI_USER_DEFINED, L"У", L"Остаётся", 1.1)};
+    window.offeredKinds.insert(SI_MACH_SALARY_OVERHEAD);
+    Open();
+    ASSERT_EQ(catalogue.m_lstUserIndirect.size(), 1u);
+    ASSERT_THAT(Show(kUser), ElementsAre(-1, -2));
+
+    questions.answers = {IDYES};
+    techparts.DeleteFactor(0);
+    EXPECT_THAT(questions.asked.back(), HasSubstr("Коэффициент будет удалён из пользовательского шаблона:"));
+    ASSERT_EQ(deletedUserFactors.size(), 1u);
+    EXPECT_EQ(std::wstring(TextOf(deletedUserFactors[0].wcCode)), L"НР-М");
+    EXPECT_THAT(catalogue.m_lstUserIndirect, IsEmpty());
+    EXPECT_FALSE(catalogue.m_bShowUserIndirect);
+    EXPECT_THAT(RowIds(), ElementsAre(-2));
+
+    // A new search over the category does not bring it back.
+    techparts.Refill("", false);
+    EXPECT_THAT(RowIds(), ElementsAre(-2));
+}
+
+TEST_F(SelectionTest, AppliedUserCoefficientIsRecordedForDeletionButStays)
+{
+    userBase = {Factor(SI_USER_DEFINED, L"У", L"Выбранный", 1.1)};
+    Open();
+    Show(kUser);
+    techparts.ToggleRow(0);
+    questions.answers = {IDYES};
+    techparts.DeleteFactor(0);
+    EXPECT_EQ(deletedUserFactors.size(), 1u);
+    EXPECT_THAT(RowIds(), ElementsAre(-1));
+    EXPECT_EQ(catalogue.m_lstUser.size(), 1u);
+}
+
+TEST_F(SelectionTest, SearchFindsNamesAndPartsInTheirOrder)
+{
+    userBase = {Factor(SI_USER_DEFINED, L"А", L"Работы в стесненных условиях", 1.1),
+                Factor(SI_USER_DEFINED, L"Ж", L"Условия стесненные", 1.2)};
+    Open();
+    catalogue.Choose(kUser);
+    techparts.Refill("стеснен", false);
+    EXPECT_THAT(RowIds(), ElementsAre(-1, -2));
+    techparts.Refill("РАБОТЫ%УСЛОВ", false);
+    EXPECT_THAT(RowIds(), ElementsAre(-1));
+    techparts.Refill("%", false);
+    EXPECT_THAT(RowIds(), ElementsAre(-1, -2));
+    // The code is not searched.
+    techparts.Refill("Ж", false);
+    EXPECT_THAT(RowIds(), IsEmpty());
+}
+
+TEST_F(SelectionTest, ResultComesInFallingKindWeightWithTheBasesTwin)
+{
+    userBase = {Profit(L"СП", 0.9), Factor(SI_INDEXING, L"И", L"Индекс", 5.0),
+                Factor(SI_USER_DEFINED, L"У", L"Свой", 1.1)};
+    Open();
+    Show(kUser);
+    for (int row = 0; row < techparts.RowCount(); ++row)
+        techparts.ToggleRow(row);
+    techparts.ApplySelection();
+    EXPECT_THAT(ResultCodes(), ElementsAre("У", "И", "СП"));
+    EXPECT_EQ(techparts.SelectedCount(), 3);
+}
+
+TEST_F(SelectionTest, KeptCoefficientEntersTheResultOnce)
+{
+    const EXPENSE_FACTOR common = Factor(SI_USER_DEFINED, L"Общий", L"На обеих", 1.4);
+    const EXPENSE_FACTOR added = Factor(SI_USER_DEFINED, L"Новый", L"Добавляемый", 1.5);
+    positions = {{"01", "", {common}}, {"02", "", {common}}};
+    userBase = {added};
+    removeMarks = {{added, 0}};
+    Open({Factor(SI_FAKE, L"", L"")});
+    Show(kUser);
+    techparts.ToggleRow(RowOf(UserId(L"Новый")));
+    techparts.ApplySelection();
+    EXPECT_THAT(ResultCodes(), ElementsAre("Новый"));
+}
+
+TEST_F(SelectionTest, KindsTakenOffOnThePageStayOff)
+{
+    const EXPENSE_FACTOR profit = Profit(L"СП", 0.9);
+    const EXPENSE_FACTOR overhead = Factor(SI_OVERHEAD, L"НР", L"Накладные", 1.0, LF_FOT);
+    positions = {{"01", "", {profit, overhead}}, {"02", "", {profit, overhead}}, {"03", "", {profit}}};
+    std::set<int> present = {SI_PROFIT};
+    window.typesPresent = &present;
+    Open({Factor(SI_FAKE, L"", L"")});
+    techparts.ApplySelection();
+    EXPECT_THAT(present, ElementsAre(SI_PROFIT));
+}
+
+TEST_F(SelectionTest, CorrectionCarriedByThePositionsCountsOnce)
+{
+    const EXPENSE_FACTOR correction = Factor(SI_TECH_UNIT, L"ПК", L"Поправочный коэффициент", 1.05);
+    positions = {{"01", "", {correction}}};
+    Open({correction});
+    ASSERT_EQ(catalogue.m_lstTechPartExtra.size(), 1u);
+    const int id = catalogue.m_lstTechPartExtra[0]->GetId();
+    Show(kTechParts);
+    const int row = RowOf(id);
+    ASSERT_EQ(techparts.GetRowState(row), RowState::Checked);
+
+    techparts.ToggleRow(row);
+    EXPECT_EQ(techparts.SelectedCountText(), "Выбрано коэффициентов: 0");
+    techparts.ToggleRow(row);
+    EXPECT_EQ(techparts.GetRowState(row), RowState::Checked);
+    EXPECT_EQ(techparts.SelectedCountText(), "Выбрано коэффициентов: 1");
+}
+
+} // namespace
