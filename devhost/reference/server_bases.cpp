@@ -349,7 +349,8 @@ public:
             [&](const RefJobKind& jobKind) {
                 const auto text = jobKind.item.texts.find(ExpText::NAME);
                 const std::wstring own = text == jobKind.item.texts.end() ? std::wstring() : text->second;
-                return partial ? own.find(wanted) != std::wstring::npos : own == wanted;
+                // A search of part of a name, as the selection window sends it upper-cased, ignores case.
+                return partial ? ToUpper(own).find(ToUpper(wanted)) != std::wstring::npos : own == wanted;
             },
             jobKinds);
     }
