@@ -17,6 +17,7 @@
 #include "platform/com_ptr.h"
 #include "ui/coefficients/coefficient_files.h"
 #include "ui/coefficients/coefficient_kinds.h"
+#include "ui/selection/selection_context.h"
 
 #include <map>
 #include <memory>
@@ -29,13 +30,6 @@ struct COEFF_LIST_PAIR
 {
     std::vector<EXPENSE_FACTOR> first;
     std::vector<EXPENSE_FACTOR> second;
-};
-
-/// A record that the selection window marked for removal or for applying.
-struct MARKED_FACTOR
-{
-    EXPENSE_FACTOR factor;
-    int mark;
 };
 
 /// What the page is made from. The creator fills it; the page keeps it for its life.
