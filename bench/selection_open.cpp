@@ -79,7 +79,7 @@ double OpenAndClick(const std::vector<SELECTION_POSITION>& positions)
         window.userBase = &userBase;
         CTechpartSelection techparts(window, [](const std::string&, unsigned) { return IDYES; });
         techparts.SetFromPage(true);
-        techparts.SetRateFactors({Coefficient(SI_FAKE, L"", 1.0)});
+        techparts.SetRateFactors({Coefficient(SI_FAKE, std::wstring(), 1.0)});
         CCategoryCatalogue catalogue(window, &techparts);
         catalogue.SetRefresh([&] { techparts.ResetRows({}, false); });
         catalogue.Initialise();
