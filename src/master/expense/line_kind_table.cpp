@@ -78,6 +78,7 @@ CLineKindTable MakeExpenseLineKinds()
     // From the base, an automatic rate, an empty one; rates of other variants keep what the host gave them.
     table.Set({.kind = LT_EXPENSE,
                .identity = IdentityRecord::Rate,
+               .endsResourceSearch = true,
                .typeCode = Code::Rate,
                .writer = &M::SaveExpenseLine,
                .reader = &M::LoadExpenseLine,
@@ -97,6 +98,7 @@ CLineKindTable MakeExpenseLineKinds()
                               .sync = &M::SyncExpenseLineV2},
                              {}}}});
     table.Set({.kind = LT_TOTAL,
+               .endsResourceSearch = true,
                .typeCode = Code::Total,
                .writer = &M::SaveTotalLine,
                .reader = &M::LoadTotalLine,
@@ -107,6 +109,7 @@ CLineKindTable MakeExpenseLineKinds()
                                         .init = &M::InitNewTotalLine,
                                         .sync = &M::SyncTotalLine})});
     table.Set({.kind = LT_ADDITIONAL_SUM,
+               .endsResourceSearch = true,
                .typeCode = Code::AdditionalSum,
                .writer = &M::SaveAdditionalSumLine,
                .reader = &M::LoadAdditionalSumLine,
@@ -132,6 +135,8 @@ CLineKindTable MakeExpenseLineKinds()
                               .init = &M::InitNewFactorLine,
                               .syncWhole = &M::SyncFactorLine}}}});
     table.Set({.kind = LT_RESOURCE,
+               .resource = ShownResource::Material,
+               .inRateBlock = true,
                .typeCode = Code::Resource,
                .writer = &M::SaveResourceLine,
                .reader = &M::LoadResourceLine,
@@ -158,6 +163,7 @@ CLineKindTable MakeExpenseLineKinds()
     // variant is only initialised.
     table.Set({.kind = LT_MATERIAL,
                .identity = IdentityRecord::Material,
+               .endsResourceSearch = true,
                .typeCode = Code::Material,
                .writer = &M::SaveUnaccountedMaterialLine,
                .reader = &M::LoadUnaccountedMaterialLine,
@@ -174,10 +180,12 @@ CLineKindTable MakeExpenseLineKinds()
                               .init = &M::InitNewMaterialLine,
                               .sync = &M::SyncMaterialLineV1},
                              {.init = &M::InitNewMaterialLine}}}});
-    table.Set({.kind = LT_OLD_GRADE});
+    table.Set({.kind = LT_OLD_GRADE, .inRateBlock = true});
     // The resources of machines, labour and machinists' labour are stored with their rate, which brings them
     // back: they have writers and no reader.
     LineKindRow machineResource{.kind = LT_MACHINE_RESOURCE,
+                                .resource = ShownResource::Machine,
+                                .inRateBlock = true,
                                 .typeCode = Code::MachineResource,
                                 .writer = &M::SaveKindHook764,
                                 .calc = ItemSteps(Item::MachineResource, JobKinds::Master,
@@ -189,6 +197,8 @@ CLineKindTable MakeExpenseLineKinds()
     machineResource.calc.carriesMachinistWage = true;
     table.Set(machineResource);
     table.Set({.kind = LT_LABOUR_RESOURCE,
+               .resource = ShownResource::Labour,
+               .inRateBlock = true,
                .typeCode = Code::LabourResource,
                .writer = &M::Reserved765,
                .calc = ItemSteps(Item::LabourResource, JobKinds::Master, Numbering::Resource,
@@ -198,6 +208,8 @@ CLineKindTable MakeExpenseLineKinds()
                                         .sync = &M::SyncLabourResourceLine})});
     table.Set(
         {.kind = LT_MACHINIST_LABOUR_RESOURCE,
+         .resource = ShownResource::Labour,
+         .inRateBlock = true,
          .typeCode = Code::MachinistLabourResource,
          .writer = &M::Reserved766,
          .calc = ItemSteps(Item::MachinistLabour, JobKinds::Master, Numbering::Resource,
@@ -206,6 +218,8 @@ CLineKindTable MakeExpenseLineKinds()
                                   .fillFromBase = &M::FillMachinistLabourResourceLineFromBase,
                                   .sync = &M::SyncMachinistLabourResourceLine})});
     table.Set({.kind = LT_RESOURCE_BACK,
+               .resource = ShownResource::Material,
+               .inRateBlock = true,
                .typeCode = Code::ResourceBack,
                .writer = &M::SaveResourceBackLine,
                .reader = &M::LoadResourceBackLine,
@@ -223,6 +237,7 @@ CLineKindTable MakeExpenseLineKinds()
                .variants = AllVariants({.init = &M::InitNewBackTotalLine, .sync = &M::SyncBackTotalLine})});
     const LineKindRow transport{.kind = LT_TRANSPORT,
                                 .identity = IdentityRecord::Material,
+                                .endsResourceSearch = true,
                                 .typeCode = Code::Transport,
                                 .writer = &M::SaveTransportLine,
                                 .reader = &M::LoadTransportLine,
@@ -238,6 +253,7 @@ CLineKindTable MakeExpenseLineKinds()
     // Variant 0 loads, every other unloads.
     const LineKindRow loading{.kind = LT_LOAD_UNLOAD,
                               .identity = IdentityRecord::Material,
+                              .endsResourceSearch = true,
                               .typeCode = Code::LoadUnload,
                               .writer = &M::SaveLoadUnloadLine,
                               .reader = &M::LoadLoadUnloadLine,
@@ -258,6 +274,7 @@ CLineKindTable MakeExpenseLineKinds()
     table.Set(loading);
     table.Set({.kind = LT_MACHINE,
                .identity = IdentityRecord::Machine,
+               .endsResourceSearch = true,
                .typeCode = Code::Machine,
                .writer = &M::SaveUnaccountedMachineLine,
                .reader = &M::LoadUnaccountedMachineLine,

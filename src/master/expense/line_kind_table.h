@@ -97,6 +97,18 @@ enum class IdentityRecord
     Machine,
 };
 
+/// The resource of its rate that a resource line under the rate shows.
+enum class ShownResource
+{
+    None,
+    /// A material, returned or not: an EXP_MATERIAL that names its rate.
+    Material,
+    /// A machine: an EXPENSE_MACHINE.
+    Machine,
+    /// Workers' or machinists' labour: a LabourCost.
+    Labour,
+};
+
 /// The variants a row tells apart; a kind whose variants all take the same steps lists one.
 constexpr int32_t kMaxLineVariants = 5;
 
@@ -111,6 +123,13 @@ struct LineKindRow
     /// A table header or sub-header: it marks the group of the lines of its table (IsGroupMarkLine).
     bool marksGroup = false;
     IdentityRecord identity = IdentityRecord::None;
+
+    // The block of lines under a rate.
+    ShownResource resource = ShownResource::None;
+    /// The line belongs to the rate above it: the resource lines and the old grade line.
+    bool inRateBlock = false;
+    /// No resource line of the rate above is looked for after the line: the priced lines and the totals.
+    bool endsResourceSearch = false;
 
     // The stored form: the type code of the line's "Type" stream (StoredTypeCode, 0: none) and the writer
     // and reader of the kind's streams (null: none of its own, or written elsewhere).

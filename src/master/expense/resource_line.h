@@ -1,9 +1,8 @@
 #pragma once
 
 // One resource line under a rate as the passes that keep resource lines and rates in step see it: its kind,
-// the resource record it holds, the resource's number and the rate whose resource it shows. With it the kinds
-// of such lines, and the numbering of a rate's hidden resources, which the passes keep right as resources
-// come and go.
+// the resource record it holds, the resource's number and the rate whose resource it shows. With it the
+// numbering of a rate's hidden resources, which the passes keep right as resources come and go.
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
@@ -14,6 +13,8 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "host/resource_entry.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
 #include "platform/com_ptr.h"
@@ -22,49 +23,7 @@
 #include <span>
 #include <vector>
 
-class CExpenseMaster;
-
 namespace ResourceLines {
-
-inline bool IsMaterialKind(int32_t kind)
-{
-    return kind == LT_RESOURCE || kind == LT_RESOURCE_BACK;
-}
-
-inline bool IsLabourKind(int32_t kind)
-{
-    return kind == LT_LABOUR_RESOURCE || kind == LT_MACHINIST_LABOUR_RESOURCE;
-}
-
-inline bool IsResourceLineKind(int32_t kind)
-{
-    return IsMaterialKind(kind) || kind == LT_MACHINE_RESOURCE || IsLabourKind(kind);
-}
-
-/// The lines that belong to the rate above them: the resource lines and the old grade line.
-inline bool IsBlockKind(int32_t kind)
-{
-    return IsResourceLineKind(kind) || kind == LT_OLD_GRADE;
-}
-
-/// The lines after which no resource line of the rate above is looked for.
-inline bool EndsResourceSearch(int32_t kind)
-{
-    switch (kind) {
-    case LT_EXPENSE:
-    case LT_MATERIAL:
-    case LT_MACHINE:
-    case LT_TRANSPORT:
-    case LT_TRANSPORT_ALTERNATIVE:
-    case LT_LOAD_UNLOAD:
-    case LT_LOAD_UNLOAD_ALTERNATIVE:
-    case LT_ADDITIONAL_SUM:
-    case LT_TOTAL:
-        return true;
-    default:
-        return false;
-    }
-}
 
 inline bool IsMachinistCode(const LabourCost& labour)
 {
@@ -83,7 +42,8 @@ class CResourceLine
 {
 public:
     CResourceLine(CExpenseMaster& master, IFormLine* line)
-        : m_line(line), m_kind(LineKindOf(master, line)), m_data(QueryExpenseLine(line))
+        : m_line(line), m_kind(LineKindOf(master, line)), m_shown(master.LineKinds().Row(m_kind).resource),
+          m_data(QueryExpenseLine(line))
     {
         Reread();
     }
@@ -91,6 +51,7 @@ public:
     IFormLine* Line() const { return m_line; }
     int32_t Id() const { return m_line->GetLineID(); }
     int32_t Kind() const { return m_kind; }
+    ShownResource Shown() const { return m_shown; }
     bool HasData() const { return m_data != nullptr; }
     /// Takes the record again, after something changed it.
     void Reread() { m_record = CResourceRecord(m_data.Get()); }
@@ -98,45 +59,32 @@ public:
     /// The line's resource record, when it is there in full.
     const void* Resource() const
     {
-        if (IsMaterialKind(m_kind))
+        switch (m_shown) {
+        case ShownResource::Material:
             return m_record.As<EXPENSE_MATERIAL>();
-        if (m_kind == LT_MACHINE_RESOURCE)
+        case ShownResource::Machine:
             return m_record.As<EXPENSE_MACHINE>();
-        return m_record.As<LabourCost>();
+        default:
+            return m_record.As<LabourCost>();
+        }
     }
     const CResourceRecord& Record() const { return m_record; }
 
-    int16_t Position() const
-    {
-        if (IsMaterialKind(m_kind))
-            return m_record.As<EXPENSE_MATERIAL>()->iPos;
-        if (m_kind == LT_MACHINE_RESOURCE)
-            return m_record.As<EXPENSE_MACHINE>()->iPos;
-        return m_record.As<LabourCost>()->iPos;
-    }
-    void SetPosition(int32_t position) const
-    {
-        const auto value = static_cast<int16_t>(position);
-        if (IsMaterialKind(m_kind))
-            m_record.As<EXPENSE_MATERIAL>()->iPos = value;
-        else if (m_kind == LT_MACHINE_RESOURCE)
-            m_record.As<EXPENSE_MACHINE>()->iPos = value;
-        else
-            m_record.As<LabourCost>()->iPos = value;
-    }
+    int16_t Position() const { return *PositionField(); }
+    void SetPosition(int32_t position) const { *PositionField() = static_cast<int16_t>(position); }
 
     /// The rate the line shows a resource of; -1 for none. A material line keeps it in its record, a record
     /// too short for it shows none.
     int32_t Parent() const
     {
-        if (!IsMaterialKind(m_kind))
+        if (m_shown != ShownResource::Material)
             return GetLinePropertyInt(m_line, LineField::ParentRate);
         const auto* material = m_record.As<EXP_MATERIAL>();
         return material ? material->liExpenceLineID : -1;
     }
     void SetParent(int32_t rateId) const
     {
-        if (!IsMaterialKind(m_kind))
+        if (m_shown != ShownResource::Material)
             SetLinePropertyInt(m_line, LineField::ParentRate, rateId);
         else if (auto* material = m_record.As<EXP_MATERIAL>())
             material->liExpenceLineID = rateId;
@@ -149,10 +97,22 @@ public:
     }
 
 private:
-    size_t CodeOffset() const { return IsLabourKind(m_kind) ? 0 : sizeof(int); }
+    size_t CodeOffset() const { return m_shown == ShownResource::Labour ? 0 : sizeof(int); }
+    int16_t* PositionField() const
+    {
+        switch (m_shown) {
+        case ShownResource::Material:
+            return &m_record.As<EXPENSE_MATERIAL>()->iPos;
+        case ShownResource::Machine:
+            return &m_record.As<EXPENSE_MACHINE>()->iPos;
+        default:
+            return &m_record.As<LabourCost>()->iPos;
+        }
+    }
 
     IFormLine* m_line;
     int32_t m_kind;
+    ShownResource m_shown;
     ComPtr<IExpenseLineData> m_data;
     CResourceRecord m_record;
 };

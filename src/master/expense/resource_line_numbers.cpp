@@ -144,7 +144,7 @@ void NumberHiddenResources(CExpenseMaster& master, std::vector<RESOURCE_ENTRY>* 
 
 void MatchHiddenResource(CExpenseMaster& master, const CResourceLine& line)
 {
-    if (IsLabourKind(line.Kind()))
+    if (line.Shown() == ShownResource::Labour)
         return;
     const auto found = master.ResourceState().hiddenResources.find(line.Parent());
     if (found == master.ResourceState().hiddenResources.end())

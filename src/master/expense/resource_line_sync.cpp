@@ -94,21 +94,28 @@ bool SyncBack(CExpenseMaster& master, IFormLine* line)
     void* shown = nullptr;
     size_t size = 0;
     const int16_t position = resource.Position();
-    if (IsMaterialKind(resource.Kind())) {
+    switch (resource.Shown()) {
+    case ShownResource::Material: {
         EXPENSE_MATERIAL* material = nullptr;
         rate->GetMaterial(position, &material);
         shown = material;
         size = sizeof(EXPENSE_MATERIAL);
-    } else if (resource.Kind() == LT_MACHINE_RESOURCE) {
+        break;
+    }
+    case ShownResource::Machine: {
         EXPENSE_MACHINE* machine = nullptr;
         rate->GetMachine(position, &machine);
         shown = machine;
         size = sizeof(EXPENSE_MACHINE);
-    } else {
+        break;
+    }
+    default: {
         LabourCost* labour = nullptr;
         rate->GetLabour(position, &labour);
         shown = labour;
         size = sizeof(LabourCost);
+        break;
+    }
     }
     if (shown && std::memcmp(shown, record, size) != 0) {
         std::memcpy(shown, record, size);

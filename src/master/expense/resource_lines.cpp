@@ -54,40 +54,50 @@ std::vector<KNOWN_RATE> CPassFacts::KnownRates() const
 
 namespace {
 
-/// The resource entry tag of a line kind: 1 materials, 2 machines, 3 labour.
-int32_t EntryTypeOf(int32_t kind)
+/// The resource entry tag of a resource: 1 materials, 2 machines, 3 labour.
+int32_t EntryTypeOf(ShownResource shown)
 {
-    if (IsMaterialKind(kind))
+    switch (shown) {
+    case ShownResource::Material:
         return RecordType::Material;
-    if (kind == LT_MACHINE_RESOURCE)
+    case ShownResource::Machine:
         return RecordType::Machine;
-    return RecordType::Labour;
+    default:
+        return RecordType::Labour;
+    }
 }
 
 /// The size of the record a new resource line gets.
-size_t NewRecordSize(int32_t kind)
+size_t NewRecordSize(ShownResource shown)
 {
-    if (IsMaterialKind(kind))
+    switch (shown) {
+    case ShownResource::Material:
         return sizeof(EXP_MATERIAL);
-    if (kind == LT_MACHINE_RESOURCE)
+    case ShownResource::Machine:
         return sizeof(EXPENSE_MACHINE);
-    return sizeof(LabourCost);
+    default:
+        return sizeof(LabourCost);
+    }
 }
 
 bool NeedsLine(CExpenseMaster& master, const CResourceLine& line)
 {
     const void* resource = line.Resource();
-    if (IsMaterialKind(line.Kind()))
+    switch (line.Shown()) {
+    case ShownResource::Material:
         return master.NeedsMaterialResourceLine(resource);
-    if (line.Kind() == LT_MACHINE_RESOURCE)
+    case ShownResource::Machine:
         return master.NeedsMachineResourceLine(resource);
-    return master.NeedsLabourResourceLine(resource);
+    default:
+        return master.NeedsLabourResourceLine(resource);
+    }
 }
 
-/// A labour line must be the machinists' one exactly for the code "2".
+/// A labour line must be the machinists' one exactly for the code "2": the two labour kinds tell the two
+/// labours of a rate apart.
 bool KindAgreesWithCode(const CResourceLine& line)
 {
-    if (!IsLabourKind(line.Kind()))
+    if (line.Shown() != ShownResource::Labour)
         return true;
     const auto* labour = static_cast<const LabourCost*>(line.Resource());
     return IsMachinistCode(*labour) == (line.Kind() == LT_MACHINIST_LABOUR_RESOURCE);
@@ -96,22 +106,35 @@ bool KindAgreesWithCode(const CResourceLine& line)
 int32_t AddToRate(CExpenseMaster& master, int32_t rateId, const CResourceLine& line, int32_t index)
 {
     const void* resource = line.Resource();
-    if (IsMaterialKind(line.Kind()))
+    switch (line.Shown()) {
+    case ShownResource::Material:
         return master.AddExpenseMaterial(rateId, static_cast<const EXPENSE_MATERIAL*>(resource), index, false,
                                          nullptr);
-    if (line.Kind() == LT_MACHINE_RESOURCE)
+    case ShownResource::Machine:
         return master.AddExpenseMachine(rateId, static_cast<const EXPENSE_MACHINE*>(resource), index, false,
                                         nullptr);
-    return master.AddExpenseLabour(rateId, static_cast<const LabourCost*>(resource), index, false, nullptr);
+    default:
+        return master.AddExpenseLabour(rateId, static_cast<const LabourCost*>(resource), index, false,
+                                       nullptr);
+    }
 }
 
-int32_t Refresh(CExpenseMaster& master, int32_t rateId, int32_t lineId, int32_t kind, int32_t position)
+int32_t Refresh(CExpenseMaster& master, int32_t rateId, int32_t lineId, ShownResource shown, int32_t position)
 {
-    if (IsMaterialKind(kind))
+    switch (shown) {
+    case ShownResource::Material:
         return master.RefreshMaterialResourceLine(rateId, lineId, position);
-    if (kind == LT_MACHINE_RESOURCE)
+    case ShownResource::Machine:
         return master.RefreshMachineResourceLine(rateId, lineId, position);
-    return master.RefreshLabourResourceLine(rateId, lineId, position);
+    default:
+        return master.RefreshLabourResourceLine(rateId, lineId, position);
+    }
+}
+
+/// Whether the lines of a kind belong to the rate above them.
+bool InRateBlock(CExpenseMaster& master, int32_t kind)
+{
+    return master.LineKinds().Row(kind).inRateBlock;
 }
 
 PASS_LINES OneRate(CExpenseMaster& master, IFormLine* rateLine)
@@ -124,7 +147,7 @@ PASS_LINES OneRate(CExpenseMaster& master, IFormLine* rateLine)
     if (entry == master.Lines().end())
         return pass;
     pass.lines.push_back(entry->line);
-    for (++entry; entry != master.Lines().end() && IsBlockKind(LineKindOf(master, entry->line.Get()));
+    for (++entry; entry != master.Lines().end() && InRateBlock(master, LineKindOf(master, entry->line.Get()));
          ++entry)
         pass.lines.push_back(entry->line);
     return pass;
@@ -149,7 +172,7 @@ enum class Verdict
 
 Verdict CheckResourceLine(CExpenseMaster& master, CResourceLine& line, int32_t rateId)
 {
-    if (line.Kind() == LT_OLD_GRADE || !line.Resource() || !KindAgreesWithCode(line))
+    if (line.Shown() == ShownResource::None || !line.Resource() || !KindAgreesWithCode(line))
         return Verdict::Remove;
     const int32_t parent = line.Parent();
     if (parent == -1) {
@@ -162,16 +185,17 @@ Verdict CheckResourceLine(CExpenseMaster& master, CResourceLine& line, int32_t r
         return Verdict::Remove;
     }
     if (!NeedsLine(master, line)) {
-        if (line.Kind() == LT_MACHINE_RESOURCE)
+        if (line.Shown() == ShownResource::Machine)
             master.OnMachineResourceLineDropped(line.Line());
         return Verdict::Remove;
     }
-    if (parent != rateId || Refresh(master, rateId, line.Id(), line.Kind(), -1) == -1)
+    if (parent != rateId || Refresh(master, rateId, line.Id(), line.Shown(), -1) == -1)
         return Verdict::Remove;
     line.Reread();
     if (!line.Resource() || !NeedsLine(master, line) || !KindAgreesWithCode(line))
         return Verdict::Remove;
-    if (IsMaterialKind(line.Kind())) {
+    if (line.Shown() == ShownResource::Material) {
+        // The returned materials of a rate have a kind of their own.
         const bool returnable = static_cast<const EXPENSE_MATERIAL*>(line.Resource())->fUsed == UM_BACK;
         if (returnable != (line.Kind() == LT_RESOURCE_BACK))
             return master.RetypeResourceLine(line.Line()) ? Verdict::Replaced : Verdict::Remove;
@@ -265,7 +289,7 @@ void CheckLines(CExpenseMaster& master, const PASS_LINES& pass)
                 pass.facts->Found(index, RateFacts(master, id, rate, entries));
             continue;
         }
-        if (!IsBlockKind(kind)) {
+        if (!InRateBlock(master, kind)) {
             if (pass.oneRate)
                 break;
             if (pass.facts)
@@ -351,7 +375,7 @@ void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
             }
             continue;
         }
-        if (!IsBlockKind(kind) || kind == LT_OLD_GRADE) {
+        if (master.LineKinds().Row(kind).resource == ShownResource::None) {
             if (pass.oneRate)
                 break;
             rateId = -1;
@@ -428,14 +452,14 @@ private:
         if (entry == m_master.Lines().end())
             return;
         for (++entry; entry != m_master.Lines().end(); ++entry) {
-            const int32_t kind = LineKindOf(m_master, entry->line.Get());
-            if (EndsResourceSearch(kind))
+            const LineKindRow& row = m_master.LineKinds().Row(LineKindOf(m_master, entry->line.Get()));
+            if (row.endsResourceSearch)
                 break;
-            if (!IsResourceLineKind(kind))
+            if (row.resource == ShownResource::None)
                 continue;
             const CResourceLine line(m_master, entry->line.Get());
             if (line.Resource() && line.Parent() == m_rateId)
-                m_shown.emplace(EntryTypeOf(kind), line.Position());
+                m_shown.emplace(EntryTypeOf(row.resource), line.Position());
         }
     }
 
@@ -483,9 +507,9 @@ public:
         if (m_rateId == -1)
             return;
         const int32_t before = line.Id();
-        if (IsLabourKind(line.Kind())) {
+        if (line.Shown() == ShownResource::Labour) {
             Walk(m_labour, RecordType::Labour, line);
-        } else if (line.Kind() == LT_MACHINE_RESOURCE) {
+        } else if (line.Shown() == ShownResource::Machine) {
             Flush(m_labour, before);
             Walk(m_machines, RecordType::Machine, line);
         } else {
@@ -562,9 +586,10 @@ void BuildLines(CExpenseMaster& master, const PASS_LINES& pass)
             started = true;
             continue;
         }
-        if (!IsResourceLineKind(kind)) {
+        const LineKindRow& row = master.LineKinds().Row(kind);
+        if (row.resource == ShownResource::None) {
             finish(line);
-            if (pass.oneRate && kind != LT_OLD_GRADE)
+            if (pass.oneRate && !row.inRateBlock)
                 return;
             continue;
         }
@@ -584,13 +609,13 @@ void BuildLines(CExpenseMaster& master, const PASS_LINES& pass)
 }
 
 /// Gives a new resource line the empty record of its kind when its initialiser gave it none.
-void EnsureResourceRecord(IFormLine* line, int32_t kind)
+void EnsureResourceRecord(IFormLine* line, ShownResource shown)
 {
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
     if (!data || data->GetRecord())
         return;
-    std::vector<uint8_t> record(NewRecordSize(kind), 0);
-    if (IsMaterialKind(kind))
+    std::vector<uint8_t> record(NewRecordSize(shown), 0);
+    if (shown == ShownResource::Material)
         reinterpret_cast<EXP_MATERIAL*>(record.data())->liExpenceLineID = -1;
     _EXTENDED_DATA block{};
     block.iType = RecordType::Blocks;
@@ -665,6 +690,7 @@ void CResourceHooks::InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* 
         if (position != 0 && index->Shows(type, position))
             return;
 
+        // The kind of line that shows the resource.
         int32_t kind = LT_RESOURCE;
         if (type == RecordType::Material)
             kind = entry->Material.fUsed == UM_BACK ? LT_RESOURCE_BACK : LT_RESOURCE;
@@ -677,27 +703,14 @@ void CResourceHooks::InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* 
             NewLine(&master, beforeId, {master.LineTypes().base + kind, 0, variant}, CreateMode::Filled);
         if (!line)
             return;
-        EnsureResourceRecord(line.Get(), kind);
-        Refresh(master, rateId, line->GetLineID(), kind, position);
+        const LineKindRow& row = master.LineKinds().Row(kind);
+        EnsureResourceRecord(line.Get(), row.resource);
+        Refresh(master, rateId, line->GetLineID(), row.resource, position);
         index->Add(type, position);
-        switch (kind) {
-        case LT_RESOURCE:
-            master.SetupMaterialResourceLine(line.Get());
-            break;
-        case LT_RESOURCE_BACK:
-            master.SetupReturnableMaterialResourceLine(line.Get());
-            break;
-        case LT_MACHINE_RESOURCE:
+        if (row.resource == ShownResource::Machine)
             master.OnMachineResourceLineCreated(line.Get());
-            master.SetupMachineResourceLine(line.Get());
-            break;
-        case LT_LABOUR_RESOURCE:
-            master.SetupLabourResourceLine(line.Get());
-            break;
-        default:
-            master.SetupMachinistLabourResourceLine(line.Get());
-            break;
-        }
+        if (row.calc.setup)
+            (master.*row.calc.setup)(line.Get());
         RESOURCE_ENTRY hidden{};
         if (type != RecordType::Labour &&
             UpdateHiddenResource(master.ResourceState(), rateId, position, &hidden)) {

@@ -15,7 +15,6 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_line.h"
 #include "master/expense/resource_record.h"
 #include "master/persist/line_design.h"
 #include "master/persist/line_type_codes.h"
@@ -242,7 +241,7 @@ HRESULT CExchangeImport::ImportLine(IStorage* lines, int32_t sourceId)
 
     const std::optional<ImportedKind> kind = ImportedKindOf(m_master, stored.type);
     // Resource lines belong to the rate before them, and so do not end its block.
-    const bool resource = kind && ResourceLines::IsResourceLineKind(kind->stored->kind);
+    const bool resource = kind && kind->stored->resource != ShownResource::None;
     const bool inRateBlock = m_inRateBlock;
     if (kind && !resource)
         m_inRateBlock = kind->stored->kind == LT_EXPENSE;
