@@ -13,6 +13,7 @@
 #include "master/base/property_values.h"
 #include "master/expense/calc_context.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/nested_calls.h"
 #include "master/expense/resource_links.h"
@@ -25,33 +26,12 @@ namespace {
 /// Bit 0 of AddLine's third argument: the caller links the resource line itself.
 constexpr int32_t kKeepResourceLink = 0x1;
 
-bool IsOneOf(int32_t kind, std::initializer_list<int32_t> kinds)
-{
-    for (const int32_t each : kinds)
-        if (kind == each)
-            return true;
-    return false;
-}
-
-bool IsResourceKind(int32_t kind)
-{
-    return IsOneOf(kind, {LT_RESOURCE, LT_MACHINE_RESOURCE, LT_LABOUR_RESOURCE, LT_MACHINIST_LABOUR_RESOURCE,
-                          LT_RESOURCE_BACK});
-}
-
-/// The lines that end the block of resource lines under a rate.
-bool EndsResourceBlock(int32_t kind)
-{
-    return IsOneOf(kind, {LT_EXPENSE, LT_MATERIAL, LT_MACHINE, LT_TRANSPORT, LT_LOAD_UNLOAD,
-                          LT_ADDITIONAL_SUM, LT_TOTAL, LT_TRANSPORT_ALTERNATIVE, LT_LOAD_UNLOAD_ALTERNATIVE});
-}
-
 /// A new resource line keeps its link unless it shows no resource or the resource another line under the
 /// same rate shows already.
-void CheckResourceLink(CExpenseMaster& master, IFormLine* line, int32_t kind)
+void CheckResourceLink(CExpenseMaster& master, IFormLine* line, ShownResource shown)
 {
     RESOURCE_LINK link;
-    if (!ReadResourceLink(line, kind, link) || link.rateId == -1)
+    if (!ReadResourceLink(line, shown, link) || link.rateId == -1)
         return;
     bool duplicate = false;
     ComPtr<IFormLine> rate;
@@ -62,11 +42,11 @@ void CheckResourceLink(CExpenseMaster& master, IFormLine* line, int32_t kind)
         for (auto entry = std::next(lines.Find(link.rateId)); entry != lines.end(); ++entry) {
             IFormLine* other = entry->line.Get();
             const LINE_TYPE_KEY otherKey = LineKeyOf(other);
-            if (EndsResourceBlock(master.KindOf(otherKey.iTypeID)))
+            if (master.LineKinds().Row(master.KindOf(otherKey.iTypeID)).endsResourceSearch)
                 break;
             RESOURCE_LINK otherLink;
             if (otherKey.iTypeID == typeId && entry->id != line->GetLineID() &&
-                ReadResourceLink(other, kind, otherLink) && otherLink.position == link.position &&
+                ReadResourceLink(other, shown, otherLink) && otherLink.position == link.position &&
                 otherLink.rateId == link.rateId) {
                 duplicate = true;
                 break;
@@ -74,25 +54,25 @@ void CheckResourceLink(CExpenseMaster& master, IFormLine* line, int32_t kind)
         }
     }
     if (link.position == 0 || duplicate)
-        DetachResourceLine(line, kind);
+        DetachResourceLine(line, shown);
 }
 
 /// Takes the resource a resource line shows out of its rate, without questions, and detaches the line.
-void RemoveFromRate(CExpenseMaster& master, IFormLine* line, int32_t kind)
+void RemoveFromRate(CExpenseMaster& master, IFormLine* line, ShownResource shown)
 {
     RESOURCE_LINK link;
-    if (!ReadResourceLink(line, kind, link))
+    if (!ReadResourceLink(line, shown, link))
         return;
     ComPtr<IFormLine> rate;
     if (link.rateId == -1 || FAILED(master.GetLine(link.rateId, rate.Put())) || !QueryExpenseLine(rate.Get()))
         return;
-    if (kind == LT_RESOURCE || kind == LT_RESOURCE_BACK)
+    if (shown == ShownResource::Material)
         master.DeleteExpenseMaterial(link.rateId, link.position, false);
-    else if (kind == LT_MACHINE_RESOURCE)
+    else if (shown == ShownResource::Machine)
         master.DeleteExpenseMachine(link.rateId, link.position, false);
     else
         master.DeleteExpenseLabour(link.rateId, link.position, false);
-    DetachResourceLine(line, kind);
+    DetachResourceLine(line, shown);
 }
 
 /// Whether a cost table of the master's class stands before the master on its form, where the document
@@ -132,26 +112,15 @@ int32_t CExpenseMaster::AddLine(int32_t beforeId, IFormLine* line, int32_t mode)
     const int32_t result = CSimpleExpenseMaster::AddLine(beforeId, line, mode);
     if (!QueryExpenseLine(line))
         return result;
-    const int32_t kind = LineKindOf(*this, line);
+    // The alternative kinds count here whatever the master's numbering.
+    const LineKindRow& row = LineKinds().Row(LineKindOf(*this, line));
     try {
-        if (IsOneOf(kind, {LT_EXPENSE, LT_MATERIAL, LT_TRANSPORT, LT_TRANSPORT_ALTERNATIVE, LT_LOAD_UNLOAD,
-                           LT_LOAD_UNLOAD_ALTERNATIVE, LT_MACHINE})) {
+        if (row.calc.context) {
             ComPtr<IUnknown> context;
-            if (SUCCEEDED(GetCalcContext(*this, context.Put())) && context) {
-                // The alternative numbers count here whatever the master's numbering.
-                if (kind == LT_EXPENSE)
-                    SetExpenseLineCalcContext(line, context.Get());
-                else if (kind == LT_MATERIAL)
-                    SetMaterialLineCalcContext(line, context.Get());
-                else if (kind == LT_TRANSPORT || kind == LT_TRANSPORT_ALTERNATIVE)
-                    SetTransportLineCalcContext(line, context.Get());
-                else if (kind == LT_MACHINE)
-                    SetMachineLineCalcContext(line, context.Get());
-                else
-                    SetLoadUnloadLineCalcContext(line, context.Get());
-            }
-        } else if (IsResourceKind(kind) && !(mode & kKeepResourceLink)) {
-            CheckResourceLink(*this, line, kind);
+            if (SUCCEEDED(GetCalcContext(*this, context.Put())) && context)
+                (this->*row.calc.context)(line, context.Get());
+        } else if (row.resource != ShownResource::None && !(mode & kKeepResourceLink)) {
+            CheckResourceLink(*this, line, row.resource);
         }
     } catch (...) {
         // Neither the context nor the link check may cost the host its line.
@@ -165,9 +134,9 @@ void CExpenseMaster::DeleteLine(int32_t id)
         const CNestedCallGuard guard(NestedCall::DeleteLine);
         ComPtr<IFormLine> line;
         if (SUCCEEDED(GetLine(id, line.Put())) && line) {
-            const int32_t kind = LineKindOf(*this, line.Get());
-            if (IsResourceKind(kind))
-                RemoveFromRate(*this, line.Get(), kind);
+            if (const ShownResource shown = LineKinds().Row(LineKindOf(*this, line.Get())).resource;
+                shown != ShownResource::None)
+                RemoveFromRate(*this, line.Get(), shown);
         }
     }
     CSimpleExpenseMaster::DeleteLine(id);
@@ -196,27 +165,18 @@ bool CExpenseMaster::CanInsertLine(const LINE_TYPE_KEY* key, int32_t position)
     const auto below = position == -1 ? lines.end() : lines.Find(position);
     if (below == lines.end())
         return false;
-    const int32_t belowKind = LineKindOf(*this, below->line.Get());
+    const CLineKindTable& kinds = LineKinds();
+    const LineKindRow& belowRow = kinds.Row(LineKindOf(*this, below->line.Get()));
     const int32_t aboveKind =
         below == lines.begin() ? kUnknownKind : LineKindOf(*this, std::prev(below)->line.Get());
-    switch (KindOf(key->iTypeID)) {
-    case LT_RESOURCE:
-    case LT_RESOURCE_BACK:
-        return IsOneOf(aboveKind, {LT_EXPENSE, LT_RESOURCE, LT_MACHINE_RESOURCE, LT_LABOUR_RESOURCE,
-                                   LT_MACHINIST_LABOUR_RESOURCE, LT_RESOURCE_BACK}) &&
-               !IsOneOf(belowKind, {LT_MACHINE_RESOURCE, LT_LABOUR_RESOURCE, LT_MACHINIST_LABOUR_RESOURCE});
-    case LT_MACHINE_RESOURCE:
-        return IsOneOf(aboveKind,
-                       {LT_EXPENSE, LT_MACHINE_RESOURCE, LT_LABOUR_RESOURCE, LT_MACHINIST_LABOUR_RESOURCE}) &&
-               !IsOneOf(belowKind, {LT_LABOUR_RESOURCE, LT_MACHINIST_LABOUR_RESOURCE});
-    case LT_LABOUR_RESOURCE:
-        return IsOneOf(aboveKind, {LT_EXPENSE, LT_LABOUR_RESOURCE});
-    case LT_MACHINIST_LABOUR_RESOURCE:
-        return IsOneOf(aboveKind, {LT_EXPENSE, LT_LABOUR_RESOURCE, LT_MACHINIST_LABOUR_RESOURCE}) &&
-               belowKind != LT_LABOUR_RESOURCE;
-    default:
-        return !IsResourceKind(belowKind);
-    }
+    const LineKindRow& aboveRow = kinds.Row(aboveKind);
+    const int32_t place = kinds.Row(KindOf(key->iTypeID)).blockPlace;
+    if (place == 0)
+        return belowRow.blockPlace == 0;
+    // A rate heads the block of its resource lines.
+    const bool aboveInOrder =
+        aboveKind == LT_EXPENSE || (aboveRow.blockPlace != 0 && aboveRow.blockPlace <= place);
+    return aboveInOrder && !(belowRow.blockPlace != 0 && belowRow.blockPlace < place);
 }
 
 int32_t FindInsertPosition(CExpenseMaster& master, const LINE_TYPE_KEY& key, int32_t start)
@@ -226,6 +186,7 @@ int32_t FindInsertPosition(CExpenseMaster& master, const LINE_TYPE_KEY& key, int
     if (entry == lines.end())
         return -1;
     for (++entry; entry != lines.end(); ++entry) {
+        // A section name and a sub-header head the lines after them, which a new line goes among.
         const int32_t kind = LineKindOf(master, entry->line.Get());
         if (kind == LT_SECTION || kind == LT_TABLE_SUBHEADER)
             continue;

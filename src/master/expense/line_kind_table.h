@@ -31,6 +31,7 @@ using PrepareCalcStep = void (CExpenseMaster::*)(IFormLine*, LINE_CALC_ITEM&);
 using ApplyCalcStep = bool (CExpenseMaster::*)(IFormLine*, LINE_CALC_ITEM&);
 using SetupLineStep = bool (CExpenseMaster::*)(IFormLine*);
 using SyncLineStep = bool (CExpenseMaster::*)(IFormLine*, int32_t);
+using CalcContextStep = void (CExpenseMaster::*)(IFormLine*, IUnknown*);
 
 /// The steps of one variant of a kind (the third field of the line-type key).
 struct LineVariantSteps
@@ -83,6 +84,9 @@ struct LineCalcSteps
     ApplyCalcStep apply = nullptr;
     /// After apply, and for the lines without an item.
     SetupLineStep setup = nullptr;
+    /// Hands a line that the table takes the document's calculation context, for its formula fields; null:
+    /// the kind has no formula fields.
+    CalcContextStep context = nullptr;
 };
 
 /// The record in which a line of the kind keeps its identity and quantity: a copied line gets a new identity.
@@ -130,6 +134,9 @@ struct LineKindRow
     bool inRateBlock = false;
     /// No resource line of the rate above is looked for after the line: the priced lines and the totals.
     bool endsResourceSearch = false;
+    /// The place of a resource line in the block under its rate, which keeps the resources in the order
+    /// workers' labour (1), machinists' labour (2), machines (3), materials (4); 0 for a line of no block.
+    int32_t blockPlace = 0;
 
     // The stored form: the type code of the line's "Type" stream (StoredTypeCode, 0: none) and the writer
     // and reader of the kind's streams (null: none of its own, or written elsewhere).

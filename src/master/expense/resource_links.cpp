@@ -6,37 +6,33 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 
 namespace {
 
-bool IsMaterialResourceKind(int32_t kind)
+/// The byte size of the record a resource line that shows the resource keeps; 0 for none.
+int32_t RecordSizeOf(ShownResource shown)
 {
-    return kind == LT_RESOURCE || kind == LT_RESOURCE_BACK;
-}
-
-/// The byte size of the record a resource line of the kind keeps; 0 for another kind.
-int32_t RecordSizeOf(int32_t kind)
-{
-    switch (kind) {
-    case LT_RESOURCE:
-    case LT_RESOURCE_BACK:
+    switch (shown) {
+    case ShownResource::Material:
         return sizeof(EXP_MATERIAL);
-    case LT_MACHINE_RESOURCE:
+    case ShownResource::Machine:
         return sizeof(EXPENSE_MACHINE);
-    case LT_LABOUR_RESOURCE:
-    case LT_MACHINIST_LABOUR_RESOURCE:
+    case ShownResource::Labour:
         return sizeof(LabourCost);
-    default:
-        return 0;
+    case ShownResource::None:
+        break;
     }
+    return 0;
 }
 
-/// The line's resource record when its data is a block of the size of its kind.
-void* ResourceRecord(IFormLine* line, int32_t kind)
+/// The line's resource record when its data is a block of the size of its resource.
+void* ResourceRecord(IFormLine* line, ShownResource shown)
 {
     const _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
-    const int32_t size = RecordSizeOf(kind);
+    const int32_t size = RecordSizeOf(shown);
     if (!data || !size || data->iType != RecordType::Blocks ||
         data->Blocks.cbBlocks[LineBlock::Record] != size)
         return nullptr;
@@ -44,59 +40,59 @@ void* ResourceRecord(IFormLine* line, int32_t kind)
     return lineData ? lineData->GetRecord() : nullptr;
 }
 
-int16_t* PositionIn(void* record, int32_t kind)
+int16_t* PositionIn(void* record, ShownResource shown)
 {
-    if (IsMaterialResourceKind(kind))
+    if (shown == ShownResource::Material)
         return &static_cast<EXP_MATERIAL*>(record)->iPos;
-    if (kind == LT_MACHINE_RESOURCE)
+    if (shown == ShownResource::Machine)
         return &static_cast<EXPENSE_MACHINE*>(record)->iPos;
     return &static_cast<LabourCost*>(record)->iPos;
 }
 
-HRESULT ClearOrDetach(IFormLine* line, int32_t kind, int32_t rateId)
+HRESULT ClearOrDetach(IFormLine* line, ShownResource shown, int32_t rateId)
 {
     const ComPtr<IExpenseLineData> lineData = QueryExpenseLine(line);
     if (!lineData)
         return E_FAIL;
     RESOURCE_LINK link;
-    if (!lineData->GetRecord() || (ReadResourceLink(line, kind, link) && link.rateId == rateId))
+    if (!lineData->GetRecord() || (ReadResourceLink(line, shown, link) && link.rateId == rateId))
         line->SetData(nullptr);
     else
-        DetachResourceLine(line, kind);
+        DetachResourceLine(line, shown);
     return S_OK;
 }
 
 } // namespace
 
-bool ReadResourceLink(IFormLine* line, int32_t kind, RESOURCE_LINK& link)
+bool ReadResourceLink(IFormLine* line, ShownResource shown, RESOURCE_LINK& link)
 {
-    void* record = ResourceRecord(line, kind);
+    void* record = ResourceRecord(line, shown);
     if (!record)
         return false;
-    link.rateId = IsMaterialResourceKind(kind) ? static_cast<EXP_MATERIAL*>(record)->liExpenceLineID
-                                               : GetLinePropertyInt(line, LineField::ParentRate);
-    link.position = *PositionIn(record, kind);
+    link.rateId = shown == ShownResource::Material ? static_cast<EXP_MATERIAL*>(record)->liExpenceLineID
+                                                   : GetLinePropertyInt(line, LineField::ParentRate);
+    link.position = *PositionIn(record, shown);
     return true;
 }
 
-void DetachResourceLine(IFormLine* line, int32_t kind)
+void DetachResourceLine(IFormLine* line, ShownResource shown)
 {
-    void* record = ResourceRecord(line, kind);
+    void* record = ResourceRecord(line, shown);
     if (!record)
         return;
-    if (IsMaterialResourceKind(kind))
+    if (shown == ShownResource::Material)
         static_cast<EXP_MATERIAL*>(record)->liExpenceLineID = -1;
     else
         SetLinePropertyInt(line, LineField::ParentRate, -1);
-    *PositionIn(record, kind) = 0;
+    *PositionIn(record, shown) = 0;
 }
 
 HRESULT ClearOrDetachResourceLine(CExpenseMaster& master, IFormLine* line, int32_t rateId)
 {
-    return ClearOrDetach(line, LineKindOf(master, line), rateId);
+    return ClearOrDetach(line, LineKindRowOf(master, line).resource, rateId);
 }
 
 HRESULT ClearOrDetachMaterialResourceLine(CExpenseMaster& master, IFormLine* line, int32_t rateId)
 {
-    return ClearOrDetach(line, LineKindOf(master, line), rateId);
+    return ClearOrDetach(line, LineKindRowOf(master, line).resource, rateId);
 }

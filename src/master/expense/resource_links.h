@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CExpenseMaster;
+enum class ShownResource;
 struct IFormLine;
 
 struct RESOURCE_LINK
@@ -16,11 +17,11 @@ struct RESOURCE_LINK
     int16_t position = 0;
 };
 
-/// The link of a resource line of the given kind; nothing for a line without its resource record, or whose
-/// record is not of the size of its kind.
-bool ReadResourceLink(IFormLine* line, int32_t kind, RESOURCE_LINK& link);
-/// Detaches a resource line of the given kind.
-void DetachResourceLine(IFormLine* line, int32_t kind);
+/// The link of a resource line that shows the given resource (the resource of its kind's row); nothing for a
+/// line without its resource record, or whose record is not of the size of that resource's.
+bool ReadResourceLink(IFormLine* line, ShownResource shown, RESOURCE_LINK& link);
+/// Detaches a resource line that shows the given resource.
+void DetachResourceLine(IFormLine* line, ShownResource shown);
 
 /// For the rebuild of resource lines: a resource line of machines or labour, resp. of materials, that has no
 /// resource or shows one of `rateId` loses its data; any other is detached. E_FAIL for a line that is no
