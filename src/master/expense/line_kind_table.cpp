@@ -5,6 +5,7 @@
 #include "common/host_objects.h"
 #include "host/calc_engine.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_pages.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -86,6 +87,7 @@ CLineKindTable MakeExpenseLineKinds()
          .reader = &M::LoadExpenseLine,
          .calc = ItemSteps(Item::Rate, JobKinds::Own, Numbering::Position, &M::PrepareExpenseCalcItem,
                            &M::ApplyExpenseCalcItem, &M::SetupExpenseLine, &M::SetExpenseLineCalcContext),
+         .pages = &LinePages::Rate,
          .variantCount = 4,
          .variants = {{{.create = &M::CreateExpenseLine,
                         .emptyRecord = &M::InitExpenseLineData,
@@ -106,6 +108,7 @@ CLineKindTable MakeExpenseLineKinds()
                .reader = &M::LoadTotalLine,
                .calc = ItemSteps(Item::Total, JobKinds::Master, Numbering::None, nullptr,
                                  &M::ApplyTotalCalcItem, &M::SetupTotalLine),
+               .pages = &LinePages::Total,
                .variants = AllVariants({.create = &M::CreateTotalLine,
                                         .emptyRecord = &M::InitTotalLineData,
                                         .init = &M::InitNewTotalLine,
@@ -117,6 +120,7 @@ CLineKindTable MakeExpenseLineKinds()
                .reader = &M::LoadAdditionalSumLine,
                .calc = ItemSteps(Item::AdditionalSum, JobKinds::Own, Numbering::None,
                                  &M::PrepareAdditionalSumCalcItem, nullptr, &M::SetupFactorLine),
+               .pages = &LinePages::AdditionalSum,
                .variants = AllVariants({.create = &M::CreateAdditionalSumLine,
                                         .emptyRecord = &M::InitAdditionalSumLineData,
                                         .init = &M::InitNewAdditionalSumLine,
@@ -128,6 +132,7 @@ CLineKindTable MakeExpenseLineKinds()
                .reader = &M::LoadFactorLine,
                .calc = ItemSteps(Item::Factor, JobKinds::Master, Numbering::None, nullptr,
                                  &M::ApplyFactorCalcItem, &M::SetupFactorLineEx),
+               .pages = &LinePages::Factor,
                .variantCount = 2,
                .variants = {{{.create = &M::CreateFactorLine,
                               .emptyRecord = &M::InitFactorLineData,
@@ -146,6 +151,7 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = ItemSteps(Item::MaterialResource, JobKinds::Master, Numbering::Resource,
                                  &M::PrepareMaterialResourceCalcItem, &M::ApplyMaterialResourceCalcItem,
                                  &M::SetupMaterialResourceLine),
+               .pages = &LinePages::Material,
                .variants = AllVariants({.init = &M::InitNewResourceLine,
                                         .fillFromBase = &M::FillResourceLineFromBase,
                                         .sync = &M::SyncResourceLine})});
@@ -173,6 +179,7 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = ItemSteps(Item::MaterialLine, JobKinds::Own, Numbering::MaterialLine,
                                  &M::PrepareMaterialLineCalcItem, &M::ApplyMaterialLineCalcItem,
                                  &M::SetupMaterialLine, &M::SetMaterialLineCalcContext),
+               .pages = &LinePages::Material,
                .variantCount = 3,
                .variants = {{{.create = &M::CreateMaterialLine,
                               .emptyRecord = &M::InitMaterialLineData,
@@ -195,6 +202,7 @@ CLineKindTable MakeExpenseLineKinds()
                                 .calc = ItemSteps(Item::MachineResource, JobKinds::Master,
                                                   Numbering::Resource, &M::PrepareMachineResourceCalcItem,
                                                   nullptr, &M::SetupMachineResourceLine),
+                                .pages = &LinePages::MachineResource,
                                 .variants = AllVariants({.init = &M::InitNewMachineResourceLine,
                                                          .fillFromBase = &M::FillMachineResourceLineFromBase,
                                                          .sync = &M::SyncMachineResourceLine})};
@@ -233,6 +241,7 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = ItemSteps(Item::MaterialResource, JobKinds::Master, Numbering::ReturnableResource,
                                  &M::PrepareMaterialResourceCalcItem, nullptr,
                                  &M::SetupReturnableMaterialResourceLine),
+               .pages = &LinePages::Material,
                .variants = AllVariants({.init = &M::InitNewResourceBackLine,
                                         .fillFromBase = &M::FillResourceBackLineFromBase,
                                         .sync = &M::SyncResourceBackLine})});
@@ -251,6 +260,7 @@ CLineKindTable MakeExpenseLineKinds()
                                 .calc = ItemSteps(Item::Transport, JobKinds::Own, Numbering::Position,
                                                   &M::PrepareTransportCalcItem, &M::ApplyTransportCalcItem,
                                                   &M::SetupTransportLine, &M::SetTransportLineCalcContext),
+                                .pages = &LinePages::Transport,
                                 .variants = AllVariants({.create = &M::CreateTransportLine,
                                                          .emptyRecord = &M::InitTransportLineData,
                                                          .init = &M::InitNewTransportLine,
@@ -267,6 +277,7 @@ CLineKindTable MakeExpenseLineKinds()
                               .calc = ItemSteps(Item::LoadUnload, JobKinds::Own, Numbering::Position,
                                                 &M::PrepareLoadUnloadCalcItem, &M::ApplyLoadUnloadCalcItem,
                                                 &M::SetupLoadingLine, &M::SetLoadUnloadLineCalcContext),
+                              .pages = &LinePages::LoadUnload,
                               .variantCount = 2,
                               .variants = {{{.create = &M::CreateLoadingLine,
                                              .emptyRecord = &M::InitLoadingLineData,
@@ -288,6 +299,7 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = ItemSteps(Item::MachineLine, JobKinds::Own, Numbering::Position,
                                  &M::PrepareMachineLineCalcItem, &M::ApplyMachineLineCalcItem,
                                  &M::SetupMachineLine, &M::SetMachineLineCalcContext),
+               .pages = &LinePages::Machine,
                .variants = AllVariants({.create = &M::CreateMachineLine,
                                         .emptyRecord = &M::InitMachineLineData,
                                         .init = &M::InitNewMachineLine,

@@ -17,11 +17,13 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class CExpenseMaster;
 struct IFormLine;
 struct BASE_POSITION;
 struct LINE_CALC_ITEM;
+struct IHostPropertySheet;
 
 using CreateLineStep = HRESULT (CExpenseMaster::*)(IFormLine**);
 using EmptyRecordStep = HRESULT (CExpenseMaster::*)(IFormLine*);
@@ -32,6 +34,9 @@ using ApplyCalcStep = bool (CExpenseMaster::*)(IFormLine*, LINE_CALC_ITEM&);
 using SetupLineStep = bool (CExpenseMaster::*)(IFormLine*);
 using SyncLineStep = bool (CExpenseMaster::*)(IFormLine*, int32_t);
 using CalcContextStep = void (CExpenseMaster::*)(IFormLine*, IUnknown*);
+/// Adds the property pages of the selected lines (at least one) of the kind to the sheet.
+using LinePagesStep = void (*)(CExpenseMaster& master, IHostPropertySheet* sheet,
+                               const std::vector<int>& ids);
 
 /// The steps of one variant of a kind (the third field of the line-type key).
 struct LineVariantSteps
@@ -145,6 +150,8 @@ struct LineKindRow
     LineReader reader = nullptr;
 
     LineCalcSteps calc;
+    /// The property pages of the selected lines (AddLinePropertyPages); null: the kind has none.
+    LinePagesStep pages = nullptr;
 
     /// variants[v] holds the steps of variant v; a variant past the last listed, or below 0, takes the last.
     int32_t variantCount = 1;

@@ -1,6 +1,8 @@
 #include "common/resource_proxy.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/line_pages.h"
 #include "master/jobkinds/coeff_page_launcher.h"
 #include "platform/resource_handle.h"
 #include "common/host_records.h"
@@ -118,55 +120,78 @@ void CPageHooks::AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, 
     const std::optional<int32_t> kind = KindOfId(master, lineIds[0]);
     if (!kind)
         return;
-    const std::vector<int> ids(lineIds, lineIds + count);
-    const auto add = [&](CDlgPropBase* page) { master.AddPropertyPage(sheet, page, 0); };
-    const uint32_t jobKindOptions = master.Options().jobKindOptions;
-    switch (*kind) {
-    case LT_EXPENSE:
-        if (count == 1) {
-            add(NewRatePage(master, count, lineIds));
-            add(new CExpensePropPage(&master, ids[0]));
-        }
-        add(CreateCoeffPage(master, count, lineIds, 1));
-        break;
-    case LT_TOTAL:
-        if (master.MasterKind() != 4)
-            add(new CTotalsPropDlg(&master, ids[0]));
-        break;
-    case LT_ADDITIONAL_SUM:
-        add(new CAddSumDlg(&master, ids, jobKindOptions));
-        break;
-    case LT_FACTOR:
-        add(CreateCoeffPage(master, count, lineIds, 1));
-        break;
-    case LT_RESOURCE:
-    case LT_MATERIAL:
-    case LT_RESOURCE_BACK:
-        add(new CMaterialPropDlg(&master, ids, jobKindOptions));
-        break;
-    case LT_MACHINE_RESOURCE:
-        add(new CMachinePage(&master, ids[0]));
-        break;
-    case LT_TRANSPORT:
-    case LT_TRANSPORT_ALTERNATIVE:
-        if (count == 1)
-            add(new CTransportPage(ids[0], &master, jobKindOptions, &master.Options().transportDefault));
-        break;
-    case LT_LOAD_UNLOAD:
-    case LT_LOAD_UNLOAD_ALTERNATIVE:
-        if (AllOfKind(master, ids, *kind))
-            add(new CLoadUnloadPage(&master, ids, jobKindOptions, &master.Options().loadUnloadDefault));
-        break;
-    case LT_MACHINE:
-        add(new CUnusedMachinePage(&master, ids[0], jobKindOptions));
-        break;
-    default:
-        break;
-    }
+    if (const LinePagesStep pages = master.LineKinds().Row(*kind).pages)
+        pages(master, sheet, std::vector<int>(lineIds, lineIds + count));
 }
+
+namespace LinePages {
+
+void Rate(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
+{
+    const auto count = static_cast<int32_t>(ids.size());
+    if (count == 1) {
+        master.AddPropertyPage(sheet, NewRatePage(master, count, ids.data()), 0);
+        master.AddPropertyPage(sheet, new CExpensePropPage(&master, ids[0]), 0);
+    }
+    master.AddPropertyPage(sheet, CreateCoeffPage(master, count, ids.data(), 1), 0);
+}
+
+void Total(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
+{
+    if (master.MasterKind() != 4)
+        master.AddPropertyPage(sheet, new CTotalsPropDlg(&master, ids[0]), 0);
+}
+
+void AdditionalSum(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
+{
+    master.AddPropertyPage(sheet, new CAddSumDlg(&master, ids, master.Options().jobKindOptions), 0);
+}
+
+void Factor(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
+{
+    master.AddPropertyPage(sheet, CreateCoeffPage(master, static_cast<int32_t>(ids.size()), ids.data(), 1),
+                           0);
+}
+
+void Material(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
+{
+    master.AddPropertyPage(sheet, new CMaterialPropDlg(&master, ids, master.Options().jobKindOptions), 0);
+}
+
+void MachineResource(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
+{
+    master.AddPropertyPage(sheet, new CMachinePage(&master, ids[0]), 0);
+}
+
+void Transport(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
+{
+    if (ids.size() == 1)
+        master.AddPropertyPage(sheet,
+                               new CTransportPage(ids[0], &master, master.Options().jobKindOptions,
+                                                  &master.Options().transportDefault),
+                               0);
+}
+
+void LoadUnload(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
+{
+    if (AllOfKind(master, ids, KindOfId(master, ids[0]).value_or(kUnknownKind)))
+        master.AddPropertyPage(sheet,
+                               new CLoadUnloadPage(&master, ids, master.Options().jobKindOptions,
+                                                   &master.Options().loadUnloadDefault),
+                               0);
+}
+
+void Machine(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
+{
+    master.AddPropertyPage(sheet, new CUnusedMachinePage(&master, ids[0], master.Options().jobKindOptions),
+                           0);
+}
+
+} // namespace LinePages
 
 HRESULT CExpenseMaster::AddLinePropPages(IHostPropertySheet* sheet, int32_t lineId, int32_t query)
 {
+    // The host asks for the pages of a rate, which only a rate line has.
     const std::optional<int32_t> kind = KindOfId(*this, lineId);
     const bool rate = kind && *kind == LT_EXPENSE;
     if (query)
