@@ -6,6 +6,7 @@
 #include "host/calc_engine.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_pages.h"
+#include "master/transfer/pasted_lines.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -50,7 +51,8 @@ std::array<LineVariantSteps, kMaxLineVariants> AllVariants(const LineVariantStep
 }
 
 /// The row of a kind that the master knows only while it numbers transport and loading lines apart: stored
-/// as its plain kind, with its own calculation, initialisers and synchronisation.
+/// as its plain kind, with its own calculation, initialisers and synchronisation; a pasted line of it is
+/// left as it came.
 LineKindRow AlternativeOf(const LineKindRow& plain, int32_t kind, PrepareCalcStep prepare,
                           ApplyCalcStep apply, SetupLineStep setup, const LineVariantSteps& steps)
 {
@@ -60,6 +62,7 @@ LineKindRow AlternativeOf(const LineKindRow& plain, int32_t kind, PrepareCalcSte
     row.calc.prepare = prepare;
     row.calc.apply = apply;
     row.calc.setup = setup;
+    row.paste = &PastedLines::Passed;
     row.variantCount = 1;
     row.variants = AllVariants(steps);
     return row;
@@ -88,6 +91,7 @@ CLineKindTable MakeExpenseLineKinds()
          .calc = ItemSteps(Item::Rate, JobKinds::Own, Numbering::Position, &M::PrepareExpenseCalcItem,
                            &M::ApplyExpenseCalcItem, &M::SetupExpenseLine, &M::SetExpenseLineCalcContext),
          .pages = &LinePages::Rate,
+         .paste = &PastedLines::Rate,
          .variantCount = 4,
          .variants = {{{.create = &M::CreateExpenseLine,
                         .emptyRecord = &M::InitExpenseLineData,
@@ -152,6 +156,7 @@ CLineKindTable MakeExpenseLineKinds()
                                  &M::PrepareMaterialResourceCalcItem, &M::ApplyMaterialResourceCalcItem,
                                  &M::SetupMaterialResourceLine),
                .pages = &LinePages::Material,
+               .paste = &PastedLines::MaterialResource,
                .variants = AllVariants({.init = &M::InitNewResourceLine,
                                         .fillFromBase = &M::FillResourceLineFromBase,
                                         .sync = &M::SyncResourceLine})});
@@ -180,6 +185,7 @@ CLineKindTable MakeExpenseLineKinds()
                                  &M::PrepareMaterialLineCalcItem, &M::ApplyMaterialLineCalcItem,
                                  &M::SetupMaterialLine, &M::SetMaterialLineCalcContext),
                .pages = &LinePages::Material,
+               .paste = &PastedLines::FreeMaterialLine,
                .variantCount = 3,
                .variants = {{{.create = &M::CreateMaterialLine,
                               .emptyRecord = &M::InitMaterialLineData,
@@ -203,6 +209,7 @@ CLineKindTable MakeExpenseLineKinds()
                                                   Numbering::Resource, &M::PrepareMachineResourceCalcItem,
                                                   nullptr, &M::SetupMachineResourceLine),
                                 .pages = &LinePages::MachineResource,
+                                .paste = &PastedLines::MachineResource,
                                 .variants = AllVariants({.init = &M::InitNewMachineResourceLine,
                                                          .fillFromBase = &M::FillMachineResourceLineFromBase,
                                                          .sync = &M::SyncMachineResourceLine})};
@@ -216,6 +223,7 @@ CLineKindTable MakeExpenseLineKinds()
                .writer = &M::Reserved765,
                .calc = ItemSteps(Item::LabourResource, JobKinds::Master, Numbering::Resource,
                                  &M::PrepareLabourResourceCalcItem, nullptr, &M::SetupLabourResourceLine),
+               .paste = &PastedLines::LabourResource,
                .variants = AllVariants({.init = &M::InitNewLabourResourceLine,
                                         .fillFromBase = &M::FillLabourResourceLineFromBase,
                                         .sync = &M::SyncLabourResourceLine})});
@@ -228,6 +236,7 @@ CLineKindTable MakeExpenseLineKinds()
          .writer = &M::Reserved766,
          .calc = ItemSteps(Item::MachinistLabour, JobKinds::Master, Numbering::Resource,
                            &M::PrepareMachinistLabourCalcItem, nullptr, &M::SetupMachinistLabourResourceLine),
+         .paste = &PastedLines::LabourResource,
          .variants = AllVariants({.init = &M::InitNewMachinistLabourResourceLine,
                                   .fillFromBase = &M::FillMachinistLabourResourceLineFromBase,
                                   .sync = &M::SyncMachinistLabourResourceLine})});
@@ -242,6 +251,7 @@ CLineKindTable MakeExpenseLineKinds()
                                  &M::PrepareMaterialResourceCalcItem, nullptr,
                                  &M::SetupReturnableMaterialResourceLine),
                .pages = &LinePages::Material,
+               .paste = &PastedLines::MaterialResource,
                .variants = AllVariants({.init = &M::InitNewResourceBackLine,
                                         .fillFromBase = &M::FillResourceBackLineFromBase,
                                         .sync = &M::SyncResourceBackLine})});
@@ -261,6 +271,7 @@ CLineKindTable MakeExpenseLineKinds()
                                                   &M::PrepareTransportCalcItem, &M::ApplyTransportCalcItem,
                                                   &M::SetupTransportLine, &M::SetTransportLineCalcContext),
                                 .pages = &LinePages::Transport,
+                                .paste = &PastedLines::FreeMaterialLine,
                                 .variants = AllVariants({.create = &M::CreateTransportLine,
                                                          .emptyRecord = &M::InitTransportLineData,
                                                          .init = &M::InitNewTransportLine,
@@ -278,6 +289,7 @@ CLineKindTable MakeExpenseLineKinds()
                                                 &M::PrepareLoadUnloadCalcItem, &M::ApplyLoadUnloadCalcItem,
                                                 &M::SetupLoadingLine, &M::SetLoadUnloadLineCalcContext),
                               .pages = &LinePages::LoadUnload,
+                              .paste = &PastedLines::FreeMaterialLine,
                               .variantCount = 2,
                               .variants = {{{.create = &M::CreateLoadingLine,
                                              .emptyRecord = &M::InitLoadingLineData,
@@ -300,6 +312,7 @@ CLineKindTable MakeExpenseLineKinds()
                                  &M::PrepareMachineLineCalcItem, &M::ApplyMachineLineCalcItem,
                                  &M::SetupMachineLine, &M::SetMachineLineCalcContext),
                .pages = &LinePages::Machine,
+               .paste = &PastedLines::MachineLine,
                .variants = AllVariants({.create = &M::CreateMachineLine,
                                         .emptyRecord = &M::InitMachineLineData,
                                         .init = &M::InitNewMachineLine,

@@ -24,6 +24,7 @@ struct IFormLine;
 struct BASE_POSITION;
 struct LINE_CALC_ITEM;
 struct IHostPropertySheet;
+struct PASTED_LINE;
 
 using CreateLineStep = HRESULT (CExpenseMaster::*)(IFormLine**);
 using EmptyRecordStep = HRESULT (CExpenseMaster::*)(IFormLine*);
@@ -37,6 +38,8 @@ using CalcContextStep = void (CExpenseMaster::*)(IFormLine*, IUnknown*);
 /// Adds the property pages of the selected lines (at least one) of the kind to the sheet.
 using LinePagesStep = void (*)(CExpenseMaster& master, IHostPropertySheet* sheet,
                                const std::vector<int>& ids);
+/// Makes a pasted line a line of this master; answers the rate that the lines after it belong to.
+using PasteLineStep = int32_t (*)(CExpenseMaster& master, PASTED_LINE& pasted);
 
 /// The steps of one variant of a kind (the third field of the line-type key).
 struct LineVariantSteps
@@ -152,6 +155,8 @@ struct LineKindRow
     LineCalcSteps calc;
     /// The property pages of the selected lines (AddLinePropertyPages); null: the kind has none.
     LinePagesStep pages = nullptr;
+    /// AttachPastedLines (master/transfer/pasted_lines.h); null: the lines after it belong to no rate.
+    PasteLineStep paste = nullptr;
 
     /// variants[v] holds the steps of variant v; a variant past the last listed, or below 0, takes the last.
     int32_t variantCount = 1;

@@ -13,8 +13,10 @@
 #include "master/base/counted_arrays.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/hidden_resources.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/resource_record.h"
 #include "master/transfer/copied_identity.h"
+#include "master/transfer/pasted_lines.h"
 #include "master/transfer/transfer_job_kinds.h"
 #include "master/transfer/transferred_hidden_resources.h"
 
@@ -24,16 +26,6 @@
 #include <unordered_set>
 
 namespace {
-
-bool IsMaterialResourceKind(int32_t kind)
-{
-    return kind == LT_RESOURCE || kind == LT_RESOURCE_BACK;
-}
-
-bool IsLabourResourceKind(int32_t kind)
-{
-    return kind == LT_LABOUR_RESOURCE || kind == LT_MACHINIST_LABOUR_RESOURCE;
-}
 
 /// The rate that a material resource line's record names; -1 without a record, or with a rate's bare
 /// material, which has no field that names it.
@@ -53,6 +45,12 @@ bool FindLineWithData(CExpenseMaster& master, int32_t id, ComPtr<IFormLine>& lin
     return data != nullptr;
 }
 
+/// The resource that a line of that type shows of its rate, by the row of its kind.
+ShownResource ShownResourceOf(CExpenseMaster& master, IFormLine* line)
+{
+    return master.LineKinds().Row(master.KindOf(GetLineType(line))).resource;
+}
+
 /// Which of the selected lines the host copies: all but the resource lines of a rate selected before them,
 /// which that rate carries.
 std::vector<int32_t> SelectLinesToCopy(CExpenseMaster& master, std::span<const int32_t> ids)
@@ -68,15 +66,19 @@ std::vector<int32_t> SelectLinesToCopy(CExpenseMaster& master, std::span<const i
         ComPtr<IExpenseLineData> data;
         if (!FindLineWithData(master, id, line, data))
             continue;
-        const int32_t kind = master.KindOf(GetLineType(line.Get()));
-        if (IsMaterialResourceKind(kind)) {
+        switch (ShownResourceOf(master, line.Get())) {
+        case ShownResource::Material:
             if (data->GetRecord() && !keptIds.contains(MaterialOwnerOf(*data)))
                 keep(id);
-        } else if (kind == LT_MACHINE_RESOURCE || IsLabourResourceKind(kind)) {
+            break;
+        case ShownResource::Machine:
+        case ShownResource::Labour:
             if (!keptIds.contains(GetLinePropertyInt(line.Get(), LineField::ParentRate)))
                 keep(id);
-        } else {
+            break;
+        case ShownResource::None:
             keep(id);
+            break;
         }
     }
     return kept;
@@ -106,22 +108,23 @@ HiddenResourceMap CollectCopiedHiddenResources(CExpenseMaster& master, std::span
         ComPtr<IExpenseLineData> data;
         if (!FindLineWithData(master, id, line, data))
             continue;
-        const int32_t kind = master.KindOf(GetLineType(line.Get()));
-        if (kind == LT_EXPENSE) {
-            // The rate's whole list replaces entries that its resource lines, selected first, brought.
+        // A rate owns the hidden resources: its whole list replaces entries that its resource lines, selected
+        // first, brought.
+        if (master.KindOf(GetLineType(line.Get())) == LT_EXPENSE) {
             if (const auto found = held.find(id); found != held.end())
                 copied[id] = found->second;
             continue;
         }
         int32_t rateId = -1;
         int32_t position = -1;
-        if (IsMaterialResourceKind(kind)) {
+        const ShownResource shown = ShownResourceOf(master, line.Get());
+        if (shown == ShownResource::Material) {
             const auto* record = CResourceRecord(data.Get()).As<EXPENSE_MATERIAL>();
             if (!record)
                 continue;
             rateId = MaterialOwnerOf(*data);
             position = record->iPos;
-        } else if (kind == LT_MACHINE_RESOURCE) {
+        } else if (shown == ShownResource::Machine) {
             const auto* record = CResourceRecord(data.Get()).As<EXPENSE_MACHINE>();
             if (!record)
                 continue;
@@ -154,17 +157,20 @@ PastedSources FindPastedSources(CExpenseMaster& master, std::span<IFormLine* con
     PastedSources sources;
     auto nextKey = transferred.begin();
     for (IFormLine* line : lines) {
-        const int32_t kind = master.KindOf(GetLineType(line));
-        if (kind == LT_EXPENSE) {
+        // A pasted rate brings its hidden resources with it.
+        if (master.KindOf(GetLineType(line)) == LT_EXPENSE) {
             const int32_t id = line->GetLineID();
             if (id == -1 && nextKey != transferred.end())
                 sources.rates.push_back((nextKey++)->first);
             else
                 sources.rates.push_back(id);
-        } else if (IsMaterialResourceKind(kind)) {
+            continue;
+        }
+        const ShownResource shown = ShownResourceOf(master, line);
+        if (shown == ShownResource::Material) {
             if (const ComPtr<IExpenseLineData> data = QueryExpenseLine(line); data && data->GetRecord())
                 sources.orphans.insert(MaterialOwnerOf(*data));
-        } else if (kind == LT_MACHINE_RESOURCE) {
+        } else if (shown == ShownResource::Machine) {
             sources.orphans.insert(GetLinePropertyInt(line, LineField::ParentRate));
         }
     }
@@ -191,80 +197,91 @@ void RelinkPastedResource(IFormLine* line, Record* record, int32_t owner, int32_
     record->iPos = 0;
 }
 
-/// The job kinds of one pasted line and what its kind asks for; answers the current rate after it.
+/// The job kinds of one pasted line, then the paste step of its kind; answers the current rate after it: -1
+/// after a line of a kind without a step.
 int32_t MakePastedLineOurs(CExpenseMaster& master, const TransferJobKindContext& context, IFormLine* line,
                            IExpenseLineData& data, int32_t currentRate)
 {
-    const ComPtr<IJobKindData> jobKinds = QueryAs<IJobKindData>(line);
-    const ComPtr<ICoefficient> coefficients = QueryAs<ICoefficient>(line);
-    TakenJobKindFactors taken;
-    if (jobKinds && coefficients)
-        taken = TakeOffJobKindFactors(context, *jobKinds, *coefficients);
-    const int32_t kind = master.KindOf(GetLineType(line));
-    switch (kind) {
-    case LT_EXPENSE: {
-        DropPastedRateIndices(context, coefficients.Get());
-        const int32_t id = line->GetLineID();
-        SINGLE_EXPENSE* rate = data.GetExpense();
-        if (!rate)
-            return id;
-        GradePastedRateMachinists(master, line, *rate);
-        if (id != -1)
-            ClearCopiedIdentity(*rate);
-        RelinkPastedRate(master, context, line, jobKinds.Get(), coefficients.Get(), taken, *rate);
-        return id;
-    }
-    case LT_RESOURCE:
-    case LT_RESOURCE_BACK:
-        master.RelinkPastedMaterialResourceLine(line, currentRate);
-        return currentRate;
-    case LT_MACHINE_RESOURCE:
-        master.RelinkPastedMachineResourceLine(line, currentRate);
-        return currentRate;
-    case LT_LABOUR_RESOURCE:
-    case LT_MACHINIST_LABOUR_RESOURCE: {
-        auto* record = CResourceRecord(&data).As<LabourCost>();
-        RelinkPastedResource(line, record, GetLinePropertyInt(line, LineField::ParentRate), currentRate,
-                             [&] { SetLinePropertyInt(line, LineField::ParentRate, -1); });
-        return currentRate;
-    }
-    case LT_MATERIAL:
-    case LT_TRANSPORT:
-    case LT_LOAD_UNLOAD:
-    case LT_MACHINE: {
-        // A record shorter than its kind's is left as it came.
-        const CResourceRecord record(&data);
-        if (!(kind == LT_MACHINE ? record.As<EXP_MACHINE2>() != nullptr
-                                 : record.As<EXP_MATERIAL2>() != nullptr))
-            return currentRate;
-        const wchar_t* code = nullptr;
-        const wchar_t* name = nullptr;
-        if (kind == LT_MACHINE) {
-            auto& machine = *record.As<EXP_MACHINE2>();
-            if (line->GetLineID() != -1)
-                ClearCopiedIdentity(machine);
-            code = machine.wcCode;
-            name = machine.wcName;
-        } else {
-            auto& material = *record.As<EXP_MATERIAL2>();
-            if (line->GetLineID() != -1)
-                ClearCopiedIdentity(material);
-            code = material.wcCode;
-            name = material.wcName;
-        }
-        if (jobKinds)
-            RelinkPastedFreeLine(master, context, *jobKinds, taken, code, name);
-        return currentRate;
-    }
-    case LT_TRANSPORT_ALTERNATIVE:
-    case LT_LOAD_UNLOAD_ALTERNATIVE:
-        return currentRate;
-    default:
-        return -1;
-    }
+    PASTED_LINE pasted{context, line,       data, QueryAs<IJobKindData>(line), QueryAs<ICoefficient>(line),
+                       {},      currentRate};
+    if (pasted.jobKinds && pasted.coefficients)
+        pasted.taken = TakeOffJobKindFactors(context, *pasted.jobKinds, *pasted.coefficients);
+    const PasteLineStep paste = master.LineKinds().Row(master.KindOf(GetLineType(line))).paste;
+    return paste ? paste(master, pasted) : -1;
+}
+
+/// A free line's record of the kind, when it is there in full; a shorter one is left as it came.
+template <class Record>
+int32_t MakePastedFreeLineOurs(CExpenseMaster& master, PASTED_LINE& pasted)
+{
+    auto* record = CResourceRecord(&pasted.data).As<Record>();
+    if (!record)
+        return pasted.currentRate;
+    if (pasted.line->GetLineID() != -1)
+        ClearCopiedIdentity(*record);
+    if (pasted.jobKinds)
+        RelinkPastedFreeLine(master, pasted.context, *pasted.jobKinds, pasted.taken, record->wcCode,
+                             record->wcName);
+    return pasted.currentRate;
 }
 
 } // namespace
+
+namespace PastedLines {
+
+int32_t Rate(CExpenseMaster& master, PASTED_LINE& pasted)
+{
+    DropPastedRateIndices(pasted.context, pasted.coefficients.Get());
+    IFormLine* line = pasted.line;
+    const int32_t id = line->GetLineID();
+    SINGLE_EXPENSE* rate = pasted.data.GetExpense();
+    if (!rate)
+        return id;
+    GradePastedRateMachinists(master, line, *rate);
+    if (id != -1)
+        ClearCopiedIdentity(*rate);
+    RelinkPastedRate(master, pasted.context, line, pasted.jobKinds.Get(), pasted.coefficients.Get(),
+                     pasted.taken, *rate);
+    return id;
+}
+
+int32_t MaterialResource(CExpenseMaster& master, PASTED_LINE& pasted)
+{
+    master.RelinkPastedMaterialResourceLine(pasted.line, pasted.currentRate);
+    return pasted.currentRate;
+}
+
+int32_t MachineResource(CExpenseMaster& master, PASTED_LINE& pasted)
+{
+    master.RelinkPastedMachineResourceLine(pasted.line, pasted.currentRate);
+    return pasted.currentRate;
+}
+
+int32_t LabourResource(CExpenseMaster&, PASTED_LINE& pasted)
+{
+    IFormLine* line = pasted.line;
+    auto* record = CResourceRecord(&pasted.data).As<LabourCost>();
+    RelinkPastedResource(line, record, GetLinePropertyInt(line, LineField::ParentRate), pasted.currentRate,
+                         [&] { SetLinePropertyInt(line, LineField::ParentRate, -1); });
+    return pasted.currentRate;
+}
+
+int32_t FreeMaterialLine(CExpenseMaster& master, PASTED_LINE& pasted)
+{
+    return MakePastedFreeLineOurs<EXP_MATERIAL2>(master, pasted);
+}
+
+int32_t MachineLine(CExpenseMaster& master, PASTED_LINE& pasted)
+{
+    return MakePastedFreeLineOurs<EXP_MACHINE2>(master, pasted);
+}
+
+int32_t Passed(CExpenseMaster&, PASTED_LINE& pasted)
+{
+    return pasted.currentRate;
+}
+
+} // namespace PastedLines
 
 HRESULT CExpenseMaster::GetLinesToCopy(int32_t count, const int32_t* ids, LineIdArray* result,
                                        IStorage* destination)
@@ -308,6 +325,7 @@ HRESULT CExpenseMaster::AttachPastedLines(int32_t position, IFormLine** lines, i
         AttachPastedLinesBase(position, lines, count, source);
 
         std::vector<ArrivedRate> rates;
+        // The hidden resources that came with the pasted rates go to them.
         for (IFormLine* line : pasted)
             if (KindOf(GetLineType(line)) == LT_EXPENSE)
                 rates.push_back({line->GetLineID(), 0});
