@@ -1,5 +1,6 @@
 #include "ui/coefficients/factor_list_editor.h"
 
+#include "common/registry_key.h"
 #include "devhost/reference/reference_server.h"
 #include "devhost/ui/property_sheet.h"
 #include "host/line_records.h"
@@ -205,6 +206,52 @@ TEST_F(FactorListEditorTest, ACoefficientOfTheUserBaseGoesWhenTheUserConfirms)
     std::vector<EXPENSE_FACTOR> base;
     ASSERT_EQ(ReadFactorFile("C:\\ls.qvv", base), FactorFileStatus::Ok);
     EXPECT_THAT(Names(base), ElementsAre(L"Второй из базы"));
+}
+
+TEST_F(FactorListEditorTest, TheBaseListOffersIndexationOnlyWhenTheSettingsAskForIt)
+{
+    const ComPtr<IFormLine> line = AddRate({});
+    _EXTENDED_DATA data = *line->GetData();
+    CopyText(data.Expense.wcCode, WideView(devhost::sample::kWater));
+    ASSERT_EQ(line->SetData(&data), S_OK);
+    const std::vector<ComPtr<ICoefficient>> lists = {QueryAs<ICoefficient>(line)};
+    const std::string settings = MakeRegSectionPath("Settings");
+    CUniRegistryKey(settings, KeyMode::Write).DeleteValue("FindIndexesForExpenses");
+    EXPECT_TRUE(
+        CCoefDropDownEx(lists, AsUnknown(document.Get()), "MTCH", 1, 2020).Model().Database().empty());
+
+    CUniRegistryKey(settings, KeyMode::Write).WriteDword("FindIndexesForExpenses", 1);
+    const CCoefDropDownEx editor(lists, nullptr, "MTCH", 1, 2020);
+    CUniRegistryKey(settings, KeyMode::Write).DeleteValue("FindIndexesForExpenses");
+    EXPECT_THAT(Names(editor.Model().Database()), ElementsAre(L"И-101")) << "without a document too";
+}
+
+TEST_F(FactorListEditorTest, AnEmptyListOffersNothingToDeleteMoveOrSave)
+{
+    const DialogDriver page = Open(
+        new CCoefDropDownEx({QueryAs<ICoefficient>(AddRate({}))}, AsUnknown(document.Get()), "", 1, 1984));
+    for (const int id : {IDC_FACTOR_DELETE, IDC_FACTOR_DOWN, IDC_FACTOR_TO_BASE, IDC_FACTOR_UP})
+        EXPECT_FALSE(page.Item(id).IsEnabled()) << id;
+    EXPECT_TRUE(page.Item(IDC_FACTOR_APPLY).IsEnabled()) << "the database offers the rate's coefficients";
+    EXPECT_TRUE(page.TextOf(IDC_FACTOR_NAME).empty());
+}
+
+TEST_F(FactorListEditorTest, ADoubleClickAppliesABaseRowAndDeletesAnAppliedOne)
+{
+    const ComPtr<IFormLine> line = AddRate({Factor(L"Первый"), Factor(L"Второй")});
+    const DialogDriver page =
+        Open(new CCoefDropDownEx({QueryAs<ICoefficient>(line)}, AsUnknown(document.Get()), "", 1, 1984));
+    const auto doubleClick = [&](int id) {
+        NMHDR header{page.Item(id).Handle(), static_cast<UINT_PTR>(id), static_cast<UINT>(NM_DBLCLK)};
+        page.Send(WM_NOTIFY, id, &header);
+    };
+    SelectRow(page, IDC_FACTOR_BASE_LIST, 0);
+    doubleClick(IDC_FACTOR_BASE_LIST);
+    EXPECT_THAT(Column(page, IDC_FACTOR_APPLIED_LIST, 1),
+                ElementsAre("Стесненные условия", "Первый", "Второй"));
+    SelectRow(page, IDC_FACTOR_APPLIED_LIST, 2);
+    doubleClick(IDC_FACTOR_APPLIED_LIST);
+    EXPECT_THAT(Column(page, IDC_FACTOR_APPLIED_LIST, 1), ElementsAre("Стесненные условия", "Первый"));
 }
 
 TEST_F(FactorListEditorTest, AKindChangesWhenTheUserPicksOne)

@@ -77,6 +77,17 @@ TEST_F(FactorLookupTest, TheRateBaseOffersItsCoefficientsOfTheRateAsPlainOnes)
     EXPECT_TRUE(FindRateFactors(nullptr).empty());
 }
 
+TEST_F(FactorLookupTest, TheIndexBaseOffersTheIndexationOfTheCodeWithItsOwnKind)
+{
+    const std::vector<EXPENSE_FACTOR> found =
+        FindRateIndexingFactors(AddRate(devhost::sample::kWater).Get(), "MTCH", 1, 2020);
+    EXPECT_THAT(Names(found), ElementsAre(L"И-101")) << "the index base names it by its code";
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].iType, SI_INDEXING);
+    EXPECT_EQ(found[0].dblDir, 4.2);
+    EXPECT_TRUE(FindRateIndexingFactors(AddRate(L"нет такой").Get(), "MTCH", 1, 2020).empty());
+}
+
 TEST_F(FactorLookupTest, TheDocumentDecidesWhetherTheDatabaseIsAsked)
 {
     EXPECT_TRUE(AllowsFactorLookup(AsUnknown(document.Get())));
