@@ -83,6 +83,7 @@ CLineKindTable MakeExpenseLineKinds()
     // From the base, an automatic rate, an empty one; rates of other variants keep what the host gave them.
     table.Set(
         {.kind = LT_EXPENSE,
+         .inFactorGroup = true,
          .identity = IdentityRecord::Rate,
          .endsResourceSearch = true,
          .typeCode = Code::Rate,
@@ -131,6 +132,7 @@ CLineKindTable MakeExpenseLineKinds()
                                         .sync = &M::SyncAdditionalSumLine})});
     // Variant 1 is the tightness coefficient, which the initialiser tells apart.
     table.Set({.kind = LT_FACTOR,
+               .inFactorGroup = true,
                .typeCode = Code::Factor,
                .writer = &M::SaveFactorLine,
                .reader = &M::LoadFactorLine,

@@ -97,7 +97,8 @@ struct LineCalcSteps
     CalcContextStep context = nullptr;
 };
 
-/// The record in which a line of the kind keeps its identity and quantity: a copied line gets a new identity.
+/// The record in which a line of the kind keeps its identity and its own quantity: a copied line gets a new
+/// identity, and the lines of zero quantity are found by it.
 enum class IdentityRecord
 {
     None,
@@ -134,6 +135,8 @@ struct LineKindRow
     bool alternative = false;
     /// A table header or sub-header: it marks the group of the lines of its table (IsGroupMarkLine).
     bool marksGroup = false;
+    /// A line in the group of the lines of a rate's coefficients (GetGroupsOfLine): rates and coefficients.
+    bool inFactorGroup = false;
     IdentityRecord identity = IdentityRecord::None;
 
     // The block of lines under a rate.

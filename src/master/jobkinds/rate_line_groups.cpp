@@ -10,6 +10,8 @@
 #include "host/line_records.h"
 #include "host/machine_aux.h"
 #include "master/base/counted_arrays.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/machinist_wages.h"
 #include "master/expense/resource_record.h"
@@ -22,38 +24,30 @@
 
 namespace {
 
-bool IsRateResourceKind(int32_t kind)
-{
-    return kind == LT_RESOURCE || kind == LT_RESOURCE_BACK ||
-           (kind >= LT_OLD_GRADE && kind <= LT_MACHINIST_LABOUR_RESOURCE);
-}
-
-/// Whether the quantity of a priced line is 0; nothing for a line of another kind.
-std::optional<bool> ZeroQuantity(int32_t kind, IFormLine* line)
+/// Whether the quantity of a priced line is 0, read from the record that holds its own quantity; nothing
+/// for a line of a kind without one.
+std::optional<bool> ZeroQuantity(IdentityRecord record, IFormLine* line)
 {
     const ComPtr<IExpenseLineData> data = QueryAs<IExpenseLineData>(line);
     if (!data)
         return std::nullopt;
-    switch (kind) {
-    case LT_EXPENSE:
+    switch (record) {
+    case IdentityRecord::Rate:
         if (const SINGLE_EXPENSE* rate = data->GetExpense())
             return rate->dblQuantity == 0.0;
         return std::nullopt;
-    case LT_MATERIAL:
-    case LT_TRANSPORT:
-    case LT_TRANSPORT_ALTERNATIVE:
-    case LT_LOAD_UNLOAD:
-    case LT_LOAD_UNLOAD_ALTERNATIVE:
+    case IdentityRecord::Material:
         if (const auto* material = CResourceRecord(data.Get()).As<EXP_MATERIAL>())
             return material->dblQuantity == 0.0;
         return std::nullopt;
-    case LT_MACHINE:
+    case IdentityRecord::Machine:
         if (const auto* machine = CResourceRecord(data.Get()).As<EXP_MACHINE2>())
             return machine->dblQuantity == 0.0;
         return std::nullopt;
-    default:
-        return std::nullopt;
+    case IdentityRecord::None:
+        break;
     }
+    return std::nullopt;
 }
 
 /// The kinds of the line groups after the positions buffer's: rates, material lines, machine and transport
@@ -126,8 +120,7 @@ HRESULT CExpenseMaster::GetGroupsOfLine(int32_t lineId, LineIdArray* groups)
         ComPtr<IFormLine> line;
         if (FAILED(GetLine(lineId, line.Put())) || !line)
             return S_OK;
-        const int32_t kind = DispatchKindOf(*this, line.Get());
-        if (kind != LT_EXPENSE && kind != LT_FACTOR)
+        if (!LineKindRowOf(*this, line.Get()).inFactorGroup)
             return S_OK;
         if (groups)
             MakeCountedArrayFromVector(*groups, std::vector<int32_t>{kFactorGroup});
@@ -145,11 +138,12 @@ HRESULT CZeroQuantityLines::GetZeroQuantityLines(CountedArray<int>* ids)
         std::vector<int> found;
         bool zero = false;
         for (const LineEntry& entry : m_master.Lines()) {
-            const int32_t kind = DispatchKindOf(m_master, entry.line.Get());
-            if (IsRateResourceKind(kind)) {
+            const LineKindRow& row = LineKindRowOf(m_master, entry.line.Get());
+            if (row.inRateBlock) {
                 if (zero)
                     found.push_back(entry.id);
-            } else if (const std::optional<bool> quantityZero = ZeroQuantity(kind, entry.line.Get())) {
+            } else if (const std::optional<bool> quantityZero =
+                           ZeroQuantity(row.identity, entry.line.Get())) {
                 zero = *quantityZero;
                 if (zero)
                     found.push_back(entry.id);
@@ -208,23 +202,12 @@ std::vector<int32_t> GetRateResourceLineIds(CExpenseMaster& master, int32_t rate
     if (entry == lines.end() || DispatchKindOf(master, entry->line.Get()) != LT_EXPENSE)
         return ids;
     for (++entry; entry != lines.end(); ++entry) {
-        const int32_t kind = DispatchKindOf(master, entry->line.Get());
-        switch (kind) {
-        case LT_EXPENSE:
-        case LT_MATERIAL:
-        case LT_MACHINE:
-        case LT_TRANSPORT:
-        case LT_TRANSPORT_ALTERNATIVE:
-        case LT_LOAD_UNLOAD:
-        case LT_LOAD_UNLOAD_ALTERNATIVE:
-        case LT_FACTOR:
-        case LT_ADDITIONAL_SUM:
-        case LT_TOTAL:
+        const LineKindRow& row = LineKindRowOf(master, entry->line.Get());
+        // The rate's lines end where a priced line, a total or a line of coefficients stands.
+        if (row.endsResourceSearch || row.kind == LT_FACTOR)
             return ids;
-        default:
-            if (IsRateResourceKind(kind))
-                ids.push_back(entry->id);
-        }
+        if (row.inRateBlock)
+            ids.push_back(entry->id);
     }
     return ids;
 }
