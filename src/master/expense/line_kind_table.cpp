@@ -6,6 +6,7 @@
 #include "host/calc_engine.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_pages.h"
+#include "master/persist/line_upgrades.h"
 #include "master/transfer/pasted_lines.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ std::array<LineVariantSteps, kMaxLineVariants> AllVariants(const LineVariantStep
 
 /// The row of a kind that the master knows only while it numbers transport and loading lines apart: stored
 /// as its plain kind, with its own calculation, initialisers and synchronisation; a pasted line of it is
-/// left as it came.
+/// left as it came, and an old document's line only takes the present form of its job kinds.
 LineKindRow AlternativeOf(const LineKindRow& plain, int32_t kind, PrepareCalcStep prepare,
                           ApplyCalcStep apply, SetupLineStep setup, const LineVariantSteps& steps)
 {
@@ -63,6 +64,7 @@ LineKindRow AlternativeOf(const LineKindRow& plain, int32_t kind, PrepareCalcSte
     row.calc.apply = apply;
     row.calc.setup = setup;
     row.paste = &PastedLines::Passed;
+    row.upgrade = &LineUpgrades::JobKinds;
     row.variantCount = 1;
     row.variants = AllVariants(steps);
     return row;
@@ -93,6 +95,7 @@ CLineKindTable MakeExpenseLineKinds()
                            &M::ApplyExpenseCalcItem, &M::SetupExpenseLine, &M::SetExpenseLineCalcContext),
          .pages = &LinePages::Rate,
          .paste = &PastedLines::Rate,
+         .upgrade = &LineUpgrades::Rate,
          .variantCount = 4,
          .variants = {{{.create = &M::CreateExpenseLine,
                         .emptyRecord = &M::InitExpenseLineData,
@@ -114,6 +117,7 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = ItemSteps(Item::Total, JobKinds::Master, Numbering::None, nullptr,
                                  &M::ApplyTotalCalcItem, &M::SetupTotalLine),
                .pages = &LinePages::Total,
+               .upgrade = &LineUpgrades::Total,
                .variants = AllVariants({.create = &M::CreateTotalLine,
                                         .emptyRecord = &M::InitTotalLineData,
                                         .init = &M::InitNewTotalLine,
@@ -139,6 +143,7 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = ItemSteps(Item::Factor, JobKinds::Master, Numbering::None, nullptr,
                                  &M::ApplyFactorCalcItem, &M::SetupFactorLineEx),
                .pages = &LinePages::Factor,
+               .upgrade = &LineUpgrades::Factor,
                .variantCount = 2,
                .variants = {{{.create = &M::CreateFactorLine,
                               .emptyRecord = &M::InitFactorLineData,
@@ -159,6 +164,7 @@ CLineKindTable MakeExpenseLineKinds()
                                  &M::SetupMaterialResourceLine),
                .pages = &LinePages::Material,
                .paste = &PastedLines::MaterialResource,
+               .upgrade = &LineUpgrades::MaterialResource,
                .variants = AllVariants({.init = &M::InitNewResourceLine,
                                         .fillFromBase = &M::FillResourceLineFromBase,
                                         .sync = &M::SyncResourceLine})});
@@ -188,6 +194,7 @@ CLineKindTable MakeExpenseLineKinds()
                                  &M::SetupMaterialLine, &M::SetMaterialLineCalcContext),
                .pages = &LinePages::Material,
                .paste = &PastedLines::FreeMaterialLine,
+               .upgrade = &LineUpgrades::MaterialLine,
                .variantCount = 3,
                .variants = {{{.create = &M::CreateMaterialLine,
                               .emptyRecord = &M::InitMaterialLineData,
@@ -254,6 +261,7 @@ CLineKindTable MakeExpenseLineKinds()
                                  &M::SetupReturnableMaterialResourceLine),
                .pages = &LinePages::Material,
                .paste = &PastedLines::MaterialResource,
+               .upgrade = &LineUpgrades::ReturnedMaterialResource,
                .variants = AllVariants({.init = &M::InitNewResourceBackLine,
                                         .fillFromBase = &M::FillResourceBackLineFromBase,
                                         .sync = &M::SyncResourceBackLine})});
@@ -274,6 +282,7 @@ CLineKindTable MakeExpenseLineKinds()
                                                   &M::SetupTransportLine, &M::SetTransportLineCalcContext),
                                 .pages = &LinePages::Transport,
                                 .paste = &PastedLines::FreeMaterialLine,
+                                .upgrade = &LineUpgrades::CarriageLine,
                                 .variants = AllVariants({.create = &M::CreateTransportLine,
                                                          .emptyRecord = &M::InitTransportLineData,
                                                          .init = &M::InitNewTransportLine,
@@ -292,6 +301,7 @@ CLineKindTable MakeExpenseLineKinds()
                                                 &M::SetupLoadingLine, &M::SetLoadUnloadLineCalcContext),
                               .pages = &LinePages::LoadUnload,
                               .paste = &PastedLines::FreeMaterialLine,
+                              .upgrade = &LineUpgrades::CarriageLine,
                               .variantCount = 2,
                               .variants = {{{.create = &M::CreateLoadingLine,
                                              .emptyRecord = &M::InitLoadingLineData,
@@ -315,6 +325,7 @@ CLineKindTable MakeExpenseLineKinds()
                                  &M::SetupMachineLine, &M::SetMachineLineCalcContext),
                .pages = &LinePages::Machine,
                .paste = &PastedLines::MachineLine,
+               .upgrade = &LineUpgrades::JobKinds,
                .variants = AllVariants({.create = &M::CreateMachineLine,
                                         .emptyRecord = &M::InitMachineLineData,
                                         .init = &M::InitNewMachineLine,

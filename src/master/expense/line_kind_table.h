@@ -25,6 +25,7 @@ struct BASE_POSITION;
 struct LINE_CALC_ITEM;
 struct IHostPropertySheet;
 struct PASTED_LINE;
+struct LINE_UPGRADE;
 
 using CreateLineStep = HRESULT (CExpenseMaster::*)(IFormLine**);
 using EmptyRecordStep = HRESULT (CExpenseMaster::*)(IFormLine*);
@@ -40,6 +41,8 @@ using LinePagesStep = void (*)(CExpenseMaster& master, IHostPropertySheet* sheet
                                const std::vector<int>& ids);
 /// Makes a pasted line a line of this master; answers the rate that the lines after it belong to.
 using PasteLineStep = int32_t (*)(CExpenseMaster& master, PASTED_LINE& pasted);
+/// Upgrades a line of a document that an older version stored.
+using UpgradeLineStep = void (*)(CExpenseMaster& master, LINE_UPGRADE& upgrade, IFormLine* line);
 
 /// The steps of one variant of a kind (the third field of the line-type key).
 struct LineVariantSteps
@@ -160,6 +163,8 @@ struct LineKindRow
     LinePagesStep pages = nullptr;
     /// AttachPastedLines (master/transfer/pasted_lines.h); null: the lines after it belong to no rate.
     PasteLineStep paste = nullptr;
+    /// UpgradeLoadedLines (master/persist/line_upgrades.h); null: nothing to upgrade.
+    UpgradeLineStep upgrade = nullptr;
 
     /// variants[v] holds the steps of variant v; a variant past the last listed, or below 0, takes the last.
     int32_t variantCount = 1;

@@ -23,8 +23,10 @@
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_conversions.h"
 #include "master/expense/line_identity.h"
+#include "master/expense/line_kind_table.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_loaders.h"
+#include "master/persist/line_upgrades.h"
 #include "platform/task_memory.h"
 
 #include <algorithm>
@@ -200,8 +202,7 @@ void ConvertOldTotal(IFormLine* line)
 
 /// Makes the line anew of its own type before it, with its record, extra data, first flag and caption,
 /// sets it up and lets it take the old line's id; the old line goes. Null when no line could be made.
-ComPtr<IFormLine> RecreateLine(CExpenseMaster& master, IFormLine* old,
-                               bool (CLineSetupHooks::*setup)(IFormLine*))
+ComPtr<IFormLine> RecreateLine(CExpenseMaster& master, IFormLine* old, SetupLineStep setup)
 {
     LINE_TYPE_KEY key{};
     if (FAILED(old->GetLineType(&key)))
@@ -216,7 +217,8 @@ ComPtr<IFormLine> RecreateLine(CExpenseMaster& master, IFormLine* old,
         if (const auto to = QueryAs<ILineExtraData>(line); to && from->GetData())
             to->SetData(from->GetData());
     line->SetLineFlag(kInTotalFlag, old->GetLineFlag(kInTotalFlag));
-    (master.*setup)(line.Get());
+    if (setup)
+        (master.*setup)(line.Get());
     SetLinePropertyText(line.Get(), LineField::Caption, GetLinePropertyText(old, LineField::Caption).c_str());
     int32_t removed[] = {oldId};
     master.NotifyForm(1, removed, 0);
@@ -224,9 +226,14 @@ ComPtr<IFormLine> RecreateLine(CExpenseMaster& master, IFormLine* old,
     return line;
 }
 
+/// The set-up step of the line's kind, which a line made anew takes.
+SetupLineStep SetupStepOf(CExpenseMaster& master, IFormLine* line)
+{
+    return master.LineKinds().Row(master.KindOf(GetLineType(line))).calc.setup;
+}
+
 /// Transport and loading lines of documents of 3.5.8 and older.
-bool UpgradeCarriageLine(CExpenseMaster& master, IFormLine* line, uint32_t stored, int32_t kind,
-                         bool (CLineSetupHooks::*setup)(IFormLine*))
+bool UpgradeCarriageLine(CExpenseMaster& master, IFormLine* line, uint32_t stored, SetupLineStep setup)
 {
     if (stored <= StoredVersion::V358)
         line->SetLineFlag(kInTotalFlag, 1);
@@ -250,7 +257,6 @@ bool UpgradeCarriageLine(CExpenseMaster& master, IFormLine* line, uint32_t store
     const ComPtr<IFormLine> made = RecreateLine(master, line, setup);
     if (made && stored < StoredVersion::V400)
         master.MigrateLineJobKinds(made.Get(), true);
-    (void)kind;
     return made != nullptr;
 }
 
@@ -283,17 +289,21 @@ void CSettingsStreamHooks::EnsureUniqueLineGuids(ICopyContext* registry)
     for (const LineEntry& entry : master.Lines()) {
         IFormLine* line = entry.line.Get();
         _EXTENDED_DATA* data = line->GetData();
-        const int32_t kind = master.KindOf(GetLineType(line));
-        if (kind == LT_EXPENSE) {
+        switch (master.LineKinds().Row(master.KindOf(GetLineType(line))).identity) {
+        case IdentityRecord::Rate:
             if (data && data->iType == RecordType::Expense)
                 EnsureUniqueExpenseGuid(registry, data->Expense);
-        } else if (kind == LT_MATERIAL || kind == LT_TRANSPORT || kind == LT_LOAD_UNLOAD ||
-                   kind == LT_TRANSPORT_ALTERNATIVE || kind == LT_LOAD_UNLOAD_ALTERNATIVE) {
+            break;
+        case IdentityRecord::Material:
             if (EXP_MATERIAL2* material = BlockOf<EXP_MATERIAL2>(line))
                 EnsureUniqueMaterialGuid(registry, *material);
-        } else if (kind == LT_MACHINE) {
+            break;
+        case IdentityRecord::Machine:
             if (EXP_MACHINE2* machine = BlockOf<EXP_MACHINE2>(line))
                 EnsureUniqueMachineGuid(registry, *machine);
+            break;
+        case IdentityRecord::None:
+            break;
         }
     }
 }
@@ -341,13 +351,8 @@ void CSettingsStreamHooks::ApplyVersionDefaults()
 int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
 {
     CExpenseMaster& master = MasterOf(*this);
-    const uint32_t stored = master.LoadedVersion();
-    const bool old = stored < StoredVersion::V400;
-    ComPtr<IExpenseLineData> lastRate;
-    // The nearest rate above the line of the walk: the rates stay as they are, and every line made anew
-    // takes the place of the old one.
-    IFormLine* rateAbove = nullptr;
-    bool recreated = false;
+    LINE_UPGRADE upgrade{.stored = master.LoadedVersion(), .counters = counters};
+    upgrade.old = upgrade.stored < StoredVersion::V400;
     // The walk takes the lines as they are now: a line made anew takes the place and id of the old one.
     std::vector<ComPtr<IFormLine>> lines;
     lines.reserve(master.Lines().size());
@@ -355,102 +360,111 @@ int32_t CSettingsStreamHooks::UpgradeLoadedLines(int32_t counters[4])
         lines.push_back(entry.line);
     for (const ComPtr<IFormLine>& held : lines) {
         IFormLine* line = held.Get();
-        switch (master.KindOf(GetLineType(line))) {
-        case LT_EXPENSE:
-            rateAbove = line;
-            if (stored < StoredVersion::V322) {
-                if (const auto data = QueryAs<IExpenseLineData>(line)) {
-                    data->UpgradeResources();
-                    if (master.Options().addResources)
-                        data->UpgradeResourceData();
-                    lastRate = data;
-                }
-            }
-            if (stored < StoredVersion::V358)
-                CountRateJobKinds(line, counters);
-            if (old)
-                master.MigrateLineJobKinds(line, true);
-            else
-                master.MigrateLineFactorFlags(line);
-            break;
-        case LT_TOTAL:
-            if (stored < StoredVersion::V350)
-                ConvertOldTotal(line);
-            EnsureTotalIntBlock(line);
-            break;
-        case LT_FACTOR:
-            if (stored < StoredVersion::V353)
-                NameFactorLineCoefficient(line);
-            break;
-        case LT_RESOURCE: {
-            if (master.IsResourceRecordReset()) {
-                line->SetData(nullptr);
-                break;
-            }
-            EXP_MATERIAL* record = BlockOf<EXP_MATERIAL>(line);
-            if (!record)
-                break;
-            if (stored < StoredVersion::V322) {
-                record->liExpenceLineID = -1;
-                record->iPos = 0;
-                if (!master.Options().addResources && record->fUsed == UM_UNUSED) {
-                    master.Options().addResources = true;
-                    if (lastRate)
-                        lastRate->UpgradeResourceData();
-                }
-            }
-            if (old)
-                master.MigrateLineJobKinds(line, true);
-            break;
-        }
-        case LT_MATERIAL: {
-            IFormLine* current = line;
-            const int32_t variant = master.MasterKind();
-            ComPtr<IFormLine> made;
-            if (stored < StoredVersion::V356 && variant != MasterKindCode::Mtsn && variant != 3 &&
-                variant != 1) {
-                made = RecreateLine(master, line, &CLineSetupHooks::SetupMaterialLine);
-                if (made) {
-                    current = made.Get();
-                    recreated = true;
-                }
-            }
-            if (stored < StoredVersion::V358)
-                CopyRateJobKinds(rateAbove, current);
-            if (old)
-                master.MigrateLineJobKinds(current, true);
-            break;
-        }
-        case LT_RESOURCE_BACK:
-            if (stored < StoredVersion::V350)
-                if (const auto data = QueryAs<IExpenseLineData>(line))
-                    if (int32_t* value = data->GetValueLocation(1))
-                        *value = 0;
-            if (old)
-                master.MigrateLineJobKinds(line, true);
-            break;
-        case LT_TRANSPORT:
-            recreated |=
-                UpgradeCarriageLine(master, line, stored, LT_TRANSPORT, &CLineSetupHooks::SetupTransportLine);
-            break;
-        case LT_LOAD_UNLOAD:
-            recreated |=
-                UpgradeCarriageLine(master, line, stored, LT_LOAD_UNLOAD, &CLineSetupHooks::SetupLoadingLine);
-            break;
-        case LT_MACHINE:
-        case LT_TRANSPORT_ALTERNATIVE:
-        case LT_LOAD_UNLOAD_ALTERNATIVE:
-            if (old)
-                master.MigrateLineJobKinds(line, true);
-            break;
-        default:
-            break;
-        }
+        if (const UpgradeLineStep step = master.LineKinds().Row(master.KindOf(GetLineType(line))).upgrade)
+            step(master, upgrade, line);
     }
-    if (recreated)
+    if (upgrade.recreated)
         master.Recalculate();
     return 0;
 }
+
+namespace LineUpgrades {
+
+void Rate(CExpenseMaster& master, LINE_UPGRADE& upgrade, IFormLine* line)
+{
+    upgrade.rateAbove = line;
+    if (upgrade.stored < StoredVersion::V322) {
+        if (const auto data = QueryAs<IExpenseLineData>(line)) {
+            data->UpgradeResources();
+            if (master.Options().addResources)
+                data->UpgradeResourceData();
+            upgrade.lastRate = data;
+        }
+    }
+    if (upgrade.stored < StoredVersion::V358)
+        CountRateJobKinds(line, upgrade.counters);
+    if (upgrade.old)
+        master.MigrateLineJobKinds(line, true);
+    else
+        master.MigrateLineFactorFlags(line);
+}
+
+void Total(CExpenseMaster&, LINE_UPGRADE& upgrade, IFormLine* line)
+{
+    if (upgrade.stored < StoredVersion::V350)
+        ConvertOldTotal(line);
+    EnsureTotalIntBlock(line);
+}
+
+void Factor(CExpenseMaster&, LINE_UPGRADE& upgrade, IFormLine* line)
+{
+    if (upgrade.stored < StoredVersion::V353)
+        NameFactorLineCoefficient(line);
+}
+
+void MaterialResource(CExpenseMaster& master, LINE_UPGRADE& upgrade, IFormLine* line)
+{
+    if (master.IsResourceRecordReset()) {
+        line->SetData(nullptr);
+        return;
+    }
+    EXP_MATERIAL* record = BlockOf<EXP_MATERIAL>(line);
+    if (!record)
+        return;
+    if (upgrade.stored < StoredVersion::V322) {
+        record->liExpenceLineID = -1;
+        record->iPos = 0;
+        if (!master.Options().addResources && record->fUsed == UM_UNUSED) {
+            master.Options().addResources = true;
+            if (upgrade.lastRate)
+                upgrade.lastRate->UpgradeResourceData();
+        }
+    }
+    if (upgrade.old)
+        master.MigrateLineJobKinds(line, true);
+}
+
+void MaterialLine(CExpenseMaster& master, LINE_UPGRADE& upgrade, IFormLine* line)
+{
+    IFormLine* current = line;
+    const int32_t variant = master.MasterKind();
+    ComPtr<IFormLine> made;
+    if (upgrade.stored < StoredVersion::V356 && variant != MasterKindCode::Mtsn && variant != 3 &&
+        variant != 1) {
+        made = RecreateLine(master, line, SetupStepOf(master, line));
+        if (made) {
+            current = made.Get();
+            upgrade.recreated = true;
+        }
+    }
+    if (upgrade.stored < StoredVersion::V358)
+        CopyRateJobKinds(upgrade.rateAbove, current);
+    if (upgrade.old)
+        master.MigrateLineJobKinds(current, true);
+}
+
+void ReturnedMaterialResource(CExpenseMaster& master, LINE_UPGRADE& upgrade, IFormLine* line)
+{
+    if (upgrade.stored < StoredVersion::V350)
+        if (const auto data = QueryAs<IExpenseLineData>(line))
+            if (int32_t* value = data->GetValueLocation(1))
+                *value = 0;
+    if (upgrade.old)
+        master.MigrateLineJobKinds(line, true);
+}
+
+void CarriageLine(CExpenseMaster& master, LINE_UPGRADE& upgrade, IFormLine* line)
+{
+    upgrade.recreated |= UpgradeCarriageLine(master, line, upgrade.stored, SetupStepOf(master, line));
+}
+
+void JobKinds(CExpenseMaster& master, LINE_UPGRADE& upgrade, IFormLine* line)
+{
+    if (upgrade.old)
+        master.MigrateLineJobKinds(line, true);
+}
+
+} // namespace LineUpgrades
 
 void CSettingsStreamHooks::FixComputeColumnOption()
 {
