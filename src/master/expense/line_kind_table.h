@@ -210,6 +210,13 @@ private:
     LineKindRow m_none{};
 };
 
+/// A line priced by a record of its own (a rate, a material, machine, transport or loading line): it closes
+/// the lines under the rate above it.
+inline bool IsPricedByItsOwnRecord(const LineKindRow& row)
+{
+    return row.identity != IdentityRecord::None;
+}
+
 /// The expense master's table, which every master class starts from.
 const CLineKindTable& ExpenseLineKinds();
 

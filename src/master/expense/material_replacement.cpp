@@ -11,6 +11,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/hidden_resources.h"
 #include "master/expense/line_attributes.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/material_template.h"
 #include "master/expense/resource_record.h"
@@ -59,6 +60,7 @@ double* BlockValueOf(CExpenseMaster& master, IFormLine* line, bool firstOnly)
 {
     if (double* value = ValueBlock(line, 1))
         return value;
+    // A returned material keeps its value in a block of its own.
     return !firstOnly && LineKindOf(master, line) == LT_RESOURCE_BACK ? ValueBlock(line, 2) : nullptr;
 }
 
@@ -94,12 +96,10 @@ ComPtr<IFormLine> ResourceLineOf(CExpenseMaster& master, IFormLine* rateLine, in
     if (entry == lines.end())
         return nullptr;
     for (++entry; entry != lines.end(); ++entry) {
-        const int32_t kind = LineKindOf(master, entry->line.Get());
-        if (kind == LT_TRANSPORT || kind == LT_TRANSPORT_ALTERNATIVE || kind == LT_LOAD_UNLOAD ||
-            kind == LT_LOAD_UNLOAD_ALTERNATIVE || kind == LT_MACHINE || kind == LT_EXPENSE ||
-            kind == LT_MATERIAL)
+        const LineKindRow& row = master.LineKinds().Row(LineKindOf(master, entry->line.Get()));
+        if (IsPricedByItsOwnRecord(row))
             break;
-        if (kind != LT_RESOURCE && kind != LT_RESOURCE_BACK)
+        if (row.resource != ShownResource::Material)
             continue;
         const ComPtr<IExpenseLineData> data = QueryExpenseLine(entry->line.Get());
         const auto* material = CResourceRecord(data.Get()).As<EXPENSE_MATERIAL>();
@@ -125,8 +125,10 @@ HRESULT CResourceHooks::CreateMaterialTemplate(IFormLine* line, int32_t position
     JOBKIND_RECORD indexing{};
     JOBKIND_RECORD indirect{};
     ComPtr<IHostText> baseCode;
-    const int32_t kind = LineKindOf(master, line);
-    if (kind == LT_EXPENSE) {
+    const LineKindRow& row = master.LineKinds().Row(LineKindOf(master, line));
+    // The material line is the one line of its own record that a template is made of.
+    const bool materialLine = row.kind == LT_MATERIAL;
+    if (row.kind == LT_EXPENSE) {
         EXPENSE_MATERIAL* material = nullptr;
         if (position < 0 || FAILED(data->GetMaterial(position, &material)) || !material)
             return S_OK;
@@ -137,17 +139,17 @@ HRESULT CResourceHooks::CreateMaterialTemplate(IFormLine* line, int32_t position
             source.hasBlockValue = true;
             source.blockValue = *value;
         }
-    } else if (kind == LT_RESOURCE || kind == LT_RESOURCE_BACK || kind == LT_MATERIAL) {
+    } else if (row.resource == ShownResource::Material || materialLine) {
         source.material = CResourceRecord(data.Get()).As<EXPENSE_MATERIAL>();
         if (!source.material)
             return S_OK;
         baseCode = BaseCodeOf(line);
-        const double* value = BlockValueOf(master, line, kind == LT_MATERIAL);
+        const double* value = BlockValueOf(master, line, materialLine);
         if (value) {
             source.hasBlockValue = true;
             source.blockValue = *value;
         }
-        if (kind == LT_MATERIAL) {
+        if (materialLine) {
             const _EXTENDED_DATA* lineData = line->GetData();
             const auto jobKinds = QueryAs<IJobKindData>(line);
             if (!lineData || lineData->iType != RecordType::Blocks || !jobKinds ||
@@ -331,8 +333,10 @@ HRESULT CExpenseMaster::CopyFromMaster(IUnknown* source)
         const ComPtr<IExpenseLineData> data = QueryExpenseLine(line.Get());
         if (!data)
             continue;
-        switch (LineKindOf(*this, line.Get())) {
-        case LT_EXPENSE: {
+        const LineKindRow& row = LineKinds().Row(LineKindOf(*this, line.Get()));
+        // The materials of a rate are replaced in the rate, then in its resource lines; the material line is
+        // the one line of its own record that holds a material.
+        if (row.kind == LT_EXPENSE) {
             replaced.clear();
             const SINGLE_EXPENSE* rate = data->GetExpense();
             if (!rate || !rate->pMaterials)
@@ -347,29 +351,17 @@ HRESULT CExpenseMaster::CopyFromMaster(IUnknown* source)
                     SUCCEEDED(ReplaceExpenseMaterial(line.Get(), position, materialTemplate.Get())))
                     replaced.insert(position);
             }
-            break;
-        }
-        case LT_RESOURCE:
-        case LT_RESOURCE_BACK:
+        } else if (row.resource == ShownResource::Material) {
             if (MatchesMaterialTemplate(CResourceRecord(data.Get()).As<EXPENSE_MATERIAL>(),
                                         materialTemplate.Get(), 0, &replaced))
                 ReplaceMaterialLine(nullptr, line.Get(), materialTemplate.Get());
-            break;
-        case LT_MATERIAL:
+        } else if (row.kind == LT_MATERIAL) {
             replaced.clear();
             if (MatchesMaterialTemplate(CResourceRecord(data.Get()).As<EXPENSE_MATERIAL>(),
                                         materialTemplate.Get(), 1, nullptr))
                 ReplaceLineMaterialRecord(line.Get(), materialTemplate.Get());
-            break;
-        case LT_TRANSPORT:
-        case LT_TRANSPORT_ALTERNATIVE:
-        case LT_LOAD_UNLOAD:
-        case LT_LOAD_UNLOAD_ALTERNATIVE:
-        case LT_MACHINE:
+        } else if (IsPricedByItsOwnRecord(row)) {
             replaced.clear();
-            break;
-        default:
-            break;
         }
     }
     return S_OK;
