@@ -11,6 +11,7 @@
 #include "host/host_line.h"
 #include "host/job_kind_data.h"
 #include "host/line_kinds.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/coeff_page_launcher.h"
 #include "master/jobkinds/factor_records.h"
@@ -112,25 +113,13 @@ ComPtr<IFormLine> CCoeffToolbar::Line(int lineId) const
 
 bool CCoeffToolbar::HasFactorList(IFormLine* line) const
 {
-    const int32_t kind = DispatchKindOf(m_master, line);
-    return kind == LT_EXPENSE || kind == LT_FACTOR;
+    return LineKindRowOf(m_master, line).inFactorGroup;
 }
 
 bool CCoeffToolbar::IsPriced(IFormLine* line) const
 {
-    switch (DispatchKindOf(m_master, line)) {
-    case LT_EXPENSE:
-    case LT_FACTOR:
-    case LT_MATERIAL:
-    case LT_MACHINE:
-    case LT_TRANSPORT:
-    case LT_TRANSPORT_ALTERNATIVE:
-    case LT_LOAD_UNLOAD:
-    case LT_LOAD_UNLOAD_ALTERNATIVE:
-        return true;
-    default:
-        return false;
-    }
+    const LineKindRow& row = LineKindRowOf(m_master, line);
+    return row.inFactorGroup || IsPricedByItsOwnRecord(row);
 }
 
 bool CCoeffToolbar::IsLocked() const

@@ -31,7 +31,7 @@ ComPtr<IJobKindData> PrecedingJobKinds(CExpenseMaster& master, IFormLine* line)
         return nullptr;
     while (entry != lines.begin()) {
         --entry;
-        if (CarriesJobKinds(DispatchKindOf(master, entry->line.Get())))
+        if (CarriesJobKinds(LineKindRowOf(master, entry->line.Get())))
             if (ComPtr<IJobKindData> data = QueryAs<IJobKindData>(entry->line.Get()))
                 return data;
     }

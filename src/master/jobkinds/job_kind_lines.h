@@ -6,23 +6,14 @@
 #include "host/job_kind_data.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 
-/// Rates, and the free material, machine, transport and loading lines.
-inline bool CarriesJobKinds(int32_t kind)
+/// Rates, and the free material, machine, transport and loading lines: the lines priced by a record of their
+/// own.
+inline bool CarriesJobKinds(const LineKindRow& row)
 {
-    switch (kind) {
-    case LT_MATERIAL:
-    case LT_MACHINE:
-    case LT_TRANSPORT:
-    case LT_TRANSPORT_ALTERNATIVE:
-    case LT_LOAD_UNLOAD:
-    case LT_LOAD_UNLOAD_ALTERNATIVE:
-    case LT_EXPENSE:
-        return true;
-    default:
-        return false;
-    }
+    return IsPricedByItsOwnRecord(row);
 }
 
 /// Calls `visit(line, jobKindData, coefficients)` for every rate that has both, in the order of the table.

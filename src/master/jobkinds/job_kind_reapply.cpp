@@ -38,12 +38,13 @@ void ApplySectionJobKind(CExpenseMaster& master, const JobKindSide& side, bool r
     for (const LineEntry& entry : master.Lines()) {
         IFormLine* line = entry.line.Get();
         const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
-        const int32_t kind = DispatchKindOf(master, line);
-        if (!data || !CarriesJobKinds(kind))
+        const LineKindRow& row = LineKindRowOf(master, line);
+        if (!data || !CarriesJobKinds(row))
             continue;
         side.Set(*data.Get(), &jobKind);
         side.Clear(*data.Get());
-        if (kind == LT_EXPENSE) {
+        // A rate keeps the job kinds' coefficients in its own list as well.
+        if (row.kind == LT_EXPENSE) {
             const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line);
             if (!list)
                 continue;

@@ -721,7 +721,7 @@ void WalkLines(CExpenseMaster& master, const LineWalk& walk, int32_t flags, uint
         }
         if (dispatched)
             ReportLineJobKindChange(line, indexing.iID, indirect.iID, receiver);
-        if (data && CarriesJobKinds(kind))
+        if (data && CarriesJobKinds(master.LineKinds().Row(kind)))
             preceding = entry.line;
     }
 }
