@@ -7,6 +7,7 @@
 #include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 
 #include <algorithm>
@@ -34,40 +35,29 @@ struct ResourceOfLine
 
 ResourceOfLine ResourceShownBy(CExpenseMaster& master, IFormLine* line, int rateLineId)
 {
-    const int32_t kind = DispatchKindOf(master, line);
-    switch (kind) {
-    case LT_EXPENSE:
-    case LT_MATERIAL:
-    case LT_MACHINE:
-    case LT_TRANSPORT:
-    case LT_LOAD_UNLOAD:
-    case LT_ADDITIONAL_SUM:
-    case LT_TOTAL:
+    const LineKindRow& row = LineKindRowOf(master, line);
+    // The alternative transport and loading lines do not end the walk here.
+    if (row.endsResourceSearch && !row.alternative)
         return {true};
-    default:
-        break;
-    }
     const auto data = QueryAs<IExpenseLineData>(line);
     if (!data)
         return {};
     const void* record = data->GetRecord();
     const int32_t size = data->GetRecordSize();
-    switch (kind) {
-    case LT_LABOUR_RESOURCE:
-    case LT_MACHINIST_LABOUR_RESOURCE:
+    switch (row.resource) {
+    case ShownResource::Labour:
         if (GetResourceLineOwnerId(line) != rateLineId)
             return {true};
         if (!record || size < static_cast<int32_t>(sizeof(LabourCost)))
             return {};
         return {false, true, static_cast<const LabourCost*>(record)->iPos};
-    case LT_MACHINE_RESOURCE:
+    case ShownResource::Machine:
         if (GetLinePropertyInt(line, LineField::ParentRate) != rateLineId)
             return {true};
         if (!record || size < static_cast<int32_t>(sizeof(EXPENSE_MACHINE)))
             return {};
         return {false, true, static_cast<const EXPENSE_MACHINE*>(record)->iPos};
-    case LT_RESOURCE:
-    case LT_RESOURCE_BACK: {
+    case ShownResource::Material: {
         if (!record || size < static_cast<int32_t>(sizeof(EXP_MATERIAL)))
             return {};
         const auto* material = static_cast<const EXP_MATERIAL*>(record);
@@ -75,9 +65,10 @@ ResourceOfLine ResourceShownBy(CExpenseMaster& master, IFormLine* line, int rate
             return {true};
         return {false, true, material->iPos};
     }
-    default:
-        return {};
+    case ShownResource::None:
+        break;
     }
+    return {};
 }
 
 void CopyCut(wchar_t (&target)[100], const wchar_t* text)
