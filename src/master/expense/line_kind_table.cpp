@@ -75,17 +75,20 @@ CLineKindTable MakeExpenseLineKinds()
     CLineKindTable table;
     table.Set({.kind = LT_TABLE_HEADER,
                .marksGroup = true,
+               .keptBeforeListLines = true,
                .typeCode = Code::TableHeader,
                .calc = SetupOnly(&M::SetupKindZeroLine),
                .variants = AllVariants({.init = &M::InitNewLineBase0})});
     table.Set({.kind = LT_TABLE_SUBHEADER,
                .marksGroup = true,
+               .keptBeforeListLines = true,
                .typeCode = Code::TableSubheader,
                .variants = AllVariants({.init = &M::RenumberItems})});
     // From the base, an automatic rate, an empty one; rates of other variants keep what the host gave them.
     table.Set(
         {.kind = LT_EXPENSE,
          .inFactorGroup = true,
+         .keptBeforeListLines = true,
          .identity = IdentityRecord::Rate,
          .endsResourceSearch = true,
          .typeCode = Code::Rate,
@@ -153,6 +156,7 @@ CLineKindTable MakeExpenseLineKinds()
                               .init = &M::InitNewFactorLine,
                               .syncWhole = &M::SyncFactorLine}}}});
     table.Set({.kind = LT_RESOURCE,
+               .keptBeforeListLines = true,
                .resource = ShownResource::Material,
                .inRateBlock = true,
                .blockPlace = 4,
@@ -169,10 +173,12 @@ CLineKindTable MakeExpenseLineKinds()
                                         .fillFromBase = &M::FillResourceLineFromBase,
                                         .sync = &M::SyncResourceLine})});
     table.Set({.kind = LT_TEXT,
+               .keptBeforeListLines = true,
                .typeCode = Code::Text,
                .variants = AllVariants({.create = &M::CreateTextLine, .emptyRecord = &M::InitTextLineData})});
     table.Set({.kind = LT_EMPTY, .typeCode = Code::Empty});
     table.Set({.kind = LT_SECTION,
+               .keptBeforeListLines = true,
                .typeCode = Code::Section,
                .writer = &M::SaveSectionNameLine,
                .reader = &M::LoadSectionNameLine,
@@ -250,6 +256,7 @@ CLineKindTable MakeExpenseLineKinds()
                                   .fillFromBase = &M::FillMachinistLabourResourceLineFromBase,
                                   .sync = &M::SyncMachinistLabourResourceLine})});
     table.Set({.kind = LT_RESOURCE_BACK,
+               .keptBeforeListLines = true,
                .resource = ShownResource::Material,
                .inRateBlock = true,
                .blockPlace = 4,

@@ -140,6 +140,9 @@ struct LineKindRow
     bool marksGroup = false;
     /// A line in the group of the lines of a rate's coefficients (GetGroupsOfLine): rates and coefficients.
     bool inFactorGroup = false;
+    /// A line before which no new line of a derived list goes: rates, their material resources, texts,
+    /// sections and the table's headers.
+    bool keptBeforeListLines = false;
     IdentityRecord identity = IdentityRecord::None;
 
     // The block of lines under a rate.

@@ -6,6 +6,7 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/resource_record.h"
 
 HRESULT LoadCompatibleData(CExpenseMaster& master, IStorage* storage)
@@ -27,25 +28,19 @@ HRESULT RenumberLines(CExpenseMaster& master)
             const auto data = QueryAs<IExpenseLineData>(line);
             if (!data)
                 continue;
-            switch (master.KindOf(GetLineType(line))) {
-            case LT_EXPENSE:
+            const LineKindRow& row = master.LineKinds().Row(master.KindOf(GetLineType(line)));
+            // The resource lines under a rate belong to it.
+            if (row.kind == LT_EXPENSE) {
                 owner = line->GetLineID();
-                break;
-            case LT_RESOURCE:
-            case LT_RESOURCE_BACK:
-                SetLinePropertyInt(line, LineField::ParentRate, owner);
-                // A rate's bare material, as an older line may hold, has no field that names the rate.
+                continue;
+            }
+            if (row.resource == ShownResource::None)
+                continue;
+            SetLinePropertyInt(line, LineField::ParentRate, owner);
+            // A rate's bare material, as an older line may hold, has no field that names the rate.
+            if (row.resource == ShownResource::Material)
                 if (auto* record = CResourceRecord(data.Get()).As<EXP_MATERIAL>())
                     record->liExpenceLineID = owner;
-                break;
-            case LT_MACHINE_RESOURCE:
-            case LT_LABOUR_RESOURCE:
-            case LT_MACHINIST_LABOUR_RESOURCE:
-                SetLinePropertyInt(line, LineField::ParentRate, owner);
-                break;
-            default:
-                break;
-            }
         }
     });
 }

@@ -14,6 +14,7 @@
 #include "host/line_kinds.h"
 #include "lineobjects/line_records.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/stand_alone_lines.h"
@@ -219,20 +220,9 @@ void NotifyMissingJobKinds(CExpenseMaster& master, IFormLine& line, const DERIVE
 
 } // namespace
 
-bool IsListLineKind(int32_t kind)
+bool IsListLineKind(CExpenseMaster& master, int32_t kind)
 {
-    switch (kind) {
-    case LT_TABLE_HEADER:
-    case LT_TABLE_SUBHEADER:
-    case LT_EXPENSE:
-    case LT_RESOURCE:
-    case LT_TEXT:
-    case LT_SECTION:
-    case LT_RESOURCE_BACK:
-        return true;
-    default:
-        return false;
-    }
+    return master.LineKinds().Row(kind).keptBeforeListLines;
 }
 
 std::wstring ItemCode(const _EXTENDED_DATA* data, int kind)
@@ -363,7 +353,7 @@ void CDerivedList::Run()
             else
                 unmatched[kind].push_back(entry.id);
         }
-        if (anchor == -1 && !IsListLineKind(m_master.KindOf(GetLineType(&line))))
+        if (anchor == -1 && !IsListLineKind(m_master, m_master.KindOf(GetLineType(&line))))
             anchor = entry.id;
     }
     if (m_settings.hostInsertPoint)

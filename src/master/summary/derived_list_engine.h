@@ -24,9 +24,9 @@ std::wstring ItemCode(const _EXTENDED_DATA* data, int kind);
 /// Where an item's or line's record keeps its quantity; null when the data has no record of the kind.
 double* ItemQuantity(_EXTENDED_DATA* data, int kind);
 
-/// The kinds of line before which no new line of a list goes: rates, their resources, texts, sections and
-/// the table's headers.
-bool IsListLineKind(int32_t kind);
+/// The kinds of line before which no new line of a list goes (the rows' keptBeforeListLines): rates, their
+/// material resources, texts, sections and the table's headers.
+bool IsListLineKind(CExpenseMaster& master, int32_t kind);
 
 /// What sets one list apart from the other where the engine's steps are the same.
 struct DERIVED_LIST_SETTINGS

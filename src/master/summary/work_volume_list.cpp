@@ -225,7 +225,7 @@ public:
                     unmatched.push_back(entry.id);
                 }
             }
-            if (anchor == -1 && !IsListLineKind(kind))
+            if (anchor == -1 && !IsListLineKind(m_master, kind))
                 anchor = entry.id;
         }
         if (const int32_t insertPoint = GetHostInsertPoint(m_master); insertPoint != -1)
