@@ -6,6 +6,7 @@
 #include "host/calc_engine.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_pages.h"
+#include "master/jobkinds/price_update_steps.h"
 #include "master/persist/line_upgrades.h"
 #include "master/transfer/pasted_lines.h"
 
@@ -99,6 +100,7 @@ CLineKindTable MakeExpenseLineKinds()
          .pages = &LinePages::Rate,
          .paste = &PastedLines::Rate,
          .upgrade = &LineUpgrades::Rate,
+         .priceUpdate = &PriceUpdates::Rate,
          .variantCount = 4,
          .variants = {{{.create = &M::CreateExpenseLine,
                         .emptyRecord = &M::InitExpenseLineData,
@@ -133,6 +135,7 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = ItemSteps(Item::AdditionalSum, JobKinds::Own, Numbering::None,
                                  &M::PrepareAdditionalSumCalcItem, nullptr, &M::SetupFactorLine),
                .pages = &LinePages::AdditionalSum,
+               .priceUpdate = &PriceUpdates::AdditionalSum,
                .variants = AllVariants({.create = &M::CreateAdditionalSumLine,
                                         .emptyRecord = &M::InitAdditionalSumLineData,
                                         .init = &M::InitNewAdditionalSumLine,
@@ -147,6 +150,7 @@ CLineKindTable MakeExpenseLineKinds()
                                  &M::ApplyFactorCalcItem, &M::SetupFactorLineEx),
                .pages = &LinePages::Factor,
                .upgrade = &LineUpgrades::Factor,
+               .priceUpdate = &PriceUpdates::Factor,
                .variantCount = 2,
                .variants = {{{.create = &M::CreateFactorLine,
                               .emptyRecord = &M::InitFactorLineData,
@@ -169,6 +173,7 @@ CLineKindTable MakeExpenseLineKinds()
                .pages = &LinePages::Material,
                .paste = &PastedLines::MaterialResource,
                .upgrade = &LineUpgrades::MaterialResource,
+               .priceUpdate = &PriceUpdates::MaterialResource,
                .variants = AllVariants({.init = &M::InitNewResourceLine,
                                         .fillFromBase = &M::FillResourceLineFromBase,
                                         .sync = &M::SyncResourceLine})});
@@ -201,6 +206,7 @@ CLineKindTable MakeExpenseLineKinds()
                .pages = &LinePages::Material,
                .paste = &PastedLines::FreeMaterialLine,
                .upgrade = &LineUpgrades::MaterialLine,
+               .priceUpdate = &PriceUpdates::MaterialLine,
                .variantCount = 3,
                .variants = {{{.create = &M::CreateMaterialLine,
                               .emptyRecord = &M::InitMaterialLineData,
@@ -225,6 +231,7 @@ CLineKindTable MakeExpenseLineKinds()
                                                   nullptr, &M::SetupMachineResourceLine),
                                 .pages = &LinePages::MachineResource,
                                 .paste = &PastedLines::MachineResource,
+                                .priceUpdate = &PriceUpdates::MachineResource,
                                 .variants = AllVariants({.init = &M::InitNewMachineResourceLine,
                                                          .fillFromBase = &M::FillMachineResourceLineFromBase,
                                                          .sync = &M::SyncMachineResourceLine})};
@@ -269,6 +276,7 @@ CLineKindTable MakeExpenseLineKinds()
                .pages = &LinePages::Material,
                .paste = &PastedLines::MaterialResource,
                .upgrade = &LineUpgrades::ReturnedMaterialResource,
+               .priceUpdate = &PriceUpdates::ReturnedMaterialResource,
                .variants = AllVariants({.init = &M::InitNewResourceBackLine,
                                         .fillFromBase = &M::FillResourceBackLineFromBase,
                                         .sync = &M::SyncResourceBackLine})});
@@ -290,6 +298,7 @@ CLineKindTable MakeExpenseLineKinds()
                                 .pages = &LinePages::Transport,
                                 .paste = &PastedLines::FreeMaterialLine,
                                 .upgrade = &LineUpgrades::CarriageLine,
+                                .priceUpdate = &PriceUpdates::Transport,
                                 .variants = AllVariants({.create = &M::CreateTransportLine,
                                                          .emptyRecord = &M::InitTransportLineData,
                                                          .init = &M::InitNewTransportLine,
@@ -309,6 +318,7 @@ CLineKindTable MakeExpenseLineKinds()
                               .pages = &LinePages::LoadUnload,
                               .paste = &PastedLines::FreeMaterialLine,
                               .upgrade = &LineUpgrades::CarriageLine,
+                              .priceUpdate = &PriceUpdates::LoadUnload,
                               .variantCount = 2,
                               .variants = {{{.create = &M::CreateLoadingLine,
                                              .emptyRecord = &M::InitLoadingLineData,
@@ -333,6 +343,7 @@ CLineKindTable MakeExpenseLineKinds()
                .pages = &LinePages::Machine,
                .paste = &PastedLines::MachineLine,
                .upgrade = &LineUpgrades::JobKinds,
+               .priceUpdate = &PriceUpdates::Machine,
                .variants = AllVariants({.create = &M::CreateMachineLine,
                                         .emptyRecord = &M::InitMachineLineData,
                                         .init = &M::InitNewMachineLine,

@@ -26,6 +26,10 @@ struct LINE_CALC_ITEM;
 struct IHostPropertySheet;
 struct PASTED_LINE;
 struct LINE_UPGRADE;
+struct LineEntry;
+namespace PriceUpdates {
+struct LineStep;
+} // namespace PriceUpdates
 
 using CreateLineStep = HRESULT (CExpenseMaster::*)(IFormLine**);
 using EmptyRecordStep = HRESULT (CExpenseMaster::*)(IFormLine*);
@@ -43,6 +47,9 @@ using LinePagesStep = void (*)(CExpenseMaster& master, IHostPropertySheet* sheet
 using PasteLineStep = int32_t (*)(CExpenseMaster& master, PASTED_LINE& pasted);
 /// Upgrades a line of a document that an older version stored.
 using UpgradeLineStep = void (*)(CExpenseMaster& master, LINE_UPGRADE& upgrade, IFormLine* line);
+/// Updates the prices and job kinds of a line (master/jobkinds/price_update_steps.h); true when the line had
+/// what the step works on.
+using PriceUpdateStep = bool (*)(PriceUpdates::LineStep& step, const LineEntry& entry);
 
 /// The steps of one variant of a kind (the third field of the line-type key).
 struct LineVariantSteps
@@ -168,6 +175,8 @@ struct LineKindRow
     PasteLineStep paste = nullptr;
     /// UpgradeLoadedLines (master/persist/line_upgrades.h); null: nothing to upgrade.
     UpgradeLineStep upgrade = nullptr;
+    /// The update of prices and job kinds (RecalcPrice); null: the kind has no prices of its own.
+    PriceUpdateStep priceUpdate = nullptr;
 
     /// variants[v] holds the steps of variant v; a variant past the last listed, or below 0, takes the last.
     int32_t variantCount = 1;

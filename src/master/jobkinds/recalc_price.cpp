@@ -1,5 +1,8 @@
 #include "master/jobkinds/recalc_price.h"
 
+#include "master/expense/line_kind_table.h"
+#include "master/jobkinds/price_update_steps.h"
+
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
@@ -511,31 +514,11 @@ void NotifyLineChanged(IFormLine* line)
 
 namespace {
 
-/// How a run walks the lines: the host's run visits the resource lines under rates too and reports its
-/// progress; the master's own run does neither and re-prices free lines only for the job-kind bits.
-struct LineWalk
-{
-    bool resourceLines;
-    int32_t freeLineMask;
-    int32_t machineLineMask;
-};
+using PriceUpdates::LineStep;
+using PriceUpdates::LineWalk;
 
 constexpr LineWalk kHostRun{true, 0x9806, 0x9807};
 constexpr LineWalk kMasterRun{false, 0x806, 0x806};
-
-/// What every step of the walk works with.
-struct LineStep
-{
-    CExpenseMaster& master;
-    int32_t flags;
-    uint32_t options;
-    const PRICE_BASE_CONTEXT& context;
-    RECALC_PRICE_STATE& state;
-    JOBKIND_UPDATE_STATE& update;
-    const int* mark;
-    /// The nearest line above that carries job kinds.
-    IFormLine* preceding;
-};
 
 // The steps of the walk, one for each kind of line. Each answers whether the line was of its kind and had
 // what the step works on.
@@ -657,9 +640,9 @@ void WalkLines(CExpenseMaster& master, const LineWalk& walk, int32_t flags, uint
                IUnknown* receiver, const int* mark, const PRICE_BASE_CONTEXT& context,
                RECALC_PRICE_STATE& state, JOBKIND_UPDATE_STATE& update, IHostProgress* progress)
 {
-    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
     const ComPtr<IExpenseMaster> model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
-    LineStep step{master, flags, options, context, state, update, mark, nullptr};
+    LineStep step{master, walk,   *QVEXP::GetWrapper(), model.Get(), flags, options, context, state, update,
+                  mark,   nullptr};
     ComPtr<IFormLine> preceding;
     // A copy of the order: the steps change lines, not the tree.
     const std::vector<LineEntry> lines(master.Lines().begin(), master.Lines().end());
@@ -677,56 +660,74 @@ void WalkLines(CExpenseMaster& master, const LineWalk& walk, int32_t flags, uint
             data->GetIndirectJobKind(&indirect);
         }
         step.preceding = preceding.Get();
-        const int32_t kind = DispatchKindOf(master, line);
-        const bool freeLines = (flags & walk.freeLineMask) != 0;
-        bool dispatched = false;
-        switch (kind) {
-        case LT_EXPENSE:
-            dispatched = UpdateRateLine(step, entry);
-            break;
-        case LT_RESOURCE:
-            dispatched = walk.resourceLines && UpdateMaterialResourceLine(step, entry);
-            break;
-        case LT_RESOURCE_BACK:
-            dispatched = walk.resourceLines && UpdateReturnMaterialResourceLine(step, entry);
-            break;
-        case LT_MACHINE_RESOURCE:
-            dispatched = walk.resourceLines && UpdateMachineResourceLine(step, entry);
-            break;
-        case LT_ADDITIONAL_SUM:
-            dispatched = UpdateAdditionalSumLine(step, entry);
-            break;
-        case LT_FACTOR:
-            dispatched = UpdateFactorLine(step, entry);
-            break;
-        case LT_MATERIAL:
-            dispatched = UpdateMaterialLine(step, entry);
-            break;
-        case LT_TRANSPORT:
-        case LT_TRANSPORT_ALTERNATIVE:
-            dispatched = freeLines && facade.FindTransportCost && UpdateTransportLine(step, entry);
-            break;
-        case LT_LOAD_UNLOAD:
-        case LT_LOAD_UNLOAD_ALTERNATIVE:
-            if (freeLines && facade.FindLoadUnloadCost)
-                dispatched = model && model->IsUnloadingLine(line) ? UpdateUnloadingLine(step, entry)
-                                                                   : UpdateLoadingLine(step, entry);
-            break;
-        case LT_MACHINE:
-            dispatched =
-                (flags & walk.machineLineMask) && facade.FindMachineCost && UpdateMachineLine(step, entry);
-            break;
-        default:
-            break;
-        }
-        if (dispatched)
+        const LineKindRow& row = LineKindRowOf(master, line);
+        if (row.priceUpdate && row.priceUpdate(step, entry))
             ReportLineJobKindChange(line, indexing.iID, indirect.iID, receiver);
-        if (data && CarriesJobKinds(master.LineKinds().Row(kind)))
+        if (data && CarriesJobKinds(row))
             preceding = entry.line;
     }
 }
 
 } // namespace
+
+namespace PriceUpdates {
+
+bool Rate(LineStep& step, const LineEntry& entry)
+{
+    return UpdateRateLine(step, entry);
+}
+
+bool MaterialResource(LineStep& step, const LineEntry& entry)
+{
+    return step.walk.resourceLines && UpdateMaterialResourceLine(step, entry);
+}
+
+bool ReturnedMaterialResource(LineStep& step, const LineEntry& entry)
+{
+    return step.walk.resourceLines && UpdateReturnMaterialResourceLine(step, entry);
+}
+
+bool MachineResource(LineStep& step, const LineEntry& entry)
+{
+    return step.walk.resourceLines && UpdateMachineResourceLine(step, entry);
+}
+
+bool AdditionalSum(LineStep& step, const LineEntry& entry)
+{
+    return UpdateAdditionalSumLine(step, entry);
+}
+
+bool Factor(LineStep& step, const LineEntry& entry)
+{
+    return UpdateFactorLine(step, entry);
+}
+
+bool MaterialLine(LineStep& step, const LineEntry& entry)
+{
+    return UpdateMaterialLine(step, entry);
+}
+
+bool Transport(LineStep& step, const LineEntry& entry)
+{
+    return (step.flags & step.walk.freeLineMask) && step.facade.FindTransportCost &&
+           UpdateTransportLine(step, entry);
+}
+
+bool LoadUnload(LineStep& step, const LineEntry& entry)
+{
+    if (!(step.flags & step.walk.freeLineMask) || !step.facade.FindLoadUnloadCost)
+        return false;
+    return step.model && step.model->IsUnloadingLine(entry.line.Get()) ? UpdateUnloadingLine(step, entry)
+                                                                       : UpdateLoadingLine(step, entry);
+}
+
+bool Machine(LineStep& step, const LineEntry& entry)
+{
+    return (step.flags & step.walk.machineLineMask) && step.facade.FindMachineCost &&
+           UpdateMachineLine(step, entry);
+}
+
+} // namespace PriceUpdates
 
 HRESULT CRecalcPrice::RecalcPrice(int flags, IUnknown* receiver, int* mark)
 {
