@@ -167,6 +167,8 @@ struct LineKindRow
     int32_t typeCode = 0;
     LineWriter writer = nullptr;
     LineReader reader = nullptr;
+    /// The reader takes the line's stored number: the priced lines of a record of their own.
+    bool readerTakesNumber = false;
 
     LineCalcSteps calc;
     /// The property pages of the selected lines (AddLinePropertyPages); null: the kind has none.

@@ -289,13 +289,6 @@ struct LineLoad
     const LINES_DESIGN* design;
 };
 
-/// Whether the reader of a kind takes the line's stored number.
-bool IsNumberedKind(int32_t kind)
-{
-    return kind == LT_EXPENSE || kind == LT_MATERIAL || kind == LT_MACHINE || kind == LT_TRANSPORT ||
-           kind == LT_LOAD_UNLOAD;
-}
-
 void ApplyDesign(IFormLine* line, const LINES_DESIGN* design)
 {
     if (design)
@@ -354,7 +347,7 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
     // A sub-total keeps the identities it was stored with.
     ICopyContext* copy = stored->kind == LT_SUBTOTAL ? nullptr : load.copy;
     const int32_t id = (master.*stored->reader)(storage.Get(), load.position,
-                                                IsNumberedKind(stored->kind) ? load.number : nullptr, copy);
+                                                stored->readerTakesNumber ? load.number : nullptr, copy);
     if (id == -1)
         return true;
     if (stored->kind == LT_EXPENSE)

@@ -202,14 +202,10 @@ ComPtr<IFormLine> ReadLine(CExpenseMaster& master, int32_t storedId, int32_t pos
     const CommonLineStreams common = ReadCommonStreams(sub.Get());
     // Only lines that can stand alone come this way: rates, materials, machines, transport and loading with
     // no number, and resource lines.
-    namespace Code = StoredTypeCode;
-    constexpr int32_t kNumberedCodes[] = {Code::Rate, Code::Material, Code::Transport, Code::LoadUnload,
-                                          Code::Machine};
-    constexpr int32_t kResourceCodes[] = {Code::Resource, Code::ResourceBack};
-    const bool numbered = std::ranges::find(kNumberedCodes, common.type) != std::end(kNumberedCodes);
-    const bool resource = std::ranges::find(kResourceCodes, common.type) != std::end(kResourceCodes);
     const LineKindRow* stored = master.LineKinds().RowOfStoredCode(common.type);
-    if (!(numbered || resource) || !stored || !stored->reader)
+    const bool numbered = stored && stored->readerTakesNumber;
+    const bool resource = stored && stored->resource == ShownResource::Material;
+    if (!(numbered || resource) || !stored->reader)
         throw ECOMError(E_FAIL);
     int32_t number = -1;
     const int32_t id = (master.*stored->reader)(sub.Get(), position, numbered ? &number : nullptr, nullptr);
