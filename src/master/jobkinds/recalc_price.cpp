@@ -465,7 +465,7 @@ bool ReselectResourceLineJobKinds(CExpenseMaster& master, int32_t flags, uint32_
         std::wstring code;
         std::wstring name;
         const CResourceRecord record(lineData.Get());
-        if (kind == LT_MACHINE) {
+        if (master.LineKinds().Row(kind).identity == IdentityRecord::Machine) {
             if (const auto* machine = record.As<EXPENSE_MACHINE>()) {
                 code = TextOf(machine->wcCode);
                 name = TextOf(machine->wcName);

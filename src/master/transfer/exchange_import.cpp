@@ -348,17 +348,21 @@ void CExchangeImport::ClearDraggedIdentities()
         if (!data)
             continue;
         const int32_t kind = m_master.KindOf(GetLineType(line.Get()));
-        if (kind == LT_EXPENSE) {
+        switch (m_master.LineKinds().DispatchRow(kind, alternativeKinds).identity) {
+        case IdentityRecord::Rate:
             if (SINGLE_EXPENSE* rate = data->GetExpense())
                 ClearCopiedIdentity(*rate);
-        } else if (kind == LT_MATERIAL || kind == LT_TRANSPORT || kind == LT_LOAD_UNLOAD ||
-                   (alternativeKinds &&
-                    (kind == LT_TRANSPORT_ALTERNATIVE || kind == LT_LOAD_UNLOAD_ALTERNATIVE))) {
+            break;
+        case IdentityRecord::Material:
             if (auto* material = CResourceRecord(data.Get()).As<EXP_MATERIAL2>())
                 ClearCopiedIdentity(*material);
-        } else if (kind == LT_MACHINE) {
+            break;
+        case IdentityRecord::Machine:
             if (auto* machine = CResourceRecord(data.Get()).As<EXP_MACHINE2>())
                 ClearCopiedIdentity(*machine);
+            break;
+        case IdentityRecord::None:
+            break;
         }
     }
 }
