@@ -6,7 +6,8 @@
 // pass walks a copy of the line order once, and so is linear in the table; the passes of one update share
 // the copy while no line comes, goes or moves, and with it what the first pass learnt of each rate while it
 // read it: the passes after it pass over a rate that nothing may have changed since and that has nothing
-// for them.
+// for them. The lines tell their part by the rows of their kinds; a rate, which heads the block of its
+// resource lines, is named by its kind.
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
@@ -698,7 +699,7 @@ void CResourceHooks::InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* 
             kind = LT_MACHINE_RESOURCE;
         else
             kind = IsMachinistCode(entry->Labour) ? LT_MACHINIST_LABOUR_RESOURCE : LT_LABOUR_RESOURCE;
-        const int32_t variant = kind == LT_MACHINE_RESOURCE ? master.GetMachineResourceLineVariant() : 0;
+        const int32_t variant = type == RecordType::Machine ? master.GetMachineResourceLineVariant() : 0;
         const ComPtr<IFormLine> line =
             NewLine(&master, beforeId, {master.LineTypes().base + kind, 0, variant}, CreateMode::Filled);
         if (!line)
