@@ -9,6 +9,7 @@
 #include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/factor_records.h"
 #include "platform/task_memory.h"
@@ -341,10 +342,13 @@ HRESULT CExpenseCoefficients::GetAllFactors(CountedArray<FACTOR_LIST_ITEM>* list
         std::vector<FACTOR_LIST_ITEM> items;
         for (const LineEntry& entry : m_master.Lines()) {
             IFormLine* line = entry.line.Get();
-            const int32_t kind = DispatchKindOf(m_master, line);
+            const LineKindRow& row = LineKindRowOf(m_master, line);
             const ComPtr<ICoefficient> coefficients = QueryAs<ICoefficient>(line);
-            if (!coefficients || (kind != LT_EXPENSE && kind != LT_FACTOR))
+            if (!coefficients || !row.inFactorGroup)
                 continue;
+            // The coefficients of a rate and those of a line of coefficients are listed each in their own
+            // way.
+            const int32_t kind = row.kind;
             FACTOR_LIST_ITEM head;
             std::memset(&head, 0, sizeof head);
             head.iMasterID = m_master.GetMasterID();
@@ -382,10 +386,13 @@ HRESULT CExpenseCoefficients::ChangeFactors(int count, const FACTOR_LIST_ITEM* i
         const int masterId = m_master.GetMasterID();
         for (const LineEntry& entry : m_master.Lines()) {
             IFormLine* line = entry.line.Get();
-            const int32_t kind = DispatchKindOf(m_master, line);
+            const LineKindRow& row = LineKindRowOf(m_master, line);
             const ComPtr<ICoefficient> coefficients = QueryAs<ICoefficient>(line);
-            if (!coefficients || (kind != LT_EXPENSE && kind != LT_FACTOR))
+            if (!coefficients || !row.inFactorGroup)
                 continue;
+            // A rate's coefficients multiply its parts, a line of coefficients adds its own: they differ in
+            // what a cleared coefficient is and in the kinds of coefficient each keeps.
+            const int32_t kind = row.kind;
             if (kind == LT_EXPENSE && !keepUsedMaterialPrices)
                 ClearUsedMaterialPrices(line, reduceMaterials != FALSE);
             const double neutral = kind == LT_FACTOR ? 0.0 : 1.0;
