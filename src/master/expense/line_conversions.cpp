@@ -12,6 +12,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_fields.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/master_utilities.h"
 #include "master/expense/resource_record.h"
@@ -35,9 +36,9 @@ constexpr int32_t kFirstKindBelowTheHeader = LT_EXPENSE + 1;
 /// The host writes a copy in its current form.
 constexpr int32_t kCurrentVersionClass = 2;
 
-bool IsMaterialResourceKind(int32_t kind)
+bool IsMaterialResourceKind(CExpenseMaster& master, int32_t kind)
 {
-    return kind == LT_RESOURCE || kind == LT_RESOURCE_BACK;
+    return master.LineKinds().Row(kind).resource == ShownResource::Material;
 }
 
 } // namespace
@@ -113,7 +114,7 @@ HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId)
 {
     ComPtr<IFormLine> line;
     if (FAILED(master.GetLine(lineId, line.Put())) || !line ||
-        !IsMaterialResourceKind(LineKindOf(master, line.Get())))
+        !IsMaterialResourceKind(master, LineKindOf(master, line.Get())))
         return E_FAIL;
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line.Get());
     const auto* material = CResourceRecord(data.Get()).As<EXP_MATERIAL>();
@@ -145,7 +146,8 @@ HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId)
     const CLineTree& lines = master.Lines();
     auto entry = lines.Find(lineId);
     auto after = entry;
-    for (++after; after != lines.end() && IsMaterialResourceKind(LineKindOf(master, after->line.Get()));
+    for (++after;
+         after != lines.end() && IsMaterialResourceKind(master, LineKindOf(master, after->line.Get()));
          ++after) {
     }
     const int32_t position = after == lines.end() ? -1 : after->id;

@@ -158,6 +158,8 @@ struct LineKindRow
     bool inRateBlock = false;
     /// No resource line of the rate above is looked for after the line: the priced lines and the totals.
     bool endsResourceSearch = false;
+    /// Transport and loading lines, which may choose their indirect-cost job kind by their own code.
+    bool carriage = false;
     /// The place of a resource line in the block under its rate, which keeps the resources in the order
     /// workers' labour (1), machinists' labour (2), machines (3), materials (4); 0 for a line of no block.
     int32_t blockPlace = 0;

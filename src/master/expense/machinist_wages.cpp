@@ -9,6 +9,7 @@
 #include "host/host_ids.h"
 #include "host/machine_aux.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
 #include "master/expense/resource_state.h"
@@ -124,8 +125,8 @@ bool RefreshMachineWageFromList(CResourceState& state, IExpenseLineData* line, i
 void SyncMachineAux(CExpenseMaster& master, IFormLine* line)
 {
     const _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
-    if (LineKindOf(master, line) != LT_MACHINE_RESOURCE || !data || data->iType != RecordType::Blocks ||
-        !data->Blocks.pBlocks[LineBlock::Record])
+    if (master.LineKinds().Row(LineKindOf(master, line)).resource != ShownResource::Machine || !data ||
+        data->iType != RecordType::Blocks || !data->Blocks.pBlocks[LineBlock::Record])
         return;
     MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
     const auto found = wages.find(GetLinePropertyInt(line, LineField::ParentRate));

@@ -9,6 +9,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/job_kind_assignment.h"
 #include "master/jobkinds/job_kind_lines.h"
@@ -82,11 +83,8 @@ void CJobKindHooks::SelectLineIndirectJobKind(IFormLine* line)
 {
     CExpenseMaster& master = MasterOf(*this);
     const uint32_t options = master.Options().jobKindOptions;
-    const int32_t kind = DispatchKindOf(master, line);
-    const bool transportOrLoading = kind == LT_TRANSPORT || kind == LT_TRANSPORT_ALTERNATIVE ||
-                                    kind == LT_LOAD_UNLOAD || kind == LT_LOAD_UNLOAD_ALTERNATIVE;
     if (!(options & SELECT_EXPENSE_INDIRECT) || !(options & kIndirectJobKindByOwnCode) ||
-        !transportOrLoading) {
+        !LineKindRowOf(master, line).carriage) {
         SelectLineJobKind(master, kIndirectSide, line,
                           {{SI_OVERHEAD, SI_PROFIT, SI_OVERHEAD_BASE, SI_PROFIT_BASE}});
         return;

@@ -442,9 +442,7 @@ bool ReselectResourceLineJobKinds(CExpenseMaster& master, int32_t flags, uint32_
     if (plan.chooseIndexing || plan.chooseIndirect) {
         const int32_t kind = DispatchKindOf(master, line);
         // Such a line chooses its indirect-cost job kind by its own code.
-        const bool byOwnCode = (options & kIndirectJobKindByOwnCode) &&
-                               (kind == LT_TRANSPORT || kind == LT_TRANSPORT_ALTERNATIVE ||
-                                kind == LT_LOAD_UNLOAD || kind == LT_LOAD_UNLOAD_ALTERNATIVE);
+        const bool byOwnCode = (options & kIndirectJobKindByOwnCode) && master.LineKinds().Row(kind).carriage;
         if (plan.chooseIndexing || !byOwnCode) {
             // A free line takes the job kinds of the line above it before anybody is asked.
             if (const ComPtr<IJobKindData> above = QueryAs<IJobKindData>(preceding)) {
