@@ -44,7 +44,7 @@ std::vector<EXPENSE_FACTOR> FactorsOfLine(ICoefficient& line)
 bool HasStateFlag(ICoefficient& line)
 {
     const ComPtr<IFormLine> formLine = QueryAs<IFormLine>(&line);
-    return formLine && (formLine->GetCalcFlags() & kLineStateFlag) != 0;
+    return formLine && (formLine->GetCalcFlags() & LineFlag::OwnCorrections) != 0;
 }
 
 /// The record with its application mode replaced.
@@ -415,6 +415,18 @@ void CCoeffPageModel::ApplyJobKinds(const JOBKIND_RECORD& indexing, bool indexin
     Select(m_entries.empty() ? -1 : 0);
 }
 
+bool CCoeffPageModel::WillRemoveApplied() const
+{
+    return WillRemoveApplied(m_setup.lines);
+}
+
+bool CCoeffPageModel::WillRemoveApplied(const std::vector<ComPtr<ICoefficient>>& lines) const
+{
+    const auto withFactors = std::count_if(lines.begin(), lines.end(),
+                                           [](const auto& line) { return line && line->GetCount() > 0; });
+    return withFactors >= 2 && !HoldsAppliedEntry();
+}
+
 APPLY_RESULT CCoeffPageModel::Apply(LineState state)
 {
     APPLY_RESULT result;
@@ -423,9 +435,7 @@ APPLY_RESULT CCoeffPageModel::Apply(LineState state)
     // The lines keep their own coefficients whenever the list stands for them; the entry that stands for
     // them never reaches a line.
     const bool keep = HoldsAppliedEntry();
-    const int withFactors = static_cast<int>(std::count_if(
-        lines.begin(), lines.end(), [](const auto& line) { return line && line->GetCount() > 0; }));
-    result.removedApplied = withFactors >= 2 && !keep;
+    result.removedApplied = WillRemoveApplied(lines);
     if (m_cancelApply)
         return result;
     std::vector<EXPENSE_FACTOR> records;
@@ -438,7 +448,8 @@ APPLY_RESULT CCoeffPageModel::Apply(LineState state)
             continue;
         if (state != LineState::Mixed)
             if (const ComPtr<IFormLine> formLine = QueryAs<IFormLine>(line.Get()))
-                formLine->SetCalcFlags(kLineStateFlag, state == LineState::Set ? kLineStateFlag : 0);
+                formLine->SetCalcFlags(LineFlag::OwnCorrections,
+                                       state == LineState::Set ? uint32_t{LineFlag::OwnCorrections} : 0u);
         if (lines.size() == 1)
             if (const ComPtr<IJobKindData> jobKinds = QueryAs<IJobKindData>(line.Get())) {
                 jobKinds->ClearIndexingFactors();

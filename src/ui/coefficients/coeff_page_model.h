@@ -10,6 +10,7 @@
 
 #include "host/expense_factor.h"
 #include "host/factor_kz.h"
+#include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/jobkind_interfaces.h"
 #include "host/jobkind_record.h"
@@ -83,10 +84,7 @@ inline constexpr int MoveDownEmpty = 0x200;
 inline constexpr int All = 0x3FF;
 } // namespace CoeffCapability
 
-/// The line state flag that the page's check box shows and sets.
-inline constexpr std::uint32_t kLineStateFlag = 0x1000000;
-
-/// The check box of that flag: clear, set, or the lines differ.
+/// The check box of the lines' flag that they keep their own corrections: clear, set, or the lines differ.
 enum class LineState
 {
     Clear = 0,
@@ -175,6 +173,8 @@ public:
 
     /// Another page of the sheet asked that nothing be applied.
     void SetCancelApply(bool cancel) { m_cancelApply = cancel; }
+    /// Whether writing the list replaces the coefficients that several of the lines hold.
+    bool WillRemoveApplied() const;
     /// Writes the list into every selected line, and then lets the lines go: a second call writes nothing.
     APPLY_RESULT Apply(LineState state);
     int LineCount() const { return static_cast<int>(m_setup.lines.size()); }
@@ -195,6 +195,7 @@ private:
     void RemoveWhere(std::uint32_t flag);
     void ReloadJobKindLists(bool indexingChanged, bool indirectChanged);
     bool FirstLineHasState() const;
+    bool WillRemoveApplied(const std::vector<ComPtr<ICoefficient>>& lines) const;
 
     COEFF_PAGE_SETUP m_setup;
     int m_capabilities = CoeffCapability::All;

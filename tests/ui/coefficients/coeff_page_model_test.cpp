@@ -111,7 +111,7 @@ TEST_F(CoeffPageModelTest, OneLineIsEditedAsItsOwnListAndWrittenBackOnce)
     EXPECT_FALSE(result.removedApplied);
     EXPECT_THAT(Listed(rate.Get()), ElementsAre(Pair(SI_TECH_UNIT, L"Стеснённость"), Pair(SI_NONE, L"Высота"),
                                                 Pair(SI_INDEXING, L"Индекс")));
-    EXPECT_EQ(rate->GetCalcFlags() & kLineStateFlag, kLineStateFlag);
+    EXPECT_NE(rate->GetCalcFlags() & LineFlag::OwnCorrections, 0u);
 
     Coefficients(rate.Get())->ClearFactors();
     EXPECT_FALSE(page->Apply(LineState::Clear).written) << "a second OK writes nothing";
@@ -124,7 +124,7 @@ TEST_F(CoeffPageModelTest, SeveralLinesKeepTheirOwnAndGainThePagesInWeightOrder)
         AddRate({Factor(SI_NONE, L"Своя"), Factor(SI_PROFIT, L"СП", 0.5, LF_FOT)});
     const ComPtr<IFormLine> second = AddRate({Factor(SI_INDEXING, L"Индекс")});
     const ComPtr<IFormLine> third = AddRate({});
-    third->SetCalcFlags(0, kLineStateFlag);
+    third->SetCalcFlags(0, LineFlag::OwnCorrections);
     const auto page = Page({first, second, third});
     EXPECT_THAT(::Listed(page->Entries()), ElementsAre(Pair(SI_FAKE, L"<Список применённых коэффициентов>")));
     EXPECT_THAT(page->AppliedKinds(), ElementsAre(SI_NONE, SI_PROFIT, SI_INDEXING));
@@ -138,8 +138,8 @@ TEST_F(CoeffPageModelTest, SeveralLinesKeepTheirOwnAndGainThePagesInWeightOrder)
                 ElementsAre(Pair(SI_NONE, L"Своя"), Pair(SI_NONE, L"Новая"), Pair(SI_PROFIT, L"СП")));
     EXPECT_THAT(Listed(second.Get()), ElementsAre(Pair(SI_NONE, L"Новая"), Pair(SI_INDEXING, L"Индекс")));
     EXPECT_THAT(Listed(third.Get()), ElementsAre(Pair(SI_NONE, L"Новая")));
-    EXPECT_EQ(third->GetCalcFlags() & kLineStateFlag, kLineStateFlag) << "a mixed state leaves each line's";
-    EXPECT_EQ(first->GetCalcFlags() & kLineStateFlag, 0u);
+    EXPECT_NE(third->GetCalcFlags() & LineFlag::OwnCorrections, 0u) << "a mixed state leaves each line's";
+    EXPECT_EQ(first->GetCalcFlags() & LineFlag::OwnCorrections, 0u);
 }
 
 TEST_F(CoeffPageModelTest, AKindTakenAwayLeavesEveryLineAndNothingElseChanges)
@@ -191,7 +191,7 @@ TEST_F(CoeffPageModelTest, AnotherPagesCancelLeavesTheLinesAsTheyWere)
     page->SetCancelApply(true);
     EXPECT_FALSE(page->Apply(LineState::Set).written);
     EXPECT_THAT(Listed(rate.Get()), ElementsAre(Pair(SI_NONE, L"Своя")));
-    EXPECT_EQ(rate->GetCalcFlags() & kLineStateFlag, 0u);
+    EXPECT_EQ(rate->GetCalcFlags() & LineFlag::OwnCorrections, 0u);
 }
 
 TEST_F(CoeffPageModelTest, EntriesArePlacedByTheWeightOfTheirKind)
