@@ -5,6 +5,7 @@
 #include "platform/window.h"
 #include "tests/support/text_fit.h"
 #include "ui/coefficients/coefficient_editor_ids.h"
+#include "ui/coefficients/coefficient_ids.h"
 #include "ui/resource_ids.h"
 
 #include <gmock/gmock.h>
@@ -109,7 +110,14 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, LayoutTest,
                                          Layout{"RatePage", false, IDD_RATE_PAGE},
                                          Layout{"CorrectionChoice", true, IDD_CORRECTION_CHOICE},
                                          Layout{"FactorDatabase", true, IDD_FACTOR_DATABASE},
-                                         Layout{"FactorList", true, IDD_FACTOR_LIST}),
+                                         Layout{"FactorList", true, IDD_FACTOR_LIST},
+                                         Layout{"CoeffPage", true, IDD_COEFF_PAGE},
+                                         Layout{"CoeffNone", true, IDD_COEFF_NONE},
+                                         Layout{"CoeffIndex", true, IDD_COEFF_INDEX},
+                                         Layout{"CoeffProfit", true, IDD_COEFF_PROFIT},
+                                         Layout{"CoeffCorrection", true, IDD_COEFF_CORRECTION},
+                                         Layout{"CoeffKinds", true, IDD_COEFF_FAKE},
+                                         Layout{"CoeffTerritorial", true, IDD_COEFF_TERRITORIAL}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
