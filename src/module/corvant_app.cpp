@@ -2,11 +2,13 @@
 
 #include "host/module_class.h"
 #include "master/zevu/create_master.h"
+#include "ui/coefficients/coeff_page_launcher.h"
 
 void CCorvantApp::InitInstance(HINSTANCE instance)
 {
     m_instance = instance;
     m_objectMap = {{CLSID_ExpenseTabrelon, CreateExpenseTabrelonInstance}};
+    InstallCoefficientDialogs();
 }
 
 void CCorvantApp::ExitInstance()

@@ -100,25 +100,19 @@ TEST_P(LayoutTest, TextsShowWholeMnemonicsAreUniqueAndLeadToAField)
         FreeLibrary(module);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, LayoutTest,
-                         testing::Values(Layout{"Labour", true, IDD_NEW_LABOUR},
-                                         Layout{"Machine", true, IDD_NEW_MACHINE},
-                                         Layout{"Material", true, IDD_NEW_MATERIAL},
-                                         Layout{"LineType", true, IDD_LINE_TYPE_SELECTION},
-                                         Layout{"PageWrapper", true, IDD_PAGE_WRAPPER},
-                                         Layout{"ValuesPage", true, IDD_VALUES_PAGE},
-                                         Layout{"RatePage", false, IDD_RATE_PAGE},
-                                         Layout{"CorrectionChoice", true, IDD_CORRECTION_CHOICE},
-                                         Layout{"FactorDatabase", true, IDD_FACTOR_DATABASE},
-                                         Layout{"FactorList", true, IDD_FACTOR_LIST},
-                                         Layout{"CoeffPage", true, IDD_COEFF_PAGE},
-                                         Layout{"CoeffNone", true, IDD_COEFF_NONE},
-                                         Layout{"CoeffIndex", true, IDD_COEFF_INDEX},
-                                         Layout{"CoeffProfit", true, IDD_COEFF_PROFIT},
-                                         Layout{"CoeffCorrection", true, IDD_COEFF_CORRECTION},
-                                         Layout{"CoeffKinds", true, IDD_COEFF_FAKE},
-                                         Layout{"CoeffTerritorial", true, IDD_COEFF_TERRITORIAL}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, LayoutTest,
+    testing::Values(
+        Layout{"Labour", true, IDD_NEW_LABOUR}, Layout{"Machine", true, IDD_NEW_MACHINE},
+        Layout{"Material", true, IDD_NEW_MATERIAL}, Layout{"LineType", true, IDD_LINE_TYPE_SELECTION},
+        Layout{"PageWrapper", true, IDD_PAGE_WRAPPER}, Layout{"ValuesPage", true, IDD_VALUES_PAGE},
+        Layout{"RatePage", false, IDD_RATE_PAGE}, Layout{"CorrectionChoice", true, IDD_CORRECTION_CHOICE},
+        Layout{"FactorDatabase", true, IDD_FACTOR_DATABASE}, Layout{"FactorList", true, IDD_FACTOR_LIST},
+        Layout{"CoeffPage", true, IDD_COEFF_PAGE}, Layout{"CoeffNone", true, IDD_COEFF_NONE},
+        Layout{"CoeffIndex", true, IDD_COEFF_INDEX}, Layout{"CoeffProfit", true, IDD_COEFF_PROFIT},
+        Layout{"CoeffCorrection", true, IDD_COEFF_CORRECTION}, Layout{"CoeffKinds", true, IDD_COEFF_FAKE},
+        Layout{"CoeffTerritorial", true, IDD_COEFF_TERRITORIAL}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

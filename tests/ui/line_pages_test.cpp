@@ -84,8 +84,8 @@ TEST_F(LinePagesTest, EachKindOfLineGetsItsPages)
         std::vector<int32_t> ids;
         std::vector<std::string> titles;
     } cases[] = {
-        {{rate}, {"Расценка"}},
-        {{rate, rate}, {}},
+        {{rate}, {"Расценка", "Коэффициенты"}},
+        {{rate, rate}, {"Коэффициенты"}},
         {{material}, {"Материал"}},
         {{material, machine}, {"Материал"}},
         {{machine}, {"Машина"}},
@@ -192,8 +192,8 @@ TEST_F(LinePagesTest, OneRateLineAloneAnswersForItsPages)
     EXPECT_EQ(table.AddLinePropPages(sheet.Get(), material, 0), E_FAIL);
     EXPECT_TRUE(sheet->Titles().empty());
     EXPECT_EQ(table.AddLinePropPages(sheet.Get(), rate, 0), S_OK);
-    EXPECT_THAT(sheet->Titles(), ElementsAreArray({"Расценка", "Ресурсы"}));
-    EXPECT_THAT(sheet->Flags(), ElementsAreArray({0, 1})) << "the sheet opens on the resources";
+    EXPECT_THAT(sheet->Titles(), ElementsAreArray({"Расценка", "Ресурсы", "Коэффициенты"}));
+    EXPECT_THAT(sheet->Flags(), ElementsAreArray({0, 1, 0})) << "the sheet opens on the resources";
 
     sheet->Open();
     const CWindowRef list = sheet->CurrentPage().Item(IDC_VALUES);

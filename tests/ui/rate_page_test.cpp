@@ -76,7 +76,8 @@ TEST_F(RatePageTest, ShowsTheRateAndRecalculatesItWithTheNormValuesTyped)
     ASSERT_EQ(Rate(line.Get()).dblDirectTotal, 800);
 
     const DialogDriver page = OpenSheet({line->GetLineID()});
-    EXPECT_THAT(sheet->Titles(), ElementsAre("Смета", "Расценка")) << "the table's own page first";
+    EXPECT_THAT(sheet->Titles(), ElementsAre("Смета", "Расценка", "Коэффициенты"))
+        << "the table's own page first";
     EXPECT_EQ(page.TextOf(IDC_RATE_CODE), "Е01-01-001");
     EXPECT_EQ(page.TextOf(IDC_RATE_UNIT), "100 м3");
     EXPECT_EQ(page.TextOf(IDC_RATE_P), "100") << "without an entry the indicator is the unit price";
@@ -260,7 +261,7 @@ TEST_F(RatePageTest, SeveralRatesGetNoRatePage)
     const ComPtr<IFormLine> second = AddRate(2, 100);
     const int32_t ids[] = {first->GetLineID(), second->GetLineID()};
     ThrowIfFailed(table.FillPropertySheet(sheet.Get(), 2, ids));
-    EXPECT_THAT(sheet->Titles(), ElementsAre("Смета"));
+    EXPECT_THAT(sheet->Titles(), ElementsAre("Смета", "Коэффициенты"));
 }
 
 } // namespace

@@ -139,8 +139,7 @@ std::wstring UserBaseMessage(const USER_BASE& base, bool mtsn)
     case FactorFileStatus::AccessDenied:
         return L"Нет доступа к файлу пользовательской базы. Проверьте права доступа к файлу " + file;
     case FactorFileStatus::Failed:
-        return L"Файл пользовательской базы " + file +
-               L" повреждён или занят и не прочитан. Он сохранён без изменений.";
+        return L"Файл пользовательской базы " + file + L" повреждён или занят. Он оставлен без изменений.";
     default:
         return {};
     }

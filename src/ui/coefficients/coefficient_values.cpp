@@ -144,6 +144,21 @@ std::map<int, bool> CNoneValues::Enabled(int capabilities) const
     return enabled;
 }
 
+std::vector<int> CNoneValues::LinkingEdits() const
+{
+    return {IDC_COEFF_KEMM, IDC_COEFF_KZPM, IDC_COEFF_KZP};
+}
+
+std::vector<int> CNoneValues::OptionBoxes() const
+{
+    return {IDC_COEFF_WITH_DEFINER};
+}
+
+int CNoneValues::DefinerEdit() const
+{
+    return IDC_COEFF_DEFINER;
+}
+
 std::vector<int> CNoneValues::LinkedEdits(int id) const
 {
     if (m_type != SI_NONE && m_type != SI_TIGHTNESS && m_type != SI_TECH_UNIT)
@@ -309,6 +324,11 @@ std::map<int, bool> CTerritorialValues::Enabled(int) const
     // Its template numbers the mode buttons apart, so the capability that the general sub-dialog tests on
     // its own mode buttons has no control to act on here.
     return enabled;
+}
+
+std::vector<int> CTerritorialValues::LinkingEdits() const
+{
+    return {IDC_TER_KEMM};
 }
 
 std::vector<int> CTerritorialValues::LinkedEdits(int id) const

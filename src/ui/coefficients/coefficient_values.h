@@ -38,8 +38,15 @@ public:
     virtual void Save(EXPENSE_FACTOR& factor, double value) = 0;
     /// Which controls are enabled after a load or a change of mode; those not named keep their state.
     virtual std::map<int, bool> Enabled(int capabilities) const = 0;
-    /// The edits into which leaving edit `id` with a changed text copies it; none for most.
+    /// The edits that are linked to others: leaving one with a changed text copies it into LinkedEdits, and
+    /// only then is the page told. Leaving any other value edit tells the page at once.
+    virtual std::vector<int> LinkingEdits() const { return {}; }
+    /// Where leaving edit `id` copies its text, for the record now loaded; none for most.
     virtual std::vector<int> LinkedEdits(int) const { return {}; }
+    /// The check boxes whose click changes which controls are enabled, without telling the page.
+    virtual std::vector<int> OptionBoxes() const { return {}; }
+    /// The edit of the definer, 0 for none.
+    virtual int DefinerEdit() const { return 0; }
     /// The ids of the radio pair, of the value edits and of the check boxes, for the window's exchange.
     virtual std::pair<int, int> ModeButtons() const { return {0, 0}; }
     virtual std::vector<int> ValueEdits() const = 0;
@@ -56,7 +63,10 @@ public:
     void Load(const EXPENSE_FACTOR& factor, int kind) override;
     void Save(EXPENSE_FACTOR& factor, double value) override;
     std::map<int, bool> Enabled(int capabilities) const override;
+    std::vector<int> LinkingEdits() const override;
     std::vector<int> LinkedEdits(int id) const override;
+    std::vector<int> OptionBoxes() const override;
+    int DefinerEdit() const override;
     std::pair<int, int> ModeButtons() const override;
     std::vector<int> ValueEdits() const override;
     std::vector<int> CheckBoxes() const override;
@@ -86,6 +96,7 @@ public:
     void Load(const EXPENSE_FACTOR& factor, int kind) override;
     void Save(EXPENSE_FACTOR& factor, double value) override;
     std::map<int, bool> Enabled(int capabilities) const override;
+    std::vector<int> LinkingEdits() const override;
     std::vector<int> LinkedEdits(int id) const override;
     std::pair<int, int> ModeButtons() const override;
     std::vector<int> ValueEdits() const override;

@@ -1,0 +1,212 @@
+// The coefficient files of the coefficients page of Corvant.dll, as a user saves and loads them: templates
+// by name through the file dialogs, and one coefficient at a time into the user base.
+
+#include "common/registry_key.h"
+#include "common/text.h"
+#include "devhost/ui/property_sheet.h"
+#include "host/coefficient_interfaces.h"
+#include "host/host_line.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/host_test.h"
+#include "tests/support/message_boxes.h"
+#include "ui/coefficients/coefficient_files.h"
+#include "ui/coefficients/coefficient_ids.h"
+#include "ui/coefficients/coefficient_kinds.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr int kBase = 4900;
+constexpr int kInnerList = 1;
+/// The file name field of the file dialogs.
+constexpr int kFileNameField = 0x47C;
+
+EXPENSE_FACTOR Factor(int type, const wchar_t* name, double value)
+{
+    EXPENSE_FACTOR factor = MakeNewEntryFactor();
+    factor.iType = type;
+    factor.dwFlags = LF_DIRECT;
+    factor.fSingle = 1;
+    CopyText(factor.wcName, WideView(name));
+    factor.dblDir = value;
+    return factor;
+}
+
+std::vector<std::wstring> Names(const std::vector<EXPENSE_FACTOR>& factors)
+{
+    std::vector<std::wstring> names;
+    for (const EXPENSE_FACTOR& factor : factors)
+        names.emplace_back(TextOf(factor.wcName));
+    return names;
+}
+
+class CoeffPageFilesTest : public HostTest
+{
+protected:
+    CoeffPageFilesTest()
+    {
+        std::filesystem::create_directories(m_folder);
+        CUniRegistryKey(kHostSettingsKey, KeyMode::Write).WriteString("TemplateFolder", Folder());
+    }
+    ~CoeffPageFilesTest() override { std::filesystem::remove_all(m_folder); }
+
+    std::string Folder() const { return ToAnsi(m_folder.wstring()); }
+    std::string Path(const char* name) const { return Folder() + "\\" + name; }
+
+    std::string Bytes(const std::string& path) const
+    {
+        std::ifstream stream{std::filesystem::path(ToWide(path)), std::ios::binary};
+        return std::string(std::istreambuf_iterator<char>(stream), {});
+    }
+
+    ComPtr<IFormLine> AddRate(std::vector<EXPENSE_FACTOR> factors)
+    {
+        const ComPtr<IFormLine> line = form.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, WideView(L"Е01-01-001"));
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        for (const EXPENSE_FACTOR& factor : factors)
+            QueryAs<ICoefficient>(line)->AddFactor(&factor);
+        return line;
+    }
+
+    DialogDriver OpenPage(IFormLine* line)
+    {
+        int id = line->GetLineID();
+        ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(sheet.Get(), 1, &id, 1));
+        sheet->Open();
+        EXPECT_TRUE(sheet->Select("Коэффициенты"));
+        return sheet->CurrentPage();
+    }
+
+    /// The names of the page's entries, in its order, as the user reads them who selects each in turn.
+    static std::vector<std::wstring> Shown(const DialogDriver& page)
+    {
+        const CWindowRef list = page.Item(IDC_COEFF_LIST);
+        const CWindowRef inner = list.Item(kInnerList);
+        std::vector<std::wstring> names;
+        for (LRESULT row = 0; row < inner.Send(LB_GETCOUNT); ++row) {
+            inner.Send(LB_SETCURSEL, row);
+            list.Send(WM_COMMAND, MAKEWPARAM(kInnerList, LBN_SELCHANGE), inner.Handle());
+            names.push_back(ToWide(page.TextOf(IDC_COEFF_NAME)));
+        }
+        return names;
+    }
+
+    static void Press(const DialogDriver& page, const char* tip)
+    {
+        const HWND button = FindWindowExA(page.Item(IDC_COEFF_LIST).Handle(), nullptr, "Button", tip);
+        ASSERT_NE(button, nullptr) << "no button " << tip;
+        SendMessageA(button, BM_CLICK, 0, 0);
+        PumpMessages();
+    }
+
+    /// The file dialog as the user answers it who types the path and presses OK.
+    static ModalUser::Script ChooseFile(const std::string& path)
+    {
+        return [path](DialogDriver dialog) {
+            SetDlgItemTextA(dialog.Handle(), kFileNameField, path.c_str());
+            dialog.Send(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), dialog.Item(IDOK).Handle());
+        };
+    }
+
+    CQVKMaster& table = AddCostTable();
+    ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+
+private:
+    std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
+                                     (L"corvant_page_files_" + std::to_wstring(GetCurrentProcessId()));
+};
+
+TEST_F(CoeffPageFilesTest, ATemplateSavedAndLoadedAgainBringsBackTheSameList)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_TECH_UNIT, L"Стеснённые условия", 1.15),
+                                            Factor(SI_NONE, L"Высота", 1.1), Factor(SI_PROFIT, L"СП", 0.5)});
+    const DialogDriver page = OpenPage(rate.Get());
+    const std::vector<std::wstring> listed = Shown(page);
+    ASSERT_THAT(listed, ElementsAre(L"Стеснённые условия", L"Высота", L"СП"));
+    {
+        ModalUser user(ChooseFile(Path("шаблон.qvl")));
+        MessageBoxUser boxes({IDOK});
+        page.Click(IDC_COEFF_SAVE_TEMPLATE);
+        EXPECT_THAT(boxes.Texts(), ElementsAre(L"Сохранение успешно завершено."));
+    }
+    std::vector<EXPENSE_FACTOR> saved;
+    ASSERT_EQ(ReadFactorFile(Path("шаблон.qvl"), saved), FactorFileStatus::Ok);
+    EXPECT_THAT(Names(saved), ElementsAre(L"Стеснённые условия", L"Высота", L"СП"));
+
+    Press(page, "Удалить");
+    Press(page, "Удалить");
+    ASSERT_EQ(Shown(page).size(), 1u);
+    {
+        ModalUser user(ChooseFile(Path("шаблон.qvl")));
+        MessageBoxUser boxes({IDOK});
+        page.Click(IDC_COEFF_LOAD_TEMPLATE);
+        EXPECT_THAT(boxes.Texts(), ElementsAre(L"Загрузка успешно завершена."));
+    }
+    EXPECT_EQ(Shown(page), listed);
+}
+
+TEST_F(CoeffPageFilesTest, ATemplateThatCannotBeReadChangesNothingAndSaysSo)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_NONE, L"Высота", 1.1)});
+    const DialogDriver page = OpenPage(rate.Get());
+    ASSERT_EQ(WriteFactorFile(Path("целый.qvl"), {Factor(SI_NONE, L"Из шаблона", 2)}), FactorFileStatus::Ok);
+    std::filesystem::copy_file(ToWide(Path("целый.qvl")), ToWide(Path("обрезанный.qvl")));
+    const auto cut = std::filesystem::path(ToWide(Path("обрезанный.qvl")));
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 700);
+    const std::string before = Bytes(Path("обрезанный.qvl"));
+
+    ModalUser user(ChooseFile(Path("обрезанный.qvl")));
+    MessageBoxUser boxes({IDOK});
+    page.Click(IDC_COEFF_LOAD_TEMPLATE);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_THAT(boxes.Texts()[0], testing::HasSubstr(L"Шаблон не загружен"));
+    EXPECT_THAT(Shown(page), ElementsAre(L"Высота"));
+    EXPECT_EQ(Bytes(Path("обрезанный.qvl")), before);
+}
+
+TEST_F(CoeffPageFilesTest, ACoefficientIsStoredInTheUserBaseOnceAndABaseNotReadWholeIsLeftAlone)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_TECH_UNIT, L"Стеснённые условия", 1.15)});
+    const DialogDriver page = OpenPage(rate.Get());
+    for (int time = 0; time < 2; ++time) {
+        MessageBoxUser boxes({IDYES});
+        Press(page, "Сохранить коэффициент в базу");
+        EXPECT_THAT(boxes.Texts(), ElementsAre(L"Сохранить коэффициент в базу?"));
+    }
+    std::vector<EXPENSE_FACTOR> base;
+    ASSERT_EQ(ReadFactorFile(Path("lc.qvv"), base), FactorFileStatus::Ok);
+    EXPECT_THAT(Names(base), ElementsAre(L"Стеснённые условия"));
+
+    // Another program of the user wrote a newer base.
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(ToWide(Path("lc.qvv")).c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                             nullptr, 0, root.Put()),
+              S_OK);
+    ComPtr<IStream> version;
+    ASSERT_EQ(root->OpenStream(L"VERSION", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, version.Put()),
+              S_OK);
+    const int32_t newer = 2;
+    ASSERT_EQ(version->Write(&newer, sizeof newer, nullptr), S_OK);
+    version = nullptr;
+    root = nullptr;
+    const std::string before = Bytes(Path("lc.qvv"));
+    MessageBoxUser boxes({IDYES, IDOK});
+    Press(page, "Сохранить коэффициент в базу");
+    EXPECT_THAT(boxes.Texts(), ElementsAre(L"Сохранить коэффициент в базу?",
+                                           L"Не могу загрузить шаблон более новой версии."));
+    EXPECT_EQ(Bytes(Path("lc.qvv")), before);
+}
+
+} // namespace

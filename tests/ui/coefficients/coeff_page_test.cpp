@@ -1,0 +1,293 @@
+// The coefficients page of Corvant.dll in the host's sheet, driven as a user drives it.
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "devhost/ui/property_sheet.h"
+#include "host/coefficient_interfaces.h"
+#include "host/host_ids.h"
+#include "host/host_line.h"
+#include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/host_test.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/text_fit.h"
+#include "ui/coefficients/coefficient_ids.h"
+#include "ui/coefficients/coefficient_kinds.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+
+namespace {
+
+constexpr int kBase = 4900;
+constexpr int kInnerList = 1;
+
+EXPENSE_FACTOR Factor(int type, const wchar_t* name, double value)
+{
+    EXPENSE_FACTOR factor = MakeNewEntryFactor();
+    factor.iType = type;
+    factor.dwFlags = LF_DIRECT;
+    factor.fSingle = 1;
+    CopyText(factor.wcName, WideView(name));
+    factor.dblDir = value;
+    return factor;
+}
+
+class CoeffPageTest : public HostTest
+{
+protected:
+    ComPtr<IFormLine> AddRate(std::vector<EXPENSE_FACTOR> factors, double quantity = 2, double price = 100)
+    {
+        const ComPtr<IFormLine> line = form.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, WideView(L"Е01-01-001"));
+        CopyText(data.Expense.wcUnit, WideView(L"100 м3"));
+        data.Expense.dblQuantity = quantity;
+        data.Expense.dblDirectCost = price;
+        EXPECT_EQ(line->SetData(&data), S_OK);
+        for (const EXPENSE_FACTOR& factor : factors)
+            QueryAs<ICoefficient>(line)->AddFactor(&factor);
+        document->DeliverAllNotices();
+        return line;
+    }
+
+    /// The coefficients page of the lines, opened in the host's sheet by the coefficient toolbar.
+    DialogDriver OpenPage(std::vector<int32_t> ids)
+    {
+        ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(
+            sheet.Get(), static_cast<UINT>(ids.size()), ids.data(), 1));
+        sheet->Open();
+        EXPECT_TRUE(sheet->Select("Коэффициенты"));
+        return sheet->CurrentPage();
+    }
+
+    static CWindowRef ListControl(const DialogDriver& page) { return page.Item(IDC_COEFF_LIST); }
+
+    /// A button of the list, by the tip it shows.
+    static void Press(const DialogDriver& page, const char* tip)
+    {
+        const HWND button = FindWindowExA(ListControl(page).Handle(), nullptr, "Button", tip);
+        ASSERT_NE(button, nullptr) << "no button " << tip;
+        ASSERT_TRUE(IsWindowEnabled(button)) << "the button is disabled: " << tip;
+        SendMessageA(button, BM_CLICK, 0, 0);
+        PumpMessages();
+    }
+
+    static int Rows(const DialogDriver& page)
+    {
+        return static_cast<int>(ListControl(page).Item(kInnerList).Send(LB_GETCOUNT));
+    }
+
+    static int SelectedRow(const DialogDriver& page)
+    {
+        return static_cast<int>(ListControl(page).Item(kInnerList).Send(LB_GETCURSEL));
+    }
+
+    /// Clicks the row of the list.
+    static void SelectRow(const DialogDriver& page, int row)
+    {
+        const CWindowRef inner = ListControl(page).Item(kInnerList);
+        inner.Send(LB_SETCURSEL, row);
+        ListControl(page).Send(WM_COMMAND, MAKEWPARAM(kInnerList, LBN_SELCHANGE), inner.Handle());
+        PumpMessages();
+    }
+
+    /// The sub-dialog that the page shows.
+    static DialogDriver SubDialog(const DialogDriver& page)
+    {
+        HWND shown = nullptr;
+        for (HWND child = GetWindow(page.Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            char name[16] = {};
+            GetClassNameA(child, name, sizeof name);
+            if (std::string_view(name) == "#32770" && IsWindowVisible(child))
+                shown = child;
+        }
+        EXPECT_NE(shown, nullptr) << "no sub-dialog is shown";
+        return CWindowRef(shown);
+    }
+
+    /// Types into an edit of a sub-dialog and leaves it, as the user does who goes on to the next field.
+    static void TypeValue(const DialogDriver& page, int id, const std::string& text)
+    {
+        const DialogDriver values = SubDialog(page);
+        values.Type(id, text);
+        page.Item(IDC_COEFF_NAME).Focus();
+        PumpMessages();
+    }
+
+    static void Name(const DialogDriver& page, const std::string& name)
+    {
+        page.Type(IDC_COEFF_NAME, name);
+        page.Item(IDC_COEFF_REASON).Focus();
+        PumpMessages();
+    }
+
+    static std::vector<std::pair<int, std::wstring>> Listed(IFormLine* line)
+    {
+        std::vector<std::pair<int, std::wstring>> listed;
+        for (const EXPENSE_FACTOR& factor : Coefficients(line))
+            listed.emplace_back(factor.iType, std::wstring(TextOf(factor.wcName)));
+        return listed;
+    }
+
+    static std::vector<EXPENSE_FACTOR> Coefficients(IFormLine* line)
+    {
+        std::vector<EXPENSE_FACTOR> factors;
+        const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line);
+        for (int32_t i = 0; i < list->GetCount(); ++i) {
+            EXPENSE_FACTOR factor{};
+            list->GetFactor(i, &factor);
+            factors.push_back(factor);
+        }
+        return factors;
+    }
+
+    static double DirectTotal(IFormLine* line) { return line->GetData()->Expense.dblDirectTotal; }
+
+    CQVKMaster& table = AddCostTable();
+    ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+};
+
+TEST_F(CoeffPageTest, TheToolbarPutsThePageOfOneRateInTheSheetWithItsCoefficients)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_TECH_UNIT, L"Стеснённые условия", 1.15)});
+    const DialogDriver page = OpenPage({rate->GetLineID()});
+    EXPECT_THAT(sheet->Titles(), ElementsAre("Коэффициенты"));
+    EXPECT_THAT(sheet->Flags(), ElementsAre(1));
+    EXPECT_EQ(Rows(page), 1);
+    EXPECT_EQ(SelectedRow(page), 0);
+    EXPECT_EQ(page.TextOf(IDC_COEFF_NAME), "Стеснённые условия");
+    EXPECT_EQ(page.TextOf(IDC_COEFF_TYPE), "тех.части");
+    EXPECT_EQ(SubDialog(page).TextOf(IDC_COEFF_K), "1" + std::string(1, GetUserDecimalPoint()) + "15");
+    EXPECT_THAT(CutTexts(page.Handle()), IsEmpty());
+    page.Screenshot("coeff_page");
+}
+
+TEST_F(CoeffPageTest, EntriesAddedEditedAndRemovedReachTheRateAndItsFigures)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_TECH_UNIT, L"Стеснённые условия", 1.15)});
+    table.Recalculate();
+    ASSERT_EQ(DirectTotal(rate.Get()), 230);
+    const DialogDriver page = OpenPage({rate->GetLineID()});
+
+    // The technical part's value becomes 1.5.
+    TypeValue(page, IDC_COEFF_K, "1.5");
+
+    // A general coefficient of one value.
+    Press(page, "Создать");
+    Name(page, "Высота помещения");
+    SubDialog(page).Click(IDC_COEFF_SINGLE);
+    TypeValue(page, IDC_COEFF_K, "1,2");
+
+    // An index, a profit in percent, a correction and a territorial coefficient, each in its sub-dialog.
+    Press(page, "Создать");
+    Name(page, "Индекс");
+    page.Choose(IDC_COEFF_TYPE, "индексация");
+    SubDialog(page).Click(IDC_COEFF_SINGLE);
+    TypeValue(page, IDC_COEFF_K, "2");
+    Press(page, "Создать");
+    Name(page, "Сметная прибыль");
+    page.Choose(IDC_COEFF_TYPE, "сметная прибыль");
+    TypeValue(page, IDC_COEFF_PROFIT_VALUE, "12%");
+    Press(page, "Создать");
+    Name(page, "Поправка");
+    page.Choose(IDC_COEFF_TYPE, "поправка к сметной прибыли");
+    TypeValue(page, IDC_COEFF_CORRECTION_VALUE, "0,9");
+    Press(page, "Создать");
+    Name(page, "Территориальный");
+    page.Choose(IDC_COEFF_TYPE, "территориальный");
+    SubDialog(page).Click(IDC_TER_SINGLE);
+    TypeValue(page, IDC_TER_K, "3");
+    page.Screenshot("coeff_page_entries");
+
+    // The territorial one goes again.
+    ASSERT_EQ(SelectedRow(page), 0) << "the territorial coefficient heads the list";
+    Press(page, "Удалить");
+    EXPECT_EQ(Rows(page), 5);
+
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_THAT(Listed(rate.Get()),
+                ElementsAre(Pair(SI_TECH_UNIT, L"Стеснённые условия"), Pair(SI_NONE, L"Высота помещения"),
+                            Pair(SI_INDEXING, L"Индекс"), Pair(SI_PROFIT, L"Сметная прибыль"),
+                            Pair(SI_PROFIT_CORRECTION, L"Поправка")));
+    const std::vector<EXPENSE_FACTOR> written = Coefficients(rate.Get());
+    EXPECT_EQ(written[0].dblDir, 1.5);
+    EXPECT_EQ(written[1].dblDir, 1.2);
+    EXPECT_EQ(written[1].dwFlags & (LF_DIRECT | LF_COMPONENT), LF_DIRECT);
+    EXPECT_EQ(written[2].dblDir, 2);
+    EXPECT_DOUBLE_EQ(written[3].dblDir, 0.12);
+    EXPECT_NE(written[3].dwFlags & LF_PERCENT, 0u);
+    EXPECT_DOUBLE_EQ(written[4].dblDir, 0.9);
+
+    table.Recalculate();
+    EXPECT_DOUBLE_EQ(DirectTotal(rate.Get()), 2 * 100 * 1.5 * 1.2 * 2) << "overhead and profit apply apart";
+}
+
+TEST_F(CoeffPageTest, OnThreeLinesAKindTakenAwayLeavesOnlyThatKind)
+{
+    const ComPtr<IFormLine> lines[] = {
+        AddRate({Factor(SI_TECH_UNIT, L"Стеснённые условия", 1.15), Factor(SI_INDEXING, L"Индекс", 2)}),
+        AddRate({Factor(SI_INDEXING, L"Индекс", 3)}),
+        AddRate({Factor(SI_NONE, L"Высота", 1.1)}),
+    };
+    const auto before = Listed(lines[2].Get());
+    const DialogDriver page = OpenPage({lines[0]->GetLineID(), lines[1]->GetLineID(), lines[2]->GetLineID()});
+    ASSERT_EQ(Rows(page), 1);
+    EXPECT_FALSE(page.IsShown(IDC_COEFF_NAME)) << "the entry of the applied coefficients has no name to edit";
+    const DialogDriver kinds = SubDialog(page);
+    const CWindowRef kindList = kinds.Item(IDC_COEFF_KINDS).Item(kInnerList);
+    ASSERT_EQ(kindList.Send(LB_GETCOUNT), 3);
+    page.Screenshot("coeff_page_applied_kinds");
+
+    // The kinds are listed heaviest first: the index is the last.
+    kindList.Send(LB_SETCURSEL, 2);
+    kinds.Item(IDC_COEFF_KINDS).Send(WM_COMMAND, MAKEWPARAM(kInnerList, LBN_SELCHANGE), kindList.Handle());
+    const HWND remove = FindWindowExA(kinds.Item(IDC_COEFF_KINDS).Handle(), nullptr, "Button", "Удалить");
+    ASSERT_NE(remove, nullptr);
+    SendMessageA(remove, BM_CLICK, 0, 0);
+    PumpMessages();
+
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_THAT(Listed(lines[0].Get()), ElementsAre(Pair(SI_TECH_UNIT, L"Стеснённые условия")));
+    EXPECT_THAT(Listed(lines[1].Get()), IsEmpty());
+    EXPECT_EQ(Listed(lines[2].Get()), before);
+}
+
+TEST_F(CoeffPageTest, FillPropertySheetAndAddLinePropPagesAddTheSamePage)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_TECH_UNIT, L"Стеснённые условия", 1.15)});
+    int32_t id = rate->GetLineID();
+    ASSERT_EQ(table.FillPropertySheet(sheet.Get(), 1, &id), S_OK);
+    EXPECT_THAT(sheet->Titles(), testing::Contains("Коэффициенты"));
+
+    const ComPtr<devhost::PropertySheet> second = MakeCom<devhost::PropertySheet>();
+    ASSERT_EQ(table.AddLinePropPages(second.Get(), id, 0), S_OK);
+    EXPECT_THAT(second->Titles(), testing::Contains("Коэффициенты"));
+    second->Open();
+    ASSERT_TRUE(second->Select("Коэффициенты"));
+    EXPECT_EQ(CWindowRef(second->CurrentPage()).Item(IDC_COEFF_NAME).Text(), "Стеснённые условия");
+}
+
+TEST_F(CoeffPageTest, OpenFactorsDialogAddsThePageOfTheLinesItIsGiven)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_NONE, L"Высота", 1.1)});
+    IUnknown* providers[] = {rate.Get()};
+    ASSERT_EQ(QueryAs<IQVCoeffToolbarData>(&table)->OpenFactorsDialog(
+                  sheet.Get(), 1, providers, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+                  L"", 2020, 1, L"", 2020, L"", nullptr, nullptr, 1, nullptr),
+              S_OK);
+    sheet->Open();
+    ASSERT_TRUE(sheet->Select("Коэффициенты"));
+    const DialogDriver page = sheet->CurrentPage();
+    EXPECT_EQ(page.TextOf(IDC_COEFF_NAME), "Высота");
+    TypeValue(page, IDC_COEFF_K, "1.3");
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_EQ(Coefficients(rate.Get()).at(0).dblDir, 1.3);
+}
+
+} // namespace
