@@ -1,6 +1,7 @@
 #include "damage/case_runner.h"
 
 #include "damage/case_guard.h"
+#include "damage/coefficient_file.h"
 #include "damage/heap_count.h"
 #include "devhost/exchange/xml_text.h"
 #include "devhost/console_text.h"
@@ -240,6 +241,9 @@ std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose)
                 break;
             case Place::Xml:
                 RunXmlCase(damage, verbose, faults);
+                break;
+            case Place::CoefficientFile:
+                RunCoefficientFileCase(damage, verbose, m_host, faults);
                 break;
             }
         } catch (const ECOMError& error) {

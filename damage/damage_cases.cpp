@@ -1,5 +1,7 @@
 #include "damage/damage_cases.h"
 
+#include "damage/coefficient_file.h"
+
 #include "devhost/console_text.h"
 #include "devhost/exchange/xml_text.h"
 #include "platform/automation.h"
@@ -163,6 +165,7 @@ std::vector<DamageCase> ListCases(const SavedTable& saved, int ownSaveCalls, int
                              .place = place,
                              .at = static_cast<size_t>(call)});
     ListXmlCases(cases, saved.xml);
+    ListStreamCases(cases, Place::CoefficientFile, SampleCoefficientFile());
     return cases;
 }
 
@@ -243,7 +246,7 @@ void DamageXml(IXMLDOMElement* table, const DamageCase& damage)
 
 std::string Describe(const DamageCase& damage)
 {
-    static const char* const kPlaces[] = {"own storage", "table storage", "xml"};
+    static const char* const kPlaces[] = {"own storage", "table storage", "xml", "coefficient file"};
     std::ostringstream out;
     out << damage.number << ": ";
     const std::string path = kPlaces[static_cast<int>(damage.place)] + std::string(" ") + ToUtf8(damage.path);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The numbered list of damages done to the sample table: to each stream of its two storages, to the calls
-// of a save, and to the elements and attributes of its XML document. A case is found again by its number,
-// so a failure can be replayed alone.
+// of a save, to the elements and attributes of its XML document, and to the streams of a coefficient file. A
+// case is found again by its number, so a failure can be replayed alone.
 
 #include "damage/sample_table.h"
 
@@ -33,6 +33,8 @@ enum class Place
     Own,   ///< the master's own storage
     Table, ///< the storage of its table
     Xml,
+    /// a user coefficient base, stored through the coefficients page
+    CoefficientFile,
 };
 
 struct DamageCase
