@@ -174,12 +174,15 @@ void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry, L
     const int32_t kind = master.KindOf(GetLineType(line));
     const LineKindRow& stored = master.LineKinds().Row(kind);
     const bool exchange = form == LineForm::Exchange;
+    // A text keeps its text in a stream of its own, an exchange takes no section caption, and only a rate's
+    // record may pass the master's filter.
     if (kind == LT_TEXT)
         SaveText(storage.Get(), line);
     else if (stored.writer && !(exchange && kind == LT_SECTION))
         (master.*stored.writer)(storage.Get(), line,
                                 kind == LT_EXPENSE && !exchange ? master.GetLineDataFilter() : nullptr);
-    const bool labour = kind == LT_LABOUR_RESOURCE || kind == LT_MACHINIST_LABOUR_RESOURCE;
+    // An exchange brings no labour lines back: their rate makes them.
+    const bool labour = stored.resource == ShownResource::Labour;
     WriteStreamValue(storage.Get(), kTypeStream, exchange && labour ? 0 : stored.typeCode);
     WriteStreamValue(storage.Get(), kPrintStream, static_cast<int32_t>(GetLinePrintFlag(line)));
     WriteStreamValue(storage.Get(), kUseInTotalStream,

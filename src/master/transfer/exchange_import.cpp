@@ -93,6 +93,7 @@ std::optional<ImportedKind> ImportedKindOf(CExpenseMaster& master, int32_t typeC
     const LineKindRow* stored = master.LineKinds().RowOfStoredCode(typeCode);
     if (!stored)
         return std::nullopt;
+    // A text and a section caption are made here, not by a reader.
     Making making = Making::Reader;
     if (stored->kind == LT_TEXT)
         making = Making::Text;
@@ -117,6 +118,7 @@ int32_t ReadImportedLine(CExpenseMaster& master, const ImportedKind& kind, bool 
 
 LINE_TYPE_KEY KeyOf(CExpenseMaster& master, const ImportedKind& kind)
 {
+    // Transport and loading lines come back under the master's own numbering of them.
     if (kind.stored->kind == LT_TRANSPORT)
         return GetTransportLineType(master);
     if (kind.stored->kind == LT_LOAD_UNLOAD)
@@ -243,6 +245,7 @@ HRESULT CExchangeImport::ImportLine(IStorage* lines, int32_t sourceId)
     // Resource lines belong to the rate before them, and so do not end its block.
     const bool resource = kind && kind->stored->resource != ShownResource::None;
     const bool inRateBlock = m_inRateBlock;
+    // A rate opens the block of its resource lines; any other line closes it.
     if (kind && !resource)
         m_inRateBlock = kind->stored->kind == LT_EXPENSE;
 
@@ -267,6 +270,7 @@ int32_t CExchangeImport::MakeLine(IStorage* storage, const ImportedKind& kind, c
 {
     switch (kind.making) {
     case Making::Reader: {
+        // A rate brings its hidden resources.
         const bool rate = kind.stored->kind == LT_EXPENSE;
         if (rate)
             m_rateSources.insert(sourceId);
