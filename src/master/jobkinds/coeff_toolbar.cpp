@@ -85,6 +85,7 @@ CDlgPropBase* CreateCoeffPage(CExpenseMaster& master, int count, const int* line
 bool CJobKindHooks::OpenFactorLineDesigner(IFormLine* line, IFormLine* totalLine)
 {
     CExpenseMaster& master = MasterOf(*this);
+    // The designer is that of a line of coefficients, but not of the tightness coefficient's (variant 1).
     if (DispatchKindOf(master, line) != LT_FACTOR || LineKeyOf(line).iKey == 1)
         return true;
     if (!g_launcher || !g_launcher->OpensFactorLineDesigner())
@@ -98,6 +99,7 @@ bool CJobKindHooks::OpenFactorLineDesigner(IFormLine* line, IFormLine* totalLine
     CDlgPropBaseWrapper designer("Конструктор строки коэффициентов", page.Get());
     if (designer.DoModal() == IDOK)
         return true;
+    // The total made with the line goes with it.
     if (totalLine && DispatchKindOf(master, totalLine) == LT_TOTAL) {
         int32_t total = totalLine->GetLineID();
         master.NotifyForm(1, &total, 0);
@@ -296,6 +298,7 @@ HRESULT CCoeffToolbar::GetNewFactorTemplate(int lineId, EXPENSE_FACTOR* factor)
     const ComPtr<IFormLine> line = Line(lineId);
     if (!line)
         return E_INVALIDARG;
+    // A rate's coefficients multiply, those of a line of coefficients add.
     const int32_t kind = DispatchKindOf(m_master, line.Get());
     if (kind == LT_EXPENSE)
         SetFactorMultipliersToOne(factor);

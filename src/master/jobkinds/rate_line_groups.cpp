@@ -199,6 +199,7 @@ std::vector<int32_t> GetRateResourceLineIds(CExpenseMaster& master, int32_t rate
     std::vector<int32_t> ids;
     const CLineTree& lines = master.Lines();
     auto entry = lines.Find(rateId);
+    // Only a rate has resource lines under it.
     if (entry == lines.end() || DispatchKindOf(master, entry->line.Get()) != LT_EXPENSE)
         return ids;
     for (++entry; entry != lines.end(); ++entry) {
