@@ -22,11 +22,13 @@
 #include "host/line_kinds.h"
 #include "master/base/property_values.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "platform/automation.h"
 #include "platform/com_error.h"
 
 #include <objbase.h>
 
+#include <array>
 #include <cstdio>
 #include <span>
 
@@ -296,61 +298,28 @@ void ImportCalcOptions(CExpenseMaster& master, IXMLDOMNode* table)
 using ExportPosition = HRESULT (*)(CExpenseMaster&, IFormLine*, IXMLDOMElement*, IXMLDOMDocument*,
                                    ISyncIdMap*);
 using ImportPosition = HRESULT (*)(CExpenseMaster&, IFormLine*, IXMLDOMElement*, ISyncIdMap*);
-using CreatePositionLine = HRESULT (CLineCreationHooks::*)(IFormLine**);
-using KindTest = bool (*)(IExpenseMaster&, IFormLine*);
 
-template <int (STDMETHODCALLTYPE IExpenseMaster::*Test)(int)>
-bool TypeTest(IExpenseMaster& model, IFormLine* line)
-{
-    return (model.*Test)(GetLineType(line)) != 0;
-}
-
-template <int (STDMETHODCALLTYPE IExpenseMaster::*Test)(IFormLine*)>
-bool LineTest(IExpenseMaster& model, IFormLine* line)
-{
-    return (model.*Test)(line) != 0;
-}
-
-/// A kind of Position: its keyword, the test of its lines, and its operations in both directions.
+/// A kind of Position: its keyword, which the rows of the line kinds name, and its operations in both
+/// directions.
 struct PositionKind
 {
     const wchar_t* keyword;
-    KindTest test;
     ExportPosition exportPosition;
-    CreatePositionLine create;
     ImportPosition importPosition;
 };
 
 constexpr PositionKind kPositionKinds[] = {
-    {L"expense", TypeTest<&IExpenseMaster::IsExpenseLine>, ExportExpensePosition,
-     &CLineCreationHooks::CreateExpenseLine, ImportExpensePosition},
-    {L"additional", TypeTest<&IExpenseMaster::IsAdditionalSumLine>, ExportAdditionalPosition,
-     &CLineCreationHooks::CreateAdditionalSumLine, ImportAdditionalPosition},
-    {L"material", TypeTest<&IExpenseMaster::IsMaterialLine>, ExportMaterialPosition,
-     &CLineCreationHooks::CreateMaterialLine, ImportMaterialPosition},
-    {L"machine", TypeTest<&IExpenseMaster::IsMachineLine>, ExportMachinePosition,
-     &CLineCreationHooks::CreateMachineLine, ImportMachinePosition},
-    {L"transport", TypeTest<&IExpenseMaster::IsTransportLine>, ExportTransportPosition,
-     &CLineCreationHooks::CreateTransportLine, ImportTransportPosition},
-    {L"lading", LineTest<&IExpenseMaster::IsLoadingLine>, ExportLadingPosition,
-     &CLineCreationHooks::CreateLoadingLine, ImportLadingPosition},
-    {L"unloading", LineTest<&IExpenseMaster::IsUnloadingLine>, ExportUnloadingPosition,
-     &CLineCreationHooks::CreateUnloadingLine, ImportUnloadingPosition},
-    {L"factor", TypeTest<&IExpenseMaster::IsFactorLine>, ExportFactorPosition,
-     &CLineCreationHooks::CreateFactorLine, ImportFactorPosition},
-    {L"total", TypeTest<&IExpenseMaster::IsTotalLine>, ExportTotalPosition,
-     &CLineCreationHooks::CreateTotalLine, ImportTotalPosition},
-    {L"text", TypeTest<&IExpenseMaster::IsTextLine>, ExportTextPosition, &CLineCreationHooks::CreateTextLine,
-     ImportTextPosition},
+    {L"expense", ExportExpensePosition, ImportExpensePosition},
+    {L"additional", ExportAdditionalPosition, ImportAdditionalPosition},
+    {L"material", ExportMaterialPosition, ImportMaterialPosition},
+    {L"machine", ExportMachinePosition, ImportMachinePosition},
+    {L"transport", ExportTransportPosition, ImportTransportPosition},
+    {L"lading", ExportLadingPosition, ImportLadingPosition},
+    {L"unloading", ExportUnloadingPosition, ImportUnloadingPosition},
+    {L"factor", ExportFactorPosition, ImportFactorPosition},
+    {L"total", ExportTotalPosition, ImportTotalPosition},
+    {L"text", ExportTextPosition, ImportTextPosition},
 };
-
-const PositionKind* KindOfLine(IExpenseMaster& model, IFormLine* line)
-{
-    for (const PositionKind& kind : kPositionKinds)
-        if (kind.test(model, line))
-            return &kind;
-    return nullptr;
-}
 
 const PositionKind* KindOfKeyword(WideView keyword)
 {
@@ -360,9 +329,36 @@ const PositionKind* KindOfKeyword(WideView keyword)
     return nullptr;
 }
 
+/// The kind of Position of a line: the one its kind and variant name.
+const PositionKind* KindOfLine(CExpenseMaster& master, IFormLine* line)
+{
+    const wchar_t* keyword = LineVariantStepsOf(master, line).xmlPosition;
+    return keyword ? KindOfKeyword(keyword) : nullptr;
+}
+
+/// The creator of a new line of each kind of Position: that of the first kind and variant that names it and
+/// has one.
+std::array<CreateLineStep, std::size(kPositionKinds)> PositionCreators(CExpenseMaster& master)
+{
+    std::array<CreateLineStep, std::size(kPositionKinds)> creators{};
+    const CLineKindTable& kinds = master.LineKinds();
+    for (int32_t kind = 0; kind < CLineKindTable::kKindLimit; ++kind) {
+        const LineKindRow& row = kinds.Row(kind);
+        for (int32_t variant = 0; variant < row.variantCount; ++variant) {
+            const LineVariantSteps& steps = row.variants[variant];
+            const PositionKind* position = steps.xmlPosition ? KindOfKeyword(steps.xmlPosition) : nullptr;
+            if (!position || !steps.create)
+                continue;
+            if (CreateLineStep& creator = creators[position - kPositionKinds]; !creator)
+                creator = steps.create;
+        }
+    }
+    return creators;
+}
+
 /// The Position of one line; null when the line's kind has none or its operation skipped it.
-ComPtr<IXMLDOMElement> ExportPositionOf(CExpenseMaster& master, IExpenseMaster& model, IFormLine* line,
-                                        IXMLDOMDocument* document, ISyncIdMap* context)
+ComPtr<IXMLDOMElement> ExportPositionOf(CExpenseMaster& master, IFormLine* line, IXMLDOMDocument* document,
+                                        ISyncIdMap* context)
 {
     const ComPtr<IXMLDOMElement> position = CreateXmlElement(document, L"Position");
     LINE_TYPE_KEY key{};
@@ -375,7 +371,7 @@ ComPtr<IXMLDOMElement> ExportPositionOf(CExpenseMaster& master, IExpenseMaster& 
         SetXmlAttribute(position.Get(), L"packagecode", ToWide(package));
     lineobjects::ExportLineBimBinding(position.Get(), &master, line);
     ThrowIfFailed(ExportPositionCommon(master, line, position.Get(), document, context));
-    const PositionKind* kind = KindOfLine(model, line);
+    const PositionKind* kind = KindOfLine(master, line);
     if (!kind)
         return nullptr;
     return ThrowIfFailed(kind->exportPosition(master, line, position.Get(), document, context)) == S_OK
@@ -386,13 +382,13 @@ ComPtr<IXMLDOMElement> ExportPositionOf(CExpenseMaster& master, IExpenseMaster& 
 void ExportPositions(CExpenseMaster& master, IXMLDOMDocument* document, IXMLDOMElement* root,
                      ISyncIdMap* context)
 {
-    const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
-    if (!model || master.Lines().empty())
+    // A master without a line model exports no lines.
+    if (!QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master)) || master.Lines().empty())
         return;
     const ComPtr<IXMLDOMElement> positions = CreateXmlElement(document, L"Positions");
     bool any = false;
     for (const LineEntry& entry : master.Lines())
-        if (const auto position = ExportPositionOf(master, *model, entry.line.Get(), document, context)) {
+        if (const auto position = ExportPositionOf(master, entry.line.Get(), document, context)) {
             AppendXmlChild(positions.Get(), position.Get());
             any = true;
         }
@@ -403,12 +399,16 @@ void ExportPositions(CExpenseMaster& master, IXMLDOMDocument* document, IXMLDOME
 void ImportPositions(CExpenseMaster& master, IXMLDOMNode* table, ISyncIdMap* context)
 {
     const ComPtr<IXMLDOMElement> positions = SelectXmlElement(table, L"Positions");
+    const auto creators = PositionCreators(master);
     for (const ComPtr<IXMLDOMElement>& position : SelectXmlElements(positions.Get(), L"Position")) {
         const PositionKind* kind = KindOfKeyword(GetXmlAttributeText(position.Get(), L"type", L""));
         if (!kind)
             continue;
+        const CreateLineStep create = creators[kind - kPositionKinds];
+        if (!create)
+            continue;
         ComPtr<IFormLine> line;
-        ThrowIfFailed((master.*kind->create)(line.Put()));
+        ThrowIfFailed((master.*create)(line.Put()));
         ThrowIfFailed(kind->importPosition(master, line.Get(), position.Get(), context));
         if (const std::string package = GetXmlAttributeTextA(position.Get(), L"packagecode", "");
             !package.empty())

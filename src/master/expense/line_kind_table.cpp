@@ -66,8 +66,13 @@ LineKindRow AlternativeOf(const LineKindRow& plain, int32_t kind, PrepareCalcSte
     row.calc.setup = setup;
     row.paste = &PastedLines::Passed;
     row.upgrade = &LineUpgrades::JobKinds;
-    row.variantCount = 1;
-    row.variants = AllVariants(steps);
+    for (int32_t variant = 0; variant < row.variantCount; ++variant) {
+        LineVariantSteps& own = row.variants[variant];
+        own = {.init = steps.init,
+               .fillFromBase = steps.fillFromBase,
+               .sync = steps.sync,
+               .xmlPosition = own.xmlPosition};
+    }
     return row;
 }
 
@@ -107,14 +112,17 @@ CLineKindTable MakeExpenseLineKinds()
                         .emptyRecord = &M::InitExpenseLineData,
                         .init = &M::InitNewExpenseLine,
                         .fillFromBase = &M::FillExpenseLineFromBase,
-                        .sync = &M::SyncExpenseLine},
+                        .sync = &M::SyncExpenseLine,
+                        .xmlPosition = L"expense"},
                        {.emptyRecord = &M::InitExpenseLineData,
                         .init = &M::InitNewEmptyExpenseLine,
-                        .sync = &M::SyncExpenseLineV1},
+                        .sync = &M::SyncExpenseLineV1,
+                        .xmlPosition = L"expense"},
                        {.emptyRecord = &M::InitExpenseLineData,
                         .init = &M::InitNewExpenseLineWithLabour,
-                        .sync = &M::SyncExpenseLineV2},
-                       {}}}});
+                        .sync = &M::SyncExpenseLineV2,
+                        .xmlPosition = L"expense"},
+                       {.xmlPosition = L"expense"}}}});
     table.Set({.kind = LT_TOTAL,
                .endsResourceSearch = true,
                .typeCode = Code::Total,
@@ -127,7 +135,8 @@ CLineKindTable MakeExpenseLineKinds()
                .variants = AllVariants({.create = &M::CreateTotalLine,
                                         .emptyRecord = &M::InitTotalLineData,
                                         .init = &M::InitNewTotalLine,
-                                        .sync = &M::SyncTotalLine})});
+                                        .sync = &M::SyncTotalLine,
+                                        .xmlPosition = L"total"})});
     table.Set({.kind = LT_ADDITIONAL_SUM,
                .endsResourceSearch = true,
                .typeCode = Code::AdditionalSum,
@@ -140,7 +149,8 @@ CLineKindTable MakeExpenseLineKinds()
                .variants = AllVariants({.create = &M::CreateAdditionalSumLine,
                                         .emptyRecord = &M::InitAdditionalSumLineData,
                                         .init = &M::InitNewAdditionalSumLine,
-                                        .sync = &M::SyncAdditionalSumLine})});
+                                        .sync = &M::SyncAdditionalSumLine,
+                                        .xmlPosition = L"additional"})});
     // Variant 1 is the tightness coefficient, which the initialiser tells apart.
     table.Set({.kind = LT_FACTOR,
                .inFactorGroup = true,
@@ -156,10 +166,12 @@ CLineKindTable MakeExpenseLineKinds()
                .variants = {{{.create = &M::CreateFactorLine,
                               .emptyRecord = &M::InitFactorLineData,
                               .init = &M::InitNewFactorLine,
-                              .syncWhole = &M::SyncFactorLine},
+                              .syncWhole = &M::SyncFactorLine,
+                              .xmlPosition = L"factor"},
                              {.emptyRecord = &M::InitFactorLineData,
                               .init = &M::InitNewFactorLine,
-                              .syncWhole = &M::SyncFactorLine}}}});
+                              .syncWhole = &M::SyncFactorLine,
+                              .xmlPosition = L"factor"}}}});
     table.Set({.kind = LT_RESOURCE,
                .keptBeforeListLines = true,
                .resource = ShownResource::Material,
@@ -178,10 +190,12 @@ CLineKindTable MakeExpenseLineKinds()
                .variants = AllVariants({.init = &M::InitNewResourceLine,
                                         .fillFromBase = &M::FillResourceLineFromBase,
                                         .sync = &M::SyncResourceLine})});
-    table.Set({.kind = LT_TEXT,
-               .keptBeforeListLines = true,
-               .typeCode = Code::Text,
-               .variants = AllVariants({.create = &M::CreateTextLine, .emptyRecord = &M::InitTextLineData})});
+    table.Set(
+        {.kind = LT_TEXT,
+         .keptBeforeListLines = true,
+         .typeCode = Code::Text,
+         .variants = AllVariants(
+             {.create = &M::CreateTextLine, .emptyRecord = &M::InitTextLineData, .xmlPosition = L"text"})});
     table.Set({.kind = LT_EMPTY, .typeCode = Code::Empty});
     table.Set({.kind = LT_SECTION,
                .keptBeforeListLines = true,
@@ -214,11 +228,13 @@ CLineKindTable MakeExpenseLineKinds()
                               .emptyRecord = &M::InitMaterialLineData,
                               .init = &M::InitNewMaterialLine,
                               .fillFromBase = &M::FillMaterialLineFromBase,
-                              .sync = &M::SyncMaterialLine},
+                              .sync = &M::SyncMaterialLine,
+                              .xmlPosition = L"material"},
                              {.emptyRecord = &M::InitMaterialLineData,
                               .init = &M::InitNewMaterialLine,
-                              .sync = &M::SyncMaterialLineV1},
-                             {.init = &M::InitNewMaterialLine}}}});
+                              .sync = &M::SyncMaterialLineV1,
+                              .xmlPosition = L"material"},
+                             {.init = &M::InitNewMaterialLine, .xmlPosition = L"material"}}}});
     table.Set({.kind = LT_OLD_GRADE, .inRateBlock = true});
     // The resources of machines, labour and machinists' labour are stored with their rate, which brings them
     // back: they have writers and no reader.
@@ -307,7 +323,8 @@ CLineKindTable MakeExpenseLineKinds()
                                                          .emptyRecord = &M::InitTransportLineData,
                                                          .init = &M::InitNewTransportLine,
                                                          .fillFromBase = &M::FillTransportLineFromBase,
-                                                         .sync = &M::SyncTransportLine})};
+                                                         .sync = &M::SyncTransportLine,
+                                                         .xmlPosition = L"transport"})};
     table.Set(transport);
     // Variant 0 loads, every other unloads.
     const LineKindRow loading{.kind = LT_LOAD_UNLOAD,
@@ -330,12 +347,14 @@ CLineKindTable MakeExpenseLineKinds()
                                              .emptyRecord = &M::InitLoadingLineData,
                                              .init = &M::InitNewLoadUnloadLine,
                                              .fillFromBase = &M::FillLoadUnloadLineFromBase,
-                                             .sync = &M::SyncLoadUnloadLine},
+                                             .sync = &M::SyncLoadUnloadLine,
+                                             .xmlPosition = L"lading"},
                                             {.create = &M::CreateUnloadingLine,
                                              .emptyRecord = &M::InitUnloadingLineData,
                                              .init = &M::InitNewLoadUnloadLine,
                                              .fillFromBase = &M::FillLoadUnloadLineFromBase,
-                                             .sync = &M::SyncLoadUnloadLine}}}};
+                                             .sync = &M::SyncLoadUnloadLine,
+                                             .xmlPosition = L"unloading"}}}};
     table.Set(loading);
     table.Set({.kind = LT_MACHINE,
                .identity = IdentityRecord::Machine,
@@ -355,7 +374,8 @@ CLineKindTable MakeExpenseLineKinds()
                                         .emptyRecord = &M::InitMachineLineData,
                                         .init = &M::InitNewMachineLine,
                                         .fillFromBase = &M::FillMachineLineFromBase,
-                                        .sync = &M::SyncMachineLine})});
+                                        .sync = &M::SyncMachineLine,
+                                        .xmlPosition = L"machine"})});
     table.Set(AlternativeOf(transport, LT_TRANSPORT_ALTERNATIVE, &M::PrepareTransport2CalcItem,
                             &M::ApplyTransport2CalcItem, &M::SetupTransportLine2,
                             {.init = &M::InitNewTransportLine2,

@@ -67,6 +67,9 @@ struct LineVariantSteps
     SyncLineStep sync = nullptr;
     /// A synchronisation that takes the line whole, whatever changed.
     SetupLineStep syncWhole = nullptr;
+    /// The "type" of the line's Position in the XML exchange; null: the line has none. A Position read back
+    /// is made by the creator of the first kind and variant that names its type.
+    const wchar_t* xmlPosition = nullptr;
 };
 
 /// How the recalculation numbers a line of the kind.
