@@ -209,4 +209,28 @@ TEST_F(CoeffPageFilesTest, ACoefficientIsStoredInTheUserBaseOnceAndABaseNotReadW
     EXPECT_EQ(Bytes(Path("lc.qvv")), before);
 }
 
+TEST_F(CoeffPageFilesTest, ATemplateOfANewerVersionIsRefusedInTheTemplatesOwnWords)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_NONE, L"Высота", 1.1)});
+    const DialogDriver page = OpenPage(rate.Get());
+    ASSERT_EQ(WriteFactorFile(Path("новый.qvl"), {Factor(SI_NONE, L"Из шаблона", 2)}), FactorFileStatus::Ok);
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(ToWide(Path("новый.qvl")).c_str(), nullptr,
+                                 STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.Put()),
+                  S_OK);
+        ComPtr<IStream> version;
+        ASSERT_EQ(
+            root->OpenStream(L"VERSION", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, version.Put()),
+            S_OK);
+        const int32_t newer = 2;
+        ASSERT_EQ(version->Write(&newer, sizeof newer, nullptr), S_OK);
+    }
+    ModalUser user(ChooseFile(Path("новый.qvl")));
+    MessageBoxUser boxes({IDOK});
+    page.Click(IDC_COEFF_LOAD_TEMPLATE);
+    EXPECT_THAT(boxes.Texts(), ElementsAre(L"Не могу загрузить шаблон боле новой версии."));
+    EXPECT_THAT(Shown(page), ElementsAre(L"Высота"));
+}
+
 } // namespace

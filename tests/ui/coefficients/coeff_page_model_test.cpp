@@ -312,4 +312,29 @@ TEST_F(CoeffPageModelTest, AChangedJobKindReplacesExactlyTheEntriesThatCameFromI
               LF_COMPONENT | LF_JOBKIND_INDICIAL);
 }
 
+TEST_F(CoeffPageModelTest, ACoefficientTheWindowMarkedForRemovalLeavesTheLinesWhateverItsMark)
+{
+    const EXPENSE_FACTOR marked = Factor(SI_TECH_UNIT, L"Снятая");
+    const ComPtr<IFormLine> first = AddRate({marked, Factor(SI_NONE, L"Своя")});
+    const ComPtr<IFormLine> second = AddRate({marked});
+    const auto page = Page({first, second});
+    page->RemoveMarks().push_back({marked, 0});
+    page->Apply(LineState::Mixed);
+    EXPECT_THAT(Listed(first.Get()), ElementsAre(Pair(SI_NONE, L"Своя")));
+    EXPECT_THAT(Listed(second.Get()), IsEmpty());
+}
+
+TEST_F(CoeffPageModelTest, ANewEntryIsAGeneralCoefficientOfOneAndNoBaseIsWrittenWithoutAFolder)
+{
+    const auto page = Page({});
+    const EXPENSE_FACTOR& added = *page->Entry(page->AddNewEntry(0));
+    EXPECT_EQ(added.iType, SI_NONE);
+    EXPECT_EQ(added.dwFlags, LF_COMPONENT);
+    EXPECT_EQ(added.dblReserved, 1.0) << "older lists depend on it";
+    EXPECT_EQ(added.dblMat2, 1.0);
+    EXPECT_EQ(added.fSingle, 0);
+    EXPECT_EQ(page->UserBasePath(), "");
+    EXPECT_EQ(page->SaveToUserBase(), FactorFileStatus::Failed);
+}
+
 } // namespace

@@ -290,4 +290,31 @@ TEST_F(CoeffPageTest, OpenFactorsDialogAddsThePageOfTheLinesItIsGiven)
     EXPECT_EQ(Coefficients(rate.Get()).at(0).dblDir, 1.3);
 }
 
+TEST_F(CoeffPageTest, AKindThatThePageDoesNotOfferStaysWhenTheEntryIsOnlyLookedAt)
+{
+    // A line of coefficients offers three kinds; a technical part on it shows under the first of them.
+    const ComPtr<IFormLine> line = form.InsertLine(table, -1, {kBase + LT_FACTOR, 0, 0});
+    const EXPENSE_FACTOR part = Factor(SI_TECH_UNIT, L"Тех. часть", 1.2);
+    QueryAs<ICoefficient>(line)->AddFactor(&part);
+    const DialogDriver page = OpenPage({line->GetLineID()});
+    ASSERT_EQ(Rows(page), 2);
+    SelectRow(page, 1);
+    EXPECT_EQ(page.TextOf(IDC_COEFF_TYPE), "нет типа");
+    SelectRow(page, 0);
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_EQ(Coefficients(line.Get()).at(1).iType, SI_TECH_UNIT);
+}
+
+TEST_F(CoeffPageTest, WhatWasTypedGoesIntoTheEntryShownWhenANewOneComesAboveIt)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_INDEXING, L"Индекс", 2)});
+    const DialogDriver page = OpenPage({rate->GetLineID()});
+    page.Type(IDC_COEFF_NAME, "Индекс к зарплате");
+    Press(page, "Создать");
+    EXPECT_EQ(SelectedRow(page), 0) << "the new entry outweighs the index";
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_THAT(Listed(rate.Get()),
+                ElementsAre(Pair(SI_NONE, L"<Новый Коэффициент>"), Pair(SI_INDEXING, L"Индекс к зарплате")));
+}
+
 } // namespace

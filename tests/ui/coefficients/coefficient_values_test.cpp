@@ -1,10 +1,14 @@
 #include "ui/coefficients/coefficient_values.h"
 
+#include "ui/coefficients/coeff_sub_dialogs.h"
+
 #include "common/numbers.h"
 #include "ui/coefficients/coefficient_ids.h"
 #include "ui/coefficients/coefficient_kinds.h"
 
 #include <gmock/gmock.h>
+
+#include <clocale>
 
 using testing::ElementsAre;
 using testing::Pair;
@@ -154,6 +158,20 @@ TEST(CoefficientValuesTest, TheAppliedKindsAreListedHeaviestFirst)
                 ElementsAre(Pair(SI_TERRITORIAL, "территориальный"), Pair(SI_INDEXING, "индексация"),
                             Pair(SI_PROFIT, "сметная прибыль"), Pair(SI_WINTER, "нет типа")));
     EXPECT_THAT(AppliedKindItems(nullptr, &names), testing::IsEmpty());
+}
+
+TEST(CoefficientValuesTest, TheSubDialogsLeaveTheProcessLocaleAsItWas)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    {
+        const CCoeffNoneDlg none;
+        const CCoeffIndexDlg index;
+        const CCoeffProfitDlg profit;
+        const CCoeffCorrectionDlg correction;
+        const CCoeffTerDlg territorial;
+        const CCoeffFakeDlg kinds(nullptr, nullptr);
+    }
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
 }
 
 } // namespace
