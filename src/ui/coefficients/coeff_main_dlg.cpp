@@ -129,7 +129,7 @@ CCoeffMainNewDlg::CCoeffMainNewDlg(COEFF_PAGE_SETUP setup)
         return 0;
     });
     HandleControl(IDC_COEFF_TYPE, CBN_SELCHANGE, [this] { OnFactorTypeChanged(); });
-    HandleControl(IDC_COEFF_DIVIDE, CBN_SELCHANGE, [this] { SaveShownEntry(); });
+    HandleControl(IDC_COEFF_DIVIDE, CBN_SELCHANGE, [this] { SaveEntry(); });
     HandleControl(IDC_COEFF_NAME, EN_KILLFOCUS, [this] { OnEntryEdited(); });
     HandleControl(IDC_COEFF_REASON, EN_KILLFOCUS, [this] { OnEntryEdited(); });
     HandleCommand(IDC_COEFF_SAVE_TEMPLATE, [this] { OnSaveTemplate(); });
@@ -284,21 +284,22 @@ void CCoeffMainNewDlg::SelectRow(int index)
     OnListSelChanged();
 }
 
-void CCoeffMainNewDlg::SaveShownEntry()
+void CCoeffMainNewDlg::SaveEntry()
 {
     if (!m_initialised || IndexOf(m_shown) < 0)
         return;
-    EXPENSE_FACTOR& factor = *m_shown;
+    SaveEntryFromControls(*m_shown, 1.0);
+    m_list.SetItemText(IndexOf(m_shown), BuildEntryText(*m_shown));
+}
+
+void CCoeffMainNewDlg::SaveEntryFromControls(EXPENSE_FACTOR& factor, double value)
+{
     CopyText(factor.wcName, WideView(m_name.WideText()).substr(0, kNameLength));
     CopyText(factor.wcReason, WideView(m_reason.WideText()).substr(0, kReasonLength));
-    if (m_current) {
-        const double value = 1.0;
+    if (m_current)
         m_current->Send(CoeffMessage::SaveRecord, reinterpret_cast<WPARAM>(&value), &factor);
-    }
     const LRESULT divide = Item(IDC_COEFF_DIVIDE).Send(CB_GETCURSEL);
     factor.dwFlags = divide > 0 ? factor.dwFlags | LF_DIVIDE : factor.dwFlags & ~LF_DIVIDE;
-    if (const int row = IndexOf(m_shown); row >= 0)
-        m_list.SetItemText(row, BuildEntryText(factor));
 }
 
 void CCoeffMainNewDlg::ShowEntry(EXPENSE_FACTOR* factor)
@@ -403,7 +404,7 @@ void CCoeffMainNewDlg::OnListSelChanged()
     m_model.Select(selected);
     EXPENSE_FACTOR* factor = m_model.Entry(selected);
     if (factor != m_shown || !factor) {
-        SaveShownEntry();
+        SaveEntry();
         ShowEntry(factor);
     }
     UpdateButtons();
@@ -416,7 +417,7 @@ void CCoeffMainNewDlg::OnListItemAdded(int index)
         return;
     if (const LPARAM data = m_list.GetItemData(index); data != 0 && data != -1)
         return;
-    SaveShownEntry();
+    SaveEntry();
     m_model.Select(IndexOf(m_shown));
     m_model.AddNewEntry(index);
     RefreshList();
@@ -426,7 +427,7 @@ void CCoeffMainNewDlg::OnListItemRemoving(int index)
 {
     std::vector<EXPENSE_FACTOR>& takenOut = m_model.TakenOut();
     if (!takenOut.empty()) {
-        SaveShownEntry();
+        SaveEntry();
         m_model.RemoveTakenOut(takenOut);
         takenOut.clear();
         RefreshList();
@@ -462,7 +463,7 @@ void CCoeffMainNewDlg::OnFactorTypeChanged()
         const int type = static_cast<int>(combo.Send(CB_GETITEMDATA, chosen));
         m_model.Select(IndexOf(factor));
         if (m_model.CanUseType(type)) {
-            SaveShownEntry();
+            SaveEntry();
             m_model.ChangeType(type);
             RefreshList();
         }
@@ -475,7 +476,7 @@ void CCoeffMainNewDlg::OnEntryEdited()
 {
     if (!m_initialised)
         return;
-    SaveShownEntry();
+    SaveEntry();
     ShowEntry(m_shown);
 }
 
@@ -485,7 +486,7 @@ void CCoeffMainNewDlg::OnSaveFactorToBase()
         return;
     if (ShowMessageBox(L"Сохранить коэффициент в базу?", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    SaveShownEntry();
+    SaveEntry();
     m_model.Select(m_list.GetSelItem());
     if (m_model.UserBasePath().empty()) {
         ShowInformation(kNoTemplateFolderMessage);
@@ -498,7 +499,7 @@ void CCoeffMainNewDlg::OnSaveFactorToBase()
 
 void CCoeffMainNewDlg::OnSaveTemplate()
 {
-    SaveShownEntry();
+    SaveEntry();
     const std::vector<EXPENSE_FACTOR> records = m_model.TemplateRecords();
     const std::string path = ChooseTemplateFile(m_hWnd, m_model.Setup().templateFolder, /*save=*/true);
     if (path.empty())
@@ -545,7 +546,7 @@ void CCoeffMainNewDlg::OnApplyToSelection()
     const CoeffSelectionCommand& command = SelectionCommand();
     if (!command)
         return;
-    SaveShownEntry();
+    SaveEntry();
     if (m_model.IsMtsn() && m_model.Setup().mtsnMaster)
         SetMtsnFactorComparison();
     command(*this);
@@ -570,7 +571,7 @@ bool CCoeffMainNewDlg::TakeSharedJobKinds(bool keepIndexingVariant)
     if (!GetSharedJobKinds(&indexing, &indexingVariant, &indirect, &indirectVariant, &indexingChanged,
                            &indirectChanged))
         return false;
-    SaveShownEntry();
+    SaveEntry();
     m_shown = nullptr;
     m_model.ApplyJobKinds(indexing, keepIndexingVariant && indexingVariant != 0, indirect,
                           indirectVariant != 0, indexingChanged != 0, indirectChanged != 0);
@@ -603,7 +604,7 @@ void CCoeffMainNewDlg::OnOK()
         return;
     if (m_model.WillRemoveApplied())
         ShowMessageBox(L"Были удалены применённые ранее коэффициенты.", MB_ICONEXCLAMATION);
-    SaveShownEntry();
+    SaveEntry();
     TakeSharedJobKinds(/*keepIndexingVariant=*/true);
     const LRESULT checked = Item(IDC_COEFF_LINE_STATE).Send(BM_GETCHECK);
     const LineState state = checked == BST_INDETERMINATE ? LineState::Mixed

@@ -29,8 +29,8 @@ public:
 
     CCoeffPageModel& Model() { return m_model; }
 
-    /// Stores what the controls show into the entry they show.
-    void SaveShownEntry();
+    /// Stores what the controls show into the entry they show, and shows that entry's text anew.
+    void SaveEntry();
     /// Places a chosen coefficient in the list as the selection window's choices are placed.
     void AddChosenEntry(const EXPENSE_FACTOR& factor);
     /// Shows the model's list again, with its selection.
@@ -52,6 +52,9 @@ private:
     void CreateSubDialogs();
     void SetUpList();
 
+    /// The name, the reason, the values of the sub-dialog with `value` for its own multiplier, and the
+    /// divide mark; the type is the user's choice alone.
+    void SaveEntryFromControls(EXPENSE_FACTOR& factor, double value);
     void ShowEntry(EXPENSE_FACTOR* factor);
     void ShowSubDialog(EXPENSE_FACTOR& factor, int kind);
     void UpdateEditControls(const EXPENSE_FACTOR* factor);
