@@ -5,9 +5,11 @@
 // its line and calls the row's step, and never asks the kind itself. docs/ARCHITECTURE.md says how a master
 // class adds a kind or replaces a step.
 //
-// A step is a member of the master. Most point at the kind's named virtual operation (InitNewTotalLine,
-// SetupMaterialLine, ...), so that a master class that overrides the operation has replaced the step; a
-// master class that adds a kind points the steps of its row at its own operations.
+// A step is a member of the master where the master has a named operation for it: most point at the kind's
+// named virtual operation (InitNewTotalLine, SetupMaterialLine, ...), so that a master class that overrides
+// the operation has replaced the step. Where it has none, a step is a function of its subject (the pages, the
+// pasting, the upgrades, the price update). A master class that adds a kind points the steps of its row at
+// its own operations and functions.
 
 #include "host/line_kinds.h"
 #include "master/expense/line_kinds.h"
