@@ -6,6 +6,7 @@
 #include "host/calc_engine.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_pages.h"
+#include "master/jobkinds/expense_coefficients.h"
 #include "master/jobkinds/price_update_steps.h"
 #include "master/persist/line_upgrades.h"
 #include "master/transfer/pasted_lines.h"
@@ -103,6 +104,7 @@ CLineKindTable MakeExpenseLineKinds()
          .readerTakesNumber = true,
          .calc = ItemSteps(Item::Rate, JobKinds::Own, Numbering::Position, &M::PrepareExpenseCalcItem,
                            &M::ApplyExpenseCalcItem, &M::SetupExpenseLine, &M::SetExpenseLineCalcContext),
+         .coefficients = {&ListedCoefficients::ListRate, &ListedCoefficients::ChangeRate},
          .pages = &LinePages::Rate,
          .paste = &PastedLines::Rate,
          .upgrade = &LineUpgrades::Rate,
@@ -159,6 +161,7 @@ CLineKindTable MakeExpenseLineKinds()
                .reader = &M::LoadFactorLine,
                .calc = ItemSteps(Item::Factor, JobKinds::Master, Numbering::None, nullptr,
                                  &M::ApplyFactorCalcItem, &M::SetupFactorLineEx),
+               .coefficients = {&ListedCoefficients::ListFactorLine, &ListedCoefficients::ChangeFactorLine},
                .pages = &LinePages::Factor,
                .upgrade = &LineUpgrades::Factor,
                .priceUpdate = &PriceUpdates::Factor,

@@ -22,6 +22,9 @@
 #include <vector>
 
 class CExpenseMaster;
+struct CoefficientListing;
+struct CoefficientChange;
+struct ICoefficient;
 struct IFormLine;
 struct BASE_POSITION;
 struct LINE_CALC_ITEM;
@@ -112,6 +115,22 @@ struct LineCalcSteps
     CalcContextStep context = nullptr;
 };
 
+/// Lists a line's coefficients for the host, each split into its cost components (IExpCoeff::GetAllFactors).
+using ListCoefficientsStep = void (*)(CExpenseMaster& master, CoefficientListing& listing,
+                                      const LineEntry& entry, ICoefficient& coefficients);
+/// Takes away the components of a line's coefficients that the user unticked (IExpCoeff::ChangeFactors).
+using ChangeCoefficientsStep = void (*)(CExpenseMaster& master, const CoefficientChange& change,
+                                        const LineEntry& entry, ICoefficient& coefficients);
+
+/// What the host's list of all coefficients does with the coefficients of a line of the kind
+/// (master/jobkinds/expense_coefficients.h); the line answers ICoefficient. Null steps: the kind's lines show
+/// none, and theirs stay as they are.
+struct LineCoefficientSteps
+{
+    ListCoefficientsStep list = nullptr;
+    ChangeCoefficientsStep change = nullptr;
+};
+
 /// The record in which a line of the kind keeps its identity and its own quantity: a copied line gets a new
 /// identity, and the lines of zero quantity are found by it.
 enum class IdentityRecord
@@ -178,6 +197,7 @@ struct LineKindRow
     bool readerTakesNumber = false;
 
     LineCalcSteps calc;
+    LineCoefficientSteps coefficients;
     /// The property pages of the selected lines (AddLinePropertyPages); null: the kind has none.
     LinePagesStep pages = nullptr;
     /// AttachPastedLines (master/transfer/pasted_lines.h); null: the lines after it belong to no rate.

@@ -7,10 +7,8 @@
 #include "host/host_document.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
-#include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/expense/line_kind_table.h"
-#include "master/expense/line_kinds.h"
 #include "master/jobkinds/factor_records.h"
 #include "platform/task_memory.h"
 
@@ -302,6 +300,50 @@ void ClearUsedMaterialPrices(IFormLine* line, bool reduceMaterials)
     }
 }
 
+/// The multipliers that change nothing: a rate's coefficients multiply, a coefficient line's add.
+constexpr double kRateNeutral = 1.0;
+constexpr double kFactorLineNeutral = 0.0;
+
+/// What every item of a line's coefficients starts from; the walk sets `iIndex` to the coefficient at hand.
+FACTOR_LIST_ITEM ItemHead(const CoefficientListing& listing, const LineEntry& entry)
+{
+    FACTOR_LIST_ITEM head;
+    std::memset(&head, 0, sizeof head);
+    head.iMasterID = listing.masterId;
+    head.iLineID = entry.id;
+    head.iState = 1;
+    CopyText(head.wcSection, WideView(listing.section));
+    return head;
+}
+
+/// Hands `visit` the index and the record of every coefficient that the line gives; a coefficient that
+/// cannot be read is passed over.
+template <class Visit>
+void ForEachFactor(ICoefficient& coefficients, Visit visit)
+{
+    for (int32_t index = 0; index < coefficients.GetCount(); ++index) {
+        EXPENSE_FACTOR factor = MakeFactorReadDefaults();
+        if (SUCCEEDED(coefficients.GetFactor(index, &factor)))
+            visit(index, factor);
+    }
+}
+
+/// Hands `untick` every coefficient of the line with the ticks of its components, and writes back those it
+/// changed.
+template <class Untick>
+void UntickEach(const CoefficientChange& change, const LineEntry& entry, ICoefficient& coefficients,
+                Untick untick)
+{
+    ForEachFactor(coefficients, [&](int32_t index, EXPENSE_FACTOR& factor) {
+        const auto state = [&](int component) {
+            return change.given.FindFactorStateByKeys(component, index, entry.id, change.masterId) != 0;
+        };
+        const Ticks ticks{state(SI_SALARY), state(SI_MACH_SALARY), state(SI_MATERIAL), state(SI_MACHINE)};
+        if (untick(factor, ticks))
+            coefficients.SetFactor(index, &factor);
+    });
+}
+
 } // namespace
 
 CFactorStates::CFactorStates(int count, const FACTOR_LIST_ITEM* items)
@@ -329,8 +371,6 @@ HRESULT CExpenseCoefficients::GetAllFactors(CountedArray<FACTOR_LIST_ITEM>* list
     return ComBoundary([&] {
         int overheadSink = 0;
         int profitSink = 0;
-        int* overhead = hasOverhead ? hasOverhead : &overheadSink;
-        int* profit = hasProfit ? hasProfit : &profitSink;
         std::wstring section;
         ComPtr<IHostSection> sectionObject;
         if (SUCCEEDED(m_master.FormProxy().FormCall48(m_master.GetSection(), sectionObject.Put())) &&
@@ -340,36 +380,17 @@ HRESULT CExpenseCoefficients::GetAllFactors(CountedArray<FACTOR_LIST_ITEM>* list
             section = ToWide(StrFormat("№%d ", *number)) + section;
 
         std::vector<FACTOR_LIST_ITEM> items;
+        CoefficientListing listing{.items = items,
+                                   .masterId = m_master.GetMasterID(),
+                                   .section = section,
+                                   .hasOverhead = hasOverhead ? hasOverhead : &overheadSink,
+                                   .hasProfit = hasProfit ? hasProfit : &profitSink};
         for (const LineEntry& entry : m_master.Lines()) {
-            IFormLine* line = entry.line.Get();
-            const LineKindRow& row = LineKindRowOf(m_master, line);
-            const ComPtr<ICoefficient> coefficients = QueryAs<ICoefficient>(line);
-            if (!coefficients || !row.inFactorGroup)
+            const ListCoefficientsStep step = LineKindRowOf(m_master, entry.line.Get()).coefficients.list;
+            if (!step)
                 continue;
-            // The coefficients of a rate and those of a line of coefficients are listed each in their own
-            // way.
-            const int32_t kind = row.kind;
-            FACTOR_LIST_ITEM head;
-            std::memset(&head, 0, sizeof head);
-            head.iMasterID = m_master.GetMasterID();
-            head.iLineID = entry.id;
-            head.iState = 1;
-            head.fFactorLine = kind == LT_FACTOR;
-            CopyText(head.wcSection, WideView(section));
-            if (kind == LT_EXPENSE)
-                CopyText(head.wcRate, WideView(GetLinePropertyText(line, LineField::Code) + L" - " +
-                                               GetLinePropertyText(line, LineField::Name)));
-            ItemList itemList(items, head, kind == LT_FACTOR ? 0.0 : 1.0);
-            for (int32_t index = 0; index < coefficients->GetCount(); ++index) {
-                EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-                if (FAILED(coefficients->GetFactor(index, &factor)))
-                    continue;
-                head.iIndex = index;
-                if (kind == LT_EXPENSE)
-                    ListRateFactor(itemList, factor, overhead, profit);
-                else
-                    ListFactorLineFactor(itemList, factor);
-            }
+            if (const ComPtr<ICoefficient> coefficients = QueryAs<ICoefficient>(entry.line.Get()))
+                step(m_master, listing, entry, *coefficients.Get());
         }
         TaskArray<FACTOR_LIST_ITEM>::Adopt(*list).Reset();
         *list = TaskArray<FACTOR_LIST_ITEM>(items).Detach();
@@ -383,41 +404,84 @@ HRESULT CExpenseCoefficients::ChangeFactors(int count, const FACTOR_LIST_ITEM* i
         return E_FAIL;
     return ComBoundary([&] {
         const CFactorStates given(count, items);
-        const int masterId = m_master.GetMasterID();
+        const CoefficientChange change{.given = given,
+                                       .masterId = m_master.GetMasterID(),
+                                       .keepUsedMaterialPrices = keepUsedMaterialPrices != FALSE,
+                                       .reduceMaterials = reduceMaterials != FALSE};
         for (const LineEntry& entry : m_master.Lines()) {
-            IFormLine* line = entry.line.Get();
-            const LineKindRow& row = LineKindRowOf(m_master, line);
-            const ComPtr<ICoefficient> coefficients = QueryAs<ICoefficient>(line);
-            if (!coefficients || !row.inFactorGroup)
+            const ChangeCoefficientsStep step = LineKindRowOf(m_master, entry.line.Get()).coefficients.change;
+            if (!step)
                 continue;
-            // A rate's coefficients multiply its parts, a line of coefficients adds its own: they differ in
-            // what a cleared coefficient is and in the kinds of coefficient each keeps.
-            const int32_t kind = row.kind;
-            if (kind == LT_EXPENSE && !keepUsedMaterialPrices)
-                ClearUsedMaterialPrices(line, reduceMaterials != FALSE);
-            const double neutral = kind == LT_FACTOR ? 0.0 : 1.0;
-            for (int32_t index = 0; index < coefficients->GetCount(); ++index) {
-                EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-                if (FAILED(coefficients->GetFactor(index, &factor)))
-                    continue;
-                const auto state = [&](int component) {
-                    return given.FindFactorStateByKeys(component, index, entry.id, masterId) != 0;
-                };
-                const Ticks ticks{state(SI_SALARY), state(SI_MACH_SALARY), state(SI_MATERIAL),
-                                  state(SI_MACHINE)};
-                bool write = false;
-                if (factor.iType == SI_NONE ||
-                    (kind == LT_EXPENSE && (factor.iType == SI_USER_DEFINED || factor.iType == SI_TECH_UNIT)))
-                    write = UntickUser(factor, ticks, neutral);
-                else if (factor.iType == SI_INDEXING && kind == LT_EXPENSE)
-                    write = UntickIndex(factor, ticks);
-                else if (factor.iType == SI_REGIONAL)
-                    write = UntickRegional(factor, ticks, neutral);
-                else if (factor.iType == SI_TIGHTNESS && kind == LT_FACTOR)
-                    write = UntickTightness(factor, ticks);
-                if (write)
-                    coefficients->SetFactor(index, &factor);
-            }
+            if (const ComPtr<ICoefficient> coefficients = QueryAs<ICoefficient>(entry.line.Get()))
+                step(m_master, change, entry, *coefficients.Get());
         }
     });
 }
+
+namespace ListedCoefficients {
+
+void ListRate(CExpenseMaster&, CoefficientListing& listing, const LineEntry& entry,
+              ICoefficient& coefficients)
+{
+    FACTOR_LIST_ITEM head = ItemHead(listing, entry);
+    IFormLine* line = entry.line.Get();
+    CopyText(head.wcRate, WideView(GetLinePropertyText(line, LineField::Code) + L" - " +
+                                   GetLinePropertyText(line, LineField::Name)));
+    ItemList items(listing.items, head, kRateNeutral);
+    ForEachFactor(coefficients, [&](int32_t index, const EXPENSE_FACTOR& factor) {
+        head.iIndex = index;
+        ListRateFactor(items, factor, listing.hasOverhead, listing.hasProfit);
+    });
+}
+
+void ChangeRate(CExpenseMaster&, const CoefficientChange& change, const LineEntry& entry,
+                ICoefficient& coefficients)
+{
+    if (!change.keepUsedMaterialPrices)
+        ClearUsedMaterialPrices(entry.line.Get(), change.reduceMaterials);
+    UntickEach(change, entry, coefficients, [](EXPENSE_FACTOR& factor, const Ticks& ticks) {
+        switch (factor.iType) {
+        case SI_NONE:
+        case SI_USER_DEFINED:
+        case SI_TECH_UNIT:
+            return UntickUser(factor, ticks, kRateNeutral);
+        case SI_INDEXING:
+            return UntickIndex(factor, ticks);
+        case SI_REGIONAL:
+            return UntickRegional(factor, ticks, kRateNeutral);
+        default:
+            return false;
+        }
+    });
+}
+
+void ListFactorLine(CExpenseMaster&, CoefficientListing& listing, const LineEntry& entry,
+                    ICoefficient& coefficients)
+{
+    FACTOR_LIST_ITEM head = ItemHead(listing, entry);
+    head.fFactorLine = 1;
+    ItemList items(listing.items, head, kFactorLineNeutral);
+    ForEachFactor(coefficients, [&](int32_t index, const EXPENSE_FACTOR& factor) {
+        head.iIndex = index;
+        ListFactorLineFactor(items, factor);
+    });
+}
+
+void ChangeFactorLine(CExpenseMaster&, const CoefficientChange& change, const LineEntry& entry,
+                      ICoefficient& coefficients)
+{
+    UntickEach(change, entry, coefficients, [](EXPENSE_FACTOR& factor, const Ticks& ticks) {
+        switch (factor.iType) {
+        case SI_NONE:
+            return UntickUser(factor, ticks, kFactorLineNeutral);
+        case SI_REGIONAL:
+            return UntickRegional(factor, ticks, kFactorLineNeutral);
+        case SI_TIGHTNESS:
+            return UntickTightness(factor, ticks);
+        default:
+            return false;
+        }
+    });
+}
+
+} // namespace ListedCoefficients

@@ -13,6 +13,7 @@
 int32_t CExpenseMaster::GetLineIndexFactors(IFormLine* line, double* overhead, double* profit,
                                             double* baseOverhead, double* baseProfit)
 {
+    // Overhead and profit are a rate's alone: no line of another kind has corrections of them.
     if (!line || !overhead || !profit || !baseOverhead || !baseProfit ||
         DispatchKindOf(*this, line) != LT_EXPENSE)
         return 0;

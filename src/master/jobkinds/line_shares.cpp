@@ -66,6 +66,7 @@ HRESULT CollectShares(CExpenseMaster& master, Record** records1, int* count1, Re
         double direct = 0.0;
         for (const LineEntry& entry : master.Lines()) {
             IFormLine* line = entry.line.Get();
+            // Only a rate carries these records, and its share is of its own direct total.
             if (DispatchKindOf(master, line) != LT_EXPENSE)
                 continue;
             const ComPtr<ILineExtraData> extra = QueryAs<ILineExtraData>(line);

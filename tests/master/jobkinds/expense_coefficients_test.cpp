@@ -138,3 +138,50 @@ TEST_F(ExpenseCoefficientsTest, EachItemActsOnItsOwnLineOnly)
     first->GetFactor(0, &read);
     EXPECT_EQ(read.dwFlags, LF_DIRECT);
 }
+
+TEST_F(ExpenseCoefficientsTest, EachLineTakesItsOwnKindsOfCoefficient)
+{
+    // Tightness acts on coefficient lines only and user coefficients on rates only; a coefficient line's
+    // multipliers act when they differ from 0.
+    EXPENSE_FACTOR tightness = Factor(SI_TIGHTNESS, LF_DIRECT, L"Стесненность");
+    tightness.dblDir = 0.2;
+    EXPENSE_FACTOR user = Factor(SI_USER_DEFINED, LF_DIRECT, L"Свой");
+    user.dblDir = 1.1;
+    const ComPtr<ICoefficient> rate = AddLine(2, {tightness});
+    const ComPtr<ICoefficient> factorLine = AddLine(5, {user, tightness});
+    auto items = List(nullptr, nullptr);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_THAT(Components(items), ElementsAre(SI_SALARY, SI_MACH_SALARY, SI_MACHINE));
+    EXPECT_STREQ(items[0].wcKind, L"На стесненность");
+    EXPECT_EQ(items[0].iIndex, 1);
+    EXPECT_EQ(items[0].fFactorLine, 1);
+    EXPECT_STREQ(items[0].wcRate, L"");
+
+    // Every component of the coefficients that the list left out unticked, and the machinists of the
+    // coefficient line's tightness.
+    std::vector<FACTOR_LIST_ITEM> given(items.begin(), items.end());
+    for (FACTOR_LIST_ITEM& item : given)
+        item.iState = item.iComponent == SI_MACH_SALARY ? 0 : 1;
+    for (const ComPtr<ICoefficient>& list : {rate, factorLine})
+        for (int component : {SI_SALARY, SI_MACH_SALARY, SI_MATERIAL, SI_MACHINE}) {
+            FACTOR_LIST_ITEM& item = given.emplace_back(items[0]);
+            item.iLineID = QueryAs<IFormLine>(list.Get())->GetLineID();
+            item.iIndex = 0;
+            item.iComponent = component;
+            item.iState = 0;
+        }
+    ASSERT_EQ(coefficients->ChangeFactors(static_cast<int>(given.size()), given.data(), TRUE, FALSE), S_OK);
+
+    EXPENSE_FACTOR read{};
+    rate->GetFactor(0, &read);
+    EXPECT_EQ(read.dwFlags, LF_DIRECT) << "a rate's tightness is left alone";
+    EXPECT_EQ(read.dblDir, 0.2);
+    factorLine->GetFactor(0, &read);
+    EXPECT_EQ(read.dwFlags, LF_DIRECT) << "a coefficient line's user coefficient is left alone";
+    EXPECT_EQ(read.dblDir, 1.1);
+    factorLine->GetFactor(1, &read);
+    EXPECT_EQ(read.dwFlags, LF_COMPONENT);
+    EXPECT_EQ(read.dblSal, 0.2);
+    EXPECT_EQ(read.dblMachSal, 0.0);
+    EXPECT_EQ(read.dblMach, 0.2);
+}
