@@ -256,6 +256,32 @@ TEST_F(XmlDocumentTest, AdditionalSumsAndTextsTravelAsPositions)
     EXPECT_EQ(GetLinePropertyText(imported[1].Get(), 0), L"A B");
 }
 
+TEST_F(XmlDocumentTest, ALineTravelsAsThePositionOfItsKindAndVariant)
+{
+    const auto loading = Add(LT_LOAD_UNLOAD);
+    ASSERT_EQ(master->InitLoadingLineData(loading.Get()), S_OK);
+    const auto unloading = Add(LT_LOAD_UNLOAD, nullptr, 1);
+    ASSERT_EQ(master->InitUnloadingLineData(unloading.Get()), S_OK);
+    const auto byCode = Add(LT_MATERIAL, nullptr, 1);
+    ASSERT_EQ(master->InitMaterialLineData(byCode.Get()), S_OK);
+
+    const ComPtr<IXMLDOMElement> table = Exported();
+    std::vector<std::wstring> types;
+    for (const auto& position : SelectXmlElements(table.Get(), L"Positions/Position"))
+        types.push_back(GetXmlAttributeText(position.Get(), L"type", L""));
+    EXPECT_THAT(types, ElementsAre(L"lading", L"unloading", L"material"));
+
+    CExpenseMaster& copy = NewMaster();
+    ImportExpenseTable(copy, table.Get(), context.Get());
+    std::vector<std::pair<int, int>> kinds;
+    for (const LineEntry& entry : copy.Lines())
+        if (const int kind = LineKindOf(copy, entry.line.Get());
+            kind == LT_LOAD_UNLOAD || kind == LT_MATERIAL)
+            kinds.emplace_back(kind, LineKeyOf(entry.line.Get()).iKey);
+    EXPECT_THAT(kinds, ElementsAre(std::pair{LT_LOAD_UNLOAD, 0}, std::pair{LT_LOAD_UNLOAD, 1},
+                                   std::pair{LT_MATERIAL, 0}));
+}
+
 TEST_F(XmlDocumentTest, TextGoesWholeIntoTheFirstField)
 {
     const auto line = Add(LT_TEXT);
