@@ -125,12 +125,16 @@ void CCoolGridHeader::SortRows(int column)
     std::vector<int> order(rows.size());
     for (size_t index = 0; index < order.size(); ++index)
         order[index] = static_cast<int>(index);
+    // Each value is read as a number once, not at every comparison.
+    std::vector<double> numbers;
+    if (numeric) {
+        numbers.reserve(rows.size());
+        for (const CCoolGrid::Row& row : rows)
+            numbers.push_back(NumberOf(row.cells[field]));
+    }
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const std::wstring& left = rows[a].cells[field];
-        const std::wstring& right = rows[b].cells[field];
-        const int comparison =
-            numeric ? (NumberOf(left) < NumberOf(right) ? -1 : NumberOf(right) < NumberOf(left))
-                    : CompareTexts(left, right);
+        const int comparison = numeric ? (numbers[a] < numbers[b] ? -1 : numbers[b] < numbers[a])
+                                       : CompareTexts(rows[a].cells[field], rows[b].cells[field]);
         return m_bSortAscending ? comparison < 0 : comparison > 0;
     });
     std::vector<CCoolGrid::Row> sorted;

@@ -307,10 +307,21 @@ void CCoolGrid::EnsureVisible(int row)
 {
     if (!m_hWnd || row < 0)
         return;
-    if (row < m_firstRow)
+    if (row < m_firstRow) {
         m_firstRow = row;
-    while (row >= m_firstRow + VisibleRowCount() && m_firstRow < row)
-        ++m_firstRow;
+        return;
+    }
+    // Walking up from the row over the rows that fit with it, to the first shown at most: the view scrolls
+    // no further than the row needs, and a jump far down measures only the rows that end up in view.
+    const int room = static_cast<int>(ClientSize().cy) - TitleHeight() - HeaderHeight();
+    int first = row;
+    for (int height = RowHeight(row); first > m_firstRow; --first) {
+        const int above = RowHeight(first - 1);
+        if (height + above > room)
+            break;
+        height += above;
+    }
+    m_firstRow = first;
 }
 
 void CCoolGrid::OnPaint()
@@ -532,7 +543,7 @@ void CCoolGrid::OnWheel(int delta)
         SetCurRow(std::max(0, std::min(m_currentRow + steps, GetRowCount() - 1)), true);
         return;
     }
-    m_firstRow += steps * kWheelRows;
+    m_firstRow = std::clamp(m_firstRow + steps * kWheelRows, 0, std::max(0, GetRowCount() - 1));
     Refresh();
 }
 

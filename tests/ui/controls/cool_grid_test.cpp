@@ -342,6 +342,28 @@ TEST_F(GridWindowTest, KeysAndTheWheelMoveTheCurrentRow)
     EXPECT_EQ(State(1), "0") << "Space has no meaning of its own";
 }
 
+TEST_F(GridWindowTest, KeepsTheCurrentRowInViewAmongRowsOfManyLines)
+{
+    // Rows of one, two and three lines, many more than the grid shows.
+    grid.SetGridFlags(GridFlag::MultiLineText);
+    const std::wstring lines[] = {
+        L"Песок", L"Расход песка на 1 м³ при разработке грунта",
+        L"Расход песка на 1 м³ при разработке грунта вручную в стеснённых условиях"};
+    constexpr int kRows = 3000;
+    for (int row = 0; row < kRows; ++row)
+        grid.AddRow(std::vector<std::wstring>{L"0", std::to_wstring(row), L"", lines[row % 3]});
+
+    for (const int row : {kRows - 1, 0, kRows / 2, kRows / 2 + 1, kRows / 2 - 1}) {
+        grid.SetCurRow(row, true);
+        const RECT cell = grid.CellRect(row, 3);
+        EXPECT_FALSE(IsRectEmpty(&cell)) << "row " << row << " is out of view";
+        EXPECT_LE(cell.bottom, grid.ClientSize().cy) << "row " << row << " is cut";
+    }
+    grid.SetCurRow(kRows - 1, true);
+    const RECT earlier = grid.CellRect(kRows - 31, 3);
+    EXPECT_TRUE(IsRectEmpty(&earlier)) << "the grid scrolled to the last row";
+}
+
 TEST_F(GridWindowTest, ShowsItsRowsAsTheyAreStored)
 {
     grid.SetGridFlags(0x100521);
