@@ -599,8 +599,12 @@ LRESULT CCoolGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE:
         InvalidateRect(m_hWnd, nullptr, FALSE);
         return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
+    case WM_GETDLGCODE: {
+        // Enter on the grid is the grid's: it presses no default button of the window around it.
+        const auto* key = reinterpret_cast<const MSG*>(lParam);
+        const bool enter = key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN;
+        return DLGC_WANTARROWS | (enter ? DLGC_WANTMESSAGE : 0);
+    }
     case WM_SETFONT:
         m_font = reinterpret_cast<HFONT>(wParam);
         MeasureFonts();

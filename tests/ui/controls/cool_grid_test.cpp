@@ -257,6 +257,7 @@ protected:
 
     struct GridHost : ControlHost
     {
+        using CWindow::HandleCommand;
         using CWindow::HandleNotify;
     } host;
     RECT placeholder{};
@@ -362,6 +363,22 @@ TEST_F(GridWindowTest, KeepsTheCurrentRowInViewAmongRowsOfManyLines)
     grid.SetCurRow(kRows - 1, true);
     const RECT earlier = grid.CellRect(kRows - 31, 3);
     EXPECT_TRUE(IsRectEmpty(&earlier)) << "the grid scrolled to the last row";
+}
+
+TEST_F(GridWindowTest, EnterOnTheGridPressesNoButtonOfTheWindow)
+{
+    int pressed = 0;
+    host.HandleCommand(IDOK, [&] { ++pressed; });
+    const auto enterOn = [](HWND window) {
+        MSG key{window, WM_KEYDOWN, VK_RETURN, 0};
+        SetFocus(window);
+        RouteMessage(key);
+    };
+
+    enterOn(grid.Handle());
+    EXPECT_EQ(pressed, 0);
+    enterOn(host.Item(IDC_EDIT).Handle());
+    EXPECT_EQ(pressed, 1) << "Enter elsewhere in the window still presses its default button";
 }
 
 TEST_F(GridWindowTest, ShowsItsRowsAsTheyAreStored)
