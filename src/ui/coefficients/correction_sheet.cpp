@@ -128,7 +128,8 @@ void CChoseCorrectedPage::CreateTabs()
     const int height = display.bottom - display.top;
     SetWindowPos(m_offered.Handle(), HWND_TOP, x, y, width, height, 0);
     SetWindowPos(m_used.Handle(), HWND_TOP, x + width + gap.right, y, width, height, 0);
-    SetWindowPos(m_tabs.Handle(), m_used.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // The tab control paints its whole face: both lists lie above it, so that it never paints over them.
+    SetWindowPos(m_tabs.Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     m_tabs.Send(TCM_SETCURSEL, 0);
 }
 

@@ -52,6 +52,15 @@ void Mark(DialogDriver page, int id, int row)
     ListView_SetCheckState(page.Item(id).Handle(), row, TRUE);
 }
 
+/// Whether the window `upper` lies above `lower` among the children of their parent.
+bool IsAbove(HWND upper, HWND lower)
+{
+    for (HWND window = GetWindow(lower, GW_HWNDPREV); window; window = GetWindow(window, GW_HWNDPREV))
+        if (window == upper)
+            return true;
+    return false;
+}
+
 class CorrectionSheetTest : public HostTest
 {
 protected:
@@ -62,6 +71,8 @@ protected:
 
 TEST_F(CorrectionSheetTest, FinishingWritesTheMarkedFactorsIntoTheCalculation)
 {
+    form.DefineSection(1, L"Земляные работы");
+    table.SetSection(1);
     CChoseCorrectSheet sheet(&kOffered, static_cast<IHostForm*>(&form), calculations, false, true);
     sheet.SetWizardMode();
     ModalUser user([](DialogDriver frame) {
@@ -74,6 +85,10 @@ TEST_F(CorrectionSheetTest, FinishingWritesTheMarkedFactorsIntoTheCalculation)
         EXPECT_FALSE(page.Item(IDC_CORRECTION_ALL).IsEnabled());
         const CWindowRef tabs = page.Item(IDC_CORRECTION_TABS);
         ASSERT_TRUE(tabs.Handle()) << "base prices have a tab of their own";
+        // The tab control draws its face under the lists: a list below it would be painted over.
+        EXPECT_TRUE(IsAbove(page.Item(IDC_CORRECTION_OFFERED).Handle(), tabs.Handle()));
+        EXPECT_TRUE(IsAbove(page.Item(IDC_CORRECTION_USED).Handle(), tabs.Handle()));
+        EXPECT_EQ(page.TextOf(IDC_CORRECTION_SECTION), "Земляные работы");
         Mark(page, IDC_CORRECTION_OFFERED, 0);
         Mark(page, IDC_CORRECTION_OFFERED, 2);
         page.Screenshot("correction_choice");
