@@ -371,7 +371,7 @@ void CCoolGrid::ClickHeaderCheckBox()
         if (!CoolGridRules::IsFixedCheckText(state))
             SetCellValue(row, column, text);
     }
-    Notify(NM_CLICK, m_currentRow);
+    Notify(NM_CLICK, -1);
 }
 
 void CCoolGrid::Notify(int code, int row)

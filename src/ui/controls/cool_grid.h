@@ -167,9 +167,11 @@ private:
 /// such as "м³"); the grid keeps them wide and shows them as given.
 ///
 /// What the grid tells its parent, as WM_NOTIFY with NMCOOLGRID:
-/// - NM_CLICK after every left button release on a row, or on the header's check box, with the current row;
-///   a release on a row's check box in a check column has first rewritten that cell
-///   (CoolGridRules::ClickedCheckText), one on the header's check box every row's (HeaderCheckText).
+/// - NM_CLICK after every left button release on a row, with the current row; a release on a row's check box
+///   in a check column has first rewritten that cell (CoolGridRules::ClickedCheckText).
+/// - NM_CLICK with row -1 after a click on the header's check box has rewritten every row's
+///   (HeaderCheckText): no single row was clicked, and a parent that ignores clicks on a blocked or locked
+///   row must still take in the change of all the others.
 /// - NM_DBLCLK on a double click, with the row under the pointer.
 /// - LVN_ITEMCHANGING and LVN_ITEMCHANGED (NMLISTVIEW) when SetCurRow, the keys or a click changes the
 ///   current row.

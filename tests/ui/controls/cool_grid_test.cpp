@@ -302,12 +302,16 @@ TEST_F(GridWindowTest, HeaderClicksUncheckAllOrSort)
 {
     grid.AddRow(std::vector<std::string>{"1", "02-01"});
     grid.AddRow(std::vector<std::string>{"1", "01-01"});
-    grid.SetCurRow(1, true);
+    grid.AddRow(std::vector<std::string>{"4", "03-01"});
+    grid.SetCurRow(2, true);
 
+    // The current row is locked: the notice names no row, so that the change of the others is not taken
+    // for a click on it.
     ClickAt(grid, CellCentre(-1, 0));
     EXPECT_EQ(State(0), "0");
     EXPECT_EQ(State(1), "0");
-    EXPECT_THAT(notices, ElementsAre(Notice{static_cast<UINT>(NM_CLICK), 1}));
+    EXPECT_EQ(State(2), "4");
+    EXPECT_THAT(notices, ElementsAre(Notice{static_cast<UINT>(NM_CLICK), static_cast<WPARAM>(-1)}));
 
     ClickAt(grid, CellCentre(-1, 1));
     EXPECT_EQ(grid.Header().m_nSortColumn, 1);
