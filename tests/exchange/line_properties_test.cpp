@@ -1,7 +1,7 @@
 #include "common/host_records.h"
-#include "common/line_properties.h"
 #include "devhost/exchange/arps_recorder.h"
 #include "devhost/host/form_line.h"
+#include "exchange/arps/line_properties.h"
 #include "host/host_ids.h"
 #include "platform/com_object.h"
 

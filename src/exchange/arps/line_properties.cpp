@@ -1,4 +1,4 @@
-#include "common/line_properties.h"
+#include "exchange/arps/line_properties.h"
 
 #include "common/numbers.h"
 #include "host/host_line.h"
