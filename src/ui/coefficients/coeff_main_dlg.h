@@ -4,11 +4,11 @@
 // (coeff_page_model.h). The list shows the entries, the edits on its right the selected one, and below its
 // type the sub-dialog of its kind. OK writes the list into the lines.
 
-#include "common/job_kind_page.h"
 #include "ui/coefficients/coeff_page_model.h"
 #include "ui/coefficients/coeff_sub_dialogs.h"
 #include "ui/controls/multi_line_list_box.h"
 #include "ui/controls/smart_edit.h"
+#include "ui/pages/job_kind_page.h"
 
 #include <array>
 #include <functional>

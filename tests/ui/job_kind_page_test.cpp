@@ -1,6 +1,6 @@
 #include "common/host_records.h"
-#include "common/job_kind_page.h"
 #include "common/text.h"
+#include "ui/pages/job_kind_page.h"
 
 #include <gtest/gtest.h>
 

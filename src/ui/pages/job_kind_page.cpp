@@ -1,4 +1,4 @@
-#include "common/job_kind_page.h"
+#include "ui/pages/job_kind_page.h"
 
 #include "common/host_records.h"
 
