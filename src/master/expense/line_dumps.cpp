@@ -1,4 +1,4 @@
-#include "master/jobkinds/line_dumps.h"
+#include "master/expense/line_dumps.h"
 
 #include "common/host_records.h"
 #include "common/text.h"
