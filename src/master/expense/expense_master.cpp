@@ -33,9 +33,9 @@
 #include "master/jobkinds/job_kind_module.h"
 #include "master/jobkinds/job_kind_setup.h"
 #include "master/jobkinds/line_shares.h"
-#include "master/jobkinds/recalc_price.h"
 #include "master/jobkinds/rate_line_groups.h"
 #include "master/jobkinds/master_job_kind_data.h"
+#include "master/priceupdate/recalc_price.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_pages.h"
 #include "master/jobkinds/expense_coefficients.h"
-#include "master/jobkinds/price_update_steps.h"
 #include "master/persist/line_upgrades.h"
+#include "master/priceupdate/price_update_steps.h"
 #include "master/transfer/pasted_lines.h"
 
 #include <algorithm>

@@ -52,8 +52,8 @@ using LinePagesStep = void (*)(CExpenseMaster& master, IHostPropertySheet* sheet
 using PasteLineStep = int32_t (*)(CExpenseMaster& master, PASTED_LINE& pasted);
 /// Upgrades a line of a document that an older version stored.
 using UpgradeLineStep = void (*)(CExpenseMaster& master, LINE_UPGRADE& upgrade, IFormLine* line);
-/// Updates the prices and job kinds of a line (master/jobkinds/price_update_steps.h); true when the line had
-/// what the step works on.
+/// Updates the prices and job kinds of a line (master/priceupdate/price_update_steps.h); true when the line
+/// had what the step works on.
 using PriceUpdateStep = bool (*)(PriceUpdates::LineStep& step, const LineEntry& entry);
 
 /// The steps of one variant of a kind (the third field of the line-type key).

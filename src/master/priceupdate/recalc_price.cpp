@@ -1,7 +1,7 @@
-#include "master/jobkinds/recalc_price.h"
+#include "master/priceupdate/recalc_price.h"
 
 #include "master/expense/line_kind_table.h"
-#include "master/jobkinds/price_update_steps.h"
+#include "master/priceupdate/price_update_steps.h"
 
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -16,6 +16,7 @@
 #include "host/job_kind_receiver.h"
 #include "host/line_kinds.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/resource_record.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/factor_sets.h"
@@ -23,9 +24,8 @@
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
-#include "master/jobkinds/resource_repricing.h"
+#include "master/priceupdate/resource_repricing.h"
 #include "master/summary/statement_source.h"
-#include "master/expense/resource_record.h"
 #include "refdb/facade.h"
 
 namespace {

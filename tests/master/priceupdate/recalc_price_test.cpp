@@ -15,11 +15,11 @@
 #include "host/line_kinds.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
-#include "master/jobkinds/recalc_price.h"
-#include "master/jobkinds/resource_repricing.h"
+#include "master/priceupdate/recalc_price.h"
+#include "master/priceupdate/resource_repricing.h"
+#include "tests/master/expense/in_process_master.h"
 #include "tests/support/facade_stand_in.h"
 #include "tests/support/host_test.h"
-#include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
 

@@ -6,7 +6,7 @@
 
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
-#include "master/jobkinds/recalc_price.h"
+#include "master/priceupdate/recalc_price.h"
 #include "refdb/cost_records.h"
 
 #include <deque>

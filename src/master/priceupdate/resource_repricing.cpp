@@ -1,4 +1,4 @@
-#include "master/jobkinds/resource_repricing.h"
+#include "master/priceupdate/resource_repricing.h"
 
 #include "common/line_items.h"
 #include "common/text.h"
@@ -10,8 +10,8 @@
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
 #include "master/expense/resource_state.h"
-#include "refdb/cost_converters.h"
 #include "refdb/base_records.h"
+#include "refdb/cost_converters.h"
 #include "refdb/facade.h"
 
 namespace {
