@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -101,16 +102,22 @@ TEST_F(EmbeddedConnectionTest, HandsEventsOverToWindowsCode)
     EventCounter counter;
     const FbAccess::EventsRef events = FbAccess::EventsFactory(database);
     events->Add("PRICE_CHANGED", &counter);
+    // The engine's first answer only tells the counts so far, and until the dispatch asks again no request is
+    // queued, so that what is posted meanwhile is lost. The dispatch that took it asks again.
+    const auto dispatchUntil = [&](const std::function<bool()>& done) {
+        // The answer comes as soon as the engine's thread runs, which on a busy machine may be seconds later;
+        // the wait ends as soon as it came.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            Sleep(10);
+            events->Dispatch();
+        }
+    };
+    dispatchUntil([&] { return bridge.Calls("isc_que_events") > 1; });
     Run("EXECUTE BLOCK AS BEGIN POST_EVENT 'PRICE_CHANGED'; POST_EVENT 'PRICE_CHANGED'; END");
     Commit();
 
-    // The answer comes as soon as the engine's thread runs, which on a busy machine may be seconds later; the
-    // wait ends as soon as it came.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (counter.occurrences < 2 && std::chrono::steady_clock::now() < deadline) {
-        Sleep(10);
-        events->Dispatch();
-    }
+    dispatchUntil([&] { return counter.occurrences >= 2; });
     EXPECT_EQ(counter.occurrences, 2);
     events->Clear();
     EXPECT_EQ(bridge.Calls("isc_cancel_events"), 1);
