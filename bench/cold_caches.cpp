@@ -23,18 +23,8 @@ constexpr size_t kWordsPerLine = kCacheLineBytes / sizeof(uint64_t);
 /// The largest cache of any level that the processor reports, 0 when it reports none.
 size_t LargestReportedCache()
 {
-    DWORD bytes = 0;
-    GetLogicalProcessorInformation(nullptr, &bytes);
-    std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> entries(bytes /
-                                                              sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION));
-    bytes = static_cast<DWORD>(entries.size() * sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION));
-    if (entries.empty() || !GetLogicalProcessorInformation(entries.data(), &bytes))
-        return 0;
-    size_t largest = 0;
-    for (const SYSTEM_LOGICAL_PROCESSOR_INFORMATION& entry : entries)
-        if (entry.Relationship == RelationCache)
-            largest = std::max<size_t>(largest, entry.Cache.Size);
-    return largest;
+    const std::vector<size_t> caches = ProcessorCaches();
+    return caches.empty() ? 0 : *std::max_element(caches.begin(), caches.end());
 }
 
 /// The buffer that the walks go over, allocated and written through on first use.
@@ -53,6 +43,23 @@ uint64_t* WalkedBuffer()
 volatile uint64_t g_walked = 0;
 
 } // namespace
+
+std::vector<size_t> ProcessorCaches()
+{
+    DWORD bytes = 0;
+    GetLogicalProcessorInformation(nullptr, &bytes);
+    std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> entries(bytes /
+                                                              sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION));
+    bytes = static_cast<DWORD>(entries.size() * sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION));
+    if (entries.empty() || !GetLogicalProcessorInformation(entries.data(), &bytes))
+        return {};
+    std::vector<size_t> caches;
+    for (const SYSTEM_LOGICAL_PROCESSOR_INFORMATION& entry : entries)
+        if (entry.Relationship == RelationCache && entry.Cache.Type != CacheInstruction &&
+            std::find(caches.begin(), caches.end(), entry.Cache.Size) == caches.end())
+            caches.push_back(entry.Cache.Size);
+    return caches;
+}
 
 size_t CacheEmptyingBytes()
 {

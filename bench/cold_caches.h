@@ -4,6 +4,10 @@
 // action on an estimate meets caches that the rest of the machine has used since the last one.
 
 #include <cstddef>
+#include <vector>
+
+/// The sizes of the caches of data that the processor reports, of every level.
+std::vector<size_t> ProcessorCaches();
 
 /// The bytes that one emptying walks over: three times the largest cache that the processor reports, and no
 /// fewer than 96 MiB.

@@ -4,6 +4,7 @@
 #include "bench/bench_host.h"
 #include "bench/cold_caches.h"
 #include "bench/measurement.h"
+#include "bench/work_count.h"
 
 #include "common/text.h"
 #include "platform/com_error.h"
@@ -14,9 +15,11 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +31,7 @@ struct Registered
     Measurement::Round round;
     Measurement::Report report;
     int rounds = kRounds;
+    bool countsWork = false;
 };
 
 std::map<std::string, Registered>& Measurements()
@@ -42,14 +46,14 @@ constexpr double kRoundMilliseconds = 500;
 
 } // namespace
 
-Measurement::Measurement(const char* name, Round round, Report report, int rounds)
+Measurement::Measurement(const char* name, Round round, Report report, int rounds, bool countsWork)
 {
-    Measurements().emplace(name, Registered{std::move(round), std::move(report), rounds});
+    Measurements().emplace(name, Registered{std::move(round), std::move(report), rounds, countsWork});
 }
 
 bool AnotherRun(int runs, double milliseconds)
 {
-    return runs < kLeastRuns || milliseconds < kRoundMilliseconds;
+    return !CountingWork() && (runs < kLeastRuns || milliseconds < kRoundMilliseconds);
 }
 
 namespace {
@@ -59,6 +63,8 @@ namespace {
 /// floor, starts from the same state, whatever ran before it.
 double Milliseconds(const std::function<void()>& work)
 {
+    if (CountingWork())
+        return CountWork(work);
     EmptyCaches();
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
@@ -138,8 +144,9 @@ std::wstring FiguresFile(const std::wstring& directory, const std::string& name)
 
 constexpr char kTimeFigure[] = "time";
 constexpr char kOtherFigure[] = "other";
+constexpr char kWorkFigure[] = "work";
 
-/// Writes the figures, a line each: their kind, name and value.
+/// Writes the figures, a line each: their kind, name and value, or for work its instructions and bytes.
 void WriteFigures(const Figures& figures, const std::wstring& path)
 {
     FILE* file = _wfopen(path.c_str(), L"w");
@@ -150,6 +157,10 @@ void WriteFigures(const Figures& figures, const std::wstring& path)
          {std::pair(kTimeFigure, &figures.times), {kOtherFigure, &figures.others}})
         for (const auto& [name, value] : *values)
             written = std::fprintf(file, "%s %s %.17g\n", kind, name.c_str(), value) > 0 && written;
+    for (const auto& [name, work] : figures.work)
+        written = std::fprintf(file, "%s %s %.17g %.17g\n", kWorkFigure, name.c_str(), work.instructions,
+                               work.touchedBytes) > 0 &&
+                  written;
     if (std::fclose(file) != 0 || !written)
         throw std::runtime_error("the round could not write its figures");
 }
@@ -164,8 +175,13 @@ std::optional<Figures> TakeFigures(const std::wstring& path)
     char kind[16];
     char name[64];
     double value = 0;
-    while (std::fscanf(file, "%15s %63s %lf", kind, name, &value) == 3)
-        (std::string(kind) == kTimeFigure ? figures.times : figures.others)[name] = value;
+    while (std::fscanf(file, "%15s %63s %lf", kind, name, &value) == 3) {
+        double touched = 0;
+        if (std::string(kind) == kWorkFigure && std::fscanf(file, "%lf", &touched) == 1)
+            figures.work[name] = {value, touched};
+        else
+            (std::string(kind) == kTimeFigure ? figures.times : figures.others)[name] = value;
+    }
     std::fclose(file);
     DeleteFileW(path.c_str());
     return figures;
@@ -184,6 +200,8 @@ void Combine(Figures& all, const Figures& round)
         if (!added)
             kept->second = std::max(kept->second, value);
     }
+    for (const auto& [name, work] : round.work)
+        all.work[name] = work;
 }
 
 /// Runs one round of a measurement here and leaves its figures in the directory. False when it failed.
@@ -191,6 +209,24 @@ bool RunRoundHere(const std::string& name, const Registered& measurement, const 
 {
     try {
         WriteFigures(measurement.round(), FiguresFile(directory, name));
+        return true;
+    } catch (...) {
+        PrintFailure(name, std::current_exception());
+        return false;
+    }
+}
+
+/// Runs one round of a measurement here under the instruction counter, and leaves what each of its runs did
+/// in the directory, by the names of its times. False when it failed.
+bool CountRoundHere(const std::string& name, const Registered& measurement, const std::wstring& directory)
+{
+    try {
+        CountWorkIn(CountFolder(directory, name));
+        const Figures round = measurement.round();
+        Figures counted;
+        for (const auto& [figure, run] : round.times)
+            counted.work[figure] = CountedRun(run);
+        WriteFigures(counted, FiguresFile(directory, name));
         return true;
     } catch (...) {
         PrintFailure(name, std::current_exception());
@@ -251,6 +287,15 @@ bool PrepareHere(const std::wstring& directory)
     }
 }
 
+/// Adds the figures that the process of a round left in the directory to `figures`. False when it left none.
+bool TakeFiguresInto(const std::string& name, const std::wstring& directory, Figures& figures)
+{
+    const std::optional<Figures> found = TakeFigures(FiguresFile(directory, name));
+    if (found)
+        Combine(figures, *found);
+    return found.has_value();
+}
+
 /// Runs a round of a measurement in a new process of this program, so that none measures the heap that
 /// another left behind: a table freed by one operation leaves the heap slower for the next. The tables that
 /// it opens and the documents that it imports are read from the directory, where another process built them;
@@ -258,12 +303,15 @@ bool PrepareHere(const std::wstring& directory)
 /// False when it failed.
 bool RunRound(const std::string& name, const std::wstring& directory, Figures& figures)
 {
-    if (!RunProgram(ToWide(kOneMeasurement) + L" " + ToWide(name) + L" \"" + directory + L"\"", name))
-        return false;
-    const std::optional<Figures> found = TakeFigures(FiguresFile(directory, name));
-    if (found)
-        Combine(figures, *found);
-    return found.has_value();
+    return RunProgram(ToWide(kOneMeasurement) + L" " + ToWide(name) + L" \"" + directory + L"\"", name) &&
+           TakeFiguresInto(name, directory, figures);
+}
+
+/// Runs a round of a measurement under the instruction counter, which counts the work of its runs, and adds
+/// what it found to `figures`. False when it failed.
+bool RunCountingRound(const std::string& name, const std::wstring& directory, Figures& figures)
+{
+    return RunCountedRound(name, directory) && TakeFiguresInto(name, directory, figures);
 }
 
 /// A new directory for the prepared tables of this run.
@@ -287,6 +335,50 @@ struct Chosen
     bool failed = false;
 };
 
+/// The rounds under the instruction counter that run at once: a counted run takes a hundred times as long as
+/// a timed one, and the counter holds what the process holds and as much again.
+unsigned CountersAtOnce()
+{
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    return std::max<unsigned>(1, system.dwNumberOfProcessors / 4);
+}
+
+/// Runs a round under the instruction counter of each measurement that counts its work, several at once: what
+/// a run does depends on neither the machine nor what else runs on it, so one round tells it. They all end
+/// before the first timed round starts.
+void CountAllWork(std::vector<Chosen>& chosen, const std::wstring& directory)
+{
+    std::vector<Chosen*> waiting;
+    for (Chosen& measurement : chosen)
+        if (measurement.measurement->countsWork)
+            waiting.push_back(&measurement);
+    std::mutex lock;
+    const auto count = [&] {
+        for (;;) {
+            Chosen* measurement = nullptr;
+            {
+                const std::lock_guard taking(lock);
+                if (waiting.empty())
+                    return;
+                measurement = waiting.front();
+                waiting.erase(waiting.begin());
+                std::fprintf(stderr, "counting the work of %s\n", measurement->name.c_str());
+            }
+            Figures figures;
+            const bool counted = RunCountingRound(measurement->name, directory, figures);
+            const std::lock_guard giving(lock);
+            measurement->failed = !counted;
+            Combine(measurement->figures, figures);
+        }
+    };
+    std::vector<std::thread> counters;
+    for (unsigned counter = 0; counter < CountersAtOnce(); ++counter)
+        counters.emplace_back(count);
+    for (std::thread& counter : counters)
+        counter.join();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -299,6 +391,15 @@ int main(int argc, char** argv)
         const auto measurement = Measurements().find(argv[2]);
         return measurement != Measurements().end() &&
                        RunRoundHere(measurement->first, measurement->second, directory)
+                   ? 0
+                   : 1;
+    }
+    if (argc == 4 && std::string(argv[1]) == kCountArgument) {
+        const std::wstring directory = ToWide(argv[3]);
+        bench::BenchHost::ReadPrepared(directory);
+        const auto measurement = Measurements().find(argv[2]);
+        return measurement != Measurements().end() &&
+                       CountRoundHere(measurement->first, measurement->second, directory)
                    ? 0
                    : 1;
     }
@@ -319,9 +420,12 @@ int main(int argc, char** argv)
         bench::BenchHost::RemovePrepared(directory);
         return 1;
     }
+    bool allWithinLimits = true;
+    CountAllWork(chosen, directory);
+    for (const Chosen& measurement : chosen)
+        allWithinLimits = allWithinLimits && !measurement.failed;
     // The rounds of a measurement lie apart over the whole run, each between those of the others, so that
     // no one busy or quiet stretch of the machine makes all its figures.
-    bool allWithinLimits = true;
     for (int round = 0; round < rounds; ++round) {
         std::fprintf(stderr, "round %d of %d\n", round + 1, rounds);
         for (Chosen& measurement : chosen) {

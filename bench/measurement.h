@@ -2,6 +2,8 @@
 // round in a process of its own, and prints one line from the best figures of all its rounds.
 #pragma once
 
+#include "bench/work_count.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +19,9 @@ struct Figures
     std::map<std::string, double> times;
     /// Figures that are no times (counts, shares of memory); over the rounds, the largest is kept.
     std::map<std::string, double> others;
+    /// What the run of each time did, by the time's name, from the round that counted the work of its runs in
+    /// place of their times.
+    std::map<std::string, Work> work;
 };
 
 /// What a measurement found over its rounds: its line (after the name) and whether it kept within its limit.
@@ -35,14 +40,17 @@ public:
     /// The line of what the rounds found together.
     using Report = std::function<MeasurementResult(const Figures&)>;
 
-    Measurement(const char* name, Round round, Report report, int rounds = kRounds);
+    /// With `countsWork`, a round under the instruction counter counts the work of each run too, and the
+    /// report finds it in the figures.
+    Measurement(const char* name, Round round, Report report, int rounds = kRounds, bool countsWork = false);
 };
 
 /// Whether a round runs its work again after `runs` runs that took `milliseconds` together: until it ran
-/// twice and half a second was measured, whatever the work and the size.
+/// twice and half a second was measured, whatever the work and the size. A round that counts work runs once.
 bool AnotherRun(int runs, double milliseconds);
 
-// Every timed run below starts with the processor's caches emptied, outside the clock.
+// Every timed run below starts with the processor's caches emptied, outside the clock. In a round that counts
+// work, each run answers its number in place of its time, by which `CountedRun` gives what it did.
 
 /// The best time over as many runs as `AnotherRun` asks, each run answering its own time in milliseconds, so
 /// that it can leave out what it prepares.

@@ -6,6 +6,7 @@
 // on a heap that no freed table has left its blocks in: only what the measurement itself made and freed
 // before is there.
 #include "bench/bench_host.h"
+#include "bench/cold_caches.h"
 #include "bench/measurement.h"
 #include "bench/recorded_writes.h"
 #include "bench/storage_replay.h"
@@ -40,8 +41,12 @@ namespace {
 
 using Session = std::unique_ptr<damage::EstimateSession>;
 
-/// The growth that no operation may pass: linear is the ratio of the sizes.
+/// The growth of time that no operation may pass: linear is the ratio of the sizes.
 constexpr double kGrowthLimit = 13.0;
+/// The growth of work that no operation may pass. Work does not vary with the machine as time does.
+constexpr double kWorkGrowthLimit = 11.0;
+/// Every operation of the table counts the work of its runs in a round of its own.
+constexpr bool kCountsWork = true;
 constexpr int kWalks = 50;
 /// The recalculations after which the table may hold no more memory than before.
 constexpr int kRecalculations = 100;
@@ -85,21 +90,56 @@ Figures Report(const Times& times)
     return figures;
 }
 
-/// The line of an operation from the best times of all its rounds, followed by the counts that it gave.
+/// Whether some cache of the processor holds at least half of what a run on the small table touched, but not
+/// all that one on the large table touched: the small table's run then finds most of what it comes back to
+/// in that cache, and the large one's goes on to a slower cache or to memory.
+bool OnlyTheSmallTableFits(const Work& small, const Work& large)
+{
+    for (const size_t cache : ProcessorCaches())
+        if (static_cast<double>(cache) >= small.touchedBytes / 2 &&
+            large.touchedBytes > static_cast<double>(cache))
+            return true;
+    return false;
+}
+
+/// The line of an operation from the best times of all its rounds and the work of its counted runs, followed
+/// by the counts that it gave. Time may grow faster than the bound where the work grows linearly and a cache
+/// holds what a run touches of the small table but not what it touches of the large one: the line says so,
+/// and passes.
 MeasurementResult TableLine(const Figures& figures)
 {
     const double small = figures.times.at(kSmallFigure);
     const double large = figures.times.at(kLargeFigure);
     const double growth = large / small;
-    char line[200];
-    const int length =
+    char line[320];
+    int length =
         std::snprintf(line, sizeof line, "small_ms=%.1f large_ms=%.1f growth=%.1f", small, large, growth);
     bool within = growth <= kGrowthLimit;
+    const auto smallWork = figures.work.find(kSmallFigure);
+    const auto largeWork = figures.work.find(kLargeFigure);
+    if (smallWork != figures.work.end() && largeWork != figures.work.end()) {
+        const double workGrowth = largeWork->second.instructions / smallWork->second.instructions;
+        const bool byTheCaches = !within && workGrowth <= kWorkGrowthLimit &&
+                                 OnlyTheSmallTableFits(smallWork->second, largeWork->second);
+        constexpr double kMegabyte = 1024.0 * 1024.0;
+        length += std::snprintf(line + length, sizeof line - length,
+                                "%s work_growth=%.1f touched_mb=%.1f/%.1f", byTheCaches ? " (caches)" : "",
+                                workGrowth, smallWork->second.touchedBytes / kMegabyte,
+                                largeWork->second.touchedBytes / kMegabyte);
+        within = (within || byTheCaches) && workGrowth <= kWorkGrowthLimit;
+    }
     if (const auto floor = figures.times.find(kFloorFigure); floor != figures.times.end()) {
         const double ratio = figures.times.at(kFlooredFigure) / floor->second;
         const double limit = figures.others.at(kFloorLimitFigure);
-        std::snprintf(line + length, sizeof line - length, " floor_ratio=%.2f (at most %.1f)", ratio, limit);
+        length += std::snprintf(line + length, sizeof line - length, " floor_ratio=%.2f (at most %.1f)",
+                                ratio, limit);
         within = within && ratio <= limit;
+        // The same ratio of their instructions, which tells how much of the floor ratio is the machine's.
+        const auto flooredWork = figures.work.find(kFlooredFigure);
+        const auto floorWork = figures.work.find(kFloorFigure);
+        if (flooredWork != figures.work.end() && floorWork != figures.work.end())
+            std::snprintf(line + length, sizeof line - length, " floor_work_ratio=%.2f",
+                          flooredWork->second.instructions / floorWork->second.instructions);
     }
     std::string text = line;
     for (const auto& [name, count] : figures.others)
@@ -642,18 +682,18 @@ MeasurementResult MemoryLine(const Figures& figures)
     return {line, opened <= kMemoryLimit && recalculated <= std::max(opened, kMemoryLimit)};
 }
 
-const Measurement kInsert("insert", &MeasureInsert, &TableLine);
-const Measurement kRecalculate("recalculate", &MeasureRecalculate, &TableLine);
-const Measurement kEdit("edit", &MeasureEdit, &TableLine);
-const Measurement kReadCells("read_cells", &MeasureReadCells, &TableLine);
-const Measurement kEnumerate("enumerate", &MeasureEnumerate, &TableLine);
-const Measurement kSave("save", &MeasureSave, &TableLine);
-const Measurement kLoad("load", &MeasureLoad, &TableLine);
-const Measurement kPaste("paste", &MeasurePaste, &TableLine);
-const Measurement kXmlExport("xml_export", &MeasureXmlExport, &TableLine);
-const Measurement kXmlImport("xml_import", &MeasureXmlImport, &TableLine);
-const Measurement kOleDbExport("oledb_export", &MeasureOleDbExport, &TableLine);
-const Measurement kMaterialsList("materials_list", &MeasureMaterialsList, &TableLine);
+const Measurement kInsert("insert", &MeasureInsert, &TableLine, kRounds, kCountsWork);
+const Measurement kRecalculate("recalculate", &MeasureRecalculate, &TableLine, kRounds, kCountsWork);
+const Measurement kEdit("edit", &MeasureEdit, &TableLine, kRounds, kCountsWork);
+const Measurement kReadCells("read_cells", &MeasureReadCells, &TableLine, kRounds, kCountsWork);
+const Measurement kEnumerate("enumerate", &MeasureEnumerate, &TableLine, kRounds, kCountsWork);
+const Measurement kSave("save", &MeasureSave, &TableLine, kRounds, kCountsWork);
+const Measurement kLoad("load", &MeasureLoad, &TableLine, kRounds, kCountsWork);
+const Measurement kPaste("paste", &MeasurePaste, &TableLine, kRounds, kCountsWork);
+const Measurement kXmlExport("xml_export", &MeasureXmlExport, &TableLine, kRounds, kCountsWork);
+const Measurement kXmlImport("xml_import", &MeasureXmlImport, &TableLine, kRounds, kCountsWork);
+const Measurement kOleDbExport("oledb_export", &MeasureOleDbExport, &TableLine, kRounds, kCountsWork);
+const Measurement kMaterialsList("materials_list", &MeasureMaterialsList, &TableLine, kRounds, kCountsWork);
 const Measurement kMemory("memory", &MeasureMemory, &MemoryLine, 1);
 
 } // namespace

@@ -5,7 +5,7 @@ readonly packages=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix lld cmake ninja-build ccache clang-format
     wine wine64 wine64-tools libwine-dev gcc libc6-dev libz-mingw-w64 locales
     xvfb xauth fonts-wine fonts-liberation
-    libboost1.81-dev googletest firebird-dev firebird3.0-server-core firebird3.0-utils
+    libboost1.81-dev googletest firebird-dev firebird3.0-server-core firebird3.0-utils valgrind
 )
 
 as_root() {
