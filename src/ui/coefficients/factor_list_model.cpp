@@ -34,12 +34,18 @@ std::string ShowValue(double value)
     return StrFormat("%lg", value);
 }
 
-/// A value typed anew replaces the field when it is a number; one left as shown keeps all its digits.
-bool TakeValue(double& field, const std::string& typed, const std::string& shown)
+/// Whether the edit still shows the value as the record holds it, which then keeps all its digits. The
+/// record, not what was shown first, is the measure: a store on the way may have changed the value.
+bool ShowsValue(const std::string& typed, double field)
 {
-    if (typed == shown)
-        return false;
-    return ParseLocaleDouble(&field, typed.c_str()) == S_OK;
+    return typed == ShowValue(field);
+}
+
+/// A value typed anew replaces the field when it is a number.
+void TakeValue(double& field, const std::string& typed)
+{
+    if (!ShowsValue(typed, field))
+        ParseLocaleDouble(&field, typed.c_str());
 }
 
 } // namespace
@@ -89,7 +95,7 @@ const EXPENSE_FACTOR* CFactorListModel::BaseRecord(int row) const
     return nullptr;
 }
 
-std::optional<FACTOR_EDIT_AREA> CFactorListModel::ShowCurrent()
+std::optional<FACTOR_EDIT_AREA> CFactorListModel::ShowCurrent() const
 {
     if (!HasCurrent())
         return std::nullopt;
@@ -108,7 +114,6 @@ std::optional<FACTOR_EDIT_AREA> CFactorListModel::ShowCurrent()
     area.labour = ShowValue(factor.dblLC);
     area.machinistLabour = ShowValue(factor.dblMachLC);
     area.perComponent = (factor.dwFlags & LF_COMPONENT) != 0;
-    m_shown = area;
     return area;
 }
 
@@ -123,7 +128,7 @@ void CFactorListModel::StoreCurrent(const FACTOR_EDIT_AREA& area)
         factor.iType = area.kind;
     if (area.single) {
         double value = factor.dblDir;
-        if (area.general != m_shown.general && ParseLocaleDouble(&value, area.general.c_str()) != S_OK)
+        if (!ShowsValue(area.general, value) && ParseLocaleDouble(&value, area.general.c_str()) != S_OK)
             value = 1.0;
         factor.dblDir = factor.dblSal = factor.dblMach = factor.dblMat = factor.dblLC = factor.dblMachLC =
             factor.dblMachSal = value;
@@ -131,12 +136,12 @@ void CFactorListModel::StoreCurrent(const FACTOR_EDIT_AREA& area)
     } else {
         if (factor.fSingle == 1)
             factor.fSingle = 0;
-        TakeValue(factor.dblSal, area.wages, m_shown.wages);
-        TakeValue(factor.dblMach, area.machines, m_shown.machines);
-        TakeValue(factor.dblLC, area.labour, m_shown.labour);
-        TakeValue(factor.dblMachLC, area.machinistLabour, m_shown.machinistLabour);
-        TakeValue(factor.dblMat, area.materials, m_shown.materials);
-        TakeValue(factor.dblMachSal, area.machinistWages, m_shown.machinistWages);
+        TakeValue(factor.dblSal, area.wages);
+        TakeValue(factor.dblMach, area.machines);
+        TakeValue(factor.dblLC, area.labour);
+        TakeValue(factor.dblMachLC, area.machinistLabour);
+        TakeValue(factor.dblMat, area.materials);
+        TakeValue(factor.dblMachSal, area.machinistWages);
     }
     factor.dwFlags = area.perComponent ? LF_COMPONENT : LF_DIRECT;
     m_lstApplied[m_nCurrent] = factor;

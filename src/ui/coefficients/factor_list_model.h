@@ -79,9 +79,9 @@ public:
 
     // The edit area.
     /// What the controls are to show of the current record; nothing without one.
-    std::optional<FACTOR_EDIT_AREA> ShowCurrent();
-    /// Takes the controls back into the current record. A value whose text is as it was shown keeps every
-    /// digit, and a text that is no number leaves the value.
+    std::optional<FACTOR_EDIT_AREA> ShowCurrent() const;
+    /// Takes the controls back into the current record. A value whose text is as the record's value shows
+    /// keeps every digit, and a text that is no number leaves the value.
     void StoreCurrent(const FACTOR_EDIT_AREA& area);
 
     // The commands. Each answers whether it changed anything; the caller stores the edit area before.
@@ -104,8 +104,6 @@ private:
     int m_nCurrent = -1;
     std::vector<EXPENSE_FACTOR> m_lstUserBase;
     std::vector<EXPENSE_FACTOR> m_lstDatabase;
-    /// What ShowCurrent put into the edit area, to tell a value the user left alone.
-    FACTOR_EDIT_AREA m_shown;
 };
 
 /// The name of the MTSN rate's record that a database coefficient replaces.

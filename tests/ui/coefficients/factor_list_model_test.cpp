@@ -230,6 +230,24 @@ TEST(FactorListModelTest, SingleValueModeSetsEveryMultiplierButTheEighth)
     EXPECT_EQ(model.Applied()[0].dblDir, 1.0) << "К is not read per component";
 }
 
+TEST(FactorListModelTest, AValueLeftAsShownIsTakenAgainOnceAStoreChangedIt)
+{
+    EXPENSE_FACTOR factor = Factor(L"По составляющим", SI_NONE);
+    factor.dblSal = 1.2;
+    CFactorListModel model = ModelOf({factor});
+    FACTOR_EDIT_AREA area = model.ShowCurrent().value();
+    // The user ticks one value and types it; typing the name stores the area meanwhile.
+    area.single = true;
+    area.general = "1,5";
+    model.StoreCurrent(area);
+    ASSERT_EQ(model.Applied()[0].dblSal, 1.5);
+    // Then unticks it: the component edits still show the values of before, and those are what is stored.
+    area.single = false;
+    model.StoreCurrent(area);
+    EXPECT_EQ(model.Applied()[0].dblSal, 1.2);
+    EXPECT_EQ(model.Applied()[0].dblMach, 1.0);
+}
+
 TEST(FactorListModelTest, MasterModeKeepsTheKind)
 {
     CFactorListModel model = ModelOf({Factor(L"Коэффициенты пересчета", SI_INDEXING)}, true);
