@@ -5,8 +5,40 @@
 
 #include "host/conflicts.h"
 
+#include <cstdint>
+#include <string>
+
 struct DATABASE_CHANGE_PARAMS;
-class CProgressWnd;
+
+/// Where the operations of a change report their progress; called directly, on the caller's thread.
+class CProgressWnd
+{
+public:
+    virtual void SetTitle(std::string title) = 0;
+    /// A second text, which the module does not set.
+    virtual void SetCaption(std::string caption) = 0;
+    /// The line at hand: "code - name", or empty.
+    virtual void SetText(std::string text) = 0;
+    virtual void SetRange(int32_t count, int32_t step) = 0;
+    virtual void Step(int32_t count) = 0;
+    /// Non-zero once the user cancelled.
+    virtual int32_t IsCancelled() = 0;
+
+protected:
+    ~CProgressWnd() = default;
+};
+
+/// A progress sink that shows nothing and is never cancelled, for a step run outside a walk.
+class CProgressWndDummyImpl final : public CProgressWnd
+{
+public:
+    void SetTitle(std::string) override {}
+    void SetCaption(std::string) override {}
+    void SetText(std::string) override {}
+    void SetRange(int32_t, int32_t) override {}
+    void Step(int32_t) override {}
+    int32_t IsCancelled() override { return 0; }
+};
 
 /// `conflicts` receives what a step records; `earlier` holds what the operations of the same change recorded
 /// before, and is only searched. The caches are those of the change run.

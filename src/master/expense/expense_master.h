@@ -208,6 +208,9 @@ public:
     /// its base. Called once, by the COM object, when the whole master is built.
     virtual void AddInterfaces(ComRoot& identity);
     const CComParts& InterfaceParts() const { return m_interfaces; }
+    /// Adds IDatabaseChange, which a master class that offers the change of normative base adds in its
+    /// AddInterfaces; the registered class does not (master/basechange/database_change.h).
+    virtual void AddDatabaseChange(ComRoot& identity);
 
     // What the subjects change of the base master's own fields.
     using CSimpleExpenseMaster::MutableCompatibilitySwitches;

@@ -53,6 +53,18 @@ std::array<LineVariantSteps, kMaxLineVariants> AllVariants(const LineVariantStep
     return {steps};
 }
 
+/// The steps of a change that the kind's lines take, in every variant.
+std::array<BaseChangeSteps, 2> ChangeOfAllVariants(const BaseChangeSteps& steps)
+{
+    return {steps, steps};
+}
+
+/// The selections of a kind: its steps of base indirect-cost factors and of indices and norms.
+BaseChangeSteps Selections(BaseChangeStep baseIndirectFactors, BaseChangeStep indicesAndNorms)
+{
+    return {.baseIndirectFactors = baseIndirectFactors, .indicesAndNorms = indicesAndNorms};
+}
+
 /// The row of a kind that the master knows only while it numbers transport and loading lines apart: stored
 /// as its plain kind, with its own calculation, initialisers and synchronisation; a pasted line of it is
 /// left as it came, and an old document's line only takes the present form of its job kinds.
@@ -109,6 +121,8 @@ CLineKindTable MakeExpenseLineKinds()
          .paste = &PastedLines::Rate,
          .upgrade = &LineUpgrades::Rate,
          .priceUpdate = &PriceUpdates::Rate,
+         .change = ChangeOfAllVariants(
+             Selections(&M::SelectBaseIndirectFactorsOfExpenseLine, &M::SelectIndicesAndNormsOfExpenseLine)),
          .variantCount = 4,
          .variants = {{{.create = &M::CreateExpenseLine,
                         .emptyRecord = &M::InitExpenseLineData,
@@ -190,6 +204,8 @@ CLineKindTable MakeExpenseLineKinds()
                .paste = &PastedLines::MaterialResource,
                .upgrade = &LineUpgrades::MaterialResource,
                .priceUpdate = &PriceUpdates::MaterialResource,
+               .change = ChangeOfAllVariants(Selections(&M::SelectBaseIndirectFactorsOfResourceLine,
+                                                        &M::SelectIndicesAndNormsOfResourceLine)),
                .variants = AllVariants({.init = &M::InitNewResourceLine,
                                         .fillFromBase = &M::FillResourceLineFromBase,
                                         .sync = &M::SyncResourceLine})});
@@ -226,6 +242,8 @@ CLineKindTable MakeExpenseLineKinds()
                .paste = &PastedLines::FreeMaterialLine,
                .upgrade = &LineUpgrades::MaterialLine,
                .priceUpdate = &PriceUpdates::MaterialLine,
+               .change = ChangeOfAllVariants(Selections(&M::SelectBaseIndirectFactorsOfUnusedMaterialLine,
+                                                        &M::SelectIndicesAndNormsOfUnusedMaterialLine)),
                .variantCount = 3,
                .variants = {{{.create = &M::CreateMaterialLine,
                               .emptyRecord = &M::InitMaterialLineData,
@@ -241,21 +259,23 @@ CLineKindTable MakeExpenseLineKinds()
     table.Set({.kind = LT_OLD_GRADE, .inRateBlock = true});
     // The resources of machines, labour and machinists' labour are stored with their rate, which brings them
     // back: they have writers and no reader.
-    LineKindRow machineResource{.kind = LT_MACHINE_RESOURCE,
-                                .resource = ShownResource::Machine,
-                                .inRateBlock = true,
-                                .blockPlace = 3,
-                                .typeCode = Code::MachineResource,
-                                .writer = &M::SaveKindHook764,
-                                .calc = ItemSteps(Item::MachineResource, JobKinds::Master,
-                                                  Numbering::Resource, &M::PrepareMachineResourceCalcItem,
-                                                  nullptr, &M::SetupMachineResourceLine),
-                                .pages = &LinePages::MachineResource,
-                                .paste = &PastedLines::MachineResource,
-                                .priceUpdate = &PriceUpdates::MachineResource,
-                                .variants = AllVariants({.init = &M::InitNewMachineResourceLine,
-                                                         .fillFromBase = &M::FillMachineResourceLineFromBase,
-                                                         .sync = &M::SyncMachineResourceLine})};
+    LineKindRow machineResource{
+        .kind = LT_MACHINE_RESOURCE,
+        .resource = ShownResource::Machine,
+        .inRateBlock = true,
+        .blockPlace = 3,
+        .typeCode = Code::MachineResource,
+        .writer = &M::SaveKindHook764,
+        .calc = ItemSteps(Item::MachineResource, JobKinds::Master, Numbering::Resource,
+                          &M::PrepareMachineResourceCalcItem, nullptr, &M::SetupMachineResourceLine),
+        .pages = &LinePages::MachineResource,
+        .paste = &PastedLines::MachineResource,
+        .priceUpdate = &PriceUpdates::MachineResource,
+        .change = ChangeOfAllVariants(
+            Selections(&M::SelectBaseIndirectFactorsOfLineType13, &M::SelectIndicesAndNormsOfLineType13)),
+        .variants = AllVariants({.init = &M::InitNewMachineResourceLine,
+                                 .fillFromBase = &M::FillMachineResourceLineFromBase,
+                                 .sync = &M::SyncMachineResourceLine})};
     machineResource.calc.carriesMachinistWage = true;
     table.Set(machineResource);
     table.Set({.kind = LT_LABOUR_RESOURCE,
@@ -267,6 +287,8 @@ CLineKindTable MakeExpenseLineKinds()
                .calc = ItemSteps(Item::LabourResource, JobKinds::Master, Numbering::Resource,
                                  &M::PrepareLabourResourceCalcItem, nullptr, &M::SetupLabourResourceLine),
                .paste = &PastedLines::LabourResource,
+               .change = ChangeOfAllVariants(Selections(&M::SelectBaseIndirectFactorsOfLineType14,
+                                                        &M::SelectIndicesAndNormsOfLineType14)),
                .variants = AllVariants({.init = &M::InitNewLabourResourceLine,
                                         .fillFromBase = &M::FillLabourResourceLineFromBase,
                                         .sync = &M::SyncLabourResourceLine})});
@@ -280,6 +302,8 @@ CLineKindTable MakeExpenseLineKinds()
          .calc = ItemSteps(Item::MachinistLabour, JobKinds::Master, Numbering::Resource,
                            &M::PrepareMachinistLabourCalcItem, nullptr, &M::SetupMachinistLabourResourceLine),
          .paste = &PastedLines::LabourResource,
+         .change = ChangeOfAllVariants(
+             Selections(&M::SelectBaseIndirectFactorsOfLineType15, &M::SelectIndicesAndNormsOfLineType15)),
          .variants = AllVariants({.init = &M::InitNewMachinistLabourResourceLine,
                                   .fillFromBase = &M::FillMachinistLabourResourceLineFromBase,
                                   .sync = &M::SyncMachinistLabourResourceLine})});
@@ -298,6 +322,8 @@ CLineKindTable MakeExpenseLineKinds()
                .paste = &PastedLines::MaterialResource,
                .upgrade = &LineUpgrades::ReturnedMaterialResource,
                .priceUpdate = &PriceUpdates::ReturnedMaterialResource,
+               .change = ChangeOfAllVariants(Selections(&M::SelectBaseIndirectFactorsOfResourceBackLine,
+                                                        &M::SelectIndicesAndNormsOfResourceBackLine)),
                .variants = AllVariants({.init = &M::InitNewResourceBackLine,
                                         .fillFromBase = &M::FillResourceBackLineFromBase,
                                         .sync = &M::SyncResourceBackLine})});
@@ -307,27 +333,30 @@ CLineKindTable MakeExpenseLineKinds()
                .reader = &M::LoadBackTotalLine,
                .calc = SetupOnly(&M::SetupBackTotalLine),
                .variants = AllVariants({.init = &M::InitNewBackTotalLine, .sync = &M::SyncBackTotalLine})});
-    const LineKindRow transport{.kind = LT_TRANSPORT,
-                                .identity = IdentityRecord::Material,
-                                .endsResourceSearch = true,
-                                .carriage = true,
-                                .typeCode = Code::Transport,
-                                .writer = &M::SaveTransportLine,
-                                .reader = &M::LoadTransportLine,
-                                .readerTakesNumber = true,
-                                .calc = ItemSteps(Item::Transport, JobKinds::Own, Numbering::Position,
-                                                  &M::PrepareTransportCalcItem, &M::ApplyTransportCalcItem,
-                                                  &M::SetupTransportLine, &M::SetTransportLineCalcContext),
-                                .pages = &LinePages::Transport,
-                                .paste = &PastedLines::FreeMaterialLine,
-                                .upgrade = &LineUpgrades::CarriageLine,
-                                .priceUpdate = &PriceUpdates::Transport,
-                                .variants = AllVariants({.create = &M::CreateTransportLine,
-                                                         .emptyRecord = &M::InitTransportLineData,
-                                                         .init = &M::InitNewTransportLine,
-                                                         .fillFromBase = &M::FillTransportLineFromBase,
-                                                         .sync = &M::SyncTransportLine,
-                                                         .xmlPosition = L"transport"})};
+    const LineKindRow transport{
+        .kind = LT_TRANSPORT,
+        .identity = IdentityRecord::Material,
+        .endsResourceSearch = true,
+        .carriage = true,
+        .typeCode = Code::Transport,
+        .writer = &M::SaveTransportLine,
+        .reader = &M::LoadTransportLine,
+        .readerTakesNumber = true,
+        .calc =
+            ItemSteps(Item::Transport, JobKinds::Own, Numbering::Position, &M::PrepareTransportCalcItem,
+                      &M::ApplyTransportCalcItem, &M::SetupTransportLine, &M::SetTransportLineCalcContext),
+        .pages = &LinePages::Transport,
+        .paste = &PastedLines::FreeMaterialLine,
+        .upgrade = &LineUpgrades::CarriageLine,
+        .priceUpdate = &PriceUpdates::Transport,
+        .change = ChangeOfAllVariants(Selections(&M::SelectBaseIndirectFactorsOfTransportLine,
+                                                 &M::SelectIndicesAndNormsOfTransportLine)),
+        .variants = AllVariants({.create = &M::CreateTransportLine,
+                                 .emptyRecord = &M::InitTransportLineData,
+                                 .init = &M::InitNewTransportLine,
+                                 .fillFromBase = &M::FillTransportLineFromBase,
+                                 .sync = &M::SyncTransportLine,
+                                 .xmlPosition = L"transport"})};
     table.Set(transport);
     // Variant 0 loads, every other unloads.
     const LineKindRow loading{.kind = LT_LOAD_UNLOAD,
@@ -345,6 +374,10 @@ CLineKindTable MakeExpenseLineKinds()
                               .paste = &PastedLines::FreeMaterialLine,
                               .upgrade = &LineUpgrades::CarriageLine,
                               .priceUpdate = &PriceUpdates::LoadUnload,
+                              .change = {Selections(&M::SelectBaseIndirectFactorsOfLadingLine,
+                                                    &M::SelectIndicesAndNormsOfLadingLine),
+                                         Selections(&M::SelectBaseIndirectFactorsOfUnloadingLine,
+                                                    &M::SelectIndicesAndNormsOfUnloadingLine)},
                               .variantCount = 2,
                               .variants = {{{.create = &M::CreateLoadingLine,
                                              .emptyRecord = &M::InitLoadingLineData,
@@ -373,6 +406,8 @@ CLineKindTable MakeExpenseLineKinds()
                .paste = &PastedLines::MachineLine,
                .upgrade = &LineUpgrades::JobKinds,
                .priceUpdate = &PriceUpdates::Machine,
+               .change = ChangeOfAllVariants(Selections(&M::SelectBaseIndirectFactorsOfUnusedMachineLine,
+                                                        &M::SelectIndicesAndNormsOfUnusedMachineLine)),
                .variants = AllVariants({.create = &M::CreateMachineLine,
                                         .emptyRecord = &M::InitMachineLineData,
                                         .init = &M::InitNewMachineLine,

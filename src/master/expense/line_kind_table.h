@@ -11,6 +11,7 @@
 // pasting, the upgrades, the price update). A master class that adds a kind points the steps of its row at
 // its own operations and functions.
 
+#include "host/conflicts.h"
 #include "host/line_kinds.h"
 #include "master/expense/line_kinds.h"
 #include "master/persist/line_type_codes.h"
@@ -32,6 +33,8 @@ struct IHostPropertySheet;
 struct PASTED_LINE;
 struct LINE_UPGRADE;
 struct LineEntry;
+struct DATABASE_CHANGE_PARAMS;
+class CProgressWnd;
 namespace PriceUpdates {
 struct LineStep;
 } // namespace PriceUpdates
@@ -55,6 +58,23 @@ using UpgradeLineStep = void (*)(CExpenseMaster& master, LINE_UPGRADE& upgrade, 
 /// Updates the prices and job kinds of a line (master/priceupdate/price_update_steps.h); true when the line
 /// had what the step works on.
 using PriceUpdateStep = bool (*)(PriceUpdates::LineStep& step, const LineEntry& entry);
+
+/// A step of a change of normative base, prices or selections (master/basechange/base_change_hooks.h): the
+/// change's parameters, the conflicts it records, the progress sink, the line, the conflicts of the walks
+/// before it.
+using BaseChangeStep = HRESULT (CExpenseMaster::*)(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
+                                                   IFormLine*, const ConflictList*);
+
+/// What each walk of a change does with a line of the kind; null: nothing (S_OK). The walks of indices and
+/// of indirect costs take other arguments, and come with steps of their own.
+struct BaseChangeSteps
+{
+    BaseChangeStep normativeBase = nullptr;
+    BaseChangeStep basePrices = nullptr;
+    BaseChangeStep currentPrices = nullptr;
+    BaseChangeStep baseIndirectFactors = nullptr;
+    BaseChangeStep indicesAndNorms = nullptr;
+};
 
 /// The steps of one variant of a kind (the third field of the line-type key).
 struct LineVariantSteps
@@ -206,10 +226,15 @@ struct LineKindRow
     UpgradeLineStep upgrade = nullptr;
     /// The update of prices and job kinds (RecalcPrice); null: the kind has no prices of its own.
     PriceUpdateStep priceUpdate = nullptr;
+    /// The steps of a change (BaseChangeSteps): `change[0]` for a line of variant 0, `change[1]` for the
+    /// others. They differ for the loading kind only, whose other variants unload.
+    std::array<BaseChangeSteps, 2> change{};
 
     /// variants[v] holds the steps of variant v; a variant past the last listed, or below 0, takes the last.
     int32_t variantCount = 1;
     std::array<LineVariantSteps, kMaxLineVariants> variants{};
+
+    const BaseChangeSteps& ChangeSteps(int32_t variant) const { return change[variant == 0 ? 0 : 1]; }
 
     const LineVariantSteps& Variant(int32_t variant) const
     {

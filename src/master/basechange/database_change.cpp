@@ -1,0 +1,180 @@
+#include "master/basechange/database_change.h"
+
+#include "common/host_values.h"
+#include "host/line_records.h"
+#include "master/basechange/base_change_walk.h"
+#include "master/basechange/change_parameters.h"
+#include "master/basechange/rate_lookup.h"
+#include "master/expense/expense_master.h"
+#include "master/jobkinds/position_contexts.h"
+
+namespace {
+
+constexpr BaseChangeWalk kBaseIndirectFactorSelection{
+    .title = "Подбор базисных коэффициентов норм косвенных затрат",
+    .enabled = &DATABASE_CHANGE_PARAMS::fSelectBaseIndirectFactors,
+    .titleWhenOff = false,
+    .setup = &CExpenseMaster::PrepareBaseIndirectFactorSelection,
+    .step = &BaseChangeSteps::baseIndirectFactors,
+    .endsAtFailedStep = false};
+
+constexpr BaseChangeWalk kIndexAndNormSelection{.title =
+                                                    "Подбор индексов, норм косвенных и дополнительных затрат",
+                                                .enabled = &DATABASE_CHANGE_PARAMS::fSelectIndicesAndNorms,
+                                                .titleWhenOff = false,
+                                                .setup = &CExpenseMaster::PrepareIndexAndNormSelection,
+                                                .step = &BaseChangeSteps::indicesAndNorms,
+                                                .endsAtFailedStep = false};
+
+/// Keeps the rate's labour prices that the cache has no price for yet.
+void KeepLabourPrices(CPriceCache& cache, const SINGLE_EXPENSE* rate)
+{
+    if (!rate || !rate->pLabourCosts)
+        return;
+    for (int i = 0; i < rate->iLabourCount; ++i) {
+        const _EXTENDED_DATA& entry = rate->pLabourCosts[i];
+        double known = 0.0;
+        if (entry.iType == RecordType::Labour && !cache.FindCost(&entry.Labour, &known))
+            cache.StoreCost(&entry.Labour);
+    }
+}
+
+} // namespace
+
+void CExpenseMaster::AddDatabaseChange(ComRoot& identity)
+{
+    m_interfaces.Add<CDatabaseChange>(identity, *this);
+}
+
+HRESULT CBaseChangeHooks::SavePositionContexts(DATABASE_CHANGE_PARAMS* params)
+{
+    if (!params || !params->pPositionContexts)
+        throw EInvalidArg();
+    CExpenseMaster& master = MasterOf(*this);
+    const int32_t masterId = master.GetMasterID();
+    // Throws without a form: the change of a table that stands on no form has no positions to keep.
+    const int32_t formId = master.FormProxy().GetFormID();
+    const bool basePrices = !master.FactorsKZListReserved5();
+    for (const LineEntry& entry : master.Lines()) {
+        if (!IsPricedByItsOwnRecord(LineKindRowOf(master, entry.line.Get())))
+            continue;
+        const ComPtr<IConflictInfoPositionContext> context =
+            CreatePositionContext(entry.line.Get(), basePrices);
+        ThrowIfFailed(params->pPositionContexts->Put(formId, masterId, entry.id, context.Get()));
+    }
+    return S_OK;
+}
+
+HRESULT CDatabaseChange::BeginChange(DATABASE_CHANGE_PARAMS* params)
+{
+    return ComBoundary([&] {
+        m_master.UpdateDefectList();
+        return m_master.SavePositionContexts(params);
+    });
+}
+
+HRESULT CDatabaseChange::ChangeNormativeBase(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
+                                             const ConflictList*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CDatabaseChange::ChangeBasePrices(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
+                                          const ConflictList*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CDatabaseChange::ChangeCurrentPrices(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
+                                             const ConflictList*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CDatabaseChange::ChangeIndices(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
+                                       const ConflictList*, IJobKindReplacementCache*, IJobKindFactorCache*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CDatabaseChange::ChangeIndirectCosts(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
+                                             const ConflictList*, IJobKindReplacementCache*,
+                                             IJobKindFactorCache*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CDatabaseChange::SelectBaseIndirectCostFactors(DATABASE_CHANGE_PARAMS* params,
+                                                       ConflictList* conflicts, CProgressWnd* progress,
+                                                       const ConflictList* earlier)
+{
+    return ComBoundary([&] {
+        RunBaseChangeWalk(m_master, kBaseIndirectFactorSelection, params, conflicts, progress, earlier);
+    });
+}
+
+HRESULT CDatabaseChange::SelectIndicesAndCostNorms(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                   CProgressWnd* progress, const ConflictList* earlier)
+{
+    return ComBoundary(
+        [&] { RunBaseChangeWalk(m_master, kIndexAndNormSelection, params, conflicts, progress, earlier); });
+}
+
+HRESULT CDatabaseChange::RetryConflict(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*, ConflictList*,
+                                       const ConflictList*, ConflictList*, IJobKindReplacementCache*,
+                                       IJobKindFactorCache*, IJobKindReplacementCache*, IJobKindFactorCache*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CDatabaseChange::ApplyConflictSolution(DATABASE_CHANGE_PARAMS*, IConflictInfo*, IUnknown*,
+                                               ConflictList*, const ConflictList*, ConflictList*,
+                                               IJobKindReplacementCache*, IJobKindFactorCache*,
+                                               IJobKindReplacementCache*, IJobKindFactorCache*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CDatabaseChange::MarkConflictPositions(DATABASE_CHANGE_PARAMS*, IConflictInfo*, void*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CDatabaseChange::PrepareLabourCostCaches(DATABASE_CHANGE_PARAMS* params)
+{
+    return ComBoundary([&] {
+        if (!params)
+            throw EInvalidArg();
+        m_master.PriceCache().RemoveSpecialEntries();
+        m_master.BasePriceCache().RemoveSpecialEntries();
+        if (!params->fChangeCurrentPrices && !params->fChangeBasePrices)
+            return;
+        for (const LineEntry& entry : m_master.Lines()) {
+            if (LineKindRowOf(m_master, entry.line.Get()).identity != IdentityRecord::Rate)
+                continue;
+            if (params->fChangeCurrentPrices)
+                KeepLabourPrices(m_master.PriceCache(), GetLineExpenseRecordEx(entry.line.Get(), true));
+            // The master keeps no rate record at base prices, so there is nothing to keep for them.
+            if (params->fChangeBasePrices)
+                KeepLabourPrices(m_master.BasePriceCache(), GetLineExpenseRecordEx(entry.line.Get(), false));
+        }
+    });
+}
+
+HRESULT CDatabaseChange::IsConflictSolution(IUnknown* object, void*)
+{
+    ComPtr<IConflictSolution> solution;
+    return object && SUCCEEDED(object->QueryInterface(__uuidof(IConflictSolution), solution.PutVoid()))
+               ? S_OK
+               : S_FALSE;
+}
+
+HRESULT CDatabaseChange::ProcessPriceConflicts(ConflictList*, void*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CDatabaseChange::ProcessPriceConflictsEx(ConflictList*, DATABASE_CHANGE_PARAMS*)
+{
+    return E_NOTIMPL;
+}

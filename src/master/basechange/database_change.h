@@ -1,0 +1,73 @@
+#pragma once
+
+// IDatabaseChange: the change of an estimate's normative base, prices, indices and indirect costs, for a
+// master class that offers it (CExpenseMaster::AddDatabaseChange). The registered class does not. The
+// walks hand each line to the steps of its kind's row; a failure inside comes back as the operation's
+// HRESULT, with error information, and what was written before it stays written.
+
+#include "host/database_change.h"
+#include "platform/com_object.h"
+
+class CExpenseMaster;
+
+class CDatabaseChange final : public ComPart<IDatabaseChange>
+{
+public:
+    CDatabaseChange(ComRoot& identity, CExpenseMaster& master) : ComExtend(identity), m_master(master) {}
+
+    /// Brings the derived lists up to date and keeps the position contexts of the lines, still untouched.
+    HRESULT STDMETHODCALLTYPE BeginChange(DATABASE_CHANGE_PARAMS* params) override;
+    /// The changes of normative base, prices, indices and indirect costs, the retries, solutions and marks of
+    /// their conflicts and the processing of price conflicts are not offered yet: E_NOTIMPL.
+    HRESULT STDMETHODCALLTYPE ChangeNormativeBase(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                  CProgressWnd* progress,
+                                                  const ConflictList* earlier) override;
+    HRESULT STDMETHODCALLTYPE ChangeBasePrices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                               CProgressWnd* progress, const ConflictList* earlier) override;
+    HRESULT STDMETHODCALLTYPE ChangeCurrentPrices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                  CProgressWnd* progress,
+                                                  const ConflictList* earlier) override;
+    HRESULT STDMETHODCALLTYPE ChangeIndices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                            CProgressWnd* progress, const ConflictList* earlier,
+                                            IJobKindReplacementCache* replacements,
+                                            IJobKindFactorCache* factors) override;
+    HRESULT STDMETHODCALLTYPE ChangeIndirectCosts(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                  CProgressWnd* progress, const ConflictList* earlier,
+                                                  IJobKindReplacementCache* replacements,
+                                                  IJobKindFactorCache* factors) override;
+    /// The two selections walk the lines; this master family selects nothing in them.
+    HRESULT STDMETHODCALLTYPE SelectBaseIndirectCostFactors(DATABASE_CHANGE_PARAMS* params,
+                                                            ConflictList* conflicts, CProgressWnd* progress,
+                                                            const ConflictList* earlier) override;
+    HRESULT STDMETHODCALLTYPE SelectIndicesAndCostNorms(DATABASE_CHANGE_PARAMS* params,
+                                                        ConflictList* conflicts, CProgressWnd* progress,
+                                                        const ConflictList* earlier) override;
+    HRESULT STDMETHODCALLTYPE RetryConflict(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                            CProgressWnd* progress, ConflictList* results,
+                                            const ConflictList* earlier, ConflictList* solvedAlong,
+                                            IJobKindReplacementCache* indexingReplacements,
+                                            IJobKindFactorCache* indexingFactors,
+                                            IJobKindReplacementCache* indirectReplacements,
+                                            IJobKindFactorCache* indirectFactors) override;
+    HRESULT STDMETHODCALLTYPE ApplyConflictSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                    IUnknown* solution, ConflictList* results,
+                                                    const ConflictList* earlier, ConflictList* solvedAlong,
+                                                    IJobKindReplacementCache* indexingReplacements,
+                                                    IJobKindFactorCache* indexingFactors,
+                                                    IJobKindReplacementCache* indirectReplacements,
+                                                    IJobKindFactorCache* indirectFactors) override;
+    HRESULT STDMETHODCALLTYPE MarkConflictPositions(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                    void* passThrough) override;
+    /// Drops the special entries of both labour price caches and, for the prices the change looks up
+    /// again, keeps the rates' present labour prices in the cache of those prices. E_INVALIDARG without
+    /// parameters, before anything changes.
+    HRESULT STDMETHODCALLTYPE PrepareLabourCostCaches(DATABASE_CHANGE_PARAMS* params) override;
+    /// S_FALSE for a null object.
+    HRESULT STDMETHODCALLTYPE IsConflictSolution(IUnknown* object, void* unused) override;
+    HRESULT STDMETHODCALLTYPE ProcessPriceConflicts(ConflictList* conflicts, void* second) override;
+    HRESULT STDMETHODCALLTYPE ProcessPriceConflictsEx(ConflictList* conflicts,
+                                                      DATABASE_CHANGE_PARAMS* params) override;
+
+private:
+    CExpenseMaster& m_master;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+// What the tests of a change of normative base need of a host: a master class that offers the change, and
+// a progress sink that records what it is told and cancels when asked to.
+
+#include "devhost/host/form_line.h"
+#include "host/database_change.h"
+#include "master/basechange/change_parameters.h"
+#include "master/expense/master_object.h"
+#include "master/zevu/expense_tabrelon.h"
+#include "tests/support/host_test.h"
+
+#include <string>
+#include <vector>
+
+/// The registered class with IDatabaseChange, of master kind 1, which changes the resources of its rates
+/// with the base. No class id creates it.
+class ChangingTable : public CExpenseTabrelon
+{
+public:
+    void AddInterfaces(ComRoot& identity) override
+    {
+        CExpenseTabrelon::AddInterfaces(identity);
+        AddDatabaseChange(identity);
+    }
+    int32_t MasterKind() override { return 1; }
+};
+
+/// Records every call as a text: "title: ...", "range: n", "text: ...", "step". It cancels from the
+/// `cancelAt`-th question on (counted from 1), or never with 0.
+class RecordingProgress final : public CProgressWnd
+{
+public:
+    void SetTitle(std::string title) override { calls.push_back("title: " + title); }
+    void SetCaption(std::string caption) override { calls.push_back("caption: " + caption); }
+    void SetText(std::string text) override { calls.push_back("text: " + text); }
+    void SetRange(int32_t count, int32_t step) override
+    {
+        calls.push_back("range: " + std::to_string(count) + " by " + std::to_string(step));
+    }
+    void Step(int32_t count) override { calls.push_back("step " + std::to_string(count)); }
+    int32_t IsCancelled() override { return cancelAt != 0 && ++questions >= cancelAt; }
+
+    int cancelAt = 0;
+    int questions = 0;
+    std::vector<std::string> calls;
+};
+
+/// A host that drives a change over one table of ChangingTable on the form.
+template <class Table = ChangingTable>
+class ChangeDriverTest : public HostTest
+{
+protected:
+    static constexpr int32_t kBase = Table::kLineTypeBase;
+
+    ChangeDriverTest()
+    {
+        const auto object = MakeCom<CMasterObject<Table>>();
+        table = object.Get();
+        form.AddMaster(static_cast<CQVKMaster*>(object.Get()));
+        table->InitNew();
+        change = QueryOrThrow<IDatabaseChange>(static_cast<CQVKMaster*>(table));
+    }
+
+    /// A line as the host places it at the end, with its data when given.
+    ComPtr<devhost::FormLine> Add(int32_t kind, const _EXTENDED_DATA* data = nullptr, int32_t variant = 0)
+    {
+        auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(kBase + kind, 0, variant, -1);
+        if (data) {
+            EXPECT_EQ(line->SetData(data), S_OK);
+        }
+        table->AddLine(-1, line.Get(), 0);
+        return line;
+    }
+
+    Table* table = nullptr;
+    ComPtr<IDatabaseChange> change;
+    DATABASE_CHANGE_PARAMS params{AsUnknown(document.Get())};
+    ConflictList conflicts;
+    ConflictList earlier;
+    RecordingProgress progress;
+};
