@@ -365,6 +365,9 @@ TEST_F(FactorListEditorTest, TheMastersEditorLocksWhatTheMasterKeepsAndHandsItTh
     page.Click(IDC_FACTOR_APPLY);
     EXPECT_THAT(Column(page, IDC_FACTOR_APPLIED_LIST, 1),
                 ElementsAre("Коэффициенты пересчета", "Поправочные коэффициенты"));
+    SelectRow(page, IDC_FACTOR_APPLIED_LIST, 1);
+    for (const int id : {IDC_FACTOR_SINGLE, IDC_FACTOR_KIND, IDC_FACTOR_NAME, IDC_FACTOR_ON_DIRECT})
+        EXPECT_FALSE(page.Item(id).IsEnabled()) << "still locked after showing another record: " << id;
     ASSERT_TRUE(sheet->Apply());
 
     ASSERT_EQ(master->applied.size(), 1u);
