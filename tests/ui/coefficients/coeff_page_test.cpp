@@ -183,6 +183,7 @@ TEST_F(CoeffPageTest, EntriesAddedEditedAndRemovedReachTheRateAndItsFigures)
     Name(page, "Высота помещения");
     SubDialog(page).Click(IDC_COEFF_SINGLE);
     TypeValue(page, IDC_COEFF_K, "1,2");
+    page.Screenshot("coeff_sub_general");
 
     // An index, a profit in percent, a correction and a territorial coefficient, each in its sub-dialog.
     Press(page, "Создать");
@@ -190,14 +191,17 @@ TEST_F(CoeffPageTest, EntriesAddedEditedAndRemovedReachTheRateAndItsFigures)
     page.Choose(IDC_COEFF_TYPE, "индексация");
     SubDialog(page).Click(IDC_COEFF_SINGLE);
     TypeValue(page, IDC_COEFF_K, "2");
+    page.Screenshot("coeff_sub_index");
     Press(page, "Создать");
     Name(page, "Сметная прибыль");
     page.Choose(IDC_COEFF_TYPE, "сметная прибыль");
     TypeValue(page, IDC_COEFF_PROFIT_VALUE, "12%");
+    page.Screenshot("coeff_sub_profit");
     Press(page, "Создать");
     Name(page, "Поправка");
     page.Choose(IDC_COEFF_TYPE, "поправка к сметной прибыли");
     TypeValue(page, IDC_COEFF_CORRECTION_VALUE, "0,9");
+    page.Screenshot("coeff_sub_correction");
     Press(page, "Создать");
     Name(page, "Территориальный");
     page.Choose(IDC_COEFF_TYPE, "территориальный");
@@ -315,6 +319,22 @@ TEST_F(CoeffPageTest, WhatWasTypedGoesIntoTheEntryShownWhenANewOneComesAboveIt)
     ASSERT_TRUE(sheet->Apply());
     EXPECT_THAT(Listed(rate.Get()),
                 ElementsAre(Pair(SI_NONE, L"<Новый Коэффициент>"), Pair(SI_INDEXING, L"Индекс к зарплате")));
+}
+
+TEST_F(CoeffPageTest, ANameWithACharacterTheCodePageLacksIsShownAndKeptAsStored)
+{
+    // Windows-1251 has no superscript three.
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_NONE, L"Высота более 3 м\u00B3", 1.1)});
+    const DialogDriver page = OpenPage({rate->GetLineID()});
+    // What the edit itself holds and draws, asked past the page's narrow hold on it.
+    const HWND edit = page.Item(IDC_COEFF_NAME).Handle();
+    const auto editProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(edit, GCLP_WNDPROC));
+    wchar_t shown[64] = {};
+    CallWindowProcW(editProc, edit, WM_GETTEXT, std::size(shown), reinterpret_cast<LPARAM>(shown));
+    EXPECT_EQ(std::wstring(shown), L"Высота более 3 м\u00B3");
+    TypeValue(page, IDC_COEFF_K, "1,4");
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_THAT(Listed(rate.Get()), ElementsAre(Pair(SI_NONE, L"Высота более 3 м\u00B3")));
 }
 
 } // namespace
