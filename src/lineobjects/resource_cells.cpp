@@ -7,6 +7,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "host/line_kinds.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/machinist_wages.h"
 #include "master/expense/rate_resources.h"
@@ -32,7 +33,7 @@ ComPtr<IFormLine> FindRateOfResourceLine(CExpenseMaster& master, IFormLine* line
         return nullptr;
     while (entry != lines.begin()) {
         --entry;
-        if (entry->line && master.KindOf(GetLineType(entry->line.Get())) == LT_EXPENSE)
+        if (entry->line && IsRateLine(master, entry->line.Get()))
             return entry->line;
     }
     return nullptr;
@@ -296,7 +297,7 @@ bool CExpenseMaster::FindMachineResourceLine(int32_t rateLineId, const EXPENSE_M
             continue;
         if (EndsMachineLineSearch(*model.Get(), line))
             return false;
-        if (KindOf(GetLineType(line)) != LT_MACHINE_RESOURCE)
+        if (LineKinds().Row(KindOf(GetLineType(line))).resource != ShownResource::Machine)
             continue;
         // A record shorter than the full machine record it would be handed out as is passed over.
         const auto data = QueryAs<IExpenseLineData>(line);

@@ -62,6 +62,7 @@ std::wstring SectionNameOf(CExpenseMaster& master)
 
 int32_t FindImportInsertionPoint(CExpenseMaster& master)
 {
+    // The imported positions go first in the body of the table, which begins after its sub-header.
     bool afterSubheader = false;
     for (const LineEntry& entry : master.Lines()) {
         if (LineKindOf(master, entry.line.Get()) == LT_TABLE_SUBHEADER)

@@ -222,7 +222,7 @@ HRESULT CArpsSave::Save(IARPSWriter* writer)
                 ArpsWriteLoadUnloadLine(line, writer, false, includeInTotal);
             else if (model->IsMachineLine(type))
                 ArpsWriteMachineLine(line, writer, includeInTotal);
-            else if (m_master.KindOf(type) == LT_ADDITIONAL_SUM)
+            else if (model->IsAdditionalSumLine(type))
                 ArpsWriteAddSumLine(line, writer, includeInTotal);
         }
     });

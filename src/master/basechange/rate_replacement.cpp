@@ -220,7 +220,7 @@ HRESULT ReplaceRatesFromBase(CExpenseMaster& master, const CountedArray<int>* li
             ComPtr<IFormLine> line;
             if (FAILED(master.GetLine(id, line.Put())) || !line)
                 continue;
-            if (LineKindOf(master, line.Get()) != LT_EXPENSE) {
+            if (!IsRateLine(master, line.Get())) {
                 Report(log, id, std::wstring(), ReplacementReport::NotARate);
                 continue;
             }

@@ -63,6 +63,6 @@ void ResetLine(IFormLine* line, uint32_t options)
 void ResetIndexingJobKindsByOptions(CExpenseMaster& master, uint32_t options)
 {
     for (const LineEntry& entry : master.Lines())
-        if (LineKindOf(master, entry.line.Get()) == LT_EXPENSE)
+        if (IsRateLine(master, entry.line.Get()))
             ResetLine(entry.line.Get(), options);
 }

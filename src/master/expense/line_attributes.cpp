@@ -21,7 +21,7 @@ constexpr size_t kBaseNameCapacity = 99;
 std::string GetLineBaseCode(CExpenseMaster& master, IFormLine* line)
 {
     std::string code = Trim(GetLineItemBaseCode(line));
-    const bool rate = LineKindOf(master, line) == LT_EXPENSE;
+    const bool rate = IsRateLine(master, line);
     if (rate &&
         (code.empty() || GetFormPropertyInt(master.FormProxy().Form(), FormProperty::IndexSelector))) {
         // The kind of base whose current one a rate takes by default.

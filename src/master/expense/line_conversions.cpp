@@ -270,7 +270,7 @@ int32_t CLineCreationHooks::CopyToNewExpenseLine(int32_t lineId)
         return -1;
     IFormLine* source = entry->line.Get();
     const LINE_TYPE_KEY key = LineKeyOf(source);
-    if (master.KindOf(key.iTypeID) != LT_EXPENSE || key.iKey != kAutoRateVariant)
+    if (!IsRateKind(master.KindOf(key.iTypeID)) || key.iKey != kAutoRateVariant)
         return -1;
     const auto next = std::next(entry);
     const int32_t position = next == lines.end() ? -1 : next->id;

@@ -83,7 +83,7 @@ CountedArray<JOBKIND_RECORD> MakeJobKindRecordArray(std::span<const JOBKIND_RECO
 
 void ApplyLineResourceMarks(CExpenseMaster& master, IFormLine* line)
 {
-    if (LineKindOf(master, line) != LT_EXPENSE)
+    if (!IsRateLine(master, line))
         return;
     const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
     if (!rate || !rate->pLabourCosts)

@@ -175,7 +175,7 @@ bool CExpenseMaster::CanInsertLine(const LINE_TYPE_KEY* key, int32_t position)
         return belowRow.blockPlace == 0;
     // A rate heads the block of its resource lines.
     const bool aboveInOrder =
-        aboveKind == LT_EXPENSE || (aboveRow.blockPlace != 0 && aboveRow.blockPlace <= place);
+        IsRateKind(aboveKind) || (aboveRow.blockPlace != 0 && aboveRow.blockPlace <= place);
     return aboveInOrder && !(belowRow.blockPlace != 0 && belowRow.blockPlace < place);
 }
 

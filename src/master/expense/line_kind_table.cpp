@@ -140,6 +140,7 @@ CLineKindTable MakeExpenseLineKinds()
                         .xmlPosition = L"expense"},
                        {.xmlPosition = L"expense"}}}});
     table.Set({.kind = LT_TOTAL,
+               .closesTable = true,
                .endsResourceSearch = true,
                .typeCode = Code::Total,
                .writer = &M::SaveTotalLine,
@@ -154,6 +155,7 @@ CLineKindTable MakeExpenseLineKinds()
                                         .sync = &M::SyncTotalLine,
                                         .xmlPosition = L"total"})});
     table.Set({.kind = LT_ADDITIONAL_SUM,
+               .closesTable = true,
                .endsResourceSearch = true,
                .typeCode = Code::AdditionalSum,
                .writer = &M::SaveAdditionalSumLine,
@@ -170,6 +172,7 @@ CLineKindTable MakeExpenseLineKinds()
     // Variant 1 is the tightness coefficient, which the initialiser tells apart.
     table.Set({.kind = LT_FACTOR,
                .inFactorGroup = true,
+               .closesTable = true,
                .typeCode = Code::Factor,
                .writer = &M::SaveFactorLine,
                .reader = &M::LoadFactorLine,
@@ -197,6 +200,7 @@ CLineKindTable MakeExpenseLineKinds()
                .typeCode = Code::Resource,
                .writer = &M::SaveResourceLine,
                .reader = &M::LoadResourceLine,
+               .loneTransferReader = &M::LoadResourceLineNoInstitutes,
                .calc = ItemSteps(Item::MaterialResource, JobKinds::Master, Numbering::Resource,
                                  &M::PrepareMaterialResourceCalcItem, &M::ApplyMaterialResourceCalcItem,
                                  &M::SetupMaterialResourceLine),
@@ -215,7 +219,7 @@ CLineKindTable MakeExpenseLineKinds()
          .typeCode = Code::Text,
          .variants = AllVariants(
              {.create = &M::CreateTextLine, .emptyRecord = &M::InitTextLineData, .xmlPosition = L"text"})});
-    table.Set({.kind = LT_EMPTY, .typeCode = Code::Empty});
+    table.Set({.kind = LT_EMPTY, .closesTable = true, .typeCode = Code::Empty});
     table.Set({.kind = LT_SECTION,
                .keptBeforeListLines = true,
                .typeCode = Code::Section,
@@ -266,6 +270,8 @@ CLineKindTable MakeExpenseLineKinds()
         .blockPlace = 3,
         .typeCode = Code::MachineResource,
         .writer = &M::SaveKindHook764,
+        .transferReader = &M::LoadKindHook745,
+        .loneTransferReader = &M::LoadKindHook746,
         .calc = ItemSteps(Item::MachineResource, JobKinds::Master, Numbering::Resource,
                           &M::PrepareMachineResourceCalcItem, nullptr, &M::SetupMachineResourceLine),
         .pages = &LinePages::MachineResource,
@@ -284,6 +290,8 @@ CLineKindTable MakeExpenseLineKinds()
                .blockPlace = 1,
                .typeCode = Code::LabourResource,
                .writer = &M::Reserved765,
+               .transferReader = &M::Reserved747,
+               .loneTransferReader = &M::Reserved748,
                .calc = ItemSteps(Item::LabourResource, JobKinds::Master, Numbering::Resource,
                                  &M::PrepareLabourResourceCalcItem, nullptr, &M::SetupLabourResourceLine),
                .paste = &PastedLines::LabourResource,
@@ -299,6 +307,8 @@ CLineKindTable MakeExpenseLineKinds()
          .blockPlace = 2,
          .typeCode = Code::MachinistLabourResource,
          .writer = &M::Reserved766,
+         .transferReader = &M::Reserved749,
+         .loneTransferReader = &M::LoadLineOfKind750,
          .calc = ItemSteps(Item::MachinistLabour, JobKinds::Master, Numbering::Resource,
                            &M::PrepareMachinistLabourCalcItem, nullptr, &M::SetupMachinistLabourResourceLine),
          .paste = &PastedLines::LabourResource,
@@ -315,6 +325,7 @@ CLineKindTable MakeExpenseLineKinds()
                .typeCode = Code::ResourceBack,
                .writer = &M::SaveResourceBackLine,
                .reader = &M::LoadResourceBackLine,
+               .loneTransferReader = &M::LoadResourceBackLineNoInstitutes,
                .calc = ItemSteps(Item::MaterialResource, JobKinds::Master, Numbering::ReturnableResource,
                                  &M::PrepareMaterialResourceCalcItem, nullptr,
                                  &M::SetupReturnableMaterialResourceLine),
@@ -328,6 +339,7 @@ CLineKindTable MakeExpenseLineKinds()
                                         .fillFromBase = &M::FillResourceBackLineFromBase,
                                         .sync = &M::SyncResourceBackLine})});
     table.Set({.kind = LT_BACK_TOTAL,
+               .closesTable = true,
                .typeCode = Code::BackTotal,
                .writer = &M::SaveBackTotalLine,
                .reader = &M::LoadBackTotalLine,
@@ -425,6 +437,7 @@ CLineKindTable MakeExpenseLineKinds()
                              .fillFromBase = &M::FillLoadUnloadLine2FromBase,
                              .sync = &M::SyncLoadUnloadLine2}));
     table.Set({.kind = LT_SUBTOTAL,
+               .closesTable = true,
                .typeCode = Code::SubTotal,
                .writer = &M::SaveSubTotalLine,
                .reader = &M::LoadSubTotalLine,
@@ -480,5 +493,6 @@ const LineVariantSteps& LineVariantStepsOf(CExpenseMaster& master, IFormLine* li
 
 bool IsPlainKind(const LineKindRow& row)
 {
+    // A text has no writer or reader of its own, yet its text has a stream of its own.
     return !row.writer && !row.reader && row.kind != LT_TEXT;
 }

@@ -48,6 +48,8 @@ using ApplyCalcStep = bool (CExpenseMaster::*)(IFormLine*, LINE_CALC_ITEM&);
 using SetupLineStep = bool (CExpenseMaster::*)(IFormLine*);
 using SyncLineStep = bool (CExpenseMaster::*)(IFormLine*, int32_t);
 using CalcContextStep = void (CExpenseMaster::*)(IFormLine*, IUnknown*);
+/// Reads a line of the kind that a transfer between tables brings, at a position; answers its id, or -1.
+using TransferReadStep = int32_t (CExpenseMaster::*)(IStorage*, int32_t, int32_t*, ICopyContext*);
 /// Adds the property pages of the selected lines (at least one) of the kind to the sheet.
 using LinePagesStep = void (*)(CExpenseMaster& master, IHostPropertySheet* sheet,
                                const std::vector<int>& ids);
@@ -194,6 +196,9 @@ struct LineKindRow
     /// A line before which no new line of a derived list goes: rates, their material resources, texts,
     /// sections and the table's headers.
     bool keptBeforeListLines = false;
+    /// A line of the closing part of the table (totals, sub-totals, additional sums, coefficients, empty
+    /// lines): lines that arrive from another table go before the first of them (FindTotalLineId).
+    bool closesTable = false;
     IdentityRecord identity = IdentityRecord::None;
 
     // The block of lines under a rate.
@@ -215,6 +220,10 @@ struct LineKindRow
     LineReader reader = nullptr;
     /// The reader takes the line's stored number: the priced lines of a record of their own.
     bool readerTakesNumber = false;
+    /// The readers of a resource line that a transfer between tables brings, called with no number: within
+    /// the block of a rate (null: `reader`), and outside one (null: the one within).
+    TransferReadStep transferReader = nullptr;
+    TransferReadStep loneTransferReader = nullptr;
 
     LineCalcSteps calc;
     LineCoefficientSteps coefficients;

@@ -3,6 +3,7 @@
 #include "common/host_objects.h"
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 
 int32_t LineKindOf(const CExpenseMaster& master, IFormLine* line)
 {
@@ -49,8 +50,7 @@ LINE_TYPE_KEY GetLoadUnloadLineType(CExpenseMaster& master)
 int32_t DispatchKindOf(CExpenseMaster& master, IFormLine* line)
 {
     const int32_t kind = LineKindOf(master, line);
-    if ((kind == LT_TRANSPORT_ALTERNATIVE || kind == LT_LOAD_UNLOAD_ALTERNATIVE) &&
-        !UsesAlternativeLineTypes(master))
+    if (master.LineKinds().Row(kind).alternative && !UsesAlternativeLineTypes(master))
         return kUnknownKind;
     return kind;
 }

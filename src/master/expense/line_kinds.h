@@ -33,9 +33,24 @@ bool CheckResourceChangeMode(CExpenseMaster& master);
 LINE_TYPE_KEY GetTransportLineType(CExpenseMaster& master);
 LINE_TYPE_KEY GetLoadUnloadLineType(CExpenseMaster& master);
 
+/// The rate is the one kind that is a position of the base with resources of its own, and so the one kind
+/// that many operations are about alone: it heads the block of resource lines under it, owns the hidden
+/// resources, keeps its own job kinds, coefficients, overhead and profit in its record (SINGLE_EXPENSE), and
+/// has the rate pages. Such an operation asks these, where a difference between kinds is a part of their row.
+constexpr bool IsRateKind(int32_t kind)
+{
+    return kind == LT_EXPENSE;
+}
+/// Whether the line is a rate (IsRateKind); false for a null line.
+inline bool IsRateLine(const CExpenseMaster& master, IFormLine* line)
+{
+    return IsRateKind(LineKindOf(master, line));
+}
+
 /// The kind of a line whose kind is 21 or 22 while the master does not number that way is no known kind.
 constexpr int32_t kUnknownKind = -1;
-/// The kind as a dispatch treats it: kinds 21 and 22 become kUnknownKind outside the alternative numbering.
+/// The kind as a dispatch treats it: the alternative kinds of the master's table (21 and 22) become
+/// kUnknownKind outside the alternative numbering.
 int32_t DispatchKindOf(CExpenseMaster& master, IFormLine* line);
 
 /// The rate record in the line's data; null for a line that holds none.

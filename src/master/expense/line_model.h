@@ -1,7 +1,8 @@
 #pragma once
 
 // IExpenseMaster and ISectionLineInfo of the expense masters: which kind a line is, the identity of priced
-// lines and the master's machinists' grade, for the host and for other masters.
+// lines and the master's machinists' grade, for the host and for other masters. The tests of a line's kind
+// are the host's own names of the kinds, each answered by the kinds it names.
 
 #include "host/expense_master.h"
 #include "host/line_kinds.h"

@@ -193,7 +193,7 @@ HRESULT CExpenseMaster::AddLinePropPages(IHostPropertySheet* sheet, int32_t line
 {
     // The host asks for the pages of a rate, which only a rate line has.
     const std::optional<int32_t> kind = KindOfId(*this, lineId);
-    const bool rate = kind && *kind == LT_EXPENSE;
+    const bool rate = kind && IsRateKind(*kind);
     if (query)
         return rate ? S_OK : S_FALSE;
     if (!sheet)

@@ -150,7 +150,7 @@ void SyncMachineAux(CExpenseMaster& master, IFormLine* line)
 
 void StorePendingMachineEntries(CExpenseMaster& master, IFormLine* rateLine, const ExpResItems& items)
 {
-    if (LineKindOf(master, rateLine) != LT_EXPENSE || items.empty())
+    if (!IsRateLine(master, rateLine) || items.empty())
         return;
     master.Reserved915();
     master.ResourceState().m_lstExpRes.try_emplace(rateLine->GetLineID(), items);

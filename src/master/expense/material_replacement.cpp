@@ -128,7 +128,7 @@ HRESULT CResourceHooks::CreateMaterialTemplate(IFormLine* line, int32_t position
     const LineKindRow& row = master.LineKinds().Row(LineKindOf(master, line));
     // The material line is the one line of its own record that a template is made of.
     const bool materialLine = row.kind == LT_MATERIAL;
-    if (row.kind == LT_EXPENSE) {
+    if (IsRateKind(row.kind)) {
         EXPENSE_MATERIAL* material = nullptr;
         if (position < 0 || FAILED(data->GetMaterial(position, &material)) || !material)
             return S_OK;
@@ -336,7 +336,7 @@ HRESULT CExpenseMaster::CopyFromMaster(IUnknown* source)
         const LineKindRow& row = LineKinds().Row(LineKindOf(*this, line.Get()));
         // The materials of a rate are replaced in the rate, then in its resource lines; the material line is
         // the one line of its own record that holds a material.
-        if (row.kind == LT_EXPENSE) {
+        if (IsRateKind(row.kind)) {
             replaced.clear();
             const SINGLE_EXPENSE* rate = data->GetExpense();
             if (!rate || !rate->pMaterials)

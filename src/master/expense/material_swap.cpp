@@ -12,6 +12,7 @@
 #include "master/expense/hidden_resources.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_conversions.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
 #include "platform/task_memory.h"
@@ -169,8 +170,11 @@ bool CExpenseMaster::CompareLines(IFormLine* line, const BASE_POSITION* chosen, 
 {
     if (copy)
         *copy = nullptr;
-    const int32_t kind = line ? LineKindOf(*this, line) : kUnknownKind;
-    if (kind != LT_RESOURCE && kind != LT_MATERIAL && kind != LT_RESOURCE_BACK)
+    const LineKindRow& row = LineKinds().Row(line ? LineKindOf(*this, line) : kUnknownKind);
+    // Materials are swapped under their rate, and in the material line: the one free line that holds a
+    // material of its own.
+    const bool materialLine = row.kind == LT_MATERIAL;
+    if (row.resource != ShownResource::Material && !materialLine)
         return false;
     if (flags & SwapFlag::Query)
         return chosen && chosen->iReserved == kChoosable && MaterialOf(line);
@@ -182,9 +186,9 @@ bool CExpenseMaster::CompareLines(IFormLine* line, const BASE_POSITION* chosen, 
     bool done = false;
     try {
         if (flags & SwapFlag::NewLine)
-            done = AddReplacingLine(*this, line, chosen, kind == LT_MATERIAL, made, detached);
+            done = AddReplacingLine(*this, line, chosen, materialLine, made, detached);
         else if (flags & SwapFlag::InPlace)
-            done = ReplaceInPlace(*this, line, chosen, kind == LT_MATERIAL);
+            done = ReplaceInPlace(*this, line, chosen, materialLine);
     } catch (...) {
         done = false;
     }

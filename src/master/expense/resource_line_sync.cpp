@@ -4,6 +4,7 @@
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
 #include "master/expense/resource_line.h"
 #include "master/expense/resource_line_order.h"
 
@@ -45,7 +46,7 @@ void CResourceHooks::SyncHiddenResources()
     // known rates.
     const auto isRate = [&](CLineTree::AscendingFinder& lines, int32_t id) {
         const auto entry = lines.Find(id);
-        return entry != master.Lines().end() && LineKindOf(master, entry->line.Get()) == LT_EXPENSE;
+        return entry != master.Lines().end() && IsRateLine(master, entry->line.Get());
     };
     const auto knownAs = [&](std::vector<KNOWN_RATE>::const_iterator& next, int32_t id) -> const KNOWN_RATE* {
         while (next != known.end() && next->id < id)

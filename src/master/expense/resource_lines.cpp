@@ -43,7 +43,7 @@ std::vector<KNOWN_RATE> CPassFacts::KnownRates() const
 {
     std::vector<KNOWN_RATE> rates;
     for (size_t index = 0; index < m_facts.size(); ++index) {
-        if (const LINE_FACTS* facts = Of(index); facts && facts->kind == LT_EXPENSE)
+        if (const LINE_FACTS* facts = Of(index); facts && IsRateKind(facts->kind))
             rates.push_back({facts->rateId, facts->numbered, facts->hidden});
     }
     // Rates mostly follow one another by id as they do in the table.
@@ -142,7 +142,7 @@ PASS_LINES OneRate(CExpenseMaster& master, IFormLine* rateLine)
 {
     PASS_LINES pass;
     pass.oneRate = true;
-    if (LineKindOf(master, rateLine) != LT_EXPENSE)
+    if (!IsRateLine(master, rateLine))
         return pass;
     auto entry = master.Lines().Find(rateLine->GetLineID());
     if (entry == master.Lines().end())
@@ -210,7 +210,7 @@ Verdict CheckResourceLine(CExpenseMaster& master, CResourceLine& line, int32_t r
 /// checked, the resources and entries of the next come meanwhile.
 void PrefetchRate(CExpenseMaster& master, IFormLine* line, const std::vector<RESOURCE_ENTRY>* entries)
 {
-    if (LineKindOf(master, line) != LT_EXPENSE)
+    if (!IsRateLine(master, line))
         return;
     const SINGLE_EXPENSE* rate = RateOf(line);
     if (!rate)
@@ -273,7 +273,7 @@ void CheckLines(CExpenseMaster& master, const PASS_LINES& pass)
     for (size_t index = 0; index < pass.lines.size(); ++index) {
         IFormLine* line = pass.lines[index].Get();
         const int32_t kind = LineKindOf(master, line);
-        if (kind == LT_EXPENSE) {
+        if (IsRateKind(kind)) {
             if (pass.oneRate && rateId != -1)
                 break;
             const SINGLE_EXPENSE* rate = RateOf(line);
@@ -350,7 +350,7 @@ void AttachLines(CExpenseMaster& master, const PASS_LINES& pass)
         IFormLine* line = pass.lines[index].Get();
         const LINE_FACTS* facts = pass.facts ? pass.facts->Of(index) : nullptr;
         const int32_t kind = facts ? facts->kind : LineKindOf(master, line);
-        if (kind == LT_EXPENSE) {
+        if (IsRateKind(kind)) {
             if (pass.oneRate && rateId != -1)
                 break;
             rateLine = line;
@@ -573,7 +573,7 @@ void BuildLines(CExpenseMaster& master, const PASS_LINES& pass)
         IFormLine* line = pass.lines[index].Get();
         const LINE_FACTS* facts = pass.facts ? pass.facts->Of(index) : nullptr;
         const int32_t kind = facts ? facts->kind : LineKindOf(master, line);
-        if (kind == LT_EXPENSE) {
+        if (IsRateKind(kind)) {
             if (pass.oneRate && started) {
                 finish(line);
                 return;
@@ -654,7 +654,7 @@ void CResourceHooks::RebuildResourceLines()
 void CResourceHooks::UpdateExpenseResourceLines(IFormLine* line)
 {
     CExpenseMaster& master = MasterOf(*this);
-    if (LineKindOf(master, line) != LT_EXPENSE)
+    if (!IsRateLine(master, line))
         return;
     RefreshExpenseResourceLines(line);
     AddResourcesFromResourceLines(line);

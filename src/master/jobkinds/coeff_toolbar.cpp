@@ -300,7 +300,7 @@ HRESULT CCoeffToolbar::GetNewFactorTemplate(int lineId, EXPENSE_FACTOR* factor)
         return E_INVALIDARG;
     // A rate's coefficients multiply, those of a line of coefficients add.
     const int32_t kind = DispatchKindOf(m_master, line.Get());
-    if (kind == LT_EXPENSE)
+    if (IsRateKind(kind))
         SetFactorMultipliersToOne(factor);
     else if (kind == LT_FACTOR)
         ResetFactorMultipliers(factor);

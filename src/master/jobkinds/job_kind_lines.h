@@ -22,7 +22,7 @@ void ForEachRate(CExpenseMaster& master, Visit&& visit)
 {
     for (const LineEntry& entry : master.Lines()) {
         IFormLine* line = entry.line.Get();
-        if (DispatchKindOf(master, line) != LT_EXPENSE)
+        if (!IsRateLine(master, line))
             continue;
         const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
         const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line);

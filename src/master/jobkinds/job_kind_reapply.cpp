@@ -44,7 +44,7 @@ void ApplySectionJobKind(CExpenseMaster& master, const JobKindSide& side, bool r
         side.Set(*data.Get(), &jobKind);
         side.Clear(*data.Get());
         // A rate keeps the job kinds' coefficients in its own list as well.
-        if (row.kind == LT_EXPENSE) {
+        if (IsRateKind(row.kind)) {
             const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line);
             if (!list)
                 continue;

@@ -14,8 +14,7 @@ int32_t CExpenseMaster::GetLineIndexFactors(IFormLine* line, double* overhead, d
                                             double* baseOverhead, double* baseProfit)
 {
     // Overhead and profit are a rate's alone: no line of another kind has corrections of them.
-    if (!line || !overhead || !profit || !baseOverhead || !baseProfit ||
-        DispatchKindOf(*this, line) != LT_EXPENSE)
+    if (!line || !overhead || !profit || !baseOverhead || !baseProfit || !IsRateLine(*this, line))
         return 0;
     const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
     if (!data)

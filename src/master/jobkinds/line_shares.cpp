@@ -67,7 +67,7 @@ HRESULT CollectShares(CExpenseMaster& master, Record** records1, int* count1, Re
         for (const LineEntry& entry : master.Lines()) {
             IFormLine* line = entry.line.Get();
             // Only a rate carries these records, and its share is of its own direct total.
-            if (DispatchKindOf(master, line) != LT_EXPENSE)
+            if (!IsRateLine(master, line))
                 continue;
             const ComPtr<ILineExtraData> extra = QueryAs<ILineExtraData>(line);
             const LINE_EXTRA_DATA* block = extra ? extra->GetData() : nullptr;

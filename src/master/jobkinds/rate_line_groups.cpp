@@ -200,7 +200,7 @@ std::vector<int32_t> GetRateResourceLineIds(CExpenseMaster& master, int32_t rate
     const CLineTree& lines = master.Lines();
     auto entry = lines.Find(rateId);
     // Only a rate has resource lines under it.
-    if (entry == lines.end() || DispatchKindOf(master, entry->line.Get()) != LT_EXPENSE)
+    if (entry == lines.end() || !IsRateLine(master, entry->line.Get()))
         return ids;
     for (++entry; entry != lines.end(); ++entry) {
         const LineKindRow& row = LineKindRowOf(master, entry->line.Get());
@@ -215,7 +215,7 @@ std::vector<int32_t> GetRateResourceLineIds(CExpenseMaster& master, int32_t rate
 
 void InitRateMachSalaries(CExpenseMaster& master, IFormLine* line)
 {
-    if (!line || DispatchKindOf(master, line) != LT_EXPENSE)
+    if (!line || !IsRateLine(master, line))
         return;
     const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
     MachineAuxMap& wages = master.ResourceState().m_lstExpRes;

@@ -7,6 +7,7 @@
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
+#include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
 
 HRESULT LoadCompatibleData(CExpenseMaster& master, IStorage* storage)
@@ -30,7 +31,7 @@ HRESULT RenumberLines(CExpenseMaster& master)
                 continue;
             const LineKindRow& row = master.LineKinds().Row(master.KindOf(GetLineType(line)));
             // The resource lines under a rate belong to it.
-            if (row.kind == LT_EXPENSE) {
+            if (IsRateKind(row.kind)) {
                 owner = line->GetLineID();
                 continue;
             }

@@ -15,6 +15,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/hidden_resources.h"
+#include "master/expense/line_kinds.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/expense/line_conversions.h"
 #include "master/persist/document_parts.h"
@@ -180,7 +181,7 @@ void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry, L
         SaveText(storage.Get(), line);
     else if (stored.writer && !(exchange && kind == LT_SECTION))
         (master.*stored.writer)(storage.Get(), line,
-                                kind == LT_EXPENSE && !exchange ? master.GetLineDataFilter() : nullptr);
+                                IsRateKind(kind) && !exchange ? master.GetLineDataFilter() : nullptr);
     // An exchange brings no labour lines back: their rate makes them.
     const bool labour = stored.resource == ShownResource::Labour;
     WriteStreamValue(storage.Get(), kTypeStream, exchange && labour ? 0 : stored.typeCode);
@@ -316,6 +317,8 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
     const LineKindRow* stored = master.LineKinds().RowOfStoredCode(common.type);
     if (!stored)
         return false;
+    // A section's reader hands the form its caption and makes no line: the line is made here, as that of a
+    // kind without data of its own.
     const bool section = stored->kind == LT_SECTION;
     if (IsPlainKind(*stored) || section) {
         if (section)
@@ -353,7 +356,7 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
                                                 stored->readerTakesNumber ? load.number : nullptr, copy);
     if (id == -1)
         return true;
-    if (stored->kind == LT_EXPENSE)
+    if (IsRateKind(stored->kind))
         rates.push_back({id, load.storedId});
     ComPtr<IFormLine> line;
     if (SUCCEEDED(master.GetLine(id, line.Put())) && line)

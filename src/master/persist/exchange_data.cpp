@@ -12,6 +12,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_conversions.h"
+#include "master/expense/line_kinds.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/persist/document_parts.h"
 #include "master/persist/job_kind_data_stream.h"
@@ -47,7 +48,7 @@ void CheckOwnHiddenResources(CExpenseMaster& master, IStorage* lines, const Line
 {
     const HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
     const auto found = hidden.find(entry.id);
-    if (found == hidden.end() || master.KindOf(GetLineType(entry.line.Get())) != LT_EXPENSE)
+    if (found == hidden.end() || !IsRateLine(master, entry.line.Get()))
         return;
     const ComPtr<IStorage> line = OpenSubStorage(lines, NameOf(entry.id).c_str());
     const ComPtr<IStorage> own = TryOpenSubStorage(line.Get(), kHiddenStorage);
@@ -179,8 +180,9 @@ void ClearQuantity(CExpenseMaster& master, IFormLine* line)
     _EXTENDED_DATA* data = line->GetData();
     if (!data)
         return;
-    const int32_t kind = master.KindOf(GetLineType(line));
-    if (kind == LT_EXPENSE && data->iType == RecordType::Expense) {
+    // The quantity is kept where the line keeps its identity; a resource line keeps its quantity.
+    const IdentityRecord identity = master.LineKinds().Row(master.KindOf(GetLineType(line))).identity;
+    if (identity == IdentityRecord::Rate && data->iType == RecordType::Expense) {
         data->Expense.dblQuantity = 0.0;
         return;
     }
@@ -188,10 +190,9 @@ void ClearQuantity(CExpenseMaster& master, IFormLine* line)
         return;
     void* record = data->Blocks.pBlocks[LineBlock::Record];
     const int size = data->Blocks.cbBlocks[LineBlock::Record];
-    if (kind == LT_MACHINE && size >= static_cast<int>(sizeof(EXP_MACHINE2)))
+    if (identity == IdentityRecord::Machine && size >= static_cast<int>(sizeof(EXP_MACHINE2)))
         static_cast<EXP_MACHINE2*>(record)->dblQuantity = 0.0;
-    else if ((kind == LT_MATERIAL || kind == LT_TRANSPORT || kind == LT_LOAD_UNLOAD) &&
-             size >= static_cast<int>(sizeof(EXP_MATERIAL)))
+    else if (identity == IdentityRecord::Material && size >= static_cast<int>(sizeof(EXP_MATERIAL)))
         static_cast<EXP_MATERIAL*>(record)->dblQuantity = 0.0;
 }
 
@@ -258,9 +259,7 @@ public:
     {
         // The first of the closing lines in the table's order.
         for (const LineEntry& entry : m_master.Lines()) {
-            const int32_t kind = m_master.KindOf(GetLineType(entry.line.Get()));
-            if (kind == LT_TOTAL || kind == LT_ADDITIONAL_SUM || kind == LT_FACTOR || kind == LT_EMPTY ||
-                kind == LT_BACK_TOTAL || kind == LT_SUBTOTAL)
+            if (m_master.LineKinds().Row(m_master.KindOf(GetLineType(entry.line.Get()))).closesTable)
                 return entry.id;
         }
         return -1;

@@ -11,7 +11,7 @@ void CompleteHiddenResources(CExpenseMaster& master)
 {
     HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
     for (const LineEntry& entry : master.Lines()) {
-        if (LineKindOf(master, entry.line.Get()) != LT_EXPENSE)
+        if (!IsRateLine(master, entry.line.Get()))
             continue;
         const _EXTENDED_DATA* data = entry.line->GetData();
         if (!data || data->iType != RecordType::Expense)

@@ -279,6 +279,7 @@ int32_t CLineStorageHooks::LoadBackTotalLine(IStorage* storage, int32_t position
 bool CLineStorageHooks::SaveSectionNameLine(IStorage* storage, IFormLine* line, void*)
 {
     CExpenseMaster& master = MasterOf(*this);
+    // The writer of the section's caption writes it only of a section.
     if (!storage || !line || master.KindOf(GetLineType(line)) != LT_SECTION ||
         !GetLineProperty(line, LineField::Caption))
         return false;

@@ -24,6 +24,7 @@
 #include "master/expense/line_conversions.h"
 #include "master/expense/line_identity.h"
 #include "master/expense/line_kind_table.h"
+#include "master/expense/line_kinds.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/persist/line_upgrades.h"
@@ -316,7 +317,7 @@ void CSettingsStreamHooks::ConvertOldLines()
     CPriceCache& cache = master.PriceCache();
     for (const LineEntry& entry : master.Lines()) {
         IFormLine* line = entry.line.Get();
-        if (master.KindOf(GetLineType(line)) != LT_EXPENSE)
+        if (!IsRateLine(master, line))
             continue;
         master.ConvertOldLine(line);
         const _EXTENDED_DATA* data = line->GetData();

@@ -338,6 +338,9 @@ bool RepriceCollectedMaterials(CExpenseMaster& master, int32_t flags, const PRIC
                 const ComPtr<IExpenseLineData> data = QueryAs<IExpenseLineData>(line.Get());
                 if (data)
                     data->SetChanged();
+                // The lines that hold the material's record and take the base it was found in: the material
+                // line and a material under its rate, and a returned material only for its current price and
+                // while its line keeps its record.
                 const int32_t kind = DispatchKindOf(master, line.Get());
                 const bool ownRecord = kind == LT_MATERIAL || kind == LT_RESOURCE ||
                                        (current && kind == LT_RESOURCE_BACK && data && data->GetRecord());

@@ -17,6 +17,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_comparison.h"
 #include "master/expense/line_insertion.h"
+#include "master/expense/line_kinds.h"
 #include "master/summary/gathered_positions.h"
 #include "master/summary/line_snapshot.h"
 #include "master/summary/resumptive_master.h"
@@ -337,8 +338,7 @@ void SetRateFactorByDefiner(CExpenseMaster& master, const EXPENSE_FACTOR& factor
 {
     for (const LineEntry& entry : master.Lines()) {
         int32_t own = 0;
-        if (master.KindOf(GetLineType(entry.line.Get())) != LT_EXPENSE ||
-            FAILED(entry.line->GetDefiner(&own)) || own != definer)
+        if (!IsRateLine(master, entry.line.Get()) || FAILED(entry.line->GetDefiner(&own)) || own != definer)
             continue;
         entry.line->SetFactorRecord(&factor);
     }

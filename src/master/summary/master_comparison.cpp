@@ -27,6 +27,8 @@ struct TOTAL_AND_FACTOR_LINES
     std::vector<int> ids;
 };
 
+/// Two tables compare by their totals and their lines of coefficients, the lines that make what the table
+/// sums up of its positions; the host hands in the kinds and ids that the other table gave.
 TOTAL_AND_FACTOR_LINES CollectTotalAndFactorLines(CExpenseMaster& master)
 {
     TOTAL_AND_FACTOR_LINES lines;

@@ -16,6 +16,7 @@
 #include "host/line_records.h"
 #include "host/statement_masters.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/persist/line_streams.h"
 #include "master/summary/derived_list_engine.h"
@@ -211,7 +212,7 @@ public:
         for (const LineEntry& entry : m_master.Lines()) {
             IFormLine& line = *entry.line.Get();
             const int32_t kind = m_master.KindOf(GetLineType(&line));
-            if (kind == LT_EXPENSE) {
+            if (IsRateKind(kind)) {
                 if (FACTOR_GROUP_ENTRY* group = m_groups.Find(GetLinePropertyText(&line, LineField::Code),
                                                               GetLinePropertyText(&line, LineField::Name),
                                                               GetLinePropertyText(&line, LineField::Unit),

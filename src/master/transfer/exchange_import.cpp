@@ -42,8 +42,6 @@ constexpr wchar_t kUseInTotalStream[] = L"UseInTotal";
 constexpr wchar_t kTextStream[] = L"Text";
 constexpr wchar_t kAssignedDataStream[] = L"AssignedData";
 
-using Reader = int32_t (*)(CExpenseMaster&, IStorage*, int32_t, ICopyContext*);
-
 /// How a line of a stored type code is made.
 enum class Making
 {
@@ -53,39 +51,11 @@ enum class Making
     Text,
 };
 
-/// A line reader of the master, called with no line number.
-template <auto Load>
-int32_t WithoutNumber(CExpenseMaster& master, IStorage* storage, int32_t position, ICopyContext* copy)
-{
-    return (master.*Load)(storage, position, nullptr, copy);
-}
-
-/// The lines that a transfer reads otherwise than a document: resource lines, within the block of a rate
-/// and outside one. Readers are called with no line number.
-struct TransferReaders
-{
-    int32_t kind;
-    Reader inRateBlock; ///< Null: the document's reader.
-    Reader lone;        ///< Null: the same as within the block of a rate.
-};
-
-constexpr TransferReaders kTransferReaders[] = {
-    {LT_LABOUR_RESOURCE, WithoutNumber<&CExpenseMaster::Reserved747>,
-     WithoutNumber<&CExpenseMaster::Reserved748>},
-    {LT_RESOURCE, nullptr, WithoutNumber<&CExpenseMaster::LoadResourceLineNoInstitutes>},
-    {LT_MACHINE_RESOURCE, WithoutNumber<&CExpenseMaster::LoadKindHook745>,
-     WithoutNumber<&CExpenseMaster::LoadKindHook746>},
-    {LT_MACHINIST_LABOUR_RESOURCE, WithoutNumber<&CExpenseMaster::Reserved749>,
-     WithoutNumber<&CExpenseMaster::LoadLineOfKind750>},
-    {LT_RESOURCE_BACK, nullptr, WithoutNumber<&CExpenseMaster::LoadResourceBackLineNoInstitutes>},
-};
-
 /// What the import does with one stored type code: the kind that the table of stored kinds gives it.
 struct ImportedKind
 {
     const LineKindRow* stored;
     Making making;
-    const TransferReaders* own; ///< Null: the document's reader.
 };
 
 std::optional<ImportedKind> ImportedKindOf(CExpenseMaster& master, int32_t typeCode)
@@ -101,19 +71,19 @@ std::optional<ImportedKind> ImportedKindOf(CExpenseMaster& master, int32_t typeC
         making = Making::Section;
     else if (IsPlainKind(*stored))
         making = Making::Plain;
-    const auto own = std::ranges::find(kTransferReaders, stored->kind, &TransferReaders::kind);
-    return ImportedKind{stored, making, own == std::end(kTransferReaders) ? nullptr : &*own};
+    return ImportedKind{stored, making};
 }
 
 /// Makes the line of a kind that a reader makes; -1 when none was made.
 int32_t ReadImportedLine(CExpenseMaster& master, const ImportedKind& kind, bool inRateBlock,
                          IStorage* storage, int32_t position, ICopyContext* identities)
 {
-    if (kind.own) {
-        if (const Reader reader = inRateBlock || !kind.own->lone ? kind.own->inRateBlock : kind.own->lone)
-            return reader(master, storage, position, identities);
-    }
-    return kind.stored->reader ? (master.*kind.stored->reader)(storage, position, nullptr, identities) : -1;
+    const LineKindRow& row = *kind.stored;
+    // A resource line may be read otherwise within the block of a rate and outside one.
+    if (const TransferReadStep own =
+            inRateBlock || !row.loneTransferReader ? row.transferReader : row.loneTransferReader)
+        return (master.*own)(storage, position, nullptr, identities);
+    return row.reader ? (master.*row.reader)(storage, position, nullptr, identities) : -1;
 }
 
 LINE_TYPE_KEY KeyOf(CExpenseMaster& master, const ImportedKind& kind)
@@ -247,7 +217,7 @@ HRESULT CExchangeImport::ImportLine(IStorage* lines, int32_t sourceId)
     const bool inRateBlock = m_inRateBlock;
     // A rate opens the block of its resource lines; any other line closes it.
     if (kind && !resource)
-        m_inRateBlock = kind->stored->kind == LT_EXPENSE;
+        m_inRateBlock = IsRateKind(kind->stored->kind);
 
     if (m_checkOnly) {
         if (inRateBlock && (!kind ? m_lineCount > 1 : resource))
@@ -271,7 +241,7 @@ int32_t CExchangeImport::MakeLine(IStorage* storage, const ImportedKind& kind, c
     switch (kind.making) {
     case Making::Reader: {
         // A rate brings its hidden resources.
-        const bool rate = kind.stored->kind == LT_EXPENSE;
+        const bool rate = IsRateKind(kind.stored->kind);
         if (rate)
             m_rateSources.insert(sourceId);
         const int32_t id =

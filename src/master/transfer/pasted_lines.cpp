@@ -14,6 +14,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/hidden_resources.h"
 #include "master/expense/line_kind_table.h"
+#include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
 #include "master/transfer/copied_identity.h"
 #include "master/transfer/pasted_lines.h"
@@ -110,7 +111,7 @@ HiddenResourceMap CollectCopiedHiddenResources(CExpenseMaster& master, std::span
             continue;
         // A rate owns the hidden resources: its whole list replaces entries that its resource lines, selected
         // first, brought.
-        if (master.KindOf(GetLineType(line.Get())) == LT_EXPENSE) {
+        if (IsRateLine(master, line.Get())) {
             if (const auto found = held.find(id); found != held.end())
                 copied[id] = found->second;
             continue;
@@ -158,7 +159,7 @@ PastedSources FindPastedSources(CExpenseMaster& master, std::span<IFormLine* con
     auto nextKey = transferred.begin();
     for (IFormLine* line : lines) {
         // A pasted rate brings its hidden resources with it.
-        if (master.KindOf(GetLineType(line)) == LT_EXPENSE) {
+        if (IsRateLine(master, line)) {
             const int32_t id = line->GetLineID();
             if (id == -1 && nextKey != transferred.end())
                 sources.rates.push_back((nextKey++)->first);
@@ -327,7 +328,7 @@ HRESULT CExpenseMaster::AttachPastedLines(int32_t position, IFormLine** lines, i
         std::vector<ArrivedRate> rates;
         // The hidden resources that came with the pasted rates go to them.
         for (IFormLine* line : pasted)
-            if (KindOf(GetLineType(line)) == LT_EXPENSE)
+            if (IsRateKind(KindOf(GetLineType(line))))
                 rates.push_back({line->GetLineID(), 0});
         if (!rates.empty() && rates.size() == sources.rates.size()) {
             for (std::size_t i = 0; i < rates.size(); ++i)

@@ -408,7 +408,7 @@ void RelinkImportedLine(CExpenseMaster& master, TransferJobKindContext& context,
     TakenJobKindFactors taken = TakeOffJobKindFactors(context, jobKinds, coefficients);
     const uint32_t perRate = SELECT_EXPENSE_INDICIAL | SELECT_EXPENSE_INDIRECT;
     SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
-    if (master.KindOf(GetLineType(line)) != LT_EXPENSE || !(context.options & perRate) || !rate)
+    if (!IsRateLine(master, line) || !(context.options & perRate) || !rate)
         return;
     JobKindLists lists = ReadJobKindLists(context, jobKinds);
     JOBKIND_RECORD indexing = taken.indexing;

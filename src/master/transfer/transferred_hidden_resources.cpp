@@ -5,6 +5,7 @@
 #include "common/stream_writer.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
 #include "master/persist/resource_map_streams.h"
 
 namespace {
@@ -61,7 +62,7 @@ void PlaceOrphanHiddenResources(CExpenseMaster& master, int32_t position,
     HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
     while (entry != lines.begin()) {
         --entry;
-        if (master.KindOf(GetLineType(entry->line.Get())) != LT_EXPENSE)
+        if (!IsRateLine(master, entry->line.Get()))
             continue;
         const auto held = hidden.find(entry->id);
         if (held == hidden.end() && receiver == OrphanReceiver::NearestRateWithList)

@@ -127,6 +127,7 @@ void CExpenseTabrelon::SetupChangedFactorLines(IChangeNoticeList* notices)
             continue;
         LINE_TYPE_KEY type{};
         line->GetLineType(&type);
+        // A line of coefficients shows its caption from its record, into which a field was copied.
         if (KindOf(type.iTypeID) == LT_FACTOR)
             SetupFactorLineEx(line.Get());
     }

@@ -12,6 +12,7 @@
 #include "host/jobkind_record.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_options.h"
+#include "master/expense/line_kinds.h"
 #include "master/zevu/expense_master_pi.h"
 #include "master/zevu/pi_mode_guards.h"
 
@@ -77,7 +78,7 @@ void SetupAllExpenseLines(CExpenseMasterPI& master)
     const CPIModeGuard mode(master.PriceIndexState());
     std::vector<ComPtr<IFormLine>> rates;
     for (const LineEntry& entry : master.Lines()) {
-        if (master.KindOf(GetLineType(entry.line.Get())) == LT_EXPENSE)
+        if (IsRateLine(master, entry.line.Get()))
             rates.push_back(entry.line);
     }
     for (const ComPtr<IFormLine>& rate : rates)

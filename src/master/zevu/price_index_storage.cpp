@@ -9,6 +9,7 @@
 #include "host/message_log.h"
 #include "host/stored_versions.h"
 #include "master/expense/expense_master_ex.h"
+#include "master/expense/line_kinds.h"
 #include "master/expense/recalc_suppress_guard.h"
 #include "master/persist/plain_streams.h"
 #include "master/zevu/expense_master_pi.h"
@@ -37,7 +38,7 @@ void SetupAllExpenseLines(CExpenseMasterPI& master)
 {
     const CPIModeGuard modeOff(master.PriceIndexState());
     for (const LineEntry& entry : master.Lines())
-        if (master.KindOf(GetLineType(entry.line.Get())) == LT_EXPENSE)
+        if (IsRateLine(master, entry.line.Get()))
             master.SetupExpenseLine(entry.line.Get());
 }
 

@@ -21,7 +21,7 @@ void CExpenseTabrelon::AddLinePropertyPages(IHostPropertySheet* sheet, int32_t c
     ComPtr<IFormLine> first;
     if (FAILED(GetLine(lineIds[0], first.Put())) || !first)
         return;
-    if (DispatchKindOf(*this, first.Get()) != LT_EXPENSE) {
+    if (!IsRateLine(*this, first.Get())) {
         CExpenseMasterPI::AddLinePropertyPages(sheet, count, lineIds);
         return;
     }

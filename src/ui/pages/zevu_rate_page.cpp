@@ -52,7 +52,7 @@ bool CExpensePageZEVU::OnInitDialog()
         return false;
     m_code = ToAnsi(TextOf(rate->wcCode));
     const LINE_TYPE_KEY key = LineKeyOf(m_line.Get());
-    const bool autoRate = LineKindOf(*m_master, m_line.Get()) == LT_EXPENSE && key.iKey == kAutoRateVariant;
+    const bool autoRate = IsRateLine(*m_master, m_line.Get()) && key.iKey == kAutoRateVariant;
     Item(IDC_RATE_CONVERT).Enable(autoRate);
     m_convert = false;
     m_unit = ToAnsi(TextOf(rate->wcUnit));
