@@ -312,8 +312,18 @@ TEST_F(FactorListEditorTest, ATemplateSavedAndLoadedBringsBackTheSameList)
     }
     EXPECT_EQ(editor->Model().Applied().size(), 2u);
 
-    // A template cut short, whose count promises more records than it holds, changes nothing either.
+    // A template of a newer version is refused with its own message first.
     editor->templateFile = "C:\\editor_template.qvl";
+    ASSERT_EQ(OverwriteStreamStart(L"C:\\editor_template.qvl", L"VERSION", 2), S_OK);
+    {
+        MessageBoxUser user({IDOK, IDOK});
+        page.Click(IDC_FACTOR_LOAD_TEMPLATE);
+        EXPECT_THAT(user.Texts(), ElementsAre(L"Не могу загрузить шаблон боле новой версии.",
+                                              L"Ошибка при загрузке шаблона."));
+    }
+    EXPECT_EQ(editor->Model().Applied().size(), 2u);
+
+    // A template cut short, whose count promises more records than it holds, changes nothing either.
     std::vector<EXPENSE_FACTOR> many(3, original[0]);
     ASSERT_EQ(WriteFactorFile(editor->templateFile, many), FactorFileStatus::Ok);
     ASSERT_EQ(WriteFactorFile(editor->templateFile, {}), FactorFileStatus::Ok);
