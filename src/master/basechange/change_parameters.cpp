@@ -4,8 +4,8 @@
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "host/host_services.h"
-#include "master/jobkinds/conflict_objects.h"
-#include "master/jobkinds/position_contexts.h"
+#include "master/basechange/conflict_objects.h"
+#include "master/basechange/position_contexts.h"
 
 namespace {
 

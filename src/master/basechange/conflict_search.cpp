@@ -1,6 +1,6 @@
 #include "master/basechange/conflict_search.h"
 
-#include "master/jobkinds/conflict_objects.h"
+#include "master/basechange/conflict_objects.h"
 
 bool ConflictCriteria::Matches(IConflictInfo& conflict) const
 {

@@ -4,9 +4,9 @@
 #include "host/line_records.h"
 #include "master/basechange/base_change_walk.h"
 #include "master/basechange/change_parameters.h"
+#include "master/basechange/position_contexts.h"
 #include "master/basechange/rate_lookup.h"
 #include "master/expense/expense_master.h"
-#include "master/jobkinds/position_contexts.h"
 
 namespace {
 

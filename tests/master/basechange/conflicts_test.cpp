@@ -1,8 +1,8 @@
 #include "master/basechange/change_parameters.h"
 #include "master/basechange/conflict_kinds.h"
+#include "master/basechange/conflict_objects.h"
 #include "master/basechange/conflict_search.h"
-#include "master/jobkinds/conflict_objects.h"
-#include "master/jobkinds/position_contexts.h"
+#include "master/basechange/position_contexts.h"
 
 #include "common/host_records.h"
 #include "common/text.h"

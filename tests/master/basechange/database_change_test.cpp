@@ -6,7 +6,7 @@
 
 #include "host/line_kinds.h"
 #include "master/basechange/conflict_search.h"
-#include "master/jobkinds/position_contexts.h"
+#include "master/basechange/position_contexts.h"
 #include "refdb/cost_records.h"
 #include "master/zevu/create_master.h"
 

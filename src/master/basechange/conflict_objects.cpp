@@ -1,4 +1,4 @@
-#include "master/jobkinds/conflict_objects.h"
+#include "master/basechange/conflict_objects.h"
 
 #include "common/host_records.h"
 #include "common/text.h"

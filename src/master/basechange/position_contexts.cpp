@@ -1,11 +1,11 @@
-#include "master/jobkinds/position_contexts.h"
+#include "master/basechange/position_contexts.h"
 
 #include "common/expense_factors.h"
 #include "common/host_records.h"
 #include "common/text.h"
 #include "host/expense_factor.h"
 #include "host/job_kind_data.h"
-#include "master/jobkinds/conflict_objects.h"
+#include "master/basechange/conflict_objects.h"
 #include "platform/com_object.h"
 #include "refdb/cost_records.h"
 
