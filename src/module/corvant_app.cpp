@@ -3,10 +3,13 @@
 #include "host/module_class.h"
 #include "master/zevu/create_master.h"
 #include "ui/coefficients/coeff_page_launcher.h"
+#include "ui/selection/selection_window.h"
 
 void CCorvantApp::InitInstance(HINSTANCE instance)
 {
     m_instance = instance;
+    // The facade's choices of job kinds and coefficients open the module's own window.
+    InstallSelectionWindow();
     m_objectMap = {{CLSID_ExpenseTabrelon, CreateExpenseTabrelonInstance}};
     InstallCoefficientDialogs();
 }

@@ -1,0 +1,90 @@
+#include "ui/selection/categories_pane.h"
+
+#include "common/resource_proxy.h"
+#include "ui/selection/selection_ids.h"
+
+#include <commctrl.h>
+
+namespace {
+
+constexpr int kListTipDelay = 30000;
+
+} // namespace
+
+CCategoriesSelectDialog::CCategoriesSelectDialog(CCategoryCatalogue& catalogue)
+    : CMFCDialog(IDD_CATEGORIES_PANE), m_catalogue(catalogue)
+{
+    HandleNotify(IDC_CATEGORIES_LIST, LVN_ITEMCHANGED, [this](NMHDR& header) -> LRESULT {
+        const NMLISTVIEW& change = reinterpret_cast<NMLISTVIEW&>(header);
+        if (m_showing || !(change.uChanged & LVIF_STATE) || !(change.uNewState & LVIS_SELECTED))
+            return 0;
+        const std::vector<std::string>& rows = m_catalogue.Rows();
+        if (change.iItem < 0 || change.iItem >= static_cast<int>(rows.size()))
+            return 0;
+        const std::vector<std::string> before = rows;
+        m_catalogue.Choose(rows[static_cast<size_t>(change.iItem)]);
+        if (m_catalogue.Rows() != before)
+            ShowRows();
+        if (m_shown)
+            m_shown();
+        return 0;
+    });
+    HandleMessage(WM_SIZE, [this](WPARAM, LPARAM) -> LRESULT {
+        OnSize();
+        return 0;
+    });
+}
+
+bool CCategoriesSelectDialog::OnInitDialog()
+{
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    CMFCDialog::OnInitDialog();
+    const CWindowRef list = Item(IDC_CATEGORIES_LIST);
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = 150;
+    char caption[] = "Категории";
+    column.pszText = caption;
+    list.Send(LVM_INSERTCOLUMNA, 0, &column);
+    list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+              LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
+    if (const HWND tips = reinterpret_cast<HWND>(list.Send(LVM_GETTOOLTIPS)))
+        SendMessageA(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, kListTipDelay);
+    return true;
+}
+
+void CCategoriesSelectDialog::ShowRows()
+{
+    const CWindowRef list = Item(IDC_CATEGORIES_LIST);
+    m_showing = true;
+    list.Send(LVM_DELETEALLITEMS);
+    const std::vector<std::string>& rows = m_catalogue.Rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(i);
+        item.pszText = const_cast<char*>(rows[i].c_str());
+        list.Send(LVM_INSERTITEMA, 0, &item);
+    }
+    list.Send(LVM_SETCOLUMNWIDTH, 0, std::max<LONG>(list.ClientSize().cx, 60));
+    if (const int selected = m_catalogue.SelectedRow(); selected >= 0) {
+        LVITEMA state{};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        list.Send(LVM_SETITEMSTATE, static_cast<WPARAM>(selected), &state);
+        list.Send(LVM_SETSELECTIONMARK, 0, selected);
+    }
+    m_showing = false;
+}
+
+void CCategoriesSelectDialog::OnSize()
+{
+    const CWindowRef list = Item(IDC_CATEGORIES_LIST);
+    if (!list.Handle())
+        return;
+    const SIZE client = ClientSize();
+    const RECT bounds = list.Bounds();
+    list.SetBounds(bounds.left, bounds.top, client.cx - 3 - bounds.left, client.cy - 3 - bounds.top);
+    list.Send(LVM_SETCOLUMNWIDTH, 0, client.cx - 3 - 15);
+}
