@@ -72,18 +72,19 @@ double OpenAndClick(const std::vector<SELECTION_POSITION>& positions)
         for (int index = 0; index < 20; ++index)
             userBase.push_back(Coefficient(SI_USER_DEFINED, L"П-" + std::to_wstring(index), 1.3 + index));
         CSelectionWindowState window;
-        window.offeredKinds = {SI_NONE, SI_TECH_UNIT, SI_INDEXING, SI_PROFIT, SI_OVERHEAD, SI_USER_DEFINED};
-        window.positions = &positions;
-        window.removeMarks = &removeMarks;
-        window.applyMarks = &applyMarks;
-        window.userBase = &userBase;
+        window.m_setOfferedKinds = {SI_NONE,   SI_TECH_UNIT, SI_INDEXING,
+                                    SI_PROFIT, SI_OVERHEAD,  SI_USER_DEFINED};
+        window.m_pPositionFactors = &positions;
+        window.m_pRemoveMarks = &removeMarks;
+        window.m_pApplyMarks = &applyMarks;
+        window.m_pUserBase = &userBase;
         CTechpartSelection techparts(window, [](const std::string&, unsigned) { return IDYES; });
         techparts.SetFromPage(true);
         techparts.SetRateFactors({Coefficient(SI_FAKE, std::wstring(), 1.0)});
         CCategoryCatalogue catalogue(window, &techparts);
         catalogue.SetRefresh([&] { techparts.ResetRows({}, false); });
         catalogue.Initialise();
-        catalogue.Choose(CategoryCaption::kApplied);
+        catalogue.OnCategoryChanged(CategoryCaption::kApplied);
         if (techparts.RowCount() < static_cast<int>(positions.size()))
             throw std::runtime_error("the applied coefficients hold " + std::to_string(techparts.RowCount()) +
                                      " rows");

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -145,6 +146,35 @@ LRESULT CALLBACK ModalUser::OnQueuedMessage(int code, WPARAM wParam, LPARAM lPar
     const auto& queued = *reinterpret_cast<const MSG*>(lParam);
     if (code == HC_ACTION && wParam == PM_REMOVE && queued.message == PlayMessage())
         g_user->Play(queued.hwnd);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool ModalUser::IsActive()
+{
+    return g_user != nullptr;
+}
+
+SelectionWindowsCancelled::SelectionWindowsCancelled()
+    : m_hook(SetWindowsHookExA(WH_CBT, &OnWindowMessage, nullptr, GetCurrentThreadId()))
+{
+}
+
+SelectionWindowsCancelled::~SelectionWindowsCancelled()
+{
+    UnhookWindowsHookEx(m_hook);
+}
+
+LRESULT CALLBACK SelectionWindowsCancelled::OnWindowMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    // The window is known by its caption. Refused before it exists, it asks nothing and reads nothing, and
+    // its launcher takes the refusal as a cancellation.
+    constexpr char kCaption[] = "Выбор видов работ и коэффициентов";
+    if (code == HCBT_CREATEWND && !ModalUser::IsActive()) {
+        const CREATESTRUCTA& created = *reinterpret_cast<const CBT_CREATEWNDA*>(lParam)->lpcs;
+        if (!(created.style & WS_CHILD) && created.lpszName && !IS_INTRESOURCE(created.lpszName) &&
+            std::strcmp(created.lpszName, kCaption) == 0)
+            return 1;
+    }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 

@@ -54,6 +54,9 @@ public:
     /// For a further dialog, also one that a script opens.
     void Then(Script script) { m_scripts.push_back(std::move(script)); }
 
+    /// True while a ModalUser lives.
+    static bool IsActive();
+
 private:
     static LRESULT CALLBACK OnWindowMessage(int code, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK OnQueuedMessage(int code, WPARAM wParam, LPARAM lParam);
@@ -62,6 +65,22 @@ private:
     std::deque<Script> m_scripts;
     HHOOK m_sentHook;
     HHOOK m_queueHook;
+};
+
+/// While it lives, no selection window of job kinds and coefficients opens unless a ModalUser plays it: its
+/// launcher answers as after Cancel, and the tests of the host that do not look at the window go on as a user
+/// who wants none of its choices would.
+class SelectionWindowsCancelled
+{
+public:
+    SelectionWindowsCancelled();
+    SelectionWindowsCancelled(const SelectionWindowsCancelled&) = delete;
+    SelectionWindowsCancelled& operator=(const SelectionWindowsCancelled&) = delete;
+    ~SelectionWindowsCancelled();
+
+private:
+    static LRESULT CALLBACK OnWindowMessage(int code, WPARAM wParam, LPARAM lParam);
+    HHOOK m_hook;
 };
 
 /// Handles the messages that are waiting, as the host's loop would.

@@ -2,6 +2,7 @@
 
 #include "devhost/host/document.h"
 #include "devhost/host/host.h"
+#include "tests/support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ protected:
     /// refused, which has no id.
     std::vector<int32_t> PendingNoticesOfUnplacedLines() const;
 
+    /// The selection windows that a test does not play are cancelled.
+    SelectionWindowsCancelled selectionWindows;
     devhost::Host host;
     ComPtr<devhost::Document> document;
     devhost::Form& form;

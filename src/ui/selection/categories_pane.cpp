@@ -22,7 +22,7 @@ CCategoriesSelectDialog::CCategoriesSelectDialog(CCategoryCatalogue& catalogue)
         if (change.iItem < 0 || change.iItem >= static_cast<int>(rows.size()))
             return 0;
         const std::vector<std::string> before = rows;
-        m_catalogue.Choose(rows[static_cast<size_t>(change.iItem)]);
+        m_catalogue.OnCategoryChanged(rows[static_cast<size_t>(change.iItem)]);
         if (m_catalogue.Rows() != before)
             ShowRows();
         if (m_shown)
@@ -39,7 +39,8 @@ bool CCategoriesSelectDialog::OnInitDialog()
 {
     const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
     CMFCDialog::OnInitDialog();
-    const CWindowRef list = Item(IDC_CATEGORIES_LIST);
+    m_ctlCategories = Item(IDC_CATEGORIES_LIST);
+    const CWindowRef list = m_ctlCategories;
     LVCOLUMNA column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     column.fmt = LVCFMT_LEFT;
@@ -56,7 +57,7 @@ bool CCategoriesSelectDialog::OnInitDialog()
 
 void CCategoriesSelectDialog::ShowRows()
 {
-    const CWindowRef list = Item(IDC_CATEGORIES_LIST);
+    const CWindowRef list = m_ctlCategories;
     m_showing = true;
     list.Send(LVM_DELETEALLITEMS);
     const std::vector<std::string>& rows = m_catalogue.Rows();
@@ -80,7 +81,7 @@ void CCategoriesSelectDialog::ShowRows()
 
 void CCategoriesSelectDialog::OnSize()
 {
-    const CWindowRef list = Item(IDC_CATEGORIES_LIST);
+    const CWindowRef list = m_ctlCategories;
     if (!list.Handle())
         return;
     const SIZE client = ClientSize();

@@ -27,6 +27,7 @@ private:
     void OnSize();
 
     CCategoryCatalogue& m_catalogue;
+    CWindowRef m_ctlCategories;
     std::function<void()> m_shown;
     bool m_showing = false;
 };

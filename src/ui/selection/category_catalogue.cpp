@@ -167,31 +167,31 @@ void CCategoryCatalogue::BuildUserLists()
 
 void CCategoryCatalogue::BuildJobKindLists()
 {
-    if (m_window.jobKindIndexing)
-        for (const EXPENSE_FACTOR& record : *m_window.jobKindIndexing)
+    if (m_window.m_pJobKindIndexing)
+        for (const EXPENSE_FACTOR& record : *m_window.m_pJobKindIndexing)
             if (const ComPtr<IQVExpCoeff> object = Build(record, CoeffOrigin::JobKind, false)) {
                 m_lstIndexing.push_back(object);
                 if (m_techparts)
                     m_techparts->m_setKindIndexing.insert(object->GetId());
             }
-    if (m_window.jobKindIndirect)
-        for (const EXPENSE_FACTOR& record : *m_window.jobKindIndirect)
+    if (m_window.m_pJobKindIndirect)
+        for (const EXPENSE_FACTOR& record : *m_window.m_pJobKindIndirect)
             if (const ComPtr<IQVExpCoeff> object = Build(record, CoeffOrigin::JobKind, true)) {
                 m_lstIndirect.push_back(object);
                 Register(*object, record.iType, kNormKinds);
             }
-    if (m_window.jobKindCorrection)
-        for (const EXPENSE_FACTOR& record : *m_window.jobKindCorrection)
+    if (m_window.m_pJobKindCorrection)
+        for (const EXPENSE_FACTOR& record : *m_window.m_pJobKindCorrection)
             if (const ComPtr<IQVExpCoeff> object = Build(record, CoeffOrigin::JobKind, false))
                 m_lstCorrection.push_back(object);
-    if (m_window.jobKindWinter) {
+    if (m_window.m_pJobKindWinter) {
         // The winter price rise applies per component, whatever the lines stored.
-        for (EXPENSE_FACTOR& record : *m_window.jobKindWinter)
+        for (EXPENSE_FACTOR& record : *m_window.m_pJobKindWinter)
             if (record.iType == SI_WINTER) {
                 record.dwFlags = (record.dwFlags & ~(LF_DIRECT | LF_COMPONENT | LF_FOT)) | LF_COMPONENT;
                 record.dblMachLC = 1.0;
             }
-        for (const EXPENSE_FACTOR& record : *m_window.jobKindWinter) {
+        for (const EXPENSE_FACTOR& record : *m_window.m_pJobKindWinter) {
             EXPENSE_FACTOR copy = record;
             if (copy.iType == SI_WINTER) {
                 if (m_techparts) {
@@ -228,10 +228,10 @@ void CCategoryCatalogue::BuildJobKindLists()
             }
         }
     }
-    if (m_techparts && m_window.positions) {
+    if (m_techparts && m_window.m_pPositionFactors) {
         std::vector<CCoeffView> made;
         CCoeffIndex index;
-        for (const SELECTION_POSITION& position : *m_window.positions)
+        for (const SELECTION_POSITION& position : *m_window.m_pPositionFactors)
             for (const EXPENSE_FACTOR& record : position.factors) {
                 if (!IsCorrectionRecord(record))
                     continue;
@@ -276,12 +276,12 @@ void CCategoryCatalogue::BuildAppliedLists()
     const CRecordList& rated = m_techparts->RateFactors();
     for (size_t r = 0; r < rated.Size(); ++r) {
         const EXPENSE_FACTOR& rateFactor = rated.Records()[r];
-        if (rateFactor.iType == SI_FAKE && m_window.positions) {
+        if (rateFactor.iType == SI_FAKE && m_window.m_pPositionFactors) {
             // The lines' own records: every distinct one, and those that every line carries.
             CRecordList positionRecords;
-            for (size_t p = 0; p < m_window.positions->size(); ++p) {
+            for (size_t p = 0; p < m_window.m_pPositionFactors->size(); ++p) {
                 CRecordList carried;
-                for (const EXPENSE_FACTOR& record : (*m_window.positions)[p].factors) {
+                for (const EXPENSE_FACTOR& record : (*m_window.m_pPositionFactors)[p].factors) {
                     const CCoeffView view = ViewOf(record);
                     if (!positionRecords.Contains(view, mtsn))
                         positionRecords.Append(record);
@@ -417,7 +417,7 @@ void CCategoryCatalogue::BuildTechPartList()
         const auto fetchPositions = [&](bool ownBases) {
             std::map<int, ComPtr<IQVExpCoeff>> commonById;
             bool first = true;
-            for (const SELECTION_POSITION& position : *m_window.positions) {
+            for (const SELECTION_POSITION& position : *m_window.m_pPositionFactors) {
                 IQVExpRateBase* base = ownBases ? baseOf(position.baseCode) : m_spRateBase.Get();
                 if (ownBases)
                     m_spRateBase = base;
@@ -446,14 +446,14 @@ void CCategoryCatalogue::BuildTechPartList()
             if (m_spRateBase) {
                 if (!m_strRateCode.empty())
                     m_lstTechPart = FactorsOf(*m_spRateBase.Get(), m_strRateCode);
-                else if (m_window.positions)
+                else if (m_window.m_pPositionFactors)
                     fetchPositions(false);
             }
-        } else if (m_setBaseCodes.size() > 1 && m_window.positions) {
+        } else if (m_setBaseCodes.size() > 1 && m_window.m_pPositionFactors) {
             // Each position from its own base, in one run: the coefficients that all of them have.
             fetchPositions(true);
         }
-        if (m_techparts && m_window.offeredKinds.count(SI_TECH_UNIT))
+        if (m_techparts && m_window.m_setOfferedKinds.count(SI_TECH_UNIT))
             for (const ComPtr<IQVExpCoeff>& coefficient : m_lstTechPart) {
                 coefficient->SetOrigin(CoeffOrigin::JobKind);
                 const std::string docName = ToAnsi(m_views.Of(*coefficient).docName);
@@ -472,10 +472,10 @@ void CCategoryCatalogue::Initialise()
     m_ids.Reset();
     CTechpartSelection* pane = m_techparts;
     if (pane) {
-        if (m_window.userBase)
-            m_vecUserBase = *m_window.userBase;
-        else if (m_readUserBase)
-            m_readUserBase(m_vecUserBase, mtsn);
+        if (m_window.m_pUserBase)
+            m_vecUserBase = *m_window.m_pUserBase;
+        else
+            LoadUserBase(m_vecUserBase);
     }
     {
         // The first of equal records stays.
@@ -486,10 +486,10 @@ void CCategoryCatalogue::Initialise()
         m_vecUserBase = kept.Records();
     }
 
-    const bool hasPositions = m_window.positions && !m_window.positions->empty();
+    const bool hasPositions = m_window.m_pPositionFactors && !m_window.m_pPositionFactors->empty();
     if (pane && hasPositions) {
-        if (m_window.categoryOption == 0) {
-            for (const SELECTION_POSITION& position : *m_window.positions)
+        if (m_window.m_nCategoryOption == 0) {
+            for (const SELECTION_POSITION& position : *m_window.m_pPositionFactors)
                 m_setBaseCodes.insert(position.baseCode);
         } else {
             const ComPtr<IQVExpServer> server = QVEXP::CreateServer();
@@ -566,8 +566,8 @@ void CCategoryCatalogue::Initialise()
         }
     }
 
-    Choose(CategoryCaption::kUser);
-    Choose(CategoryCaption::kTechParts);
+    OnCategoryChanged(CategoryCaption::kUser);
+    OnCategoryChanged(CategoryCaption::kTechParts);
 
     const CRecordList& rated = pane->RateFactors();
     {
@@ -588,8 +588,8 @@ void CCategoryCatalogue::Initialise()
         }
     }
     {
-        CMarkedList removeMarks(m_window.removeMarks);
-        CMarkedList applyMarks(m_window.applyMarks);
+        CMarkedList removeMarks(m_window.m_pRemoveMarks);
+        CMarkedList applyMarks(m_window.m_pApplyMarks);
         for (const ComPtr<IQVExpCoeff>& coefficient : pane->All()) {
             if (!coefficient)
                 continue;
@@ -605,7 +605,7 @@ void CCategoryCatalogue::Initialise()
             }
         }
     }
-    if (mtsn && m_window.positions && !m_window.positions->empty()) {
+    if (mtsn && m_window.m_pPositionFactors && !m_window.m_pPositionFactors->empty()) {
         const auto lockEqual = [&](const CoeffList& list, const CCoeffView& view) {
             for (IQVExpCoeff* coefficient : CListIndex(list, m_views).AllEqual(view, mtsn))
                 pane->m_setLockedApplied.insert(coefficient->GetId());
@@ -653,8 +653,8 @@ void CCategoryCatalogue::Initialise()
         }
     }
 
-    Choose(CategoryCaption::kApplied);
-    Choose(CategoryCaption::kTechParts);
+    OnCategoryChanged(CategoryCaption::kApplied);
+    OnCategoryChanged(CategoryCaption::kTechParts);
 
     const auto allOffered = [&](const CoeffList& list) {
         return std::all_of(list.begin(), list.end(),
@@ -668,18 +668,24 @@ void CCategoryCatalogue::Initialise()
         return records && std::any_of(records->begin(), records->end(),
                                       [&](const EXPENSE_FACTOR& r) { return Offered(r.iType); });
     };
-    const std::vector<EXPENSE_FACTOR>* indexing = m_window.jobKindIndexing;
+    const std::vector<EXPENSE_FACTOR>* indexing = m_window.m_pJobKindIndexing;
     m_bShowIndexing = indexing && !indexing->empty() &&
                       std::all_of(indexing->begin(), indexing->end(),
                                   [&](const EXPENSE_FACTOR& r) { return Offered(r.iType); });
-    m_bShowIndirect = anyRecordOffered(m_window.jobKindIndirect);
-    m_bShowCorrection = anyRecordOffered(m_window.jobKindCorrection);
+    m_bShowIndirect = anyRecordOffered(m_window.m_pJobKindIndirect);
+    m_bShowCorrection = anyRecordOffered(m_window.m_pJobKindCorrection);
     m_bShowKzu = !m_lstKzu1.empty() || !m_lstKzu2.empty();
     m_bShowUserIndexing = !m_lstUserIndexing.empty() && allOffered(m_lstUserIndexing);
     m_bShowUserIndirect = !m_lstUserIndirect.empty() && anyOffered(m_lstUserIndirect);
     m_bShowUserCurrentCorr = !m_lstUserCurrentCorr.empty() && anyOffered(m_lstUserCurrentCorr);
     m_bShowUserBaseCorr = !m_lstUserBaseCorr.empty() && anyOffered(m_lstUserBaseCorr);
     FillCategoryList();
+}
+
+void CCategoryCatalogue::LoadUserBase(std::vector<EXPENSE_FACTOR>& records)
+{
+    if (m_readUserBase)
+        m_readUserBase(records, Mtsn());
 }
 
 void CCategoryCatalogue::FillCategoryList()
@@ -710,7 +716,7 @@ void CCategoryCatalogue::FillCategoryList()
     m_selectedRow = -1;
     if (m_bFirstFill) {
         m_bFirstFill = false;
-        Choose(kTechParts);
+        OnCategoryChanged(kTechParts);
     }
 }
 
@@ -727,7 +733,7 @@ void CCategoryCatalogue::ShowCategory(int category, CoeffList objects, std::stri
     Refresh();
 }
 
-void CCategoryCatalogue::Choose(const std::string& caption)
+void CCategoryCatalogue::OnCategoryChanged(const std::string& caption)
 {
     using namespace CategoryCaption;
     const auto row = std::find(m_rows.begin(), m_rows.end(), caption);

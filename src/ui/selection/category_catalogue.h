@@ -63,10 +63,12 @@ public:
     /// The row chosen last; -1 for none.
     int SelectedRow() const { return m_selectedRow; }
     /// The user chose the row of that caption.
-    void Choose(const std::string& caption);
+    void OnCategoryChanged(const std::string& caption);
     /// The title of the technical-part grid.
     const std::string& GridTitle() const { return m_gridTitle; }
     void FillCategoryList();
+    /// Reads the user base by the reader, when the window was handed none.
+    void LoadUserBase(std::vector<EXPENSE_FACTOR>& records);
 
     /// The twin of a user coefficient: the base's coefficient that it equals; pairs {base id, user id}.
     std::vector<std::pair<int, int>> m_vecTwins;
@@ -117,10 +119,10 @@ public:
     void BuildTechPartList();
 
 private:
-    bool Mtsn() const { return m_window.mtsn; }
+    bool Mtsn() const { return (m_window.m_dwMode & SelectionMode::Mtsn) != 0; }
     bool Offered(int type) const
     {
-        return m_window.offeredKinds.empty() || m_window.offeredKinds.count(type);
+        return m_window.m_setOfferedKinds.empty() || m_window.m_setOfferedKinds.count(type);
     }
     ComPtr<IQVExpCoeff> Build(const EXPENSE_FACTOR& record, int origin, bool swapped);
     void Register(IQVExpCoeff& object, int type, std::span<const int> types);

@@ -37,6 +37,9 @@ bool CJobkindSelectDialog::OnInitDialog()
 {
     const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
     CMFCDialog::OnInitDialog();
+    m_cbSearch = Item(IDC_PANE_SEARCH);
+    m_listJobKinds = Item(IDC_JOBKIND_LIST);
+    m_btnSearch = Item(IDC_PANE_SEARCH_BUTTON);
     m_chkWholeBase.Subclass(Item(IDC_JOBKIND_WHOLE_BASE).Handle());
     m_grpFrame.Subclass(Item(IDC_PANE_FRAME).Handle());
     m_radioOption1.Subclass(Item(IDC_JOBKIND_OPTION_1).Handle());
@@ -46,7 +49,7 @@ bool CJobkindSelectDialog::OnInitDialog()
     m_grpFrame.SetCaption(m_picker->FrameCaption());
     m_radioOption1.SetCheckState(1);
 
-    const CWindowRef list = Item(IDC_JOBKIND_LIST);
+    const CWindowRef list = m_listJobKinds;
     LVCOLUMNA column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     column.fmt = LVCFMT_LEFT;
@@ -59,7 +62,7 @@ bool CJobkindSelectDialog::OnInitDialog()
     if (const HWND tips = reinterpret_cast<HWND>(list.Send(LVM_GETTOOLTIPS)))
         SendMessageA(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, kListTipDelay);
 
-    Item(IDC_PANE_SEARCH).SetText(m_picker->InitialSearchText());
+    m_cbSearch.SetText(m_picker->InitialSearchText());
     m_chkWholeBase.SetCheckState(m_picker->InitialWholeBase() ? 1 : 0);
     FillJobKindList();
     return true;
@@ -67,7 +70,7 @@ bool CJobkindSelectDialog::OnInitDialog()
 
 void CJobkindSelectDialog::ShowHistory()
 {
-    const CWindowRef box = Item(IDC_PANE_SEARCH);
+    const CWindowRef box = m_cbSearch;
     const std::string text = box.Text();
     box.Send(CB_RESETCONTENT);
     for (const std::string& entry : m_picker->History().Entries())
@@ -77,12 +80,12 @@ void CJobkindSelectDialog::ShowHistory()
 
 void CJobkindSelectDialog::FillJobKindList()
 {
-    m_picker->Fill(Item(IDC_PANE_SEARCH).Text(), m_chkWholeBase.GetCheckState() != 0);
+    m_picker->Fill(m_cbSearch.Text(), m_chkWholeBase.GetCheckState() != 0);
     if (!m_picker->WholeBaseAllowed()) {
         m_chkWholeBase.SetCheckState(0);
         m_chkWholeBase.Enable(false);
     }
-    const CWindowRef list = Item(IDC_JOBKIND_LIST);
+    const CWindowRef list = m_listJobKinds;
     m_filling = true;
     list.Send(LVM_DELETEALLITEMS);
     const auto& items = m_picker->Items();
@@ -113,7 +116,7 @@ void CJobkindSelectDialog::FillJobKindList()
 
 void CJobkindSelectDialog::OnSearch()
 {
-    const std::string text = Item(IDC_PANE_SEARCH).Text();
+    const std::string text = m_cbSearch.Text();
     if (!text.empty()) {
         m_picker->History().Add(text);
         ShowHistory();
@@ -123,7 +126,7 @@ void CJobkindSelectDialog::OnSearch()
 
 void CJobkindSelectDialog::OnClearSearch()
 {
-    const CWindowRef box = Item(IDC_PANE_SEARCH);
+    const CWindowRef box = m_cbSearch;
     const std::string text = box.Text();
     box.SetText("");
     FillJobKindList();
@@ -134,7 +137,8 @@ void CJobkindSelectDialog::OnClearSearch()
 ComPtr<IQVExpJobkind> CJobkindSelectDialog::ApplySelection()
 {
     m_bSecondOption = m_radioOption2.GetCheckState() != 0;
-    return m_picker->ApplySelection();
+    m_pResult = m_picker->ApplySelection();
+    return m_pResult;
 }
 
 void CJobkindSelectDialog::SaveSearchHistory()
@@ -170,15 +174,15 @@ void CJobkindSelectDialog::OnSize()
     place(Item(IDC_JOBKIND_WHOLE_BASE), client.cx - 3, bottom, false);
     const CWindowRef whole = Item(IDC_JOBKIND_WHOLE_BASE);
     const LONG listBottom = whole.Handle() ? whole.Bounds().top - 2 : client.cy - 3;
-    const CWindowRef list = Item(IDC_JOBKIND_LIST);
+    const CWindowRef list = m_listJobKinds;
     if (list.Handle()) {
         const RECT bounds = list.Bounds();
         list.SetBounds(bounds.left, bounds.top, client.cx - 3 - bounds.left, listBottom - bounds.top);
         list.Send(LVM_SETCOLUMNWIDTH, 0, std::max<LPARAM>(m_nColumnWidth, client.cx - 3 - 7));
     }
-    place(Item(IDC_PANE_SEARCH_BUTTON), client.cx - 3, -1, false);
-    const CWindowRef button = Item(IDC_PANE_SEARCH_BUTTON);
-    const CWindowRef box = Item(IDC_PANE_SEARCH);
+    place(m_btnSearch, client.cx - 3, -1, false);
+    const CWindowRef button = m_btnSearch;
+    const CWindowRef box = m_cbSearch;
     if (box.Handle()) {
         const RECT bounds = box.Bounds();
         const LONG right = button.Handle() ? button.Bounds().left - 2 : client.cx - 3;

@@ -39,10 +39,15 @@ private:
     void OnSize();
 
     std::unique_ptr<CJobKindPicker> m_picker;
+    CWindowRef m_cbSearch;
+    CWindowRef m_listJobKinds;
     CSelfDrawCheckButton m_chkWholeBase;
     CSelfDrawGroupBox m_grpFrame;
     CSelfDrawRadioButton m_radioOption1;
     CSelfDrawRadioButton m_radioOption2;
+    CWindowRef m_btnSearch;
+    /// The job kind of the last OK, held until the next.
+    ComPtr<IQVExpJobkind> m_pResult;
     bool m_bSecondOption = false;
     bool m_filling = false;
     int m_nColumnWidth = 300;

@@ -35,7 +35,7 @@ bool IsClosedModel(const std::wstring& model)
 
 CJobKindPicker::CJobKindPicker(IUnknown* base, int currentId, std::string rateCode,
                                const SELECTION_REQUEST* request)
-    : m_base(base), m_currentId(currentId), m_rateCode(std::move(rateCode)), m_request(request),
+    : m_spJobKindBase(base), m_nJobKindId(currentId), m_rateCode(std::move(rateCode)), m_pRequest(request),
       m_history(kHistoryKey, "")
 {
     if (QueryAs<IQVExpJobkindBase>(base)) {
@@ -61,16 +61,16 @@ std::string CJobKindPicker::FrameCaption() const
 
 std::string CJobKindPicker::InitialSearchText() const
 {
-    if (!m_request || !(m_request->dwOptions & SelectionOption::SearchCurrentJobKind))
+    if (!m_pRequest || !(m_pRequest->dwOptions & SelectionOption::SearchCurrentJobKind))
         return {};
     const char* current =
-        m_purpose == Purpose::Indexing ? m_request->szIndexingJobKind : m_request->szIndirectJobKind;
+        m_purpose == Purpose::Indexing ? m_pRequest->szIndexingJobKind : m_pRequest->szIndirectJobKind;
     return current ? current : "";
 }
 
 bool CJobKindPicker::InitialWholeBase() const
 {
-    return m_request && (m_request->dwOptions & SelectionOption::WholeBase);
+    return m_pRequest && (m_pRequest->dwOptions & SelectionOption::WholeBase);
 }
 
 void CJobKindPicker::Fill(const std::string& searchText, bool wholeBase)
@@ -79,12 +79,12 @@ void CJobKindPicker::Fill(const std::string& searchText, bool wholeBase)
     m_items.clear();
     m_selectedRow = -1;
     m_longest = 16;
-    const ComPtr<IQVExpJobkindBase> indexing = QueryAs<IQVExpJobkindBase>(m_base.Get());
-    const ComPtr<IQVExpJobkindBase2> indirect = QueryAs<IQVExpJobkindBase2>(m_base.Get());
+    const ComPtr<IQVExpJobkindBase> indexing = QueryAs<IQVExpJobkindBase>(m_spJobKindBase.Get());
+    const ComPtr<IQVExpJobkindBase2> indirect = QueryAs<IQVExpJobkindBase2>(m_spJobKindBase.Get());
     try {
         if (m_purpose == Purpose::Indexing) {
             // The bases of some models hold too many job kinds to list them all.
-            const ComPtr<IQVExpBase> info = QueryAs<IQVExpBase>(m_base.Get());
+            const ComPtr<IQVExpBase> info = QueryAs<IQVExpBase>(m_spJobKindBase.Get());
             if (info && info->GetModelClass() == 1) {
                 Bstr code;
                 ThrowIfFailed(info->GetText(BaseText::Code, code.Put()));
@@ -114,8 +114,8 @@ void CJobKindPicker::Fill(const std::string& searchText, bool wholeBase)
             ThrowIfFailed(indexing   ? indexing->FindJobKindsByName(search.c_str(), found.Put(), 1)
                           : indirect ? indirect->FindJobKindsByName(search.c_str(), found.Put(), 1)
                                      : E_NOINTERFACE);
-        if (m_currentId == -1)
-            m_currentId = proposed;
+        if (m_nJobKindId == -1)
+            m_nJobKindId = proposed;
         const std::vector<ComPtr<IQVExpJobkind>> jobKinds = QVEXP::CollectJobKindEnumItems(found.Get());
         m_items.push_back({kNoJobKindText, -1});
         for (const ComPtr<IQVExpJobkind>& jobKind : jobKinds) {
@@ -131,23 +131,23 @@ void CJobKindPicker::Fill(const std::string& searchText, bool wholeBase)
     // The first job kind is proposed, whatever was chosen before.
     if (m_items.size() > 1) {
         m_selectedRow = 1;
-        m_currentId = m_items[1].id;
+        m_nJobKindId = m_items[1].id;
     }
 }
 
 void CJobKindPicker::Select(int row)
 {
-    m_currentId = row >= 0 && row < static_cast<int>(m_items.size()) ? m_items[row].id : -1;
+    m_nJobKindId = row >= 0 && row < static_cast<int>(m_items.size()) ? m_items[row].id : -1;
 }
 
 ComPtr<IQVExpJobkind> CJobKindPicker::ApplySelection()
 {
-    if (m_currentId == -1)
+    if (m_nJobKindId == -1)
         return MakeCom<CQVExpJobkind>();
     ComPtr<IUnknown> found;
-    if (const ComPtr<IQVExpJobkindBase> indexing = QueryAs<IQVExpJobkindBase>(m_base.Get()))
-        indexing->GetJobKind(m_currentId, found.Put());
-    else if (const ComPtr<IQVExpJobkindBase2> indirect = QueryAs<IQVExpJobkindBase2>(m_base.Get()))
-        indirect->GetJobKind(m_currentId, found.Put());
+    if (const ComPtr<IQVExpJobkindBase> indexing = QueryAs<IQVExpJobkindBase>(m_spJobKindBase.Get()))
+        indexing->GetJobKind(m_nJobKindId, found.Put());
+    else if (const ComPtr<IQVExpJobkindBase2> indirect = QueryAs<IQVExpJobkindBase2>(m_spJobKindBase.Get()))
+        indirect->GetJobKind(m_nJobKindId, found.Put());
     return QueryAs<IQVExpJobkind>(found.Get());
 }

@@ -52,7 +52,7 @@ public:
 
     /// The user selected a row.
     void Select(int row);
-    int CurrentId() const { return m_currentId; }
+    int CurrentId() const { return m_nJobKindId; }
 
     /// On OK: the job kind of the current id, or the "no job kind" object; may be null when the base has
     /// none.
@@ -61,11 +61,11 @@ public:
     CSearchHistory& History() { return m_history; }
 
 private:
-    ComPtr<IUnknown> m_base;
+    ComPtr<IUnknown> m_spJobKindBase;
     Purpose m_purpose = Purpose::None;
-    int m_currentId;
+    int m_nJobKindId;
     std::string m_rateCode;
-    const SELECTION_REQUEST* m_request;
+    const SELECTION_REQUEST* m_pRequest;
     std::vector<Item> m_items;
     bool m_wholeBaseAllowed = true;
     int m_selectedRow = -1;

@@ -34,35 +34,35 @@ AskUser MessageBoxes()
 
 CJobkindAndTechpartsSelectDialog::CJobkindAndTechpartsSelectDialog(SELECTION_REQUEST& request,
                                                                    const SelectionLaunch& launch)
-    : CMFCDialog(IDD_SELECTION_WINDOW, launch.parent), m_request(request), m_launch(launch),
-      m_techparts(m_state, MessageBoxes()), m_catalogue(m_state, &m_techparts), m_dlgTechparts(m_techparts),
-      m_dlgCategories(m_catalogue)
+    : CMFCDialog(IDD_SELECTION_WINDOW, launch.parent), m_pRequest(&request), m_launch(launch),
+      m_pCoeffPage(launch.page), m_techparts(m_state, MessageBoxes()), m_catalogue(m_state, &m_techparts),
+      m_dlgTechparts(m_techparts), m_dlgCategories(m_catalogue)
 {
-    m_state.mtsn = launch.mtsnMode;
-    m_state.offeredKinds = launch.offeredKinds;
+    m_state.m_dwMode = launch.mtsnMode ? std::uint32_t{SelectionMode::Mtsn} : 0;
+    m_state.m_setOfferedKinds = launch.offeredKinds;
     if (const SELECTION_CONTEXT* context = launch.context) {
         if (context->pRateFactors)
             m_vecRateFactors = *context->pRateFactors;
-        m_state.removedFactors = context->pRemovedFactors;
-        m_state.jobKindIndexing = context->pJobKindIndexing;
-        m_state.jobKindIndirect = context->pJobKindIndirect;
-        m_state.jobKindCorrection = context->pJobKindCorrection;
-        m_state.jobKindWinter = context->pJobKindWinter;
-        m_state.typesPresent = context->pTypesPresent;
+        m_state.m_pRemovedFactors = context->pRemovedFactors;
+        m_state.m_pJobKindIndexing = context->pJobKindIndexing;
+        m_state.m_pJobKindIndirect = context->pJobKindIndirect;
+        m_state.m_pJobKindCorrection = context->pJobKindCorrection;
+        m_state.m_pJobKindWinter = context->pJobKindWinter;
+        m_state.m_pTypesPresent = context->pTypesPresent;
         if (context->pOfferedKinds)
-            m_state.offeredKinds = *context->pOfferedKinds;
-        m_state.categoryOption = context->iCategoryOption;
-        m_state.removeMarks = context->pRemoveMarks;
-        m_state.applyMarks = context->pApplyMarks;
-        m_state.userBase = context->pUserBase;
-        m_state.deletedUserFactors = context->pDeletedUserFactors;
-        m_state.mtsn = m_state.mtsn || (context->dwMode & SelectionMode::Mtsn);
+            m_state.m_setOfferedKinds = *context->pOfferedKinds;
+        m_state.m_nCategoryOption = context->iCategoryOption;
+        m_state.m_pRemoveMarks = context->pRemoveMarks;
+        m_state.m_pApplyMarks = context->pApplyMarks;
+        m_state.m_pUserBase = context->pUserBase;
+        m_state.m_pDeletedUserFactors = context->pDeletedUserFactors;
+        m_state.m_dwMode |= context->dwMode;
     }
-    m_state.positions = static_cast<const std::vector<SELECTION_POSITION>*>(launch.positions);
-    m_techparts.SetFromPage(launch.page != nullptr);
+    m_state.m_pPositionFactors = static_cast<const std::vector<SELECTION_POSITION>*>(launch.positions);
+    m_techparts.SetFromPage(m_pCoeffPage != nullptr);
     m_techparts.SetRateFactors(m_vecRateFactors);
-    if (launch.page)
-        m_techparts.SetPageNotice([page = launch.page] { SendMessageA(page, WM_USER + 0x81, 0, 0); });
+    if (m_pCoeffPage)
+        m_techparts.SetPageNotice([page = m_pCoeffPage] { SendMessageA(page, WM_USER + 0x81, 0, 0); });
     SetUserBaseReader([this](std::vector<EXPENSE_FACTOR>& records, bool mtsn) {
         USER_BASE base = ReadUserBase(mtsn);
         m_userBasePath = base.path;
@@ -123,7 +123,7 @@ bool CJobkindAndTechpartsSelectDialog::OnInitDialog()
         m_nSizeType = SIZE_MAXIMIZED;
     }
 
-    std::string description = m_request.szCode ? m_request.szCode : "";
+    std::string description = m_pRequest->szCode ? m_pRequest->szCode : "";
     const auto add = [&](const char* separator, const char* text) {
         if (!text || !*text)
             return;
@@ -131,10 +131,11 @@ bool CJobkindAndTechpartsSelectDialog::OnInitDialog()
             description += separator;
         description += text;
     };
-    add(" ", m_request.szName);
-    add("\r\nИсходный вид работ Индексации: ", m_request.szIndexingJobKind);
-    add("\r\nИсходный вид работ КЗ: ", m_request.szIndirectJobKind);
-    Item(IDC_SELECTION_DESCRIPTION).SetText(description);
+    add(" ", m_pRequest->szName);
+    add("\r\nИсходный вид работ Индексации: ", m_pRequest->szIndexingJobKind);
+    add("\r\nИсходный вид работ КЗ: ", m_pRequest->szIndirectJobKind);
+    m_editDescription = Item(IDC_SELECTION_DESCRIPTION);
+    m_editDescription.SetText(description);
 
     bool anyPane = false;
     const auto jobKindPane = [&](CJobkindSelectDialog& pane, IUnknown* base, int current, int placeholder) {
@@ -142,16 +143,17 @@ bool CJobkindAndTechpartsSelectDialog::OnInitDialog()
             DestroyWindow(Item(placeholder).Handle());
             return;
         }
-        pane.SetInputs(base, current, m_request.szCode, &m_request);
+        pane.SetInputs(base, current, m_pRequest->szCode, m_pRequest);
         CreatePane(pane, IDD_JOBKIND_PANE, placeholder);
         anyPane = true;
     };
-    jobKindPane(m_dlgIndexingJobKind, m_request.pIndexingJobKindBase, m_request.iIndexingJobKindId,
+    jobKindPane(m_dlgIndexingJobKind, m_pRequest->pIndexingJobKindBase, m_pRequest->iIndexingJobKindId,
                 IDC_SELECTION_INDEXING_PANE);
-    jobKindPane(m_dlgIndirectJobKind, m_request.pIndirectJobKindBase, m_request.iIndirectJobKindId,
+    jobKindPane(m_dlgIndirectJobKind, m_pRequest->pIndirectJobKindBase, m_pRequest->iIndirectJobKindId,
                 IDC_SELECTION_INDIRECT_PANE);
 
-    const bool coefficients = m_request.pRateBase || (m_state.positions && !m_state.positions->empty());
+    const bool coefficients =
+        m_pRequest->pRateBase || (m_state.m_pPositionFactors && !m_state.m_pPositionFactors->empty());
     if (coefficients) {
         CreatePane(m_dlgTechparts, IDD_TECHPART_PANE, IDC_SELECTION_TECHPART_PANE);
         const CWindowRef place = Item(IDC_SELECTION_COUNT);
@@ -164,9 +166,9 @@ bool CJobkindAndTechpartsSelectDialog::OnInitDialog()
         m_wndSelectedCount.Send(WM_SETFONT, Send(WM_GETFONT), TRUE);
         m_dlgTechparts.SetCountShown([this](const std::string& text) { ShowCount(text); });
         ShowCount(m_techparts.SelectedCountText());
-        m_catalogue.SetRateBase(m_request.pRateBase);
-        if (m_request.szCode && !m_state.positions)
-            m_catalogue.SetRateCode(m_request.szCode);
+        m_catalogue.SetRateBase(m_pRequest->pRateBase);
+        if (m_pRequest->szCode && !m_state.m_pPositionFactors)
+            m_catalogue.SetRateCode(m_pRequest->szCode);
         m_catalogue.SetRefresh([this] {
             m_dlgTechparts.SetGridTitle(m_catalogue.GridTitle());
             m_dlgTechparts.OnResetGrid();
@@ -396,19 +398,19 @@ void CJobkindAndTechpartsSelectDialog::ShowCount(const std::string& text)
 
 void CJobkindAndTechpartsSelectDialog::OnOK()
 {
-    if (m_request.ppIndexingJobKind && Exists(m_dlgIndexingJobKind)) {
-        *m_request.ppIndexingJobKind = m_dlgIndexingJobKind.ApplySelection().Detach();
-        m_request.fIndexingOption = m_dlgIndexingJobKind.SecondOption() ? 1 : 0;
+    if (m_pRequest->ppIndexingJobKind && Exists(m_dlgIndexingJobKind)) {
+        *m_pRequest->ppIndexingJobKind = m_dlgIndexingJobKind.ApplySelection().Detach();
+        m_pRequest->fIndexingOption = m_dlgIndexingJobKind.SecondOption() ? 1 : 0;
         m_dlgIndexingJobKind.SaveSearchHistory();
     }
-    if (m_request.ppIndirectJobKind && Exists(m_dlgIndirectJobKind)) {
-        *m_request.ppIndirectJobKind = m_dlgIndirectJobKind.ApplySelection().Detach();
-        m_request.fIndirectOption = m_dlgIndirectJobKind.SecondOption() ? 1 : 0;
+    if (m_pRequest->ppIndirectJobKind && Exists(m_dlgIndirectJobKind)) {
+        *m_pRequest->ppIndirectJobKind = m_dlgIndirectJobKind.ApplySelection().Detach();
+        m_pRequest->fIndirectOption = m_dlgIndirectJobKind.SecondOption() ? 1 : 0;
         m_dlgIndirectJobKind.SaveSearchHistory();
     }
-    if (m_request.ppCoefficients && Exists(m_dlgTechparts)) {
+    if (m_pRequest->ppCoefficients && Exists(m_dlgTechparts)) {
         m_techparts.ApplySelection();
-        *m_request.ppCoefficients = ComPtr<IEnumUnknown>(m_techparts.ResultEnum()).Detach();
+        *m_pRequest->ppCoefficients = ComPtr<IEnumUnknown>(m_techparts.ResultEnum()).Detach();
         m_dlgTechparts.SaveSearchHistory();
     }
     if (!IsMaximized()) {
@@ -433,11 +435,11 @@ void CJobkindAndTechpartsSelectDialog::OnOK()
 
 void CJobkindAndTechpartsSelectDialog::OnCancel()
 {
-    if (m_request.ppIndexingJobKind && Exists(m_dlgIndexingJobKind))
+    if (m_pRequest->ppIndexingJobKind && Exists(m_dlgIndexingJobKind))
         m_dlgIndexingJobKind.SaveSearchHistory();
-    if (m_request.ppIndirectJobKind && Exists(m_dlgIndirectJobKind))
+    if (m_pRequest->ppIndirectJobKind && Exists(m_dlgIndirectJobKind))
         m_dlgIndirectJobKind.SaveSearchHistory();
-    if (m_request.ppCoefficients && Exists(m_dlgTechparts))
+    if (m_pRequest->ppCoefficients && Exists(m_dlgTechparts))
         m_dlgTechparts.SaveSearchHistory();
     WriteBackUserBase();
     EndDialog(IDCANCEL);
@@ -446,11 +448,11 @@ void CJobkindAndTechpartsSelectDialog::OnCancel()
 void CJobkindAndTechpartsSelectDialog::WriteBackUserBase()
 {
     // A launcher that keeps the user base itself took the deleted records; here only the window's own count.
-    if (m_state.ownDeletedUserFactors.empty() || !m_userBaseWritable || m_userBasePath.empty())
+    if (m_state.m_vecDeletedUserFactors.empty() || !m_userBaseWritable || m_userBasePath.empty())
         return;
-    RemoveDeletedUserFactors(m_catalogue.m_vecUserBase, m_state.ownDeletedUserFactors);
+    RemoveDeletedUserFactors(m_catalogue.m_vecUserBase, m_state.m_vecDeletedUserFactors);
     WriteFactorFile(m_userBasePath, m_catalogue.m_vecUserBase);
-    m_state.ownDeletedUserFactors.clear();
+    m_state.m_vecDeletedUserFactors.clear();
 }
 
 namespace {

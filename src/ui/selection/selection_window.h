@@ -34,8 +34,11 @@ private:
     void ShowCount(const std::string& text);
     bool IsMaximized() const { return IsZoomed(Handle()); }
 
-    SELECTION_REQUEST& m_request;
+    SELECTION_REQUEST* m_pRequest;
     SelectionLaunch m_launch;
+    /// The coefficients page that opened the window, told when the user took coefficients off; or null.
+    HWND m_pCoeffPage;
+    CWindowRef m_editDescription;
     CSelectionWindowState m_state;
     std::vector<EXPENSE_FACTOR> m_vecRateFactors;
     CTechpartSelection m_techparts;

@@ -121,15 +121,16 @@ bool CTechpartSelectDialog::OnInitDialog()
     m_chkAppliedOnly.Subclass(Item(IDC_TECHPART_APPLIED_ONLY).Handle());
     m_cbSearch.Subclass(Item(IDC_PANE_SEARCH).Handle());
     m_grpFrame.Subclass(Item(IDC_PANE_FRAME).Handle());
-    m_history.Load();
-    ShowHistory();
+    m_btnSearch = Item(IDC_PANE_SEARCH_BUTTON);
+    LoadSearchHistory();
+    m_pColumnDefs = ColumnTable();
 
     m_grid.SetCheckBoxSize(kCheckBoxSize);
     m_grid.m_bHeaderCheckBox = true;
     m_grid.m_nHeaderCheckPlace = HeaderCheckPlace::Centre;
     m_grid.m_nHeaderClickMode = HeaderClickMode::UncheckAll;
     m_grid.m_bMixedClickChecks = false;
-    m_grid.CreateFromControl(ColumnTable(), kColumnCount, *this, kGridTitle, IDC_TECHPART_GRID);
+    m_grid.CreateFromControl(m_pColumnDefs, kColumnCount, *this, kGridTitle, IDC_TECHPART_GRID);
     m_grid.SetGridFlags(kGridFlags);
     Render();
     if (m_grid.Handle()) {
@@ -204,6 +205,12 @@ void CTechpartSelectDialog::ShowCount()
         m_showCount(m_model.SelectedCountText());
 }
 
+void CTechpartSelectDialog::LoadSearchHistory()
+{
+    m_history.Load();
+    ShowHistory();
+}
+
 void CTechpartSelectDialog::ShowHistory()
 {
     const std::string text = m_cbSearch.Text();
@@ -228,7 +235,7 @@ void CTechpartSelectDialog::OnSearch()
         m_history.Add(text);
         ShowHistory();
     }
-    m_model.Refill(text, m_chkAppliedOnly.GetCheckState() != 0);
+    m_model.RefillGrid(text, m_chkAppliedOnly.GetCheckState() != 0);
     Render();
     if (m_grid.GetRowCount() > 0)
         m_grid.SetCurRow(0, true);
@@ -352,7 +359,7 @@ void CTechpartSelectDialog::OnSize()
     const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
     const SIZE client = ClientSize();
     LONG searchRight = client.cx;
-    const CWindowRef button = Item(IDC_PANE_SEARCH_BUTTON);
+    const CWindowRef button = m_btnSearch;
     if (button.Handle()) {
         const RECT bounds = button.Bounds();
         const LONG width = bounds.right - bounds.left;

@@ -27,6 +27,7 @@ public:
     /// The grid's title, as the categories pane names the category.
     void SetGridTitle(const std::string& title) { m_grid.SetTitle(title); }
 
+    void LoadSearchHistory();
     void SaveSearchHistory() const { m_history.Save(); }
     GridState ColumnState();
     void RestoreColumnState();
@@ -59,7 +60,10 @@ private:
     CCoolGrid m_grid;
     CSelfDrawCheckButton m_chkAppliedOnly;
     CComboBox3 m_cbSearch;
+    CWindowRef m_btnSearch;
     CSelfDrawGroupBox m_grpFrame;
+    /// The definitions of the grid's columns, which the columns menu shows and hides.
+    const COOLGRID_COLUMN_DEF* m_pColumnDefs = nullptr;
     CSearchHistory m_history;
     std::function<void(const std::string&)> m_showCount;
 };

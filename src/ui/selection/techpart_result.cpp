@@ -80,7 +80,7 @@ void CTechpartSelection::ApplySelection()
             applied.push_back(object);
     }
     for (const ComPtr<IQVExpCoeff>& object : applied)
-        if (!m_rateFactors.Contains(m_views.Of(*object), mtsn))
+        if (!m_vecRateFactors.Contains(m_views.Of(*object), mtsn))
             m_vecResult.push_back(object);
 
     std::vector<ComPtr<IQVExpCoeff>> removed;
@@ -98,35 +98,35 @@ void CTechpartSelection::ApplySelection()
     const CObjectIndex removedIndex(removed, m_views);
 
     std::set<int> keptKinds;
-    for (size_t p = 0; p < m_rateFactors.Size(); ++p) {
-        const EXPENSE_FACTOR& rateFactor = m_rateFactors.Records()[p];
+    for (size_t p = 0; p < m_vecRateFactors.Size(); ++p) {
+        const EXPENSE_FACTOR& rateFactor = m_vecRateFactors.Records()[p];
         if (rateFactor.iType != SI_FAKE) {
-            if (m_window.removedFactors && removedIndex.Any(m_rateFactors.View(p), mtsn))
-                m_window.removedFactors->push_back(rateFactor);
+            if (m_window.m_pRemovedFactors && removedIndex.Any(m_vecRateFactors.View(p), mtsn))
+                m_window.m_pRemovedFactors->push_back(rateFactor);
             continue;
         }
         for (const ComPtr<IQVExpCoeff>& object : removed) {
             const CCoeffView& view = m_views.Of(*object);
-            for (const size_t c : m_commonFactors.Index().Candidates(view))
-                if (IsSameCoefficient(view, m_commonFactors.View(c), mtsn))
-                    m_removeMarks.AddUnlessPresent(m_commonFactors.Records()[c], 1, mtsn);
+            for (const size_t c : m_vecCommonFactors.Index().Candidates(view))
+                if (IsSameCoefficient(view, m_vecCommonFactors.View(c), mtsn))
+                    m_removeMarks.AddUnlessPresent(m_vecCommonFactors.Records()[c], 1, mtsn);
         }
-        if (!m_window.positions)
+        if (!m_window.m_pPositionFactors)
             continue;
         // The partial records taken off or chosen again, once for each object that says so.
         std::vector<size_t> partialTaken;
         const CObjectIndex allIndex(m_vecAll, m_views);
-        for (size_t r = 0; r < m_partialFactors.Size(); ++r)
-            for (const size_t i : allIndex.Equal(m_partialFactors.View(r), mtsn)) {
+        for (size_t r = 0; r < m_vecPartialFactors.Size(); ++r)
+            for (const size_t i : allIndex.Equal(m_vecPartialFactors.View(r), mtsn)) {
                 const int id = m_vecAll[i]->GetId();
                 if (m_setApplied.count(id) || m_setAppliedNeg.count(id) || m_setRemoved.count(id))
                     partialTaken.push_back(r);
             }
         CCoeffIndex partialTakenIndex;
         for (size_t t = 0; t < partialTaken.size(); ++t)
-            partialTakenIndex.Add(t, m_partialFactors.View(partialTaken[t]));
+            partialTakenIndex.Add(t, m_vecPartialFactors.View(partialTaken[t]));
 
-        for (const SELECTION_POSITION& position : *m_window.positions) {
+        for (const SELECTION_POSITION& position : *m_window.m_pPositionFactors) {
             const CRecordList own(position.factors);
             std::vector<bool> dropped(own.Size());
             const auto dropFirstEqual = [&](const CCoeffView& view) -> std::optional<size_t> {
@@ -140,7 +140,7 @@ void CTechpartSelection::ApplySelection()
             // Only the entries that share a key with one of the position's records can take one of them.
             for (const size_t m : m_removeMarks.CandidatesFor(own))
                 dropFirstEqual(m_removeMarks.View(m));
-            if (!m_partialFactors.Empty()) {
+            if (!m_vecPartialFactors.Empty()) {
                 std::vector<size_t> takes;
                 for (size_t i = 0; i < own.Size(); ++i)
                     for (const size_t t : partialTakenIndex.Candidates(own.View(i)))
@@ -149,7 +149,7 @@ void CTechpartSelection::ApplySelection()
                 takes.erase(std::unique(takes.begin(), takes.end()), takes.end());
                 for (const size_t t : takes)
                     if (const std::optional<size_t> i =
-                            dropFirstEqual(m_partialFactors.View(partialTaken[t])))
+                            dropFirstEqual(m_vecPartialFactors.View(partialTaken[t])))
                         m_removeMarks.AddUnlessPresent(own.Records()[*i], 1, mtsn);
             }
             for (size_t i = 0; i < own.Size(); ++i)
@@ -158,13 +158,13 @@ void CTechpartSelection::ApplySelection()
         }
     }
 
-    if (m_window.typesPresent) {
+    if (m_window.m_pTypesPresent) {
         // A kind that the user took off on the page stays off: the window only takes away.
         std::set<int> present;
-        for (const int kind : *m_window.typesPresent)
+        for (const int kind : *m_window.m_pTypesPresent)
             if (keptKinds.count(kind))
                 present.insert(kind);
-        *m_window.typesPresent = std::move(present);
+        *m_window.m_pTypesPresent = std::move(present);
     }
 
     const CObjectIndex resultIndex(m_vecResult, m_views);
@@ -175,18 +175,18 @@ void CTechpartSelection::ApplySelection()
                 m_applyMarks.Append({(*list)[e].factor, 1});
     }
 
-    if (m_window.removedFactors && !m_window.removedFactors->empty() && m_pageNotice)
+    if (m_window.m_pRemovedFactors && !m_window.m_pRemovedFactors->empty() && m_pageNotice)
         m_pageNotice();
 
-    if (m_rateFactors.Empty())
+    if (m_vecRateFactors.Empty())
         m_vecResult = applied;
 
-    if (!m_commonFactors.Empty()) {
+    if (!m_vecCommonFactors.Empty()) {
         // Each object goes into the result once, whichever way it is kept.
         std::vector<ComPtr<IQVExpCoeff>> kept;
         std::unordered_set<IQVExpCoeff*> taken;
         for (const ComPtr<IQVExpCoeff>& object : m_vecResult)
-            if (!m_commonFactors.Contains(m_views.Of(*object), mtsn) && taken.insert(object.Get()).second)
+            if (!m_vecCommonFactors.Contains(m_views.Of(*object), mtsn) && taken.insert(object.Get()).second)
                 kept.push_back(object);
         if (std::vector<MARKED_FACTOR>* list = m_removeMarks.List()) {
             const CObjectIndex index(m_vecResult, m_views);

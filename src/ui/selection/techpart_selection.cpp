@@ -89,8 +89,8 @@ constexpr std::initializer_list<int> kNormCategories = {Category::User, Category
 } // namespace
 
 CTechpartSelection::CTechpartSelection(CSelectionWindowState& window, AskUser ask)
-    : m_window(window), m_ask(std::move(ask)), m_removeMarks(window.removeMarks),
-      m_applyMarks(window.applyMarks)
+    : m_window(window), m_ask(std::move(ask)), m_removeMarks(window.m_pRemoveMarks),
+      m_applyMarks(window.m_pApplyMarks)
 {
 }
 
@@ -155,8 +155,8 @@ void CTechpartSelection::RemoveFromCategory(IQVExpCoeff* object)
 void CTechpartSelection::SetCommonAndPartial(std::vector<EXPENSE_FACTOR> common,
                                              std::vector<EXPENSE_FACTOR> partial)
 {
-    m_commonFactors.Assign(common);
-    m_partialFactors.Assign(partial);
+    m_vecCommonFactors.Assign(common);
+    m_vecPartialFactors.Assign(partial);
 }
 
 IQVExpCoeff* CTechpartSelection::FirstOfAll(int id) const
@@ -232,7 +232,7 @@ void CTechpartSelection::Drop(int id)
 
 bool CTechpartSelection::IsKindOffered(IQVExpCoeff* object) const
 {
-    return object && m_window.offeredKinds.count(object->GetType()) != 0;
+    return object && m_window.m_setOfferedKinds.count(object->GetType()) != 0;
 }
 
 int CTechpartSelection::SelectedCount() const
@@ -256,7 +256,7 @@ void CTechpartSelection::Focus()
 
 // Rows.
 
-void CTechpartSelection::Refill(const std::string& searchText, bool appliedOnly)
+void CTechpartSelection::RefillGrid(const std::string& searchText, bool appliedOnly)
 {
     m_appliedOnly = appliedOnly;
     const std::string search = Upper(searchText);
@@ -278,11 +278,11 @@ void CTechpartSelection::Refill(const std::string& searchText, bool appliedOnly)
         const bool applied = wholeSets ? IsChosen(id) : m_setAppliedNeg.count(id) != 0;
         if (appliedOnly && !applied)
             continue;
-        AddRow(*object, id);
+        AddCoefficientRow(*object, id);
     }
 }
 
-void CTechpartSelection::AddRow(IQVExpCoeff& object, int id)
+void CTechpartSelection::AddCoefficientRow(IQVExpCoeff& object, int id)
 {
     const CCoeffView& view = m_views.Of(object);
     const bool mtsn = Mtsn();
@@ -308,7 +308,7 @@ void CTechpartSelection::AddRow(IQVExpCoeff& object, int id)
             state = RowState::Checked;
         else if (partial && !removed)
             state = RowState::Mixed;
-        if (!m_rateFactors.Empty() && !removed && m_rateFactors.Contains(view, mtsn))
+        if (!m_vecRateFactors.Empty() && !removed && m_vecRateFactors.Contains(view, mtsn))
             state = RowState::Checked;
         if (m_removeMarks.Present() && m_removeMarks.FirstEqual(view, mtsn, 1)) {
             state = RowState::Unchecked;
@@ -327,7 +327,7 @@ void CTechpartSelection::AddRow(IQVExpCoeff& object, int id)
 
 void CTechpartSelection::ResetRows(const std::string& searchText, bool appliedOnly)
 {
-    Refill(searchText, appliedOnly);
+    RefillGrid(searchText, appliedOnly);
     if (!m_rows.empty())
         m_currentRow = 0;
     if (m_fromPage)
@@ -337,7 +337,7 @@ void CTechpartSelection::ResetRows(const std::string& searchText, bool appliedOn
 void CTechpartSelection::ToggleAppliedOnly(bool appliedOnly)
 {
     CollectCheckedRows();
-    Refill({}, appliedOnly);
+    RefillGrid({}, appliedOnly);
 }
 
 void CTechpartSelection::CollectCheckedRows()

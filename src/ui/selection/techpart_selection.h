@@ -54,31 +54,31 @@ using AskUser = std::function<int(const std::string& text, unsigned style)>;
 /// What the selection window holds for its panes: how it was launched and the page's lists it fills.
 struct CSelectionWindowState
 {
-    bool mtsn = false;
-    std::set<int> offeredKinds;
-    const std::vector<SELECTION_POSITION>* positions = nullptr;
+    std::uint32_t m_dwMode = 0; ///< SelectionMode bits.
+    std::set<int> m_setOfferedKinds;
+    const std::vector<SELECTION_POSITION>* m_pPositionFactors = nullptr;
     /// Receives the page's coefficients that the user took off.
-    std::vector<EXPENSE_FACTOR>* removedFactors = nullptr;
-    std::vector<MARKED_FACTOR>* removeMarks = nullptr;
-    std::vector<MARKED_FACTOR>* applyMarks = nullptr;
-    std::set<int>* typesPresent = nullptr;
+    std::vector<EXPENSE_FACTOR>* m_pRemovedFactors = nullptr;
+    std::vector<MARKED_FACTOR>* m_pRemoveMarks = nullptr;
+    std::vector<MARKED_FACTOR>* m_pApplyMarks = nullptr;
+    std::set<int>* m_pTypesPresent = nullptr;
     /// The launcher's list for the records deleted from the user base; without it the window keeps its own
     /// and writes the base itself.
-    std::vector<EXPENSE_FACTOR>* deletedUserFactors = nullptr;
-    std::vector<EXPENSE_FACTOR> ownDeletedUserFactors;
-    const std::vector<EXPENSE_FACTOR>* userBase = nullptr;
-    int categoryOption = 0;
-    std::vector<EXPENSE_FACTOR>* jobKindIndexing = nullptr;
-    std::vector<EXPENSE_FACTOR>* jobKindIndirect = nullptr;
-    std::vector<EXPENSE_FACTOR>* jobKindCorrection = nullptr;
-    std::vector<EXPENSE_FACTOR>* jobKindWinter = nullptr;
+    std::vector<EXPENSE_FACTOR>* m_pDeletedUserFactors = nullptr;
+    std::vector<EXPENSE_FACTOR> m_vecDeletedUserFactors;
+    const std::vector<EXPENSE_FACTOR>* m_pUserBase = nullptr;
+    int m_nCategoryOption = 0;
+    std::vector<EXPENSE_FACTOR>* m_pJobKindIndexing = nullptr;
+    std::vector<EXPENSE_FACTOR>* m_pJobKindIndirect = nullptr;
+    std::vector<EXPENSE_FACTOR>* m_pJobKindCorrection = nullptr;
+    std::vector<EXPENSE_FACTOR>* m_pJobKindWinter = nullptr;
 
     /// Where the records that the user deletes from the user base go.
     std::vector<EXPENSE_FACTOR>& DeletedUserFactors()
     {
-        return deletedUserFactors ? *deletedUserFactors : ownDeletedUserFactors;
+        return m_pDeletedUserFactors ? *m_pDeletedUserFactors : m_vecDeletedUserFactors;
     }
-    bool HasManyPositions() const { return positions && positions->size() > 1; }
+    bool HasManyPositions() const { return m_pPositionFactors && m_pPositionFactors->size() > 1; }
 };
 
 /// One row of the grid.
@@ -103,14 +103,14 @@ public:
     CCategoryCatalogue* Catalogue() const { return m_catalogue; }
     /// Opened from a coefficients page: a category change makes the rows that start checked chosen.
     void SetFromPage(bool fromPage) { m_fromPage = fromPage; }
-    bool Mtsn() const { return m_window.mtsn; }
+    bool Mtsn() const { return (m_window.m_dwMode & SelectionMode::Mtsn) != 0; }
     CSelectionWindowState& Window() { return m_window; }
 
     // What the categories pane gives.
 
     /// The coefficients the selected positions carry, as the page lists them.
-    void SetRateFactors(const std::vector<EXPENSE_FACTOR>& factors) { m_rateFactors.Assign(factors); }
-    const CRecordList& RateFactors() const { return m_rateFactors; }
+    void SetRateFactors(const std::vector<EXPENSE_FACTOR>& factors) { m_vecRateFactors.Assign(factors); }
+    const CRecordList& RateFactors() const { return m_vecRateFactors; }
     void SetAll(std::vector<ComPtr<IQVExpCoeff>> all);
     void AppendToAll(IQVExpCoeff* object);
     const std::vector<ComPtr<IQVExpCoeff>>& All() const { return m_vecAll; }
@@ -138,7 +138,7 @@ public:
 
     /// Builds the rows of the category again, filtered by the search text ("%" separates parts that must
     /// follow each other) and, with `appliedOnly`, to the chosen coefficients.
-    void Refill(const std::string& searchText, bool appliedOnly);
+    void RefillGrid(const std::string& searchText, bool appliedOnly);
     /// A change of category: the rows again, and from a page the checked ones become chosen.
     void ResetRows(const std::string& searchText, bool appliedOnly);
     /// The check box of the chosen ones was clicked: its new state.
@@ -228,7 +228,7 @@ private:
     TwinSnapshot BlockTwins(int id);
     void Restore(const TwinSnapshot& snapshot);
     void WriteMarks(int id, bool applied);
-    void AddRow(IQVExpCoeff& object, int id);
+    void AddCoefficientRow(IQVExpCoeff& object, int id);
     void Refuse(int row, int id);
     void Focus();
     void UpdateSelectedCount() { ++m_countUpdates; }
@@ -245,9 +245,9 @@ private:
     bool m_fromPage = false;
     bool m_appliedOnly = false;
 
-    CRecordList m_rateFactors;
-    CRecordList m_commonFactors;
-    CRecordList m_partialFactors;
+    CRecordList m_vecRateFactors;
+    CRecordList m_vecCommonFactors;
+    CRecordList m_vecPartialFactors;
     std::vector<ComPtr<IQVExpCoeff>> m_vecAll;
     std::unordered_map<int, size_t> m_firstOfAll;
     std::vector<ComPtr<IQVExpCoeff>> m_vecCategory;

@@ -36,7 +36,7 @@ TEST_F(SelectionTest, UserBaseKeepsTheFirstOfEqualRecordsAndComesFirst)
     const EXPENSE_FACTOR profit = Factor(SI_PROFIT, L"СП", L"Прибыль", 0.9, LF_FOT);
     userBase = {profit, Factor(SI_INDEXING, L"И", L"Индекс", 4.0), profit};
     std::vector<EXPENSE_FACTOR> indexing = {Factor(SI_INDEXING, L"ВР", L"Индекс вида работ", 4.5)};
-    window.jobKindIndexing = &indexing;
+    window.m_pJobKindIndexing = &indexing;
     Open();
     EXPECT_THAT(Codes(catalogue.m_lstUser), ElementsAre(L"СП", L"И"));
     EXPECT_EQ(IdOf(catalogue.m_lstUser, L"СП"), -1);
@@ -55,7 +55,7 @@ TEST_F(SelectionTest, MtsnOverheadShowsItsWagesMultiplierAndTheBaseKeepsItsOwn)
     overhead.dblDir = 2.0;
     overhead.dblSal = 3.0;
     userBase = {overhead, Factor(SI_INDEXING, L"И", L"Индекс", 2.0)};
-    window.mtsn = true;
+    window.m_dwMode = SelectionMode::Mtsn;
     Open();
     EXPECT_EQ(catalogue.m_lstUser[0]->GetNumber(ExpNumber::FDIRECTCOST), 3.0);
     EXPECT_EQ(catalogue.m_lstUser[1]->GetNumber(ExpNumber::FDIRECTCOST), 2.0);
@@ -67,7 +67,7 @@ TEST_F(SelectionTest, WinterPriceRiseAppliesPerComponentAndIsListedOnce)
     EXPENSE_FACTOR winter = Factor(SI_WINTER, L"З", L"Зимнее удорожание", 1.02, LF_DIRECT | LF_FOT);
     std::vector<EXPENSE_FACTOR> winters = {winter, winter,
                                            Factor(SI_WINTER_MATERIAL, L"ЗМ", L"Материалы", 1.01)};
-    window.jobKindWinter = &winters;
+    window.m_pJobKindWinter = &winters;
     Open();
     EXPECT_EQ(winters[0].dwFlags, LF_COMPONENT);
     EXPECT_EQ(winters[0].dblMachLC, 1.0);

@@ -57,21 +57,22 @@ class SelectionTest : public testing::Test
 protected:
     SelectionTest()
     {
-        window.offeredKinds = {SI_NONE,     SI_TECH_UNIT,    SI_INDEXING,          SI_PROFIT,
-                               SI_OVERHEAD, SI_USER_DEFINED, SI_PROFIT_CORRECTION, SI_OVERHEAD_CORRECTION,
-                               SI_REGIONAL};
-        window.removeMarks = &removeMarks;
-        window.applyMarks = &applyMarks;
-        window.removedFactors = &removedFactors;
-        window.deletedUserFactors = &deletedUserFactors;
+        window.m_setOfferedKinds = {
+            SI_NONE,     SI_TECH_UNIT,    SI_INDEXING,          SI_PROFIT,
+            SI_OVERHEAD, SI_USER_DEFINED, SI_PROFIT_CORRECTION, SI_OVERHEAD_CORRECTION,
+            SI_REGIONAL};
+        window.m_pRemoveMarks = &removeMarks;
+        window.m_pApplyMarks = &applyMarks;
+        window.m_pRemovedFactors = &removedFactors;
+        window.m_pDeletedUserFactors = &deletedUserFactors;
     }
 
     /// Opens the panes: the catalogue builds its lists and shows "Тех.части".
     void Open(std::vector<EXPENSE_FACTOR> rateFactors = {})
     {
         if (!positions.empty())
-            window.positions = &positions;
-        window.userBase = &userBase;
+            window.m_pPositionFactors = &positions;
+        window.m_pUserBase = &userBase;
         techparts.SetRateFactors(rateFactors);
         catalogue.SetRefresh([this] { techparts.ResetRows(search, appliedOnly); });
         catalogue.Initialise();
@@ -80,7 +81,7 @@ protected:
     /// Chooses the category and answers the ids of its rows.
     std::vector<int> Show(const std::string& caption)
     {
-        catalogue.Choose(caption);
+        catalogue.OnCategoryChanged(caption);
         return RowIds();
     }
     std::vector<int> RowIds() const

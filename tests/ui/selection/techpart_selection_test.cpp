@@ -132,7 +132,7 @@ TEST_F(SelectionTest, DeletedUserCoefficientLeavesItsSubGroupAndTheSearch)
     EXPENSE_FACTOR machinists = Factor(SI_MACH_SALARY_OVERHEAD, L"НР-М", L"НР от ЗПм", 1.0, LF_FOT);
     machinists.dblMachSal = 0.7;
     userBase = {machinists, Factor(SI_USER_DEFINED, L"У", L"Остаётся", 1.1)};
-    window.offeredKinds.insert(SI_MACH_SALARY_OVERHEAD);
+    window.m_setOfferedKinds.insert(SI_MACH_SALARY_OVERHEAD);
     Open();
     ASSERT_EQ(catalogue.m_lstUserIndirect.size(), 1u);
     ASSERT_THAT(Show(kUser), ElementsAre(-1, -2));
@@ -147,7 +147,7 @@ TEST_F(SelectionTest, DeletedUserCoefficientLeavesItsSubGroupAndTheSearch)
     EXPECT_THAT(RowIds(), ElementsAre(-2));
 
     // A new search over the category does not bring it back.
-    techparts.Refill("", false);
+    techparts.RefillGrid("", false);
     EXPECT_THAT(RowIds(), ElementsAre(-2));
 }
 
@@ -169,15 +169,15 @@ TEST_F(SelectionTest, SearchFindsNamesAndPartsInTheirOrder)
     userBase = {Factor(SI_USER_DEFINED, L"А", L"Работы в стесненных условиях", 1.1),
                 Factor(SI_USER_DEFINED, L"Ж", L"Условия стесненные", 1.2)};
     Open();
-    catalogue.Choose(kUser);
-    techparts.Refill("стеснен", false);
+    catalogue.OnCategoryChanged(kUser);
+    techparts.RefillGrid("стеснен", false);
     EXPECT_THAT(RowIds(), ElementsAre(-1, -2));
-    techparts.Refill("РАБОТЫ%УСЛОВ", false);
+    techparts.RefillGrid("РАБОТЫ%УСЛОВ", false);
     EXPECT_THAT(RowIds(), ElementsAre(-1));
-    techparts.Refill("%", false);
+    techparts.RefillGrid("%", false);
     EXPECT_THAT(RowIds(), ElementsAre(-1, -2));
     // The code is not searched.
-    techparts.Refill("Ж", false);
+    techparts.RefillGrid("Ж", false);
     EXPECT_THAT(RowIds(), IsEmpty());
 }
 
@@ -214,7 +214,7 @@ TEST_F(SelectionTest, KindsTakenOffOnThePageStayOff)
     const EXPENSE_FACTOR overhead = Factor(SI_OVERHEAD, L"НР", L"Накладные", 1.0, LF_FOT);
     positions = {{"01", "", {profit, overhead}}, {"02", "", {profit, overhead}}, {"03", "", {profit}}};
     std::set<int> present = {SI_PROFIT};
-    window.typesPresent = &present;
+    window.m_pTypesPresent = &present;
     Open({Factor(SI_FAKE, L"", L"")});
     techparts.ApplySelection();
     EXPECT_THAT(present, ElementsAre(SI_PROFIT));
