@@ -28,9 +28,11 @@ private:
     {
         constexpr char kDialogClass[] = "#32770";
         const CWindowRef created(reinterpret_cast<HWND>(wParam));
-        if (code == HCBT_CREATEWND && s_waiting && created.IsOfClass(kDialogClass))
+        // Another hook may refuse the window; then it is never made, and nothing may take it over.
+        const LRESULT refused = CallNextHookEx(nullptr, code, wParam, lParam);
+        if (!refused && code == HCBT_CREATEWND && s_waiting && created.IsOfClass(kDialogClass))
             std::exchange(s_waiting, nullptr)->Subclass(created.Handle());
-        return CallNextHookEx(nullptr, code, wParam, lParam);
+        return refused;
     }
 
     static inline CWindow* s_waiting = nullptr;

@@ -2,6 +2,8 @@
 
 #include "tests/support/message_boxes.h"
 
+#include "common/text.h"
+
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -171,8 +173,15 @@ LRESULT CALLBACK SelectionWindowsCancelled::OnWindowMessage(int code, WPARAM wPa
     constexpr char kCaption[] = "Выбор видов работ и коэффициентов";
     if (code == HCBT_CREATEWND && !ModalUser::IsActive()) {
         const CREATESTRUCTA& created = *reinterpret_cast<const CBT_CREATEWNDA*>(lParam)->lpcs;
-        if (!(created.style & WS_CHILD) && created.lpszName && !IS_INTRESOURCE(created.lpszName) &&
-            std::strcmp(created.lpszName, kCaption) == 0)
+        // A dialog made from a template of wide texts may hand its caption on wide.
+        const auto named = [&] {
+            if (!created.lpszName || IS_INTRESOURCE(created.lpszName))
+                return false;
+            if (IsWindowUnicode(reinterpret_cast<HWND>(wParam)))
+                return ToAnsi(reinterpret_cast<const wchar_t*>(created.lpszName)) == kCaption;
+            return std::strcmp(created.lpszName, kCaption) == 0;
+        };
+        if (!(created.style & WS_CHILD) && named())
             return 1;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);

@@ -223,8 +223,10 @@ TEST_F(SelectionWindowTest, SizeAndColumnsSurviveOkButNotCancel)
     });
 }
 
-TEST_F(SelectionWindowTest, ServerThatCannotBeMadeEndsTheWindowWithItsMessage)
+TEST(SelectionWindowFailureTest, ServerThatCannotBeMadeEndsTheWindowWithItsMessage)
 {
+    devhost::ReferenceServer server;
+    InstallSelectionWindow();
     std::vector<SELECTION_POSITION> positions = {{ToAnsi(kExcavation), "", {}}};
     SELECTION_CONTEXT context{};
     context.iCategoryOption = 1;
@@ -232,7 +234,8 @@ TEST_F(SelectionWindowTest, ServerThatCannotBeMadeEndsTheWindowWithItsMessage)
     server.FailCreation(E_ACCESSDENIED);
     MessageBoxUser user({IDOK});
     EXPECT_EQ(ShowJobKindAndTechPartDialog(&request, &context, &positions, nullptr), S_FALSE);
-    ASSERT_EQ(user.Shown().size(), 1u);
+    EXPECT_EQ(user.Shown().size(), 1u);
+    SetSelectionLauncher(nullptr);
 }
 
 } // namespace
