@@ -2,7 +2,9 @@
 
 #include "common/resource_proxy.h"
 #include "platform/message_box.h"
+#include "ui/coefficients/coeff_main_dlg.h"
 #include "ui/coefficients/coefficient_files.h"
+#include "ui/selection/add_from_base.h"
 #include "ui/selection/selection_ids.h"
 
 namespace {
@@ -473,4 +475,5 @@ void InstallSelectionWindow()
 {
     static CSelectionWindowLauncher launcher;
     SetSelectionLauncher(&launcher);
+    SetCoeffSelectionCommand(&AddFromSelectionWindow);
 }

@@ -57,5 +57,5 @@ private:
     int m_nSizeType = SIZE_RESTORED;
 };
 
-/// Makes the launcher of the facade's selections open this window.
+/// Makes the launcher of the facade's selections open this window, and the coefficients page offer it.
 void InstallSelectionWindow();
