@@ -88,11 +88,21 @@ protected:
         const DialogDriver techparts(window.Item(IDC_SELECTION_TECHPART_PANE));
         auto* grid = static_cast<CCoolGrid*>(CWindow::FromHandle(techparts.Item(IDC_TECHPART_GRID).Handle()));
         ASSERT_NE(grid, nullptr);
+        // The columns stand as the user left them at an earlier opening.
+        int nameColumn = -1;
+        int checkColumn = -1;
+        for (int column = 0; column < grid->Header().GetColumnCount(); ++column) {
+            const CCoolGridCell& cell = *grid->Header().GetColumn(column);
+            if (cell.GetCaption() == "Наименование")
+                nameColumn = column;
+            if (cell.GetKind() == GridColumnKind::Check)
+                checkColumn = column;
+        }
         for (int row = 0; row < grid->GetRowCount(); ++row) {
             std::string name;
-            grid->GetCellText(row, 3, name);
+            grid->GetCellText(row, nameColumn, name);
             if (name == "Работы в охранной зоне")
-                grid->ClickRow(row, 0, true);
+                grid->ClickRow(row, checkColumn, true);
         }
         EXPECT_EQ(window.Item(0xFFFF).Text(), "Выбрано коэффициентов: 1");
         window.Click(IDOK);
