@@ -144,6 +144,17 @@ using ListCoefficientsStep = void (*)(CExpenseMaster& master, CoefficientListing
 using ChangeCoefficientsStep = void (*)(CExpenseMaster& master, const CoefficientChange& change,
                                         const LineEntry& entry, ICoefficient& coefficients);
 
+/// What the coefficients page edits of the lines of a kind, and so which coefficients it offers them.
+enum class CoefficientPage
+{
+    /// A rate's coefficients; also the page of a kind that has no coefficients of its own.
+    Rate,
+    /// A line of coefficients.
+    FactorLine,
+    /// The coefficients of a resource: a material under its rate, a material line or a machine line.
+    Resource,
+};
+
 /// What the host's list of all coefficients does with the coefficients of a line of the kind
 /// (master/jobkinds/expense_coefficients.h); the line answers ICoefficient. Null steps: the kind's lines show
 /// none, and theirs stay as they are.
@@ -151,6 +162,7 @@ struct LineCoefficientSteps
 {
     ListCoefficientsStep list = nullptr;
     ChangeCoefficientsStep change = nullptr;
+    CoefficientPage page = CoefficientPage::Rate;
 };
 
 /// The record in which a line of the kind keeps its identity and its own quantity: a copied line gets a new

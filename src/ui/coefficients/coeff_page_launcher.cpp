@@ -6,6 +6,7 @@
 #include "host/jobkind_interfaces.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/coeff_page_launcher.h"
 #include "master/jobkinds/job_kind_assignment.h"
@@ -15,20 +16,18 @@
 
 namespace {
 
-/// The kind of lines the page edits, by the first selected line.
+/// The kind of lines the page edits, by the row of the first selected line's kind; a rate's without a line.
 CoeffPageMode ModeOf(CExpenseMaster& master, IFormLine* line)
 {
-    switch (line ? DispatchKindOf(master, line) : LT_EXPENSE) {
-    case LT_FACTOR:
+    switch (LineKindRowOf(master, line).coefficients.page) {
+    case CoefficientPage::FactorLine:
         return CoeffPageMode::FactorLines;
-    case LT_RESOURCE:
-    case LT_RESOURCE_BACK:
-    case LT_MATERIAL:
-    case LT_MACHINE:
+    case CoefficientPage::Resource:
         return CoeffPageMode::Resources;
-    default:
-        return CoeffPageMode::Rates;
+    case CoefficientPage::Rate:
+        break;
     }
+    return CoeffPageMode::Rates;
 }
 
 /// The two job kinds of a line, "no job kind" for what it does not answer.
