@@ -77,7 +77,7 @@ LineKindRow AlternativeOf(const LineKindRow& plain, int32_t kind, PrepareCalcSte
     row.calc.prepare = prepare;
     row.calc.apply = apply;
     row.calc.setup = setup;
-    row.paste = &PastedLines::Passed;
+    row.paste = &PastedLines::LeftAsItCame;
     row.upgrade = &LineUpgrades::JobKinds;
     for (int32_t variant = 0; variant < row.variantCount; ++variant) {
         LineVariantSteps& own = row.variants[variant];
@@ -266,7 +266,8 @@ CLineKindTable MakeExpenseLineKinds()
                              {.init = &M::InitNewMaterialLine, .xmlPosition = L"material"}}}});
     table.Set({.kind = LT_OLD_GRADE, .inRateBlock = true});
     // The resources of machines, labour and machinists' labour are stored with their rate, which brings them
-    // back: they have writers and no reader.
+    // back: their writers are hooks that write nothing, for a master class that stores them, and they have no
+    // reader.
     LineKindRow machineResource{
         .kind = LT_MACHINE_RESOURCE,
         .resource = ShownResource::Machine,

@@ -127,10 +127,13 @@ struct LineCalcSteps
     Numbering numbering = Numbering::None;
     /// Whether the line's record holds a machinists' wage that an engine which takes them must be told of.
     bool carriesMachinistWage = false;
+    /// Fills what is the kind's own in the item before the engine runs; null: the item holds only what every
+    /// item takes of its line (its data, definer, flags and job kinds).
     PrepareCalcStep prepare = nullptr;
-    /// Applied only to items that the engine calculated.
+    /// Writes the engine's results into the line; applied only to items that the engine calculated. Null: no
+    /// result is written back into the line.
     ApplyCalcStep apply = nullptr;
-    /// After apply, and for the lines without an item.
+    /// After apply, and for the lines without an item; null: nothing to set up.
     SetupLineStep setup = nullptr;
     /// Hands a line that the table takes the document's calculation context, for its formula fields; null:
     /// the kind has no formula fields.

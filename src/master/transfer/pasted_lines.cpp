@@ -277,7 +277,7 @@ int32_t MachineLine(CExpenseMaster& master, PASTED_LINE& pasted)
     return MakePastedFreeLineOurs<EXP_MACHINE2>(master, pasted);
 }
 
-int32_t Passed(CExpenseMaster&, PASTED_LINE& pasted)
+int32_t LeftAsItCame(CExpenseMaster&, PASTED_LINE& pasted)
 {
     return pasted.currentRate;
 }

@@ -38,7 +38,7 @@ int32_t LabourResource(CExpenseMaster& master, PASTED_LINE& pasted);
 /// A material, transport or loading line: its copied identity cleared and its job kinds relinked.
 int32_t FreeMaterialLine(CExpenseMaster& master, PASTED_LINE& pasted);
 int32_t MachineLine(CExpenseMaster& master, PASTED_LINE& pasted);
-/// Nothing to do; the lines after it still belong to the current rate.
-int32_t Passed(CExpenseMaster& master, PASTED_LINE& pasted);
+/// The line stays as it came; the lines after it still belong to the current rate.
+int32_t LeftAsItCame(CExpenseMaster& master, PASTED_LINE& pasted);
 
 } // namespace PastedLines
