@@ -9,8 +9,10 @@
 #include "host/line_records.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/host_test.h"
+#include "tests/support/message_boxes.h"
 #include "tests/ui/selection/selection_fixture.h"
 #include "ui/controls/cool_grid.h"
+#include "ui/coefficients/coefficient_files.h"
 #include "ui/coefficients/coefficient_ids.h"
 #include "ui/selection/selection_ids.h"
 #include "common/registry_key.h"
@@ -150,6 +152,67 @@ TEST_F(AddFromBaseTest, ThreeLinesKeepTheirOwnCoefficients)
     EXPECT_THAT(Listed(lines[1].Get()), IsSupersetOf(before1));
     for (const ComPtr<IFormLine>& line : lines)
         EXPECT_THAT(Listed(line.Get()), Contains(Pair(SI_TECH_UNIT, L"Работы в охранной зоне")));
+}
+
+EXPENSE_FACTOR Profit(const wchar_t* code, double value)
+{
+    EXPENSE_FACTOR profit = Factor(SI_PROFIT, code, L"Сметная прибыль", 1.0, LF_FOT);
+    profit.dblSal = value;
+    return profit;
+}
+
+/// Checks the user's profit in the window, answers the question of the profit the rate holds, and confirms.
+ModalUser::Script CheckTheUserProfit(int answer, std::vector<std::wstring>& asked)
+{
+    return [answer, &asked](DialogDriver window) {
+        const DialogDriver categories(window.Item(IDC_SELECTION_CATEGORIES_PANE));
+        const CWindowRef list = categories.Item(IDC_CATEGORIES_LIST);
+        for (int row = 0; row < static_cast<int>(list.Send(LVM_GETITEMCOUNT)); ++row)
+            if (categories.ListText(IDC_CATEGORIES_LIST, row, 0) == "Пользовательские") {
+                LVITEMA state{};
+                state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+                state.state = LVIS_SELECTED | LVIS_FOCUSED;
+                list.Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), &state);
+            }
+        const DialogDriver techparts(window.Item(IDC_SELECTION_TECHPART_PANE));
+        auto* grid = static_cast<CCoolGrid*>(CWindow::FromHandle(techparts.Item(IDC_TECHPART_GRID).Handle()));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetRowCount(), 1);
+        int checkColumn = 0;
+        for (int column = 0; column < grid->Header().GetColumnCount(); ++column)
+            if (grid->Header().GetColumn(column)->GetKind() == GridColumnKind::Check)
+                checkColumn = column;
+        MessageBoxUser questions({answer});
+        grid->ClickRow(0, checkColumn, true);
+        asked = questions.Texts();
+        window.Click(IDOK);
+    };
+}
+
+TEST_F(AddFromBaseTest, AProfitOfTheUserBaseReplacesTheRatesOnlyWhenTheUserSaysSo)
+{
+    ASSERT_EQ(WriteFactorFile(UserBasePath(ToAnsi(m_folder.wstring()), false), {Profit(L"СП-2", 0.9)}),
+              FactorFileStatus::Ok);
+    for (const int answer : {IDNO, IDYES}) {
+        const ComPtr<IFormLine> rate = AddRate({Profit(L"СП-1", 0.8)});
+        std::vector<std::wstring> asked;
+        AddFromBase({rate}, CheckTheUserProfit(answer, asked));
+        ASSERT_TRUE(sheet->Apply());
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_THAT(asked[0], testing::HasSubstr(L"Коэффициент СП уже применен."));
+        std::vector<std::wstring> codes;
+        const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(rate);
+        for (int32_t i = 0; i < list->GetCount(); ++i) {
+            EXPENSE_FACTOR factor{};
+            list->GetFactor(i, &factor);
+            codes.emplace_back(TextOf(factor.wcCode));
+        }
+        if (answer == IDNO)
+            EXPECT_THAT(codes, testing::ElementsAre(L"СП-1")) << "No leaves the rate as it was";
+        else
+            EXPECT_THAT(codes, testing::ElementsAre(L"СП-2")) << "Yes replaces the profit";
+        sheet = MakeCom<devhost::PropertySheet>();
+    }
 }
 
 } // namespace
