@@ -92,6 +92,8 @@ LineKindRow AlternativeOf(const LineKindRow& plain, int32_t kind, PrepareCalcSte
 CLineKindTable MakeExpenseLineKinds()
 {
     CLineKindTable table;
+    // The steps of the table's header are hooks that do nothing here, for a master class; the sub-header's
+    // initialiser numbers its fields 1, 2, ..., the numbers of the table's columns.
     table.Set({.kind = LT_TABLE_HEADER,
                .marksGroup = true,
                .keptBeforeListLines = true,
@@ -443,6 +445,7 @@ CLineKindTable MakeExpenseLineKinds()
                             {.init = &M::InitNewLoadUnloadLine2,
                              .fillFromBase = &M::FillLoadUnloadLine2FromBase,
                              .sync = &M::SyncLoadUnloadLine2}));
+    // The sub-total's synchronisation is a hook that does nothing here, for a master class.
     table.Set({.kind = LT_SUBTOTAL,
                .closesTable = true,
                .typeCode = Code::SubTotal,
