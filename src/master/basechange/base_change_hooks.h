@@ -15,6 +15,18 @@ class CProgressWnd;
 class CBaseChangeHooks
 {
 public:
+    // The change of normative base (normative_base_change.cpp): every rate is reloaded from the new base;
+    // the other lines keep their resources, whose prices the price changes look up.
+    /// Drops the cached labour prices that the change of prices will look up again.
+    virtual HRESULT PrepareNormativeBaseChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                               CProgressWnd* progress, const ConflictList* earlier);
+    /// Reloads the line's rate by its code from the new base, keeping its quantity and identity; a rate
+    /// found no time or several times leaves the line as it is and records the loader's conflicts.
+    /// E_INVALIDARG for a null argument but `earlier`, E_FAIL for a line without a rate.
+    virtual HRESULT ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                     CProgressWnd* progress, IFormLine* line,
+                                                     const ConflictList* earlier);
+
     // The selection of base indirect-cost factors: nothing to select in this master family.
     virtual HRESULT PrepareBaseIndirectFactorSelection(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
                                                        const ConflictList*)

@@ -10,6 +10,13 @@
 
 namespace {
 
+constexpr BaseChangeWalk kNormativeBaseChange{.title = "Смена сметно-нормативной базы",
+                                              .enabled = &DATABASE_CHANGE_PARAMS::fChangeNormativeBase,
+                                              .titleWhenOff = true,
+                                              .setup = &CExpenseMaster::PrepareNormativeBaseChange,
+                                              .step = &BaseChangeSteps::normativeBase,
+                                              .endsAtFailedStep = true};
+
 constexpr BaseChangeWalk kBaseIndirectFactorSelection{
     .title = "Подбор базисных коэффициентов норм косвенных затрат",
     .enabled = &DATABASE_CHANGE_PARAMS::fSelectBaseIndirectFactors,
@@ -73,10 +80,11 @@ HRESULT CDatabaseChange::BeginChange(DATABASE_CHANGE_PARAMS* params)
     });
 }
 
-HRESULT CDatabaseChange::ChangeNormativeBase(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                             const ConflictList*)
+HRESULT CDatabaseChange::ChangeNormativeBase(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                             CProgressWnd* progress, const ConflictList* earlier)
 {
-    return E_NOTIMPL;
+    return ComBoundary(
+        [&] { RunBaseChangeWalk(m_master, kNormativeBaseChange, params, conflicts, progress, earlier); });
 }
 
 HRESULT CDatabaseChange::ChangeBasePrices(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,

@@ -17,11 +17,13 @@ public:
 
     /// Brings the derived lists up to date and keeps the position contexts of the lines, still untouched.
     HRESULT STDMETHODCALLTYPE BeginChange(DATABASE_CHANGE_PARAMS* params) override;
-    /// The changes of normative base, prices, indices and indirect costs, the retries, solutions and marks of
-    /// their conflicts and the processing of price conflicts are not offered yet: E_NOTIMPL.
+    /// Reloads every rate from the new base; the rates found no time or several times are left as they were
+    /// and come back as conflicts.
     HRESULT STDMETHODCALLTYPE ChangeNormativeBase(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                                   CProgressWnd* progress,
                                                   const ConflictList* earlier) override;
+    /// The changes of prices, indices and indirect costs, the retries, solutions and marks of conflicts and
+    /// the processing of price conflicts are not offered yet: E_NOTIMPL.
     HRESULT STDMETHODCALLTYPE ChangeBasePrices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                                CProgressWnd* progress, const ConflictList* earlier) override;
     HRESULT STDMETHODCALLTYPE ChangeCurrentPrices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,

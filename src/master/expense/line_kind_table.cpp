@@ -124,8 +124,9 @@ CLineKindTable MakeExpenseLineKinds()
          .paste = &PastedLines::Rate,
          .upgrade = &LineUpgrades::Rate,
          .priceUpdate = &PriceUpdates::Rate,
-         .change = ChangeOfAllVariants(
-             Selections(&M::SelectBaseIndirectFactorsOfExpenseLine, &M::SelectIndicesAndNormsOfExpenseLine)),
+         .change = ChangeOfAllVariants({.normativeBase = &M::ChangeNormativeBaseOfExpenseLine,
+                                        .baseIndirectFactors = &M::SelectBaseIndirectFactorsOfExpenseLine,
+                                        .indicesAndNorms = &M::SelectIndicesAndNormsOfExpenseLine}),
          .variantCount = 4,
          .variants = {{{.create = &M::CreateExpenseLine,
                         .emptyRecord = &M::InitExpenseLineData,

@@ -1,0 +1,91 @@
+// The change of normative base: each rate line reloads its rate by its code from the new base.
+
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "host/database_change.h"
+#include "host/host_ids.h"
+#include "master/basechange/change_parameters.h"
+#include "master/expense/expenses_loader.h"
+#include "master/basechange/rate_replacement.h"
+#include "master/basechange/reloaded_rate.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/line_kinds.h"
+#include "master/basechange/conflict_objects.h"
+#include "refdb/rate_operations.h"
+
+namespace {
+
+/// Drops the labour prices of a cache that the change of those prices looks up again.
+void DropLabourPrices(CPriceCache& cache, int workers, int machinists)
+{
+    if (workers)
+        cache.RemoveCode2Entries(true);
+    if (machinists)
+        cache.RemoveCode2Entries(false);
+}
+
+} // namespace
+
+HRESULT CBaseChangeHooks::PrepareNormativeBaseChange(DATABASE_CHANGE_PARAMS* params, ConflictList*,
+                                                     CProgressWnd*, const ConflictList*)
+{
+    if (!params || !params->fChangeNormativeBase)
+        return S_OK;
+    CExpenseMaster& master = MasterOf(*this);
+    if (params->fChangeCurrentPrices)
+        DropLabourPrices(master.PriceCache(), params->fCurrentWorkersLabour,
+                         params->fCurrentMachinistsLabour);
+    if (params->fChangeBasePrices)
+        DropLabourPrices(master.BasePriceCache(), params->fBaseWorkersLabour, params->fBaseMachinistsLabour);
+    return S_OK;
+}
+
+HRESULT CBaseChangeHooks::ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAMS* params,
+                                                           ConflictList* conflicts, CProgressWnd* progress,
+                                                           IFormLine* line, const ConflictList* earlier)
+{
+    if (!params || !conflicts || !progress || !line)
+        return E_INVALIDARG;
+    CExpenseMaster& master = MasterOf(*this);
+    const SINGLE_EXPENSE* record = GetLineExpenseRecord(line);
+    if (!record)
+        return E_FAIL;
+    // The old rate's arrays stay the line's until the new rate is installed.
+    const SINGLE_EXPENSE old = *record;
+    const std::wstring oldCode(TextOf(old.wcCode));
+    const std::wstring oldName(TextOf(old.wcName));
+    progress->SetText(ToAnsi(oldCode) + " - " + ToAnsi(oldName));
+    if (params->setSkippedBaseCodes.count(GetLineItemBaseCode(line)))
+        return S_OK;
+    params->AddLine(line);
+
+    const int32_t lineId = line->GetLineID();
+    const int32_t masterId = master.GetMasterID();
+    const int32_t formId = master.FormProxy().GetFormID();
+    const std::string position = ToAnsi(GetLinePropertyText(line, LineField::Caption));
+    const CExpensesLoader loader({
+        .m_pMaster = static_cast<CQVKMaster*>(&master),
+        .m_bResourceChangeMode = CheckResourceChangeMode(master),
+        .m_strLookupText = ToWide(GetFormPropertyText(master.GetFormA(), FormProperty::PriceZone)),
+        .m_strCode = MakeRateCodePattern(oldCode.c_str()),
+        .m_strCompareCode = oldCode,
+        .m_pChangeParams = params,
+        .m_strRateName = oldName,
+        .m_strDisplayCode = oldCode,
+        .m_nFirstPosition = params->fKeepMaterials ? GetNextResourceNumber(&old) : 1,
+        .m_dblAverageMachinistGrade = master.Options().averageMachinistGrade,
+        .m_pPriceCache = &master.PriceCache(),
+        .m_pLine = line,
+        .m_pKnownEstimateConflicts = earlier,
+        .m_pNewEstimateConflicts = conflicts,
+    });
+    const _EXTENDED_DATA* loaded = loader.LastRecord();
+    if (loader.SearchStatus() == RateSearchStatus::Found && loaded && loaded->iType == RecordType::Expense)
+        InstallReloadedRate(master, line, loader, loader.Count() - 1, old, *params);
+
+    // A rate not found, or found several times, shows here as the loader's conflict.
+    for (const ComPtr<IConflictInfo>& conflict : loader.Conflicts())
+        conflicts->push_back(CreateConflictFromSource(conflict.Get(), position, lineId, masterId, formId));
+    return S_OK;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// What a line takes over from a rate that the loader reloaded for it in a change of normative base, and
+// what it keeps of the rate it held: one operation for the change itself and for the retries and solutions
+// of its rate conflicts.
+
+#include "host/line_records.h"
+
+#include <cstdint>
+#include <vector>
+
+class CExpenseMaster;
+class CExpensesLoader;
+struct DATABASE_CHANGE_PARAMS;
+struct IFormLine;
+
+/// The first free resource number after the rate's labour, machines and materials; 1 for no rate.
+int32_t GetNextResourceNumber(const SINGLE_EXPENSE* rate);
+
+/// With `DATABASE_CHANGE_PARAMS::fKeepMaterials`: the old rate's materials that the user keeps (unaccounted,
+/// returnable, equipment), then the new rate's accounted ones. Empty without that switch.
+std::vector<_EXTENDED_DATA> MergeKeptMaterials(const SINGLE_EXPENSE& newRate, const SINGLE_EXPENSE& oldRate,
+                                               const DATABASE_CHANGE_PARAMS& params,
+                                               std::vector<_EXTENDED_DATA>* kept);
+
+/// Installs the loader's rate `index` in the rate line, whose rate was `old` (a copy taken before the
+/// load, whose arrays are still the line's): the new rate with the kept materials, base code, definer and
+/// work type, the kept quantity and identity, the machinists' wages and the whole list of where its
+/// resources came from, and its resource lines. The master does not recalculate meanwhile.
+void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpensesLoader& loader, size_t index,
+                         const SINGLE_EXPENSE& old, const DATABASE_CHANGE_PARAMS& params);
