@@ -90,18 +90,27 @@ std::vector<_EXTENDED_DATA> MergeKeptMaterials(const SINGLE_EXPENSE& newRate, co
     return merged;
 }
 
+_EXTENDED_DATA MergeReplacedRate(const _EXTENDED_DATA& newData, const SINGLE_EXPENSE* oldRate,
+                                 const DATABASE_CHANGE_PARAMS* params, std::vector<_EXTENDED_DATA>& materials,
+                                 std::vector<_EXTENDED_DATA>* kept)
+{
+    _EXTENDED_DATA merged = newData;
+    if (!oldRate || !params || newData.iType != RecordType::Expense || !params->fKeepMaterials)
+        return merged;
+    materials = MergeKeptMaterials(newData.Expense, *oldRate, *params, kept);
+    merged.Expense.iMaterialCount = static_cast<int>(materials.size());
+    merged.Expense.pMaterials = materials.empty() ? nullptr : materials.data();
+    return merged;
+}
+
 void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpensesLoader& loader, size_t index,
                          const SINGLE_EXPENSE& old, const DATABASE_CHANGE_PARAMS& params)
 {
     const CRecalcSuppressGuard quiet(master);
-    _EXTENDED_DATA loaded = *loader.Record(index);
     // The old rate's arrays are the line's until the new rate replaces them: the kept materials are copied
     // out first.
-    std::vector<_EXTENDED_DATA> materials = MergeKeptMaterials(loaded.Expense, old, params, nullptr);
-    if (params.fKeepMaterials) {
-        loaded.Expense.iMaterialCount = static_cast<int>(materials.size());
-        loaded.Expense.pMaterials = materials.empty() ? nullptr : materials.data();
-    }
+    std::vector<_EXTENDED_DATA> materials;
+    const _EXTENDED_DATA loaded = MergeReplacedRate(*loader.Record(index), &old, &params, materials, nullptr);
     SetLineBaseCode(line, ToAnsi(loader.BaseCode(index)));
     ThrowIfFailed(line->SetData(&loaded));
     line->SetDefiner(loader.RateId(index));

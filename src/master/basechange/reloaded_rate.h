@@ -23,6 +23,14 @@ std::vector<_EXTENDED_DATA> MergeKeptMaterials(const SINGLE_EXPENSE& newRate, co
                                                const DATABASE_CHANGE_PARAMS& params,
                                                std::vector<_EXTENDED_DATA>* kept);
 
+/// The loader's new line data with the old rate's kept materials in place of the new rate's own
+/// (MergeKeptMaterials): the merged records go to `materials`, which the result points into, and the kept
+/// ones to `kept` when given. The new data as it is when it holds no rate, or without an old rate or
+/// parameters.
+_EXTENDED_DATA MergeReplacedRate(const _EXTENDED_DATA& newData, const SINGLE_EXPENSE* oldRate,
+                                 const DATABASE_CHANGE_PARAMS* params, std::vector<_EXTENDED_DATA>& materials,
+                                 std::vector<_EXTENDED_DATA>* kept);
+
 /// Installs the loader's rate `index` in the rate line, whose rate was `old` (a copy taken before the
 /// load, whose arrays are still the line's): the new rate with the kept materials, base code, definer and
 /// work type, the kept quantity and identity, the machinists' wages and the whole list of where its

@@ -67,6 +67,17 @@ TEST(ReloadedRateTest, TheUsersMaterialsAreKeptAndTheNewRatesAccountedOnesFollow
     EXPECT_THAT(Numbers(MergeKeptMaterials(newRate, oldRate, params, &kept)),
                 testing::ElementsAre(1, 4, 12, 13));
     EXPECT_THAT(Numbers(kept), testing::ElementsAre(1, 4));
+
+    // The line data of the reloaded rate takes the merged list.
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    data.Expense = newRate;
+    std::vector<_EXTENDED_DATA> materials;
+    const _EXTENDED_DATA merged = MergeReplacedRate(data, &oldRate, &params, materials, nullptr);
+    ASSERT_EQ(merged.Expense.iMaterialCount, 4);
+    EXPECT_EQ(merged.Expense.pMaterials, materials.data());
+    EXPECT_EQ(merged.Expense.pMaterials[3].Material.iPos, 13);
+    EXPECT_EQ(MergeReplacedRate(data, nullptr, &params, materials, nullptr).Expense.pMaterials, after);
 }
 
 } // namespace
