@@ -294,6 +294,44 @@ TEST_F(CoeffPageTest, OpenFactorsDialogAddsThePageOfTheLinesItIsGiven)
     EXPECT_EQ(Coefficients(rate.Get()).at(0).dblDir, 1.3);
 }
 
+// Only rates and lines of coefficients hold a list of coefficients, so the toolbar opens the page on no
+// other.
+TEST_F(CoeffPageTest, TheKindOfTheFirstLineDecidesWhatThePageOffers)
+{
+    const struct
+    {
+        int kind;
+        std::vector<std::string> types;
+        bool lineState;
+    } cases[] = {
+        {LT_EXPENSE,
+         {"нет типа", "накладные расходы", "сметная прибыль", "пользовательский", "тех.части", "индексация",
+          "районный на з/п", "поправка к сметной прибыли", "поправка к накладным расходам",
+          "территориальный"},
+         true},
+        {LT_FACTOR, {"нет типа", "на стесненность", "районный на з/п"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const ComPtr<IFormLine> line = form.InsertLine(table, -1, {kBase + c.kind, 0, 0});
+        const ComPtr<devhost::PropertySheet> own = MakeCom<devhost::PropertySheet>();
+        int32_t id = line->GetLineID();
+        ASSERT_EQ(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(own.Get(), 1, &id, 1), S_OK);
+        own->Open();
+        ASSERT_TRUE(own->Select("Коэффициенты"));
+        const DialogDriver page = own->CurrentPage();
+        const CWindowRef combo = page.Item(IDC_COEFF_TYPE);
+        std::vector<std::string> types;
+        for (LRESULT item = 0; item < combo.Send(CB_GETCOUNT); ++item) {
+            std::string text(static_cast<size_t>(combo.Send(CB_GETLBTEXTLEN, item)) + 1, '\0');
+            text.resize(static_cast<size_t>(combo.Send(CB_GETLBTEXT, item, text.data())));
+            types.push_back(text);
+        }
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(page.IsShown(IDC_COEFF_LINE_STATE), c.lineState);
+    }
+}
+
 TEST_F(CoeffPageTest, AKindThatThePageDoesNotOfferStaysWhenTheEntryIsOnlyLookedAt)
 {
     // A line of coefficients offers three kinds; a technical part on it shows under the first of them.
