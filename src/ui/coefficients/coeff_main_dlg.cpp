@@ -359,10 +359,10 @@ void CCoeffMainNewDlg::UpdateEditControls(const EXPENSE_FACTOR* factor)
     Item(IDC_COEFF_NAME).Enable(entry && !resources && !IsLocked(*factor));
     Item(IDC_COEFF_TYPE)
         .Enable(entry && (m_model.Capabilities() & CoeffCapability::ChangeType) && !m_model.IsMtsn());
-    const bool fake = factor && factor->iType == SI_FAKE;
+    // With no entry, or the one of the applied coefficients, there is nothing to name or type.
     for (const int id : {IDC_COEFF_NAME, IDC_COEFF_REASON, IDC_COEFF_TYPE, IDC_COEFF_NAME_LABEL,
                          IDC_COEFF_REASON_LABEL, IDC_COEFF_TYPE_LABEL})
-        Item(id).Show(!fake);
+        Item(id).Show(entry);
     const bool divide = entry && setup.mtsnMaster && setup.mode == CoeffPageMode::Rates &&
                         (factor->iType == SI_NONE || factor->iType == SI_TIGHTNESS ||
                          factor->iType == SI_USER_DEFINED || factor->iType == SI_TECH_UNIT);

@@ -332,6 +332,20 @@ TEST_F(CoeffPageTest, TheKindOfTheFirstLineDecidesWhatThePageOffers)
     }
 }
 
+TEST_F(CoeffPageTest, ARateWithoutCoefficientsShowsTheEditsOnlyForItsFirstEntry)
+{
+    const ComPtr<IFormLine> rate = AddRate({});
+    const DialogDriver page = OpenPage({rate->GetLineID()});
+    ASSERT_EQ(Rows(page), 0);
+    for (const int id : {IDC_COEFF_NAME, IDC_COEFF_REASON, IDC_COEFF_TYPE, IDC_COEFF_NAME_LABEL})
+        EXPECT_FALSE(page.IsShown(id)) << id;
+    Press(page, "Создать");
+    ASSERT_EQ(Rows(page), 1);
+    for (const int id : {IDC_COEFF_NAME, IDC_COEFF_REASON, IDC_COEFF_TYPE, IDC_COEFF_NAME_LABEL})
+        EXPECT_TRUE(page.IsShown(id)) << id;
+    EXPECT_EQ(page.TextOf(IDC_COEFF_NAME), "<Новый Коэффициент>");
+}
+
 TEST_F(CoeffPageTest, AKindThatThePageDoesNotOfferStaysWhenTheEntryIsOnlyLookedAt)
 {
     // A line of coefficients offers three kinds; a technical part on it shows under the first of them.
