@@ -215,4 +215,46 @@ TEST_F(AddFromBaseTest, AProfitOfTheUserBaseReplacesTheRatesOnlyWhenTheUserSaysS
     }
 }
 
+TEST_F(AddFromBaseTest, ARecordDeletedInTheWindowLeavesTheUserBaseAlsoOnCancel)
+{
+    const std::string path = UserBasePath(ToAnsi(m_folder.wstring()), false);
+    ASSERT_EQ(WriteFactorFile(path, {Factor(SI_USER_DEFINED, L"У-1", L"Удаляемый", 1.1),
+                                     Factor(SI_USER_DEFINED, L"У-2", L"Остающийся", 1.2)}),
+              FactorFileStatus::Ok);
+    const ComPtr<IFormLine> rate = AddRate({});
+    AddFromBase({rate}, [](DialogDriver window) {
+        const DialogDriver categories(window.Item(IDC_SELECTION_CATEGORIES_PANE));
+        const CWindowRef list = categories.Item(IDC_CATEGORIES_LIST);
+        for (int row = 0; row < static_cast<int>(list.Send(LVM_GETITEMCOUNT)); ++row)
+            if (categories.ListText(IDC_CATEGORIES_LIST, row, 0) == "Пользовательские") {
+                LVITEMA state{};
+                state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+                state.state = LVIS_SELECTED | LVIS_FOCUSED;
+                list.Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), &state);
+            }
+        const DialogDriver techparts(window.Item(IDC_SELECTION_TECHPART_PANE));
+        auto* grid = static_cast<CCoolGrid*>(CWindow::FromHandle(techparts.Item(IDC_TECHPART_GRID).Handle()));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetRowCount(), 2);
+        int nameColumn = 0;
+        for (int column = 0; column < grid->Header().GetColumnCount(); ++column)
+            if (grid->Header().GetColumn(column)->GetCaption() == "Наименование")
+                nameColumn = column;
+        for (int row = 0; row < grid->GetRowCount(); ++row) {
+            std::string name;
+            grid->GetCellText(row, nameColumn, name);
+            if (name == "Удаляемый")
+                grid->ClickRow(row, nameColumn, false);
+        }
+        MessageBoxUser answers({IDYES});
+        techparts.Send(WM_COMMAND, IDM_TECHPART_DELETE, LPARAM{0});
+        EXPECT_EQ(grid->GetRowCount(), 1);
+        window.Click(IDCANCEL);
+    });
+    std::vector<EXPENSE_FACTOR> stored;
+    ASSERT_EQ(ReadFactorFile(path, stored), FactorFileStatus::Ok);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(std::wstring(TextOf(stored[0].wcCode)), L"У-2");
+}
+
 } // namespace
