@@ -41,7 +41,8 @@ EXPENSE_FACTOR Coefficient(int type, int index)
     return factor;
 }
 
-/// A table of rates with their coefficients and the page of all of them, open in the host's sheet.
+/// A table of rates with their coefficients and the page of all of them, open in the host's sheet while it is
+/// measured.
 struct OpenPage
 {
     std::unique_ptr<damage::EstimateSession> session;
@@ -84,15 +85,18 @@ Figures MeasureApply()
     for (const int rates : {kFewRates, kManyRates})
         figures.times[rates == kFewRates ? "small" : "large"] = BestOfRuns([&] {
             OpenPage& page = pages.emplace_back(Prepare(rates));
-            return BestMilliseconds(
+            const double milliseconds = BestMilliseconds(
                 [&] {
                     if (!page.sheet->Apply())
                         throw std::runtime_error("the page refused to apply");
                 },
                 1);
+            // The tables stay until the round ends; their windows go at once, or the process would run out
+            // of them.
+            page.sheet->Destroy();
+            page.sheet = nullptr;
+            return milliseconds;
         });
-    for (OpenPage& page : pages)
-        page.sheet->Destroy();
     return figures;
 }
 
