@@ -1,10 +1,10 @@
-#include "master/jobkinds/line_field_services.h"
+#include "master/expense/line_field_services.h"
 
 #include "common/text.h"
 #include "host/host_line.h"
 #include "host/host_values.h"
-#include "platform/task_memory.h"
 #include "master/base/standard_master.h"
+#include "platform/task_memory.h"
 #include "refdb/facade.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "common/text.h"
 #include "host/host_line.h"
 #include "host/host_values.h"
-#include "master/jobkinds/line_field_services.h"
+#include "master/expense/line_field_services.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
