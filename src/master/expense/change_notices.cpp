@@ -7,10 +7,10 @@
 #include "master/expense/line_identity.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/master_utilities.h"
+#include "master/expense/rate_line_groups.h"
 #include "master/expense/test_regime.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_updates.h"
-#include "master/jobkinds/rate_line_groups.h"
 
 #include "common/host_objects.h"
 #include "common/host_values.h"

@@ -22,6 +22,7 @@
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_model.h"
 #include "master/expense/master_property_table.h"
+#include "master/expense/rate_line_groups.h"
 #include "master/expense/resource_access.h"
 #include "master/expense/setup_compatible.h"
 #include "master/expense/specific_calc.h"
@@ -33,7 +34,6 @@
 #include "master/jobkinds/job_kind_module.h"
 #include "master/jobkinds/job_kind_setup.h"
 #include "master/jobkinds/line_shares.h"
-#include "master/jobkinds/rate_line_groups.h"
 #include "master/jobkinds/master_job_kind_data.h"
 #include "master/priceupdate/recalc_price.h"
 

@@ -2,13 +2,13 @@
 
 #include "common/host_records.h"
 #include "common/text.h"
+#include "devhost/reference/reference_server.h"
 #include "host/expense_master.h"
 #include "host/line_kinds.h"
 #include "host/machine_aux.h"
 #include "host/reference_objects.h"
-#include "devhost/reference/reference_server.h"
+#include "master/expense/rate_line_groups.h"
 #include "refdb/facade.h"
-#include "master/jobkinds/rate_line_groups.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
