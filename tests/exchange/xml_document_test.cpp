@@ -436,3 +436,22 @@ TEST_F(XmlWorkTypeTest, KnownIndirectWorkTypeOfALineLeavesTheMastersOwn)
     EXPECT_THAT(lines, ElementsAre(devhost::sample::kMechanisedEarthWorksId));
     EXPECT_EQ(Indirect(QueryAs<IJobKindData>(static_cast<CQVKMaster*>(&copy)).Get()).iID, -1);
 }
+
+TEST(XmlExpenseSumTest, ExpenseValuesAreSummedOverEveryPositionOfEveryTable)
+{
+    const ComPtr<IXMLDOMDocument> document = NewDocument();
+    ASSERT_TRUE(document);
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    ASSERT_EQ(
+        document->loadXML(Bstr(L"<Doc><Section><ExpenseTable><Positions>"
+                               L"<Position><Expense PZ='1.5'/></Position><Position><Expense/></Position>"
+                               L"</Positions></ExpenseTable><ExpenseTable><Positions>"
+                               L"<Position><Expense PZ='2'/></Position></Positions></ExpenseTable>"
+                               L"</Section><Section><ExpenseTable/></Section></Doc>")
+                              .Get(),
+                          &loaded),
+        S_OK);
+    ComPtr<IXMLDOMElement> root;
+    document->get_documentElement(root.Put());
+    EXPECT_DOUBLE_EQ(SumExpenseXmlValues(root.Get(), L"PZ"), 3.5) << "a missing value counts 0";
+}

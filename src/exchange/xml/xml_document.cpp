@@ -516,3 +516,18 @@ void ImportExpenseTable(CExpenseMaster& master, IXMLDOMNode* table, ISyncIdMap* 
     ImportPositions(master, table, context);
     AppendFrameLine(master, LT_EMPTY);
 }
+
+double SumExpenseXmlValues(IXMLDOMNode* node, const wchar_t* attribute)
+{
+    double sum = 0.0;
+    for (const ComPtr<IXMLDOMElement>& section : SelectXmlElements(node, L"Section"))
+        for (const ComPtr<IXMLDOMElement>& table : SelectXmlElements(section.Get(), L"ExpenseTable")) {
+            const ComPtr<IXMLDOMElement> positions = SelectXmlElement(table.Get(), L"Positions");
+            if (!positions)
+                continue;
+            for (const ComPtr<IXMLDOMElement>& position : SelectXmlElements(positions.Get(), L"Position"))
+                if (const ComPtr<IXMLDOMElement> expense = SelectXmlElement(position.Get(), L"Expense"))
+                    sum += ReadXmlNumberAttribute(expense.Get(), attribute, 0.0);
+        }
+    return sum;
+}

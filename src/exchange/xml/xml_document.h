@@ -25,3 +25,7 @@ void ExportExpenseTable(CExpenseMaster& master, IXMLDOMElement* parent, IXMLDOMD
 /// Positions become lines between the frame's sub-header and its empty line; one of an unknown type is
 /// passed over.
 void ImportExpenseTable(CExpenseMaster& master, IXMLDOMNode* table, ISyncIdMap* context);
+
+/// The sum of a numeric attribute over the "Expense" elements of every position of every cost table of every
+/// section below the node; a missing attribute counts 0. Throws ECOMError when the document cannot be read.
+double SumExpenseXmlValues(IXMLDOMNode* node, const wchar_t* attribute);

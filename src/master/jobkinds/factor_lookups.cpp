@@ -1,8 +1,6 @@
 #include "master/jobkinds/factor_lookups.h"
 
 #include "common/host_values.h"
-#include "exchange/xml/xml_dom.h"
-#include "exchange/xml_numbers.h"
 #include "host/calc_engine.h"
 #include "host/expense_factor.h"
 #include "host/expense_master.h"
@@ -95,21 +93,6 @@ double GetIndirectValueByType(IFormLine* line, int type)
     if (FAILED(line->GetAdditionalData(key, data.Put())) || !data)
         return 0.0;
     return GetValueDouble(QueryAs<IQVCellData>(data.Get()).Get());
-}
-
-double SumExpenseXmlValues(IXMLDOMNode* node, const wchar_t* attribute)
-{
-    double sum = 0.0;
-    for (const ComPtr<IXMLDOMElement>& section : SelectXmlElements(node, L"Section"))
-        for (const ComPtr<IXMLDOMElement>& table : SelectXmlElements(section.Get(), L"ExpenseTable")) {
-            const ComPtr<IXMLDOMElement> positions = SelectXmlElement(table.Get(), L"Positions");
-            if (!positions)
-                continue;
-            for (const ComPtr<IXMLDOMElement>& position : SelectXmlElements(positions.Get(), L"Position"))
-                if (const ComPtr<IXMLDOMElement> expense = SelectXmlElement(position.Get(), L"Expense"))
-                    sum += ReadXmlNumberAttribute(expense.Get(), attribute, 0.0);
-        }
-    return sum;
 }
 
 bool PickPreferredMaster(double& sum, IHostForm* form, int32_t lineType)

@@ -17,12 +17,6 @@ double GetLineIndirectValue(CExpenseMaster& master, IFormLine* line, int type);
 /// keeps none.
 double GetIndirectValueByType(IFormLine* line, int type);
 
-struct IXMLDOMNode;
-
-/// The sum of a numeric attribute over the "Expense" elements of every position of every cost table of every
-/// section below the node; a missing attribute counts 0. Throws ECOMError when the document cannot be read.
-double SumExpenseXmlValues(IXMLDOMNode* node, const wchar_t* attribute);
-
 struct IHostForm;
 
 /// The amount of a line type of the master of the form that the host prefers for it: an expense master

@@ -6,7 +6,6 @@
 #include "master/jobkinds/factor_lookups.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
-#include "platform/automation.h"
 #include "platform/guid.h"
 #include "tests/master/expense/in_process_master.h"
 
@@ -43,28 +42,6 @@ TEST_F(InProcessMasterTest, IndirectValuesOfALine)
     EXPECT_EQ(GetLineIndirectValue(*master, rate.Get(), SI_WINTER), 0.0);
     EXPECT_EQ(GetLineIndirectValue(*master, nullptr, SI_OVERHEAD), 0.0);
     EXPECT_EQ(GetLineIndirectValue(*master, rate.Get(), SI_OVERHEAD), 0.0) << "not calculated yet";
-}
-
-TEST_F(InProcessMasterTest, ExpenseValuesAreSummedOverEveryPositionOfEveryTable)
-{
-    constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
-    ComPtr<IXMLDOMDocument> document;
-    ASSERT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                               document.PutVoid()),
-              S_OK);
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    ASSERT_EQ(
-        document->loadXML(Bstr(L"<Doc><Section><ExpenseTable><Positions>"
-                               L"<Position><Expense PZ='1.5'/></Position><Position><Expense/></Position>"
-                               L"</Positions></ExpenseTable><ExpenseTable><Positions>"
-                               L"<Position><Expense PZ='2'/></Position></Positions></ExpenseTable>"
-                               L"</Section><Section><ExpenseTable/></Section></Doc>")
-                              .Get(),
-                          &loaded),
-        S_OK);
-    ComPtr<IXMLDOMElement> root;
-    document->get_documentElement(root.Put());
-    EXPECT_DOUBLE_EQ(SumExpenseXmlValues(root.Get(), L"PZ"), 3.5) << "a missing value counts 0";
 }
 
 TEST_F(HostTest, PreferredMasterOfAForm)
