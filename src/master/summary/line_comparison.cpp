@@ -1,4 +1,4 @@
-#include "master/expense/line_comparison.h"
+#include "master/summary/line_comparison.h"
 
 #include "common/numbers.h"
 #include "common/text.h"

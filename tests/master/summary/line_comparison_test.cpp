@@ -1,6 +1,6 @@
 #include "host/factor_kz.h"
 #include "host/jobkind_interfaces.h"
-#include "master/expense/line_comparison.h"
+#include "master/summary/line_comparison.h"
 #include "platform/com_object.h"
 #include "platform/task_memory.h"
 
