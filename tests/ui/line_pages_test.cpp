@@ -138,12 +138,27 @@ TEST_F(LinePagesTest, AMachineLinesPageShowsItsQuantityAndCost)
     machine.dblQuantity = 3;
     machine.dblPrice = 2.5;
     machine.dblTotal = 7.5;
-    const ShownRows shown = RowsOf(OpenPage(line->GetLineID(), "Машина"));
+    // Texts with characters that the code page lacks.
+    CopyText(machine.wcName, L"Кран \u2248 5 т");
+    CopyText(machine.wcUnit, L"м\u00B3/ч");
+    const DialogDriver page = OpenPage(line->GetLineID(), "Машина");
+    const ShownRows shown = RowsOf(page);
     std::map<std::string, std::string> rows(shown.begin(), shown.end());
     EXPECT_EQ(rows["Расход"], "0,5");
     EXPECT_EQ(rows["Количество"], "3");
     EXPECT_EQ(rows["Цена"], "2,5");
     EXPECT_EQ(rows["Стоимость"], "7,5");
+    const auto wideText = [&](int row) {
+        wchar_t text[256] = {};
+        LVITEMW item{};
+        item.iSubItem = 1;
+        item.pszText = text;
+        item.cchTextMax = 256;
+        page.Item(IDC_VALUES).Send(LVM_GETITEMTEXTW, row, &item);
+        return std::wstring(text);
+    };
+    EXPECT_EQ(wideText(1), L"Кран \u2248 5 т") << "shown as the record holds it";
+    EXPECT_EQ(wideText(2), L"м\u00B3/ч");
 }
 
 TEST_F(LinePagesTest, APageOfALineShowsItsValuesReadOnly)

@@ -17,9 +17,9 @@ namespace {
 template <class Record>
 void AddTexts(std::vector<ShownValue>& rows, const Record& record)
 {
-    rows.push_back({"Шифр", ToAnsi(TextOf(record.wcCode))});
-    rows.push_back({"Наименование", ToAnsi(TextOf(record.wcName))});
-    rows.push_back({"Единица измерения", ToAnsi(TextOf(record.wcUnit))});
+    rows.push_back(RecordTextRow("Шифр", TextOf(record.wcCode)));
+    rows.push_back(RecordTextRow("Наименование", TextOf(record.wcName)));
+    rows.push_back(RecordTextRow("Единица измерения", TextOf(record.wcUnit)));
 }
 
 } // namespace
@@ -41,11 +41,11 @@ std::vector<ShownValue> CLinePropValuesPage::Values() const
     JOBKIND_RECORD jobKind = NoJobKind();
     if (jobKinds && !(*m_jobKindOptions & SELECT_NONE_INDICIAL) &&
         SUCCEEDED(jobKinds->GetIndexingJobKind(&jobKind)))
-        rows.push_back({"Вид работ для индексации", ToAnsi(TextOf(jobKind.wcName))});
+        rows.push_back(RecordTextRow("Вид работ для индексации", TextOf(jobKind.wcName)));
     jobKind = NoJobKind();
     if (jobKinds && !(*m_jobKindOptions & SELECT_NONE_INDIRECT) &&
         SUCCEEDED(jobKinds->GetIndirectJobKind(&jobKind)))
-        rows.push_back({"Вид работ для накладных расходов", ToAnsi(TextOf(jobKind.wcName))});
+        rows.push_back(RecordTextRow("Вид работ для накладных расходов", TextOf(jobKind.wcName)));
     return rows;
 }
 
@@ -75,7 +75,7 @@ std::vector<ShownValue> LineValues(CQVKMaster* master, const std::vector<int>& l
     }
     if (const TOTAL_ITEM* total = GetLineTotalItem(line.Get())) {
         if (const TOTAL_BLOCK* block = GetLineTotalBlock(line.Get()))
-            rows.push_back({"Наименование", ToAnsi(TextOf(block->wcCaption))});
+            rows.push_back(RecordTextRow("Наименование", TextOf(block->wcCaption)));
         const TOTAL_VALUE& values = total->tvValues;
         // Sums of money with the table's digits of money, as the grid shows them.
         int32_t numberDigits = 2;
@@ -121,9 +121,10 @@ std::vector<ShownValue> CExpensePropPage::Values() const
         return rows;
     const SINGLE_EXPENSE& rate = data->Expense;
     const auto add = [&](const char* kind, const auto& resource, double amount) {
-        rows.push_back({StrFormat("%s %s", kind, ToAnsi(TextOf(resource.wcCode))),
-                        ToAnsi(TextOf(resource.wcName)) + ": " + FormatUserNumber(amount) + " " +
-                            ToAnsi(TextOf(resource.wcUnit))});
+        rows.push_back(RecordTextRow(StrFormat("%s %s", kind, ToAnsi(TextOf(resource.wcCode))),
+                                     std::wstring(TextOf(resource.wcName)) + L": " +
+                                         ToWide(FormatUserNumber(amount)) + L" " +
+                                         std::wstring(TextOf(resource.wcUnit))));
     };
     for (int i = 0; rate.pMaterials && i < rate.iMaterialCount; ++i)
         add("Материал", rate.pMaterials[i].Material, rate.pMaterials[i].Material.dblRate);

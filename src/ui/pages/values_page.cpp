@@ -1,5 +1,6 @@
 #include "ui/pages/values_page.h"
 
+#include "common/text.h"
 #include "ui/resource_ids.h"
 
 #include <commctrl.h>
@@ -27,8 +28,15 @@ void AddRow(CWindowRef list, int row, const ShownValue& value)
     item.pszText = const_cast<char*>(value.name.c_str());
     list.Send(LVM_INSERTITEMA, 0, &item);
     item.iSubItem = 1;
-    item.pszText = const_cast<char*>(value.value.c_str());
-    list.Send(LVM_SETITEMTEXTA, row, &item);
+    if (value.wideValue.empty()) {
+        item.pszText = const_cast<char*>(value.value.c_str());
+        list.Send(LVM_SETITEMTEXTA, row, &item);
+        return;
+    }
+    LVITEMW wide{};
+    wide.iSubItem = 1;
+    wide.pszText = const_cast<wchar_t*>(value.wideValue.c_str());
+    list.Send(LVM_SETITEMTEXTW, row, &wide);
 }
 
 constexpr char kNameCaption[] = "Показатель";
@@ -68,6 +76,11 @@ std::pair<int, int> ColumnWidths(CWindowRef list, const std::vector<ShownValue>&
 }
 
 } // namespace
+
+ShownValue RecordTextRow(std::string name, std::wstring_view text)
+{
+    return {std::move(name), ToAnsi(text), std::wstring(text)};
+}
 
 CValuesPage::CValuesPage(std::string title, CCategoryIdentifier category)
     : CDlgPropBaseTamsorel(std::move(title), std::move(category), IDD_VALUES_PAGE)
