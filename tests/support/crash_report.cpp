@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 
@@ -14,6 +15,11 @@ constexpr int kMaxFrames = 40;
 
 [[noreturn]] void ReportAndExit(const char* what)
 {
+    // A crash that breaks the heap may crash the report too, which would then report itself again and again
+    // and never end the program: the second time it ends at once.
+    static std::atomic<bool> reporting = false;
+    if (reporting.exchange(true))
+        TerminateProcess(GetCurrentProcess(), kCrashExitCode);
     std::fflush(stdout);
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     std::fprintf(stderr, "[  CRASH   ] %s.%s: %s\n", test ? test->test_suite_name() : "",
