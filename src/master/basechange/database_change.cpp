@@ -1,6 +1,9 @@
 #include "master/basechange/database_change.h"
 
 #include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "host/host_ids.h"
 #include "host/line_records.h"
 #include "master/basechange/base_change_walk.h"
 #include "master/basechange/change_parameters.h"
@@ -46,6 +49,36 @@ void KeepLabourPrices(CPriceCache& cache, const SINGLE_EXPENSE* rate)
     }
 }
 
+/// The record sizes of a material line (a material, transport or loading line, older or present) and of a
+/// machine line (the older forms too), whose records begin as the resources of a rate do.
+bool IsMaterialLineRecord(int size)
+{
+    return size == sizeof(EXP_MATERIAL) || size == sizeof(EXP_MATERIAL2);
+}
+bool IsMachineLineRecord(int size)
+{
+    return size == sizeof(EXP_MACHINE) || size == sizeof(EXP_MACHINE) + 16 || size == sizeof(EXP_MACHINE2);
+}
+
+/// Gives the line's record the name of the line's change text, cut to the record's name field.
+void NameByChangeText(IFormLine* line, const std::string& text)
+{
+    _EXTENDED_DATA* data = line->GetData();
+    if (!data)
+        return;
+    if (data->iType == RecordType::Expense) {
+        CopyText(data->Expense.wcName, AnsiView(text));
+        return;
+    }
+    if (data->iType != RecordType::Blocks || !data->Blocks.pBlocks[0])
+        return;
+    const int size = data->Blocks.cbBlocks[0];
+    if (IsMaterialLineRecord(size))
+        CopyText(static_cast<EXPENSE_MATERIAL*>(data->Blocks.pBlocks[0])->wcName, AnsiView(text));
+    else if (IsMachineLineRecord(size))
+        CopyText(static_cast<EXPENSE_MACHINE*>(data->Blocks.pBlocks[0])->wcName, AnsiView(text));
+}
+
 } // namespace
 
 void CExpenseMaster::AddDatabaseChange(ComRoot& identity)
@@ -62,12 +95,17 @@ HRESULT CBaseChangeHooks::SavePositionContexts(DATABASE_CHANGE_PARAMS* params)
     // Throws without a form: the change of a table that stands on no form has no positions to keep.
     const int32_t formId = master.FormProxy().GetFormID();
     const bool basePrices = !master.FactorsKZListReserved5();
+    // A table kept by a defect list names its lines by the changes the list gives them.
+    const bool byDefectList = GetMasterPropertyInt(&master, Property::ByDefectList) != 0;
     for (const LineEntry& entry : master.Lines()) {
         if (!IsPricedByItsOwnRecord(LineKindRowOf(master, entry.line.Get())))
             continue;
         const ComPtr<IConflictInfoPositionContext> context =
             CreatePositionContext(entry.line.Get(), basePrices);
         ThrowIfFailed(params->pPositionContexts->Put(formId, masterId, entry.id, context.Get()));
+        std::string changeText;
+        if (byDefectList && GetLineItemChangeText(entry.line.Get(), changeText))
+            NameByChangeText(entry.line.Get(), changeText);
     }
     return S_OK;
 }

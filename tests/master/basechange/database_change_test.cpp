@@ -4,6 +4,10 @@
 
 #include "tests/master/basechange/change_driver.h"
 
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "master/basechange/conflict_search.h"
 #include "master/basechange/position_contexts.h"
@@ -283,6 +287,39 @@ TEST_F(ChangeStartTest, BeginChangeKeepsThePositionOfEveryPricedLine)
     EXPECT_EQ(found[material->GetLineID()], S_OK);
     EXPECT_EQ(found[labour], S_FALSE);
     EXPECT_EQ(found[total->GetLineID()], S_FALSE);
+}
+
+TEST_F(ChangeStartTest, ATableKeptByADefectListNamesItsLinesByTheirChanges)
+{
+    const auto changed = AddRateWithLabour(10.0);
+    const auto kept = AddRateWithLabour(10.0);
+    EXP_MATERIAL record{};
+    CopyText(record.wcName, WideView(L"Кирпич"));
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[0] = &record;
+    data.Blocks.cbBlocks[0] = sizeof(record);
+    const auto material = Add(LT_MATERIAL, &data);
+    SetLineItemChangeText(changed.Get(), "Разборка кладки");
+    SetLineItemChangeText(material.Get(), "Кирпич б/у");
+    const auto name = [](const ComPtr<devhost::FormLine>& line) {
+        const _EXTENDED_DATA* data = line->GetData();
+        return std::wstring(
+            data->iType == RecordType::Expense
+                ? TextOf(data->Expense.wcName)
+                : TextOf(static_cast<const EXPENSE_MATERIAL*>(data->Blocks.pBlocks[0])->wcName));
+    };
+    ASSERT_EQ(name(material), L"Кирпич");
+
+    EXPECT_EQ(change->BeginChange(&params), S_OK);
+    EXPECT_EQ(name(changed), L"") << "only a table kept by a defect list";
+    EXPECT_EQ(name(material), L"Кирпич");
+
+    SetMasterPropertyInt(table, Property::ByDefectList, 1);
+    EXPECT_EQ(change->BeginChange(&params), S_OK);
+    EXPECT_EQ(name(changed), L"Разборка кладки");
+    EXPECT_EQ(name(kept), L"");
+    EXPECT_EQ(name(material), L"Кирпич б/у");
 }
 
 TEST_F(ChangeStartTest, BeginChangeFailsWithoutAStoreOrAForm)
