@@ -184,6 +184,7 @@ TEST_F(CoeffPageTest, EntriesAddedEditedAndRemovedReachTheRateAndItsFigures)
     SubDialog(page).Click(IDC_COEFF_SINGLE);
     TypeValue(page, IDC_COEFF_K, "1,2");
     page.Screenshot("coeff_sub_general");
+    EXPECT_THAT(CutTexts(page.Handle()), IsEmpty()) << "coeff_sub_general";
 
     // An index, a profit in percent, a correction and a territorial coefficient, each in its sub-dialog.
     Press(page, "Создать");
@@ -192,22 +193,26 @@ TEST_F(CoeffPageTest, EntriesAddedEditedAndRemovedReachTheRateAndItsFigures)
     SubDialog(page).Click(IDC_COEFF_SINGLE);
     TypeValue(page, IDC_COEFF_K, "2");
     page.Screenshot("coeff_sub_index");
+    EXPECT_THAT(CutTexts(page.Handle()), IsEmpty()) << "coeff_sub_index";
     Press(page, "Создать");
     Name(page, "Сметная прибыль");
     page.Choose(IDC_COEFF_TYPE, "сметная прибыль");
     TypeValue(page, IDC_COEFF_PROFIT_VALUE, "12%");
     page.Screenshot("coeff_sub_profit");
+    EXPECT_THAT(CutTexts(page.Handle()), IsEmpty()) << "coeff_sub_profit";
     Press(page, "Создать");
     Name(page, "Поправка");
     page.Choose(IDC_COEFF_TYPE, "поправка к сметной прибыли");
     TypeValue(page, IDC_COEFF_CORRECTION_VALUE, "0,9");
     page.Screenshot("coeff_sub_correction");
+    EXPECT_THAT(CutTexts(page.Handle()), IsEmpty()) << "coeff_sub_correction";
     Press(page, "Создать");
     Name(page, "Территориальный");
     page.Choose(IDC_COEFF_TYPE, "территориальный");
     SubDialog(page).Click(IDC_TER_SINGLE);
     TypeValue(page, IDC_TER_K, "3");
     page.Screenshot("coeff_page_entries");
+    EXPECT_THAT(CutTexts(page.Handle()), IsEmpty()) << "coeff_page_entries";
 
     // The territorial one goes again.
     ASSERT_EQ(SelectedRow(page), 0) << "the territorial coefficient heads the list";
@@ -247,6 +252,7 @@ TEST_F(CoeffPageTest, OnThreeLinesAKindTakenAwayLeavesOnlyThatKind)
     const CWindowRef kindList = kinds.Item(IDC_COEFF_KINDS).Item(kInnerList);
     ASSERT_EQ(kindList.Send(LB_GETCOUNT), 3);
     page.Screenshot("coeff_page_applied_kinds");
+    EXPECT_THAT(CutTexts(page.Handle()), IsEmpty()) << "coeff_page_applied_kinds";
 
     // The kinds are listed heaviest first: the index is the last.
     kindList.Send(LB_SETCURSEL, 2);

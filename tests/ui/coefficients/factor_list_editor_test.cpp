@@ -370,6 +370,7 @@ TEST_F(FactorListEditorTest, TheMastersEditorLocksWhatTheMasterKeepsAndHandsItTh
         EXPECT_FALSE(page.Item(id).IsEnabled()) << id;
     EXPECT_THAT(Column(page, IDC_FACTOR_BASE_LIST, 0), ElementsAre("Б", "Б")) << "no user base";
     page.Screenshot("factor_list_editor_mtsn");
+    EXPECT_THAT(CutTexts(page.Handle()), IsEmpty());
 
     SelectRow(page, IDC_FACTOR_BASE_LIST, 0);
     page.Click(IDC_FACTOR_APPLY);

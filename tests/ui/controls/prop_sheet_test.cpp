@@ -1,4 +1,5 @@
 #include "tests/support/dialog_driver.h"
+#include "tests/support/text_fit.h"
 #include "tests/ui/controls/control_test_ids.h"
 #include "ui/controls/prop_sheet_help.h"
 
@@ -68,6 +69,7 @@ TEST_F(WizardTest, FinishAfterTheStepsAnswersFinish)
         DialogDriver(reinterpret_cast<HWND>(sheet.Send(PSM_GETCURRENTPAGEHWND)))
             .Type(IDC_WIZARD_TEXT, "Песок");
         wizard.Screenshot("wizard_first");
+        EXPECT_THAT(CutTexts(wizard.Handle()), testing::IsEmpty());
         wizard.Click(kNextButton);
         PumpMessages();
         EXPECT_EQ(sheet.GetActiveIndex(), 1);
