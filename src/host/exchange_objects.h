@@ -4,6 +4,7 @@
 // statement, the context of the XML exchange and the binding of a line to a building model. Strings in the
 // ARPS and DEZ records are BSTRs that the side which allocated them frees as each operation says.
 
+#include "host/host_values.h"
 #include "platform/guid.h"
 #include "platform/task_memory.h"
 
@@ -12,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct IHostText;
+struct IAutoCreateAnyLineDataEx;
 
 #pragma pack(push, 1)
 
@@ -261,9 +262,16 @@ struct _AutoCreateAnyLineData
     IHostText* pName;
     IHostText* pUnit;
     double dblQuantity;
-    uint8_t bReserved1[12];
+    /// Set together by the producer of an extended request; what they mean is the producer's and its
+    /// consumer's.
+    uint8_t bFlag;
+    uint8_t bPadding[3];
+    int32_t iFlagFirst;
+    int32_t iFlagSecond;
     int32_t iBeforeLineID; ///< -1: before the first total line, or at the end when there is none.
-    int32_t iEntry;        ///< 0 for the spreadsheet entry point.
+    /// The extended request that holds this one; null for a plain request, the only kind the spreadsheet
+    /// entry point takes.
+    IAutoCreateAnyLineDataEx* pExtension;
     uint8_t bReserved2[4];
     double dblValue1;
     double dblValue2;
@@ -274,11 +282,67 @@ struct _AutoCreateAnyLineData
     uint8_t bReserved3[4];
 };
 
+/// One coefficient of a line kind of an extended request, as IExpDataCoeffEnum::Next hands it out. What the
+/// kind and the values mean is the producer's and its consumer's. The outputs point at the record's own
+/// references unless the caller points them elsewhere; a null output asks for nothing.
+struct EXP_DATA_COEFF
+{
+    int32_t iKind;
+    uint8_t bPadding1[4];
+    double dblValues[11];
+    IHostText** ppFirstText;
+    IHostText** ppSecondText;
+    IUnknown** ppObject;
+    uint8_t bPadding2[4];
+    IHostText* pFirstText;
+    IHostText* pSecondText;
+    IUnknown* pObject;
+
+    EXP_DATA_COEFF() : pFirstText(nullptr), pSecondText(nullptr), pObject(nullptr) { Reset(); }
+    EXP_DATA_COEFF(const EXP_DATA_COEFF&) = delete;
+    EXP_DATA_COEFF& operator=(const EXP_DATA_COEFF&) = delete;
+    ~EXP_DATA_COEFF() { ReleaseHeld(); }
+
+    /// Kind 3, the first ten values 1.0 and the last 0.0, the outputs at the record's own references, which
+    /// are let go.
+    void Reset()
+    {
+        iKind = 3;
+        for (double& value : dblValues)
+            value = 1.0;
+        dblValues[10] = 0.0;
+        ReleaseHeld();
+        ppFirstText = &pFirstText;
+        ppSecondText = &pSecondText;
+        ppObject = &pObject;
+    }
+
+private:
+    template <class Interface>
+    static void Let(Interface*& held)
+    {
+        if (held)
+            held->Release();
+        held = nullptr;
+    }
+    void ReleaseHeld()
+    {
+        Let(pFirstText);
+        Let(pSecondText);
+        Let(pObject);
+    }
+};
+
 #pragma pack(pop)
 
 #ifndef _WIN64
 static_assert(sizeof(_AutoCreateAnyLineData) == 88 && offsetof(_AutoCreateAnyLineData, dblQuantity) == 16 &&
+              offsetof(_AutoCreateAnyLineData, bFlag) == 24 &&
+              offsetof(_AutoCreateAnyLineData, iFlagSecond) == 32 &&
               offsetof(_AutoCreateAnyLineData, iBeforeLineID) == 36 &&
+              offsetof(_AutoCreateAnyLineData, pExtension) == 40 &&
               offsetof(_AutoCreateAnyLineData, dblValue1) == 48 &&
               offsetof(_AutoCreateAnyLineData, fLoadByCode) == 72);
+static_assert(sizeof(EXP_DATA_COEFF) == 124 && offsetof(EXP_DATA_COEFF, dblValues) == 8 &&
+              offsetof(EXP_DATA_COEFF, ppFirstText) == 96 && offsetof(EXP_DATA_COEFF, pFirstText) == 112);
 #endif

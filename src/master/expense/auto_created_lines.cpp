@@ -80,7 +80,7 @@ HRESULT CMasterExcelImport::AutoCreateAnyLine(int* lineId, _AutoCreateAnyLineDat
 {
     if (!request)
         return E_POINTER;
-    if (request->iEntry != 0)
+    if (request->pExtension)
         return E_NOTIMPL;
     if (lineId)
         *lineId = -1;

@@ -6,6 +6,7 @@
 #include "host/host_ids.h"
 #include "master/expense/auto_created_lines.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/line_request_ex.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
@@ -75,8 +76,11 @@ TEST_F(AutoCreatedLinesTest, WhatCannotBeMadeLeavesNoLine)
     EXPECT_EQ(master->Lines().size(), 0u);
 
     CMasterExcelImport import(dynamic_cast<ComRoot&>(*master), *master);
-    request = Request(AutoCreateKind::Text);
-    request.iEntry = 1;
+    // An extended request is not for the spreadsheet's entry point.
+    CAutoCreateAnyLineDataExRef extended;
+    ASSERT_TRUE(extended.Create());
+    request = *extended.Request();
+    request.iKind = AutoCreateKind::Text;
     EXPECT_EQ(import.AutoCreateAnyLine(&id, &request), E_NOTIMPL);
     EXPECT_EQ(master->Lines().size(), 0u);
 
