@@ -50,6 +50,21 @@ int FirebirdBridge::Calls(const char* entry) const
     return Entry<int(WINAPI*)(const char*)>("fbbridge_calls")(entry);
 }
 
+void FirebirdBridge::HoldEventAnswers(bool hold) const
+{
+    Entry<void(WINAPI*)(int)>("fbbridge_hold_answers")(hold ? 1 : 0);
+}
+
+int FirebirdBridge::WaitingEventAnswers() const
+{
+    return Entry<int(WINAPI*)()>("fbbridge_waiting_answers")();
+}
+
+int FirebirdBridge::OpenEventRequests() const
+{
+    return Entry<int(WINAPI*)()>("fbbridge_open_requests")();
+}
+
 std::optional<std::vector<uint8_t>> FirebirdBridge::Block(const char* key, int index) const
 {
     const auto block = Entry<int(WINAPI*)(const char*, int, uint8_t*, int)>("fbbridge_block");

@@ -20,7 +20,8 @@ public:
     static FirebirdBridge& Embedded();
     static FirebirdBridge& Client();
 
-    /// Forgets the recorded blocks and the failures to come, and sets the counts to zero.
+    /// Forgets the recorded blocks and the failures to come, sets the counts to zero and lets held event
+    /// answers be delivered.
     void Reset() const;
 
     /// The entry point's next call fails with the engine code, once `passes` further calls have passed.
@@ -28,6 +29,14 @@ public:
 
     /// How often the entry point was called since the last reset.
     int Calls(const char* entry) const;
+
+    /// Holds the engine's answers to event requests back from the caller's function while `hold` is true.
+    void HoldEventAnswers(bool hold) const;
+    /// How many answers the engine gave that the caller's function has not yet returned from.
+    int WaitingEventAnswers() const;
+    /// How many event requests may still have an answer delivered: queued and not cancelled, or answered and
+    /// not yet delivered.
+    int OpenEventRequests() const;
 
     /// The index-th parameter block given to the entry point since the last reset, or nothing. The key of a
     /// second block of a call has a suffix: "isc_service_query:send", "isc_array_put_slice:data".

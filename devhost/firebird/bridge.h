@@ -50,3 +50,4 @@ char* bridge_unix_path(const char* windows);
 ISC_STATUS bridge_que_events(ISC_STATUS* status, isc_db_handle* database, ISC_LONG* id, short length,
                              const ISC_UCHAR* events, void* callback, void* argument);
 ISC_STATUS bridge_cancel_events(ISC_STATUS* status, isc_db_handle* database, ISC_LONG* id);
+void WINAPI fbbridge_hold_answers(int hold);

@@ -36,6 +36,8 @@ static struct request* requests;
 static const struct request* delivering;
 static pthread_t dispatcher;
 static pthread_once_t dispatcher_started = PTHREAD_ONCE_INIT;
+// Set by a test: the answers wait, undelivered, until it is cleared.
+static int holding;
 
 static void unlink_request(struct request* request)
 {
@@ -52,6 +54,8 @@ static void unlink_request(struct request* request)
 // A request whose id is not yet known waits: the caller of isc_que_events still writes the id into it.
 static struct request* next_answer(void)
 {
+    if (holding)
+        return NULL;
     for (struct request* request = requests; request; request = request->next) {
         if (request->state == answered && request->id_known)
             return request;
@@ -149,6 +153,9 @@ ISC_STATUS bridge_que_events(ISC_STATUS* status, isc_db_handle* database, ISC_LO
 ISC_STATUS bridge_cancel_events(ISC_STATUS* status, isc_db_handle* database, ISC_LONG* id)
 {
     const isc_db_handle handle = database ? *database : 0;
+    // The engine sets the id to 0 once it has cancelled the request, so the request is known by the id that
+    // the caller gave.
+    const ISC_LONG cancelled_id = id ? *id : 0;
     const ISC_STATUS result = isc_cancel_events(status, database, id);
     if (result)
         return result;
@@ -158,7 +165,8 @@ ISC_STATUS bridge_cancel_events(ISC_STATUS* status, isc_db_handle* database, ISC
     pthread_mutex_lock(&lock);
     for (struct request* request = requests; request;) {
         struct request* next = request->next;
-        if (request->database == handle && request->id_known && request->id == *id && request != delivering) {
+        if (request->database == handle && request->id_known && request->id == cancelled_id &&
+            request != delivering) {
             if (request->state == answered)
                 unlink_request(request);
             else
@@ -167,8 +175,41 @@ ISC_STATUS bridge_cancel_events(ISC_STATUS* status, isc_db_handle* database, ISC
         request = next;
     }
     const int on_dispatcher = pthread_equal(pthread_self(), dispatcher);
-    while (!on_dispatcher && delivering && delivering->database == handle && delivering->id == *id)
+    while (!on_dispatcher && delivering && delivering->database == handle && delivering->id == cancelled_id)
         pthread_cond_wait(&answer_delivered, &lock);
     pthread_mutex_unlock(&lock);
     return result;
+}
+
+// Holds every answer back from the caller's function, or, with 0, lets them be delivered again.
+void WINAPI fbbridge_hold_answers(int hold)
+{
+    pthread_mutex_lock(&lock);
+    holding = hold;
+    if (!hold)
+        pthread_cond_signal(&answer_ready);
+    pthread_mutex_unlock(&lock);
+}
+
+// How many answers the engine gave that the caller's function has not yet returned from.
+int WINAPI fbbridge_waiting_answers(void)
+{
+    int waiting = 0;
+    pthread_mutex_lock(&lock);
+    for (const struct request* request = requests; request; request = request->next)
+        waiting += request->state == answered;
+    pthread_mutex_unlock(&lock);
+    return waiting;
+}
+
+// How many requests may still have an answer delivered: queued and not cancelled, or answered and not yet
+// delivered.
+int WINAPI fbbridge_open_requests(void)
+{
+    int open = 0;
+    pthread_mutex_lock(&lock);
+    for (const struct request* request = requests; request; request = request->next)
+        open += request->state != cancelled;
+    pthread_mutex_unlock(&lock);
+    return open;
 }

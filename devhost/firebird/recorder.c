@@ -84,7 +84,7 @@ void bridge_record(const char* key, const void* bytes, size_t length)
     pthread_mutex_unlock(&lock);
 }
 
-// Forgets every record and failure and sets the counts to zero.
+// Forgets every record and failure, sets the counts to zero and lets held answers go.
 void WINAPI fbbridge_reset(void)
 {
     pthread_mutex_lock(&lock);
@@ -100,6 +100,7 @@ void WINAPI fbbridge_reset(void)
     for (int entry = 0; entry < bridge_entry_count; ++entry)
         __atomic_store_n(&calls[entry], 0, __ATOMIC_RELAXED);
     pthread_mutex_unlock(&lock);
+    fbbridge_hold_answers(0);
 }
 
 // Makes the entry point fail once, with the engine code, after it has passed `passes` further calls on.

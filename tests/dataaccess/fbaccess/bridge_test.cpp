@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -121,6 +122,136 @@ TEST_F(EmbeddedConnectionTest, HandsEventsOverToWindowsCode)
     EXPECT_EQ(counter.occurrences, 2);
     events->Clear();
     EXPECT_EQ(bridge.Calls("isc_cancel_events"), 1);
+}
+
+} // namespace
+
+namespace {
+
+/// What the bridge hands over to a caller's function, as the test watches it.
+struct AnswerWatch
+{
+    static void WINAPI Take(void* watch, ISC_USHORT length, const ISC_UCHAR* updated)
+    {
+        auto& self = *static_cast<AnswerWatch*>(watch);
+        ++self.started;
+        self.answer.assign(reinterpret_cast<const char*>(updated), length);
+        Sleep(self.delay);
+        ++self.finished;
+    }
+
+    DWORD delay = 0;
+    std::atomic<int> started = 0;
+    std::atomic<int> finished = 0;
+    std::string answer;
+};
+
+/// An attachment to a database of a server made through the bridge's own entry points, as a caller of the
+/// client library makes it, and event requests on it.
+class EventRequestTest : public testing::Test
+{
+protected:
+    EventRequestTest()
+    {
+        const std::string name = m_server.Name() + ":" + m_server.FilePath("events.fdb");
+        bridge.ExecuteImmediate("CREATE DATABASE '" + name + "' USER 'SYSDBA' PASSWORD '" +
+                                m_server.Password() + "'");
+        std::string block = {isc_dpb_version1};
+        for (const auto& [tag, text] : {std::pair{isc_dpb_user_name, std::string(FirebirdServer::kUser)},
+                                        std::pair{isc_dpb_password, m_server.Password()}}) {
+            block += {static_cast<char>(tag), static_cast<char>(text.size())};
+            block += text;
+        }
+        ISC_STATUS_ARRAY status = {};
+        using Attach =
+            ISC_STATUS(WINAPI*)(ISC_STATUS*, short, const char*, isc_db_handle*, short, const char*);
+        bridge.Entry<Attach>("isc_attach_database")(status, 0, name.c_str(), &m_database,
+                                                    static_cast<short>(block.size()), block.data());
+        EXPECT_EQ(status[1], 0) << "attaching " << name;
+        bridge.Reset();
+    }
+
+    ~EventRequestTest() override
+    {
+        bridge.Reset();
+        ISC_STATUS_ARRAY status = {};
+        bridge.Entry<ISC_STATUS(WINAPI*)(ISC_STATUS*, isc_db_handle*)>("isc_detach_database")(status,
+                                                                                              &m_database);
+    }
+
+    /// A request for one event with a count that the engine cannot have, which it answers at once with the
+    /// counts so far.
+    static std::string FirstRequest()
+    {
+        const std::string name = "PRICE_CHANGED";
+        return std::string{1, static_cast<char>(name.size())} + name + std::string(4, '\xFF');
+    }
+
+    void Queue(AnswerWatch& watch, const std::string& block)
+    {
+        using Que = ISC_STATUS(WINAPI*)(ISC_STATUS*, isc_db_handle*, ISC_LONG*, short, const char*,
+                                        void(WINAPI*)(void*, ISC_USHORT, const ISC_UCHAR*), void*);
+        ISC_STATUS_ARRAY status = {};
+        bridge.Entry<Que>("isc_que_events")(status, &m_database, &m_id, static_cast<short>(block.size()),
+                                            block.data(), &AnswerWatch::Take, &watch);
+        ASSERT_EQ(status[1], 0);
+        ASSERT_NE(m_id, 0);
+    }
+
+    void Cancel()
+    {
+        using CancelEvents = ISC_STATUS(WINAPI*)(ISC_STATUS*, isc_db_handle*, ISC_LONG*);
+        ISC_STATUS_ARRAY status = {};
+        bridge.Entry<CancelEvents>("isc_cancel_events")(status, &m_database, &m_id);
+        EXPECT_EQ(status[1], 0);
+    }
+
+    /// The engine answers on a thread of its own, which on a busy machine may run seconds later.
+    static bool WaitFor(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            Sleep(10);
+        return done();
+    }
+
+    const FirebirdBridge& bridge = FirebirdBridge::Client();
+
+private:
+    FirebirdServer m_server;
+    isc_db_handle m_database = 0;
+    ISC_LONG m_id = 0;
+};
+
+// A caller may free what its request names as soon as the cancel returns: no answer may reach it after that,
+// neither one on its way during the cancel, nor one the engine gave before it, nor one being delivered.
+TEST_F(EventRequestTest, NoAnswerReachesTheCallerOnceItsRequestIsCancelled)
+{
+    AnswerWatch first;
+    Queue(first, FirstRequest());
+    ASSERT_TRUE(WaitFor([&] { return first.finished == 1; }));
+    // With the counts so far, the engine answers only when the event is posted.
+    AnswerWatch unanswered;
+    Queue(unanswered, first.answer);
+    Cancel();
+    EXPECT_EQ(bridge.OpenEventRequests(), 0) << "a request cancelled before the engine answered it";
+
+    AnswerWatch held;
+    bridge.HoldEventAnswers(true);
+    Queue(held, FirstRequest());
+    ASSERT_TRUE(WaitFor([&] { return bridge.WaitingEventAnswers() == 1; })) << "the engine's first answer";
+    Cancel();
+    EXPECT_EQ(bridge.OpenEventRequests(), 0) << "the answer goes with its request";
+    bridge.HoldEventAnswers(false);
+    EXPECT_TRUE(WaitFor([&] { return bridge.WaitingEventAnswers() == 0; }));
+    EXPECT_EQ(held.started, 0);
+
+    AnswerWatch slow;
+    slow.delay = 500;
+    Queue(slow, FirstRequest());
+    ASSERT_TRUE(WaitFor([&] { return slow.started == 1; }));
+    Cancel();
+    EXPECT_EQ(slow.finished, 1) << "the cancel waits for the delivery under way";
 }
 
 } // namespace
