@@ -193,6 +193,22 @@ enum class ShownResource
     Labour,
 };
 
+struct FACTOR_GROUPS;
+/// Moves the multipliers of a rate's coefficient groups into a row of the rate (`write`), or takes them back
+/// from it, in the masters whose rates spread their coefficients over the rows that follow them (the MTSN
+/// masters).
+using FactorGroupStep = void (*)(CExpenseMaster& master, FACTOR_GROUPS& groups, IFormLine* line, bool write);
+
+/// What the masters whose rates are followed by rows of their own (components, overhead, profit, labour and
+/// the rate's total) do with a row of the kind. The expense master has no such rows: all null.
+struct RateRowSteps
+{
+    /// The row's part in the rate's coefficient groups; null: it takes none.
+    FactorGroupStep factorGroups = nullptr;
+    /// The rate's total: the last of the rows of a rate.
+    bool closesRows = false;
+};
+
 /// The variants a row tells apart; a kind whose variants all take the same steps lists one.
 constexpr int32_t kMaxLineVariants = 5;
 
@@ -253,6 +269,7 @@ struct LineKindRow
     /// The steps of a change (BaseChangeSteps): `change[0]` for a line of variant 0, `change[1]` for the
     /// others. They differ for the loading kind only, whose other variants unload.
     std::array<BaseChangeSteps, 2> change{};
+    RateRowSteps rateRow;
 
     /// variants[v] holds the steps of variant v; a variant past the last listed, or below 0, takes the last.
     int32_t variantCount = 1;

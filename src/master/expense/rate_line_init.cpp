@@ -97,6 +97,8 @@ void ForgetFormerRate(CExpenseMaster& master, IFormLine* line)
     master.ResourceState().m_lstExpRes.erase(line->GetLineID());
 }
 
+} // namespace
+
 void LabourEntry(_EXTENDED_DATA& entry, const wchar_t* code, const wchar_t* name, double grade)
 {
     std::memset(&entry, 0, sizeof entry);
@@ -106,8 +108,6 @@ void LabourEntry(_EXTENDED_DATA& entry, const wchar_t* code, const wchar_t* name
     CopyText(entry.Labour.wcUnit, WideView(kLabourHoursUnit));
     entry.Labour.dblAverageGrade = grade;
 }
-
-} // namespace
 
 bool CLineInitHooks::SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* data, int32_t definer,
                                         int32_t value)

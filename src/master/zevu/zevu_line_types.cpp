@@ -1,182 +1,20 @@
 #include "master/zevu/zevu_line_types.h"
 
-#include "host/host_values.h"
+#include "master/zevu/line_type_cells.h"
 
 #include <iterator>
 
 namespace {
 
-// The editor kinds of the cells.
-constexpr const GUID* kText = &CLSID_TextValue;
-constexpr GUID kText2Class = MakeGuid("6B23EC2D-8230-11D4-87DE-0050044AA744");
-constexpr const GUID* kText2 = &kText2Class;
-constexpr const GUID* kNumber = &CLSID_NumberEditor;
-constexpr GUID kNumber2Class = MakeGuid("DD2C2514-393E-11D5-A2F3-005004806C81");
-constexpr const GUID* kNumber2 = &kNumber2Class;
-constexpr const GUID* kInteger = &CLSID_NumberValue;
+using namespace LineTypeCells;
 
-struct Borders
-{
-    int32_t left, top, right, bottom;
-};
-constexpr Borders kFramed{3, 3, 3, 3};
-constexpr Borders kOpenBottom{3, 3, 3, 0};
-constexpr Borders kOpenTop{3, 0, 3, 3};
-constexpr Borders kHeader{6, 6, 6, 6};
-constexpr Borders kNone{0, 0, 0, 0};
-
-/// Where a cell lies in its row, in percent: most fill the row's height.
-struct Place
-{
-    double left, width, top = 0.0, height = 100.0;
-};
-constexpr Place kUpperHalf(double left, double width)
-{
-    return {left, width, 0.0, 50.0};
-}
-constexpr Place kLowerHalf(double left, double width)
-{
-    return {left, width, 50.0, 50.0};
-}
-
-constexpr COLUMN_RECORD Cell(int32_t field, Place place, const GUID* editor, int32_t format,
-                             int32_t alignment, Borders borders, int32_t order = 0,
-                             const wchar_t* caption = nullptr)
-{
-    return {editor,      {format, alignment, borders.left, borders.top, borders.right, borders.bottom},
-            place.left,  place.top,
-            place.width, place.height,
-            field,       caption,
-            0,           order};
-}
-constexpr COLUMN_RECORD kEnd{};
-
-// The columns of the table, left to right.
-constexpr Place kNumberColumn{0, 5};
-constexpr Place kNameColumn{5, 40};
-constexpr Place kCodeColumn{45, 10};
-constexpr Place kUnitColumn{55, 15};
-constexpr Place kQuantityColumn{70, 10};
-constexpr Place kUnitCostColumn{80, 10};
-constexpr Place kCostColumn{90, 10};
-constexpr Place kCaptionColumn{0, 90};
-constexpr Place kValueColumn{90, 10};
-constexpr Place kWholeRow{0, 100};
-
-/// Transport, loading and unloading lines show the same cells.
-#define TRANSPORT_CELLS                                                                                      \
-    Cell(0, kNumberColumn, kText, 0, 1, kFramed, 3), Cell(2, kNameColumn, kText, 0, 0, kFramed, 4),          \
-        Cell(1, kCodeColumn, kText, 0, 1, kFramed, 5), Cell(3, kUnitColumn, kText, 0, 1, kFramed, 6),        \
-        Cell(5, kUnitCostColumn, kNumber2, 4, 2, kFramed, 2),                                                \
-        Cell(6, kCostColumn, kText2, 1, 2, kFramed, 0),                                                      \
-        Cell(7, kQuantityColumn, kNumber2, 4, 2, kFramed, 1),
-
-constexpr COLUMN_RECORD kCells[] = {
-    // 0: the table header.
-    Cell(0, kNumberColumn, kText, 0, 1, kHeader, 0, L"№ п/п"),
-    Cell(2, kNameColumn, kText, 0, 1, kHeader, 0, L"Наименование объекта строительства"),
-    Cell(1, kCodeColumn, kText, 0, 1, kHeader, 0, L"Обоснование"),
-    Cell(3, kUnitColumn, kText, 0, 1, kHeader, 0, L"Единица измерения"),
-    Cell(4, kQuantityColumn, kText, 0, 1, kHeader, 0, L"Кол."),
-    Cell(5, kUnitCostColumn, kText, 0, 1, kHeader, 0,
-         L"Стоимость единицы изм. по состоянию на 01.01.2011, тыс. руб.*"),
-    Cell(6, kCostColumn, kText, 0, 1, kHeader, 0, L"Стоимость в текущем (прогнозном), тыс. руб."),
-    kEnd,
-    // 1: the row of column numbers.
-    Cell(0, kNumberColumn, kInteger, 1, 1, kFramed),
-    Cell(2, kNameColumn, kInteger, 1, 1, kFramed),
-    Cell(1, kCodeColumn, kInteger, 1, 1, kFramed),
-    Cell(3, kUnitColumn, kInteger, 1, 1, kFramed),
-    Cell(4, kQuantityColumn, kInteger, 1, 1, kFramed),
-    Cell(5, kUnitCostColumn, kInteger, 1, 1, kFramed),
-    Cell(6, kCostColumn, kInteger, 1, 1, kFramed),
-    kEnd,
-    // 2: a rate, its texts under the name and the code.
-    Cell(0, kNumberColumn, kText, 0, 1, kFramed),
-    Cell(2, kUpperHalf(5, 40), kText, 0, 0, kOpenBottom),
-    Cell(1, kUpperHalf(45, 10), kText, 0, 1, kOpenBottom),
-    Cell(3, kUnitColumn, kText, 0, 1, kFramed),
-    Cell(4, kQuantityColumn, kNumber2, 4, 2, kOpenBottom, 1),
-    Cell(5, kUnitCostColumn, kText2, 1, 2, kFramed),
-    Cell(6, kCostColumn, kText2, 1, 2, kOpenBottom),
-    Cell(8, kLowerHalf(5, 40), kText, 1, 0, kOpenTop),
-    Cell(7, kLowerHalf(45, 10), kText, 1, 1, kOpenTop),
-    kEnd,
-    // 3: a total.
-    Cell(0, kCaptionColumn, kText, 0, 0, kNone),
-    Cell(0, kValueColumn, kText2, 1, 2, kNone),
-    kEnd,
-    // 4: an additional sum.
-    Cell(0, kCaptionColumn, kText, 0, 0, kNone),
-    Cell(0, kValueColumn, kText2, 0, 2, kNone),
-    kEnd,
-    // 5: a coefficient.
-    Cell(0, kCaptionColumn, kText, 1, 0, kNone),
-    Cell(0, kValueColumn, kText2, 1, 2, kNone),
-    kEnd,
-    // 6: a resource of the rate above.
-    Cell(0, kNumberColumn, kText, 0, 1, kFramed),
-    Cell(2, kNameColumn, kText, 0, 0, kFramed),
-    Cell(1, kCodeColumn, kText, 0, 1, kFramed),
-    Cell(3, kUnitColumn, kText, 0, 1, kFramed),
-    Cell(4, kQuantityColumn, kNumber, 5, 2, kFramed),
-    Cell(5, kUnitCostColumn, kNumber2, 128, 2, kFramed),
-    Cell(6, kCostColumn, kText2, 1, 2, kFramed),
-    kEnd,
-    // 7: a text.
-    Cell(0, kWholeRow, kText, 0, 0, kNone),
-    kEnd,
-    // 8: an empty line.
-    Cell(0, kWholeRow, kText, 1, 0, kNone),
-    kEnd,
-    // 9: a section name.
-    Cell(0, kWholeRow, kText, 1, 1, kNone),
-    kEnd,
-    // 10: the rates of a bill of quantities.
-    Cell(0, kWholeRow, kText, 1, 1, kNone),
-    kEnd,
-    // 11: a material.
-    Cell(0, kNumberColumn, kText, 0, 1, kFramed),
-    Cell(2, kNameColumn, kText, 0, 0, kFramed),
-    Cell(1, kCodeColumn, kText, 0, 1, kFramed),
-    Cell(3, kUnitColumn, kText, 0, 1, kFramed),
-    Cell(5, kUnitCostColumn, kNumber2, 132, 2, kFramed),
-    Cell(6, kCostColumn, kNumber2, 129, 2, kFramed),
-    Cell(7, kQuantityColumn, kNumber2, 4, 2, kFramed, 1),
-    kEnd,
-    // 12 to 15: the resource kinds that show no cells.
-    kEnd,
-    kEnd,
-    kEnd,
-    kEnd,
-    // 16: a returnable material.
-    Cell(0, kNumberColumn, kText, 0, 1, kFramed),
-    Cell(2, kNameColumn, kText, 0, 0, kFramed),
-    Cell(1, kCodeColumn, kText, 0, 1, kFramed),
-    Cell(3, kUnitColumn, kText, 0, 1, kFramed),
-    Cell(4, kQuantityColumn, kText, 5, 2, kFramed),
-    Cell(5, kUnitCostColumn, kText, 0, 2, kFramed),
-    Cell(6, kCostColumn, kText, 1, 2, kFramed),
-    kEnd,
-    // 17: the total of returnable materials.
-    Cell(0, kCaptionColumn, kText, 0, 0, kNone),
-    Cell(0, kValueColumn, kText, 1, 2, kNone),
-    kEnd,
-    // 18: transport.
-    TRANSPORT_CELLS kEnd,
-    // 19: loading and unloading, laid out as transport.
-    TRANSPORT_CELLS kEnd,
-    // 20: a machine.
-    Cell(0, kNumberColumn, kText, 0, 1, kFramed, 3),
-    Cell(2, kNameColumn, kText, 0, 0, kFramed, 4),
-    Cell(1, kCodeColumn, kText, 0, 1, kFramed, 5),
-    Cell(3, kUnitColumn, kText, 0, 1, kFramed, 6),
-    Cell(4, kQuantityColumn, kNumber2, 0, 2, kFramed, 1),
-    Cell(5, kUnitCostColumn, kNumber2, 4, 2, kFramed, 2),
-    Cell(6, kCostColumn, kText2, 1, 2, kFramed, 0),
-    kEnd,
-};
-#undef TRANSPORT_CELLS
+constexpr auto kCells =
+    JoinCellGroups(kTableHeader, kColumnNumbers, kRate, kTotal, kAdditionalSum, kFactor, kResource, kTextLine,
+                   kEmpty, kCentred, kCentred, kMaterial,
+                   // 12 to 15: the resource kinds that show no cells.
+                   kNoCells, kNoCells, kNoCells, kNoCells, kReturnableMaterial, kReturnableTotal, kTransport,
+                   // Loading and unloading, laid out as transport.
+                   kTransport, kMachine);
 static_assert(std::size(kCells) == 98);
 
 /// "Авторасценка": the cells of a rate, ordered for typing a code first.
@@ -212,16 +50,7 @@ template <std::size_t N>
 constexpr LINE_TYPE_RECORD Type(const wchar_t (&caption)[N], int32_t kind, int32_t variant, int32_t insert,
                                 int32_t display, const GUID& typeClass)
 {
-    LINE_TYPE_RECORD record{};
-    static_assert(N <= sizeof(LINE_TYPE_RECORD::wcName) / sizeof(wchar_t));
-    for (std::size_t i = 0; i < N; ++i)
-        record.wcName[i] = caption[i];
-    record.key = {kBase + kind, 0, variant};
-    record.iInsertAllowed = insert;
-    for (int32_t& code : record.iReserved)
-        code = display;
-    record.guidClass = typeClass;
-    return record;
+    return LineTypeCells::Type(kBase, caption, kind, variant, insert, display, typeClass);
 }
 
 constexpr LINE_TYPE_RECORD kTypes[] = {
@@ -267,7 +96,7 @@ void InstallZevuLineTypes(CLineTypes& lineTypes)
     lineTypes.base = kBase;
     lineTypes.types = kTypes;
     lineTypes.typeCount = static_cast<int32_t>(std::size(kTypes));
-    lineTypes.columns = kCells;
+    lineTypes.columns = kCells.data();
     lineTypes.columnCount = static_cast<int32_t>(std::size(kCells));
     lineTypes.overrides = kAlternatives;
     lineTypes.overrideCount = static_cast<int32_t>(std::size(kAlternatives));

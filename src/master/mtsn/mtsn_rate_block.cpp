@@ -1,0 +1,187 @@
+// The block of rows that follows every rate, seeded from the indexation records of the rate's code.
+
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "common/text.h"
+#include "host/host_ids.h"
+#include "master/expense/line_kind_table.h"
+#include "master/expense/line_kinds.h"
+#include "master/mtsn/expense_master_mtsn.h"
+#include "master/mtsn/mtsn_rows.h"
+#include "refdb/facade.h"
+#include "refdb/facade_results.h"
+#include "refdb/factor_operations.h"
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+/// The types of indexation records that the block takes.
+namespace IndexType {
+constexpr int Recalculation = SI_NONE;
+constexpr int Overhead = SI_OVERHEAD;
+constexpr int Profit = SI_PROFIT;
+constexpr int Winter = SI_WINTER;
+constexpr int WinterMaterials = SI_WINTER_MATERIAL;
+} // namespace IndexType
+
+/// A record whose flags say that one value holds for all parts.
+constexpr int kOneValueFlags = 2;
+
+/// The value of a record for a component of the variant. The machinists' wages take the workers' value
+/// in a recalculation record, and their own in a winter record.
+double ValueOfVariant(const BASE_INDEX_FACTOR& record, int32_t variant, bool winter)
+{
+    switch (variant) {
+    case ComponentVariant::Salary:
+        return record.dblKSalary;
+    case ComponentVariant::Machines:
+        return record.dblKMachines;
+    case ComponentVariant::MachinistSalary:
+        return winter ? record.dblKMachSalary : record.dblKSalary;
+    default:
+        return record.dblKMaterials;
+    }
+}
+
+/// The indexation records of the rate's code, as the price base holds them for the document's period.
+std::vector<BASE_INDEX_FACTOR> IndexRecordsOfRate(CExpenseMasterMTSNNew& master, const SINGLE_EXPENSE& rate)
+{
+    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    if (!facade.GetResourceIndexingFactors)
+        return {};
+    int32_t month = 1;
+    int32_t year = 1998;
+    if (!GetMasterPropertyMonthYear(&master, Property::PriceDate, &month, &year)) {
+        month = 1;
+        year = 1998;
+    }
+    const std::string code = ToAnsi(TextOf(rate.wcCode));
+    const std::wstring indexBase = ToWide(master.IndexBaseText());
+    return FetchRecords<BASE_INDEX_FACTOR>([&](BASE_INDEX_FACTOR** out) {
+        return facade.GetResourceIndexingFactors(code.c_str(), CExpenseMasterMTSNNew::kNormsCode, year, month,
+                                                 indexBase.c_str(), out);
+    });
+}
+
+} // namespace
+
+bool CExpenseMasterMTSNNew::AddRateSpecialLines(IFormLine* rateLine)
+{
+    if (!QueryExpenseLine(rateLine))
+        return false;
+    const CLineTree& lines = Lines();
+    auto rateEntry = lines.Find(rateLine->GetLineID());
+    if (rateEntry == lines.end())
+        return false;
+    const auto following = std::next(rateEntry);
+    const int32_t anchor = following == lines.end() ? -1 : following->id;
+    const bool materialsWithFactors = GetMasterPropertyInt(this, Property::MaterialFactorInMaterialLine) != 0;
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine);
+    if (!rate)
+        return false;
+    const int32_t base = LineTypes().base;
+    auto create = [&](int32_t kind, int32_t variant) -> ComPtr<IFormLine> {
+        try {
+            return NewLine(this, anchor, {base + kind, 0, variant}, 0);
+        } catch (...) {
+            return {};
+        }
+    };
+
+    double materialsRecalculation = 1.0;
+    double labourWinter = 1.0;
+    const double labourCorrection = 1.0;
+    std::vector<BASE_INDEX_FACTOR> records = IndexRecordsOfRate(*this, *rate);
+    for (int32_t variant = ComponentVariant::Salary; variant <= ComponentVariant::Materials; ++variant) {
+        const ComPtr<IFormLine> row = create(LT_COMPONENT, variant);
+        COMPONENT_DATA* component = GetComponentData(row.Get());
+        if (!component)
+            return false;
+        bool winterMaterialsSeen = false;
+        for (BASE_INDEX_FACTOR& record : records) {
+            const bool spread = record.iType == IndexType::Recalculation ||
+                                record.iType == IndexType::Winter ||
+                                record.iType == IndexType::WinterMaterials;
+            if (spread && record.dwFlags == kOneValueFlags) {
+                record.dblKSalary = record.dblKMachines = record.dblKMachSalary = record.dblKMaterials =
+                    record.dblKLabour = record.dblK;
+            }
+            if (record.iType == IndexType::Recalculation) {
+                component->dblCommon = ValueOfVariant(record, variant, false);
+                materialsRecalculation = record.dblKMaterials;
+            } else if (record.iType == IndexType::Winter) {
+                component->dblWinterRise = ValueOfVariant(record, variant, true);
+                labourWinter = record.dblKLabour;
+            } else if (record.iType == IndexType::WinterMaterials && !winterMaterialsSeen) {
+                winterMaterialsSeen = true;
+                ApplyWinterMaterials(rateLine, record.dblKMaterials, materialsWithFactors,
+                                     materialsRecalculation);
+                if (variant == ComponentVariant::Materials)
+                    component->dblWinterRise = record.dblKMaterials;
+            }
+        }
+    }
+
+    // The overhead and profit rows take the first record of their type; a row that the line types refuse is
+    // passed over.
+    auto firstOfType = [&](int type) -> const BASE_INDEX_FACTOR* {
+        for (const BASE_INDEX_FACTOR& record : records)
+            if (record.iType == type)
+                return &record;
+        return nullptr;
+    };
+    const BASE_INDEX_FACTOR* overhead = firstOfType(IndexType::Overhead);
+    const BASE_INDEX_FACTOR* profit = firstOfType(IndexType::Profit);
+    for (int32_t variant = 0; variant <= 2; ++variant) {
+        for (const auto& [kind, record, machinists] :
+             {std::tuple{LT_COST, overhead, 0.91}, std::tuple{LT_PROFIT, profit, 0.64}}) {
+            try {
+                const ComPtr<IFormLine> row = create(kind, variant);
+                COST_PROFIT_DATA* block = GetSpecialLineData(row.Get());
+                if (!block || !record)
+                    continue;
+                if (variant == CostVariant::Workers)
+                    block->dblCoefficient = record->dblKSalary;
+                else if (variant == CostVariant::Machinists)
+                    block->dblCoefficient = machinists;
+            } catch (...) {
+            }
+        }
+    }
+
+    if (rate->iLabourCount > 0) {
+        const ComPtr<IFormLine> labour = create(LT_LABOUR_RESOURCE, 0);
+        COMPONENT_DATA* component = GetComponentData(labour.Get());
+        if (!component)
+            return false;
+        component->dblCorrection = labourCorrection;
+        component->dblWinterRise = labourWinter;
+    }
+    return create(LT_EXP_TOTAL, 0) != nullptr;
+}
+
+void CExpenseMasterMTSNNew::ApplyWinterMaterials(IFormLine* rateLine, double winterRise, bool withFactors,
+                                                 double recalculation)
+{
+    const int32_t rateId = rateLine->GetLineID();
+    MtsnRows::ForEachLineAfter(*this, rateLine, [&](IFormLine* line, int32_t kind, int32_t) {
+        // The materials of a rate stand under it: the next rate ends them.
+        if (IsRateKind(kind))
+            return false;
+        // Only the materials of the rate take the winter rise of materials; returned ones do not.
+        if (kind != LT_RESOURCE)
+            return true;
+        EXP_MATERIAL* material = GetExpMaterial(line);
+        COMPONENT_DATA* component = GetComponentData(line);
+        if (!material || !component)
+            return true;
+        if (material->liExpenceLineID != rateId)
+            return false;
+        component->dblWinterRise = winterRise;
+        if (withFactors)
+            component->dblCommon = recalculation;
+        return true;
+    });
+}

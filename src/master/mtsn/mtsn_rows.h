@@ -1,0 +1,31 @@
+#pragma once
+
+// What the operations on the rows of a rate share: the rate a row names, the field of the rate that a
+// component shows, and the walk over the rows that follow a rate.
+
+#include "master/mtsn/mtsn_blocks.h"
+
+#include <cstdint>
+
+class CExpenseMaster;
+struct IFormLine;
+struct SINGLE_EXPENSE;
+
+namespace MtsnRows {
+
+/// The rate line of an id; null when the table has no line of that id or it holds no rate record.
+IFormLine* RateLineOfId(CExpenseMaster& master, int32_t rateId);
+/// The record of that rate line; null as above.
+SINGLE_EXPENSE* RateOfId(CExpenseMaster& master, int32_t rateId);
+/// The unit value of the rate that a component of the variant shows: wages, machines, machinists' wages or
+/// materials; null for another variant.
+double* RateFieldOfComponent(SINGLE_EXPENSE& rate, int32_t variant);
+
+/// Calls `visit(line, kind, variant)` for each line after the rate line, in table order, until `visit`
+/// answers false or the table ends. Nothing for a line that is not in the table.
+template <class Visit>
+void ForEachLineAfter(CExpenseMaster& master, IFormLine* rateLine, Visit&& visit);
+
+} // namespace MtsnRows
+
+#include "master/mtsn/mtsn_rows_impl.h"
