@@ -68,7 +68,9 @@ void PropertySheet::Open()
 {
     if (!Create(0, nullptr))
         throw EFail();
-    Show(true);
+    // A page may have closed the sheet while it was being made.
+    if (!m_ended)
+        Show(true);
 }
 
 const DLGTEMPLATE* PropertySheet::FindTemplate(UINT) const
@@ -156,17 +158,32 @@ bool PropertySheet::SelectIndex(size_t index)
     return left;
 }
 
+bool PropertySheet::IsShown(size_t index) const
+{
+    // The page in front has been shown from the moment the sheet opens, also to a page that asks the sheet
+    // to apply while it is being made.
+    return index == m_current || m_pages[index]->GetState();
+}
+
+bool PropertySheet::ForShownPages(BOOL (STDMETHODCALLTYPE IDlgPropBase::*step)()) const
+{
+    for (size_t index = 0; index < m_pages.size(); ++index)
+        if (IsShown(index) && !(m_pages[index].Get()->*step)())
+            return false;
+    return true;
+}
+
 bool PropertySheet::Apply()
 {
-    return std::ranges::all_of(m_pages, [](auto& page) { return !page->GetState() || page->SaveData(); }) &&
-           std::ranges::all_of(m_pages, [](auto& page) { return !page->GetState() || page->Apply(); });
+    return ForShownPages(&IDlgPropBase::SaveData) && ForShownPages(&IDlgPropBase::Apply);
 }
 
 void PropertySheet::OnOK()
 {
-    if (Apply() &&
-        std::ranges::all_of(m_pages, [](auto& page) { return !page->GetState() || page->CanClose(); }))
+    if (Apply() && ForShownPages(&IDlgPropBase::CanClose)) {
+        m_ended = true;
         EndDialog(IDOK);
+    }
 }
 
 } // namespace devhost

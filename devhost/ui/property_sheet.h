@@ -12,7 +12,8 @@ namespace devhost {
 /// The host's property sheet: a tab for each page, and OK, Cancel and Apply.
 ///
 /// Leaving a page reads its controls, and a refusal keeps it in front. Applying reads and then applies the
-/// pages that have been shown; OK also asks those whether the sheet can close.
+/// pages that have been shown, the one in front always; OK also asks those whether the sheet can close. A page
+/// may press OK while it is being made, and the sheet then closes before it is shown.
 class PropertySheet : public ComObject<WithIids<IHostPropertySheet, IID_IUnknown>>, public CDialog
 {
 public:
@@ -46,10 +47,14 @@ private:
     CWindowRef AddControl(const char* className, const char* text, DWORD style, int id);
     void LayOut(SIZE largestPage);
     bool SelectIndex(size_t index);
+    bool IsShown(size_t index) const;
+    /// Runs the step on every page shown, in order, until one answers false.
+    bool ForShownPages(BOOL (STDMETHODCALLTYPE IDlgPropBase::*step)()) const;
 
     std::vector<ComPtr<IDlgPropBase>> m_pages;
     std::vector<int> m_flags;
     size_t m_current = 0;
+    bool m_ended = false;
 };
 
 } // namespace devhost

@@ -22,6 +22,10 @@ HRESULT Launch(JOBKIND_SELECT_PARAMS* target, SelectionLaunch launch)
         // The window's templates and texts are those of the resource library.
         const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
         launch.parent = GetActiveCWnd().Handle();
+        // A page that opens the window while its sheet is still being made finds no window active; the
+        // sheet is still the one to keep disabled meanwhile.
+        if (!launch.parent && launch.page)
+            launch.parent = GetAncestor(launch.page, GA_ROOT);
         return g_launcher->Run(*target, launch) ? S_OK : S_FALSE;
     } catch (const ECOMError& error) {
         return ErrorToHResult(error);

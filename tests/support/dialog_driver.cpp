@@ -140,6 +140,11 @@ LRESULT CALLBACK ModalUser::OnWindowMessage(int code, WPARAM wParam, LPARAM lPar
     if (code == HC_ACTION && sent.message == WM_INITDIALOG && !(CWindowRef(sent.hwnd).Style() & WS_CHILD) &&
         !(MessageBoxUser::IsActive() && IsMessageBox(sent.hwnd)))
         PostMessageA(sent.hwnd, PlayMessage(), 0, 0);
+    // A dialog that was behind another one when its turn came is the user's once it is usable again.
+    if (code == HC_ACTION && sent.message == WM_ENABLE && sent.wParam && g_user->m_waiting.erase(sent.hwnd))
+        PostMessageA(sent.hwnd, PlayMessage(), 0, 0);
+    if (code == HC_ACTION && sent.message == WM_DESTROY)
+        g_user->m_waiting.erase(sent.hwnd);
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -189,6 +194,11 @@ LRESULT CALLBACK SelectionWindowsCancelled::OnWindowMessage(int code, WPARAM wPa
 
 void ModalUser::Play(HWND dialog)
 {
+    // A dialog that opened a modal one while it was being made, before the user could reach it, waits.
+    if (!IsWindowEnabled(dialog)) {
+        m_waiting.insert(dialog);
+        return;
+    }
     if (m_scripts.empty()) {
         ADD_FAILURE() << "unexpected dialog " << CWindowRef(dialog).Text();
     } else {

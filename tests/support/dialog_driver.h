@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 
 /// The user at a real dialog or page. Acting on a control that is missing, hidden or disabled fails the test.
@@ -40,7 +41,9 @@ private:
 ///     }); resources->AddMaterial(rate);
 ///
 /// Each dialog takes the next script, and is cancelled when the script leaves it open. A dialog without a
-/// script, or a script without a dialog, fails the test. Only one may live at a time.
+/// script, or a script without a dialog, fails the test. A dialog that is disabled when its turn comes, under
+/// a modal one that it opened while it was being made, takes its script once it is enabled again; one that
+/// closes before then takes none. Only one may live at a time.
 class ModalUser
 {
 public:
@@ -63,6 +66,8 @@ private:
     void Play(HWND dialog);
 
     std::deque<Script> m_scripts;
+    /// Dialogs whose turn came while a modal dialog above them kept them disabled.
+    std::set<HWND> m_waiting;
     HHOOK m_sentHook;
     HHOOK m_queueHook;
 };

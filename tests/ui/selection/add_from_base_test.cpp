@@ -154,6 +154,16 @@ TEST_F(AddFromBaseTest, ThreeLinesKeepTheirOwnCoefficients)
         EXPECT_THAT(Listed(line.Get()), Contains(Pair(SI_TECH_UNIT, L"Работы в охранной зоне")));
 }
 
+TEST_F(AddFromBaseTest, QuickApplyWritesWhatTheWindowReturnsAndClosesTheSheet)
+{
+    const ComPtr<IFormLine> rate = AddRate({});
+    int32_t id = rate->GetLineID();
+    ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(sheet.Get(), 1, &id, /*quickApply=*/0));
+    ModalUser user(&CheckThePartAndConfirm);
+    EXPECT_EQ(sheet->DoModal(), IDOK);
+    EXPECT_THAT(Listed(rate.Get()), Contains(Pair(SI_TECH_UNIT, L"Работы в охранной зоне")));
+}
+
 EXPENSE_FACTOR Profit(const wchar_t* code, double value)
 {
     EXPENSE_FACTOR profit = Factor(SI_PROFIT, code, L"Сметная прибыль", 1.0, LF_FOT);
