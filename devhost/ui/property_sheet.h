@@ -12,8 +12,8 @@ namespace devhost {
 /// The host's property sheet: a tab for each page, and OK, Cancel and Apply.
 ///
 /// Leaving a page reads its controls, and a refusal keeps it in front. Applying reads and then applies the
-/// pages that have been shown, the one in front always; OK also asks those whether the sheet can close. A page
-/// may press OK while it is being made, and the sheet then closes before it is shown.
+/// pages that have been shown, the one in front always; OK also asks those whether the sheet can close. A
+/// page may press OK while it is being made, and the sheet then closes before it is shown.
 class PropertySheet : public ComObject<WithIids<IHostPropertySheet, IID_IUnknown>>, public CDialog
 {
 public:

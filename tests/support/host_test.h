@@ -2,6 +2,7 @@
 
 #include "devhost/host/document.h"
 #include "devhost/host/host.h"
+#include "devhost/ui/factor_line_designer.h"
 #include "tests/support/dialog_driver.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ protected:
 
     /// The selection windows that a test does not play are cancelled.
     SelectionWindowsCancelled selectionWindows;
+    /// The designer of a new line of coefficients is confirmed as it opens, unless a ModalUser plays it.
+    devhost::FactorLineDesignersConfirmed factorLineDesigners{[] { return ModalUser::IsActive(); }};
     devhost::Host host;
     ComPtr<devhost::Document> document;
     devhost::Form& form;

@@ -40,8 +40,6 @@ public:
     virtual CDlgPropBase* CreateLinesPage(CExpenseMaster& master, int count, const int* lineIds,
                                           int value) = 0;
     virtual CDlgPropBase* CreateFactorsPage(const COEFF_PAGE_REQUEST& request) = 0;
-    /// Whether a new line of coefficients opens the page as its designer, modally, while the line is made.
-    virtual bool OpensFactorLineDesigner() const { return false; }
     /// Lets the user pick coefficients of the coefficient database, of the given types (all for none),
     /// starting from `initial`; false when the user cancelled.
     virtual bool BrowseFactorDatabase(std::vector<EXPENSE_FACTOR>& chosen,

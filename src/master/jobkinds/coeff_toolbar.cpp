@@ -88,8 +88,6 @@ bool CJobKindHooks::OpenFactorLineDesigner(IFormLine* line, IFormLine* totalLine
     // The designer is that of a line of coefficients, but not of the tightness coefficient's (variant 1).
     if (DispatchKindOf(master, line) != LT_FACTOR || LineKeyOf(line).iKey == 1)
         return true;
-    if (!g_launcher || !g_launcher->OpensFactorLineDesigner())
-        return true;
     const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
     int id = line->GetLineID();
     // The page comes without a reference; this one lets it go with the designer.

@@ -108,10 +108,6 @@ public:
         return new CCoeffMainNewDlg(std::move(setup));
     }
 
-    // The designer would stop every program of the stand-in host that makes a line of coefficients, and
-    // nothing answers it there yet.
-    bool OpensFactorLineDesigner() const override { return false; }
-
     bool BrowseFactorDatabase(std::vector<EXPENSE_FACTOR>&, const std::vector<EXPENSE_FACTOR>&, const void*,
                               const std::wstring&, const std::vector<int>&) override
     {

@@ -395,4 +395,48 @@ TEST_F(CoeffPageTest, ANameWithACharacterTheCodePageLacksIsShownAndKeptAsStored)
     EXPECT_THAT(Listed(rate.Get()), ElementsAre(Pair(SI_NONE, L"Высота более 3 м\u00B3")));
 }
 
+/// The page inside the designer of a new line of coefficients.
+DialogDriver DesignerPage(const DialogDriver& designer)
+{
+    const HWND page = FindWindowExA(designer.Handle(), nullptr, "#32770", nullptr);
+    EXPECT_NE(page, nullptr) << "the designer holds no page";
+    return CWindowRef(page);
+}
+
+TEST_F(CoeffPageTest, ANewLineOfCoefficientsOpensItsDesignerAndKeepsWhatTheUserTypedThere)
+{
+    ComPtr<IFormLine> line;
+    {
+        ModalUser user([this](DialogDriver designer) {
+            EXPECT_EQ(designer.Text(), "Конструктор строки коэффициентов");
+            EXPECT_THAT(CutTexts(designer.Handle()), IsEmpty());
+            const DialogDriver page = DesignerPage(designer);
+            EXPECT_EQ(page.TextOf(IDC_COEFF_NAME), "Строка коэффициентов");
+            Name(page, "Стеснённость");
+            TypeValue(page, IDC_COEFF_KZP, "1,25");
+            designer.Screenshot("factor_line_designer");
+            designer.Click(IDOK);
+        });
+        line = form.InsertLine(table, -1, {kBase + LT_FACTOR, 0, 0});
+    }
+    const std::vector<EXPENSE_FACTOR> factors = Coefficients(line.Get());
+    ASSERT_EQ(factors.size(), 1u);
+    EXPECT_EQ(TextOf(factors[0].wcName), L"Стеснённость");
+    EXPECT_EQ(factors[0].dblSal, 1.25);
+}
+
+TEST_F(CoeffPageTest, ADesignerClosedWithoutOkRefusesTheLineAndTakesItsTotalAway)
+{
+    const ComPtr<IFormLine> line =
+        form.InsertLine(table, -1, {kBase + LT_FACTOR, 0, 0}, CreateMode::Interactive | CreateMode::NoInit);
+    const std::vector<int32_t> before = LineIds(table);
+    {
+        ModalUser user([](DialogDriver designer) { designer.Click(IDCANCEL); });
+        EXPECT_FALSE(table.InitNewLine(line.Get()));
+    }
+    // The total came with the line and went with its refusal.
+    ASSERT_EQ(form.RemovedLines().size(), 1u);
+    EXPECT_THAT(LineIds(table), ElementsAre(before[0]));
+}
+
 } // namespace

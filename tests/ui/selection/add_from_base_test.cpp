@@ -158,7 +158,8 @@ TEST_F(AddFromBaseTest, QuickApplyWritesWhatTheWindowReturnsAndClosesTheSheet)
 {
     const ComPtr<IFormLine> rate = AddRate({});
     int32_t id = rate->GetLineID();
-    ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(sheet.Get(), 1, &id, /*quickApply=*/0));
+    ThrowIfFailed(
+        QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(sheet.Get(), 1, &id, /*quickApply=*/0));
     ModalUser user(&CheckThePartAndConfirm);
     EXPECT_EQ(sheet->DoModal(), IDOK);
     EXPECT_THAT(Listed(rate.Get()), Contains(Pair(SI_TECH_UNIT, L"Работы в охранной зоне")));
