@@ -40,11 +40,13 @@ public:
     virtual CDlgPropBase* CreateLinesPage(CExpenseMaster& master, int count, const int* lineIds,
                                           int value) = 0;
     virtual CDlgPropBase* CreateFactorsPage(const COEFF_PAGE_REQUEST& request) = 0;
-    /// Lets the user pick coefficients of the coefficient database, of the given types (all for none),
-    /// starting from `initial`; false when the user cancelled.
+    /// Lets the user pick coefficients in the coefficient database browser: the records of `techParts` (may
+    /// be null; then only technical parts are offered) and those of the coefficient file `fileName`, beside
+    /// the coefficients `initial` already applied; false when the user cancelled.
     virtual bool BrowseFactorDatabase(std::vector<EXPENSE_FACTOR>& chosen,
-                                      const std::vector<EXPENSE_FACTOR>& initial, const void* techPart,
-                                      const std::wstring& title, const std::vector<int>& types) = 0;
+                                      const std::vector<EXPENSE_FACTOR>& initial,
+                                      const std::vector<EXPENSE_FACTOR>* techParts,
+                                      const std::wstring& fileName) = 0;
 
 protected:
     ~ICoeffPageLauncher() = default;
@@ -57,9 +59,10 @@ ICoeffPageLauncher* GetCoeffPageLauncher();
 /// The coefficients page for lines; null without a launcher, a count or the ids.
 CDlgPropBase* CreateCoeffPage(CExpenseMaster& master, int count, const int* lineIds, int value);
 
-/// Replaces `result` by the coefficients the user chose in the coefficient database, starting from
-/// `initial`; only those of technical parts when a technical-part record is given. False, with `result` as
-/// it was, when the user cancelled or no database browser can be had.
+/// Replaces `result` by the coefficients the user chose in the coefficient database browser, beside the
+/// coefficients `initial` already applied: the records of `techParts` (may be null) and of the coefficient
+/// file `fileName`, only those of technical parts when `techParts` is given. False, with `result` as it was,
+/// when the user cancelled or no database browser can be had.
 bool ChooseFactorsFromDatabase(std::vector<EXPENSE_FACTOR>& result,
-                               const std::vector<EXPENSE_FACTOR>& initial, const void* techPart,
-                               const std::wstring& title);
+                               const std::vector<EXPENSE_FACTOR>& initial,
+                               const std::vector<EXPENSE_FACTOR>* techParts, const std::wstring& fileName);

@@ -58,18 +58,16 @@ ICoeffPageLauncher* GetCoeffPageLauncher()
 }
 
 bool ChooseFactorsFromDatabase(std::vector<EXPENSE_FACTOR>& result,
-                               const std::vector<EXPENSE_FACTOR>& initial, const void* techPart,
-                               const std::wstring& title)
+                               const std::vector<EXPENSE_FACTOR>& initial,
+                               const std::vector<EXPENSE_FACTOR>* techParts, const std::wstring& fileName)
 {
     ICoeffPageLauncher* launcher = GetCoeffPageLauncher();
     if (!launcher)
         return false;
     const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
-    std::vector<int> types;
-    if (techPart)
-        types.push_back(SI_TECH_UNIT);
+    // The browser offers technical parts alone when it is given theirs.
     std::vector<EXPENSE_FACTOR> chosen;
-    if (!launcher->BrowseFactorDatabase(chosen, initial, techPart, title, types))
+    if (!launcher->BrowseFactorDatabase(chosen, initial, techParts, fileName))
         return false;
     result = std::move(chosen);
     return true;

@@ -12,6 +12,7 @@
 #include "master/jobkinds/job_kind_assignment.h"
 #include "master/jobkinds/job_kind_state.h"
 #include "master/jobkinds/selection_factors.h"
+#include "ui/coefficients/coeff_database.h"
 #include "ui/coefficients/coeff_main_dlg.h"
 
 namespace {
@@ -108,10 +109,11 @@ public:
         return new CCoeffMainNewDlg(std::move(setup));
     }
 
-    bool BrowseFactorDatabase(std::vector<EXPENSE_FACTOR>&, const std::vector<EXPENSE_FACTOR>&, const void*,
-                              const std::wstring&, const std::vector<int>&) override
+    bool BrowseFactorDatabase(std::vector<EXPENSE_FACTOR>& chosen, const std::vector<EXPENSE_FACTOR>& initial,
+                              const std::vector<EXPENSE_FACTOR>* techParts,
+                              const std::wstring& fileName) override
     {
-        return false;
+        return OpenFactorDatabase(chosen, &initial, techParts, ToAnsi(fileName), GetActiveWindow()) == 1;
     }
 };
 

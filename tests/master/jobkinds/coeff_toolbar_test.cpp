@@ -201,9 +201,10 @@ public:
     CDlgPropBase* CreateLinesPage(CExpenseMaster&, int, const int*, int) override { return nullptr; }
     CDlgPropBase* CreateFactorsPage(const COEFF_PAGE_REQUEST&) override { return nullptr; }
     bool BrowseFactorDatabase(std::vector<EXPENSE_FACTOR>& chosen, const std::vector<EXPENSE_FACTOR>&,
-                              const void*, const std::wstring&, const std::vector<int>& offered) override
+                              const std::vector<EXPENSE_FACTOR>* techParts, const std::wstring& file) override
     {
-        types = offered;
+        offered = techParts;
+        fileName = file;
         if (cancel)
             return false;
         chosen.assign(1, MakeFactorReadDefaults());
@@ -211,7 +212,8 @@ public:
     }
 
     bool cancel = false;
-    std::vector<int> types;
+    const std::vector<EXPENSE_FACTOR>* offered = nullptr;
+    std::wstring fileName;
 };
 
 } // namespace
@@ -219,21 +221,20 @@ public:
 TEST(FactorDatabaseTest, TheUsersChoiceReplacesTheListUnlessCancelled)
 {
     std::vector<EXPENSE_FACTOR> result(3, MakeFactorReadDefaults());
-    EXPECT_FALSE(ChooseFactorsFromDatabase(result, {}, nullptr, L"Коэффициенты"))
-        << "no database browser yet";
+    EXPECT_FALSE(ChooseFactorsFromDatabase(result, {}, nullptr, L"lc.qvv")) << "no database browser yet";
     EXPECT_EQ(result.size(), 3u);
 
     PickingLauncher launcher;
     ICoeffPageLauncher* previous = SetCoeffPageLauncher(&launcher);
-    const int techPart = 1;
+    const std::vector<EXPENSE_FACTOR> techParts(2, MakeFactorReadDefaults());
     launcher.cancel = true;
-    EXPECT_FALSE(ChooseFactorsFromDatabase(result, {}, &techPart, L"Коэффициенты"));
+    EXPECT_FALSE(ChooseFactorsFromDatabase(result, {}, &techParts, L"lc.qvv"));
     EXPECT_EQ(result.size(), 3u);
-    EXPECT_THAT(launcher.types, testing::ElementsAre(SI_TECH_UNIT)) << "technical parts only";
+    EXPECT_EQ(launcher.offered, &techParts);
+    EXPECT_EQ(launcher.fileName, L"lc.qvv");
     launcher.cancel = false;
-    EXPECT_TRUE(ChooseFactorsFromDatabase(result, {}, nullptr, L"Коэффициенты"));
+    EXPECT_TRUE(ChooseFactorsFromDatabase(result, {}, nullptr, L"lc.qvv"));
     EXPECT_EQ(result.size(), 1u);
-    EXPECT_TRUE(launcher.types.empty());
     SetCoeffPageLauncher(previous);
 }
 

@@ -2,6 +2,9 @@
 
 #include "common/registry_key.h"
 #include "common/resource_proxy.h"
+#include "common/text.h"
+#include "master/jobkinds/coeff_page_launcher.h"
+#include "ui/coefficients/coeff_page_launcher.h"
 #include "platform/resource_handle.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/host_test.h"
@@ -109,6 +112,31 @@ TEST_F(CoeffDatabaseTest, TheFilterFindsCyrillicInAnyCaseAndOkReturnsTheMarkedOn
     ASSERT_EQ(OpenFactorDatabase(result, &applied, &techParts, kBase, nullptr), 1);
     EXPECT_THAT(Names(result), ElementsAre(L"Песок природный для строительных работ", L"Песок карьерный"));
     EXPECT_EQ(FileRecords().size(), 3u) << "nothing deleted, nothing written";
+}
+
+TEST_F(CoeffDatabaseTest, TheMastersChoiceFromTheDatabaseIsTheBrowsersOkOrNothing)
+{
+    result = {Factor(L"Прежний")};
+    ModalUser user([](DialogDriver dialog) {
+        EXPECT_THAT(Rows(dialog), ElementsAre(L"Песок природный для строительных работ", L"Щебень из гравия",
+                                              L"Песок карьерный", L"Работа в зимних условиях"));
+        ListOf(dialog).SetCheck(1, 1);
+        dialog.Send(ListBoxNotice::CheckChanged, 1);
+        dialog.Click(IDOK);
+    });
+    user.Then([](DialogDriver dialog) {
+        ListOf(dialog).SetCheck(0, 1);
+        dialog.Send(ListBoxNotice::CheckChanged, 0);
+        dialog.Click(IDCANCEL);
+    });
+    // The module's own browser, as the DLL installs it when it loads.
+    ICoeffPageLauncher* const before = SetCoeffPageLauncher(nullptr);
+    InstallCoefficientDialogs();
+    EXPECT_TRUE(ChooseFactorsFromDatabase(result, applied, &techParts, ToWide(kBase)));
+    EXPECT_THAT(Names(result), ElementsAre(L"Щебень из гравия"));
+    EXPECT_FALSE(ChooseFactorsFromDatabase(result, applied, &techParts, ToWide(kBase)));
+    EXPECT_THAT(Names(result), ElementsAre(L"Щебень из гравия")) << "a cancelled choice changes nothing";
+    SetCoeffPageLauncher(before);
 }
 
 TEST_F(CoeffDatabaseTest, ADeletionThatTheUserConfirmsLeavesTheFileAlsoOnCancel)
