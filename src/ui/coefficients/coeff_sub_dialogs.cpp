@@ -201,11 +201,10 @@ namespace {
 class CAppliedKindsValues : public CCoeffValueEditor
 {
 public:
-    int TemplateId() const override { return IDD_COEFF_FAKE; }
+    CAppliedKindsValues() : CCoeffValueEditor({.templateId = IDD_COEFF_FAKE}) {}
     void Load(const EXPENSE_FACTOR&, int) override {}
     void Save(EXPENSE_FACTOR&, double) override {}
     std::map<int, bool> Enabled(int) const override { return {}; }
-    std::vector<int> ValueEdits() const override { return {}; }
 };
 
 } // namespace

@@ -62,9 +62,16 @@ bool Checked(const FACTOR_VALUES& values, int id)
 
 } // namespace
 
-int CNoneValues::TemplateId() const
+CNoneValues::CNoneValues()
+    : CCoeffValueEditor({.templateId = IDD_COEFF_NONE,
+                         .modeButtons = {IDC_COEFF_SINGLE, IDC_COEFF_PER_COMPONENT},
+                         .valueEdits = {IDC_COEFF_K, IDC_COEFF_KZP, IDC_COEFF_KEMM, IDC_COEFF_KZPM,
+                                        IDC_COEFF_KMAT, IDC_COEFF_KTZT, IDC_COEFF_KTZTM},
+                         .checkBoxes = {IDC_COEFF_NO_MACH_SALARY, IDC_COEFF_WITH_DEFINER},
+                         .linkingEdits = {IDC_COEFF_KEMM, IDC_COEFF_KZPM, IDC_COEFF_KZP},
+                         .optionBoxes = {IDC_COEFF_WITH_DEFINER},
+                         .definerEdit = IDC_COEFF_DEFINER})
 {
-    return IDD_COEFF_NONE;
 }
 
 void CNoneValues::Load(const EXPENSE_FACTOR& factor, int kind)
@@ -144,21 +151,6 @@ std::map<int, bool> CNoneValues::Enabled(int capabilities) const
     return enabled;
 }
 
-std::vector<int> CNoneValues::LinkingEdits() const
-{
-    return {IDC_COEFF_KEMM, IDC_COEFF_KZPM, IDC_COEFF_KZP};
-}
-
-std::vector<int> CNoneValues::OptionBoxes() const
-{
-    return {IDC_COEFF_WITH_DEFINER};
-}
-
-int CNoneValues::DefinerEdit() const
-{
-    return IDC_COEFF_DEFINER;
-}
-
 std::vector<int> CNoneValues::LinkedEdits(int id) const
 {
     if (m_type != SI_NONE && m_type != SI_TIGHTNESS && m_type != SI_TECH_UNIT)
@@ -175,25 +167,12 @@ std::vector<int> CNoneValues::LinkedEdits(int id) const
     }
 }
 
-std::pair<int, int> CNoneValues::ModeButtons() const
+CIndexValues::CIndexValues()
+    : CCoeffValueEditor({.templateId = IDD_COEFF_INDEX,
+                         .modeButtons = {IDC_COEFF_SINGLE, IDC_COEFF_PER_COMPONENT},
+                         .valueEdits = {IDC_COEFF_K, IDC_COEFF_KZP, IDC_COEFF_KEMM, IDC_COEFF_KMAT},
+                         .checkBoxes = {IDC_COEFF_NO_MACH_SALARY}})
 {
-    return {IDC_COEFF_SINGLE, IDC_COEFF_PER_COMPONENT};
-}
-
-std::vector<int> CNoneValues::ValueEdits() const
-{
-    return {IDC_COEFF_K,    IDC_COEFF_KZP,  IDC_COEFF_KEMM, IDC_COEFF_KZPM,
-            IDC_COEFF_KMAT, IDC_COEFF_KTZT, IDC_COEFF_KTZTM};
-}
-
-std::vector<int> CNoneValues::CheckBoxes() const
-{
-    return {IDC_COEFF_NO_MACH_SALARY, IDC_COEFF_WITH_DEFINER};
-}
-
-int CIndexValues::TemplateId() const
-{
-    return IDD_COEFF_INDEX;
 }
 
 void CIndexValues::Load(const EXPENSE_FACTOR& factor, int kind)
@@ -249,24 +228,13 @@ std::map<int, bool> CIndexValues::Enabled(int capabilities) const
     return enabled;
 }
 
-std::pair<int, int> CIndexValues::ModeButtons() const
+CTerritorialValues::CTerritorialValues()
+    : CCoeffValueEditor({.templateId = IDD_COEFF_TERRITORIAL,
+                         .modeButtons = {IDC_TER_SINGLE, IDC_TER_PER_COMPONENT},
+                         .valueEdits = {IDC_TER_K, IDC_TER_KZP, IDC_TER_KEMM, IDC_TER_KZPM, IDC_TER_KMAT},
+                         .checkBoxes = {IDC_TER_NO_MACH_SALARY},
+                         .linkingEdits = {IDC_TER_KEMM}})
 {
-    return {IDC_COEFF_SINGLE, IDC_COEFF_PER_COMPONENT};
-}
-
-std::vector<int> CIndexValues::ValueEdits() const
-{
-    return {IDC_COEFF_K, IDC_COEFF_KZP, IDC_COEFF_KEMM, IDC_COEFF_KMAT};
-}
-
-std::vector<int> CIndexValues::CheckBoxes() const
-{
-    return {IDC_COEFF_NO_MACH_SALARY};
-}
-
-int CTerritorialValues::TemplateId() const
-{
-    return IDD_COEFF_TERRITORIAL;
 }
 
 void CTerritorialValues::Load(const EXPENSE_FACTOR& factor, int kind)
@@ -326,34 +294,16 @@ std::map<int, bool> CTerritorialValues::Enabled(int) const
     return enabled;
 }
 
-std::vector<int> CTerritorialValues::LinkingEdits() const
-{
-    return {IDC_TER_KEMM};
-}
-
 std::vector<int> CTerritorialValues::LinkedEdits(int id) const
 {
     return id == IDC_TER_KEMM ? std::vector<int>{IDC_TER_KZPM} : std::vector<int>{};
 }
 
-std::pair<int, int> CTerritorialValues::ModeButtons() const
+CProfitValues::CProfitValues()
+    : CCoeffValueEditor({.templateId = IDD_COEFF_PROFIT,
+                         .modeButtons = {IDC_COEFF_SINGLE, IDC_COEFF_ON_WAGES},
+                         .valueEdits = {IDC_COEFF_PROFIT_VALUE}})
 {
-    return {IDC_TER_SINGLE, IDC_TER_PER_COMPONENT};
-}
-
-std::vector<int> CTerritorialValues::ValueEdits() const
-{
-    return {IDC_TER_K, IDC_TER_KZP, IDC_TER_KEMM, IDC_TER_KZPM, IDC_TER_KMAT};
-}
-
-std::vector<int> CTerritorialValues::CheckBoxes() const
-{
-    return {IDC_TER_NO_MACH_SALARY};
-}
-
-int CProfitValues::TemplateId() const
-{
-    return IDD_COEFF_PROFIT;
 }
 
 void CProfitValues::Load(const EXPENSE_FACTOR& factor, int kind)
@@ -393,19 +343,9 @@ std::map<int, bool> CProfitValues::Enabled(int capabilities) const
     return {{IDC_COEFF_SINGLE, modes}, {IDC_COEFF_ON_WAGES, modes}, {IDC_COEFF_PROFIT_VALUE, true}};
 }
 
-std::pair<int, int> CProfitValues::ModeButtons() const
+CCorrectionValues::CCorrectionValues()
+    : CCoeffValueEditor({.templateId = IDD_COEFF_CORRECTION, .valueEdits = {IDC_COEFF_CORRECTION_VALUE}})
 {
-    return {IDC_COEFF_SINGLE, IDC_COEFF_ON_WAGES};
-}
-
-std::vector<int> CProfitValues::ValueEdits() const
-{
-    return {IDC_COEFF_PROFIT_VALUE};
-}
-
-int CCorrectionValues::TemplateId() const
-{
-    return IDD_COEFF_CORRECTION;
 }
 
 void CCorrectionValues::Load(const EXPENSE_FACTOR& factor, int)
@@ -418,11 +358,6 @@ void CCorrectionValues::Save(EXPENSE_FACTOR& factor, double)
 {
     factor.dwFlags = (factor.dwFlags & ~LF_COMPONENT) | LF_DIRECT;
     ReadValues(values, factor, {{IDC_COEFF_CORRECTION_VALUE, &EXPENSE_FACTOR::dblDir}});
-}
-
-std::vector<int> CCorrectionValues::ValueEdits() const
-{
-    return {IDC_COEFF_CORRECTION_VALUE};
 }
 
 std::vector<std::pair<int, std::string>> AppliedKindItems(const std::set<int>* kinds,

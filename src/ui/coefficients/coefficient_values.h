@@ -24,52 +24,63 @@ struct FACTOR_VALUES
     int definer = 0;
 };
 
+/// The controls of one kind of sub-dialog, by id, for the window's exchange.
+struct FACTOR_CONTROLS
+{
+    /// The template of the sub-dialog's window.
+    int templateId = 0;
+    /// The radio pair: one value, per component; 0 for none.
+    std::pair<int, int> modeButtons{0, 0};
+    std::vector<int> valueEdits;
+    std::vector<int> checkBoxes;
+    /// The edits that are linked to others: leaving one with a changed text copies it into its LinkedEdits,
+    /// and only then is the page told. Leaving any other value edit tells the page at once.
+    std::vector<int> linkingEdits;
+    /// The check boxes whose click changes which controls are enabled, without telling the page.
+    std::vector<int> optionBoxes;
+    /// The edit of the definer, 0 for none.
+    int definerEdit = 0;
+};
+
 /// One kind of sub-dialog: the page loads a record into it and saves it back.
 class CCoeffValueEditor
 {
 public:
+    explicit CCoeffValueEditor(FACTOR_CONTROLS controls) : m_controls(std::move(controls)) {}
     virtual ~CCoeffValueEditor() = default;
 
-    /// The template of the sub-dialog's window.
-    virtual int TemplateId() const = 0;
     /// Fills the values from the record; `kind` is the kind the page chose for it.
     virtual void Load(const EXPENSE_FACTOR& factor, int kind) = 0;
     /// Writes the values into the record; `value` goes where the sub-dialog puts the page's value.
     virtual void Save(EXPENSE_FACTOR& factor, double value) = 0;
     /// Which controls are enabled after a load or a change of mode; those not named keep their state.
     virtual std::map<int, bool> Enabled(int capabilities) const = 0;
-    /// The edits that are linked to others: leaving one with a changed text copies it into LinkedEdits, and
-    /// only then is the page told. Leaving any other value edit tells the page at once.
-    virtual std::vector<int> LinkingEdits() const { return {}; }
-    /// Where leaving edit `id` copies its text, for the record now loaded; none for most.
+    /// Where leaving linking edit `id` copies its text, for the record now loaded; none for most.
     virtual std::vector<int> LinkedEdits(int) const { return {}; }
-    /// The check boxes whose click changes which controls are enabled, without telling the page.
-    virtual std::vector<int> OptionBoxes() const { return {}; }
-    /// The edit of the definer, 0 for none.
-    virtual int DefinerEdit() const { return 0; }
-    /// The ids of the radio pair, of the value edits and of the check boxes, for the window's exchange.
-    virtual std::pair<int, int> ModeButtons() const { return {0, 0}; }
-    virtual std::vector<int> ValueEdits() const = 0;
-    virtual std::vector<int> CheckBoxes() const { return {}; }
+
+    int TemplateId() const { return m_controls.templateId; }
+    std::pair<int, int> ModeButtons() const { return m_controls.modeButtons; }
+    const std::vector<int>& ValueEdits() const { return m_controls.valueEdits; }
+    const std::vector<int>& CheckBoxes() const { return m_controls.checkBoxes; }
+    const std::vector<int>& LinkingEdits() const { return m_controls.linkingEdits; }
+    const std::vector<int>& OptionBoxes() const { return m_controls.optionBoxes; }
+    int DefinerEdit() const { return m_controls.definerEdit; }
 
     FACTOR_VALUES values;
+
+private:
+    FACTOR_CONTROLS m_controls;
 };
 
 /// The general kinds (0 to 3, 6 to 16): seven multipliers, the definer and two options.
 class CNoneValues : public CCoeffValueEditor
 {
 public:
-    int TemplateId() const override;
+    CNoneValues();
     void Load(const EXPENSE_FACTOR& factor, int kind) override;
     void Save(EXPENSE_FACTOR& factor, double value) override;
     std::map<int, bool> Enabled(int capabilities) const override;
-    std::vector<int> LinkingEdits() const override;
     std::vector<int> LinkedEdits(int id) const override;
-    std::vector<int> OptionBoxes() const override;
-    int DefinerEdit() const override;
-    std::pair<int, int> ModeButtons() const override;
-    std::vector<int> ValueEdits() const override;
-    std::vector<int> CheckBoxes() const override;
 
 private:
     int m_type = 0;
@@ -79,51 +90,41 @@ private:
 class CIndexValues : public CCoeffValueEditor
 {
 public:
-    int TemplateId() const override;
+    CIndexValues();
     void Load(const EXPENSE_FACTOR& factor, int kind) override;
     void Save(EXPENSE_FACTOR& factor, double value) override;
     std::map<int, bool> Enabled(int capabilities) const override;
-    std::pair<int, int> ModeButtons() const override;
-    std::vector<int> ValueEdits() const override;
-    std::vector<int> CheckBoxes() const override;
 };
 
 /// The territorial kind: one value or five multipliers.
 class CTerritorialValues : public CCoeffValueEditor
 {
 public:
-    int TemplateId() const override;
+    CTerritorialValues();
     void Load(const EXPENSE_FACTOR& factor, int kind) override;
     void Save(EXPENSE_FACTOR& factor, double value) override;
     std::map<int, bool> Enabled(int capabilities) const override;
-    std::vector<int> LinkingEdits() const override;
     std::vector<int> LinkedEdits(int id) const override;
-    std::pair<int, int> ModeButtons() const override;
-    std::vector<int> ValueEdits() const override;
-    std::vector<int> CheckBoxes() const override;
 };
 
 /// Overhead, profit and regional coefficients: one value, on direct costs or on the wage fund.
 class CProfitValues : public CCoeffValueEditor
 {
 public:
-    int TemplateId() const override;
+    CProfitValues();
     void Load(const EXPENSE_FACTOR& factor, int kind) override;
     void Save(EXPENSE_FACTOR& factor, double value) override;
     std::map<int, bool> Enabled(int capabilities) const override;
-    std::pair<int, int> ModeButtons() const override;
-    std::vector<int> ValueEdits() const override;
 };
 
 /// The corrections of overhead and profit: one value.
 class CCorrectionValues : public CCoeffValueEditor
 {
 public:
-    int TemplateId() const override;
+    CCorrectionValues();
     void Load(const EXPENSE_FACTOR& factor, int kind) override;
     void Save(EXPENSE_FACTOR& factor, double value) override;
     std::map<int, bool> Enabled(int) const override { return {}; }
-    std::vector<int> ValueEdits() const override;
 };
 
 /// The kinds applied to the selected lines, as the entry that stands for them lists them: heaviest first,

@@ -1,19 +1,9 @@
 // Damaged coefficient files opened through the coefficients page of Corvant.dll: a template loaded by name
 // and the user base that a coefficient is stored into. Whatever a file lost or holds in its place, the page
 // says so once, keeps its list and leaves the file as it was.
-#include "common/registry_key.h"
-#include "common/text.h"
-#include "devhost/ui/property_sheet.h"
-#include "host/coefficient_interfaces.h"
-#include "host/host_line.h"
-#include "host/line_kinds.h"
-#include "host/line_records.h"
-#include "tests/support/dialog_driver.h"
-#include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
+#include "tests/ui/coefficients/coeff_page_fixture.h"
 #include "ui/coefficients/coefficient_files.h"
-#include "ui/coefficients/coefficient_ids.h"
-#include "ui/coefficients/coefficient_kinds.h"
 
 #include <gmock/gmock.h>
 
@@ -26,21 +16,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 namespace {
-
-constexpr int kBase = 4900;
-constexpr int kInnerList = 1;
-constexpr int kFileNameField = 0x47C;
-
-EXPENSE_FACTOR Factor(int type, const wchar_t* name, double value)
-{
-    EXPENSE_FACTOR factor = MakeNewEntryFactor();
-    factor.iType = type;
-    factor.dwFlags = LF_DIRECT;
-    factor.fSingle = 1;
-    CopyText(factor.wcName, WideView(name));
-    factor.dblDir = value;
-    return factor;
-}
 
 /// What is done to one stream of a sound file of three coefficients.
 struct Damage
@@ -78,24 +53,10 @@ const Damage kUnreadable[] = {
     {"with a garbled count", L"FACTORS", Damage::Garble, 0, 17},
 };
 
-class CoeffPageDamageTest : public HostTest
+class CoeffPageDamageTest : public CoeffPageFilesFixture
 {
 protected:
-    CoeffPageDamageTest()
-    {
-        std::filesystem::create_directories(m_folder);
-        CUniRegistryKey(kHostSettingsKey, KeyMode::Write).WriteString("TemplateFolder", Folder());
-    }
-    ~CoeffPageDamageTest() override { std::filesystem::remove_all(m_folder); }
-
-    std::string Folder() const { return ToAnsi(m_folder.wstring()); }
-    std::string Path(const char* name) const { return Folder() + "\\" + name; }
-
-    static std::string Bytes(const std::string& path)
-    {
-        std::ifstream stream{std::filesystem::path(ToWide(path)), std::ios::binary};
-        return std::string(std::istreambuf_iterator<char>(stream), {});
-    }
+    CoeffPageDamageTest() : CoeffPageFilesFixture(L"corvant_page_damage_") {}
 
     /// A sound file of three coefficients, then damaged.
     void MakeDamaged(const std::string& path, const Damage& damage) const
@@ -161,47 +122,21 @@ protected:
         }
     }
 
+    /// The page of a rate with one coefficient.
     DialogDriver OpenPage()
     {
-        m_rate = form.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Expense;
-        CopyText(data.Expense.wcCode, WideView(L"Е01-01-001"));
-        EXPECT_EQ(m_rate->SetData(&data), S_OK);
-        const EXPENSE_FACTOR height = Factor(SI_NONE, L"Высота", 1.1);
-        QueryAs<ICoefficient>(m_rate)->AddFactor(&height);
-        int id = m_rate->GetLineID();
-        ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(sheet.Get(), 1, &id, 1));
-        sheet->Open();
-        EXPECT_TRUE(sheet->Select("Коэффициенты"));
-        return sheet->CurrentPage();
-    }
-
-    static LRESULT Entries(const DialogDriver& page)
-    {
-        return page.Item(IDC_COEFF_LIST).Item(kInnerList).Send(LB_GETCOUNT);
+        return CoeffPageFixture::OpenPage(AddRate({Factor(SI_NONE, L"Высота", 1.1)}).Get());
     }
 
     /// Loads the template through the page's file dialog, as the user who types its path; the texts of the
     /// messages that the page showed.
     static std::vector<std::wstring> LoadTemplate(const DialogDriver& page, const std::string& path)
     {
-        ModalUser user([path](DialogDriver dialog) {
-            SetDlgItemTextA(dialog.Handle(), kFileNameField, path.c_str());
-            dialog.Send(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), dialog.Item(IDOK).Handle());
-        });
+        ModalUser user(ChooseFile(path));
         MessageBoxUser boxes({IDOK});
         page.Click(IDC_COEFF_LOAD_TEMPLATE);
         return boxes.Texts();
     }
-
-    CQVKMaster& table = AddCostTable();
-    ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
-
-private:
-    ComPtr<IFormLine> m_rate;
-    std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
-                                     (L"corvant_page_damage_" + std::to_wstring(GetCurrentProcessId()));
 };
 
 TEST_F(CoeffPageDamageTest, ADamagedTemplateIsRefusedOnceAndLeftAsItWas)
@@ -216,7 +151,7 @@ TEST_F(CoeffPageDamageTest, ADamagedTemplateIsRefusedOnceAndLeftAsItWas)
         const std::vector<std::wstring> texts = LoadTemplate(page, path);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_THAT(texts[0], HasSubstr(L"Шаблон не загружен"));
-        EXPECT_EQ(Entries(page), 1) << "the list stays as it was";
+        EXPECT_EQ(Rows(page), 1) << "the list stays as it was";
         EXPECT_EQ(Bytes(path), before);
     }
 }
@@ -254,11 +189,11 @@ TEST_F(CoeffPageDamageTest, ATemplateOfAnyVersionOrRecordsIsReadAsItSaysOrRefuse
         const std::string before = Bytes(path);
 
         EXPECT_THAT(LoadTemplate(page, path), ElementsAre(c.message));
-        EXPECT_EQ(Entries(page), c.entries);
+        EXPECT_EQ(Rows(page), c.entries);
         EXPECT_EQ(Bytes(path), before);
         // Every entry can be shown.
         const CWindowRef list = page.Item(IDC_COEFF_LIST);
-        for (LRESULT row = 0; row < Entries(page); ++row) {
+        for (LRESULT row = 0; row < Rows(page); ++row) {
             list.Item(kInnerList).Send(LB_SETCURSEL, row);
             list.Send(WM_COMMAND, MAKEWPARAM(kInnerList, LBN_SELCHANGE), list.Item(kInnerList).Handle());
         }
@@ -275,11 +210,7 @@ TEST_F(CoeffPageDamageTest, ADamagedUserBaseGetsNoCoefficientAndStaysAsItWas)
         const std::string before = Bytes(path);
 
         MessageBoxUser boxes({IDYES, IDOK});
-        const HWND button = FindWindowExA(page.Item(IDC_COEFF_LIST).Handle(), nullptr, "Button",
-                                          "Сохранить коэффициент в базу");
-        ASSERT_NE(button, nullptr);
-        SendMessageA(button, BM_CLICK, 0, 0);
-        PumpMessages();
+        Press(page, "Сохранить коэффициент в базу");
 
         ASSERT_EQ(boxes.Texts().size(), 2u);
         EXPECT_EQ(boxes.Texts()[0], L"Сохранить коэффициент в базу?");

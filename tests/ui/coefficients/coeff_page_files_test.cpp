@@ -1,19 +1,10 @@
 // The coefficient files of the coefficients page of Corvant.dll, as a user saves and loads them: templates
 // by name through the file dialogs, and one coefficient at a time into the user base.
 
-#include "common/registry_key.h"
-#include "common/text.h"
-#include "devhost/ui/property_sheet.h"
-#include "host/coefficient_interfaces.h"
-#include "host/host_line.h"
-#include "host/line_kinds.h"
-#include "host/line_records.h"
-#include "tests/support/dialog_driver.h"
-#include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
+#include "tests/ui/coefficients/coeff_page_fixture.h"
+#include "tests/ui/coefficients/factor_samples.h"
 #include "ui/coefficients/coefficient_files.h"
-#include "ui/coefficients/coefficient_ids.h"
-#include "ui/coefficients/coefficient_kinds.h"
 
 #include <gmock/gmock.h>
 
@@ -25,69 +16,10 @@ using testing::IsEmpty;
 
 namespace {
 
-constexpr int kBase = 4900;
-constexpr int kInnerList = 1;
-/// The file name field of the file dialogs.
-constexpr int kFileNameField = 0x47C;
-
-EXPENSE_FACTOR Factor(int type, const wchar_t* name, double value)
-{
-    EXPENSE_FACTOR factor = MakeNewEntryFactor();
-    factor.iType = type;
-    factor.dwFlags = LF_DIRECT;
-    factor.fSingle = 1;
-    CopyText(factor.wcName, WideView(name));
-    factor.dblDir = value;
-    return factor;
-}
-
-std::vector<std::wstring> Names(const std::vector<EXPENSE_FACTOR>& factors)
-{
-    std::vector<std::wstring> names;
-    for (const EXPENSE_FACTOR& factor : factors)
-        names.emplace_back(TextOf(factor.wcName));
-    return names;
-}
-
-class CoeffPageFilesTest : public HostTest
+class CoeffPageFilesTest : public CoeffPageFilesFixture
 {
 protected:
-    CoeffPageFilesTest()
-    {
-        std::filesystem::create_directories(m_folder);
-        CUniRegistryKey(kHostSettingsKey, KeyMode::Write).WriteString("TemplateFolder", Folder());
-    }
-    ~CoeffPageFilesTest() override { std::filesystem::remove_all(m_folder); }
-
-    std::string Folder() const { return ToAnsi(m_folder.wstring()); }
-    std::string Path(const char* name) const { return Folder() + "\\" + name; }
-
-    std::string Bytes(const std::string& path) const
-    {
-        std::ifstream stream{std::filesystem::path(ToWide(path)), std::ios::binary};
-        return std::string(std::istreambuf_iterator<char>(stream), {});
-    }
-
-    ComPtr<IFormLine> AddRate(std::vector<EXPENSE_FACTOR> factors)
-    {
-        const ComPtr<IFormLine> line = form.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Expense;
-        CopyText(data.Expense.wcCode, WideView(L"Е01-01-001"));
-        EXPECT_EQ(line->SetData(&data), S_OK);
-        for (const EXPENSE_FACTOR& factor : factors)
-            QueryAs<ICoefficient>(line)->AddFactor(&factor);
-        return line;
-    }
-
-    DialogDriver OpenPage(IFormLine* line)
-    {
-        int id = line->GetLineID();
-        ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(sheet.Get(), 1, &id, 1));
-        sheet->Open();
-        EXPECT_TRUE(sheet->Select("Коэффициенты"));
-        return sheet->CurrentPage();
-    }
+    CoeffPageFilesTest() : CoeffPageFilesFixture(L"corvant_page_files_") {}
 
     /// The names of the page's entries, in its order, as the user reads them who selects each in turn.
     static std::vector<std::wstring> Shown(const DialogDriver& page)
@@ -102,30 +34,6 @@ protected:
         }
         return names;
     }
-
-    static void Press(const DialogDriver& page, const char* tip)
-    {
-        const HWND button = FindWindowExA(page.Item(IDC_COEFF_LIST).Handle(), nullptr, "Button", tip);
-        ASSERT_NE(button, nullptr) << "no button " << tip;
-        SendMessageA(button, BM_CLICK, 0, 0);
-        PumpMessages();
-    }
-
-    /// The file dialog as the user answers it who types the path and presses OK.
-    static ModalUser::Script ChooseFile(const std::string& path)
-    {
-        return [path](DialogDriver dialog) {
-            SetDlgItemTextA(dialog.Handle(), kFileNameField, path.c_str());
-            dialog.Send(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), dialog.Item(IDOK).Handle());
-        };
-    }
-
-    CQVKMaster& table = AddCostTable();
-    ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
-
-private:
-    std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
-                                     (L"corvant_page_files_" + std::to_wstring(GetCurrentProcessId()));
 };
 
 TEST_F(CoeffPageFilesTest, ATemplateSavedAndLoadedAgainBringsBackTheSameList)

@@ -1,19 +1,9 @@
 // The coefficients page of Corvant.dll in the host's sheet, driven as a user drives it.
 
 #include "common/numbers.h"
-#include "common/text.h"
-#include "devhost/ui/property_sheet.h"
-#include "host/coefficient_interfaces.h"
-#include "host/host_ids.h"
-#include "host/host_line.h"
-#include "host/line_kinds.h"
-#include "host/line_records.h"
-#include "tests/support/dialog_driver.h"
-#include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/text_fit.h"
-#include "ui/coefficients/coefficient_ids.h"
-#include "ui/coefficients/coefficient_kinds.h"
+#include "tests/ui/coefficients/coeff_page_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -23,78 +13,12 @@ using testing::Pair;
 
 namespace {
 
-constexpr int kBase = 4900;
-constexpr int kInnerList = 1;
-
-EXPENSE_FACTOR Factor(int type, const wchar_t* name, double value)
-{
-    EXPENSE_FACTOR factor = MakeNewEntryFactor();
-    factor.iType = type;
-    factor.dwFlags = LF_DIRECT;
-    factor.fSingle = 1;
-    CopyText(factor.wcName, WideView(name));
-    factor.dblDir = value;
-    return factor;
-}
-
-class CoeffPageTest : public HostTest
+class CoeffPageTest : public CoeffPageFixture
 {
 protected:
-    ComPtr<IFormLine> AddRate(std::vector<EXPENSE_FACTOR> factors, double quantity = 2, double price = 100)
-    {
-        const ComPtr<IFormLine> line = form.InsertLine(table, -1, {kBase + LT_EXPENSE, 0, 0});
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Expense;
-        CopyText(data.Expense.wcCode, WideView(L"Е01-01-001"));
-        CopyText(data.Expense.wcUnit, WideView(L"100 м3"));
-        data.Expense.dblQuantity = quantity;
-        data.Expense.dblDirectCost = price;
-        EXPECT_EQ(line->SetData(&data), S_OK);
-        for (const EXPENSE_FACTOR& factor : factors)
-            QueryAs<ICoefficient>(line)->AddFactor(&factor);
-        document->DeliverAllNotices();
-        return line;
-    }
-
-    /// The coefficients page of the lines, opened in the host's sheet by the coefficient toolbar.
-    DialogDriver OpenPage(std::vector<int32_t> ids)
-    {
-        ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(
-            sheet.Get(), static_cast<UINT>(ids.size()), ids.data(), 1));
-        sheet->Open();
-        EXPECT_TRUE(sheet->Select("Коэффициенты"));
-        return sheet->CurrentPage();
-    }
-
-    static CWindowRef ListControl(const DialogDriver& page) { return page.Item(IDC_COEFF_LIST); }
-
-    /// A button of the list, by the tip it shows.
-    static void Press(const DialogDriver& page, const char* tip)
-    {
-        const HWND button = FindWindowExA(ListControl(page).Handle(), nullptr, "Button", tip);
-        ASSERT_NE(button, nullptr) << "no button " << tip;
-        ASSERT_TRUE(IsWindowEnabled(button)) << "the button is disabled: " << tip;
-        SendMessageA(button, BM_CLICK, 0, 0);
-        PumpMessages();
-    }
-
-    static int Rows(const DialogDriver& page)
-    {
-        return static_cast<int>(ListControl(page).Item(kInnerList).Send(LB_GETCOUNT));
-    }
-
     static int SelectedRow(const DialogDriver& page)
     {
         return static_cast<int>(ListControl(page).Item(kInnerList).Send(LB_GETCURSEL));
-    }
-
-    /// Clicks the row of the list.
-    static void SelectRow(const DialogDriver& page, int row)
-    {
-        const CWindowRef inner = ListControl(page).Item(kInnerList);
-        inner.Send(LB_SETCURSEL, row);
-        ListControl(page).Send(WM_COMMAND, MAKEWPARAM(kInnerList, LBN_SELCHANGE), inner.Handle());
-        PumpMessages();
     }
 
     /// The sub-dialog that the page shows.
@@ -148,9 +72,6 @@ protected:
     }
 
     static double DirectTotal(IFormLine* line) { return line->GetData()->Expense.dblDirectTotal; }
-
-    CQVKMaster& table = AddCostTable();
-    ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
 };
 
 TEST_F(CoeffPageTest, TheToolbarPutsThePageOfOneRateInTheSheetWithItsCoefficients)

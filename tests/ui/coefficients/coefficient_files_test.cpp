@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "devhost/settings_library.h"
 #include "tests/support/host_test.h"
+#include "tests/ui/coefficients/factor_samples.h"
 
 #include <gmock/gmock.h>
 
@@ -29,14 +30,6 @@ EXPENSE_FACTOR Factor(int type, const wchar_t* name, double value)
     factor.dblLC = factor.dblMachLC = factor.dblMachSal = factor.dblMat2 = 1.0;
     factor.fSingle = 1;
     return factor;
-}
-
-std::vector<std::wstring> Names(const std::vector<EXPENSE_FACTOR>& factors)
-{
-    std::vector<std::wstring> names;
-    for (const EXPENSE_FACTOR& factor : factors)
-        names.emplace_back(TextOf(factor.wcName));
-    return names;
 }
 
 /// A coefficient file in a folder of its own, as the user's templates and bases lie on disk.
