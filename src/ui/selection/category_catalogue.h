@@ -34,8 +34,6 @@ inline constexpr char kJobKindWinter[] = "КЗУ ВР";
 inline constexpr char kApplied[] = "Применённые";
 } // namespace CategoryCaption
 
-using CoeffList = std::vector<ComPtr<IQVExpCoeff>>;
-
 class CCategoryCatalogue
 {
 public:

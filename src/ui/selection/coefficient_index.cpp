@@ -17,6 +17,30 @@ const CCoeffView& CCoeffViews::Of(IQVExpCoeff& object)
     return m_views.emplace(&object, Entry{ComPtr<IQVExpCoeff>(&object), ViewOf(object)}).first->second.view;
 }
 
+CCoeffListIndex::CCoeffListIndex(const CoeffList& list, CCoeffViews& views) : m_list(list), m_views(views)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i])
+            m_index.Add(i, views.Of(*list[i]));
+}
+
+IQVExpCoeff* CCoeffListIndex::FirstEqual(const CCoeffView& view, bool mtsn) const
+{
+    for (const size_t i : m_index.Candidates(view))
+        if (IsSameCoefficient(m_views.Of(*m_list[i]), view, mtsn))
+            return m_list[i].Get();
+    return nullptr;
+}
+
+std::vector<IQVExpCoeff*> CCoeffListIndex::AllEqual(const CCoeffView& view, bool mtsn) const
+{
+    std::vector<IQVExpCoeff*> found;
+    for (const size_t i : m_index.Candidates(view))
+        if (IsSameCoefficient(m_views.Of(*m_list[i]), view, mtsn))
+            found.push_back(m_list[i].Get());
+    return found;
+}
+
 void CRecordList::Assign(const std::vector<EXPENSE_FACTOR>& records)
 {
     m_records.clear();

@@ -40,6 +40,26 @@ private:
     std::unordered_map<IQVExpCoeff*, Entry> m_views;
 };
 
+/// A list of exchange objects, as the categories hold them.
+using CoeffList = std::vector<ComPtr<IQVExpCoeff>>;
+
+/// The objects of a list with the index of their keys. The list must outlive the index and not change.
+class CCoeffListIndex
+{
+public:
+    CCoeffListIndex(const CoeffList& list, CCoeffViews& views);
+
+    /// The first object equal to the view, or null.
+    IQVExpCoeff* FirstEqual(const CCoeffView& view, bool mtsn) const;
+    /// Every object equal to the view, in the list's order.
+    std::vector<IQVExpCoeff*> AllEqual(const CCoeffView& view, bool mtsn) const;
+
+private:
+    const CoeffList& m_list;
+    CCoeffViews& m_views;
+    CCoeffIndex m_index;
+};
+
 /// Records with their views and index, for lists that change only by appending.
 class CRecordList
 {

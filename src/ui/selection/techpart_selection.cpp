@@ -6,6 +6,7 @@
 #include "ui/selection/category_catalogue.h"
 #include "ui/selection/coefficient_objects.h"
 #include "ui/selection/coefficient_texts.h"
+#include "ui/selection/kind_groups.h"
 
 #include <windows.h>
 
@@ -14,20 +15,11 @@
 namespace {
 
 constexpr char kNotForAll[] = "Коэффициент не может быть применен для всех выбранных позиций.";
-constexpr char kCorrectionName[] = "Поправочный коэффициент";
 
 constexpr unsigned kReplaceQuestion = MB_YESNO | MB_ICONINFORMATION;
 constexpr unsigned kSimilarQuestion = MB_YESNO | MB_ICONQUESTION;
 constexpr unsigned kNotice = MB_OK | MB_ICONINFORMATION;
 constexpr unsigned kDeleteQuestion = MB_YESNO | MB_ICONEXCLAMATION;
-
-/// The kinds that cannot be applied to only some of the selected positions.
-bool IsPositionWideKind(int type)
-{
-    return type == SI_INDEXING || type == SI_PROFIT || type == SI_OVERHEAD ||
-           (type >= SI_MACH_SALARY_OVERHEAD && type <= SI_MACH_SALARY_PROFIT_BASE) ||
-           (type >= SI_PROFIT_CORRECTION && type <= SI_MACH_SALARY_PROFIT_BASE_CORRECTION);
-}
 
 /// The text upper-cased in the user's code page.
 std::string Upper(std::string text)
@@ -348,7 +340,7 @@ void CTechpartSelection::CollectCheckedRows()
         if (Mtsn()) {
             IQVExpCoeff* object = FirstOfAll(row.id);
             if (object && row.id <= 0 && object->GetType() == SI_TECH_UNIT &&
-                m_views.Of(*object).name == ToWide(kCorrectionName)) {
+                m_views.Of(*object).name == kCorrectionName) {
                 m_setApplied.insert(row.id);
                 continue;
             }
