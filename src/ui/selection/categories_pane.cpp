@@ -1,15 +1,10 @@
 #include "ui/selection/categories_pane.h"
 
 #include "common/resource_proxy.h"
+#include "ui/selection/pane_list.h"
 #include "ui/selection/selection_ids.h"
 
 #include <commctrl.h>
-
-namespace {
-
-constexpr int kListTipDelay = 30000;
-
-} // namespace
 
 CCategoriesSelectDialog::CCategoriesSelectDialog(CCategoryCatalogue& catalogue)
     : CMFCDialog(IDD_CATEGORIES_PANE), m_catalogue(catalogue)
@@ -40,18 +35,7 @@ bool CCategoriesSelectDialog::OnInitDialog()
     const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
     CMFCDialog::OnInitDialog();
     m_ctlCategories = Item(IDC_CATEGORIES_LIST);
-    const CWindowRef list = m_ctlCategories;
-    LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-    column.fmt = LVCFMT_LEFT;
-    column.cx = 150;
-    char caption[] = "Категории";
-    column.pszText = caption;
-    list.Send(LVM_INSERTCOLUMNA, 0, &column);
-    list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-              LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
-    if (const HWND tips = reinterpret_cast<HWND>(list.Send(LVM_GETTOOLTIPS)))
-        SendMessageA(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, kListTipDelay);
+    SetUpPaneList(m_ctlCategories, "Категории");
     return true;
 }
 
@@ -70,11 +54,7 @@ void CCategoriesSelectDialog::ShowRows()
     }
     list.Send(LVM_SETCOLUMNWIDTH, 0, std::max<LONG>(list.ClientSize().cx, 60));
     if (const int selected = m_catalogue.SelectedRow(); selected >= 0) {
-        LVITEMA state{};
-        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        state.state = LVIS_SELECTED | LVIS_FOCUSED;
-        list.Send(LVM_SETITEMSTATE, static_cast<WPARAM>(selected), &state);
-        list.Send(LVM_SETSELECTIONMARK, 0, selected);
+        SelectPaneListRow(list, selected);
     }
     m_showing = false;
 }

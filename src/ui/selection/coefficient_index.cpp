@@ -32,12 +32,20 @@ IQVExpCoeff* CCoeffListIndex::FirstEqual(const CCoeffView& view, bool mtsn) cons
     return nullptr;
 }
 
+std::vector<size_t> CCoeffListIndex::PositionsOf(const CCoeffView& view, bool mtsn) const
+{
+    std::vector<size_t> found;
+    for (const size_t i : m_index.Candidates(view))
+        if (IsSameCoefficient(m_views.Of(*m_list[i]), view, mtsn))
+            found.push_back(i);
+    return found;
+}
+
 std::vector<IQVExpCoeff*> CCoeffListIndex::AllEqual(const CCoeffView& view, bool mtsn) const
 {
     std::vector<IQVExpCoeff*> found;
-    for (const size_t i : m_index.Candidates(view))
-        if (IsSameCoefficient(m_views.Of(*m_list[i]), view, mtsn))
-            found.push_back(m_list[i].Get());
+    for (const size_t i : PositionsOf(view, mtsn))
+        found.push_back(m_list[i].Get());
     return found;
 }
 

@@ -53,6 +53,9 @@ public:
     IQVExpCoeff* FirstEqual(const CCoeffView& view, bool mtsn) const;
     /// Every object equal to the view, in the list's order.
     std::vector<IQVExpCoeff*> AllEqual(const CCoeffView& view, bool mtsn) const;
+    /// The positions in the list of the objects equal to the view, ascending.
+    std::vector<size_t> PositionsOf(const CCoeffView& view, bool mtsn) const;
+    bool Any(const CCoeffView& view, bool mtsn) const { return FirstEqual(view, mtsn) != nullptr; }
 
 private:
     const CoeffList& m_list;

@@ -1,15 +1,10 @@
 #include "ui/selection/jobkind_pane.h"
 
 #include "common/resource_proxy.h"
+#include "ui/selection/pane_list.h"
 #include "ui/selection/selection_ids.h"
 
 #include <commctrl.h>
-
-namespace {
-
-constexpr int kListTipDelay = 30000;
-
-} // namespace
 
 CJobkindSelectDialog::CJobkindSelectDialog() : CMFCDialog(IDD_JOBKIND_PANE)
 {
@@ -49,18 +44,7 @@ bool CJobkindSelectDialog::OnInitDialog()
     m_grpFrame.SetCaption(m_picker->FrameCaption());
     m_radioOption1.SetCheckState(1);
 
-    const CWindowRef list = m_listJobKinds;
-    LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-    column.fmt = LVCFMT_LEFT;
-    column.cx = 150;
-    char caption[] = "виды работ";
-    column.pszText = caption;
-    list.Send(LVM_INSERTCOLUMNA, 0, &column);
-    list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-              LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
-    if (const HWND tips = reinterpret_cast<HWND>(list.Send(LVM_GETTOOLTIPS)))
-        SendMessageA(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, kListTipDelay);
+    SetUpPaneList(m_listJobKinds, "виды работ");
 
     m_cbSearch.SetText(m_picker->InitialSearchText());
     m_chkWholeBase.SetCheckState(m_picker->InitialWholeBase() ? 1 : 0);
@@ -98,10 +82,7 @@ void CJobkindSelectDialog::FillJobKindList()
         list.Send(LVM_INSERTITEMA, 0, &item);
     }
     if (m_picker->SelectedRow() >= 0) {
-        LVITEMA state{};
-        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        state.state = LVIS_SELECTED | LVIS_FOCUSED;
-        list.Send(LVM_SETITEMSTATE, m_picker->SelectedRow(), &state);
+        SelectPaneListRow(list, m_picker->SelectedRow());
     }
     m_filling = false;
     TEXTMETRICA metrics{};

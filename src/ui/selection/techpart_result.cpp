@@ -10,41 +10,6 @@
 
 namespace {
 
-/// The lists of objects by key, to find those equal to a record.
-class CObjectIndex
-{
-public:
-    CObjectIndex(const std::vector<ComPtr<IQVExpCoeff>>& objects, CCoeffViews& views) : m_objects(objects)
-    {
-        for (size_t i = 0; i < objects.size(); ++i)
-            if (objects[i])
-                m_index.Add(i, views.Of(*objects[i]));
-        m_views = &views;
-    }
-
-    /// The positions of the objects equal to the view, ascending.
-    std::vector<size_t> Equal(const CCoeffView& view, bool mtsn) const
-    {
-        std::vector<size_t> found;
-        for (const size_t i : m_index.Candidates(view))
-            if (IsSameCoefficient(m_views->Of(*m_objects[i]), view, mtsn))
-                found.push_back(i);
-        return found;
-    }
-    bool Any(const CCoeffView& view, bool mtsn) const
-    {
-        for (const size_t i : m_index.Candidates(view))
-            if (IsSameCoefficient(m_views->Of(*m_objects[i]), view, mtsn))
-                return true;
-        return false;
-    }
-
-private:
-    const std::vector<ComPtr<IQVExpCoeff>>& m_objects;
-    CCoeffIndex m_index;
-    CCoeffViews* m_views;
-};
-
 int Weight(IQVExpCoeff& object)
 {
     return GetFactorKindBit(object.GetType());
@@ -95,7 +60,7 @@ void CTechpartSelection::ApplySelection()
         else
             removed.push_back(object);
     }
-    const CObjectIndex removedIndex(removed, m_views);
+    const CCoeffListIndex removedIndex(removed, m_views);
 
     std::set<int> keptKinds;
     for (size_t p = 0; p < m_vecRateFactors.Size(); ++p) {
@@ -115,9 +80,9 @@ void CTechpartSelection::ApplySelection()
             continue;
         // The partial records taken off or chosen again, once for each object that says so.
         std::vector<size_t> partialTaken;
-        const CObjectIndex allIndex(m_vecAll, m_views);
+        const CCoeffListIndex allIndex(m_vecAll, m_views);
         for (size_t r = 0; r < m_vecPartialFactors.Size(); ++r)
-            for (const size_t i : allIndex.Equal(m_vecPartialFactors.View(r), mtsn)) {
+            for (const size_t i : allIndex.PositionsOf(m_vecPartialFactors.View(r), mtsn)) {
                 const int id = m_vecAll[i]->GetId();
                 if (m_setApplied.count(id) || m_setAppliedNeg.count(id) || m_setRemoved.count(id))
                     partialTaken.push_back(r);
@@ -167,7 +132,7 @@ void CTechpartSelection::ApplySelection()
         *m_window.m_pTypesPresent = std::move(present);
     }
 
-    const CObjectIndex resultIndex(m_vecResult, m_views);
+    const CCoeffListIndex resultIndex(m_vecResult, m_views);
     if (std::vector<MARKED_FACTOR>* list = m_removeMarks.List()) {
         const size_t count = list->size();
         for (size_t e = 0; e < count; ++e)
@@ -189,11 +154,11 @@ void CTechpartSelection::ApplySelection()
             if (!m_vecCommonFactors.Contains(m_views.Of(*object), mtsn) && taken.insert(object.Get()).second)
                 kept.push_back(object);
         if (std::vector<MARKED_FACTOR>* list = m_removeMarks.List()) {
-            const CObjectIndex index(m_vecResult, m_views);
+            const CCoeffListIndex index(m_vecResult, m_views);
             for (size_t e = 0; e < list->size(); ++e) {
                 if ((*list)[e].mark != 0)
                     continue;
-                const std::vector<size_t> equal = index.Equal(m_removeMarks.View(e), mtsn);
+                const std::vector<size_t> equal = index.PositionsOf(m_removeMarks.View(e), mtsn);
                 if (!equal.empty() && taken.insert(m_vecResult[equal.front()].Get()).second)
                     kept.push_back(m_vecResult[equal.front()]);
             }

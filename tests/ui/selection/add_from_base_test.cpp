@@ -11,6 +11,7 @@
 #include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
 #include "tests/ui/selection/selection_fixture.h"
+#include "tests/ui/selection/window_driver.h"
 #include "ui/controls/cool_grid.h"
 #include "ui/coefficients/coefficient_files.h"
 #include "ui/coefficients/coefficient_ids.h"
@@ -34,15 +35,8 @@ protected:
     AddFromBaseTest()
     {
         // The technical part that the window offers for the excavation, in both rate bases.
-        devhost::RefItem part;
-        part.id = 31;
-        part.kind = SI_TECH_UNIT;
-        part.flags = LF_COMPONENT;
-        part.Text(ExpText::CODE, L"ТЧ-3.1").Text(ExpText::NAME, L"Работы в охранной зоне");
-        for (int number = ExpNumber::FDIRECTCOST; number <= ExpNumber::FLBRMACHSALARY; ++number)
-            part.Number(number, 1.2);
         for (const wchar_t* base : {kRates2020, kRates2024})
-            server.data.BaseByCode(base)->rates.at(kExcavation).factors.push_back(part);
+            server.data.BaseByCode(base)->rates.at(kExcavation).factors.push_back(ProtectedZonePart());
         std::filesystem::create_directories(m_folder);
         CUniRegistryKey(kHostSettingsKey, KeyMode::Write)
             .WriteString("TemplateFolder", ToAnsi(m_folder.wstring()));
@@ -87,25 +81,11 @@ protected:
     /// Checks the technical part in the window's grid and confirms it.
     static void CheckThePartAndConfirm(DialogDriver window)
     {
-        const DialogDriver techparts(window.Item(IDC_SELECTION_TECHPART_PANE));
-        auto* grid = static_cast<CCoolGrid*>(CWindow::FromHandle(techparts.Item(IDC_TECHPART_GRID).Handle()));
-        ASSERT_NE(grid, nullptr);
         // The columns stand as the user left them at an earlier opening.
-        int nameColumn = -1;
-        int checkColumn = -1;
-        for (int column = 0; column < grid->Header().GetColumnCount(); ++column) {
-            const CCoolGridCell& cell = *grid->Header().GetColumn(column);
-            if (cell.GetCaption() == "Наименование")
-                nameColumn = column;
-            if (cell.GetKind() == GridColumnKind::Check)
-                checkColumn = column;
-        }
-        for (int row = 0; row < grid->GetRowCount(); ++row) {
-            std::string name;
-            grid->GetCellText(row, nameColumn, name);
-            if (name == "Работы в охранной зоне")
-                grid->ClickRow(row, checkColumn, true);
-        }
+        CCoolGrid& grid = TechpartGrid(window);
+        const int row = RowNamed(grid, "Работы в охранной зоне");
+        ASSERT_GE(row, 0);
+        grid.ClickRow(row, CheckColumnOf(grid), true);
         EXPECT_EQ(window.Item(0xFFFF).Text(), "Выбрано коэффициентов: 1");
         window.Click(IDOK);
     }
@@ -129,29 +109,31 @@ protected:
     ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
 };
 
-TEST_F(AddFromBaseTest, CheckedTechnicalPartReachesTheRate)
+TEST_F(AddFromBaseTest, CheckedTechnicalPartReachesEveryLineAndNoLineLosesItsOwn)
 {
-    const ComPtr<IFormLine> rate = AddRate({});
-    AddFromBase({rate}, &CheckThePartAndConfirm);
-    ASSERT_TRUE(sheet->Apply());
-    EXPECT_THAT(Listed(rate.Get()), Contains(Pair(SI_TECH_UNIT, L"Работы в охранной зоне")));
-}
-
-TEST_F(AddFromBaseTest, ThreeLinesKeepTheirOwnCoefficients)
-{
-    const ComPtr<IFormLine> lines[] = {
-        AddRate({Factor(SI_NONE, L"Х", L"Высота помещения", 1.1)}),
-        AddRate({Factor(SI_USER_DEFINED, L"С", L"Стеснённые условия", 1.15)}),
-        AddRate({}),
+    const std::vector<std::vector<EXPENSE_FACTOR>> cases[] = {
+        {{}},
+        {{Factor(SI_NONE, L"Х", L"Высота помещения", 1.1)},
+         {Factor(SI_USER_DEFINED, L"С", L"Стеснённые условия", 1.15)},
+         {}},
     };
-    const auto before0 = Listed(lines[0].Get());
-    const auto before1 = Listed(lines[1].Get());
-    AddFromBase({lines[0], lines[1], lines[2]}, &CheckThePartAndConfirm);
-    ASSERT_TRUE(sheet->Apply());
-    EXPECT_THAT(Listed(lines[0].Get()), IsSupersetOf(before0));
-    EXPECT_THAT(Listed(lines[1].Get()), IsSupersetOf(before1));
-    for (const ComPtr<IFormLine>& line : lines)
-        EXPECT_THAT(Listed(line.Get()), Contains(Pair(SI_TECH_UNIT, L"Работы в охранной зоне")));
+    for (const std::vector<std::vector<EXPENSE_FACTOR>>& own : cases) {
+        SCOPED_TRACE(std::to_string(own.size()) + " lines");
+        std::vector<ComPtr<IFormLine>> lines;
+        std::vector<std::vector<std::pair<int, std::wstring>>> before;
+        for (const std::vector<EXPENSE_FACTOR>& factors : own) {
+            lines.push_back(AddRate(factors));
+            before.push_back(Listed(lines.back().Get()));
+        }
+        AddFromBase(lines, &CheckThePartAndConfirm);
+        ASSERT_TRUE(sheet->Apply());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_THAT(Listed(lines[i].Get()), IsSupersetOf(before[i])) << "line " << i;
+            EXPECT_THAT(Listed(lines[i].Get()), Contains(Pair(SI_TECH_UNIT, L"Работы в охранной зоне")))
+                << "line " << i;
+        }
+        sheet = MakeCom<devhost::PropertySheet>();
+    }
 }
 
 TEST_F(AddFromBaseTest, QuickApplyWritesWhatTheWindowReturnsAndClosesTheSheet)
@@ -176,25 +158,11 @@ EXPENSE_FACTOR Profit(const wchar_t* code, double value)
 ModalUser::Script CheckTheUserProfit(int answer, std::vector<std::wstring>& asked)
 {
     return [answer, &asked](DialogDriver window) {
-        const DialogDriver categories(window.Item(IDC_SELECTION_CATEGORIES_PANE));
-        const CWindowRef list = categories.Item(IDC_CATEGORIES_LIST);
-        for (int row = 0; row < static_cast<int>(list.Send(LVM_GETITEMCOUNT)); ++row)
-            if (categories.ListText(IDC_CATEGORIES_LIST, row, 0) == "Пользовательские") {
-                LVITEMA state{};
-                state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-                state.state = LVIS_SELECTED | LVIS_FOCUSED;
-                list.Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), &state);
-            }
-        const DialogDriver techparts(window.Item(IDC_SELECTION_TECHPART_PANE));
-        auto* grid = static_cast<CCoolGrid*>(CWindow::FromHandle(techparts.Item(IDC_TECHPART_GRID).Handle()));
-        ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->GetRowCount(), 1);
-        int checkColumn = 0;
-        for (int column = 0; column < grid->Header().GetColumnCount(); ++column)
-            if (grid->Header().GetColumn(column)->GetKind() == GridColumnKind::Check)
-                checkColumn = column;
+        ChooseCategory(window, "Пользовательские");
+        CCoolGrid& grid = TechpartGrid(window);
+        ASSERT_EQ(grid.GetRowCount(), 1);
         MessageBoxUser questions({answer});
-        grid->ClickRow(0, checkColumn, true);
+        grid.ClickRow(0, CheckColumnOf(grid), true);
         asked = questions.Texts();
         window.Click(IDOK);
     };
@@ -234,32 +202,15 @@ TEST_F(AddFromBaseTest, ARecordDeletedInTheWindowLeavesTheUserBaseAlsoOnCancel)
               FactorFileStatus::Ok);
     const ComPtr<IFormLine> rate = AddRate({});
     AddFromBase({rate}, [](DialogDriver window) {
-        const DialogDriver categories(window.Item(IDC_SELECTION_CATEGORIES_PANE));
-        const CWindowRef list = categories.Item(IDC_CATEGORIES_LIST);
-        for (int row = 0; row < static_cast<int>(list.Send(LVM_GETITEMCOUNT)); ++row)
-            if (categories.ListText(IDC_CATEGORIES_LIST, row, 0) == "Пользовательские") {
-                LVITEMA state{};
-                state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-                state.state = LVIS_SELECTED | LVIS_FOCUSED;
-                list.Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), &state);
-            }
-        const DialogDriver techparts(window.Item(IDC_SELECTION_TECHPART_PANE));
-        auto* grid = static_cast<CCoolGrid*>(CWindow::FromHandle(techparts.Item(IDC_TECHPART_GRID).Handle()));
-        ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->GetRowCount(), 2);
-        int nameColumn = 0;
-        for (int column = 0; column < grid->Header().GetColumnCount(); ++column)
-            if (grid->Header().GetColumn(column)->GetCaption() == "Наименование")
-                nameColumn = column;
-        for (int row = 0; row < grid->GetRowCount(); ++row) {
-            std::string name;
-            grid->GetCellText(row, nameColumn, name);
-            if (name == "Удаляемый")
-                grid->ClickRow(row, nameColumn, false);
-        }
+        ChooseCategory(window, "Пользовательские");
+        CCoolGrid& grid = TechpartGrid(window);
+        ASSERT_EQ(grid.GetRowCount(), 2);
+        const int row = RowNamed(grid, "Удаляемый");
+        ASSERT_GE(row, 0);
+        grid.ClickRow(row, ColumnOf(grid, "Наименование"), false);
         MessageBoxUser answers({IDYES});
-        techparts.Send(WM_COMMAND, IDM_TECHPART_DELETE, LPARAM{0});
-        EXPECT_EQ(grid->GetRowCount(), 1);
+        Pane(window, IDC_SELECTION_TECHPART_PANE).Send(WM_COMMAND, IDM_TECHPART_DELETE, LPARAM{0});
+        EXPECT_EQ(grid.GetRowCount(), 1);
         window.Click(IDCANCEL);
     });
     std::vector<EXPENSE_FACTOR> stored;

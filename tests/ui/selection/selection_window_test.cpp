@@ -3,6 +3,7 @@
 #include "tests/support/message_boxes.h"
 #include "tests/support/text_fit.h"
 #include "tests/ui/selection/selection_fixture.h"
+#include "tests/ui/selection/window_driver.h"
 
 #include "common/registry_key.h"
 #include "host/jobkind_record.h"
@@ -33,14 +34,7 @@ protected:
     {
         InstallSelectionWindow();
         // A technical part of the excavation that the window offers.
-        devhost::RefItem part;
-        part.id = 31;
-        part.kind = SI_TECH_UNIT;
-        part.flags = LF_COMPONENT;
-        part.Text(ExpText::CODE, L"ТЧ-3.1").Text(ExpText::NAME, L"Работы в охранной зоне");
-        for (int number = ExpNumber::FDIRECTCOST; number <= ExpNumber::FLBRMACHSALARY; ++number)
-            part.Number(number, 1.2);
-        server.data.BaseByCode(kRates2020)->rates.at(kExcavation).factors.push_back(part);
+        server.data.BaseByCode(kRates2020)->rates.at(kExcavation).factors.push_back(ProtectedZonePart());
         std::filesystem::create_directories(m_folder);
         CUniRegistryKey(kHostSettingsKey, KeyMode::Write)
             .WriteString("TemplateFolder", ToAnsi(m_folder.wstring()));
@@ -52,28 +46,6 @@ protected:
     }
 
     std::string UserBaseFile() const { return UserBasePath(ToAnsi(m_folder.wstring()), false); }
-
-    /// The pane of the window made over that placeholder.
-    static DialogDriver Pane(DialogDriver window, int id) { return DialogDriver(window.Item(id)); }
-
-    static int ListCount(CWindowRef list) { return static_cast<int>(list.Send(LVM_GETITEMCOUNT)); }
-    static void SelectListRow(CWindowRef list, int row)
-    {
-        LVITEMA state{};
-        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        state.state = LVIS_SELECTED | LVIS_FOCUSED;
-        list.Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), &state);
-    }
-
-    /// Selects the row of the category list with that caption.
-    static void ChooseCategory(DialogDriver categories, const std::string& caption)
-    {
-        const CWindowRef list = categories.Item(IDC_CATEGORIES_LIST);
-        for (int row = 0; row < ListCount(list); ++row)
-            if (categories.ListText(IDC_CATEGORIES_LIST, row, 0) == caption)
-                return SelectListRow(list, row);
-        ADD_FAILURE() << "no category " << caption;
-    }
 
     devhost::ReferenceServer server;
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
@@ -130,12 +102,9 @@ TEST_F(SelectionWindowTest, CoefficientsChosenWithTheJobKindsOfARate)
         EXPECT_EQ(count.Text(), "Выбрано коэффициентов: 0");
         DialogDriver categories = Pane(window, IDC_SELECTION_CATEGORIES_PANE);
         EXPECT_EQ(categories.ListText(IDC_CATEGORIES_LIST, 0, 0), "Тех.части");
-        DialogDriver techparts = Pane(window, IDC_SELECTION_TECHPART_PANE);
-        CCoolGrid* grid =
-            static_cast<CCoolGrid*>(CWindow::FromHandle(techparts.Item(IDC_TECHPART_GRID).Handle()));
-        ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->GetRowCount(), 1);
-        grid->ClickRow(0, 0, true);
+        CCoolGrid& grid = TechpartGrid(window);
+        ASSERT_EQ(grid.GetRowCount(), 1);
+        grid.ClickRow(0, 0, true);
         EXPECT_EQ(count.Text(), "Выбрано коэффициентов: 1");
         EXPECT_THAT(CutTexts(window.Handle()), IsEmpty());
         window.Screenshot("selection_window");
@@ -157,16 +126,13 @@ TEST_F(SelectionWindowTest, CancelStillWritesTheUserBaseWithoutTheDeletedRecord)
     CopyText(request.wcRateBaseCode, WideView(kRates2020));
     CopyText(request.wcRateCode, WideView(kExcavation));
     ModalUser user([](DialogDriver window) {
-        DialogDriver categories = Pane(window, IDC_SELECTION_CATEGORIES_PANE);
-        ChooseCategory(categories, "Пользовательские");
-        DialogDriver techparts = Pane(window, IDC_SELECTION_TECHPART_PANE);
-        CCoolGrid* grid =
-            static_cast<CCoolGrid*>(CWindow::FromHandle(techparts.Item(IDC_TECHPART_GRID).Handle()));
-        ASSERT_EQ(grid->GetRowCount(), 2);
-        grid->ClickRow(0, 1, false);
+        ChooseCategory(window, "Пользовательские");
+        CCoolGrid& grid = TechpartGrid(window);
+        ASSERT_EQ(grid.GetRowCount(), 2);
+        grid.ClickRow(0, 1, false);
         MessageBoxUser answers({IDYES});
-        techparts.Send(WM_COMMAND, IDM_TECHPART_DELETE, LPARAM{0});
-        EXPECT_EQ(grid->GetRowCount(), 1);
+        Pane(window, IDC_SELECTION_TECHPART_PANE).Send(WM_COMMAND, IDM_TECHPART_DELETE, LPARAM{0});
+        EXPECT_EQ(grid.GetRowCount(), 1);
         window.Screenshot("selection_user_base");
         window.Click(IDCANCEL);
     });
@@ -189,10 +155,7 @@ TEST_F(SelectionWindowTest, SizeAndColumnsSurviveOkButNotCancel)
         TaskPtr<BASE_FACTOR> factors;
         facade.GetCurrentBaseFactors(&request, nullptr, nullptr, factors.Put());
     };
-    const auto grid = [](DialogDriver window) {
-        return static_cast<CCoolGrid*>(
-            CWindow::FromHandle(Pane(window, IDC_SELECTION_TECHPART_PANE).Item(IDC_TECHPART_GRID).Handle()));
-    };
+    const auto grid = [](DialogDriver window) { return &TechpartGrid(window); };
     open([&](DialogDriver window) {
         MoveWindow(window.Handle(), 100, 80, 900, 640, TRUE);
         CCoolGrid& columns = *grid(window);
