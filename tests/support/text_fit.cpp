@@ -2,7 +2,43 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <optional>
+
+int InkWidth(HDC reference, HFONT font, const std::wstring& text, UINT format)
+{
+    constexpr int kLead = 8;
+    RECT measured{0, 0, 0, 0};
+    const HDC dc = CreateCompatibleDC(reference);
+    const HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT);
+    const int width = measured.right - measured.left + 2 * kLead;
+    const int height = measured.bottom - measured.top + 2;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    RECT area{kLead, 1, width, height};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format | DT_NOCLIP);
+    GdiFlush();
+    int right = kLead;
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    for (int y = 0; y < height; ++y)
+        for (int x = right; x < width; ++x)
+            if ((pixels[y * width + x] & 0xFFFFFF) != 0xFFFFFF)
+                right = x + 1;
+    SelectObject(dc, previousBitmap);
+    DeleteObject(bitmap);
+    if (previousFont)
+        SelectObject(dc, previousFont);
+    DeleteDC(dc);
+    return right - kLead;
+}
 
 namespace {
 
@@ -109,6 +145,9 @@ std::optional<std::string> CutText(HWND control)
     if (room) {
         needed = {0, 0, room->room.right - room->room.left, 0};
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, room->format | DT_CALCRECT);
+        if (room->format & DT_SINGLELINE)
+            needed.right = std::max<LONG>(
+                needed.right, needed.left + InkWidth(dc, static_cast<HFONT>(font), text, room->format));
     }
     if (previous)
         SelectObject(dc, previous);
@@ -166,6 +205,34 @@ std::wstring CellText(HWND listView, int row, int column)
     return text;
 }
 
+/// A caption that the header draws itself it draws in a rectangle as wide as the caption measures: the ink
+/// that a glyph puts past that width is cut, however wide the column.
+std::optional<std::string> CutCaption(HWND header, int column)
+{
+    wchar_t text[512] = {};
+    HDITEMW item{};
+    item.mask = HDI_FORMAT | HDI_TEXT;
+    item.pszText = text;
+    item.cchTextMax = static_cast<int>(std::size(text));
+    if (!SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item)) ||
+        (item.fmt & HDF_OWNERDRAW) || !(item.fmt & HDF_STRING) || !*text)
+        return std::nullopt;
+    const HDC dc = GetDC(header);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0));
+    const HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+    RECT measured{};
+    DrawTextW(dc, text, -1, &measured, DT_SINGLELINE | DT_CALCRECT);
+    const int ink = InkWidth(dc, font, text, DT_SINGLELINE);
+    if (previous)
+        SelectObject(dc, previous);
+    ReleaseDC(header, dc);
+    if (ink <= measured.right - measured.left)
+        return std::nullopt;
+    return "caption of column " + std::to_string(column) + " \"" + Narrow(text) + "\" draws " +
+           std::to_string(ink) + " pixels where the header leaves it " +
+           std::to_string(measured.right - measured.left);
+}
+
 } // namespace
 
 std::vector<std::string> CutCells(HWND listView)
@@ -175,6 +242,8 @@ std::vector<std::string> CutCells(HWND listView)
     const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
     const int rows = static_cast<int>(SendMessageW(listView, LVM_GETITEMCOUNT, 0, 0));
     for (int column = 0; column < columns; ++column) {
+        if (std::optional<std::string> caption = CutCaption(header, column))
+            cut.push_back(std::move(*caption));
         const int width = static_cast<int>(SendMessageW(listView, LVM_GETCOLUMNWIDTH, column, 0));
         for (int row = -1; row < rows; ++row) {
             const std::wstring text = CellText(listView, row, column);

@@ -13,6 +13,12 @@
 ///     EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
 std::vector<std::string> CutTexts(HWND window);
 
+/// How far the glyphs of `text` reach in `font` when DrawText draws it with `format` (a single line), in
+/// pixels from where the text starts. A glyph's ink can go a pixel or two past the width that DrawText
+/// measures, and whatever draws the text in a rectangle of that width cuts it there; the checks here count
+/// the ink.
+int InkWidth(HDC reference, HFONT font, const std::wstring& text, UINT format);
+
 /// The cells and column captions of a list view in report mode that are wider than their column, in the ANSI
 /// code page, each with its row (-1 for a caption), its column and its text; empty when all show whole.
 std::vector<std::string> CutCells(HWND listView);

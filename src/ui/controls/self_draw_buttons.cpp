@@ -116,9 +116,13 @@ void CSelfDrawCheckButton::Draw(const DRAWITEMSTRUCT& item) const
 
     RECT text = TextRect();
     text.right = std::min(text.right, area.right);
+    // The caption is drawn in the whole room right of the box: some last glyphs reach a pixel or two past
+    // the width the text measures, and a rectangle of that width would cut them.
+    RECT room = text;
+    room.right = area.right;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    DrawWindowText(m_hWnd, dc, ToWide(Text()), text, (TextFormat() & ~DT_VCENTER) | DT_END_ELLIPSIS);
+    DrawWindowText(m_hWnd, dc, ToWide(Text()), room, (TextFormat() & ~DT_VCENTER) | DT_END_ELLIPSIS);
     if (item.itemState & ODS_FOCUS) {
         InflateRect(&text, 1, 1);
         DrawFocusRect(dc, &text);

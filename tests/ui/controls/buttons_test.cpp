@@ -55,6 +55,38 @@ TEST(SelfDrawButtonTest, DataExchangeReadsAndWritesTheirStates)
     EXPECT_EQ(option, 0);
 }
 
+/// The rightmost column of the control as it shows on the screen that has a pixel of the text's colour; -1
+/// for none.
+int RightmostTextPixel(const CWindow& control)
+{
+    RedrawWindow(control.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const SIZE size = control.ClientSize();
+    const HDC dc = GetDC(control.Handle());
+    int right = -1;
+    for (int x = 0; x < size.cx; ++x)
+        for (int y = 0; y < size.cy; ++y)
+            if (GetPixel(dc, x, y) == GetSysColor(COLOR_BTNTEXT))
+                right = x;
+    ReleaseDC(control.Handle(), dc);
+    return right;
+}
+
+TEST(SelfDrawButtonTest, CaptionShowsToTheLastPixelOfItsLastGlyph)
+{
+    ControlHost host;
+    // Its last glyph reaches past the width that the caption measures.
+    host.firstRadio.SetText("По статьям затрат");
+    const RECT text = host.firstRadio.TextRect();
+    const HDC dc = GetDC(host.firstRadio.Handle());
+    const int ink = InkWidth(dc, reinterpret_cast<HFONT>(host.firstRadio.Send(WM_GETFONT)),
+                             L"По статьям затрат", DT_SINGLELINE);
+    ReleaseDC(host.firstRadio.Handle(), dc);
+    ASSERT_GT(ink, text.right - text.left) << "the font puts no ink past the caption's width";
+    ASSERT_LT(text.left + ink, host.firstRadio.ClientSize().cx) << "the caption fits its button";
+
+    EXPECT_EQ(RightmostTextPixel(host.firstRadio), text.left + ink - 1);
+}
+
 TEST(ButtonExTest, CutsItsBitmapIntoItsImages)
 {
     ControlHost host;

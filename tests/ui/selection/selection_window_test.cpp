@@ -107,6 +107,9 @@ TEST_F(SelectionWindowTest, CoefficientsChosenWithTheJobKindsOfARate)
         grid.ClickRow(0, 0, true);
         EXPECT_EQ(count.Text(), "Выбрано коэффициентов: 1");
         EXPECT_THAT(CutTexts(window.Handle()), IsEmpty());
+        EXPECT_THAT(CutCells(categories.Item(IDC_CATEGORIES_LIST).Handle()), IsEmpty());
+        for (const int pane : {IDC_SELECTION_INDEXING_PANE, IDC_SELECTION_INDIRECT_PANE})
+            EXPECT_THAT(CutCells(Pane(window, pane).Item(IDC_JOBKIND_LIST).Handle()), IsEmpty());
         window.Screenshot("selection_window");
         window.Click(IDOK);
     });
