@@ -1,5 +1,10 @@
 #include "ui/controls/local_popup_menu.h"
 
+#include "common/resource_proxy.h"
+#include "platform/resource_handle.h"
+
+#include <commctrl.h>
+
 #include <utility>
 
 namespace {
@@ -74,4 +79,74 @@ void CMFCLocalPopupMenu::PostNcDestroy()
     if (s_open == this)
         s_open = nullptr;
     CMFCPopupMenu::PostNcDestroy();
+}
+
+std::map<UINT, int>& GetPopupImageIndex()
+{
+    static std::map<UINT, int> index;
+    return index;
+}
+
+int LookupPopupImage(std::map<UINT, int>& index, UINT bitmapId, std::optional<SIZE> size)
+{
+    if (const auto found = index.find(bitmapId); found != index.end())
+        return found->second;
+    const int image = AddBitmapToToolBarImages(bitmapId, &GetSharedToolBarImages(), size);
+    index.emplace(bitmapId, image);
+    return image;
+}
+
+namespace {
+
+HBITMAP LoadBitmapResource(UINT bitmapId)
+{
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    if (const auto bitmap = static_cast<HBITMAP>(LoadImageA(
+            GetCurrentResourceHandle(), MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)))
+        return bitmap;
+    for (const HINSTANCE module : {GetCurrentResourceHandle(), GetOwnResourceInstance()})
+        if (FindResourceA(module, MAKEINTRESOURCEA(bitmapId), MAKEINTRESOURCEA(2)))
+            return LoadBitmapA(module, MAKEINTRESOURCEA(bitmapId));
+    return nullptr;
+}
+
+UINT ColourFlag(int bitsPerPixel)
+{
+    switch (bitsPerPixel) {
+    case 4:
+        return ILC_COLOR4;
+    case 8:
+        return ILC_COLOR8;
+    case 16:
+        return ILC_COLOR16;
+    case 24:
+        return ILC_COLOR24;
+    case 32:
+        return ILC_COLOR32;
+    default:
+        return ILC_COLOR;
+    }
+}
+
+} // namespace
+
+int AddBitmapToToolBarImages(UINT bitmapId, CMFCToolBarImages* images, std::optional<SIZE> size)
+{
+    if (!images)
+        return -1;
+    const HBITMAP bitmap = LoadBitmapResource(bitmapId);
+    if (!bitmap)
+        return -1;
+    BITMAP shape{};
+    GetObjectA(bitmap, sizeof shape, &shape);
+    const HIMAGELIST list =
+        ImageList_Create(shape.bmWidth, shape.bmHeight, ColourFlag(shape.bmBitsPixel) | ILC_MASK, 1, 1);
+    ImageList_AddMasked(list, bitmap, RGB(0, 0, 0));
+    DeleteObject(bitmap);
+    CMFCToolBarImages picture;
+    picture.CreateFromImageList(list);
+    ImageList_Destroy(list);
+    if (size)
+        picture.SetImageSize(*size);
+    return images->AddImage(picture, 0);
 }

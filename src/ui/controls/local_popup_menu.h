@@ -2,6 +2,9 @@
 
 #include "platform/popup_menu.h"
 
+#include <map>
+#include <optional>
+
 /// The commands that every local popup menu offers for the grid it is opened on.
 namespace LocalMenuCommand {
 inline constexpr UINT MultiLineCells = 35002;
@@ -46,3 +49,15 @@ public:
     {
     }
 };
+
+/// The images of the menu items: for each bitmap of the resource library, its index among the images that
+/// every menu of the process shares. Made on first use.
+std::map<UINT, int>& GetPopupImageIndex();
+
+/// The index of the bitmap's image among the shared images, added on its first use (-1 when it cannot be
+/// loaded, which is kept too): each bitmap is loaded once. `size` is the size the image is shown in.
+int LookupPopupImage(std::map<UINT, int>& index, UINT bitmapId, std::optional<SIZE> size = {});
+
+/// Loads the bitmap from the resource library (else from the module) and adds it to `images`, black as the
+/// transparent colour; the new image's index, or -1 when there are no images or no such bitmap.
+int AddBitmapToToolBarImages(UINT bitmapId, CMFCToolBarImages* images, std::optional<SIZE> size = {});

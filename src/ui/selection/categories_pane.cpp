@@ -59,6 +59,22 @@ void CCategoriesSelectDialog::ShowRows()
     m_showing = false;
 }
 
+int CCategoriesSelectDialog::FindCategoryRow(const std::string& caption) const
+{
+    const CWindowRef list = m_ctlCategories;
+    const int count = list.Handle() ? static_cast<int>(list.Send(LVM_GETITEMCOUNT)) : 0;
+    for (int row = 0; row < count; ++row) {
+        char text[256] = {};
+        LVITEMA item{};
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        list.Send(LVM_GETITEMTEXTA, static_cast<WPARAM>(row), &item);
+        if (caption == text)
+            return row;
+    }
+    return -1;
+}
+
 void CCategoriesSelectDialog::OnSize()
 {
     const CWindowRef list = m_ctlCategories;

@@ -17,6 +17,8 @@ public:
     void SetCategoryShown(std::function<void()> shown) { m_shown = std::move(shown); }
     /// The rows of the catalogue again, with its chosen one selected.
     void ShowRows();
+    /// The first row of the list whose text is the caption; -1 for none.
+    int FindCategoryRow(const std::string& caption) const;
 
 protected:
     bool OnInitDialog() override;

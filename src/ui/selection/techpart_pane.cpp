@@ -52,11 +52,15 @@ public:
 protected:
     bool FillMenu() override
     {
+        constexpr SIZE kImageSize = {17, 17};
+        const auto image = [&](UINT bitmapId) {
+            return LookupPopupImage(GetPopupImageIndex(), bitmapId, kImageSize);
+        };
         if (m_nCategory >= Category::User && m_nCategory <= Category::UserBaseCorrections)
-            InsertItem(std::make_unique<CColumnsToolBarMenuButton>(IDM_TECHPART_DELETE, nullptr, -1,
-                                                                   "Удалить коэффициент"));
-        auto columns =
-            std::make_unique<CColumnsToolBarMenuButton>(IDM_TECHPART_COLUMNS, nullptr, -1, "Столбцы");
+            InsertItem(std::make_unique<CColumnsToolBarMenuButton>(
+                IDM_TECHPART_DELETE, nullptr, image(IDB_TECHPART_DELETE), "Удалить коэффициент"));
+        auto columns = std::make_unique<CColumnsToolBarMenuButton>(IDM_TECHPART_COLUMNS, nullptr,
+                                                                   image(IDB_TECHPART_COLUMNS), "Столбцы");
         BuildColumnsMenu(*columns, *m_pGrid, IDM_TECHPART_FIRST_COLUMN, kFixedColumns);
         InsertItem(std::move(columns));
         return true;
@@ -303,7 +307,7 @@ bool CTechpartSelectDialog::PreTranslateMessage(MSG& message)
     if (message.message == WM_RBUTTONUP) {
         RECT search{};
         GetWindowRect(m_cbSearch.Handle(), &search);
-        if (GET_Y_LPARAM(GetMessagePos()) > search.bottom + 3)
+        if (message.pt.y > search.bottom + 3)
             ShowContextMenu();
     }
     return CMFCDialog::PreTranslateMessage(message);

@@ -1,4 +1,5 @@
 #include "tests/ui/controls/control_host.h"
+#include "tests/ui/controls/control_test_ids.h"
 #include "ui/controls/columns_menu.h"
 #include "ui/controls/cool_grid.h"
 #include "platform/com_error.h"
@@ -159,6 +160,25 @@ TEST(LocalPopupMenuTest, AddsTheGridOptionsAfterItsOwnItemsAndGoesWhenClosed)
     EXPECT_TRUE(openWhileShown);
     EXPECT_TRUE(gone);
     EXPECT_EQ(CMFCLocalPopupMenu::OpenMenu(), nullptr);
+}
+
+TEST(PopupImageTest, EachBitmapIsLoadedOnceAndOneThatIsMissingStaysMissing)
+{
+    std::map<UINT, int> index;
+    const int before = GetSharedToolBarImages().GetCount();
+
+    const int image = LookupPopupImage(index, IDB_BUTTON_STRIP, SIZE{17, 17});
+    ASSERT_GE(image, 0);
+    EXPECT_EQ(GetSharedToolBarImages().GetCount(), before + 1);
+    EXPECT_EQ(LookupPopupImage(index, IDB_BUTTON_STRIP), image);
+    EXPECT_EQ(GetSharedToolBarImages().GetCount(), before + 1)
+        << "asked again, the bitmap is not loaded again";
+
+    constexpr UINT kNoBitmap = 9999;
+    EXPECT_EQ(LookupPopupImage(index, kNoBitmap), -1);
+    EXPECT_EQ(index.at(kNoBitmap), -1);
+    EXPECT_EQ(AddBitmapToToolBarImages(IDB_BUTTON_STRIP, nullptr), -1) << "no images to add to";
+    EXPECT_EQ(&GetPopupImageIndex(), &GetPopupImageIndex());
 }
 
 TEST(LocalPopupMenuTest, MenuWhoseFillingFailsIsGoneAndShowsNothing)

@@ -10,6 +10,7 @@
 #include "platform/task_memory.h"
 #include "refdb/facade.h"
 #include "refdb/facade_results.h"
+#include "ui/selection/categories_pane.h"
 #include "ui/selection/selection_ids.h"
 #include "ui/selection/selection_settings.h"
 #include "ui/selection/selection_window.h"
@@ -102,6 +103,12 @@ TEST_F(SelectionWindowTest, CoefficientsChosenWithTheJobKindsOfARate)
         EXPECT_EQ(count.Text(), "Выбрано коэффициентов: 0");
         DialogDriver categories = Pane(window, IDC_SELECTION_CATEGORIES_PANE);
         EXPECT_EQ(categories.ListText(IDC_CATEGORIES_LIST, 0, 0), "Тех.части");
+        const auto* pane = dynamic_cast<CCategoriesSelectDialog*>(CWindow::FromHandle(categories.Handle()));
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->FindCategoryRow("Тех.части"), 0);
+        EXPECT_EQ(categories.ListText(IDC_CATEGORIES_LIST, pane->FindCategoryRow("Применённые"), 0),
+                  "Применённые");
+        EXPECT_EQ(pane->FindCategoryRow("Применённые "), -1) << "the caption is compared whole";
         CCoolGrid& grid = TechpartGrid(window);
         ASSERT_EQ(grid.GetRowCount(), 1);
         grid.ClickRow(0, 0, true);
@@ -145,6 +152,143 @@ TEST_F(SelectionWindowTest, CancelStillWritesTheUserBaseWithoutTheDeletedRecord)
     ASSERT_EQ(ReadFactorFile(UserBaseFile(), stored), FactorFileStatus::Ok);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(std::wstring(TextOf(stored[0].wcCode)), L"У-2");
+}
+
+/// The user's base with two coefficients of their own, and a request of the rate's coefficients.
+JOBKIND_SELECT_REQUEST CoefficientsOfTheExcavation()
+{
+    JOBKIND_SELECT_REQUEST request{};
+    request.fFactors = 1;
+    CopyText(request.wcRateBaseCode, WideView(kRates2020));
+    CopyText(request.wcRateCode, WideView(kExcavation));
+    return request;
+}
+
+/// The right button released over the grid of the technical-part pane at that height of the screen.
+void RightButtonUp(DialogDriver window, LONG y)
+{
+    const HWND grid = TechpartGrid(window).Handle();
+    RECT bounds{};
+    GetWindowRect(grid, &bounds);
+    MSG message{grid, WM_RBUTTONUP, 0, 0, 0, {bounds.left + 20, y}};
+    RouteMessage(message);
+    PumpMessages();
+}
+
+std::vector<std::string> TextsOf(const std::vector<MenuUser::Item>& items)
+{
+    std::vector<std::string> texts;
+    for (const MenuUser::Item& item : items)
+        texts.push_back(item.text);
+    return texts;
+}
+
+TEST_F(SelectionWindowTest, TechnicalPartPaneOpensItsMenuBelowTheSearchBox)
+{
+    ASSERT_EQ(WriteFactorFile(UserBaseFile(), {Factor(SI_USER_DEFINED, L"У-1", L"Удаляемый", 1.1),
+                                               Factor(SI_USER_DEFINED, L"У-2", L"Остающийся", 1.2)}),
+              FactorFileStatus::Ok);
+    JOBKIND_SELECT_REQUEST request = CoefficientsOfTheExcavation();
+    ModalUser user([](DialogDriver window) {
+        RECT search{};
+        GetWindowRect(Pane(window, IDC_SELECTION_TECHPART_PANE).Item(IDC_PANE_SEARCH).Handle(), &search);
+        CCoolGrid& grid = TechpartGrid(window);
+        ASSERT_TRUE(grid.GetGridFlags() & GridFlag::MultiLineText);
+        {
+            MenuUser menus({IDM_GRID_MULTI_LINE, 0});
+            RightButtonUp(window, search.bottom + 3);
+            EXPECT_THAT(menus.Shown(), IsEmpty()) << "no menu at three pixels below the search box";
+            RightButtonUp(window, search.bottom + 4);
+            EXPECT_FALSE(grid.GetGridFlags() & GridFlag::MultiLineText);
+            RightButtonUp(window, search.bottom + 4);
+            ASSERT_EQ(menus.Shown().size(), 2u);
+            // The technical parts: no deleting, and the columns that may be hidden.
+            const std::vector<MenuUser::Item>& first = menus.Shown()[0];
+            EXPECT_THAT(TextsOf(first),
+                        ElementsAre("Столбцы", "Многострочный текст в ячейке", "Смена записи колесом мыши"));
+            EXPECT_TRUE(first[0].pictured);
+            EXPECT_THAT(first[0].submenu, ElementsAre("Шифр", "Категория", "Значения", "Обоснование"));
+            EXPECT_TRUE(first[1].checked);
+            EXPECT_TRUE(first[2].checked);
+            EXPECT_FALSE(menus.Shown()[1][1].checked) << "the option chosen is off";
+        }
+        ChooseCategory(window, "Пользовательские");
+        const int row = RowNamed(grid, "Удаляемый");
+        ASSERT_GE(row, 0);
+        grid.ClickRow(row, ColumnOf(grid, "Наименование"), false);
+        MenuUser menus({IDM_TECHPART_DELETE});
+        MessageBoxUser answers({IDYES});
+        RightButtonUp(window, search.bottom + 4);
+        ASSERT_EQ(menus.Shown().size(), 1u);
+        EXPECT_THAT(TextsOf(menus.Shown()[0]),
+                    ElementsAre("Удалить коэффициент", "Столбцы", "Многострочный текст в ячейке",
+                                "Смена записи колесом мыши"));
+        EXPECT_TRUE(menus.Shown()[0][0].pictured);
+        ASSERT_EQ(answers.Shown().size(), 1u);
+        EXPECT_EQ(grid.GetRowCount(), 1);
+        EXPECT_EQ(RowNamed(grid, "Удаляемый"), -1);
+        window.Click(IDOK);
+    });
+    TaskPtr<BASE_FACTOR> factors;
+    EXPECT_EQ(facade.GetCurrentBaseFactors(&request, nullptr, nullptr, factors.Put()), 1);
+    std::vector<EXPENSE_FACTOR> stored;
+    ASSERT_EQ(ReadFactorFile(UserBaseFile(), stored), FactorFileStatus::Ok);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(std::wstring(TextOf(stored[0].wcCode)), L"У-2");
+}
+
+TEST_F(SelectionWindowTest, EnterSearchesAndSpaceTogglesTheCurrentRowWithoutClosingTheWindow)
+{
+    ASSERT_EQ(WriteFactorFile(UserBaseFile(), {Factor(SI_USER_DEFINED, L"У-1", L"Высота помещения", 1.1),
+                                               Factor(SI_USER_DEFINED, L"У-2", L"Стеснённые условия", 1.2)}),
+              FactorFileStatus::Ok);
+    JOBKIND_SELECT_REQUEST request = CoefficientsOfTheExcavation();
+    ModalUser user([](DialogDriver window) {
+        const DialogDriver techparts = Pane(window, IDC_SELECTION_TECHPART_PANE);
+        const CWindowRef count = window.Item(0xFFFF);
+        CCoolGrid& grid = TechpartGrid(window);
+        ChooseCategory(window, "Пользовательские");
+        ASSERT_EQ(grid.GetRowCount(), 2);
+
+        // Enter in the search box searches; the window stays.
+        techparts.Type(IDC_PANE_SEARCH, "стеснён");
+        SetFocus(techparts.Item(IDC_PANE_SEARCH).Handle());
+        techparts.Press(VK_RETURN);
+        ASSERT_TRUE(IsWindow(window.Handle()));
+        ASSERT_EQ(grid.GetRowCount(), 1);
+        EXPECT_EQ(RowNamed(grid, "Стеснённые условия"), 0);
+
+        // Space on the grid checks its current row and unchecks it again; the count follows.
+        grid.SetCurRow(0, true);
+        SetFocus(grid.Handle());
+        techparts.Press(VK_SPACE);
+        EXPECT_EQ(CheckStateOf(grid, 0), "1");
+        EXPECT_EQ(count.Text(), "Выбрано коэффициентов: 1");
+        EXPECT_EQ(grid.GetCurRow(), 0);
+        // Space typed elsewhere toggles nothing.
+        SetFocus(techparts.Item(IDC_TECHPART_APPLIED_ONLY).Handle());
+        techparts.Press(VK_SPACE);
+        EXPECT_EQ(CheckStateOf(grid, 0), "1");
+        SetFocus(grid.Handle());
+        techparts.Press(VK_SPACE);
+        EXPECT_EQ(CheckStateOf(grid, 0), "0");
+        EXPECT_EQ(count.Text(), "Выбрано коэффициентов: 0");
+
+        // Enter on the grid is no search and does not close the window.
+        techparts.Type(IDC_PANE_SEARCH, "");
+        SetFocus(grid.Handle());
+        techparts.Press(VK_RETURN);
+        ASSERT_TRUE(IsWindow(window.Handle()));
+        EXPECT_EQ(grid.GetRowCount(), 1);
+        techparts.Press(VK_SPACE);
+        window.Click(IDOK);
+    });
+    TaskPtr<BASE_FACTOR> factors;
+    ASSERT_EQ(facade.GetCurrentBaseFactors(&request, nullptr, nullptr, factors.Put()), 1);
+    ASSERT_EQ(request.iFactorCount, 1);
+    EXPECT_STREQ(factors[0].szName, "Стеснённые условия");
+    CUniRegistryKey history(MakeRegSectionPath("QVExp\\Views\\TechpartSelectDialog"));
+    EXPECT_EQ(history.GetString("search00"), "стеснён");
 }
 
 TEST_F(SelectionWindowTest, SizeAndColumnsSurviveOkButNotCancel)

@@ -14,6 +14,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 /// The technical part "Работы в охранной зоне" (id 31, every multiplier 1.2) that the tests' bases offer for
 /// the excavation.
@@ -108,3 +109,85 @@ inline std::string CheckStateOf(CCoolGrid& grid, int row)
     grid.GetCellText(row, CheckColumnOf(grid), text);
     return text.empty() ? "0" : text;
 }
+
+/// Plays the user at the popup menus that open while it lives: keeps the items of each menu shown, closes it
+/// and chooses the next command of `choices` (0 chooses nothing), as a click on the item would.
+class MenuUser
+{
+public:
+    struct Item
+    {
+        UINT id;
+        std::string text;
+        bool checked;
+        bool pictured;
+        std::vector<std::string> submenu; ///< The texts of the item's submenu.
+    };
+
+    explicit MenuUser(std::vector<UINT> choices = {})
+        : m_choices(std::move(choices)),
+          m_hook(SetWindowsHookExA(WH_CALLWNDPROC, &Proc, nullptr, GetCurrentThreadId()))
+    {
+        s_user = this;
+    }
+    ~MenuUser()
+    {
+        UnhookWindowsHookEx(m_hook);
+        s_user = nullptr;
+    }
+    MenuUser(const MenuUser&) = delete;
+    MenuUser& operator=(const MenuUser&) = delete;
+
+    /// The items of every menu that was shown, in turn.
+    const std::vector<std::vector<Item>>& Shown() const { return m_shown; }
+
+private:
+    static std::vector<std::string> Texts(HMENU menu)
+    {
+        std::vector<std::string> texts;
+        for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+            char text[256] = {};
+            GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+            texts.emplace_back(text);
+        }
+        return texts;
+    }
+
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+        MenuUser* user = s_user;
+        if (code == HC_ACTION && user) {
+            if (sent.message == WM_INITMENUPOPUP && !user->m_menu)
+                user->m_menu = reinterpret_cast<HMENU>(sent.wParam);
+            if (sent.message == WM_ENTERIDLE && sent.wParam == MSGF_MENU && user->m_menu) {
+                std::vector<Item> items;
+                const std::vector<std::string> texts = Texts(user->m_menu);
+                for (int position = 0; position < GetMenuItemCount(user->m_menu); ++position) {
+                    MENUITEMINFOA info{};
+                    info.cbSize = sizeof info;
+                    info.fMask = MIIM_BITMAP | MIIM_STATE | MIIM_ID | MIIM_SUBMENU;
+                    GetMenuItemInfoA(user->m_menu, position, TRUE, &info);
+                    items.push_back({info.wID, texts[static_cast<size_t>(position)],
+                                     (info.fState & MFS_CHECKED) != 0, info.hbmpItem != nullptr,
+                                     info.hSubMenu ? Texts(info.hSubMenu) : std::vector<std::string>{}});
+                }
+                user->m_shown.push_back(std::move(items));
+                user->m_menu = nullptr;
+                EndMenu();
+                if (!user->m_choices.empty()) {
+                    if (const UINT choice = user->m_choices.front())
+                        PostMessageA(sent.hwnd, WM_COMMAND, choice, 0);
+                    user->m_choices.erase(user->m_choices.begin());
+                }
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline MenuUser* s_user = nullptr;
+    std::vector<UINT> m_choices;
+    HHOOK m_hook;
+    HMENU m_menu = nullptr;
+    std::vector<std::vector<Item>> m_shown;
+};
