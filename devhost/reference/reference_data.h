@@ -64,6 +64,9 @@ struct RefBase
     std::map<std::wstring, RefRate> rates;
     std::map<int, RefItem> resources;
     std::map<int, RefJobKind> jobKinds;
+    /// The job kind that the base prefers for a code, where it is not the first that the code proposes; -1
+    /// prefers none. The id need not be one of those proposed.
+    std::map<std::wstring, int> preferredJobKinds;
     std::vector<RefItem> corrections;
     std::map<std::wstring, std::vector<RefItem>> resourceFactors;
 

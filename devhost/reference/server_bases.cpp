@@ -331,7 +331,10 @@ public:
             return std::find(jobKind.rateCodes.begin(), jobKind.rateCodes.end(), code) !=
                    jobKind.rateCodes.end();
         };
-        if (proposedId)
+        if (const auto preferred = Base().preferredJobKinds.find(code);
+            proposedId && preferred != Base().preferredJobKinds.end())
+            *proposedId = preferred->second;
+        else if (proposedId)
             for (const auto& [id, jobKind] : Base().jobKinds)
                 if (proposes(jobKind)) {
                     *proposedId = id;

@@ -40,6 +40,14 @@ std::optional<std::wstring> FindBaseName(const std::wstring& code)
     return std::wstring(TextOf(request.wcName));
 }
 
+std::string ReportedBaseName(std::wstring_view code)
+{
+    if (code.empty())
+        return ToAnsi(L"<Отсутствует>");
+    const std::wstring wanted(code);
+    return ToAnsi(FindBaseName(wanted).value_or(wanted));
+}
+
 std::wstring FindCurrentBaseCode(int kind)
 {
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();

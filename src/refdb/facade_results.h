@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// The records of an operation that answers their count:
@@ -40,6 +41,10 @@ private:
 
 /// The name that GetBaseInfo gives for a base code; nothing when it knows no such base.
 std::optional<std::wstring> FindBaseName(const std::wstring& code);
+
+/// The name of a base in the text of a conflict of a base change: "<Отсутствует>" without a code, the code
+/// itself when the reference database knows no such base.
+std::string ReportedBaseName(std::wstring_view code);
 
 /// The code of the current base of a BaseKind; empty when there is none.
 std::wstring FindCurrentBaseCode(int kind);

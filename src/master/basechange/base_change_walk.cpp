@@ -3,6 +3,7 @@
 #include "common/host_objects.h"
 #include "host/database_change.h"
 #include "master/basechange/change_parameters.h"
+#include "master/basechange/job_kind_change.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
 
@@ -21,7 +22,30 @@ void ThrowIfCancelled(CProgressWnd& progress)
 bool IsChangedKind(const BaseChangeSteps& steps)
 {
     return steps.normativeBase || steps.basePrices || steps.currentPrices || steps.baseIndirectFactors ||
-           steps.indicesAndNorms;
+           steps.indicesAndNorms || steps.indices || steps.indirectCosts;
+}
+
+/// Hands every line, as the lines stood, to `dispatch` (the line and the change steps of its kind), which
+/// answers whether the kind had a step; a line of a kind that no change treats clears the progress text.
+template <class Dispatch>
+void WalkLines(CExpenseMaster& master, CProgressWnd& progress, Dispatch&& dispatch)
+{
+    // The steps insert and remove lines under the rates they change: the walk goes over the lines as they
+    // stood, each held until its step is done.
+    const std::vector<ComPtr<IFormLine>> lines(master.Lines().Ordered().begin(),
+                                               master.Lines().Ordered().end());
+    const CLineKindTable& kinds = master.LineKinds();
+    const bool alternative = UsesAlternativeLineTypes(master);
+    progress.SetRange(static_cast<int32_t>(lines.size()), 1);
+    for (const ComPtr<IFormLine>& line : lines) {
+        ThrowIfCancelled(progress);
+        const LINE_TYPE_KEY key = LineKeyOf(line.Get());
+        const BaseChangeSteps& steps =
+            kinds.DispatchRow(master.KindOf(key.iTypeID), alternative).ChangeSteps(key.iKey);
+        if (!dispatch(line.Get(), steps) && !IsChangedKind(steps))
+            progress.SetText({});
+        progress.Step(1);
+    }
 }
 
 } // namespace
@@ -41,26 +65,30 @@ void RunBaseChangeWalk(CExpenseMaster& master, const BaseChangeWalk& walk, DATAB
     if (!enabled)
         return;
     ThrowIfFailed((master.*walk.setup)(params, conflicts, progress, earlier));
+    WalkLines(master, *progress, [&](IFormLine* line, const BaseChangeSteps& steps) {
+        const BaseChangeStep step = steps.*walk.step;
+        if (!step)
+            return false;
+        const HRESULT result = (master.*step)(params, conflicts, progress, line, earlier);
+        if (walk.endsAtFailedStep)
+            ThrowIfFailed(result);
+        return true;
+    });
+}
 
-    // The steps insert and remove lines under the rates they change: the walk goes over the lines as they
-    // stood, each held until its step is done.
-    const std::vector<ComPtr<IFormLine>> lines(master.Lines().Ordered().begin(),
-                                               master.Lines().Ordered().end());
-    const CLineKindTable& kinds = master.LineKinds();
-    const bool alternative = UsesAlternativeLineTypes(master);
-    progress->SetRange(static_cast<int32_t>(lines.size()), 1);
-    for (const ComPtr<IFormLine>& line : lines) {
-        ThrowIfCancelled(*progress);
-        const LINE_TYPE_KEY key = LineKeyOf(line.Get());
-        const BaseChangeSteps& steps =
-            kinds.DispatchRow(master.KindOf(key.iTypeID), alternative).ChangeSteps(key.iKey);
-        if (const BaseChangeStep step = steps.*walk.step) {
-            const HRESULT result = (master.*step)(params, conflicts, progress, line.Get(), earlier);
-            if (walk.endsAtFailedStep)
-                ThrowIfFailed(result);
-        } else if (!IsChangedKind(steps)) {
-            progress->SetText({});
-        }
-        progress->Step(1);
+void RunBaseChangeWalk(CExpenseMaster& master, const JobKindChangeWalk& walk, const JobKindChangeRun& run)
+{
+    ThrowIfCancelled(*run.progress);
+    if (!(run.params->*walk.enabled)) {
+        run.progress->SetTitle({});
+        return;
     }
+    run.progress->SetTitle(walk.title);
+    ThrowIfFailed(walk.setup(master, run));
+    WalkLines(master, *run.progress, [&](IFormLine* line, const BaseChangeSteps& steps) {
+        const JobKindChangeStep step = steps.*walk.step;
+        if (step)
+            step(master, run, line);
+        return step != nullptr;
+    });
 }

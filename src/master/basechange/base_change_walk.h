@@ -29,8 +29,20 @@ struct BaseChangeWalk
     bool endsAtFailedStep;
 };
 
+/// The walk of a change of indices or indirect costs, whose steps take the run's option word and caches.
+struct JobKindChangeWalk
+{
+    const char* title;
+    int DATABASE_CHANGE_PARAMS::*enabled;
+    HRESULT (*setup)(CExpenseMaster& master, const JobKindChangeRun& run);
+    JobKindChangeStep BaseChangeSteps::*step;
+};
+
 /// Runs the walk. Throws EInvalidArg for a null argument and ECOMError(E_ABORT) when the progress sink
 /// reports a cancel, before the title and before each line; the lines done by then keep their changes and
 /// the conflicts recorded stay in `conflicts`.
 void RunBaseChangeWalk(CExpenseMaster& master, const BaseChangeWalk& walk, DATABASE_CHANGE_PARAMS* params,
                        ConflictList* conflicts, CProgressWnd* progress, const ConflictList* earlier);
+/// The same for a job-kind change, the switch off leaving an empty title; what the steps answer is not
+/// looked at. The run's arguments must not be null.
+void RunBaseChangeWalk(CExpenseMaster& master, const JobKindChangeWalk& walk, const JobKindChangeRun& run);

@@ -137,10 +137,11 @@ HRESULT CDatabaseChange::ChangeCurrentPrices(DATABASE_CHANGE_PARAMS*, ConflictLi
     return E_NOTIMPL;
 }
 
-HRESULT CDatabaseChange::ChangeIndices(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                       const ConflictList*, IJobKindReplacementCache*, IJobKindFactorCache*)
+HRESULT CDatabaseChange::ChangeIndices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                       CProgressWnd* progress, const ConflictList* earlier,
+                                       IJobKindReplacementCache* replacements, IJobKindFactorCache* factors)
 {
-    return E_NOTIMPL;
+    return m_master.ChangeIndices(params, conflicts, progress, earlier, replacements, factors);
 }
 
 HRESULT CDatabaseChange::ChangeIndirectCosts(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,

@@ -22,17 +22,18 @@ public:
     HRESULT STDMETHODCALLTYPE ChangeNormativeBase(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                                   CProgressWnd* progress,
                                                   const ConflictList* earlier) override;
-    /// The changes of prices, indices and indirect costs, the retries, solutions and marks of conflicts and
-    /// the processing of price conflicts are not offered yet: E_NOTIMPL.
+    /// Moves the indexation job kinds of the table and its lines to the selected index base.
+    HRESULT STDMETHODCALLTYPE ChangeIndices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                            CProgressWnd* progress, const ConflictList* earlier,
+                                            IJobKindReplacementCache* replacements,
+                                            IJobKindFactorCache* factors) override;
+    /// The changes of prices and indirect costs, the retries, solutions and marks of conflicts and the
+    /// processing of price conflicts are not offered yet: E_NOTIMPL.
     HRESULT STDMETHODCALLTYPE ChangeBasePrices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                                CProgressWnd* progress, const ConflictList* earlier) override;
     HRESULT STDMETHODCALLTYPE ChangeCurrentPrices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                                   CProgressWnd* progress,
                                                   const ConflictList* earlier) override;
-    HRESULT STDMETHODCALLTYPE ChangeIndices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                            CProgressWnd* progress, const ConflictList* earlier,
-                                            IJobKindReplacementCache* replacements,
-                                            IJobKindFactorCache* factors) override;
     HRESULT STDMETHODCALLTYPE ChangeIndirectCosts(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                                   CProgressWnd* progress, const ConflictList* earlier,
                                                   IJobKindReplacementCache* replacements,

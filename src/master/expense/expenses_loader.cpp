@@ -46,8 +46,6 @@ constexpr int kMaterialLookupFlags = CostFlag::LetUserSelect | CostFlag::AskUnit
 constexpr int kReportLookupFlags = 0;
 constexpr int kLabourLookupFlags = CostFlag::ByGrade;
 
-/// The base of a conflict's text when there is none to name.
-constexpr wchar_t kNoBase[] = L"<Отсутствует>";
 /// A conflict's kind of current prices follows its kind of base prices at this distance.
 constexpr int kCurrentKindOffset = ConflictKind::ResourceFoundCurrent - ConflictKind::ResourceFound;
 
@@ -82,17 +80,6 @@ std::wstring FormText(CQVKMaster* master, int32_t property)
 std::wstring CurrentRateBase()
 {
     return Facade().GetCurrentBase ? FindCurrentBaseCode(BaseKind::Rates) : std::wstring();
-}
-
-/// The name of a base in the text of a conflict: none without a code, the code itself when the reference
-/// database knows no such base.
-std::string ReportedBaseName(std::wstring_view text)
-{
-    const std::wstring code(text);
-    if (code.empty())
-        return ToAnsi(kNoBase);
-    const std::optional<std::wstring> name = Facade().GetBaseInfo ? FindBaseName(code) : std::nullopt;
-    return ToAnsi(name ? *name : code);
 }
 
 /// A conflict of a base change, of the loader's own making: without ids, line text or second text.

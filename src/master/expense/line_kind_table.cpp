@@ -4,6 +4,7 @@
 
 #include "common/host_objects.h"
 #include "host/calc_engine.h"
+#include "master/basechange/job_kind_change.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_pages.h"
 #include "master/jobkinds/expense_coefficients.h"
@@ -63,6 +64,33 @@ std::array<BaseChangeSteps, 2> ChangeOfAllVariants(const BaseChangeSteps& steps)
 BaseChangeSteps Selections(BaseChangeStep baseIndirectFactors, BaseChangeStep indicesAndNorms)
 {
     return {.baseIndirectFactors = baseIndirectFactors, .indicesAndNorms = indicesAndNorms};
+}
+
+/// The steps of the changes of indices and indirect costs: the lines that carry job kinds of their own
+/// pick them anew, the resource lines of a rate follow their rate. The alternative transport and loading
+/// kinds take the steps of their plain kinds.
+void SetJobKindChangeSteps(CLineKindTable& table)
+{
+    // Variant 0 of a loading line loads, the others unload; the other kinds take one step in all variants.
+    const auto set = [&](int32_t kind, JobKindChangeStep indices, std::initializer_list<size_t> variants) {
+        for (const size_t variant : variants)
+            table.Edit(kind).change[variant].indices = indices;
+    };
+    const std::initializer_list<size_t> kAll = {0, 1};
+    set(LT_EXPENSE, &RunJobKindLineStep<&M::ChangeIndicesOfExpenseLine>, kAll);
+    set(LT_RESOURCE, &RunJobKindResourceLineStep<&M::ChangeIndicesOfResourceLine>, kAll);
+    set(LT_RESOURCE_BACK, &RunJobKindResourceLineStep<&M::ChangeIndicesOfResourceBackLine>, kAll);
+    set(LT_MACHINE_RESOURCE, &RunJobKindResourceLineStep<&M::ChangeIndicesOfLineType13>, kAll);
+    set(LT_MATERIAL, &RunJobKindLineStep<&M::ChangeIndicesOfUnusedMaterialLine>, kAll);
+    for (const int32_t kind : {LT_TRANSPORT, LT_TRANSPORT_ALTERNATIVE})
+        set(kind, &RunJobKindLineStep<&M::ChangeIndicesOfTransportLine>, kAll);
+    for (const int32_t kind : {LT_LOAD_UNLOAD, LT_LOAD_UNLOAD_ALTERNATIVE}) {
+        set(kind, &RunJobKindLineStep<&M::ChangeIndicesOfLadingLine>, {0});
+        set(kind, &RunJobKindLineStep<&M::ChangeIndicesOfUnloadingLine>, {1});
+    }
+    set(LT_MACHINE, &RunJobKindLineStep<&M::ChangeIndicesOfUnusedMachineLine>, kAll);
+    set(LT_LABOUR_RESOURCE, &RunJobKindLineStep<&M::ChangeIndicesOfLineType14>, kAll);
+    set(LT_MACHINIST_LABOUR_RESOURCE, &RunJobKindLineStep<&M::ChangeIndicesOfLineType15>, kAll);
 }
 
 /// The row of a kind that the master knows only while it numbers transport and loading lines apart: stored
@@ -457,6 +485,7 @@ CLineKindTable MakeExpenseLineKinds()
     // Not a line: initialising it inserts the records of the positions buffer.
     table.Set(
         {.kind = LT_POSITIONS_BUFFER, .variants = AllVariants({.init = &M::InsertPositionsBufferLines})});
+    SetJobKindChangeSteps(table);
     return table;
 }
 

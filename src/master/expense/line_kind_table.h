@@ -34,6 +34,7 @@ struct PASTED_LINE;
 struct LINE_UPGRADE;
 struct LineEntry;
 struct DATABASE_CHANGE_PARAMS;
+struct JobKindChangeRun;
 class CProgressWnd;
 namespace PriceUpdates {
 struct LineStep;
@@ -67,8 +68,11 @@ using PriceUpdateStep = bool (*)(PriceUpdates::LineStep& step, const LineEntry& 
 using BaseChangeStep = HRESULT (CExpenseMaster::*)(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
                                                    IFormLine*, const ConflictList*);
 
-/// What each walk of a change does with a line of the kind; null: nothing (S_OK). The walks of indices and
-/// of indirect costs take other arguments, and come with steps of their own.
+/// A step of a change of indices or indirect costs (master/basechange/job_kind_change.h): it calls the
+/// kind's named operation with what the walk carries for every line.
+using JobKindChangeStep = HRESULT (*)(CExpenseMaster& master, const JobKindChangeRun& run, IFormLine* line);
+
+/// What each walk of a change does with a line of the kind; null: nothing (S_OK).
 struct BaseChangeSteps
 {
     BaseChangeStep normativeBase = nullptr;
@@ -76,6 +80,8 @@ struct BaseChangeSteps
     BaseChangeStep currentPrices = nullptr;
     BaseChangeStep baseIndirectFactors = nullptr;
     BaseChangeStep indicesAndNorms = nullptr;
+    JobKindChangeStep indices = nullptr;
+    JobKindChangeStep indirectCosts = nullptr;
 };
 
 /// The steps of one variant of a kind (the third field of the line-type key).

@@ -1,0 +1,118 @@
+#pragma once
+
+// The changes of indices and of indirect costs move the job kinds of an estimate, each of one family, to a
+// newly selected base. The two are one algorithm over a family trait: the trait names the family's side of
+// the job-kind data, its switches among the change's parameters, its conflict kinds and its look-ups; the
+// steps (job_kind_change.cpp) read nothing of a family but through it.
+
+#include "host/conflicts.h"
+#include "host/host_line.h"
+#include "host/expense_factor.h"
+#include "host/jobkind_record.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CConflictIndex;
+class CExpenseMaster;
+class CProgressWnd;
+struct ICoefficient;
+struct DATABASE_CHANGE_PARAMS;
+struct JobKindSide;
+
+/// What a walk of a job-kind change hands every step: the arguments of the operation, the master's job-kind
+/// option word, read once, and the name of the selected base, asked once.
+struct JobKindChangeRun
+{
+    DATABASE_CHANGE_PARAMS* params = nullptr;
+    ConflictList* conflicts = nullptr;
+    CProgressWnd* progress = nullptr;
+    const ConflictList* earlier = nullptr;
+    uint32_t options = 0;
+    IJobKindReplacementCache* replacements = nullptr;
+    /// The coefficients (indexation) or the norms (indirect costs) of each job kind.
+    IJobKindFactorCache* factors = nullptr;
+    /// The corrections of each indirect-cost job kind, for one run of the operation.
+    IJobKindFactorCache* corrections = nullptr;
+    /// The base's name as conflicts quote it, once known.
+    mutable std::optional<std::string> baseName;
+    /// The earlier conflicts by line, once a step searched them.
+    mutable std::shared_ptr<CConflictIndex> earlierIndex;
+
+    CConflictIndex& EarlierIndex() const;
+    /// Whether a step called with these arguments belongs to this run.
+    bool Holds(const DATABASE_CHANGE_PARAMS* otherParams, const ConflictList* otherConflicts,
+               const ConflictList* otherEarlier, uint32_t otherOptions,
+               const IJobKindFactorCache* otherFactors) const
+    {
+        return params == otherParams && conflicts == otherConflicts && earlier == otherEarlier &&
+               options == otherOptions && factors == otherFactors;
+    }
+};
+
+/// One family of job kinds as a change moves it.
+struct JobKindChange
+{
+    const JobKindSide& side;
+    /// The progress title of the operation.
+    const char* title;
+
+    // The family's fields of the change's parameters.
+    std::string DATABASE_CHANGE_PARAMS::*base;
+    int DATABASE_CHANGE_PARAMS::*enabled;
+    int DATABASE_CHANGE_PARAMS::*byRate;
+    int DATABASE_CHANGE_PARAMS::*onlyWithoutJobKind;
+    int DATABASE_CHANGE_PARAMS::*useDefault;
+    int DATABASE_CHANGE_PARAMS::*fromPreviousRate;
+    int DATABASE_CHANGE_PARAMS::*keepNotFound;
+    int DATABASE_CHANGE_PARAMS::*keepFlags;
+
+    // Its conflicts: a job kind found, found no time, found several times.
+    int found;
+    int notFound;
+    int several;
+    /// The side a solution records the job kind for: 1 indexation, 0 indirect costs.
+    int solutionSide;
+    /// Sets the multipliers of a coefficient that stays with a job kind kept for want of an analogue.
+    EXPENSE_FACTOR* (*keep)(EXPENSE_FACTOR* factor);
+    /// Whether records of the type are the coefficients that the family's job kind supplies.
+    bool (*supplies)(int type);
+
+    /// The job kinds of that name in the base.
+    std::vector<JOBKIND_RECORD> (*findByName)(const std::string& name, const std::wstring& base);
+    /// The job kinds that the base proposes for a rate or resource code, and the id of the one it prefers
+    /// (-1 for none).
+    std::vector<JOBKIND_RECORD> (*findByCode)(const std::string& code, const std::wstring& base,
+                                              int* preferredId);
+    /// Loads the family's coefficients of a job kind from the base; false when the load failed.
+    bool (*load)(CExpenseMaster& master, const JOBKIND_RECORD& jobKind, const std::wstring& base,
+                 FactorList& factors);
+    /// Brings every line in line with the table's job kind of the family again.
+    void (*reapply)(CExpenseMaster& master);
+    /// Rewrites a rate's coefficient list with the family's new coefficients in their place.
+    void (*rewrite)(ICoefficient& list, uint32_t options, const FactorList& factors);
+};
+
+extern const JobKindChange kIndexChange;
+
+/// The record of a line in a conflict, without the arrays of the rate's resources that stay the line's.
+_EXTENDED_DATA DetachedLineData(const _EXTENDED_DATA& data);
+
+// The steps that the rows of the table of line kinds name for a job-kind change (BaseChangeSteps): each
+// calls the master's named operation with the arguments of the run.
+template <auto Step>
+HRESULT RunJobKindLineStep(CExpenseMaster& master, const JobKindChangeRun& run, IFormLine* line)
+{
+    return (master.*Step)(run.params, run.conflicts, run.progress, line, run.earlier, run.options,
+                          run.replacements, run.factors);
+}
+/// For the steps of a rate's resource lines, which take a last argument 0.
+template <auto Step>
+HRESULT RunJobKindResourceLineStep(CExpenseMaster& master, const JobKindChangeRun& run, IFormLine* line)
+{
+    return (master.*Step)(run.params, run.conflicts, run.progress, line, run.earlier, run.options,
+                          run.replacements, run.factors, 0);
+}
