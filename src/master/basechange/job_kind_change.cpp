@@ -111,14 +111,6 @@ std::string NameOf(const JOBKIND_RECORD& jobKind)
     return ToAnsi(TextOf(jobKind.wcName));
 }
 
-/// What a look-up by code found: the job kind taken, or why none was.
-struct CodeLookup
-{
-    std::vector<JOBKIND_RECORD> records;
-    /// The base's preferred job kind among them; none when the id it named is none of theirs.
-    std::optional<JOBKIND_RECORD> preferred;
-};
-
 /// The sentences of the look-up of one job kind by the code of a rate or of a free resource.
 struct CodeTexts
 {

@@ -14,6 +14,7 @@
 #include "host/line_kinds.h"
 #include "host/reference_objects.h"
 #include "master/basechange/conflict_kinds.h"
+#include "master/basechange/conflict_objects.h"
 #include "master/basechange/position_contexts.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
@@ -128,6 +129,22 @@ protected:
         for (const EXPENSE_FACTOR& factor :
              {Factor(SI_WINTER, 1.1), Factor(SI_INDEXING, 7.5), Factor(SI_OVERHEAD, 0.95, LF_FOT)})
             QueryAs<ICoefficient>(line)->AddFactor(&factor);
+        return line;
+    }
+
+    /// A material line of the table, without a job kind.
+    ComPtr<devhost::FormLine> AddMaterialLine(const wchar_t* code, const wchar_t* name)
+    {
+        EXP_MATERIAL2 material{};
+        CopyText(material.wcCode, WideView(code));
+        CopyText(material.wcName, WideView(name));
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &material;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(material);
+        const auto line = Add(LT_MATERIAL, &data);
+        const JOBKIND_RECORD none = NoJobKind();
+        JobKinds(line)->SetIndexingJobKind(&none);
         return line;
     }
 
@@ -246,4 +263,228 @@ TEST_F(IndexChangeTest, EachRatePicksItsJobKindByItsCodeAndEveryLookUpIsReported
     EXPECT_EQ(solved.iID, kEarth2024);
     EXPECT_EQ(mode, 1);
     EXPECT_EQ(progress.calls.front(), "title: Смена индексов");
+}
+
+namespace {
+
+/// The change without picking by rate: the job kinds that the lines use are mapped by name.
+class IndexMappingTest : public IndexChangeTest
+{
+protected:
+    IndexMappingTest()
+    {
+        params.fSelectIndexJobKindsByRate = 0;
+        // A second job kind of the same name makes that name ambiguous in the new base.
+        devhost::RefBase& base = *server.data.BaseById(kIndices2024Id);
+        base.jobKinds[76] = base.jobKinds.at(kBackfillByHand);
+        base.jobKinds[76].item.id = 76;
+    }
+
+    ComPtr<devhost::FormLine> AddRateOf(const JOBKIND_RECORD& jobKind, double index)
+    {
+        const auto line = AddRate(kExcavation);
+        JobKinds(line)->SetIndexingJobKind(&jobKind);
+        JobKinds(line)->ClearIndexingFactors();
+        const EXPENSE_FACTOR factor = Factor(SI_INDEXING, index);
+        JobKinds(line)->AddIndexingFactor(&factor);
+        return line;
+    }
+
+    int NameLookUps() const
+    {
+        const auto& calls = server.Calls();
+        return static_cast<int>(std::ranges::count_if(
+            calls, [](const std::string& call) { return call.starts_with("FindJobKindsByName"); }));
+    }
+
+    const JOBKIND_RECORD roofing = JobKind(90, L"Кровельные работы");
+};
+
+} // namespace
+
+TEST_F(IndexMappingTest, EachJobKindInUseIsLookedUpOnceAndTheLinesThatShareAnUnresolvedOneAreItsChildren)
+{
+    const auto first = AddRate(kExcavation);
+    const auto second = AddRate(kConcrete);
+    const auto roof = AddRateOf(roofing, 3.0);
+    const auto roof2 = AddRateOf(roofing, 4.0);
+    const auto backfill = AddRateOf(JobKind(kBackfillByHand, L"Засыпка вручную"), 2.0);
+
+    ASSERT_EQ(Change(), S_OK);
+
+    EXPECT_EQ(NameLookUps(), 3) << "one for each job kind in use";
+    EXPECT_THAT(
+        Reported(),
+        ElementsAre(std::tuple(ConflictKind::IndexingJobKindFound,
+                               "Для вида работ \"Земляные работы\" удалось найти аналог в выбранной базе "
+                               "\"Индексы 2024\"",
+                               true),
+                    std::tuple(ConflictKind::IndexingJobKindNotFound,
+                               "Для вида работ \"Кровельные работы\" не удалось найти аналог в выбранной "
+                               "базе \"Индексы 2024\"",
+                               false),
+                    std::tuple(ConflictKind::IndexingJobKindSeveral,
+                               "Для вида работ \"Засыпка вручную\" найдено 2 аналогов в выбранной базе "
+                               "\"Индексы 2024\"",
+                               false)));
+    for (const ComPtr<IConflictInfo>& conflict : conflicts)
+        EXPECT_EQ(conflict->GetLineId(), -1);
+    ASSERT_EQ(conflicts[1]->GetChildCount(), 2);
+    for (const auto& [index, line] : {std::pair(0, roof), std::pair(1, roof2)}) {
+        ComPtr<IConflictInfo> child;
+        ASSERT_TRUE(conflicts[1]->GetChild(index, child.Put()));
+        EXPECT_EQ(child->GetLineId(), line->GetLineID());
+        EXPECT_EQ(child->GetJobKindID(), 90);
+    }
+    EXPECT_EQ(conflicts[2]->GetChildCount(), 1);
+
+    for (const auto& line : {first, second}) {
+        EXPECT_EQ(IndexingJobKindOf(line).iID, kEarth2024);
+        EXPECT_THAT(CoefficientsOf(line),
+                    ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_INDEXING, 8.0), Pair(SI_OVERHEAD, 0.95)));
+    }
+    EXPECT_EQ(IndexingJobKindOf(roof).iID, 90);
+    EXPECT_THAT(JobKindFactorsOf(roof2), ElementsAre(Pair(SI_INDEXING, 4.0)));
+}
+
+TEST_F(IndexMappingTest, AJobKindReplacedEarlierInTheRunIsTakenWithoutALookUp)
+{
+    const JOBKIND_RECORD cast = JobKind(kConcreteCast, L"Бетонные работы");
+    replacements->SetReplacement(&roofing, &cast);
+    const auto roof = AddRateOf(roofing, 3.0);
+
+    ASSERT_EQ(Change(), S_OK);
+
+    EXPECT_EQ(NameLookUps(), 0);
+    EXPECT_TRUE(conflicts.empty());
+    EXPECT_EQ(IndexingJobKindOf(roof).iID, kConcreteCast);
+    EXPECT_THAT(JobKindFactorsOf(roof), ElementsAre(Pair(SI_INDEXING, 7.2)));
+}
+
+TEST_F(IndexMappingTest, AJobKindKeptForWantOfAnAnalogueKeepsItsIndicesAtOneOnEveryLine)
+{
+    params.fKeepIndexJobKindNotFound = 1;
+    const auto roof = AddRateOf(roofing, 3.0);
+    const auto roof2 = AddRateOf(roofing, 4.0);
+
+    ASSERT_EQ(Change(), S_OK);
+
+    ASSERT_EQ(conflicts.size(), 1u);
+    EXPECT_TRUE(conflicts[0]->IsSolved());
+    EXPECT_EQ(conflicts[0]->GetChildCount(), 2);
+    for (const auto& line : {roof, roof2}) {
+        EXPECT_EQ(IndexingJobKindOf(line).iID, 90);
+        EXPECT_THAT(JobKindFactorsOf(line), ElementsAre(Pair(SI_INDEXING, 1.0)));
+        EXPECT_THAT(CoefficientsOf(line),
+                    ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_INDEXING, 1.0), Pair(SI_OVERHEAD, 0.95)));
+    }
+}
+
+TEST_F(IndexMappingTest, TheTablesOwnJobKindMovesToItsAnalogue)
+{
+    SetOptions(SELECT_SECTION_INDICIAL | SELECT_NONE_INDIRECT);
+    const ComPtr<IJobKindData> own = QueryAs<IJobKindData>(static_cast<CQVKMaster*>(table));
+    const JOBKIND_RECORD earth = JobKind(kEarthWorksId, L"Земляные работы");
+    own->SetIndexingJobKind(&earth);
+
+    ASSERT_EQ(Change(), S_OK);
+
+    JOBKIND_RECORD now = NoJobKind();
+    own->GetIndexingJobKind(&now);
+    EXPECT_EQ(now.iID, kEarth2024);
+    EXPECT_THAT(Listed(ReadJobKindFactors(*own.Get(), kIndexingSide)), ElementsAre(Pair(SI_INDEXING, 8.0)));
+    EXPECT_THAT(Reported(),
+                ElementsAre(std::tuple(ConflictKind::IndexingJobKindFound,
+                                       "Для вида работ \"Земляные работы\" удалось найти аналог в "
+                                       "выбранной базе \"Индексы 2024\"",
+                                       true)));
+    JOBKIND_RECORD replacement = NoJobKind();
+    EXPECT_EQ(replacements->GetReplacement(&earth, &replacement), S_OK);
+    EXPECT_EQ(replacement.iID, kEarth2024);
+}
+
+TEST_F(IndexChangeTest, AFreeLineTakesTheJobKindOfTheRateAboveIt)
+{
+    params.fIndexJobKindFromPrevRate = 1;
+    const auto orphan = AddMaterialLine(kWater, L"Вода");
+    const auto rate = AddRate(kExcavation, L"Разработка грунта");
+    const auto water = AddMaterialLine(kWater, L"Вода");
+    // A rate that the change of normative base could not replace: the line under it waits with it.
+    const auto missing = AddRate(kUnknownRate, L"Неизвестная");
+    const auto forgings = AddMaterialLine(kForgings, L"Поковки");
+    _EXTENDED_DATA data{};
+    const ComPtr<IConflictInfo> notReplaced =
+        CreateConflictForLine(ConflictKind::RateNotFound, "не найдена", -1, data, {}, missing->GetLineID(),
+                              table->GetMasterID(), table->FormProxy().GetFormID());
+    earlier.push_back(notReplaced);
+
+    ASSERT_EQ(Change(), S_OK);
+
+    EXPECT_EQ(IndexingJobKindOf(water).iID, kEarth2024);
+    EXPECT_THAT(JobKindFactorsOf(water), ElementsAre(Pair(SI_INDEXING, 8.0)));
+    EXPECT_EQ(IndexingJobKindOf(missing).iID, kEarthWorksId) << "skipped";
+    EXPECT_EQ(IndexingJobKindOf(forgings).iID, -1);
+    EXPECT_THAT(
+        Reported(),
+        ElementsAre(std::tuple(ConflictKind::IndexingJobKindNotFound,
+                               "Для свободного ресурса \"101-0001 - Вода\" не удалось найти вид работ в "
+                               "выбранной базе \"Индексы 2024\", так как отсутствует предыдущая расценка",
+                               false),
+                    testing::FieldsAre(ConflictKind::IndexingJobKindFound, testing::_, true),
+                    std::tuple(ConflictKind::IndexingJobKindFound,
+                               "Для свободного ресурса \"101-0001 - Вода\" удалось найти вид работ в "
+                               "выбранной базе \"Индексы 2024\"",
+                               true)));
+    EXPECT_EQ(conflicts[0]->GetLineId(), orphan->GetLineID());
+    EXPECT_EQ(conflicts[2]->GetLineId(), water->GetLineID());
+    ASSERT_EQ(notReplaced->GetChildCount(), 1);
+    ComPtr<IConflictInfo> child;
+    ASSERT_TRUE(notReplaced->GetChild(0, child.Put()));
+    EXPECT_EQ(child->GetLineId(), forgings->GetLineID());
+    EXPECT_EQ(child->GetTitle(), "Для свободного ресурса \"101-0782 - Поковки\" не удалось найти вид работ в "
+                                 "выбранной базе \"Индексы 2024\", так как у предыдущей расценки имеется "
+                                 "конфликт подбора видов работ");
+    ASSERT_NE(child->GetRecordOfKind1(), nullptr);
+    EXPECT_EQ(TextOf(static_cast<EXPENSE_MATERIAL*>(child->GetRecordOfKind1())->wcCode), kForgings);
+}
+
+TEST_F(IndexChangeTest, AFreeLineByItsCodeIsLeftAloneWhileItsPriceIsInDoubt)
+{
+    params.fIndexJobKindFromPrevRate = 0;
+    const auto water = AddMaterialLine(kWater, L"Вода");
+    const auto doubtful = AddMaterialLine(kWater, L"Вода");
+    earlier.push_back(CreateConflictForLine(ConflictKind::FreeResourceNotFoundCurrent, "не найдена", -1, {},
+                                            {}, doubtful->GetLineID(), table->GetMasterID(),
+                                            table->FormProxy().GetFormID()));
+    server.data.BaseById(kIndices2024Id)->jobKinds.at(kEarth2024).rateCodes.push_back(kWater);
+
+    ASSERT_EQ(Change(), S_OK);
+
+    EXPECT_EQ(IndexingJobKindOf(water).iID, kEarth2024);
+    EXPECT_EQ(IndexingJobKindOf(doubtful).iID, -1);
+    ASSERT_EQ(conflicts.size(), 1u);
+    EXPECT_EQ(conflicts[0]->GetLineId(), water->GetLineID());
+}
+
+TEST_F(IndexChangeTest, WithTheSwitchOffOrAnArgumentMissingNothingChanges)
+{
+    const auto rate = AddRate(kExcavation);
+    EXPECT_EQ(change->ChangeIndices(&params, &conflicts, &progress, &earlier, nullptr, factors.Get()),
+              E_INVALIDARG);
+    params.fChangeIndices = 0;
+    EXPECT_EQ(Change(), S_OK);
+    EXPECT_THAT(progress.calls, ElementsAre("title: "));
+    EXPECT_EQ(IndexingJobKindOf(rate).iID, kEarthWorksId);
+    EXPECT_TRUE(conflicts.empty());
+}
+
+TEST_F(IndexChangeTest, WithoutIndicesInTheCoefficientListARateLosesItsOldOnesThere)
+{
+    SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT);
+    const auto rate = AddRate(kExcavation);
+
+    ASSERT_EQ(Change(), S_OK);
+
+    EXPECT_THAT(JobKindFactorsOf(rate), ElementsAre(Pair(SI_INDEXING, 8.0)));
+    EXPECT_THAT(CoefficientsOf(rate), ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_OVERHEAD, 0.95)));
 }
