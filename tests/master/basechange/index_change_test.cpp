@@ -8,6 +8,7 @@
 #include "common/host_records.h"
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
+#include "host/calc_engine.h"
 #include "host/host_ids.h"
 #include "host/job_kind_data.h"
 #include "host/jobkind_interfaces.h"
@@ -487,4 +488,40 @@ TEST_F(IndexChangeTest, WithoutIndicesInTheCoefficientListARateLosesItsOldOnesTh
 
     EXPECT_THAT(JobKindFactorsOf(rate), ElementsAre(Pair(SI_INDEXING, 8.0)));
     EXPECT_THAT(CoefficientsOf(rate), ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_OVERHEAD, 0.95)));
+}
+
+TEST_F(IndexChangeTest, ARecalculationCountsTheRateUnderItsNewJobKind)
+{
+    SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT);
+    const auto rate = AddRate(kExcavation);
+    _EXTENDED_DATA data = *rate->GetData();
+    data.Expense.dblDirectCost = 1234.5;
+    data.Expense.dblQuantity = 2.0;
+    ASSERT_EQ(rate->SetData(&data), S_OK);
+    TOTAL_ITEM item{};
+    TOTAL_BLOCK block{};
+    int32_t none = 0;
+    _EXTENDED_DATA blocks{};
+    blocks.iType = RecordType::Blocks;
+    blocks.Blocks.pBlocks[LineBlock::TotalItem] = &item;
+    blocks.Blocks.cbBlocks[LineBlock::TotalItem] = sizeof(item);
+    blocks.Blocks.pBlocks[LineBlock::Total] = &block;
+    blocks.Blocks.cbBlocks[LineBlock::Total] = sizeof(block);
+    blocks.Blocks.pBlocks[3] = &none;
+    blocks.Blocks.cbBlocks[3] = sizeof(none);
+    const auto total = Add(LT_TOTAL, &blocks);
+    ASSERT_EQ(Change(), S_OK);
+
+    table->Recalculate();
+
+    // The total closes the rate's direct cost, the price times the quantity, under each job kind it has.
+    std::map<int, double> byIndexingJobKind;
+    const auto* closed =
+        static_cast<const KEYED_RECORD_ARRAY*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalRecords]);
+    ASSERT_NE(closed, nullptr);
+    for (int i = 0; i < closed->iCount; ++i)
+        if (closed->Items()[i].key.iIndirectJobKindID == -1)
+            byIndexingJobKind[closed->Items()[i].key.iIndexJobKindID] = closed->Items()[i].tvValue.dblDir;
+    EXPECT_EQ(byIndexingJobKind[kEarth2024], 2469.0);
+    EXPECT_FALSE(byIndexingJobKind.contains(kEarthWorksId));
 }
