@@ -7,24 +7,11 @@
 #include "host/database_change.h"
 #include "master/basechange/change_parameters.h"
 #include "master/expense/master_object.h"
-#include "master/zevu/expense_tabrelon.h"
+#include "tests/support/changing_table.h"
 #include "tests/support/host_test.h"
 
 #include <string>
 #include <vector>
-
-/// The registered class with IDatabaseChange, of master kind 1, which changes the resources of its rates
-/// with the base. No class id creates it.
-class ChangingTable : public CExpenseTabrelon
-{
-public:
-    void AddInterfaces(ComRoot& identity) override
-    {
-        CExpenseTabrelon::AddInterfaces(identity);
-        AddDatabaseChange(identity);
-    }
-    int32_t MasterKind() override { return 1; }
-};
 
 /// Records every call as a text: "title: ...", "range: n", "text: ...", "step". It cancels from the
 /// `cancelAt`-th question on (counted from 1), or never with 0.
