@@ -5,10 +5,9 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "tests/support/host_test.h"
+#include "tests/support/thread_time.h"
 
 #include <gmock/gmock.h>
-
-#include <chrono>
 
 namespace {
 
@@ -101,7 +100,7 @@ TEST_F(ResourceLineOfRateTest, FindingTheLineOfEachNewResourceTakesTimeInProport
 {
     // As rates arrive one by one, each with its machine, the machine's line is asked for.
     const auto timeOf = [&](int rates) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         for (int i = 0; i < rates; ++i) {
             const auto rate = Insert(LT_EXPENSE);
             const auto machine = AddMachine(rate->GetLineID(), 1);
@@ -109,11 +108,12 @@ TEST_F(ResourceLineOfRateTest, FindingTheLineOfEachNewResourceTakesTimeInProport
             EXPECT_EQ(Find(rate->GetLineID(), 1, found), S_OK);
             EXPECT_EQ(found, machine);
         }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return ThreadSeconds() - start;
     };
     const double small = timeOf(500);
     const double large = timeOf(2000);
-    EXPECT_LT(large, 10 * small + 0.05) << small << " s for 500 rates, " << large << " s for 2000 more";
+    EXPECT_LT(large, 10 * (small + ThreadClockStep()) + 0.05)
+        << small << " s for 500 rates, " << large << " s for 2000 more";
 }
 
 } // namespace

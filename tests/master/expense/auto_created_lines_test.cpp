@@ -8,10 +8,10 @@
 #include "master/expense/line_kinds.h"
 #include "master/expense/line_request_ex.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/thread_time.h"
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <functional>
 #include <iterator>
 
@@ -219,13 +219,12 @@ TEST_F(AutoCreatedLinesTest, AnImportTakesTimeInProportionToTheLinesItMakes)
         const auto total = Add(LT_TOTAL);
         Add(LT_TOTAL);
         _AutoCreateAnyLineData request = Request(AutoCreateKind::Text);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         for (int i = 0; i < count; ++i) {
             int id = -1;
             EXPECT_EQ(AutoCreateAnyLine(*master, &id, &request), S_OK);
         }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = ThreadSeconds() - start;
         EXPECT_EQ(master->Lines().size(), static_cast<size_t>(count) + 3);
         EXPECT_EQ(FirstTotalLineId(*master), total->GetLineID());
         EXPECT_EQ(std::prev(master->Lines().Find(total->GetLineID()))->id, master->Lines().Ids()[count])
@@ -234,7 +233,8 @@ TEST_F(AutoCreatedLinesTest, AnImportTakesTimeInProportionToTheLinesItMakes)
     };
     const double small = timeOf(1000);
     const double large = timeOf(8000);
-    EXPECT_LT(large, 16 * small + 0.05) << small << " s for 1000 lines, " << large << " s for 8000";
+    EXPECT_LT(large, 16 * (small + ThreadClockStep()) + 0.05)
+        << small << " s for 1000 lines, " << large << " s for 8000";
 }
 
 } // namespace

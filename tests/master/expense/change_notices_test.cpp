@@ -14,10 +14,10 @@
 #include "master/zevu/expense_tabrelon.h"
 #include "platform/guid.h"
 #include "tests/support/host_test.h"
+#include "tests/support/thread_time.h"
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <set>
 
 namespace {
@@ -358,10 +358,9 @@ TEST_F(ChangeNoticesTest, LinesAddedTogetherAreMadeUniqueInTimeInProportionToThe
                 notices.push_back(About(Notice::LineAdded, lines.back().Get()));
             }
         }
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         Deliver(notices);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = ThreadSeconds() - start;
 
         // The first of a pair meets its twin and is renewed; the second is then alone with its identity.
         std::set<GUID, GuidLess> renewed;
@@ -375,7 +374,8 @@ TEST_F(ChangeNoticesTest, LinesAddedTogetherAreMadeUniqueInTimeInProportionToThe
     };
     const double small = timeOf(250);
     const double large = timeOf(1000);
-    EXPECT_LT(large, 10 * small + 0.05) << small << " s for 500 lines, " << large << " s for 2500";
+    EXPECT_LT(large, 10 * (small + ThreadClockStep()) + 0.05)
+        << small << " s for 500 lines, " << large << " s for 2500";
 }
 
 } // namespace

@@ -5,10 +5,9 @@
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_line_order.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/thread_time.h"
 
 #include <gmock/gmock.h>
-
-#include <chrono>
 
 namespace {
 
@@ -297,17 +296,19 @@ TEST_F(ResourceLinesTest, KeepingALargeTableInStepIsLinear)
     const auto timeFor = [&](int rates) {
         for (int i = 0; i < rates; ++i)
             AddRate({Material(L"A", UM_UNUSED_BASE), Material(L"B", UM_UNUSED_BASE)});
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         master->UpdateResourceLines();
         master->UpdateResourceLines();
-        return std::chrono::steady_clock::now() - start;
+        return ThreadSeconds() - start;
     };
-    const auto small = timeFor(250);
-    EXPECT_EQ(master->Lines().size(), 750u);
-    const auto large = timeFor(2000);
-    EXPECT_EQ(master->Lines().size(), 6750u);
+    // Large enough that the small table's passes take many ticks of the processor clock.
+    const auto small = timeFor(1000);
+    EXPECT_EQ(master->Lines().size(), 3000u);
+    const auto large = timeFor(8000);
+    EXPECT_EQ(master->Lines().size(), 27000u);
     // Nine times the lines: well under the eighty-one times that a quadratic walk would take.
-    EXPECT_LT(large, small * 30);
+    EXPECT_LT(large, 30 * (small + ThreadClockStep()))
+        << small << " s for 3000 lines, " << large << " s for 27000";
 }
 
 } // namespace

@@ -12,10 +12,10 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "tests/support/host_test.h"
+#include "tests/support/thread_time.h"
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <cwchar>
 #include <type_traits>
 
@@ -649,13 +649,14 @@ TEST_F(TableRecalculationTest, TakesTimeInProportionToTheLines)
         while (static_cast<int>(LineIds(master).size()) < lines)
             AddRate(1.5, 2);
         master.Recalculate();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         master.Recalculate();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return ThreadSeconds() - start;
     };
     const double small = timeOf(250);
     const double large = timeOf(1000);
-    EXPECT_LT(large, 10 * small + 0.05) << small << " s for 250 lines, " << large << " s for 1000";
+    EXPECT_LT(large, 10 * (small + ThreadClockStep()) + 0.05)
+        << small << " s for 250 lines, " << large << " s for 1000";
 }
 
 } // namespace

@@ -22,10 +22,10 @@
 #include "refdb/factor_records.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/facade_stand_in.h"
+#include "tests/support/thread_time.h"
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <utility>
 
 namespace {
@@ -222,10 +222,9 @@ TEST_F(StoredMasterTest, MaterialsOfAnOlderDocumentTakeTheJobKindOfTheRateAboveI
         const auto after = Add(LT_MATERIAL);
 
         int32_t counters[4] = {};
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         master->UpgradeLoadedLines(counters);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = ThreadSeconds() - start;
 
         EXPECT_EQ(jobKindOf(before.Get()), -1);
         EXPECT_EQ(jobKindOf(lines.front().Get()), materials);
@@ -235,7 +234,8 @@ TEST_F(StoredMasterTest, MaterialsOfAnOlderDocumentTakeTheJobKindOfTheRateAboveI
     };
     const double small = timeOf(1000);
     const double large = timeOf(8000);
-    EXPECT_LT(large, 10 * small + 0.05) << small << " s for 1000 materials, " << large << " s for 8000";
+    EXPECT_LT(large, 10 * (small + ThreadClockStep()) + 0.05)
+        << small << " s for 1000 materials, " << large << " s for 8000";
 }
 
 class ExchangeDataTest : public StoredMasterTest

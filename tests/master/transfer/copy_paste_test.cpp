@@ -9,11 +9,11 @@
 #include "master/persist/exchange_data.h"
 #include "master/zevu/create_master.h"
 #include "tests/master/transfer/transfer_table.h"
+#include "tests/support/thread_time.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 namespace {
@@ -223,14 +223,15 @@ TEST_F(TransferTableTest, CopyingAndPastingTakeTimeInProportionToTheLines)
         while (LineIds(*target).size() < lines)
             AddRateTo(*target, L"02-01-001-01");
         const std::vector<int32_t> ids = LineIds(*target);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         const devhost::CopiedLines copied = second.CopyLines(*target, ids);
         EXPECT_EQ(second.PasteLines(*target, ids.front(), copied, /*keepIds=*/true).size(), ids.size());
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return ThreadSeconds() - start;
     };
     const double small = timeOf(250);
     const double large = timeOf(1000);
-    EXPECT_LT(large, 10 * small + 0.05) << small << " s for 250 lines, " << large << " s for 1000";
+    EXPECT_LT(large, 10 * (small + ThreadClockStep()) + 0.05)
+        << small << " s for 250 lines, " << large << " s for 1000";
 }
 
 TEST_F(TransferTableTest, PastedLinesOfShorterRecordsAreChangedOnlyWithinThem)

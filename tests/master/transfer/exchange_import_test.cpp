@@ -12,10 +12,9 @@
 #include "tests/master/transfer/transfer_table.h"
 #include "tests/support/facade_stand_in.h"
 #include "tests/support/message_boxes.h"
+#include "tests/support/thread_time.h"
 
 #include <gmock/gmock.h>
-
-#include <chrono>
 
 namespace {
 
@@ -252,9 +251,9 @@ TEST_F(ExchangeImportTest, ADamagedTransferCostsOnlyWhatIsDamaged)
     transfer.Put(L"HiddenResource/HiddenResourceMaterialMap",
                  BytesOf(0x7FFFFFFF, sourceRate, 2, firstHidden, secondHidden, 999, 0x7FFFFFFF, firstHidden));
 
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(ThreadSeconds() - start, 5);
 
     EXPECT_THAT(Kinds(), ElementsAre(LT_EXPENSE, LT_EXPENSE, LT_RESOURCE, LT_RESOURCE, LT_TOTAL, LT_TEXT));
     EXPECT_EQ(ListBytes(importer->ResourceState().hiddenResources.at(LineAt(1)->GetLineID())),
@@ -306,10 +305,9 @@ TEST_F(ExchangeImportTest, HiddenResourcesTakeTimeInProportionToTheirEntries)
         for (RESOURCE_ENTRY entry = firstHidden; entry.iID <= entries; ++entry.iID)
             devhost::Append(stream, entry);
         transfer.Put(L"HiddenResource/HiddenResourceMaterialMap", stream);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = ThreadSeconds() - start;
         // The rate is the first of the five lines made in front of the position.
         IFormLine* rate = LineAt(importer->Lines().size() - 6);
         EXPECT_EQ(importer->ResourceState().hiddenResources.at(rate->GetLineID()).size(),
@@ -318,7 +316,8 @@ TEST_F(ExchangeImportTest, HiddenResourcesTakeTimeInProportionToTheirEntries)
     };
     const double small = timeOf(4000);
     const double large = timeOf(16000);
-    EXPECT_LT(large, 10 * small + 0.05) << small << " s for 4000 entries, " << large << " s for 16000";
+    EXPECT_LT(large, 10 * (small + ThreadClockStep()) + 0.05)
+        << small << " s for 4000 entries, " << large << " s for 16000";
 }
 
 TEST_F(ExchangeImportTest, StoredTextsOfHiddenResourcesEndWithinTheirFields)
