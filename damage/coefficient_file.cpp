@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace damage {
 
@@ -98,7 +99,8 @@ bool IsWholeCoefficientFile(const std::filesystem::path& path)
 }
 
 /// Plays the user at the message boxes of the case: yes to the question whether to store, OK to anything
-/// else, noting what each said.
+/// else, noting what each said. A box may be activated more than once while it is open, on a busy machine
+/// above all: each is answered and noted once.
 class BoxAnswers
 {
 public:
@@ -122,8 +124,11 @@ private:
         constexpr int kMessageTextControl = 0xFFFF;
         const HWND window = reinterpret_cast<HWND>(wParam);
         wchar_t name[16] = {};
+        if (code == HCBT_DESTROYWND && s_current)
+            s_current->m_open.erase(window);
         if (code == HCBT_ACTIVATE && s_current && GetClassNameW(window, name, std::size(name)) &&
-            std::wstring_view(name) == L"#32770" && GetDlgItem(window, kMessageTextControl)) {
+            std::wstring_view(name) == L"#32770" && GetDlgItem(window, kMessageTextControl) &&
+            s_current->m_open.insert(window).second) {
             wchar_t text[1024] = {};
             GetDlgItemTextW(window, kMessageTextControl, text, std::size(text));
             s_current->m_shown.emplace_back(text);
@@ -135,6 +140,7 @@ private:
     static inline BoxAnswers* s_current = nullptr;
     HHOOK m_hook;
     std::vector<std::wstring> m_shown;
+    std::set<HWND> m_open;
 };
 
 /// A rate with one coefficient, whose coefficients page is open in the host's sheet.
