@@ -56,11 +56,10 @@ HRESULT ShowJobKindAndTechPartDialog(JOBKIND_SELECT_PARAMS* target, SELECTION_CO
 
 HRESULT ShowCoefficientSelectDialog(JOBKIND_SELECT_PARAMS* target, int mode)
 {
-    // A kind of coefficients that the window offers beside those of the norms.
-    constexpr int kOtherCoefficients = 38;
     SelectionLaunch launch;
     launch.mtsnMode = mode == 1;
-    launch.offeredKinds = {SI_NONE, SI_TECH_UNIT, SI_INDEXING, SI_PROFIT, SI_OVERHEAD, kOtherCoefficients};
+    launch.offeredKinds = {SI_NONE,   SI_TECH_UNIT, SI_INDEXING,
+                           SI_PROFIT, SI_OVERHEAD,  kExternalPartFactorType};
     if (launch.mtsnMode)
         launch.offeredKinds.insert({SI_WINTER, SI_WINTER_MATERIAL, SI_MACH_SALARY_PROFIT,
                                     SI_MACH_SALARY_OVERHEAD, SI_MACH_SALARY_PROFIT_BASE,

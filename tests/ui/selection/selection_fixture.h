@@ -30,6 +30,22 @@ inline EXPENSE_FACTOR Factor(int type, const std::wstring& code, const std::wstr
     return factor;
 }
 
+/// A technical part of a rate in the stand-in reference base: every multiplier at `value`.
+inline devhost::RefItem TechPartItem(int id, const std::wstring& code, const std::wstring& name,
+                                     double value = 1.0, const std::wstring& document = L"")
+{
+    devhost::RefItem part;
+    part.id = id;
+    part.kind = SI_TECH_UNIT;
+    part.flags = LF_COMPONENT;
+    part.Text(ExpText::CODE, code).Text(ExpText::NAME, name);
+    if (!document.empty())
+        part.Text(ExpText::DOCNAME, document);
+    for (int number = ExpNumber::FDIRECTCOST; number <= ExpNumber::FLBRMACHSALARY; ++number)
+        part.Number(number, value);
+    return part;
+}
+
 /// The user at the questions of the selection window: answers them in turn and keeps their texts.
 struct ScriptedQuestions
 {
@@ -65,6 +81,16 @@ protected:
         window.m_pApplyMarks = &applyMarks;
         window.m_pRemovedFactors = &removedFactors;
         window.m_pDeletedUserFactors = &deletedUserFactors;
+    }
+
+    /// The excavation of the sample base offers these technical parts, and it is the one position, carrying
+    /// `carried`.
+    void OneExcavationWith(std::vector<devhost::RefItem> parts, std::vector<EXPENSE_FACTOR> carried = {})
+    {
+        server.data.BaseByCode(devhost::sample::kRates2020)->rates.at(devhost::sample::kExcavation).factors =
+            std::move(parts);
+        positions = {
+            {ToAnsi(devhost::sample::kExcavation), ToAnsi(devhost::sample::kRates2020), std::move(carried)}};
     }
 
     /// Opens the panes: the catalogue builds its lists and shows "Тех.части".

@@ -73,18 +73,7 @@ TEST_F(SelectionTest, DeclinedLookAlikeKeepsItsMarksAndStaysUncheckedWhenShownAg
 
 TEST_F(SelectionTest, TwinOfADeclinedCheckIsNotLeftBlocked)
 {
-    devhost::RefBase& base = *server.data.BaseByCode(devhost::sample::kRates2020);
-    devhost::RefItem techPart;
-    techPart.id = 77;
-    techPart.kind = SI_TECH_UNIT;
-    techPart.flags = LF_COMPONENT;
-    techPart.Text(ExpText::CODE, L"ТЧ-5")
-        .Text(ExpText::NAME, L"Стесненные условия")
-        .Text(ExpText::REFERENCE, L"");
-    for (int number = ExpNumber::FDIRECTCOST; number <= ExpNumber::FLBRMACHSALARY; ++number)
-        techPart.Number(number, 1.15);
-    base.rates.at(devhost::sample::kExcavation).factors = {techPart};
-    positions = {{ToAnsi(devhost::sample::kExcavation), ToAnsi(devhost::sample::kRates2020), {}}};
+    OneExcavationWith({TechPartItem(77, L"ТЧ-5", L"Стесненные условия", 1.15)});
     // The user's base holds the same coefficient, its twin, and another with its values.
     userBase = {Factor(SI_TECH_UNIT, L"ТЧ-5", L"Стесненные условия", 1.15),
                 Factor(SI_USER_DEFINED, L"П-9", L"Похожий", 1.15)};
@@ -236,6 +225,101 @@ TEST_F(SelectionTest, CorrectionCarriedByThePositionsCountsOnce)
     techparts.ToggleRow(row);
     EXPECT_EQ(techparts.GetRowState(row), RowState::Checked);
     EXPECT_EQ(techparts.SelectedCountText(), "Выбрано коэффициентов: 1");
+}
+
+TEST_F(SelectionTest, IndexingPartlyAppliedOnThePositionsAsksBeforeAnotherTakesItsPlace)
+{
+    const EXPENSE_FACTOR carried = Factor(SI_INDEXING, L"И-1", L"Индекс строки", 4.0);
+    positions = {{"01", "", {carried}}, {"02", "", {}}};
+    userBase = {Factor(SI_INDEXING, L"И-2", L"Индекс пользователя", 4.5)};
+    Open({Factor(SI_FAKE, L"", L"")});
+    const int user = UserId(L"И-2");
+    ASSERT_EQ(catalogue.m_lstAppliedDb.size(), 1u);
+    const int partial = catalogue.m_lstAppliedDb[0]->GetId();
+    ASSERT_TRUE(techparts.m_setPartial.count(partial));
+    Show(kUser);
+
+    for (const int answer : {IDNO, IDYES}) {
+        questions.answers = {answer};
+        techparts.ToggleRow(RowOf(user));
+        ASSERT_EQ(questions.asked.size(), answer == IDNO ? 1u : 2u);
+        EXPECT_EQ(questions.asked.back(),
+                  "Применены разные коэффициенты индексации.\r\n\nЗаменить индексный коэффициент?");
+        if (answer == IDNO) {
+            EXPECT_EQ(techparts.GetRowState(RowOf(user)), RowState::Unchecked);
+            EXPECT_FALSE(techparts.IsChosen(user));
+            EXPECT_TRUE(techparts.m_setPartial.count(partial)) << "No leaves the positions' index";
+        }
+    }
+    EXPECT_EQ(techparts.GetRowState(RowOf(user)), RowState::Checked);
+    EXPECT_TRUE(techparts.IsChosen(user));
+    EXPECT_FALSE(techparts.m_setPartial.count(partial));
+    EXPECT_TRUE(techparts.m_setRemoved.count(partial)) << "Yes takes the positions' index off";
+}
+
+TEST_F(SelectionTest, MtsnReplacementLocksTheNewNormAgainstAnyToggle)
+{
+    window.m_dwMode = SelectionMode::Mtsn;
+    userBase = {Profit(L"СП-1", 0.8), Profit(L"СП-2", 0.9)};
+    Open();
+    Show(kUser);
+    techparts.ToggleRow(RowOf(-1));
+    questions.answers = {IDYES};
+    techparts.ToggleRow(RowOf(-2));
+    EXPECT_THAT(States(), ElementsAre(RowState::Unchecked, RowState::LockedChecked));
+    EXPECT_TRUE(techparts.m_setLockedApplied.count(-2));
+
+    // A locked row does not change, whether toggled, clicked or shown again.
+    techparts.ToggleRow(RowOf(-2));
+    Click(RowOf(-2), RowState::LockedChecked);
+    EXPECT_THAT(Show(kUser), ElementsAre(-1, -2));
+    EXPECT_THAT(States(), ElementsAre(RowState::Unchecked, RowState::LockedChecked));
+    EXPECT_EQ(questions.asked.size(), 1u);
+    techparts.ApplySelection();
+    EXPECT_THAT(ResultCodes(), ElementsAre("СП-2"));
+}
+
+TEST_F(SelectionTest, UserTwinOfAnAppliedTechnicalPartIsBlockedAndNotListedAsApplied)
+{
+    // The one position carries the technical part: it is applied from the start, and so is the user's twin.
+    const EXPENSE_FACTOR carried = Factor(SI_TECH_UNIT, L"ТЧ-5", L"Стесненные условия", 1.15);
+    OneExcavationWith({TechPartItem(77, L"ТЧ-5", L"Стесненные условия", 1.15)}, {carried});
+    userBase = {carried};
+    Open({Factor(SI_FAKE, L"", L"")});
+    ASSERT_THAT(catalogue.m_vecTwins, ElementsAre(std::pair{77, -1}));
+    EXPECT_TRUE(techparts.m_setApplied.count(77));
+
+    EXPECT_THAT(Show(kApplied), ElementsAre(77));
+    EXPECT_TRUE(techparts.m_setBlocked.count(-1));
+    EXPECT_TRUE(techparts.m_setRemoved.count(-1));
+    EXPECT_FALSE(techparts.IsChosen(-1));
+    EXPECT_THAT(Show(kUser), ElementsAre(-1));
+    EXPECT_THAT(States(), ElementsAre(RowState::Blocked));
+    techparts.ToggleRow(0);
+    EXPECT_THAT(States(), ElementsAre(RowState::Blocked)) << "a blocked row does not change";
+}
+
+TEST_F(SelectionTest, DocumentsOfTheTechnicalPartsHaveRowsOfTheirOwn)
+{
+    OneExcavationWith({TechPartItem(71, L"ТЧ-71", L"Часть 71", 1.0, L"Сборник 5"),
+                       TechPartItem(72, L"ТЧ-72", L"Часть 72", 1.0, L"Методика 2020"),
+                       TechPartItem(73, L"ТЧ-73", L"Часть 73")});
+    Open();
+    EXPECT_THAT(catalogue.Rows(),
+                ElementsAre(kTechParts, "   Методика 2020", "   Сборник 5", kUser, kApplied));
+    EXPECT_THAT(Show("   Методика 2020"), ElementsAre(72));
+    EXPECT_EQ(catalogue.GridTitle(), "   Методика 2020");
+    EXPECT_EQ(techparts.Rows()[0].texts[1], "Методика 2020, Тех.части");
+    EXPECT_THAT(Show(kTechParts), ElementsAre(71, 72, 73));
+    EXPECT_EQ(techparts.Rows()[2].texts[1], "Тех.части");
+}
+
+TEST_F(SelectionTest, TechnicalPartsHaveNoDocumentRowsUnlessTheirKindIsOffered)
+{
+    OneExcavationWith({TechPartItem(71, L"ТЧ-71", L"Часть", 1.0, L"Сборник 5")});
+    window.m_setOfferedKinds.erase(SI_TECH_UNIT);
+    Open();
+    EXPECT_THAT(catalogue.Rows(), ElementsAre(kTechParts, kUser, kApplied));
 }
 
 } // namespace

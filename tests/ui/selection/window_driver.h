@@ -3,6 +3,7 @@
 // Playing the user at the real selection window: its panes, its category list and the technical-part grid.
 
 #include "devhost/reference/reference_data.h"
+#include "tests/ui/selection/selection_fixture.h"
 #include "host/expense_factor.h"
 #include "host/reference_objects.h"
 #include "tests/support/dialog_driver.h"
@@ -20,14 +21,7 @@
 /// the excavation.
 inline devhost::RefItem ProtectedZonePart()
 {
-    devhost::RefItem part;
-    part.id = 31;
-    part.kind = SI_TECH_UNIT;
-    part.flags = LF_COMPONENT;
-    part.Text(ExpText::CODE, L"ТЧ-3.1").Text(ExpText::NAME, L"Работы в охранной зоне");
-    for (int number = ExpNumber::FDIRECTCOST; number <= ExpNumber::FLBRMACHSALARY; ++number)
-        part.Number(number, 1.2);
-    return part;
+    return TechPartItem(31, L"ТЧ-3.1", L"Работы в охранной зоне", 1.2);
 }
 
 /// The pane of the window made over that placeholder.
