@@ -47,6 +47,20 @@ protected:
     }
 
     std::string UserBaseFile() const { return UserBasePath(ToAnsi(m_folder.wstring()), false); }
+    void WriteUserBase(const std::vector<EXPENSE_FACTOR>& records) const
+    {
+        ASSERT_EQ(WriteFactorFile(UserBaseFile(), records), FactorFileStatus::Ok);
+    }
+    /// The codes of the user base as the file holds them.
+    std::vector<std::wstring> StoredUserCodes() const
+    {
+        std::vector<EXPENSE_FACTOR> stored;
+        EXPECT_EQ(ReadFactorFile(UserBaseFile(), stored), FactorFileStatus::Ok);
+        std::vector<std::wstring> codes;
+        for (const EXPENSE_FACTOR& record : stored)
+            codes.emplace_back(TextOf(record.wcCode));
+        return codes;
+    }
 
     devhost::ReferenceServer server;
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
@@ -55,6 +69,16 @@ private:
     std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
                                      (L"corvant_selection_" + std::to_wstring(GetCurrentProcessId()));
 };
+
+/// A request of the excavation's coefficients from the rate base of 2020.
+JOBKIND_SELECT_REQUEST CoefficientsOfTheExcavation()
+{
+    JOBKIND_SELECT_REQUEST request{};
+    request.fFactors = 1;
+    CopyText(request.wcRateBaseCode, WideView(kRates2020));
+    CopyText(request.wcRateCode, WideView(kExcavation));
+    return request;
+}
 
 TEST_F(SelectionWindowTest, IndexingJobKindFoundBySearch)
 {
@@ -128,13 +152,9 @@ TEST_F(SelectionWindowTest, CoefficientsChosenWithTheJobKindsOfARate)
 
 TEST_F(SelectionWindowTest, CancelStillWritesTheUserBaseWithoutTheDeletedRecord)
 {
-    ASSERT_EQ(WriteFactorFile(UserBaseFile(), {Factor(SI_USER_DEFINED, L"У-1", L"Удаляемый", 1.1),
-                                               Factor(SI_USER_DEFINED, L"У-2", L"Остающийся", 1.2)}),
-              FactorFileStatus::Ok);
-    JOBKIND_SELECT_REQUEST request{};
-    request.fFactors = 1;
-    CopyText(request.wcRateBaseCode, WideView(kRates2020));
-    CopyText(request.wcRateCode, WideView(kExcavation));
+    WriteUserBase({Factor(SI_USER_DEFINED, L"У-1", L"Удаляемый", 1.1),
+                   Factor(SI_USER_DEFINED, L"У-2", L"Остающийся", 1.2)});
+    JOBKIND_SELECT_REQUEST request = CoefficientsOfTheExcavation();
     ModalUser user([](DialogDriver window) {
         ChooseCategory(window, "Пользовательские");
         CCoolGrid& grid = TechpartGrid(window);
@@ -148,20 +168,7 @@ TEST_F(SelectionWindowTest, CancelStillWritesTheUserBaseWithoutTheDeletedRecord)
     });
     TaskPtr<BASE_FACTOR> factors;
     EXPECT_EQ(facade.GetCurrentBaseFactors(&request, nullptr, nullptr, factors.Put()), 0);
-    std::vector<EXPENSE_FACTOR> stored;
-    ASSERT_EQ(ReadFactorFile(UserBaseFile(), stored), FactorFileStatus::Ok);
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(std::wstring(TextOf(stored[0].wcCode)), L"У-2");
-}
-
-/// The user's base with two coefficients of their own, and a request of the rate's coefficients.
-JOBKIND_SELECT_REQUEST CoefficientsOfTheExcavation()
-{
-    JOBKIND_SELECT_REQUEST request{};
-    request.fFactors = 1;
-    CopyText(request.wcRateBaseCode, WideView(kRates2020));
-    CopyText(request.wcRateCode, WideView(kExcavation));
-    return request;
+    EXPECT_THAT(StoredUserCodes(), ElementsAre(L"У-2"));
 }
 
 /// The right button released over the grid of the technical-part pane at that height of the screen.
@@ -185,9 +192,8 @@ std::vector<std::string> TextsOf(const std::vector<MenuUser::Item>& items)
 
 TEST_F(SelectionWindowTest, TechnicalPartPaneOpensItsMenuBelowTheSearchBox)
 {
-    ASSERT_EQ(WriteFactorFile(UserBaseFile(), {Factor(SI_USER_DEFINED, L"У-1", L"Удаляемый", 1.1),
-                                               Factor(SI_USER_DEFINED, L"У-2", L"Остающийся", 1.2)}),
-              FactorFileStatus::Ok);
+    WriteUserBase({Factor(SI_USER_DEFINED, L"У-1", L"Удаляемый", 1.1),
+                   Factor(SI_USER_DEFINED, L"У-2", L"Остающийся", 1.2)});
     JOBKIND_SELECT_REQUEST request = CoefficientsOfTheExcavation();
     ModalUser user([](DialogDriver window) {
         RECT search{};
@@ -231,17 +237,13 @@ TEST_F(SelectionWindowTest, TechnicalPartPaneOpensItsMenuBelowTheSearchBox)
     });
     TaskPtr<BASE_FACTOR> factors;
     EXPECT_EQ(facade.GetCurrentBaseFactors(&request, nullptr, nullptr, factors.Put()), 1);
-    std::vector<EXPENSE_FACTOR> stored;
-    ASSERT_EQ(ReadFactorFile(UserBaseFile(), stored), FactorFileStatus::Ok);
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(std::wstring(TextOf(stored[0].wcCode)), L"У-2");
+    EXPECT_THAT(StoredUserCodes(), ElementsAre(L"У-2"));
 }
 
 TEST_F(SelectionWindowTest, EnterSearchesAndSpaceTogglesTheCurrentRowWithoutClosingTheWindow)
 {
-    ASSERT_EQ(WriteFactorFile(UserBaseFile(), {Factor(SI_USER_DEFINED, L"У-1", L"Высота помещения", 1.1),
-                                               Factor(SI_USER_DEFINED, L"У-2", L"Стеснённые условия", 1.2)}),
-              FactorFileStatus::Ok);
+    WriteUserBase({Factor(SI_USER_DEFINED, L"У-1", L"Высота помещения", 1.1),
+                   Factor(SI_USER_DEFINED, L"У-2", L"Стеснённые условия", 1.2)});
     JOBKIND_SELECT_REQUEST request = CoefficientsOfTheExcavation();
     ModalUser user([](DialogDriver window) {
         const DialogDriver techparts = Pane(window, IDC_SELECTION_TECHPART_PANE);
@@ -293,10 +295,7 @@ TEST_F(SelectionWindowTest, EnterSearchesAndSpaceTogglesTheCurrentRowWithoutClos
 
 TEST_F(SelectionWindowTest, SizeAndColumnsSurviveOkButNotCancel)
 {
-    JOBKIND_SELECT_REQUEST request{};
-    request.fFactors = 1;
-    CopyText(request.wcRateBaseCode, WideView(kRates2020));
-    CopyText(request.wcRateCode, WideView(kExcavation));
+    JOBKIND_SELECT_REQUEST request = CoefficientsOfTheExcavation();
     const auto open = [&](const std::function<void(DialogDriver)>& script) {
         ModalUser user(script);
         TaskPtr<BASE_FACTOR> factors;
