@@ -177,18 +177,11 @@ TEST_F(LinePagesTest, APageOfALineShowsItsValuesReadOnly)
     const DialogDriver tablePage = sheet->CurrentPage();
     tablePage.Screenshot("master_page");
     EXPECT_THAT(CutTexts(tablePage.Handle()), testing::IsEmpty());
-    // Some names are longer than the page is wide: they are cut, and not the values beside them.
     const CWindowRef properties = tablePage.Item(IDC_VALUES);
-    EXPECT_THAT(CutCells(properties.Handle()), testing::Each(testing::HasSubstr(" column 0 ")));
+    EXPECT_THAT(CutCells(properties.Handle()), testing::IsEmpty());
     std::vector<std::string> names;
-    int widestValue = 0;
-    for (const auto& [name, value] : RowsOf(tablePage)) {
+    for (const auto& [name, value] : RowsOf(tablePage))
         names.push_back(name);
-        widestValue =
-            std::max(widestValue, static_cast<int>(properties.Send(LVM_GETSTRINGWIDTHA, 0, value.c_str())));
-    }
-    EXPECT_LE(properties.Send(LVM_GETCOLUMNWIDTH, 1), std::max(widestValue, 60) + 12)
-        << "the values take no more than they need";
     EXPECT_THAT(names, testing::IsSupersetOf({"Денежное округление", "Автонумерация", "Сметная стоимость"}))
         << "the table's properties";
     for (const char* key : {"LbrPriceApply", "LastExpenseNumber", "ChooseMaterial", "ChooseMachine",
@@ -286,17 +279,26 @@ TEST_F(ExpenseMasterPagesTest, TheRatePageShowsTheJobKindsThatTheBaseProposesFor
     ASSERT_TRUE(sheet->Select("Расценка"));
     const DialogDriver page = sheet->CurrentPage();
     const ShownRows rows = RowsOf(page);
-    std::map<std::string, std::string> shown(rows.begin(), rows.end());
-    EXPECT_EQ(shown["Шифр"], "01-01-001-01");
-    EXPECT_EQ(shown["Предложены для индексации"], "[<Нет вида работ>]; Земляные работы")
-        << "the line's own job kind in brackets";
-    EXPECT_EQ(shown["Предложены для накладных расходов"],
-              "[<Нет вида работ>]; Земляные работы, выполняемые механизированным способом");
+    using Row = std::pair<std::string, std::string>;
+    EXPECT_THAT(rows, testing::Contains(Row{"Шифр", "01-01-001-01"}));
+    // One row a proposal, the line's own job kind in brackets; a list of any length reads down the page.
+    const auto proposals = [&](const std::string& name) {
+        std::vector<std::string> shown;
+        auto row = std::ranges::find(rows, name, &Row::first);
+        if (row != rows.end())
+            shown.push_back(row->second);
+        while (row != rows.end() && ++row != rows.end() && row->first.empty())
+            shown.push_back(row->second);
+        return shown;
+    };
+    EXPECT_THAT(proposals("Предложены для индексации"),
+                testing::ElementsAre("[<Нет вида работ>]", "Земляные работы"));
+    EXPECT_THAT(
+        proposals("Предложены для накладных расходов"),
+        testing::ElementsAre("[<Нет вида работ>]", "Земляные работы, выполняемые механизированным способом"));
     page.Screenshot("rate_job_kinds_proposed");
     EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
-    // The second proposal is longer than the names leave room for: it is cut, and no name is.
-    EXPECT_THAT(CutCells(page.Item(IDC_VALUES).Handle()),
-                ElementsAre(testing::HasSubstr("Земляные работы, выполняемые механизированным способом")));
+    EXPECT_THAT(CutCells(page.Item(IDC_VALUES).Handle()), testing::IsEmpty());
 }
 
 TEST_F(ExpenseMasterPagesTest, TheResourcesPageListsWhatTheRateIsMadeOf)

@@ -14,20 +14,25 @@ std::string NameOf(const JOBKIND_RECORD& jobKind)
     return ToAnsi(TextOf(jobKind.wcName));
 }
 
-/// The names of the candidates, the current one in brackets.
-std::string CandidateNames(IEnumJobKind* candidates, const JOBKIND_RECORD& current)
+/// The rows of the candidates, one a candidate with the current one in brackets; the first row carries the
+/// name, so that a long list reads down the page and not past its edge.
+void AddCandidateRows(std::vector<ShownValue>& rows, const char* name, IEnumJobKind* candidates,
+                      const JOBKIND_RECORD& current)
 {
-    std::string names;
-    if (!candidates || FAILED(candidates->Reset()))
-        return names;
+    if (!candidates || FAILED(candidates->Reset())) {
+        rows.push_back({name, ""});
+        return;
+    }
+    const size_t first = rows.size();
     JOBKIND_RECORD candidate{};
     ULONG fetched = 0;
     while (candidates->Next(1, &candidate, &fetched) == S_OK && fetched == 1) {
-        if (!names.empty())
-            names += "; ";
-        names += candidate.iID == current.iID ? "[" + NameOf(candidate) + "]" : NameOf(candidate);
+        const std::string shown =
+            candidate.iID == current.iID ? "[" + NameOf(candidate) + "]" : NameOf(candidate);
+        rows.push_back({rows.size() == first ? name : "", shown});
     }
-    return names;
+    if (rows.size() == first)
+        rows.push_back({name, ""});
 }
 
 } // namespace
@@ -49,14 +54,13 @@ std::vector<ShownValue> CExpensesPropDlg::Values() const
     if (!(m_jobKindOptions & SELECT_NONE_INDICIAL)) {
         rows.push_back({"Вид работ для индексации", NameOf(m_indexing)});
         if (m_jobKindOptions & SELECT_EXPENSE_INDICIAL)
-            rows.push_back(
-                {"Предложены для индексации", CandidateNames(m_indexingCandidates.Get(), m_indexing)});
+            AddCandidateRows(rows, "Предложены для индексации", m_indexingCandidates.Get(), m_indexing);
     }
     if (!(m_jobKindOptions & SELECT_NONE_INDIRECT)) {
         rows.push_back({"Вид работ для накладных расходов", NameOf(m_indirect)});
         if (m_jobKindOptions & SELECT_EXPENSE_INDIRECT)
-            rows.push_back({"Предложены для накладных расходов",
-                            CandidateNames(m_indirectCandidates.Get(), m_indirect)});
+            AddCandidateRows(rows, "Предложены для накладных расходов", m_indirectCandidates.Get(),
+                             m_indirect);
     }
     return rows;
 }
