@@ -68,6 +68,8 @@ enum : int
     BaseIndirectRateDigits = 290,
     CommonLabourCost = 296,
     ExplainCostFormula = 297,
+    /// A rate's direct total stays whole: the resources shown apart under it are not taken off.
+    KeepDirectTotal = 311,
     NumberResourcesApart = 320,
     SkipUnprintedInNumbering = 373,
     /// The derived lists: by the defect statement, and by the work complexes.

@@ -5,113 +5,49 @@
 #include "common/text.h"
 #include "host/master_protocol.h"
 #include "lineobjects/line_objects.h"
+#include "lineobjects/line_walk.h"
 
 namespace lineobjects {
 
-namespace {
-
-ComPtr<CQVKMaster> MasterOf(IExpenseMaster* model)
+bool MaterialWalk::Advance(IFormLine* rateLine, bool all, int* index, bool skipMarked)
 {
-    return QueryAs<CQVKMaster>(model, IID_CQVKMaster);
-}
-
-ComPtr<IExternalPartCalculator> CalculatorOf(CQVKMaster* master)
-{
-    ComPtr<IExternalPartCalculator> calculator;
-    if (master)
-        master->GetExternalPartCalculator(calculator.Put());
-    return calculator;
-}
-
-bool IsUnaccounted(int status)
-{
-    return status == UM_UNUSED || status == UM_UNUSED_BASE || status == UM_BACK || status == UM_EQUIPMENT ||
-           status == UM_EQUIPMENT_BASE;
-}
-
-bool IsRateOfMaterialsOnly(const SINGLE_EXPENSE& rate)
-{
-    return rate.iMaterialCount == 0 && rate.dblMaterials != 0 && rate.dblSalary == 0 &&
-           rate.dblMachines == 0 && rate.dblMachSalary == 0;
-}
-
-int LineType(IFormLine* line)
-{
-    LINE_TYPE_KEY key{};
-    line->GetLineType(&key);
-    return key.iTypeID;
-}
-
-/// Where a walk over the materials of a rate stands: -1 outside, else the index of the current entry.
-struct MaterialWalk
-{
-    /// Moves to the next material to show. Answers true when the rate is to be shown as one material.
-    static bool Advance(IFormLine* rateLine, bool all, int* index)
-    {
-        const SINGLE_EXPENSE* rate = RateOf(rateLine);
-        if (!rate) {
-            *index = -1;
-            return false;
-        }
-        if (*index == -1 && IsRateOfMaterialsOnly(*rate))
-            return true;
-        for (++*index; *index < rate->iMaterialCount && rate->pMaterials; ++*index) {
-            if (all || !IsUnaccounted(rate->pMaterials[*index].Material.fUsed))
-                return false;
-        }
+    const SINGLE_EXPENSE* rate = RateOf(rateLine);
+    if (!rate) {
         *index = -1;
         return false;
     }
-
-    static bool IsAccountedEntry(IFormLine* rateLine, int index)
-    {
-        const SINGLE_EXPENSE* rate = RateOf(rateLine);
-        return rate && rate->pMaterials && index >= 0 && index < rate->iMaterialCount &&
-               !IsUnaccounted(rate->pMaterials[index].Material.fUsed);
+    if (*index == -1 && IsRateOfMaterialsOnly(*rate))
+        return true;
+    for (++*index; *index < rate->iMaterialCount && rate->pMaterials; ++*index) {
+        const EXPENSE_MATERIAL& entry = rate->pMaterials[*index].Material;
+        if (skipMarked && ResourceMarkOf(entry.iOldDBID) == 1)
+            continue;
+        if (all || !IsUnaccountedStatus(entry.fUsed))
+            return false;
     }
-};
+    *index = -1;
+    return false;
+}
 
-/// The lines of a master, one after another from a snapshot.
-class LineWalk
+bool MaterialWalk::IsAccountedEntry(IFormLine* rateLine, int index)
 {
-public:
-    explicit LineWalk(IExpenseMaster* model)
-    {
-        if (const auto master = MasterOf(model))
-            master->GetLines(m_lines.Put());
-    }
+    const SINGLE_EXPENSE* rate = RateOf(rateLine);
+    return rate && rate->pMaterials && index >= 0 && index < rate->iMaterialCount &&
+           !IsUnaccountedStatus(rate->pMaterials[index].Material.fUsed);
+}
 
-    bool HasLines() const { return static_cast<bool>(m_lines); }
-    void Reset() { m_started = false; }
-
-    /// The next line, or null when there are no more.
-    ComPtr<IFormLine> Next()
-    {
-        ComPtr<IFormLine> line;
-        if (!m_lines)
-            return line;
-        const HRESULT result = m_started ? m_lines->Next(m_position, line.Put(), &m_position)
-                                         : m_lines->First(line.Put(), &m_position);
-        m_started = true;
-        return result == S_OK ? line : nullptr;
-    }
-
-private:
-    ComPtr<IEnumLines> m_lines;
-    LinePosition m_position = nullptr;
-    bool m_started = false;
-};
+namespace {
 
 /// The materials of one rate.
 class CEnumExpMaterials2 final : public ComObject<IEnumExpMaterials>
 {
 public:
     CEnumExpMaterials2(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> rateLine)
-        : m_model(std::move(model)), m_calculator(CalculatorOf(MasterOf(m_model.Get()).Get())),
+        : m_model(std::move(model)), m_calculator(ExternalPartCalculatorOf(m_model.Get())),
           m_flags(MaterialFlags::Of(m_model.Get()))
     {
         if (rateLine) {
-            const int type = LineType(rateLine.Get());
+            const int type = LineTypeOf(rateLine.Get());
             if (m_model->IsExpenseLine(type) || m_model->IsMaterialLine(type))
                 m_rateLine = std::move(rateLine);
         }
@@ -163,10 +99,10 @@ class CEnumExpMachines2 final : public ComObject<IEnumExpMachines>
 {
 public:
     CEnumExpMachines2(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line, bool machinesOnly)
-        : m_model(std::move(model)), m_calculator(CalculatorOf(MasterOf(m_model.Get()).Get()))
+        : m_model(std::move(model)), m_calculator(ExternalPartCalculatorOf(m_model.Get()))
     {
         if (line) {
-            const int type = LineType(line.Get());
+            const int type = LineTypeOf(line.Get());
             m_isRate = m_model->IsExpenseLine(type);
             if (m_isRate || (!machinesOnly && m_model->IsMachineLine(type))) {
                 m_line = std::move(line);
@@ -264,7 +200,7 @@ class CEnumExpMaterials final : public ComObject<IEnumExpMaterials>
 public:
     explicit CEnumExpMaterials(ComPtr<IExpenseMaster> model)
         : m_model(std::move(model)), m_lines(m_model.Get()),
-          m_calculator(CalculatorOf(MasterOf(m_model.Get()).Get())), m_flags(MaterialFlags::Of(m_model.Get()))
+          m_calculator(ExternalPartCalculatorOf(m_model.Get())), m_flags(MaterialFlags::Of(m_model.Get()))
     {
     }
 
@@ -292,7 +228,7 @@ public:
             if (m_ended)
                 return E_FAIL;
             for (m_line = m_lines.Next(); m_line; m_line = m_lines.Next()) {
-                const int type = LineType(m_line.Get());
+                const int type = LineTypeOf(m_line.Get());
                 if (m_model->IsExpenseLine(type)) {
                     if (m_calculator)
                         m_calculator->SetLine(m_line.Get());
@@ -365,7 +301,7 @@ public:
             if (m_ended)
                 return E_FAIL;
             for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
-                const int type = LineType(line.Get());
+                const int type = LineTypeOf(line.Get());
                 if (!m_model->IsExpenseLine(type) && (m_machinesOnly || !m_model->IsMachineLine(type)))
                     continue;
                 m_inner = MakeCom<CEnumExpMachines2>(m_model, line, m_machinesOnly);
@@ -410,7 +346,7 @@ public:
             return E_FAIL;
         return ComBoundary([&]() -> HRESULT {
             for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
-                if (m_model->IsExpenseLine(LineType(line.Get()))) {
+                if (m_model->IsExpenseLine(LineTypeOf(line.Get()))) {
                     *rate = MakeCom<CSingleExpense>(m_model, line).Detach();
                     return S_OK;
                 }

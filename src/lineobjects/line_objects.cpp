@@ -22,7 +22,8 @@ bool IsAccountedStatus(int status)
     return status == UM_USED || status == UM_EQUIPMENT_USED;
 }
 
-/// The rate line that a resource line follows, and the index of its entry there; -1 when there is none.
+} // namespace
+
 int FindResourceInRate(IExpenseMaster* model, IFormLine* line, ComPtr<IFormLine>& rateLine,
                        ComPtr<IExternalPartCalculator>& calculator)
 {
@@ -59,6 +60,8 @@ int FindResourceInRate(IExpenseMaster* model, IFormLine* line, ComPtr<IFormLine>
     }
     return -1;
 }
+
+namespace {
 
 /// The resource line that shows entry `position` of the rate, if any.
 ComPtr<IFormLine> ResourceLineOf(IExpenseMaster* model, IFormLine* rateLine, int position)

@@ -15,6 +15,11 @@ namespace lineobjects {
 /// The object of a line by its kind; E_FAIL for a kind that has none.
 HRESULT CreateLineObject(IExpenseMaster* model, IFormLine* line, IExpDataLine** object);
 
+/// The rate line that a material or machine resource line follows, with the master's external-part
+/// calculator bound to it, and the index of the resource's entry there; -1 when there is none.
+int FindResourceInRate(IExpenseMaster* model, IFormLine* line, ComPtr<IFormLine>& rateLine,
+                       ComPtr<IExternalPartCalculator>& calculator);
+
 /// The enumerators over all lines of a master.
 HRESULT CreateMaterialEnumerator(IExpenseMaster* model, IEnumExpMaterials** enumerator);
 HRESULT CreateMachineEnumerator(IExpenseMaster* model, IEnumExpMachines** enumerator);

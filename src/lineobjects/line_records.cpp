@@ -14,9 +14,6 @@ namespace lineobjects {
 
 namespace {
 
-/// While set, a rate's direct total keeps its unaccounted materials.
-constexpr int kKeepDirectTotalProperty = 311;
-
 SyncIdentity IdentityOf(IExpenseLineData* data, RecordKind kind)
 {
     switch (kind) {
@@ -128,7 +125,7 @@ HRESULT CalcRateDirectTotalNet(double* total, CQVKMaster* master, IExpDataLine* 
     if (!rate)
         return E_FAIL;
     *total = rate->dblDirectTotal;
-    if (GetMasterPropertyInt(master, kKeepDirectTotalProperty) != 0)
+    if (GetMasterPropertyInt(master, Property::KeepDirectTotal) != 0)
         return S_OK;
     const bool sumUnused = GetMasterPropertyInt(master, Property::SumUnusedMaterials) != 0;
     ComPtr<IEnumLines> lines;

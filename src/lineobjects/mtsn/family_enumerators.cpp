@@ -1,0 +1,410 @@
+// The enumerators of the MO, 12MO and MTSN line objects. The master-wide ones walk the master's snapshot of
+// its lines and read each record as they reach it; the per-rate ones hold the rate and an index into its
+// arrays. In the MO family a rate's material or machine of resource mark 1 is never shown as part of the
+// rate.
+
+#include "lineobjects/line_walk.h"
+#include "lineobjects/mtsn/mtsn_line_objects.h"
+#include "lineobjects/mtsn/twelve_mo_objects.h"
+
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "host/host_ids.h"
+
+namespace lineobjects {
+
+namespace {
+
+/// The materials of one 12MO rate; a material line yields itself once.
+class CEnumExpMaterials12MORes final : public ComObject<IEnumExpMaterials>
+{
+public:
+    CEnumExpMaterials12MORes(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line)
+        : m_model(std::move(model)), m_calculator(ExternalPartCalculatorOf(m_model.Get())),
+          m_flags(MaterialFlags::Of(m_model.Get()))
+    {
+        const int type = LineTypeOf(line.Get());
+        if (line && m_model && (m_model->IsExpenseLine(type) || m_model->IsMaterialLine(type))) {
+            m_isRate = m_model->IsExpenseLine(type);
+            m_line = std::move(line);
+        }
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_position = 0;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(IExpMaterial** material) override
+    {
+        if (!material || !m_line)
+            return E_POINTER;
+        if (m_position == -1)
+            return S_FALSE;
+        return ComBoundary([&]() -> HRESULT {
+            if (!m_isRate) {
+                // A material line is one material: after it the enumeration ends.
+                m_position = -1;
+                *material = MakeCom<CExpMaterialLine>(m_model, m_line, m_flags.neverAccounted).Detach();
+                return S_OK;
+            }
+            if (m_calculator)
+                m_calculator->SetLine(m_line.Get());
+            int index = m_position - 1;
+            if (MaterialWalk::Advance(m_line.Get(), m_flags.all, &index, true)) {
+                m_position = -1;
+                *material = MakeCom<CExpMaterialSingle>(m_model, m_line, m_calculator).Detach();
+                return S_OK;
+            }
+            m_position = index == -1 ? -1 : index + 1;
+            if (m_position == -1)
+                return E_FAIL;
+            const bool apply = MaterialWalk::IsAccountedEntry(m_line.Get(), index) || m_flags.apply;
+            *material =
+                MakeCom<CExpMaterial12MO>(m_line, index, apply, m_flags.neverAccounted, m_model, m_calculator)
+                    .Detach();
+            return S_OK;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    ComPtr<IExternalPartCalculator> m_calculator;
+    MaterialFlags m_flags;
+    ComPtr<IFormLine> m_line;
+    bool m_isRate = false;
+    /// 0 before the first entry, n after entry n-1, -1 when done.
+    int m_position = 0;
+};
+
+/// The machines of one 12MO rate, or a machine line.
+class CEnumExpMachines12MORes final : public ComObject<IEnumExpMachines>
+{
+public:
+    CEnumExpMachines12MORes(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line, bool ratesOnly)
+        : m_model(std::move(model)), m_calculator(ExternalPartCalculatorOf(m_model.Get()))
+    {
+        const int type = LineTypeOf(line.Get());
+        if (!line || !m_model)
+            return;
+        m_isRate = m_model->IsExpenseLine(type);
+        if (m_isRate || (!ratesOnly && m_model->IsMachineLine(type))) {
+            m_line = std::move(line);
+            m_position = 0;
+        }
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_position = 0;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(IExpMachine** machine) override
+    {
+        if (!machine || !m_line)
+            return E_POINTER;
+        if (m_position == -1)
+            return S_FALSE;
+        return ComBoundary([&]() -> HRESULT {
+            if (!m_isRate) {
+                m_position = -1;
+                *machine = MakeCom<CExpMachineLine12MO>(m_model, m_line).Detach();
+                return S_OK;
+            }
+            if (m_calculator)
+                m_calculator->SetLine(m_line.Get());
+            const SINGLE_EXPENSE* rate = RateOf(m_line.Get());
+            const int count = rate && rate->pMachines ? rate->iMachineCount : 0;
+            for (++m_position; m_position <= count; ++m_position) {
+                if (ResourceMarkOf(rate->pMachines[m_position - 1].Machine.iOldDBID) != 1)
+                    break;
+            }
+            if (m_position > count)
+                m_position = -1;
+            if (m_position <= 0)
+                return E_FAIL;
+            *machine = MakeCom<CExpMachine12MO>(m_line, m_position - 1, m_model, m_calculator).Detach();
+            return S_OK;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    ComPtr<IExternalPartCalculator> m_calculator;
+    ComPtr<IFormLine> m_line;
+    bool m_isRate = false;
+    int m_position = -1;
+};
+
+/// The rates of a master, as 12MO rates.
+class CEnumExpenses12MO final : public ComObject<IEnumExpenses>
+{
+public:
+    explicit CEnumExpenses12MO(ComPtr<IExpenseMaster> model)
+        : m_model(std::move(model)), m_lines(m_model.Get())
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_lines.Reset();
+        m_ended = false;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(ISingleExpense** rate) override
+    {
+        if (!rate)
+            return E_POINTER;
+        if (!m_model || !m_lines.HasLines() || m_ended)
+            return E_FAIL;
+        return ComBoundary([&]() -> HRESULT {
+            for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
+                if (m_model->IsExpenseLine(LineTypeOf(line.Get()))) {
+                    *rate = MakeCom<CSingleExpense12MO>(m_model, line).Detach();
+                    return S_OK;
+                }
+            }
+            m_ended = true;
+            *rate = nullptr;
+            return E_FAIL;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    LineWalk m_lines;
+    bool m_ended = false;
+};
+
+/// The machines of each rate, and the machine lines unless `ratesOnly`.
+class CEnumExpMachines12MO final : public ComObject<IEnumExpMachines>
+{
+public:
+    CEnumExpMachines12MO(ComPtr<IExpenseMaster> model, bool ratesOnly)
+        : m_model(std::move(model)), m_lines(m_model.Get()), m_ratesOnly(ratesOnly)
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_lines.Reset();
+        m_inner = nullptr;
+        m_ended = false;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(IExpMachine** machine) override
+    {
+        if (!machine || *machine)
+            return E_INVALIDARG;
+        if (!m_model || !m_lines.HasLines())
+            return E_FAIL;
+        return ComBoundary([&]() -> HRESULT {
+            if (m_inner) {
+                if (m_inner->Next(machine) == S_OK)
+                    return S_OK;
+                m_inner = nullptr;
+            }
+            if (m_ended)
+                return E_FAIL;
+            for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
+                const int type = LineTypeOf(line.Get());
+                if (!m_model->IsExpenseLine(type) && (m_ratesOnly || !m_model->IsMachineLine(type)))
+                    continue;
+                m_inner = MakeCom<CEnumExpMachines12MORes>(m_model, line, m_ratesOnly);
+                if (m_inner->Next(machine) == S_OK)
+                    return S_OK;
+                m_inner = nullptr;
+            }
+            m_ended = true;
+            return E_FAIL;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    LineWalk m_lines;
+    bool m_ratesOnly;
+    ComPtr<IEnumExpMachines> m_inner;
+    bool m_ended = false;
+};
+
+/// Every material of an MO or MTSN master: those of each rate, the material lines and the material
+/// resource lines. The MO walk passes over what is marked 1; the MTSN walk may leave out the accounted
+/// materials of resource lines.
+template <MaterialFamily Family>
+class CEnumFamilyMaterials final : public ComObject<IEnumExpMaterials>
+{
+    using Material = std::conditional_t<Family == MaterialFamily::MO, CExpMaterialMO, CExpMaterialMTSN>;
+
+public:
+    CEnumFamilyMaterials(ComPtr<IExpenseMaster> model, bool skipAccounted)
+        : m_model(std::move(model)), m_lines(m_model.Get()),
+          m_calculator(ExternalPartCalculatorOf(m_model.Get())),
+          m_withCoefficients(GetMasterPropertyInt(QueryAs<CQVKMaster>(m_model.Get(), IID_CQVKMaster).Get(),
+                                                  Property::FactorOnUnusedMaterials) != 0),
+          m_skipAccounted(skipAccounted)
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_lines.Reset();
+        m_ended = false;
+        m_index = -1;
+        m_line = nullptr;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(IExpMaterial** material) override
+    {
+        if (!material)
+            return E_POINTER;
+        if (!m_model || !m_lines.HasLines())
+            return E_FAIL;
+        return ComBoundary([&]() -> HRESULT {
+            if (m_index != -1 && NextOfRate(material))
+                return S_OK;
+            if (m_ended)
+                return E_FAIL;
+            for (m_line = m_lines.Next(); m_line; m_line = m_lines.Next()) {
+                if (NextOfLine(material))
+                    return S_OK;
+            }
+            m_ended = true;
+            *material = nullptr;
+            return E_FAIL;
+        });
+    }
+
+private:
+    /// From the current index on, the next accounted material of the current rate that is shown.
+    bool NextOfRate(IExpMaterial** material)
+    {
+        const SINGLE_EXPENSE* rate = RateOf(m_line.Get());
+        for (; rate && rate->pMaterials && m_index < rate->iMaterialCount; ++m_index) {
+            const EXPENSE_MATERIAL& entry = rate->pMaterials[m_index].Material;
+            if (entry.fUsed != UM_USED ||
+                (Family == MaterialFamily::MO && ResourceMarkOf(entry.iOldDBID) == 1))
+                continue;
+            *material =
+                MakeCom<Material>(m_line, m_index, m_withCoefficients, m_model, m_calculator).Detach();
+            ++m_index;
+            return true;
+        }
+        m_index = -1;
+        return false;
+    }
+
+    bool NextOfLine(IExpMaterial** material)
+    {
+        IFormLine* line = m_line.Get();
+        const int type = LineTypeOf(line);
+        if (m_model->IsExpenseLine(type)) {
+            if (m_calculator)
+                m_calculator->SetLine(line);
+            m_index = 0;
+            return NextOfRate(material);
+        }
+        const bool resource =
+            m_model->IsMaterialResourceLine(type) || m_model->IsReturnableMaterialResourceLine(type);
+        if (Family == MaterialFamily::MO && m_model->IsMaterialLine(type))
+            return MakeOfLine(material);
+        if (resource && TakesResourceLine(line))
+            return MakeOfResourceLine(material);
+        if (Family == MaterialFamily::MTSN && m_model->IsMaterialLine(type))
+            return MakeOfLine(material);
+        return false;
+    }
+
+    bool TakesResourceLine(IFormLine* line) const
+    {
+        const auto data = QueryExpenseLine(line);
+        const CHeldRecord<EXPENSE_MATERIAL> record(data ? data->GetRecord() : nullptr,
+                                                   data ? data->GetRecordSize() : 0);
+        const EXPENSE_MATERIAL* own = record.Through(&EXPENSE_MATERIAL::fUsed);
+        if (!own)
+            return false;
+        if constexpr (Family == MaterialFamily::MO)
+            return ResourceMarkOf(own->iOldDBID) != 1;
+        return !(m_skipAccounted && own->fUsed == UM_USED);
+    }
+
+    bool MakeOfLine(IExpMaterial** material)
+    {
+        *material = MakeCom<Material>(m_line, -1, m_withCoefficients, m_model, nullptr).Detach();
+        return true;
+    }
+
+    bool MakeOfResourceLine(IExpMaterial** material)
+    {
+        ComPtr<IFormLine> rateLine;
+        ComPtr<IExternalPartCalculator> calculator;
+        const int index = FindResourceInRate(m_model.Get(), m_line.Get(), rateLine, calculator);
+        // A resource line whose rate is gone has nothing to show.
+        if (!rateLine)
+            return false;
+        m_calculator = calculator;
+        *material = MakeCom<Material>(rateLine, index, m_withCoefficients, m_model, m_calculator).Detach();
+        return true;
+    }
+
+    ComPtr<IExpenseMaster> m_model;
+    LineWalk m_lines;
+    ComPtr<IExternalPartCalculator> m_calculator;
+    bool m_withCoefficients;
+    bool m_skipAccounted;
+    ComPtr<IFormLine> m_line;
+    /// The next entry of the current rate to look at; -1 when not inside a rate.
+    int m_index = -1;
+    bool m_ended = false;
+};
+
+template <class Enumerator, class Interface, class... Arguments>
+HRESULT HandOut(Interface** result, Arguments&&... arguments)
+{
+    if (!result)
+        return E_POINTER;
+    return ComBoundary(
+        [&] { *result = MakeCom<Enumerator>(std::forward<Arguments>(arguments)...).Detach(); });
+}
+
+} // namespace
+
+HRESULT CSingleExpense12MO::EnumMaterials(IEnumExpMaterials** materials)
+{
+    return HandOut<CEnumExpMaterials12MORes>(materials, m_model, m_line);
+}
+
+HRESULT CSingleExpense12MO::EnumMachines(IEnumExpMachines** machines)
+{
+    return HandOut<CEnumExpMachines12MORes>(machines, m_model, m_line, true);
+}
+
+HRESULT CreateRateEnumerator12MO(IExpenseMaster* model, IEnumExpenses** enumerator)
+{
+    return HandOut<CEnumExpenses12MO>(enumerator, ComPtr<IExpenseMaster>(model));
+}
+
+HRESULT CreateMaterialEnumerator12MO(IExpenseMaster* model, IEnumExpMaterials** enumerator)
+{
+    return HandOut<CEnumFamilyMaterials<MaterialFamily::MO>>(enumerator, ComPtr<IExpenseMaster>(model),
+                                                             false);
+}
+
+HRESULT CreateMachineEnumerator12MO(IExpenseMaster* model, bool ratesOnly, IEnumExpMachines** enumerator)
+{
+    return HandOut<CEnumExpMachines12MO>(enumerator, ComPtr<IExpenseMaster>(model), ratesOnly);
+}
+
+HRESULT CreateMaterialEnumeratorMTSN(IExpenseMaster* model, bool skipAccounted,
+                                     IEnumExpMaterials** enumerator)
+{
+    return HandOut<CEnumFamilyMaterials<MaterialFamily::MTSN>>(enumerator, ComPtr<IExpenseMaster>(model),
+                                                               skipAccounted);
+}
+
+} // namespace lineobjects
