@@ -5,7 +5,7 @@
 
 #include "common/host_objects.h"
 #include "master/jobkinds/factor_records.h"
-#include "lineobjects/mtsn/component_blocks.h"
+#include "master/mtsn/mtsn_blocks.h"
 
 namespace lineobjects {
 

@@ -10,7 +10,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "host/host_ids.h"
-#include "lineobjects/mtsn/component_blocks.h"
+#include "master/mtsn/mtsn_blocks.h"
 
 #include <cwchar>
 #include <string>

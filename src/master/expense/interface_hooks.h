@@ -9,6 +9,9 @@
 #include <cstdint>
 
 struct IFormLine;
+struct IExpenseMaster;
+struct IEnumExpMaterials;
+struct IExpDataLine;
 struct CHILD_MASTER_REF;
 template <class T>
 struct CountedArray;
@@ -51,6 +54,11 @@ public:
 
     /// IFactorsKZList::Reserved5: 0 in masters that round current and basic indirect-cost rates apart.
     virtual int32_t FactorsKZListReserved5() { return 1; }
+
+    /// IExpenseMaster: the enumerator of the table's materials and the object of a line, made for `model`,
+    /// the master's own line model (line_model.cpp).
+    virtual HRESULT EnumMaterials(IExpenseMaster* model, IEnumExpMaterials** materials);
+    virtual HRESULT CreateExpDataLine(IExpenseMaster* model, IFormLine* line, IExpDataLine** object);
 
 protected:
     CInterfaceHooks() = default;

@@ -139,7 +139,12 @@ int CExpenseLineModel::IsAverageMachinistGradeUsed()
 
 HRESULT CExpenseLineModel::EnumMaterials(IEnumExpMaterials** materials)
 {
-    return lineobjects::CreateMaterialEnumerator(this, materials);
+    return m_master.EnumMaterials(this, materials);
+}
+
+HRESULT CInterfaceHooks::EnumMaterials(IExpenseMaster* model, IEnumExpMaterials** materials)
+{
+    return lineobjects::CreateMaterialEnumerator(model, materials);
 }
 
 HRESULT CExpenseLineModel::EnumMachines(IEnumExpMachines** machines)
@@ -164,5 +169,10 @@ HRESULT CExpenseLineModel::CreateExpDataLine(IFormLine* line, IExpDataLine** obj
             *object = nullptr;
         return E_POINTER;
     }
-    return lineobjects::CreateLineObject(this, line, object);
+    return m_master.CreateExpDataLine(this, line, object);
+}
+
+HRESULT CInterfaceHooks::CreateExpDataLine(IExpenseMaster* model, IFormLine* line, IExpDataLine** object)
+{
+    return lineobjects::CreateLineObject(model, line, object);
 }

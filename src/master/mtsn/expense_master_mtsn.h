@@ -38,6 +38,12 @@ public:
 
     void AddInterfaces(ComRoot& identity) override;
 
+    // The line objects of the master's lines (mtsn_line_model.cpp).
+    /// The MTSN enumerator of materials, accounted resource lines included.
+    HRESULT EnumMaterials(IExpenseMaster* model, IEnumExpMaterials** materials) override;
+    /// The MTSN objects of rates, materials and material resources, the standard ones of other lines.
+    HRESULT CreateExpDataLine(IExpenseMaster* model, IFormLine* line, IExpDataLine** object) override;
+
     // New lines (mtsn_result_rows.cpp): the rows of a rate as the host inserts them. Each answers false for
     // a null line or one with no rate above it, and takes the rate's definer.
     /// A rate from the base, then the block of rows that follows it (AddRateSpecialLines).
