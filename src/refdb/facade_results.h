@@ -41,7 +41,6 @@ private:
 
 /// The name that GetBaseInfo gives for a base code; nothing when it knows no such base.
 std::optional<std::wstring> FindBaseName(const std::wstring& code);
-
 /// The name of a base in the text of a conflict of a base change: "<Отсутствует>" without a code, the code
 /// itself when the reference database knows no such base.
 std::string ReportedBaseName(std::wstring_view code);

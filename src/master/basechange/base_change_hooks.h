@@ -8,8 +8,17 @@
 
 #include "host/conflicts.h"
 #include "host/host_line.h"
+#include "host/line_records.h"
+#include "master/basechange/change_walk_state.h"
+
+#include <vector>
 
 struct DATABASE_CHANGE_PARAMS;
+struct RESOURCE_COST;
+struct BASE_MACHINE;
+struct BASE_MATERIAL;
+struct BASE_TRANSPORT;
+struct BASE_LOADUNLOAD;
 class CProgressWnd;
 
 class CBaseChangeHooks
@@ -26,6 +35,126 @@ public:
     virtual HRESULT ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                                      CProgressWnd* progress, IFormLine* line,
                                                      const ConflictList* earlier);
+
+    // The changes of base and of current prices (price_change.cpp): a rate re-prices its resources, a free
+    // resource line its own; the resource lines under a rate take their prices from the rate's entries.
+    /// Drops the cached labour prices that the change looks up again, unless the change of normative base
+    /// did so already. E_INVALIDARG for a null argument.
+    virtual HRESULT PrepareBasePriceChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                           CProgressWnd* progress, const ConflictList* earlier);
+    virtual HRESULT PrepareCurrentPriceChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                              CProgressWnd* progress, const ConflictList* earlier);
+    /// Re-prices the rate's labour, machines and materials; a rate that the change of normative base left
+    /// with an open rate conflict (base prices), or reloaded at all (current prices), is left as it is.
+    /// E_INVALIDARG for a null argument, E_FAIL for a line without a rate.
+    virtual HRESULT ChangeBasePricesOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                  CProgressWnd* progress, IFormLine* line,
+                                                  const ConflictList* earlier);
+    virtual HRESULT ChangeCurrentPricesOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                     CProgressWnd* progress, IFormLine* line,
+                                                     const ConflictList* earlier);
+    /// Re-price the line's own resource, unless free lines are left alone. E_INVALIDARG for a null argument,
+    /// E_FAIL for a line without data or resource record.
+    virtual HRESULT ChangeBasePricesOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
+                                                         ConflictList* conflicts, CProgressWnd* progress,
+                                                         IFormLine* line, const ConflictList* earlier);
+    virtual HRESULT ChangeCurrentPricesOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
+                                                            ConflictList* conflicts, CProgressWnd* progress,
+                                                            IFormLine* line, const ConflictList* earlier);
+    virtual HRESULT ChangeBasePricesOfTransportLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                    CProgressWnd* progress, IFormLine* line,
+                                                    const ConflictList* earlier);
+    virtual HRESULT ChangeCurrentPricesOfTransportLine(DATABASE_CHANGE_PARAMS* params,
+                                                       ConflictList* conflicts, CProgressWnd* progress,
+                                                       IFormLine* line, const ConflictList* earlier);
+    virtual HRESULT ChangeBasePricesOfLadingLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                 CProgressWnd* progress, IFormLine* line,
+                                                 const ConflictList* earlier);
+    virtual HRESULT ChangeCurrentPricesOfLadingLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                    CProgressWnd* progress, IFormLine* line,
+                                                    const ConflictList* earlier);
+    virtual HRESULT ChangeBasePricesOfUnloadingLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                    CProgressWnd* progress, IFormLine* line,
+                                                    const ConflictList* earlier);
+    virtual HRESULT ChangeCurrentPricesOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
+                                                       ConflictList* conflicts, CProgressWnd* progress,
+                                                       IFormLine* line, const ConflictList* earlier);
+    virtual HRESULT ChangeBasePricesOfUnusedMachineLine(DATABASE_CHANGE_PARAMS* params,
+                                                        ConflictList* conflicts, CProgressWnd* progress,
+                                                        IFormLine* line, const ConflictList* earlier);
+    virtual HRESULT ChangeCurrentPricesOfUnusedMachineLine(DATABASE_CHANGE_PARAMS* params,
+                                                           ConflictList* conflicts, CProgressWnd* progress,
+                                                           IFormLine* line, const ConflictList* earlier);
+
+    // The price steps of one resource (resource_price_step.cpp, labour_price_step.cpp). `rate` is the
+    // line's rate for a resource of it, null for a free resource line, whose own record `record` then is;
+    // `current` chooses current prices over base prices. A step appends its conflicts to
+    // `resourceConflicts` without the line's identity, which the caller adds; a labour step files its
+    // groups of one grade in `conflicts` directly. `earlier` is searched for a conflict of the same
+    // resource, which makes the step leave it alone. `update` asks for the rules of the master's kind, the
+    // marks of the line and the accounted state; every caller of the module passes true. The forms without
+    // progress re-price whatever they are given. E_INVALIDARG for a null required argument.
+    virtual HRESULT ChangeLabourCostNoProgress(DATABASE_CHANGE_PARAMS* params,
+                                               ConflictList* resourceConflicts, ConflictList* conflicts,
+                                               SINGLE_EXPENSE* rate, IFormLine* line, LabourCost* record,
+                                               int current, const ConflictList* earlier);
+    virtual HRESULT ChangeLabourCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
+                                     ConflictList* conflicts, CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                                     IFormLine* line, LabourCost* record, int current,
+                                     const ConflictList* earlier, bool update);
+    virtual HRESULT ChangeMachineCostNoProgress(DATABASE_CHANGE_PARAMS* params,
+                                                ConflictList* resourceConflicts, SINGLE_EXPENSE* rate,
+                                                IFormLine* line, EXP_MACHINE2* record, int current);
+    virtual HRESULT ChangeMachineCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
+                                      CProgressWnd* progress, SINGLE_EXPENSE* rate, IFormLine* line,
+                                      EXP_MACHINE2* record, int current, const ConflictList* earlier,
+                                      bool update);
+    virtual HRESULT ChangeMaterialCostNoProgress(DATABASE_CHANGE_PARAMS* params,
+                                                 ConflictList* resourceConflicts, SINGLE_EXPENSE* rate,
+                                                 IFormLine* line, EXPENSE_MATERIAL* record, int current);
+    virtual HRESULT ChangeMaterialCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
+                                       CProgressWnd* progress, SINGLE_EXPENSE* rate, IFormLine* line,
+                                       EXPENSE_MATERIAL* record, int current, const ConflictList* earlier,
+                                       bool update);
+    virtual HRESULT ChangeTransportCostNoProgress(DATABASE_CHANGE_PARAMS* params,
+                                                  ConflictList* resourceConflicts, IFormLine* line,
+                                                  EXP_MATERIAL* record, int current);
+    virtual HRESULT ChangeTransportCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
+                                        CProgressWnd* progress, IFormLine* line, EXP_MATERIAL* record,
+                                        int current, const ConflictList* earlier, bool update);
+    virtual HRESULT ChangeLadingCostNoProgress(DATABASE_CHANGE_PARAMS* params,
+                                               ConflictList* resourceConflicts, IFormLine* line,
+                                               EXPENSE_MATERIAL* record, int current);
+    virtual HRESULT ChangeLadingCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
+                                     CProgressWnd* progress, IFormLine* line, EXPENSE_MATERIAL* record,
+                                     int current, const ConflictList* earlier, bool update);
+    virtual HRESULT ChangeUnloadingCostNoProgress(DATABASE_CHANGE_PARAMS* params,
+                                                  ConflictList* resourceConflicts, IFormLine* line,
+                                                  EXPENSE_MATERIAL* record, int current);
+    virtual HRESULT ChangeUnloadingCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
+                                        CProgressWnd* progress, IFormLine* line, EXPENSE_MATERIAL* record,
+                                        int current, const ConflictList* earlier, bool update);
+
+    /// Told after a price step applied or zeroed a price, with the cost it applied; `line` is the resource
+    /// line that shows the resource under its rate, or the free line itself. Nothing here.
+    virtual void OnLabourCostApplied(IFormLine*, const RESOURCE_COST*) {}
+    virtual void OnMachineCostApplied(IFormLine*, const BASE_MACHINE*) {}
+    virtual void OnMaterialCostApplied(IFormLine*, const BASE_MATERIAL*) {}
+    virtual void OnTransportCostApplied(IFormLine*, const BASE_TRANSPORT*) {}
+    virtual void OnLadingCostApplied(IFormLine*, const BASE_LOADUNLOAD*) {}
+    virtual void OnUnloadingCostApplied(IFormLine*, const BASE_LOADUNLOAD*) {}
+
+    // Prices outside the walks (carried_materials.cpp).
+    /// Re-prices the materials that a reloaded rate kept of its old rate (data kind 1 of `kept`, by their
+    /// numbers), in current prices when `current` is set, then in base prices when `base` is; the conflicts
+    /// go to `conflicts` with the line's identity. Nothing for a null argument or a line without a rate.
+    virtual void RepriceCarriedMaterials(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                         IFormLine* line, const std::vector<_EXTENDED_DATA>& kept,
+                                         int current, int base);
+    /// Gives every machinists' labour of every rate the master's average machinists' grade, and re-prices
+    /// it in current prices. Nothing for a negative grade, or where the master uses no average grade.
+    virtual void ApplyAverageMachinistGrade(DATABASE_CHANGE_PARAMS* params, void* unused1, void* unused2,
+                                            ConflictList* conflicts, const ConflictList* earlier);
 
     // The selection of base indirect-cost factors: nothing to select in this master family.
     virtual HRESULT PrepareBaseIndirectFactorSelection(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
@@ -157,7 +286,13 @@ public:
     /// Stores the position context of every line that a change may alter, while the lines are untouched.
     virtual HRESULT SavePositionContexts(DATABASE_CHANGE_PARAMS* params);
 
+    /// What the running walk keeps for its steps: the indexes of its conflict lists, the names of bases.
+    CChangeWalkState& ChangeWalkState() { return m_walk; }
+
 protected:
     CBaseChangeHooks() = default;
     ~CBaseChangeHooks() = default;
+
+private:
+    CChangeWalkState m_walk;
 };

@@ -64,6 +64,8 @@ void RunBaseChangeWalk(CExpenseMaster& master, const BaseChangeWalk& walk, DATAB
     progress->SetTitle(walk.title);
     if (!enabled)
         return;
+    // The steps find their lines' conflicts in the walk's lists through an index, and name each base once.
+    const CChangeWalkScope scope(master.ChangeWalkState(), *conflicts, *earlier);
     ThrowIfFailed((master.*walk.setup)(params, conflicts, progress, earlier));
     WalkLines(master, *progress, [&](IFormLine* line, const BaseChangeSteps& steps) {
         const BaseChangeStep step = steps.*walk.step;

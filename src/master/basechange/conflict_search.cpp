@@ -77,23 +77,30 @@ void CConflictIndex::CatchUp()
 {
     if (m_conflicts.size() < m_indexed) {
         m_byLine.clear();
+        m_byValue.clear();
         m_indexed = 0;
     }
     for (; m_indexed < m_conflicts.size(); ++m_indexed)
-        if (const ComPtr<IConflictInfo>& conflict = m_conflicts[m_indexed])
+        if (const ComPtr<IConflictInfo>& conflict = m_conflicts[m_indexed]) {
             m_byLine[conflict->GetLineId()].push_back(m_indexed);
+            m_byValue[conflict->GetJobKindID()].push_back(m_indexed);
+        }
 }
 
 ComPtr<IConflictInfo> CConflictIndex::Find(const ConflictCriteria& criteria, bool includeSolved)
 {
-    if (!criteria.lineId)
+    if (criteria.IsEmpty())
+        return nullptr;
+    if (!criteria.lineId && !criteria.value)
         return FindConflict(m_conflicts, criteria, includeSolved);
     CatchUp();
-    const auto line = m_byLine.find(*criteria.lineId);
-    if (line == m_byLine.end())
+    const auto& index = criteria.lineId ? m_byLine : m_byValue;
+    const auto found = index.find(criteria.lineId ? *criteria.lineId : *criteria.value);
+    if (found == index.end())
         return nullptr;
-    // The line's conflicts are the only ones that can match; the last of them decides, as in the whole list.
-    for (auto position = line->second.rbegin(); position != line->second.rend(); ++position) {
+    // The conflicts of that line or value are the only ones that can match; the last of them decides, as in
+    // the whole list.
+    for (auto position = found->second.rbegin(); position != found->second.rend(); ++position) {
         const ComPtr<IConflictInfo>& conflict = m_conflicts[*position];
         if (criteria.Matches(*conflict.Get()))
             return Answer(conflict, includeSolved);

@@ -44,9 +44,9 @@ bool SelectConflictsOfTree(ConflictList& result, const ConflictList& conflicts,
 /// Appends the children of the conflict (may be null), of the kinds given or all.
 void CollectChildConflicts(IConflictInfo* conflict, const std::set<int>* kinds, ConflictList& result);
 
-/// The conflicts of a growing list by their lines, so that a walk over many lines finds each line's conflict
-/// without reading the whole list. It follows a list that conflicts are only appended to; one that shrank is
-/// read again.
+/// The conflicts of a growing list by their lines and by their values, so that a walk over many lines finds
+/// each line's conflict, or the group of a labour grade, without reading the whole list. It follows a list
+/// that conflicts are only appended to; one that shrank is read again.
 class CConflictIndex
 {
 public:
@@ -61,6 +61,7 @@ private:
     const ConflictList& m_conflicts;
     size_t m_indexed = 0;
     std::map<int, std::vector<size_t>> m_byLine;
+    std::map<int, std::vector<size_t>> m_byValue;
 };
 
 ComPtr<IConflictSolution> MakeRateSolution(const SINGLE_EXPENSE& rate, const std::wstring& code);

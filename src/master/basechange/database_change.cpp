@@ -8,6 +8,7 @@
 #include "master/basechange/base_change_walk.h"
 #include "master/basechange/change_parameters.h"
 #include "master/basechange/position_contexts.h"
+#include "master/basechange/price_conflicts.h"
 #include "master/basechange/rate_lookup.h"
 #include "master/expense/expense_master.h"
 
@@ -19,6 +20,20 @@ constexpr BaseChangeWalk kNormativeBaseChange{.title = "Смена сметно-
                                               .setup = &CExpenseMaster::PrepareNormativeBaseChange,
                                               .step = &BaseChangeSteps::normativeBase,
                                               .endsAtFailedStep = true};
+
+constexpr BaseChangeWalk kBasePriceChange{.title = "Смена базовых цен",
+                                          .enabled = &DATABASE_CHANGE_PARAMS::fChangeBasePrices,
+                                          .titleWhenOff = false,
+                                          .setup = &CExpenseMaster::PrepareBasePriceChange,
+                                          .step = &BaseChangeSteps::basePrices,
+                                          .endsAtFailedStep = true};
+
+constexpr BaseChangeWalk kCurrentPriceChange{.title = "Смена текущих цен",
+                                             .enabled = &DATABASE_CHANGE_PARAMS::fChangeCurrentPrices,
+                                             .titleWhenOff = false,
+                                             .setup = &CExpenseMaster::PrepareCurrentPriceChange,
+                                             .step = &BaseChangeSteps::currentPrices,
+                                             .endsAtFailedStep = true};
 
 constexpr BaseChangeWalk kBaseIndirectFactorSelection{
     .title = "Подбор базисных коэффициентов норм косвенных затрат",
@@ -125,16 +140,18 @@ HRESULT CDatabaseChange::ChangeNormativeBase(DATABASE_CHANGE_PARAMS* params, Con
         [&] { RunBaseChangeWalk(m_master, kNormativeBaseChange, params, conflicts, progress, earlier); });
 }
 
-HRESULT CDatabaseChange::ChangeBasePrices(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                          const ConflictList*)
+HRESULT CDatabaseChange::ChangeBasePrices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                          CProgressWnd* progress, const ConflictList* earlier)
 {
-    return E_NOTIMPL;
+    return ComBoundary(
+        [&] { RunBaseChangeWalk(m_master, kBasePriceChange, params, conflicts, progress, earlier); });
 }
 
-HRESULT CDatabaseChange::ChangeCurrentPrices(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                             const ConflictList*)
+HRESULT CDatabaseChange::ChangeCurrentPrices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                             CProgressWnd* progress, const ConflictList* earlier)
 {
-    return E_NOTIMPL;
+    return ComBoundary(
+        [&] { RunBaseChangeWalk(m_master, kCurrentPriceChange, params, conflicts, progress, earlier); });
 }
 
 HRESULT CDatabaseChange::ChangeIndices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
@@ -216,12 +233,16 @@ HRESULT CDatabaseChange::IsConflictSolution(IUnknown* object, void*)
                : S_FALSE;
 }
 
-HRESULT CDatabaseChange::ProcessPriceConflicts(ConflictList*, void*)
+HRESULT CDatabaseChange::ProcessPriceConflicts(ConflictList* conflicts, void* second)
 {
-    return E_NOTIMPL;
+    if (!conflicts || !second)
+        return S_FALSE;
+    return ComBoundary([&] { ClearWagesOfOpenMachineConflicts(m_master.ResourceState(), *conflicts); });
 }
 
-HRESULT CDatabaseChange::ProcessPriceConflictsEx(ConflictList*, DATABASE_CHANGE_PARAMS*)
+HRESULT CDatabaseChange::ProcessPriceConflictsEx(ConflictList* conflicts, DATABASE_CHANGE_PARAMS* params)
 {
-    return E_NOTIMPL;
+    if (!conflicts || !params)
+        return S_FALSE;
+    return ComBoundary([&] { NamePricedHiddenResources(m_master.ResourceState(), *conflicts, *params); });
 }

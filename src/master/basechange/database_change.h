@@ -27,13 +27,15 @@ public:
                                             CProgressWnd* progress, const ConflictList* earlier,
                                             IJobKindReplacementCache* replacements,
                                             IJobKindFactorCache* factors) override;
-    /// The changes of prices and indirect costs, the retries, solutions and marks of conflicts and the
-    /// processing of price conflicts are not offered yet: E_NOTIMPL.
+    /// Prices every resource of the table again in the base chosen for base, resp. current prices; what
+    /// the base cannot price once comes back as a conflict.
     HRESULT STDMETHODCALLTYPE ChangeBasePrices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                                CProgressWnd* progress, const ConflictList* earlier) override;
     HRESULT STDMETHODCALLTYPE ChangeCurrentPrices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                                   CProgressWnd* progress,
                                                   const ConflictList* earlier) override;
+    /// The change of indirect costs and the retries, solutions and marks of conflicts are not offered yet:
+    /// E_NOTIMPL.
     HRESULT STDMETHODCALLTYPE ChangeIndirectCosts(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                                   CProgressWnd* progress, const ConflictList* earlier,
                                                   IJobKindReplacementCache* replacements,
@@ -67,7 +69,11 @@ public:
     HRESULT STDMETHODCALLTYPE PrepareLabourCostCaches(DATABASE_CHANGE_PARAMS* params) override;
     /// S_FALSE for a null object.
     HRESULT STDMETHODCALLTYPE IsConflictSolution(IUnknown* object, void* unused) override;
+    /// Clears the machinists' wage of a reloaded rate's machine that still has an open conflict. S_FALSE,
+    /// and nothing changed, for a null argument.
     HRESULT STDMETHODCALLTYPE ProcessPriceConflicts(ConflictList* conflicts, void* second) override;
+    /// Names in the hidden resources of the rates the base each resource's price now comes from. S_FALSE,
+    /// and nothing changed, for a null argument.
     HRESULT STDMETHODCALLTYPE ProcessPriceConflictsEx(ConflictList* conflicts,
                                                       DATABASE_CHANGE_PARAMS* params) override;
 

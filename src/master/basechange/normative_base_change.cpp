@@ -82,7 +82,7 @@ HRESULT CBaseChangeHooks::ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAM
     });
     const _EXTENDED_DATA* loaded = loader.LastRecord();
     if (loader.SearchStatus() == RateSearchStatus::Found && loaded && loaded->iType == RecordType::Expense)
-        InstallReloadedRate(master, line, loader, loader.Count() - 1, old, *params);
+        InstallReloadedRate(master, line, loader, loader.Count() - 1, old, *params, *conflicts, 0);
 
     // A rate not found, or found several times, shows here as the loader's conflict.
     for (const ComPtr<IConflictInfo>& conflict : loader.Conflicts())

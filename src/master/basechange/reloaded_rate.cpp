@@ -104,13 +104,15 @@ _EXTENDED_DATA MergeReplacedRate(const _EXTENDED_DATA& newData, const SINGLE_EXP
 }
 
 void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpensesLoader& loader, size_t index,
-                         const SINGLE_EXPENSE& old, const DATABASE_CHANGE_PARAMS& params)
+                         const SINGLE_EXPENSE& old, DATABASE_CHANGE_PARAMS& params, ConflictList& conflicts,
+                         int basePrices)
 {
     const CRecalcSuppressGuard quiet(master);
     // The old rate's arrays are the line's until the new rate replaces them: the kept materials are copied
     // out first.
     std::vector<_EXTENDED_DATA> materials;
-    const _EXTENDED_DATA loaded = MergeReplacedRate(*loader.Record(index), &old, &params, materials, nullptr);
+    std::vector<_EXTENDED_DATA> kept;
+    const _EXTENDED_DATA loaded = MergeReplacedRate(*loader.Record(index), &old, &params, materials, &kept);
     SetLineBaseCode(line, ToAnsi(loader.BaseCode(index)));
     ThrowIfFailed(line->SetData(&loaded));
     line->SetDefiner(loader.RateId(index));
@@ -151,5 +153,7 @@ void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpense
     if (index < loader.ResourceSources().size() && !loader.ResourceSources()[index].empty())
         state.hiddenResources[id] = loader.ResourceSources()[index];
     master.UpdateExpenseResourceLines(line);
+    // The kept materials still have the old base's prices.
+    master.RepriceCarriedMaterials(&params, &conflicts, line, kept, params.fChangeCurrentPrices, basePrices);
     master.SetupExpenseLine(line);
 }

@@ -4,6 +4,7 @@
 // what it keeps of the rate it held: one operation for the change itself and for the retries and solutions
 // of its rate conflicts.
 
+#include "host/conflicts.h"
 #include "host/line_records.h"
 
 #include <cstdint>
@@ -34,6 +35,9 @@ _EXTENDED_DATA MergeReplacedRate(const _EXTENDED_DATA& newData, const SINGLE_EXP
 /// Installs the loader's rate `index` in the rate line, whose rate was `old` (a copy taken before the
 /// load, whose arrays are still the line's): the new rate with the kept materials, base code, definer and
 /// work type, the kept quantity and identity, the machinists' wages and the whole list of where its
-/// resources came from, and its resource lines. The master does not recalculate meanwhile.
+/// resources came from, and its resource lines. The kept materials are priced again in current prices when
+/// the change sets them, then in base prices when `basePrices` is set, their conflicts going to `conflicts`.
+/// The master does not recalculate meanwhile.
 void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpensesLoader& loader, size_t index,
-                         const SINGLE_EXPENSE& old, const DATABASE_CHANGE_PARAMS& params);
+                         const SINGLE_EXPENSE& old, DATABASE_CHANGE_PARAMS& params, ConflictList& conflicts,
+                         int basePrices);

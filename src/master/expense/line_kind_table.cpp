@@ -93,6 +93,16 @@ void SetJobKindChangeSteps(CLineKindTable& table)
     set(LT_MACHINIST_LABOUR_RESOURCE, &RunJobKindLineStep<&M::ChangeIndicesOfLineType15>, kAll);
 }
 
+/// The steps of a free resource line: it prices its own resource, and takes part in the selections.
+BaseChangeSteps FreeLineChange(BaseChangeStep basePrices, BaseChangeStep currentPrices,
+                               BaseChangeStep baseIndirectFactors, BaseChangeStep indicesAndNorms)
+{
+    return {.basePrices = basePrices,
+            .currentPrices = currentPrices,
+            .baseIndirectFactors = baseIndirectFactors,
+            .indicesAndNorms = indicesAndNorms};
+}
+
 /// The row of a kind that the master knows only while it numbers transport and loading lines apart: stored
 /// as its plain kind, with its own calculation, initialisers and synchronisation; a pasted line of it is
 /// left as it came, and an old document's line only takes the present form of its job kinds.
@@ -153,6 +163,8 @@ CLineKindTable MakeExpenseLineKinds()
          .upgrade = &LineUpgrades::Rate,
          .priceUpdate = &PriceUpdates::Rate,
          .change = ChangeOfAllVariants({.normativeBase = &M::ChangeNormativeBaseOfExpenseLine,
+                                        .basePrices = &M::ChangeBasePricesOfExpenseLine,
+                                        .currentPrices = &M::ChangeCurrentPricesOfExpenseLine,
                                         .baseIndirectFactors = &M::SelectBaseIndirectFactorsOfExpenseLine,
                                         .indicesAndNorms = &M::SelectIndicesAndNormsOfExpenseLine}),
          .variantCount = 4,
@@ -281,8 +293,10 @@ CLineKindTable MakeExpenseLineKinds()
                .paste = &PastedLines::FreeMaterialLine,
                .upgrade = &LineUpgrades::MaterialLine,
                .priceUpdate = &PriceUpdates::MaterialLine,
-               .change = ChangeOfAllVariants(Selections(&M::SelectBaseIndirectFactorsOfUnusedMaterialLine,
-                                                        &M::SelectIndicesAndNormsOfUnusedMaterialLine)),
+               .change = ChangeOfAllVariants(FreeLineChange(&M::ChangeBasePricesOfUnusedMaterialLine,
+                                                            &M::ChangeCurrentPricesOfUnusedMaterialLine,
+                                                            &M::SelectBaseIndirectFactorsOfUnusedMaterialLine,
+                                                            &M::SelectIndicesAndNormsOfUnusedMaterialLine)),
                .variantCount = 3,
                .variants = {{{.create = &M::CreateMaterialLine,
                               .emptyRecord = &M::InitMaterialLineData,
@@ -398,8 +412,9 @@ CLineKindTable MakeExpenseLineKinds()
         .paste = &PastedLines::FreeMaterialLine,
         .upgrade = &LineUpgrades::CarriageLine,
         .priceUpdate = &PriceUpdates::Transport,
-        .change = ChangeOfAllVariants(Selections(&M::SelectBaseIndirectFactorsOfTransportLine,
-                                                 &M::SelectIndicesAndNormsOfTransportLine)),
+        .change = ChangeOfAllVariants(FreeLineChange(
+            &M::ChangeBasePricesOfTransportLine, &M::ChangeCurrentPricesOfTransportLine,
+            &M::SelectBaseIndirectFactorsOfTransportLine, &M::SelectIndicesAndNormsOfTransportLine)),
         .variants = AllVariants({.create = &M::CreateTransportLine,
                                  .emptyRecord = &M::InitTransportLineData,
                                  .init = &M::InitNewTransportLine,
@@ -408,38 +423,41 @@ CLineKindTable MakeExpenseLineKinds()
                                  .xmlPosition = L"transport"})};
     table.Set(transport);
     // Variant 0 loads, every other unloads.
-    const LineKindRow loading{.kind = LT_LOAD_UNLOAD,
-                              .identity = IdentityRecord::Material,
-                              .endsResourceSearch = true,
-                              .carriage = true,
-                              .typeCode = Code::LoadUnload,
-                              .writer = &M::SaveLoadUnloadLine,
-                              .reader = &M::LoadLoadUnloadLine,
-                              .readerTakesNumber = true,
-                              .calc = ItemSteps(Item::LoadUnload, JobKinds::Own, Numbering::Position,
-                                                &M::PrepareLoadUnloadCalcItem, &M::ApplyLoadUnloadCalcItem,
-                                                &M::SetupLoadingLine, &M::SetLoadUnloadLineCalcContext),
-                              .pages = &LinePages::LoadUnload,
-                              .paste = &PastedLines::FreeMaterialLine,
-                              .upgrade = &LineUpgrades::CarriageLine,
-                              .priceUpdate = &PriceUpdates::LoadUnload,
-                              .change = {Selections(&M::SelectBaseIndirectFactorsOfLadingLine,
-                                                    &M::SelectIndicesAndNormsOfLadingLine),
-                                         Selections(&M::SelectBaseIndirectFactorsOfUnloadingLine,
-                                                    &M::SelectIndicesAndNormsOfUnloadingLine)},
-                              .variantCount = 2,
-                              .variants = {{{.create = &M::CreateLoadingLine,
-                                             .emptyRecord = &M::InitLoadingLineData,
-                                             .init = &M::InitNewLoadUnloadLine,
-                                             .fillFromBase = &M::FillLoadUnloadLineFromBase,
-                                             .sync = &M::SyncLoadUnloadLine,
-                                             .xmlPosition = L"lading"},
-                                            {.create = &M::CreateUnloadingLine,
-                                             .emptyRecord = &M::InitUnloadingLineData,
-                                             .init = &M::InitNewLoadUnloadLine,
-                                             .fillFromBase = &M::FillLoadUnloadLineFromBase,
-                                             .sync = &M::SyncLoadUnloadLine,
-                                             .xmlPosition = L"unloading"}}}};
+    const LineKindRow loading{
+        .kind = LT_LOAD_UNLOAD,
+        .identity = IdentityRecord::Material,
+        .endsResourceSearch = true,
+        .carriage = true,
+        .typeCode = Code::LoadUnload,
+        .writer = &M::SaveLoadUnloadLine,
+        .reader = &M::LoadLoadUnloadLine,
+        .readerTakesNumber = true,
+        .calc =
+            ItemSteps(Item::LoadUnload, JobKinds::Own, Numbering::Position, &M::PrepareLoadUnloadCalcItem,
+                      &M::ApplyLoadUnloadCalcItem, &M::SetupLoadingLine, &M::SetLoadUnloadLineCalcContext),
+        .pages = &LinePages::LoadUnload,
+        .paste = &PastedLines::FreeMaterialLine,
+        .upgrade = &LineUpgrades::CarriageLine,
+        .priceUpdate = &PriceUpdates::LoadUnload,
+        .change = {FreeLineChange(&M::ChangeBasePricesOfLadingLine, &M::ChangeCurrentPricesOfLadingLine,
+                                  &M::SelectBaseIndirectFactorsOfLadingLine,
+                                  &M::SelectIndicesAndNormsOfLadingLine),
+                   FreeLineChange(&M::ChangeBasePricesOfUnloadingLine, &M::ChangeCurrentPricesOfUnloadingLine,
+                                  &M::SelectBaseIndirectFactorsOfUnloadingLine,
+                                  &M::SelectIndicesAndNormsOfUnloadingLine)},
+        .variantCount = 2,
+        .variants = {{{.create = &M::CreateLoadingLine,
+                       .emptyRecord = &M::InitLoadingLineData,
+                       .init = &M::InitNewLoadUnloadLine,
+                       .fillFromBase = &M::FillLoadUnloadLineFromBase,
+                       .sync = &M::SyncLoadUnloadLine,
+                       .xmlPosition = L"lading"},
+                      {.create = &M::CreateUnloadingLine,
+                       .emptyRecord = &M::InitUnloadingLineData,
+                       .init = &M::InitNewLoadUnloadLine,
+                       .fillFromBase = &M::FillLoadUnloadLineFromBase,
+                       .sync = &M::SyncLoadUnloadLine,
+                       .xmlPosition = L"unloading"}}}};
     table.Set(loading);
     table.Set({.kind = LT_MACHINE,
                .identity = IdentityRecord::Machine,
@@ -456,8 +474,10 @@ CLineKindTable MakeExpenseLineKinds()
                .paste = &PastedLines::MachineLine,
                .upgrade = &LineUpgrades::JobKinds,
                .priceUpdate = &PriceUpdates::Machine,
-               .change = ChangeOfAllVariants(Selections(&M::SelectBaseIndirectFactorsOfUnusedMachineLine,
-                                                        &M::SelectIndicesAndNormsOfUnusedMachineLine)),
+               .change = ChangeOfAllVariants(FreeLineChange(&M::ChangeBasePricesOfUnusedMachineLine,
+                                                            &M::ChangeCurrentPricesOfUnusedMachineLine,
+                                                            &M::SelectBaseIndirectFactorsOfUnusedMachineLine,
+                                                            &M::SelectIndicesAndNormsOfUnusedMachineLine)),
                .variants = AllVariants({.create = &M::CreateMachineLine,
                                         .emptyRecord = &M::InitMachineLineData,
                                         .init = &M::InitNewMachineLine,

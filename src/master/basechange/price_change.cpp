@@ -1,0 +1,329 @@
+// The changes of base prices and of current prices: every resource of the table is priced again in the
+// base chosen for those prices. A rate prices its labour, machines and materials, a free resource line its
+// own resource; the resource lines under a rate show the rate's entries and are not priced apart.
+
+#include "common/host_objects.h"
+#include "common/host_values.h"
+#include "common/text.h"
+#include "host/database_change.h"
+#include "host/host_ids.h"
+#include "master/basechange/change_parameters.h"
+#include "master/basechange/conflict_kinds.h"
+#include "master/basechange/conflict_objects.h"
+#include "master/basechange/rate_lookup.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/resource_line.h"
+#include "master/expense/line_kinds.h"
+#include "master/expense/resource_record.h"
+#include "refdb/facade.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <span>
+
+namespace {
+
+/// What tells the change of base prices from that of current prices.
+struct PriceChangeTwin
+{
+    bool current;
+    int DATABASE_CHANGE_PARAMS::*workers;
+    int DATABASE_CHANGE_PARAMS::*machinists;
+    int DATABASE_CHANGE_PARAMS::*machines[2];
+    int DATABASE_CHANGE_PARAMS::*materials[4];
+    CPriceCache& (CExpenseMaster::*cache)();
+};
+
+using P = DATABASE_CHANGE_PARAMS;
+
+constexpr PriceChangeTwin kBasePrices{.current = false,
+                                      .workers = &P::fBaseWorkersLabour,
+                                      .machinists = &P::fBaseMachinistsLabour,
+                                      .machines = {&P::fBaseUsedMachines, &P::fBaseUnusedMachines},
+                                      .materials = {&P::fBaseUsedMaterials, &P::fBaseUnusedMaterials,
+                                                    &P::fBaseEquipment, &P::fBaseReturnableMaterials},
+                                      .cache = &CExpenseMaster::BasePriceCache};
+
+constexpr PriceChangeTwin kCurrentPrices{.current = true,
+                                         .workers = &P::fCurrentWorkersLabour,
+                                         .machinists = &P::fCurrentMachinistsLabour,
+                                         .machines = {&P::fCurrentUsedMachines, &P::fCurrentUnusedMachines},
+                                         .materials = {&P::fCurrentUsedMaterials, &P::fCurrentUnusedMaterials,
+                                                       &P::fCurrentEquipment,
+                                                       &P::fCurrentReturnableMaterials},
+                                         .cache = &CExpenseMaster::PriceCache};
+
+template <size_t N>
+bool AnySet(const DATABASE_CHANGE_PARAMS& params, int DATABASE_CHANGE_PARAMS::*const (&switches)[N])
+{
+    return std::any_of(std::begin(switches), std::end(switches),
+                       [&](int DATABASE_CHANGE_PARAMS::*which) { return params.*which != 0; });
+}
+
+HRESULT PreparePriceChange(CExpenseMaster& master, const PriceChangeTwin& twin,
+                           DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress,
+                           const ConflictList* earlier)
+{
+    if (!params || !conflicts || !progress || !earlier)
+        return E_INVALIDARG;
+    // With a change of normative base, its set-up has dropped them already.
+    if (params->fChangeNormativeBase)
+        return S_OK;
+    CPriceCache& cache = (master.*twin.cache)();
+    if (params->*twin.workers)
+        cache.RemoveCode2Entries(true);
+    if (params->*twin.machinists)
+        cache.RemoveCode2Entries(false);
+    return S_OK;
+}
+
+/// The line's identity, which the conflicts of its resources take when they reach the walk's list.
+struct LineIdentity
+{
+    int lineId;
+    int masterId;
+    int formId;
+    std::string position;
+
+    LineIdentity(CExpenseMaster& master, IFormLine& line)
+        : lineId(line.GetLineID()), masterId(master.GetMasterID()), formId(master.FormProxy().GetFormID()),
+          position(ToAnsi(GetLinePropertyText(&line, LineField::Caption)))
+    {
+    }
+
+    void CopyInto(ConflictList& conflicts, const ConflictList& local) const
+    {
+        for (const ComPtr<IConflictInfo>& conflict : local)
+            if (ComPtr<IConflictInfo> copy =
+                    CreateConflictFromSource(conflict.Get(), position, lineId, masterId, formId))
+                conflicts.push_back(std::move(copy));
+    }
+};
+
+HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin,
+                           DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress,
+                           IFormLine* line, const ConflictList* earlier)
+{
+    if (!params || !conflicts || !progress || !line || !earlier)
+        return E_INVALIDARG;
+    const LineIdentity identity(master, *line);
+    if (params->fChangeNormativeBase && params->HasLine(AsUnknown(line))) {
+        // The new rate brought the current prices of the new base; its base prices are looked up unless the
+        // rate itself was not found once.
+        if (twin.current)
+            return S_OK;
+        const std::set<int> rateConflicts{ConflictKind::RateNotFound, ConflictKind::RateSeveral};
+        const ConflictCriteria criteria{.kinds = &rateConflicts,
+                                        .lineId = &identity.lineId,
+                                        .masterId = &identity.masterId,
+                                        .formId = &identity.formId};
+        if (master.ChangeWalkState().Find(*earlier, criteria, false))
+            return S_OK;
+    }
+    SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
+    if (!rate)
+        return E_FAIL;
+    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    const int current = twin.current ? 1 : 0;
+    ConflictList local;
+    if ((params->*twin.workers || params->*twin.machinists) && facade.FindLabourCostByGrade)
+        for (_EXTENDED_DATA& entry : ResourceLines::Entries(rate->iLabourCount, rate->pLabourCosts))
+            if (entry.iType == RecordType::Labour)
+                ThrowIfFailed(master.ChangeLabourCost(params, &local, conflicts, progress, rate, line,
+                                                      &entry.Labour, current, earlier, true));
+    if (AnySet(*params, twin.machines) && facade.FindMachineCost)
+        for (_EXTENDED_DATA& entry : ResourceLines::Entries(rate->iMachineCount, rate->pMachines))
+            if (entry.iType == RecordType::Machine) {
+                // The step prices a machine line's longer record, of which a rate's entry is the beginning:
+                // the rest stays zero, so that the entry counts as an accounted machine.
+                EXP_MACHINE2 machine{};
+                std::memcpy(&machine, &entry.Machine, sizeof(EXPENSE_MACHINE));
+                ThrowIfFailed(master.ChangeMachineCost(params, &local, progress, rate, line, &machine,
+                                                       current, earlier, true));
+                std::memcpy(&entry.Machine, &machine, sizeof(EXPENSE_MACHINE));
+            }
+    if (AnySet(*params, twin.materials) && facade.FindMaterialCostEx)
+        for (_EXTENDED_DATA& entry : ResourceLines::Entries(rate->iMaterialCount, rate->pMaterials))
+            if (entry.iType == RecordType::Material)
+                ThrowIfFailed(master.ChangeMaterialCost(params, &local, progress, rate, line, &entry.Material,
+                                                        current, earlier, true));
+    identity.CopyInto(*conflicts, local);
+    return S_OK;
+}
+
+/// How a free line's record reaches its price step: the record of the line's data, as long as the step's
+/// record is, or a zeroed record of the step's length that the line's shorter one begins.
+template <class Record, class Step>
+HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, DATABASE_CHANGE_PARAMS* params,
+                               ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
+                               const ConflictList* earlier, bool widens, Step step)
+{
+    if (!params || !conflicts || !progress || !line || !earlier)
+        return E_INVALIDARG;
+    const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
+    if (!data)
+        return E_FAIL;
+    if (params->fSkipFreeResourceLines)
+        return S_OK;
+    const LineIdentity identity(master, *line);
+    ConflictList local;
+    const CResourceRecord record(data.Get());
+    if (!record)
+        return E_FAIL;
+    if (Record* whole = record.As<Record>()) {
+        ThrowIfFailed(step(local, whole));
+    } else {
+        if (!widens)
+            return E_FAIL;
+        Record widened{};
+        std::memcpy(&widened, record.Data(), std::min(record.Size(), sizeof(Record)));
+        ThrowIfFailed(step(local, &widened));
+        record.Assign(&widened, sizeof(Record));
+    }
+    identity.CopyInto(*conflicts, local);
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT CBaseChangeHooks::PrepareBasePriceChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                 CProgressWnd* progress, const ConflictList* earlier)
+{
+    return PreparePriceChange(MasterOf(*this), kBasePrices, params, conflicts, progress, earlier);
+}
+
+HRESULT CBaseChangeHooks::PrepareCurrentPriceChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                    CProgressWnd* progress, const ConflictList* earlier)
+{
+    return PreparePriceChange(MasterOf(*this), kCurrentPrices, params, conflicts, progress, earlier);
+}
+
+HRESULT CBaseChangeHooks::ChangeBasePricesOfExpenseLine(DATABASE_CHANGE_PARAMS* params,
+                                                        ConflictList* conflicts, CProgressWnd* progress,
+                                                        IFormLine* line, const ConflictList* earlier)
+{
+    return ChangePricesOfRate(MasterOf(*this), kBasePrices, params, conflicts, progress, line, earlier);
+}
+
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfExpenseLine(DATABASE_CHANGE_PARAMS* params,
+                                                           ConflictList* conflicts, CProgressWnd* progress,
+                                                           IFormLine* line, const ConflictList* earlier)
+{
+    return ChangePricesOfRate(MasterOf(*this), kCurrentPrices, params, conflicts, progress, line, earlier);
+}
+
+namespace {
+
+/// The step of a free line whose price step takes a rate (material, machine), with none.
+template <class Record, auto Operation>
+HRESULT FreeResourceStep(CExpenseMaster& master, bool current, DATABASE_CHANGE_PARAMS* params,
+                         ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
+                         const ConflictList* earlier)
+{
+    // Machine lines of older documents hold shorter records than the step prices.
+    return ChangePricesOfFreeLine<Record>(
+        master, params, conflicts, progress, line, earlier, std::is_same_v<Record, EXP_MACHINE2>,
+        [&](ConflictList& local, Record* record) {
+            return (master.*Operation)(params, &local, progress, nullptr, line, record, current ? 1 : 0,
+                                       earlier, true);
+        });
+}
+
+/// The step of a transport, loading or unloading line, whose price step takes no rate.
+template <class Record, auto Operation>
+HRESULT FreeLineStep(CExpenseMaster& master, bool current, DATABASE_CHANGE_PARAMS* params,
+                     ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
+                     const ConflictList* earlier)
+{
+    return ChangePricesOfFreeLine<Record>(
+        master, params, conflicts, progress, line, earlier, false, [&](ConflictList& local, Record* record) {
+            return (master.*Operation)(params, &local, progress, line, record, current ? 1 : 0, earlier,
+                                       true);
+        });
+}
+
+} // namespace
+
+HRESULT CBaseChangeHooks::ChangeBasePricesOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
+                                                               ConflictList* conflicts,
+                                                               CProgressWnd* progress, IFormLine* line,
+                                                               const ConflictList* earlier)
+{
+    return FreeResourceStep<EXPENSE_MATERIAL, &CExpenseMaster::ChangeMaterialCost>(
+        MasterOf(*this), false, params, conflicts, progress, line, earlier);
+}
+
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
+                                                                  ConflictList* conflicts,
+                                                                  CProgressWnd* progress, IFormLine* line,
+                                                                  const ConflictList* earlier)
+{
+    return FreeResourceStep<EXPENSE_MATERIAL, &CExpenseMaster::ChangeMaterialCost>(
+        MasterOf(*this), true, params, conflicts, progress, line, earlier);
+}
+
+HRESULT CBaseChangeHooks::ChangeBasePricesOfTransportLine(DATABASE_CHANGE_PARAMS* params,
+                                                          ConflictList* conflicts, CProgressWnd* progress,
+                                                          IFormLine* line, const ConflictList* earlier)
+{
+    return FreeLineStep<EXP_MATERIAL, &CExpenseMaster::ChangeTransportCost>(
+        MasterOf(*this), false, params, conflicts, progress, line, earlier);
+}
+
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfTransportLine(DATABASE_CHANGE_PARAMS* params,
+                                                             ConflictList* conflicts, CProgressWnd* progress,
+                                                             IFormLine* line, const ConflictList* earlier)
+{
+    return FreeLineStep<EXP_MATERIAL, &CExpenseMaster::ChangeTransportCost>(
+        MasterOf(*this), true, params, conflicts, progress, line, earlier);
+}
+
+HRESULT CBaseChangeHooks::ChangeBasePricesOfLadingLine(DATABASE_CHANGE_PARAMS* params,
+                                                       ConflictList* conflicts, CProgressWnd* progress,
+                                                       IFormLine* line, const ConflictList* earlier)
+{
+    return FreeLineStep<EXPENSE_MATERIAL, &CExpenseMaster::ChangeLadingCost>(
+        MasterOf(*this), false, params, conflicts, progress, line, earlier);
+}
+
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfLadingLine(DATABASE_CHANGE_PARAMS* params,
+                                                          ConflictList* conflicts, CProgressWnd* progress,
+                                                          IFormLine* line, const ConflictList* earlier)
+{
+    return FreeLineStep<EXPENSE_MATERIAL, &CExpenseMaster::ChangeLadingCost>(
+        MasterOf(*this), true, params, conflicts, progress, line, earlier);
+}
+
+HRESULT CBaseChangeHooks::ChangeBasePricesOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
+                                                          ConflictList* conflicts, CProgressWnd* progress,
+                                                          IFormLine* line, const ConflictList* earlier)
+{
+    return FreeLineStep<EXPENSE_MATERIAL, &CExpenseMaster::ChangeUnloadingCost>(
+        MasterOf(*this), false, params, conflicts, progress, line, earlier);
+}
+
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
+                                                             ConflictList* conflicts, CProgressWnd* progress,
+                                                             IFormLine* line, const ConflictList* earlier)
+{
+    return FreeLineStep<EXPENSE_MATERIAL, &CExpenseMaster::ChangeUnloadingCost>(
+        MasterOf(*this), true, params, conflicts, progress, line, earlier);
+}
+
+HRESULT CBaseChangeHooks::ChangeBasePricesOfUnusedMachineLine(DATABASE_CHANGE_PARAMS* params,
+                                                              ConflictList* conflicts, CProgressWnd* progress,
+                                                              IFormLine* line, const ConflictList* earlier)
+{
+    return FreeResourceStep<EXP_MACHINE2, &CExpenseMaster::ChangeMachineCost>(
+        MasterOf(*this), false, params, conflicts, progress, line, earlier);
+}
+
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnusedMachineLine(DATABASE_CHANGE_PARAMS* params,
+                                                                 ConflictList* conflicts,
+                                                                 CProgressWnd* progress, IFormLine* line,
+                                                                 const ConflictList* earlier)
+{
+    return FreeResourceStep<EXP_MACHINE2, &CExpenseMaster::ChangeMachineCost>(
+        MasterOf(*this), true, params, conflicts, progress, line, earlier);
+}
