@@ -381,6 +381,23 @@ TEST_F(CurrentPriceChangeTest, ACancelMidwayKeepsTheRatesPricedAndLeavesTheOther
     EXPECT_THAT(Conflicts(), ElementsAre(Seen{9, first->GetLineID(), 1, true}));
 }
 
+TEST_F(CurrentPriceChangeTest, EachResourceOpensTheServerOnceAndTheBasesNameIsAskedOnceAWalk)
+{
+    params.fChangeCurrentPrices = 1;
+    const int rates = 20;
+    for (int i = 0; i < rates; ++i)
+        AddRate({MaterialEntry(kWater, L"м3", 1.0, UM_UNUSED, 1),
+                 MaterialEntry(kWater, L"м3", 1.0, UM_UNUSED, 2)},
+                {}, {});
+    const int before = server.Created();
+
+    ASSERT_EQ(ChangeCurrent(), S_OK);
+
+    // One server for each lookup and one for the name of the base that every conflict's text quotes.
+    EXPECT_EQ(server.Created() - before, 2 * rates + 1);
+    EXPECT_EQ(conflicts.size(), 2u * rates);
+}
+
 TEST_F(PlainPriceChangeTest, BasePricesTakeTheResourcesTheirSwitchesName)
 {
     params.fChangeBasePrices = 1;
