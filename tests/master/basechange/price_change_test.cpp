@@ -85,6 +85,18 @@ void PrintTo(const Seen& seen, std::ostream* out)
          << (seen.solved ? ", solved}" : "}");
 }
 
+/// The registered class with IDatabaseChange, of its own master kind, which keeps the resources of its
+/// rates when the base changes.
+class PlainChangingTable : public CExpenseTabrelon
+{
+public:
+    void AddInterfaces(ComRoot& identity) override
+    {
+        CExpenseTabrelon::AddInterfaces(identity);
+        AddDatabaseChange(identity);
+    }
+};
+
 template <class Table>
 class PriceChangeFixture : public ChangeDriverTest<Table>
 {
