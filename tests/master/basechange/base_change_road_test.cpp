@@ -65,8 +65,8 @@ protected:
         return static_cast<Record*>(QueryExpenseLine(AsUnknown(line.Get()))->GetRecord());
     }
 
-    ComPtr<devhost::FormLine> AddFree(int32_t kind, HRESULT (CExpenseMaster::*init)(IFormLine*), const wchar_t* code,
-                                      const wchar_t* unit, double quantity)
+    ComPtr<devhost::FormLine> AddFree(int32_t kind, HRESULT (CExpenseMaster::*init)(IFormLine*),
+                                      const wchar_t* code, const wchar_t* unit, double quantity)
     {
         const ComPtr<devhost::FormLine> line = Add(kind);
         EXPECT_EQ((table->*init)(line.Get()), S_OK);
@@ -89,7 +89,8 @@ TEST_F(BaseChangeRoadTest, TheRatesAndPricesOfTheNewBaseGiveTheFiguresWorkedOutB
     const auto missing = AddRate(kMissing, 3.0, 100.0);
     Add(LT_FACTOR);
     const auto water = AddFree(LT_MATERIAL, &CExpenseMaster::InitMaterialLineData, kWater, L"м3", 4.0);
-    const auto transport = AddFree(LT_TRANSPORT, &CExpenseMaster::InitTransportLineData, kTransport, L"т", 10.0);
+    const auto transport =
+        AddFree(LT_TRANSPORT, &CExpenseMaster::InitTransportLineData, kTransport, L"т", 10.0);
     Add(LT_TOTAL);
 
     ASSERT_EQ(change->BeginChange(&params), S_OK);
