@@ -598,38 +598,15 @@ bool UpdateMaterialLine(LineStep& step, const LineEntry& entry)
     return true;
 }
 
-bool UpdateMachineLine(LineStep& step, const LineEntry& entry)
-{
-    if (!ReselectFreeLine(step, entry))
-        return false;
-    RepriceMachineLine(step.master, step.flags, entry.line.Get(), step.context, step.mark);
-    RefreshFreeLine(step, entry);
-    return true;
-}
+using RepriceLine = bool (*)(CExpenseMaster& master, int32_t flags, IFormLine* line,
+                             const PRICE_BASE_CONTEXT& context, const int* mark);
 
-bool UpdateLoadingLine(LineStep& step, const LineEntry& entry)
+/// A free line that the reference base prices by `reprice`: machine, transport, loading and unloading lines.
+bool UpdateRepricedFreeLine(LineStep& step, const LineEntry& entry, RepriceLine reprice)
 {
     if (!ReselectFreeLine(step, entry))
         return false;
-    RepriceLoadingLine(step.master, step.flags, entry.line.Get(), step.context, step.mark);
-    RefreshFreeLine(step, entry);
-    return true;
-}
-
-bool UpdateUnloadingLine(LineStep& step, const LineEntry& entry)
-{
-    if (!ReselectFreeLine(step, entry))
-        return false;
-    RepriceUnloadingLine(step.master, step.flags, entry.line.Get(), step.context, step.mark);
-    RefreshFreeLine(step, entry);
-    return true;
-}
-
-bool UpdateTransportLine(LineStep& step, const LineEntry& entry)
-{
-    if (!ReselectFreeLine(step, entry))
-        return false;
-    RepriceTransportLine(step.master, step.flags, entry.line.Get(), step.context, step.mark);
+    reprice(step.master, step.flags, entry.line.Get(), step.context, step.mark);
     RefreshFreeLine(step, entry);
     return true;
 }
@@ -708,21 +685,21 @@ bool MaterialLine(LineStep& step, const LineEntry& entry)
 bool Transport(LineStep& step, const LineEntry& entry)
 {
     return (step.flags & step.walk.freeLineMask) && step.facade.FindTransportCost &&
-           UpdateTransportLine(step, entry);
+           UpdateRepricedFreeLine(step, entry, &RepriceTransportLine);
 }
 
 bool LoadUnload(LineStep& step, const LineEntry& entry)
 {
     if (!(step.flags & step.walk.freeLineMask) || !step.facade.FindLoadUnloadCost)
         return false;
-    return step.model && step.model->IsUnloadingLine(entry.line.Get()) ? UpdateUnloadingLine(step, entry)
-                                                                       : UpdateLoadingLine(step, entry);
+    const bool unloading = step.model && step.model->IsUnloadingLine(entry.line.Get());
+    return UpdateRepricedFreeLine(step, entry, unloading ? &RepriceUnloadingLine : &RepriceLoadingLine);
 }
 
 bool Machine(LineStep& step, const LineEntry& entry)
 {
     return (step.flags & step.walk.machineLineMask) && step.facade.FindMachineCost &&
-           UpdateMachineLine(step, entry);
+           UpdateRepricedFreeLine(step, entry, &RepriceMachineLine);
 }
 
 } // namespace PriceUpdates
