@@ -332,6 +332,75 @@ TEST_F(SelectionWindowTest, SizeAndColumnsSurviveOkButNotCancel)
     });
 }
 
+TEST_F(SelectionWindowTest, TwoJobKindPanesShareTheWindowAboveItsButtons)
+{
+    JOBKIND_SELECT_REQUEST request{};
+    request.fIndexJobKind = 1;
+    request.fIndirectJobKind = 1;
+    CopyText(request.wcIndexBaseCode, WideView(kIndices2020));
+    CopyText(request.wcIndirectBaseCode, WideView(kIndirect2020));
+    CopyText(request.wcRateCode, WideView(kExcavation));
+    JOBKIND_RECORD indexing{};
+    JOBKIND_RECORD indirect{};
+    ModalUser user([](DialogDriver window) {
+        // Without a rate base: no coefficient panes, one bar between the job kinds, none below them.
+        EXPECT_TRUE(IsWindow(window.Item(IDC_SELECTION_JOBKIND_BAR).Handle()));
+        for (const int gone : {IDC_SELECTION_MIDDLE_BAR, IDC_SELECTION_CATEGORIES_BAR,
+                               IDC_SELECTION_TECHPART_PANE, IDC_SELECTION_CATEGORIES_PANE, 0xFFFF})
+            EXPECT_FALSE(IsWindow(window.Item(gone).Handle())) << gone;
+        const RECT ok = window.Item(IDOK).Bounds();
+        const SIZE client = window.ClientSize();
+        const RECT left = window.Item(IDC_SELECTION_INDEXING_PANE).Bounds();
+        const RECT right = window.Item(IDC_SELECTION_INDIRECT_PANE).Bounds();
+        EXPECT_EQ(left.bottom, ok.top - 2);
+        EXPECT_EQ(right.bottom, ok.top - 2);
+        EXPECT_EQ(right.right, client.cx - 1);
+        EXPECT_EQ(window.Item(IDCANCEL).Bounds().right, client.cx - 4);
+        EXPECT_EQ(window.Item(IDC_SELECTION_JOBKIND_BAR).Bounds().bottom, ok.top - 2);
+
+        MINMAXINFO limits{};
+        window.Send(WM_GETMINMAXINFO, 0, &limits);
+        EXPECT_EQ(limits.ptMinTrackSize.x, 740);
+        EXPECT_EQ(limits.ptMinTrackSize.y, 570);
+        window.Click(IDOK);
+    });
+    TaskPtr<BASE_FACTOR> factors;
+    ASSERT_EQ(facade.GetCurrentBaseFactors(&request, &indexing, &indirect, factors.Put()), 1);
+    EXPECT_EQ(indexing.iID, kEarthWorksId);
+}
+
+TEST_F(SelectionWindowTest, WindowClosedMaximizedOpensMaximizedAndRestoresToItsPlace)
+{
+    JOBKIND_SELECT_REQUEST request = CoefficientsOfTheExcavation();
+    const auto open = [&](const std::function<void(DialogDriver)>& script) {
+        ModalUser user(script);
+        TaskPtr<BASE_FACTOR> factors;
+        facade.GetCurrentBaseFactors(&request, nullptr, nullptr, factors.Put());
+    };
+    open([](DialogDriver window) {
+        MoveWindow(window.Handle(), 120, 90, 800, 600, TRUE);
+        window.Click(IDOK);
+    });
+    open([](DialogDriver window) {
+        ShowWindow(window.Handle(), SW_MAXIMIZE);
+        window.Click(IDOK);
+    });
+    CUniRegistryKey settings(MakeRegSectionPath(kSelectionSettingsKey));
+    EXPECT_EQ(settings.GetDword("Maximized", 0), 1u);
+    EXPECT_EQ(settings.GetDword("JobkindAndTechpartsLeft", 0), 120u) << "a maximized window keeps its place";
+    open([](DialogDriver window) {
+        EXPECT_TRUE(IsZoomed(window.Handle()));
+        ShowWindow(window.Handle(), SW_RESTORE);
+        RECT rect{};
+        GetWindowRect(window.Handle(), &rect);
+        EXPECT_EQ(rect.left, 120);
+        EXPECT_EQ(rect.top, 90);
+        EXPECT_EQ(rect.right - rect.left, 800);
+        EXPECT_EQ(rect.bottom - rect.top, 600);
+        window.Click(IDCANCEL);
+    });
+}
+
 TEST(SelectionWindowFailureTest, ServerThatCannotBeMadeEndsTheWindowWithItsMessage)
 {
     devhost::ReferenceServer server;
