@@ -27,6 +27,16 @@ using namespace devhost::sample;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+/// A request of the excavation's coefficients from the rate base of 2020.
+JOBKIND_SELECT_REQUEST CoefficientsOfTheExcavation()
+{
+    JOBKIND_SELECT_REQUEST request{};
+    request.fFactors = 1;
+    CopyText(request.wcRateBaseCode, WideView(kRates2020));
+    CopyText(request.wcRateCode, WideView(kExcavation));
+    return request;
+}
+
 /// The facade's choices through the real window, which the user drives.
 class SelectionWindowTest : public HostTest
 {
@@ -47,6 +57,15 @@ protected:
     }
 
     std::string UserBaseFile() const { return UserBasePath(ToAnsi(m_folder.wstring()), false); }
+    /// The facade's choice of the excavation's coefficients, with the user at the window.
+    void ChooseTheExcavationsCoefficients(const ModalUser::Script& script) const
+    {
+        JOBKIND_SELECT_REQUEST request = CoefficientsOfTheExcavation();
+        ModalUser user(script);
+        TaskPtr<BASE_FACTOR> factors;
+        facade.GetCurrentBaseFactors(&request, nullptr, nullptr, factors.Put());
+    }
+
     void WriteUserBase(const std::vector<EXPENSE_FACTOR>& records) const
     {
         ASSERT_EQ(WriteFactorFile(UserBaseFile(), records), FactorFileStatus::Ok);
@@ -69,16 +88,6 @@ private:
     std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
                                      (L"corvant_selection_" + std::to_wstring(GetCurrentProcessId()));
 };
-
-/// A request of the excavation's coefficients from the rate base of 2020.
-JOBKIND_SELECT_REQUEST CoefficientsOfTheExcavation()
-{
-    JOBKIND_SELECT_REQUEST request{};
-    request.fFactors = 1;
-    CopyText(request.wcRateBaseCode, WideView(kRates2020));
-    CopyText(request.wcRateCode, WideView(kExcavation));
-    return request;
-}
 
 TEST_F(SelectionWindowTest, IndexingJobKindFoundBySearch)
 {
@@ -295,12 +304,7 @@ TEST_F(SelectionWindowTest, EnterSearchesAndSpaceTogglesTheCurrentRowWithoutClos
 
 TEST_F(SelectionWindowTest, SizeAndColumnsSurviveOkButNotCancel)
 {
-    JOBKIND_SELECT_REQUEST request = CoefficientsOfTheExcavation();
-    const auto open = [&](const std::function<void(DialogDriver)>& script) {
-        ModalUser user(script);
-        TaskPtr<BASE_FACTOR> factors;
-        facade.GetCurrentBaseFactors(&request, nullptr, nullptr, factors.Put());
-    };
+    const auto open = [&](const ModalUser::Script& script) { ChooseTheExcavationsCoefficients(script); };
     const auto grid = [](DialogDriver window) { return &TechpartGrid(window); };
     open([&](DialogDriver window) {
         MoveWindow(window.Handle(), 100, 80, 900, 640, TRUE);
@@ -371,12 +375,7 @@ TEST_F(SelectionWindowTest, TwoJobKindPanesShareTheWindowAboveItsButtons)
 
 TEST_F(SelectionWindowTest, WindowClosedMaximizedOpensMaximizedAndRestoresToItsPlace)
 {
-    JOBKIND_SELECT_REQUEST request = CoefficientsOfTheExcavation();
-    const auto open = [&](const std::function<void(DialogDriver)>& script) {
-        ModalUser user(script);
-        TaskPtr<BASE_FACTOR> factors;
-        facade.GetCurrentBaseFactors(&request, nullptr, nullptr, factors.Put());
-    };
+    const auto open = [&](const ModalUser::Script& script) { ChooseTheExcavationsCoefficients(script); };
     open([](DialogDriver window) {
         MoveWindow(window.Handle(), 120, 90, 800, 600, TRUE);
         window.Click(IDOK);
