@@ -27,6 +27,20 @@ RECT WorkArea()
     return area;
 }
 
+/// Moves the bar back, its size kept, so that `room` pixels stay between its far edge and `limit`: across for
+/// a vertical bar, down for a horizontal one. True when it had to move.
+bool KeepRoomBeyond(RECT& bar, LONG limit, LONG room, bool vertical)
+{
+    LONG& nearEdge = vertical ? bar.left : bar.top;
+    LONG& farEdge = vertical ? bar.right : bar.bottom;
+    if (limit >= farEdge + room)
+        return false;
+    const LONG size = farEdge - nearEdge;
+    farEdge = limit - room;
+    nearEdge = farEdge - size;
+    return true;
+}
+
 AskUser MessageBoxes()
 {
     return [](const std::string& text, unsigned style) { return ShowMessageBox(text, style); };
@@ -267,15 +281,10 @@ void CJobkindAndTechpartsSelectDialog::LayoutPanes()
     if (Exists(middle)) {
         RECT bar = bounds(middle);
         bar.right = client.right - 1;
-        if (client.bottom < bar.bottom + 150) {
-            const LONG height = bar.bottom - bar.top;
-            bar.bottom = client.bottom - 150;
-            bar.top = bar.bottom - height;
-            put(middle, bar);
+        const bool moved = KeepRoomBeyond(bar, client.bottom, 150, false);
+        put(middle, bar);
+        if (moved)
             m_wndSplitterMiddle.RecalcLayout(true);
-        } else {
-            put(middle, bar);
-        }
     }
     if (Exists(m_wndSelectedCount)) {
         RECT label = bounds(m_wndSelectedCount);
@@ -353,11 +362,8 @@ void CJobkindAndTechpartsSelectDialog::LayoutPanes()
         if (!Exists(middle))
             bar.bottom = paneBottom;
         put(jobKindBar, bar);
-        if (indexing && client.right < bar.right + 357) {
-            const LONG width = bar.right - bar.left;
+        if (indexing && KeepRoomBeyond(bar, client.right, 357, true)) {
             const LONG height = bar.bottom - bar.top;
-            bar.right = client.right - 357;
-            bar.left = bar.right - width;
             bar.top = bounds(m_dlgIndexingJobKind).top;
             bar.bottom = bar.top + height;
             put(jobKindBar, bar);
@@ -369,15 +375,10 @@ void CJobkindAndTechpartsSelectDialog::LayoutPanes()
         RECT bar = bounds(categoriesBar);
         bar.top = jobKinds ? bounds(m_dlgTechparts).top : paneTop;
         bar.bottom = paneBottom;
-        if (client.right < bar.right + 340) {
-            const LONG width = bar.right - bar.left;
-            bar.right = client.right - 340;
-            bar.left = bar.right - width;
-            put(categoriesBar, bar);
+        const bool moved = KeepRoomBeyond(bar, client.right, 340, true);
+        put(categoriesBar, bar);
+        if (moved)
             m_wndSplitterCatTech.RecalcLayout(true);
-        } else {
-            put(categoriesBar, bar);
-        }
     }
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }

@@ -400,6 +400,38 @@ TEST_F(SelectionWindowTest, WindowClosedMaximizedOpensMaximizedAndRestoresToItsP
     });
 }
 
+TEST_F(SelectionWindowTest, ShrinkingTheWindowMovesItsBarsBackFromItsEdges)
+{
+    JOBKIND_SELECT_REQUEST request = CoefficientsOfTheExcavation();
+    request.fIndexJobKind = 1;
+    CopyText(request.wcIndexBaseCode, WideView(kIndices2020));
+    ModalUser user([](DialogDriver window) {
+        const CWindowRef middle = window.Item(IDC_SELECTION_MIDDLE_BAR);
+        const CWindowRef categories = window.Item(IDC_SELECTION_CATEGORIES_BAR);
+        ASSERT_TRUE(IsWindow(middle.Handle()));
+        ASSERT_TRUE(IsWindow(categories.Handle()));
+        // The user drags the bars near the right and the bottom edge, then makes the window smaller.
+        MoveWindow(window.Handle(), 40, 30, 900, 700, TRUE);
+        const SIZE client = window.ClientSize();
+        const RECT across = categories.Bounds();
+        categories.SetBounds(client.cx - 100, across.top, across.right - across.left,
+                             across.bottom - across.top);
+        const RECT down = middle.Bounds();
+        middle.SetBounds(down.left, client.cy - 120, down.right - down.left, down.bottom - down.top);
+        MoveWindow(window.Handle(), 40, 30, 880, 680, TRUE);
+
+        const SIZE smaller = window.ClientSize();
+        EXPECT_EQ(categories.Bounds().right, smaller.cx - 340);
+        EXPECT_EQ(middle.Bounds().bottom, smaller.cy - 150);
+        EXPECT_NEAR(window.Item(IDC_SELECTION_TECHPART_PANE).Bounds().left, categories.Bounds().right, 1)
+            << "the bar's controls follow it";
+        window.Click(IDCANCEL);
+    });
+    TaskPtr<BASE_FACTOR> factors;
+    JOBKIND_RECORD indexing{};
+    EXPECT_EQ(facade.GetCurrentBaseFactors(&request, &indexing, nullptr, factors.Put()), 0);
+}
+
 TEST(SelectionWindowFailureTest, ServerThatCannotBeMadeEndsTheWindowWithItsMessage)
 {
     devhost::ReferenceServer server;
