@@ -62,20 +62,25 @@ protected:
     /// that opens gets the script.
     void AddFromBase(const std::vector<ComPtr<IFormLine>>& lines, const ModalUser::Script& script)
     {
+        const HWND button = OpenPageOf(lines);
+        ASSERT_NE(button, nullptr);
+        ModalUser user(script);
+        SendMessageA(button, BM_CLICK, 0, 0);
+        PumpMessages();
+    }
+
+    /// The page of the lines in the host's sheet; answers its button "Добавить из базы".
+    HWND OpenPageOf(const std::vector<ComPtr<IFormLine>>& lines)
+    {
         std::vector<int32_t> ids;
         for (const ComPtr<IFormLine>& line : lines)
             ids.push_back(line->GetLineID());
         ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(
             sheet.Get(), static_cast<UINT>(ids.size()), ids.data(), 1));
         sheet->Open();
-        ASSERT_TRUE(sheet->Select("Коэффициенты"));
+        EXPECT_TRUE(sheet->Select("Коэффициенты"));
         const DialogDriver page = sheet->CurrentPage();
-        const HWND button =
-            FindWindowExA(page.Item(IDC_COEFF_LIST).Handle(), nullptr, "Button", "Добавить из базы");
-        ASSERT_NE(button, nullptr);
-        ModalUser user(script);
-        SendMessageA(button, BM_CLICK, 0, 0);
-        PumpMessages();
+        return FindWindowExA(page.Item(IDC_COEFF_LIST).Handle(), nullptr, "Button", "Добавить из базы");
     }
 
     /// Checks the technical part in the window's grid and confirms it.
@@ -192,6 +197,26 @@ TEST_F(AddFromBaseTest, AProfitOfTheUserBaseReplacesTheRatesOnlyWhenTheUserSaysS
             EXPECT_THAT(codes, testing::ElementsAre(L"СП-2")) << "Yes replaces the profit";
         sheet = MakeCom<devhost::PropertySheet>();
     }
+}
+
+TEST_F(AddFromBaseTest, ReferenceServerThatCannotBeMadeIsReportedAndThePageStaysAsItWas)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_NONE, L"Х", L"Высота помещения", 1.1)});
+    const auto before = Listed(rate.Get());
+    const HWND button = OpenPageOf({rate});
+    ASSERT_NE(button, nullptr);
+    server.FailCreation(E_ACCESSDENIED);
+    {
+        MessageBoxUser answers({IDOK});
+        SendMessageA(button, BM_CLICK, 0, 0);
+        PumpMessages();
+        ASSERT_EQ(answers.Shown().size(), 1u) << "the failure is shown, and no window opens";
+        EXPECT_THAT(answers.Texts()[0], testing::StartsWith(L"Доступ запрещён.")) << "the system's text";
+    }
+    server.FailCreation(S_OK);
+    EXPECT_TRUE(IsWindowEnabled(button)) << "the page stays usable";
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_EQ(Listed(rate.Get()), before);
 }
 
 TEST_F(AddFromBaseTest, ARecordDeletedInTheWindowLeavesTheUserBaseAlsoOnCancel)
