@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
+struct IFormLine;
+
 class CConstantHooks
 {
 public:
@@ -31,6 +35,27 @@ public:
     virtual bool Reserved1036() { return true; }
     virtual bool Reserved1037() { return true; }
     virtual bool Reserved1038() { return true; }
+
+    // The kinds of the special lines, which a master class may number otherwise: each takes a line kind.
+    // IsLineKind25 to 29 test kinds 25, 26, 27 and 29 here; the kinds of the regional masters'
+    // special lines (IsRegionalLineKind1 to 8) are none here.
+    virtual bool IsLineKind25(int32_t kind) { return kind == 25; }
+    virtual bool IsLineKind26(int32_t kind) { return kind == 26; }
+    virtual bool IsLineKind27(int32_t kind) { return kind == 27; }
+    virtual bool IsLineKind29(int32_t kind) { return kind == 29; }
+    virtual bool IsRegionalLineKind1(int32_t) { return false; }
+    virtual bool IsRegionalLineKind2(int32_t) { return false; }
+    virtual bool IsRegionalLineKind3(int32_t) { return false; }
+    virtual bool IsRegionalLineKind4(int32_t) { return false; }
+    virtual bool IsRegionalLineKind5(int32_t) { return false; }
+    virtual bool IsRegionalLineKind6(int32_t) { return false; }
+    virtual bool IsRegionalLineKind7(int32_t) { return false; }
+    virtual bool IsRegionalLineKind8(int32_t) { return false; }
+    /// Whether a rate's code from the loader is checked; no master here checks it.
+    virtual bool CheckLoaderRateCode() { return false; }
+    /// Recomputes a material resource line from its rate, in the master classes whose resource lines keep a
+    /// component of their own; nothing here.
+    virtual void UpdateResourceComponent(IFormLine*) {}
 
     // Answering false.
     virtual bool Reserved621() { return false; }

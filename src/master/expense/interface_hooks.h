@@ -52,6 +52,12 @@ public:
     /// (every text field of such a line when the master has no ITransForm); S_OK.
     virtual HRESULT ClearFormulaFields();
 
+    /// IExpenseMaster::RenumberLines: the lines under each rate name it again (master/persist/
+    /// compatible_data.h).
+    virtual HRESULT RenumberLines();
+    /// IExpenseMaster::IsMachineLine: whether lines of the type id are the master's machine lines.
+    virtual bool IsMachineLineType(int32_t type);
+
     /// IFactorsKZList::Reserved5: 0 in masters that round current and basic indirect-cost rates apart.
     virtual int32_t FactorsKZListReserved5() { return 1; }
 

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class CExpenseMaster;
@@ -205,6 +206,78 @@ struct FACTOR_GROUPS;
 /// masters).
 using FactorGroupStep = void (*)(CExpenseMaster& master, FACTOR_GROUPS& groups, IFormLine* line, bool write);
 
+/// Where a new line of the kind may go in the masters whose rates are followed by rows of their own: by the
+/// kinds of the line at the insertion point and of the line before it (bit k of a set: kind k).
+struct InsertionRule
+{
+    enum class Mode
+    {
+        /// No line of the kind is inserted.
+        Never,
+        /// By the neighbours, as the fields say.
+        ByNeighbours,
+        /// By the expense master's rules of the block under a rate.
+        AsExpenseMaster,
+    };
+    Mode mode = Mode::Never;
+    /// The kinds the line at the insertion point may be of; 0: any.
+    uint64_t atPoint = 0;
+    /// The kinds the line before it may be of; 0: any.
+    uint64_t before = 0;
+    /// Also right after the materials component of a rate.
+    bool afterMaterialsComponent = false;
+    /// Either neighbour's kind is enough.
+    bool eitherNeighbour = false;
+    /// Only while the rows of the rate above hold none of the kind and variant.
+    bool oncePerRate = false;
+};
+
+/// The set of kinds of an InsertionRule.
+constexpr uint64_t KindSet(std::initializer_list<int32_t> kinds)
+{
+    uint64_t set = 0;
+    for (const int32_t kind : kinds)
+        set |= uint64_t{1} << kind;
+    return set;
+}
+
+/// Where a row of a rate keeps the id of its rate, which RenumberLines writes anew.
+enum class RateLink
+{
+    /// The line names no rate: the lines after it belong to none.
+    None,
+    /// The material record of block 0, and the overhead and profit block where the line has one.
+    MaterialRecord,
+    /// The overhead and profit block of block 0.
+    SpecialBlock,
+    /// The overhead and profit block of block 2 (the labour of a rate).
+    LabourOwner,
+};
+
+/// What the walk that links new resource lines to their rate does at a line of the kind.
+enum class ResourceWalk
+{
+    /// The rate's resource lines end here.
+    Ends,
+    /// A material under the rate: linked when new.
+    Material,
+    /// The rate's labour: the place after which the next material goes.
+    Labour,
+    /// A row of the rate, passed over.
+    PassesOver,
+};
+
+/// The coefficient of its rate that deleting a row of overhead or profit takes away: the first record of
+/// one of two types.
+struct RowDeletion
+{
+    static constexpr int32_t kNoType = -1;
+    int32_t firstType = kNoType;
+    int32_t secondType = kNoType;
+    /// Only its multiplier of machinists' wages; else its general one and that of workers' wages.
+    bool machinistsWages = false;
+};
+
 /// What the masters whose rates are followed by rows of their own (components, overhead, profit, labour and
 /// the rate's total) do with a row of the kind. The expense master has no such rows: all null.
 struct RateRowSteps
@@ -213,6 +286,13 @@ struct RateRowSteps
     FactorGroupStep factorGroups = nullptr;
     /// The rate's total: the last of the rows of a rate.
     bool closesRows = false;
+    /// A line that any other may be merged with (AreLinesCompatible): totals, additional sums, coefficients
+    /// and the rate's total.
+    bool takesAnyLine = false;
+    InsertionRule insertion;
+    RateLink link = RateLink::None;
+    ResourceWalk resourceWalk = ResourceWalk::Ends;
+    RowDeletion deletion;
 };
 
 /// The variants a row tells apart; a kind whose variants all take the same steps lists one.

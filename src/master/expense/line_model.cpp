@@ -176,3 +176,13 @@ HRESULT CInterfaceHooks::CreateExpDataLine(IExpenseMaster* model, IFormLine* lin
 {
     return lineobjects::CreateLineObject(model, line, object);
 }
+
+HRESULT CInterfaceHooks::RenumberLines()
+{
+    return ::RenumberLines(MasterOf(*this));
+}
+
+bool CInterfaceHooks::IsMachineLineType(int32_t type)
+{
+    return MasterOf(*this).KindOf(type) == LT_MACHINE;
+}

@@ -36,7 +36,10 @@ public:
     int STDMETHODCALLTYPE IsTransportLine(int type) override;
     int STDMETHODCALLTYPE IsLoadingLine(IFormLine* line) override;
     int STDMETHODCALLTYPE IsUnloadingLine(IFormLine* line) override;
-    int STDMETHODCALLTYPE IsMachineLine(int type) override { return Is(type, LT_MACHINE); }
+    int STDMETHODCALLTYPE IsMachineLine(int type) override
+    {
+        return m_master.IsMachineLineType(type) ? 1 : 0;
+    }
     int STDMETHODCALLTYPE IsFactorLine(int type) override { return Is(type, LT_FACTOR); }
     int STDMETHODCALLTYPE IsLabourResourceLine(int type) override { return Is(type, LT_LABOUR_RESOURCE); }
     int STDMETHODCALLTYPE IsMachinistLabourResourceLine(int type) override
@@ -82,7 +85,7 @@ public:
     {
         return ::LoadCompatibleData(m_master, storage);
     }
-    HRESULT STDMETHODCALLTYPE RenumberLines() override { return ::RenumberLines(m_master); }
+    HRESULT STDMETHODCALLTYPE RenumberLines() override { return m_master.RenumberLines(); }
 
 private:
     int Is(int type, int kind) const { return m_master.KindOf(type) == kind ? 1 : 0; }

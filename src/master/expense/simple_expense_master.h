@@ -44,6 +44,9 @@ public:
     virtual std::string GetIndexCatalogueText() { return GetFormPropertyText218(); }
     /// The capacity that job kinds are chosen for: form property 271.
     virtual int32_t GetDefaultCapacity();
+    /// Takes the record of the material resource line of an id back into its rate, in the master classes
+    /// whose resource lines keep values of their own; nothing here.
+    virtual void SyncResourceLineById(int32_t, int32_t, int32_t) {}
     /// Master classes of other estimates give these content; here they do nothing.
     virtual void Reserved158() {}
     virtual void Reserved159() {}

@@ -8,12 +8,15 @@
 
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
+#include "host/line_kinds.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/zevu/expense_master_pi.h"
 
 #include <vector>
 
 class CLineKindTable;
+struct LineKindRow;
+struct RowDeletion;
 
 class CExpenseMasterMTSNNew : public CExpenseMasterPI
 {
@@ -43,6 +46,71 @@ public:
     HRESULT EnumMaterials(IExpenseMaster* model, IEnumExpMaterials** materials) override;
     /// The MTSN objects of rates, materials and material resources, the standard ones of other lines.
     HRESULT CreateExpDataLine(IExpenseMaster* model, IFormLine* line, IExpDataLine** object) override;
+
+    // The rules that keep the rows and resources of a rate under it (mtsn_line_rules.cpp).
+    /// By the kinds of the neighbours, as the row of the kind says (InsertionRule).
+    bool STDMETHODCALLTYPE CanInsertLine(const LINE_TYPE_KEY* key, int32_t position) override;
+    /// A row of overhead or profit takes the matching coefficient of its rate with it, unless the lines are
+    /// locked.
+    void STDMETHODCALLTYPE DeleteLine(int32_t id) override;
+    /// A total, an additional sum, a coefficient or a rate's total merges with any line.
+    bool STDMETHODCALLTYPE AreLinesCompatible(int32_t lineId, int32_t otherId) override;
+    /// Every row and resource line names the rate above it again; E_FAIL for a table without lines.
+    HRESULT RenumberLines() override;
+    // The kinds of the special lines: the rows of a rate at 20, 21, 22 and 24, the regional ones at 25 to 32.
+    bool IsLineKind25(int32_t kind) override { return kind == LT_COMPONENT; }
+    bool IsLineKind26(int32_t kind) override { return kind == LT_COST; }
+    bool IsLineKind27(int32_t kind) override { return kind == LT_PROFIT; }
+    bool IsLineKind29(int32_t kind) override { return kind == LT_COST_PROFIT; }
+    bool IsRegionalLineKind1(int32_t kind) override { return kind == LT_SALARY_UNIVERSAL; }
+    bool IsRegionalLineKind2(int32_t kind) override { return kind == LT_MACHINES_UNIVERSAL; }
+    bool IsRegionalLineKind3(int32_t kind) override { return kind == LT_SOIL_VOLUME; }
+    bool IsRegionalLineKind4(int32_t kind) override { return kind == LT_DEBRIS_MASS; }
+    bool IsRegionalLineKind5(int32_t kind) override { return kind == LT_OTHER_MATERIALS; }
+    bool IsRegionalLineKind6(int32_t kind) override { return kind == LT_OTHER_MACHINES; }
+    bool IsRegionalLineKind7(int32_t kind) override { return kind == LT_EQUIPMENT_MASS; }
+    bool IsRegionalLineKind8(int32_t kind) override { return kind == LT_OTHERS; }
+    /// The labour of a rate and every row and special line after it: kinds 14 and 20 to 32.
+    bool IsMachineOrLabourResourceType(int32_t lineType) override
+    {
+        const int32_t kind = KindOf(lineType);
+        return kind == LT_LABOUR_RESOURCE || (kind >= LT_COMPONENT && kind <= LT_OTHERS);
+    }
+    bool CheckLoaderRateCode() override { return true; }
+    /// No line is a machine line of the host's kind tests.
+    bool IsMachineLineType(int32_t) override { return false; }
+    /// An edited component writes its price into the rate's unit value of its variant: wages, machines
+    /// (this master's machine resource synchronisation), machinists' wages, materials. True.
+    virtual bool WriteComponentPriceToRate(IFormLine* line, int32_t change);
+    virtual bool WriteComponentPriceToSalary(IFormLine* line);
+    bool SyncMachineResourceLine(IFormLine* line, int32_t change) override;
+    virtual bool WriteComponentPriceToMachinistSalary(IFormLine* line);
+    virtual bool WriteComponentPriceToMaterials(IFormLine* line);
+    /// A row of overhead or profit keeps what the grid changed in it.
+    virtual bool SyncCostProfitLine(IFormLine*) { return true; }
+    /// An edited material under a rate writes its record into the rate's material, and its price into its
+    /// component. True when the rate was found.
+    bool SyncResourceLine(IFormLine* line, int32_t change) override;
+    bool SyncResourceBackLine(IFormLine* line, int32_t change) override;
+    /// The same for the material line of an id.
+    void SyncResourceLineById(int32_t, int32_t, int32_t lineId) override;
+    /// The labour row writes its record into the rate's workers' labour.
+    bool SyncLabourResourceLine(IFormLine* line, int32_t change) override;
+    // The rate, material and back-total records keep what the grid shows: nothing to take back.
+    bool SyncExpenseLine(IFormLine*, int32_t) override { return true; }
+    bool SyncExpenseLineV1(IFormLine*, int32_t) override { return true; }
+    bool SyncExpenseLineV2(IFormLine*, int32_t) override { return true; }
+    bool SyncMaterialLine(IFormLine* line, int32_t) override { return line != nullptr; }
+    bool SyncMaterialLineV1(IFormLine*, int32_t) override { return true; }
+
+    // The material resource lines of a rate (mtsn_resource_links.cpp); machines and labour get none.
+    /// Links the new material lines under each rate to it, numbering them after its resources.
+    void AttachResourceLines() override;
+    void AddResourcesFromResourceLines(IFormLine* rateLine) override;
+    /// Makes the lines of the rate's materials that have none, each in its place among the lines that the
+    /// rate has.
+    void CreateMissingResourceLines(IFormLine* rateLine) override;
+    void InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* entry, int32_t rateId) override;
 
     // New lines (mtsn_result_rows.cpp): the rows of a rate as the host inserts them. Each answers false for
     // a null line or one with no rate above it, and takes the rate's definer.
@@ -122,6 +190,18 @@ public:
     /// The materials under the rate take a winter rise of materials, and, `withFactors`, the recalculation
     /// value of materials.
     void ApplyWinterMaterials(IFormLine* rateLine, double winterRise, bool withFactors, double recalculation);
+    /// Takes the coefficient that deleting the row takes from its rate.
+    void NeutraliseRateFactor(IFormLine* line, const RowDeletion& deletion);
+    /// Writes a component's price into the rate's unit value of the variant; false when a block or the rate
+    /// is missing.
+    bool WriteComponentPrice(IFormLine* line, int32_t variant);
+    /// The rate of an edited material under it takes the material's record; the component its price.
+    bool SyncMaterialBack(IFormLine* line, COMPONENT_DATA* component);
+    struct LinkState;
+    /// Starts the linking of the resource lines under a rate; false for a line without a rate record.
+    bool StartLinking(IFormLine* rateLine, LinkState& state);
+    /// Links a line under the rate of the walk; false where the rate's resource lines end.
+    bool LinkResourceLine(IFormLine* line, const LineKindRow& row, LinkState& state);
     /// Rounds to the master's money digits.
     double RoundMoney(double value);
     /// The bit of the calculation flags with which a resource's component is rounded step by step.

@@ -1,5 +1,5 @@
 // The table of the MTSN master's line kinds: the expense master's, with the machine line at kind 13 and the
-// rows of a rate at 14 and 20 to 24.
+// rows of a rate at 14 and 20 to 24, and where each kind may be inserted.
 
 #include "master/expense/line_kind_table.h"
 #include "master/mtsn/expense_master_mtsn.h"
@@ -9,6 +9,7 @@ namespace {
 
 using M = CExpenseMaster;
 using R = CExpenseMasterMTSNNew;
+using Mode = InsertionRule::Mode;
 
 /// The type codes of the rows of a rate.
 namespace MtsnCode {
@@ -25,6 +26,25 @@ InitLineStep Init(Step step)
     return static_cast<InitLineStep>(step);
 }
 
+/// The line kinds before which a rate, an additional sum or a material goes.
+constexpr uint64_t kBeforePositions =
+    KindSet({LT_EXPENSE, LT_TOTAL, LT_ADDITIONAL_SUM, LT_TEXT, LT_EMPTY, LT_MATERIAL});
+/// The same, and a section name: where a sub-header, a total or the rate's total goes.
+constexpr uint64_t kBeforeClosing = kBeforePositions | KindSet({LT_SECTION});
+/// The rows of a rate after which its labour, overhead and profit go.
+constexpr uint64_t kAfterRows =
+    KindSet({LT_EXPENSE, LT_RESOURCE, LT_RESOURCE_BACK, LT_COMPONENT, LT_COST, LT_PROFIT});
+
+InsertionRule At(uint64_t atPoint)
+{
+    return {.mode = Mode::ByNeighbours, .atPoint = atPoint};
+}
+
+InsertionRule OncePerRateAfter(uint64_t before)
+{
+    return {.mode = Mode::ByNeighbours, .before = before, .oncePerRate = true};
+}
+
 CLineKindTable MakeMtsnLineKinds()
 {
     const CLineKindTable& expense = ExpenseLineKinds();
@@ -32,9 +52,12 @@ CLineKindTable MakeMtsnLineKinds()
 
     // The machine line stands at kind 13, where the expense master keeps the machines under a rate: it is
     // the expense master's machine line, but for its synchronisation and its steps of a change of base,
-    // which stay those of kind 13.
+    // which stay those of kind 13. No kind test of the host takes it for a machine line: it neither ends the
+    // search for a rate's resources nor takes the calculation context.
     LineKindRow machine = expense.Row(LT_MACHINE);
     machine.kind = LT_MACHINE_RESOURCE;
+    machine.endsResourceSearch = false;
+    machine.calc.context = nullptr;
     for (LineVariantSteps& variant : machine.variants)
         variant.sync = &M::SyncMachineResourceLine;
     machine.change = expense.Row(LT_MACHINE_RESOURCE).change;
@@ -48,7 +71,8 @@ CLineKindTable MakeMtsnLineKinds()
     kinds.Set({.kind = LT_COMPONENT,
                .inRateBlock = true,
                .typeCode = MtsnCode::Component,
-               .calc = {.setup = static_cast<SetupLineStep>(&R::ReadComponentPriceFromRate)},
+               .calc = {.setup = static_cast<SetupLineStep>(&R::ReadComponentPriceFromRate),
+                        .context = &M::SetMaterialLineCalcContext},
                .rateRow = {.factorGroups = &MtsnFactorGroups::Component},
                .variantCount = 5,
                .variants = {{{.init = Init(&R::AddSalaryResultRow)},
@@ -56,20 +80,21 @@ CLineKindTable MakeMtsnLineKinds()
                              {.init = Init(&R::AddIncludedSalaryResultRow)},
                              {.init = Init(&R::AddMaterialsResultRow)},
                              {}}}});
-    kinds.Set({.kind = LT_COST,
-               .inRateBlock = true,
-               .typeCode = MtsnCode::Cost,
-               .calc = {.setup = static_cast<SetupLineStep>(&R::AfterCostProfitLineChange)},
-               .rateRow = {.factorGroups = &MtsnFactorGroups::Overhead},
-               .variantCount = 3,
-               .variants = {{{.init = Init(&R::AddWorkerOverheadResultRow)},
-                             {.init = Init(&R::AddMachinistOverheadResultRow)},
-                             {}}}});
+    kinds.Set(
+        {.kind = LT_COST,
+         .inRateBlock = true,
+         .typeCode = MtsnCode::Cost,
+         .calc = {.setup = static_cast<SetupLineStep>(&R::AfterCostProfitLineChange)},
+         .rateRow = {.factorGroups = &MtsnFactorGroups::Overhead, .deletion = {.firstType = SI_OVERHEAD}},
+         .variantCount = 3,
+         .variants = {{{.init = Init(&R::AddWorkerOverheadResultRow)},
+                       {.init = Init(&R::AddMachinistOverheadResultRow)},
+                       {}}}});
     kinds.Set({.kind = LT_PROFIT,
                .inRateBlock = true,
                .typeCode = MtsnCode::Profit,
                .calc = {.setup = static_cast<SetupLineStep>(&R::AfterCostProfitLineChange)},
-               .rateRow = {.factorGroups = &MtsnFactorGroups::Profit},
+               .rateRow = {.factorGroups = &MtsnFactorGroups::Profit, .deletion = {.firstType = SI_PROFIT}},
                .variantCount = 3,
                .variants = {{{.init = Init(&R::AddWorkerProfitResultRow)},
                              {.init = Init(&R::AddMachinistProfitResultRow)},
@@ -78,12 +103,67 @@ CLineKindTable MakeMtsnLineKinds()
                .inRateBlock = true,
                .typeCode = MtsnCode::ExpTotal,
                .calc = {.setup = static_cast<SetupLineStep>(&R::AfterExpTotalLineChange)},
-               .rateRow = {.closesRows = true},
+               .rateRow = {.closesRows = true, .takesAnyLine = true},
                .variants = {{{.init = Init(&R::AddRateTotalResultRow)}}}});
     kinds.Set({.kind = LT_COST_PROFIT,
                .inRateBlock = true,
                .typeCode = MtsnCode::CostProfit,
-               .calc = {.setup = static_cast<SetupLineStep>(&R::AfterCostProfitLineChange)}});
+               .calc = {.setup = static_cast<SetupLineStep>(&R::AfterCostProfitLineChange)},
+               .rateRow = {.deletion = {
+                               .firstType = SI_OVERHEAD, .secondType = SI_PROFIT, .machinistsWages = true}}});
+
+    // An additional sum takes the calculation context, as a material line does.
+    kinds.Edit(LT_ADDITIONAL_SUM).calc.context = &M::SetMaterialLineCalcContext;
+    // The rows of a rate keep what the grid changes in them; their rate takes only a component's price.
+    for (const int32_t row : {LT_COST, LT_PROFIT, LT_COST_PROFIT})
+        for (LineVariantSteps& variant : kinds.Edit(row).variants)
+            variant.sync = nullptr;
+    for (LineVariantSteps& variant : kinds.Edit(LT_COMPONENT).variants)
+        variant.sync = static_cast<SyncLineStep>(&R::WriteComponentPriceToRate);
+
+    // Any line merges with a total, an additional sum, a coefficient or a rate's total.
+    for (const int32_t closing : {LT_TOTAL, LT_ADDITIONAL_SUM, LT_FACTOR})
+        kinds.Edit(closing).rateRow.takesAnyLine = true;
+
+    // Where the lines of a rate name it, and what the walk that links resource lines does at each.
+    kinds.Edit(LT_RESOURCE).rateRow.link = RateLink::MaterialRecord;
+    kinds.Edit(LT_RESOURCE_BACK).rateRow.link = RateLink::MaterialRecord;
+    kinds.Edit(LT_COMPONENT).rateRow.link = RateLink::MaterialRecord;
+    for (const int32_t row : {LT_COST, LT_PROFIT, LT_EXP_TOTAL, LT_COST_PROFIT})
+        kinds.Edit(row).rateRow.link = RateLink::SpecialBlock;
+    kinds.Edit(LT_LABOUR_RESOURCE).rateRow.link = RateLink::LabourOwner;
+    kinds.Edit(LT_RESOURCE).rateRow.resourceWalk = ResourceWalk::Material;
+    kinds.Edit(LT_RESOURCE_BACK).rateRow.resourceWalk = ResourceWalk::Material;
+    kinds.Edit(LT_LABOUR_RESOURCE).rateRow.resourceWalk = ResourceWalk::Labour;
+    kinds.Edit(LT_MACHINIST_LABOUR_RESOURCE).rateRow.resourceWalk = ResourceWalk::Labour;
+    for (const int32_t row : {LT_COMPONENT, LT_COST, LT_PROFIT, LT_COST_PROFIT})
+        kinds.Edit(row).rateRow.resourceWalk = ResourceWalk::PassesOver;
+
+    // Where a new line may go.
+    kinds.Edit(LT_TABLE_HEADER).rateRow.insertion = At(KindSet({LT_TABLE_SUBHEADER}));
+    for (const int32_t row : {LT_TABLE_SUBHEADER, LT_TOTAL})
+        kinds.Edit(row).rateRow.insertion = At(kBeforeClosing);
+    for (const int32_t row : {LT_EXPENSE, LT_ADDITIONAL_SUM, LT_MATERIAL})
+        kinds.Edit(row).rateRow.insertion = At(kBeforePositions);
+    for (const int32_t row : {LT_TEXT, LT_EMPTY})
+        kinds.Edit(row).rateRow.insertion =
+            At(KindSet({LT_TABLE_HEADER, LT_TABLE_SUBHEADER, LT_EXPENSE, LT_TOTAL, LT_ADDITIONAL_SUM, LT_TEXT,
+                        LT_EMPTY, LT_SECTION}));
+    const InsertionRule material{.mode = Mode::ByNeighbours,
+                                 .atPoint = KindSet({LT_RESOURCE, LT_RESOURCE_BACK}),
+                                 .before = KindSet({LT_RESOURCE, LT_RESOURCE_BACK}),
+                                 .afterMaterialsComponent = true,
+                                 .eitherNeighbour = true};
+    kinds.Edit(LT_RESOURCE).rateRow.insertion = material;
+    kinds.Edit(LT_RESOURCE_BACK).rateRow.insertion = material;
+    for (const int32_t row : std::initializer_list<int32_t>{LT_LABOUR_RESOURCE, LT_COST, LT_PROFIT})
+        kinds.Edit(row).rateRow.insertion = OncePerRateAfter(kAfterRows);
+    kinds.Edit(LT_COMPONENT).rateRow.insertion = OncePerRateAfter(
+        KindSet({LT_EXPENSE, LT_RESOURCE, LT_LABOUR_RESOURCE, LT_RESOURCE_BACK, LT_COMPONENT}));
+    kinds.Edit(LT_BACK_TOTAL).rateRow.insertion = {.mode = Mode::AsExpenseMaster};
+    kinds.Edit(LT_EXP_TOTAL).rateRow.insertion = {.mode = Mode::ByNeighbours,
+                                                  .atPoint = kBeforeClosing,
+                                                  .before = kAfterRows | KindSet({LT_LABOUR_RESOURCE})};
     return kinds;
 }
 
