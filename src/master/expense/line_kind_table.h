@@ -201,6 +201,11 @@ enum class ShownResource
 };
 
 struct FACTOR_GROUPS;
+class CMTSNLineCalc;
+struct MTSN_RATE_TOTALS;
+/// The calculation of a row of a rate in the masters that compute the rows themselves: the line, the
+/// calculation object bound to its rate and what the rows of the rate gathered so far; 1 when it wrote.
+using RateRowCalcStep = int32_t (CExpenseMaster::*)(IFormLine*, CMTSNLineCalc*, MTSN_RATE_TOTALS*);
 /// Moves the multipliers of a rate's coefficient groups into a row of the rate (`write`), or takes them back
 /// from it, in the masters whose rates spread their coefficients over the rows that follow them (the MTSN
 /// masters).
@@ -284,8 +289,13 @@ struct RateRowSteps
 {
     /// The row's part in the rate's coefficient groups; null: it takes none.
     FactorGroupStep factorGroups = nullptr;
+    /// The line's calculation, run for every line before the lines are set up; null: none.
+    RateRowCalcStep calc = nullptr;
     /// The rate's total: the last of the rows of a rate.
     bool closesRows = false;
+    /// A row of the rate above it that shows none of its resources: the passes over resource lines pass it
+    /// over, within the block of the rate.
+    bool rowOfRate = false;
     /// A line that any other may be merged with (AreLinesCompatible): totals, additional sums, coefficients
     /// and the rate's total.
     bool takesAnyLine = false;

@@ -290,6 +290,9 @@ void CheckLines(CExpenseMaster& master, const PASS_LINES& pass)
                 pass.facts->Found(index, RateFacts(master, id, rate, entries));
             continue;
         }
+        // The rows of a rate in the masters that have them belong to it and show none of its resources.
+        if (master.LineKinds().Row(kind).rateRow.rowOfRate)
+            continue;
         if (!InRateBlock(master, kind)) {
             if (pass.oneRate)
                 break;

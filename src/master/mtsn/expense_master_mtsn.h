@@ -12,9 +12,29 @@
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/zevu/expense_master_pi.h"
 
+#include <cstddef>
 #include <vector>
 
 class CLineKindTable;
+class CMTSNLineCalc;
+class CPositionNumberer;
+enum class Numbering;
+
+/// What the calculation of the rows of one rate gathers: the rate's totals of its components, its overhead
+/// and profit, and the direct total and the sum of overhead and profit that its total row takes.
+struct MTSN_RATE_TOTALS
+{
+    /// Wages, machines, machinists' wages, materials.
+    double components[4];
+    double overhead;
+    double profit;
+    double reserved[5];
+    /// The direct total of the rate: wages, machines and materials.
+    double direct;
+    /// Its overhead and profit.
+    double indirect;
+};
+static_assert(offsetof(MTSN_RATE_TOTALS, direct) == 88 && offsetof(MTSN_RATE_TOTALS, indirect) == 96);
 struct LineKindRow;
 struct RowDeletion;
 
@@ -150,6 +170,72 @@ public:
     HRESULT InitMaterialLineData(IFormLine* line) override;
     HRESULT InitMachineLineData(IFormLine* line) override;
 
+    // The recalculation (mtsn_recalc.cpp): the job kinds of the lines, the rows of every rate computed from
+    // their blocks, then every line set up and numbered.
+    /// Nothing while recalculation is suppressed; the change list is not read.
+    void Recalc(LineIdArray* changes) override;
+    /// The job kinds of every line; 1.
+    virtual int32_t CollectAllJobKindInfo(uint32_t options);
+    /// The pair of job kinds of a line that keeps its own, with the corrections of its indirect costs; 0
+    /// for a null line, else 1.
+    virtual int32_t CollectLineJobKindInfo(IFormLine* line, uint32_t options);
+    /// Runs the calculation of each line, with the calculation object bound to the rate above it.
+    virtual void CalcSpecialLines();
+    /// Whether the rows take the coefficient records of their rate instead of its job kinds: no.
+    virtual bool UsesLineFactorRecords() { return false; }
+    /// Whether overhead and profit on machinists' wages are apart from those on workers' wages: yes.
+    virtual bool UsesSeparateMachinistSalary() { return true; }
+    virtual uint32_t FilterExternalPartFlag(uint32_t flag) { return flag; }
+    /// True when all three are given and the object is bound.
+    virtual bool CanCalcLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    // The calculation of each kind (RateRowCalcStep): 1 when it wrote.
+    virtual int32_t CalcExpenseLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    /// A component row: the step of its variant.
+    int32_t CalcComponentLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    virtual int32_t CalcSalaryComponentLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    virtual int32_t CalcMachinesComponentLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    virtual int32_t CalcMachinistSalaryComponentLine(IFormLine* line, CMTSNLineCalc* rate,
+                                                     MTSN_RATE_TOTALS* totals);
+    virtual int32_t CalcMaterialsComponentLine(IFormLine* line, CMTSNLineCalc* rate,
+                                               MTSN_RATE_TOTALS* totals);
+    virtual int32_t CalcMaterialResourceLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    virtual int32_t CalcCostLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    virtual int32_t CalcProfitLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    virtual int32_t CalcCostProfitLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    virtual int32_t CalcExpTotalLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    /// The cost factors of the overhead and profit steps.
+    virtual double GetCostTotalQuantityFactor(MTSN_RATE_TOTALS*, double) { return 0.0; }
+    virtual double GetCostSecondQuantityFactor(MTSN_RATE_TOTALS*, double) { return 0.0; }
+    virtual double GetCostProfitOverheadFactor() { return 1.0; }
+    virtual double GetCostProfitProfitFactor() { return 1.0; }
+    /// The component's total with the master's rounding: once of the whole product, or after each factor.
+    void CalcTotalRounded(COMPONENT_DATA& component, int32_t digits, bool singleRounding);
+    // The set-up hooks of the lines: nothing to set up in this master.
+    bool SetupExpenseLine(IFormLine*) override { return true; }
+    bool SetupMaterialResourceLine(IFormLine*) override { return true; }
+    bool SetupReturnableMaterialResourceLine(IFormLine*) override { return true; }
+    bool SetupLabourResourceLine(IFormLine*) override { return true; }
+    bool SetupMaterialLine(IFormLine*) override { return true; }
+    bool SetupTotalLine(IFormLine*) override { return true; }
+    bool SetupBackTotalLine(IFormLine*) override { return true; }
+    bool SetupFactorLine(IFormLine*) override { return true; }
+    // The hooks of the regional masters' special lines after a load; nothing here.
+    virtual bool AfterLoadSalaryUniversalLine(IFormLine*) { return true; }
+    virtual bool AfterLoadMachinesUniversalLine(IFormLine*) { return true; }
+    virtual bool AfterLoadOtherMaterialsLine(IFormLine*) { return true; }
+    virtual bool AfterLoadSoilVolumeLine(IFormLine*) { return true; }
+    virtual bool AfterLoadDebrisMassLine(IFormLine*) { return true; }
+    virtual bool AfterLoadOtherMachinesLine(IFormLine*) { return true; }
+    virtual bool AfterLoadEquipmentMassLine(IFormLine*) { return true; }
+    virtual bool AfterLoadOthersLine(IFormLine*) { return true; }
+    virtual void AfterComponentNameMoved(IFormLine*) {}
+    virtual void OnChangeNoticeHook() {}
+    virtual void OnProperty218Changed() {}
+    virtual bool NeedsRecalcAfterProperty218() { return false; }
+    virtual int32_t ReservedA(int32_t, int32_t) { return 0; }
+    virtual int32_t ReservedB(int32_t, int32_t) { return 0; }
+    virtual int32_t ReservedC(int32_t, int32_t) { return 0; }
+
     /// The block of rows after a rate line (mtsn_rate_block.cpp), their coefficients seeded from the
     /// indexation records of the rate's code. True when the whole block was made.
     virtual bool AddRateSpecialLines(IFormLine* rateLine);
@@ -202,6 +288,12 @@ public:
     bool StartLinking(IFormLine* rateLine, LinkState& state);
     /// Links a line under the rate of the walk; false where the rate's resource lines end.
     bool LinkResourceLine(IFormLine* line, const LineKindRow& row, LinkState& state);
+    /// Numbers a line as its kind asks; a returned material is marked.
+    void NumberLine(CPositionNumberer& numberer, IFormLine* line, Numbering numbering);
+    /// The component of a rate: its total with the master's rounding, and the rate's total of the component.
+    int32_t CalcComponent(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    /// Overhead or profit on the wages of the rate, gathered into `gathered`.
+    int32_t CalcIndirect(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals, double* gathered);
     /// Rounds to the master's money digits.
     double RoundMoney(double value);
     /// The bit of the calculation flags with which a resource's component is rounded step by step.

@@ -66,6 +66,7 @@ CLineKindTable MakeMtsnLineKinds()
     // The workers' labour of a rate is a row of it, which the passes over resource lines leave alone.
     LineKindRow& labour = kinds.Edit(LT_LABOUR_RESOURCE);
     labour.resource = ShownResource::None;
+    labour.rateRow.rowOfRate = true;
     labour.rateRow.factorGroups = &MtsnFactorGroups::Labour;
 
     kinds.Set({.kind = LT_COMPONENT,
@@ -111,6 +112,21 @@ CLineKindTable MakeMtsnLineKinds()
                .calc = {.setup = static_cast<SetupLineStep>(&R::AfterCostProfitLineChange)},
                .rateRow = {.deletion = {
                                .firstType = SI_OVERHEAD, .secondType = SI_PROFIT, .machinistsWages = true}}});
+
+    for (const int32_t row : {LT_COMPONENT, LT_COST, LT_PROFIT, LT_EXP_TOTAL, LT_COST_PROFIT})
+        kinds.Edit(row).rateRow.rowOfRate = true;
+
+    // What the calculation computes of each line before the lines are set up.
+    const auto calc = [](auto step) { return static_cast<RateRowCalcStep>(step); };
+    kinds.Edit(LT_EXPENSE).rateRow.calc = calc(&R::CalcExpenseLine);
+    kinds.Edit(LT_RESOURCE).rateRow.calc = calc(&R::CalcMaterialResourceLine);
+    kinds.Edit(LT_COMPONENT).rateRow.calc = calc(&R::CalcComponentLine);
+    kinds.Edit(LT_COST).rateRow.calc = calc(&R::CalcCostLine);
+    kinds.Edit(LT_PROFIT).rateRow.calc = calc(&R::CalcProfitLine);
+    kinds.Edit(LT_EXP_TOTAL).rateRow.calc = calc(&R::CalcExpTotalLine);
+    kinds.Edit(LT_COST_PROFIT).rateRow.calc = calc(&R::CalcCostProfitLine);
+    // The labour of a rate gets no number of its own.
+    kinds.Edit(LT_LABOUR_RESOURCE).calc.numbering = Numbering::None;
 
     // An additional sum takes the calculation context, as a material line does.
     kinds.Edit(LT_ADDITIONAL_SUM).calc.context = &M::SetMaterialLineCalcContext;

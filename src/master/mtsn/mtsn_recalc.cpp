@@ -1,0 +1,274 @@
+// The recalculation of an MTSN table: the job kinds of its lines, the rows of every rate computed from their
+// blocks, and the walk that sets the lines up and numbers the positions.
+
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "master/expense/calc_context.h"
+#include "host/host_ids.h"
+#include "host/test_log.h"
+#include "master/expense/block_trace.h"
+#include "master/expense/line_amounts.h"
+#include "master/expense/line_kind_table.h"
+#include "master/expense/line_kinds.h"
+#include "master/expense/nested_calls.h"
+#include "master/expense/position_numberer.h"
+#include "master/expense/test_regime.h"
+#include "master/jobkinds/correction_factors.h"
+#include "master/jobkinds/job_kind_totals.h"
+#include "master/mtsn/expense_master_mtsn.h"
+#include "master/mtsn/mtsn_line_calc.h"
+#include "master/mtsn/mtsn_rows.h"
+
+namespace {
+
+/// The bit of the test options that traces a recalculation.
+constexpr int32_t kTraceRecalculation = 0x80;
+
+/// A returned material, or one that goes back to the customer, takes the mark of its number.
+bool IsReturned(const EXPENSE_MATERIAL& material)
+{
+    return material.fUsed == UM_BACK || material.fUsed == UM_RESOURCE_BACK;
+}
+
+} // namespace
+
+void CExpenseMasterMTSNNew::Recalc(LineIdArray*)
+{
+    if (RecalcState().m_nRecalcLock > 0)
+        return;
+    const CNestedCallGuard nesting(NestedCall::Recalc);
+    ITestLog* log = RecalcState().testLog.Get();
+    const bool trace = log && log->IsActive() && (GetTestOptions(*this) & kTraceRecalculation);
+    std::wstring name;
+    if (trace)
+        name = FormatIdentity() + L" CExpenseMasterMTSNNew::Recalc(). ";
+    const CBlockTrace block(trace, log, name);
+
+    UpdateResourceLines();
+    ClearJobKindInfo(*this);
+    CollectAllJobKindInfo(GetJobKindModuleValue());
+    CalcSpecialLines();
+
+    CPositionNumberer numberer(*this);
+    for (const LineEntry& entry : Lines()) {
+        IFormLine* line = entry.line.Get();
+        numberer.SetSection(line);
+        const LineCalcSteps& steps = LineKindRowOf(*this, line).calc;
+        if (steps.setup)
+            (this->*steps.setup)(line);
+        NumberLine(numberer, line, steps.numbering);
+    }
+    if (GetMasterPropertyInt(this, Property::LastExpenseNumber) != numberer.Current())
+        SetMasterPropertyInt(this, Property::LastExpenseNumber, numberer.Current());
+    CollectLineAmounts(*this);
+    if (trace && IsTestRegimeOff(*this))
+        log->Close(1);
+}
+
+void CExpenseMasterMTSNNew::NumberLine(CPositionNumberer& numberer, IFormLine* line, Numbering numbering)
+{
+    switch (numbering) {
+    case Numbering::Position:
+        numberer.NumberLine();
+        break;
+    case Numbering::Resource:
+        if (const EXP_MATERIAL* material = GetExpMaterial(line))
+            numberer.FormatNumber(IsReturned(*material));
+        break;
+    case Numbering::ReturnableResource:
+        numberer.FormatNumber(true);
+        break;
+    case Numbering::MaterialLine:
+        if (const EXP_MATERIAL2* material = GetExpMaterial2(line); material && numberer.IsAutomatic())
+            numberer.NumberLine(IsReturned(*material));
+        break;
+    case Numbering::None:
+        break;
+    }
+}
+
+int32_t CExpenseMasterMTSNNew::CollectAllJobKindInfo(uint32_t options)
+{
+    for (const LineEntry& entry : Lines())
+        CollectLineJobKindInfo(entry.line.Get(), options);
+    return 1;
+}
+
+int32_t CExpenseMasterMTSNNew::CollectLineJobKindInfo(IFormLine* line, uint32_t options)
+{
+    if (!line)
+        return 0;
+    // The lines that keep job kinds of their own: rates, additional sums, material, machine, transport and
+    // loading lines.
+    if (!LineKindRowOf(*this, line).calc.keepsJobKinds || UsesLineFactorRecords())
+        return 1;
+    ComPtr<IJobKindData> indexing;
+    ComPtr<IJobKindData> indirect;
+    GetEffectiveIndexingJobKindID(line, indexing.Put());
+    const int32_t indirectId = GetEffectiveIndirectJobKindID(line, indirect.Put());
+    AddJobKindInfo(*this, line, indexing.Get(), indirect.Get(), options);
+    LoadJobKindFactorsKZ(*this, indirectId);
+    return 1;
+}
+
+void CExpenseMasterMTSNNew::CalcSpecialLines()
+{
+    CMTSNLineCalc rate;
+    MTSN_RATE_TOTALS totals{};
+    for (const LineEntry& entry : Lines()) {
+        IFormLine* line = entry.line.Get();
+        const LineKindRow& row = LineKindRowOf(*this, line);
+        if (IsRateKind(row.kind)) {
+            rate.Bind(line, 0, nullptr, Options().calcFlags);
+            totals = {};
+        }
+        if (row.rateRow.calc)
+            (this->*row.rateRow.calc)(line, &rate, &totals);
+    }
+}
+
+int32_t CExpenseMasterMTSNNew::CalcExpenseLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
+{
+    return line && rate && totals && rate->IsBound() ? 1 : 0;
+}
+
+int32_t CExpenseMasterMTSNNew::CalcComponent(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
+{
+    COMPONENT_DATA* component = GetComponentData(line);
+    const EXP_MATERIAL* material = GetExpMaterial(line);
+    if (!component || !material || !rate || !totals || !rate->IsBound() ||
+        material->liExpenceLineID != rate->m_line->GetLineID())
+        return 0;
+    const int32_t variant = GetLineIndex(line);
+    if (variant < ComponentVariant::Salary || variant > ComponentVariant::Materials)
+        return 0;
+    // The unit value as the rate has it now, which the set-up after the calculation would take only then.
+    ReadComponentPriceFromRate(line);
+    int32_t numberDigits = 0;
+    int32_t moneyDigits = 2;
+    GetPrecision(&numberDigits, &moneyDigits);
+    CalcTotalRounded(*component, moneyDigits, IsSingleRoundingNeeded(*this, rate->m_line.Get()));
+    const double total = component->dblTotal * rate->GetQuantity();
+    totals->components[variant] = total;
+    SINGLE_EXPENSE& record = *rate->m_expense;
+    double* rateTotals[] = {&record.dblSalaryTotal, &record.dblMachinesTotal, &record.dblMachSalaryTotal,
+                            &record.dblMaterialsTotal};
+    *rateTotals[variant] = total;
+    // The machinists' wages are a part of the machines.
+    if (variant != ComponentVariant::MachinistSalary)
+        totals->direct += total;
+    return 1;
+}
+
+int32_t CExpenseMasterMTSNNew::CalcComponentLine(IFormLine* line, CMTSNLineCalc* rate,
+                                                 MTSN_RATE_TOTALS* totals)
+{
+    switch (GetLineIndex(line)) {
+    case ComponentVariant::Salary:
+        return CalcSalaryComponentLine(line, rate, totals);
+    case ComponentVariant::Machines:
+        return CalcMachinesComponentLine(line, rate, totals);
+    case ComponentVariant::MachinistSalary:
+        return CalcMachinistSalaryComponentLine(line, rate, totals);
+    case ComponentVariant::Materials:
+        return CalcMaterialsComponentLine(line, rate, totals);
+    default:
+        return 0;
+    }
+}
+
+int32_t CExpenseMasterMTSNNew::CalcSalaryComponentLine(IFormLine* line, CMTSNLineCalc* rate,
+                                                       MTSN_RATE_TOTALS* totals)
+{
+    return CalcComponent(line, rate, totals);
+}
+
+int32_t CExpenseMasterMTSNNew::CalcMachinesComponentLine(IFormLine* line, CMTSNLineCalc* rate,
+                                                         MTSN_RATE_TOTALS* totals)
+{
+    return CalcComponent(line, rate, totals);
+}
+
+int32_t CExpenseMasterMTSNNew::CalcMachinistSalaryComponentLine(IFormLine* line, CMTSNLineCalc* rate,
+                                                                MTSN_RATE_TOTALS* totals)
+{
+    return CalcComponent(line, rate, totals);
+}
+
+int32_t CExpenseMasterMTSNNew::CalcMaterialsComponentLine(IFormLine* line, CMTSNLineCalc* rate,
+                                                          MTSN_RATE_TOTALS* totals)
+{
+    return CalcComponent(line, rate, totals);
+}
+
+int32_t CExpenseMasterMTSNNew::CalcIndirect(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals,
+                                            double* gathered)
+{
+    COST_PROFIT_DATA* block = GetSpecialLineData(line);
+    if (!block || !rate || !totals || !rate->IsBound() || block->iExpenseLineID != rate->m_line->GetLineID())
+        return 0;
+    // On workers' wages, or, separately, on machinists' wages.
+    const bool machinists = UsesSeparateMachinistSalary() && GetLineIndex(line) == CostVariant::Machinists;
+    const double wages =
+        totals->components[machinists ? ComponentVariant::MachinistSalary : ComponentVariant::Salary];
+    block->dblTotal = wages * block->dblCoefficient;
+    *gathered += block->dblTotal;
+    totals->indirect += block->dblTotal;
+    return 1;
+}
+
+int32_t CExpenseMasterMTSNNew::CalcCostLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
+{
+    return totals ? CalcIndirect(line, rate, totals, &totals->overhead) : 0;
+}
+
+int32_t CExpenseMasterMTSNNew::CalcProfitLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
+{
+    return totals ? CalcIndirect(line, rate, totals, &totals->profit) : 0;
+}
+
+int32_t CExpenseMasterMTSNNew::CalcCostProfitLine(IFormLine* line, CMTSNLineCalc* rate,
+                                                  MTSN_RATE_TOTALS* totals)
+{
+    return totals ? CalcIndirect(line, rate, totals, &totals->overhead) : 0;
+}
+
+int32_t CExpenseMasterMTSNNew::CalcExpTotalLine(IFormLine* line, CMTSNLineCalc* rate,
+                                                MTSN_RATE_TOTALS* totals)
+{
+    COST_PROFIT_DATA* block = GetSpecialLineData(line);
+    if (!line || !rate || !totals || !rate->IsBound() || !block ||
+        block->iExpenseLineID != rate->m_line->GetLineID())
+        return 0;
+    block->dblTotal = totals->direct;
+    // The longer block also keeps the rate's overhead and profit and its labour.
+    if (EXP_TOTAL_DATA* longer = FindExpTotalData(line)) {
+        longer->dblSecond = totals->indirect;
+        longer->dblLabourTotal = rate->m_expense->dblLabourCostTotal;
+    }
+    rate->m_expense->dblDirectTotal = totals->direct;
+    return 1;
+}
+
+int32_t CExpenseMasterMTSNNew::CalcMaterialResourceLine(IFormLine* line, CMTSNLineCalc*, MTSN_RATE_TOTALS*)
+{
+    UpdateComponentFromResource(line);
+    return 1;
+}
+
+bool CExpenseMasterMTSNNew::CanCalcLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
+{
+    return line && rate && totals && rate->IsBound();
+}
+
+void CExpenseMasterMTSNNew::CalcTotalRounded(COMPONENT_DATA& component, int32_t digits, bool singleRounding)
+{
+    component.dblTotal = 0.0;
+    if (singleRounding) {
+        component.dblTotal = RoundByMaster(this, static_cast<double>(ComponentProduct(component)), digits);
+        return;
+    }
+    double total = RoundByMaster(this, component.dblCorrection * component.dblPrice, digits);
+    total = RoundByMaster(this, total * component.dblWinterRise, digits);
+    component.dblTotal = RoundByMaster(this, total * component.dblCommon, digits);
+}
