@@ -236,6 +236,47 @@ public:
     virtual int32_t ReservedB(int32_t, int32_t) { return 0; }
     virtual int32_t ReservedC(int32_t, int32_t) { return 0; }
 
+    // The streams of the rows of a rate and of the materials under it (mtsn_line_storage.cpp). A writer
+    // answers false, with nothing written, for a line without the blocks it writes; a reader answers the new
+    // line's id, or -1 when no line could be made or it lacks its blocks, and keeps the links the creation
+    // gave the line.
+    /// "Component": the variant, the material record and the component, the flags word.
+    virtual bool SaveComponentLine(IStorage* storage, IFormLine* line, void* context);
+    virtual int32_t LoadComponentLine(IStorage* storage, int32_t position, int32_t* number,
+                                      ICopyContext* copy);
+    /// "Cost", "Profit", "CostProfit": the variant, the 536 bytes of the row's block, the flags word; a
+    /// reader takes only the coefficient, and a variant above 1 is noted and taken by its lowest bit.
+    virtual bool SaveCostLine(IStorage* storage, IFormLine* line, void* context);
+    virtual bool SaveProfitLine(IStorage* storage, IFormLine* line, void* context);
+    virtual bool SaveCostProfitLine(IStorage* storage, IFormLine* line, void* context);
+    virtual int32_t LoadCostLine(IStorage* storage, int32_t position, int32_t* number, ICopyContext* copy);
+    virtual int32_t LoadProfitLine(IStorage* storage, int32_t position, int32_t* number, ICopyContext* copy);
+    virtual int32_t LoadCostProfitLine(IStorage* storage, int32_t position, int32_t* number,
+                                       ICopyContext* copy);
+    /// "LabourCost": the three blocks and the flags word.
+    virtual bool SaveLabourCostLine(IStorage* storage, IFormLine* line, void* context);
+    virtual int32_t LoadLabourCostLine(IStorage* storage, int32_t position, int32_t* number,
+                                       ICopyContext* copy);
+    /// "ExpTotal": the definer, the 536 bytes of the block, the flags word.
+    virtual bool SaveExpTotalLine(IStorage* storage, IFormLine* line, void* context);
+    virtual int32_t LoadExpTotalLine(IStorage* storage, int32_t position, int32_t* number,
+                                     ICopyContext* copy);
+    /// "Resource" or "ResourceBack": the material record and the flags word; "Component": its 552 bytes.
+    bool SaveResourceLine(IStorage* storage, IFormLine* line, void* context) override;
+    bool SaveResourceBackLine(IStorage* storage, IFormLine* line, void* context) override;
+    /// The institutes are read and dropped; the material is linked to the rate above it.
+    int32_t LoadResourceLine(IStorage* storage, int32_t position, int32_t* number,
+                             ICopyContext* copy) override;
+    int32_t LoadResourceBackLine(IStorage* storage, int32_t position, int32_t* number,
+                                 ICopyContext* copy) override;
+    /// Without institutes, and not linked.
+    int32_t LoadResourceLineNoInstitutes(IStorage* storage, int32_t position, int32_t* number,
+                                         ICopyContext* copy) override;
+    int32_t LoadResourceBackLineNoInstitutes(IStorage* storage, int32_t position, int32_t* number,
+                                             ICopyContext* copy) override;
+    /// What a returnable material reads between its record and its flags; nothing here.
+    virtual void LoadResourceBackExtra(IStorage*, IFormLine*) {}
+
     /// The block of rows after a rate line (mtsn_rate_block.cpp), their coefficients seeded from the
     /// indexation records of the rate's code. True when the whole block was made.
     virtual bool AddRateSpecialLines(IFormLine* rateLine);
@@ -294,6 +335,14 @@ public:
     int32_t CalcComponent(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
     /// Overhead or profit on the wages of the rate, gathered into `gathered`.
     int32_t CalcIndirect(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals, double* gathered);
+    /// A line of the kind and variant made at the load position; null when none could be made.
+    ComPtr<IFormLine> MakeStoredLine(int32_t position, int32_t kind, int32_t variant);
+    bool SaveCostProfit(IStorage* storage, IFormLine* line, const wchar_t* name);
+    int32_t LoadCostProfit(IStorage* storage, int32_t position, int32_t kind, const wchar_t* name,
+                           const wchar_t* changedNote);
+    bool SaveMaterial(IStorage* storage, IFormLine* line, const wchar_t* name, int componentIndex);
+    int32_t LoadMaterial(IStorage* storage, int32_t position, int32_t kind, const wchar_t* name,
+                         int componentIndex, bool withInstitutes);
     /// Rounds to the master's money digits.
     double RoundMoney(double value);
     /// The bit of the calculation flags with which a resource's component is rounded step by step.

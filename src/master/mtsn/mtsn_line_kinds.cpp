@@ -116,6 +116,30 @@ CLineKindTable MakeMtsnLineKinds()
     for (const int32_t row : {LT_COMPONENT, LT_COST, LT_PROFIT, LT_EXP_TOTAL, LT_COST_PROFIT})
         kinds.Edit(row).rateRow.rowOfRate = true;
 
+    // The streams of the rows of a rate, each under its type code.
+    const auto writer = [](auto step) { return static_cast<LineWriter>(step); };
+    const auto reader = [](auto step) { return static_cast<LineReader>(step); };
+    const auto store = [&](int32_t kind, LineWriter write, LineReader read) {
+        LineKindRow& row = kinds.Edit(kind);
+        row.writer = write;
+        row.reader = read;
+        row.transferReader = nullptr;
+        row.loneTransferReader = nullptr;
+    };
+    store(LT_COMPONENT, writer(&R::SaveComponentLine), reader(&R::LoadComponentLine));
+    store(LT_COST, writer(&R::SaveCostLine), reader(&R::LoadCostLine));
+    store(LT_PROFIT, writer(&R::SaveProfitLine), reader(&R::LoadProfitLine));
+    store(LT_EXP_TOTAL, writer(&R::SaveExpTotalLine), reader(&R::LoadExpTotalLine));
+    store(LT_COST_PROFIT, writer(&R::SaveCostProfitLine), reader(&R::LoadCostProfitLine));
+    store(LT_LABOUR_RESOURCE, writer(&R::SaveLabourCostLine), reader(&R::LoadLabourCostLine));
+    // The machinists' labour is stored by no one here: its lines do not come back.
+    LineKindRow& machinists = kinds.Edit(LT_MACHINIST_LABOUR_RESOURCE);
+    machinists.typeCode = 0;
+    machinists.writer = nullptr;
+    // Only transport, loading and machine lines read their stored numbers.
+    kinds.Edit(LT_EXPENSE).readerTakesNumber = false;
+    kinds.Edit(LT_MATERIAL).readerTakesNumber = false;
+
     // What the calculation computes of each line before the lines are set up.
     const auto calc = [](auto step) { return static_cast<RateRowCalcStep>(step); };
     kinds.Edit(LT_EXPENSE).rateRow.calc = calc(&R::CalcExpenseLine);

@@ -1,0 +1,179 @@
+// An MTSN table written into the document storage and read back by a second table: every kind of its lines
+// comes back with its blocks, under new line ids and linked to the rates read with it.
+
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/text.h"
+#include "devhost/storage/compound_file.h"
+#include "devhost/storage/memory_storage.h"
+#include "host/expense_master.h"
+#include "tests/master/mtsn/mtsn_table.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+
+namespace {
+
+using devhost::CompoundFile;
+using devhost::MemoryStorage;
+
+EXPENSE_FACTOR Group(const wchar_t* name, double salary, double machinists)
+{
+    EXPENSE_FACTOR factor = MakeNeutralFactor();
+    CopyText(factor.wcName, WideView(name));
+    factor.dblSal = salary;
+    factor.dblMachSal = machinists;
+    return factor;
+}
+
+class StorageTest : public MtsnTableTest
+{
+protected:
+    StorageTest()
+    {
+        // Unaccounted and returned materials keep lines of their own under their rate.
+        master->Options().addResources = true;
+        rate = Insert(LT_EXPENSE, 2);
+        SINGLE_EXPENSE& record = *GetLineExpenseRecord(rate.Get());
+        record.dblQuantity = 3.0;
+        record.dblSalary = 10.0;
+        record.dblMaterials = 4.0;
+        const std::vector<EXPENSE_FACTOR> factors = {Group(L"Коэффициенты пересчета", 1.5, 1.0),
+                                                     Group(L"Коэффициенты накладных расходов", 0.7, 0.6)};
+        QueryAs<IExpenseMasterMTSN>(static_cast<CQVKMaster*>(master))->ApplyLineFactors(&factors, rate.Get());
+        // A material under the materials component, and a returnable one after it.
+        material = Insert(LT_RESOURCE, 0, At(5)->GetLineID());
+        CopyText(FindExpMaterial(material.Get())->wcCode, WideView(L"101-0001"));
+        FindComponentData(material.Get())->dblCorrection = 1.25;
+        const auto returned = Insert(LT_RESOURCE_BACK, 0, At(6)->GetLineID());
+        CopyText(FindExpMaterial(returned.Get())->wcCode, WideView(L"101-0782"));
+        Insert(LT_TOTAL);
+        master->Recalculate();
+    }
+
+    /// The table saved and read by a new MTSN table on a form of its own.
+    CExpenseMasterMTSNNew&
+    Reopen(const std::function<void(std::map<std::wstring, devhost::Bytes>&)>& damage = {})
+    {
+        CompoundFile saved;
+        EXPECT_TRUE(master->SaveToDocument(saved.Get()));
+        std::map<std::wstring, devhost::Bytes> streams = MemoryStorage::CopyOf(saved.Get()).Streams();
+        if (damage)
+            damage(streams);
+        MemoryStorage storage;
+        for (const auto& [path, bytes] : streams)
+            storage.Put(path, bytes);
+        const CompoundFile file = CompoundFile::CopyOf(storage.Get());
+        const auto object = MakeCom<CMasterObject<CExpenseMasterMTSNNew>>();
+        devhost::Form& other = document->AddForm("Копия");
+        CQVKMaster& added = other.AddMaster(static_cast<CQVKMaster*>(object.Get()));
+        added.InitNew();
+        // A line of its own first, so that the stored lines arrive under other ids than they had.
+        other.InsertLine(added, -1, {kBase + LT_TEXT, 0, 0});
+        EXPECT_TRUE(added.LoadFromDocument(file.Get(), nullptr));
+        return *object.Get();
+    }
+
+    /// The (kind, variant) of the lines a table read, without its own first line.
+    static std::vector<std::pair<int32_t, int32_t>> KindsOf(CExpenseMasterMTSNNew& table)
+    {
+        std::vector<std::pair<int32_t, int32_t>> kinds;
+        for (const LineEntry& entry : table.Lines()) {
+            if (entry.id == table.Lines().begin()->id)
+                continue;
+            const LINE_TYPE_KEY key = LineKeyOf(entry.line.Get());
+            kinds.emplace_back(key.iTypeID - kBase, key.iKey);
+        }
+        return kinds;
+    }
+
+    std::wstring PathOf(IFormLine* line, const wchar_t* name) const
+    {
+        return L"Lines/" + std::to_wstring(line->GetLineID()) + L"/" + name;
+    }
+
+    ComPtr<IFormLine> rate;
+    ComPtr<IFormLine> material;
+};
+
+TEST_F(StorageTest, EveryKindComesBackWithItsBlocksAndItsRate)
+{
+    CExpenseMasterMTSNNew& copy = Reopen();
+    ASSERT_EQ(KindsOf(copy), Kinds());
+    // The stored lines follow the copy's own first line.
+    const std::vector<IFormLine*> lines(copy.Lines().Ordered().begin() + 1, copy.Lines().Ordered().end());
+    IFormLine* reread = lines.at(0);
+    ASSERT_NE(reread->GetLineID(), rate->GetLineID()) << "the lines come back under new ids";
+    const int32_t rateId = reread->GetLineID();
+
+    // The components keep their coefficients, take their price from the rate read, and name it.
+    const COMPONENT_DATA* wages = FindComponentData(lines[1]);
+    ASSERT_NE(wages, nullptr);
+    EXPECT_EQ(wages->dblCommon, 1.5);
+    EXPECT_EQ(wages->dblPrice, 10.0);
+    EXPECT_STREQ(wages->wcName, L"");
+    EXPECT_EQ(FindExpMaterial(lines[1])->liExpenceLineID, rateId);
+    EXPECT_EQ(FindExpMaterial(lines[1])->iOldDBID, -rateId) << "minus the id of its rate, as loading has it";
+    // Overhead keeps its coefficient; its total and name are those of a new row.
+    const COST_PROFIT_DATA* overhead = FindSpecialLineData(lines[7]);
+    ASSERT_NE(overhead, nullptr);
+    EXPECT_EQ(overhead->dblCoefficient, 0.7);
+    EXPECT_EQ(overhead->iExpenseLineID, rateId);
+    EXPECT_STREQ(overhead->wcName, L"НР от з.п. рабочих");
+    // The materials with their components, linked to the rate read before them.
+    const EXP_MATERIAL* water = FindExpMaterial(lines[5]);
+    ASSERT_NE(water, nullptr);
+    EXPECT_STREQ(water->wcCode, L"101-0001");
+    EXPECT_EQ(water->liExpenceLineID, rateId);
+    EXPECT_EQ(FindComponentData(lines[5])->dblCorrection, 1.25);
+    EXPECT_STREQ(FindExpMaterial(lines[6])->wcCode, L"101-0782");
+    EXPECT_NE(LineBlockOfSize(lines[6], 2, BlockSize::Component), nullptr);
+    // The labour and the rate's total.
+    EXPECT_EQ(static_cast<const COST_PROFIT_DATA*>(LineBlocksOf(lines[11])->pBlocks[2])->iExpenseLineID,
+              rateId);
+    EXPECT_EQ(FindSpecialLineData(lines[12])->iExpenseLineID, rateId);
+
+    // Recalculated, the copy has the same figures.
+    copy.Recalculate();
+    EXPECT_EQ(FindSpecialLineData(lines[12])->dblTotal, FindSpecialLineData(At(12))->dblTotal);
+    EXPECT_EQ(GetLineExpenseRecord(reread)->dblDirectTotal, GetLineExpenseRecord(rate.Get())->dblDirectTotal);
+}
+
+TEST_F(StorageTest, AStoredVariantOfOverheadAboveOneIsTakenByItsLowestBit)
+{
+    const std::wstring path = PathOf(At(7), L"Cost");
+    CExpenseMasterMTSNNew& copy = Reopen([&](auto& streams) {
+        ASSERT_TRUE(streams.count(path));
+        streams[path][0] = 3;
+    });
+    EXPECT_EQ(KindsOf(copy).at(7), std::make_pair(int32_t{LT_COST}, 1));
+    std::vector<std::wstring> notes;
+    for (const devhost::LogEntry& entry : host.Log())
+        notes.push_back(entry.text);
+    EXPECT_THAT(notes, testing::Contains(std::wstring(L"Изменен тип строки накладных расходов")));
+}
+
+TEST_F(StorageTest, ARowWhoseVariantCannotBeReadIsNotMade)
+{
+    const std::wstring path = PathOf(At(1), L"Component");
+    CExpenseMasterMTSNNew& copy = Reopen([&](auto& streams) { streams[path].resize(2); });
+    const auto kinds = KindsOf(copy);
+    EXPECT_EQ(kinds.size(), Kinds().size() - 1);
+    EXPECT_EQ(kinds.at(1), std::make_pair(int32_t{LT_COMPONENT}, 1));
+}
+
+TEST_F(StorageTest, AWriterOfALineWithoutItsBlocksWritesNothing)
+{
+    CompoundFile file;
+    const auto bare = MakeCom<devhost::FormLine>();
+    EXPECT_FALSE(master->SaveComponentLine(file.Get(), bare.Get(), nullptr));
+    EXPECT_FALSE(master->SaveCostLine(file.Get(), bare.Get(), nullptr));
+    EXPECT_FALSE(master->SaveLabourCostLine(file.Get(), bare.Get(), nullptr));
+    EXPECT_TRUE(MemoryStorage::CopyOf(file.Get()).Streams().empty());
+    EXPECT_EQ(master->LoadComponentLine(nullptr, -1, nullptr, nullptr), -1);
+}
+
+} // namespace
