@@ -272,6 +272,17 @@ enum class ResourceWalk
     PassesOver,
 };
 
+/// How the masters whose transfers read every kind on its own take a line of the kind from a transfer storage
+/// (IExpMasterExchangeData::ReadExchangeLines); what they refuse, they store with no type code and no data.
+enum class ExchangeRead
+{
+    Refused,
+    /// Through the kind's reader.
+    Reader,
+    /// A line with no data of its own; a section's caption is its set-up's, a text's its stream's.
+    Plain,
+};
+
 /// The coefficient of its rate that deleting a row of overhead or profit takes away: the first record of
 /// one of two types.
 struct RowDeletion
@@ -303,6 +314,7 @@ struct RateRowSteps
     RateLink link = RateLink::None;
     ResourceWalk resourceWalk = ResourceWalk::Ends;
     RowDeletion deletion;
+    ExchangeRead exchange = ExchangeRead::Refused;
 };
 
 /// The variants a row tells apart; a kind whose variants all take the same steps lists one.

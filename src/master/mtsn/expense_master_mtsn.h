@@ -277,6 +277,28 @@ public:
     /// What a returnable material reads between its record and its flags; nothing here.
     virtual void LoadResourceBackExtra(IStorage*, IFormLine*) {}
 
+    // Rates from outside the table (mtsn_import.cpp).
+    /// The rows of a rate that an exchange file brought, from its coefficients: the index as the components'
+    /// recalculation, the other coefficients as their correction, overhead and profit as the rows' rates; the
+    /// list gains the index, overhead and profit it lacked. E_FAIL without the rate's record, or when a row
+    /// cannot be made.
+    HRESULT ReadXmlExpenseExtra(IFormLine* rateLine, IXMLDOMElement* position, ISyncIdMap* ids) override;
+    /// A rate put in by its code gets its rows, unless it has them.
+    bool FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber, int32_t* status,
+                                 bool loaderByte, const wchar_t* baseText, uint32_t flags) override;
+    /// The amounts of the corrections of indirect costs (types 30 to 33) are 0, and those of unaccounted
+    /// materials (8) while they are a part of the direct cost.
+    double STDMETHODCALLTYPE GetAmount(const AMOUNT_KEY* key) override;
+    double STDMETHODCALLTYPE GetAmountOfType(int32_t type, int32_t definer) override;
+
+    // The transfer storage (mtsn_exchange.cpp).
+    /// The lines with the streams of their kinds, with no designs; a kind that no reader takes goes with no
+    /// type code and no data. The header says that the lines come with their rows.
+    void SaveExchangeLines(const CountedArray<int>& ids, IStorage* storage) override;
+    /// One stored line at a position: every kind the rows read, plain lines, sections and texts; a rate gets
+    /// a fresh block of rows. Throws for a kind it does not take.
+    ComPtr<IFormLine> ReadExchangeLine(int32_t storedId, int32_t position, IStorage* storage) override;
+
     /// The block of rows after a rate line (mtsn_rate_block.cpp), their coefficients seeded from the
     /// indexation records of the rate's code. True when the whole block was made.
     virtual bool AddRateSpecialLines(IFormLine* rateLine);
@@ -343,6 +365,9 @@ public:
     bool SaveMaterial(IStorage* storage, IFormLine* line, const wchar_t* name, int componentIndex);
     int32_t LoadMaterial(IStorage* storage, int32_t position, int32_t kind, const wchar_t* name,
                          int componentIndex, bool withInstitutes);
+    /// Whether the rows of the rate's total after it name it.
+    bool HasRows(IFormLine* rateLine);
+    bool IsAmountLeftOut(int32_t type);
     /// Rounds to the master's money digits.
     double RoundMoney(double value);
     /// The bit of the calculation flags with which a resource's component is rounded step by step.

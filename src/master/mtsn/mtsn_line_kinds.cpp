@@ -140,6 +140,16 @@ CLineKindTable MakeMtsnLineKinds()
     kinds.Edit(LT_EXPENSE).readerTakesNumber = false;
     kinds.Edit(LT_MATERIAL).readerTakesNumber = false;
 
+    // What a transfer storage brings back of each kind.
+    for (const int32_t row : std::initializer_list<int32_t>{
+             LT_EXPENSE, LT_FACTOR, LT_ADDITIONAL_SUM, LT_TOTAL, LT_MATERIAL, LT_TRANSPORT, LT_LOAD_UNLOAD,
+             LT_BACK_TOTAL, LT_MACHINE_RESOURCE, LT_COMPONENT, LT_COST, LT_PROFIT, LT_LABOUR_RESOURCE,
+             LT_RESOURCE, LT_EXP_TOTAL, LT_RESOURCE_BACK})
+        kinds.Edit(row).rateRow.exchange = ExchangeRead::Reader;
+    for (const int32_t row :
+         {LT_TABLE_HEADER, LT_TABLE_SUBHEADER, LT_EMPTY, LT_SPEC_RATES, LT_SECTION, LT_TEXT})
+        kinds.Edit(row).rateRow.exchange = ExchangeRead::Plain;
+
     // What the calculation computes of each line before the lines are set up.
     const auto calc = [](auto step) { return static_cast<RateRowCalcStep>(step); };
     kinds.Edit(LT_EXPENSE).rateRow.calc = calc(&R::CalcExpenseLine);

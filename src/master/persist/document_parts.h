@@ -58,6 +58,10 @@ enum class LineForm
 /// One sub-storage named by the line's id, committed.
 void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry, LineForm form);
 
+/// The caption of a text line from its "Text" stream; empty for none, and for a length that is negative or
+/// runs past the stream's end.
+std::wstring LoadText(IStorage* storage);
+
 /// "Type", "Print" and "UseInTotal", each required.
 struct CommonLineStreams
 {

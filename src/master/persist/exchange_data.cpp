@@ -245,7 +245,12 @@ public:
         if (!storage || !line)
             return E_INVALIDARG;
         *line = nullptr;
-        return AnswerFail([&] { *line = ReadLine(m_master, storedLineId, insertBefore, storage).Detach(); });
+        return AnswerFail([&] {
+            ComPtr<IFormLine> read = m_master.ReadExchangeLine(storedLineId, insertBefore, storage);
+            if (!read)
+                throw ECOMError(E_FAIL);
+            *line = read.Detach();
+        });
     }
 
     HRESULT STDMETHODCALLTYPE ReadExchangeMasterData(IStorage* storage) override
@@ -269,7 +274,7 @@ public:
     {
         if (!lineIds || !storage)
             return E_INVALIDARG;
-        return AnswerFail([&] { SaveExchange(m_master, *lineIds, storage); });
+        return AnswerFail([&] { m_master.SaveExchangeLines(*lineIds, storage); });
     }
 
     HRESULT STDMETHODCALLTYPE LoadExchangeData(int insertBefore, IStorage* storage, int checkOnly,
@@ -284,6 +289,16 @@ private:
 };
 
 } // namespace
+
+void CLineStorageHooks::SaveExchangeLines(const CountedArray<int>& ids, IStorage* storage)
+{
+    SaveExchange(MasterOf(*this), ids, storage);
+}
+
+ComPtr<IFormLine> CLineStorageHooks::ReadExchangeLine(int32_t storedId, int32_t position, IStorage* storage)
+{
+    return ReadLine(MasterOf(*this), storedId, position, storage);
+}
 
 ComPtr<IExpMasterExchangeData> MakeMasterExchangeData(CExpenseMaster& master)
 {

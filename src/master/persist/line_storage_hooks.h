@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/com_ptr.h"
+
 // The per-kind writers and readers of a line's sub-storage, which a master class may replace for its own
 // kinds. A writer takes (line sub-storage, line, filter or null) and answers true when it wrote; a reader
 // takes (line sub-storage, insert position, the line's stored number or null, identity registry or null)
@@ -38,6 +40,9 @@ public:
 protected:
     ~CLineDataFilter() = default;
 };
+
+template <class T>
+struct CountedArray;
 
 class CLineStorageHooks
 {
@@ -128,6 +133,11 @@ public:
 
     /// The named values that a master class keeps beside "MasterData" in the document storage; the expense
     /// master keeps none and answers true. False for a null storage or a value that could not be written.
+    /// IExpMasterExchangeData: the listed lines into a transfer storage, and one stored line read back at a
+    /// position (null: none read). Both throw on failure (exchange_data.cpp).
+    virtual void SaveExchangeLines(const CountedArray<int>& ids, IStorage* storage);
+    virtual ComPtr<IFormLine> ReadExchangeLine(int32_t storedId, int32_t position, IStorage* storage);
+
     virtual bool SaveDocumentValues(IStorage* storage) { return storage != nullptr; }
     /// Each value only when it is there; false for a null storage.
     virtual bool LoadDocumentValues(IStorage* storage) { return storage != nullptr; }
