@@ -38,6 +38,23 @@ static_assert(offsetof(MTSN_RATE_TOTALS, direct) == 88 && offsetof(MTSN_RATE_TOT
 struct LineKindRow;
 struct RowDeletion;
 
+/// The coefficients of a rate by kind, as its rows take them.
+struct LINE_FACTOR_SET
+{
+    EXPENSE_FACTOR correction;
+    EXPENSE_FACTOR index;
+    EXPENSE_FACTOR winter;
+    EXPENSE_FACTOR winterMaterials;
+    EXPENSE_FACTOR overhead;
+    EXPENSE_FACTOR profit;
+    EXPENSE_FACTOR machinistsOverhead;
+    EXPENSE_FACTOR machinistsProfit;
+    EXPENSE_FACTOR otherCosts;
+};
+
+struct BASE_INDEX_FACTOR;
+struct EXPENSE_MACHINE;
+
 class CExpenseMasterMTSNNew : public CExpenseMasterPI
 {
 public:
@@ -277,6 +294,43 @@ public:
     /// What a returnable material reads between its record and its flags; nothing here.
     virtual void LoadResourceBackExtra(IStorage*, IFormLine*) {}
 
+    // The coefficients as the price base gives them (mtsn_factor_sets.cpp).
+    /// Fresh records of the three kinds that every rate has; overhead and profit with their multipliers 0
+    /// when the low byte of `clear` is set. Null for a null record.
+    virtual EXPENSE_FACTOR* InitIndexFactor(EXPENSE_FACTOR* record);
+    virtual EXPENSE_FACTOR* InitOverheadFactor(EXPENSE_FACTOR* record, int32_t clear);
+    virtual EXPENSE_FACTOR* InitProfitFactor(EXPENSE_FACTOR* record, int32_t clear);
+    /// The eight multipliers 0, resp. 1.0.
+    virtual EXPENSE_FACTOR* ClearFactorValues(EXPENSE_FACTOR* record);
+    virtual EXPENSE_FACTOR* ResetFactorValues(EXPENSE_FACTOR* record);
+    /// Overhead and profit, on workers' and on machinists' wages, with their multipliers 0.
+    virtual void ClearCostProfitFactors(LINE_FACTOR_SET* set);
+    /// Every record, in order, into the list.
+    virtual void AppendFactorsToList(ICoefficient* coefficients, const std::vector<EXPENSE_FACTOR>* records);
+    /// Gives a list that lacks an index, an overhead or a profit record the default one, and orders it: the
+    /// others, the index, the overhead, the profit. Nothing for an object without a list.
+    virtual void ApplyDefaultFactors(IUnknown* object, int32_t clear);
+    /// The set from the indexation records of the code at the period (year, then month); 1, or 0 for a null
+    /// set or code.
+    virtual int32_t FillFactorSetDefaults(LINE_FACTOR_SET* set, const char* code, const char* catalogue,
+                                          int32_t year, int32_t month);
+    /// Multiplies the component's winter rise and recalculation by the index factors of the resource at the
+    /// master's period; 1, or 0 for a null argument or without the operation.
+    virtual int32_t ApplyMaterialIndexFactors(const EXPENSE_MATERIAL* material, COMPONENT_DATA* component);
+    virtual int32_t ApplyMachineIndexFactors(const EXPENSE_MACHINE* machine, COMPONENT_DATA* component);
+    /// The period of a base's price level "...month.year"; 1, or 0 when it cannot be read.
+    virtual int32_t GetBasePriceLevel(const wchar_t* baseCode, int32_t* first, int32_t* second);
+    /// The component's total, written into the rate's unit value of its variant; false without them.
+    virtual bool WriteComponentTotalToRate(IFormLine* line);
+    /// The steps of the regional masters' universal lines of wages, and of machines.
+    virtual void CalcUniversalSalaryCost(IFormLine* line);
+    virtual void CalcUniversalMachinesCost(IFormLine* line);
+    /// A material under its rate: its quantity, price and total from the rate and its component.
+    void UpdateResourceComponent(IFormLine* line) override;
+    /// An unaccounted material, resp. machine, of the base's period is marked as priced in base prices.
+    virtual void MarkMaterialInBasePeriod(IFormLine* line, EXPENSE_MATERIAL* material);
+    virtual void MarkMachineInBasePeriod(IFormLine* line, EXP_MACHINE2* machine);
+
     // Rates from outside the table (mtsn_import.cpp).
     /// The rows of a rate that an exchange file brought, from its coefficients: the index as the components'
     /// recalculation, the other coefficients as their correction, overhead and profit as the rows' rates; the
@@ -368,6 +422,16 @@ public:
     /// Whether the rows of the rate's total after it name it.
     bool HasRows(IFormLine* rateLine);
     bool IsAmountLeftOut(int32_t type);
+    /// The indexation records of a code at a period, from the document's index base.
+    std::vector<BASE_INDEX_FACTOR> IndexRecords(const std::string& code, const char* catalogue, int32_t year,
+                                                int32_t month);
+    int32_t ApplyResourceIndexFactors(const EXPENSE_MATERIAL* resource, COMPONENT_DATA* component,
+                                      bool machine);
+    /// Whether the line's base prices at the document's base date.
+    bool IsInBasePeriod(IFormLine* line);
+    /// The bit of the option byte with which a material under a rate takes the rate's factor of materials.
+    static constexpr uint8_t kRateFactorOption = 0x2;
+    uint8_t m_optionByte = 0;
     /// Rounds to the master's money digits.
     double RoundMoney(double value);
     /// The bit of the calculation flags with which a resource's component is rounded step by step.

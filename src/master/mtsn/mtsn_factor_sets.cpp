@@ -1,0 +1,363 @@
+// The coefficients of the MTSN rates as the price base gives them: the default records of a rate's kinds of
+// coefficients, the set of a rate from the indexation records of its code, the index factors of a material or
+// machine, and the price level of a base.
+
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/text.h"
+#include "host/host_ids.h"
+#include "master/expense/line_attributes.h"
+#include "master/mtsn/expense_master_mtsn.h"
+#include "master/mtsn/mtsn_rows.h"
+#include "refdb/base_operations.h"
+#include "refdb/base_records.h"
+#include "refdb/facade.h"
+#include "refdb/facade_results.h"
+#include "refdb/factor_operations.h"
+
+#include <cwchar>
+#include <optional>
+#include <string>
+
+namespace {
+
+/// A record whose flags say that its value at 255 holds for every part.
+constexpr int kOneValueFlag = 0x2;
+
+/// A fresh coefficient of a kind: zeroed, cbSize 801, the eight multipliers 1.0.
+EXPENSE_FACTOR& FreshFactor(EXPENSE_FACTOR& record, int type, uint32_t flags, const wchar_t* name)
+{
+    record = MakeNeutralFactor();
+    record.iType = type;
+    record.dwFlags = flags;
+    // One character fewer than the name holds.
+    CopyText(std::span(record.wcName, std::size(record.wcName) - 1), WideView(name));
+    return record;
+}
+
+void SetMultipliers(EXPENSE_FACTOR& record, double value)
+{
+    for (double* multiplier : {&record.dblMachLC, &record.dblDir, &record.dblSal, &record.dblMach,
+                               &record.dblMat, &record.dblLC, &record.dblMachSal, &record.dblMat2})
+        *multiplier = value;
+}
+
+} // namespace
+
+EXPENSE_FACTOR* CExpenseMasterMTSNNew::InitIndexFactor(EXPENSE_FACTOR* record)
+{
+    return record ? &FreshFactor(*record, SI_INDEXING, LF_COMPONENT, L"Индексация") : nullptr;
+}
+
+EXPENSE_FACTOR* CExpenseMasterMTSNNew::InitOverheadFactor(EXPENSE_FACTOR* record, int32_t clear)
+{
+    if (!record)
+        return nullptr;
+    FreshFactor(*record, SI_OVERHEAD, LF_FOT, L"Накладные расходы");
+    return (clear & 0xFF) ? ClearFactorValues(record) : record;
+}
+
+EXPENSE_FACTOR* CExpenseMasterMTSNNew::InitProfitFactor(EXPENSE_FACTOR* record, int32_t clear)
+{
+    if (!record)
+        return nullptr;
+    FreshFactor(*record, SI_PROFIT, LF_FOT, L"Сметная прибыль");
+    return (clear & 0xFF) ? ClearFactorValues(record) : record;
+}
+
+EXPENSE_FACTOR* CExpenseMasterMTSNNew::ClearFactorValues(EXPENSE_FACTOR* record)
+{
+    if (record)
+        SetMultipliers(*record, 0.0);
+    return record;
+}
+
+EXPENSE_FACTOR* CExpenseMasterMTSNNew::ResetFactorValues(EXPENSE_FACTOR* record)
+{
+    if (record)
+        SetMultipliers(*record, 1.0);
+    return record;
+}
+
+void CExpenseMasterMTSNNew::ClearCostProfitFactors(LINE_FACTOR_SET* set)
+{
+    if (!set)
+        return;
+    for (EXPENSE_FACTOR* record :
+         {&set->overhead, &set->profit, &set->machinistsOverhead, &set->machinistsProfit})
+        ClearFactorValues(record);
+}
+
+void CExpenseMasterMTSNNew::AppendFactorsToList(ICoefficient* coefficients,
+                                                const std::vector<EXPENSE_FACTOR>* records)
+{
+    if (!coefficients || !records)
+        return;
+    for (const EXPENSE_FACTOR& record : *records)
+        coefficients->AddFactor(&record);
+}
+
+void CExpenseMasterMTSNNew::ApplyDefaultFactors(IUnknown* object, int32_t clear)
+{
+    const ComPtr<ICoefficient> coefficients = QueryCoefficientList(object);
+    if (!coefficients)
+        return;
+    std::vector<EXPENSE_FACTOR> others;
+    std::optional<EXPENSE_FACTOR> indexing;
+    std::optional<EXPENSE_FACTOR> overhead;
+    std::optional<EXPENSE_FACTOR> profit;
+    for (int32_t index = 0; index < coefficients->GetCount(); ++index) {
+        EXPENSE_FACTOR record{};
+        if (FAILED(coefficients->GetFactor(index, &record)))
+            continue;
+        if (record.iType == SI_INDEXING)
+            indexing = record;
+        else if (record.iType == SI_OVERHEAD)
+            overhead = record;
+        else if (record.iType == SI_PROFIT)
+            profit = record;
+        else
+            others.push_back(record);
+    }
+    if (indexing && overhead && profit)
+        return;
+    if (!indexing)
+        InitIndexFactor(&indexing.emplace());
+    if (!overhead)
+        InitOverheadFactor(&overhead.emplace(), clear);
+    if (!profit)
+        InitProfitFactor(&profit.emplace(), clear);
+    others.push_back(*indexing);
+    others.push_back(*overhead);
+    others.push_back(*profit);
+    coefficients->ClearFactors();
+    AppendFactorsToList(coefficients.Get(), &others);
+}
+
+std::vector<BASE_INDEX_FACTOR> CExpenseMasterMTSNNew::IndexRecords(const std::string& code,
+                                                                   const char* catalogue, int32_t year,
+                                                                   int32_t month)
+{
+    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    if (!facade.GetResourceIndexingFactors)
+        return {};
+    const std::wstring indexBase = ToWide(IndexBaseText());
+    return FetchRecords<BASE_INDEX_FACTOR>([&](BASE_INDEX_FACTOR** out) {
+        return facade.GetResourceIndexingFactors(code.c_str(), catalogue, year, month, indexBase.c_str(),
+                                                 out);
+    });
+}
+
+int32_t CExpenseMasterMTSNNew::FillFactorSetDefaults(LINE_FACTOR_SET* set, const char* code,
+                                                     const char* catalogue, int32_t year, int32_t month)
+{
+    if (!set || !code)
+        return 0;
+    bool indexed = false;
+    for (BASE_INDEX_FACTOR& record : IndexRecords(code, catalogue ? catalogue : "", year, month)) {
+        double* parts[] = {&record.dblKSalary,    &record.dblKMachines, &record.dblKMachSalary,
+                           &record.dblKMaterials, &record.dblKLabour,   &record.dblKMachLabour};
+        bool neutral = true;
+        for (const double* part : parts)
+            neutral = neutral && *part == 1.0;
+        if (record.dblK != 1.0 && neutral)
+            for (double* part : parts)
+                *part = record.dblK;
+        switch (record.iType) {
+        case SI_OVERHEAD:
+            set->overhead.dblDir = set->overhead.dblSal = record.dblKSalary;
+            set->machinistsOverhead.dblDir = set->machinistsOverhead.dblMachSal = record.dblKMachSalary;
+            break;
+        case SI_PROFIT:
+            set->profit.dblDir = set->profit.dblSal = record.dblKSalary;
+            set->machinistsProfit.dblDir = set->machinistsProfit.dblMachSal = record.dblKMachSalary;
+            break;
+        case SI_WINTER:
+            set->winter.dblSal = record.dblKSalary;
+            set->winter.dblMach = record.dblKMachines;
+            set->winter.dblMachSal = record.dblKMachSalary;
+            set->winter.dblMat = 1.0;
+            set->winter.dblLC = record.dblKLabour;
+            set->winter.dblMachLC = record.dblKMachLabour;
+            break;
+        case SI_WINTER_MATERIAL:
+            set->winterMaterials.dblMat = record.dblKMaterials;
+            break;
+        case SI_INDEXING:
+            if (indexed)
+                break;
+            indexed = true;
+            set->index.dblDir = record.dblK;
+            set->index.dblSal = record.dblKSalary;
+            set->index.dblMachSal = record.dblKSalary;
+            set->index.dblMat = record.dblKMaterials;
+            set->index.dblMach = record.dblKMachines;
+            break;
+        case SI_OTHERS:
+            set->otherCosts.dblMat = record.dblKMaterials;
+            break;
+        default:
+            break;
+        }
+    }
+    return 1;
+}
+
+int32_t CExpenseMasterMTSNNew::ApplyResourceIndexFactors(const EXPENSE_MATERIAL* resource,
+                                                         COMPONENT_DATA* component, bool machine)
+{
+    if (!resource || !component || !QVEXP::GetWrapper()->GetResourceIndexingFactors)
+        return 0;
+    const std::string code = ToAnsi(TextOf(resource->wcCode));
+    for (const BASE_INDEX_FACTOR& record : IndexRecords(code, kNormsCode, Year(), Month())) {
+        const double value = (record.dwFlags & kOneValueFlag) ? record.dblK
+                             : machine                        ? record.dblKMachines
+                                                              : record.dblKMaterials;
+        if (record.iType == SI_WINTER || record.iType == SI_WINTER_MATERIAL)
+            component->dblWinterRise *= value;
+        else if (record.iType == SI_INDEXING)
+            component->dblCommon *= value;
+    }
+    return 1;
+}
+
+int32_t CExpenseMasterMTSNNew::ApplyMaterialIndexFactors(const EXPENSE_MATERIAL* material,
+                                                         COMPONENT_DATA* component)
+{
+    return ApplyResourceIndexFactors(material, component, false);
+}
+
+int32_t CExpenseMasterMTSNNew::ApplyMachineIndexFactors(const EXPENSE_MACHINE* machine,
+                                                        COMPONENT_DATA* component)
+{
+    // A machine's code lies where a material's does.
+    return ApplyResourceIndexFactors(reinterpret_cast<const EXPENSE_MATERIAL*>(machine), component, true);
+}
+
+int32_t CExpenseMasterMTSNNew::GetBasePriceLevel(const wchar_t* baseCode, int32_t* first, int32_t* second)
+{
+    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    if (!baseCode || !first || !second || !facade.GetBaseInfo)
+        return 0;
+    CFacadeRequest request(baseCode);
+    if (!facade.GetBaseInfo(&request))
+        return 0;
+    const std::wstring level(TextOf(request.wcPriceLevel));
+    const std::size_t last = level.rfind(L'.');
+    if (last == std::wstring::npos)
+        return 0;
+    const std::size_t before = level.rfind(L'.', last == 0 ? 0 : last - 1);
+    const std::size_t start = before == std::wstring::npos || before >= last ? 0 : before + 1;
+    *second = _wtoi(level.c_str() + last + 1);
+    *first = _wtoi(level.substr(start, last - start).c_str());
+    return 1;
+}
+
+bool CExpenseMasterMTSNNew::WriteComponentTotalToRate(IFormLine* line)
+{
+    COMPONENT_DATA* component = GetComponentData(line);
+    const EXP_MATERIAL* material = GetExpMaterial(line);
+    SINGLE_EXPENSE* rate =
+        component && material ? MtsnRows::RateOfId(*this, material->liExpenceLineID) : nullptr;
+    double* field = rate ? MtsnRows::RateFieldOfComponent(*rate, GetLineIndex(line)) : nullptr;
+    if (!field)
+        return false;
+    RecalcComponentTotal(line);
+    *field = component->dblTotal;
+    return true;
+}
+
+void CExpenseMasterMTSNNew::CalcUniversalSalaryCost(IFormLine* line)
+{
+    COST_PROFIT_DATA* special = GetSpecialLineData(line);
+    IFormLine* rateLine = special ? MtsnRows::RateLineOfId(*this, special->iExpenseLineID) : nullptr;
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine);
+    if (!rate)
+        return;
+    const int32_t wanted = GetLineIndex(line) == 0 ? 0 : 2;
+    MtsnRows::ForEachLineAfter(*this, rateLine, [&](IFormLine* other, int32_t kind, int32_t variant) {
+        const EXP_MATERIAL* material = GetExpMaterial(other);
+        COMPONENT_DATA* component = GetComponentData(other);
+        // The universal wages line of the variant, with both its blocks.
+        if (kind != LT_SALARY_UNIVERSAL || variant != wanted || !material || !component)
+            return true;
+        if (material->liExpenceLineID == special->iExpenseLineID) {
+            component->dblTotal = static_cast<double>(ComponentProduct(*component));
+            special->dblTotal = component->dblTotal * special->dblCoefficient * rate->dblQuantity;
+        }
+        return false;
+    });
+}
+
+void CExpenseMasterMTSNNew::CalcUniversalMachinesCost(IFormLine* line)
+{
+    COST_PROFIT_DATA* special = GetSpecialLineData(line);
+    IFormLine* rateLine = special ? MtsnRows::RateLineOfId(*this, special->iExpenseLineID) : nullptr;
+    SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine);
+    if (!rate)
+        return;
+    double sum = 0.0;
+    MtsnRows::ForEachLineAfter(*this, rateLine, [&](IFormLine* other, int32_t kind, int32_t) {
+        // The universal machines, soil volume and other materials of the rate, up to one of another rate.
+        if (kind != LT_MACHINES_UNIVERSAL && kind != LT_SOIL_VOLUME && kind != LT_OTHER_MATERIALS)
+            return true;
+        const COST_PROFIT_DATA* block = GetSpecialLineData(other);
+        if (!block)
+            return true;
+        if (block->iExpenseLineID != special->iExpenseLineID)
+            return false;
+        sum += block->dblTotal;
+        return true;
+    });
+    const double cost = rate->dblDirectCost + sum;
+    special->dblCoefficient = cost;
+    special->dblTotal = cost * rate->dblQuantity;
+    rate->dblDirectCost = cost;
+    rate->dblDirectTotal = cost * rate->dblQuantity;
+}
+
+void CExpenseMasterMTSNNew::UpdateResourceComponent(IFormLine* line)
+{
+    EXP_MATERIAL* material = GetExpMaterial(line);
+    auto* component = static_cast<COMPONENT_DATA*>(LineBlockOfSize(line, 2, BlockSize::Component));
+    IFormLine* rateLine = material ? MtsnRows::RateLineOfId(*this, material->liExpenceLineID) : nullptr;
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine);
+    if (!component || !rate)
+        return;
+    int32_t numberDigits = 0;
+    int32_t moneyDigits = 2;
+    GetPrecision(&numberDigits, &moneyDigits);
+    const double factor = (m_optionByte & kRateFactorOption) ? rateLine->GetFactor(3) : 1.0;
+    material->dblQuantity = rate->dblQuantity;
+    component->dblTotal = static_cast<double>(ComponentProduct(*component));
+    material->dblPrice = component->dblTotal;
+    material->dblTotal =
+        RoundValue(factor * (material->dblQuantity * component->dblTotal * material->dblRate), moneyDigits);
+}
+
+bool CExpenseMasterMTSNNew::IsInBasePeriod(IFormLine* line)
+{
+    int32_t month = 1;
+    int32_t year = 2000;
+    if (!GetBasePriceLevel(ToWide(GetLineBaseCode(*this, line)).c_str(), &month, &year))
+        return false;
+    int32_t baseMonth = 1;
+    int32_t baseYear = 2000;
+    if (!GetMasterPropertyMonthYear(this, Property::BaseDate, &baseMonth, &baseYear)) {
+        baseMonth = 1;
+        baseYear = 2000;
+    }
+    return month == baseMonth && year == baseYear;
+}
+
+void CExpenseMasterMTSNNew::MarkMaterialInBasePeriod(IFormLine* line, EXPENSE_MATERIAL* material)
+{
+    if (material && material->fUsed == UM_UNUSED && IsInBasePeriod(line))
+        material->fUsed = UM_UNUSED_BASE;
+}
+
+void CExpenseMasterMTSNNew::MarkMachineInBasePeriod(IFormLine* line, EXP_MACHINE2* machine)
+{
+    if (machine && machine->fUsed == UM_UNUSED && IsInBasePeriod(line))
+        machine->fUsed = UM_UNUSED_BASE;
+}
