@@ -89,13 +89,6 @@ CWindowRef PropertySheet::AddControl(const char* className, const char* text, DW
 
 bool PropertySheet::OnInitDialog()
 {
-    SIZE largest = ToPixels(kSmallestPage);
-    for (const auto& page : m_pages) {
-        ThrowIfFailed(page->Create(m_hWnd));
-        page->Deactivate();
-        const SIZE size = CWindowRef(page->GetWindow()).ClientSize();
-        largest = {std::max(largest.cx, size.cx), std::max(largest.cy, size.cy)};
-    }
     AddControl(WC_BUTTONA, "ОК", BS_DEFPUSHBUTTON | WS_GROUP, IDOK);
     AddControl(WC_BUTTONA, "Отмена", 0, IDCANCEL);
     AddControl(WC_BUTTONA, "При&менить", 0, kApplyButton);
@@ -106,29 +99,48 @@ bool PropertySheet::OnInitDialog()
         tab.pszText = title.data();
         tabs.Send(TCM_INSERTITEMA, m_pages.size(), &tab);
     }
-    LayOut(largest);
+    m_pageSize = ToPixels(kSmallestPage);
     if (!m_pages.empty()) {
+        ThrowIfFailed(MakePage(m_current));
         tabs.Send(TCM_SETCURSEL, m_current);
         Page(m_current).Activate();
+    } else {
+        LayOut();
     }
     return true;
 }
 
-void PropertySheet::LayOut(SIZE largestPage)
+HRESULT PropertySheet::MakePage(size_t index)
+{
+    IDlgPropBase& page = Page(index);
+    if (page.GetWindow())
+        return S_OK;
+    if (const HRESULT made = page.Create(m_hWnd); FAILED(made))
+        return made;
+    page.Deactivate();
+    // The sheet grows to the largest page made so far.
+    const SIZE size = CWindowRef(page.GetWindow()).ClientSize();
+    m_pageSize = {std::max(m_pageSize.cx, size.cx), std::max(m_pageSize.cy, size.cy)};
+    LayOut();
+    return S_OK;
+}
+
+void PropertySheet::LayOut()
 {
     const SIZE margin = ToPixels(kMargin);
     const SIZE button = ToPixels(kButton);
     const CWindowRef tabs = Item(kTabs);
 
     // The tab control knows the height of its row only once it has a size.
-    tabs.SetBounds(0, 0, largestPage.cx, largestPage.cy);
-    RECT frame{0, 0, largestPage.cx, largestPage.cy};
+    tabs.SetBounds(0, 0, m_pageSize.cx, m_pageSize.cy);
+    RECT frame{0, 0, m_pageSize.cx, m_pageSize.cy};
     tabs.Send(TCM_ADJUSTRECT, TRUE, &frame);
     const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
     tabs.SetBounds(margin.cx, margin.cy, size.cx, size.cy);
     for (const auto& page : m_pages)
-        page->Move(HWND_TOP, margin.cx - frame.left, margin.cy - frame.top, largestPage.cx, largestPage.cy,
-                   0);
+        if (page->GetWindow())
+            page->Move(HWND_TOP, margin.cx - frame.left, margin.cy - frame.top, m_pageSize.cx, m_pageSize.cy,
+                       0);
 
     int x = size.cx + 2 * margin.cx;
     const int y = size.cy + 2 * margin.cy;
@@ -148,7 +160,7 @@ bool PropertySheet::Select(const std::string& title)
 bool PropertySheet::SelectIndex(size_t index)
 {
     IDlgPropBase& next = Page(index);
-    const bool left = Page(m_current).SaveData();
+    const bool left = Page(m_current).SaveData() && SUCCEEDED(MakePage(index));
     if (left) {
         Page(m_current).Deactivate();
         m_current = index;
@@ -160,9 +172,9 @@ bool PropertySheet::SelectIndex(size_t index)
 
 bool PropertySheet::IsShown(size_t index) const
 {
-    // The page in front has been shown from the moment the sheet opens, also to a page that asks the sheet
-    // to apply while it is being made.
-    return index == m_current || m_pages[index]->GetState();
+    // A page is made when it is first shown. The page in front has been shown from the moment the sheet
+    // opens, also to a page that asks the sheet to apply while it is being made.
+    return index == m_current || m_pages[index]->GetWindow();
 }
 
 bool PropertySheet::ForShownPages(BOOL (STDMETHODCALLTYPE IDlgPropBase::*step)()) const

@@ -11,9 +11,10 @@ namespace devhost {
 
 /// The host's property sheet: a tab for each page, and OK, Cancel and Apply.
 ///
-/// Leaving a page reads its controls, and a refusal keeps it in front. Applying reads and then applies the
-/// pages that have been shown, the one in front always; OK also asks those whether the sheet can close. A
-/// page may press OK while it is being made, and the sheet then closes before it is shown.
+/// As the host's sheet, it makes the window of a page when the page is first shown, and grows to the largest
+/// page made. Leaving a page reads its controls, and a refusal keeps it in front. Applying reads and then
+/// applies the pages that have been shown; OK also asks those whether the sheet can close. A page may press
+/// OK while it is being made, and the sheet then closes before it is shown.
 class PropertySheet : public ComObject<WithIids<IHostPropertySheet, IID_IUnknown>>, public CDialog
 {
 public:
@@ -29,10 +30,11 @@ public:
     const std::vector<int>& Flags() const { return m_flags; }
     IDlgPropBase& Page(size_t index) const { return *m_pages.at(index); }
 
-    /// Shows the sheet and returns at once, where DoModal waits for the user. Both throw ECOMError when a
-    /// page cannot be created.
+    /// Shows the sheet and returns at once, where DoModal waits for the user. Both throw ECOMError when the
+    /// page in front cannot be created; Select answers false for a page that cannot.
     void Open();
-    /// False when the page in front refuses to be left. Throws when there is no page of that title.
+    /// False when the page in front refuses to be left or the page cannot be made. Throws when there is no
+    /// page of that title.
     bool Select(const std::string& title);
     CWindowRef CurrentPage() const { return Page(m_current).GetWindow(); }
     /// False when a page refused.
@@ -45,7 +47,9 @@ protected:
 
 private:
     CWindowRef AddControl(const char* className, const char* text, DWORD style, int id);
-    void LayOut(SIZE largestPage);
+    void LayOut();
+    /// Makes the page's window, unless it has one.
+    HRESULT MakePage(size_t index);
     bool SelectIndex(size_t index);
     bool IsShown(size_t index) const;
     /// Runs the step on every page shown, in order, until one answers false.
@@ -54,6 +58,7 @@ private:
     std::vector<ComPtr<IDlgPropBase>> m_pages;
     std::vector<int> m_flags;
     size_t m_current = 0;
+    SIZE m_pageSize{};
     bool m_ended = false;
 };
 
