@@ -36,6 +36,9 @@ public:
     /// Shows the model's list again, with its selection.
     void RefreshList();
 
+    /// Whether the type combo offers the kind.
+    bool IsTypeOffered(int code) const { return m_model.KindNames().contains(code); }
+
     /// The sub-dialog shown, null when none; and the one of a template.
     CCoeffTypeBaseDlg* CurrentSubDialog() const { return m_current; }
     CCoeffTypeBaseDlg* SubDialog(int templateId) const;

@@ -4,6 +4,7 @@
 #include "tests/support/message_boxes.h"
 #include "tests/support/text_fit.h"
 #include "tests/ui/coefficients/coeff_page_fixture.h"
+#include "ui/coefficients/coeff_main_dlg.h"
 
 #include <gmock/gmock.h>
 
@@ -256,6 +257,10 @@ TEST_F(CoeffPageTest, TheKindOfTheFirstLineDecidesWhatThePageOffers)
         }
         EXPECT_EQ(types, c.types);
         EXPECT_EQ(page.IsShown(IDC_COEFF_LINE_STATE), c.lineState);
+        const auto* dialog = dynamic_cast<CCoeffMainNewDlg*>(CWindow::FromHandle(page.Handle()));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->IsTypeOffered(SI_TIGHTNESS), c.kind == LT_FACTOR);
+        EXPECT_EQ(dialog->IsTypeOffered(SI_USER_DEFINED), c.kind == LT_EXPENSE);
     }
 }
 
