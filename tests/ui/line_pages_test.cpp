@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <map>
 
+using testing::ElementsAre;
 using testing::ElementsAreArray;
 
 namespace {
@@ -34,6 +35,19 @@ ShownRows RowsOf(const DialogDriver& page)
     for (int row = 0; row < page.Item(IDC_VALUES).Send(LVM_GETITEMCOUNT); ++row)
         rows.emplace_back(page.ListText(IDC_VALUES, row, 0), page.ListText(IDC_VALUES, row, 1));
     return rows;
+}
+
+/// The texts of a combo box's items, in their order.
+std::vector<std::string> Items(const DialogDriver& page, int id)
+{
+    const CWindowRef combo = page.Item(id);
+    std::vector<std::string> items;
+    for (LRESULT item = 0; item < combo.Send(CB_GETCOUNT); ++item) {
+        std::string text(static_cast<size_t>(combo.Send(CB_GETLBTEXTLEN, item)) + 1, '\0');
+        text.resize(static_cast<size_t>(combo.Send(CB_GETLBTEXT, item, text.data())));
+        items.push_back(text);
+    }
+    return items;
 }
 
 /// The pages that the registered table gives the host's sheet for the selected lines.
@@ -209,12 +223,8 @@ TEST_F(LinePagesTest, OneRateLineAloneAnswersForItsPages)
     const DialogDriver page = sheet->CurrentPage();
     const CWindowRef rows = page.Item(IDC_VALUES);
     EXPECT_NE(rows.Handle(), list.Handle());
-    std::vector<std::pair<std::string, std::string>> shown;
-    for (int row = 0; row < rows.Send(LVM_GETITEMCOUNT); ++row)
-        shown.emplace_back(page.ListText(IDC_VALUES, row, 0), page.ListText(IDC_VALUES, row, 1));
-    EXPECT_THAT(shown, testing::IsSupersetOf({std::pair<std::string, std::string>{"Вид работ для индексации",
-                                                                                  "<Нет вида работ>"},
-                                              {"Вид работ для накладных расходов", "<Нет вида работ>"}}));
+    EXPECT_EQ(page.TextOf(IDC_RATE_INDEXING_JOB_KIND), "<Нет вида работ>");
+    EXPECT_EQ(page.TextOf(IDC_RATE_INDIRECT_JOB_KIND), "<Нет вида работ>");
     page.Screenshot("rate_job_kinds_page");
     EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
 }
@@ -279,26 +289,26 @@ TEST_F(ExpenseMasterPagesTest, TheRatePageShowsTheJobKindsThatTheBaseProposesFor
     ASSERT_TRUE(sheet->Select("Расценка"));
     const DialogDriver page = sheet->CurrentPage();
     const ShownRows rows = RowsOf(page);
-    using Row = std::pair<std::string, std::string>;
-    EXPECT_THAT(rows, testing::Contains(Row{"Шифр", "01-01-001-01"}));
-    // One row a proposal, the line's own job kind in brackets; a list of any length reads down the page.
-    const auto proposals = [&](const std::string& name) {
-        std::vector<std::string> shown;
-        auto row = std::ranges::find(rows, name, &Row::first);
-        if (row != rows.end())
-            shown.push_back(row->second);
-        while (row != rows.end() && ++row != rows.end() && row->first.empty())
-            shown.push_back(row->second);
-        return shown;
-    };
-    EXPECT_THAT(proposals("Предложены для индексации"),
-                testing::ElementsAre("[<Нет вида работ>]", "Земляные работы"));
-    EXPECT_THAT(
-        proposals("Предложены для накладных расходов"),
-        testing::ElementsAre("[<Нет вида работ>]", "Земляные работы, выполняемые механизированным способом"));
+    std::map<std::string, std::string> shown(rows.begin(), rows.end());
+    EXPECT_EQ(shown["Шифр"], "01-01-001-01");
+    EXPECT_THAT(Items(page, IDC_RATE_INDEXING_JOB_KIND), ElementsAre("<Нет вида работ>", "Земляные работы"));
+    EXPECT_EQ(page.TextOf(IDC_RATE_INDEXING_JOB_KIND), "<Нет вида работ>") << "the line's own job kind";
+    EXPECT_THAT(Items(page, IDC_RATE_INDIRECT_JOB_KIND),
+                ElementsAre("<Нет вида работ>", "Земляные работы, выполняемые механизированным способом"));
+    EXPECT_EQ(page.TextOf(IDC_RATE_INDIRECT_JOB_KIND), "<Нет вида работ>");
     page.Screenshot("rate_job_kinds_proposed");
     EXPECT_THAT(CutTexts(page.Handle()), testing::IsEmpty());
     EXPECT_THAT(CutCells(page.Item(IDC_VALUES).Handle()), testing::IsEmpty());
+    // The list of proposals opens wide enough for the longest.
+    const CWindowRef indirect = page.Item(IDC_RATE_INDIRECT_JOB_KIND);
+    const std::string longest = "Земляные работы, выполняемые механизированным способом";
+    SIZE text{};
+    const HDC dc = GetDC(indirect.Handle());
+    const HGDIOBJ font = SelectObject(dc, reinterpret_cast<HGDIOBJ>(indirect.Send(WM_GETFONT)));
+    GetTextExtentPoint32A(dc, longest.c_str(), static_cast<int>(longest.size()), &text);
+    SelectObject(dc, font);
+    ReleaseDC(indirect.Handle(), dc);
+    EXPECT_GE(indirect.Send(CB_GETDROPPEDWIDTH), text.cx);
 }
 
 TEST_F(ExpenseMasterPagesTest, TheResourcesPageListsWhatTheRateIsMadeOf)

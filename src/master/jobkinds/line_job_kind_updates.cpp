@@ -16,6 +16,7 @@
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
+#include "master/jobkinds/line_job_kind_updates.h"
 
 namespace {
 
@@ -48,17 +49,23 @@ void SetApplication(EXPENSE_FACTOR& factor, bool byComponents, uint32_t perCompo
 
 HRESULT CJobKindHooks::UpdateLineIndexingFactors(IFormLine* line, IJobKindCellData* value)
 {
-    CExpenseMaster& master = MasterOf(*this);
     if (!line || !value)
         return E_FAIL;
     JOBKIND_RECORD jobKind;
     bool byComponents = true;
     if (const HRESULT read = ReadCell(*value, jobKind, byComponents); FAILED(read))
         return read;
-    const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
-    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line);
+    ApplyLineIndexingJobKind(MasterOf(*this), *line, jobKind, byComponents);
+    return S_OK;
+}
+
+void ApplyLineIndexingJobKind(CExpenseMaster& master, IFormLine& line, const JOBKIND_RECORD& jobKind,
+                              bool byComponents)
+{
+    const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(&line);
+    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(&line);
     if (!data || !list)
-        return S_OK;
+        return;
     data->SetIndexingJobKind(&jobKind);
     FactorList others;
     FactorList own;
@@ -94,23 +101,28 @@ HRESULT CJobKindHooks::UpdateLineIndexingFactors(IFormLine* line, IJobKindCellDa
     if (supplied.empty() || !use)
         AppendFactors(others, own);
     RewriteLineFactors(*list.Get(), others);
-    return S_OK;
 }
 
 HRESULT CJobKindHooks::UpdateLineIndirectFactors(IFormLine* line, IJobKindCellData* value)
 {
-    CExpenseMaster& master = MasterOf(*this);
     if (!line || !value)
         return E_FAIL;
-    const bool ownCorrections = (line->GetCalcFlags() & LineFlag::OwnCorrections) != 0;
     JOBKIND_RECORD jobKind;
     bool byComponents = true;
     if (const HRESULT read = ReadCell(*value, jobKind, byComponents); FAILED(read))
         return read;
-    const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
-    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line);
+    ApplyLineIndirectJobKind(MasterOf(*this), *line, jobKind, byComponents);
+    return S_OK;
+}
+
+void ApplyLineIndirectJobKind(CExpenseMaster& master, IFormLine& line, const JOBKIND_RECORD& jobKind,
+                              bool byComponents)
+{
+    const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(&line);
+    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(&line);
     if (!data || !list)
-        return S_OK;
+        return;
+    const bool ownCorrections = (line.GetCalcFlags() & LineFlag::OwnCorrections) != 0;
     data->SetIndirectJobKind(&jobKind);
     FactorList others;
     std::array<FactorList, 4> own;
@@ -165,7 +177,6 @@ HRESULT CJobKindHooks::UpdateLineIndirectFactors(IFormLine* line, IJobKindCellDa
         AppendFactors(others, ownCorrectionList);
     }
     RewriteLineFactors(*list.Get(), others);
-    return S_OK;
 }
 
 int32_t CJobKindHooks::MigrateLineJobKinds(IFormLine* line, bool move)

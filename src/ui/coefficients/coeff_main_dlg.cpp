@@ -93,6 +93,7 @@ CCoeffMainNewDlg::CCoeffMainNewDlg(COEFF_PAGE_SETUP setup)
       m_model(std::move(setup)), m_fake(&m_model.AppliedKinds(), &m_model.KindNames()),
       m_cancelApplyMessage(RegisterWindowMessageA(kCancelApplyMessage))
 {
+    SetCoeffPageInitialised(false);
     InitHelp(kHelpFile, kPageHelp, 0);
     // The rows of the list are drawn anew as they scroll; smooth scrolling would draw them half.
     SystemParametersInfoA(SPI_GETLISTBOXSMOOTHSCROLLING, 0, &m_smoothScrolling, 0);
@@ -176,6 +177,7 @@ bool CCoeffMainNewDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 bool CCoeffMainNewDlg::OnInitDialog()
 {
     CCommonJobKind::OnInitDialog();
+    SetCoeffPageInitialised(true);
     m_name.Send(EM_LIMITTEXT, kNameLength);
     m_reason.Send(EM_LIMITTEXT, kReasonLength);
     const bool mtsn = m_model.IsMtsn();

@@ -44,6 +44,7 @@ struct SharedJobKind
 // One property sheet is open at a time, on the user interface thread.
 SharedJobKind<int> g_indexation;
 SharedJobKind<BYTE> g_indirect;
+bool g_coeffPageInitialised = false;
 
 } // namespace
 
@@ -76,4 +77,14 @@ void SetSharedJobKinds(const JOBKIND_RECORD* indexation, const int* indexationVa
 {
     g_indexation.Change(indexation, indexationVariant);
     g_indirect.Change(indirect, indirectVariant);
+}
+
+bool IsCoeffPageInitialised()
+{
+    return g_coeffPageInitialised;
+}
+
+void SetCoeffPageInitialised(bool initialised)
+{
+    g_coeffPageInitialised = initialised;
 }

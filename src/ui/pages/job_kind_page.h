@@ -27,3 +27,9 @@ bool GetSharedJobKinds(JOBKIND_RECORD* indexation, int* indexationVariant, JOBKI
 /// resets one.
 void SetSharedJobKinds(const JOBKIND_RECORD* indexation, const int* indexationVariant,
                        const JOBKIND_RECORD* indirect, const BYTE* indirectVariant);
+
+/// Whether a coefficients page of the open sheet has been initialised. The rate page writes the job kinds
+/// picked on it into its line only while none has: else that page carries them into its list and the line.
+/// Each of the two pages clears it when it is built; the coefficients page sets it as it initialises.
+bool IsCoeffPageInitialised();
+void SetCoeffPageInitialised(bool initialised);

@@ -87,19 +87,22 @@ CValuesPage::CValuesPage(std::string title, CCategoryIdentifier category)
 {
 }
 
-bool CValuesPage::OnInitDialog()
+void ShowValues(CWindowRef list, const std::vector<ShownValue>& values)
 {
-    CDlgPropBaseTamsorel::OnInitDialog();
-    const CWindowRef list = Item(IDC_VALUES);
     // A value wider than its column shows whole under the pointer.
     constexpr DWORD kStyles = LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP;
     list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, kStyles, kStyles);
-    const std::vector<ShownValue> values = Values();
     const auto [nameWidth, valueWidth] = ColumnWidths(list, values);
     AddColumn(list, 0, kNameCaption, nameWidth);
     AddColumn(list, 1, kValueCaption, valueWidth);
     int row = 0;
     for (const ShownValue& value : values)
         AddRow(list, row++, value);
+}
+
+bool CValuesPage::OnInitDialog()
+{
+    CDlgPropBaseTamsorel::OnInitDialog();
+    ShowValues(Item(IDC_VALUES), Values());
     return true;
 }

@@ -18,6 +18,9 @@ struct ShownValue
 /// A row whose value is the text `text` of a record.
 ShownValue RecordTextRow(std::string name, std::wstring_view text);
 
+/// Fills an empty list view in report mode with the rows: a column of names and one of values.
+void ShowValues(CWindowRef list, const std::vector<ShownValue>& values);
+
 /// A page that shows the main values of its line or of its master, read-only, as a list of names and values.
 /// A derived page gives the rows; they are read when the page's window is made.
 class CValuesPage : public CDlgPropBaseTamsorel
