@@ -150,19 +150,6 @@ RefItem Machinists(int id, double hours)
         .Number(ExpNumber::LabourHours, hours);
 }
 
-RefItem Factor(int id, int type, std::wstring code, std::wstring name, double k)
-{
-    RefItem item;
-    item.id = id;
-    item.kind = type;
-    item.flags = 1;
-    item.Text(ExpText::CODE, std::move(code)).Text(ExpText::NAME, std::move(name));
-    item.Text(ExpText::REFERENCE, L"п. 3.1").Text(ExpText::DOCNAME, L"Методика 2020");
-    for (int number = ExpNumber::FDIRECTCOST; number <= ExpNumber::FMATRATE; ++number)
-        item.Number(number, k);
-    return item;
-}
-
 RefRate Rate(int id, std::wstring code, std::wstring name, std::wstring unit, double salary, double machines,
              double materials)
 {
@@ -207,6 +194,19 @@ RefBase Prices(int id, std::wstring code, int year, double scale)
 
 } // namespace
 
+RefItem RefFactor(int id, int type, std::wstring code, std::wstring name, double k)
+{
+    RefItem item;
+    item.id = id;
+    item.kind = type;
+    item.flags = 1;
+    item.Text(ExpText::CODE, std::move(code)).Text(ExpText::NAME, std::move(name));
+    item.Text(ExpText::REFERENCE, L"п. 3.1").Text(ExpText::DOCNAME, L"Методика 2020");
+    for (int number = ExpNumber::FDIRECTCOST; number <= ExpNumber::FMATRATE; ++number)
+        item.Number(number, k);
+    return item;
+}
+
 ReferenceData ReferenceData::Sample()
 {
     ReferenceData data;
@@ -218,8 +218,8 @@ ReferenceData ReferenceData::Sample()
     excavation.resources[0] = {Water(sample::kRateWaterId, 2.5, 1.2), Forgings(1002, 7000, 0.01)};
     excavation.resources[1] = {Excavator(1003, 1500, 2.6)};
     excavation.resources[2] = {Worker(1004, 10, 12.5), Machinists(1005, 2.6)};
-    excavation.factors = {Factor(1, SI_TIGHTNESS, L"1.1", L"Стесненные условия", 1.15),
-                          Factor(2, SI_WINTER, L"1.2", L"Зимнее удорожание", 1.05)};
+    excavation.factors = {RefFactor(1, SI_TIGHTNESS, L"1.1", L"Стесненные условия", 1.15),
+                          RefFactor(2, SI_WINTER, L"1.2", L"Зимнее удорожание", 1.05)};
     rates2020.rates[excavation.item.Code()] = excavation;
     RefRate backfill = Rate(102, sample::kBackfill, L"Засыпка траншей бульдозером", L"1000 м3", 200, 900, 30);
     backfill.resources[0] = {Water(1011, 2.5, 0.5)};
@@ -251,7 +251,7 @@ ReferenceData ReferenceData::Sample()
     earthWorks.item.id = sample::kEarthWorksId;
     earthWorks.item.kind = 1;
     earthWorks.item.Text(ExpText::CODE, L"01").Text(ExpText::NAME, L"Земляные работы");
-    earthWorks.factors = {Factor(11, SI_INDEXING, L"И-01", L"Индекс к заработной плате", 7.5)};
+    earthWorks.factors = {RefFactor(11, SI_INDEXING, L"И-01", L"Индекс к заработной плате", 7.5)};
     earthWorks.rateCodes = {sample::kExcavation, sample::kBackfill};
     earthWorks.resourceNames = {L"Вода"};
     earthWorks.subEntries = {L"01|Разработка грунта", L"02|Засыпка"};
@@ -262,7 +262,7 @@ ReferenceData ReferenceData::Sample()
     concreteWorks.item.Text(ExpText::CODE, L"06").Text(ExpText::NAME, L"Бетонные работы");
     concreteWorks.rateCodes = {sample::kConcrete};
     indices.jobKinds[concreteWorks.item.id] = concreteWorks;
-    indices.resourceFactors[sample::kWater] = {Factor(12, SI_INDEXING, L"И-101", L"Индекс к воде", 4.2)};
+    indices.resourceFactors[sample::kWater] = {RefFactor(12, SI_INDEXING, L"И-101", L"Индекс к воде", 4.2)};
     data.bases.push_back(std::move(indices));
 
     RefBase indirect = MakeBase(sample::kIndirect2020Id, BaseKind::Indirect, sample::kIndirect2020,
@@ -275,14 +275,15 @@ ReferenceData ReferenceData::Sample()
     mechanised.rateCodes = {sample::kExcavation};
     mechanised.resourceNames = {sample::kWater};
     mechanised.subEntries = {L"01|Механизированная разработка"};
-    RefItem overhead = Factor(21, SI_OVERHEAD, L"НР", L"Накладные расходы", 0.0);
+    RefItem overhead = RefFactor(21, SI_OVERHEAD, L"НР", L"Накладные расходы", 0.0);
     overhead.Number(ExpNumber::FSALARY, 95.0);
-    RefItem profit = Factor(22, SI_PROFIT, L"СП", L"Сметная прибыль", 0.0);
+    RefItem profit = RefFactor(22, SI_PROFIT, L"СП", L"Сметная прибыль", 0.0);
     profit.Number(ExpNumber::FSALARY, 50.0);
     mechanised.norms = {overhead, profit};
-    RefItem overheadCorrection = Factor(31, SI_OVERHEAD_CORRECTION, L"К-НР", L"Районы Крайнего Севера", 1.0);
+    RefItem overheadCorrection =
+        RefFactor(31, SI_OVERHEAD_CORRECTION, L"К-НР", L"Районы Крайнего Севера", 1.0);
     overheadCorrection.Number(ExpNumber::OverheadCorrection, 0.9);
-    RefItem profitCorrection = Factor(32, SI_PROFIT_CORRECTION, L"К-СП", L"Районы Крайнего Севера", 1.0);
+    RefItem profitCorrection = RefFactor(32, SI_PROFIT_CORRECTION, L"К-СП", L"Районы Крайнего Севера", 1.0);
     profitCorrection.Number(ExpNumber::ProfitCorrection, 0.8);
     mechanised.corrections = {overheadCorrection, profitCorrection};
     indirect.jobKinds[mechanised.item.id] = mechanised;

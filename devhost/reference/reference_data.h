@@ -77,6 +77,9 @@ struct RefBase
     const RefItem* RateResourceById(int resourceId, int kind) const;
 };
 
+/// A coefficient of a base, applied per component, with every multiplier `k`.
+RefItem RefFactor(int id, int type, std::wstring code, std::wstring name, double k);
+
 /// An entry of the positions buffer: a rate or resource of a base.
 struct BufferedPosition
 {

@@ -90,6 +90,18 @@ void DialogDriver::Press(int virtualKey) const
     RouteMessage(message);
 }
 
+std::vector<std::string> DialogDriver::ComboItems(int id) const
+{
+    const CWindowRef combo = Item(id);
+    std::vector<std::string> items;
+    for (LRESULT item = 0; item < combo.Send(CB_GETCOUNT); ++item) {
+        std::string text(static_cast<size_t>(combo.Send(CB_GETLBTEXTLEN, item)) + 1, '\0');
+        text.resize(static_cast<size_t>(combo.Send(CB_GETLBTEXT, item, text.data())));
+        items.push_back(text);
+    }
+    return items;
+}
+
 std::string DialogDriver::ListText(int id, int row, int column) const
 {
     char text[256] = {};

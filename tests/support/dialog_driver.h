@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 /// The user at a real dialog or page. Acting on a control that is missing, hidden or disabled fails the test.
 class DialogDriver : public CWindowRef
@@ -22,6 +23,8 @@ public:
     void Press(int virtualKey) const;
 
     std::string TextOf(int id) const { return Item(id).Text(); }
+    /// The texts of the items of the combo box of that id, in their order.
+    std::vector<std::string> ComboItems(int id) const;
     /// The text of a cell of the list view of that id.
     std::string ListText(int id, int row, int column) const;
     bool IsShown(int id) const { return IsWindowVisible(Item(id).Handle()); }

@@ -37,19 +37,6 @@ ShownRows RowsOf(const DialogDriver& page)
     return rows;
 }
 
-/// The texts of a combo box's items, in their order.
-std::vector<std::string> Items(const DialogDriver& page, int id)
-{
-    const CWindowRef combo = page.Item(id);
-    std::vector<std::string> items;
-    for (LRESULT item = 0; item < combo.Send(CB_GETCOUNT); ++item) {
-        std::string text(static_cast<size_t>(combo.Send(CB_GETLBTEXTLEN, item)) + 1, '\0');
-        text.resize(static_cast<size_t>(combo.Send(CB_GETLBTEXT, item, text.data())));
-        items.push_back(text);
-    }
-    return items;
-}
-
 /// The pages that the registered table gives the host's sheet for the selected lines.
 class LinePagesTest : public HostTest
 {
@@ -291,9 +278,10 @@ TEST_F(ExpenseMasterPagesTest, TheRatePageShowsTheJobKindsThatTheBaseProposesFor
     const ShownRows rows = RowsOf(page);
     std::map<std::string, std::string> shown(rows.begin(), rows.end());
     EXPECT_EQ(shown["Шифр"], "01-01-001-01");
-    EXPECT_THAT(Items(page, IDC_RATE_INDEXING_JOB_KIND), ElementsAre("<Нет вида работ>", "Земляные работы"));
+    EXPECT_THAT(page.ComboItems(IDC_RATE_INDEXING_JOB_KIND),
+                ElementsAre("<Нет вида работ>", "Земляные работы"));
     EXPECT_EQ(page.TextOf(IDC_RATE_INDEXING_JOB_KIND), "<Нет вида работ>") << "the line's own job kind";
-    EXPECT_THAT(Items(page, IDC_RATE_INDIRECT_JOB_KIND),
+    EXPECT_THAT(page.ComboItems(IDC_RATE_INDIRECT_JOB_KIND),
                 ElementsAre("<Нет вида работ>", "Земляные работы, выполняемые механизированным способом"));
     EXPECT_EQ(page.TextOf(IDC_RATE_INDIRECT_JOB_KIND), "<Нет вида работ>");
     page.Screenshot("rate_job_kinds_proposed");

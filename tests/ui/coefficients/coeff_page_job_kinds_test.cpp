@@ -4,7 +4,6 @@
 
 #include "devhost/reference/reference_server.h"
 #include "host/job_kind_data.h"
-#include "host/reference_objects.h"
 #include "host/jobkind_interfaces.h"
 #include "tests/support/text_fit.h"
 #include "tests/ui/coefficients/coeff_page_fixture.h"
@@ -37,14 +36,7 @@ protected:
         // The base proposes a second job kind for the excavation, with an index of its own.
         devhost::RefJobKind& concrete = server.data.BaseByCode(kIndices2020)->jobKinds.at(kConcreteWorksId);
         concrete.rateCodes.push_back(kExcavation);
-        devhost::RefItem index;
-        index.id = 13;
-        index.kind = SI_INDEXING;
-        index.flags = LF_DIRECT;
-        index.Text(ExpText::CODE, L"И-06").Text(ExpText::NAME, L"Индекс к бетонным работам");
-        for (int number = ExpNumber::FDIRECTCOST; number <= ExpNumber::FMATRATE; ++number)
-            index.Number(number, 3.1);
-        concrete.factors = {index};
+        concrete.factors = {devhost::RefFactor(13, SI_INDEXING, L"И-06", L"Индекс к бетонным работам", 3.1)};
         form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, kIndices2020);
         // The indices of the job kinds are entries of the coefficient list too.
         EXPECT_EQ(QueryAs<IJobKindModule>(&table)->SetOptions(SELECT_EXPENSE_INDICIAL | USE_INDICIAL |

@@ -248,14 +248,7 @@ TEST_F(CoeffPageTest, TheKindOfTheFirstLineDecidesWhatThePageOffers)
         own->Open();
         ASSERT_TRUE(own->Select("Коэффициенты"));
         const DialogDriver page = own->CurrentPage();
-        const CWindowRef combo = page.Item(IDC_COEFF_TYPE);
-        std::vector<std::string> types;
-        for (LRESULT item = 0; item < combo.Send(CB_GETCOUNT); ++item) {
-            std::string text(static_cast<size_t>(combo.Send(CB_GETLBTEXTLEN, item)) + 1, '\0');
-            text.resize(static_cast<size_t>(combo.Send(CB_GETLBTEXT, item, text.data())));
-            types.push_back(text);
-        }
-        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(page.ComboItems(IDC_COEFF_TYPE), c.types);
         EXPECT_EQ(page.IsShown(IDC_COEFF_LINE_STATE), c.lineState);
         const auto* dialog = dynamic_cast<CCoeffMainNewDlg*>(CWindow::FromHandle(page.Handle()));
         ASSERT_NE(dialog, nullptr);
