@@ -611,6 +611,26 @@ bool UpdateRepricedFreeLine(LineStep& step, const LineEntry& entry, RepriceLine 
     return true;
 }
 
+bool UpdateMachineLine(LineStep& step, const LineEntry& entry)
+{
+    return UpdateRepricedFreeLine(step, entry, &RepriceMachineLine);
+}
+
+bool UpdateLoadingLine(LineStep& step, const LineEntry& entry)
+{
+    return UpdateRepricedFreeLine(step, entry, &RepriceLoadingLine);
+}
+
+bool UpdateUnloadingLine(LineStep& step, const LineEntry& entry)
+{
+    return UpdateRepricedFreeLine(step, entry, &RepriceUnloadingLine);
+}
+
+bool UpdateTransportLine(LineStep& step, const LineEntry& entry)
+{
+    return UpdateRepricedFreeLine(step, entry, &RepriceTransportLine);
+}
+
 void WalkLines(CExpenseMaster& master, const LineWalk& walk, int32_t flags, uint32_t options,
                IUnknown* receiver, const int* mark, const PRICE_BASE_CONTEXT& context,
                RECALC_PRICE_STATE& state, JOBKIND_UPDATE_STATE& update, IHostProgress* progress)
@@ -685,21 +705,21 @@ bool MaterialLine(LineStep& step, const LineEntry& entry)
 bool Transport(LineStep& step, const LineEntry& entry)
 {
     return (step.flags & step.walk.freeLineMask) && step.facade.FindTransportCost &&
-           UpdateRepricedFreeLine(step, entry, &RepriceTransportLine);
+           UpdateTransportLine(step, entry);
 }
 
 bool LoadUnload(LineStep& step, const LineEntry& entry)
 {
     if (!(step.flags & step.walk.freeLineMask) || !step.facade.FindLoadUnloadCost)
         return false;
-    const bool unloading = step.model && step.model->IsUnloadingLine(entry.line.Get());
-    return UpdateRepricedFreeLine(step, entry, unloading ? &RepriceUnloadingLine : &RepriceLoadingLine);
+    return step.model && step.model->IsUnloadingLine(entry.line.Get()) ? UpdateUnloadingLine(step, entry)
+                                                                       : UpdateLoadingLine(step, entry);
 }
 
 bool Machine(LineStep& step, const LineEntry& entry)
 {
     return (step.flags & step.walk.machineLineMask) && step.facade.FindMachineCost &&
-           UpdateRepricedFreeLine(step, entry, &RepriceMachineLine);
+           UpdateMachineLine(step, entry);
 }
 
 } // namespace PriceUpdates
