@@ -26,6 +26,27 @@ bool CMFCDialog::OnInitDialog()
     return defaultFocus;
 }
 
+bool CMFCDialog::PreTranslateMessage(MSG& message)
+{
+    const bool pane = (Style() & WS_CHILD) && (Style() & DS_CONTROL);
+    const bool enterOrEscape =
+        message.message == WM_KEYDOWN && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE);
+    if (!pane || !enterOrEscape || !IsChild(m_hWnd, message.hwnd))
+        return CDialog::PreTranslateMessage(message);
+    // A control that takes the key itself, such as an open drop-down list, keeps it.
+    const auto code =
+        SendMessageA(message.hwnd, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
+    if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
+        return CDialog::PreTranslateMessage(message);
+    if (message.wParam == VK_ESCAPE)
+        OnCancel();
+    else if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+        SendMessageA(message.hwnd, BM_CLICK, 0, 0);
+    else
+        OnOK();
+    return true;
+}
+
 LRESULT CMFCDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (IsControlColourMessage(message))

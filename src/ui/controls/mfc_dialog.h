@@ -15,6 +15,10 @@ public:
 protected:
     /// Derived windows call it first from their own. Sets the host's icon as the small and the big one.
     bool OnInitDialog() override;
+    /// A pane inside another window answers Enter and Escape itself, as a dialog of its own does: Enter
+    /// presses its focused button or reaches its OnOK, Escape its OnCancel, and the window around it hears of
+    /// neither. Its other keys are the outer window's, which moves the focus across the panes.
+    bool PreTranslateMessage(MSG& message) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     /// Called with the device context before the background is erased. Draws nothing here.
