@@ -31,6 +31,10 @@ static const char folder_pattern[] = "/tmp/corvant-firebird-XXXXXX";
 static const int start_seconds = 60;
 // The tries of free ports, each of which another program may take before the server listens on it.
 static const int port_tries = 5;
+// A server asked to stop ends within a second or so; now and then the engine hangs in its shutdown, every
+// thread waiting, and would never end: it is killed after this. Its folder goes right after, so nothing is
+// lost.
+static const int stop_seconds = 5;
 
 static pid_t server = 0;
 static char* server_root = NULL;
@@ -361,7 +365,7 @@ int WINAPI fbbridge_stop_server(int kill_it)
     if (!server)
         return -1;
     kill(server, kill_it ? SIGKILL : SIGTERM);
-    if (wait_for(server, 20) < 0) {
+    if (wait_for(server, stop_seconds) < 0) {
         kill(server, SIGKILL);
         wait_for(server, 10);
     }
