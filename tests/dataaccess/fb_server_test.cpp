@@ -7,6 +7,7 @@
 #include "platform/com_object.h"
 #include "tests/dataaccess/consumer_support.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -264,17 +265,35 @@ protected:
     /// ends as soon as the answer came.
     static constexpr std::chrono::seconds kAnswerWait{60};
 
-    /// Dispatches until the engine's answer to the last request has been taken, which the request that
-    /// follows it shows.
+    /// Dispatches until the engine's first answer to the names just added has been taken, which the request
+    /// that follows it shows by carrying the engine's counts in place of the FF FF FF FF of a new name. A new
+    /// request alone does not show it: an answer that comes between a dispatch's delivery and its new request
+    /// is dropped, and that request asks again with the counts it had.
     void DispatchAnswer()
     {
-        const FirebirdBridge& bridge = FirebirdBridge::Client();
-        const int requests = bridge.Calls("isc_que_events");
         const auto until = std::chrono::steady_clock::now() + kAnswerWait;
-        while (bridge.Calls("isc_que_events") == requests && std::chrono::steady_clock::now() < until) {
+        while (!FirstAnswerTaken() && std::chrono::steady_clock::now() < until) {
             Dispatch();
             Sleep(10);
         }
+    }
+
+    /// Whether the last request that reached the engine carries a count for each of its names.
+    static bool FirstAnswerTaken()
+    {
+        const std::vector<std::vector<uint8_t>> requests = FirebirdBridge::Client().Blocks("isc_que_events");
+        if (requests.empty())
+            return false;
+        const std::vector<uint8_t>& block = requests.back();
+        // The version byte, then each name: its length, its bytes and its count.
+        for (size_t entry = 1; entry < block.size(); entry += 1 + block[entry] + sizeof(uint32_t)) {
+            const size_t count = entry + 1 + block[entry];
+            if (count + sizeof(uint32_t) > block.size() ||
+                std::all_of(&block[count], &block[count] + sizeof(uint32_t),
+                            [](uint8_t b) { return b == 0xFF; }))
+                return false;
+        }
+        return true;
     }
 
     /// Dispatches until `log` has heard of `count` occurrences in all, or the wait for an answer has passed.
