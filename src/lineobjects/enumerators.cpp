@@ -95,60 +95,7 @@ private:
 };
 
 /// The machines of one rate, or a machine line.
-class CEnumExpMachines2 final : public ComObject<IEnumExpMachines>
-{
-public:
-    CEnumExpMachines2(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line, bool machinesOnly)
-        : m_model(std::move(model)), m_calculator(ExternalPartCalculatorOf(m_model.Get()))
-    {
-        if (line) {
-            const int type = LineTypeOf(line.Get());
-            m_isRate = m_model->IsExpenseLine(type);
-            if (m_isRate || (!machinesOnly && m_model->IsMachineLine(type))) {
-                m_line = std::move(line);
-                m_position = 0;
-            }
-        }
-    }
-
-    HRESULT STDMETHODCALLTYPE Reset() override
-    {
-        m_position = 0;
-        return S_OK;
-    }
-
-    HRESULT STDMETHODCALLTYPE Next(IExpMachine** machine) override
-    {
-        if (!machine || !m_line)
-            return E_POINTER;
-        if (m_position == -1)
-            return S_FALSE;
-        return ComBoundary([&]() -> HRESULT {
-            if (!m_isRate) {
-                m_position = -1;
-                *machine = MakeCom<CExpMachineLine>(m_model, m_line).Detach();
-                return S_OK;
-            }
-            if (m_calculator)
-                m_calculator->SetLine(m_line.Get());
-            const SINGLE_EXPENSE* rate = RateOf(m_line.Get());
-            ++m_position;
-            if (!rate || rate->iMachineCount < m_position)
-                m_position = -1;
-            if (m_position == -1)
-                return E_FAIL;
-            *machine = MakeCom<CExpMachine>(m_line, m_position - 1, m_model, m_calculator).Detach();
-            return S_OK;
-        });
-    }
-
-private:
-    ComPtr<IExpenseMaster> m_model;
-    ComPtr<IExternalPartCalculator> m_calculator;
-    ComPtr<IFormLine> m_line;
-    bool m_isRate = false;
-    int m_position = -1;
-};
+using CEnumExpMachines2 = CEnumRateMachinesOf<CExpMachine, CExpMachineLine, false>;
 
 /// The labour of one rate, but for the entries of codes "nr" and "sp".
 class CEnumExpLabours final : public ComObject<IEnumExpLabourCosts>
@@ -269,98 +216,8 @@ private:
     bool m_ended = false;
 };
 
-/// The machines of each rate and the machine lines.
-class CEnumExpMachines final : public ComObject<IEnumExpMachines>
-{
-public:
-    CEnumExpMachines(ComPtr<IExpenseMaster> model, bool machinesOnly)
-        : m_model(std::move(model)), m_lines(m_model.Get()), m_machinesOnly(machinesOnly)
-    {
-    }
-
-    HRESULT STDMETHODCALLTYPE Reset() override
-    {
-        m_lines.Reset();
-        m_inner = nullptr;
-        m_ended = false;
-        return S_OK;
-    }
-
-    HRESULT STDMETHODCALLTYPE Next(IExpMachine** machine) override
-    {
-        if (!machine || *machine)
-            return E_INVALIDARG;
-        if (!m_model || !m_lines.HasLines())
-            return E_FAIL;
-        return ComBoundary([&]() -> HRESULT {
-            if (m_inner) {
-                if (m_inner->Next(machine) == S_OK)
-                    return S_OK;
-                m_inner = nullptr;
-            }
-            if (m_ended)
-                return E_FAIL;
-            for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
-                const int type = LineTypeOf(line.Get());
-                if (!m_model->IsExpenseLine(type) && (m_machinesOnly || !m_model->IsMachineLine(type)))
-                    continue;
-                m_inner = MakeCom<CEnumExpMachines2>(m_model, line, m_machinesOnly);
-                if (m_inner->Next(machine) == S_OK)
-                    return S_OK;
-                m_inner = nullptr;
-            }
-            m_ended = true;
-            *machine = nullptr;
-            return E_FAIL;
-        });
-    }
-
-private:
-    ComPtr<IExpenseMaster> m_model;
-    LineWalk m_lines;
-    bool m_machinesOnly;
-    ComPtr<IEnumExpMachines> m_inner;
-    bool m_ended = false;
-};
-
-/// The rates of a master.
-class CEnumExpenses final : public ComObject<IEnumExpenses>
-{
-public:
-    explicit CEnumExpenses(ComPtr<IExpenseMaster> model) : m_model(std::move(model)), m_lines(m_model.Get())
-    {
-    }
-
-    HRESULT STDMETHODCALLTYPE Reset() override
-    {
-        m_lines.Reset();
-        m_ended = false;
-        return S_OK;
-    }
-
-    HRESULT STDMETHODCALLTYPE Next(ISingleExpense** rate) override
-    {
-        if (!rate)
-            return E_POINTER;
-        if (!m_lines.HasLines() || m_ended)
-            return E_FAIL;
-        return ComBoundary([&]() -> HRESULT {
-            for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
-                if (m_model->IsExpenseLine(LineTypeOf(line.Get()))) {
-                    *rate = MakeCom<CSingleExpense>(m_model, line).Detach();
-                    return S_OK;
-                }
-            }
-            m_ended = true;
-            return E_FAIL;
-        });
-    }
-
-private:
-    ComPtr<IExpenseMaster> m_model;
-    LineWalk m_lines;
-    bool m_ended = false;
-};
+using CEnumExpMachines = CEnumMachinesOf<CEnumExpMachines2>;
+using CEnumExpenses = CEnumRatesOf<CSingleExpense>;
 
 /// One object for every line that has one.
 class CEnumExpDataLines final : public ComObject<IEnumExpDataLines>

@@ -4,6 +4,8 @@
 // materials of one rate.
 
 #include "host/expense_master.h"
+#include "host/external_part.h"
+#include "host/line_objects.h"
 #include "host/line_records.h"
 #include "host/master_protocol.h"
 #include "lineobjects/line_object_base.h"
@@ -93,6 +95,167 @@ struct MaterialWalk
     static bool Advance(IFormLine* rateLine, bool all, int* index, bool skipMarked = false);
 
     static bool IsAccountedEntry(IFormLine* rateLine, int index);
+};
+
+/// The rates of a master, each handed out as a `Rate` object.
+template <class Rate>
+class CEnumRatesOf final : public ComObject<IEnumExpenses>
+{
+public:
+    explicit CEnumRatesOf(ComPtr<IExpenseMaster> model) : m_model(std::move(model)), m_lines(m_model.Get()) {}
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_lines.Reset();
+        m_ended = false;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(ISingleExpense** rate) override
+    {
+        if (!rate)
+            return E_POINTER;
+        if (!m_model || !m_lines.HasLines() || m_ended)
+            return E_FAIL;
+        return ComBoundary([&]() -> HRESULT {
+            for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
+                if (m_model->IsExpenseLine(LineTypeOf(line.Get()))) {
+                    *rate = MakeCom<Rate>(m_model, line).Detach();
+                    return S_OK;
+                }
+            }
+            m_ended = true;
+            *rate = nullptr;
+            return E_FAIL;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    LineWalk m_lines;
+    bool m_ended = false;
+};
+
+/// The machines of one rate as `Machine` objects, those of resource mark 1 left out with `SkipMarked`, or a
+/// machine line as one `MachineLine` object; after the last one E_FAIL, then S_FALSE.
+template <class Machine, class MachineLine, bool SkipMarked>
+class CEnumRateMachinesOf final : public ComObject<IEnumExpMachines>
+{
+public:
+    CEnumRateMachinesOf(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line, bool machinesOnly)
+        : m_model(std::move(model)), m_calculator(ExternalPartCalculatorOf(m_model.Get()))
+    {
+        if (!line || !m_model)
+            return;
+        const int type = LineTypeOf(line.Get());
+        m_isRate = m_model->IsExpenseLine(type);
+        if (m_isRate || (!machinesOnly && m_model->IsMachineLine(type))) {
+            m_line = std::move(line);
+            m_position = 0;
+        }
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_position = 0;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(IExpMachine** machine) override
+    {
+        if (!machine || !m_line)
+            return E_POINTER;
+        if (m_position == -1)
+            return S_FALSE;
+        return ComBoundary([&]() -> HRESULT {
+            if (!m_isRate) {
+                m_position = -1;
+                *machine = MakeCom<MachineLine>(m_model, m_line).Detach();
+                return S_OK;
+            }
+            if (m_calculator)
+                m_calculator->SetLine(m_line.Get());
+            const SINGLE_EXPENSE* rate = RateOf(m_line.Get());
+            const int count = rate ? rate->iMachineCount : 0;
+            ++m_position;
+            if constexpr (SkipMarked) {
+                while (rate && rate->pMachines && m_position <= count &&
+                       ResourceMarkOf(rate->pMachines[m_position - 1].Machine.iOldDBID) == 1)
+                    ++m_position;
+            }
+            if (!rate || count < m_position)
+                m_position = -1;
+            if (m_position == -1)
+                return E_FAIL;
+            *machine = MakeCom<Machine>(m_line, m_position - 1, m_model, m_calculator).Detach();
+            return S_OK;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    ComPtr<IExternalPartCalculator> m_calculator;
+    ComPtr<IFormLine> m_line;
+    bool m_isRate = false;
+    /// 0 before the first machine, n after machine n-1, -1 when done.
+    int m_position = -1;
+};
+
+/// The machines of each rate, and the machine lines unless `machinesOnly`, each line's from a `PerLine`
+/// enumerator (model, line, machinesOnly).
+template <class PerLine>
+class CEnumMachinesOf final : public ComObject<IEnumExpMachines>
+{
+public:
+    CEnumMachinesOf(ComPtr<IExpenseMaster> model, bool machinesOnly)
+        : m_model(std::move(model)), m_lines(m_model.Get()), m_machinesOnly(machinesOnly)
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_lines.Reset();
+        m_inner = nullptr;
+        m_ended = false;
+        return S_OK;
+    }
+
+    /// E_INVALIDARG for an output that is null or holds an object.
+    HRESULT STDMETHODCALLTYPE Next(IExpMachine** machine) override
+    {
+        if (!machine || *machine)
+            return E_INVALIDARG;
+        if (!m_model || !m_lines.HasLines())
+            return E_FAIL;
+        return ComBoundary([&]() -> HRESULT {
+            if (m_inner) {
+                if (m_inner->Next(machine) == S_OK)
+                    return S_OK;
+                m_inner = nullptr;
+            }
+            if (m_ended)
+                return E_FAIL;
+            for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
+                const int type = LineTypeOf(line.Get());
+                if (!m_model->IsExpenseLine(type) && (m_machinesOnly || !m_model->IsMachineLine(type)))
+                    continue;
+                m_inner = MakeCom<PerLine>(m_model, line, m_machinesOnly);
+                if (m_inner->Next(machine) == S_OK)
+                    return S_OK;
+                m_inner = nullptr;
+            }
+            m_ended = true;
+            *machine = nullptr;
+            return E_FAIL;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    LineWalk m_lines;
+    bool m_machinesOnly;
+    ComPtr<IEnumExpMachines> m_inner;
+    bool m_ended = false;
 };
 
 } // namespace lineobjects

@@ -220,8 +220,41 @@ private:
     ComPtr<IUnknown> m_lineIdentity;
 };
 
+/// What the wrappers over a line's component share: the component, read from the line at every call, and
+/// the copy from another list, record by record through the wrapper's own SetFactor.
+class CComponentWrapperBase : public CFactorWrapperBase
+{
+public:
+    int32_t STDMETHODCALLTYPE GetCapabilities() override { return kComponentCapabilities; }
+
+    HRESULT STDMETHODCALLTYPE CopyFrom(ICoefficient* source) override
+    {
+        if (!source)
+            return E_INVALIDARG;
+        return ComBoundary([&] {
+            CheckResultWithErrorInfo(ClearFactors(), static_cast<ICoefficient*>(this));
+            for (int32_t i = 0; i < source->GetCount(); ++i) {
+                EXPENSE_FACTOR factor = MakeFactorReadDefaults();
+                if (SUCCEEDED(source->GetFactor(i, &factor)))
+                    SetFactor(i, &factor);
+            }
+        });
+    }
+
+protected:
+    /// Throws EPointer while unbound or when the line has no component.
+    COMPONENT_DATA& Component() const
+    {
+        CheckBound();
+        COMPONENT_DATA* component = m_master->GetComponentData(m_line.Get());
+        if (!component)
+            throw EPointer();
+        return *component;
+    }
+};
+
 /// The three multipliers of a line's component: correction, winter rise and recalculation.
-class CResourceFactorWrapperMTSN final : public CFactorWrapperBase
+class CResourceFactorWrapperMTSN final : public CComponentWrapperBase
 {
 public:
     HRESULT Init(CExpenseMasterMTSNNew* master, IFormLine* line, bool winterMaterials)
@@ -235,7 +268,6 @@ public:
     }
 
     int32_t STDMETHODCALLTYPE GetCount() override { return 3; }
-    int32_t STDMETHODCALLTYPE GetCapabilities() override { return kComponentCapabilities; }
 
     HRESULT STDMETHODCALLTYPE GetFactor(int32_t index, EXPENSE_FACTOR* factor) override
     {
@@ -313,29 +345,8 @@ public:
         });
     }
     HRESULT STDMETHODCALLTYPE ClearFactors() override { return ResetAllFactors(); }
-    HRESULT STDMETHODCALLTYPE CopyFrom(ICoefficient* source) override
-    {
-        if (!source)
-            return E_INVALIDARG;
-        return ComBoundary([&] {
-            CheckResultWithErrorInfo(ClearFactors(), static_cast<ICoefficient*>(this));
-            for (int32_t i = 0; i < source->GetCount(); ++i) {
-                EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-                if (SUCCEEDED(source->GetFactor(i, &factor)))
-                    SetFactor(i, &factor);
-            }
-        });
-    }
 
 private:
-    COMPONENT_DATA& Component() const
-    {
-        CheckBound();
-        COMPONENT_DATA* component = m_master->GetComponentData(m_line.Get());
-        if (!component)
-            throw EPointer();
-        return *component;
-    }
     /// A component line shows its multipliers as machines' multipliers, the others as materials'.
     bool IsComponentLine() const { return LineKindOf(*m_master, m_line.Get()) == LT_COMPONENT; }
 
@@ -372,7 +383,7 @@ private:
 
 /// The recalculation multiplier of the rate's other costs, kept by the others line and by the rate's
 /// coefficient of that kind.
-class COthersFactorWrapperMTSN final : public CFactorWrapperBase
+class COthersFactorWrapperMTSN final : public CComponentWrapperBase
 {
 public:
     HRESULT Init(CExpenseMasterMTSNNew* master, IFormLine* line)
@@ -385,7 +396,6 @@ public:
     }
 
     int32_t STDMETHODCALLTYPE GetCount() override { return 1; }
-    int32_t STDMETHODCALLTYPE GetCapabilities() override { return kComponentCapabilities; }
 
     HRESULT STDMETHODCALLTYPE GetFactor(int32_t index, EXPENSE_FACTOR* factor) override
     {
@@ -444,29 +454,8 @@ public:
         });
     }
     HRESULT STDMETHODCALLTYPE ClearFactors() override { return ResetAllFactors(); }
-    HRESULT STDMETHODCALLTYPE CopyFrom(ICoefficient* source) override
-    {
-        if (!source)
-            return E_INVALIDARG;
-        return ComBoundary([&] {
-            CheckResultWithErrorInfo(ClearFactors(), static_cast<ICoefficient*>(this));
-            for (int32_t i = 0; i < source->GetCount(); ++i) {
-                EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-                if (SUCCEEDED(source->GetFactor(i, &factor)))
-                    SetFactor(i, &factor);
-            }
-        });
-    }
 
 private:
-    COMPONENT_DATA& Component() const
-    {
-        CheckBound();
-        COMPONENT_DATA* component = m_master->GetComponentData(m_line.Get());
-        if (!component)
-            throw EPointer();
-        return *component;
-    }
     /// The rate that owns the line, named by its material block.
     int32_t RateLineId() const
     {

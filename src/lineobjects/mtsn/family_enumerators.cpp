@@ -78,159 +78,12 @@ private:
     int m_position = 0;
 };
 
-/// The machines of one 12MO rate, or a machine line.
-class CEnumExpMachines12MORes final : public ComObject<IEnumExpMachines>
-{
-public:
-    CEnumExpMachines12MORes(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line, bool ratesOnly)
-        : m_model(std::move(model)), m_calculator(ExternalPartCalculatorOf(m_model.Get()))
-    {
-        const int type = LineTypeOf(line.Get());
-        if (!line || !m_model)
-            return;
-        m_isRate = m_model->IsExpenseLine(type);
-        if (m_isRate || (!ratesOnly && m_model->IsMachineLine(type))) {
-            m_line = std::move(line);
-            m_position = 0;
-        }
-    }
+/// The machines of one 12MO rate but those marked 1, or a machine line.
+using CEnumExpMachines12MORes = CEnumRateMachinesOf<CExpMachine12MO, CExpMachineLine12MO, true>;
 
-    HRESULT STDMETHODCALLTYPE Reset() override
-    {
-        m_position = 0;
-        return S_OK;
-    }
-
-    HRESULT STDMETHODCALLTYPE Next(IExpMachine** machine) override
-    {
-        if (!machine || !m_line)
-            return E_POINTER;
-        if (m_position == -1)
-            return S_FALSE;
-        return ComBoundary([&]() -> HRESULT {
-            if (!m_isRate) {
-                m_position = -1;
-                *machine = MakeCom<CExpMachineLine12MO>(m_model, m_line).Detach();
-                return S_OK;
-            }
-            if (m_calculator)
-                m_calculator->SetLine(m_line.Get());
-            const SINGLE_EXPENSE* rate = RateOf(m_line.Get());
-            const int count = rate && rate->pMachines ? rate->iMachineCount : 0;
-            for (++m_position; m_position <= count; ++m_position) {
-                if (ResourceMarkOf(rate->pMachines[m_position - 1].Machine.iOldDBID) != 1)
-                    break;
-            }
-            if (m_position > count)
-                m_position = -1;
-            if (m_position <= 0)
-                return E_FAIL;
-            *machine = MakeCom<CExpMachine12MO>(m_line, m_position - 1, m_model, m_calculator).Detach();
-            return S_OK;
-        });
-    }
-
-private:
-    ComPtr<IExpenseMaster> m_model;
-    ComPtr<IExternalPartCalculator> m_calculator;
-    ComPtr<IFormLine> m_line;
-    bool m_isRate = false;
-    int m_position = -1;
-};
-
-/// The rates of a master, as 12MO rates.
-class CEnumExpenses12MO final : public ComObject<IEnumExpenses>
-{
-public:
-    explicit CEnumExpenses12MO(ComPtr<IExpenseMaster> model)
-        : m_model(std::move(model)), m_lines(m_model.Get())
-    {
-    }
-
-    HRESULT STDMETHODCALLTYPE Reset() override
-    {
-        m_lines.Reset();
-        m_ended = false;
-        return S_OK;
-    }
-
-    HRESULT STDMETHODCALLTYPE Next(ISingleExpense** rate) override
-    {
-        if (!rate)
-            return E_POINTER;
-        if (!m_model || !m_lines.HasLines() || m_ended)
-            return E_FAIL;
-        return ComBoundary([&]() -> HRESULT {
-            for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
-                if (m_model->IsExpenseLine(LineTypeOf(line.Get()))) {
-                    *rate = MakeCom<CSingleExpense12MO>(m_model, line).Detach();
-                    return S_OK;
-                }
-            }
-            m_ended = true;
-            *rate = nullptr;
-            return E_FAIL;
-        });
-    }
-
-private:
-    ComPtr<IExpenseMaster> m_model;
-    LineWalk m_lines;
-    bool m_ended = false;
-};
-
-/// The machines of each rate, and the machine lines unless `ratesOnly`.
-class CEnumExpMachines12MO final : public ComObject<IEnumExpMachines>
-{
-public:
-    CEnumExpMachines12MO(ComPtr<IExpenseMaster> model, bool ratesOnly)
-        : m_model(std::move(model)), m_lines(m_model.Get()), m_ratesOnly(ratesOnly)
-    {
-    }
-
-    HRESULT STDMETHODCALLTYPE Reset() override
-    {
-        m_lines.Reset();
-        m_inner = nullptr;
-        m_ended = false;
-        return S_OK;
-    }
-
-    HRESULT STDMETHODCALLTYPE Next(IExpMachine** machine) override
-    {
-        if (!machine || *machine)
-            return E_INVALIDARG;
-        if (!m_model || !m_lines.HasLines())
-            return E_FAIL;
-        return ComBoundary([&]() -> HRESULT {
-            if (m_inner) {
-                if (m_inner->Next(machine) == S_OK)
-                    return S_OK;
-                m_inner = nullptr;
-            }
-            if (m_ended)
-                return E_FAIL;
-            for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
-                const int type = LineTypeOf(line.Get());
-                if (!m_model->IsExpenseLine(type) && (m_ratesOnly || !m_model->IsMachineLine(type)))
-                    continue;
-                m_inner = MakeCom<CEnumExpMachines12MORes>(m_model, line, m_ratesOnly);
-                if (m_inner->Next(machine) == S_OK)
-                    return S_OK;
-                m_inner = nullptr;
-            }
-            m_ended = true;
-            return E_FAIL;
-        });
-    }
-
-private:
-    ComPtr<IExpenseMaster> m_model;
-    LineWalk m_lines;
-    bool m_ratesOnly;
-    ComPtr<IEnumExpMachines> m_inner;
-    bool m_ended = false;
-};
+using CEnumExpenses12MO = CEnumRatesOf<CSingleExpense12MO>;
+/// The machines of each rate, and the machine lines unless only the rates' are asked for.
+using CEnumExpMachines12MO = CEnumMachinesOf<CEnumExpMachines12MORes>;
 
 /// Every material of an MO or MTSN master: those of each rate, the material lines and the material
 /// resource lines. The MO walk passes over what is marked 1; the MTSN walk may leave out the accounted
@@ -363,6 +216,10 @@ private:
     bool m_ended = false;
 };
 
+/// The materials of an MO master, and of an MTSN master.
+using CEnumExpMaterials12MO = CEnumFamilyMaterials<MaterialFamily::MO>;
+using CEnumExpMaterialsMTSN = CEnumFamilyMaterials<MaterialFamily::MTSN>;
+
 template <class Enumerator, class Interface, class... Arguments>
 HRESULT HandOut(Interface** result, Arguments&&... arguments)
 {
@@ -391,8 +248,7 @@ HRESULT CreateRateEnumerator12MO(IExpenseMaster* model, IEnumExpenses** enumerat
 
 HRESULT CreateMaterialEnumerator12MO(IExpenseMaster* model, IEnumExpMaterials** enumerator)
 {
-    return HandOut<CEnumFamilyMaterials<MaterialFamily::MO>>(enumerator, ComPtr<IExpenseMaster>(model),
-                                                             false);
+    return HandOut<CEnumExpMaterials12MO>(enumerator, ComPtr<IExpenseMaster>(model), false);
 }
 
 HRESULT CreateMachineEnumerator12MO(IExpenseMaster* model, bool ratesOnly, IEnumExpMachines** enumerator)
@@ -403,8 +259,7 @@ HRESULT CreateMachineEnumerator12MO(IExpenseMaster* model, bool ratesOnly, IEnum
 HRESULT CreateMaterialEnumeratorMTSN(IExpenseMaster* model, bool skipAccounted,
                                      IEnumExpMaterials** enumerator)
 {
-    return HandOut<CEnumFamilyMaterials<MaterialFamily::MTSN>>(enumerator, ComPtr<IExpenseMaster>(model),
-                                                               skipAccounted);
+    return HandOut<CEnumExpMaterialsMTSN>(enumerator, ComPtr<IExpenseMaster>(model), skipAccounted);
 }
 
 } // namespace lineobjects
