@@ -232,4 +232,56 @@ TEST_F(MtsnLineObjectsTest, ARatesCoefficientsGoBackToTheRateOnlyWhenTheyChanged
     EXPECT_EQ(after[0].dblSal, 1.5) << "written back when the wrapper was let go";
 }
 
+TEST_F(MtsnLineObjectsTest, TheOthersLineSharesItsRecalculationWithItsRate)
+{
+    // The regional master makes the others lines; the MTSN master knows them by their kind.
+    const auto rate = Insert(LT_EXPENSE, 1);
+    EXPENSE_FACTOR others = MakeNeutralFactor();
+    others.iType = SI_OTHERS;
+    others.dwFlags = LF_COMPONENT;
+    ThrowIfFailed(QueryOrThrow<ICoefficient>(rate)->AddFactor(&others));
+    ComPtr<IFormLine> line;
+    ThrowIfFailed(
+        CoCreateInstance(CLSID_FormLine, nullptr, CLSCTX_INPROC_SERVER, IID_IFormLine, line.PutVoid()));
+    line->InitLine(kBase + LT_OTHERS, 0, 0, -1);
+    EXP_MATERIAL record{};
+    record.liExpenceLineID = rate->GetLineID();
+    const COMPONENT_DATA component = MakeComponentData(4.0);
+    SetLineBlocks(line.Get(), {BlockOf(record), BlockOf(component)});
+
+    const auto rateOthers = [&] {
+        const auto list = QueryOrThrow<ICoefficient>(rate);
+        for (int32_t i = 0; i < list->GetCount(); ++i) {
+            EXPENSE_FACTOR factor = MakeNeutralFactor();
+            if (list->GetFactor(i, &factor) == S_OK && factor.iType == SI_OTHERS)
+                return factor.dblMat;
+        }
+        return -1.0;
+    };
+    ComPtr<ICoefficient> factors;
+    EXPECT_EQ(lineobjects::CreateResourceFactorWrapper(master, line.Get(), factors.Put()), E_NOTIMPL);
+    ASSERT_EQ(lineobjects::CreateOthersFactorWrapper(master, line.Get(), factors.Put()), S_OK);
+    ASSERT_EQ(factors->GetCount(), 1);
+    EXPENSE_FACTOR read = MakeNeutralFactor();
+    EXPECT_EQ(factors->GetFactor(1, &read), E_INVALIDARG);
+    ASSERT_EQ(factors->GetFactor(0, &read), S_OK);
+    EXPECT_EQ(read.iType, SI_OTHERS);
+    EXPECT_STREQ(read.wcName, L"Коэффициенты пересчета прочих затрат");
+
+    const size_t before = Pending(Notice::LineFactorsChanged);
+    read.dblMat = 1.3;
+    ASSERT_EQ(factors->SetFactor(0, &read), S_OK);
+    EXPECT_EQ(FindComponentData(line.Get())->dblCommon, 1.3);
+    EXPECT_EQ(rateOthers(), 1.3) << "the rate's coefficient of other costs follows";
+    EXPECT_EQ(Pending(Notice::LineFactorsChanged), before + 1);
+    ASSERT_EQ(factors->SetFactor(0, &read), S_OK);
+    EXPECT_EQ(Pending(Notice::LineFactorsChanged), before + 1) << "the same value tells nobody";
+    read.iType = SI_INDEXING;
+    EXPECT_EQ(factors->AddFactor(&read), E_INVALIDARG);
+
+    ASSERT_EQ(factors->ResetAllFactors(), S_OK);
+    EXPECT_EQ(FindComponentData(line.Get())->dblCommon, 1.0);
+    EXPECT_EQ(rateOthers(), 1.0);
+}
+
 } // namespace
