@@ -25,23 +25,6 @@ constexpr const wchar_t* kGroupNames[kFactorGroupCount] = {
 /// The line property that keeps the reason of a rate's correction group.
 constexpr int kCorrectionReasonProperty = LineField::CorrectionReason;
 
-/// The multiplier of a group record that a component of the variant takes; null for another variant.
-double* MultiplierOfVariant(EXPENSE_FACTOR& factor, int32_t variant)
-{
-    switch (variant) {
-    case ComponentVariant::Salary:
-        return &factor.dblSal;
-    case ComponentVariant::Machines:
-        return &factor.dblMach;
-    case ComponentVariant::MachinistSalary:
-        return &factor.dblMachSal;
-    case ComponentVariant::Materials:
-        return &factor.dblMat;
-    default:
-        return nullptr;
-    }
-}
-
 /// Moves one value between a group's multiplier and a row's field.
 void Move(double& multiplier, double& field, bool write)
 {
@@ -93,10 +76,12 @@ void MtsnFactorGroups::Component(CExpenseMaster& master, FACTOR_GROUPS& groups, 
     const int32_t variant = GetLineIndex(line);
     const FactorGroup winter =
         variant == ComponentVariant::Materials ? FactorGroup::WinterRiseOfMaterials : FactorGroup::WinterRise;
-    if (double* rise = MultiplierOfVariant(groups[winter], variant)) {
+    if (double* rise = MtsnRows::MultiplierOfComponent(groups[winter], variant)) {
         Move(*rise, component->dblWinterRise, write);
-        Move(*MultiplierOfVariant(groups[FactorGroup::Recalculation], variant), component->dblCommon, write);
-        Move(*MultiplierOfVariant(groups[FactorGroup::Correction], variant), component->dblCorrection, write);
+        Move(*MtsnRows::MultiplierOfComponent(groups[FactorGroup::Recalculation], variant),
+             component->dblCommon, write);
+        Move(*MtsnRows::MultiplierOfComponent(groups[FactorGroup::Correction], variant),
+             component->dblCorrection, write);
     }
     if (write)
         mtsn.ReadComponentPriceFromRate(line);

@@ -88,21 +88,6 @@ void AddDefault(ICoefficient& coefficients, EXPENSE_FACTOR product, int type, co
     coefficients.AddFactor(&product);
 }
 
-/// The multiplier of a product that a component of the variant takes.
-double OfVariant(const EXPENSE_FACTOR& product, int32_t variant)
-{
-    switch (variant) {
-    case ComponentVariant::Salary:
-        return product.dblSal;
-    case ComponentVariant::Machines:
-        return product.dblMach;
-    case ComponentVariant::MachinistSalary:
-        return product.dblMachSal;
-    default:
-        return product.dblMat;
-    }
-}
-
 } // namespace
 
 HRESULT CExpenseMasterMTSNNew::ReadXmlExpenseExtra(IFormLine* rateLine, IXMLDOMElement*, ISyncIdMap*)
@@ -117,7 +102,7 @@ HRESULT CExpenseMasterMTSNNew::ReadXmlExpenseExtra(IFormLine* rateLine, IXMLDOME
         const bool materialsWithFactors =
             GetMasterPropertyInt(this, Property::MaterialFactorInMaterialLine) != 0;
         const ComPtr<ICoefficient> coefficients = QueryCoefficientList(rateLine);
-        const ImportedProducts products = FoldCoefficients(coefficients.Get());
+        ImportedProducts products = FoldCoefficients(coefficients.Get());
         if (coefficients) {
             const uint32_t indirect = LF_COMPONENT | LF_FOT | LF_JOBKIND_INDICIAL;
             if (!products.hasIndexing)
@@ -143,8 +128,8 @@ HRESULT CExpenseMasterMTSNNew::ReadXmlExpenseExtra(IFormLine* rateLine, IXMLDOME
             COMPONENT_DATA* component = GetComponentData(row.Get());
             if (!component)
                 throw ECOMError(E_FAIL);
-            component->dblCommon = OfVariant(products.indexing, variant);
-            component->dblCorrection = OfVariant(products.others, variant);
+            component->dblCommon = *MtsnRows::MultiplierOfComponent(products.indexing, variant);
+            component->dblCorrection = *MtsnRows::MultiplierOfComponent(products.others, variant);
         }
         if (withUnusedMaterials && materialsWithFactors) {
             const int32_t rateId = rateLine->GetLineID();

@@ -10,6 +10,7 @@
 class CExpenseMaster;
 struct IFormLine;
 struct SINGLE_EXPENSE;
+struct EXPENSE_FACTOR;
 
 namespace MtsnRows {
 
@@ -20,6 +21,10 @@ SINGLE_EXPENSE* RateOfId(CExpenseMaster& master, int32_t rateId);
 /// The unit value of the rate that a component of the variant shows: wages, machines, machinists' wages or
 /// materials; null for another variant.
 double* RateFieldOfComponent(SINGLE_EXPENSE& rate, int32_t variant);
+
+/// The multiplier of a coefficient that a component of the variant takes: workers' wages, machines,
+/// machinists' wages or materials; null for another variant.
+double* MultiplierOfComponent(EXPENSE_FACTOR& factor, int32_t variant);
 
 /// Calls `visit(line, kind, variant)` for each line after the rate line, in table order, until `visit`
 /// answers false or the table ends. Nothing for a line that is not in the table.

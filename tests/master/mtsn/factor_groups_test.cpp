@@ -19,11 +19,8 @@ using testing::ElementsAre;
 EXPENSE_FACTOR Group(const wchar_t* name, double salary, double machines, double machinists, double materials,
                      double labour)
 {
-    EXPENSE_FACTOR factor = MakeNeutralFactor();
-    CopyText(factor.wcName, WideView(name));
-    factor.dblSal = salary;
+    EXPENSE_FACTOR factor = GroupFactor(name, salary, machinists);
     factor.dblMach = machines;
-    factor.dblMachSal = machinists;
     factor.dblMat = materials;
     factor.dblLC = labour;
     return factor;

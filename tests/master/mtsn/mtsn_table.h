@@ -3,7 +3,10 @@
 // An MTSN master on the host's form, built into the test program from the objects of the module, and what
 // its tests read of its lines.
 
+#include "common/host_records.h"
+#include "common/text.h"
 #include "devhost/host/form_line.h"
+#include "host/expense_factor.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/expense/line_kinds.h"
@@ -14,6 +17,17 @@
 
 #include <utility>
 #include <vector>
+
+/// A coefficient of one of the rate's groups, by the group's name, with its multipliers of workers' and of
+/// machinists' wages.
+inline EXPENSE_FACTOR GroupFactor(const wchar_t* name, double salary, double machinists)
+{
+    EXPENSE_FACTOR factor = MakeNeutralFactor();
+    CopyText(factor.wcName, WideView(name));
+    factor.dblSal = salary;
+    factor.dblMachSal = machinists;
+    return factor;
+}
 
 class MtsnTableTest : public HostTest
 {

@@ -17,15 +17,6 @@ namespace {
 using testing::DoubleEq;
 using testing::ElementsAre;
 
-EXPENSE_FACTOR Group(const wchar_t* name, double salary, double machinists)
-{
-    EXPENSE_FACTOR factor = MakeNeutralFactor();
-    CopyText(factor.wcName, WideView(name));
-    factor.dblSal = salary;
-    factor.dblMachSal = machinists;
-    return factor;
-}
-
 /// Every byte of every block of every line, in table order.
 std::vector<uint8_t> Blocks(CExpenseMasterMTSNNew& master)
 {
@@ -61,12 +52,12 @@ TEST_F(RecalculationTest, TheRowsOfARateComeFromItsValuesAndCoefficients)
     record.dblMachines = 50.0;
     record.dblMachSalary = 10.0;
     record.dblMaterials = 30.0;
-    EXPENSE_FACTOR correction = Group(L"Поправочные коэффициенты", 1.1, 1.0);
+    EXPENSE_FACTOR correction = GroupFactor(L"Поправочные коэффициенты", 1.1, 1.0);
     const std::vector<EXPENSE_FACTOR> factors = {
         correction,
-        Group(L"Коэффициенты пересчета", 2.0, 1.0),
-        Group(L"Коэффициенты накладных расходов", 0.9, 0.8),
-        Group(L"Коэффициенты сметной прибыли", 0.5, 0.4),
+        GroupFactor(L"Коэффициенты пересчета", 2.0, 1.0),
+        GroupFactor(L"Коэффициенты накладных расходов", 0.9, 0.8),
+        GroupFactor(L"Коэффициенты сметной прибыли", 0.5, 0.4),
     };
     ComPtr<IExpenseMasterMTSN> groups;
     ASSERT_EQ(master->QueryInterface(__uuidof(IExpenseMasterMTSN), groups.PutVoid()), S_OK);

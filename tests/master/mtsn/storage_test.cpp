@@ -20,15 +20,6 @@ namespace {
 using devhost::CompoundFile;
 using devhost::MemoryStorage;
 
-EXPENSE_FACTOR Group(const wchar_t* name, double salary, double machinists)
-{
-    EXPENSE_FACTOR factor = MakeNeutralFactor();
-    CopyText(factor.wcName, WideView(name));
-    factor.dblSal = salary;
-    factor.dblMachSal = machinists;
-    return factor;
-}
-
 class StorageTest : public MtsnTableTest
 {
 protected:
@@ -41,8 +32,9 @@ protected:
         record.dblQuantity = 3.0;
         record.dblSalary = 10.0;
         record.dblMaterials = 4.0;
-        const std::vector<EXPENSE_FACTOR> factors = {Group(L"Коэффициенты пересчета", 1.5, 1.0),
-                                                     Group(L"Коэффициенты накладных расходов", 0.7, 0.6)};
+        const std::vector<EXPENSE_FACTOR> factors = {
+            GroupFactor(L"Коэффициенты пересчета", 1.5, 1.0),
+            GroupFactor(L"Коэффициенты накладных расходов", 0.7, 0.6)};
         QueryAs<IExpenseMasterMTSN>(static_cast<CQVKMaster*>(master))->ApplyLineFactors(&factors, rate.Get());
         // A material under the materials component, and a returnable one after it.
         material = Insert(LT_RESOURCE, 0, At(5)->GetLineID());
