@@ -57,6 +57,15 @@ public:
     /// component of their own; nothing here.
     virtual void UpdateResourceComponent(IFormLine*) {}
 
+    // The dumps of the test regime of the rows of a rate, in the master classes that have them: each takes
+    // the line and the dump option word and answers whether it wrote; none here.
+    virtual bool DumpComponentLine(IFormLine*, int32_t) { return false; }
+    virtual bool DumpCostLine(IFormLine*, int32_t) { return false; }
+    virtual bool DumpProfitLine(IFormLine*, int32_t) { return false; }
+    virtual bool DumpCostProfitLine(IFormLine*, int32_t) { return false; }
+    virtual bool DumpUniversalLine(IFormLine*, int32_t) { return false; }
+    virtual bool DumpSpecialResourceLine(IFormLine*, int32_t) { return false; }
+
     // Answering false.
     virtual bool Reserved621() { return false; }
     virtual bool Reserved908() { return false; }

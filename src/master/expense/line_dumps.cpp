@@ -8,6 +8,7 @@
 #include "host/job_kind_data.h"
 #include "host/line_records.h"
 #include "master/expense/block_trace.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
@@ -133,6 +134,11 @@ void WriteRecord(CExpenseMaster& master, IFormLine* line, const KindDump& entry)
 
 void DumpByKind(CExpenseMaster& master, IFormLine* line, void* target, int32_t options)
 {
+    // A master class whose rates have rows of their own dumps them itself.
+    if (const LineDumpStep dump = master.LineKinds().Row(DispatchKindOf(master, line)).rateRow.dump) {
+        (master.*dump)(line, options);
+        return;
+    }
     const KindDump* entry = FindKindDump(DumpKindOf(master, line));
     if (!entry)
         return;

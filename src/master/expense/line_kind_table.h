@@ -272,6 +272,10 @@ enum class ResourceWalk
     PassesOver,
 };
 
+/// Writes a line's dump of the test regime into the master's test log, with the dump option word; true when
+/// it wrote.
+using LineDumpStep = bool (CExpenseMaster::*)(IFormLine*, int32_t);
+
 /// How the masters whose transfers read every kind on its own take a line of the kind from a transfer storage
 /// (IExpMasterExchangeData::ReadExchangeLines); what they refuse, they store with no type code and no data.
 enum class ExchangeRead
@@ -315,6 +319,8 @@ struct RateRowSteps
     ResourceWalk resourceWalk = ResourceWalk::Ends;
     RowDeletion deletion;
     ExchangeRead exchange = ExchangeRead::Refused;
+    /// The dump of the line in the test regime, in place of the expense master's; null: that one.
+    LineDumpStep dump = nullptr;
 };
 
 /// The variants a row tells apart; a kind whose variants all take the same steps lists one.

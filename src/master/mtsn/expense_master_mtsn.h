@@ -331,6 +331,18 @@ public:
     virtual void MarkMaterialInBasePeriod(IFormLine* line, EXPENSE_MATERIAL* material);
     virtual void MarkMachineInBasePeriod(IFormLine* line, EXP_MACHINE2* machine);
 
+    // The dumps of the test regime (mtsn_dumps.cpp): false without a test log or the block they show.
+    virtual bool TraceComponentData(const COMPONENT_DATA* block);
+    virtual bool TraceCostProfitData(const COST_PROFIT_DATA* block);
+    /// The header "ID строки = ..." with the row's kind; with bit 0x40000 (components) or 0x20000 (overhead
+    /// and profit) of the options its blocks too.
+    bool DumpComponentLine(IFormLine* line, int32_t options) override;
+    bool DumpCostLine(IFormLine* line, int32_t options) override;
+    bool DumpProfitLine(IFormLine* line, int32_t options) override;
+    bool DumpCostProfitLine(IFormLine* line, int32_t options) override;
+    bool DumpUniversalLine(IFormLine* line, int32_t options) override;
+    bool DumpSpecialResourceLine(IFormLine* line, int32_t options) override;
+
     // Rates from outside the table (mtsn_import.cpp).
     /// The rows of a rate that an exchange file brought, from its coefficients: the index as the components'
     /// recalculation, the other coefficients as their correction, overhead and profit as the rows' rates; the
@@ -432,6 +444,9 @@ public:
     /// The bit of the option byte with which a material under a rate takes the rate's factor of materials.
     static constexpr uint8_t kRateFactorOption = 0x2;
     uint8_t m_optionByte = 0;
+    void WriteTestLine(const std::wstring& text);
+    bool DumpExpMaterial(const EXP_MATERIAL* material);
+    bool DumpCostProfitRow(IFormLine* line, int32_t options, const wchar_t* caption);
     /// Rounds to the master's money digits.
     double RoundMoney(double value);
     /// The bit of the calculation flags with which a resource's component is rounded step by step.

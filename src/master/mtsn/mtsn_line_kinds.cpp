@@ -140,6 +140,13 @@ CLineKindTable MakeMtsnLineKinds()
     kinds.Edit(LT_EXPENSE).readerTakesNumber = false;
     kinds.Edit(LT_MATERIAL).readerTakesNumber = false;
 
+    // The dumps of the test regime of the rows.
+    const auto dump = [](auto step) { return static_cast<LineDumpStep>(step); };
+    kinds.Edit(LT_COMPONENT).rateRow.dump = dump(&M::DumpComponentLine);
+    kinds.Edit(LT_COST).rateRow.dump = dump(&M::DumpCostLine);
+    kinds.Edit(LT_PROFIT).rateRow.dump = dump(&M::DumpProfitLine);
+    kinds.Edit(LT_COST_PROFIT).rateRow.dump = dump(&M::DumpCostProfitLine);
+
     // What a transfer storage brings back of each kind.
     for (const int32_t row : std::initializer_list<int32_t>{
              LT_EXPENSE, LT_FACTOR, LT_ADDITIONAL_SUM, LT_TOTAL, LT_MATERIAL, LT_TRANSPORT, LT_LOAD_UNLOAD,

@@ -1,0 +1,136 @@
+// The dumps of the test regime of the rows of an MTSN rate: their blocks as the test log shows them.
+
+#include "common/text.h"
+#include "host/test_log.h"
+#include "master/expense/line_kinds.h"
+#include "master/mtsn/expense_master_mtsn.h"
+
+#include <string>
+
+namespace {
+
+/// The option bits of the dumps: the blocks of overhead and profit rows, and those of component and
+/// universal rows.
+constexpr int32_t kCostProfitBlocks = 0x20000;
+constexpr int32_t kComponentBlocks = 0x40000;
+
+constexpr const wchar_t* kComponentNames[] = {L"Зарплата", L"Машины", L"Зарплата машинистов", L"Материалы"};
+
+} // namespace
+
+void CExpenseMasterMTSNNew::WriteTestLine(const std::wstring& text)
+{
+    if (ITestLog* log = RecalcState().testLog.Get())
+        log->WriteText(text.c_str());
+}
+
+bool CExpenseMasterMTSNNew::TraceComponentData(const COMPONENT_DATA* block)
+{
+    if (!block || !RecalcState().testLog)
+        return false;
+    WriteTestLine(L"\n");
+    WriteTestLine(L"Структура COMPONENT_DATA:");
+    WriteTestLine(std::wstring(TextOf(block->wcName)));
+    WriteTestLine(StrFormat(L"dblCorrection = %f, dblWinterRise = %f, dblCommon = %f", block->dblCorrection,
+                            block->dblWinterRise, block->dblCommon));
+    WriteTestLine(StrFormat(L"dblPrice = %f, dblTotal = %f", block->dblPrice, block->dblTotal));
+    WriteTestLine(L" ");
+    return true;
+}
+
+bool CExpenseMasterMTSNNew::TraceCostProfitData(const COST_PROFIT_DATA* block)
+{
+    if (!block || !RecalcState().testLog)
+        return false;
+    WriteTestLine(L"\n");
+    WriteTestLine(L"Структура COST_PROFIT_DATA:");
+    WriteTestLine(std::wstring(TextOf(block->wcName)));
+    WriteTestLine(StrFormat(L"iExpenseLineID = %d", block->iExpenseLineID));
+    WriteTestLine(StrFormat(L"dblCoefficient = %f, dblTotal = %f", block->dblCoefficient, block->dblTotal));
+    WriteTestLine(L" ");
+    return true;
+}
+
+bool CExpenseMasterMTSNNew::DumpExpMaterial(const EXP_MATERIAL* material)
+{
+    if (!material || !RecalcState().testLog)
+        return false;
+    WriteTestLine(StrFormat(L"Структура EXP_MATERIAL: %s %s, цена %f, строка расценки %d",
+                            TextOf(material->wcCode), TextOf(material->wcName), material->dblPrice,
+                            material->liExpenceLineID));
+    return true;
+}
+
+bool CExpenseMasterMTSNNew::DumpComponentLine(IFormLine* line, int32_t options)
+{
+    if (!line || !RecalcState().testLog)
+        return false;
+    const int32_t variant = GetLineIndex(line);
+    const wchar_t* name = variant >= 0 && variant < 4 ? kComponentNames[variant] : L"Неизвестный тип.";
+    WriteTestLine(StrFormat(L"ID строки = %d. Ресурс компонент: %s", line->GetLineID(), name));
+    if (!(options & kComponentBlocks)) {
+        WriteTestLine(L" ");
+        return true;
+    }
+    return TraceComponentData(GetComponentData(line)) && DumpExpMaterial(GetExpMaterial(line));
+}
+
+bool CExpenseMasterMTSNNew::DumpCostProfitRow(IFormLine* line, int32_t options, const wchar_t* caption)
+{
+    if (!line || !RecalcState().testLog)
+        return false;
+    WriteTestLine(StrFormat(L"ID строки = %d. %s", line->GetLineID(), caption));
+    if (!(options & kCostProfitBlocks)) {
+        WriteTestLine(L" ");
+        return true;
+    }
+    return TraceCostProfitData(GetSpecialLineData(line));
+}
+
+bool CExpenseMasterMTSNNew::DumpCostLine(IFormLine* line, int32_t options)
+{
+    return DumpCostProfitRow(line, options, L"Ресурс накладных.");
+}
+
+bool CExpenseMasterMTSNNew::DumpProfitLine(IFormLine* line, int32_t options)
+{
+    return DumpCostProfitRow(line, options, L"Ресурс плановых.");
+}
+
+bool CExpenseMasterMTSNNew::DumpCostProfitLine(IFormLine* line, int32_t options)
+{
+    return DumpCostProfitRow(line, options, L"Ресурс накладных-плановых.");
+}
+
+bool CExpenseMasterMTSNNew::DumpUniversalLine(IFormLine* line, int32_t options)
+{
+    if (!line || !RecalcState().testLog)
+        return false;
+    const int32_t kind = LineKindOf(*this, line);
+    const wchar_t* name = kind == LT_SALARY_UNIVERSAL ? L"Строка зарплата с НР и СП"
+                          : kind == LT_MACHINES_UNIVERSAL ? L"Строка экспл. машин с НР и СП от ЗПМ"
+                                                          : L"Универсальный компонент";
+    WriteTestLine(StrFormat(L"ID строки = %d. %s.", line->GetLineID(), name));
+    if (!(options & kComponentBlocks))
+        return true;
+    return DumpExpMaterial(GetExpMaterial(line)) && TraceComponentData(GetComponentDataSecond(line));
+}
+
+bool CExpenseMasterMTSNNew::DumpSpecialResourceLine(IFormLine* line, int32_t options)
+{
+    if (!line || !RecalcState().testLog)
+        return false;
+    const int32_t kind = LineKindOf(*this, line);
+    // The texts of the special lines, as the regional master names them.
+    const wchar_t* name = kind == LT_SOIL_VOLUME       ? L"Выемка грунта"
+                          : kind == LT_DEBRIS_MASS     ? L"Масса мусора"
+                          : kind == LT_OTHER_MATERIALS ? L"Прочие материалы"
+                          : kind == LT_OTHER_MACHINES  ? L"Прочие машины"
+                          : kind == LT_EQUIPMENT_MASS  ? L"Масса оборудования"
+                          : kind == LT_OTHERS          ? L"Строка прочие"
+                                                       : L"Специальный ресурс МТСН";
+    WriteTestLine(StrFormat(L"ID строки = %d. %s.", line->GetLineID(), name));
+    if (!(options & kComponentBlocks))
+        return true;
+    return DumpExpMaterial(GetExpMaterial(line));
+}

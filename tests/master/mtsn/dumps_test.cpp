@@ -1,0 +1,70 @@
+// The test regime's dumps of the rows of an MTSN rate.
+
+#include "devhost/host/test_log.h"
+#include "master/expense/line_dumps.h"
+#include "tests/master/mtsn/mtsn_table.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class DumpsTest : public MtsnTableTest
+{
+protected:
+    DumpsTest()
+    {
+        master->RecalcState().testLog = log;
+        Insert(LT_EXPENSE, 2);
+        FindComponentData(At(1))->dblCorrection = 1.5;
+    }
+
+    void TearDown() override
+    {
+        master->RecalcState().testLog = nullptr;
+        MtsnTableTest::TearDown();
+    }
+
+    std::wstring Dump(int32_t lineOptions)
+    {
+        master->RecalcState().test.lineOptions = lineOptions;
+        log->text.clear();
+        DumpLinesData(*master, &tester, kDumpLinesRequest);
+        return log->text;
+    }
+
+    ComPtr<devhost::TestLog> log = MakeCom<devhost::TestLog>();
+    int tester = 0;
+};
+
+TEST_F(DumpsTest, TheRowsOfARateShowTheirBlocksAsTheOptionsAsk)
+{
+    const std::wstring headers = Dump(LineDump::Lines);
+    EXPECT_THAT(headers, HasSubstr(L"ID строки = " + std::to_wstring(At(1)->GetLineID()) +
+                                   L". Ресурс компонент: Зарплата"));
+    EXPECT_THAT(headers, HasSubstr(L"Ресурс компонент: Зарплата машинистов"));
+    EXPECT_THAT(headers, HasSubstr(L"Ресурс накладных."));
+    EXPECT_THAT(headers, HasSubstr(L"Ресурс плановых."));
+    EXPECT_THAT(headers, Not(HasSubstr(L"Структура COMPONENT_DATA:")));
+
+    const std::wstring blocks = Dump(LineDump::Lines | 0x40000 | 0x20000);
+    EXPECT_THAT(blocks, HasSubstr(L"Структура COMPONENT_DATA:"));
+    EXPECT_THAT(blocks,
+                HasSubstr(L"dblCorrection = 1.500000, dblWinterRise = 1.000000, dblCommon = 1.000000"));
+    EXPECT_THAT(blocks, HasSubstr(L"Структура COST_PROFIT_DATA:"));
+    EXPECT_THAT(blocks, HasSubstr(L"dblCoefficient = 0.910000, dblTotal = 0.000000"));
+    EXPECT_THAT(blocks, HasSubstr(L"НР от з.п. машинистов"));
+}
+
+TEST_F(DumpsTest, AComponentOfAnUnknownVariantSaysSo)
+{
+    const auto odd = MakeCom<devhost::FormLine>();
+    odd->InitLine(kBase + LT_COMPONENT, 0, 5, -1);
+    EXPECT_TRUE(master->DumpComponentLine(odd.Get(), 0));
+    EXPECT_THAT(log->text, HasSubstr(L"Ресурс компонент: Неизвестный тип."));
+    EXPECT_FALSE(master->TraceComponentData(nullptr));
+}
+
+} // namespace
