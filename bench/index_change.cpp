@@ -3,7 +3,7 @@
 // does not, so that the change looks each up once, takes the first for every rate that uses it and gathers
 // the others under one conflict. Linear is 10.
 #include "bench/bench_host.h"
-#include "bench/measurement.h"
+#include "bench/change_bench.h"
 
 #include "common/host_records.h"
 #include "common/text.h"
@@ -29,28 +29,12 @@
 namespace bench {
 namespace {
 
-constexpr double kGrowthLimit = 13.0;
-constexpr double kWorkGrowthLimit = 11.0;
-
-/// A table of the class that offers the change, on a form of its own.
-struct ChangeTable
-{
-    std::unique_ptr<devhost::EstimateDocument> document = std::make_unique<devhost::EstimateDocument>();
-    ChangingTable* table = nullptr;
-    ComPtr<IDatabaseChange> change;
-};
-
 ChangeTable Prepare(int rates)
 {
-    BenchHost::Get();
-    ChangeTable prepared;
-    const auto object = MakeCom<CMasterObject<ChangingTable>>();
-    prepared.table = object.Get();
-    CQVKMaster& master = prepared.document->Form().AddMaster(static_cast<CQVKMaster*>(object.Get()));
-    master.InitNew();
+    ChangeTable prepared = NewChangeTable();
+    CQVKMaster& master = prepared.document->Form().Master();
     QueryAs<IJobKindModule>(&master)->SetOptions(SELECT_EXPENSE_INDICIAL | USE_INDICIAL |
                                                  SELECT_NONE_INDIRECT);
-    master.SetCalcSuspended(true);
     JOBKIND_RECORD earth = NoJobKind();
     earth.iID = devhost::sample::kEarthWorksId;
     CopyText(earth.wcName, L"Земляные работы");
@@ -73,9 +57,6 @@ ChangeTable Prepare(int rates)
         jobKinds->AddIndexingFactor(&index);
         QueryAs<ICoefficient>(line.Get())->AddFactor(&index);
     }
-    prepared.change = QueryAs<IDatabaseChange>(&master);
-    if (!prepared.change)
-        throw std::runtime_error("the table offers no change");
     return prepared;
 }
 
@@ -109,26 +90,7 @@ Figures MeasureIndexChange()
     return figures;
 }
 
-MeasurementResult IndexChangeLine(const Figures& figures)
-{
-    const double small = figures.times.at("small");
-    const double large = figures.times.at("large");
-    const double growth = large / small;
-    char line[200];
-    int length =
-        std::snprintf(line, sizeof line, "small_ms=%.1f large_ms=%.1f growth=%.1f", small, large, growth);
-    bool within = growth <= kGrowthLimit;
-    const auto smallWork = figures.work.find("small");
-    const auto largeWork = figures.work.find("large");
-    if (smallWork != figures.work.end() && largeWork != figures.work.end()) {
-        const double workGrowth = largeWork->second.instructions / smallWork->second.instructions;
-        std::snprintf(line + length, sizeof line - length, " work_growth=%.1f", workGrowth);
-        within = within && workGrowth <= kWorkGrowthLimit;
-    }
-    return {line, within};
-}
-
-const Measurement kIndexChange("index_change", &MeasureIndexChange, &IndexChangeLine, kRounds, true);
+const Measurement kIndexChange("index_change", &MeasureIndexChange, &ChangeLine, kRounds, true);
 
 } // namespace
 } // namespace bench

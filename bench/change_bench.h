@@ -1,0 +1,31 @@
+#pragma once
+
+// What the measurements of the changes of a table (normative base, prices, indices) share: a table of the
+// master class that offers the change, on a form of its own, and the line that reports them.
+
+#include "bench/measurement.h"
+
+#include "devhost/host/estimate_document.h"
+#include "host/database_change.h"
+#include "tests/support/changing_table.h"
+
+#include <memory>
+
+namespace bench {
+
+/// A table of the class that offers the change, on a form of its own.
+struct ChangeTable
+{
+    std::unique_ptr<devhost::EstimateDocument> document = std::make_unique<devhost::EstimateDocument>();
+    ChangingTable* table = nullptr;
+    ComPtr<IDatabaseChange> change;
+};
+
+/// A new, empty table of that class, prepared as the host prepares one; its recalculation suspended.
+ChangeTable NewChangeTable();
+
+/// The line of a change: the best times of the small and the large table, their growth (linear is 10) and,
+/// from the counted round, the growth of the work. Within its limits when both growths are.
+MeasurementResult ChangeLine(const Figures& figures);
+
+} // namespace bench
