@@ -79,6 +79,7 @@ HRESULT CBaseChangeHooks::ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAM
         .m_pLine = line,
         .m_pKnownEstimateConflicts = earlier,
         .m_pNewEstimateConflicts = conflicts,
+        .m_pWalk = &master.ChangeWalkState(),
     });
     const _EXTENDED_DATA* loaded = loader.LastRecord();
     if (loader.SearchStatus() == RateSearchStatus::Found && loaded && loaded->iType == RecordType::Expense)

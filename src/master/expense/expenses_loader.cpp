@@ -15,6 +15,7 @@
 #include "master/basechange/change_parameters.h"
 #include "master/basechange/conflict_kinds.h"
 #include "master/basechange/conflict_objects.h"
+#include "master/basechange/change_walk_state.h"
 #include "master/basechange/conflict_search.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/machinist_wages.h"
@@ -479,7 +480,9 @@ struct CRatePricing
         for (const ConflictList* list : {options.m_pKnownEstimateConflicts,
                                          static_cast<const ConflictList*>(options.m_pNewEstimateConflicts)})
             if (list)
-                if (ComPtr<IConflictInfo> found = FindConflict(*list, criteria, true))
+                if (ComPtr<IConflictInfo> found = options.m_pWalk
+                                                      ? options.m_pWalk->Find(*list, criteria, true)
+                                                      : FindConflict(*list, criteria, true))
                     return found;
         return nullptr;
     }

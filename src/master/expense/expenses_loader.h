@@ -25,6 +25,7 @@
 #include <vector>
 
 struct CQVKMaster;
+class CChangeWalkState;
 class CPriceCache;
 struct IFormLine;
 struct _EXTENDED_DATA;
@@ -84,6 +85,9 @@ struct CExpensesLoaderOptions
     /// this loader. Both stay the caller's; either may be null.
     const ConflictList* m_pKnownEstimateConflicts = nullptr;
     ConflictList* m_pNewEstimateConflicts = nullptr;
+    /// The walk of a change that loads rate after rate, which finds the conflicts of those lists through its
+    /// indexes; null: the lists are read. Not owned.
+    CChangeWalkState* m_pWalk = nullptr;
 };
 
 class CExpensesLoader
