@@ -30,6 +30,7 @@ ChangeTable Prepare(int rates)
     devhost::Form& form = prepared.document->Form();
     form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, devhost::sample::kRates2020);
     CQVKMaster& master = form.Master();
+    master.SetCalcSuspended(true);
     for (int index = 0; index < rates; ++index) {
         host.Server().script.chosenRates.push_back({RateCode(index)});
         form.InsertLine(master, -1, {ChangingTable::kLineTypeBase + LT_EXPENSE, 0, 0});

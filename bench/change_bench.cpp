@@ -22,7 +22,6 @@ ChangeTable NewChangeTable()
     prepared.table = object.Get();
     CQVKMaster& master = prepared.document->Form().AddMaster(static_cast<CQVKMaster*>(object.Get()));
     master.InitNew();
-    master.SetCalcSuspended(true);
     prepared.change = QueryAs<IDatabaseChange>(&master);
     if (!prepared.change)
         throw std::runtime_error("the table offers no change");

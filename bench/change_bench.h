@@ -21,7 +21,7 @@ struct ChangeTable
     ComPtr<IDatabaseChange> change;
 };
 
-/// A new, empty table of that class, prepared as the host prepares one; its recalculation suspended.
+/// A new, empty table of that class, prepared as the host prepares one.
 ChangeTable NewChangeTable();
 
 /// The line of a change: the best times of the small and the large table, their growth (linear is 10) and,

@@ -35,6 +35,7 @@ ChangeTable Prepare(int rates)
     CQVKMaster& master = prepared.document->Form().Master();
     QueryAs<IJobKindModule>(&master)->SetOptions(SELECT_EXPENSE_INDICIAL | USE_INDICIAL |
                                                  SELECT_NONE_INDIRECT);
+    master.SetCalcSuspended(true);
     JOBKIND_RECORD earth = NoJobKind();
     earth.iID = devhost::sample::kEarthWorksId;
     CopyText(earth.wcName, L"Земляные работы");
