@@ -57,6 +57,21 @@ protected:
     }
 
     std::string UserBaseFile() const { return UserBasePath(ToAnsi(m_folder.wstring()), false); }
+    /// The facade's choice of the excavation's indexation job kind, confirmed by the user at the window.
+    JOBKIND_RECORD ChooseTheExcavationsIndexingJobKind(int* option, const ModalUser::Script& script) const
+    {
+        JOBKIND_RECORD jobKind{};
+        jobKind.iID = -1;
+        int chosenOption = -1;
+        ModalUser user(script);
+        EXPECT_EQ(facade.ChooseIndexingJobKind("", nullptr, nullptr, "01-01-001-01", "Разработка грунта",
+                                               &jobKind, kIndices2020, &chosenOption),
+                  1);
+        if (option)
+            *option = chosenOption;
+        return jobKind;
+    }
+
     /// The facade's choice of the excavation's coefficients, with the user at the window.
     void ChooseTheExcavationsCoefficients(const ModalUser::Script& script) const
     {
@@ -91,10 +106,8 @@ private:
 
 TEST_F(SelectionWindowTest, IndexingJobKindFoundBySearch)
 {
-    JOBKIND_RECORD jobKind{};
-    jobKind.iID = -1;
     int option = -1;
-    ModalUser user([](DialogDriver window) {
+    const JOBKIND_RECORD jobKind = ChooseTheExcavationsIndexingJobKind(&option, [](DialogDriver window) {
         DialogDriver pane = Pane(window, IDC_SELECTION_INDEXING_PANE);
         EXPECT_EQ(pane.ListText(IDC_JOBKIND_LIST, 1, 0), "Земляные работы");
         pane.Type(IDC_PANE_SEARCH, "бетон");
@@ -105,9 +118,6 @@ TEST_F(SelectionWindowTest, IndexingJobKindFoundBySearch)
         window.Screenshot("selection_jobkind");
         window.Click(IDOK);
     });
-    ASSERT_EQ(facade.ChooseIndexingJobKind("", nullptr, nullptr, "01-01-001-01", "Разработка грунта",
-                                           &jobKind, kIndices2020, &option),
-              1);
     EXPECT_EQ(jobKind.iID, 52);
     EXPECT_EQ(std::wstring(TextOf(jobKind.wcName)), L"Бетонные работы");
     EXPECT_EQ(option, 0);
@@ -119,10 +129,7 @@ TEST_F(SelectionWindowTest, IndexingJobKindFoundBySearch)
 
 TEST_F(SelectionWindowTest, EnterInAJobKindPaneSearchesAndEscapeThereDoesNotCloseTheWindow)
 {
-    JOBKIND_RECORD jobKind{};
-    jobKind.iID = -1;
-    int option = -1;
-    ModalUser user([](DialogDriver window) {
+    const JOBKIND_RECORD jobKind = ChooseTheExcavationsIndexingJobKind(nullptr, [](DialogDriver window) {
         DialogDriver pane = Pane(window, IDC_SELECTION_INDEXING_PANE);
         pane.Type(IDC_PANE_SEARCH, "бетон");
         SetFocus(pane.Item(IDC_PANE_SEARCH).Handle());
@@ -137,9 +144,6 @@ TEST_F(SelectionWindowTest, EnterInAJobKindPaneSearchesAndEscapeThereDoesNotClos
         pane.Press(VK_ESCAPE);
         PostMessageA(window.Handle(), WM_COMMAND, IDOK, 0);
     });
-    ASSERT_EQ(facade.ChooseIndexingJobKind("", nullptr, nullptr, "01-01-001-01", "Разработка грунта",
-                                           &jobKind, kIndices2020, &option),
-              1);
     EXPECT_EQ(jobKind.iID, -1);
     EXPECT_EQ(std::wstring(TextOf(jobKind.wcName)), L"<Нет вида работ>");
 }
