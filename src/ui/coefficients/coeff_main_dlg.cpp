@@ -606,6 +606,11 @@ void CCoeffMainNewDlg::OnOK()
         return;
     if (m_model.WillRemoveApplied())
         ShowMessageBox(L"Были удалены применённые ранее коэффициенты.", MB_ICONEXCLAMATION);
+    // The edit being typed in is left first, as the user leaves it, so that what it reacts to on leaving
+    // is done before the entry is read.
+    const CWindowRef sheetOk = Parent().Item(IDOK);
+    if (const CWindowRef ok = sheetOk.Handle() ? sheetOk : Item(IDOK); ok.Handle())
+        ok.Focus();
     SaveEntry();
     TakeSharedJobKinds(/*keepIndexingVariant=*/true);
     const LRESULT checked = Item(IDC_COEFF_LINE_STATE).Send(BM_GETCHECK);

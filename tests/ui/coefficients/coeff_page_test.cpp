@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Pair;
@@ -166,7 +168,8 @@ TEST_F(CoeffPageTest, OnThreeLinesAKindTakenAwayLeavesOnlyThatKind)
         AddRate({Factor(SI_INDEXING, L"Индекс", 3)}),
         AddRate({Factor(SI_NONE, L"Высота", 1.1)}),
     };
-    const auto before = Listed(lines[2].Get());
+    const std::vector<EXPENSE_FACTOR> first = Coefficients(lines[0].Get());
+    const std::vector<EXPENSE_FACTOR> before = Coefficients(lines[2].Get());
     const DialogDriver page = OpenPage({lines[0]->GetLineID(), lines[1]->GetLineID(), lines[2]->GetLineID()});
     ASSERT_EQ(Rows(page), 1);
     EXPECT_FALSE(page.IsShown(IDC_COEFF_NAME)) << "the entry of the applied coefficients has no name to edit";
@@ -185,9 +188,17 @@ TEST_F(CoeffPageTest, OnThreeLinesAKindTakenAwayLeavesOnlyThatKind)
     PumpMessages();
 
     ASSERT_TRUE(sheet->Apply());
+    EXPECT_EQ(GetFocus(), GetDlgItem(GetParent(page.Handle()), IDOK)) << "the edits were left as by the user";
     EXPECT_THAT(Listed(lines[0].Get()), ElementsAre(Pair(SI_TECH_UNIT, L"Стеснённые условия")));
     EXPECT_THAT(Listed(lines[1].Get()), IsEmpty());
-    EXPECT_EQ(Listed(lines[2].Get()), before);
+    // What stays is the very record the line held, byte for byte, and the third line is as it was.
+    const std::vector<EXPENSE_FACTOR> kept = Coefficients(lines[0].Get());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(std::memcmp(&kept[0], &first[0], sizeof kept[0]), 0);
+    const std::vector<EXPENSE_FACTOR> third = Coefficients(lines[2].Get());
+    ASSERT_EQ(third.size(), before.size());
+    for (size_t i = 0; i < third.size(); ++i)
+        EXPECT_EQ(std::memcmp(&third[i], &before[i], sizeof third[i]), 0) << i;
 }
 
 TEST_F(CoeffPageTest, FillPropertySheetAndAddLinePropPagesAddTheSamePage)
