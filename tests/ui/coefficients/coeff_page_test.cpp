@@ -92,6 +92,35 @@ TEST_F(CoeffPageTest, TheToolbarPutsThePageOfOneRateInTheSheetWithItsCoefficient
     page.Screenshot("coeff_page");
 }
 
+TEST_F(CoeffPageTest, EnterInAValueIsTheSheetsOkAndWritesWhatWasTyped)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_TECH_UNIT, L"Стеснённые условия", 1.15)});
+    const DialogDriver page = OpenPage({rate->GetLineID()});
+    const DialogDriver values = SubDialog(page);
+    const HWND root = GetAncestor(page.Handle(), GA_ROOT);
+    values.Type(IDC_COEFF_K, "1,3");
+    values.Item(IDC_COEFF_K).Focus();
+    values.Send(WM_COMMAND, MAKEWPARAM(IDOK, 0), LPARAM{0});
+    PumpMessages();
+    EXPECT_FALSE(IsWindow(root) && IsWindowVisible(root)) << "the sheet closed";
+    const std::vector<EXPENSE_FACTOR> written = Coefficients(rate.Get());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_DOUBLE_EQ(written[0].dblDir, 1.3);
+}
+
+TEST_F(CoeffPageTest, EscInAValueIsTheSheetsCancelAndWritesNothing)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_TECH_UNIT, L"Стеснённые условия", 1.15)});
+    const DialogDriver page = OpenPage({rate->GetLineID()});
+    const DialogDriver values = SubDialog(page);
+    const HWND root = GetAncestor(page.Handle(), GA_ROOT);
+    values.Type(IDC_COEFF_K, "1,3");
+    values.Send(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), LPARAM{0});
+    PumpMessages();
+    EXPECT_FALSE(IsWindow(root) && IsWindowVisible(root)) << "the sheet closed";
+    EXPECT_DOUBLE_EQ(Coefficients(rate.Get()).at(0).dblDir, 1.15);
+}
+
 TEST_F(CoeffPageTest, EntriesAddedEditedAndRemovedReachTheRateAndItsFigures)
 {
     const ComPtr<IFormLine> rate = AddRate({Factor(SI_TECH_UNIT, L"Стеснённые условия", 1.15)});
