@@ -8,6 +8,7 @@
 #include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "master/basechange/change_parameters.h"
+#include "master/basechange/change_walk_state.h"
 #include "master/basechange/conflict_objects.h"
 #include "master/basechange/rate_lookup.h"
 #include "master/basechange/resource_price_step.h"
@@ -16,6 +17,7 @@
 #include "master/expense/line_kinds.h"
 
 #include <cwchar>
+#include <optional>
 #include <set>
 #include <span>
 
@@ -64,6 +66,11 @@ void CBaseChangeHooks::ApplyAverageMachinistGrade(DATABASE_CHANGE_PARAMS* params
     if (grade < 0.0 || !UsesAverageMachinistGrade(master))
         return;
     CProgressWndDummyImpl silent;
+    // A walk over every rate like the change's own: the labour steps find the grade groups through the
+    // lists' indexes and name each base once, rather than read both lists for every machinists' entry.
+    std::optional<CChangeWalkScope> scope;
+    if (conflicts && earlier)
+        scope.emplace(master.ChangeWalkState(), *conflicts, *earlier);
     for (const LineEntry& entry : master.Lines()) {
         if (!IsRateLine(master, entry.line.Get()))
             continue;

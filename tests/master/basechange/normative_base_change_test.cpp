@@ -9,6 +9,7 @@
 #include "devhost/reference/reference_server.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
+#include "master/expense/machinist_wages.h"
 
 #include <gmock/gmock.h>
 
@@ -98,6 +99,55 @@ TEST_F(NormativeBaseChangeTest, ARateFoundIsReloadedAndOneMissingIsAConflict)
     EXPECT_EQ(progress.calls[1], "range: 3 by 1");
     EXPECT_EQ(progress.calls[2], "text: 01-01-001-01 - Старая расценка");
     EXPECT_EQ(progress.calls.back(), "step 1");
+}
+
+TEST_F(NormativeBaseChangeTest, AReloadedRateLosesItsTechPartCoefficientsAndKeepsItsNameOnlyWhenAsked)
+{
+    struct Case
+    {
+        int keepTechPart;
+        int keepName;
+        size_t techPart;
+        bool oldName;
+    };
+    for (const Case c : {Case{0, 1, 0, true}, Case{1, 0, 2, false}}) {
+        SCOPED_TRACE(c.keepTechPart);
+        params.fKeepTechPartFactors = c.keepTechPart;
+        params.fKeepNameOfSameCode = c.keepName;
+        const auto rate = AddRate(kExcavation, 2.5);
+        const auto coefficients = QueryAs<ICoefficient>(static_cast<IFormLine*>(rate.Get()));
+        for (const int type : {SI_TECH_UNIT, SI_USER_DEFINED, SI_TECH_UNIT}) {
+            EXPENSE_FACTOR factor{};
+            factor.cbSize = sizeof factor;
+            factor.iType = type;
+            coefficients->AddFactor(&factor);
+        }
+        // Marked as a rate of a direct cost alone, and with a machinists' wage of a machine it no longer has.
+        rate->SetCalcFlags(0, LineFlag::DirectCostOnly);
+        EXPRES_ITEM stale{};
+        stale.iPos = 99;
+        table->ResourceState().m_lstExpRes[rate->GetLineID()] = {stale};
+
+        ASSERT_EQ(Change(), S_OK);
+
+        size_t techPart = 0;
+        bool user = false;
+        for (int32_t i = 0; i < coefficients->GetCount(); ++i) {
+            EXPENSE_FACTOR factor{};
+            ASSERT_EQ(coefficients->GetFactor(i, &factor), S_OK);
+            techPart += factor.iType == SI_TECH_UNIT;
+            user |= factor.iType == SI_USER_DEFINED;
+        }
+        EXPECT_EQ(techPart, c.techPart);
+        EXPECT_TRUE(user) << "other coefficients stay";
+        // The code of the new rate is the old one: the name is the estimate's only with the switch.
+        EXPECT_STREQ(Rate(rate).wcCode, kExcavation);
+        EXPECT_EQ(Name(rate) == L"Старая расценка", c.oldName);
+        EXPECT_EQ(rate->GetCalcFlags() & LineFlag::DirectCostOnly, 0u) << "the new rate has its components";
+        EXPRES_ITEM item{};
+        EXPECT_FALSE(GetExpResItemByPos(table->ResourceState().m_lstExpRes[rate->GetLineID()], 99, &item));
+        conflicts.clear();
+    }
 }
 
 TEST_F(NormativeBaseChangeTest, ARateFoundInTwoBasesIsLeftAsItWas)

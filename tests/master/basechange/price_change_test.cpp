@@ -410,6 +410,30 @@ TEST_F(CurrentPriceChangeTest, EachResourceOpensTheServerOnceAndTheBasesNameIsAs
     EXPECT_EQ(conflicts.size(), 2u * rates);
 }
 
+TEST_F(CurrentPriceChangeTest, TheAverageMachinistGradeIsLookedUpOnceAGradeOverAllRates)
+{
+    table->Options().averageMachinistGrade = 4.0;
+    const auto first = AddRate({}, {}, {LabourEntry(L"2", 3.0, 6.0, 1)});
+    const auto second = AddRate({}, {}, {LabourEntry(L"2", 5.0, 7.0, 2)});
+    const int before = server.Created();
+
+    table->ApplyAverageMachinistGrade(&params, nullptr, nullptr, &conflicts, &earlier);
+
+    // The base has no machinists of grade 4: one lookup and the base's name, then the second rate joins
+    // the first one's conflict; both keep their prices.
+    EXPECT_EQ(server.Created() - before, 2);
+    ASSERT_THAT(Conflicts(), ElementsAre(Seen{10, -1, 40, false}));
+    ASSERT_EQ(conflicts[0]->GetChildCount(), 2);
+    ComPtr<IConflictInfo> child;
+    ASSERT_TRUE(conflicts[0]->GetChild(1, child.Put()));
+    EXPECT_EQ(child->GetLineId(), second->GetLineID());
+    EXPECT_EQ(child->GetJobKindID(), 2);
+    for (const auto& [rate, price] : {std::pair{first, 6.0}, std::pair{second, 7.0}}) {
+        EXPECT_DOUBLE_EQ(Rate(rate).pLabourCosts[0].Labour.dblAverageGrade, 4.0);
+        EXPECT_DOUBLE_EQ(Rate(rate).pLabourCosts[0].Labour.dblPrice, price);
+    }
+}
+
 TEST_F(PlainPriceChangeTest, BasePricesTakeTheResourcesTheirSwitchesName)
 {
     params.fChangeBasePrices = 1;
