@@ -78,14 +78,9 @@ HRESULT RunLabourStep(CExpenseMaster& master, const LabourStepCall& call, Labour
     if (!reduced && !Selects(master, call, record))
         return S_OK;
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(&call.line);
-    const std::string code = ToAnsi(TextOf(record.wcCode));
-    const std::string name = ToAnsi(TextOf(record.wcName));
-    const std::string rateCode = call.rate ? ToAnsi(TextOf(call.rate->wcCode)) : std::string();
-    const std::string rateName = call.rate ? ToAnsi(TextOf(call.rate->wcName)) : std::string();
+    const CResourceTexts texts(call.rate, record.wcCode, record.wcName);
     if (!reduced)
-        call.progress->SetText(call.rate ? StrFormat("Ресурс \"%s - %s\" из расценки \"%s - %s\"", code, name,
-                                                     rateCode, rateName)
-                                         : StrFormat("Свободный ресурс \"%s - %s\"", code, name));
+        call.progress->SetText(texts.Format(kRateResourceProgress, kFreeResourceProgress));
     const auto changed = [&] {
         if (data)
             data->SetChanged();
@@ -162,12 +157,9 @@ HRESULT RunLabourStep(CExpenseMaster& master, const LabourStepCall& call, Labour
     if (found) {
         if (std::wcscmp(cost.wcUnit, record.wcUnit) != 0) {
             const PriceConflictKinds unitKinds = PriceConflictKindsOf(call.current, call.rate == nullptr);
-            const std::string unit = ToAnsi(TextOf(record.wcUnit));
-            const std::string costUnit = ToAnsi(TextOf(cost.wcUnit));
             const std::string text =
-                call.rate ? StrFormat(ConflictText::kResourceUnit, code, name, rateCode, rateName, unit,
-                                      costUnit, baseName)
-                          : StrFormat(ConflictText::kFreeResourceUnit, code, name, unit, costUnit, baseName);
+                texts.Format(ConflictText::kResourceUnit, ConflictText::kFreeResourceUnit,
+                             ToAnsi(TextOf(record.wcUnit)), ToAnsi(TextOf(cost.wcUnit)), baseName);
             if (ComPtr<IConflictInfo> mismatch = CreateConflictWithNote(
                     unitKinds.unit, text, record.iPos, lineData, std::wstring(TextOf(cost.wcUnit))))
                 call.resourceConflicts.push_back(std::move(mismatch));

@@ -143,6 +143,34 @@ RESOURCE_DESCRIPTION::RESOURCE_DESCRIPTION(const LabourCost* labour)
     }
 }
 
+namespace {
+
+template <class Record>
+void WriteDescription(const RESOURCE_DESCRIPTION& description, Record& record, bool keepName)
+{
+    CopyText(record.wcCode, AnsiView(description.code));
+    if (!keepName)
+        CopyText(record.wcName, AnsiView(description.name));
+    CopyText(record.wcUnit, AnsiView(description.unit));
+}
+
+} // namespace
+
+void RESOURCE_DESCRIPTION::ToLabourRecord(LabourCost& labour, bool keepName) const
+{
+    WriteDescription(*this, labour, keepName);
+}
+
+void RESOURCE_DESCRIPTION::ToMachineRecord(EXPENSE_MACHINE& machine, bool keepName) const
+{
+    WriteDescription(*this, machine, keepName);
+}
+
+void RESOURCE_DESCRIPTION::ToMaterialRecord(EXPENSE_MATERIAL& material, bool keepName) const
+{
+    WriteDescription(*this, material, keepName);
+}
+
 int32_t GetResourceLineOwnerId(IFormLine* line)
 {
     return line ? GetLinePropertyInt(line, LineField::ParentRate) : -1;

@@ -35,6 +35,11 @@ struct RESOURCE_DESCRIPTION
     explicit RESOURCE_DESCRIPTION(const EXPENSE_MATERIAL* material);
     explicit RESOURCE_DESCRIPTION(const EXPENSE_MACHINE* machine);
     explicit RESOURCE_DESCRIPTION(const LabourCost* labour);
+
+    /// Write the texts back into a record, cut to its fields; the name stays with `keepName`.
+    void ToLabourRecord(LabourCost& labour, bool keepName) const;
+    void ToMachineRecord(EXPENSE_MACHINE& machine, bool keepName) const;
+    void ToMaterialRecord(EXPENSE_MATERIAL& material, bool keepName) const;
 };
 
 /// The rate a resource line belongs to; -1 for a null line.

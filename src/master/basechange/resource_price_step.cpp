@@ -189,37 +189,6 @@ bool Selects(CExpenseMaster& master, const PriceStepCall& call, const typename K
         return SelectsCarriage(master, call, kUnloadingSelection);
 }
 
-/// The texts of the step's conflicts and progress: the resource's, and its rate's for a rate's resource.
-class CResourceTexts
-{
-public:
-    CResourceTexts(const PriceStepCall& call, const wchar_t* code, const wchar_t* name)
-        : m_code(ToAnsi(code)), m_name(ToAnsi(name)), m_free(call.IsFree())
-    {
-        if (call.rate) {
-            m_rateCode = ToAnsi(TextOf(call.rate->wcCode));
-            m_rateName = ToAnsi(TextOf(call.rate->wcName));
-        }
-    }
-
-    template <class... Rest>
-    std::string Format(const char* rateFormat, const char* freeFormat, const Rest&... rest) const
-    {
-        return m_free ? StrFormat(freeFormat, m_code, m_name, rest...)
-                      : StrFormat(rateFormat, m_code, m_name, m_rateCode, m_rateName, rest...);
-    }
-
-private:
-    std::string m_code;
-    std::string m_name;
-    std::string m_rateCode;
-    std::string m_rateName;
-    bool m_free;
-};
-
-constexpr char kRateResourceProgress[] = "Ресурс \"%s - %s\" из расценки \"%s - %s\"";
-constexpr char kFreeResourceProgress[] = "Свободный ресурс \"%s - %s\"";
-
 /// The duplicate test: a conflict of the same resource that an earlier step left open.
 bool HasEarlierConflict(CExpenseMaster& master, const PriceStepCall& call, int position)
 {
@@ -244,56 +213,6 @@ bool HasEarlierConflict(CExpenseMaster& master, const PriceStepCall& call, int p
                                     .formId = &formId,
                                     .value = call.IsFree() ? nullptr : &position};
     return master.ChangeWalkState().Find(*call.earlier, criteria, false) != nullptr;
-}
-
-/// Marks the resource line that shows the rate's resource, or the free line, with the base of the cost and
-/// tells the master's hook.
-template <class Kind>
-void MarkLine(CExpenseMaster& master, const PriceStepCall& call, const typename Kind::Record& record,
-              const typename Kind::Query& cost)
-{
-    const std::string base = ToAnsi(TextOf(cost.wcBaseCode));
-    if constexpr (std::is_same_v<Kind, PriceKind::Material> || std::is_same_v<Kind, PriceKind::Machine>) {
-        if constexpr (std::is_same_v<Kind, PriceKind::Machine>)
-            if (!call.IsFree())
-                SetRateMachSalary(master, call.line.GetLineID(), record.iPos, record.wcCode,
-                                  record.dblMachSalary);
-        ComPtr<IFormLine> shown;
-        IFormLine* target = &call.line;
-        if (!call.IsFree()) {
-            target = nullptr;
-            if (FindResourceLineOfRate(master, shown.Put(), call.line.GetLineID(), record.iPos) == S_OK)
-                target = shown.Get();
-        }
-        if (!target)
-            return;
-        SetLineBaseCode(target, base);
-        if constexpr (std::is_same_v<Kind, PriceKind::Material>)
-            master.OnMaterialCostApplied(target, &cost);
-        else
-            master.OnMachineCostApplied(target, &cost);
-    } else {
-        SetLineBaseCode(&call.line, base);
-        SetLineDbText(&call.line, ToAnsi(TextOf(cost.wcSecondText)));
-        if constexpr (std::is_same_v<Kind, PriceKind::Transport>)
-            master.OnTransportCostApplied(&call.line, &cost);
-        else if constexpr (std::is_same_v<Kind, PriceKind::Lading>)
-            master.OnLadingCostApplied(&call.line, &cost);
-        else
-            master.OnUnloadingCostApplied(&call.line, &cost);
-    }
-}
-
-/// Marks the record as belonging to the document's base price base or not; true when its mark changed.
-template <class Kind>
-bool UpdateStatusForBase(CExpenseMaster& master, typename Kind::Record& record, const wchar_t* baseCode)
-{
-    if constexpr (std::is_same_v<Kind, PriceKind::Material>)
-        return master.CheckResourceMarks(&record, baseCode);
-    else if constexpr (std::is_same_v<Kind, PriceKind::Machine>)
-        return master.CheckFactorMarks(&record, baseCode);
-    else
-        return false;
 }
 
 /// The price that a cost not found leaves: zero, in the query and in the record.
@@ -325,6 +244,63 @@ void Solve(IConflictInfo& conflict, IConflictSolution* solution)
 }
 
 } // namespace
+
+template <class Kind>
+bool UpdateStatusForBase(CExpenseMaster& master, typename Kind::Record& record, const wchar_t* baseCode)
+{
+    if constexpr (std::is_same_v<Kind, PriceKind::Material>)
+        return master.CheckResourceMarks(&record, baseCode);
+    else if constexpr (std::is_same_v<Kind, PriceKind::Machine>)
+        return master.CheckFactorMarks(&record, baseCode);
+    else
+        return false;
+}
+
+template <class Kind>
+ComPtr<IFormLine> MarkPricedLine(CExpenseMaster& master, IFormLine& line, bool free,
+                                 const typename Kind::Record& record, const typename Kind::Query& cost)
+{
+    const std::string base = ToAnsi(TextOf(cost.wcBaseCode));
+    if constexpr (std::is_same_v<Kind, PriceKind::Material> || std::is_same_v<Kind, PriceKind::Machine>) {
+        if constexpr (std::is_same_v<Kind, PriceKind::Machine>)
+            if (!free)
+                SetRateMachSalary(master, line.GetLineID(), record.iPos, record.wcCode, record.dblMachSalary);
+        ComPtr<IFormLine> shown;
+        IFormLine* target = &line;
+        if (!free) {
+            target = nullptr;
+            if (FindResourceLineOfRate(master, shown.Put(), line.GetLineID(), record.iPos) == S_OK)
+                target = shown.Get();
+        }
+        if (!target)
+            return nullptr;
+        SetLineBaseCode(target, base);
+        if constexpr (std::is_same_v<Kind, PriceKind::Material>)
+            master.OnMaterialCostApplied(target, &cost);
+        else
+            master.OnMachineCostApplied(target, &cost);
+        return shown;
+    } else {
+        SetLineBaseCode(&line, base);
+        SetLineDbText(&line, ToAnsi(TextOf(cost.wcSecondText)));
+        if constexpr (std::is_same_v<Kind, PriceKind::Transport>)
+            master.OnTransportCostApplied(&line, &cost);
+        else if constexpr (std::is_same_v<Kind, PriceKind::Lading>)
+            master.OnLadingCostApplied(&line, &cost);
+        else
+            master.OnUnloadingCostApplied(&line, &cost);
+        return nullptr;
+    }
+}
+
+CResourceTexts::CResourceTexts(const SINGLE_EXPENSE* rate, const wchar_t* code, const wchar_t* name)
+    : m_code(ToAnsi(code)), m_name(ToAnsi(name)), m_free(rate == nullptr)
+{
+    if (rate) {
+        m_rateCode = ToAnsi(TextOf(rate->wcCode));
+        m_rateName = ToAnsi(TextOf(rate->wcName));
+    }
+}
 
 PriceConflictKinds PriceConflictKindsOf(bool current, bool free)
 {
@@ -536,7 +512,7 @@ HRESULT RunPriceStep(CExpenseMaster& master, const PriceStepCall& call, typename
     if (!reduced && Kind::kChecksEarlier && call.earlier && HasEarlierConflict(master, call, record.iPos))
         return S_OK;
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(&call.line);
-    const CResourceTexts texts(call, record.wcCode, record.wcName);
+    const CResourceTexts texts(call.rate, record.wcCode, record.wcName);
     if (!reduced)
         call.progress->SetText(texts.Format(kRateResourceProgress, kFreeResourceProgress));
     const _EXTENDED_DATA before = ConflictLineData(Kind::kDataKind, &record, Kind::kDataSize);
@@ -584,7 +560,7 @@ HRESULT RunPriceStep(CExpenseMaster& master, const PriceStepCall& call, typename
             UpdateStatusForBase<Kind>(master, record, query.wcBaseCode);
         } else if (call.update) {
             const bool changed = UpdateStatusForBase<Kind>(master, record, query.wcBaseCode);
-            MarkLine<Kind>(master, call, record, query);
+            MarkPricedLine<Kind>(master, call.line, call.IsFree(), record, query);
             if (changed && call.current && Kind::kHasAccountedState)
                 add(conflict(kinds.accounted,
                              texts.Format(ConflictText::kAccountedStateChanged,
@@ -605,13 +581,24 @@ HRESULT RunPriceStep(CExpenseMaster& master, const PriceStepCall& call, typename
         if (missing)
             Solve(*missing.Get(), MakePriceSolution<Kind>(query).Get());
         if (call.update)
-            MarkLine<Kind>(master, call, record, query);
+            MarkPricedLine<Kind>(master, call.line, call.IsFree(), record, query);
         if (data)
             data->SetChanged();
     }
     add(std::move(missing));
     return S_OK;
 }
+
+#define PRICE_KIND_INSTANCES(Kind)                                                                           \
+    template bool UpdateStatusForBase<Kind>(CExpenseMaster&, Kind::Record&, const wchar_t*);                 \
+    template ComPtr<IFormLine> MarkPricedLine<Kind>(CExpenseMaster&, IFormLine&, bool, const Kind::Record&,  \
+                                                    const Kind::Query&);
+PRICE_KIND_INSTANCES(PriceKind::Material)
+PRICE_KIND_INSTANCES(PriceKind::Machine)
+PRICE_KIND_INSTANCES(PriceKind::Transport)
+PRICE_KIND_INSTANCES(PriceKind::Lading)
+PRICE_KIND_INSTANCES(PriceKind::Unloading)
+#undef PRICE_KIND_INSTANCES
 
 template HRESULT RunPriceStep<PriceKind::Material>(CExpenseMaster&, const PriceStepCall&, EXPENSE_MATERIAL&);
 template HRESULT RunPriceStep<PriceKind::Machine>(CExpenseMaster&, const PriceStepCall&, EXP_MACHINE2&);

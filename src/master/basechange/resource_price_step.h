@@ -7,6 +7,7 @@
 // its lookup, which resources it takes and how it writes a found cost. The retries and solutions of price
 // conflicts look up and apply through the same traits.
 
+#include "common/text.h"
 #include "host/conflicts.h"
 #include "host/line_records.h"
 #include "refdb/cost_records.h"
@@ -132,6 +133,45 @@ void ApplyFoundPrice(const typename Kind::Query& found, typename Kind::Record& r
 /// A solution that holds a copy of the cost record.
 template <class Kind>
 ComPtr<IConflictSolution> MakePriceSolution(const typename Kind::Query& query);
+
+/// The texts of a price step's progress and conflicts: the resource's code and name, and its rate's for a
+/// rate's resource (`rate` null for a free one), in the ANSI code page.
+class CResourceTexts
+{
+public:
+    CResourceTexts(const SINGLE_EXPENSE* rate, const wchar_t* code, const wchar_t* name);
+
+    /// The rate's form of the text, or the free resource's, with the resource's texts first.
+    template <class... Rest>
+    std::string Format(const char* rateFormat, const char* freeFormat, const Rest&... rest) const
+    {
+        return m_free ? StrFormat(freeFormat, m_code, m_name, rest...)
+                      : StrFormat(rateFormat, m_code, m_name, m_rateCode, m_rateName, rest...);
+    }
+
+private:
+    std::string m_code;
+    std::string m_name;
+    std::string m_rateCode;
+    std::string m_rateName;
+    bool m_free;
+};
+
+inline constexpr char kRateResourceProgress[] = "Ресурс \"%s - %s\" из расценки \"%s - %s\"";
+inline constexpr char kFreeResourceProgress[] = "Свободный ресурс \"%s - %s\"";
+
+/// Marks a material or machine as belonging to the document's base price base or not, by the base its cost
+/// came from; true when the mark changed. Nothing for the carriage lines.
+template <class Kind>
+bool UpdateStatusForBase(CExpenseMaster& master, typename Kind::Record& record, const wchar_t* baseCode);
+
+/// Marks the line of a priced resource with the base of its cost and tells the master's hook: for a rate's
+/// material or machine (`free` false) the resource line that shows it under the rate, a machine's wage going
+/// to the rate's list of wages first; else the free line itself, which a carriage line also gives the cost's
+/// second text. Answers the resource line it marked under a rate, or null.
+template <class Kind>
+ComPtr<IFormLine> MarkPricedLine(CExpenseMaster& master, IFormLine& line, bool free,
+                                 const typename Kind::Record& record, const typename Kind::Query& cost);
 
 /// Solutions that hold a copy of the cost record found, or zeroed, for the resource; null when none can be
 /// made.

@@ -1,0 +1,530 @@
+// The retries of the conflicts that a price step left: a cost that the chosen base did not have is picked
+// by the user, several costs are looked up again, and a unit that differs converts the resource's norm or
+// quantity between the units. Each retry attaches to the conflict a solution that holds what it found.
+
+#include "common/host_objects.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "host/database_change.h"
+#include "host/expense_master.h"
+#include "host/host_document.h"
+#include "host/machine_aux.h"
+#include "host/resource_entry.h"
+#include "master/basechange/change_parameters.h"
+#include "master/basechange/conflict_kinds.h"
+#include "master/basechange/conflict_objects.h"
+#include "master/basechange/conflict_search.h"
+#include "master/basechange/rate_lookup.h"
+#include "master/basechange/resource_price_step.h"
+#include "master/expense/expense_master.h"
+#include "master/expense/machinist_wages.h"
+#include "master/expense/resource_record.h"
+#include "refdb/facade.h"
+#include "refdb/facade_results.h"
+#include "refdb/resource_operations.h"
+
+#include <cwchar>
+#include <type_traits>
+
+namespace {
+
+const QVEXP::CQVExpWrapperNew& Facade()
+{
+    return *QVEXP::GetWrapper();
+}
+
+/// The picker's flag of the cost retries.
+constexpr int kPickerFlags = 0x40;
+
+enum class CostRetry
+{
+    NotFound,
+    Choice,
+};
+
+template <class Kind>
+bool Offers(CostRetry retry)
+{
+    const QVEXP::CQVExpWrapperNew& facade = Facade();
+    if constexpr (std::is_same_v<Kind, PriceKind::Material>)
+        return retry == CostRetry::NotFound ? facade.ReplaceMaterialEx != nullptr
+                                            : facade.FindMaterialCostEx != nullptr;
+    else if constexpr (std::is_same_v<Kind, PriceKind::Machine>)
+        return retry == CostRetry::NotFound ? facade.ReplaceMachineEx != nullptr
+                                            : facade.FindMachineCostEx != nullptr;
+    else if constexpr (std::is_same_v<Kind, PriceKind::Transport>)
+        return retry == CostRetry::NotFound ? facade.ReplaceTransportEx != nullptr
+                                            : facade.FindTransportCostEx != nullptr;
+    else
+        return retry == CostRetry::NotFound ? facade.ReplaceLoadUnloadEx != nullptr
+                                            : facade.FindLoadUnloadCostEx != nullptr;
+}
+
+template <class Kind>
+int PickCost(typename Kind::Query& query)
+{
+    const QVEXP::CQVExpWrapperNew& facade = Facade();
+    if constexpr (std::is_same_v<Kind, PriceKind::Material>)
+        return facade.ReplaceMaterialEx(&query, kPickerFlags);
+    else if constexpr (std::is_same_v<Kind, PriceKind::Machine>)
+        return facade.ReplaceMachineEx(&query, kPickerFlags);
+    else if constexpr (std::is_same_v<Kind, PriceKind::Transport>)
+        return facade.ReplaceTransportEx(&query, kPickerFlags);
+    else
+        return facade.ReplaceLoadUnloadEx(&query, kPickerFlags);
+}
+
+/// Whether the rate of the line came from the new base in this change.
+bool WasReloaded(const DATABASE_CHANGE_PARAMS& params, const SINGLE_EXPENSE* rate, IFormLine& line)
+{
+    return params.fChangeNormativeBase && rate && params.HasLine(AsUnknown(&line));
+}
+
+/// The flags of the lookup of several costs again: without the check the reduced lookup; with it the
+/// user's search option, which a material of a reloaded rate takes only for several costs found in base
+/// prices, and other resources of a reloaded rate never.
+template <class Kind>
+int ChoiceFlags(const DATABASE_CHANGE_PARAMS& params, IConflictInfo& conflict, const SINGLE_EXPENSE* rate,
+                IFormLine& line, int check)
+{
+    if (!check)
+        return 0x15;
+    if (!params.fCostSearchOption)
+        return 0x04;
+    if (!WasReloaded(params, rate, line))
+        return 0x05;
+    if constexpr (std::is_same_v<Kind, PriceKind::Material>)
+        return conflict.GetKind() == ConflictKind::ResourceSeveral ? 0x05 : 0x04;
+    else
+        return 0x04;
+}
+
+/// The hidden resource of the master that recorded the conflict, which the line's stored record named, is
+/// given the found cost's code and base.
+void RenameHiddenResource(const DATABASE_CHANGE_PARAMS& params, IConflictInfo& conflict, IFormLine& line,
+                          int dataKind, const wchar_t* code, const wchar_t* baseCode)
+{
+    const auto form = QueryAs<IHostForm>(params.pMasterSource.Get());
+    ComPtr<IUnknown> recorder;
+    if (!form || FAILED(form->GetFormMaster(conflict.GetMasterId(), recorder.Put())))
+        return;
+    const auto model = QueryAs<IExpenseMaster>(recorder);
+    if (!model || !QueryAs<IHiddenResource2>(recorder))
+        return;
+    HiddenResourceMap* hidden = model->GetHiddenResourceMap();
+    const _EXTENDED_DATA* stored = conflict.GetLineData();
+    if (!hidden || !stored || stored->iType != dataKind)
+        return;
+    const auto entries = hidden->find(line.GetLineID());
+    if (entries == hidden->end())
+        return;
+    // A machine's record begins as a material's does.
+    const wchar_t* storedCode = stored->Material.wcCode;
+    for (RESOURCE_ENTRY& entry : entries->second)
+        if (std::wcsncmp(entry.wcCode, storedCode, std::size(entry.wcCode)) == 0) {
+            CopyText(entry.wcCode, WideView(code));
+            CopyText(entry.wcBaseCode, WideView(baseCode));
+            if (const std::optional<std::wstring> name = FindBaseName(baseCode))
+                CopyText(entry.wcBaseName, WideView(*name));
+            return;
+        }
+}
+
+/// The machinists' wage of a rate's machine reaches the record of the machine line that shows it, and with
+/// `item` its entry in that line's list of wages.
+void SetShownMachineWage(CExpenseMaster& master, IFormLine* shown, const EXP_MACHINE2& machine, bool item)
+{
+    if (!shown)
+        return;
+    const CResourceRecord record(QueryExpenseLine(shown).Get());
+    if (EXP_MACHINE2* whole = record.Size() == sizeof(EXP_MACHINE2) ? record.As<EXP_MACHINE2>() : nullptr)
+        whole->dblMachSalary = machine.dblMachSalary;
+    if (!item)
+        return;
+    MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
+    if (const auto list = wages.find(shown->GetLineID()); list != wages.end()) {
+        EXPRES_ITEM found{.iPos = machine.iPos};
+        CopyText(found.wcCode, WideView(machine.wcCode));
+        if (FindExpResItem(list->second, &found))
+            SetExpResItemValue(list->second, machine.iPos, machine.wcCode, &machine.dblMachSalary);
+    }
+}
+
+template <class Kind>
+HRESULT RetryCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE_PARAMS* params,
+                  IConflictInfo* conflict, CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                  typename Kind::Record* record, IFormLine* line, int current, ConflictList* results,
+                  int check)
+{
+    if (!params || !conflict || !progress || !record || !line || !Offers<Kind>(retry))
+        return E_INVALIDARG;
+    return ComBoundary([&] {
+        const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
+        const CResourceTexts texts(rate, record->wcCode, record->wcName);
+        progress->SetText(texts.Format(kRateResourceProgress, kFreeResourceProgress));
+        typename Kind::Query query{};
+        MakePriceQuery<Kind>(query, *record, rate, *line, PriceBaseCode(*params, current != 0));
+        int count = 0;
+        const int found =
+            retry == CostRetry::NotFound
+                ? PickCost<Kind>(query)
+                : LookUpPrice<Kind>(query, ChoiceFlags<Kind>(*params, *conflict, rate, *line, check), count);
+        if (!found)
+            throw ECOMError(E_ABORT);
+        if (check && std::wcscmp(query.wcUnit, record->wcUnit) != 0 && results) {
+            const _EXTENDED_DATA before = ConflictLineData(Kind::kDataKind, record, Kind::kDataSize);
+            const std::string text = texts.Format(
+                ConflictText::kResourceUnit, ConflictText::kFreeResourceUnit, ToAnsi(TextOf(record->wcUnit)),
+                ToAnsi(TextOf(query.wcUnit)), ReportedBaseName(TextOf(query.wcBaseCode)));
+            if (ComPtr<IConflictInfo> mismatch =
+                    CreateConflictWithNote(PriceConflictKindsOf(current != 0, rate == nullptr).unit, text,
+                                           record->iPos, before, std::wstring(TextOf(query.wcUnit))))
+                results->push_back(std::move(mismatch));
+        }
+        const bool keepName = params->fKeepNameOfSameResourceCode &&
+                              std::wcsncmp(record->wcCode, query.wcCode, std::size(record->wcCode)) == 0;
+        ApplyFoundPrice<Kind>(query, *record, keepName);
+        conflict->SetAttachment(MakePriceSolution<Kind>(query).Get());
+        if (check) {
+            if constexpr (Kind::kHasAccountedState)
+                RenameHiddenResource(*params, *conflict, *line, Kind::kDataKind, query.wcCode,
+                                     query.wcBaseCode);
+            UpdateStatusForBase<Kind>(master, *record, query.wcBaseCode);
+            const ComPtr<IFormLine> shown =
+                MarkPricedLine<Kind>(master, *line, rate == nullptr, *record, query);
+            if constexpr (std::is_same_v<Kind, PriceKind::Machine>)
+                SetShownMachineWage(master, shown.Get(), *record, retry == CostRetry::NotFound);
+        }
+        if (data)
+            data->SetChanged();
+    });
+}
+
+HRESULT RetryLabourCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE_PARAMS* params,
+                        IConflictInfo* conflict, CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                        LabourCost* record, IFormLine* line, int current, ConflictList* results, int check)
+{
+    const QVEXP::CQVExpWrapperNew& facade = Facade();
+    if (!params || !conflict || !progress || !record || !line ||
+        !(retry == CostRetry::NotFound ? facade.ChooseLabourInBase != nullptr
+                                       : facade.FindLabourCostEx != nullptr))
+        return E_INVALIDARG;
+    return ComBoundary([&] {
+        const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
+        const CResourceTexts texts(rate, record->wcCode, record->wcName);
+        progress->SetText(texts.Format(kRateResourceProgress, kFreeResourceProgress));
+        const std::wstring base = PriceBaseCode(*params, current != 0);
+        RESOURCE_COST cost;
+        InitResourceCost(cost, record, 0, 0, L"", L"", base.c_str(), nullptr);
+        int flags = 0x35;
+        if (check)
+            flags = !params->fCostSearchOption || WasReloaded(*params, rate, *line) ? 0x24 : 0x25;
+        int count = 0;
+        const int found = retry == CostRetry::NotFound
+                              ? facade.ChooseLabourInBase(&cost, kPickerFlags)
+                              : facade.FindLabourCostEx(&cost, flags, &count, nullptr);
+        if (!found)
+            throw ECOMError(E_ABORT);
+        // Labour units are told apart without regard to case.
+        if (check && !EqualsNoCase(TextOf(cost.wcUnit), TextOf(record->wcUnit)) && results) {
+            const _EXTENDED_DATA before = ConflictLineData(RecordType::Labour, record, sizeof(LabourCost));
+            const std::string text = texts.Format(
+                ConflictText::kResourceUnit, ConflictText::kFreeResourceUnit, ToAnsi(TextOf(record->wcUnit)),
+                ToAnsi(TextOf(cost.wcUnit)), ReportedBaseName(TextOf(cost.wcBaseCode)));
+            if (ComPtr<IConflictInfo> mismatch =
+                    CreateConflictWithNote(PriceConflictKindsOf(current != 0, rate == nullptr).unit, text,
+                                           record->iPos, before, std::wstring(TextOf(cost.wcUnit))))
+                results->push_back(std::move(mismatch));
+        }
+        record->dblPrice = cost.dblPrice;
+        record->dblAverageGrade = cost.dblGrade;
+        conflict->SetAttachment(MakeResourceCostSolution(cost).Get());
+        if (check) {
+            if (!rate) {
+                master.OnLabourCostApplied(line, &cost);
+            } else {
+                ComPtr<IFormLine> shown;
+                if (FindResourceLineOfRate(master, shown.Put(), line->GetLineID(), record->iPos) == S_OK &&
+                    shown)
+                    master.OnLabourCostApplied(shown.Get(), &cost);
+            }
+        }
+        if (data)
+            data->SetChanged();
+    });
+}
+
+/// The record of the resource's kind that the conflict kept of the resource when it was recorded.
+template <class Description>
+const Description* StoredRecord(IConflictInfo& conflict, int dataKind)
+{
+    void* stored = nullptr;
+    switch (dataKind) {
+    case RecordType::Labour:
+        stored = conflict.GetRecordOfKind3();
+        break;
+    case RecordType::Machine:
+        stored = conflict.GetRecordOfKind2();
+        break;
+    case RecordType::Material:
+        stored = conflict.GetRecordOfKind1();
+        break;
+    case 6:
+        stored = conflict.GetRecordOfKind6();
+        break;
+    case 7:
+        stored = conflict.GetRecordOfKind7();
+        break;
+    default:
+        stored = conflict.GetRecordOfKind8();
+        break;
+    }
+    return static_cast<const Description*>(stored);
+}
+
+void WriteBack(const RESOURCE_DESCRIPTION& description, LabourCost& record, bool keepName)
+{
+    description.ToLabourRecord(record, keepName);
+}
+
+void WriteBack(const RESOURCE_DESCRIPTION& description, EXPENSE_MACHINE& record, bool keepName)
+{
+    description.ToMachineRecord(record, keepName);
+}
+
+void WriteBack(const RESOURCE_DESCRIPTION& description, EXPENSE_MATERIAL& record, bool keepName)
+{
+    description.ToMaterialRecord(record, keepName);
+}
+
+RESOURCE_TEXTS TextsOf(const RESOURCE_DESCRIPTION& description)
+{
+    return {description.code, description.name, description.unit};
+}
+
+/// A unit retry: the resource's norm or quantity `value` (the record's own quantity when null for a free
+/// carriage line) converted from the unit the conflict recorded to the resource's present one.
+template <class Record, class Description>
+HRESULT RetryUnit(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
+                  const SINGLE_EXPENSE* rate, Record* record, double* value, IFormLine* line, int dataKind)
+{
+    if (!params || !conflict || !progress || !record || !line || !Facade().AskRecalcQuantity)
+        return E_INVALIDARG;
+    return ComBoundary([&] {
+        const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
+        const Description* stored = StoredRecord<Description>(*conflict, dataKind);
+        if (!stored)
+            throw EInvalidArg();
+        const CResourceTexts texts(rate, record->wcCode, record->wcName);
+        progress->SetText(texts.Format(kRateResourceProgress, kFreeResourceProgress));
+        const RESOURCE_DESCRIPTION recorded(stored);
+        const RESOURCE_DESCRIPTION present(static_cast<const Description*>(record));
+        const RESOURCE_TEXTS before = TextsOf(recorded);
+        const RESOURCE_TEXTS after = TextsOf(present);
+        const double old = value ? *value : 1.0;
+        if (Facade().AskRecalcQuantity(&before, &after, value, "", UnitQuestion::None) !=
+            RecalcQuantityResult::Converted)
+            throw ECOMError(E_ABORT);
+        const bool keepName = params->fKeepNameOfSameResourceCode &&
+                              std::wcsncmp(record->wcCode, stored->wcCode, std::size(record->wcCode)) == 0;
+        WriteBack(present, *static_cast<Description*>(record), keepName);
+        if (const ComPtr<IConflictSolution> solution = CreateConflictSolution()) {
+            if (!IsNearlyEqual(old, 0.0))
+                solution->SetValue((value ? *value : 1.0) / old);
+            conflict->SetAttachment(solution.Get());
+        }
+        if (data)
+            data->SetChanged();
+    });
+}
+
+} // namespace
+
+HRESULT CBaseChangeHooks::RetryLabourCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                  CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                                                  LabourCost* record, IFormLine* line, int current,
+                                                  ConflictList* results, const ConflictList*, int check,
+                                                  void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return RetryLabourCost(MasterOf(*this), CostRetry::NotFound, params, conflict, progress, rate, record,
+                           line, current, results, check);
+}
+
+HRESULT CBaseChangeHooks::RetryLabourCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                                                LabourCost* record, IFormLine* line, int current,
+                                                ConflictList* results, const ConflictList*, int check, void*,
+                                                void*, void*, void*, IJobKindFactorCache*)
+{
+    return RetryLabourCost(MasterOf(*this), CostRetry::Choice, params, conflict, progress, rate, record, line,
+                           current, results, check);
+}
+
+HRESULT CBaseChangeHooks::RetryLabourUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                  CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                                                  LabourCost* record, double* value, IFormLine* line, int,
+                                                  ConflictList*, const ConflictList*, int, void*, void*,
+                                                  void*, void*, IJobKindFactorCache*)
+{
+    return RetryUnit<LabourCost, LabourCost>(params, conflict, progress, rate, record, value, line,
+                                             RecordType::Labour);
+}
+
+HRESULT CBaseChangeHooks::RetryMachineCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                   CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                                                   EXP_MACHINE2* record, IFormLine* line, int current,
+                                                   ConflictList* results, const ConflictList*, int check,
+                                                   void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return RetryCost<PriceKind::Machine>(MasterOf(*this), CostRetry::NotFound, params, conflict, progress,
+                                         rate, record, line, current, results, check);
+}
+
+HRESULT CBaseChangeHooks::RetryMachineCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                 CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                                                 EXP_MACHINE2* record, IFormLine* line, int current,
+                                                 ConflictList* results, const ConflictList*, int check, void*,
+                                                 void*, void*, void*, IJobKindFactorCache*)
+{
+    return RetryCost<PriceKind::Machine>(MasterOf(*this), CostRetry::Choice, params, conflict, progress, rate,
+                                         record, line, current, results, check);
+}
+
+HRESULT CBaseChangeHooks::RetryMachineUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                   CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                                                   EXP_MACHINE2* record, double* value, IFormLine* line, int,
+                                                   ConflictList*, const ConflictList*, int, void*, void*,
+                                                   void*, void*, IJobKindFactorCache*)
+{
+    return RetryUnit<EXP_MACHINE2, EXPENSE_MACHINE>(params, conflict, progress, rate, record, value, line,
+                                                    RecordType::Machine);
+}
+
+HRESULT CBaseChangeHooks::RetryMaterialCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                    CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                                                    EXPENSE_MATERIAL* record, IFormLine* line, int current,
+                                                    ConflictList* results, const ConflictList*, int check,
+                                                    void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return RetryCost<PriceKind::Material>(MasterOf(*this), CostRetry::NotFound, params, conflict, progress,
+                                          rate, record, line, current, results, check);
+}
+
+HRESULT CBaseChangeHooks::RetryMaterialCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                  CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                                                  EXPENSE_MATERIAL* record, IFormLine* line, int current,
+                                                  ConflictList* results, const ConflictList*, int check,
+                                                  void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return RetryCost<PriceKind::Material>(MasterOf(*this), CostRetry::Choice, params, conflict, progress,
+                                          rate, record, line, current, results, check);
+}
+
+HRESULT CBaseChangeHooks::RetryMaterialUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                    CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                                                    EXPENSE_MATERIAL* record, double* value, IFormLine* line,
+                                                    int, ConflictList*, const ConflictList*, int, void*,
+                                                    void*, void*, void*, IJobKindFactorCache*)
+{
+    return RetryUnit<EXPENSE_MATERIAL, EXPENSE_MATERIAL>(params, conflict, progress, rate, record, value,
+                                                         line, RecordType::Material);
+}
+
+namespace {
+
+/// The carriage lines have no rate, and convert their own quantity.
+template <class Kind>
+HRESULT RetryCarriageUnit(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
+                          typename Kind::Record* record, IFormLine* line)
+{
+    const CResourceRecord whole(line ? QueryExpenseLine(line).Get() : nullptr);
+    double* quantity = whole ? whole.FieldOf<EXP_MATERIAL>(&EXP_MATERIAL::dblQuantity) : nullptr;
+    return RetryUnit<typename Kind::Record, EXPENSE_MATERIAL>(params, conflict, progress, nullptr, record,
+                                                              quantity, line, Kind::kDataKind);
+}
+
+} // namespace
+
+HRESULT CBaseChangeHooks::RetryTransportCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                     CProgressWnd* progress, EXP_MATERIAL* record,
+                                                     IFormLine* line, int current, ConflictList* results,
+                                                     const ConflictList*, int check, void*, void*, void*,
+                                                     void*, IJobKindFactorCache*)
+{
+    return RetryCost<PriceKind::Transport>(MasterOf(*this), CostRetry::NotFound, params, conflict, progress,
+                                           nullptr, record, line, current, results, check);
+}
+
+HRESULT CBaseChangeHooks::RetryTransportCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                   CProgressWnd* progress, EXP_MATERIAL* record,
+                                                   IFormLine* line, int current, ConflictList* results,
+                                                   const ConflictList*, int check, void*, void*, void*, void*,
+                                                   IJobKindFactorCache*)
+{
+    return RetryCost<PriceKind::Transport>(MasterOf(*this), CostRetry::Choice, params, conflict, progress,
+                                           nullptr, record, line, current, results, check);
+}
+
+HRESULT CBaseChangeHooks::RetryTransportUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                     CProgressWnd* progress, EXP_MATERIAL* record,
+                                                     IFormLine* line, int, ConflictList*, const ConflictList*,
+                                                     int, void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return RetryCarriageUnit<PriceKind::Transport>(params, conflict, progress, record, line);
+}
+
+HRESULT CBaseChangeHooks::RetryLadingCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                  CProgressWnd* progress, EXPENSE_MATERIAL* record,
+                                                  IFormLine* line, int current, ConflictList* results,
+                                                  const ConflictList*, int check, void*, void*, void*, void*,
+                                                  IJobKindFactorCache*)
+{
+    return RetryCost<PriceKind::Lading>(MasterOf(*this), CostRetry::NotFound, params, conflict, progress,
+                                        nullptr, record, line, current, results, check);
+}
+
+HRESULT CBaseChangeHooks::RetryLadingCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                CProgressWnd* progress, EXPENSE_MATERIAL* record,
+                                                IFormLine* line, int current, ConflictList* results,
+                                                const ConflictList*, int check, void*, void*, void*, void*,
+                                                IJobKindFactorCache*)
+{
+    return RetryCost<PriceKind::Lading>(MasterOf(*this), CostRetry::Choice, params, conflict, progress,
+                                        nullptr, record, line, current, results, check);
+}
+
+HRESULT CBaseChangeHooks::RetryLadingUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                  CProgressWnd* progress, EXPENSE_MATERIAL* record,
+                                                  IFormLine* line, int, ConflictList*, const ConflictList*,
+                                                  int, void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return RetryCarriageUnit<PriceKind::Lading>(params, conflict, progress, record, line);
+}
+
+HRESULT CBaseChangeHooks::RetryUnloadingCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                     CProgressWnd* progress, EXPENSE_MATERIAL* record,
+                                                     IFormLine* line, int current, ConflictList* results,
+                                                     const ConflictList*, int check, void*, void*, void*,
+                                                     void*, IJobKindFactorCache*)
+{
+    return RetryCost<PriceKind::Unloading>(MasterOf(*this), CostRetry::NotFound, params, conflict, progress,
+                                           nullptr, record, line, current, results, check);
+}
+
+HRESULT CBaseChangeHooks::RetryUnloadingCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                   CProgressWnd* progress, EXPENSE_MATERIAL* record,
+                                                   IFormLine* line, int current, ConflictList* results,
+                                                   const ConflictList*, int check, void*, void*, void*, void*,
+                                                   IJobKindFactorCache*)
+{
+    return RetryCost<PriceKind::Unloading>(MasterOf(*this), CostRetry::Choice, params, conflict, progress,
+                                           nullptr, record, line, current, results, check);
+}
+
+HRESULT CBaseChangeHooks::RetryUnloadingUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                     CProgressWnd* progress, EXPENSE_MATERIAL* record,
+                                                     IFormLine* line, int, ConflictList*, const ConflictList*,
+                                                     int, void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return RetryCarriageUnit<PriceKind::Unloading>(params, conflict, progress, record, line);
+}

@@ -1,0 +1,170 @@
+// The retries of price conflicts, as the retry of a conflict hands them a line's resource, on the stand-in
+// reference database: a cost not found is picked by the user, several costs are looked up again, a unit
+// that differs converts the resource's norm.
+
+#include "tests/master/basechange/change_driver.h"
+
+#include "common/host_objects.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "devhost/reference/reference_server.h"
+#include "host/host_ids.h"
+#include "host/line_kinds.h"
+#include "master/basechange/conflict_objects.h"
+#include "master/basechange/resource_price_step.h"
+#include "refdb/cost_records.h"
+
+#include <gmock/gmock.h>
+
+#include <optional>
+
+namespace {
+
+using namespace devhost::sample;
+
+class CostRetryTest : public ChangeDriverTest<>
+{
+protected:
+    CostRetryTest()
+    {
+        params.strCurrentPricesBase = ToAnsi(kPrices2024);
+        CopyText(water.wcCode, WideView(kWater));
+        CopyText(water.wcName, WideView(L"Вода сметы"));
+        CopyText(water.wcUnit, WideView(L"м3"));
+        water.dblPrice = 1.0;
+        water.dblRate = 2.0;
+        water.iPos = 1;
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, WideView(kExcavation));
+        data.Expense.dblQuantity = 1.0;
+        rate = Add(LT_EXPENSE, &data);
+        conflict = CreateConflictForLine(
+            10, "не найдена", 1, ConflictLineData(RecordType::Material, &water, sizeof water), {},
+            rate->GetLineID(), table->GetMasterID(), table->FormProxy().GetFormID());
+    }
+
+    SINGLE_EXPENSE* Rate() { return &rate->GetData()->Expense; }
+
+    /// The cost record of the solution attached to the conflict.
+    std::optional<BASE_MATERIAL> Solution()
+    {
+        ComPtr<IUnknown> attached;
+        if (!conflict->GetAttachment(attached.Put()))
+            return std::nullopt;
+        const auto solution = QueryAs<IConflictSolution>(attached);
+        BASE_MATERIAL record{};
+        if (!solution || !solution->GetDBRecord7176(&record))
+            return std::nullopt;
+        return record;
+    }
+
+    devhost::ReferenceServer server;
+    EXPENSE_MATERIAL water{};
+    ComPtr<devhost::FormLine> rate;
+    ComPtr<IConflictInfo> conflict;
+    ConflictList results;
+};
+
+TEST_F(CostRetryTest, AMaterialNotFoundTakesTheCostTheUserPicksAndItsUnitIsAConflict)
+{
+    server.script.chosenResources = {kForgingsId};
+
+    ASSERT_EQ(table->RetryMaterialCostNotFound(&params, conflict.Get(), &progress, Rate(), &water, rate.Get(),
+                                               1, &results, &earlier, 1, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr),
+              S_OK);
+
+    EXPECT_EQ(std::wstring(TextOf(water.wcCode)), kForgings);
+    EXPECT_DOUBLE_EQ(water.dblPrice, 8400.0) << "7000 x 1.2";
+    ASSERT_TRUE(Solution());
+    EXPECT_DOUBLE_EQ(Solution()->dblPrice, 8400.0);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->GetKind(), 12);
+    EXPECT_EQ(results[0]->GetJobKindID(), 1);
+    EXPECT_EQ(
+        results[0]->GetTitle(),
+        "Для ресурса \"101-0001 - Вода сметы\" из расценки \"01-01-001-01 - \" единица измерения \"м3\" не "
+        "совпадает с единицей измерения стоимости \"т\" в выбранной базе \"Сметные цены 2024\"");
+    EXPECT_EQ(progress.calls.back(),
+              "text: Ресурс \"101-0001 - Вода сметы\" из расценки \"01-01-001-01 - \"");
+}
+
+TEST_F(CostRetryTest, ACancelledPickerChangesNothing)
+{
+    EXPECT_EQ(table->RetryMaterialCostNotFound(&params, conflict.Get(), &progress, Rate(), &water, rate.Get(),
+                                               1, &results, &earlier, 1, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr),
+              E_ABORT);
+    EXPECT_DOUBLE_EQ(water.dblPrice, 1.0);
+    EXPECT_FALSE(Solution());
+    EXPECT_EQ(table->RetryMaterialCostNotFound(nullptr, conflict.Get(), &progress, Rate(), &water, rate.Get(),
+                                               1, &results, &earlier, 1, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr),
+              E_INVALIDARG);
+}
+
+TEST_F(CostRetryTest, SeveralCostsAreLookedUpAgainWithTheUsersSearchOption)
+{
+    server.ClearCalls();
+    ASSERT_EQ(table->RetryMaterialCostChoice(&params, conflict.Get(), &progress, Rate(), &water, rate.Get(),
+                                             1, &results, &earlier, 1, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr),
+              S_OK);
+    EXPECT_DOUBLE_EQ(water.dblPrice, 3.0);
+    EXPECT_TRUE(results.empty());
+    EXPECT_THAT(server.Calls(), testing::Contains("FindMaterial(101-0001|5)"));
+
+    // Without the check the reduced lookup, and no line is marked.
+    server.ClearCalls();
+    ASSERT_EQ(table->RetryMaterialCostChoice(&params, conflict.Get(), &progress, Rate(), &water, rate.Get(),
+                                             1, &results, &earlier, 0, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr),
+              S_OK);
+    EXPECT_THAT(server.Calls(), testing::Contains("FindMaterial(101-0001|21)"));
+}
+
+TEST_F(CostRetryTest, LabourUnitsDifferingInCaseOnlyAreTheSame)
+{
+    LabourCost worker{};
+    CopyText(worker.wcCode, WideView(kWorker));
+    CopyText(worker.wcUnit, WideView(L"ЧЕЛ.-Ч"));
+    worker.dblAverageGrade = 3.0;
+    worker.iPos = 2;
+
+    ASSERT_EQ(table->RetryLabourCostChoice(&params, conflict.Get(), &progress, Rate(), &worker, rate.Get(), 1,
+                                           &results, &earlier, 1, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr),
+              S_OK);
+
+    EXPECT_DOUBLE_EQ(worker.dblPrice, 12.0);
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(CostRetryTest, AUnitRetryConvertsTheNormAndKeepsTheFactor)
+{
+    // The conflict kept the water as it was, in tonnes; it is in cubic metres now.
+    EXPENSE_MATERIAL recorded = water;
+    CopyText(recorded.wcUnit, WideView(L"т"));
+    conflict = CreateConflictWithNote(
+        12, "единица", 1, ConflictLineData(RecordType::Material, &recorded, sizeof recorded), L"т");
+    server.script.unitFactors = {0.5};
+
+    ASSERT_EQ(table->RetryMaterialUnitMismatch(&params, conflict.Get(), &progress, Rate(), &water,
+                                               &water.dblRate, rate.Get(), 1, &results, &earlier, 1, nullptr,
+                                               nullptr, nullptr, nullptr, nullptr),
+              S_OK);
+
+    EXPECT_DOUBLE_EQ(water.dblRate, 4.0) << "2 divided by the server's factor 0.5";
+    ComPtr<IUnknown> attached;
+    ASSERT_TRUE(conflict->GetAttachment(attached.Put()));
+    EXPECT_DOUBLE_EQ(QueryAs<IConflictSolution>(attached)->GetValue(), 2.0);
+
+    // A null norm: the facade converts nothing.
+    EXPECT_EQ(table->RetryMaterialUnitMismatch(&params, conflict.Get(), &progress, Rate(), &water, nullptr,
+                                               rate.Get(), 1, &results, &earlier, 1, nullptr, nullptr,
+                                               nullptr, nullptr, nullptr),
+              E_ABORT);
+}
+
+} // namespace
