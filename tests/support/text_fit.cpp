@@ -241,20 +241,24 @@ std::vector<std::string> CutCells(HWND listView)
     const HWND header = reinterpret_cast<HWND>(SendMessageW(listView, LVM_GETHEADER, 0, 0));
     const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
     const int rows = static_cast<int>(SendMessageW(listView, LVM_GETITEMCOUNT, 0, 0));
+    const HDC dc = GetDC(listView);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(listView, WM_GETFONT, 0, 0));
     for (int column = 0; column < columns; ++column) {
         if (std::optional<std::string> caption = CutCaption(header, column))
             cut.push_back(std::move(*caption));
         const int width = static_cast<int>(SendMessageW(listView, LVM_GETCOLUMNWIDTH, column, 0));
         for (int row = -1; row < rows; ++row) {
             const std::wstring text = CellText(listView, row, column);
-            const int needed = static_cast<int>(SendMessageW(listView, LVM_GETSTRINGWIDTHW, 0,
-                                                             reinterpret_cast<LPARAM>(text.c_str()))) +
-                               kCellPadding;
+            // A glyph's ink may reach past the measured width, and the cell cuts it.
+            const int measured = static_cast<int>(
+                SendMessageW(listView, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+            const int needed = std::max(measured, InkWidth(dc, font, text, DT_SINGLELINE)) + kCellPadding;
             if (!text.empty() && needed > width)
                 cut.push_back("row " + std::to_string(row) + " column " + std::to_string(column) + " \"" +
                               Narrow(text) + "\" needs " + std::to_string(needed) + " pixels and has " +
                               std::to_string(width));
         }
     }
+    ReleaseDC(listView, dc);
     return cut;
 }

@@ -54,7 +54,8 @@ int WidestCell(CWindowRef list, const char* caption, const std::vector<ShownValu
     int widest = width(caption);
     for (const ShownValue& value : values)
         widest = std::max(widest, width(value.*text));
-    return widest + kCellPadding;
+    // Drawn, a long text reaches a little past the width measured for it (a pixel every forty or so).
+    return widest + widest / 40 + kCellPadding;
 }
 
 /// The widths of the names and the values, with room for a vertical scroll bar so that no horizontal one is
