@@ -316,10 +316,10 @@ ComPtr<IConflictInfo> CreateConflictForJobKind(int kind, const std::string& titl
     return conflict;
 }
 
-ComPtr<IConflictInfo> CreateConflictWithFactors(int kind, const std::string& message,
+ComPtr<IConflictInfo> CreateConflictWithFactors(int kind, const std::string& title,
                                                 const FactorKZList& current, const FactorKZList& base)
 {
-    ComPtr<CConflictInfo> conflict = NewConflict(kind, message);
+    ComPtr<CConflictInfo> conflict = NewConflict(kind, {}, title);
     *conflict->GetFactorsKZ() = current;
     *conflict->GetBaseFactorsKZ() = base;
     return conflict;

@@ -26,7 +26,8 @@ ComPtr<IConflictInfo> CreateConflictWithValue(int kind, const std::string& messa
 /// The value is the job kind's id.
 ComPtr<IConflictInfo> CreateConflictForJobKind(int kind, const std::string& title,
                                                const JOBKIND_RECORD& jobKind);
-ComPtr<IConflictInfo> CreateConflictWithFactors(int kind, const std::string& message,
+/// The report text is the title, as of a job-kind conflict.
+ComPtr<IConflictInfo> CreateConflictWithFactors(int kind, const std::string& title,
                                                 const FactorKZList& current, const FactorKZList& base);
 ComPtr<IConflictInfo> CreateConflictForLine(int kind, const std::string& title, int value,
                                             const _EXTENDED_DATA& data, const std::string& message,

@@ -2,6 +2,8 @@
 
 #include "master/basechange/conflict_objects.h"
 
+#include "host/host_document.h"
+
 bool ConflictCriteria::Matches(IConflictInfo& conflict) const
 {
     if (kinds && !kinds->contains(conflict.GetKind()))
@@ -127,4 +129,33 @@ ComPtr<IConflictSolution> MakeResourceCostSolution(const RESOURCE_COST& cost)
     ComPtr<IConflictSolution> solution = CreateConflictSolution();
     solution->SetDBRecord8736(&cost);
     return solution;
+}
+
+ComPtr<IConflictSolution> CreateFactorsKZSolution(const FactorKZList& current, const FactorKZList& base)
+{
+    ComPtr<IConflictSolution> solution = CreateConflictSolution();
+    solution->SetLists(&current, &base);
+    return solution;
+}
+
+ComPtr<IConflictSolution> QueryConflictSolution(IConflictInfo* conflict)
+{
+    ComPtr<IUnknown> attachment;
+    if (!conflict || !conflict->GetAttachment(attachment.Put()))
+        return nullptr;
+    return QueryAs<IConflictSolution>(attachment.Get());
+}
+
+ComPtr<IUnknown> ResolveConflictOwner(IUnknown* document, IConflictInfo* conflict)
+{
+    const ComPtr<IHostDocument> host = QueryAs<IHostDocument>(document);
+    if (!host || !conflict)
+        return nullptr;
+    ComPtr<IHostForm> form;
+    if (FAILED(host->GetDocumentForm(conflict->GetOwner(), form.Put())) || !form)
+        return nullptr;
+    ComPtr<IUnknown> master;
+    if (FAILED(form->GetFormMaster(conflict->GetMasterId(), master.Put())))
+        return nullptr;
+    return master;
 }

@@ -68,3 +68,11 @@ ComPtr<IConflictSolution> MakeRateSolution(const SINGLE_EXPENSE& rate, const std
 /// `side` 1 is the indexation job kind, 0 that of indirect costs.
 ComPtr<IConflictSolution> MakeJobKindSolution(const JOBKIND_RECORD& jobKind, int mode, int side);
 ComPtr<IConflictSolution> MakeResourceCostSolution(const RESOURCE_COST& cost);
+/// A solution that holds the correction-factor lists of current and of base prices.
+ComPtr<IConflictSolution> CreateFactorsKZSolution(const FactorKZList& current, const FactorKZList& base);
+
+/// The solution attached to the conflict; null when it has none.
+ComPtr<IConflictSolution> QueryConflictSolution(IConflictInfo* conflict);
+/// The master that recorded the conflict, found in the host document by the conflict's form and master
+/// ids; null when the document has no such form or master.
+ComPtr<IUnknown> ResolveConflictOwner(IUnknown* document, IConflictInfo* conflict);

@@ -161,11 +161,12 @@ HRESULT CDatabaseChange::ChangeIndices(DATABASE_CHANGE_PARAMS* params, ConflictL
     return m_master.ChangeIndices(params, conflicts, progress, earlier, replacements, factors);
 }
 
-HRESULT CDatabaseChange::ChangeIndirectCosts(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                             const ConflictList*, IJobKindReplacementCache*,
-                                             IJobKindFactorCache*)
+HRESULT CDatabaseChange::ChangeIndirectCosts(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                             CProgressWnd* progress, const ConflictList* earlier,
+                                             IJobKindReplacementCache* replacements,
+                                             IJobKindFactorCache* factors)
 {
-    return E_NOTIMPL;
+    return m_master.ChangeIndirectCosts(params, conflicts, progress, earlier, replacements, factors);
 }
 
 HRESULT CDatabaseChange::SelectBaseIndirectCostFactors(DATABASE_CHANGE_PARAMS* params,

@@ -27,6 +27,11 @@ public:
                                             CProgressWnd* progress, const ConflictList* earlier,
                                             IJobKindReplacementCache* replacements,
                                             IJobKindFactorCache* factors) override;
+    /// Moves the indirect-cost job kinds to the selected base and reloads the correction factors from it.
+    HRESULT STDMETHODCALLTYPE ChangeIndirectCosts(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                  CProgressWnd* progress, const ConflictList* earlier,
+                                                  IJobKindReplacementCache* replacements,
+                                                  IJobKindFactorCache* factors) override;
     /// Prices every resource of the table again in the base chosen for base, resp. current prices; what
     /// the base cannot price once comes back as a conflict.
     HRESULT STDMETHODCALLTYPE ChangeBasePrices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
@@ -34,12 +39,7 @@ public:
     HRESULT STDMETHODCALLTYPE ChangeCurrentPrices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                                   CProgressWnd* progress,
                                                   const ConflictList* earlier) override;
-    /// The change of indirect costs and the retries, solutions and marks of conflicts are not offered yet:
-    /// E_NOTIMPL.
-    HRESULT STDMETHODCALLTYPE ChangeIndirectCosts(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                  CProgressWnd* progress, const ConflictList* earlier,
-                                                  IJobKindReplacementCache* replacements,
-                                                  IJobKindFactorCache* factors) override;
+    /// The retries, solutions and marks of conflicts are not offered yet: E_NOTIMPL.
     /// The two selections walk the lines; this master family selects nothing in them.
     HRESULT STDMETHODCALLTYPE SelectBaseIndirectCostFactors(DATABASE_CHANGE_PARAMS* params,
                                                             ConflictList* conflicts, CProgressWnd* progress,

@@ -9,6 +9,7 @@
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
+#include "common/line_items.h"
 #include "common/registry_key.h"
 #include "common/text.h"
 #include "host/database_change.h"
@@ -21,10 +22,12 @@
 #include "master/basechange/conflict_kinds.h"
 #include "master/basechange/conflict_objects.h"
 #include "master/basechange/conflict_search.h"
+#include "master/basechange/position_contexts.h"
 #include "master/basechange/rate_factor_groups.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
 #include "master/jobkinds/factor_sets.h"
+#include "master/jobkinds/job_kind_assignment.h"
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
@@ -63,13 +66,6 @@ std::vector<JOBKIND_RECORD> FindIndexingJobKindsByCode(const std::string& code, 
     });
 }
 
-bool LoadIndexingFactors(CExpenseMaster& master, const JOBKIND_RECORD& jobKind, const std::wstring& base,
-                         FactorList& factors)
-{
-    return LoadJobKindIndexingFactors(master.GetFormPropertyText224(), master.Year(), master.Month(), jobKind,
-                                      factors, base);
-}
-
 void ReapplyIndexing(CExpenseMaster& master)
 {
     master.ReapplyIndexingJobKinds(false);
@@ -87,7 +83,8 @@ int IndexingGroupOf(int type, uint32_t)
     return indirect ? 1 : 0;
 }
 
-void RewriteIndexingFactors(ICoefficient& list, uint32_t options, const FactorList& factors)
+void RewriteIndexingFactors(ICoefficient& list, uint32_t options, const FactorList& factors,
+                            const FactorList&)
 {
     RegroupRateFactors(
         list, &IndexingGroupOf, options,
@@ -97,6 +94,71 @@ void RewriteIndexingFactors(ICoefficient& list, uint32_t options, const FactorLi
 bool IsIndexingFactor(int type)
 {
     return type == SI_INDEXING;
+}
+
+// The look-ups of the indirect-cost family.
+std::vector<JOBKIND_RECORD> FindIndirectJobKindsByName(const std::string& name, const std::wstring& base)
+{
+    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    if (!facade.GetJobKindRecordsEx)
+        return {};
+    return FetchRecords<JOBKIND_RECORD>(
+        [&](JOBKIND_RECORD** out) { return facade.GetJobKindRecordsEx(name.c_str(), base.c_str(), 0, out); });
+}
+
+std::vector<JOBKIND_RECORD> FindIndirectJobKindsByCode(const std::string& code, const std::wstring& base,
+                                                       int* preferredId)
+{
+    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
+    if (!facade.GetIndirectJobKindsOfExpense)
+        return {};
+    return FetchRecords<JOBKIND_RECORD>([&](JOBKIND_RECORD** out) {
+        return facade.GetIndirectJobKindsOfExpense("", 2000, code.c_str(), out, preferredId, base.c_str());
+    });
+}
+
+void ReapplyIndirect(CExpenseMaster& master)
+{
+    master.ReapplyIndirectJobKinds(false);
+}
+
+/// The overhead and profit norms of the current and base prices, of the workers' and machinists' wages.
+bool IsNormFactor(int type)
+{
+    return type == SI_OVERHEAD || type == SI_PROFIT ||
+           (type >= SI_MACH_SALARY_OVERHEAD && type <= SI_MACH_SALARY_PROFIT_BASE);
+}
+
+bool IsCorrectionOfNorms(int type)
+{
+    return type >= SI_PROFIT_CORRECTION && type <= SI_MACH_SALARY_PROFIT_BASE_CORRECTION;
+}
+
+/// The groups of a rate's coefficient list when its norms are replaced: its own (with its corrections when
+/// the job kind supplies none), then its indices; the old norms go, and the corrections where the job kind
+/// supplies them.
+int IndirectGroupOf(int type, uint32_t options)
+{
+    if (IsNormFactor(type) || (IsCorrectionOfNorms(type) && (options & USE_JOBKIND_INDIRECT)))
+        return kDroppedFactor;
+    return type == SI_INDEXING ? 1 : 0;
+}
+
+/// The same when only the corrections are taken anew: the norms stay, after the indices.
+int CorrectionsOnlyGroupOf(int type, uint32_t options)
+{
+    return IsNormFactor(type) ? 2 : IndirectGroupOf(type, options);
+}
+
+void RewriteIndirectFactors(ICoefficient& list, uint32_t options, const FactorList& norms,
+                            const FactorList& corrections)
+{
+    const bool supplied = (options & USE_JOBKIND_INDIRECT) != 0;
+    RegroupRateFactors(list, &IndirectGroupOf, options,
+                       {{.group = 0},
+                        {.group = 1},
+                        {.records = supplied ? &norms : nullptr},
+                        {.records = supplied ? &corrections : nullptr}});
 }
 
 /// A job-kind record as the facade handed it, its name cut and terminated.
@@ -124,6 +186,14 @@ constexpr CodeTexts kRateTexts{ConflictText::kRateJobKindFound, ConflictText::kR
 constexpr CodeTexts kFreeTexts{ConflictText::kFreeJobKindFound, ConflictText::kFreeJobKindNotFound,
                                ConflictText::kFreeJobKindSeveral, ConflictText::kFreeJobKindNoDefault};
 
+/// The form's catalogues and periods, with the selected base in place of the form's.
+JobKindSources SourcesIn(CExpenseMaster& master, const std::wstring& base)
+{
+    JobKindSources sources = JobKindSourcesOf(master);
+    sources.indexBase = sources.indirectBase = base;
+    return sources;
+}
+
 /// One call of a setup or line step: what it looks up in, and the conflicts it records until it hands
 /// them over.
 class CJobKindChangeStep
@@ -131,7 +201,8 @@ class CJobKindChangeStep
 public:
     CJobKindChangeStep(CExpenseMaster& master, const JobKindChange& family, const JobKindChangeRun& run)
         : m_master(master), m_family(family), m_run(run), m_params(*run.params),
-          m_baseCode(ToWide(m_params.*family.base)), m_masterId(master.GetMasterID()),
+          m_baseCode(ToWide(m_params.*family.base)), m_sources(SourcesIn(master, m_baseCode)),
+          m_masterId(master.GetMasterID()),
           // Throws without a form: a table that stands on no form has nothing to change.
           m_formId(master.FormProxy().GetFormID())
     {
@@ -150,10 +221,36 @@ public:
         FactorList factors;
         if (m_run.factors->GetFactors(&jobKind, &factors) == S_OK)
             return factors;
-        if (!m_family.load(m_master, jobKind, m_baseCode, factors))
+        if (!LoadSideFactors(m_sources, m_family.side, jobKind, factors))
             factors.clear();
         m_run.factors->SetFactors(&jobKind, &factors);
         return factors;
+    }
+
+    /// The corrections of an indirect-cost job kind for the correction factors in use: from the run's
+    /// cache, else from the base, once; none for a family without them.
+    FactorList FetchCorrections(const JOBKIND_RECORD& jobKind) const
+    {
+        FactorList corrections;
+        if (!m_family.withCorrections || !m_run.corrections)
+            return corrections;
+        if (m_run.corrections->GetFactors(&jobKind, &corrections) == S_OK)
+            return corrections;
+        corrections = LoadUsedJobKindCorrections(m_master, m_sources, jobKind);
+        m_run.corrections->SetFactors(&jobKind, &corrections);
+        return corrections;
+    }
+
+    /// Whether the earlier walks found the price of the free line in doubt: its cost conflicts, those of
+    /// labour only where each rate's own grade counts.
+    bool HasEarlierCostConflict(int lineId) const
+    {
+        std::set<int> kinds = {ConflictKind::FreeResourceNotFoundCurrent,
+                               ConflictKind::FreeResourceSeveralCurrent};
+        const ComPtr<IExpenseMaster> model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&m_master));
+        if (!model || !model->IsAverageMachinistGradeUsed())
+            kinds.insert({ConflictKind::FreeResourceNotFound, ConflictKind::FreeResourceSeveral});
+        return EarlierConflict(lineId, kinds) != nullptr;
     }
 
     /// The family's present coefficients of the job-kind data, kept with a job kind that had no analogue.
@@ -256,6 +353,7 @@ private:
     const JobKindChangeRun& m_run;
     const P& m_params;
     const std::wstring m_baseCode;
+    const JobKindSources m_sources;
     const int m_masterId;
     const int m_formId;
     ConflictList m_local;
@@ -356,7 +454,12 @@ void MapJobKindsInUse(CJobKindChangeStep& step)
     std::map<int, ComPtr<IConflictInfo>> unresolved;
     for (const LineEntry& entry : master.Lines()) {
         IFormLine* line = entry.line.Get();
-        if (!IsPricedByItsOwnRecord(LineKindRowOf(master, line)))
+        const LineKindRow& row = LineKindRowOf(master, line);
+        if (!IsPricedByItsOwnRecord(row))
+            continue;
+        // A carriage that picks its job kind by its own code waits while its price is in doubt.
+        if (row.carriage && (run.options & family.carriageByOwnCode) &&
+            step.HasEarlierCostConflict(line->GetLineID()))
             continue;
         const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
         if (!data)
@@ -413,16 +516,18 @@ void MapJobKindsInUse(CJobKindChangeStep& step)
         if (!keepsOld && !replacement)
             continue;
         FactorList factors;
+        FactorList corrections;
         if (keepsOld) {
             factors = step.Kept(*data.Get());
         } else {
             factors = step.Fetch(*replacement);
+            corrections = step.FetchCorrections(*replacement);
             family.side.Set(*data.Get(), &*replacement);
             run.replacements->SetReplacement(&old, &*replacement);
         }
         step.WriteJobKindFactors(*data.Get(), factors, step.KeepsFlags());
         if (list && IsRateLine(master, line))
-            family.rewrite(*list.Get(), run.options, factors);
+            family.rewrite(*list.Get(), run.options, factors, corrections);
     }
 }
 
@@ -463,9 +568,34 @@ const JobKindChange kIndexChange{.side = kIndexingSide,
                                  .supplies = &IsIndexingFactor,
                                  .findByName = &FindIndexingJobKindsByName,
                                  .findByCode = &FindIndexingJobKindsByCode,
-                                 .load = &LoadIndexingFactors,
                                  .reapply = &ReapplyIndexing,
                                  .rewrite = &RewriteIndexingFactors};
+
+const JobKindChange kIndirectChange{.side = kIndirectSide,
+                                    .title = "Смена косвенных затрат",
+                                    .base = &P::strIndirectCostsBase,
+                                    .enabled = &P::fChangeIndirectCosts,
+                                    .byRate = &P::fSelectIndirectJobKindsByRate,
+                                    .onlyWithoutJobKind = &P::fOnlyLinesWithoutIndirectJobKind,
+                                    .useDefault = &P::fUseDefaultIndirectJobKind,
+                                    .fromPreviousRate = &P::fIndirectJobKindFromPrevRate,
+                                    .keepNotFound = &P::fKeepIndirectJobKindNotFound,
+                                    .keepFlags = &P::fKeepIndirectFactorFlags,
+                                    .found = ConflictKind::IndirectJobKindFound,
+                                    .notFound = ConflictKind::IndirectJobKindNotFound,
+                                    .several = ConflictKind::IndirectJobKindSeveral,
+                                    .solutionSide = 0,
+                                    .keep = &ResetFactorMultipliers,
+                                    .supplies = &IsNormFactor,
+                                    .findByName = &FindIndirectJobKindsByName,
+                                    .findByCode = &FindIndirectJobKindsByCode,
+                                    .reapply = &ReapplyIndirect,
+                                    .rewrite = &RewriteIndirectFactors,
+                                    .withCorrections = true,
+                                    .carriageByOwnCode = kIndirectJobKindByOwnCode,
+                                    .carriageByCode = &P::fTransportIndirectJobKindByCode,
+                                    .correctionsOnly = &P::fUpdateFactorsKZOnly,
+                                    .clearedRateState = LineFlag::OwnCorrections};
 
 namespace {
 
@@ -480,10 +610,118 @@ constexpr JobKindChangeWalk kIndexChangeWalk{.title = "Смена индексо
                                              .setup = &PrepareIndexChangeOf,
                                              .step = &BaseChangeSteps::indices};
 
+HRESULT PrepareIndirectCostChangeOf(CExpenseMaster& master, const JobKindChangeRun& run)
+{
+    return master.PrepareIndirectCostChange(run.params, run.conflicts, run.progress, run.earlier, run.options,
+                                            run.replacements, run.factors, run.corrections);
+}
+
+constexpr JobKindChangeWalk kIndirectChangeWalk{.title = "Смена косвенных затрат",
+                                                .enabled = &P::fChangeIndirectCosts,
+                                                .setup = &PrepareIndirectCostChangeOf,
+                                                .step = &BaseChangeSteps::indirectCosts};
+
+/// Marks every correction of `list` whose name a used correction of `used` has, ignoring case; false when
+/// some used name has none.
+bool MarkUsedCorrections(FactorKZList& list, const FactorKZList& used)
+{
+    const CJobKindUsedFactors names(used);
+    bool all = true;
+    for (std::uint32_t index = 0; index < names.uCount; ++index) {
+        const WideView name(names.ppwcNames[index]);
+        bool found = false;
+        for (_FACTORKZCALC& correction : list)
+            if (EqualsNoCase(WideView(TextOf(correction.wcCorrectFactor)), name)) {
+                correction.fUsed = 1;
+                found = true;
+            }
+        all = all && found;
+    }
+    return all;
+}
+
+/// Takes the correction-factor lists over from the conflict that another master of the form recorded when
+/// it reloaded them in this change; false when there is none.
+bool TakeOverCorrectionFactors(CJobKindChangeStep& step)
+{
+    CExpenseMaster& master = step.Master();
+    const int formId = step.FormId();
+    const int anyLine = -1;
+    const std::set<int> kinds = {ConflictKind::CorrectionsUpdated, ConflictKind::CorrectionsNotUpdated};
+    ConflictList reloads;
+    SelectConflicts(reloads, *step.Run().earlier, {.kinds = &kinds, .lineId = &anyLine, .formId = &formId},
+                    true);
+    for (const ComPtr<IConflictInfo>& reload : reloads) {
+        const ComPtr<IUnknown> owner = ResolveConflictOwner(step.Params().pDocument.Get(), reload.Get());
+        const ComPtr<CQVKMaster> other = QueryAs<CQVKMaster>(owner.Get());
+        if (!other || !GetMasterPropertyInt(other.Get(), Property::ByDefectList))
+            continue;
+        const ComPtr<IConflictInfo> child =
+            CreateConflictFromSource(reload.Get(), {}, -1, step.MasterId(), formId);
+        child->ClearChildren();
+        reload->AddChild(child.Get());
+        if (const ComPtr<IConflictSolution> solution = QueryConflictSolution(reload.Get())) {
+            CJobKindState& state = master.JobKindState();
+            solution->GetLists(&state.m_lstFactorsKZ, &state.m_lstBaseFactorsKZ);
+        }
+        return true;
+    }
+    return false;
+}
+
+/// Reloads the master's correction factors of indirect costs from the selected base, keeping which are in
+/// use, and records how that went. The master's caches of the corrections of job kinds are emptied first.
+void ReloadCorrectionFactors(CJobKindChangeStep& step)
+{
+    CExpenseMaster& master = step.Master();
+    const P& params = step.Params();
+    CJobKindState& state = master.JobKindState();
+    state.m_mapFactorsJobKindCache.clear();
+    state.m_mapBaseFactorsJobKindCache.clear();
+    if (!params.fUpdateFactorsKZ && !params.fUpdateFactorsKZOnly)
+        return;
+    const bool takingOver = GetMasterPropertyInt(&master, Property::ByDefectList) && params.fReuseFactorsKZ;
+    if (takingOver && TakeOverCorrectionFactors(step))
+        return;
+
+    IHostForm* form = master.GetFormA();
+    FactorKZList current;
+    // A base that gives no corrections cannot be reloaded from: the lists stay as they are.
+    bool correct = LoadFactorsKZFromBase(GetFormPropertyText(form, FormProperty::IndirectNormSetText2),
+                                         GetFormPropertyInt(form, FormProperty::IndirectNormSet), current,
+                                         ToWide(params.strIndirectCostsBase));
+    FactorKZList base = current;
+    correct = MarkUsedCorrections(current, state.m_lstFactorsKZ) && correct;
+    if (master.FactorsKZListReserved5() == 0 || takingOver)
+        correct = MarkUsedCorrections(base, state.m_lstBaseFactorsKZ) && correct;
+    else
+        base = current;
+    const int kind = correct ? ConflictKind::CorrectionsUpdated : ConflictKind::CorrectionsNotUpdated;
+    ComPtr<IConflictInfo> conflict = CreateConflictWithFactors(
+        kind,
+        StrFormat(correct ? ConflictText::kCorrectionsUpdated : ConflictText::kCorrectionsNotUpdated,
+                  step.BaseName()),
+        state.m_lstFactorsKZ, state.m_lstBaseFactorsKZ);
+    if (correct) {
+        conflict->SetAttachment(AsUnknown(CreateFactorsKZSolution(current, base).Get()));
+        conflict->SetSolved();
+        state.m_lstFactorsKZ = std::move(current);
+        state.m_lstBaseFactorsKZ = std::move(base);
+    }
+    step.Local().push_back(conflict);
+}
+
 /// The setup of either family.
 void PrepareJobKindChange(CExpenseMaster& master, const JobKindChange& family, const JobKindChangeRun& run)
 {
     CJobKindChangeStep step(master, family, run);
+    if (family.correctionsOnly) {
+        ReloadCorrectionFactors(step);
+        if (run.params->*family.correctionsOnly) {
+            step.HandOver({}, -1);
+            return;
+        }
+    }
     if (run.options & family.side.selectSection)
         ChangeTableJobKind(step);
     else if ((run.options & family.side.selectExpense) && !(run.params->*family.byRate))
@@ -514,11 +752,25 @@ void ChangeJobKindOfRate(CExpenseMaster& master, const JobKindChange& family, co
     // A rate that the change of normative base could not replace keeps its job kind.
     if (step.EarlierConflict(lineId, {ConflictKind::RateNotFound, ConflictKind::RateSeveral}))
         return;
+    if (family.clearedRateState)
+        line->SetCalcFlags(family.clearedRateState, 0);
     const std::wstring code(TextOf(rate->wcCode));
     const std::wstring name(TextOf(rate->wcName));
     run.progress->SetText(ToAnsi(code) + " - " + ToAnsi(name));
     JOBKIND_RECORD old = NoJobKind();
     family.side.Get(*data.Get(), &old);
+    const std::string caption = ToAnsi(GetLinePropertyText(line, LineField::Caption));
+    const bool loadsCorrections = run.reserved == 0;
+    if (family.correctionsOnly && run.params->*family.correctionsOnly && loadsCorrections) {
+        // The job kind stays; its corrections follow the reloaded correction factors.
+        const FactorList corrections = step.FetchCorrections(old);
+        const bool supplied = (run.options & family.side.useFactors) != 0;
+        RegroupRateFactors(
+            *list.Get(), &CorrectionsOnlyGroupOf, run.options,
+            {{.group = 0}, {.group = 1}, {.group = 2}, {.records = supplied ? &corrections : nullptr}});
+        step.HandOver(caption, lineId);
+        return;
+    }
     if (!(run.params->*family.byRate))
         return;
     if (run.params->*family.onlyWithoutJobKind && old.iID != -1)
@@ -526,10 +778,11 @@ void ChangeJobKindOfRate(CExpenseMaster& master, const JobKindChange& family, co
     if (const std::optional<JOBKIND_RECORD> taken = step.LookUpByCode(code, name, lineData, kRateTexts)) {
         family.side.Set(*data.Get(), &*taken);
         const FactorList factors = step.Fetch(*taken);
+        const FactorList corrections = loadsCorrections ? step.FetchCorrections(*taken) : FactorList();
         step.WriteJobKindFactors(*data.Get(), factors, step.KeepsFlags());
-        family.rewrite(*list.Get(), run.options, factors);
+        family.rewrite(*list.Get(), run.options, factors, corrections);
     }
-    step.HandOver(ToAnsi(GetLinePropertyText(line, LineField::Caption)), lineId);
+    step.HandOver(caption, lineId);
 }
 
 /// A free resource of either family picks its job kind anew: that of the rate above it, or by its code.
@@ -537,13 +790,15 @@ void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& fa
                                  const JobKindChangeRun& run, IFormLine* line, const std::wstring& code,
                                  const std::wstring& name, const _EXTENDED_DATA& lineData)
 {
+    const P& params = *run.params;
+    if (family.correctionsOnly && params.*family.correctionsOnly)
+        return;
     if (!(run.options & family.side.selectExpense))
         return;
     const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
     if (!data || !QueryCoefficientList(line))
         throw ECOMError(E_NOINTERFACE);
     run.progress->SetText(ToAnsi(code) + " - " + ToAnsi(name));
-    const P& params = *run.params;
     if (!(params.*family.byRate))
         return;
     JOBKIND_RECORD old = NoJobKind();
@@ -557,8 +812,12 @@ void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& fa
     const std::string ansiCode = ToAnsi(code);
     const std::string ansiName = ToAnsi(name);
     std::optional<JOBKIND_RECORD> taken;
-    bool byCode = false;
-    if (params.*family.fromPreviousRate) {
+    // A carriage that chooses its own job kind picks it by its code, whatever the rate above it has.
+    const bool carriageByCode = family.carriageByCode && params.*family.carriageByCode &&
+                                (run.options & family.carriageByOwnCode) &&
+                                LineKindRowOf(master, line).carriage;
+    const bool byCode = !(params.*family.fromPreviousRate) || carriageByCode;
+    if (!byCode) {
         ComPtr<IFormLine> rate;
         if (FAILED(master.FindLine(line, master.LineTypes().base + LT_EXPENSE, rate.Put())) || !rate) {
             step.Local().push_back(CreateConflictForLine(
@@ -568,15 +827,20 @@ void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& fa
         } else if (const ComPtr<IConflictInfo> rateConflict = step.EarlierConflict(
                        rate->GetLineID(), {ConflictKind::RateNotFound, ConflictKind::RateSeveral,
                                            family.notFound, family.several})) {
-            // The rate waits for its own job kind: the resource waits with it.
-            rateConflict->AddChild(CreateConflictFromSource(
-                                       CreateConflictForLine(family.notFound,
-                                                             StrFormat(ConflictText::kFreeJobKindRateConflict,
-                                                                       ansiCode, ansiName, step.BaseName()),
-                                                             -1, lineData, {}, -1, -1, -1)
-                                           .Get(),
-                                       caption, lineId, step.MasterId(), step.FormId())
-                                       .Get());
+            // The rate waits for its own job kind: the resource waits with it, unless it is a carriage that
+            // chooses its own and waits for its price.
+            const bool ownChoice = family.carriageByOwnCode && (run.options & family.carriageByOwnCode) &&
+                                   LineKindRowOf(master, line).carriage;
+            if (!ownChoice || !step.HasEarlierCostConflict(lineId))
+                rateConflict->AddChild(
+                    CreateConflictFromSource(
+                        CreateConflictForLine(family.notFound,
+                                              StrFormat(ConflictText::kFreeJobKindRateConflict, ansiCode,
+                                                        ansiName, step.BaseName()),
+                                              -1, lineData, {}, -1, -1, -1)
+                            .Get(),
+                        caption, lineId, step.MasterId(), step.FormId())
+                        .Get());
         } else if (const ComPtr<IJobKindData> rateData = QueryAs<IJobKindData>(rate.Get())) {
             JOBKIND_RECORD rateJobKind = NoJobKind();
             family.side.Get(*rateData.Get(), &rateJobKind);
@@ -590,14 +854,8 @@ void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& fa
         }
     } else {
         // A resource whose price the change could not settle keeps its job kind.
-        std::set<int> costKinds = {ConflictKind::FreeResourceNotFoundCurrent,
-                                   ConflictKind::FreeResourceSeveralCurrent};
-        const ComPtr<IExpenseMaster> model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
-        if (!model || !model->IsAverageMachinistGradeUsed())
-            costKinds.insert({ConflictKind::FreeResourceNotFound, ConflictKind::FreeResourceSeveral});
-        if (step.EarlierConflict(lineId, costKinds))
+        if (step.HasEarlierCostConflict(lineId))
             return;
-        byCode = true;
         taken = step.LookUpByCode(code, name, lineData, kFreeTexts);
     }
     if (taken) {
@@ -640,9 +898,10 @@ const JobKindChangeRun& CJobKindChangeHooks::RunOf(JobKindChangeRun& own, DATABA
                                                    ConflictList* conflicts, CProgressWnd* progress,
                                                    const ConflictList* earlier, uint32_t options,
                                                    IJobKindReplacementCache* replacements,
-                                                   IJobKindFactorCache* factors) const
+                                                   IJobKindFactorCache* factors,
+                                                   IJobKindFactorCache* corrections, int reserved) const
 {
-    if (m_walkRun && m_walkRun->Holds(params, conflicts, earlier, options, factors))
+    if (m_walkRun && m_walkRun->Holds(params, conflicts, earlier, options, factors, corrections, reserved))
         return *m_walkRun;
     own = {.params = params,
            .conflicts = conflicts,
@@ -650,7 +909,9 @@ const JobKindChangeRun& CJobKindChangeHooks::RunOf(JobKindChangeRun& own, DATABA
            .earlier = earlier,
            .options = options,
            .replacements = replacements,
-           .factors = factors};
+           .factors = factors,
+           .corrections = corrections,
+           .reserved = reserved};
     return own;
 }
 
@@ -673,6 +934,84 @@ HRESULT CJobKindChangeHooks::ChangeIndices(DATABASE_CHANGE_PARAMS* params, Confl
         // The steps of the walk share its look-ups of the base's name and of the earlier conflicts.
         const ScopedValue walking(m_walkRun, &run);
         RunBaseChangeWalk(master, kIndexChangeWalk, run);
+    });
+}
+
+HRESULT CJobKindChangeHooks::ChangeIndirectCosts(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                 CProgressWnd* progress, const ConflictList* earlier,
+                                                 IJobKindReplacementCache* replacements,
+                                                 IJobKindFactorCache* factors)
+{
+    return ComBoundary([&] {
+        if (!params || !conflicts || !progress || !earlier || !replacements || !factors)
+            throw EInvalidArg();
+        CExpenseMaster& master = MasterOf(*this);
+        // The corrections of each job kind, for this call alone.
+        const ComPtr<IJobKindFactorCache> corrections = CreateJobKindFactorCache();
+        const JobKindChangeRun run{.params = params,
+                                   .conflicts = conflicts,
+                                   .progress = progress,
+                                   .earlier = earlier,
+                                   .options = master.GetJobKindModuleValue(),
+                                   .replacements = replacements,
+                                   .factors = factors,
+                                   .corrections = corrections.Get()};
+        const ScopedValue walking(m_walkRun, &run);
+        RunBaseChangeWalk(master, kIndirectChangeWalk, run);
+    });
+}
+
+HRESULT CJobKindChangeHooks::PrepareIndirectCostChange(DATABASE_CHANGE_PARAMS* params,
+                                                       ConflictList* conflicts, CProgressWnd* progress,
+                                                       const ConflictList* earlier, uint32_t options,
+                                                       IJobKindReplacementCache* replacements,
+                                                       IJobKindFactorCache* factors,
+                                                       IJobKindFactorCache* corrections)
+{
+    return ComBoundary([&] {
+        if (!params || !conflicts || !progress || !earlier || !factors || !corrections)
+            throw EInvalidArg();
+        JobKindChangeRun own;
+        PrepareJobKindChange(
+            MasterOf(*this), kIndirectChange,
+            RunOf(own, params, conflicts, progress, earlier, options, replacements, factors, corrections));
+    });
+}
+
+HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfExpenseLine(
+    DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
+    const ConflictList* earlier, uint32_t options, IJobKindReplacementCache* replacements,
+    IJobKindFactorCache* factors, IJobKindFactorCache* corrections, int reserved)
+{
+    return ComBoundary([&] {
+        if (!params || !conflicts || !progress || !line || !earlier || !factors || !corrections)
+            throw EInvalidArg();
+        JobKindChangeRun own;
+        ChangeJobKindOfRate(MasterOf(*this), kIndirectChange,
+                            RunOf(own, params, conflicts, progress, earlier, options, replacements, factors,
+                                  corrections, reserved),
+                            line);
+    });
+}
+
+HRESULT CJobKindChangeHooks::ChangeIndirectJobKindOfFreeResource(
+    DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
+    const ConflictList* earlier, uint32_t options, IJobKindReplacementCache* replacements,
+    IJobKindFactorCache* factors, const std::wstring& code, const std::wstring& name,
+    const _EXTENDED_DATA& lineData)
+{
+    return ComBoundary([&] {
+        if (!params || !conflicts || !progress || !line || !earlier || !factors)
+            throw EInvalidArg();
+        // The walk's run, for its base name and earlier conflicts; a step called alone loads no corrections.
+        JobKindChangeRun own;
+        const JobKindChangeRun* walk = m_walkRun;
+        const JobKindChangeRun& run =
+            walk && walk->Holds(params, conflicts, earlier, options, factors, walk->corrections,
+                                walk->reserved)
+                ? *walk
+                : RunOf(own, params, conflicts, progress, earlier, options, replacements, factors);
+        ChangeJobKindOfFreeResource(MasterOf(*this), kIndirectChange, run, line, code, name, lineData);
     });
 }
 
@@ -778,4 +1117,59 @@ HRESULT CJobKindChangeHooks::ChangeIndicesOfUnusedMachineLine(DATABASE_CHANGE_PA
 {
     return ChangeFreeLine(MasterOf(*this), kMachineRecord, params, conflicts, progress, line, earlier,
                           options, replacements, factors, &CExpenseMaster::ChangeIndexJobKindOfFreeResource);
+}
+
+HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnusedMaterialLine(
+    DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
+    const ConflictList* earlier, uint32_t options, IJobKindReplacementCache* replacements,
+    IJobKindFactorCache* factors)
+{
+    return ChangeFreeLine(MasterOf(*this), kMaterialRecord, params, conflicts, progress, line, earlier,
+                          options, replacements, factors,
+                          &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
+}
+
+HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfTransportLine(DATABASE_CHANGE_PARAMS* params,
+                                                                ConflictList* conflicts,
+                                                                CProgressWnd* progress, IFormLine* line,
+                                                                const ConflictList* earlier, uint32_t options,
+                                                                IJobKindReplacementCache* replacements,
+                                                                IJobKindFactorCache* factors)
+{
+    return ChangeFreeLine(MasterOf(*this), kTransportRecord, params, conflicts, progress, line, earlier,
+                          options, replacements, factors,
+                          &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
+}
+
+HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfLadingLine(DATABASE_CHANGE_PARAMS* params,
+                                                             ConflictList* conflicts, CProgressWnd* progress,
+                                                             IFormLine* line, const ConflictList* earlier,
+                                                             uint32_t options,
+                                                             IJobKindReplacementCache* replacements,
+                                                             IJobKindFactorCache* factors)
+{
+    return ChangeFreeLine(MasterOf(*this), kLadingRecord, params, conflicts, progress, line, earlier, options,
+                          replacements, factors, &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
+}
+
+HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
+                                                                ConflictList* conflicts,
+                                                                CProgressWnd* progress, IFormLine* line,
+                                                                const ConflictList* earlier, uint32_t options,
+                                                                IJobKindReplacementCache* replacements,
+                                                                IJobKindFactorCache* factors)
+{
+    return ChangeFreeLine(MasterOf(*this), kUnloadingRecord, params, conflicts, progress, line, earlier,
+                          options, replacements, factors,
+                          &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
+}
+
+HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnusedMachineLine(
+    DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
+    const ConflictList* earlier, uint32_t options, IJobKindReplacementCache* replacements,
+    IJobKindFactorCache* factors)
+{
+    return ChangeFreeLine(MasterOf(*this), kMachineRecord, params, conflicts, progress, line, earlier,
+                          options, replacements, factors,
+                          &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
 }

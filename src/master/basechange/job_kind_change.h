@@ -37,6 +37,8 @@ struct JobKindChangeRun
     IJobKindFactorCache* factors = nullptr;
     /// The corrections of each indirect-cost job kind, for one run of the operation.
     IJobKindFactorCache* corrections = nullptr;
+    /// The rate step of the indirect costs loads no corrections when it is not 0.
+    int reserved = 0;
     /// The base's name as conflicts quote it, once known.
     mutable std::optional<std::string> baseName;
     /// The earlier conflicts by line, once a step searched them.
@@ -46,10 +48,12 @@ struct JobKindChangeRun
     /// Whether a step called with these arguments belongs to this run.
     bool Holds(const DATABASE_CHANGE_PARAMS* otherParams, const ConflictList* otherConflicts,
                const ConflictList* otherEarlier, uint32_t otherOptions,
-               const IJobKindFactorCache* otherFactors) const
+               const IJobKindFactorCache* otherFactors, const IJobKindFactorCache* otherCorrections,
+               int otherReserved) const
     {
         return params == otherParams && conflicts == otherConflicts && earlier == otherEarlier &&
-               options == otherOptions && factors == otherFactors;
+               options == otherOptions && factors == otherFactors && corrections == otherCorrections &&
+               reserved == otherReserved;
     }
 };
 
@@ -87,16 +91,28 @@ struct JobKindChange
     /// (-1 for none).
     std::vector<JOBKIND_RECORD> (*findByCode)(const std::string& code, const std::wstring& base,
                                               int* preferredId);
-    /// Loads the family's coefficients of a job kind from the base; false when the load failed.
-    bool (*load)(CExpenseMaster& master, const JOBKIND_RECORD& jobKind, const std::wstring& base,
-                 FactorList& factors);
     /// Brings every line in line with the table's job kind of the family again.
     void (*reapply)(CExpenseMaster& master);
-    /// Rewrites a rate's coefficient list with the family's new coefficients in their place.
-    void (*rewrite)(ICoefficient& list, uint32_t options, const FactorList& factors);
+    /// Rewrites a rate's coefficient list with the family's new coefficients and their corrections in
+    /// their place.
+    void (*rewrite)(ICoefficient& list, uint32_t options, const FactorList& factors,
+                    const FactorList& corrections);
+
+    // What the indirect costs have of their own; zero or null for the indexation.
+    /// The job kinds come with corrections of the indirect-cost correction factors in use.
+    bool withCorrections;
+    /// The option bit by which transport, loading and unloading lines pick their job kind by their own code.
+    uint32_t carriageByOwnCode;
+    /// With the previous-rate rule, those lines still pick by their code (and `carriageByOwnCode`).
+    int DATABASE_CHANGE_PARAMS::*carriageByCode;
+    /// Only the correction-factor lists are reloaded; the job kinds stay.
+    int DATABASE_CHANGE_PARAMS::*correctionsOnly;
+    /// The state bits of a rate that the rate step clears.
+    uint32_t clearedRateState;
 };
 
 extern const JobKindChange kIndexChange;
+extern const JobKindChange kIndirectChange;
 
 /// The record of a line in a conflict, without the arrays of the rate's resources that stay the line's.
 _EXTENDED_DATA DetachedLineData(const _EXTENDED_DATA& data);
@@ -108,6 +124,13 @@ HRESULT RunJobKindLineStep(CExpenseMaster& master, const JobKindChangeRun& run, 
 {
     return (master.*Step)(run.params, run.conflicts, run.progress, line, run.earlier, run.options,
                           run.replacements, run.factors);
+}
+/// For the rate step of the indirect costs, which takes the run's corrections and a last argument 0.
+template <auto Step>
+HRESULT RunJobKindCorrectionStep(CExpenseMaster& master, const JobKindChangeRun& run, IFormLine* line)
+{
+    return (master.*Step)(run.params, run.conflicts, run.progress, line, run.earlier, run.options,
+                          run.replacements, run.factors, run.corrections, 0);
 }
 /// For the steps of a rate's resource lines, which take a last argument 0.
 template <auto Step>

@@ -106,6 +106,95 @@ public:
         return S_OK;
     }
 
+    /// Moves the indirect-cost job kinds of the table and its lines to the indirect-cost base of the
+    /// parameters, with their overhead and profit norms and their corrections, and reloads the correction
+    /// factors of the indirect costs from it; each look-up and the reload are recorded as conflicts. A run's
+    /// cache of the corrections of each job kind lives for the call. E_INVALIDARG for a null argument,
+    /// E_ABORT when the progress sink cancels.
+    virtual HRESULT ChangeIndirectCosts(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                        CProgressWnd* progress, const ConflictList* earlier,
+                                        IJobKindReplacementCache* replacements, IJobKindFactorCache* factors);
+    /// Reloads the correction factors, then maps the table's or the lines' job kinds as PrepareIndexChange
+    /// does. E_INVALIDARG for a null argument but the replacement cache.
+    virtual HRESULT PrepareIndirectCostChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                              CProgressWnd* progress, const ConflictList* earlier,
+                                              uint32_t options, IJobKindReplacementCache* replacements,
+                                              IJobKindFactorCache* factors, IJobKindFactorCache* corrections);
+    /// A rate picks its indirect-cost job kind anew by its code, or, when only the correction factors are
+    /// reloaded, takes its corrections anew; corrections are loaded only with `reserved` 0.
+    virtual HRESULT ChangeIndirectCostsOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                     CProgressWnd* progress, IFormLine* line,
+                                                     const ConflictList* earlier, uint32_t options,
+                                                     IJobKindReplacementCache* replacements,
+                                                     IJobKindFactorCache* factors,
+                                                     IJobKindFactorCache* corrections, int reserved);
+    virtual HRESULT
+    ChangeIndirectJobKindOfFreeResource(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                        CProgressWnd* progress, IFormLine* line, const ConflictList* earlier,
+                                        uint32_t options, IJobKindReplacementCache* replacements,
+                                        IJobKindFactorCache* factors, const std::wstring& code,
+                                        const std::wstring& name, const _EXTENDED_DATA& lineData);
+    virtual HRESULT ChangeIndirectCostsOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
+                                                            ConflictList* conflicts, CProgressWnd* progress,
+                                                            IFormLine* line, const ConflictList* earlier,
+                                                            uint32_t options,
+                                                            IJobKindReplacementCache* replacements,
+                                                            IJobKindFactorCache* factors);
+    virtual HRESULT ChangeIndirectCostsOfTransportLine(DATABASE_CHANGE_PARAMS* params,
+                                                       ConflictList* conflicts, CProgressWnd* progress,
+                                                       IFormLine* line, const ConflictList* earlier,
+                                                       uint32_t options,
+                                                       IJobKindReplacementCache* replacements,
+                                                       IJobKindFactorCache* factors);
+    virtual HRESULT ChangeIndirectCostsOfLadingLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                    CProgressWnd* progress, IFormLine* line,
+                                                    const ConflictList* earlier, uint32_t options,
+                                                    IJobKindReplacementCache* replacements,
+                                                    IJobKindFactorCache* factors);
+    virtual HRESULT ChangeIndirectCostsOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
+                                                       ConflictList* conflicts, CProgressWnd* progress,
+                                                       IFormLine* line, const ConflictList* earlier,
+                                                       uint32_t options,
+                                                       IJobKindReplacementCache* replacements,
+                                                       IJobKindFactorCache* factors);
+    virtual HRESULT ChangeIndirectCostsOfUnusedMachineLine(DATABASE_CHANGE_PARAMS* params,
+                                                           ConflictList* conflicts, CProgressWnd* progress,
+                                                           IFormLine* line, const ConflictList* earlier,
+                                                           uint32_t options,
+                                                           IJobKindReplacementCache* replacements,
+                                                           IJobKindFactorCache* factors);
+    virtual HRESULT ChangeIndirectCostsOfResourceLine(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
+                                                      IFormLine*, const ConflictList*, uint32_t,
+                                                      IJobKindReplacementCache*, IJobKindFactorCache*, int)
+    {
+        return S_OK;
+    }
+    virtual HRESULT ChangeIndirectCostsOfResourceBackLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
+                                                          CProgressWnd*, IFormLine*, const ConflictList*,
+                                                          uint32_t, IJobKindReplacementCache*,
+                                                          IJobKindFactorCache*, int)
+    {
+        return S_OK;
+    }
+    virtual HRESULT ChangeIndirectCostsOfLineType13(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
+                                                    IFormLine*, const ConflictList*, uint32_t,
+                                                    IJobKindReplacementCache*, IJobKindFactorCache*, int)
+    {
+        return S_OK;
+    }
+    virtual HRESULT ChangeIndirectCostsOfLineType14(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
+                                                    IFormLine*, const ConflictList*, uint32_t,
+                                                    IJobKindReplacementCache*, IJobKindFactorCache*)
+    {
+        return S_OK;
+    }
+    virtual HRESULT ChangeIndirectCostsOfLineType15(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
+                                                    IFormLine*, const ConflictList*, uint32_t,
+                                                    IJobKindReplacementCache*, IJobKindFactorCache*)
+    {
+        return S_OK;
+    }
+
 protected:
     CJobKindChangeHooks() = default;
     ~CJobKindChangeHooks() = default;
@@ -115,7 +204,8 @@ private:
     const JobKindChangeRun& RunOf(JobKindChangeRun& own, DATABASE_CHANGE_PARAMS* params,
                                   ConflictList* conflicts, CProgressWnd* progress,
                                   const ConflictList* earlier, uint32_t options,
-                                  IJobKindReplacementCache* replacements, IJobKindFactorCache* factors) const;
+                                  IJobKindReplacementCache* replacements, IJobKindFactorCache* factors,
+                                  IJobKindFactorCache* corrections = nullptr, int reserved = 0) const;
 
     /// The run of the walk under way.
     const JobKindChangeRun* m_walkRun = nullptr;

@@ -72,25 +72,39 @@ BaseChangeSteps Selections(BaseChangeStep baseIndirectFactors, BaseChangeStep in
 void SetJobKindChangeSteps(CLineKindTable& table)
 {
     // Variant 0 of a loading line loads, the others unload; the other kinds take one step in all variants.
-    const auto set = [&](int32_t kind, JobKindChangeStep indices, std::initializer_list<size_t> variants) {
-        for (const size_t variant : variants)
+    const auto set = [&](int32_t kind, JobKindChangeStep indices, JobKindChangeStep indirectCosts,
+                         std::initializer_list<size_t> variants) {
+        for (const size_t variant : variants) {
             table.Edit(kind).change[variant].indices = indices;
+            table.Edit(kind).change[variant].indirectCosts = indirectCosts;
+        }
     };
     const std::initializer_list<size_t> kAll = {0, 1};
-    set(LT_EXPENSE, &RunJobKindLineStep<&M::ChangeIndicesOfExpenseLine>, kAll);
-    set(LT_RESOURCE, &RunJobKindResourceLineStep<&M::ChangeIndicesOfResourceLine>, kAll);
-    set(LT_RESOURCE_BACK, &RunJobKindResourceLineStep<&M::ChangeIndicesOfResourceBackLine>, kAll);
-    set(LT_MACHINE_RESOURCE, &RunJobKindResourceLineStep<&M::ChangeIndicesOfLineType13>, kAll);
-    set(LT_MATERIAL, &RunJobKindLineStep<&M::ChangeIndicesOfUnusedMaterialLine>, kAll);
+    set(LT_EXPENSE, &RunJobKindLineStep<&M::ChangeIndicesOfExpenseLine>,
+        &RunJobKindCorrectionStep<&M::ChangeIndirectCostsOfExpenseLine>, kAll);
+    set(LT_RESOURCE, &RunJobKindResourceLineStep<&M::ChangeIndicesOfResourceLine>,
+        &RunJobKindResourceLineStep<&M::ChangeIndirectCostsOfResourceLine>, kAll);
+    set(LT_RESOURCE_BACK, &RunJobKindResourceLineStep<&M::ChangeIndicesOfResourceBackLine>,
+        &RunJobKindResourceLineStep<&M::ChangeIndirectCostsOfResourceBackLine>, kAll);
+    set(LT_MACHINE_RESOURCE, &RunJobKindResourceLineStep<&M::ChangeIndicesOfLineType13>,
+        &RunJobKindResourceLineStep<&M::ChangeIndirectCostsOfLineType13>, kAll);
+    set(LT_MATERIAL, &RunJobKindLineStep<&M::ChangeIndicesOfUnusedMaterialLine>,
+        &RunJobKindLineStep<&M::ChangeIndirectCostsOfUnusedMaterialLine>, kAll);
     for (const int32_t kind : {LT_TRANSPORT, LT_TRANSPORT_ALTERNATIVE})
-        set(kind, &RunJobKindLineStep<&M::ChangeIndicesOfTransportLine>, kAll);
+        set(kind, &RunJobKindLineStep<&M::ChangeIndicesOfTransportLine>,
+            &RunJobKindLineStep<&M::ChangeIndirectCostsOfTransportLine>, kAll);
     for (const int32_t kind : {LT_LOAD_UNLOAD, LT_LOAD_UNLOAD_ALTERNATIVE}) {
-        set(kind, &RunJobKindLineStep<&M::ChangeIndicesOfLadingLine>, {0});
-        set(kind, &RunJobKindLineStep<&M::ChangeIndicesOfUnloadingLine>, {1});
+        set(kind, &RunJobKindLineStep<&M::ChangeIndicesOfLadingLine>,
+            &RunJobKindLineStep<&M::ChangeIndirectCostsOfLadingLine>, {0});
+        set(kind, &RunJobKindLineStep<&M::ChangeIndicesOfUnloadingLine>,
+            &RunJobKindLineStep<&M::ChangeIndirectCostsOfUnloadingLine>, {1});
     }
-    set(LT_MACHINE, &RunJobKindLineStep<&M::ChangeIndicesOfUnusedMachineLine>, kAll);
-    set(LT_LABOUR_RESOURCE, &RunJobKindLineStep<&M::ChangeIndicesOfLineType14>, kAll);
-    set(LT_MACHINIST_LABOUR_RESOURCE, &RunJobKindLineStep<&M::ChangeIndicesOfLineType15>, kAll);
+    set(LT_MACHINE, &RunJobKindLineStep<&M::ChangeIndicesOfUnusedMachineLine>,
+        &RunJobKindLineStep<&M::ChangeIndirectCostsOfUnusedMachineLine>, kAll);
+    set(LT_LABOUR_RESOURCE, &RunJobKindLineStep<&M::ChangeIndicesOfLineType14>,
+        &RunJobKindLineStep<&M::ChangeIndirectCostsOfLineType14>, kAll);
+    set(LT_MACHINIST_LABOUR_RESOURCE, &RunJobKindLineStep<&M::ChangeIndicesOfLineType15>,
+        &RunJobKindLineStep<&M::ChangeIndirectCostsOfLineType15>, kAll);
 }
 
 /// The steps of a free resource line: it prices its own resource, and takes part in the selections.
