@@ -39,7 +39,6 @@ public:
     HRESULT STDMETHODCALLTYPE ChangeCurrentPrices(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                                   CProgressWnd* progress,
                                                   const ConflictList* earlier) override;
-    /// The retries, solutions and marks of conflicts are not offered yet: E_NOTIMPL.
     /// The two selections walk the lines; this master family selects nothing in them.
     HRESULT STDMETHODCALLTYPE SelectBaseIndirectCostFactors(DATABASE_CHANGE_PARAMS* params,
                                                             ConflictList* conflicts, CProgressWnd* progress,
@@ -47,6 +46,7 @@ public:
     HRESULT STDMETHODCALLTYPE SelectIndicesAndCostNorms(DATABASE_CHANGE_PARAMS* params,
                                                         ConflictList* conflicts, CProgressWnd* progress,
                                                         const ConflictList* earlier) override;
+    /// The retries, solutions and marks of conflicts are not offered yet: E_NOTIMPL.
     HRESULT STDMETHODCALLTYPE RetryConflict(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
                                             CProgressWnd* progress, ConflictList* results,
                                             const ConflictList* earlier, ConflictList* solvedAlong,
