@@ -96,6 +96,18 @@ bool IsIndexingFactor(int type)
     return type == SI_INDEXING;
 }
 
+void IndexingProposals(const JobKindSources& sources, const std::wstring& code, const std::wstring& base,
+                       std::vector<JOBKIND_RECORD>& found, int* preferredId)
+{
+    FindIndexingJobKindsForRate(ToWide(sources.priceZone), sources.year, sources.month, code, found,
+                                preferredId, base);
+}
+
+void RegroupIndexingForChoice(ICoefficient& list, uint32_t options, const FactorList* chosen)
+{
+    RegroupRateFactors(list, &IndexingGroupOf, options, {{.group = 0}, {.records = chosen}, {.group = 1}});
+}
+
 // The look-ups of the indirect-cost family.
 std::vector<JOBKIND_RECORD> FindIndirectJobKindsByName(const std::string& name, const std::wstring& base)
 {
@@ -148,6 +160,27 @@ int IndirectGroupOf(int type, uint32_t options)
 int CorrectionsOnlyGroupOf(int type, uint32_t options)
 {
     return IsNormFactor(type) ? 2 : IndirectGroupOf(type, options);
+}
+
+void IndirectProposals(const JobKindSources& sources, const std::wstring& code, const std::wstring& base,
+                       std::vector<JOBKIND_RECORD>& found, int* preferredId)
+{
+    FindIndirectJobKindsForRate(sources.normSet, sources.normYear, code, found, preferredId, base);
+}
+
+/// The groups of a rate's coefficient list when its indirect-cost job kind is chosen anew: its own, then
+/// its indices behind the new records; its norms and their corrections go.
+int IndirectChoiceGroupOf(int type, uint32_t)
+{
+    if (IsNormFactor(type) || IsCorrectionOfNorms(type))
+        return kDroppedFactor;
+    return type == SI_INDEXING ? 1 : 0;
+}
+
+void RegroupIndirectForChoice(ICoefficient& list, uint32_t options, const FactorList* chosen)
+{
+    RegroupRateFactors(list, &IndirectChoiceGroupOf, options,
+                       {{.group = 0}, {.records = chosen}, {.group = 1}});
 }
 
 void RewriteIndirectFactors(ICoefficient& list, uint32_t options, const FactorList& norms,
@@ -376,17 +409,12 @@ private:
     Value m_outer;
 };
 
-/// The record of a line's kind as the conflicts of its free-resource step carry it.
-struct FreeLineRecord
+/// Keeps the replacement for the rest of the run; a step called without a replacement cache keeps none.
+void Remember(const JobKindChangeRun& run, const JOBKIND_RECORD& old, const JOBKIND_RECORD& replacement)
 {
-    int type;
-    size_t bytes;
-};
-constexpr FreeLineRecord kMaterialRecord{RecordType::Material, sizeof(EXPENSE_MATERIAL)};
-constexpr FreeLineRecord kMachineRecord{RecordType::Machine, sizeof(EXPENSE_MACHINE)};
-constexpr FreeLineRecord kTransportRecord{6, sizeof(EXPENSE_MATERIAL)};
-constexpr FreeLineRecord kLadingRecord{7, sizeof(EXPENSE_MATERIAL)};
-constexpr FreeLineRecord kUnloadingRecord{8, sizeof(EXPENSE_MATERIAL)};
+    if (run.replacements)
+        run.replacements->SetReplacement(&old, &replacement);
+}
 
 /// The table's own job kind moves to its analogue of the same name.
 void ChangeTableJobKind(CJobKindChangeStep& step)
@@ -422,7 +450,7 @@ void ChangeTableJobKind(CJobKindChangeStep& step)
         } else {
             factors = step.Fetch(replacement);
             family.side.Set(*own.Get(), &replacement);
-            step.Run().replacements->SetReplacement(&old, &replacement);
+            Remember(step.Run(), old, replacement);
         }
     } else {
         const std::string text =
@@ -484,7 +512,8 @@ void MapJobKindsInUse(CJobKindChangeStep& step)
             parent->second->AddChild(child(parent->second->GetKind()).Get());
             // Kept for want of an analogue, every line of the job kind keeps it as the first did.
             keepsOld = parent->second->IsSolved() != 0;
-        } else if (JOBKIND_RECORD cached{}; run.replacements->GetReplacement(&old, &cached) == S_OK) {
+        } else if (JOBKIND_RECORD cached{};
+                   run.replacements && run.replacements->GetReplacement(&old, &cached) == S_OK) {
             replacement = cached;
         } else {
             const std::vector<JOBKIND_RECORD> records =
@@ -492,7 +521,7 @@ void MapJobKindsInUse(CJobKindChangeStep& step)
             const int count = static_cast<int>(records.size());
             if (count == 1) {
                 replacement = Terminated(records.front());
-                run.replacements->SetReplacement(&old, &*replacement);
+                Remember(run, old, *replacement);
                 step.Local().push_back(step.Solved(
                     CreateConflictForJobKind(
                         family.found, StrFormat(ConflictText::kAnalogueFound, oldName, step.BaseName()), old),
@@ -523,7 +552,7 @@ void MapJobKindsInUse(CJobKindChangeStep& step)
             factors = step.Fetch(*replacement);
             corrections = step.FetchCorrections(*replacement);
             family.side.Set(*data.Get(), &*replacement);
-            run.replacements->SetReplacement(&old, &*replacement);
+            Remember(run, old, *replacement);
         }
         step.WriteJobKindFactors(*data.Get(), factors, step.KeepsFlags());
         if (list && IsRateLine(master, line))
@@ -532,6 +561,21 @@ void MapJobKindsInUse(CJobKindChangeStep& step)
 }
 
 } // namespace
+
+_EXTENDED_DATA FreeLineConflictData(CExpenseMaster& master, IFormLine* line)
+{
+    _EXTENDED_DATA data{};
+    const LINE_TYPE_KEY key = LineKeyOf(line);
+    const int32_t type = LineKindRowOf(master, line).ChangeSteps(key.iKey).freeRecordType;
+    const ComPtr<IExpenseLineData> lineData = QueryExpenseLine(line);
+    const void* record = lineData ? lineData->GetRecord() : nullptr;
+    if (type == 0 || !record)
+        return data;
+    data.iType = type;
+    std::memcpy(&data.Material, record,
+                type == RecordType::Machine ? sizeof(EXPENSE_MACHINE) : sizeof(EXPENSE_MATERIAL));
+    return data;
+}
 
 _EXTENDED_DATA DetachedLineData(const _EXTENDED_DATA& data)
 {
@@ -569,7 +613,9 @@ const JobKindChange kIndexChange{.side = kIndexingSide,
                                  .findByName = &FindIndexingJobKindsByName,
                                  .findByCode = &FindIndexingJobKindsByCode,
                                  .reapply = &ReapplyIndexing,
-                                 .rewrite = &RewriteIndexingFactors};
+                                 .rewrite = &RewriteIndexingFactors,
+                                 .proposals = &IndexingProposals,
+                                 .regroupForChoice = &RegroupIndexingForChoice};
 
 const JobKindChange kIndirectChange{.side = kIndirectSide,
                                     .title = "Смена косвенных затрат",
@@ -595,7 +641,9 @@ const JobKindChange kIndirectChange{.side = kIndirectSide,
                                     .carriageByOwnCode = kIndirectJobKindByOwnCode,
                                     .carriageByCode = &P::fTransportIndirectJobKindByCode,
                                     .correctionsOnly = &P::fUpdateFactorsKZOnly,
-                                    .clearedRateState = LineFlag::OwnCorrections};
+                                    .clearedRateState = LineFlag::OwnCorrections,
+                                    .proposals = &IndirectProposals,
+                                    .regroupForChoice = &RegroupIndirectForChoice};
 
 namespace {
 
@@ -785,10 +833,12 @@ void ChangeJobKindOfRate(CExpenseMaster& master, const JobKindChange& family, co
     step.HandOver(caption, lineId);
 }
 
-/// A free resource of either family picks its job kind anew: that of the rate above it, or by its code.
+} // namespace
+
 void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& family,
                                  const JobKindChangeRun& run, IFormLine* line, const std::wstring& code,
-                                 const std::wstring& name, const _EXTENDED_DATA& lineData)
+                                 const std::wstring& name, const _EXTENDED_DATA& lineData,
+                                 const FreeResourceRules& rules)
 {
     const P& params = *run.params;
     if (family.correctionsOnly && params.*family.correctionsOnly)
@@ -798,7 +848,8 @@ void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& fa
     const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
     if (!data || !QueryCoefficientList(line))
         throw ECOMError(E_NOINTERFACE);
-    run.progress->SetText(ToAnsi(code) + " - " + ToAnsi(name));
+    if (rules.showsProgress)
+        run.progress->SetText(ToAnsi(code) + " - " + ToAnsi(name));
     if (!(params.*family.byRate))
         return;
     JOBKIND_RECORD old = NoJobKind();
@@ -813,8 +864,8 @@ void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& fa
     const std::string ansiName = ToAnsi(name);
     std::optional<JOBKIND_RECORD> taken;
     // A carriage that chooses its own job kind picks it by its code, whatever the rate above it has.
-    const bool carriageByCode = family.carriageByCode && params.*family.carriageByCode &&
-                                (run.options & family.carriageByOwnCode) &&
+    const bool carriageByCode = rules.carriageByCode && family.carriageByCode &&
+                                params.*family.carriageByCode && (run.options & family.carriageByOwnCode) &&
                                 LineKindRowOf(master, line).carriage;
     const bool byCode = !(params.*family.fromPreviousRate) || carriageByCode;
     if (!byCode) {
@@ -831,7 +882,7 @@ void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& fa
             // chooses its own and waits for its price.
             const bool ownChoice = family.carriageByOwnCode && (run.options & family.carriageByOwnCode) &&
                                    LineKindRowOf(master, line).carriage;
-            if (!ownChoice || !step.HasEarlierCostConflict(lineId))
+            if (!ownChoice || !rules.waitsForPrice || !step.HasEarlierCostConflict(lineId))
                 rateConflict->AddChild(
                     CreateConflictFromSource(
                         CreateConflictForLine(family.notFound,
@@ -854,7 +905,7 @@ void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& fa
         }
     } else {
         // A resource whose price the change could not settle keeps its job kind.
-        if (step.HasEarlierCostConflict(lineId))
+        if (rules.waitsForPrice && step.HasEarlierCostConflict(lineId))
             return;
         taken = step.LookUpByCode(code, name, lineData, kFreeTexts);
     }
@@ -865,11 +916,12 @@ void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& fa
     step.HandOver(caption, lineId);
 }
 
+namespace {
+
 /// The free lines' wrapper: the line's record as its conflicts carry it, handed to the free-resource step.
-HRESULT ChangeFreeLine(CExpenseMaster& master, const FreeLineRecord& kind, DATABASE_CHANGE_PARAMS* params,
-                       ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
-                       const ConflictList* earlier, uint32_t options, IJobKindReplacementCache* replacements,
-                       IJobKindFactorCache* factors,
+HRESULT ChangeFreeLine(CExpenseMaster& master, DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                       CProgressWnd* progress, IFormLine* line, const ConflictList* earlier, uint32_t options,
+                       IJobKindReplacementCache* replacements, IJobKindFactorCache* factors,
                        HRESULT (CExpenseMaster::*step)(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
                                                        IFormLine*, const ConflictList*, uint32_t,
                                                        IJobKindReplacementCache*, IJobKindFactorCache*,
@@ -878,15 +930,11 @@ HRESULT ChangeFreeLine(CExpenseMaster& master, const FreeLineRecord& kind, DATAB
 {
     if (!params || !conflicts || !progress || !line || !earlier || !factors)
         return E_INVALIDARG;
-    const ComPtr<IExpenseLineData> lineData = QueryExpenseLine(line);
-    const void* record = lineData ? lineData->GetRecord() : nullptr;
-    if (!record)
+    const _EXTENDED_DATA data = FreeLineConflictData(master, line);
+    if (data.iType == 0)
         return E_FAIL;
-    _EXTENDED_DATA data{};
-    data.iType = kind.type;
-    std::memcpy(&data.Material, record, kind.bytes);
     // Materials and machines begin alike: their code and name stand at the same places.
-    const EXPENSE_MATERIAL& resource = *static_cast<const EXPENSE_MATERIAL*>(record);
+    const EXPENSE_MATERIAL& resource = data.Material;
     (master.*step)(params, conflicts, progress, line, earlier, options, replacements, factors,
                    std::wstring(TextOf(resource.wcCode)), std::wstring(TextOf(resource.wcName)), data);
     return S_OK;
@@ -1011,7 +1059,8 @@ HRESULT CJobKindChangeHooks::ChangeIndirectJobKindOfFreeResource(
                                 walk->reserved)
                 ? *walk
                 : RunOf(own, params, conflicts, progress, earlier, options, replacements, factors);
-        ChangeJobKindOfFreeResource(MasterOf(*this), kIndirectChange, run, line, code, name, lineData);
+        ChangeJobKindOfFreeResource(MasterOf(*this), kIndirectChange, run, line, code, name, lineData,
+                                    kChangeRules);
     });
 }
 
@@ -1060,7 +1109,7 @@ HRESULT CJobKindChangeHooks::ChangeIndexJobKindOfFreeResource(
         ChangeJobKindOfFreeResource(
             MasterOf(*this), kIndexChange,
             RunOf(own, params, conflicts, progress, earlier, options, replacements, factors), line, code,
-            name, lineData);
+            name, lineData, kChangeRules);
     });
 }
 
@@ -1071,8 +1120,8 @@ HRESULT CJobKindChangeHooks::ChangeIndicesOfUnusedMaterialLine(DATABASE_CHANGE_P
                                                                IJobKindReplacementCache* replacements,
                                                                IJobKindFactorCache* factors)
 {
-    return ChangeFreeLine(MasterOf(*this), kMaterialRecord, params, conflicts, progress, line, earlier,
-                          options, replacements, factors, &CExpenseMaster::ChangeIndexJobKindOfFreeResource);
+    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
+                          factors, &CExpenseMaster::ChangeIndexJobKindOfFreeResource);
 }
 
 HRESULT CJobKindChangeHooks::ChangeIndicesOfTransportLine(DATABASE_CHANGE_PARAMS* params,
@@ -1082,8 +1131,8 @@ HRESULT CJobKindChangeHooks::ChangeIndicesOfTransportLine(DATABASE_CHANGE_PARAMS
                                                           IJobKindReplacementCache* replacements,
                                                           IJobKindFactorCache* factors)
 {
-    return ChangeFreeLine(MasterOf(*this), kTransportRecord, params, conflicts, progress, line, earlier,
-                          options, replacements, factors, &CExpenseMaster::ChangeIndexJobKindOfFreeResource);
+    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
+                          factors, &CExpenseMaster::ChangeIndexJobKindOfFreeResource);
 }
 
 HRESULT CJobKindChangeHooks::ChangeIndicesOfLadingLine(DATABASE_CHANGE_PARAMS* params,
@@ -1093,8 +1142,8 @@ HRESULT CJobKindChangeHooks::ChangeIndicesOfLadingLine(DATABASE_CHANGE_PARAMS* p
                                                        IJobKindReplacementCache* replacements,
                                                        IJobKindFactorCache* factors)
 {
-    return ChangeFreeLine(MasterOf(*this), kLadingRecord, params, conflicts, progress, line, earlier, options,
-                          replacements, factors, &CExpenseMaster::ChangeIndexJobKindOfFreeResource);
+    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
+                          factors, &CExpenseMaster::ChangeIndexJobKindOfFreeResource);
 }
 
 HRESULT CJobKindChangeHooks::ChangeIndicesOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
@@ -1104,8 +1153,8 @@ HRESULT CJobKindChangeHooks::ChangeIndicesOfUnloadingLine(DATABASE_CHANGE_PARAMS
                                                           IJobKindReplacementCache* replacements,
                                                           IJobKindFactorCache* factors)
 {
-    return ChangeFreeLine(MasterOf(*this), kUnloadingRecord, params, conflicts, progress, line, earlier,
-                          options, replacements, factors, &CExpenseMaster::ChangeIndexJobKindOfFreeResource);
+    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
+                          factors, &CExpenseMaster::ChangeIndexJobKindOfFreeResource);
 }
 
 HRESULT CJobKindChangeHooks::ChangeIndicesOfUnusedMachineLine(DATABASE_CHANGE_PARAMS* params,
@@ -1115,8 +1164,8 @@ HRESULT CJobKindChangeHooks::ChangeIndicesOfUnusedMachineLine(DATABASE_CHANGE_PA
                                                               IJobKindReplacementCache* replacements,
                                                               IJobKindFactorCache* factors)
 {
-    return ChangeFreeLine(MasterOf(*this), kMachineRecord, params, conflicts, progress, line, earlier,
-                          options, replacements, factors, &CExpenseMaster::ChangeIndexJobKindOfFreeResource);
+    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
+                          factors, &CExpenseMaster::ChangeIndexJobKindOfFreeResource);
 }
 
 HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnusedMaterialLine(
@@ -1124,9 +1173,8 @@ HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnusedMaterialLine(
     const ConflictList* earlier, uint32_t options, IJobKindReplacementCache* replacements,
     IJobKindFactorCache* factors)
 {
-    return ChangeFreeLine(MasterOf(*this), kMaterialRecord, params, conflicts, progress, line, earlier,
-                          options, replacements, factors,
-                          &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
+    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
+                          factors, &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
 }
 
 HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfTransportLine(DATABASE_CHANGE_PARAMS* params,
@@ -1136,9 +1184,8 @@ HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfTransportLine(DATABASE_CHANGE_
                                                                 IJobKindReplacementCache* replacements,
                                                                 IJobKindFactorCache* factors)
 {
-    return ChangeFreeLine(MasterOf(*this), kTransportRecord, params, conflicts, progress, line, earlier,
-                          options, replacements, factors,
-                          &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
+    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
+                          factors, &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
 }
 
 HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfLadingLine(DATABASE_CHANGE_PARAMS* params,
@@ -1148,8 +1195,8 @@ HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfLadingLine(DATABASE_CHANGE_PAR
                                                              IJobKindReplacementCache* replacements,
                                                              IJobKindFactorCache* factors)
 {
-    return ChangeFreeLine(MasterOf(*this), kLadingRecord, params, conflicts, progress, line, earlier, options,
-                          replacements, factors, &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
+    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
+                          factors, &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
 }
 
 HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
@@ -1159,9 +1206,8 @@ HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnloadingLine(DATABASE_CHANGE_
                                                                 IJobKindReplacementCache* replacements,
                                                                 IJobKindFactorCache* factors)
 {
-    return ChangeFreeLine(MasterOf(*this), kUnloadingRecord, params, conflicts, progress, line, earlier,
-                          options, replacements, factors,
-                          &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
+    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
+                          factors, &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
 }
 
 HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnusedMachineLine(
@@ -1169,7 +1215,6 @@ HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnusedMachineLine(
     const ConflictList* earlier, uint32_t options, IJobKindReplacementCache* replacements,
     IJobKindFactorCache* factors)
 {
-    return ChangeFreeLine(MasterOf(*this), kMachineRecord, params, conflicts, progress, line, earlier,
-                          options, replacements, factors,
-                          &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
+    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
+                          factors, &CExpenseMaster::ChangeIndirectJobKindOfFreeResource);
 }

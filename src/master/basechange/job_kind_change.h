@@ -22,6 +22,7 @@ class CProgressWnd;
 struct ICoefficient;
 struct DATABASE_CHANGE_PARAMS;
 struct JobKindSide;
+struct JobKindSources;
 
 /// What a walk of a job-kind change hands every step: the arguments of the operation, the master's job-kind
 /// option word, read once, and the name of the selected base, asked once.
@@ -109,10 +110,49 @@ struct JobKindChange
     int DATABASE_CHANGE_PARAMS::*correctionsOnly;
     /// The state bits of a rate that the rate step clears.
     uint32_t clearedRateState;
+
+    // The choice of a job kind for one rate while its conflicts are settled.
+    /// The job kinds that the base proposes for a rate code, after "no job kind", and the id of the one it
+    /// prefers (-1 for none).
+    void (*proposals)(const JobKindSources& sources, const std::wstring& code, const std::wstring& base,
+                      std::vector<JOBKIND_RECORD>& found, int* preferredId);
+    /// Rewrites a rate's coefficient list for the job kind chosen for it: the family's records go, and
+    /// `chosen` (may be null: none) takes their place.
+    void (*regroupForChoice)(ICoefficient& list, uint32_t options, const FactorList* chosen);
 };
 
 extern const JobKindChange kIndexChange;
 extern const JobKindChange kIndirectChange;
+
+// The type codes of the records of transport, loading and unloading lines in a change's conflicts.
+inline constexpr int32_t kTransportRecordType = 6;
+inline constexpr int32_t kLadingRecordType = 7;
+inline constexpr int32_t kUnloadingRecordType = 8;
+
+/// The record of a free line as the conflicts of a change carry it: its kind's type code and the
+/// resource record (a machine's or a material's) copied in; type 0 for a line of a kind without one, or
+/// without a record.
+_EXTENDED_DATA FreeLineConflictData(CExpenseMaster& master, IFormLine* line);
+
+/// How a free line picks its job kind: in the change's walk, or while the conflicts are settled, where it
+/// shows no progress, does not wait for its price and a carriage takes the previous-rate rule too.
+struct FreeResourceRules
+{
+    bool showsProgress;
+    bool waitsForPrice;
+    bool carriageByCode;
+};
+inline constexpr FreeResourceRules kChangeRules{true, true, true};
+inline constexpr FreeResourceRules kSelectionRules{false, false, false};
+
+/// A free line of the family picks its job kind anew: that of the rate above it, or by its code.
+void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& family,
+                                 const JobKindChangeRun& run, IFormLine* line, const std::wstring& code,
+                                 const std::wstring& name, const _EXTENDED_DATA& lineData,
+                                 const FreeResourceRules& rules);
+
+/// Appends every conflict of the list, in order, as a child of the conflict (may be null).
+void AddChildConflicts(IConflictInfo* conflict, const ConflictList& list);
 
 /// The record of a line in a conflict, without the arrays of the rate's resources that stay the line's.
 _EXTENDED_DATA DetachedLineData(const _EXTENDED_DATA& data);

@@ -73,10 +73,11 @@ void SetJobKindChangeSteps(CLineKindTable& table)
 {
     // Variant 0 of a loading line loads, the others unload; the other kinds take one step in all variants.
     const auto set = [&](int32_t kind, JobKindChangeStep indices, JobKindChangeStep indirectCosts,
-                         std::initializer_list<size_t> variants) {
+                         std::initializer_list<size_t> variants, int32_t freeRecordType = 0) {
         for (const size_t variant : variants) {
             table.Edit(kind).change[variant].indices = indices;
             table.Edit(kind).change[variant].indirectCosts = indirectCosts;
+            table.Edit(kind).change[variant].freeRecordType = freeRecordType;
         }
     };
     const std::initializer_list<size_t> kAll = {0, 1};
@@ -89,18 +90,18 @@ void SetJobKindChangeSteps(CLineKindTable& table)
     set(LT_MACHINE_RESOURCE, &RunJobKindResourceLineStep<&M::ChangeIndicesOfLineType13>,
         &RunJobKindResourceLineStep<&M::ChangeIndirectCostsOfLineType13>, kAll);
     set(LT_MATERIAL, &RunJobKindLineStep<&M::ChangeIndicesOfUnusedMaterialLine>,
-        &RunJobKindLineStep<&M::ChangeIndirectCostsOfUnusedMaterialLine>, kAll);
+        &RunJobKindLineStep<&M::ChangeIndirectCostsOfUnusedMaterialLine>, kAll, RecordType::Material);
     for (const int32_t kind : {LT_TRANSPORT, LT_TRANSPORT_ALTERNATIVE})
         set(kind, &RunJobKindLineStep<&M::ChangeIndicesOfTransportLine>,
-            &RunJobKindLineStep<&M::ChangeIndirectCostsOfTransportLine>, kAll);
+            &RunJobKindLineStep<&M::ChangeIndirectCostsOfTransportLine>, kAll, kTransportRecordType);
     for (const int32_t kind : {LT_LOAD_UNLOAD, LT_LOAD_UNLOAD_ALTERNATIVE}) {
         set(kind, &RunJobKindLineStep<&M::ChangeIndicesOfLadingLine>,
-            &RunJobKindLineStep<&M::ChangeIndirectCostsOfLadingLine>, {0});
+            &RunJobKindLineStep<&M::ChangeIndirectCostsOfLadingLine>, {0}, kLadingRecordType);
         set(kind, &RunJobKindLineStep<&M::ChangeIndicesOfUnloadingLine>,
-            &RunJobKindLineStep<&M::ChangeIndirectCostsOfUnloadingLine>, {1});
+            &RunJobKindLineStep<&M::ChangeIndirectCostsOfUnloadingLine>, {1}, kUnloadingRecordType);
     }
     set(LT_MACHINE, &RunJobKindLineStep<&M::ChangeIndicesOfUnusedMachineLine>,
-        &RunJobKindLineStep<&M::ChangeIndirectCostsOfUnusedMachineLine>, kAll);
+        &RunJobKindLineStep<&M::ChangeIndirectCostsOfUnusedMachineLine>, kAll, RecordType::Machine);
     set(LT_LABOUR_RESOURCE, &RunJobKindLineStep<&M::ChangeIndicesOfLineType14>,
         &RunJobKindLineStep<&M::ChangeIndirectCostsOfLineType14>, kAll);
     set(LT_MACHINIST_LABOUR_RESOURCE, &RunJobKindLineStep<&M::ChangeIndicesOfLineType15>,

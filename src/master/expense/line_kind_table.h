@@ -83,6 +83,9 @@ struct BaseChangeSteps
     BaseChangeStep indicesAndNorms = nullptr;
     JobKindChangeStep indices = nullptr;
     JobKindChangeStep indirectCosts = nullptr;
+    /// The type code under which a change's conflict carries the record of a free line of the kind: 1 a
+    /// material, 2 a machine, 6 a transport, 7 a loading and 8 an unloading line; 0: no free line.
+    int32_t freeRecordType = 0;
 };
 
 /// The steps of one variant of a kind (the third field of the line-type key).

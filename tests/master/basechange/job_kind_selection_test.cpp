@@ -1,0 +1,174 @@
+// The job kinds of one rate chosen again in the selected bases while its conflicts are settled, and written
+// into the rate and the free lines that waited for it, on the stand-in reference database.
+
+#include "tests/master/basechange/change_driver.h"
+
+#include "common/host_records.h"
+#include "common/text.h"
+#include "devhost/reference/reference_server.h"
+#include "host/job_kind_data.h"
+#include "host/jobkind_interfaces.h"
+#include "host/line_kinds.h"
+#include "master/basechange/conflict_kinds.h"
+#include "master/basechange/conflict_objects.h"
+#include "master/basechange/position_contexts.h"
+#include "master/jobkinds/factor_records.h"
+#include "master/jobkinds/job_kind_records.h"
+#include "master/jobkinds/job_kind_sides.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace devhost::sample;
+using testing::ElementsAre;
+using testing::Pair;
+
+class JobKindSelectionTest : public ChangeDriverTest<>
+{
+protected:
+    JobKindSelectionTest()
+    {
+        CopyText(rate.wcCode, WideView(kExcavation));
+        CopyText(rate.wcName, WideView(L"Разработка грунта"));
+    }
+
+    void SetOptions(uint32_t options)
+    {
+        QueryAs<IJobKindModule>(static_cast<CQVKMaster*>(table))->SetOptions(options);
+        document->DeliverAllNotices();
+    }
+
+    void Select()
+    {
+        table->SelectRateJobKinds(parent.Get(), &rate, kRates2020, kIndices2020, kIndirect2020, &indexing,
+                                  &indexingMode, &indirect, &indirectMode, &results, &indexingDetermined,
+                                  &indirectDetermined, nullptr, nullptr);
+    }
+
+    /// A conflict of a free line that waits for the rate.
+    ComPtr<IConflictInfo> Waiting(int kind, int lineId)
+    {
+        const _EXTENDED_DATA data{};
+        return CreateConflictForLine(kind, "ждёт", -1, data, {}, lineId, table->GetMasterID(),
+                                     table->FormProxy().GetFormID());
+    }
+
+    devhost::ReferenceServer server;
+    SINGLE_EXPENSE rate{};
+    ComPtr<IConflictInfo> parent = CreateConflictWithKind(ConflictKind::RateFound, "");
+    JOBKIND_RECORD indexing = NoJobKind();
+    JOBKIND_RECORD indirect = NoJobKind();
+    uint8_t indexingMode = 1;
+    uint8_t indirectMode = 1;
+    uint8_t indexingDetermined = 0;
+    uint8_t indirectDetermined = 0;
+    ConflictList results;
+};
+
+} // namespace
+
+TEST_F(JobKindSelectionTest, WithNoJobKindsBothSidesAreSettledWithoutAConflictOrAWindow)
+{
+    SetOptions(SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT);
+    indexing.iID = 51;
+    indexingMode = 0;
+
+    Select();
+
+    EXPECT_EQ(indexing.iID, -1);
+    EXPECT_EQ(TextOf(indexing.wcName), L"<Нет вида работ>");
+    EXPECT_EQ(indexingDetermined, 1);
+    EXPECT_EQ(indirectDetermined, 1);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(indexingMode, 0) << "no window, the modes stay";
+}
+
+TEST_F(JobKindSelectionTest, TheBasesDefaultIsTakenAndReportedSolved)
+{
+    SetOptions(SELECT_EXPENSE_INDICIAL | USE_DEFAULT_JOBKIND_INDICIAL | SELECT_NONE_INDIRECT);
+
+    Select();
+
+    EXPECT_EQ(indexing.iID, kEarthWorksId);
+    EXPECT_EQ(indexingDetermined, 1);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->GetKind(), ConflictKind::IndexingJobKindFound);
+    EXPECT_EQ(results[0]->GetTitle(),
+              "Для расценки \"01-01-001-01 - Разработка грунта\" удалось найти вид работ "
+              "в выбранной базе \"Индексы 2020\"");
+    EXPECT_TRUE(results[0]->IsSolved());
+}
+
+TEST_F(JobKindSelectionTest, ACancelledChoiceReportsTheSideNotFoundWithTheLinesThatWaitForIt)
+{
+    SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT);
+    for (const auto& child : {Waiting(ConflictKind::IndexingJobKindNotFound, 7),
+                              Waiting(ConflictKind::IndirectJobKindNotFound, 8),
+                              Waiting(ConflictKind::IndexingJobKindSeveral, 9)})
+        parent->AddChild(child.Get());
+
+    Select();
+
+    EXPECT_EQ(indexingDetermined, 0);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->GetKind(), ConflictKind::IndexingJobKindNotFound);
+    EXPECT_EQ(results[0]->GetTitle(),
+              "Для расценки \"01-01-001-01 - Разработка грунта\" не удалось найти вид "
+              "работ в выбранной базе \"Индексы 2020\"");
+    ASSERT_EQ(results[0]->GetChildCount(), 2);
+    ComPtr<IConflictInfo> child;
+    ASSERT_TRUE(results[0]->GetChild(1, child.Put()));
+    EXPECT_EQ(child->GetLineId(), 9);
+    // The indirect side was settled: what waited for it waits with the parent still.
+    ASSERT_EQ(parent->GetChildCount(), 1);
+    ASSERT_TRUE(parent->GetChild(0, child.Put()));
+    EXPECT_EQ(child->GetLineId(), 8);
+    EXPECT_EQ(indexingMode, 1);
+}
+
+TEST_F(JobKindSelectionTest, TheChosenJobKindGoesIntoTheRateAndTheLinesThatWaitedForIt)
+{
+    SetOptions(SELECT_EXPENSE_INDICIAL | USE_INDICIAL | SELECT_NONE_INDIRECT);
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    data.Expense = rate;
+    const auto line = Add(LT_EXPENSE, &data);
+    const auto waiting = Add(LT_MATERIAL);
+    EXPENSE_FACTOR winter = MakeFactorReadDefaults();
+    winter.iType = SI_WINTER;
+    EXPENSE_FACTOR overhead = MakeFactorReadDefaults();
+    overhead.iType = SI_OVERHEAD;
+    EXPENSE_FACTOR oldIndex = MakeFactorReadDefaults();
+    oldIndex.iType = SI_INDEXING;
+    for (const EXPENSE_FACTOR& factor : {overhead, oldIndex, winter})
+        QueryAs<ICoefficient>(line)->AddFactor(&factor);
+    parent->AddChild(Waiting(ConflictKind::IndexingJobKindNotFound, waiting->GetLineID()).Get());
+    JOBKIND_RECORD earth = NoJobKind();
+    earth.iID = kEarthWorksId;
+    CopyText(earth.wcName, L"Земляные работы");
+    const uint8_t byComponents = 1;
+    const ComPtr<IJobKindFactorCache> factors = CreateJobKindFactorCache();
+
+    table->ApplyJobKindsToLine(parent.Get(), line.Get(), 1, &earth, &byComponents, 0, &indirect,
+                               &byComponents, kIndices2020, kIndirect2020, nullptr, factors.Get(), nullptr,
+                               nullptr, nullptr);
+
+    JOBKIND_RECORD now = NoJobKind();
+    QueryAs<IJobKindData>(line)->GetIndexingJobKind(&now);
+    EXPECT_EQ(now.iID, kEarthWorksId);
+    const auto supplied = ReadJobKindFactors(*QueryAs<IJobKindData>(line).Get(), kIndexingSide);
+    ASSERT_EQ(supplied.size(), 1u);
+    EXPECT_EQ(supplied[0].dwFlags & (LF_COMPONENT | LF_DIRECT), LF_COMPONENT);
+    // Its own coefficients, the new index marked as the job kind's, then the indirect costs.
+    const auto listed = ReadLineFactors(*QueryAs<ICoefficient>(line).Get());
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].iType, SI_WINTER);
+    EXPECT_EQ(listed[1].iType, SI_INDEXING);
+    EXPECT_NE(listed[1].dwFlags & LF_JOBKIND_INDICIAL, 0u);
+    EXPECT_EQ(listed[2].iType, SI_OVERHEAD);
+
+    QueryAs<IJobKindData>(waiting)->GetIndexingJobKind(&now);
+    EXPECT_EQ(now.iID, kEarthWorksId);
+    EXPECT_EQ(ReadJobKindFactors(*QueryAs<IJobKindData>(waiting).Get(), kIndexingSide).size(), 1u);
+}
