@@ -143,6 +143,11 @@ TEST(ConflictSearchTest, TheLastMatchDecides)
     conflicts[1]->SetSolved();
     EXPECT_EQ(FindConflict(conflicts, {&resources}, false), nullptr) << "an earlier match is not tried";
     EXPECT_EQ(FindConflict(conflicts, {&resources}, true), conflicts[1]);
+    // An empty set of kinds matches nothing, however well the keys match; no set matches every kind.
+    const std::set<int> none;
+    const int resourceLine = 10;
+    EXPECT_EQ(FindConflict(conflicts, {&none, &resourceLine}, true), nullptr);
+    EXPECT_EQ(FindConflict(conflicts, {nullptr, &resourceLine}, true), conflicts[1]);
 
     const int material = RecordType::Material;
     const int line = 11;
