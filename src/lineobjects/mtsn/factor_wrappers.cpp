@@ -505,6 +505,8 @@ HRESULT CreateResourceFactorWrapper(CExpenseMasterMTSNNew* master, IFormLine* li
         return OwnListOf(line, factors);
     const bool material = model->IsMaterialLine(type) || model->IsMaterialResourceLine(type) ||
                           model->IsReturnableMaterialResourceLine(type);
+    // Besides materials, only a component line carries multipliers of its own: the master's machine-line
+    // check answers false for every line of this family, so the component is told by its kind.
     if (!material && LineKindOf(*master, line) != LT_COMPONENT)
         return E_NOTIMPL;
     return MakeWrapper<CResourceFactorWrapperMTSN>(
@@ -529,6 +531,7 @@ HRESULT CreateOthersFactorWrapper(CExpenseMasterMTSNNew* master, IFormLine* line
 {
     if (const HRESULT checked = CheckFactoryArguments(master, line, factors); FAILED(checked))
         return checked;
+    // The others line is the one kind whose recalculation this wrapper writes back, so it alone is offered.
     if (LineKindOf(*master, line) != LT_OTHERS)
         return E_NOTIMPL;
     return MakeWrapper<COthersFactorWrapperMTSN>(
