@@ -120,6 +120,10 @@ CCoeffMainNewDlg::CCoeffMainNewDlg(COEFF_PAGE_SETUP setup)
         OnListItemMoved(static_cast<int>(index), static_cast<int>(index) - 1);
         return 0;
     });
+    HandleNotify(IDC_COEFF_LIST, NM_DBLCLK, [this](NMHDR&) -> LRESULT {
+        OnListDblClk();
+        return 0;
+    });
     HandleMessage(CoeffMessage::Changed, [this](WPARAM, LPARAM) -> LRESULT {
         OnEntryEdited();
         return 0;
@@ -405,12 +409,21 @@ void CCoeffMainNewDlg::OnListSelChanged()
     const int selected = m_list.GetSelItem();
     m_model.Select(selected);
     EXPENSE_FACTOR* factor = m_model.Entry(selected);
-    if (factor != m_shown || !factor) {
-        SaveEntry();
+    if (factor != m_shown || !factor || m_reloadOnSelection) {
+        if (!m_reloadOnSelection)
+            SaveEntry();
+        m_reloadOnSelection = false;
         ShowEntry(factor);
     }
     UpdateButtons();
     --m_selecting;
+}
+
+void CCoeffMainNewDlg::OnListDblClk()
+{
+    if (m_list.GetSelItem() >= 0)
+        m_reloadOnSelection = true;
+    UpdateButtons();
 }
 
 void CCoeffMainNewDlg::OnListItemAdded(int index)

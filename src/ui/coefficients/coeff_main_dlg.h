@@ -71,6 +71,7 @@ private:
     void OnListItemAdded(int index);
     void OnListItemRemoving(int index);
     void OnListItemMoved(int index, int from);
+    void OnListDblClk();
     void OnFactorTypeChanged();
     void OnEntryEdited();
     void OnSaveFactorToBase();
@@ -91,6 +92,9 @@ private:
     CCoeffTypeBaseDlg* m_current = nullptr;
     /// The entry whose values the controls show; controls are stored into no other.
     EXPENSE_FACTOR* m_shown = nullptr;
+    /// Set by a double click on an entry: the next change of the selection stores nothing and shows its
+    /// entry afresh, also the one shown. Leaving an edit and OK still store into the entry shown.
+    bool m_reloadOnSelection = false;
     bool m_initialised = false;
     int m_selecting = 0;
     UINT m_cancelApplyMessage;

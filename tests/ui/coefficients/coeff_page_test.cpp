@@ -338,6 +338,39 @@ TEST_F(CoeffPageTest, WhatWasTypedGoesIntoTheEntryShownWhenANewOneComesAboveIt)
                 ElementsAre(Pair(SI_NONE, L"<Новый Коэффициент>"), Pair(SI_INDEXING, L"Индекс к зарплате")));
 }
 
+TEST_F(CoeffPageTest, ADoubleClickLetsTheSameRowShowItsStoredValuesAndKeepsWhatIsTypedAfterIt)
+{
+    EXPENSE_FACTOR height = Factor(SI_NONE, L"Высота", 1.1);
+    height.dwFlags = LF_COMPONENT;
+    height.fSingle = 0;
+    const ComPtr<IFormLine> rate = AddRate({height});
+    const DialogDriver page = OpenPage({rate->GetLineID()});
+    const CWindowRef inner = ListControl(page).Item(kInnerList);
+    const auto doubleClick = [&] {
+        RECT row{};
+        inner.Send(LB_GETITEMRECT, 0, &row);
+        inner.Send(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row.left + 5, row.top + 5));
+        PumpMessages();
+    };
+
+    // A check of the values that nothing stores until the entry is saved; clicking the row shown after a
+    // double click shows the entry as it is stored.
+    SubDialog(page).Click(IDC_COEFF_NO_MACH_SALARY);
+    ASSERT_EQ(SubDialog(page).Item(IDC_COEFF_NO_MACH_SALARY).Send(BM_GETCHECK), BST_CHECKED);
+    doubleClick();
+    SelectRow(page, 0);
+    EXPECT_EQ(SubDialog(page).Item(IDC_COEFF_NO_MACH_SALARY).Send(BM_GETCHECK), BST_UNCHECKED);
+
+    // What is typed after a double click still goes into the entry the edits show.
+    doubleClick();
+    page.Type(IDC_COEFF_NAME, "Высота помещения");
+    ASSERT_TRUE(sheet->Apply());
+    const std::vector<EXPENSE_FACTOR> written = Coefficients(rate.Get());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(TextOf(written[0].wcName), L"Высота помещения");
+    EXPECT_EQ(written[0].dwFlags & LF_MACHINE_WITHOUT_MACHSALARY, 0u);
+}
+
 TEST_F(CoeffPageTest, ANameWithACharacterTheCodePageLacksIsShownAndKeptAsStored)
 {
     // Windows-1251 has no superscript three.
