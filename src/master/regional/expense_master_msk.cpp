@@ -1,0 +1,67 @@
+#include "master/regional/expense_master_msk.h"
+
+#include "master/expense/external_part_calculator.h"
+#include "master/regional/msk_markers.h"
+
+namespace {
+
+/// The identifier of the regional table's storage.
+constexpr GUID kStorageInfo = MakeGuid("5B212397-0004-46B2-8E1C-96D9C73F9E73");
+
+/// The job-kind columns, which this master does not show.
+constexpr int32_t kIndexJobKindColumn = 7;
+constexpr int32_t kIndirectJobKindColumn = 8;
+
+/// The bits of the second compatibility word that every regional table has.
+constexpr int32_t kRegionalCompatibility = 0x3;
+
+/// State bit of a rate of variant 4, and of the rates of collections 1 and 15.
+constexpr uint32_t kMarkedRate = 0x4;
+constexpr int32_t kLabourRateVariant = 4;
+
+} // namespace
+
+CExpenseMasterMsk::CExpenseMasterMsk(const char* objectName) : CExpenseMasterMTSNNew(objectName)
+{
+    SetCompatibility40(Compatibility40() | kRegionalCompatibility);
+    SetLineKinds(RegionalLineKinds());
+    // Rates of this master are computed without an external part.
+    if (auto* calculator = static_cast<CBIEPC*>(EngineState().externalPart.Get()))
+        calculator->DetachFromMaster();
+    EngineState().externalPart = nullptr;
+}
+
+void CExpenseMasterMsk::AddInterfaces(ComRoot& identity)
+{
+    CExpenseMasterMTSNNew::AddInterfaces(identity);
+    // The master of a regional table changes its normative base itself.
+    AddDatabaseChange(identity);
+    m_interfaces.Add<CMskMarkers>(identity);
+}
+
+void CExpenseMasterMsk::GetStorageInfo(GUID* info)
+{
+    if (info)
+        *info = kStorageInfo;
+}
+
+const COLUMN_INFO* CExpenseMasterMsk::GetColumnInfo(int32_t column)
+{
+    if (column == kIndexJobKindColumn || column == kIndirectJobKindColumn)
+        return nullptr;
+    return CExpenseMaster::GetColumnInfo(column);
+}
+
+bool CExpenseMasterMsk::InitNewEmptyExpenseLine(IFormLine* line)
+{
+    return CExpenseMaster::InitNewEmptyExpenseLine(line);
+}
+
+bool CExpenseMasterMsk::InitNewExpenseLineWithLabour(IFormLine* line)
+{
+    if (!CExpenseMasterMTSNNew::InitNewExpenseLineWithLabour(line))
+        return false;
+    if (GetLineIndex(line) == kLabourRateVariant)
+        line->SetCalcFlags(0, kMarkedRate);
+    return true;
+}

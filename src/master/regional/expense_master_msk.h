@@ -1,0 +1,92 @@
+#pragma once
+
+// The expense master of the regional norms, over the MTSN master. Under every rate stand, besides the rows
+// of the MTSN master, up to eight special lines that show one figure of the rate each: its wages and its
+// machine operation with overhead and profit, the soil volume, debris mass and equipment mass that its
+// materials carry, its other materials, other machines and other costs. Its rates have five variants.
+//
+// The class is abstract in the sense that no class id, line-type table, settings section or storage name is
+// its own: a concrete class made from it gives them (and registers itself, if ever).
+
+#include "master/mtsn/expense_master_mtsn.h"
+
+#include <cstdint>
+#include <string>
+
+class CLineKindTable;
+struct SpecialLineSpec;
+
+class CExpenseMasterMsk : public CExpenseMasterMTSNNew
+{
+public:
+    explicit CExpenseMasterMsk(const char* objectName = kObjectName);
+    ~CExpenseMasterMsk() override = default;
+
+    void AddInterfaces(ComRoot& identity) override;
+
+    // ---- The object and its fixed answers (expense_master_msk.cpp). ----
+    void STDMETHODCALLTYPE GetStorageInfo(GUID* info) override;
+    /// Both catalogues are the index catalogue: the form's property 218, not the MTSN norms' text.
+    std::string GetFormPropertyText218() override { return CSimpleExpenseMaster::GetFormPropertyText218(); }
+    std::string GetPriceCatalogueText() override { return GetIndexCatalogueText(); }
+    /// The catalogue of extras: none.
+    virtual std::string GetExtraCatalogueText() { return {}; }
+    int32_t GetDefaultCapacity() override { return 0; }
+    /// No job-kind columns (7 and 8); every other column as the expense master's.
+    const COLUMN_INFO* GetColumnInfo(int32_t column) override;
+    /// The expense master's empty rate, not the MTSN master's.
+    bool InitNewEmptyExpenseLine(IFormLine* line) override;
+    /// Job-kind coefficients are not applied again in this master.
+    void ReapplyIndexingJobKinds(bool) override {}
+    void ReapplyIndirectJobKinds(bool) override {}
+    /// "Смена индексов" and "Смена косвенных затрат" do nothing here: S_OK.
+    HRESULT ChangeIndices(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*, const ConflictList*,
+                          IJobKindReplacementCache*, IJobKindFactorCache*) override
+    {
+        return S_OK;
+    }
+    HRESULT ChangeIndirectCosts(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*, const ConflictList*,
+                                IJobKindReplacementCache*, IJobKindFactorCache*) override
+    {
+        return S_OK;
+    }
+    int32_t FactorsKZListReserved5() override { return 0; }
+    /// The rates' coefficients stay in their lists: spreading them over the rows, and gathering them back,
+    /// do nothing (1).
+    int32_t ApplyLineFactors(const std::vector<EXPENSE_FACTOR>*, IFormLine*) override { return 1; }
+    int32_t GetLineFactors(IFormLine*, std::vector<EXPENSE_FACTOR>*) override { return 1; }
+    /// The machine line of this master is kind 13.
+    bool IsMachineLineType(int32_t lineType) override { return KindOf(lineType) == LT_MACHINE_RESOURCE; }
+    /// A rate of variant 4 made with its labour is marked (state bit 0x4), as rates of collections 1 and 15.
+    bool InitNewExpenseLineWithLabour(IFormLine* line) override;
+
+    // ---- Hooks that a concrete class may fill; here they answer 1 (true) and do nothing. ----
+    virtual int32_t AfterRateReloaded(IFormLine*) { return 1; }
+    virtual int32_t RateLineCalcHook(IFormLine*) { return 1; }
+    virtual int32_t CostLineCalcHook(IFormLine*) { return 1; }
+    virtual int32_t ProfitLineCalcHook(IFormLine*) { return 1; }
+    virtual int32_t CostProfitLineCalcHook1(IFormLine*) { return 1; }
+    virtual int32_t CostProfitLineCalcHook2(IFormLine*) { return 1; }
+    virtual int32_t CostProfitLineCalcHook3(IFormLine*) { return 1; }
+    virtual void AfterLoadFromKnownMaster() {}
+
+    // ---- The special lines (msk_special_lines.cpp). ----
+    /// Fill a new special line from the rate above it: its caption, the rate's id and the resource of the
+    /// rate it stands for (or the rate's unit wages, resp. machine operation, as its component). False for a
+    /// null line, or when no rate with a record stands above it.
+    virtual bool AddSalaryWithOverheadRow(IFormLine* line);
+    virtual bool AddMachinesWithOverheadRow(IFormLine* line);
+    virtual bool AddOtherMaterialsRow(IFormLine* line);
+    virtual bool AddSoilVolumeRow(IFormLine* line);
+    virtual bool AddDebrisMassRow(IFormLine* line);
+    virtual bool AddOtherMachinesRow(IFormLine* line);
+    virtual bool AddEquipmentMassRow(IFormLine* line);
+    virtual bool AddOthersRow(IFormLine* line);
+    /// What the eight share: the line's blocks as `spec` says, and its rate's definer.
+    bool FillSpecialLine(IFormLine* line, const SpecialLineSpec& spec);
+
+    // ---- reg30b: storage, exchange, pasting, base-change lookups, rate insertion, coefficients page. ----
+};
+
+/// The regional master's table of line kinds.
+const CLineKindTable& RegionalLineKinds();
