@@ -9,6 +9,7 @@
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
+#include "master/expense/keyed_totals.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/zevu/expense_master_pi.h"
 
@@ -20,8 +21,16 @@ class CMTSNLineCalc;
 class CPositionNumberer;
 enum class Numbering;
 
-/// What the calculation of the rows of one rate gathers: the rate's totals of its components, its overhead
-/// and profit, and the direct total and the sum of overhead and profit that its total row takes.
+/// By key (definer, job kinds, type 45): the values since the last total line, and those it closed.
+struct MTSN_KEYED_VALUES
+{
+    KeyedTotalValues openTotals;
+    KeyedTotalValues closedTotals;
+};
+
+/// What one calculation of the table gathers: of the rate last met, its totals of its components, its
+/// overhead and profit, and the direct total and the sum of overhead and profit that its total row takes;
+/// of the lines that count, their values by key since the last total line and as of it.
 struct MTSN_RATE_TOTALS
 {
     /// Wages, machines, machinists' wages, materials.
@@ -33,6 +42,14 @@ struct MTSN_RATE_TOTALS
     double direct;
     /// Its overhead and profit.
     double indirect;
+    /// The values by key of the lines that count, which the pass owns.
+    MTSN_KEYED_VALUES* keyed;
+    /// The key of the rate last met, and whether it counts in the totals.
+    AMOUNT_KEY rateKey{};
+    bool rateCounts = false;
+
+    /// Forgets the values of the rate before; the keyed values stay.
+    void StartRate();
 };
 static_assert(offsetof(MTSN_RATE_TOTALS, direct) == 88 && offsetof(MTSN_RATE_TOTALS, indirect) == 96);
 struct LineKindRow;
@@ -220,6 +237,26 @@ public:
     virtual int32_t CalcProfitLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
     virtual int32_t CalcCostProfitLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
     virtual int32_t CalcExpTotalLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    /// The workers' labour row of the rate: its hours of the rate's quantity, corrected.
+    virtual int32_t CalcLabourCostLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    /// A returnable material under the rate: its quantity of the rate's, its total, counted as returnable.
+    virtual int32_t CalcResourceBackLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    // The lines that stand on their own and those that close a part of the table (mtsn_line_steps.cpp).
+    // Each prices the line and, while it counts, adds its values under its own key (its definer and job
+    // kinds) and the amounts of its own type into the table's; 0 without the line's record.
+    virtual int32_t CalcMaterialLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    virtual int32_t CalcMachineResourceLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    virtual int32_t CalcTransportLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    virtual int32_t CalcLoadUnloadLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    /// An additional sum counts the seven totals of its record as they stand.
+    virtual int32_t CalcAdditionalSumLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    /// A coefficient line: its multiplier times the direct cost counted under its key so far.
+    virtual int32_t CalcFactorLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    /// A total closes the values counted since the total before it (and what that one closed, when its
+    /// block says so), keeps them by key and shows those of the estimate or of its definer.
+    virtual int32_t CalcTotalLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    /// A returnable total keeps the returnable materials counted so far, by key.
+    virtual int32_t CalcBackTotalLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
     /// The cost factors of the overhead and profit steps.
     virtual double GetCostTotalQuantityFactor(MTSN_RATE_TOTALS*, double) { return 0.0; }
     virtual double GetCostSecondQuantityFactor(MTSN_RATE_TOTALS*, double) { return 0.0; }
@@ -421,8 +458,18 @@ public:
     void NumberLine(CPositionNumberer& numberer, IFormLine* line, Numbering numbering);
     /// The component of a rate: its total with the master's rounding, and the rate's total of the component.
     int32_t CalcComponent(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
-    /// Overhead or profit on the wages of the rate, gathered into `gathered`.
-    int32_t CalcIndirect(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals, double* gathered);
+    /// Overhead or profit on the wages of the rate, gathered into `gathered` and counted as `type`.
+    int32_t CalcIndirect(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals, double* gathered,
+                         int32_t type);
+    /// The line's definer and the job kinds that apply to it, with the type of the seven values.
+    AMOUNT_KEY LineKey(IFormLine* line);
+    /// Adds an amount of its own type under the key and its partial keys to the table's amounts.
+    void CountAmount(AMOUNT_KEY key, int32_t type, double value);
+    /// Price x quantity x correction x winter rise x recalculation, rounded; with the bit of rounding step by
+    /// step, rounded before the recalculation too.
+    double PricedTotal(double price, double quantity, const COMPONENT_DATA& component);
+    /// Whether unaccounted machines count in the direct cost (property 199).
+    bool UnusedMachinesInDirectCost();
     /// A line of the kind and variant made at the load position; null when none could be made.
     ComPtr<IFormLine> MakeStoredLine(int32_t position, int32_t kind, int32_t variant);
     bool SaveCostProfit(IStorage* storage, IFormLine* line, const wchar_t* name);

@@ -166,6 +166,16 @@ CLineKindTable MakeMtsnLineKinds()
     kinds.Edit(LT_PROFIT).rateRow.calc = calc(&R::CalcProfitLine);
     kinds.Edit(LT_EXP_TOTAL).rateRow.calc = calc(&R::CalcExpTotalLine);
     kinds.Edit(LT_COST_PROFIT).rateRow.calc = calc(&R::CalcCostProfitLine);
+    kinds.Edit(LT_LABOUR_RESOURCE).rateRow.calc = calc(&R::CalcLabourCostLine);
+    kinds.Edit(LT_RESOURCE_BACK).rateRow.calc = calc(&R::CalcResourceBackLine);
+    kinds.Edit(LT_MATERIAL).rateRow.calc = calc(&R::CalcMaterialLine);
+    kinds.Edit(LT_MACHINE_RESOURCE).rateRow.calc = calc(&R::CalcMachineResourceLine);
+    kinds.Edit(LT_TRANSPORT).rateRow.calc = calc(&R::CalcTransportLine);
+    kinds.Edit(LT_LOAD_UNLOAD).rateRow.calc = calc(&R::CalcLoadUnloadLine);
+    kinds.Edit(LT_ADDITIONAL_SUM).rateRow.calc = calc(&R::CalcAdditionalSumLine);
+    kinds.Edit(LT_FACTOR).rateRow.calc = calc(&R::CalcFactorLine);
+    kinds.Edit(LT_TOTAL).rateRow.calc = calc(&R::CalcTotalLine);
+    kinds.Edit(LT_BACK_TOTAL).rateRow.calc = calc(&R::CalcBackTotalLine);
     // The labour of a rate gets no number of its own.
     kinds.Edit(LT_LABOUR_RESOURCE).calc.numbering = Numbering::None;
 

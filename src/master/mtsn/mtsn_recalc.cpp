@@ -2,6 +2,7 @@
 // blocks, and the walk that sets the lines up and numbers the positions.
 
 #include "common/host_values.h"
+#include "host/amount_types.h"
 #include "common/line_items.h"
 #include "master/expense/calc_context.h"
 #include "host/host_ids.h"
@@ -18,6 +19,8 @@
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_line_calc.h"
 #include "master/mtsn/mtsn_rows.h"
+
+#include <optional>
 
 namespace {
 
@@ -113,23 +116,32 @@ int32_t CExpenseMasterMTSNNew::CollectLineJobKindInfo(IFormLine* line, uint32_t 
 
 void CExpenseMasterMTSNNew::CalcSpecialLines()
 {
-    CMTSNLineCalc rate;
+    // One calculation object per rate, bound to it with the rate's own coefficients and no options.
+    std::optional<CMTSNLineCalc> rate(std::in_place);
+    MTSN_KEYED_VALUES keyed;
     MTSN_RATE_TOTALS totals{};
+    totals.keyed = &keyed;
+    EngineState().resourceTotals.clear();
     for (const LineEntry& entry : Lines()) {
         IFormLine* line = entry.line.Get();
         const LineKindRow& row = LineKindRowOf(*this, line);
         if (IsRateKind(row.kind)) {
-            rate.Bind(line, 0, nullptr, Options().calcFlags);
-            totals = {};
+            rate.emplace().Bind(line, 0, nullptr, 0);
+            totals.StartRate();
         }
         if (row.rateRow.calc)
-            (this->*row.rateRow.calc)(line, &rate, &totals);
+            (this->*row.rateRow.calc)(line, &*rate, &totals);
     }
 }
 
 int32_t CExpenseMasterMTSNNew::CalcExpenseLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
 {
-    return line && rate && totals && rate->IsBound() ? 1 : 0;
+    if (!CanCalcLine(line, rate, totals))
+        return 0;
+    // The rows of the rate count under its key while the rate counts.
+    totals->rateKey = LineKey(line);
+    totals->rateCounts = totals->keyed && (line->GetCalcFlags() & LineFlag::InTotal) != 0;
+    return 1;
 }
 
 int32_t CExpenseMasterMTSNNew::CalcComponent(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
@@ -157,6 +169,24 @@ int32_t CExpenseMasterMTSNNew::CalcComponent(IFormLine* line, CMTSNLineCalc* rat
     // The machinists' wages are a part of the machines.
     if (variant != ComponentVariant::MachinistSalary)
         totals->direct += total;
+    if (totals->rateCounts) {
+        KeyedTotalValues& open = totals->keyed->openTotals;
+        const AMOUNT_KEY& key = totals->rateKey;
+        switch (variant) {
+        case ComponentVariant::Salary:
+            AddKeyedCostValue1(&key, total, &open);
+            break;
+        case ComponentVariant::Machines:
+            AddKeyedCostValue2(&key, total, &open);
+            break;
+        case ComponentVariant::MachinistSalary:
+            AddKeyedCostValue7(&key, total, &open);
+            break;
+        default:
+            AddKeyedCostValue3(&key, total, &open);
+            break;
+        }
+    }
     return 1;
 }
 
@@ -202,7 +232,7 @@ int32_t CExpenseMasterMTSNNew::CalcMaterialsComponentLine(IFormLine* line, CMTSN
 }
 
 int32_t CExpenseMasterMTSNNew::CalcIndirect(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals,
-                                            double* gathered)
+                                            double* gathered, int32_t type)
 {
     COST_PROFIT_DATA* block = GetSpecialLineData(line);
     if (!block || !rate || !totals || !rate->IsBound() || block->iExpenseLineID != rate->m_line->GetLineID())
@@ -214,23 +244,28 @@ int32_t CExpenseMasterMTSNNew::CalcIndirect(IFormLine* line, CMTSNLineCalc* rate
     block->dblTotal = wages * block->dblCoefficient;
     *gathered += block->dblTotal;
     totals->indirect += block->dblTotal;
+    // Overhead and profit are a part of the direct cost of the totals, and amounts of their own.
+    if (totals->rateCounts) {
+        AddKeyedCostValue5(&totals->rateKey, block->dblTotal, &totals->keyed->openTotals);
+        CountAmount(totals->rateKey, type, block->dblTotal);
+    }
     return 1;
 }
 
 int32_t CExpenseMasterMTSNNew::CalcCostLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
 {
-    return totals ? CalcIndirect(line, rate, totals, &totals->overhead) : 0;
+    return totals ? CalcIndirect(line, rate, totals, &totals->overhead, AT_OVERHEAD) : 0;
 }
 
 int32_t CExpenseMasterMTSNNew::CalcProfitLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
 {
-    return totals ? CalcIndirect(line, rate, totals, &totals->profit) : 0;
+    return totals ? CalcIndirect(line, rate, totals, &totals->profit, AT_PROFIT) : 0;
 }
 
 int32_t CExpenseMasterMTSNNew::CalcCostProfitLine(IFormLine* line, CMTSNLineCalc* rate,
                                                   MTSN_RATE_TOTALS* totals)
 {
-    return totals ? CalcIndirect(line, rate, totals, &totals->overhead) : 0;
+    return totals ? CalcIndirect(line, rate, totals, &totals->overhead, AT_OVERHEAD) : 0;
 }
 
 int32_t CExpenseMasterMTSNNew::CalcExpTotalLine(IFormLine* line, CMTSNLineCalc* rate,

@@ -4,7 +4,9 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/text.h"
+#include "host/amount_types.h"
 #include "host/expense_master.h"
+#include "host/host_line.h"
 #include "host/host_ids.h"
 #include "tests/master/mtsn/mtsn_table.h"
 
@@ -41,27 +43,35 @@ std::vector<uint8_t> Blocks(CExpenseMasterMTSNNew& master)
 
 class RecalculationTest : public MtsnTableTest
 {
+protected:
+    /// Two units of wages 100, machines 50 (of which machinists' wages 10) and materials 30, the wages
+    /// corrected by 1.1 and recalculated by 2.0, overhead 0.9 and 0.8, profit 0.5 and 0.4 of the wages.
+    ComPtr<IFormLine> PricedRate()
+    {
+        const auto rate = Insert(LT_EXPENSE, 2);
+        SINGLE_EXPENSE& record = *GetLineExpenseRecord(rate.Get());
+        record.dblQuantity = 2.0;
+        record.dblSalary = 100.0;
+        record.dblMachines = 50.0;
+        record.dblMachSalary = 10.0;
+        record.dblMaterials = 30.0;
+        const std::vector<EXPENSE_FACTOR> factors = {
+            GroupFactor(L"Поправочные коэффициенты", 1.1, 1.0),
+            GroupFactor(L"Коэффициенты пересчета", 2.0, 1.0),
+            GroupFactor(L"Коэффициенты накладных расходов", 0.9, 0.8),
+            GroupFactor(L"Коэффициенты сметной прибыли", 0.5, 0.4),
+        };
+        ComPtr<IExpenseMasterMTSN> groups;
+        EXPECT_EQ(master->QueryInterface(__uuidof(IExpenseMasterMTSN), groups.PutVoid()), S_OK);
+        EXPECT_EQ(groups->ApplyLineFactors(&factors, rate.Get()), 1);
+        return rate;
+    }
 };
 
 TEST_F(RecalculationTest, TheRowsOfARateComeFromItsValuesAndCoefficients)
 {
-    const auto rate = Insert(LT_EXPENSE, 2);
-    SINGLE_EXPENSE& record = *GetLineExpenseRecord(rate.Get());
-    record.dblQuantity = 2.0;
-    record.dblSalary = 100.0;
-    record.dblMachines = 50.0;
-    record.dblMachSalary = 10.0;
-    record.dblMaterials = 30.0;
-    EXPENSE_FACTOR correction = GroupFactor(L"Поправочные коэффициенты", 1.1, 1.0);
-    const std::vector<EXPENSE_FACTOR> factors = {
-        correction,
-        GroupFactor(L"Коэффициенты пересчета", 2.0, 1.0),
-        GroupFactor(L"Коэффициенты накладных расходов", 0.9, 0.8),
-        GroupFactor(L"Коэффициенты сметной прибыли", 0.5, 0.4),
-    };
-    ComPtr<IExpenseMasterMTSN> groups;
-    ASSERT_EQ(master->QueryInterface(__uuidof(IExpenseMasterMTSN), groups.PutVoid()), S_OK);
-    ASSERT_EQ(groups->ApplyLineFactors(&factors, rate.Get()), 1);
+    const auto rate = PricedRate();
+    const SINGLE_EXPENSE& record = *GetLineExpenseRecord(rate.Get());
 
     master->Recalculate();
 
@@ -99,6 +109,93 @@ TEST_F(RecalculationTest, TheRowsOfARateComeFromItsValuesAndCoefficients)
     master->Recalculate();
     EXPECT_EQ(Blocks(*master), before) << "a second recalculation changes nothing";
     EXPECT_EQ(GetLinePropertyText(second.Get(), LineField::Caption), L"2");
+}
+
+/// A material, resp. transport, line of a price and a quantity.
+void Price(IFormLine* line, double price, double quantity)
+{
+    EXP_MATERIAL2* record = FindExpMaterial2(line);
+    ASSERT_NE(record, nullptr);
+    record->dblPrice = price;
+    record->dblQuantity = quantity;
+    record->fUsed = UM_USED;
+}
+
+TEST_F(RecalculationTest, ATotalClosesTheRatesAndTheLinesOnTheirOwnAboveIt)
+{
+    const auto rate = PricedRate();
+    ASSERT_EQ(Kinds().at(9).first, LT_LABOUR_RESOURCE);
+    static_cast<LabourCost*>(LineBlocksOf(At(9))->pBlocks[0])->dblCost = 1.5;
+    const auto material = Insert(LT_MATERIAL, 1);
+    Price(material.Get(), 10.0, 3.0);
+    const auto transport = Insert(LT_TRANSPORT);
+    Price(transport.Get(), 5.0, 4.0);
+    transport->SetCalcFlags(LineFlag::TransportKinds, LineFlag::TransportToMaterials);
+    const auto total = Insert(LT_TOTAL);
+
+    master->Recalculate();
+
+    // The material costs 10 x 3, the transport 5 x 4, and goes into the materials.
+    EXPECT_DOUBLE_EQ(FindExpMaterial2(material.Get())->dblTotal, 30.0);
+    EXPECT_DOUBLE_EQ(FindComponentDataSecond(material.Get())->dblTotal, 30.0);
+    EXPECT_DOUBLE_EQ(FindExpMaterial2(transport.Get())->dblTotal, 20.0);
+    // The rate: wages 440, machines 100 with machinists' wages 20, materials 60; overhead 396 + 16 and profit
+    // 220 + 8 on top of the direct 600. With the material and the transport the direct cost is 1,290 and the
+    // materials 110.
+    const auto* values =
+        static_cast<const TOTAL_ITEM*>(LineBlocksOf(total.Get())->pBlocks[LineBlock::TotalItem]);
+    EXPECT_DOUBLE_EQ(values->tvValues.dblDir, 1290.0);
+    EXPECT_DOUBLE_EQ(values->tvValues.dblSal, 440.0);
+    EXPECT_DOUBLE_EQ(values->tvValues.dblMach, 100.0);
+    EXPECT_DOUBLE_EQ(values->tvValues.dblMachSal, 20.0);
+    EXPECT_DOUBLE_EQ(values->tvValues.dblMat, 110.0);
+    // The workers' labour row: 1.5 hours a unit of the two.
+    EXPECT_DOUBLE_EQ(values->tvValues.dblLC, 3.0);
+    EXPECT_DOUBLE_EQ(GetLineExpenseRecord(rate.Get())->dblLabourCostTotal, 3.0);
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_DIRECT, 0), 1290.0);
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_MATERIALS, 0), 110.0);
+    // The rate, the material (numbered automatically) and the transport are the positions.
+    EXPECT_EQ(GetLinePropertyText(rate.Get(), LineField::Caption), L"1");
+    EXPECT_EQ(GetLinePropertyText(material.Get(), LineField::Caption), L"2");
+    EXPECT_EQ(GetLinePropertyText(transport.Get(), LineField::Caption), L"3");
+
+    const std::vector<uint8_t> before = Blocks(*master);
+    master->Recalculate();
+    EXPECT_EQ(Blocks(*master), before) << "a second recalculation changes nothing";
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_DIRECT, 0), 1290.0);
+    EXPECT_EQ(GetLinePropertyText(transport.Get(), LineField::Caption), L"3");
+
+    // A line left out of the totals is not counted, and a material line left out not even priced.
+    material->SetCalcFlags(LineFlag::InTotal, 0);
+    FindExpMaterial2(material.Get())->dblQuantity = 5.0;
+    master->Recalculate();
+    EXPECT_DOUBLE_EQ(FindExpMaterial2(material.Get())->dblTotal, 30.0);
+    EXPECT_DOUBLE_EQ(values->tvValues.dblDir, 1260.0);
+}
+
+TEST_F(RecalculationTest, ACoefficientLineAndAnAdditionalSumCountUnderTheirKey)
+{
+    const auto material = Insert(LT_MATERIAL, 1);
+    Price(material.Get(), 10.0, 3.0);
+    const auto sum = Insert(LT_ADDITIONAL_SUM);
+    GetLineExpenseRecord(sum.Get())->dblDirectTotal = 70.0;
+    const auto factor = Insert(LT_FACTOR);
+    EXPENSE_FACTOR own = MakeNeutralFactor();
+    own.dblDir = 0.1;
+    ComPtr<ICoefficient> list = QueryAs<ICoefficient>(factor.Get());
+    ASSERT_TRUE(list);
+    list->ClearFactors();
+    ASSERT_EQ(list->AddFactor(&own), S_OK);
+    const auto total = Insert(LT_TOTAL);
+
+    master->Recalculate();
+
+    // The coefficient line is 0.1 of the 30 + 70 counted before it, and counts as direct cost itself.
+    EXPECT_DOUBLE_EQ(GetLineExpenseRecord(factor.Get())->dblDirectTotal, 10.0);
+    const auto* values =
+        static_cast<const TOTAL_ITEM*>(LineBlocksOf(total.Get())->pBlocks[LineBlock::TotalItem]);
+    EXPECT_DOUBLE_EQ(values->tvValues.dblDir, 110.0);
+    EXPECT_DOUBLE_EQ(values->tvValues.dblMat, 30.0);
 }
 
 TEST_F(RecalculationTest, NothingChangesWhileRecalculationIsSuppressed)
