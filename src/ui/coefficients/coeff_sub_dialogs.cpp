@@ -81,7 +81,7 @@ CCoeffTypeBaseDlg::CCoeffTypeBaseDlg(std::unique_ptr<CCoeffValueEditor> editor, 
         HandleControl(id, EN_KILLFOCUS, [this, id] { OnValueLeft(id); });
     const auto [single, perComponent] = m_editor->ModeButtons();
     for (const int id : {single, perComponent})
-        if (id)
+        if (id && m_editor->ModeTakenAtOnce())
             HandleControl(id, BN_CLICKED, [this] { OnModeChanged(/*notify=*/true); });
     for (const int id : m_editor->OptionBoxes())
         HandleControl(id, BN_CLICKED, [this] { OnModeChanged(/*notify=*/false); });

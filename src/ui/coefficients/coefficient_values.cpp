@@ -302,6 +302,8 @@ std::vector<int> CTerritorialValues::LinkedEdits(int id) const
 CProfitValues::CProfitValues()
     : CCoeffValueEditor({.templateId = IDD_COEFF_PROFIT,
                          .modeButtons = {IDC_COEFF_SINGLE, IDC_COEFF_ON_WAGES},
+                         // The base a value is charged on enables nothing; it is stored with the value.
+                         .modeTakenAtOnce = false,
                          .valueEdits = {IDC_COEFF_PROFIT_VALUE}})
 {
 }

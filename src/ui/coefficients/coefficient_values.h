@@ -31,6 +31,9 @@ struct FACTOR_CONTROLS
     int templateId = 0;
     /// The radio pair: one value, per component; 0 for none.
     std::pair<int, int> modeButtons{0, 0};
+    /// Whether a click on a mode button is taken at once: the controls that the mode enables follow and the
+    /// page is told. Otherwise the mode reaches the record at the next save.
+    bool modeTakenAtOnce = true;
     std::vector<int> valueEdits;
     std::vector<int> checkBoxes;
     /// The edits that are linked to others: leaving one with a changed text copies it into its LinkedEdits,
@@ -60,6 +63,7 @@ public:
 
     int TemplateId() const { return m_controls.templateId; }
     std::pair<int, int> ModeButtons() const { return m_controls.modeButtons; }
+    bool ModeTakenAtOnce() const { return m_controls.modeTakenAtOnce; }
     const std::vector<int>& ValueEdits() const { return m_controls.valueEdits; }
     const std::vector<int>& CheckBoxes() const { return m_controls.checkBoxes; }
     const std::vector<int>& LinkingEdits() const { return m_controls.linkingEdits; }

@@ -19,6 +19,16 @@ namespace {
 class CoeffPageTest : public CoeffPageFixture
 {
 protected:
+    /// A double click of the mouse on the row of the list.
+    static void DoubleClickRow(const DialogDriver& page, int row)
+    {
+        const CWindowRef inner = ListControl(page).Item(kInnerList);
+        RECT rect{};
+        inner.Send(LB_GETITEMRECT, row, &rect);
+        inner.Send(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(rect.left + 5, rect.top + 5));
+        PumpMessages();
+    }
+
     static int SelectedRow(const DialogDriver& page)
     {
         return static_cast<int>(ListControl(page).Item(kInnerList).Send(LB_GETCURSEL));
@@ -345,13 +355,7 @@ TEST_F(CoeffPageTest, ADoubleClickLetsTheSameRowShowItsStoredValuesAndKeepsWhatI
     height.fSingle = 0;
     const ComPtr<IFormLine> rate = AddRate({height});
     const DialogDriver page = OpenPage({rate->GetLineID()});
-    const CWindowRef inner = ListControl(page).Item(kInnerList);
-    const auto doubleClick = [&] {
-        RECT row{};
-        inner.Send(LB_GETITEMRECT, 0, &row);
-        inner.Send(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row.left + 5, row.top + 5));
-        PumpMessages();
-    };
+    const auto doubleClick = [&] { DoubleClickRow(page, 0); };
 
     // A check of the values that nothing stores until the entry is saved; clicking the row shown after a
     // double click shows the entry as it is stored.
@@ -369,6 +373,38 @@ TEST_F(CoeffPageTest, ADoubleClickLetsTheSameRowShowItsStoredValuesAndKeepsWhatI
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(TextOf(written[0].wcName), L"Высота помещения");
     EXPECT_EQ(written[0].dwFlags & LF_MACHINE_WITHOUT_MACHSALARY, 0u);
+}
+
+TEST_F(CoeffPageTest, TheBaseOfAProfitIsStoredWithItsValueAndNotOnItsClick)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_PROFIT, L"Сметная прибыль", 0.12)});
+    const DialogDriver page = OpenPage({rate->GetLineID()});
+    const auto onWages = [&] { return SubDialog(page).Item(IDC_COEFF_ON_WAGES).Send(BM_GETCHECK); };
+    SubDialog(page).Click(IDC_COEFF_ON_WAGES);
+    ASSERT_EQ(onWages(), BST_CHECKED);
+    // The entry shown as it is stored: the click on the base stored nothing.
+    DoubleClickRow(page, 0);
+    SelectRow(page, 0);
+    EXPECT_EQ(onWages(), BST_UNCHECKED);
+
+    SubDialog(page).Click(IDC_COEFF_ON_WAGES);
+    ASSERT_TRUE(sheet->Apply());
+    const std::vector<EXPENSE_FACTOR> written = Coefficients(rate.Get());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].dwFlags & (LF_DIRECT | LF_FOT), LF_FOT);
+    EXPECT_DOUBLE_EQ(written[0].dblSal, 0.12);
+}
+
+TEST_F(CoeffPageTest, AKindWithoutASubDialogOfItsOwnIsShownInTheOneShownBefore)
+{
+    // Temporary buildings have no sub-dialog: the general one stays and shows their values.
+    const ComPtr<IFormLine> rate =
+        AddRate({Factor(SI_NONE, L"Высота", 1.1), Factor(SI_TEMP_BUILDING, L"Временные здания", 1.3)});
+    const DialogDriver page = OpenPage({rate->GetLineID()});
+    const HWND general = SubDialog(page).Handle();
+    SelectRow(page, 1);
+    EXPECT_EQ(SubDialog(page).Handle(), general);
+    EXPECT_EQ(SubDialog(page).TextOf(IDC_COEFF_K), "1" + std::string(1, GetUserDecimalPoint()) + "3");
 }
 
 TEST_F(CoeffPageTest, ANameWithACharacterTheCodePageLacksIsShownAndKeptAsStored)
