@@ -142,12 +142,12 @@ std::optional<std::string> CutText(HWND control)
     else if (lstrcmpiW(className, L"Button") == 0)
         room = ButtonRoom(control, dc, client);
     RECT needed{};
+    int ink = 0;
     if (room) {
         needed = {0, 0, room->room.right - room->room.left, 0};
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, room->format | DT_CALCRECT);
         if (room->format & DT_SINGLELINE)
-            needed.right = std::max<LONG>(
-                needed.right, needed.left + InkWidth(dc, static_cast<HFONT>(font), text, room->format));
+            ink = InkWidth(dc, static_cast<HFONT>(font), text, room->format);
     }
     if (previous)
         SelectObject(dc, previous);
@@ -155,8 +155,14 @@ std::optional<std::string> CutText(HWND control)
 
     if (!room)
         return std::nullopt;
-    const int width = room->room.right - room->room.left;
+    int width = room->room.right - room->room.left;
     const int height = room->room.bottom - room->room.top;
+    // A greyed button draws its caption into a picture as wide as the caption measures, and shows nothing of
+    // the ink that reaches past that, however wide the button.
+    const bool greyed = lstrcmpiW(className, L"Button") == 0 && !IsWindowEnabled(control);
+    if (greyed && (room->format & DT_SINGLELINE))
+        width = std::min<int>(width, needed.right - needed.left);
+    needed.right = std::max<LONG>(needed.right, needed.left + ink);
     if (needed.right - needed.left <= width && needed.bottom - needed.top <= height)
         return std::nullopt;
     return "control " + std::to_string(GetDlgCtrlID(control)) + " \"" + Narrow(text) + "\" needs " +

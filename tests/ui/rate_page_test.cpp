@@ -83,7 +83,8 @@ TEST_F(RatePageTest, ShowsTheRateAndRecalculatesItWithTheNormValuesTyped)
     EXPECT_EQ(page.TextOf(IDC_RATE_P), "100") << "without an entry the indicator is the unit price";
     EXPECT_EQ(page.TextOf(IDC_RATE_A), "0");
     EXPECT_FALSE(page.Item(IDC_RATE_CONVERT).IsEnabled()) << "a plain rate is no auto-rate";
-    EXPECT_EQ(page.TextOf(IDC_RATE_CONVERT), "Преобразовать строку Авторасценка в строку Расценка");
+    // Two blanks at the end keep the last letter whole where a greyed caption inks wider than it measures.
+    EXPECT_EQ(page.TextOf(IDC_RATE_CONVERT), "Преобразовать строку Авторасценка в строку Расценка  ");
 
     page.Type(IDC_RATE_P, "120");
     page.Type(IDC_RATE_A, "10");
