@@ -268,3 +268,33 @@ std::vector<std::string> CutCells(HWND listView)
     ReleaseDC(listView, dc);
     return cut;
 }
+
+std::vector<std::string> CutDrawnCells(HWND window, const std::vector<DrawnCell>& cells)
+{
+    std::vector<std::string> cut;
+    const HDC dc = GetDC(window);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    const HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+    for (const DrawnCell& cell : cells) {
+        if (cell.text.empty())
+            continue;
+        const int width = cell.room.right - cell.room.left;
+        const int height = cell.room.bottom - cell.room.top;
+        const UINT format = cell.format & ~(DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
+        RECT needed{0, 0, width, 0};
+        DrawTextW(dc, cell.text.c_str(), static_cast<int>(cell.text.size()), &needed, format | DT_CALCRECT);
+        if (format & DT_SINGLELINE)
+            needed.right = std::max<LONG>(needed.right, InkWidth(dc, font, cell.text, format));
+        if ((needed.right <= width && needed.bottom <= height) || cell.tip == cell.text)
+            continue;
+        cut.push_back("row " + std::to_string(cell.row) + " column " + std::to_string(cell.column) + " \"" +
+                      Narrow(cell.text) + "\" needs " + std::to_string(needed.right) + " x " +
+                      std::to_string(needed.bottom) + " pixels and has " + std::to_string(width) + " x " +
+                      std::to_string(height) +
+                      (cell.tip.empty() ? ", without a tip" : ", and its tip differs"));
+    }
+    if (previous)
+        SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return cut;
+}

@@ -23,3 +23,19 @@ int InkWidth(HDC reference, HFONT font, const std::wstring& text, UINT format);
 /// The cells and column captions of a list view in report mode that are wider than their column, in the ANSI
 /// code page, each with its row (-1 for a caption), its column and its text; empty when all show whole.
 std::vector<std::string> CutCells(HWND listView);
+
+/// A cell of a window that draws its cells itself, as the window shows it: where its text goes, DrawText's
+/// format, and the tip that the window shows over the cell.
+struct DrawnCell
+{
+    int row;
+    int column;
+    std::wstring text;
+    RECT room;
+    UINT format;
+    std::wstring tip;
+};
+
+/// The cells whose text, in `window`'s font, does not fit their room, in the form of CutCells. A cut cell
+/// passes where its tip shows its whole text: the window then ends the text with an ellipsis.
+std::vector<std::string> CutDrawnCells(HWND window, const std::vector<DrawnCell>& cells);

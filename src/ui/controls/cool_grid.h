@@ -232,6 +232,11 @@ public:
     /// scrolled out of view or hidden.
     RECT CellRect(int row, int column) const;
 
+    /// The whole text of the cell under `point` (client coordinates) when the cell is too small to show it
+    /// all, and empty over a cell that shows its text whole, a check box, the header or no row. The grid ends
+    /// a text that it cuts with an ellipsis.
+    std::wstring TipAt(POINT point) const;
+
     /// What a left button release on a row does, with or without the window: makes the row current and, on
     /// the check box of a check column (`column` shown index), rewrites its state; then tells the parent.
     void ClickRow(int row, int column, bool onCheckBox);
@@ -281,6 +286,8 @@ private:
     void DrawRows(HDC dc, const RECT& client) const;
     void DrawCheck(HDC dc, const RECT& cell, const std::wstring& state) const;
     RECT CheckBoxRect(const RECT& cell) const;
+    /// DrawText's format of the rows' texts.
+    UINT TextFormat() const;
     int TitleHeight() const { return m_titleHeight; }
     int HeaderHeight() const;
     int RowHeight(int row) const;

@@ -217,6 +217,33 @@ RECT CCoolGrid::CheckBoxRect(const RECT& cell) const
     return {left, top, left + size, top + size};
 }
 
+UINT CCoolGrid::TextFormat() const
+{
+    // A word wider than its cell ends in an ellipsis, as does a line too long for it.
+    return DT_NOPREFIX | ((m_flags & GridFlag::MultiLineText) ? DT_WORDBREAK | DT_WORD_ELLIPSIS
+                                                              : DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+}
+
+std::wstring CCoolGrid::TipAt(POINT point) const
+{
+    if (!m_hWnd)
+        return {};
+    const Hit hit = HitTest(point);
+    const CCoolGridCell* cell = m_header.GetColumn(hit.column);
+    if (hit.inHeader || hit.row < 0 || !cell || cell->GetKind() == GridColumnKind::Check)
+        return {};
+    const std::wstring& text = m_rows[hit.row].cells[cell->Field()];
+    RECT area = CellRect(hit.row, hit.column);
+    InflateRect(&area, -kCellPadding, -kCellPadding);
+    const CClientDC dc(m_hWnd);
+    const CFontSelection font(dc, m_font);
+    RECT needed{0, 0, std::max(1L, area.right - area.left), 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+              (TextFormat() & ~(DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) | DT_CALCRECT);
+    const bool whole = needed.right <= area.right - area.left && needed.bottom <= area.bottom - area.top;
+    return whole ? std::wstring() : text;
+}
+
 int CCoolGrid::VisibleRowCount() const
 {
     const SIZE client = ClientSize();
@@ -413,7 +440,7 @@ void CCoolGrid::DrawRows(HDC dc, const RECT& client) const
     const bool focused = GetFocus() == m_hWnd;
     const HPEN line = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
     const HGDIOBJ oldPen = SelectObject(dc, line);
-    const UINT format = (m_flags & GridFlag::MultiLineText) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
+    const UINT format = TextFormat();
     int y = TitleHeight() + HeaderHeight();
     for (int row = m_firstRow; row < GetRowCount() && y < client.bottom; ++row) {
         const int height = RowHeight(row);
@@ -436,8 +463,7 @@ void CCoolGrid::DrawRows(HDC dc, const RECT& client) const
                 } else {
                     RECT area = rect;
                     InflateRect(&area, -kCellPadding, -kCellPadding);
-                    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
-                              format | DT_NOPREFIX | DT_END_ELLIPSIS);
+                    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
                 }
             }
             MoveToEx(dc, rect.right - 1, rect.top, nullptr);

@@ -148,6 +148,8 @@ bool CTechpartSelectDialog::OnInitDialog()
             m_grid.Header().GetColumn(column)->AddListItem(kColumnKeys[column], "", 0, 0);
         m_grid.Refresh();
     }
+    m_tips.AttachToWindow(*this);
+    m_tips.AddControlTips(IDC_TECHPART_GRID, [this](POINT point) { return m_grid.TipAt(point); });
     return true;
 }
 
@@ -303,6 +305,22 @@ bool CTechpartSelectDialog::PreTranslateMessage(MSG& message)
             else
                 ShowCount();
         }
+    }
+    switch (message.message) {
+    case WM_MOUSEMOVE: {
+        POINT point = message.pt;
+        ScreenToClient(m_hWnd, &point);
+        m_tips.TrackMouse(point);
+        break;
+    }
+    case WM_MOUSELEAVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+        m_tips.Hide();
+        break;
+    default:
+        break;
     }
     if (message.message == WM_RBUTTONUP) {
         RECT search{};

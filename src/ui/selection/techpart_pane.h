@@ -5,6 +5,7 @@
 // the clicks, keys and commands.
 
 #include "ui/controls/combo_box3.h"
+#include "ui/controls/control_tool_tip.h"
 #include "ui/controls/cool_grid.h"
 #include "ui/controls/mfc_dialog.h"
 #include "ui/controls/self_draw_buttons.h"
@@ -33,6 +34,8 @@ public:
     void RestoreColumnState();
 
     CCoolGrid& Grid() { return m_grid; }
+    /// The tips of the pane's controls: the whole text of a cell of the grid too small for it.
+    const CControlToolTip& Tips() const { return m_tips; }
 
 protected:
     bool OnInitDialog() override;
@@ -65,5 +68,6 @@ private:
     /// The definitions of the grid's columns, which the columns menu shows and hides.
     const COOLGRID_COLUMN_DEF* m_pColumnDefs = nullptr;
     CSearchHistory m_history;
+    CControlToolTip m_tips;
     std::function<void(const std::string&)> m_showCount;
 };

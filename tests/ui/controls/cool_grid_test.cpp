@@ -1,3 +1,4 @@
+#include "tests/support/grid_fit.h"
 #include "tests/ui/controls/control_host.h"
 #include "common/text.h"
 #include "ui/controls/cool_grid.h"
@@ -383,6 +384,31 @@ TEST_F(GridWindowTest, EnterOnTheGridPressesNoButtonOfTheWindow)
     EXPECT_EQ(pressed, 0);
     enterOn(host.Item(IDC_EDIT).Handle());
     EXPECT_EQ(pressed, 1) << "Enter elsewhere in the window still presses its default button";
+}
+
+TEST_F(GridWindowTest, TipsTheWholeTextOfACellTooSmallForIt)
+{
+    const std::wstring category = L"Пользовательский Польз.";
+    const std::wstring name = L"Расход песка на 1 м³ при разработке грунта вручную в стеснённых условиях";
+    grid.AddRow(std::vector<std::wstring>{L"0", L"У-2", category, name});
+    grid.AddRow(std::vector<std::wstring>{L"0", L"У-3", L"Общие", L"Песок"});
+    // The category's column as wide as the technical-part pane makes it at first.
+    for (const auto& [column, width] : {std::pair{1, 40}, {2, 70}, {3, 120}})
+        grid.Header().SetColumnWidth(column, width, 15);
+    for (const DWORD flags : {DWORD{0}, GridFlag::MultiLineText}) {
+        grid.SetGridFlags(flags);
+        SCOPED_TRACE(flags ? "lines wrapped" : "one line a row");
+        EXPECT_EQ(grid.TipAt(CellCentre(0, 2)), category) << "a word wider than the column";
+        EXPECT_EQ(grid.TipAt(CellCentre(0, 3)), flags ? L"" : name) << "wrapped, the name shows whole";
+        for (const int column : {0, 1})
+            EXPECT_EQ(grid.TipAt(CellCentre(0, column)), L"") << "column " << column;
+        for (const int column : {1, 2, 3})
+            EXPECT_EQ(grid.TipAt(CellCentre(1, column)), L"") << "column " << column;
+        EXPECT_EQ(grid.TipAt(CellCentre(-1, 2)), L"") << "the header";
+        EXPECT_EQ(grid.TipAt({10, grid.ClientSize().cy - 2}), L"") << "below the rows";
+        EXPECT_THAT(CutGridCells(grid), testing::IsEmpty()) << "each cut cell has its tip";
+    }
+    host.Driver().Screenshot("cool_grid_cut_cells");
 }
 
 TEST_F(GridWindowTest, ShowsItsRowsAsTheyAreStored)

@@ -28,6 +28,46 @@ TEST(ControlToolTipTest, ShowsTheTipOfTheControlUnderThePointer)
     EXPECT_FALSE(IsWindowVisible(tips.TipWindow().Handle()));
 }
 
+TEST(ControlToolTipTest, ShowsTheTipThatAControlGivesForThePointer)
+{
+    ControlHost host;
+    CControlToolTip tips;
+    tips.AttachToWindow(host);
+    tips.AddControlTip(IDC_PICTURE_BUTTON, {"Вверх"}, 0xDCFFFF, 0);
+    // The edit tips its left half only, with the point as it sees it.
+    const RECT edit = host.Item(IDC_EDIT).Bounds();
+    const LONG half = (edit.right - edit.left) / 2;
+    const std::wstring name = L"Коэффициент на расход материалов, м³";
+    std::vector<POINT> asked;
+    tips.AddControlTips(IDC_EDIT, [&](POINT point) {
+        asked.push_back(point);
+        return point.x < half ? name : L"";
+    });
+
+    const LONG middle = (edit.top + edit.bottom) / 2;
+    tips.TrackMouse({edit.left + 6, middle});
+    EXPECT_EQ(tips.ShownControl(), IDC_EDIT);
+    EXPECT_EQ(tips.ShownText(), name);
+    EXPECT_TRUE(IsWindowVisible(tips.TipWindow().Handle()));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].x, 6 - GetSystemMetrics(SM_CXEDGE)) << "in the edit's client area, within its border";
+
+    tips.TrackMouse({edit.right - 2, middle});
+    EXPECT_EQ(tips.ShownControl(), 0) << "nothing to tip there";
+    EXPECT_FALSE(IsWindowVisible(tips.TipWindow().Handle()));
+
+    tips.TrackMouse({edit.left + 3, middle});
+    EXPECT_TRUE(IsWindowVisible(tips.TipWindow().Handle()));
+    tips.Hide();
+    EXPECT_FALSE(IsWindowVisible(tips.TipWindow().Handle()));
+    EXPECT_EQ(tips.ShownText(), L"");
+    tips.TrackMouse({edit.left + 3, middle});
+    EXPECT_TRUE(IsWindowVisible(tips.TipWindow().Handle())) << "the next move shows it again";
+
+    tips.TrackMouse(CentreOf(host.Item(IDC_PICTURE_BUTTON)));
+    EXPECT_EQ(tips.ShownText(), L"Вверх") << "the fixed tips stay as they were";
+}
+
 TEST(TipListCtrlTest, TipsTheWholeTextOfACellThatCutsItOff)
 {
     ControlHost host;

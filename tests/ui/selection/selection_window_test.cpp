@@ -1,4 +1,5 @@
 #include "tests/support/dialog_driver.h"
+#include "tests/support/grid_fit.h"
 #include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/text_fit.h"
@@ -14,6 +15,7 @@
 #include "ui/selection/selection_ids.h"
 #include "ui/selection/selection_settings.h"
 #include "ui/selection/selection_window.h"
+#include "ui/selection/techpart_pane.h"
 
 #include "ui/coefficients/coefficient_files.h"
 
@@ -178,6 +180,7 @@ TEST_F(SelectionWindowTest, CoefficientsChosenWithTheJobKindsOfARate)
         grid.ClickRow(0, 0, true);
         EXPECT_EQ(count.Text(), "Выбрано коэффициентов: 1");
         EXPECT_THAT(CutTexts(window.Handle()), IsEmpty());
+        EXPECT_THAT(CutGridCells(grid), IsEmpty());
         EXPECT_THAT(CutCells(categories.Item(IDC_CATEGORIES_LIST).Handle()), IsEmpty());
         for (const int pane : {IDC_SELECTION_INDEXING_PANE, IDC_SELECTION_INDIRECT_PANE})
             EXPECT_THAT(CutCells(Pane(window, pane).Item(IDC_JOBKIND_LIST).Handle()), IsEmpty());
@@ -203,6 +206,29 @@ TEST_F(SelectionWindowTest, CancelStillWritesTheUserBaseWithoutTheDeletedRecord)
         MessageBoxUser answers({IDYES});
         Pane(window, IDC_SELECTION_TECHPART_PANE).Send(WM_COMMAND, IDM_TECHPART_DELETE, LPARAM{0});
         EXPECT_EQ(grid.GetRowCount(), 1);
+        // The category's column, at its first width, cuts the category; the pointer on it shows it whole.
+        std::wstring category;
+        grid.GetCellText(0, 2, category);
+        EXPECT_EQ(category, L"Пользовательский Польз.");
+        EXPECT_THAT(CutGridCells(grid), IsEmpty());
+        const DialogDriver techpart = Pane(window, IDC_SELECTION_TECHPART_PANE);
+        const auto& pane = dynamic_cast<CTechpartSelectDialog&>(*CWindow::FromHandle(techpart.Handle()));
+        const auto moveTo = [&](int column) {
+            const RECT cell = grid.CellRect(0, column);
+            POINT screen{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+            ClientToScreen(grid.Handle(), &screen);
+            MSG move{grid.Handle(), WM_MOUSEMOVE, 0, 0, 0, screen};
+            ScreenToClient(grid.Handle(), &move.pt);
+            move.lParam = MAKELPARAM(move.pt.x, move.pt.y);
+            move.pt = screen;
+            RouteMessage(move);
+        };
+        moveTo(2);
+        EXPECT_EQ(pane.Tips().ShownText(), category);
+        EXPECT_TRUE(IsWindowVisible(pane.Tips().TipWindow().Handle()));
+        moveTo(1);
+        EXPECT_EQ(pane.Tips().ShownText(), L"") << "the code shows whole";
+        EXPECT_FALSE(IsWindowVisible(pane.Tips().TipWindow().Handle()));
         window.Screenshot("selection_user_base");
         window.Click(IDCANCEL);
     });
