@@ -275,6 +275,12 @@ enum class ResourceWalk
     PassesOver,
 };
 
+class CMskLineCalc;
+struct CKeyedTotals;
+/// A step of the regional masters' calculation: the line, the calculation context bound to the rate above it
+/// (or unbound) and the keyed totals of the pass; 1 when it ran.
+using KeyedCalcStep = int32_t (CExpenseMaster::*)(IFormLine*, CMskLineCalc*, CKeyedTotals*);
+
 /// Writes a line's dump of the test regime into the master's test log, with the dump option word; true when
 /// it wrote.
 using LineDumpStep = bool (CExpenseMaster::*)(IFormLine*, int32_t);
@@ -324,6 +330,18 @@ struct RateRowSteps
     ExchangeRead exchange = ExchangeRead::Refused;
     /// The dump of the line in the test regime, in place of the expense master's; null: that one.
     LineDumpStep dump = nullptr;
+    /// The regional masters' calculation of the line in their pass over the lines, with the calculation
+    /// context of the rate above and the pass's keyed totals; null: none.
+    KeyedCalcStep keyedCalc = nullptr;
+    /// Whether `keyedCalc` runs only while the context is bound to a rate.
+    bool keyedCalcNeedsRate = false;
+    /// What runs after `keyedCalc` (a set-up hook of the kind); null: nothing.
+    SetupLineStep afterKeyedCalc = nullptr;
+    /// ITuneExpenseMsk: starts the line again from quantity 0 and runs its set-up; null: the line is left
+    /// alone.
+    SetupLineStep tune = nullptr;
+    /// Whether the tuning of all lines takes the kind too, besides the tuning of one line.
+    bool tunedWithAll = false;
 };
 
 /// The variants a row tells apart; a kind whose variants all take the same steps lists one.

@@ -14,7 +14,9 @@
 #include <string>
 
 class CLineKindTable;
-struct SpecialLineSpec;
+struct SpecialLineKind;
+class CMskLineCalc;
+struct CKeyedTotals;
 
 class CExpenseMasterMsk : public CExpenseMasterMTSNNew
 {
@@ -82,8 +84,62 @@ public:
     virtual bool AddOtherMachinesRow(IFormLine* line);
     virtual bool AddEquipmentMassRow(IFormLine* line);
     virtual bool AddOthersRow(IFormLine* line);
-    /// What the eight share: the line's blocks as `spec` says, and its rate's definer.
-    bool FillSpecialLine(IFormLine* line, const SpecialLineSpec& spec);
+    /// What the eight share: the line's blocks as `special` says, and its rate's definer.
+    bool FillSpecialLine(IFormLine* line, const SpecialLineKind& special);
+    /// A soil-volume, debris-mass, other-machines or equipment-mass line under the rate of the context: the
+    /// consumption, unit and name of the rate's material of its number, the rate's quantity and their
+    /// total. 1, or 0 without a bound context or the line's material record. The keyed totals are not
+    /// touched.
+    virtual int32_t CalcMassOrVolumeLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+
+    // The streams of the special lines (msk_special_line_storage.cpp). A reader makes the line at the
+    // position, which fills it from the rate above, lays each stored block that was read whole over it and
+    // keeps the rate that the creation gave; -1 when no line with the kind's blocks was made. A writer
+    // answers false, writing nothing, for a line without its blocks.
+    virtual int32_t LoadOthersLine(IStorage* storage, int32_t position, int32_t* number, ICopyContext* copy);
+    virtual int32_t LoadOtherMaterialsLine(IStorage* storage, int32_t position, int32_t* number,
+                                           ICopyContext* copy);
+    virtual int32_t LoadOtherMachinesLine(IStorage* storage, int32_t position, int32_t* number,
+                                          ICopyContext* copy);
+    virtual int32_t LoadSoilVolumeLine(IStorage* storage, int32_t position, int32_t* number,
+                                       ICopyContext* copy);
+    virtual int32_t LoadDebrisMassLine(IStorage* storage, int32_t position, int32_t* number,
+                                       ICopyContext* copy);
+    virtual int32_t LoadEquipmentMassLine(IStorage* storage, int32_t position, int32_t* number,
+                                          ICopyContext* copy);
+    virtual int32_t LoadSalaryUniversalLine(IStorage* storage, int32_t position, int32_t* number,
+                                            ICopyContext* copy);
+    virtual int32_t LoadMachinesUniversalLine(IStorage* storage, int32_t position, int32_t* number,
+                                              ICopyContext* copy);
+    virtual bool SaveOthersLine(IStorage* storage, IFormLine* line, void* context);
+    virtual bool SaveOtherMaterialsLine(IStorage* storage, IFormLine* line, void* context);
+    virtual bool SaveOtherMachinesLine(IStorage* storage, IFormLine* line, void* context);
+    virtual bool SaveSoilVolumeLine(IStorage* storage, IFormLine* line, void* context);
+    virtual bool SaveDebrisMassLine(IStorage* storage, IFormLine* line, void* context);
+    virtual bool SaveEquipmentMassLine(IStorage* storage, IFormLine* line, void* context);
+    virtual bool SaveSalaryUniversalLine(IStorage* storage, IFormLine* line, void* context);
+    virtual bool SaveMachinesUniversalLine(IStorage* storage, IFormLine* line, void* context);
+    /// "CostProfit": any stored variant is taken as it is, and only the coefficient of the stored block.
+    int32_t LoadCostProfitLine(IStorage* storage, int32_t position, int32_t* number,
+                               ICopyContext* copy) override;
+    /// "MO_Specific": the price and consumption of a returnable material, when the stream has them.
+    void LoadResourceBackExtra(IStorage* storage, IFormLine* line) override;
+    bool SaveSpecialLine(IStorage* storage, IFormLine* line, const SpecialLineKind& special);
+    int32_t LoadSpecialLine(IStorage* storage, int32_t position, const SpecialLineKind& special,
+                            bool (CExpenseMasterMTSNNew::*afterLoad)(IFormLine*));
+
+    // The tuning of the lines (ITuneExpenseMsk, msk_tuning.cpp).
+    /// Every rate, material, machine and transport line; S_OK.
+    virtual HRESULT TuneAllLines();
+    /// The line of the id; E_FAIL when no line has it.
+    virtual HRESULT TuneLine(int32_t lineId);
+    /// The steps of the kinds (rateRow.tune): the quantity of the line's record 0, then its set-up; false
+    /// when the line lacks the record.
+    bool TuneExpenseLine(IFormLine* line);
+    bool TuneMaterialLine(IFormLine* line);
+    bool TuneMachineLine(IFormLine* line);
+    bool TuneTransportLine(IFormLine* line);
+    bool TuneLoadingLine(IFormLine* line);
 
     // ---- reg30b: storage, exchange, pasting, base-change lookups, rate insertion, coefficients page. ----
 };

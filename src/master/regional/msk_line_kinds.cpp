@@ -17,8 +17,10 @@ constexpr int32_t First = 24; ///< Of kind 25; the others follow in the order of
 
 struct SpecialRow
 {
-    const SpecialLineSpec& spec;
+    const SpecialLineKind& line;
     bool (R::*fill)(IFormLine*);
+    bool (R::*save)(IStorage*, IFormLine*, void*);
+    int32_t (R::*load)(IStorage*, int32_t, int32_t*, ICopyContext*);
 };
 
 CLineKindTable MakeRegionalLineKinds()
@@ -36,23 +38,42 @@ CLineKindTable MakeRegionalLineKinds()
 
     // The special lines of a rate: rows of the rate above them, which name it in their material record.
     const SpecialRow special[] = {
-        {SpecialLines::kSalaryUniversal, &R::AddSalaryWithOverheadRow},
-        {SpecialLines::kMachinesUniversal, &R::AddMachinesWithOverheadRow},
-        {SpecialLines::kSoilVolume, &R::AddSoilVolumeRow},
-        {SpecialLines::kDebrisMass, &R::AddDebrisMassRow},
-        {SpecialLines::kOtherMaterials, &R::AddOtherMaterialsRow},
-        {SpecialLines::kOtherMachines, &R::AddOtherMachinesRow},
-        {SpecialLines::kEquipmentMass, &R::AddEquipmentMassRow},
-        {SpecialLines::kOthers, &R::AddOthersRow},
+        {SpecialLines::kSalaryUniversal, &R::AddSalaryWithOverheadRow, &R::SaveSalaryUniversalLine,
+         &R::LoadSalaryUniversalLine},
+        {SpecialLines::kMachinesUniversal, &R::AddMachinesWithOverheadRow, &R::SaveMachinesUniversalLine,
+         &R::LoadMachinesUniversalLine},
+        {SpecialLines::kSoilVolume, &R::AddSoilVolumeRow, &R::SaveSoilVolumeLine, &R::LoadSoilVolumeLine},
+        {SpecialLines::kDebrisMass, &R::AddDebrisMassRow, &R::SaveDebrisMassLine, &R::LoadDebrisMassLine},
+        {SpecialLines::kOtherMaterials, &R::AddOtherMaterialsRow, &R::SaveOtherMaterialsLine,
+         &R::LoadOtherMaterialsLine},
+        {SpecialLines::kOtherMachines, &R::AddOtherMachinesRow, &R::SaveOtherMachinesLine,
+         &R::LoadOtherMachinesLine},
+        {SpecialLines::kEquipmentMass, &R::AddEquipmentMassRow, &R::SaveEquipmentMassLine,
+         &R::LoadEquipmentMassLine},
+        {SpecialLines::kOthers, &R::AddOthersRow, &R::SaveOthersLine, &R::LoadOthersLine},
     };
     for (const SpecialRow& row : special)
-        kinds.Set({.kind = row.spec.kind,
+        kinds.Set({.kind = row.line.kind,
                    .inRateBlock = true,
-                   .typeCode = SpecialCode::First + row.spec.kind - LT_SALARY_UNIVERSAL,
+                   .typeCode = SpecialCode::First + row.line.kind - LT_SALARY_UNIVERSAL,
+                   .writer = static_cast<LineWriter>(row.save),
+                   .reader = static_cast<LineReader>(row.load),
                    .rateRow = {.rowOfRate = true,
                                .link = RateLink::MaterialRecord,
                                .resourceWalk = ResourceWalk::PassesOver},
                    .variants = {{{.init = static_cast<InitLineStep>(row.fill)}}}});
+
+    // The tuning of the priced lines: all of them but the loading lines also when all lines are tuned.
+    const auto tune = [&](int32_t kind, bool (R::*step)(IFormLine*), bool withAll) {
+        RateRowSteps& row = kinds.Edit(kind).rateRow;
+        row.tune = static_cast<SetupLineStep>(step);
+        row.tunedWithAll = withAll;
+    };
+    tune(LT_EXPENSE, &R::TuneExpenseLine, true);
+    tune(LT_MATERIAL, &R::TuneMaterialLine, true);
+    tune(LT_MACHINE_RESOURCE, &R::TuneMachineLine, true);
+    tune(LT_TRANSPORT, &R::TuneTransportLine, true);
+    tune(LT_LOAD_UNLOAD, &R::TuneLoadingLine, false);
     return kinds;
 }
 

@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "master/expense/line_kinds.h"
 #include "master/regional/expense_master_msk.h"
+#include "master/regional/msk_line_calc.h"
 #include "master/regional/msk_special_lines.h"
 
 #include <cstring>
@@ -73,7 +74,7 @@ bool FindSource(const SINGLE_EXPENSE& rate, const SpecialLineSource& source, EXP
 
 } // namespace
 
-bool CExpenseMasterMsk::FillSpecialLine(IFormLine* line, const SpecialLineSpec& spec)
+bool CExpenseMasterMsk::FillSpecialLine(IFormLine* line, const SpecialLineKind& special)
 {
     if (!line)
         return false;
@@ -86,21 +87,21 @@ bool CExpenseMasterMsk::FillSpecialLine(IFormLine* line, const SpecialLineSpec& 
 
     EXP_MATERIAL material;
     std::memset(&material, 0, sizeof material);
-    FindSource(*rate, spec.source, material);
+    FindSource(*rate, special.source, material);
     material.iOldDBID = -line->GetLineID();
     material.liExpenceLineID = rateLine->GetLineID();
-    CopyText(material.wcName, WideView(spec.caption));
-    if (!spec.keepsPosition)
+    CopyText(material.wcName, WideView(special.caption));
+    if (!special.keepsPosition)
         material.iPos = 0;
 
-    if (spec.component == SpecialLineSpec::Component::None) {
+    if (special.component == SpecialLineKind::Component::None) {
         SetLineBlocks(line, {BlockOf(material)});
     } else {
-        const double* price = spec.component == SpecialLineSpec::Component::Salary     ? &rate->dblSalary
-                              : spec.component == SpecialLineSpec::Component::Machines ? &rate->dblMachines
-                                                                                       : nullptr;
+        const double* price = special.component == SpecialLineKind::Component::Salary     ? &rate->dblSalary
+                              : special.component == SpecialLineKind::Component::Machines ? &rate->dblMachines
+                                                                                          : nullptr;
         const COMPONENT_DATA component =
-            price ? MakeComponentData(*price, *price, spec.caption) : MakeComponentData(0.0);
+            price ? MakeComponentData(*price, *price, special.caption) : MakeComponentData(0.0);
         SetLineBlocks(line, {BlockOf(material), BlockOf(component)});
     }
     line->SetDefiner(definer);
@@ -145,4 +146,28 @@ bool CExpenseMasterMsk::AddEquipmentMassRow(IFormLine* line)
 bool CExpenseMasterMsk::AddOthersRow(IFormLine* line)
 {
     return FillSpecialLine(line, SpecialLines::kOthers);
+}
+
+int32_t CExpenseMasterMsk::CalcMassOrVolumeLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals*)
+{
+    if (!line || !rate || !rate->IsBound())
+        return 0;
+    EXP_MATERIAL* material = GetLineExpMaterial(line);
+    if (!material)
+        return 0;
+    const SINGLE_EXPENSE* record = rate->Rate();
+    for (const _EXTENDED_DATA& entry :
+         std::span(record->pMaterials, record->pMaterials ? record->iMaterialCount : 0)) {
+        if (entry.iType != RecordType::Material || entry.Material.iPos != material->iPos)
+            continue;
+        material->dblPrice = entry.Material.dblRate;
+        std::memcpy(material->wcUnit, entry.Material.wcUnit, sizeof material->wcUnit);
+        std::memcpy(material->wcName, entry.Material.wcName, sizeof material->wcName);
+        TerminateText(material->wcUnit);
+        TerminateText(material->wcName);
+        break;
+    }
+    material->dblQuantity = rate->GetQuantity();
+    material->dblTotal = RoundMoney(material->dblQuantity * material->dblPrice);
+    return 1;
 }

@@ -24,7 +24,7 @@ struct SpecialLineSource
     const wchar_t* code = nullptr;
 };
 
-struct SpecialLineSpec
+struct SpecialLineKind
 {
     /// What the second block, the line's component, starts from; None: the line has no second block.
     enum class Component
@@ -54,28 +54,28 @@ constexpr std::uint8_t kEquipmentMassUsage = 11;
 
 using Source = SpecialLineSource;
 using List = SpecialLineSource::List;
-using Component = SpecialLineSpec::Component;
+using Component = SpecialLineKind::Component;
 
-inline constexpr SpecialLineSpec kSalaryUniversal{LT_SALARY_UNIVERSAL, L"ЗП с НР и СП", {},
+inline constexpr SpecialLineKind kSalaryUniversal{LT_SALARY_UNIVERSAL, L"ЗП с НР и СП", {},
                                                   Component::Salary,   false,           L"SalaryUniversal"};
-inline constexpr SpecialLineSpec kMachinesUniversal{
+inline constexpr SpecialLineKind kMachinesUniversal{
     LT_MACHINES_UNIVERSAL, L"ЭМ с НР и СП", {}, Component::Machines, false, L"MachinesUniversal"};
-inline constexpr SpecialLineSpec kSoilVolume{
+inline constexpr SpecialLineKind kSoilVolume{
     LT_SOIL_VOLUME,  L"Объем грунта", {List::Materials, UM_GROUND_SOIL},
     Component::None, false,           L"SoilVolume"};
-inline constexpr SpecialLineSpec kDebrisMass{
+inline constexpr SpecialLineKind kDebrisMass{
     LT_DEBRIS_MASS,  L"Масса мусора", {List::Materials, UM_DEBRIS_MASS},
     Component::None, false,           L"DebrisMass"};
-inline constexpr SpecialLineSpec kOtherMaterials{
+inline constexpr SpecialLineKind kOtherMaterials{
     LT_OTHER_MATERIALS, L"Прочие материалы", {List::Materials, 0, L"0000000000"}, Component::None, true,
     L"OtherMaterials"};
-inline constexpr SpecialLineSpec kOtherMachines{
+inline constexpr SpecialLineKind kOtherMachines{
     LT_OTHER_MACHINES, L"Прочие машины", {List::Machines, 0, L"000000"}, Component::None, false,
     L"OtherMachines"};
-inline constexpr SpecialLineSpec kEquipmentMass{
+inline constexpr SpecialLineKind kEquipmentMass{
     LT_EQUIPMENT_MASS, L"Масса оборудования", {List::Materials, kEquipmentMassUsage}, Component::None, false,
     L"EquipmentMass"};
-inline constexpr SpecialLineSpec kOthers{LT_OTHERS,          L"Прочие", {List::Materials, 0, L"0.0-0-0"},
+inline constexpr SpecialLineKind kOthers{LT_OTHERS,          L"Прочие", {List::Materials, 0, L"0.0-0-0"},
                                          Component::Neutral, true,      L"Others"};
 
 } // namespace SpecialLines

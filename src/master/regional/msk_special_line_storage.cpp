@@ -1,0 +1,215 @@
+// The streams of the special lines of a regional rate, of its overhead-and-profit line and the extra stream
+// of a returnable material. A reader makes the line at the load position, which fills it from the rate
+// above it, and lays the stored blocks over the blocks that the creation gave, each block only when it was
+// read whole; the line keeps the link to its rate that the creation gave.
+
+#include "common/storage.h"
+#include "common/stream_reader.h"
+#include "common/stream_writer.h"
+#include "master/persist/line_streams.h"
+#include "master/regional/expense_master_msk.h"
+#include "master/regional/msk_special_lines.h"
+#include "platform/com_error.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr wchar_t kCostProfitStream[] = L"CostProfit";
+constexpr wchar_t kReturnableExtraStream[] = L"MO_Specific";
+
+/// The variant of an overhead-and-profit line whose stream does not say it.
+constexpr int32_t kDefaultCostProfitVariant = 0;
+
+/// Reads what it can of a stream: a missing stream or a short read ends the reading, and what was read
+/// stays.
+template <class Body>
+void ReadWhatIsThere(IStorage* storage, const wchar_t* name, Body&& body)
+{
+    try {
+        const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
+        if (!stream)
+            return;
+        CStreamReader in(stream);
+        body(in);
+    } catch (...) {
+        // The rest keeps what the creation gave.
+    }
+}
+
+/// Reads the next `size` bytes into a buffer that starts as `block` is, and copies them over it only when
+/// all of them were there.
+template <class Block>
+void ReadBlockOver(CStreamReader& in, Block& block, const Block& fresh)
+{
+    Block read = fresh;
+    in.ReadBytes(&read, sizeof read);
+    block = read;
+}
+
+} // namespace
+
+bool CExpenseMasterMsk::SaveSpecialLine(IStorage* storage, IFormLine* line, const SpecialLineKind& special)
+{
+    const LINE_BLOCKS* blocks = storage ? LineBlocksOf(line) : nullptr;
+    if (!blocks || !blocks->pBlocks[0] || blocks->cbBlocks[0] <= 0)
+        return false;
+    const bool withComponent = special.component != SpecialLineKind::Component::None;
+    if (withComponent && (!blocks->pBlocks[1] || blocks->cbBlocks[1] <= 0))
+        return false;
+    CStreamWriter out(CreateSubStream(storage, special.stream));
+    out.WriteBytes(blocks->pBlocks[0], static_cast<std::size_t>(blocks->cbBlocks[0]));
+    if (withComponent)
+        out.WriteBytes(blocks->pBlocks[1], static_cast<std::size_t>(blocks->cbBlocks[1]));
+    out.Write(line->GetCalcFlags());
+    return true;
+}
+
+int32_t CExpenseMasterMsk::LoadSpecialLine(IStorage* storage, int32_t position,
+                                           const SpecialLineKind& special,
+                                           bool (CExpenseMasterMTSNNew::*afterLoad)(IFormLine*))
+{
+    const ComPtr<IFormLine> line = MakeStoredLine(position, special.kind, 0);
+    EXP_MATERIAL* material = GetExpMaterial(line.Get());
+    const bool withComponent = special.component != SpecialLineKind::Component::None;
+    if (!material || (withComponent && !GetComponentDataSecond(line.Get())))
+        return -1;
+    const int32_t rateId = material->liExpenceLineID;
+    ReadWhatIsThere(storage, special.stream, [&](CStreamReader& in) {
+        EXP_MATERIAL zero;
+        std::memset(&zero, 0, sizeof zero);
+        ReadBlockOver(in, *GetExpMaterial(line.Get()), zero);
+        if (withComponent)
+            ReadBlockOver(in, *GetComponentDataSecond(line.Get()), MakeComponentData(0.0));
+        uint32_t flags = 0;
+        in.Read(flags);
+        line->SetCalcFlags(~0u, flags);
+    });
+    GetExpMaterial(line.Get())->liExpenceLineID = rateId;
+    (this->*afterLoad)(line.Get());
+    return line->GetLineID();
+}
+
+bool CExpenseMasterMsk::SaveSalaryUniversalLine(IStorage* storage, IFormLine* line, void*)
+{
+    return SaveSpecialLine(storage, line, SpecialLines::kSalaryUniversal);
+}
+
+bool CExpenseMasterMsk::SaveMachinesUniversalLine(IStorage* storage, IFormLine* line, void*)
+{
+    return SaveSpecialLine(storage, line, SpecialLines::kMachinesUniversal);
+}
+
+bool CExpenseMasterMsk::SaveSoilVolumeLine(IStorage* storage, IFormLine* line, void*)
+{
+    return SaveSpecialLine(storage, line, SpecialLines::kSoilVolume);
+}
+
+bool CExpenseMasterMsk::SaveDebrisMassLine(IStorage* storage, IFormLine* line, void*)
+{
+    return SaveSpecialLine(storage, line, SpecialLines::kDebrisMass);
+}
+
+bool CExpenseMasterMsk::SaveOtherMaterialsLine(IStorage* storage, IFormLine* line, void*)
+{
+    return SaveSpecialLine(storage, line, SpecialLines::kOtherMaterials);
+}
+
+bool CExpenseMasterMsk::SaveOtherMachinesLine(IStorage* storage, IFormLine* line, void*)
+{
+    return SaveSpecialLine(storage, line, SpecialLines::kOtherMachines);
+}
+
+bool CExpenseMasterMsk::SaveEquipmentMassLine(IStorage* storage, IFormLine* line, void*)
+{
+    return SaveSpecialLine(storage, line, SpecialLines::kEquipmentMass);
+}
+
+bool CExpenseMasterMsk::SaveOthersLine(IStorage* storage, IFormLine* line, void*)
+{
+    return SaveSpecialLine(storage, line, SpecialLines::kOthers);
+}
+
+int32_t CExpenseMasterMsk::LoadSalaryUniversalLine(IStorage* storage, int32_t position, int32_t*,
+                                                   ICopyContext*)
+{
+    return LoadSpecialLine(storage, position, SpecialLines::kSalaryUniversal,
+                           &CExpenseMasterMTSNNew::AfterLoadSalaryUniversalLine);
+}
+
+int32_t CExpenseMasterMsk::LoadMachinesUniversalLine(IStorage* storage, int32_t position, int32_t*,
+                                                     ICopyContext*)
+{
+    return LoadSpecialLine(storage, position, SpecialLines::kMachinesUniversal,
+                           &CExpenseMasterMTSNNew::AfterLoadMachinesUniversalLine);
+}
+
+int32_t CExpenseMasterMsk::LoadSoilVolumeLine(IStorage* storage, int32_t position, int32_t*, ICopyContext*)
+{
+    return LoadSpecialLine(storage, position, SpecialLines::kSoilVolume,
+                           &CExpenseMasterMTSNNew::AfterLoadSoilVolumeLine);
+}
+
+int32_t CExpenseMasterMsk::LoadDebrisMassLine(IStorage* storage, int32_t position, int32_t*, ICopyContext*)
+{
+    return LoadSpecialLine(storage, position, SpecialLines::kDebrisMass,
+                           &CExpenseMasterMTSNNew::AfterLoadDebrisMassLine);
+}
+
+int32_t CExpenseMasterMsk::LoadOtherMaterialsLine(IStorage* storage, int32_t position, int32_t*,
+                                                  ICopyContext*)
+{
+    return LoadSpecialLine(storage, position, SpecialLines::kOtherMaterials,
+                           &CExpenseMasterMTSNNew::AfterLoadOtherMaterialsLine);
+}
+
+int32_t CExpenseMasterMsk::LoadOtherMachinesLine(IStorage* storage, int32_t position, int32_t*, ICopyContext*)
+{
+    return LoadSpecialLine(storage, position, SpecialLines::kOtherMachines,
+                           &CExpenseMasterMTSNNew::AfterLoadOtherMachinesLine);
+}
+
+int32_t CExpenseMasterMsk::LoadEquipmentMassLine(IStorage* storage, int32_t position, int32_t*, ICopyContext*)
+{
+    return LoadSpecialLine(storage, position, SpecialLines::kEquipmentMass,
+                           &CExpenseMasterMTSNNew::AfterLoadEquipmentMassLine);
+}
+
+int32_t CExpenseMasterMsk::LoadOthersLine(IStorage* storage, int32_t position, int32_t*, ICopyContext*)
+{
+    return LoadSpecialLine(storage, position, SpecialLines::kOthers,
+                           &CExpenseMasterMTSNNew::AfterLoadOthersLine);
+}
+
+int32_t CExpenseMasterMsk::LoadCostProfitLine(IStorage* storage, int32_t position, int32_t*, ICopyContext*)
+{
+    int32_t variant = kDefaultCostProfitVariant;
+    TryReadStreamValue(storage, kCostProfitStream, variant);
+    const ComPtr<IFormLine> line = MakeStoredLine(position, LT_COST_PROFIT, variant);
+    if (!GetSpecialLineData(line.Get()))
+        return -1;
+    ReadWhatIsThere(storage, kCostProfitStream, [&](CStreamReader& in) {
+        in.Skip(sizeof(int32_t));
+        COST_PROFIT_DATA read;
+        InitCostProfitData(&read);
+        in.ReadBytes(&read, sizeof read);
+        // The line keeps its rate, total and name from its creation.
+        GetSpecialLineData(line.Get())->dblCoefficient = read.dblCoefficient;
+        uint32_t flags = 0;
+        in.Read(flags);
+        line->SetCalcFlags(~0u, flags);
+    });
+    AfterCostProfitLineChange(line.Get());
+    return line->GetLineID();
+}
+
+void CExpenseMasterMsk::LoadResourceBackExtra(IStorage* storage, IFormLine* line)
+{
+    EXP_MATERIAL* material = GetExpMaterial(line);
+    if (!material)
+        return;
+    ReadWhatIsThere(storage, kReturnableExtraStream, [&](CStreamReader& in) {
+        in.Read(material->dblPrice);
+        in.Read(material->dblRate);
+    });
+}
