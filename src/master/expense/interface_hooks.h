@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct EXPENSE_FACTOR;
+struct ICoefficient;
 struct IFormLine;
 struct IExpenseMaster;
 struct IEnumExpMaterials;
@@ -65,6 +67,22 @@ public:
     /// the master's own line model (line_model.cpp).
     virtual HRESULT EnumMaterials(IExpenseMaster* model, IEnumExpMaterials** materials);
     virtual HRESULT CreateExpDataLine(IExpenseMaster* model, IFormLine* line, IExpDataLine** object);
+
+    // IQVCoeffToolbarData: what the coefficient toolbar offers of a line (master/jobkinds/coeff_toolbar.cpp).
+    /// OpenFactorsDialog: S_OK where the toolbar opens the coefficients page, else what it answers instead.
+    virtual HRESULT ToolbarFactorsDialog() { return S_OK; }
+    /// IsUserFactorType: whether the user edits coefficients like the record on the toolbar: kinds 0, 7,
+    /// 15 and 16.
+    virtual bool IsToolbarUserFactor(const EXPENSE_FACTOR& factor);
+    /// RemoveLineFactor: the list that the toolbar removes a coefficient of the line from: the line's own.
+    /// E_NOINTERFACE for a line without one.
+    virtual HRESULT ToolbarFactorList(IFormLine* line, ICoefficient** list);
+    /// GetLineTag and SetLineTag: whether the toolbar reads and sets the definer of the line: rates, lines
+    /// of coefficients and the lines priced by their own record.
+    virtual bool HasToolbarDefiner(IFormLine* line);
+    /// IsFactorListLine: whether the toolbar edits the coefficients of the line: rates and lines of
+    /// coefficients.
+    virtual bool IsToolbarFactorListLine(IFormLine* line);
 
 protected:
     CInterfaceHooks() = default;

@@ -34,6 +34,19 @@ bool IsUserOrWinterKind(int type)
     return IsFactorTypeApplicable(type, 1, 0) != 0;
 }
 
+/// Rates and lines of coefficients.
+bool HasFactorListRow(CExpenseMaster& master, IFormLine* line)
+{
+    return LineKindRowOf(master, line).inFactorGroup;
+}
+
+/// Those and the lines priced by their own record: material, machine, transport and loading lines.
+bool IsPricedRow(CExpenseMaster& master, IFormLine* line)
+{
+    const LineKindRow& row = LineKindRowOf(master, line);
+    return row.inFactorGroup || IsPricedByItsOwnRecord(row);
+}
+
 std::vector<EXPENSE_FACTOR> FactorsOf(UINT count, const EXPENSE_FACTOR* factors)
 {
     return factors && count ? std::vector<EXPENSE_FACTOR>(factors, factors + count)
@@ -113,13 +126,12 @@ ComPtr<IFormLine> CCoeffToolbar::Line(int lineId) const
 
 bool CCoeffToolbar::HasFactorList(IFormLine* line) const
 {
-    return LineKindRowOf(m_master, line).inFactorGroup;
+    return HasFactorListRow(m_master, line);
 }
 
 bool CCoeffToolbar::IsPriced(IFormLine* line) const
 {
-    const LineKindRow& row = LineKindRowOf(m_master, line);
-    return row.inFactorGroup || IsPricedByItsOwnRecord(row);
+    return IsPricedRow(m_master, line);
 }
 
 bool CCoeffToolbar::IsLocked() const
@@ -194,7 +206,7 @@ HRESULT CCoeffToolbar::GetLineTag(int lineId, int* tag)
     if (!tag)
         return E_INVALIDARG;
     const ComPtr<IFormLine> line = Line(lineId);
-    if (!line || !IsPriced(line.Get()))
+    if (!line || !m_master.HasToolbarDefiner(line.Get()))
         return S_FALSE;
     // The tag is the line's definer, which new resource lines take from their rate.
     int32_t value = 0;
@@ -205,7 +217,7 @@ HRESULT CCoeffToolbar::GetLineTag(int lineId, int* tag)
 
 HRESULT CCoeffToolbar::SetLineTag(int lineId, int tag)
 {
-    if (const ComPtr<IFormLine> line = Line(lineId); line && IsPriced(line.Get()))
+    if (const ComPtr<IFormLine> line = Line(lineId); line && m_master.HasToolbarDefiner(line.Get()))
         line->SetDefiner(tag);
     return S_OK;
 }
@@ -215,7 +227,7 @@ HRESULT CCoeffToolbar::IsFactorListLine(int lineId)
     if (IsLocked())
         return S_FALSE;
     const ComPtr<IFormLine> line = Line(lineId);
-    return line && HasFactorList(line.Get()) ? S_OK : S_FALSE;
+    return line && m_master.IsToolbarFactorListLine(line.Get()) ? S_OK : S_FALSE;
 }
 
 HRESULT CCoeffToolbar::EditLineFactors(IHostPropertySheet* sheet, UINT count, const int* lineIds, int value)
@@ -242,6 +254,8 @@ HRESULT CCoeffToolbar::OpenFactorsDialog(
     int value19, LPCWSTR text3, const CountedArray<_FACTORKZCALC>* currentFactorsKZ,
     const CountedArray<_FACTORKZCALC>* baseFactorsKZ, int quickApply, void* owner)
 {
+    if (const HRESULT offered = m_master.ToolbarFactorsDialog(); offered != S_OK)
+        return offered;
     if (!text2 || !text3)
         return E_INVALIDARG;
     return ComBoundary([&] {
@@ -373,8 +387,9 @@ int CCoeffToolbar::InsertLineFactor(int lineId, int position, const EXPENSE_FACT
 int CCoeffToolbar::RemoveLineFactor(int lineId, int index)
 {
     const ComPtr<IFormLine> line = Line(lineId);
-    const ComPtr<ICoefficient> list = line ? QueryAs<ICoefficient>(line.Get()) : nullptr;
-    if (!list || index < 0 || index >= list->GetCount())
+    ComPtr<ICoefficient> list;
+    if (!line || FAILED(m_master.ToolbarFactorList(line.Get(), list.Put())) || !list || index < 0 ||
+        index >= list->GetCount())
         return -1;
     EXPENSE_FACTOR present = MakeFactorReadDefaults();
     if (FAILED(list->GetFactor(index, &present)) || !IsUserKind(present.iType))
@@ -443,5 +458,28 @@ HRESULT CCoeffToolbar::GetLineMasterID(int lineId, int* masterId)
 
 HRESULT CCoeffToolbar::IsUserFactorType(const EXPENSE_FACTOR* factor)
 {
-    return factor && IsUserKind(factor->iType) ? S_OK : S_FALSE;
+    return factor && m_master.IsToolbarUserFactor(*factor) ? S_OK : S_FALSE;
+}
+
+bool CInterfaceHooks::IsToolbarUserFactor(const EXPENSE_FACTOR& factor)
+{
+    return IsUserKind(factor.iType);
+}
+
+HRESULT CInterfaceHooks::ToolbarFactorList(IFormLine* line, ICoefficient** list)
+{
+    if (!list)
+        return E_POINTER;
+    *list = QueryAs<ICoefficient>(line).Detach();
+    return *list ? S_OK : E_NOINTERFACE;
+}
+
+bool CInterfaceHooks::HasToolbarDefiner(IFormLine* line)
+{
+    return IsPricedRow(MasterOf(*this), line);
+}
+
+bool CInterfaceHooks::IsToolbarFactorListLine(IFormLine* line)
+{
+    return HasFactorListRow(MasterOf(*this), line);
 }

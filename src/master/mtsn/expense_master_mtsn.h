@@ -69,8 +69,18 @@ struct LINE_FACTOR_SET
     EXPENSE_FACTOR otherCosts;
 };
 
+/// The catalogue and the price period that the coefficients of a rate are taken at.
+struct FACTOR_SET_BASE
+{
+    const char* catalogue;
+    int32_t year;
+    int32_t month;
+};
+
 struct BASE_INDEX_FACTOR;
 struct EXPENSE_MACHINE;
+struct IChangeNotice;
+struct LINE_CALC_ITEM;
 
 class CExpenseMasterMTSNNew : public CExpenseMasterPI
 {
@@ -94,6 +104,41 @@ public:
     std::string GetFormPropertyText224() override { return kNormsCode; }
 
     void AddInterfaces(ComRoot& identity) override;
+
+    // The fixed answers of the master (mtsn_answers.cpp).
+    /// The expense master's handling, then each notice of the form through OnChangeNoticeHook, and a change
+    /// of the form's index catalogue through OnProperty218Changed; a recalculation when
+    /// NeedsRecalcAfterProperty218 asks for one.
+    void STDMETHODCALLTYPE HandleChangeNotice(IChangeNoticeList* notices) override;
+    /// The master's page, then the pages of the lines; no page of job kinds.
+    HRESULT STDMETHODCALLTYPE FillPropertySheet(IHostPropertySheet* sheet, int32_t count,
+                                                const int32_t* lineIds) override;
+    // The coefficient toolbar: no coefficients page; a technical-unit coefficient named as a correction is
+    // none of the user's; the coefficients of a rate are those spread over its rows, those of a material its
+    // component's; only rates have a list the toolbar edits, and the definer of a line of coefficients is
+    // not the toolbar's.
+    HRESULT ToolbarFactorsDialog() override { return E_NOTIMPL; }
+    bool IsToolbarUserFactor(const EXPENSE_FACTOR& factor) override;
+    HRESULT ToolbarFactorList(IFormLine* line, ICoefficient** list) override;
+    bool HasToolbarDefiner(IFormLine* line) override;
+    bool IsToolbarFactorListLine(IFormLine* line) override;
+    // The texts of the calculation formulas that the priced lines hand the engine: none in this master.
+    void PrepareExpenseCalcItem(IFormLine*, LINE_CALC_ITEM&) override {}
+    void PrepareMaterialLineCalcItem(IFormLine*, LINE_CALC_ITEM&) override {}
+    void PrepareTransportCalcItem(IFormLine*, LINE_CALC_ITEM&) override {}
+    void PrepareLoadUnloadCalcItem(IFormLine*, LINE_CALC_ITEM&) override {}
+    void PrepareMachineLineCalcItem(IFormLine*, LINE_CALC_ITEM&) override {}
+    void PrepareTransport2CalcItem(IFormLine*, LINE_CALC_ITEM&) override {}
+    void PrepareLoadUnload2CalcItem(IFormLine*, LINE_CALC_ITEM&) override {}
+    /// Whether no labour entry of the rate is the workers' (code "1"), also when it has none; false for a
+    /// null rate.
+    static bool HasNoWorkersLabour(const SINGLE_EXPENSE* rate);
+    /// Whether two line-type keys name the same type and variant (their first and third words).
+    static bool IsSameTypeAndVariant(const LINE_TYPE_KEY& first, const LINE_TYPE_KEY& second);
+    CExpenseMasterMTSNNew& Identity() { return *this; }
+    /// Whether two coefficients agree in code, name and reason, size, definer, value, flags and the eight
+    /// multipliers; the kind is not compared.
+    static bool AreFactorRecordsEqual(const EXPENSE_FACTOR& first, const EXPENSE_FACTOR& second);
 
     // The line objects of the master's lines (mtsn_line_model.cpp).
     /// The MTSN enumerator of materials, accounted resource lines included.
@@ -283,7 +328,9 @@ public:
     virtual bool AfterLoadEquipmentMassLine(IFormLine*) { return true; }
     virtual bool AfterLoadOthersLine(IFormLine*) { return true; }
     virtual void AfterComponentNameMoved(IFormLine*) {}
-    virtual void OnChangeNoticeHook() {}
+    /// What a master class does with each notice of its own form after the expense master's handling, and
+    /// when the index catalogue of the form (property 218) changed; nothing here, and no recalculation.
+    virtual void OnChangeNoticeHook(IChangeNotice*) {}
     virtual void OnProperty218Changed() {}
     virtual bool NeedsRecalcAfterProperty218() { return false; }
     virtual int32_t ReservedA(int32_t, int32_t) { return 0; }
@@ -351,6 +398,16 @@ public:
     /// set or code.
     virtual int32_t FillFactorSetDefaults(LINE_FACTOR_SET* set, const char* code, const char* catalogue,
                                           int32_t year, int32_t month);
+    /// Appends to `sets` each record of `records` that no record there equals (AreFactorRecordsEqual), in
+    /// order; the number appended.
+    virtual int32_t BuildLineFactorSets(const std::vector<EXPENSE_FACTOR>& records,
+                                        std::vector<EXPENSE_FACTOR>& sets);
+    /// The coefficients of a rate as the price base sets them: the records of a fresh set, overhead and
+    /// profit cleared, filled from the indexation records of the rate's code under the catalogue and
+    /// period of `base`; then the indirect-cost coefficients of the rate's job kind and the rate's own
+    /// records, appended to `factors`. False for a null argument or a line that holds no rate.
+    virtual bool FillLineFactorSet(std::vector<EXPENSE_FACTOR>* factors, IFormLine* rateLine,
+                                   const FACTOR_SET_BASE* base);
     /// Multiplies the component's winter rise and recalculation by the index factors of the resource at the
     /// master's period; 1, or 0 for a null argument or without the operation.
     virtual int32_t ApplyMaterialIndexFactors(const EXPENSE_MATERIAL* material, COMPONENT_DATA* component);

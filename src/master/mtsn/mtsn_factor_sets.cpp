@@ -6,7 +6,11 @@
 #include "common/host_values.h"
 #include "common/text.h"
 #include "host/host_ids.h"
+#include "host/job_kind_data.h"
 #include "master/expense/line_attributes.h"
+#include "master/expense/line_kinds.h"
+#include "master/jobkinds/job_kind_records.h"
+#include "master/jobkinds/job_kind_sides.h"
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_rows.h"
 #include "refdb/base_operations.h"
@@ -15,6 +19,8 @@
 #include "refdb/facade_results.h"
 #include "refdb/factor_operations.h"
 
+#include <algorithm>
+#include <array>
 #include <cwchar>
 #include <optional>
 #include <string>
@@ -40,6 +46,20 @@ void SetMultipliers(EXPENSE_FACTOR& record, double value)
     for (double* multiplier : {&record.dblMachLC, &record.dblDir, &record.dblSal, &record.dblMach,
                                &record.dblMat, &record.dblLC, &record.dblMachSal, &record.dblMat2})
         *multiplier = value;
+}
+
+/// The records of a set, in the order of its kinds.
+std::array<EXPENSE_FACTOR*, 9> SetRecords(LINE_FACTOR_SET& set)
+{
+    return {&set.correction,
+            &set.index,
+            &set.winter,
+            &set.winterMaterials,
+            &set.overhead,
+            &set.profit,
+            &set.machinistsOverhead,
+            &set.machinistsProfit,
+            &set.otherCosts};
 }
 
 } // namespace
@@ -201,6 +221,45 @@ int32_t CExpenseMasterMTSNNew::FillFactorSetDefaults(LINE_FACTOR_SET* set, const
         }
     }
     return 1;
+}
+
+int32_t CExpenseMasterMTSNNew::BuildLineFactorSets(const std::vector<EXPENSE_FACTOR>& records,
+                                                   std::vector<EXPENSE_FACTOR>& sets)
+{
+    int32_t added = 0;
+    for (const EXPENSE_FACTOR& record : records) {
+        const bool known = std::any_of(sets.begin(), sets.end(), [&](const EXPENSE_FACTOR& present) {
+            return AreFactorRecordsEqual(present, record);
+        });
+        if (!known) {
+            sets.push_back(record);
+            ++added;
+        }
+    }
+    return added;
+}
+
+bool CExpenseMasterMTSNNew::FillLineFactorSet(std::vector<EXPENSE_FACTOR>* factors, IFormLine* rateLine,
+                                              const FACTOR_SET_BASE* base)
+{
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine);
+    if (!factors || !rate || !base)
+        return false;
+    LINE_FACTOR_SET set;
+    for (EXPENSE_FACTOR* record : SetRecords(set))
+        *record = MakeNeutralFactor();
+    ClearCostProfitFactors(&set);
+    FillFactorSetDefaults(&set, ToAnsi(TextOf(rate->wcCode)).c_str(), base->catalogue, base->year,
+                          base->month);
+    for (const EXPENSE_FACTOR* record : SetRecords(set))
+        factors->push_back(*record);
+    if (const auto jobKinds = QueryAs<IJobKindData>(rateLine))
+        for (const EXPENSE_FACTOR& record : ReadJobKindFactors(*jobKinds.Get(), kIndirectSide))
+            factors->push_back(record);
+    if (const ComPtr<ICoefficient> own = QueryCoefficientList(rateLine))
+        for (const EXPENSE_FACTOR& record : ReadLineFactors(*own.Get()))
+            factors->push_back(record);
+    return true;
 }
 
 int32_t CExpenseMasterMTSNNew::ApplyResourceIndexFactors(const EXPENSE_MATERIAL* resource,
