@@ -183,21 +183,24 @@ void WriteCoefficients(IStorage* storage, IFormLine* line)
     }
 }
 
-void ReadCoefficients(IStorage* storage, IFormLine* line)
+std::vector<EXPENSE_FACTOR> ReadCoefficients(IStorage* storage, IFormLine* line)
 {
+    std::vector<EXPENSE_FACTOR> taken;
     const ComPtr<ICoefficient> list = QueryCoefficientList(line);
     const ComPtr<IStream> stream = list ? TryOpenSubStream(storage, kCoefficientsStream) : nullptr;
     if (!stream || FAILED(list->ClearFactors()))
-        return;
+        return taken;
     CStreamReader in(stream);
     int32_t count = 0;
     if (!in.ReadOrPost(count))
-        return;
+        return taken;
     for (int32_t i = 0; i < count; ++i) {
         EXPENSE_FACTOR factor = MakeNeutralFactor();
         if (!in.ReadOrPost(factor) || FAILED(list->AddFactor(&factor)))
-            return;
+            break;
+        taken.push_back(factor);
     }
+    return taken;
 }
 
 void WriteInstitutes(IStorage* storage, int32_t lineId, const InstituteAccessor& accept)

@@ -18,6 +18,7 @@
 struct ICopyContext;
 struct IFormLine;
 struct LINE_EXTRA_DATA;
+struct EXPENSE_FACTOR;
 
 inline constexpr wchar_t kCoefficientsStream[] = L"Coeff";
 
@@ -61,8 +62,8 @@ int32_t ReadLineIndex(IStorage* storage);
 /// "Coeff": the line's coefficients in list order; the count 0 alone for a line without a list.
 void WriteCoefficients(IStorage* storage, IFormLine* line);
 /// Replaces the line's coefficients by the stored ones, those read in full; without "Coeff" the line
-/// keeps its own.
-void ReadCoefficients(IStorage* storage, IFormLine* line);
+/// keeps its own. Answers the records the line took.
+std::vector<EXPENSE_FACTOR> ReadCoefficients(IStorage* storage, IFormLine* line);
 
 /// "ProjectInstitutes": the texts that `accept` (line id, key, out text) keeps, in ascending key order.
 using InstituteAccessor = std::function<bool(int32_t, int32_t, std::string&)>;

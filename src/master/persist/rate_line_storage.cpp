@@ -19,10 +19,12 @@
 #include "master/expense/line_fields.h"
 #include "master/expense/line_identity.h"
 #include "master/persist/line_streams.h"
+#include "master/persist/rate_line_streams.h"
 #include "master/persist/resource_map_streams.h"
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <optional>
 
 namespace {
@@ -39,17 +41,6 @@ constexpr wchar_t kWorkTypeStream[] = L"WorkType";
 constexpr wchar_t kRoundingStream[] = L"SourceRoundParameters";
 constexpr wchar_t kHiddenStorage[] = L"HiddenResource";
 constexpr wchar_t kHiddenStream[] = L"HiddenResourceMaterialMap";
-
-/// The rounding of the master that wrote a rate, as far as its reader uses it.
-struct SourceRounding
-{
-    int32_t piMode = 0;
-    int32_t singleNumberDigits = -1;
-    int32_t singleMoneyDigits = -1;
-    int32_t numberDigits = -1;
-    int32_t moneyDigits = -1;
-    int32_t compatibility40 = 0;
-};
 
 /// One resource list of the rate: the records, each after its type word, as the record's arrays hold them.
 template <class Record>
@@ -87,39 +78,6 @@ std::vector<_EXTENDED_DATA> ReadResources(IStorage* storage, const wchar_t* name
         entry.*field = record;
     }
     return entries;
-}
-
-SourceRounding ReadRounding(IStorage* storage)
-{
-    SourceRounding rounding;
-    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kRoundingStream)) {
-        CStreamReader in(stream);
-        in.TryRead(rounding.piMode) && in.TryRead(rounding.singleNumberDigits) &&
-            in.TryRead(rounding.singleMoneyDigits) && in.TryRead(rounding.numberDigits) &&
-            in.TryRead(rounding.moneyDigits) && in.TryRead(rounding.compatibility40);
-    }
-    return rounding;
-}
-
-void WriteRounding(CExpenseMaster& master, IStorage* storage)
-{
-    SourceRounding rounding;
-    const auto pi = QueryAs<IExpenseMasterPI>(static_cast<CQVKMaster*>(&master));
-    rounding.piMode = pi ? pi->GetPIMode() : -2;
-    if (FAILED(master.GetSinglePrecision(&rounding.singleNumberDigits, &rounding.singleMoneyDigits)))
-        rounding.singleNumberDigits = rounding.singleMoneyDigits = -1;
-    if (FAILED(master.GetPrecision(&rounding.numberDigits, &rounding.moneyDigits)))
-        rounding.numberDigits = rounding.moneyDigits = -1;
-    rounding.compatibility40 = master.Compatibility40();
-    CStreamWriter out(CreateSubStream(storage, kRoundingStream));
-    out.Write(rounding.piMode);
-    out.Write(rounding.singleNumberDigits);
-    out.Write(rounding.singleMoneyDigits);
-    out.Write(rounding.numberDigits);
-    out.Write(rounding.moneyDigits);
-    out.Write(rounding.compatibility40);
-    out.Write(int32_t{0});
-    out.Write(int32_t{0});
 }
 
 void WriteOwnHiddenResources(CExpenseMaster& master, IStorage* storage, int32_t lineId)
@@ -163,13 +121,42 @@ bool LoadJobKind(IStorage* storage, const wchar_t* name, IJobKindData* data,
 
 } // namespace
 
-bool CLineStorageHooks::SaveExpenseLine(IStorage* storage, IFormLine* line, void* filterObject)
+SourceRounding ReadRounding(IStorage* storage)
 {
-    if (!storage || !line)
-        return false;
-    CExpenseMaster& master = MasterOf(*this);
+    SourceRounding rounding;
+    if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kRoundingStream)) {
+        CStreamReader in(stream);
+        in.TryRead(rounding.piMode) && in.TryRead(rounding.singleNumberDigits) &&
+            in.TryRead(rounding.singleMoneyDigits) && in.TryRead(rounding.numberDigits) &&
+            in.TryRead(rounding.moneyDigits) && in.TryRead(rounding.compatibility40);
+    }
+    return rounding;
+}
+
+void WriteRounding(CExpenseMaster& master, IStorage* storage)
+{
+    SourceRounding rounding;
+    const auto pi = QueryAs<IExpenseMasterPI>(static_cast<CQVKMaster*>(&master));
+    rounding.piMode = pi ? pi->GetPIMode() : -2;
+    if (FAILED(master.GetSinglePrecision(&rounding.singleNumberDigits, &rounding.singleMoneyDigits)))
+        rounding.singleNumberDigits = rounding.singleMoneyDigits = -1;
+    if (FAILED(master.GetPrecision(&rounding.numberDigits, &rounding.moneyDigits)))
+        rounding.numberDigits = rounding.moneyDigits = -1;
+    rounding.compatibility40 = master.Compatibility40();
+    CStreamWriter out(CreateSubStream(storage, kRoundingStream));
+    out.Write(rounding.piMode);
+    out.Write(rounding.singleNumberDigits);
+    out.Write(rounding.singleMoneyDigits);
+    out.Write(rounding.numberDigits);
+    out.Write(rounding.moneyDigits);
+    out.Write(rounding.compatibility40);
+    out.Write(int32_t{0});
+    out.Write(int32_t{0});
+}
+
+void WriteRateRecord(CExpenseMaster& master, IStorage* storage, IFormLine* line, CLineDataFilter* filter)
+{
     const _EXTENDED_DATA* data = line->GetData();
-    auto* filter = static_cast<CLineDataFilter*>(filterObject);
     if (filter) {
         filter->Prepare(master, data, master.GetFormPropertyText218(), GetLineBaseCode(master, line));
         data = filter->Record();
@@ -187,6 +174,10 @@ bool CLineStorageHooks::SaveExpenseLine(IStorage* storage, IFormLine* line, void
         if (filter)
             filter->ReleaseRecord();
     }
+}
+
+void WriteRateAttributes(CExpenseMaster& master, IStorage* storage, IFormLine* line)
+{
     WriteStreamValue(storage, kCalcFlagsStream, line->GetCalcFlags());
     if (const auto jobKinds = QueryAs<IJobKindData>(line)) {
         JOBKIND_RECORD record = NoJobKind();
@@ -204,33 +195,13 @@ bool CLineStorageHooks::SaveExpenseLine(IStorage* storage, IFormLine* line, void
     WriteInstitutes(storage, line->GetLineID(), [&](int32_t id, int32_t key, std::string& text) {
         return master.CanStoreExpenseInstitute(id, key, text);
     });
-    WriteRounding(master, storage);
-    WriteLineIndex(storage, line);
-    try {
-        WriteOwnHiddenResources(master, storage, line->GetLineID());
-    } catch (const ECOMError&) {
-        // Posted; the rate is stored without them.
-    }
-    return true;
 }
 
-int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, int32_t* number,
-                                           ICopyContext* copy)
+void ReadRateRecord(CExpenseMaster& master, IStorage* storage, IFormLine* line, ICopyContext* copy)
 {
-    if (!storage)
-        return -1;
-    CExpenseMaster& master = MasterOf(*this);
-    const LINE_TYPE_KEY key{master.LineTypes().base + LT_EXPENSE, 0, ReadLineIndex(storage)};
-    const ComPtr<IFormLine> line = NewLine(&master, position, key, LoadedLineMode(CreateMode::Filled, copy));
-    if (!line)
-        return -1;
-    MarkLineFields(line.Get());
-    const int32_t id = line->GetLineID();
-    ReadLineWorkType(storage, line.Get());
-
     _EXTENDED_DATA record{};
     record.iType = RecordType::Expense;
-    ReadExtraData(storage, line.Get());
+    ReadExtraData(storage, line);
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kRecordStream)) {
         // Read whole into a record of its own: its resource fields come from their own streams below.
         SINGLE_EXPENSE rate{};
@@ -255,10 +226,13 @@ int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, 
     record.Expense.iMaterialCount = static_cast<int>(materials.size());
     record.Expense.pMaterials = materials.empty() ? nullptr : materials.data();
     ThrowIfFailed(line->SetData(&record));
+}
 
+void ReadRateAttributes(IStorage* storage, IFormLine* line)
+{
     if (uint32_t flags = 0; TryReadStreamValue(storage, kCalcFlagsStream, flags))
         line->SetCalcFlags(LineFlag::AllBits, flags);
-    if (const auto jobKinds = QueryAs<IJobKindData>(line.Get())) {
+    if (const auto jobKinds = QueryAs<IJobKindData>(line)) {
         if (LoadJobKind(storage, kIndexingStream, jobKinds.Get(), &IJobKindData::SetIndexingJobKind))
             LoadJobKind(storage, kIndirectStream, jobKinds.Get(), &IJobKindData::SetIndirectJobKind);
     }
@@ -269,31 +243,77 @@ int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, 
             if (const ComPtr<IHostText> text = MakeHostText(in.ReadWideText(length)))
                 line->SetWorkTypeText(text.Get());
     }
-    ReadDefiner(storage, line.Get());
-    ReadCoefficients(storage, line.Get());
+    ReadDefiner(storage, line);
+}
 
-    const SourceRounding rounding = ReadRounding(storage);
-    std::map<int32_t, std::string> restored;
+std::set<int32_t> ReadRateInstitutes(CExpenseMaster& master, IStorage* storage, IFormLine* line,
+                                     const SourceRounding& rounding)
+{
+    std::set<int32_t> restored;
+    const int32_t id = line->GetLineID();
     for (const auto& [institute, text] : ReadInstitutes(storage)) {
-        restored[institute] = text;
-        master.ApplySourceInstituteText(line.Get(), institute, text, rounding.piMode,
-                                        rounding.singleMoneyDigits, rounding.compatibility40);
+        restored.insert(institute);
+        master.ApplySourceInstituteText(line, institute, text, rounding.piMode, rounding.singleMoneyDigits,
+                                        rounding.compatibility40);
         // A text that the master does not keep may still be a unit price to round as its writer did.
         if (!master.SetExpenseInstitute(id, institute, text))
-            master.RoundRateComponent(line.Get(), institute, text.c_str(), rounding.piMode,
+            master.RoundRateComponent(line, institute, text.c_str(), rounding.piMode,
                                       rounding.singleMoneyDigits,
                                       static_cast<uint32_t>(rounding.compatibility40));
     }
+    return restored;
+}
+
+void FillUnstoredInstitutes(CExpenseMaster& master, IFormLine* line, const std::set<int32_t>& stored)
+{
+    const int32_t id = line->GetLineID();
+    for (auto institute = std::rbegin(kInstituteKeys); institute != std::rend(kInstituteKeys); ++institute) {
+        std::string text;
+        if (!stored.contains(*institute) && master.CanStoreExpenseInstitute(id, *institute, text))
+            master.SetExpenseInstitute(id, *institute, text);
+    }
+}
+
+bool CLineStorageHooks::SaveExpenseLine(IStorage* storage, IFormLine* line, void* filterObject)
+{
+    if (!storage || !line)
+        return false;
+    CExpenseMaster& master = MasterOf(*this);
+    WriteRateRecord(master, storage, line, static_cast<CLineDataFilter*>(filterObject));
+    WriteRateAttributes(master, storage, line);
+    WriteRounding(master, storage);
+    WriteLineIndex(storage, line);
+    try {
+        WriteOwnHiddenResources(master, storage, line->GetLineID());
+    } catch (const ECOMError&) {
+        // Posted; the rate is stored without them.
+    }
+    return true;
+}
+
+int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, int32_t* number,
+                                           ICopyContext* copy)
+{
+    if (!storage)
+        return -1;
+    CExpenseMaster& master = MasterOf(*this);
+    const LINE_TYPE_KEY key{master.LineTypes().base + LT_EXPENSE, 0, ReadLineIndex(storage)};
+    const ComPtr<IFormLine> line = NewLine(&master, position, key, LoadedLineMode(CreateMode::Filled, copy));
+    if (!line)
+        return -1;
+    MarkLineFields(line.Get());
+    const int32_t id = line->GetLineID();
+    ReadLineWorkType(storage, line.Get());
+    ReadRateRecord(master, storage, line.Get(), copy);
+    ReadRateAttributes(storage, line.Get());
+    ReadCoefficients(storage, line.Get());
+    const std::set<int32_t> restored = ReadRateInstitutes(master, storage, line.Get(), ReadRounding(storage));
     // The records follow the rate to its new id, whatever key they were stored under.
     if (auto hidden = ReadOwnHiddenResources(storage))
         master.ResourceState().hiddenResources.try_emplace(id, std::move(*hidden));
     if (number && *number != -1)
         SetLinePropertyInt(line.Get(), LineField::Caption, *number);
     master.SetupExpenseLine(line.Get());
-    for (auto institute = std::rbegin(kInstituteKeys); institute != std::rend(kInstituteKeys); ++institute) {
-        std::string text;
-        if (!restored.contains(*institute) && master.CanStoreExpenseInstitute(id, *institute, text))
-            master.SetExpenseInstitute(id, *institute, text);
-    }
+    FillUnstoredInstitutes(master, line.Get(), restored);
     return id;
 }
