@@ -3,6 +3,7 @@
 // The pieces of the document storage that its full form and the reduced form that carries lines to
 // another master share.
 
+#include "host/expense_master.h"
 #include "host/master_data.h"
 #include "master/base/line_tree.h"
 
@@ -11,10 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CExpenseMaster;
 struct ICopyContext;
 struct IFormLine;
+struct ArrivedRate;
+struct LINES_DESIGN;
 
 namespace DocumentParts {
 
@@ -44,6 +48,8 @@ inline ElementName NameOf(int32_t id)
 
 /// The header of the master, counting its lines.
 MASTER_DATA MakeHeader(CExpenseMaster& master);
+/// "MasterProps": a stream per property whose value can store itself: its id, its class and its image.
+void SaveMasterProps(CExpenseMaster& master, IStorage* storage);
 /// "MasterProps", when it was opened: each stored property that can be made and loaded; the calculator's
 /// never.
 void LoadMasterProps(CExpenseMaster& master, const ComPtr<IStorage>& properties);
@@ -57,6 +63,16 @@ enum class LineForm
 };
 /// One sub-storage named by the line's id, committed.
 void SaveLine(CExpenseMaster& master, IStorage* lines, const LineEntry& entry, LineForm form);
+
+/// "HiddenResource"/"HiddenResourceMaterialMap": the master's hidden resources by rate line id.
+void SaveHidden(CExpenseMaster& master, IStorage* storage);
+/// The hidden resources a storage keeps, by the stored ids of their rates; a rate named twice keeps its
+/// first list. Empty when the storage has none; a damaged stream gives the rates read in full before it.
+HiddenResourceMap ReadStoredHiddenResources(IStorage* storage);
+/// "LineIDs": all `count` of them, else the stream fails the load.
+std::vector<int32_t> ReadLineIds(IStorage* storage, int32_t count);
+/// "LineNumeration": the numbers up to the first that the stream does not hold.
+std::vector<int32_t> ReadLineNumbers(IStorage* storage, int32_t count);
 
 /// The caption of a text line from its "Text" stream; empty for none, and for a length that is negative or
 /// runs past the stream's end.
@@ -74,5 +90,21 @@ CommonLineStreams ReadCommonStreams(IStorage* storage);
 void ApplyCommon(IFormLine* line, const CommonLineStreams& common);
 /// The new line of a kind that has no data of its own.
 ComPtr<IFormLine> NewPlainLine(CExpenseMaster& master, int32_t position, int32_t kind, ICopyContext* copy);
+
+/// Where a stored line goes and what it brings besides its own streams.
+struct LineLoad
+{
+    int32_t storedId;
+    int32_t position;
+    int32_t* number;
+    ICopyContext* copy;
+    /// Null when the line has no snapshot of its own.
+    const LINES_DESIGN* design;
+};
+/// Restores one stored line of the sub-storage "Lines"/id through the reader of its kind's row, with its
+/// print flag, total bit, design and additional data; a restored rate is noted with its stored id.
+/// Answers false when the line's type code names no kind of line, so that nothing can be made of it.
+bool LoadStoredLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load,
+                    std::vector<ArrivedRate>& rates);
 
 } // namespace DocumentParts

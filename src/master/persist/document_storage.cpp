@@ -236,6 +236,18 @@ void SaveHidden(CExpenseMaster& master, IStorage* storage)
     ThrowIfFailedWithErrorInfo(hidden->Commit(STGC_DEFAULT), hidden.Get());
 }
 
+HiddenResourceMap ReadStoredHiddenResources(IStorage* storage)
+{
+    HiddenResourceMap stored;
+    if (const ComPtr<IStorage> hidden = OpenOptional(&OpenSubStorage, storage, kHiddenStorage)) {
+        if (const ComPtr<IStream> stream = OpenOptional(&OpenSubStream, hidden.Get(), kHiddenStream)) {
+            CStreamReader in(stream);
+            ReadFirstHiddenResources(in, stored);
+        }
+    }
+    return stored;
+}
+
 /// The ids of the stored lines, all `count` of them.
 std::vector<int32_t> ReadLineIds(IStorage* storage, int32_t count)
 {
@@ -282,17 +294,6 @@ ComPtr<IFormLine> NewPlainLine(CExpenseMaster& master, int32_t position, int32_t
                    LoadedLineMode(CreateMode::Prepared, copy));
 }
 
-/// Where a stored line goes and what it brings besides its own streams.
-struct LineLoad
-{
-    int32_t storedId;
-    int32_t position;
-    int32_t* number;
-    ICopyContext* copy;
-    /// Null when the line has no snapshot of its own.
-    const LINES_DESIGN* design;
-};
-
 void ApplyDesign(IFormLine* line, const LINES_DESIGN* design)
 {
     if (design)
@@ -310,7 +311,8 @@ void FinishLine(CExpenseMaster& master, IStorage* storage, IFormLine* line, cons
 
 /// Restores one stored line; a restored rate is noted with its stored id. Answers false when the line's type
 /// code names no kind of line, so that nothing can be made of it.
-bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std::vector<ArrivedRate>& rates)
+bool LoadStoredLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load,
+                    std::vector<ArrivedRate>& rates)
 {
     const ComPtr<IStorage> storage = OpenSubStorage(lines, NameOf(load.storedId).c_str());
     const CommonLineStreams common = ReadCommonStreams(storage.Get());
@@ -328,8 +330,8 @@ bool LoadLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load, std
             return true;
         if (section)
             master.SetupExpenseLineData(line.Get());
-        ApplyCommon(line.Get(), common);
-        ApplyDesign(line.Get(), load.design);
+        // A line without data of its own still keeps the additional data stored with it.
+        FinishLine(master, storage.Get(), line.Get(), common, load.design);
         return true;
     }
     if (stored->kind == LT_TEXT) {
@@ -495,13 +497,7 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
                 // Posted; the master keeps what was read of its job kinds.
             }
         }
-        HiddenResourceMap storedHidden;
-        if (const ComPtr<IStorage> hidden = OpenOptional(&OpenSubStorage, storage, kHiddenStorage)) {
-            if (const ComPtr<IStream> stream = OpenOptional(&OpenSubStream, hidden.Get(), kHiddenStream)) {
-                CStreamReader in(stream);
-                ReadFirstHiddenResources(in, storedHidden);
-            }
-        }
+        HiddenResourceMap storedHidden = ReadStoredHiddenResources(storage);
         const std::vector<int32_t> ids = ReadLineIds(storage, header.iLineCount);
         if (!LoadDocumentValues(storage))
             return false;
@@ -534,7 +530,7 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
                     i < designs.size() && designs[i].iLineID == ids[i] ? &designs[i] : nullptr;
                 const std::size_t arrived = rates.size();
                 try {
-                    if (!LoadLine(*this, lines.Get(), {ids[i], position, &number, copy, design}, rates))
+                    if (!LoadStoredLine(*this, lines.Get(), {ids[i], position, &number, copy, design}, rates))
                         ++lost;
                 } catch (const ECOMError&) {
                     // Posted by the storage helpers; the line is restored as far as it came, the next one

@@ -260,6 +260,23 @@ TEST_F(AdditionalDataTest, AnEmptyTextLineKeepsItsItems)
     EXPECT_EQ(GetValueInt(QueryAs<IQVCellData>(ItemOf(loaded, kFirstKey).Get()).Get()), 5);
 }
 
+TEST_F(AdditionalDataTest, LinesWithoutDataOfTheirOwnKeepTheirItems)
+{
+    // A line that the load makes anew, as a section or a line of no data, still reads what was stored
+    // with it.
+    const ComPtr<devhost::FormLine> empty = Add(LT_EMPTY);
+    empty->SetAdditionalData(kFirstKey, Number(3).Get());
+    const ComPtr<devhost::FormLine> section = Add(LT_SECTION);
+    section->SetAdditionalData(kFirstKey, Number(4).Get());
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+
+    CExpenseMaster& copy = Reopen(storage.Get());
+    ASSERT_EQ(Kinds(copy), (std::vector<int32_t>{LT_EMPTY, LT_SECTION}));
+    const std::vector<IFormLine*> lines(copy.Lines().Ordered().begin(), copy.Lines().Ordered().end());
+    EXPECT_EQ(GetValueInt(QueryAs<IQVCellData>(ItemOf(lines[0], kFirstKey).Get()).Get()), 3);
+    EXPECT_EQ(GetValueInt(QueryAs<IQVCellData>(ItemOf(lines[1], kFirstKey).Get()).Get()), 4);
+}
+
 TEST_F(AdditionalDataTest, ACopySharesTheItems)
 {
     const ComPtr<devhost::FormLine> source = Add(LT_EMPTY);
