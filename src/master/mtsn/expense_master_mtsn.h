@@ -462,6 +462,9 @@ public:
     /// The block of rows after a rate line (mtsn_rate_block.cpp), their coefficients seeded from the
     /// indexation records of the rate's code. True when the whole block was made.
     virtual bool AddRateSpecialLines(IFormLine* rateLine);
+    /// The resource lines of every rate brought up to date, then the rows given to every rate that has
+    /// none, as a table that another master of the family stored without them needs. 1.
+    virtual int32_t CompleteRateSpecialLines();
     /// The text of the document's index base (form property 308).
     std::string IndexBaseText() const { return FormPropertyText(FormProperty::IndexBase); }
 

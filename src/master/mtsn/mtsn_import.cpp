@@ -174,6 +174,20 @@ bool CExpenseMasterMTSNNew::FillExpenseLineFromCode(IFormLine* line, const wchar
     return filled;
 }
 
+int32_t CExpenseMasterMTSNNew::CompleteRateSpecialLines()
+{
+    UpdateResourceLines();
+    // The rates first: the rows made for one move the lines after it.
+    std::vector<ComPtr<IFormLine>> rates;
+    for (const LineEntry& entry : Lines())
+        if (IsRateLine(*this, entry.line.Get()))
+            rates.push_back(entry.line);
+    for (const ComPtr<IFormLine>& rate : rates)
+        if (GetLineExpenseRecord(rate.Get()) && !HasRows(rate.Get()))
+            AddRateSpecialLines(rate.Get());
+    return 1;
+}
+
 bool CExpenseMasterMTSNNew::HasRows(IFormLine* rateLine)
 {
     bool found = false;

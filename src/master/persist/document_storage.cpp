@@ -344,8 +344,9 @@ bool LoadStoredLine(CExpenseMaster& master, IStorage* lines, const LineLoad& loa
         FinishLine(master, storage.Get(), line.Get(), common, load.design);
         return true;
     }
-    // A machine resource comes back with its rate; a master class may read it here.
-    if (stored->kind == LT_MACHINE_RESOURCE) {
+    // A machine resource comes back with its rate; a master class may read it here. A master class whose
+    // kind 13 is a line of its own reads it as such.
+    if (stored->kind == LT_MACHINE_RESOURCE && !stored->reader) {
         master.LoadKindHook745(storage.Get(), load.position, nullptr, load.copy);
         return true;
     }

@@ -11,12 +11,15 @@
 #include "master/mtsn/expense_master_mtsn.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 class CLineKindTable;
 struct SpecialLineKind;
 class CMskLineCalc;
 struct CKeyedTotals;
+struct ArrivedRate;
 
 class CExpenseMasterMsk : public CExpenseMasterMTSNNew
 {
@@ -141,8 +144,65 @@ public:
     bool TuneTransportLine(IFormLine* line);
     bool TuneLoadingLine(IFormLine* line);
 
-    // ---- reg30b: storage, exchange, pasting, base-change lookups, rate insertion, coefficients page. ----
+    // ---- The storage of the table and of its rates (regional_storage.cpp). ----
+    /// What every master of the family stores of a rate, its direct-cost index ("DirectIndex") and its
+    /// variant ("TypeIndex"); false, with nothing written, without a storage or a line.
+    bool SaveExpenseLine(IStorage* storage, IFormLine* line, void* filter) override;
+    /// A rate of the stored variant, each stream on its own; a list that lacks the base overhead and profit
+    /// coefficients gets them from the base. -1 without a storage or when no line could be made.
+    int32_t LoadExpenseLine(IStorage* storage, int32_t position, int32_t* number,
+                            ICopyContext* copy) override;
+    /// The whole table: false when an element cannot be written, what was written before staying.
+    bool STDMETHODCALLTYPE SaveToDocument(IStorage* storage) override;
+    /// The lines under new ids after the lines of the table, each rate with the hidden resources stored for
+    /// it; a table that another master class wrote has its rates' coefficients regrouped, one written without
+    /// the rows of its rates gets them. False when the header, the line list or the lines cannot be read.
+    bool STDMETHODCALLTYPE LoadFromDocument(IStorage* storage, ICopyContext* copy) override;
+    /// Every rate's coefficients gathered from its rows and spread over them again, before a save.
+    virtual void RefreshAllRateFactors();
+    /// Every rate's coefficients spread over its rows, after a load of another master class's table.
+    virtual void RegroupRateCoefficients();
+
+    // ---- Lines from a transfer storage, and pasted lines (regional_exchange.cpp). ----
+    /// Every stored line at the position; the overhead and profit rows stay with the rate's own block. With
+    /// `checkOnly` only whether the first stored line may go there.
+    HRESULT LoadExchangeData(int32_t position, IStorage* storage, int32_t checkOnly,
+                             IUnknown* identities) override;
+    /// One stored line of any kind that a reader or this master makes; throws for another.
+    ComPtr<IFormLine> ReadExchangeLine(int32_t storedId, int32_t position, IStorage* storage) override;
+    /// The pasted lines tied to the form and to the pasted rate above them, each pasted rate with the hidden
+    /// resources stored for it; those of rates whose resources came without them go to the rate above the
+    /// anchor. E_FAIL without a form.
+    HRESULT STDMETHODCALLTYPE AttachPastedLines(int32_t anchor, IFormLine** lines, int32_t count,
+                                                IStorage* source) override;
+    /// Enters each arrived rate with the id it had, and gives it a copy of the hidden resources stored under
+    /// that id, unless it holds some.
+    void FileStoredRates(const HiddenResourceMap& stored, const std::vector<ArrivedRate>& rates);
+    /// The stored hidden resources of `orphans`, unnumbered, appended to those of the first rate above the
+    /// anchor; nothing when there is none.
+    void GiveOrphansToRateAbove(int32_t anchor, const HiddenResourceMap& stored,
+                                const std::set<int32_t>& orphans);
 };
+
+struct PASTED_LINE;
+
+/// The steps with which pasted lines join the rate above them (regional_exchange.cpp).
+namespace RegionalPaste {
+/// Its copied identity cleared; the lines after it belong to it.
+int32_t Rate(CExpenseMaster& master, PASTED_LINE& pasted);
+/// A material or returnable material, a component or a special line names the rate above it; one above
+/// every rate loses its number too.
+int32_t MaterialResource(CExpenseMaster& master, PASTED_LINE& pasted);
+int32_t SpecialLine(CExpenseMaster& master, PASTED_LINE& pasted);
+/// A material, transport or loading line: its copied identity cleared.
+int32_t FreeMaterialLine(CExpenseMaster& master, PASTED_LINE& pasted);
+/// The labour row, and the rows of overhead, profit and total, name the rate above them.
+int32_t LabourRow(CExpenseMaster& master, PASTED_LINE& pasted);
+int32_t RateRow(CExpenseMaster& master, PASTED_LINE& pasted);
+} // namespace RegionalPaste
+
+/// The regional master's steps of pasted lines and the numbers its stored lines take back.
+void SetRegionalTransferSteps(CLineKindTable& kinds);
 
 /// The regional master's table of line kinds.
 const CLineKindTable& RegionalLineKinds();

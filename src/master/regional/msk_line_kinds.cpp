@@ -74,6 +74,8 @@ CLineKindTable MakeRegionalLineKinds()
     tune(LT_MACHINE_RESOURCE, &R::TuneMachineLine, true);
     tune(LT_TRANSPORT, &R::TuneTransportLine, true);
     tune(LT_LOAD_UNLOAD, &R::TuneLoadingLine, false);
+
+    SetRegionalTransferSteps(kinds);
     return kinds;
 }
 

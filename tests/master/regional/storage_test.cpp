@@ -1,0 +1,301 @@
+// A regional table written into the document storage and read back by a second table on another form:
+// every line comes back in its order, under new ids, with the rows of its rate, its flags and additional
+// data, and each rate with the hidden resources stored for it.
+
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/host_text.h"
+#include "common/host_values.h"
+#include "common/line_items.h"
+#include "common/text.h"
+#include "devhost/host/values.h"
+#include "devhost/storage/compound_file.h"
+#include "devhost/storage/memory_storage.h"
+#include "host/expense_master.h"
+#include "host/master_data.h"
+#include "master/mtsn/mtsn_blocks.h"
+#include "tests/master/regional/regional_table.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+
+namespace {
+
+using devhost::Bytes;
+using devhost::CompoundFile;
+using devhost::MemoryStorage;
+using testing::ElementsAre;
+
+constexpr GUID kItemKey = {0x5a1e0001, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr int kDirectIndexField = 99;
+
+RESOURCE_ENTRY HiddenEntry(int32_t number, const wchar_t* code)
+{
+    RESOURCE_ENTRY entry;
+    ClearResourceEntry(entry);
+    entry.iID = number;
+    CopyText(entry.wcCode, WideView(code));
+    return entry;
+}
+
+/// The stored streams of a storage, changed by `damage`, in a compound file of their own.
+CompoundFile Damaged(IStorage* saved, const std::function<void(std::map<std::wstring, Bytes>&)>& damage)
+{
+    std::map<std::wstring, Bytes> streams = MemoryStorage::CopyOf(saved).Streams();
+    if (damage)
+        damage(streams);
+    MemoryStorage storage;
+    for (const auto& [path, bytes] : streams)
+        storage.Put(path, bytes);
+    return CompoundFile::CopyOf(storage.Get());
+}
+
+class RegionalStorageTest : public RegionalTableTest
+{
+protected:
+    /// Two rates of their own rows, quantity 3 and 2, each with hidden resources, a material under the
+    /// first, a text between them and a total at the end; an empty line keeps an item of its own.
+    RegionalStorageTest()
+    {
+        master->Options().addResources = true;
+        first = AddRate(3.0, 10.0);
+        material = Insert(LT_RESOURCE, 0, At(5)->GetLineID());
+        CopyText(FindExpMaterial(material.Get())->wcCode, WideView(L"101-0001"));
+        Insert(LT_TEXT);
+        SetLinePropertyTextW(master->Lines().Ordered().back(), LineField::Caption, L"Раздел работ");
+        second = AddRate(2.0, 25.0);
+        empty = Insert(LT_EMPTY);
+        const auto value = devhost::MakeValue(devhost::ValueClass::Number);
+        ComPtr<IQVCellData> number;
+        value->QueryInterface(IID_IQVCellData, number.PutVoid());
+        SetValueInt(number.Get(), 17);
+        empty->SetAdditionalData(kItemKey, number.Get());
+        Insert(LT_TOTAL);
+        HiddenResourceMap& hidden = master->ResourceState().hiddenResources;
+        hidden[first->GetLineID()] = {HiddenEntry(2, L"101-0001"), HiddenEntry(3, L"401-0002")};
+        hidden[second->GetLineID()] = {HiddenEntry(5, L"ТССЦ-1")};
+        master->Recalculate();
+    }
+
+    ComPtr<IFormLine> AddRate(double quantity, double salary)
+    {
+        const ComPtr<IFormLine> rate = Insert(LT_EXPENSE, 2);
+        SINGLE_EXPENSE& record = *GetLineExpenseRecord(rate.Get());
+        record.dblQuantity = quantity;
+        record.dblSalary = salary;
+        record.dblMaterials = 4.0;
+        return rate;
+    }
+
+    /// A new regional table on a form of its own, with a line of its own first so that the stored lines
+    /// arrive under other ids, that reads `storage`.
+    CTestRegionalMaster& Reopen(IStorage* storage, bool* loaded = nullptr)
+    {
+        const auto object = MakeCom<CMasterObject<CTestRegionalMaster>>();
+        devhost::Form& other = document->AddForm("Копия");
+        CQVKMaster& added = other.AddMaster(static_cast<CQVKMaster*>(object.Get()));
+        added.InitNew();
+        other.InsertLine(added, -1, {kBase + LT_TEXT, 0, 0});
+        const bool answer = added.LoadFromDocument(storage, nullptr);
+        if (loaded)
+            *loaded = answer;
+        return *object.Get();
+    }
+
+    CTestRegionalMaster& SaveAndReopen(const std::function<void(std::map<std::wstring, Bytes>&)>& damage = {})
+    {
+        CompoundFile saved;
+        EXPECT_TRUE(master->SaveToDocument(saved.Get()));
+        const CompoundFile file = Damaged(saved.Get(), damage);
+        bool loaded = false;
+        CTestRegionalMaster& copy = Reopen(file.Get(), &loaded);
+        EXPECT_TRUE(loaded);
+        return copy;
+    }
+
+    /// The lines a table read, without its own first line.
+    static std::vector<IFormLine*> ReadLines(CExpenseMaster& table)
+    {
+        return {table.Lines().Ordered().begin() + 1, table.Lines().Ordered().end()};
+    }
+
+    static std::vector<std::pair<int32_t, int32_t>> KindsOf(const std::vector<IFormLine*>& lines)
+    {
+        std::vector<std::pair<int32_t, int32_t>> kinds;
+        for (IFormLine* line : lines) {
+            const LINE_TYPE_KEY key = LineKeyOf(line);
+            kinds.emplace_back(key.iTypeID - kBase, key.iKey);
+        }
+        return kinds;
+    }
+
+    /// The place of a line in the table.
+    std::size_t IndexOf(IFormLine* line) const
+    {
+        const auto& ordered = master->Lines().Ordered();
+        return static_cast<std::size_t>(std::ranges::find(ordered, line) - ordered.begin());
+    }
+
+    std::wstring PathOf(IFormLine* line, const wchar_t* name) const
+    {
+        return L"Lines/" + std::to_wstring(line->GetLineID()) + L"/" + name;
+    }
+
+    ComPtr<IFormLine> first;
+    ComPtr<IFormLine> material;
+    ComPtr<IFormLine> second;
+    ComPtr<IFormLine> empty;
+};
+
+TEST_F(RegionalStorageTest, TheTableComesBackUnderNewIdsWithTheSameTotals)
+{
+    CTestRegionalMaster& copy = SaveAndReopen();
+    const std::vector<IFormLine*> lines = ReadLines(copy);
+    ASSERT_EQ(KindsOf(lines), Kinds()) << "every line, the overhead and profit rows of both rates too";
+    const std::size_t secondAt = IndexOf(second.Get());
+    IFormLine* firstCopy = lines.front();
+    IFormLine* secondCopy = lines.at(secondAt);
+    ASSERT_NE(firstCopy->GetLineID(), first->GetLineID());
+    ASSERT_NE(secondCopy->GetLineID(), second->GetLineID());
+
+    // Each rate has the hidden resources stored for it, and is known by the id it was stored under.
+    const HiddenResourceMap& hidden = copy.ResourceState().hiddenResources;
+    ASSERT_TRUE(hidden.contains(firstCopy->GetLineID()));
+    EXPECT_EQ(hidden.at(firstCopy->GetLineID()).size(), 2u);
+    EXPECT_STREQ(hidden.at(firstCopy->GetLineID())[1].wcCode, L"401-0002");
+    ASSERT_TRUE(hidden.contains(secondCopy->GetLineID()));
+    EXPECT_STREQ(hidden.at(secondCopy->GetLineID())[0].wcCode, L"ТССЦ-1");
+    EXPECT_EQ(copy.ResourceState().storedLineIds.at(firstCopy->GetLineID()), first->GetLineID());
+
+    // The material is linked to the rate read before it; the text and the empty line's item are back.
+    EXPECT_EQ(FindExpMaterial(lines.at(IndexOf(material.Get())))->liExpenceLineID, firstCopy->GetLineID());
+    const auto kinds = Kinds();
+    const auto text = std::ranges::find(kinds, std::pair<int32_t, int32_t>{LT_TEXT, 0});
+    ASSERT_NE(text, kinds.end());
+    EXPECT_EQ(GetLinePropertyText(lines.at(text - kinds.begin()), LineField::Caption), L"Раздел работ");
+    ComPtr<IUnknown> item;
+    lines.at(IndexOf(empty.Get()))->GetAdditionalData(kItemKey, item.Put());
+    EXPECT_NE(item, nullptr) << "a line made anew keeps what was stored with it";
+
+    // Recalculated, the copy has the same figures, line by line.
+    ASSERT_GT(GetLineExpenseRecord(first.Get())->dblDirectTotal, 0.0);
+    copy.Recalculate();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        IFormLine* original = At(i);
+        if (const SINGLE_EXPENSE* rate = GetLineExpenseRecord(original)) {
+            EXPECT_EQ(GetLineExpenseRecord(lines[i])->dblDirectTotal, rate->dblDirectTotal) << "line " << i;
+        }
+        if (const COST_PROFIT_DATA* row = FindSpecialLineData(original)) {
+            ASSERT_NE(FindSpecialLineData(lines[i]), nullptr) << "line " << i;
+            EXPECT_EQ(FindSpecialLineData(lines[i])->dblTotal, row->dblTotal) << "line " << i;
+        }
+    }
+}
+
+TEST_F(RegionalStorageTest, ARateStoresItsDirectIndexAndVariantButNoRoundingOrHiddenResources)
+{
+    SetLinePropertyDouble(second.Get(), kDirectIndexField, 1.15);
+    MemoryStorage saved;
+    ASSERT_TRUE(master->SaveToDocument(saved.Get()));
+    EXPECT_EQ(saved.Stream(PathOf(first.Get(), L"DirectIndex")), devhost::BytesOf(0.0))
+        << "a rate without the property stores 0";
+    EXPECT_EQ(saved.Stream(PathOf(second.Get(), L"DirectIndex")), devhost::BytesOf(1.15));
+    EXPECT_EQ(saved.Stream(PathOf(first.Get(), L"TypeIndex")), devhost::BytesOf(int32_t{2}));
+    EXPECT_EQ(saved.Stream(PathOf(first.Get(), L"LineIndex")), devhost::BytesOf(int32_t{2}));
+    EXPECT_FALSE(saved.Has(PathOf(first.Get(), L"SourceRoundParameters")));
+    EXPECT_FALSE(saved.Has(PathOf(first.Get(), L"HiddenResource/HiddenResourceMaterialMap")));
+    EXPECT_EQ(devhost::ValueAt<int32_t>(saved.Stream(L"MasterData"), 36), 1) << "the family mark";
+    EXPECT_EQ(devhost::ValueAt<GUID>(saved.Stream(L"MasterData"), 0), CTestRegionalMaster::kClassId);
+    EXPECT_TRUE(saved.Has(L"CompatibleData2"));
+    EXPECT_FALSE(saved.Has(L"LinesDesign/" + std::to_wstring(first->GetLineID())));
+
+    // Without its stream the index reads as 1.
+    const CompoundFile file = Damaged(saved.Get(), [&](std::map<std::wstring, Bytes>& streams) {
+        streams.erase(PathOf(second.Get(), L"DirectIndex"));
+    });
+    CTestRegionalMaster& copy = Reopen(file.Get());
+    const std::vector<IFormLine*> lines = ReadLines(copy);
+    EXPECT_EQ(GetLinePropertyDouble(lines.front(), kDirectIndexField), 0.0);
+    EXPECT_EQ(GetLinePropertyDouble(lines.at(IndexOf(second.Get())), kDirectIndexField), 1.0);
+}
+
+TEST_F(RegionalStorageTest, ARateThatCannotBeMadeCostsOnlyItsOwnHiddenResources)
+{
+    // The first rate names a variant that the master has no type of: its reader makes no line.
+    CTestRegionalMaster& copy = SaveAndReopen([&](std::map<std::wstring, Bytes>& streams) {
+        streams[PathOf(first.Get(), L"TypeIndex")] = devhost::BytesOf(int32_t{9});
+    });
+    const std::vector<IFormLine*> lines = ReadLines(copy);
+    ASSERT_EQ(lines.size(), master->Lines().size() - 1);
+    IFormLine* secondCopy = lines.at(IndexOf(second.Get()) - 1);
+    ASSERT_TRUE(IsRateLine(copy, secondCopy));
+    const HiddenResourceMap& hidden = copy.ResourceState().hiddenResources;
+    ASSERT_EQ(hidden.size(), 1u);
+    ASSERT_TRUE(hidden.contains(secondCopy->GetLineID()));
+    EXPECT_STREQ(hidden.at(secondCopy->GetLineID())[0].wcCode, L"ТССЦ-1");
+    EXPECT_FALSE(hidden.contains(-1));
+}
+
+TEST_F(RegionalStorageTest, CountsBeyondTheStoredBytesReadOnlyWhatIsThere)
+{
+    CTestRegionalMaster& copy = SaveAndReopen([&](std::map<std::wstring, Bytes>& streams) {
+        // The first rate's list claims a thousand entries, and the coefficient list of the second a million.
+        Bytes& map = streams[L"HiddenResource/HiddenResourceMaterialMap"];
+        devhost::Overwrite(map, 8, int32_t{1000});
+        Bytes& coefficients = streams[PathOf(second.Get(), L"Coeff")];
+        devhost::Overwrite(coefficients, 0, int32_t{1000000});
+    });
+    const std::vector<IFormLine*> lines = ReadLines(copy);
+    ASSERT_EQ(KindsOf(lines), Kinds());
+    // The first list runs to the end of the stream: the rates it cuts off get nothing, none gets another's.
+    const HiddenResourceMap& hidden = copy.ResourceState().hiddenResources;
+    EXPECT_FALSE(hidden.contains(lines.at(IndexOf(second.Get()))->GetLineID()));
+    if (const auto found = hidden.find(lines.front()->GetLineID()); found != hidden.end()) {
+        EXPECT_LE(found->second.size(), 3u);
+    }
+    // The coefficients stored are all taken, and the count beyond them costs nothing else.
+    const auto stored = QueryCoefficientList(second.Get());
+    const auto read = QueryCoefficientList(lines.at(IndexOf(second.Get())));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetCount(), stored->GetCount());
+}
+
+TEST_F(RegionalStorageTest, ATableOfAMasterWithoutTheRowsGetsThemAfterTheLoad)
+{
+    CTestRegionalMaster& copy = SaveAndReopen([&](std::map<std::wstring, Bytes>& streams) {
+        devhost::Overwrite(streams[L"MasterData"], 36, int32_t{0});
+        // Its rates came without their rows.
+        for (auto stream = streams.begin(); stream != streams.end();) {
+            const std::wstring& path = stream->first;
+            const bool row = path.ends_with(L"/Component") || path.ends_with(L"/Cost") ||
+                             path.ends_with(L"/Profit") || path.ends_with(L"/LabourCost") ||
+                             path.ends_with(L"/ExpTotal");
+            stream = row ? streams.erase(stream) : std::next(stream);
+        }
+    });
+    const std::vector<IFormLine*> lines = ReadLines(copy);
+    std::size_t rows = 0;
+    for (IFormLine* line : lines)
+        rows += FindSpecialLineData(line) &&
+                FindSpecialLineData(line)->iExpenseLineID == lines.front()->GetLineID();
+    EXPECT_GE(rows, 1u) << "the first rate has its rows again";
+}
+
+class ThrowingRefreshMaster : public CTestRegionalMaster
+{
+public:
+    void RefreshAllRateFactors() override { throw ECOMError(E_OUTOFMEMORY); }
+};
+
+TEST(RegionalStorage, AFailureBeforeTheSaveIsAnsweredAndNotThrown)
+{
+    const auto table = MakeCom<CMasterObject<ThrowingRefreshMaster>>();
+    MemoryStorage storage;
+    EXPECT_FALSE(table->SaveToDocument(storage.Get()));
+    EXPECT_FALSE(table->SaveToDocument(nullptr));
+}
+
+} // namespace
