@@ -232,9 +232,9 @@ public:
     /// scrolled out of view or hidden.
     RECT CellRect(int row, int column) const;
 
-    /// The whole text of the cell under `point` (client coordinates) when the cell is too small to show it
-    /// all, and empty over a cell that shows its text whole, a check box, the header or no row. The grid ends
-    /// a text that it cuts with an ellipsis.
+    /// The whole text of the cell or column caption under `point` (client coordinates) when it is too small
+    /// to show it all, and empty over one that shows its text whole, a check box or no row. The grid ends a
+    /// text that it cuts with an ellipsis.
     std::wstring TipAt(POINT point) const;
 
     /// What a left button release on a row does, with or without the window: makes the row current and, on
@@ -294,6 +294,8 @@ private:
     /// Measures the fonts again.
     void MeasureFonts();
     RECT ColumnRect(int column) const;
+    /// Where the column's caption is drawn in its header.
+    RECT CaptionRect(int column) const;
     Hit HitTest(POINT point) const;
     void UpdateScrollBars();
     void EnsureVisible(int row);

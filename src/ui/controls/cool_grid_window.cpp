@@ -16,6 +16,8 @@ constexpr int kCellPadding = 3;
 constexpr int kBorderGrip = 3;
 constexpr int kSmallestColumn = 5;
 constexpr int kWheelRows = 3;
+// The room at the right of the sorted column's caption where its triangle goes.
+constexpr int kSortMarkWidth = 12;
 
 void RegisterGridClass()
 {
@@ -224,22 +226,40 @@ UINT CCoolGrid::TextFormat() const
                                                               : DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
 }
 
+RECT CCoolGrid::CaptionRect(int column) const
+{
+    RECT text = ColumnRect(column);
+    InflateRect(&text, -kCellPadding, 0);
+    if (column == m_header.m_nSortColumn)
+        text.right -= kSortMarkWidth;
+    return text;
+}
+
 std::wstring CCoolGrid::TipAt(POINT point) const
 {
     if (!m_hWnd)
         return {};
     const Hit hit = HitTest(point);
     const CCoolGridCell* cell = m_header.GetColumn(hit.column);
-    if (hit.inHeader || hit.row < 0 || !cell || cell->GetKind() == GridColumnKind::Check)
+    if (!cell || hit.onCheckBox ||
+        (!hit.inHeader && (hit.row < 0 || cell->GetKind() == GridColumnKind::Check)))
         return {};
-    const std::wstring& text = m_rows[hit.row].cells[cell->Field()];
-    RECT area = CellRect(hit.row, hit.column);
-    InflateRect(&area, -kCellPadding, -kCellPadding);
+    std::wstring text;
+    RECT area{};
+    UINT format = DT_SINGLELINE | DT_NOPREFIX;
+    if (hit.inHeader) {
+        text = ToWide(cell->GetCaption());
+        area = CaptionRect(hit.column);
+    } else {
+        text = m_rows[hit.row].cells[cell->Field()];
+        area = CellRect(hit.row, hit.column);
+        InflateRect(&area, -kCellPadding, -kCellPadding);
+        format = TextFormat() & ~(DT_END_ELLIPSIS | DT_WORD_ELLIPSIS);
+    }
     const CClientDC dc(m_hWnd);
     const CFontSelection font(dc, m_font);
     RECT needed{0, 0, std::max(1L, area.right - area.left), 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
-              (TextFormat() & ~(DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) | DT_CALCRECT);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, format | DT_CALCRECT);
     const bool whole = needed.right <= area.right - area.left && needed.bottom <= area.bottom - area.top;
     return whole ? std::wstring() : text;
 }
@@ -414,11 +434,10 @@ void CCoolGrid::DrawHeader(HDC dc, const RECT& client) const
             DrawCheckBox(dc, CheckBoxRect(box), 0, IsWindowEnabled(m_hWnd));
             continue;
         }
-        RECT text = rect;
-        InflateRect(&text, -kCellPadding, 0);
+        RECT text = CaptionRect(column);
         if (column == m_header.m_nSortColumn) {
             // A small triangle at the right tells the direction.
-            const int x = text.right - 5;
+            const int x = text.right + kSortMarkWidth - 5;
             const int y = (text.top + text.bottom) / 2;
             const int sign = m_header.m_bSortAscending ? -1 : 1;
             const POINT arrow[] = {{x - 4, y - 2 * sign}, {x + 4, y - 2 * sign}, {x, y + 2 * sign}};
@@ -427,7 +446,6 @@ void CCoolGrid::DrawHeader(HDC dc, const RECT& client) const
             Polygon(dc, arrow, 3);
             SelectObject(dc, oldBrush);
             SelectObject(dc, oldPen);
-            text.right -= 12;
         }
         const std::wstring caption = ToWide(cell.GetCaption());
         DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,

@@ -404,10 +404,14 @@ TEST_F(GridWindowTest, TipsTheWholeTextOfACellTooSmallForIt)
             EXPECT_EQ(grid.TipAt(CellCentre(0, column)), L"") << "column " << column;
         for (const int column : {1, 2, 3})
             EXPECT_EQ(grid.TipAt(CellCentre(1, column)), L"") << "column " << column;
-        EXPECT_EQ(grid.TipAt(CellCentre(-1, 2)), L"") << "the header";
+        EXPECT_EQ(grid.TipAt(CellCentre(-1, 2)), L"") << "a whole caption";
+        EXPECT_EQ(grid.TipAt(CellCentre(-1, 0)), L"") << "the header's check box";
         EXPECT_EQ(grid.TipAt({10, grid.ClientSize().cy - 2}), L"") << "below the rows";
         EXPECT_THAT(CutGridCells(grid), testing::IsEmpty()) << "each cut cell has its tip";
     }
+    grid.Header().SetColumnWidth(1, 25, 15);
+    EXPECT_EQ(grid.TipAt(CellCentre(-1, 1)), L"Шифр") << "a caption too wide for its column";
+    EXPECT_THAT(CutGridCells(grid), testing::IsEmpty());
     host.Driver().Screenshot("cool_grid_cut_cells");
 }
 
