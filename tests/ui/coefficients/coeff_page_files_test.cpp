@@ -1,6 +1,8 @@
 // The coefficient files of the coefficients page of Corvant.dll, as a user saves and loads them: templates
 // by name through the file dialogs, and one coefficient at a time into the user base.
 
+#include "host/host_services.h"
+#include "platform/class_factory.h"
 #include "tests/support/message_boxes.h"
 #include "tests/ui/coefficients/coeff_page_fixture.h"
 #include "tests/ui/coefficients/factor_samples.h"
@@ -15,6 +17,20 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 namespace {
+
+/// The host's storage service of an installation where the user may not open the file.
+class RefusingStorageService : public ComObject<IStorageFactory>
+{
+public:
+    HRESULT STDMETHODCALLTYPE CreateStorage(const wchar_t*, int32_t, IStorage**) override
+    {
+        return E_ACCESSDENIED;
+    }
+    HRESULT STDMETHODCALLTYPE OpenStorage(const wchar_t*, int32_t, IStorage**) override
+    {
+        return E_ACCESSDENIED;
+    }
+};
 
 class CoeffPageFilesTest : public CoeffPageFilesFixture
 {
@@ -114,6 +130,24 @@ TEST_F(CoeffPageFilesTest, ACoefficientIsStoredInTheUserBaseOnceAndABaseNotReadW
     Press(page, "Сохранить коэффициент в базу");
     EXPECT_THAT(boxes.Texts(), ElementsAre(L"Сохранить коэффициент в базу?",
                                            L"Не могу загрузить шаблон более новой версии."));
+    EXPECT_EQ(Bytes(Path("lc.qvv")), before);
+}
+
+TEST_F(CoeffPageFilesTest, AUserBaseThatTheStorageServiceRefusesIsNamedSoAndLeftAlone)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_TECH_UNIT, L"Стеснённые условия", 1.15)});
+    const DialogDriver page = OpenPage(rate.Get());
+    ASSERT_EQ(WriteFactorFile(Path("lc.qvv"), {Factor(SI_NONE, L"Из базы", 2)}), FactorFileStatus::Ok);
+    const std::string before = Bytes(Path("lc.qvv"));
+    host.Offer(CLSID_StorageFactory, MakeCom<ClassFactory>([](IUnknown* outer, REFIID iid, void** result) {
+                   return CreateComInstance<RefusingStorageService>(outer, iid, result);
+               }));
+    MessageBoxUser boxes({IDYES, IDOK});
+    Press(page, "Сохранить коэффициент в базу");
+    EXPECT_THAT(
+        boxes.Texts(),
+        ElementsAre(L"Сохранить коэффициент в базу?",
+                    L"Нет доступа к файлу пользовательской базы. Проверьте права доступа к файлу lc.qvv"));
     EXPECT_EQ(Bytes(Path("lc.qvv")), before);
 }
 
