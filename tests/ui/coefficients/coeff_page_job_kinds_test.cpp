@@ -125,11 +125,16 @@ TEST_F(CoeffPageJobKindTest, AJobKindChangeReplacesExactlyTheEntriesThatCameFrom
     DialogDriver(sheet->CurrentPage()).Screenshot("rate_job_kind_picked");
     // An index of the base is named after its job kind.
     EXPECT_THAT(Entries(), ElementsAre("Высота", "Индексация : Бетонные работы"));
+    EXPECT_THAT(host.PostedCodes(), testing::Contains(145)) << "the page tells the host it is shown";
 
     ASSERT_TRUE(sheet->Apply());
     EXPECT_EQ(IndexingJobKind(rate.Get()), kConcreteWorksId);
     EXPECT_THAT(Listed(rate.Get()),
                 ElementsAre(Pair(L"Высота", false), Pair(L"Индексация : Бетонные работы", true)));
+    // The rate page hands the job kind on per component, and this table keeps no index on the direct cost.
+    EXPENSE_FACTOR index{};
+    QueryAs<ICoefficient>(rate)->GetFactor(1, &index);
+    EXPECT_EQ(index.dwFlags & (LF_COMPONENT | LF_DIRECT), LF_COMPONENT);
 }
 
 TEST_F(CoeffPageJobKindTest, WithoutTheCoefficientsPageTheRatePageWritesTheJobKindItself)
