@@ -57,16 +57,3 @@ void SetLineDbText(IFormLine* line, AnsiView text)
 {
     SetLineItemDbText(line, text);
 }
-
-bool EnsureTotalIntBlock(IFormLine* line)
-{
-    _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
-    if (!data || data->iType != RecordType::Blocks || data->Blocks.pBlocks[LineBlock::TotalRecords])
-        return false;
-    // The record owns its blocks.
-    TaskPtr<KEYED_RECORD_ARRAY> empty = MakeTaskMemory<KEYED_RECORD_ARRAY>(1);
-    empty->iCount = 0;
-    data->Blocks.cbBlocks[LineBlock::TotalRecords] = sizeof(KEYED_RECORD_ARRAY);
-    data->Blocks.pBlocks[LineBlock::TotalRecords] = empty.Detach();
-    return true;
-}

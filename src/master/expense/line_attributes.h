@@ -24,7 +24,3 @@ void SetLineBaseName(IFormLine* line, AnsiView name);
 /// names it there); empty for a null line or one without it. The setter does nothing for a null line.
 std::string GetLineDbText(IFormLine* line);
 void SetLineDbText(IFormLine* line, AnsiView text);
-
-/// Gives a total line whose type-5 record lacks it the empty array of keyed records that the calculation
-/// fills; true when it added one.
-bool EnsureTotalIntBlock(IFormLine* line);

@@ -110,8 +110,41 @@ void CopyLinesDesign(CQVKMaster* source, CQVKMaster* target)
         designs[i].ApplyTo(lines[i].Get());
 }
 
-HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId)
+const LINE_TYPE_RECORD* FirstInsertableLineType(CExpenseMaster& master, int32_t kind)
 {
+    const CLineTypes& types = master.LineTypes();
+    for (int32_t i = 0; i < types.typeCount; ++i)
+        if (types.types[i].key.iTypeID == types.base + kind && types.types[i].iInsertAllowed)
+            return &types.types[i];
+    return nullptr;
+}
+
+EXP_MATERIAL2 ExtractedMaterialRecord(const EXP_MATERIAL& material)
+{
+    EXP_MATERIAL2 record{};
+    static_cast<EXP_MATERIAL&>(record) = material;
+    if (record.fUsed == UM_USED)
+        record.fUsed = UM_UNUSED;
+    record.dblRate = 1.0;
+    record.liExpenceLineID = -1;
+    return record;
+}
+
+void CopyExtraDataOfShare(IFormLine* source, IFormLine* target, double share)
+{
+    const auto from = QueryAs<ILineExtraData>(source);
+    const auto to = QueryAs<ILineExtraData>(target);
+    if (!from || !to || !from->GetData())
+        return;
+    LINE_EXTRA_DATA copy{};
+    AssignLineExtraData(copy, *from->GetData());
+    copy.SubContractor.dblValue *= share;
+    to->SetData(&copy);
+}
+
+HRESULT CLineCreationHooks::ExtractResourceAsMaterialLine(int32_t lineId)
+{
+    CExpenseMaster& master = MasterOf(*this);
     ComPtr<IFormLine> line;
     if (FAILED(master.GetLine(lineId, line.Put())) || !line ||
         !IsMaterialResourceKind(master, LineKindOf(master, line.Get())))
@@ -133,12 +166,7 @@ HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId)
                               ? rateLine->GetFactor(SI_MATERIAL)
                               : 1.0;
 
-    const LINE_TYPE_RECORD* type = nullptr;
-    for (int32_t i = 0; i < master.LineTypes().typeCount && !type; ++i) {
-        const LINE_TYPE_RECORD& record = master.LineTypes().types[i];
-        if (record.key.iTypeID == master.LineTypes().base + LT_MATERIAL && record.iInsertAllowed)
-            type = &record;
-    }
+    const LINE_TYPE_RECORD* type = FirstInsertableLineType(master, LT_MATERIAL);
     if (!type)
         return E_FAIL;
 
@@ -155,31 +183,19 @@ HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId)
     if (!created)
         return E_FAIL;
 
-    EXP_MATERIAL2 record{};
-    static_cast<EXP_MATERIAL&>(record) = *material;
-    if (record.fUsed == UM_USED)
-        record.fUsed = UM_UNUSED;
+    EXP_MATERIAL2 record = ExtractedMaterialRecord(*material);
     int32_t numberDigits = 0;
     int32_t moneyDigits = 0;
     master.GetPrecision(&numberDigits, &moneyDigits);
     const double share = material->dblRate * factor;
     record.dblQuantity = master.RoundValue(rate->dblQuantity * share, numberDigits);
-    record.dblRate = 1.0;
-    record.liExpenceLineID = -1;
     _EXTENDED_DATA block{};
     block.iType = RecordType::Blocks;
     block.Blocks.pBlocks[LineBlock::Record] = &record;
     block.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
     created->SetData(&block);
 
-    const auto rateExtra = QueryAs<ILineExtraData>(rateLine);
-    const auto extra = QueryAs<ILineExtraData>(created);
-    if (rateExtra && extra && rateExtra->GetData()) {
-        LINE_EXTRA_DATA copy{};
-        AssignLineExtraData(copy, *rateExtra->GetData());
-        copy.SubContractor.dblValue *= share;
-        extra->SetData(&copy);
-    }
+    CopyExtraDataOfShare(rateLine.Get(), created.Get(), share);
     master.CopyJobKindData(rateLine.Get(), created.Get());
     SetLineBaseCode(created.Get(), baseCode);
     SetLineBaseName(created.Get(), baseName);

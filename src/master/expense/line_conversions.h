@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "host/line_records.h"
 #include "platform/com_ptr.h"
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 class CExpenseMaster;
 struct CQVKMaster;
 struct IFormLine;
+struct LINE_TYPE_RECORD;
 
 /// The id of the first line of the master after this one on the form; -1 when this master is the last or
 /// the next one has no lines. Lines created before it end up after all lines of this master.
@@ -21,9 +23,13 @@ int32_t GetFirstLineOfNextMaster(CExpenseMaster& master);
 /// (by identity) with as many fields. Nothing otherwise.
 void CopyLinesDesign(CQVKMaster* source, CQVKMaster* target);
 
-/// Moves a material of a rate out of it into a stand-alone material line after the rate's resource lines,
-/// with the quantity that the rate used. E_FAIL when the line shows no material of a rate.
-HRESULT ExtractResourceAsMaterialLine(CExpenseMaster& master, int32_t lineId);
+/// The first line type of the kind that the user may insert; null when there is none.
+const LINE_TYPE_RECORD* FirstInsertableLineType(CExpenseMaster& master, int32_t kind);
+/// The record of a material line made of a material of a rate: an accounted material becomes unaccounted,
+/// and the line is of no rate, at a consumption of 1.
+EXP_MATERIAL2 ExtractedMaterialRecord(const EXP_MATERIAL& material);
+/// The target takes a copy of the source's extra data, with the subcontractor's value for the share.
+void CopyExtraDataOfShare(IFormLine* source, IFormLine* target, double share);
 
 /// The target line takes the source's two job kinds and copies of its three coefficient lists; nothing
 /// when either line has no job kinds.

@@ -44,6 +44,14 @@ public:
     /// it removes. The new line's id; -1 when the line is no auto-rate or the new line cannot be made
     /// (line_conversions.cpp).
     virtual int32_t CopyToNewExpenseLine(int32_t lineId);
+    /// Moves a material of a rate out of it into a stand-alone material line after the rate's resource
+    /// lines, with the quantity that the rate used. E_FAIL when the line shows no material of a rate
+    /// (line_conversions.cpp).
+    virtual HRESULT ExtractResourceAsMaterialLine(int32_t lineId);
+
+    /// Gives a total line whose type-5 record lacks it the empty array of keyed records that the calculation
+    /// fills, as a total read from an older document may; true when it added one (line_creation.cpp).
+    virtual bool EnsureTotalIntBlock(IFormLine* line);
 
 protected:
     CLineCreationHooks() = default;

@@ -1,4 +1,5 @@
 #include "master/mtsn/expense_master_mtsn.h"
+#include "refdb/cost_records.h"
 
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
@@ -81,4 +82,29 @@ bool CExpenseMasterMTSNNew::ReadComponentPriceFromRate(IFormLine* line)
     component->dblPrice = *field;
     RecalcComponentTotal(line);
     return true;
+}
+
+namespace {
+
+/// The component of a line takes the price and computes its total again.
+void TakeComponentPrice(CExpenseMasterMTSNNew& master, IFormLine* line, double price)
+{
+    if (COMPONENT_DATA* component = master.GetComponentData(line)) {
+        component->dblPrice = price;
+        master.RecalcComponentTotal(line);
+    }
+}
+
+} // namespace
+
+void CExpenseMasterMTSNNew::OnMachineCostApplied(IFormLine* line, const BASE_MACHINE* cost)
+{
+    if (line && cost)
+        TakeComponentPrice(*this, line, cost->dblPrice);
+}
+
+void CExpenseMasterMTSNNew::OnMaterialCostApplied(IFormLine* line, const BASE_MATERIAL* cost)
+{
+    if (line && cost)
+        TakeComponentPrice(*this, line, cost->dblPrice);
 }

@@ -78,6 +78,8 @@ struct FACTOR_SET_BASE
 };
 
 struct BASE_INDEX_FACTOR;
+struct BASE_MACHINE;
+struct BASE_MATERIAL;
 struct EXPENSE_MACHINE;
 struct IChangeNotice;
 struct LINE_CALC_ITEM;
@@ -210,10 +212,20 @@ public:
     /// rate has.
     void CreateMissingResourceLines(IFormLine* rateLine) override;
     void InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* entry, int32_t rateId) override;
+    /// A material or returnable material under a rate becomes a material line after the rows of the rate,
+    /// with its component and the quantity the rate used, and leaves the rate. E_FAIL when the line shows no
+    /// material of a rate or the material line cannot be made.
+    HRESULT ExtractResourceAsMaterialLine(int32_t lineId) override;
+
+    // A change of base: a material or machine that took a new price takes it into its
+    // component, whose total follows.
+    void OnMachineCostApplied(IFormLine* line, const BASE_MACHINE* cost) override;
+    void OnMaterialCostApplied(IFormLine* line, const BASE_MATERIAL* cost) override;
 
     // New lines (mtsn_result_rows.cpp): the rows of a rate as the host inserts them. Each answers false for
     // a null line or one with no rate above it, and takes the rate's definer.
-    /// A rate from the base, then the block of rows that follows it (AddRateSpecialLines).
+    /// A rate from the base, then the block of rows that follows it (AddRateSpecialLines); so for each of
+    /// the rates picked at once, which go into lines made before this one.
     bool InitNewExpenseLine(IFormLine* line) override;
     bool FillExpenseLineFromBase(IFormLine* line, const BASE_POSITION* position) override;
     /// The component rows: wages, machines (this master's machine resource), machinists' wages, materials.
@@ -248,6 +260,13 @@ public:
     /// E_FAIL for a null line.
     HRESULT InitMaterialLineData(IFormLine* line) override;
     HRESULT InitMachineLineData(IFormLine* line) override;
+    /// A total read from a document of another table gets the keyed records it lacks, and the count of its
+    /// records, its fifth block; true when it got the fifth block.
+    bool EnsureTotalIntBlock(IFormLine* line) override;
+    /// A document older than 3.5.8 kept a component's caption in the component: it moves into the
+    /// component's material record, and the component takes its price from its rate again
+    /// (mtsn_line_rules.cpp).
+    void STDMETHODCALLTYPE Load(IStorage* storage, ICopyContext* registry) override;
 
     // The recalculation (mtsn_recalc.cpp): the job kinds of the lines, the rows of every rate computed from
     // their blocks, then every line set up and numbered.

@@ -13,6 +13,7 @@
 #include "master/expense/line_fields.h"
 #include "master/mtsn/expense_master_mtsn.h"
 #include "platform/com_error.h"
+#include "platform/task_memory.h"
 #include "refdb/cost_converters.h"
 #include "refdb/facade.h"
 #include "refdb/rate_records.h"
@@ -212,4 +213,19 @@ HRESULT CExpenseMasterMTSNNew::InitMachineLineData(IFormLine* line)
         Finish(line);
         return S_OK;
     });
+}
+
+bool CExpenseMasterMTSNNew::EnsureTotalIntBlock(IFormLine* line)
+{
+    CExpenseMasterPI::EnsureTotalIntBlock(line);
+    LINE_BLOCKS* blocks = LineBlocksOf(line);
+    constexpr int kCountBlock = 4;
+    if (!blocks || blocks->pBlocks[kCountBlock])
+        return false;
+    // The record owns its blocks.
+    TaskPtr<int32_t> count = MakeTaskMemory<int32_t>(1);
+    *count = 0;
+    blocks->cbBlocks[kCountBlock] = sizeof(int32_t);
+    blocks->pBlocks[kCountBlock] = count.Detach();
+    return true;
 }

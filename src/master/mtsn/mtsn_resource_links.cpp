@@ -2,6 +2,11 @@
 // rate's materials that have none. Machines and labour get no resource lines in this master.
 
 #include "common/host_objects.h"
+#include "master/expense/line_fields.h"
+#include "master/expense/line_attributes.h"
+#include "master/expense/line_conversions.h"
+#include "common/line_items.h"
+#include "common/host_records.h"
 #include "host/host_ids.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
@@ -204,5 +209,57 @@ void CExpenseMasterMTSNNew::InsertResourceLine(int32_t beforeId, const _EXTENDED
         OnResourceLineInserted(beforeId, entry, rateId, line.Get());
     } catch (...) {
         // The line stays as the host has it.
+    }
+}
+
+HRESULT CExpenseMasterMTSNNew::ExtractResourceAsMaterialLine(int32_t lineId)
+{
+    try {
+        ComPtr<IFormLine> line;
+        if (FAILED(GetLine(lineId, line.Put())) || !line ||
+            LineKinds().Row(LineKindOf(*this, line.Get())).resource != ShownResource::Material)
+            return E_FAIL;
+        const EXP_MATERIAL* material = GetExpMaterial(line.Get());
+        const COMPONENT_DATA* component = GetComponentData(line.Get());
+        ComPtr<IFormLine> rateLine;
+        if (!material || !component || FAILED(GetLine(material->liExpenceLineID, rateLine.Put())) ||
+            !rateLine)
+            return E_FAIL;
+        const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine.Get());
+        if (!rate)
+            return E_FAIL;
+        const int32_t rateId = material->liExpenceLineID;
+        const int32_t number = material->iPos;
+        const LINE_TYPE_RECORD* type = FirstInsertableLineType(*this, LT_MATERIAL);
+        if (!type)
+            return E_FAIL;
+
+        // After the materials, the labour and the rows of the rate.
+        const CLineTree& lines = Lines();
+        auto after = std::next(lines.Find(lineId));
+        for (; after != lines.end(); ++after) {
+            const LineKindRow& row = LineKindRowOf(*this, after->line.Get());
+            if (row.resource != ShownResource::Material && !row.rateRow.rowOfRate)
+                break;
+        }
+        const int32_t position = after == lines.end() ? -1 : after->id;
+        const ComPtr<IFormLine> created = NewLine(this, position, type->key, CreateMode::Filled);
+        if (!created)
+            return E_FAIL;
+
+        EXP_MATERIAL2 record = ExtractedMaterialRecord(*material);
+        record.dblQuantity = rate->dblQuantity * material->dblRate;
+        SetLineBlocks(created.Get(), {BlockOf(record), BlockOf(*component)});
+
+        CopyExtraDataOfShare(line.Get(), created.Get(), material->dblRate);
+        CopyJobKindData(line.Get(), created.Get());
+        SetLineBaseCode(created.Get(), GetLineBaseCode(*this, line.Get()));
+        SetLineBaseName(created.Get(), GetLineItemBaseName(line.Get()));
+        MarkLineFields(created.Get());
+        SetupMaterialLine(created.Get());
+        DeleteExpenseMaterial(rateId, number, false);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
     }
 }

@@ -8,6 +8,8 @@
 #include "platform/com_error.h"
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 #include <cwctype>
 
 namespace {
@@ -191,7 +193,24 @@ bool CExpenseMasterMTSNNew::InitNewResourceBackLine(IFormLine* line)
 
 bool CExpenseMasterMTSNNew::InitNewExpenseLine(IFormLine* line)
 {
-    return CExpenseMasterPI::InitNewExpenseLine(line) && AddRateSpecialLines(line);
+    if (!line)
+        return false;
+    // The rates picked before the last go into lines made before this one, after the line before it.
+    const CLineTree& lines = Lines();
+    const auto at = lines.Find(line->GetLineID());
+    const int32_t before = at == lines.end() || at == lines.begin() ? -1 : std::prev(at)->id;
+    if (!CExpenseMasterPI::InitNewExpenseLine(line))
+        return false;
+    std::vector<ComPtr<IFormLine>> picked;
+    auto added = before == -1 ? lines.begin() : lines.Find(before);
+    if (before != -1 && added != lines.end())
+        ++added;
+    for (; at != lines.end() && added != lines.end() && added->id != line->GetLineID(); ++added)
+        if (IsRateKind(LineKindOf(*this, added->line.Get())) && GetLineExpenseRecord(added->line.Get()))
+            picked.push_back(added->line);
+    for (const ComPtr<IFormLine>& rate : picked)
+        AddRateSpecialLines(rate.Get());
+    return AddRateSpecialLines(line);
 }
 
 bool CExpenseMasterMTSNNew::FillExpenseLineFromBase(IFormLine* line, const BASE_POSITION* position)

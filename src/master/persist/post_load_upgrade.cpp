@@ -390,11 +390,11 @@ void Rate(CExpenseMaster& master, LINE_UPGRADE& upgrade, IFormLine* line)
         master.MigrateLineFactorFlags(line);
 }
 
-void Total(CExpenseMaster&, LINE_UPGRADE& upgrade, IFormLine* line)
+void Total(CExpenseMaster& master, LINE_UPGRADE& upgrade, IFormLine* line)
 {
     if (upgrade.stored < StoredVersion::V350)
         ConvertOldTotal(line);
-    EnsureTotalIntBlock(line);
+    master.EnsureTotalIntBlock(line);
 }
 
 void Factor(CExpenseMaster&, LINE_UPGRADE& upgrade, IFormLine* line)

@@ -51,7 +51,7 @@ TEST_F(LineConversionsTest, AMaterialMovedOutOfARateTakesTheQuantityTheRateUsed)
     master->UpdateResourceLines();
     const int32_t shownId = master->Lines().Ids()[1];
 
-    EXPECT_EQ(ExtractResourceAsMaterialLine(*master, shownId), S_OK);
+    EXPECT_EQ(master->ExtractResourceAsMaterialLine(shownId), S_OK);
 
     EXPECT_EQ(rate->GetExpense()->iMaterialCount, 0);
     // The resource line goes with the next keeping in step.
@@ -70,8 +70,8 @@ TEST_F(LineConversionsTest, AMaterialMovedOutOfARateTakesTheQuantityTheRateUsed)
     EXPECT_DOUBLE_EQ(moved.dblRate, 1.0);
     EXPECT_EQ(moved.liExpenceLineID, -1);
 
-    EXPECT_EQ(ExtractResourceAsMaterialLine(*master, rate->GetLineID()), E_FAIL);
-    EXPECT_EQ(ExtractResourceAsMaterialLine(*master, 9999), E_FAIL);
+    EXPECT_EQ(master->ExtractResourceAsMaterialLine(rate->GetLineID()), E_FAIL);
+    EXPECT_EQ(master->ExtractResourceAsMaterialLine(9999), E_FAIL);
 }
 
 TEST_F(LineConversionsTest, AMaterialThatCannotLeaveItsRateMakesNoMaterialLine)
@@ -84,7 +84,7 @@ TEST_F(LineConversionsTest, AMaterialThatCannotLeaveItsRateMakesNoMaterialLine)
     // The rate no longer holds the material its line still shows.
     ASSERT_EQ(rate->DeleteResource(position), S_OK);
 
-    EXPECT_EQ(ExtractResourceAsMaterialLine(*master, before[1]), E_FAIL);
+    EXPECT_EQ(master->ExtractResourceAsMaterialLine(before[1]), E_FAIL);
 
     EXPECT_EQ(master->Lines().Ids(), before) << "the material line made for it is gone again";
 }

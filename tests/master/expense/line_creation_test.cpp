@@ -140,7 +140,7 @@ TEST_F(LineCreationTest, GivesATotalItsArrayOfKeyedRecordsOnce)
 {
     const auto total = Add(LT_TOTAL);
     ASSERT_EQ(master->InitTotalLineData(total.Get()), S_OK);
-    EXPECT_FALSE(EnsureTotalIntBlock(total.Get()));
+    EXPECT_FALSE(master->EnsureTotalIntBlock(total.Get()));
 
     _EXTENDED_DATA data{};
     data.iType = RecordType::Blocks;
@@ -148,9 +148,9 @@ TEST_F(LineCreationTest, GivesATotalItsArrayOfKeyedRecordsOnce)
     data.Blocks.pBlocks[LineBlock::Total] = &block;
     data.Blocks.cbBlocks[LineBlock::Total] = sizeof block;
     const auto old = Add(LT_TOTAL, &data);
-    EXPECT_TRUE(EnsureTotalIntBlock(old.Get()));
+    EXPECT_TRUE(master->EnsureTotalIntBlock(old.Get()));
     EXPECT_THAT(BlockSizes(old.Get()), ElementsAre(520, 4));
-    EXPECT_FALSE(EnsureTotalIntBlock(Add(LT_TEXT).Get()));
+    EXPECT_FALSE(master->EnsureTotalIntBlock(Add(LT_TEXT).Get()));
 }
 
 TEST_F(LineCreationTest, ClearsTheFormulaOfTheFormulaFieldOfPricedLines)

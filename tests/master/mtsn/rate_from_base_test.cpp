@@ -45,6 +45,33 @@ TEST_F(RateFromBaseTest, ARatePickedFromTheBaseIsFollowedByItsRows)
     EXPECT_EQ(FindComponentData(At(4))->dblPrice, record->dblMaterials);
 }
 
+TEST_F(RateFromBaseTest, EachOfTheRatesPickedAtOnceIsFollowedByItsRows)
+{
+    server.script.chosenRates = {{kExcavation, kBackfill}};
+    const auto last = Insert(LT_EXPENSE, 0);
+    ASSERT_STREQ(GetLineExpenseRecord(last.Get())->wcCode, kBackfill);
+    // Each rate, then its rows, which name it, up to its total.
+    std::vector<int32_t> rates;
+    int32_t owner = -1;
+    const auto kinds = Kinds();
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        IFormLine* line = At(i);
+        if (kinds[i].first == LT_EXPENSE) {
+            EXPECT_TRUE(rates.empty() || kinds[i - 1].first == LT_EXP_TOTAL)
+                << "a rate follows the rows before";
+            rates.push_back(owner = line->GetLineID());
+        } else if (kinds[i].first == LT_COMPONENT) {
+            ASSERT_NE(FindExpMaterial(line), nullptr);
+            EXPECT_EQ(FindExpMaterial(line)->liExpenceLineID, owner);
+        }
+    }
+    ASSERT_EQ(rates.size(), 2u);
+    EXPECT_STREQ(GetLineExpenseRecord(At(0))->wcCode, kExcavation);
+    EXPECT_THAT(kinds[1], Pair(LT_COMPONENT, 0));
+    EXPECT_THAT(kinds.back(), Pair(LT_EXP_TOTAL, 0));
+    EXPECT_EQ(rates.back(), last->GetLineID());
+}
+
 TEST_F(RateFromBaseTest, AnImportedRateGetsRowsOfItsCoefficients)
 {
     const auto rate = Insert(LT_EXPENSE, 1);
