@@ -1,8 +1,8 @@
 #pragma once
 
 // The steps of the changes of indices and of indirect costs, which a master class may replace. The walk
-// (job_kind_change.cpp) reads the job-kind option word once and hands it, with the caches of the run, to a
-// setup step and to the step of every line's kind (BaseChangeSteps, line_kind_table.h). A step takes the
+// (job_kind_change_hooks.cpp) reads the job-kind option word once and hands it, with the caches of the run,
+// to a setup step and to the step of every line's kind (BaseChangeSteps, line_kind_table.h). A step takes the
 // change's parameters, the vector that receives its conflicts, the progress sink, the line, the conflicts
 // of the walks before it, the option word, the replacement cache and the coefficient cache of the family.
 
@@ -13,7 +13,9 @@
 #include <string>
 
 struct DATABASE_CHANGE_PARAMS;
+struct JobKindChange;
 struct JobKindChangeRun;
+struct JobKindChangeWalk;
 struct SINGLE_EXPENSE;
 class CProgressWnd;
 
@@ -253,6 +255,19 @@ private:
                                   const ConflictList* earlier, uint32_t options,
                                   IJobKindReplacementCache* replacements, IJobKindFactorCache* factors,
                                   IJobKindFactorCache* corrections = nullptr, int reserved = 0) const;
+
+    /// Walks the table for the change of the family's job kinds.
+    HRESULT WalkFamily(const JobKindChange& family, const JobKindChangeWalk& walk,
+                       DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress,
+                       const ConflictList* earlier, IJobKindReplacementCache* replacements,
+                       IJobKindFactorCache* factors);
+    /// The free-resource step of the family, in the walk's run where it belongs to it.
+    HRESULT ChangeFamilyOfFreeResource(const JobKindChange& family, DATABASE_CHANGE_PARAMS* params,
+                                       ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
+                                       const ConflictList* earlier, uint32_t options,
+                                       IJobKindReplacementCache* replacements, IJobKindFactorCache* factors,
+                                       const std::wstring& code, const std::wstring& name,
+                                       const _EXTENDED_DATA& lineData);
 
     /// The run of the walk under way.
     const JobKindChangeRun* m_walkRun = nullptr;

@@ -2,7 +2,7 @@
 
 // When a change gives a rate new job-kind coefficients, the rate's coefficient list is split by type into
 // groups, the job kind's old records dropped, and written again with the new records among the groups.
-// What goes where is the family's (job_kind_change.cpp); this is the one way it is done.
+// What goes where is the family's (job_kind_families.cpp); this is the one way it is done.
 
 #include "host/expense_factor.h"
 
