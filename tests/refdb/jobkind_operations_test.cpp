@@ -7,6 +7,7 @@
 #include "refdb/facade_results.h"
 #include "refdb/selection_windows.h"
 #include "refdb/server_access.h"
+#include "tests/support/scripted_selection_window.h"
 
 namespace {
 
@@ -22,49 +23,6 @@ std::vector<std::wstring> Names(const std::vector<JOBKIND_RECORD>& jobKinds)
     return names;
 }
 
-/// Plays the user in the selection window: confirms or cancels it, choosing what it holds.
-class ScriptedWindow : public ISelectionLauncher
-{
-public:
-    ScriptedWindow() : m_former(SetSelectionLauncher(this)) {}
-    ~ScriptedWindow() override { SetSelectionLauncher(m_former); }
-
-    bool Run(JOBKIND_SELECT_PARAMS& target, const SelectionLaunch& launch) override
-    {
-        seen = target;
-        code = target.szCode ? target.szCode : "";
-        name = target.szName ? target.szName : "";
-        kinds = launch.offeredKinds;
-        parent = launch.parent;
-        ++runs;
-        if (!confirm)
-            return false;
-        if (target.ppIndexingJobKind && indexing)
-            *target.ppIndexingJobKind = ComPtr<IQVExpJobkind>(indexing).Detach();
-        if (target.ppIndirectJobKind && indirect)
-            *target.ppIndirectJobKind = ComPtr<IQVExpJobkind>(indirect).Detach();
-        if (target.ppCoefficients && coefficients)
-            *target.ppCoefficients = ComPtr<IEnumUnknown>(coefficients).Detach();
-        target.fIndexingOption = 7;
-        target.fIndirectOption = 8;
-        return true;
-    }
-
-    bool confirm = true;
-    ComPtr<IQVExpJobkind> indexing;
-    ComPtr<IQVExpJobkind> indirect;
-    ComPtr<IEnumUnknown> coefficients;
-    JOBKIND_SELECT_PARAMS seen{}; ///< Its texts are gone with the call.
-    std::string code;
-    std::string name;
-    std::set<int> kinds;
-    HWND parent = nullptr;
-    int runs = 0;
-
-private:
-    ISelectionLauncher* m_former;
-};
-
 class JobKindTest : public FacadeTest
 {
 protected:
@@ -75,27 +33,6 @@ protected:
             return facade.GetIndexingJobKindsOfExpense("", 0, 0, rateCode, kIndices2020, out,
                                                        proposed ? proposed : &ignored);
         });
-    }
-
-    /// A job kind of the base as the server hands it out.
-    ComPtr<IQVExpJobkind> ServerJobKind(const wchar_t* baseCode, int id)
-    {
-        ComPtr<IQVExpServer> created;
-        QVEXP::CreateHostInstance(created.Put(), CLSID_QVExpServer, nullptr);
-        BASE_QUERY query{};
-        const std::string code = ToAnsi(baseCode);
-        query.iFlags = BaseQueryField::Code;
-        query.szCode = code.c_str();
-        ComPtr<IEnumUnknown> bases;
-        created->FindBases(&query, bases.Put());
-        ComPtr<IUnknown> base;
-        bases->Next(1, base.Put(), nullptr);
-        ComPtr<IUnknown> jobKind;
-        if (const auto indices = QueryAs<IQVExpJobkindBase>(base))
-            indices->GetJobKind(id, jobKind.Put());
-        else
-            QueryAs<IQVExpJobkindBase2>(base)->GetJobKind(id, jobKind.Put());
-        return QueryAs<IQVExpJobkind>(jobKind);
     }
 
     /// The coefficients of a rate of the 2020 rate base, as the server enumerates them.
@@ -356,8 +293,8 @@ TEST_F(JobKindTest, TheUserChoosesAJobKindInTheWindow)
         CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
     SetActiveWindow(estimate);
     EXPECT_EQ(GetActiveCWnd().Handle(), estimate);
-    ScriptedWindow window;
-    window.indexing = ServerJobKind(kIndices2020, kEarthWorksId);
+    ScriptedSelectionWindow window;
+    window.indexing = ScriptedSelectionWindow::ServerJobKind(kIndices2020, kEarthWorksId);
     JOBKIND_RECORD jobKind{};
     jobKind.iID = 52;
     int option = 0;
@@ -390,8 +327,8 @@ TEST_F(JobKindTest, TheUserChoosesAJobKindInTheWindow)
 
 TEST_F(JobKindTest, TheCombinedChoiceOfJobKindsAndCoefficients)
 {
-    ScriptedWindow window;
-    window.indirect = ServerJobKind(kIndirect2020, kMechanisedEarthWorksId);
+    ScriptedSelectionWindow window;
+    window.indirect = ScriptedSelectionWindow::ServerJobKind(kIndirect2020, kMechanisedEarthWorksId);
     JOBKIND_SELECT_REQUEST request{};
     request.fIndirectJobKind = 1;
     request.fFactors = 1;
@@ -417,7 +354,7 @@ TEST_F(JobKindTest, TheCombinedChoiceOfJobKindsAndCoefficients)
 
 TEST_F(JobKindTest, TheCoefficientsChosenInTheCombinedChoice)
 {
-    ScriptedWindow window;
+    ScriptedSelectionWindow window;
     window.coefficients = ServerFactors(kExcavationId);
     JOBKIND_SELECT_REQUEST request{};
     request.fFactors = 1;

@@ -185,26 +185,6 @@ HRESULT CDatabaseChange::SelectIndicesAndCostNorms(DATABASE_CHANGE_PARAMS* param
         [&] { RunBaseChangeWalk(m_master, kIndexAndNormSelection, params, conflicts, progress, earlier); });
 }
 
-HRESULT CDatabaseChange::RetryConflict(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*, ConflictList*,
-                                       const ConflictList*, ConflictList*, IJobKindReplacementCache*,
-                                       IJobKindFactorCache*, IJobKindReplacementCache*, IJobKindFactorCache*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CDatabaseChange::ApplyConflictSolution(DATABASE_CHANGE_PARAMS*, IConflictInfo*, IUnknown*,
-                                               ConflictList*, const ConflictList*, ConflictList*,
-                                               IJobKindReplacementCache*, IJobKindFactorCache*,
-                                               IJobKindReplacementCache*, IJobKindFactorCache*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CDatabaseChange::MarkConflictPositions(DATABASE_CHANGE_PARAMS*, IConflictInfo*, void*)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT CDatabaseChange::PrepareLabourCostCaches(DATABASE_CHANGE_PARAMS* params)
 {
     return ComBoundary([&] {

@@ -46,7 +46,9 @@ public:
     HRESULT STDMETHODCALLTYPE SelectIndicesAndCostNorms(DATABASE_CHANGE_PARAMS* params,
                                                         ConflictList* conflicts, CProgressWnd* progress,
                                                         const ConflictList* earlier) override;
-    /// The retries, solutions and marks of conflicts are not offered yet: E_NOTIMPL.
+    /// Looks again for what the conflict lacked, through the master's step of its line's kind; what the step
+    /// records joins `results` at the position of the conflict. E_INVALIDARG for a null argument, a
+    /// conflict of another master or form, or an unknown line.
     HRESULT STDMETHODCALLTYPE RetryConflict(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
                                             CProgressWnd* progress, ConflictList* results,
                                             const ConflictList* earlier, ConflictList* solvedAlong,
@@ -54,6 +56,7 @@ public:
                                             IJobKindFactorCache* indexingFactors,
                                             IJobKindReplacementCache* indirectReplacements,
                                             IJobKindFactorCache* indirectFactors) override;
+    /// Writes the solution through the same step; E_INVALIDARG also for a solution of another kind.
     HRESULT STDMETHODCALLTYPE ApplyConflictSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
                                                     IUnknown* solution, ConflictList* results,
                                                     const ConflictList* earlier, ConflictList* solvedAlong,
@@ -61,6 +64,7 @@ public:
                                                     IJobKindFactorCache* indexingFactors,
                                                     IJobKindReplacementCache* indirectReplacements,
                                                     IJobKindFactorCache* indirectFactors) override;
+    /// Marks the line of the conflict, then hands each child to the master that recorded it.
     HRESULT STDMETHODCALLTYPE MarkConflictPositions(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
                                                     void* passThrough) override;
     /// Drops the special entries of both labour price caches and, for the prices the change looks up

@@ -120,6 +120,9 @@ struct JobKindChange
     /// Rewrites a rate's coefficient list for the job kind chosen for it: the family's records go, and
     /// `chosen` (may be null: none) takes their place.
     void (*regroupForChoice)(ICoefficient& list, uint32_t options, const FactorList* chosen);
+    /// Sets how a coefficient of a job kind chosen for a conflict applies: `mode` non-zero per cost
+    /// component (indexation), resp. to the wage fund (indirect costs), else to the direct cost.
+    void (*flagChosen)(EXPENSE_FACTOR& factor, int mode);
 };
 
 extern const JobKindChange kIndexChange;

@@ -155,6 +155,23 @@ void IndirectProposals(const JobKindSources& sources, const std::wstring& code, 
     FindIndirectJobKindsForRate(sources.normSet, sources.normYear, code, found, preferredId, base);
 }
 
+/// The indices of the job kind apply per cost component or to the direct cost; its other records keep
+/// their flags.
+void FlagChosenIndices(EXPENSE_FACTOR& factor, int mode)
+{
+    if (!IsIndexingFactor(factor.iType))
+        return;
+    factor.dwFlags &= ~(LF_COMPONENT | LF_DIRECT);
+    factor.dwFlags |= mode ? LF_COMPONENT : LF_DIRECT;
+}
+
+/// Every norm of the job kind applies to the wage fund or to the direct cost.
+void FlagChosenNorms(EXPENSE_FACTOR& factor, int mode)
+{
+    factor.dwFlags &= ~(LF_COMPONENT | LF_DIRECT | 0x4u | LF_FOT);
+    factor.dwFlags |= mode ? LF_FOT : LF_DIRECT;
+}
+
 } // namespace
 
 void RegroupCorrectionsOnly(ICoefficient& list, uint32_t options, const FactorList* corrections)
@@ -184,7 +201,8 @@ const JobKindChange kIndexChange{.side = kIndexingSide,
                                  .reapply = &ReapplyJobKinds<&CExpenseMaster::ReapplyIndexingJobKinds>,
                                  .rewrite = &RewriteIndexingFactors,
                                  .proposals = &IndexingProposals,
-                                 .regroupForChoice = &RegroupForChoice<&IndexingGroupOf>};
+                                 .regroupForChoice = &RegroupForChoice<&IndexingGroupOf>,
+                                 .flagChosen = &FlagChosenIndices};
 
 const JobKindChange kIndirectChange{.side = kIndirectSide,
                                     .title = "Смена косвенных затрат",
@@ -212,4 +230,5 @@ const JobKindChange kIndirectChange{.side = kIndirectSide,
                                     .correctionsOnly = &P::fUpdateFactorsKZOnly,
                                     .clearedRateState = LineFlag::OwnCorrections,
                                     .proposals = &IndirectProposals,
-                                    .regroupForChoice = &RegroupForChoice<&IndirectChoiceGroupOf>};
+                                    .regroupForChoice = &RegroupForChoice<&IndirectChoiceGroupOf>,
+                                    .flagChosen = &FlagChosenNorms};

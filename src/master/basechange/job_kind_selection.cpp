@@ -273,15 +273,10 @@ void CJobKindChangeHooks::ApplyJobKindsToLine(IConflictInfo* parent, IFormLine* 
              NewJobKindFactors(master, jobKinds, *side.jobKind, options, side.base, side.cache)) {
             if (!side.family.supplies(factor.iType))
                 continue;
-            if (&side.family == &kIndexChange) {
-                factor.dwFlags &= ~(LF_COMPONENT | LF_DIRECT);
-                factor.dwFlags |= side.mode ? LF_COMPONENT : LF_DIRECT;
-                if (!side.mode)
-                    factor.fSingle = 1;
-            } else {
-                factor.dwFlags &= ~(LF_COMPONENT | LF_DIRECT | 0x4u | LF_FOT);
-                factor.dwFlags |= side.mode ? LF_FOT : LF_DIRECT;
-            }
+            side.family.flagChosen(factor, side.mode);
+            // An index on the direct cost applies once.
+            if (&side.family == &kIndexChange && !side.mode)
+                factor.fSingle = 1;
             jobKinds.Add(*data.Get(), &factor);
             added.push_back(factor);
             if (supplied)

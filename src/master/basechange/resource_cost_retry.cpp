@@ -1,6 +1,8 @@
-// The retries of the conflicts that a price step left: a cost that the chosen base did not have is picked
-// by the user, several costs are looked up again, and a unit that differs converts the resource's norm or
-// quantity between the units. Each retry attaches to the conflict a solution that holds what it found.
+// The retries and the solutions of the conflicts that a price step left. A retry obtains a cost record (a
+// cost that the chosen base did not have is picked by the user, several costs are looked up again), a
+// solution takes the one the user settled on; both then write it into the resource alike. A unit that
+// differs converts the resource's norm or quantity: the retry asks for the factor, the solution carries it.
+// Each attaches to the conflict a solution that holds what it wrote.
 
 #include "common/host_objects.h"
 #include "common/numbers.h"
@@ -12,6 +14,7 @@
 #include "host/resource_entry.h"
 #include "master/basechange/change_parameters.h"
 #include "master/basechange/conflict_kinds.h"
+#include "master/basechange/conflict_hooks.h"
 #include "master/basechange/conflict_objects.h"
 #include "master/basechange/conflict_search.h"
 #include "master/basechange/rate_lookup.h"
@@ -100,9 +103,9 @@ int ChoiceFlags(const DATABASE_CHANGE_PARAMS& params, IConflictInfo& conflict, c
 }
 
 /// The hidden resource of the master that recorded the conflict, which the line's stored record named, is
-/// given the found cost's code and base.
+/// given the found cost's code, and with `withBase` its base.
 void RenameHiddenResource(const DATABASE_CHANGE_PARAMS& params, IConflictInfo& conflict, IFormLine& line,
-                          int dataKind, const wchar_t* code, const wchar_t* baseCode)
+                          int dataKind, const wchar_t* code, const wchar_t* baseCode, bool withBase)
 {
     const auto form = QueryAs<IHostForm>(params.pMasterSource.Get());
     ComPtr<IUnknown> recorder;
@@ -123,6 +126,8 @@ void RenameHiddenResource(const DATABASE_CHANGE_PARAMS& params, IConflictInfo& c
     for (RESOURCE_ENTRY& entry : entries->second)
         if (std::wcsncmp(entry.wcCode, storedCode, std::size(entry.wcCode)) == 0) {
             CopyText(entry.wcCode, WideView(code));
+            if (!withBase)
+                return;
             CopyText(entry.wcBaseCode, WideView(baseCode));
             if (const std::optional<std::wstring> name = FindBaseName(baseCode))
                 CopyText(entry.wcBaseName, WideView(*name));
@@ -150,6 +155,56 @@ void SetShownMachineWage(CExpenseMaster& master, IFormLine* shown, const EXP_MAC
     }
 }
 
+/// How a cost came: looked for again, or taken from the user's solution.
+enum class CostSource
+{
+    Retry,
+    Solution,
+};
+
+/// Writes the cost found into the resource, with `check` after its unit is compared (a unit that differs
+/// is recorded as a new conflict, and the cost is written all the same) and the lines and tables that
+/// depend on the resource's base are brought up to date; `solution` is attached to the conflict.
+template <class Kind>
+void WriteFoundCost(CExpenseMaster& master, CostRetry retry, CostSource source,
+                    DATABASE_CHANGE_PARAMS& params, IConflictInfo& conflict, SINGLE_EXPENSE* rate,
+                    typename Kind::Record& record, IFormLine& line, int current, ConflictList* results,
+                    int check, typename Kind::Query& found, IConflictSolution* solution)
+{
+    const CResourceTexts texts(rate, record.wcCode, record.wcName);
+    if (check && std::wcscmp(found.wcUnit, record.wcUnit) != 0 && results) {
+        const _EXTENDED_DATA before = ConflictLineData(Kind::kDataKind, &record, Kind::kDataSize);
+        const std::string text = texts.Format(ConflictText::kResourceUnit, ConflictText::kFreeResourceUnit,
+                                              ToAnsi(TextOf(record.wcUnit)), ToAnsi(TextOf(found.wcUnit)),
+                                              ReportedBaseName(TextOf(found.wcBaseCode)));
+        if (ComPtr<IConflictInfo> mismatch =
+                CreateConflictWithNote(PriceConflictKindsOf(current != 0, rate == nullptr).unit, text,
+                                       record.iPos, before, std::wstring(TextOf(found.wcUnit))))
+            results->push_back(std::move(mismatch));
+    }
+    // A material chosen keeps the norm of the resource.
+    if constexpr (std::is_same_v<Kind, PriceKind::Material>)
+        if (source == CostSource::Solution)
+            found.dblQuantity = record.dblRate;
+    const bool keepName = params.fKeepNameOfSameResourceCode &&
+                          std::wcsncmp(record.wcCode, found.wcCode, std::size(record.wcCode)) == 0;
+    ApplyFoundPrice<Kind>(found, record, keepName);
+    conflict.SetAttachment(AsUnknown(solution));
+    if (!check)
+        return;
+    if constexpr (Kind::kHasAccountedState) {
+        // A material chosen among several keeps the base of its hidden resource.
+        const bool withBase = !(std::is_same_v<Kind, PriceKind::Material> && source == CostSource::Solution &&
+                                retry == CostRetry::Choice);
+        RenameHiddenResource(params, conflict, line, Kind::kDataKind, found.wcCode, found.wcBaseCode,
+                             withBase);
+    }
+    UpdateStatusForBase<Kind>(master, record, found.wcBaseCode);
+    const ComPtr<IFormLine> shown = MarkPricedLine<Kind>(master, line, rate == nullptr, record, found);
+    if constexpr (std::is_same_v<Kind, PriceKind::Machine>)
+        SetShownMachineWage(master, shown.Get(), record, retry == CostRetry::NotFound);
+}
+
 template <class Kind>
 HRESULT RetryCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE_PARAMS* params,
                   IConflictInfo* conflict, CProgressWnd* progress, SINGLE_EXPENSE* rate,
@@ -171,33 +226,96 @@ HRESULT RetryCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE_PARAM
                 : LookUpPrice<Kind>(query, ChoiceFlags<Kind>(*params, *conflict, rate, *line, check), count);
         if (!found)
             throw ECOMError(E_ABORT);
-        if (check && std::wcscmp(query.wcUnit, record->wcUnit) != 0 && results) {
-            const _EXTENDED_DATA before = ConflictLineData(Kind::kDataKind, record, Kind::kDataSize);
-            const std::string text = texts.Format(
-                ConflictText::kResourceUnit, ConflictText::kFreeResourceUnit, ToAnsi(TextOf(record->wcUnit)),
-                ToAnsi(TextOf(query.wcUnit)), ReportedBaseName(TextOf(query.wcBaseCode)));
-            if (ComPtr<IConflictInfo> mismatch =
-                    CreateConflictWithNote(PriceConflictKindsOf(current != 0, rate == nullptr).unit, text,
-                                           record->iPos, before, std::wstring(TextOf(query.wcUnit))))
-                results->push_back(std::move(mismatch));
-        }
-        const bool keepName = params->fKeepNameOfSameResourceCode &&
-                              std::wcsncmp(record->wcCode, query.wcCode, std::size(record->wcCode)) == 0;
-        ApplyFoundPrice<Kind>(query, *record, keepName);
-        conflict->SetAttachment(MakePriceSolution<Kind>(query).Get());
-        if (check) {
-            if constexpr (Kind::kHasAccountedState)
-                RenameHiddenResource(*params, *conflict, *line, Kind::kDataKind, query.wcCode,
-                                     query.wcBaseCode);
-            UpdateStatusForBase<Kind>(master, *record, query.wcBaseCode);
-            const ComPtr<IFormLine> shown =
-                MarkPricedLine<Kind>(master, *line, rate == nullptr, *record, query);
-            if constexpr (std::is_same_v<Kind, PriceKind::Machine>)
-                SetShownMachineWage(master, shown.Get(), *record, retry == CostRetry::NotFound);
-        }
+        WriteFoundCost<Kind>(master, retry, CostSource::Retry, *params, *conflict, rate, *record, *line,
+                             current, results, check, query, MakePriceSolution<Kind>(query).Get());
         if (data)
             data->SetChanged();
     });
+}
+
+/// Whether the facade offers what the solution of the kind needs, although the solution does not call it.
+template <class Kind>
+bool OffersSolution(CostRetry retry)
+{
+    const QVEXP::CQVExpWrapperNew& facade = Facade();
+    if constexpr (std::is_same_v<Kind, PriceKind::Material>)
+        return retry == CostRetry::NotFound ? facade.ReplaceMaterial != nullptr
+                                            : facade.FindMaterialCostEx != nullptr;
+    else if constexpr (std::is_same_v<Kind, PriceKind::Machine>)
+        return retry == CostRetry::NotFound ? facade.ReplaceMachine != nullptr
+                                            : facade.FindMachineCostEx != nullptr;
+    else if constexpr (std::is_same_v<Kind, PriceKind::Transport>)
+        return facade.ReplaceTransport != nullptr;
+    else
+        return facade.ReplaceLoadUnload != nullptr;
+}
+
+/// The cost record of the kind that the solution holds.
+template <class Kind>
+bool CostOfSolution(IConflictSolution& solution, typename Kind::Query& found)
+{
+    if constexpr (std::is_same_v<Kind, PriceKind::Material>)
+        return solution.GetDBRecord7176(&found);
+    else if constexpr (std::is_same_v<Kind, PriceKind::Machine>)
+        return solution.GetDBRecord6948(&found);
+    else if constexpr (std::is_same_v<Kind, PriceKind::Transport>)
+        return solution.GetDBRecord4752(&found);
+    else
+        return solution.GetDBRecord4820(&found);
+}
+
+template <class Kind>
+HRESULT ApplyCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE_PARAMS* params,
+                  IConflictInfo* conflict, IConflictSolution* solution, SINGLE_EXPENSE* rate,
+                  typename Kind::Record* record, IFormLine* line, int current, ConflictList* results,
+                  int check)
+{
+    if (!params || !conflict || !solution || !record || !line || !OffersSolution<Kind>(retry))
+        return E_INVALIDARG;
+    const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
+    // The carriage lines are nothing without their record.
+    if (!data && !Kind::kHasAccountedState)
+        return E_INVALIDARG;
+    return ComBoundary([&] {
+        typename Kind::Query found{};
+        if (!CostOfSolution<Kind>(*solution, found))
+            throw EInvalidArg();
+        WriteFoundCost<Kind>(master, retry, CostSource::Solution, *params, *conflict, rate, *record, *line,
+                             current, results, check, found, solution);
+        if (data)
+            data->SetChanged();
+    });
+}
+
+/// Writes the labour cost found into the entry: its price and average grade; its code, name and unit stay.
+void WriteFoundLabourCost(CExpenseMaster& master, IConflictInfo& conflict, SINGLE_EXPENSE* rate,
+                          LabourCost& record, IFormLine& line, int current, ConflictList* results, int check,
+                          const RESOURCE_COST& cost, IConflictSolution* solution)
+{
+    // Labour units are told apart without regard to case.
+    if (check && !EqualsNoCase(TextOf(cost.wcUnit), TextOf(record.wcUnit)) && results) {
+        const CResourceTexts texts(rate, record.wcCode, record.wcName);
+        const _EXTENDED_DATA before = ConflictLineData(RecordType::Labour, &record, sizeof(LabourCost));
+        const std::string text = texts.Format(ConflictText::kResourceUnit, ConflictText::kFreeResourceUnit,
+                                              ToAnsi(TextOf(record.wcUnit)), ToAnsi(TextOf(cost.wcUnit)),
+                                              ReportedBaseName(TextOf(cost.wcBaseCode)));
+        if (ComPtr<IConflictInfo> mismatch =
+                CreateConflictWithNote(PriceConflictKindsOf(current != 0, rate == nullptr).unit, text,
+                                       record.iPos, before, std::wstring(TextOf(cost.wcUnit))))
+            results->push_back(std::move(mismatch));
+    }
+    record.dblPrice = cost.dblPrice;
+    record.dblAverageGrade = cost.dblGrade;
+    conflict.SetAttachment(AsUnknown(solution));
+    if (!check)
+        return;
+    if (!rate) {
+        master.OnLabourCostApplied(&line, &cost);
+        return;
+    }
+    ComPtr<IFormLine> shown;
+    if (FindResourceLineOfRate(master, shown.Put(), line.GetLineID(), record.iPos) == S_OK && shown)
+        master.OnLabourCostApplied(shown.Get(), &cost);
 }
 
 HRESULT RetryLabourCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE_PARAMS* params,
@@ -225,31 +343,44 @@ HRESULT RetryLabourCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE
                               : facade.FindLabourCostEx(&cost, flags, &count, nullptr);
         if (!found)
             throw ECOMError(E_ABORT);
-        // Labour units are told apart without regard to case.
-        if (check && !EqualsNoCase(TextOf(cost.wcUnit), TextOf(record->wcUnit)) && results) {
-            const _EXTENDED_DATA before = ConflictLineData(RecordType::Labour, record, sizeof(LabourCost));
-            const std::string text = texts.Format(
-                ConflictText::kResourceUnit, ConflictText::kFreeResourceUnit, ToAnsi(TextOf(record->wcUnit)),
-                ToAnsi(TextOf(cost.wcUnit)), ReportedBaseName(TextOf(cost.wcBaseCode)));
-            if (ComPtr<IConflictInfo> mismatch =
-                    CreateConflictWithNote(PriceConflictKindsOf(current != 0, rate == nullptr).unit, text,
-                                           record->iPos, before, std::wstring(TextOf(cost.wcUnit))))
-                results->push_back(std::move(mismatch));
-        }
-        record->dblPrice = cost.dblPrice;
-        record->dblAverageGrade = cost.dblGrade;
-        conflict->SetAttachment(MakeResourceCostSolution(cost).Get());
-        if (check) {
-            if (!rate) {
-                master.OnLabourCostApplied(line, &cost);
-            } else {
-                ComPtr<IFormLine> shown;
-                if (FindResourceLineOfRate(master, shown.Put(), line->GetLineID(), record->iPos) == S_OK &&
-                    shown)
-                    master.OnLabourCostApplied(shown.Get(), &cost);
-            }
-        }
+        WriteFoundLabourCost(master, *conflict, rate, *record, *line, current, results, check, cost,
+                             MakeResourceCostSolution(cost).Get());
         if (data)
+            data->SetChanged();
+    });
+}
+
+HRESULT ApplyLabourCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE_PARAMS* params,
+                        IConflictInfo* conflict, IConflictSolution* solution, SINGLE_EXPENSE* rate,
+                        LabourCost* record, IFormLine* line, int current, ConflictList* results, int check)
+{
+    const QVEXP::CQVExpWrapperNew& facade = Facade();
+    if (!params || !conflict || !solution || !record || !line ||
+        !(retry == CostRetry::NotFound ? facade.FindLabourCostByGrade != nullptr
+                                       : facade.FindLabourCostEx != nullptr))
+        return E_INVALIDARG;
+    return ComBoundary([&] {
+        RESOURCE_COST cost{};
+        if (!solution->GetDBRecord8736(&cost))
+            throw EInvalidArg();
+        WriteFoundLabourCost(master, *conflict, rate, *record, *line, current, results, check, cost,
+                             solution);
+        if (const ComPtr<IExpenseLineData> data = QueryExpenseLine(line))
+            data->SetChanged();
+    });
+}
+
+/// A unit solution: the value (none when null) multiplied by the solution's factor, the solution attached.
+HRESULT ApplyUnit(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution,
+                  const void* record, double* value, IFormLine* line)
+{
+    if (!params || !conflict || !solution || !record || !line || !Facade().AskRecalcQuantity)
+        return E_INVALIDARG;
+    return ComBoundary([&] {
+        if (value)
+            *value *= solution->GetValue();
+        conflict->SetAttachment(AsUnknown(solution));
+        if (const ComPtr<IExpenseLineData> data = QueryExpenseLine(line))
             data->SetChanged();
     });
 }
@@ -443,6 +574,15 @@ HRESULT RetryCarriageUnit(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflic
                                                               quantity, line, Kind::kDataKind);
 }
 
+/// The carriage lines convert the quantity of their own record.
+HRESULT ApplyCarriageUnit(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                          IConflictSolution* solution, const void* record, IFormLine* line)
+{
+    const CResourceRecord whole(line ? QueryExpenseLine(line).Get() : nullptr);
+    double* quantity = whole ? whole.FieldOf<EXP_MATERIAL>(&EXP_MATERIAL::dblQuantity) : nullptr;
+    return ApplyUnit(params, conflict, solution, record, quantity, line);
+}
+
 } // namespace
 
 HRESULT CBaseChangeHooks::RetryTransportCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
@@ -527,4 +667,182 @@ HRESULT CBaseChangeHooks::RetryUnloadingUnitMismatch(DATABASE_CHANGE_PARAMS* par
                                                      int, void*, void*, void*, void*, IJobKindFactorCache*)
 {
     return RetryCarriageUnit<PriceKind::Unloading>(params, conflict, progress, record, line);
+}
+
+// The solutions of the conflicts of a price step.
+
+HRESULT CConflictHooks::ApplyLabourCostNotFoundSolution(DATABASE_CHANGE_PARAMS* params,
+                                                        IConflictInfo* conflict, IConflictSolution* solution,
+                                                        SINGLE_EXPENSE* rate, LabourCost* record,
+                                                        IFormLine* line, int current, ConflictList* results,
+                                                        const ConflictList*, int check, void*, void*, void*,
+                                                        void*, IJobKindFactorCache*)
+{
+    return ApplyLabourCost(MasterOf(*this), CostRetry::NotFound, params, conflict, solution, rate, record,
+                           line, current, results, check);
+}
+
+HRESULT CConflictHooks::ApplyLabourCostChoiceSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                      IConflictSolution* solution, SINGLE_EXPENSE* rate,
+                                                      LabourCost* record, IFormLine* line, int current,
+                                                      ConflictList* results, const ConflictList*, int check,
+                                                      void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return ApplyLabourCost(MasterOf(*this), CostRetry::Choice, params, conflict, solution, rate, record, line,
+                           current, results, check);
+}
+
+HRESULT CConflictHooks::ApplyLabourUnitSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                IConflictSolution* solution, SINGLE_EXPENSE*,
+                                                LabourCost* record, double*, IFormLine* line, int,
+                                                ConflictList*, const ConflictList*, int, void*, void*, void*,
+                                                void*, IJobKindFactorCache*)
+{
+    // The labour hours of the entry itself are converted.
+    return ApplyUnit(params, conflict, solution, record, record ? &record->dblCost : nullptr, line);
+}
+
+HRESULT CConflictHooks::ApplyMachineCostNotFoundSolution(DATABASE_CHANGE_PARAMS* params,
+                                                         IConflictInfo* conflict, IConflictSolution* solution,
+                                                         SINGLE_EXPENSE* rate, EXP_MACHINE2* record,
+                                                         IFormLine* line, int current, ConflictList* results,
+                                                         const ConflictList*, int check, void*, void*, void*,
+                                                         void*, IJobKindFactorCache*)
+{
+    return ApplyCost<PriceKind::Machine>(MasterOf(*this), CostRetry::NotFound, params, conflict, solution,
+                                         rate, record, line, current, results, check);
+}
+
+HRESULT CConflictHooks::ApplyMachineCostChoiceSolution(DATABASE_CHANGE_PARAMS* params,
+                                                       IConflictInfo* conflict, IConflictSolution* solution,
+                                                       SINGLE_EXPENSE* rate, EXP_MACHINE2* record,
+                                                       IFormLine* line, int current, ConflictList* results,
+                                                       const ConflictList*, int check, void*, void*, void*,
+                                                       void*, IJobKindFactorCache*)
+{
+    return ApplyCost<PriceKind::Machine>(MasterOf(*this), CostRetry::Choice, params, conflict, solution, rate,
+                                         record, line, current, results, check);
+}
+
+HRESULT CConflictHooks::ApplyMachineUnitSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                 IConflictSolution* solution, SINGLE_EXPENSE*,
+                                                 EXP_MACHINE2* record, double* value, IFormLine* line, int,
+                                                 ConflictList*, const ConflictList*, int, void*, void*, void*,
+                                                 void*, IJobKindFactorCache*)
+{
+    return ApplyUnit(params, conflict, solution, record, value, line);
+}
+
+HRESULT CConflictHooks::ApplyMaterialCostNotFoundSolution(
+    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution,
+    SINGLE_EXPENSE* rate, EXPENSE_MATERIAL* record, IFormLine* line, int current, ConflictList* results,
+    const ConflictList*, int check, void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return ApplyCost<PriceKind::Material>(MasterOf(*this), CostRetry::NotFound, params, conflict, solution,
+                                          rate, record, line, current, results, check);
+}
+
+HRESULT CConflictHooks::ApplyMaterialCostChoiceSolution(DATABASE_CHANGE_PARAMS* params,
+                                                        IConflictInfo* conflict, IConflictSolution* solution,
+                                                        SINGLE_EXPENSE* rate, EXPENSE_MATERIAL* record,
+                                                        IFormLine* line, int current, ConflictList* results,
+                                                        const ConflictList*, int check, void*, void*, void*,
+                                                        void*, IJobKindFactorCache*)
+{
+    return ApplyCost<PriceKind::Material>(MasterOf(*this), CostRetry::Choice, params, conflict, solution,
+                                          rate, record, line, current, results, check);
+}
+
+HRESULT CConflictHooks::ApplyMaterialUnitSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                  IConflictSolution* solution, SINGLE_EXPENSE*,
+                                                  EXPENSE_MATERIAL* record, double* value, IFormLine* line,
+                                                  int, ConflictList*, const ConflictList*, int, void*, void*,
+                                                  void*, void*, IJobKindFactorCache*)
+{
+    return ApplyUnit(params, conflict, solution, record, value, line);
+}
+
+HRESULT CConflictHooks::ApplyTransportCostNotFoundSolution(
+    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution,
+    EXP_MATERIAL* record, IFormLine* line, int current, ConflictList* results, const ConflictList*, int check,
+    void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return ApplyCost<PriceKind::Transport>(MasterOf(*this), CostRetry::NotFound, params, conflict, solution,
+                                           nullptr, record, line, current, results, check);
+}
+
+HRESULT CConflictHooks::ApplyTransportCostChoiceSolution(DATABASE_CHANGE_PARAMS* params,
+                                                         IConflictInfo* conflict, IConflictSolution* solution,
+                                                         EXP_MATERIAL* record, IFormLine* line, int current,
+                                                         ConflictList* results, const ConflictList*,
+                                                         int check, void*, void*, void*, void*,
+                                                         IJobKindFactorCache*)
+{
+    return ApplyCost<PriceKind::Transport>(MasterOf(*this), CostRetry::Choice, params, conflict, solution,
+                                           nullptr, record, line, current, results, check);
+}
+
+HRESULT CConflictHooks::ApplyTransportUnitSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                   IConflictSolution* solution, EXP_MATERIAL* record,
+                                                   IFormLine* line, int, ConflictList*, const ConflictList*,
+                                                   int, void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return ApplyCarriageUnit(params, conflict, solution, record, line);
+}
+
+HRESULT CConflictHooks::ApplyLadingCostNotFoundSolution(DATABASE_CHANGE_PARAMS* params,
+                                                        IConflictInfo* conflict, IConflictSolution* solution,
+                                                        EXPENSE_MATERIAL* record, IFormLine* line,
+                                                        int current, ConflictList* results,
+                                                        const ConflictList*, int check, void*, void*, void*,
+                                                        void*, IJobKindFactorCache*)
+{
+    return ApplyCost<PriceKind::Lading>(MasterOf(*this), CostRetry::NotFound, params, conflict, solution,
+                                        nullptr, record, line, current, results, check);
+}
+
+HRESULT CConflictHooks::ApplyLadingCostChoiceSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                      IConflictSolution* solution, EXPENSE_MATERIAL* record,
+                                                      IFormLine* line, int current, ConflictList* results,
+                                                      const ConflictList*, int check, void*, void*, void*,
+                                                      void*, IJobKindFactorCache*)
+{
+    return ApplyCost<PriceKind::Lading>(MasterOf(*this), CostRetry::Choice, params, conflict, solution,
+                                        nullptr, record, line, current, results, check);
+}
+
+HRESULT CConflictHooks::ApplyLadingUnitSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                IConflictSolution* solution, EXPENSE_MATERIAL* record,
+                                                IFormLine* line, int, ConflictList*, const ConflictList*, int,
+                                                void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return ApplyCarriageUnit(params, conflict, solution, record, line);
+}
+
+HRESULT CConflictHooks::ApplyUnloadingCostNotFoundSolution(
+    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution,
+    EXPENSE_MATERIAL* record, IFormLine* line, int current, ConflictList* results, const ConflictList*,
+    int check, void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return ApplyCost<PriceKind::Unloading>(MasterOf(*this), CostRetry::NotFound, params, conflict, solution,
+                                           nullptr, record, line, current, results, check);
+}
+
+HRESULT CConflictHooks::ApplyUnloadingCostChoiceSolution(DATABASE_CHANGE_PARAMS* params,
+                                                         IConflictInfo* conflict, IConflictSolution* solution,
+                                                         EXPENSE_MATERIAL* record, IFormLine* line,
+                                                         int current, ConflictList* results,
+                                                         const ConflictList*, int check, void*, void*, void*,
+                                                         void*, IJobKindFactorCache*)
+{
+    return ApplyCost<PriceKind::Unloading>(MasterOf(*this), CostRetry::Choice, params, conflict, solution,
+                                           nullptr, record, line, current, results, check);
+}
+
+HRESULT CConflictHooks::ApplyUnloadingUnitSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                   IConflictSolution* solution, EXPENSE_MATERIAL* record,
+                                                   IFormLine* line, int, ConflictList*, const ConflictList*,
+                                                   int, void*, void*, void*, void*, IJobKindFactorCache*)
+{
+    return ApplyCarriageUnit(params, conflict, solution, record, line);
 }

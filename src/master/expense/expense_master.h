@@ -10,6 +10,7 @@
 #include "exchange/bim/bim_fill_hooks.h"
 #include "exchange/xml/xml_exchange_hooks.h"
 #include "master/basechange/base_change_hooks.h"
+#include "master/basechange/conflict_hooks.h"
 #include "master/basechange/job_kind_change_hooks.h"
 #include "master/expense/com_parts.h"
 #include "master/expense/constant_hooks.h"
@@ -48,6 +49,7 @@ class CExpenseMaster : public CSimpleExpenseMaster,
                        public CJobKindHooks,
                        public CBaseChangeHooks,
                        public CJobKindChangeHooks,
+                       public CConflictHooks,
                        public CPageHooks,
                        public CResourceHooks,
                        public CDerivedListHooks,

@@ -168,3 +168,77 @@ TEST_F(CostRetryTest, AUnitRetryConvertsTheNormAndKeepsTheFactor)
 }
 
 } // namespace
+
+TEST_F(CostRetryTest, TheSolutionOfARetryWritesTheSameCostIntoATwinAndKeepsItsNorm)
+{
+    server.script.chosenResources = {kForgingsId};
+    ASSERT_EQ(table->RetryMaterialCostNotFound(&params, conflict.Get(), &progress, Rate(), &water, rate.Get(),
+                                               1, &results, &earlier, 1, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr),
+              S_OK);
+    ComPtr<IUnknown> attached;
+    ASSERT_TRUE(conflict->GetAttachment(attached.Put()));
+    const auto solution = QueryAs<IConflictSolution>(attached);
+
+    // The twin, another water of another norm, takes the picked cost without the picker.
+    EXPENSE_MATERIAL twin = water;
+    CopyText(twin.wcCode, WideView(kWater));
+    CopyText(twin.wcUnit, WideView(L"м3"));
+    twin.dblRate = 5.0;
+    twin.iPos = 2;
+    const ComPtr<IConflictInfo> twinConflict =
+        CreateConflictForLine(10, "не найдена", 2, ConflictLineData(RecordType::Material, &twin, sizeof twin),
+                              {}, rate->GetLineID(), table->GetMasterID(), table->FormProxy().GetFormID());
+    ConflictList twinResults;
+    server.script.chosenResources.clear();
+    ASSERT_EQ(table->ApplyMaterialCostNotFoundSolution(&params, twinConflict.Get(), solution.Get(), Rate(),
+                                                       &twin, rate.Get(), 1, &twinResults, &earlier, 1,
+                                                       nullptr, nullptr, nullptr, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(std::wstring(TextOf(twin.wcCode)), kForgings);
+    EXPECT_DOUBLE_EQ(twin.dblPrice, 8400.0) << "7000 x 1.2, as for the first";
+    EXPECT_DOUBLE_EQ(twin.dblRate, 5.0) << "the twin keeps its own norm";
+    ComPtr<IUnknown> twinAttached;
+    ASSERT_TRUE(twinConflict->GetAttachment(twinAttached.Put()));
+    EXPECT_EQ(twinAttached.Get(), attached.Get()) << "the solution applied is attached";
+    ASSERT_EQ(twinResults.size(), 1u) << "its unit differs as the first one's did";
+    EXPECT_EQ(twinResults[0]->GetKind(), 12);
+    EXPECT_EQ(twinResults[0]->GetJobKindID(), 2);
+
+    // A solution that holds no cost of a material changes nothing.
+    EXPENSE_MATERIAL untouched = twin;
+    EXPECT_EQ(table->ApplyMaterialCostChoiceSolution(
+                  &params, twinConflict.Get(), CreateConflictSolution().Get(), Rate(), &twin, rate.Get(), 1,
+                  &twinResults, &earlier, 1, nullptr, nullptr, nullptr, nullptr, nullptr),
+              E_INVALIDARG);
+    EXPECT_DOUBLE_EQ(twin.dblPrice, untouched.dblPrice);
+}
+
+TEST_F(CostRetryTest, AUnitSolutionMultipliesTheValueByItsFactor)
+{
+    const ComPtr<IConflictSolution> solution = CreateConflictSolution();
+    solution->SetValue(2.5);
+    double quantity = 4.0;
+    ASSERT_EQ(table->ApplyMaterialUnitSolution(&params, conflict.Get(), solution.Get(), Rate(), &water,
+                                               &quantity, rate.Get(), 1, &results, &earlier, 1, nullptr,
+                                               nullptr, nullptr, nullptr, nullptr),
+              S_OK);
+    EXPECT_DOUBLE_EQ(quantity, 10.0);
+    EXPECT_TRUE(results.empty());
+    // Without a value nothing is multiplied, and the solution is attached all the same.
+    conflict->SetAttachment(nullptr);
+    ASSERT_EQ(table->ApplyMaterialUnitSolution(&params, conflict.Get(), solution.Get(), Rate(), &water,
+                                               nullptr, rate.Get(), 1, &results, &earlier, 1, nullptr,
+                                               nullptr, nullptr, nullptr, nullptr),
+              S_OK);
+    ComPtr<IUnknown> attached;
+    EXPECT_TRUE(conflict->GetAttachment(attached.Put()));
+    // A labour entry converts its own hours.
+    LabourCost labour{};
+    labour.dblCost = 3.0;
+    ASSERT_EQ(table->ApplyLabourUnitSolution(&params, conflict.Get(), solution.Get(), Rate(), &labour,
+                                             nullptr, rate.Get(), 1, &results, &earlier, 1, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr),
+              S_OK);
+    EXPECT_DOUBLE_EQ(labour.dblCost, 7.5);
+}

@@ -2,193 +2,11 @@
 // second index base: each rate and free line picks its indexation job kind in the new base, or the job
 // kinds in use are mapped by name, and every look-up comes back as a conflict.
 
-#include "tests/master/basechange/change_driver.h"
+#include "tests/master/basechange/index_change_fixture.h"
 
-#include "common/host_objects.h"
-#include "common/host_records.h"
-#include "common/text.h"
-#include "devhost/reference/reference_server.h"
-#include "host/calc_engine.h"
-#include "host/host_ids.h"
-#include "host/job_kind_data.h"
-#include "host/jobkind_interfaces.h"
-#include "host/line_kinds.h"
-#include "host/reference_objects.h"
 #include "master/basechange/conflict_kinds.h"
-#include "master/basechange/conflict_objects.h"
-#include "master/basechange/position_contexts.h"
-#include "master/jobkinds/factor_records.h"
-#include "master/jobkinds/job_kind_records.h"
-#include "master/jobkinds/job_kind_sides.h"
 
 #include <gmock/gmock.h>
-
-namespace {
-
-using namespace devhost::sample;
-using testing::ElementsAre;
-using testing::Pair;
-
-constexpr wchar_t kIndices2024[] = L"ИБ-2024-030-0-0-0-0-0-1";
-constexpr int kIndices2024Id = 15;
-constexpr wchar_t kUnknownRate[] = L"99-99-999-99";
-
-/// The job kinds of the new index base.
-constexpr int kEarth2024 = 71;
-constexpr int kConcreteCast = 72;
-constexpr int kConcretePrecast = 73;
-constexpr int kBackfillByHand = 74;
-constexpr int kBackfillByMachine = 75;
-
-JOBKIND_RECORD JobKind(int id, const wchar_t* name)
-{
-    JOBKIND_RECORD jobKind = NoJobKind();
-    jobKind.iID = id;
-    CopyText(jobKind.wcName, WideView(name));
-    return jobKind;
-}
-
-EXPENSE_FACTOR Factor(int type, double value, uint32_t flags = LF_COMPONENT)
-{
-    EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-    factor.iType = type;
-    factor.dwFlags = flags;
-    factor.dblSal = value;
-    return factor;
-}
-
-/// Type and wage multiplier of each record.
-std::vector<std::pair<int, double>> Listed(const std::vector<EXPENSE_FACTOR>& factors)
-{
-    std::vector<std::pair<int, double>> listed;
-    for (const EXPENSE_FACTOR& factor : factors)
-        listed.emplace_back(factor.iType, factor.dblSal);
-    return listed;
-}
-
-class IndexChangeTest : public ChangeDriverTest<>
-{
-protected:
-    IndexChangeTest()
-    {
-        // The new base: the 2020 base's job kinds under new ids and indices, and more than one job kind
-        // for some rates.
-        devhost::RefBase indices = *server.data.BaseById(kIndices2020Id);
-        indices.id = kIndices2024Id;
-        indices.code = kIndices2024;
-        indices.name = L"Индексы 2024";
-        devhost::RefJobKind earth = indices.jobKinds.at(kEarthWorksId);
-        indices.jobKinds.clear();
-        earth.item.id = kEarth2024;
-        earth.factors.front().Number(ExpNumber::FSALARY, 8.0);
-        earth.rateCodes = {kExcavation};
-        indices.jobKinds[kEarth2024] = earth;
-        AddJobKind(indices, kConcreteCast, L"Бетонные работы", kConcrete);
-        AddJobKind(indices, kConcretePrecast, L"Бетонные работы сборные", kConcrete);
-        AddJobKind(indices, kBackfillByHand, L"Засыпка вручную", kBackfill);
-        AddJobKind(indices, kBackfillByMachine, L"Засыпка механизированная", kBackfill);
-        // The base prefers, for the backfill, a job kind that it does not propose.
-        indices.preferredJobKinds[kBackfill] = 999;
-        server.data.bases.push_back(indices);
-
-        params.fChangeIndices = 1;
-        params.strIndicesBase = ToAnsi(kIndices2024);
-        params.fSelectIndexJobKindsByRate = 1;
-        SetOptions(SELECT_EXPENSE_INDICIAL | USE_INDICIAL | SELECT_NONE_INDIRECT);
-    }
-
-    static void AddJobKind(devhost::RefBase& base, int id, const wchar_t* name, const wchar_t* rateCode)
-    {
-        devhost::RefJobKind jobKind = base.jobKinds.at(kEarth2024);
-        jobKind.item.id = id;
-        jobKind.item.Text(ExpText::NAME, name);
-        jobKind.factors.front().Number(ExpNumber::FSALARY, id / 10.0);
-        jobKind.rateCodes = {rateCode};
-        base.jobKinds[id] = jobKind;
-    }
-
-    void SetOptions(uint32_t options)
-    {
-        QueryAs<IJobKindModule>(static_cast<CQVKMaster*>(table))->SetOptions(options);
-        document->DeliverAllNotices();
-    }
-
-    /// A rate of the 2020 estimate: the earth works job kind with its index 7.5, a winter coefficient of
-    /// its own and the overhead of its indirect costs.
-    ComPtr<devhost::FormLine> AddRate(const wchar_t* code, const wchar_t* name = L"Расценка")
-    {
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Expense;
-        CopyText(data.Expense.wcCode, WideView(code));
-        CopyText(data.Expense.wcName, WideView(name));
-        data.Expense.dblQuantity = 1.0;
-        const auto line = Add(LT_EXPENSE, &data);
-        const JOBKIND_RECORD earth = JobKind(kEarthWorksId, L"Земляные работы");
-        JobKinds(line)->SetIndexingJobKind(&earth);
-        const EXPENSE_FACTOR index = Factor(SI_INDEXING, 7.5);
-        JobKinds(line)->AddIndexingFactor(&index);
-        for (const EXPENSE_FACTOR& factor :
-             {Factor(SI_WINTER, 1.1), Factor(SI_INDEXING, 7.5), Factor(SI_OVERHEAD, 0.95, LF_FOT)})
-            QueryAs<ICoefficient>(line)->AddFactor(&factor);
-        return line;
-    }
-
-    /// A material line of the table, without a job kind.
-    ComPtr<devhost::FormLine> AddMaterialLine(const wchar_t* code, const wchar_t* name)
-    {
-        EXP_MATERIAL2 material{};
-        CopyText(material.wcCode, WideView(code));
-        CopyText(material.wcName, WideView(name));
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &material;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(material);
-        const auto line = Add(LT_MATERIAL, &data);
-        const JOBKIND_RECORD none = NoJobKind();
-        JobKinds(line)->SetIndexingJobKind(&none);
-        return line;
-    }
-
-    static ComPtr<IJobKindData> JobKinds(const ComPtr<devhost::FormLine>& line)
-    {
-        return QueryAs<IJobKindData>(line);
-    }
-    static JOBKIND_RECORD IndexingJobKindOf(const ComPtr<devhost::FormLine>& line)
-    {
-        JOBKIND_RECORD jobKind = NoJobKind();
-        JobKinds(line)->GetIndexingJobKind(&jobKind);
-        return jobKind;
-    }
-    static std::vector<std::pair<int, double>> JobKindFactorsOf(const ComPtr<devhost::FormLine>& line)
-    {
-        return Listed(ReadJobKindFactors(*JobKinds(line).Get(), kIndexingSide));
-    }
-    static std::vector<std::pair<int, double>> CoefficientsOf(const ComPtr<devhost::FormLine>& line)
-    {
-        return Listed(ReadLineFactors(*QueryAs<ICoefficient>(line).Get()));
-    }
-
-    HRESULT Change()
-    {
-        return change->ChangeIndices(&params, &conflicts, &progress, &earlier, replacements.Get(),
-                                     factors.Get());
-    }
-
-    /// Kind, title and whether solved of every conflict handed over.
-    std::vector<std::tuple<int, std::string, bool>> Reported() const
-    {
-        std::vector<std::tuple<int, std::string, bool>> reported;
-        for (const ComPtr<IConflictInfo>& conflict : conflicts)
-            reported.emplace_back(conflict->GetKind(), conflict->GetTitle(), conflict->IsSolved() != 0);
-        return reported;
-    }
-
-    devhost::ReferenceServer server;
-    ComPtr<IJobKindReplacementCache> replacements = CreateReplacementCache();
-    ComPtr<IJobKindFactorCache> factors = CreateJobKindFactorCache();
-};
-
-} // namespace
 
 TEST_F(IndexChangeTest, EachRatePicksItsJobKindByItsCodeAndEveryLookUpIsReported)
 {
@@ -493,35 +311,14 @@ TEST_F(IndexChangeTest, WithoutIndicesInTheCoefficientListARateLosesItsOldOnesTh
 TEST_F(IndexChangeTest, ARecalculationCountsTheRateUnderItsNewJobKind)
 {
     SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT);
-    const auto rate = AddRate(kExcavation);
-    _EXTENDED_DATA data = *rate->GetData();
-    data.Expense.dblDirectCost = 1234.5;
-    data.Expense.dblQuantity = 2.0;
-    ASSERT_EQ(rate->SetData(&data), S_OK);
-    TOTAL_ITEM item{};
-    TOTAL_BLOCK block{};
-    int32_t none = 0;
-    _EXTENDED_DATA blocks{};
-    blocks.iType = RecordType::Blocks;
-    blocks.Blocks.pBlocks[LineBlock::TotalItem] = &item;
-    blocks.Blocks.cbBlocks[LineBlock::TotalItem] = sizeof(item);
-    blocks.Blocks.pBlocks[LineBlock::Total] = &block;
-    blocks.Blocks.cbBlocks[LineBlock::Total] = sizeof(block);
-    blocks.Blocks.pBlocks[3] = &none;
-    blocks.Blocks.cbBlocks[3] = sizeof(none);
-    const auto total = Add(LT_TOTAL, &blocks);
+    AddPricedRate(kExcavation, L"Разработка грунта", 1234.5, 2.0);
+    const auto total = AddTotal();
     ASSERT_EQ(Change(), S_OK);
 
     table->Recalculate();
 
     // The total closes the rate's direct cost, the price times the quantity, under each job kind it has.
-    std::map<int, double> byIndexingJobKind;
-    const auto* closed =
-        static_cast<const KEYED_RECORD_ARRAY*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalRecords]);
-    ASSERT_NE(closed, nullptr);
-    for (int i = 0; i < closed->iCount; ++i)
-        if (closed->Items()[i].key.iIndirectJobKindID == -1)
-            byIndexingJobKind[closed->Items()[i].key.iIndexJobKindID] = closed->Items()[i].tvValue.dblDir;
-    EXPECT_EQ(byIndexingJobKind[kEarth2024], 2469.0);
+    const std::map<int, double> byIndexingJobKind = DirectCostByIndexingJobKind(total);
+    EXPECT_EQ(byIndexingJobKind.at(kEarth2024), 2469.0);
     EXPECT_FALSE(byIndexingJobKind.contains(kEarthWorksId));
 }

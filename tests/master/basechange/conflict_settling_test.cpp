@@ -1,0 +1,388 @@
+// The conflicts of a change of indices settled as a host settles them: a conflict is retried with the
+// user's choice in the selection window, its solution is applied to a twin, and the positions of the rest
+// are marked; and the frame's refusals of conflicts it cannot settle.
+
+#include "tests/master/basechange/index_change_fixture.h"
+
+#include "common/line_items.h"
+#include "master/basechange/conflict_kinds.h"
+#include "platform/task_memory.h"
+#include "tests/support/scripted_selection_window.h"
+
+#include <gmock/gmock.h>
+
+#include <set>
+
+namespace {
+
+class ConflictSettlingTest : public IndexChangeTest
+{
+protected:
+    ConflictSettlingTest()
+    {
+        // The bases of the form, in which a rate's own choice of job kinds opens.
+        form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, kRates2020);
+        form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, kIndices2020);
+        form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text, kIndirect2020);
+    }
+
+    /// The last conflict of the kind recorded for the line.
+    ComPtr<IConflictInfo> ConflictOf(const ComPtr<devhost::FormLine>& line, int kind) const
+    {
+        ComPtr<IConflictInfo> found;
+        for (const ComPtr<IConflictInfo>& conflict : conflicts)
+            if (conflict->GetLineId() == line->GetLineID() && conflict->GetKind() == kind)
+                found = conflict;
+        return found;
+    }
+
+    /// A conflict of this table for the line, as a change records it.
+    ComPtr<IConflictInfo> Recorded(int kind, const ComPtr<devhost::FormLine>& line, int masterId = 0)
+    {
+        const _EXTENDED_DATA data{};
+        return CreateConflictForLine(kind, "Сообщение о позиции", -1, data, {}, line ? line->GetLineID() : -1,
+                                     masterId ? masterId : table->GetMasterID(),
+                                     table->FormProxy().GetFormID());
+    }
+
+    HRESULT Retry(IConflictInfo* conflict, ConflictList& results)
+    {
+        return change->RetryConflict(&params, conflict, &progress, &results, &earlier, nullptr,
+                                     replacements.Get(), factors.Get(), replacements.Get(),
+                                     indirectFactors.Get());
+    }
+
+    HRESULT Apply(IConflictInfo* conflict, IUnknown* solution, ConflictList& results)
+    {
+        return change->ApplyConflictSolution(&params, conflict, solution, &results, &earlier, nullptr,
+                                             replacements.Get(), factors.Get(), replacements.Get(),
+                                             indirectFactors.Get());
+    }
+
+    static ComPtr<IConflictSolution> SolutionOf(IConflictInfo* conflict)
+    {
+        ComPtr<IUnknown> attachment;
+        conflict->GetAttachment(attachment.Put());
+        return QueryAs<IConflictSolution>(attachment.Get());
+    }
+
+    static ComPtr<IConflictSolution> IndexingSolution(int id, const wchar_t* name, int mode)
+    {
+        const ComPtr<IConflictSolution> solution = CreateConflictSolution();
+        const JOBKIND_RECORD jobKind = id == -1 ? NoJobKind() : JobKind(id, name);
+        solution->SetJobKind(&jobKind, mode, 1);
+        return solution;
+    }
+
+    /// The marks that the line's cells carry, 0 for an unmarked one.
+    static std::set<int32_t> MarksOf(const ComPtr<devhost::FormLine>& line)
+    {
+        TaskArray<int32_t> ids;
+        CountedArray<int32_t>* out = ids.Put();
+        std::set<int32_t> marks;
+        if (FAILED(line->GetPropertyIds(&out->items, &out->count)))
+            return marks;
+        for (int i = 0; i < ids.count; ++i) {
+            int32_t mark = 0;
+            line->GetCellAttribute1(ids.items[i], &mark);
+            marks.insert(mark);
+        }
+        return marks;
+    }
+
+    static uint32_t IndexFlagsOf(const ComPtr<devhost::FormLine>& line)
+    {
+        const std::vector<EXPENSE_FACTOR> listed = ReadJobKindFactors(*JobKinds(line).Get(), kIndexingSide);
+        return listed.empty() ? 0 : listed.front().dwFlags;
+    }
+
+    ScriptedSelectionWindow window;
+    ComPtr<IJobKindFactorCache> indirectFactors = CreateJobKindFactorCache();
+};
+
+} // namespace
+
+TEST_F(ConflictSettlingTest, RetryOneConflictApplyItsSolutionToItsTwinAndMarkTheRest)
+{
+    // Two backfills, for which the new base has two job kinds and no default, and a rate it does not know.
+    const auto first = AddPricedRate(kBackfill, L"Засыпка", 100.0, 2.0);
+    const auto twin = AddPricedRate(kBackfill, L"Засыпка", 50.0, 3.0);
+    const auto unknown = AddPricedRate(kUnknownRate, L"Неизвестная", 10.0, 1.0);
+    const auto total = AddTotal();
+    ASSERT_EQ(Change(), S_OK);
+    const ComPtr<IConflictInfo> firstConflict = ConflictOf(first, ConflictKind::IndexingJobKindSeveral);
+    const ComPtr<IConflictInfo> twinConflict = ConflictOf(twin, ConflictKind::IndexingJobKindSeveral);
+    const ComPtr<IConflictInfo> unknownConflict = ConflictOf(unknown, ConflictKind::IndexingJobKindNotFound);
+    ASSERT_TRUE(firstConflict && twinConflict && unknownConflict);
+
+    // The user chooses the backfill by hand for the first, its indices per cost component.
+    window.indexing = ScriptedSelectionWindow::ServerJobKind(kIndices2024, kBackfillByHand);
+    window.indexingOption = 0;
+    ConflictList results;
+    const HRESULT retried = Retry(firstConflict.Get(), results);
+    EXPECT_EQ(window.runs, 1);
+    ASSERT_EQ(retried, S_OK);
+    EXPECT_TRUE(results.empty()) << "the choice settled it";
+    EXPECT_THAT(progress.calls, testing::Contains("text: 01-01-002-01 - Засыпка"));
+    EXPECT_EQ(IndexingJobKindOf(first).iID, kBackfillByHand);
+    // The job kind's index, its wages 74 / 10, in the job-kind data and between the rate's own coefficients
+    // and its indirect costs.
+    EXPECT_THAT(JobKindFactorsOf(first), ElementsAre(Pair(SI_INDEXING, 7.4)));
+    EXPECT_EQ(IndexFlagsOf(first) & (LF_COMPONENT | LF_DIRECT), LF_COMPONENT);
+    EXPECT_THAT(CoefficientsOf(first),
+                ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_INDEXING, 7.4), Pair(SI_OVERHEAD, 0.95)));
+    const ComPtr<IConflictSolution> chosen = SolutionOf(firstConflict.Get());
+    ASSERT_TRUE(chosen);
+    JOBKIND_RECORD recorded = NoJobKind();
+    int mode = 0;
+    ASSERT_TRUE(chosen->GetJobKind(&recorded, &mode, 1));
+    EXPECT_EQ(recorded.iID, kBackfillByHand);
+    EXPECT_EQ(mode, 1);
+
+    // Its twin takes the same solution, without the window.
+    ASSERT_EQ(Apply(twinConflict.Get(), AsUnknown(chosen.Get()), results), S_OK);
+    EXPECT_EQ(window.runs, 1);
+    EXPECT_EQ(IndexingJobKindOf(twin).iID, kBackfillByHand);
+    EXPECT_THAT(CoefficientsOf(twin),
+                ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_INDEXING, 7.4), Pair(SI_OVERHEAD, 0.95)));
+    EXPECT_TRUE(SolutionOf(twinConflict.Get())) << "a rate's conflict carries the job kind it was given";
+
+    // The rest are marked where they stand: the unknown rate in the rates' colour, nothing else.
+    for (const ComPtr<IConflictInfo>& conflict : {unknownConflict})
+        ASSERT_EQ(change->MarkConflictPositions(&params, conflict.Get(), nullptr), S_OK);
+    EXPECT_THAT(MarksOf(unknown), testing::Contains(params.iExpenseLineMark));
+    EXPECT_THAT(MarksOf(first), testing::Not(testing::Contains(params.iExpenseLineMark)));
+
+    // The total closes both backfills under their new job kind, whose index takes the direct cost 7.5
+    // times: (100 x 2 + 50 x 3) x 7.5 = 2,625. The unknown rate stays under its old job kind, whose index
+    // in its list acts on wages alone: 10 x 1 = 10.
+    table->Recalculate();
+    const std::map<int, double> byIndexingJobKind = DirectCostByIndexingJobKind(total);
+    EXPECT_EQ(byIndexingJobKind.at(kBackfillByHand), 2625.0);
+    EXPECT_EQ(byIndexingJobKind.at(kEarthWorksId), 10.0);
+    EXPECT_FALSE(byIndexingJobKind.contains(kBackfillByMachine));
+}
+
+TEST_F(ConflictSettlingTest, AFreeLineChoosesItsJobKindInTheWindowAndGivesItToTheLinesOfItsChildren)
+{
+    const auto water = AddMaterialLine(kWater, L"Вода");
+    const auto waitingRate = AddRate(kBackfill, L"Засыпка");
+    const auto othersRate = AddRate(kBackfill, L"Засыпка");
+    const ComPtr<IConflictInfo> conflict = Recorded(ConflictKind::IndexingJobKindSeveral, water);
+    conflict->AddChild(Recorded(ConflictKind::IndexingJobKindNotFound, waitingRate).Get());
+    // A child that another master recorded is left to it.
+    conflict->AddChild(Recorded(ConflictKind::IndexingJobKindNotFound, othersRate, 999).Get());
+    window.indexing = ScriptedSelectionWindow::ServerJobKind(kIndices2024, kConcretePrecast);
+    window.indexingOption = 0;
+    ConflictList results;
+
+    ASSERT_EQ(Retry(conflict.Get(), results), S_OK);
+
+    // Several were found: the window searches the job kind of the line in the whole base.
+    EXPECT_EQ(window.seen.dwOptions, SelectionOption::WholeBase | SelectionOption::SearchCurrentJobKind);
+    EXPECT_NE(window.seen.pIndexingJobKindBase, nullptr);
+    EXPECT_EQ(window.seen.pIndirectJobKindBase, nullptr);
+    EXPECT_EQ(IndexingJobKindOf(water).iID, kConcretePrecast);
+    EXPECT_THAT(JobKindFactorsOf(water), ElementsAre(Pair(SI_INDEXING, 7.3)));
+    EXPECT_TRUE(SolutionOf(conflict.Get()));
+    EXPECT_EQ(IndexingJobKindOf(waitingRate).iID, kConcretePrecast);
+    EXPECT_THAT(CoefficientsOf(waitingRate),
+                ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_INDEXING, 7.3), Pair(SI_OVERHEAD, 0.95)));
+    EXPECT_EQ(IndexingJobKindOf(othersRate).iID, kEarthWorksId);
+    // The job kind's indices are kept for the rest of the change.
+    const JOBKIND_RECORD precast = JobKind(kConcretePrecast, L"Бетонные работы сборные");
+    FactorList cached;
+    EXPECT_EQ(factors->GetFactors(&precast, &cached), S_OK);
+
+    // A kind-22 conflict asks the window only for the whole base; a cancel leaves the line as it is.
+    const ComPtr<IConflictInfo> notFound = Recorded(ConflictKind::IndexingJobKindNotFound, water);
+    window.confirm = false;
+    EXPECT_EQ(Retry(notFound.Get(), results), E_ABORT);
+    EXPECT_EQ(window.seen.dwOptions, SelectionOption::WholeBase);
+    EXPECT_EQ(IndexingJobKindOf(water).iID, kConcretePrecast);
+    EXPECT_FALSE(SolutionOf(notFound.Get()));
+}
+
+TEST_F(ConflictSettlingTest, ASolutionOnTheDirectCostOrOfNoJobKindReachesTheLineAndItsChildren)
+{
+    const auto water = AddMaterialLine(kWater, L"Вода");
+    const auto waitingRate = AddRate(kBackfill, L"Засыпка");
+    const ComPtr<IConflictInfo> conflict = Recorded(ConflictKind::IndexingJobKindNotFound, water);
+    conflict->AddChild(Recorded(ConflictKind::IndexingJobKindNotFound, waitingRate).Get());
+    ConflictList results;
+
+    // Value 0: the indices apply to the direct cost. Without indices in the coefficient list the rebuilt
+    // rate loses its old one and takes no new one.
+    SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT);
+    ASSERT_EQ(Apply(conflict.Get(), AsUnknown(IndexingSolution(kBackfillByHand, L"Засыпка вручную", 0).Get()),
+                    results),
+              S_OK);
+    EXPECT_EQ(IndexingJobKindOf(water).iID, kBackfillByHand);
+    EXPECT_EQ(IndexFlagsOf(water) & (LF_COMPONENT | LF_DIRECT), LF_DIRECT);
+    EXPECT_EQ(IndexFlagsOf(waitingRate) & (LF_COMPONENT | LF_DIRECT), LF_DIRECT);
+    EXPECT_THAT(CoefficientsOf(waitingRate), ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_OVERHEAD, 0.95)));
+    EXPECT_FALSE(SolutionOf(conflict.Get())) << "a free line's conflict is not given the solution";
+
+    // No job kind: each child line is told so; the line of the conflict is not.
+    document->DeliverAllNotices();
+    ASSERT_EQ(Apply(conflict.Get(), AsUnknown(IndexingSolution(-1, nullptr, 1).Get()), results), S_OK);
+    EXPECT_EQ(IndexingJobKindOf(water).iID, -1);
+    EXPECT_EQ(IndexingJobKindOf(waitingRate).iID, -1);
+    std::vector<int32_t> told;
+    for (const devhost::NoticeRecord& notice : document->PendingNotices())
+        if (notice.kind == Notice::IndexingJobKindChanged)
+            told.push_back(notice.lineId);
+    EXPECT_THAT(told, ElementsAre(waitingRate->GetLineID()));
+
+    // A solution without a job kind of the family changes nothing.
+    const ComPtr<IConflictSolution> empty = CreateConflictSolution();
+    EXPECT_EQ(Apply(conflict.Get(), AsUnknown(empty.Get()), results), E_ABORT);
+}
+
+TEST_F(ConflictSettlingTest, ARatesIndirectCostJobKindIsChosenForItWithItsNorms)
+{
+    SetOptions(SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDIRECT | USE_JOBKIND_INDIRECT);
+    params.strIndirectCostsBase = ToAnsi(kIndirect2020);
+    const auto rate = AddRate(kExcavation, L"Разработка грунта");
+    rate->SetCalcFlags(0, LineFlag::OwnCorrections);
+    const ComPtr<IConflictInfo> conflict = Recorded(ConflictKind::IndirectJobKindNotFound, rate);
+    window.indirect = ScriptedSelectionWindow::ServerJobKind(kIndirect2020, kMechanisedEarthWorksId);
+    window.indirectOption = 0;
+    ConflictList results;
+
+    ASSERT_EQ(Retry(conflict.Get(), results), S_OK);
+
+    JOBKIND_RECORD indirect = NoJobKind();
+    JobKinds(rate)->GetIndirectJobKind(&indirect);
+    EXPECT_EQ(indirect.iID, kMechanisedEarthWorksId);
+    const std::vector<EXPENSE_FACTOR> norms = ReadJobKindFactors(*JobKinds(rate).Get(), kIndirectSide);
+    ASSERT_FALSE(norms.empty());
+    for (const EXPENSE_FACTOR& norm : norms)
+        EXPECT_EQ(norm.dwFlags & (LF_FOT | LF_DIRECT | LF_COMPONENT), LF_FOT) << norm.iType;
+    EXPECT_EQ(rate->GetCalcFlags() & LineFlag::OwnCorrections, 0u);
+    const ComPtr<IConflictSolution> solution = SolutionOf(conflict.Get());
+    ASSERT_TRUE(solution);
+    JOBKIND_RECORD recorded = NoJobKind();
+    int mode = 0;
+    EXPECT_TRUE(solution->GetJobKind(&recorded, &mode, 0));
+    EXPECT_EQ(recorded.iID, kMechanisedEarthWorksId);
+}
+
+TEST_F(ConflictSettlingTest, TheFrameRefusesWhatItCannotSettleBeforeAnythingChanges)
+{
+    const auto rate = AddRate(kBackfill, L"Засыпка");
+    const auto water = AddMaterialLine(kWater, L"Вода");
+    const auto total = Add(LT_TOTAL);
+    const ComPtr<IConflictSolution> solution = IndexingSolution(kBackfillByHand, L"Засыпка вручную", 1);
+    const ComPtr<IConflictInfo> otherForm =
+        CreateConflictForLine(ConflictKind::IndexingJobKindNotFound, "", -1, _EXTENDED_DATA{}, {},
+                              rate->GetLineID(), table->GetMasterID(), table->FormProxy().GetFormID() + 1);
+    struct Case
+    {
+        ComPtr<IConflictInfo> conflict;
+        HRESULT retried;
+        HRESULT applied;
+    };
+    const Case cases[] = {
+        {Recorded(ConflictKind::IndexingJobKindNotFound, rate, 999), E_INVALIDARG, E_INVALIDARG},
+        {otherForm, E_INVALIDARG, E_INVALIDARG},
+        {CreateConflictForLine(ConflictKind::IndexingJobKindNotFound, "", -1, _EXTENDED_DATA{}, {}, 4711,
+                               table->GetMasterID(), table->FormProxy().GetFormID()),
+         E_INVALIDARG, E_INVALIDARG},
+        // A found job kind is nothing to settle; nor are the regional master's conflicts here.
+        {Recorded(ConflictKind::IndexingJobKindFound, rate), E_UNEXPECTED, E_UNEXPECTED},
+        {Recorded(ConflictKind::IndirectJobKindFound, water), E_UNEXPECTED, E_UNEXPECTED},
+        {Recorded(28, water), E_NOTIMPL, E_NOTIMPL},
+        {Recorded(34, water), E_NOTIMPL, E_NOTIMPL},
+        {Recorded(35, water), E_NOTIMPL, E_NOTIMPL},
+        {Recorded(ConflictKind::RateNotFound, water), E_UNEXPECTED, E_UNEXPECTED},
+        // Nothing to do for kind 0, nor on a line of no kind that conflicts stand on.
+        {Recorded(ConflictKind::None, rate), S_OK, S_OK},
+        {Recorded(ConflictKind::None, water), S_OK, S_OK},
+        {Recorded(ConflictKind::IndexingJobKindNotFound, total), S_OK, S_OK},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << test.conflict->GetKind() << ", line " << test.conflict->GetLineId());
+        ConflictList results;
+        EXPECT_EQ(Retry(test.conflict.Get(), results), test.retried);
+        EXPECT_EQ(Apply(test.conflict.Get(), AsUnknown(solution.Get()), results), test.applied);
+        EXPECT_TRUE(results.empty());
+    }
+    EXPECT_EQ(window.runs, 0);
+    EXPECT_EQ(IndexingJobKindOf(rate).iID, kEarthWorksId);
+    EXPECT_EQ(progress.calls.back(), "text: ") << "a line of no kind empties the progress text";
+
+    // The result list, the progress sink and the coefficient cache that a step needs are required; a
+    // solution must be one.
+    const ComPtr<IConflictInfo> conflict = Recorded(ConflictKind::IndexingJobKindNotFound, water);
+    EXPECT_EQ(change->RetryConflict(&params, conflict.Get(), &progress, nullptr, &earlier, nullptr,
+                                    replacements.Get(), factors.Get(), replacements.Get(),
+                                    indirectFactors.Get()),
+              E_INVALIDARG);
+    ConflictList results;
+    EXPECT_EQ(change->RetryConflict(&params, conflict.Get(), nullptr, &results, &earlier, nullptr,
+                                    replacements.Get(), factors.Get(), replacements.Get(),
+                                    indirectFactors.Get()),
+              E_INVALIDARG);
+    EXPECT_EQ(change->ApplyConflictSolution(&params, conflict.Get(), AsUnknown(solution.Get()), &results,
+                                            &earlier, nullptr, replacements.Get(), nullptr,
+                                            replacements.Get(), indirectFactors.Get()),
+              E_INVALIDARG);
+    EXPECT_EQ(Apply(conflict.Get(), AsUnknown(conflict.Get()), results), E_INVALIDARG);
+    progress.cancelAt = 1;
+    EXPECT_EQ(Retry(conflict.Get(), results), E_ABORT);
+    EXPECT_EQ(IndexingJobKindOf(water).iID, -1);
+    EXPECT_EQ(window.runs, 0);
+}
+
+TEST_F(ConflictSettlingTest, EachConflictMarksItsLineAndHandsItsChildrenOn)
+{
+    const auto rate = AddRate(kBackfill, L"Засыпка");
+    const auto water = AddMaterialLine(kWater, L"Вода");
+    const auto sand = AddMaterialLine(L"02.3.01.02-0001", L"Песок");
+    struct Case
+    {
+        int kind;
+        int fMarkLines;
+        int fMarkExpenseLines;
+        std::set<int32_t> rate;
+        std::set<int32_t> water;
+    };
+    const int32_t line = params.iLineMark;
+    const int32_t rateMark = params.iExpenseLineMark;
+    const Case cases[] = {
+        {ConflictKind::RateNotFound, 1, 1, {rateMark}, {line}},
+        {ConflictKind::AccountedStateChanged, 1, 1, {rateMark}, {0}},
+        {ConflictKind::FreeResourceNotFound, 0, 1, {rateMark}, {0}},
+        // A cost conflict of a rate's resource marks the resource's line, which this rate does not show.
+        {ConflictKind::ResourceNotFound, 1, 1, {0}, {line}},
+        {ConflictKind::RateNotFound, 1, 0, {0}, {line}},
+        {ConflictKind::None, 1, 1, {0}, {0}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << test.kind);
+        for (const auto& each : {rate, water})
+            PropagateLineValue(AsUnknown(each.Get()), 0);
+        params.fMarkLines = test.fMarkLines;
+        params.fMarkExpenseLines = test.fMarkExpenseLines;
+        // The rate's conflict, with the water's as its child.
+        const ComPtr<IConflictInfo> conflict = Recorded(test.kind, rate);
+        conflict->AddChild(Recorded(test.kind, water).Get());
+        ASSERT_EQ(change->MarkConflictPositions(&params, conflict.Get(), nullptr), S_OK);
+        EXPECT_EQ(MarksOf(rate), test.rate);
+        EXPECT_EQ(MarksOf(water), test.water);
+    }
+    EXPECT_EQ(MarksOf(sand), std::set<int32_t>{0});
+
+    // A conflict of the whole estimate marks nothing; one of another master is refused.
+    EXPECT_EQ(
+        change->MarkConflictPositions(&params, Recorded(ConflictKind::RateNotFound, nullptr).Get(), nullptr),
+        S_OK);
+    EXPECT_EQ(change->MarkConflictPositions(&params, Recorded(ConflictKind::RateNotFound, rate, 999).Get(),
+                                            nullptr),
+              E_INVALIDARG);
+    EXPECT_EQ(
+        change->MarkConflictPositions(nullptr, Recorded(ConflictKind::RateNotFound, rate).Get(), nullptr),
+        E_INVALIDARG);
+}

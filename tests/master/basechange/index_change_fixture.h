@@ -1,0 +1,236 @@
+#pragma once
+
+// A table whose job kinds of indexation a change of indices moves to a second index base of the stand-in
+// reference database, in which some rates have one job kind, some several and some none.
+
+#include "tests/master/basechange/change_driver.h"
+#include "common/host_objects.h"
+#include "common/host_records.h"
+#include "common/text.h"
+#include "devhost/reference/reference_server.h"
+#include "host/calc_engine.h"
+#include "host/host_ids.h"
+#include "host/job_kind_data.h"
+#include "host/jobkind_interfaces.h"
+#include "host/line_kinds.h"
+#include "host/reference_objects.h"
+#include "master/basechange/conflict_kinds.h"
+#include "master/basechange/conflict_objects.h"
+#include "master/basechange/position_contexts.h"
+#include "master/jobkinds/factor_records.h"
+#include "master/jobkinds/job_kind_records.h"
+#include "master/jobkinds/job_kind_sides.h"
+#include <gmock/gmock.h>
+
+#include <map>
+
+namespace {
+
+using namespace devhost::sample;
+using testing::ElementsAre;
+using testing::Pair;
+
+constexpr wchar_t kIndices2024[] = L"ИБ-2024-030-0-0-0-0-0-1";
+constexpr int kIndices2024Id = 15;
+constexpr wchar_t kUnknownRate[] = L"99-99-999-99";
+
+/// The job kinds of the new index base.
+constexpr int kEarth2024 = 71;
+constexpr int kConcreteCast = 72;
+constexpr int kConcretePrecast = 73;
+constexpr int kBackfillByHand = 74;
+constexpr int kBackfillByMachine = 75;
+
+JOBKIND_RECORD JobKind(int id, const wchar_t* name)
+{
+    JOBKIND_RECORD jobKind = NoJobKind();
+    jobKind.iID = id;
+    CopyText(jobKind.wcName, WideView(name));
+    return jobKind;
+}
+
+EXPENSE_FACTOR Factor(int type, double value, uint32_t flags = LF_COMPONENT)
+{
+    EXPENSE_FACTOR factor = MakeFactorReadDefaults();
+    factor.iType = type;
+    factor.dwFlags = flags;
+    factor.dblSal = value;
+    return factor;
+}
+
+/// Type and wage multiplier of each record.
+std::vector<std::pair<int, double>> Listed(const std::vector<EXPENSE_FACTOR>& factors)
+{
+    std::vector<std::pair<int, double>> listed;
+    for (const EXPENSE_FACTOR& factor : factors)
+        listed.emplace_back(factor.iType, factor.dblSal);
+    return listed;
+}
+
+class IndexChangeTest : public ChangeDriverTest<>
+{
+protected:
+    IndexChangeTest()
+    {
+        // The new base: the 2020 base's job kinds under new ids and indices, and more than one job kind
+        // for some rates.
+        devhost::RefBase indices = *server.data.BaseById(kIndices2020Id);
+        indices.id = kIndices2024Id;
+        indices.code = kIndices2024;
+        indices.name = L"Индексы 2024";
+        devhost::RefJobKind earth = indices.jobKinds.at(kEarthWorksId);
+        indices.jobKinds.clear();
+        earth.item.id = kEarth2024;
+        earth.factors.front().Number(ExpNumber::FSALARY, 8.0);
+        earth.rateCodes = {kExcavation};
+        indices.jobKinds[kEarth2024] = earth;
+        AddJobKind(indices, kConcreteCast, L"Бетонные работы", kConcrete);
+        AddJobKind(indices, kConcretePrecast, L"Бетонные работы сборные", kConcrete);
+        AddJobKind(indices, kBackfillByHand, L"Засыпка вручную", kBackfill);
+        AddJobKind(indices, kBackfillByMachine, L"Засыпка механизированная", kBackfill);
+        // The base prefers, for the backfill, a job kind that it does not propose.
+        indices.preferredJobKinds[kBackfill] = 999;
+        server.data.bases.push_back(indices);
+
+        params.fChangeIndices = 1;
+        params.strIndicesBase = ToAnsi(kIndices2024);
+        params.fSelectIndexJobKindsByRate = 1;
+        SetOptions(SELECT_EXPENSE_INDICIAL | USE_INDICIAL | SELECT_NONE_INDIRECT);
+    }
+
+    static void AddJobKind(devhost::RefBase& base, int id, const wchar_t* name, const wchar_t* rateCode)
+    {
+        devhost::RefJobKind jobKind = base.jobKinds.at(kEarth2024);
+        jobKind.item.id = id;
+        jobKind.item.Text(ExpText::NAME, name);
+        jobKind.factors.front().Number(ExpNumber::FSALARY, id / 10.0);
+        jobKind.rateCodes = {rateCode};
+        base.jobKinds[id] = jobKind;
+    }
+
+    void SetOptions(uint32_t options)
+    {
+        QueryAs<IJobKindModule>(static_cast<CQVKMaster*>(table))->SetOptions(options);
+        document->DeliverAllNotices();
+    }
+
+    /// A rate of the 2020 estimate: the earth works job kind with its index 7.5, a winter coefficient of
+    /// its own and the overhead of its indirect costs.
+    ComPtr<devhost::FormLine> AddRate(const wchar_t* code, const wchar_t* name = L"Расценка")
+    {
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        CopyText(data.Expense.wcCode, WideView(code));
+        CopyText(data.Expense.wcName, WideView(name));
+        data.Expense.dblQuantity = 1.0;
+        const auto line = Add(LT_EXPENSE, &data);
+        const JOBKIND_RECORD earth = JobKind(kEarthWorksId, L"Земляные работы");
+        JobKinds(line)->SetIndexingJobKind(&earth);
+        const EXPENSE_FACTOR index = Factor(SI_INDEXING, 7.5);
+        JobKinds(line)->AddIndexingFactor(&index);
+        for (const EXPENSE_FACTOR& factor :
+             {Factor(SI_WINTER, 1.1), Factor(SI_INDEXING, 7.5), Factor(SI_OVERHEAD, 0.95, LF_FOT)})
+            QueryAs<ICoefficient>(line)->AddFactor(&factor);
+        return line;
+    }
+
+    /// A material line of the table, without a job kind.
+    ComPtr<devhost::FormLine> AddMaterialLine(const wchar_t* code, const wchar_t* name)
+    {
+        EXP_MATERIAL2 material{};
+        CopyText(material.wcCode, WideView(code));
+        CopyText(material.wcName, WideView(name));
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Blocks;
+        data.Blocks.pBlocks[LineBlock::Record] = &material;
+        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(material);
+        const auto line = Add(LT_MATERIAL, &data);
+        const JOBKIND_RECORD none = NoJobKind();
+        JobKinds(line)->SetIndexingJobKind(&none);
+        return line;
+    }
+
+    static ComPtr<IJobKindData> JobKinds(const ComPtr<devhost::FormLine>& line)
+    {
+        return QueryAs<IJobKindData>(line);
+    }
+    static JOBKIND_RECORD IndexingJobKindOf(const ComPtr<devhost::FormLine>& line)
+    {
+        JOBKIND_RECORD jobKind = NoJobKind();
+        JobKinds(line)->GetIndexingJobKind(&jobKind);
+        return jobKind;
+    }
+    static std::vector<std::pair<int, double>> JobKindFactorsOf(const ComPtr<devhost::FormLine>& line)
+    {
+        return Listed(ReadJobKindFactors(*JobKinds(line).Get(), kIndexingSide));
+    }
+    static std::vector<std::pair<int, double>> CoefficientsOf(const ComPtr<devhost::FormLine>& line)
+    {
+        return Listed(ReadLineFactors(*QueryAs<ICoefficient>(line).Get()));
+    }
+
+    /// A rate of the code with its direct cost per unit and its quantity.
+    ComPtr<devhost::FormLine> AddPricedRate(const wchar_t* code, const wchar_t* name, double unitCost,
+                                            double quantity)
+    {
+        const auto rate = AddRate(code, name);
+        _EXTENDED_DATA data = *rate->GetData();
+        data.Expense.dblDirectCost = unitCost;
+        data.Expense.dblQuantity = quantity;
+        EXPECT_EQ(rate->SetData(&data), S_OK);
+        return rate;
+    }
+
+    /// A total line, which closes the direct costs of the rates above it by their job kinds.
+    ComPtr<devhost::FormLine> AddTotal()
+    {
+        _EXTENDED_DATA blocks{};
+        blocks.iType = RecordType::Blocks;
+        blocks.Blocks.pBlocks[LineBlock::TotalItem] = &totalItem;
+        blocks.Blocks.cbBlocks[LineBlock::TotalItem] = sizeof(totalItem);
+        blocks.Blocks.pBlocks[LineBlock::Total] = &totalBlock;
+        blocks.Blocks.cbBlocks[LineBlock::Total] = sizeof(totalBlock);
+        blocks.Blocks.pBlocks[3] = &totalNone;
+        blocks.Blocks.cbBlocks[3] = sizeof(totalNone);
+        return Add(LT_TOTAL, &blocks);
+    }
+
+    /// The direct cost that a recalculated total closed under each indexation job kind.
+    static std::map<int, double> DirectCostByIndexingJobKind(const ComPtr<devhost::FormLine>& total)
+    {
+        std::map<int, double> byIndexingJobKind;
+        const auto* closed =
+            static_cast<const KEYED_RECORD_ARRAY*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalRecords]);
+        if (!closed)
+            return byIndexingJobKind;
+        for (int i = 0; i < closed->iCount; ++i)
+            if (closed->Items()[i].key.iIndirectJobKindID == -1)
+                byIndexingJobKind[closed->Items()[i].key.iIndexJobKindID] +=
+                    closed->Items()[i].tvValue.dblDir;
+        return byIndexingJobKind;
+    }
+
+    HRESULT Change()
+    {
+        return change->ChangeIndices(&params, &conflicts, &progress, &earlier, replacements.Get(),
+                                     factors.Get());
+    }
+
+    /// Kind, title and whether solved of every conflict handed over.
+    std::vector<std::tuple<int, std::string, bool>> Reported() const
+    {
+        std::vector<std::tuple<int, std::string, bool>> reported;
+        for (const ComPtr<IConflictInfo>& conflict : conflicts)
+            reported.emplace_back(conflict->GetKind(), conflict->GetTitle(), conflict->IsSolved() != 0);
+        return reported;
+    }
+
+    devhost::ReferenceServer server;
+    ComPtr<IJobKindReplacementCache> replacements = CreateReplacementCache();
+    ComPtr<IJobKindFactorCache> factors = CreateJobKindFactorCache();
+    TOTAL_ITEM totalItem{};
+    TOTAL_BLOCK totalBlock{};
+    int32_t totalNone = 0;
+};
+
+} // namespace
