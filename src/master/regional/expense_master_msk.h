@@ -60,6 +60,11 @@ public:
     /// do nothing (1).
     int32_t ApplyLineFactors(const std::vector<EXPENSE_FACTOR>*, IFormLine*) override { return 1; }
     int32_t GetLineFactors(IFormLine*, std::vector<EXPENSE_FACTOR>*) override { return 1; }
+    /// Machine operation after the corrections of the list (types 0, 9, 14, 15, 16) to it and to the
+    /// machinists' wages: a coefficient of the machinists' wages alone adds their increase to the machines,
+    /// which `added` receives. A null list leaves it as it is.
+    virtual double ApplyMachineFactors(double machines, double machinistsWages, ICoefficient* coefficients,
+                                       double* added);
     /// The machine line of this master is kind 13.
     bool IsMachineLineType(int32_t lineType) override { return KindOf(lineType) == LT_MACHINE_RESOURCE; }
     /// A rate of variant 4 made with its labour is marked (state bit 0x4), as rates of collections 1 and 15.
@@ -67,11 +72,15 @@ public:
 
     // ---- Hooks that a concrete class may fill; here they answer 1 (true) and do nothing. ----
     virtual int32_t AfterRateReloaded(IFormLine*) { return 1; }
-    virtual int32_t RateLineCalcHook(IFormLine*) { return 1; }
-    virtual int32_t CostLineCalcHook(IFormLine*) { return 1; }
-    virtual int32_t ProfitLineCalcHook(IFormLine*) { return 1; }
-    virtual int32_t CostProfitLineCalcHook1(IFormLine*) { return 1; }
-    virtual int32_t CostProfitLineCalcHook2(IFormLine*) { return 1; }
+    /// After a rate's values, with its machinists' wages.
+    virtual int32_t RateLineCalcHook(IFormLine*, double) { return 1; }
+    /// The current and base coefficients of an overhead, resp. profit line (1.0 and 0.0 as they come).
+    virtual int32_t CostLineCalcHook(IFormLine*, double*, double*) { return 1; }
+    virtual int32_t ProfitLineCalcHook(IFormLine*, double*, double*) { return 1; }
+    /// The current and base overhead and profit of an overhead-and-profit line (all 0.0 as they come), their
+    /// sums, and the step after it.
+    virtual int32_t CostProfitLineCalcHook1(IFormLine*, double*, double*, double*, double*) { return 1; }
+    virtual int32_t CostProfitLineCalcHook2(IFormLine*, double*, double*) { return 1; }
     virtual int32_t CostProfitLineCalcHook3(IFormLine*) { return 1; }
     virtual void AfterLoadFromKnownMaster() {}
 
@@ -143,6 +152,85 @@ public:
     bool TuneMachineLine(IFormLine* line);
     bool TuneTransportLine(IFormLine* line);
     bool TuneLoadingLine(IFormLine* line);
+
+    // ---- The calculation (msk_calc.cpp, msk_calc_lines.cpp): one pass over the lines, each by the step of
+    // its kind (rateRow.keyedCalc), with the context of the rate above it and the keyed totals of the pass.
+    // Every step answers 1 when it ran, 0 for a missing argument or block or, where it needs one, an unbound
+    // context. ----
+    void CalcSpecialLines() override;
+    /// A rate: binds the context, gives the rate its direct cost and its values to the lines under it.
+    virtual int32_t CalcExpenseLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    /// The components of the rate: its wages, machines, machinists' wages and materials with their
+    /// multipliers, and what they add over the rate's base price.
+    virtual int32_t CalcSalaryComponentLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t CalcMachinesComponentLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t CalcMachinistSalaryComponentLineMsk(IFormLine* line, CMskLineCalc* rate,
+                                                        CKeyedTotals* totals);
+    virtual int32_t CalcMaterialsComponentLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    /// A component line: the step of its variant.
+    int32_t CalcComponentLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    /// Wages, resp. machine operation with overhead and profit: the line as a component of the rate.
+    virtual int32_t CalcSalaryUniversalLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t CalcMachinesUniversalLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    /// The rate's other costs: the norm of its material of the line's code, for the rate's quantity.
+    virtual int32_t CalcOthersLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    /// A material, resp. returnable material, under the rate: its quantity and total, and by its usage what
+    /// it adds to the rate or to the table's amounts.
+    virtual int32_t CalcMaterialResourceLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t CalcResourceBackLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    /// The workers' labour of the rate.
+    virtual int32_t CalcLabourCostLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    /// Overhead, resp. profit, on the wages of its variant; and both on the machinists' wages.
+    virtual int32_t CalcCostLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t CalcProfitLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t CalcCostProfitLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    /// The rate's total: its direct cost with everything the lines under it added.
+    virtual int32_t CalcExpTotalLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    // The lines that stand on their own, keyed by themselves; and the lines that close a group.
+    virtual int32_t CalcMaterialLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t CalcMachineResourceLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t CalcTransportLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t CalcLoadUnloadLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t CalcAdditionalSumLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t CalcFactorLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    /// Closes the open totals of the pass (with those closed before, when the total says so) into the
+    /// line's keyed records and its value.
+    virtual int32_t CalcTotalLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    /// The returned materials of the table so far, packed into the line.
+    virtual int32_t CalcBackTotalLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    /// What the steps of each kind share.
+    int32_t CalcComponent(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals, int32_t variant);
+    int32_t CalcUniversalLine(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals, bool machines);
+    int32_t CalcIndirectLine(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals, bool profit);
+    /// The key of a line that stands on its own: its definer and its effective job kinds, or every job kind
+    /// when `allJobKindsWhenSwitchedOff` and the table keys no job kinds.
+    AMOUNT_KEY LineKey(IFormLine* line, int32_t type, bool allJobKindsWhenSwitchedOff);
+    /// Rounds to the master's number digits.
+    double RoundNumber(double value);
+
+    // ---- Rate classes and resource checks (msk_rate_classes.cpp). ----
+    /// The class of a rate by its variant, then its code: 1 for variant 3 and collection 16, 2 for variant 4
+    /// and collections 1, 2 and 15, 0 for the others and for a line that is no rate.
+    virtual int32_t GetRateCollectionClassById(int32_t lineId);
+    virtual int32_t GetRateCollectionClass(IFormLine* line);
+    /// Whether a rate of the code takes the lookup: overhead and profit not for collections 1, 2, 15 and 16,
+    /// those on machinists' wages not for 1, 15 and 16, winter rises as overhead, indexation for every code.
+    /// False for a null or empty code.
+    virtual bool UsesProfitNorm(const wchar_t* code, int32_t unused);
+    virtual bool UsesOverheadNorm(const wchar_t* code, int32_t unused);
+    virtual bool UsesMachSalaryProfitNorm(const wchar_t* code, int32_t unused);
+    virtual bool UsesMachSalaryOverheadNorm(const wchar_t* code, int32_t unused);
+    virtual bool UsesIndexing(const wchar_t* code, int32_t unused);
+    virtual bool UsesWinterRise(const wchar_t* code, int32_t unused);
+    virtual bool UsesWinterRiseOfMaterials(const wchar_t* code, int32_t unused);
+    /// Whether the rate of a rate line has the marker resource: the material of other materials, of soil,
+    /// of debris, of equipment mass, of other costs, the machine of other machines. False for other lines.
+    virtual bool HasZeroCodeMaterial(IFormLine* line);
+    virtual bool HasMaterialOfStatus13(IFormLine* line);
+    virtual bool HasDebrisMassMaterial(IFormLine* line);
+    virtual bool HasMaterialOfStatus11(IFormLine* line);
+    virtual bool HasZeroCodeMachine(IFormLine* line);
+    virtual bool HasZeroCodeMaterial2(IFormLine* line);
 
     // ---- The storage of the table and of its rates (regional_storage.cpp). ----
     /// What every master of the family stores of a rate, its direct-cost index ("DirectIndex") and its

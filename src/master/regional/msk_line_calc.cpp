@@ -1,6 +1,8 @@
 #include "master/regional/msk_line_calc.h"
 
 #include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/quellmark_client.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "host/coefficient_interfaces.h"
@@ -200,4 +202,16 @@ void CMskLineCalc::FoldLabour()
             m_hasWorkersLabour = true;
         }
     }
+}
+
+void SetLineKeyedDouble(const CMskLineCalc& context, const GUID& key, double value)
+{
+    IFormLine* line = context.Line();
+    if (!line)
+        return;
+    const auto item = CreateHostObject<IQVCellData>(CLSID_TextValue);
+    if (!item)
+        return;
+    item->SetDouble(value);
+    line->SetAdditionalData(key, item.Get());
 }

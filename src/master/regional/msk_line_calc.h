@@ -97,3 +97,6 @@ private:
     bool m_hasWorkersLabour = false;
     bool m_hasMachinistsLabour = false;
 };
+
+/// Stores a number on the context's line under the key, for the host; nothing without a line.
+void SetLineKeyedDouble(const CMskLineCalc& context, const GUID& key, double value);

@@ -75,6 +75,42 @@ CLineKindTable MakeRegionalLineKinds()
     tune(LT_TRANSPORT, &R::TuneTransportLine, true);
     tune(LT_LOAD_UNLOAD, &R::TuneLoadingLine, false);
 
+    // The calculation of each kind in the pass over the lines, with the context of the rate above; the lines
+    // of a rate only while it is bound.
+    using Step = int32_t (R::*)(IFormLine*, CMskLineCalc*, CKeyedTotals*);
+    const auto calc = [&](int32_t kind, Step step, bool needsRate, SetupLineStep after = nullptr) {
+        RateRowSteps& row = kinds.Edit(kind).rateRow;
+        row.keyedCalc = static_cast<KeyedCalcStep>(step);
+        row.keyedCalcNeedsRate = needsRate;
+        row.afterKeyedCalc = after;
+    };
+    calc(LT_EXPENSE, &R::CalcExpenseLineMsk, false);
+    calc(LT_TOTAL, &R::CalcTotalLineMsk, false, &M::SetupTotalLine);
+    calc(LT_ADDITIONAL_SUM, &R::CalcAdditionalSumLineMsk, false);
+    calc(LT_FACTOR, &R::CalcFactorLineMsk, false);
+    calc(LT_RESOURCE, &R::CalcMaterialResourceLineMsk, true);
+    calc(LT_MATERIAL, &R::CalcMaterialLineMsk, false);
+    calc(LT_MACHINE_RESOURCE, &R::CalcMachineResourceLineMsk, false);
+    calc(LT_LABOUR_RESOURCE, &R::CalcLabourCostLineMsk, true);
+    calc(LT_RESOURCE_BACK, &R::CalcResourceBackLineMsk, true, &M::SetupReturnableMaterialResourceLine);
+    calc(LT_BACK_TOTAL, &R::CalcBackTotalLineMsk, false);
+    calc(LT_TRANSPORT, &R::CalcTransportLineMsk, false);
+    calc(LT_LOAD_UNLOAD, &R::CalcLoadUnloadLineMsk, false);
+    calc(LT_COMPONENT, &R::CalcComponentLineMsk, true);
+    calc(LT_COST, &R::CalcCostLineMsk, true);
+    calc(LT_PROFIT, &R::CalcProfitLineMsk, true);
+    calc(LT_EXP_TOTAL, &R::CalcExpTotalLineMsk, true,
+         static_cast<SetupLineStep>(&R::AfterExpTotalLineChange));
+    calc(LT_COST_PROFIT, &R::CalcCostProfitLineMsk, true);
+    calc(LT_SALARY_UNIVERSAL, &R::CalcSalaryUniversalLineMsk, true);
+    calc(LT_MACHINES_UNIVERSAL, &R::CalcMachinesUniversalLineMsk, true);
+    for (const int32_t kind :
+         {LT_SOIL_VOLUME, LT_DEBRIS_MASS, LT_OTHER_MATERIALS, LT_OTHER_MACHINES, LT_EQUIPMENT_MASS})
+        calc(kind, &R::CalcMassOrVolumeLineMsk, true);
+    calc(LT_OTHERS, &R::CalcOthersLineMsk, true);
+    // A component keeps what the pass computed: it does not take its price from the rate again.
+    kinds.Edit(LT_COMPONENT).calc.setup = nullptr;
+
     SetRegionalTransferSteps(kinds);
     return kinds;
 }
