@@ -238,6 +238,12 @@ struct InsertionRule
     bool eitherNeighbour = false;
     /// Only while the rows of the rate above hold none of the kind and variant.
     bool oncePerRate = false;
+    /// The kinds the line at the insertion point may not be of; 0: none refused.
+    uint64_t notAtPoint = 0;
+    /// The variant of the rate above that refuses the line; -1: none.
+    int32_t refusedRateVariant = -1;
+    /// The variant of the new line that is refused; -1: none.
+    int32_t refusedVariant = -1;
 };
 
 /// The set of kinds of an InsertionRule.
@@ -342,6 +348,9 @@ struct RateRowSteps
     SetupLineStep tune = nullptr;
     /// Whether the tuning of all lines takes the kind too, besides the tuning of one line.
     bool tunedWithAll = false;
+    /// IsLineTypeAllowed refuses an existing line of the kind: the rows and special lines of a rate in the
+    /// regional masters.
+    bool refusedAsExisting = false;
 };
 
 /// The variants a row tells apart; a kind whose variants all take the same steps lists one.

@@ -25,18 +25,26 @@ bool HasKind(uint64_t kinds, int32_t kind)
     return kind >= 0 && kind < 64 && (kinds >> kind & 1u) != 0;
 }
 
-/// Whether the rate above `at` already holds a line of the kind and variant among the lines of its group,
-/// from the rate to the next rate.
-bool RateHolds(CExpenseMasterMTSNNew& master, CLineTree::iterator at, int32_t kind, int32_t variant)
+/// The rate nearest above `at`; the table's end when there is none.
+CLineTree::iterator RateAbove(CExpenseMasterMTSNNew& master, CLineTree::iterator at)
 {
     const CLineTree& lines = master.Lines();
     auto rate = at;
     while (rate != lines.begin()) {
         --rate;
         if (IsRateLine(master, rate->line.Get()))
-            break;
+            return rate;
     }
-    if (!IsRateLine(master, rate->line.Get()))
+    return lines.end();
+}
+
+/// Whether the rate above `at` already holds a line of the kind and variant among the lines of its group,
+/// from the rate to the next rate.
+bool RateHolds(CExpenseMasterMTSNNew& master, CLineTree::iterator at, int32_t kind, int32_t variant)
+{
+    const CLineTree& lines = master.Lines();
+    const auto rate = RateAbove(master, at);
+    if (rate == lines.end())
         return false;
     for (auto entry = std::next(rate); entry != lines.end(); ++entry) {
         const LINE_TYPE_KEY key = LineKeyOf(entry->line.Get());
@@ -79,7 +87,14 @@ bool CExpenseMasterMTSNNew::CanInsertLine(const LINE_TYPE_KEY* key, int32_t posi
                             (rule.afterMaterialsComponent && beforeKind == LT_COMPONENT &&
                              before.iKey == ComponentVariant::Materials);
     const bool fits = rule.eitherNeighbour ? atFits || beforeFits : atFits && beforeFits;
-    return fits && !(rule.oncePerRate && RateHolds(*this, at, kind, key->iKey));
+    if (!fits || HasKind(rule.notAtPoint, atKind) || key->iKey == rule.refusedVariant)
+        return false;
+    if (rule.refusedRateVariant >= 0) {
+        const auto rate = RateAbove(*this, at);
+        if (rate != lines.end() && GetLineIndex(rate->line.Get()) == rule.refusedRateVariant)
+            return false;
+    }
+    return !(rule.oncePerRate && RateHolds(*this, at, kind, key->iKey));
 }
 
 void CExpenseMasterMTSNNew::DeleteLine(int32_t id)

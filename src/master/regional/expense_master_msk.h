@@ -207,6 +207,59 @@ public:
     AMOUNT_KEY LineKey(IFormLine* line, int32_t type, bool allJobKindsWhenSwitchedOff);
     /// Rounds to the master's number digits.
     double RoundNumber(double value);
+    // The same values from the context and the rate alone, with the multipliers of the rate's sets, for no
+    // line: they write the rate's totals, the rate values and the keyed amounts, but no block.
+    virtual int32_t ComputeSalaryUniversalValues(CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t ComputeMachinesUniversalValues(CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t ComputeSalaryComponentValues(CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t ComputeMachinesComponentValues(CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t ComputeMachinistSalaryComponentValues(CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t ComputeMaterialsComponentValues(CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t ComputeLabourCostLineValues(CMskLineCalc* rate, CKeyedTotals* totals);
+    /// With the overhead, resp. profit, norms that the rate's coefficients sum to, on the workers' wages.
+    virtual int32_t ComputeCostLineValues(CMskLineCalc* rate, CKeyedTotals* totals);
+    virtual int32_t ComputeProfitLineValues(CMskLineCalc* rate, CKeyedTotals* totals);
+    /// With the norms on machinists' wages that the rate's coefficients sum to.
+    virtual int32_t ComputeCostProfitLineValues(CMskLineCalc* rate, CKeyedTotals* totals);
+    /// The price, rate total, rate values and keyed amounts of a component, on its block or on a block of
+    /// no line.
+    void PriceComponent(COMPONENT_DATA& component, CMskLineCalc& rate, CKeyedTotals& totals, int32_t variant);
+    int32_t ComputeComponent(CMskLineCalc* rate, CKeyedTotals* totals, int32_t variant);
+    void PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& component, CMskLineCalc& rate,
+                        CKeyedTotals& totals, bool machines);
+    int32_t ComputeUniversal(CMskLineCalc* rate, CKeyedTotals* totals, bool machines);
+    /// Overhead or profit of variant `v` at the current and base coefficients; answers the base total.
+    double PriceIndirect(COST_PROFIT_DATA& block, CMskLineCalc& rate, CKeyedTotals& totals, int32_t v,
+                         double current, double base, bool profit);
+    int32_t ComputeIndirect(CMskLineCalc* rate, CKeyedTotals* totals, bool profit);
+    /// The current and base overhead and profit of an overhead-and-profit line.
+    struct INDIRECT_NORMS
+    {
+        double overhead;
+        double baseOverhead;
+        double profit;
+        double baseProfit;
+    };
+    /// Overhead and profit on machinists' wages; `line` (or null) has its second hook asked. Answers the
+    /// base total.
+    double PriceCostProfit(COST_PROFIT_DATA& block, CMskLineCalc& rate, CKeyedTotals& totals,
+                           INDIRECT_NORMS norms, IFormLine* line);
+    /// The component's total without its common multiplier, and its share before it; false without the block
+    /// or an output.
+    virtual bool ComputeComponentTotalWithoutCommon(const COMPONENT_DATA* component, double quantity,
+                                                    double* share, double* total, bool roundFirst);
+
+    // ---- Where lines may go (msk_line_rules.cpp). ----
+    /// Whether a line of the kind may not go before a line of `atKind` for breaking up a rate's block: an
+    /// empty line or a returnable total before a line of the block.
+    virtual bool IsSpecialLineType(int32_t kind, int32_t atKind);
+    /// As the rows of the kinds say (rateRow.insertion), after the test of the block of a rate.
+    bool STDMETHODCALLTYPE CanInsertLine(const LINE_TYPE_KEY* key, int32_t position) override;
+    /// False for the rows and special lines of a rate; true for every other line, and for an id no line has.
+    bool STDMETHODCALLTYPE IsLineTypeAllowed(int32_t lineId) override;
+    /// Group 0: the positions buffer, when the master has one; the next group the rates of all five variants;
+    /// the other groups as the MTSN master's.
+    HRESULT STDMETHODCALLTYPE GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* keys) override;
 
     // ---- Rate classes and resource checks (msk_rate_classes.cpp). ----
     /// The class of a rate by its variant, then its code: 1 for variant 3 and collection 16, 2 for variant 4

@@ -172,35 +172,58 @@ void AddMachinistsWages(const CMskLineCalc& rate, CKeyedTotals& totals, double v
     AddKeyedCostValue4(&key, &record, &totals.openTotals);
 }
 
+const ComponentFacts& ComponentFactsOf(int32_t variant)
+{
+    static constexpr const ComponentFacts* kFacts[] = {&kSalaryComponent, &kMachinesComponent,
+                                                       &kMachinistsComponent, &kMaterialsComponent};
+    return *kFacts[variant];
+}
+
 } // namespace
 
 int32_t CExpenseMasterMsk::CalcComponent(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals,
                                          int32_t variant)
 {
-    static constexpr const ComponentFacts* kFacts[] = {&kSalaryComponent, &kMachinesComponent,
-                                                       &kMachinistsComponent, &kMaterialsComponent};
     if (!line || !rate || !totals || !rate->IsBound() || GetLineIndex(line) != variant)
         return 0;
     COMPONENT_DATA* component = GetComponentData(line);
     if (!component)
         return 0;
-    const ComponentFacts& facts = *kFacts[variant];
-    SINGLE_EXPENSE& s = *rate->Rate();
+    PriceComponent(*component, *rate, *totals, variant);
+    return 1;
+}
+
+int32_t CExpenseMasterMsk::ComputeComponent(CMskLineCalc* rate, CKeyedTotals* totals, int32_t variant)
+{
+    if (!rate || !totals || !rate->IsBound())
+        return 0;
+    // As the line would, with the winter rise of the rate's set in place of the line's.
+    COMPONENT_DATA component = MakeComponentData(0.0);
+    component.dblWinterRise = rate->Winter().*ComponentFactsOf(variant).multiplier;
+    PriceComponent(component, *rate, *totals, variant);
+    return 1;
+}
+
+void CExpenseMasterMsk::PriceComponent(COMPONENT_DATA& component, CMskLineCalc& rate, CKeyedTotals& totals,
+                                       int32_t variant)
+{
+    const ComponentFacts& facts = ComponentFactsOf(variant);
+    SINGLE_EXPENSE& s = *rate.Rate();
     const double q = s.dblQuantity;
-    component->dblPrice = s.*facts.price;
-    component->dblCorrection = rate->Correction().*facts.multiplier;
-    component->dblCommon = rate->Indexing().*facts.multiplier;
-    const double p = component->dblPrice;
-    const double c = component->dblCorrection;
-    const double w = component->dblWinterRise;
-    const double k = component->dblCommon;
+    component.dblPrice = s.*facts.price;
+    component.dblCorrection = rate.Correction().*facts.multiplier;
+    component.dblCommon = rate.Indexing().*facts.multiplier;
+    const double p = component.dblPrice;
+    const double c = component.dblCorrection;
+    const double w = component.dblWinterRise;
+    const double k = component.dblCommon;
     double amount = p * q * c * w;
     if (variant == ComponentVariant::Machines && GetMasterPropertyInt(this, Property::CommonLabourCost) != 0)
-        amount = ApplyMachineFactors(s.dblMachines, s.dblMachSalary, rate->Coefficients(), nullptr) * q;
-    const MskCalc::Priced priced = MskCalc::Price(*this, amount, k, totals->roundEachStep);
+        amount = ApplyMachineFactors(s.dblMachines, s.dblMachSalary, rate.Coefficients(), nullptr) * q;
+    const MskCalc::Priced priced = MskCalc::Price(*this, amount, k, totals.roundEachStep);
     s.*facts.total = priced.total;
-    component->dblTotal = priced.total;
-    double* d = totals->rateValues;
+    component.dblTotal = priced.total;
+    double* d = totals.rateValues;
     const double base = RoundMoney(p * q);
     if (variant == ComponentVariant::Salary) {
         d[0] = priced.total;
@@ -215,13 +238,12 @@ int32_t CExpenseMasterMsk::CalcComponent(IFormLine* line, CMskLineCalc* rate, CK
         d[9] = k;
         d[10] = w;
     }
-    if (rate->KeepsOwnDirectCost())
-        return 1;
+    if (rate.KeepsOwnDirectCost())
+        return;
     if (variant == ComponentVariant::MachinistSalary)
-        AddMachinistsWages(*rate, *totals, priced.total - base);
+        AddMachinistsWages(rate, totals, priced.total - base);
     else
-        AddIncrements(*rate, *totals, facts, priced, base, component->dblTotal - component->dblPrice);
-    return 1;
+        AddIncrements(rate, totals, facts, priced, base, component.dblTotal - component.dblPrice);
 }
 
 int32_t CExpenseMasterMsk::CalcSalaryComponentLineMsk(IFormLine* line, CMskLineCalc* rate,
@@ -285,19 +307,40 @@ int32_t CExpenseMasterMsk::CalcUniversalLine(IFormLine* line, CMskLineCalc* rate
     const auto [material, component] = UniversalBlocksOf(*this, line);
     if (!material || !component)
         return 0;
+    PriceUniversal(*material, *component, *rate, *totals, machines);
+    return 1;
+}
+
+int32_t CExpenseMasterMsk::ComputeUniversal(CMskLineCalc* rate, CKeyedTotals* totals, bool machines)
+{
+    if (!rate || !totals || !rate->IsBound())
+        return 0;
+    const auto multiplier = machines ? &EXPENSE_FACTOR::dblMach : &EXPENSE_FACTOR::dblSal;
+    EXP_MATERIAL material;
+    std::memset(&material, 0, sizeof material);
+    COMPONENT_DATA component = MakeComponentData(0.0);
+    component.dblWinterRise = rate->Winter().*multiplier;
+    component.dblCommon = rate->Indexing().*multiplier;
+    PriceUniversal(material, component, *rate, *totals, machines);
+    return 1;
+}
+
+void CExpenseMasterMsk::PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& component, CMskLineCalc& rate,
+                                       CKeyedTotals& totals, bool machines)
+{
     const ComponentFacts& facts = machines ? kMachinesComponent : kSalaryComponent;
-    SINGLE_EXPENSE& s = *rate->Rate();
+    SINGLE_EXPENSE& s = *rate.Rate();
     const double q = s.dblQuantity;
-    component->dblPrice = material->dblPrice = s.*facts.price;
-    material->dblQuantity = q;
-    component->dblCorrection = rate->Correction().*facts.multiplier;
-    const double p = component->dblPrice;
-    const double c = component->dblCorrection;
-    const double w = component->dblWinterRise;
-    const double k = component->dblCommon;
-    const MskCalc::Priced priced = MskCalc::Price(*this, c * (q * p) * w, k, totals->roundEachStep);
-    material->dblTotal = component->dblTotal = s.*facts.total = priced.total;
-    double* d = totals->rateValues;
+    component.dblPrice = material.dblPrice = s.*facts.price;
+    material.dblQuantity = q;
+    component.dblCorrection = rate.Correction().*facts.multiplier;
+    const double p = component.dblPrice;
+    const double c = component.dblCorrection;
+    const double w = component.dblWinterRise;
+    const double k = component.dblCommon;
+    const MskCalc::Priced priced = MskCalc::Price(*this, c * (q * p) * w, k, totals.roundEachStep);
+    material.dblTotal = component.dblTotal = s.*facts.total = priced.total;
+    double* d = totals.rateValues;
     if (!machines) {
         d[0] = priced.total;
         d[3] = priced.beforeCommon;
@@ -305,20 +348,19 @@ int32_t CExpenseMasterMsk::CalcUniversalLine(IFormLine* line, CMskLineCalc* rate
         d[6] *= w;
         d[6] *= k;
     }
-    if (!rate->KeepsOwnDirectCost())
-        AddIncrements(*rate, *totals, facts, priced, RoundMoney(p * q),
-                      component->dblTotal - component->dblPrice);
+    if (!rate.KeepsOwnDirectCost())
+        AddIncrements(rate, totals, facts, priced, RoundMoney(p * q),
+                      component.dblTotal - component.dblPrice);
     if (!machines)
-        return 1;
+        return;
     // The machinists' wages within the machines, with the line's multipliers.
     const MskCalc::Priced machinists =
-        MskCalc::Price(*this, s.dblMachSalary * q * c * w, k, totals->roundEachStep);
+        MskCalc::Price(*this, s.dblMachSalary * q * c * w, k, totals.roundEachStep);
     s.dblMachSalaryTotal = d[1] = machinists.total;
     d[4] = machinists.beforeCommon;
     d[7] *= c * w * k;
-    if (!rate->KeepsOwnDirectCost())
-        AddMachinistsWages(*rate, *totals, machinists.total - RoundMoney(s.dblMachSalary * q));
-    return 1;
+    if (!rate.KeepsOwnDirectCost())
+        AddMachinistsWages(rate, totals, machinists.total - RoundMoney(s.dblMachSalary * q));
 }
 
 int32_t CExpenseMasterMsk::CalcSalaryUniversalLineMsk(IFormLine* line, CMskLineCalc* rate,
@@ -498,28 +540,47 @@ int32_t CExpenseMasterMsk::CalcIndirectLine(IFormLine* line, CMskLineCalc* rate,
         ProfitLineCalcHook(line, &current, &base);
     else
         CostLineCalcHook(line, &current, &base);
-    current = RoundValue(current, totals->indirectDigits);
-    base = RoundValue(base, totals->baseIndirectDigits);
-    double* d = totals->rateValues;
-    block->dblTotal = RoundMoney(d[v] * current);
-    const double baseTotal = RoundMoney(d[v + 3] * base);
-    if (!rate->KeepsOwnDirectCost()) {
-        d[13] += RoundMoney(d[v + 6] * current);
-        const AMOUNT_KEY key = MskCalc::ContextKey(*rate, AT_TOTAL_VALUE);
-        if (rate->Counts()) {
-            AddKeyedCostValue5(&key, block->dblTotal, &totals->openTotals);
-            const AMOUNT_KEY typed = MskCalc::ContextKey(*rate, profit ? AT_PROFIT : AT_OVERHEAD);
-            AddKeyedTotals(&typed, &block->dblTotal, &EngineState().resourceTotals);
-        }
-        d[11] += block->dblTotal;
-        d[12] += baseTotal;
-        AddKeyedTotals(&key, &baseTotal, &totals->openAmounts);
-    }
+    const double baseTotal = PriceIndirect(*block, *rate, *totals, v, current, base, profit);
     if (EXP_TOTAL_DATA* longer = FindExpTotalData(line))
         longer->dblSecond = baseTotal;
-    SetLineKeyedDouble(*rate, profit ? kProfitTotal : kOverheadTotal, block->dblTotal);
-    SetLineKeyedDouble(*rate, profit ? kProfitBaseTotal : kOverheadBaseTotal, baseTotal);
     return 1;
+}
+
+int32_t CExpenseMasterMsk::ComputeIndirect(CMskLineCalc* rate, CKeyedTotals* totals, bool profit)
+{
+    if (!rate || !totals || !rate->IsBound())
+        return 0;
+    COST_PROFIT_DATA block;
+    InitCostProfitData(&block);
+    const double current = rate->NormSum(profit ? CMskLineCalc::Profit : CMskLineCalc::Overhead);
+    const double base = rate->NormSum(profit ? CMskLineCalc::BaseProfit : CMskLineCalc::BaseOverhead);
+    PriceIndirect(block, *rate, *totals, CostVariant::Workers, current, base, profit);
+    return 1;
+}
+
+double CExpenseMasterMsk::PriceIndirect(COST_PROFIT_DATA& block, CMskLineCalc& rate, CKeyedTotals& totals,
+                                        int32_t v, double current, double base, bool profit)
+{
+    current = RoundValue(current, totals.indirectDigits);
+    base = RoundValue(base, totals.baseIndirectDigits);
+    double* d = totals.rateValues;
+    block.dblTotal = RoundMoney(d[v] * current);
+    const double baseTotal = RoundMoney(d[v + 3] * base);
+    if (!rate.KeepsOwnDirectCost()) {
+        d[13] += RoundMoney(d[v + 6] * current);
+        const AMOUNT_KEY key = MskCalc::ContextKey(rate, AT_TOTAL_VALUE);
+        if (rate.Counts()) {
+            AddKeyedCostValue5(&key, block.dblTotal, &totals.openTotals);
+            const AMOUNT_KEY typed = MskCalc::ContextKey(rate, profit ? AT_PROFIT : AT_OVERHEAD);
+            AddKeyedTotals(&typed, &block.dblTotal, &EngineState().resourceTotals);
+        }
+        d[11] += block.dblTotal;
+        d[12] += baseTotal;
+        AddKeyedTotals(&key, &baseTotal, &totals.openAmounts);
+    }
+    SetLineKeyedDouble(rate, profit ? kProfitTotal : kOverheadTotal, block.dblTotal);
+    SetLineKeyedDouble(rate, profit ? kProfitBaseTotal : kOverheadBaseTotal, baseTotal);
+    return baseTotal;
 }
 
 int32_t CExpenseMasterMsk::CalcCostLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
@@ -539,45 +600,63 @@ int32_t CExpenseMasterMsk::CalcCostProfitLineMsk(IFormLine* line, CMskLineCalc* 
     COST_PROFIT_DATA* block = GetSpecialLineData(line);
     if (!block || !QueryAs<ICoefficient>(line))
         return 0;
-    double overhead = 0.0;
-    double baseOverhead = 0.0;
-    double profit = 0.0;
-    double baseProfit = 0.0;
-    CostProfitLineCalcHook1(line, &overhead, &baseOverhead, &profit, &baseProfit);
-    overhead = RoundValue(overhead, totals->indirectDigits);
-    profit = RoundValue(profit, totals->indirectDigits);
-    baseOverhead = RoundValue(baseOverhead, totals->baseIndirectDigits);
-    baseProfit = RoundValue(baseProfit, totals->baseIndirectDigits);
-    double current = overhead + profit;
-    double base = baseOverhead + baseProfit;
-    CostProfitLineCalcHook2(line, &current, &base);
-    double* d = totals->rateValues;
-    block->dblTotal = RoundMoney(d[1] * current);
-    const double baseTotal = RoundMoney(d[4] * base);
-    if (!rate->KeepsOwnDirectCost()) {
-        d[13] += RoundMoney(d[7] * current);
-        if (rate->Counts()) {
-            const AMOUNT_KEY key = MskCalc::ContextKey(*rate, AT_TOTAL_VALUE);
-            AddKeyedCostValue5(&key, block->dblTotal, &totals->openTotals);
-            AddKeyedTotals(&key, &baseTotal, &totals->openAmounts);
-            const double overheadTotal = RoundMoney(d[1] * overhead);
-            const double profitTotal = RoundMoney(d[1] * profit);
-            const AMOUNT_KEY overheadKey = MskCalc::ContextKey(*rate, AT_OVERHEAD);
-            const AMOUNT_KEY profitKey = MskCalc::ContextKey(*rate, AT_PROFIT);
-            AddKeyedTotals(&overheadKey, &overheadTotal, &EngineState().resourceTotals);
-            AddKeyedTotals(&profitKey, &profitTotal, &EngineState().resourceTotals);
-        }
-        d[11] += block->dblTotal;
-        d[12] += baseTotal;
-    }
+    INDIRECT_NORMS norms{};
+    CostProfitLineCalcHook1(line, &norms.overhead, &norms.baseOverhead, &norms.profit, &norms.baseProfit);
+    const double baseTotal = PriceCostProfit(*block, *rate, *totals, norms, line);
     if (EXP_TOTAL_DATA* longer = FindExpTotalData(line))
         longer->dblSecond = baseTotal;
     CostProfitLineCalcHook3(line);
-    SetLineKeyedDouble(*rate, kCostProfitOverhead, RoundMoney(d[1] * overhead));
-    SetLineKeyedDouble(*rate, kCostProfitOverheadBase, RoundMoney(d[4] * baseOverhead));
-    SetLineKeyedDouble(*rate, kCostProfitProfit, RoundMoney(d[1] * profit));
-    SetLineKeyedDouble(*rate, kCostProfitProfitBase, RoundMoney(d[4] * baseProfit));
     return 1;
+}
+
+int32_t CExpenseMasterMsk::ComputeCostProfitLineValues(CMskLineCalc* rate, CKeyedTotals* totals)
+{
+    if (!rate || !totals || !rate->IsBound())
+        return 0;
+    COST_PROFIT_DATA block;
+    InitCostProfitData(&block);
+    const INDIRECT_NORMS norms{
+        rate->NormSum(CMskLineCalc::MachinistsOverhead), rate->NormSum(CMskLineCalc::BaseMachinistsOverhead),
+        rate->NormSum(CMskLineCalc::MachinistsProfit), rate->NormSum(CMskLineCalc::BaseMachinistsProfit)};
+    PriceCostProfit(block, *rate, *totals, norms, nullptr);
+    return 1;
+}
+
+double CExpenseMasterMsk::PriceCostProfit(COST_PROFIT_DATA& block, CMskLineCalc& rate, CKeyedTotals& totals,
+                                          INDIRECT_NORMS norms, IFormLine* line)
+{
+    norms.overhead = RoundValue(norms.overhead, totals.indirectDigits);
+    norms.profit = RoundValue(norms.profit, totals.indirectDigits);
+    norms.baseOverhead = RoundValue(norms.baseOverhead, totals.baseIndirectDigits);
+    norms.baseProfit = RoundValue(norms.baseProfit, totals.baseIndirectDigits);
+    double current = norms.overhead + norms.profit;
+    double base = norms.baseOverhead + norms.baseProfit;
+    if (line)
+        CostProfitLineCalcHook2(line, &current, &base);
+    double* d = totals.rateValues;
+    block.dblTotal = RoundMoney(d[1] * current);
+    const double baseTotal = RoundMoney(d[4] * base);
+    const double overheadTotal = RoundMoney(d[1] * norms.overhead);
+    const double profitTotal = RoundMoney(d[1] * norms.profit);
+    if (!rate.KeepsOwnDirectCost()) {
+        d[13] += RoundMoney(d[7] * current);
+        if (rate.Counts()) {
+            const AMOUNT_KEY key = MskCalc::ContextKey(rate, AT_TOTAL_VALUE);
+            AddKeyedCostValue5(&key, block.dblTotal, &totals.openTotals);
+            AddKeyedTotals(&key, &baseTotal, &totals.openAmounts);
+            const AMOUNT_KEY overheadKey = MskCalc::ContextKey(rate, AT_OVERHEAD);
+            const AMOUNT_KEY profitKey = MskCalc::ContextKey(rate, AT_PROFIT);
+            AddKeyedTotals(&overheadKey, &overheadTotal, &EngineState().resourceTotals);
+            AddKeyedTotals(&profitKey, &profitTotal, &EngineState().resourceTotals);
+        }
+        d[11] += block.dblTotal;
+        d[12] += baseTotal;
+    }
+    SetLineKeyedDouble(rate, kCostProfitOverhead, overheadTotal);
+    SetLineKeyedDouble(rate, kCostProfitOverheadBase, RoundMoney(d[4] * norms.baseOverhead));
+    SetLineKeyedDouble(rate, kCostProfitProfit, profitTotal);
+    SetLineKeyedDouble(rate, kCostProfitProfitBase, RoundMoney(d[4] * norms.baseProfit));
+    return baseTotal;
 }
 
 int32_t CExpenseMasterMsk::CalcExpTotalLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
@@ -616,4 +695,87 @@ double CExpenseMasterMsk::RoundNumber(double value)
     int32_t moneyDigits = 2;
     GetPrecision(&numberDigits, &moneyDigits);
     return RoundValue(value, numberDigits);
+}
+
+int32_t CExpenseMasterMsk::ComputeSalaryUniversalValues(CMskLineCalc* rate, CKeyedTotals* totals)
+{
+    return ComputeUniversal(rate, totals, false);
+}
+
+int32_t CExpenseMasterMsk::ComputeMachinesUniversalValues(CMskLineCalc* rate, CKeyedTotals* totals)
+{
+    return ComputeUniversal(rate, totals, true);
+}
+
+int32_t CExpenseMasterMsk::ComputeSalaryComponentValues(CMskLineCalc* rate, CKeyedTotals* totals)
+{
+    return ComputeComponent(rate, totals, ComponentVariant::Salary);
+}
+
+int32_t CExpenseMasterMsk::ComputeMachinesComponentValues(CMskLineCalc* rate, CKeyedTotals* totals)
+{
+    return ComputeComponent(rate, totals, ComponentVariant::Machines);
+}
+
+int32_t CExpenseMasterMsk::ComputeMachinistSalaryComponentValues(CMskLineCalc* rate, CKeyedTotals* totals)
+{
+    return ComputeComponent(rate, totals, ComponentVariant::MachinistSalary);
+}
+
+int32_t CExpenseMasterMsk::ComputeMaterialsComponentValues(CMskLineCalc* rate, CKeyedTotals* totals)
+{
+    return ComputeComponent(rate, totals, ComponentVariant::Materials);
+}
+
+int32_t CExpenseMasterMsk::ComputeLabourCostLineValues(CMskLineCalc* rate, CKeyedTotals* totals)
+{
+    if (!rate || !totals || !rate->IsBound())
+        return 0;
+    SINGLE_EXPENSE& s = *rate->Rate();
+    s.dblLabourCostTotal =
+        RoundNumber(s.dblQuantity * rate->WorkersLabourPerUnit() * rate->Correction().dblLC);
+    if (rate->Counts() && !rate->KeepsOwnDirectCost()) {
+        const AMOUNT_KEY key = MskCalc::ContextKey(*rate, AT_TOTAL_VALUE);
+        TOTAL_VALUE value{};
+        value.dblLC = s.dblLabourCostTotal;
+        AddKeyedCostValue4(&key, &value, &totals->openTotals);
+    }
+    return 1;
+}
+
+int32_t CExpenseMasterMsk::ComputeCostLineValues(CMskLineCalc* rate, CKeyedTotals* totals)
+{
+    return ComputeIndirect(rate, totals, false);
+}
+
+int32_t CExpenseMasterMsk::ComputeProfitLineValues(CMskLineCalc* rate, CKeyedTotals* totals)
+{
+    return ComputeIndirect(rate, totals, true);
+}
+
+bool CExpenseMasterMsk::ComputeComponentTotalWithoutCommon(const COMPONENT_DATA* component, double quantity,
+                                                           double* share, double* total, bool roundFirst)
+{
+    if (!component || !share || !total)
+        return false;
+    double amount = component->dblPrice * quantity * component->dblCorrection * component->dblWinterRise;
+    const bool noCommon = IsNearlyEqual(component->dblCommon, 0.0);
+    if (roundFirst) {
+        amount = RoundMoney(amount);
+        *share = noCommon ? 0.0 : RoundMoney(amount / component->dblCommon);
+    } else {
+        *share = noCommon ? 0.0 : RoundMoney(amount / component->dblCommon);
+        amount = RoundMoney(amount);
+    }
+    *total = amount;
+    return true;
+}
+
+bool IsTotalValueZero(const TOTAL_VALUE& value)
+{
+    const double* fields = TotalValueFields(value);
+    for (std::size_t field = 0; field < std::size(kTotalValueTypes); ++field)
+        if (!IsNearlyEqual(fields[field], 0.0))
+            return false;
+    return true;
 }

@@ -4,6 +4,7 @@
 // amount with the master's rounding.
 
 #include "host/amount_types.h"
+#include "host/line_records.h"
 #include "host/master_protocol.h"
 
 #include <cstdint>
@@ -47,3 +48,6 @@ AMOUNT_KEY ContextKey(const CMskLineCalc& rate, int32_t type);
 Priced Price(CExpenseMasterMsk& master, double amount, double common, bool roundEachStep);
 
 } // namespace MskCalc
+
+/// Whether all seven values are nearly 0.
+bool IsTotalValueZero(const TOTAL_VALUE& value);

@@ -111,6 +111,60 @@ CLineKindTable MakeRegionalLineKinds()
     // A component keeps what the pass computed: it does not take its price from the rate again.
     kinds.Edit(LT_COMPONENT).calc.setup = nullptr;
 
+    // Where a new line may go (CanInsertLine): by the kinds of the line at the place (A) and of the line
+    // before it (X), and whether the rate above already holds one of the kind.
+    constexpr uint64_t kPositions =
+        KindSet({LT_TABLE_HEADER, LT_TABLE_SUBHEADER, LT_EXPENSE, LT_TOTAL, LT_ADDITIONAL_SUM, LT_FACTOR,
+                 LT_TEXT, LT_EMPTY, LT_SECTION, LT_MATERIAL, LT_MACHINE_RESOURCE, LT_BACK_TOTAL, LT_TRANSPORT,
+                 LT_LOAD_UNLOAD});
+    constexpr uint64_t kRowsOfRate =
+        KindSet({LT_EXPENSE, LT_RESOURCE, LT_RESOURCE_BACK, LT_COMPONENT, LT_COST, LT_PROFIT});
+    constexpr uint64_t kSpecialKinds =
+        KindSet({LT_SALARY_UNIVERSAL, LT_MACHINES_UNIVERSAL, LT_SOIL_VOLUME, LT_DEBRIS_MASS,
+                 LT_OTHER_MATERIALS, LT_OTHER_MACHINES, LT_EQUIPMENT_MASS, LT_OTHERS});
+    const auto insert = [&](std::initializer_list<int32_t> rowKinds, const InsertionRule& rule) {
+        for (const int32_t kind : rowKinds) {
+            if (kinds.Row(kind).kind == kUnknownKind)
+                kinds.Set({.kind = kind});
+            kinds.Edit(kind).rateRow.insertion = rule;
+        }
+    };
+    using Mode = InsertionRule::Mode;
+    insert({LT_TABLE_HEADER}, {.mode = Mode::ByNeighbours});
+    insert({LT_TABLE_SUBHEADER, LT_TOTAL, LT_ADDITIONAL_SUM, LT_SECTION},
+           {.mode = Mode::ByNeighbours, .atPoint = kPositions});
+    insert({LT_TEXT, LT_EMPTY},
+           {.mode = Mode::ByNeighbours, .atPoint = kPositions & ~KindSet({LT_BACK_TOTAL})});
+    insert({LT_EXPENSE, LT_FACTOR, LT_MATERIAL, LT_MACHINE_RESOURCE, LT_TRANSPORT, LT_POSITIONS_BUFFER},
+           {.mode = Mode::ByNeighbours, .atPoint = kPositions | KindSet({LT_POSITIONS_BUFFER})});
+    insert({LT_LABOUR_RESOURCE}, {.mode = Mode::ByNeighbours,
+                                  .before = kRowsOfRate | KindSet({LT_COST_PROFIT}),
+                                  .oncePerRate = true,
+                                  .notAtPoint = KindSet({LT_RESOURCE, LT_RESOURCE_BACK, LT_COMPONENT, LT_COST,
+                                                         LT_PROFIT, LT_COST_PROFIT}) |
+                                                kSpecialKinds,
+                                  .refusedRateVariant = 4});
+    insert({LT_COMPONENT},
+           {.mode = Mode::ByNeighbours,
+            .before = KindSet({LT_EXPENSE, LT_RESOURCE, LT_LABOUR_RESOURCE, LT_RESOURCE_BACK, LT_COMPONENT}),
+            .oncePerRate = true});
+    insert({LT_COST, LT_PROFIT},
+           {.mode = Mode::ByNeighbours, .before = kRowsOfRate, .oncePerRate = true, .refusedVariant = 1});
+    insert({LT_EXP_TOTAL}, {.mode = Mode::ByNeighbours,
+                            .atPoint = KindSet({LT_TABLE_SUBHEADER, LT_EXPENSE, LT_TOTAL, LT_ADDITIONAL_SUM,
+                                                LT_TEXT, LT_EMPTY, LT_SECTION, LT_MATERIAL, LT_BACK_TOTAL}),
+                            .before = kRowsOfRate | KindSet({LT_LABOUR_RESOURCE, LT_COST_PROFIT})});
+    insert({LT_COST_PROFIT}, {.mode = Mode::ByNeighbours, .before = kRowsOfRate, .oncePerRate = true});
+    insert({LT_SPEC_RATES, LT_OLD_GRADE, LT_MACHINIST_LABOUR_RESOURCE, LT_LOAD_UNLOAD}, {});
+    for (int32_t kind = LT_SALARY_UNIVERSAL; kind <= LT_OTHERS; ++kind)
+        kinds.Edit(kind).rateRow.insertion = {};
+    // The rows of a rate and its special lines may not stand where the host asks about them.
+    for (const int32_t kind :
+         std::initializer_list<int32_t>{LT_LABOUR_RESOURCE, LT_COMPONENT, LT_COST, LT_PROFIT, LT_COST_PROFIT})
+        kinds.Edit(kind).rateRow.refusedAsExisting = true;
+    for (int32_t kind = LT_SALARY_UNIVERSAL; kind <= LT_OTHERS; ++kind)
+        kinds.Edit(kind).rateRow.refusedAsExisting = true;
+
     SetRegionalTransferSteps(kinds);
     return kinds;
 }
