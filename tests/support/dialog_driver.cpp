@@ -82,6 +82,9 @@ void DialogDriver::Choose(int id, const std::string& item) const
     control.Send(isCombo ? CB_SETCURSEL : LB_SETCURSEL, index);
     static_assert(CBN_SELCHANGE == LBN_SELCHANGE);
     Send(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), control.Handle());
+    // A combo box then tells that the choice is made, as a click in its list does.
+    if (isCombo)
+        Send(WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), control.Handle());
 }
 
 void DialogDriver::Press(int virtualKey) const

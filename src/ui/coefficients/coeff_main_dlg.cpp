@@ -133,8 +133,10 @@ CCoeffMainNewDlg::CCoeffMainNewDlg(COEFF_PAGE_SETUP setup)
             m_model.SetCancelApply(cancel != 0);
         return 0;
     });
-    HandleControl(IDC_COEFF_TYPE, CBN_SELCHANGE, [this] { OnFactorTypeChanged(); });
-    HandleControl(IDC_COEFF_DIVIDE, CBN_SELCHANGE, [this] { SaveEntry(); });
+    // A choice counts once the user ends it in the list; browsing the open list, or leaving it with Esc,
+    // chooses nothing.
+    HandleControl(IDC_COEFF_TYPE, CBN_SELENDOK, [this] { OnFactorTypeChanged(); });
+    HandleControl(IDC_COEFF_DIVIDE, CBN_SELENDOK, [this] { SaveEntry(); });
     HandleControl(IDC_COEFF_NAME, EN_KILLFOCUS, [this] { OnEntryEdited(); });
     HandleControl(IDC_COEFF_REASON, EN_KILLFOCUS, [this] { OnEntryEdited(); });
     HandleCommand(IDC_COEFF_SAVE_TEMPLATE, [this] { OnSaveTemplate(); });

@@ -407,6 +407,23 @@ TEST_F(CoeffPageTest, AKindWithoutASubDialogOfItsOwnIsShownInTheOneShownBefore)
     EXPECT_EQ(SubDialog(page).TextOf(IDC_COEFF_K), "1" + std::string(1, GetUserDecimalPoint()) + "3");
 }
 
+TEST_F(CoeffPageTest, ATypeBrowsedInTheOpenListAndLeftWithEscIsNotChosen)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_NONE, L"Высота", 1.1)});
+    const DialogDriver page = OpenPage({rate->GetLineID()});
+    const CWindowRef type = page.Item(IDC_COEFF_TYPE);
+    type.Focus();
+    type.Send(CB_SHOWDROPDOWN, TRUE);
+    type.Send(WM_KEYDOWN, VK_DOWN);
+    PumpMessages();
+    ASSERT_EQ(type.Text(), "накладные расходы") << "the user passed over the next type";
+    type.Send(WM_KEYDOWN, VK_ESCAPE);
+    PumpMessages();
+    EXPECT_EQ(Rows(page), 1);
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_THAT(Listed(rate.Get()), ElementsAre(Pair(SI_NONE, L"Высота")));
+}
+
 TEST_F(CoeffPageTest, ANameWithACharacterTheCodePageLacksIsShownAndKeptAsStored)
 {
     // Windows-1251 has no superscript three.
