@@ -24,6 +24,15 @@ wine_write_command() {
     chmod +x "$command"
 }
 
+# Wine looks for its own fonts in its data folder, which it names from the loader's folder as
+# /usr/lib/wine/../../share/wine. The name of the font folder that it makes of this comes out wrong,
+# Z:\usr\share\wine\../fonts, so it finds none of its own fonts, and the title bars' buttons show the code
+# letters of their symbol font. That font is linked into the prefix's Fonts folder, where Wine looks first.
+# Wine's other fonts stay out: the windows keep the face that their texts were laid out and measured in.
+wine_add_fonts() {
+    ln -sf /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+}
+
 # The life of a session: it ends, display and all, when its Wine server does. It holds the session
 # lock on descriptor 9, which its children must not inherit.
 wine_session() {
@@ -38,7 +47,8 @@ wine_session() {
     # There is no window manager, and Wine would wait two seconds for one whenever a window is hidden.
     if DISPLAY=:$(<"$wine_home/display") wine wineboot 9>&- &&
         DISPLAY=:$(<"$wine_home/display") \
-            wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 9>&-; then
+            wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 9>&- &&
+        wine_add_fonts; then
         touch "$wine_home/ready"
     else
         /usr/lib/wine/wineserver64 -k
