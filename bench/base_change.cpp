@@ -1,7 +1,7 @@
 // The change of normative base over tables of a thousand and of ten thousand rates of ten resources each,
 // driven through IDatabaseChange as a host drives it: every rate is reloaded by its code from the rate base
 // with the current prices of its resources, then the current prices of the table are changed, each walk
-// after the one before. Linear is 10.
+// after the one before. Linear is 10. Under the instruction counter the tables are ten times smaller.
 #include "bench/bench_host.h"
 #include "bench/change_bench.h"
 
@@ -63,15 +63,16 @@ Figures MeasureBaseChange()
     Figures figures;
     std::vector<ChangeTable> tables;
     tables.reserve(2);
-    for (const int rates : {kSmallRates, kLargeRates}) {
+    for (const int size : {kSmallRates, kLargeRates}) {
+        const int rates = RatesOfRun(size);
         ChangeTable& prepared = tables.emplace_back(Prepare(rates));
-        figures.times[rates == kSmallRates ? "small" : "large"] =
+        figures.times[size == kSmallRates ? "small" : "large"] =
             BestMilliseconds([&] { ChangeBase(prepared, rates); });
     }
     return figures;
 }
 
-const Measurement kBaseChange("base_change", &MeasureBaseChange, &ChangeLine, kRounds, true);
+const Measurement kBaseChange("base_change", &MeasureBaseChange, &CountedSmallerLine, kRounds, true);
 
 } // namespace
 } // namespace bench

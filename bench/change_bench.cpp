@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace bench {
 namespace {
 
 constexpr double kGrowthLimit = 13.0;
 constexpr double kWorkGrowthLimit = 11.0;
+/// Under the instruction counter, a change that reloads every rate runs on tables this many times smaller.
+constexpr int kCountedFewer = 10;
 
 } // namespace
 
@@ -26,6 +29,20 @@ ChangeTable NewChangeTable()
     if (!prepared.change)
         throw std::runtime_error("the table offers no change");
     return prepared;
+}
+
+int RatesOfRun(int rates)
+{
+    return CountingWork() ? rates / kCountedFewer : rates;
+}
+
+MeasurementResult CountedSmallerLine(const Figures& figures)
+{
+    MeasurementResult result = ChangeLine(figures);
+    if (figures.work.contains("small"))
+        result.line += " (work counted at " + std::to_string(kSmallRates / kCountedFewer) + " and " +
+                       std::to_string(kLargeRates / kCountedFewer) + " rates)";
+    return result;
 }
 
 MeasurementResult ChangeLine(const Figures& figures)

@@ -24,6 +24,14 @@ struct ChangeTable
 /// A new, empty table of that class, prepared as the host prepares one.
 ChangeTable NewChangeTable();
 
+/// The rates of the table on which a change that reloads every rate runs: as many as asked, and a tenth as
+/// many under the instruction counter, whose counted run of ten thousand reloaded rates would take it hours.
+/// The work then grows from a hundred rates to a thousand, which is linear at 10 as well.
+int RatesOfRun(int rates);
+
+/// The line of such a change: that of `ChangeLine`, saying at which sizes the work was counted.
+MeasurementResult CountedSmallerLine(const Figures& figures);
+
 /// The line of a change: the best times of the small and the large table, their growth (linear is 10) and,
 /// from the counted round, the growth of the work. Within its limits when both growths are.
 MeasurementResult ChangeLine(const Figures& figures);
