@@ -9,6 +9,7 @@
 #include "master/expense/expenses_loader.h"
 #include "master/basechange/rate_replacement.h"
 #include "master/basechange/reloaded_rate.h"
+#include "master/basechange/resource_price_step.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
 #include "master/basechange/conflict_objects.h"
@@ -56,7 +57,7 @@ HRESULT CBaseChangeHooks::ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAM
     const std::wstring oldCode(TextOf(old.wcCode));
     const std::wstring oldName(TextOf(old.wcName));
     progress->SetText(ToAnsi(oldCode) + " - " + ToAnsi(oldName));
-    if (params->setSkippedBaseCodes.count(GetLineItemBaseCode(line)))
+    if (params->setSkippedBaseCodes.contains(GetLineItemBaseCode(line)))
         return S_OK;
     params->AddLine(line);
 
@@ -66,7 +67,7 @@ HRESULT CBaseChangeHooks::ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAM
     const std::string position = ToAnsi(GetLinePropertyText(line, LineField::Caption));
     const CExpensesLoader loader({
         .m_pMaster = static_cast<CQVKMaster*>(&master),
-        .m_bResourceChangeMode = CheckResourceChangeMode(master),
+        .m_bResourceChangeMode = UsesAverageMachinistGrade(master),
         .m_strLookupText = ToWide(GetFormPropertyText(master.GetFormA(), FormProperty::PriceZone)),
         .m_strCode = MakeRateCodePattern(oldCode.c_str()),
         .m_strCompareCode = oldCode,

@@ -19,10 +19,6 @@ constexpr double kUnsetGrade = -1.0;
 /// Where the caller of GetLineBlockAt1568 keeps its block: that far into a rate's reserved bytes.
 constexpr size_t kCallerBlockInReserved = 28;
 
-/// Masters that answer one of these take no average grade for their machinists.
-constexpr IID kOwnGradeMaster = MakeGuid("5C91B9E4-475E-4617-8433-C35C701FC520");
-constexpr IID kOwnGradeMaster2 = MakeGuid("23031918-E1C9-45A0-8A1B-BED0D956749B");
-
 } // namespace
 
 int CExpenseLineModel::IsTransportLine(int type)
@@ -128,13 +124,10 @@ HRESULT CExpenseLineModel::FindResourceLineOfRate(IFormLine** line, int rateLine
 
 int CExpenseLineModel::IsAverageMachinistGradeUsed()
 {
-    if (!CheckResourceChangeMode(m_master))
-        return 0;
-    ComPtr<IUnknown> other;
-    if (SUCCEEDED(m_master.QueryInterface(kOwnGradeMaster, other.PutVoid())) ||
-        SUCCEEDED(m_master.QueryInterface(kOwnGradeMaster2, other.PutVoid())))
-        return 0;
-    return 1;
+    // The master variants that price their resources themselves take no average grade for their machinists.
+    return CheckResourceChangeMode(m_master) && !IsSelfPricingVariant(static_cast<CQVKMaster*>(&m_master))
+               ? 1
+               : 0;
 }
 
 HRESULT CExpenseLineModel::EnumMaterials(IEnumExpMaterials** materials)
