@@ -22,6 +22,7 @@ class CExpenseMaster;
 class CProgressWnd;
 struct ICoefficient;
 struct DATABASE_CHANGE_PARAMS;
+class RecordText;
 struct JobKindSide;
 struct JobKindSources;
 
@@ -67,7 +68,7 @@ struct JobKindChange
     const char* title;
 
     // The family's fields of the change's parameters.
-    std::string DATABASE_CHANGE_PARAMS::*base;
+    RecordText DATABASE_CHANGE_PARAMS::*base;
     int DATABASE_CHANGE_PARAMS::*enabled;
     int DATABASE_CHANGE_PARAMS::*byRate;
     int DATABASE_CHANGE_PARAMS::*onlyWithoutJobKind;
