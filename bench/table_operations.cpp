@@ -10,6 +10,7 @@
 #include "bench/measurement.h"
 #include "bench/recorded_writes.h"
 #include "bench/storage_replay.h"
+#include "bench/table_line.h"
 #include "tests/support/materials_source.h"
 
 #include "common/host_values.h"
@@ -102,6 +103,8 @@ bool OnlyTheSmallTableFits(const Work& small, const Work& large)
     return false;
 }
 
+} // namespace
+
 /// The line of an operation from the best times of all its rounds and the work of its counted runs, followed
 /// by the counts that it gave. Time may grow faster than the bound where the work grows linearly and a cache
 /// holds what a run touches of the small table but not what it touches of the large one: the line says so,
@@ -147,6 +150,8 @@ MeasurementResult TableLine(const Figures& figures)
             text += " " + name + "=" + std::to_string(static_cast<long long>(count));
     return {text, within};
 }
+
+namespace {
 
 Times WithFloor(Times times, double floorMilliseconds, double limit)
 {
