@@ -10,6 +10,7 @@
 #include "devhost/storage/memory_storage.h"
 #include "host/exchange_interfaces.h"
 #include "host/line_kinds.h"
+#include "host/module_class.h"
 #include "platform/automation.h"
 #include "platform/com_object.h"
 #include "tests/support/task_memory_watch.h"
@@ -26,26 +27,6 @@ namespace {
 /// The most that a case may take beyond what the process held before it: a table of this size needs a
 /// small part of it.
 constexpr size_t kMemoryAllowance = size_t{16} << 20;
-
-/// Lines whose figures come from other lines: a damaged line changes them as a deleted one would.
-bool IsDerived(int32_t kind)
-{
-    switch (kind) {
-    case LT_TOTAL:
-    case LT_BACK_TOTAL:
-    case LT_SUBTOTAL:
-    case LT_ADDITIONAL_SUM:
-    case LT_FACTOR:
-    case LT_RESOURCE:
-    case LT_RESOURCE_BACK:
-    case LT_MACHINE_RESOURCE:
-    case LT_LABOUR_RESOURCE:
-    case LT_MACHINIST_LABOUR_RESOURCE:
-        return true;
-    default:
-        return false;
-    }
-}
 
 devhost::MemoryStorage StorageOf(const Streams& streams)
 {
@@ -185,10 +166,13 @@ bool Raises(Call call)
 
 } // namespace
 
-CaseRunner::CaseRunner(devhost::Host& host, const devhost::ModuleDll& module, SavedTable saved)
-    : m_host(host), m_module(module), m_saved(std::move(saved))
+CaseRunner::CaseRunner(devhost::Host& host, const devhost::ModuleDll& module, const DamagedTable& damaged,
+                       devhost::ReferenceServer& server)
+    : m_host(host), m_module(module), m_table(damaged)
 {
-    EstimateSession session;
+    m_host.Offer(CLSID_ExpenseTabrelon, m_table.factory);
+    m_saved = m_table.build(server);
+    EstimateSession session = NewSession();
     const devhost::CompoundFile own = CompoundFileOf(m_saved.own);
     const devhost::CompoundFile table = CompoundFileOf(m_saved.table);
     size_t logBefore = m_host.Log().size();
@@ -198,7 +182,7 @@ CaseRunner::CaseRunner(devhost::Host& host, const devhost::ModuleDll& module, Sa
     session.Table().Recalculate();
     m_ownLines = session.Lines();
     {
-        EstimateSession fromTable;
+        EstimateSession fromTable = NewSession();
         logBefore = m_host.Log().size();
         if (!fromTable.OpenFromDocument(own.Get(), table.Get()))
             throw ECOMError(E_FAIL, L"the sound table does not open from its document storage");
@@ -220,8 +204,14 @@ CaseRunner::CaseRunner(devhost::Host& host, const devhost::ModuleDll& module, Sa
     m_soundTableSave = tableSave.Streams();
 }
 
+EstimateSession CaseRunner::NewSession() const
+{
+    return EstimateSession(m_table.lineTypeBase, m_table.viewer);
+}
+
 std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose) const
 {
+    m_host.Offer(CLSID_ExpenseTabrelon, m_table.factory);
     std::vector<std::string> faults;
     m_host.ClearLog();
     const size_t logBefore = m_host.Log().size();
@@ -292,7 +282,7 @@ void CaseRunner::RunStreamCase(const DamageCase& damage, bool verbose, std::vect
     const std::vector<LineView>& sound = own ? m_ownLines : m_tableLines;
     const size_t logBefore = m_host.Log().size();
 
-    EstimateSession session;
+    EstimateSession session = NewSession();
     bool loaded = false;
     const bool raised = Raises([&] {
         loaded = own ? session.OpenTable(ownFile.Get(), tableFile.Get())
@@ -324,7 +314,7 @@ void CaseRunner::CheckOtherLines(const DamageCase& damage, const std::vector<Lin
     // The sound lines must come back in their order, wherever the damaged one went.
     size_t next = 0;
     for (size_t i = 0; i < m_tableLines.size(); ++i) {
-        if (i == *damagedLine || IsDerived(m_tableLines[i].kind))
+        if (i == *damagedLine || m_table.isDerived(m_tableLines[i].kind))
             continue;
         const auto found = std::find(lines.begin() + static_cast<ptrdiff_t>(std::min(next, lines.size())),
                                      lines.end(), m_tableLines[i]);
@@ -368,7 +358,7 @@ void CaseRunner::RunSaveFailure(const DamageCase& damage, bool verbose,
 {
     const devhost::CompoundFile ownFile = CompoundFileOf(m_saved.own);
     const devhost::CompoundFile tableFile = CompoundFileOf(m_saved.table);
-    EstimateSession session;
+    EstimateSession session = NewSession();
     if (!session.OpenTable(ownFile.Get(), tableFile.Get()))
         throw ECOMError(E_FAIL, L"the sound table does not open");
     session.Table().Recalculate();
@@ -407,7 +397,7 @@ void CaseRunner::RunXmlCase(const DamageCase& damage, bool verbose, std::vector<
 {
     const ComPtr<IXMLDOMElement> document = devhost::ParseXml(m_saved.xml);
     DamageXml(document.Get(), damage);
-    EstimateSession session;
+    EstimateSession session = NewSession();
     CQVKMaster& table = session.NewTable();
     const auto exchange = QueryAs<IPelitExchange>(&table);
     const auto context = MakeCom<devhost::SyncIdMap>();

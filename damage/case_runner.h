@@ -4,6 +4,7 @@
 // sound table to a storage that fails), recalculates, saves and exports it, and answers what went wrong.
 
 #include "damage/damage_cases.h"
+#include "damage/damaged_tables.h"
 #include "damage/estimate_session.h"
 #include "devhost/host/host.h"
 #include "devhost/module_dll.h"
@@ -16,13 +17,15 @@ namespace damage {
 class CaseRunner
 {
 public:
-    /// Opens the sound table once, to learn what its lines show and what its save writes.
-    CaseRunner(devhost::Host& host, const devhost::ModuleDll& module, SavedTable saved);
+    /// Builds the table and opens it once, to learn what its lines show and what its save writes.
+    CaseRunner(devhost::Host& host, const devhost::ModuleDll& module, const DamagedTable& table,
+               devhost::ReferenceServer& server);
 
     const SavedTable& Saved() const { return m_saved; }
     int OwnSaveCalls() const { return m_ownSaveCalls; }
     int TableSaveCalls() const { return m_tableSaveCalls; }
 
+    const DamagedTable& Table() const { return m_table; }
     /// The faults of the case; none when it went well. With `verbose`, prints what the host's log said.
     std::vector<std::string> Run(const DamageCase& damage, bool verbose) const;
 
@@ -34,12 +37,15 @@ private:
     /// many of the exported texts no XML file can hold.
     void UseTable(EstimateSession& session, bool verbose, std::vector<std::string>& faults) const;
     /// The lines that a damage of one line's stream must leave as the sound table shows them.
+    /// A session whose tables are of this table's class.
+    EstimateSession NewSession() const;
     void CheckOtherLines(const DamageCase& damage, const std::vector<LineView>& lines,
                          std::vector<std::string>& faults) const;
 
     /// Its log starts empty for each case, so that what the cases posted does not pile up.
     devhost::Host& m_host;
     const devhost::ModuleDll& m_module;
+    const DamagedTable& m_table;
     SavedTable m_saved;
     /// What the lines of the sound table show, opened from its own storage and from its table's.
     std::vector<LineView> m_ownLines;

@@ -152,9 +152,10 @@ void RemoveAttribute(IXMLDOMNode* element, uint32_t index)
 
 } // namespace
 
-std::vector<DamageCase> ListCases(const SavedTable& saved, int ownSaveCalls, int tableSaveCalls)
+void ListCases(std::vector<DamageCase>& cases, size_t table, const char* tableName, const SavedTable& saved,
+               int ownSaveCalls, int tableSaveCalls, bool coefficientFile)
 {
-    std::vector<DamageCase> cases;
+    const size_t first = cases.size();
     ListStreamCases(cases, Place::Own, saved.own);
     ListStreamCases(cases, Place::Table, saved.table);
     for (const auto& [place, calls] :
@@ -165,8 +166,12 @@ std::vector<DamageCase> ListCases(const SavedTable& saved, int ownSaveCalls, int
                              .place = place,
                              .at = static_cast<size_t>(call)});
     ListXmlCases(cases, saved.xml);
-    ListStreamCases(cases, Place::CoefficientFile, SampleCoefficientFile());
-    return cases;
+    if (coefficientFile)
+        ListStreamCases(cases, Place::CoefficientFile, SampleCoefficientFile());
+    for (size_t i = first; i < cases.size(); ++i) {
+        cases[i].table = table;
+        cases[i].tableName = tableName;
+    }
 }
 
 Streams Damaged(const Streams& streams, const DamageCase& damage)
@@ -249,6 +254,8 @@ std::string Describe(const DamageCase& damage)
     static const char* const kPlaces[] = {"own storage", "table storage", "xml", "coefficient file"};
     std::ostringstream out;
     out << damage.number << ": ";
+    if (damage.tableName)
+        out << damage.tableName << " table: ";
     const std::string path = kPlaces[static_cast<int>(damage.place)] + std::string(" ") + ToUtf8(damage.path);
     switch (damage.damage) {
     case Damage::RemoveStream:

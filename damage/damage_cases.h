@@ -40,6 +40,9 @@ enum class Place
 struct DamageCase
 {
     int number = 0;
+    /// The index of the damaged table in `DamagedTables`, and its name in reports (null: the registered one).
+    size_t table = 0;
+    const char* tableName = nullptr;
     Damage damage{};
     Place place{};
     std::wstring path;
@@ -48,16 +51,19 @@ struct DamageCase
     int variant = 0;
 };
 
-/// Every case for this table, numbered from 0. `saveCalls` is how many storage calls a sound save makes
-/// to each storage.
-std::vector<DamageCase> ListCases(const SavedTable& saved, int ownSaveCalls, int tableSaveCalls);
+/// Appends every case for a table to `cases`, numbered on from those before. `ownSaveCalls` and
+/// `tableSaveCalls` are how many storage calls a sound save makes to each storage; with `coefficientFile`,
+/// the cases of a coefficient file follow.
+void ListCases(std::vector<DamageCase>& cases, size_t table, const char* tableName, const SavedTable& saved,
+               int ownSaveCalls, int tableSaveCalls, bool coefficientFile);
 
 /// Applies a damage of a stream to a copy of the streams.
 Streams Damaged(const Streams& streams, const DamageCase& damage);
 /// Applies a damage of the XML document to the document element; throws ECOMError when MSXML refuses.
 void DamageXml(IXMLDOMElement* table, const DamageCase& damage);
 
-/// What a report says of the case: "12: cut Lines/3/SE at 17".
+/// What a report says of the case: "12: cut Lines/3/SE at 17", or "60012: MTSN table: cut ..." for another
+/// table than the registered one.
 std::string Describe(const DamageCase& damage);
 
 } // namespace damage

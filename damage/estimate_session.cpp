@@ -24,6 +24,8 @@ std::string Describe(const LineView& view)
         out << " " << field << "='" << ToUtf8(text) << "'";
     for (const double total : view.totals)
         out << " " << total;
+    for (const std::wstring& entry : view.record)
+        out << " [" << ToUtf8(entry) << "]";
     return out.str();
 }
 
@@ -48,7 +50,7 @@ std::vector<LineView> EstimateSession::Lines() const
     for (const int32_t id : LineIds()) {
         ComPtr<IFormLine> line;
         ThrowIfFailed(Table().GetLine(id, line.Put()));
-        LineView view{GetLineType(line.Get()) - kLineTypeBase, {}, {}};
+        LineView view{GetLineType(line.Get()) - m_lineTypeBase, {}, {}};
         CountedArray<int32_t> fields{};
         line->GetPropertyIds(&fields.items, &fields.count);
         const TaskArray<int32_t> owned = TaskArray<int32_t>::Adopt(fields);
@@ -58,6 +60,8 @@ std::vector<LineView> EstimateSession::Lines() const
         if (const _EXTENDED_DATA* data = line->GetData(); data && data->iType == RecordType::Expense)
             view.totals = {data->Expense.dblDirectTotal, data->Expense.dblSalaryTotal,
                            data->Expense.dblMachinesTotal, data->Expense.dblMaterialsTotal};
+        if (m_viewer)
+            m_viewer(line.Get(), view);
         views.push_back(std::move(view));
     }
     return views;

@@ -12,7 +12,7 @@
 #include "damage/case_runner.h"
 #include "damage/damage_cases.h"
 #include "damage/heap_count.h"
-#include "damage/sample_table.h"
+#include "damage/damaged_tables.h"
 #include "devhost/console_text.h"
 #include "devhost/host/host.h"
 #include "devhost/module_dll.h"
@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -48,8 +49,9 @@ struct Selection
     bool Verbose() const { return first >= 0 && first == last; }
 };
 
-int RunCases(const damage::CaseRunner& runner, const std::vector<damage::DamageCase>& cases,
-             const Selection& selection, damage::CaseGuard& guard)
+int RunCases(const std::vector<std::unique_ptr<damage::CaseRunner>>& runners,
+             const std::vector<damage::DamageCase>& cases, const Selection& selection,
+             damage::CaseGuard& guard)
 {
     std::vector<const damage::DamageCase*> chosen;
     const size_t step = selection.sample ? std::max<size_t>(1, cases.size() / kSampleSize) : 1;
@@ -73,7 +75,7 @@ int RunCases(const damage::CaseRunner& runner, const std::vector<damage::DamageC
         if (selection.Verbose())
             std::printf("case %s\n", description.c_str());
         guard.Enter(one.number, description);
-        const std::vector<std::string> faults = runner.Run(one, selection.Verbose());
+        const std::vector<std::string> faults = runners.at(one.table)->Run(one, selection.Verbose());
         guard.Leave();
         for (const std::wstring& box : guard.TakeClosedBoxes())
             if (selection.Verbose())
@@ -144,10 +146,16 @@ int main(int argc, char** argv)
             // every program of the Wine prefix, and one that unregisters takes it from the others.
             host.Offer(CLSID_ExpenseTabrelon, module.Factory());
             devhost::ReferenceServer server;
-            const damage::CaseRunner runner(host, module, damage::BuildSampleTable(server));
-            const std::vector<damage::DamageCase> cases =
-                damage::ListCases(runner.Saved(), runner.OwnSaveCalls(), runner.TableSaveCalls());
-            result = RunCases(runner, cases, selection, guard);
+            const std::vector<damage::DamagedTable> tables = damage::DamagedTables(module);
+            std::vector<std::unique_ptr<damage::CaseRunner>> runners;
+            std::vector<damage::DamageCase> cases;
+            for (const damage::DamagedTable& table : tables) {
+                const auto& runner =
+                    runners.emplace_back(std::make_unique<damage::CaseRunner>(host, module, table, server));
+                damage::ListCases(cases, runners.size() - 1, table.name, runner->Saved(),
+                                  runner->OwnSaveCalls(), runner->TableSaveCalls(), table.coefficientFile);
+            }
+            result = RunCases(runners, cases, selection, guard);
         }
     });
     if (FAILED(outcome)) {

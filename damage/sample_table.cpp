@@ -9,8 +9,15 @@
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
+#include "host/line_records.h"
+#include "master/expense/line_kinds.h"
+#include "master/mtsn/mtsn_blocks.h"
+#include "master/mtsn/mtsn_interface.h"
+#include "master/mtsn/mtsn_line_types.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <vector>
 
 namespace damage {
 
@@ -18,9 +25,10 @@ namespace {
 
 using namespace devhost::sample;
 
-ComPtr<IFormLine> Insert(EstimateSession& session, int32_t kind, int32_t variant = 0)
+ComPtr<IFormLine> Insert(EstimateSession& session, int32_t kind, int32_t variant = 0,
+                         int32_t base = kLineTypeBase, int32_t before = -1)
 {
-    return session.Form().InsertLine(session.Table(), -1, {kLineTypeBase + kind, 0, variant});
+    return session.Form().InsertLine(session.Table(), before, {base + kind, 0, variant});
 }
 
 void AddCoefficient(IFormLine* line, int32_t type, double salaryFactor)
@@ -30,6 +38,28 @@ void AddCoefficient(IFormLine* line, int32_t type, double salaryFactor)
     factor.dblSal = salaryFactor;
     if (const ComPtr<ICoefficient> coefficients = QueryCoefficientList(line))
         coefficients->AddFactor(&factor);
+}
+
+/// The lines after the rates: a material, a machine of the kind given, transport, loading and unloading,
+/// returns, a text, an empty line, an additional sum, the winter and tightness coefficients and a total.
+void InsertFreeLines(EstimateSession& session, int32_t base, int32_t machineKind)
+{
+    const ComPtr<IFormLine> material = Insert(session, LT_MATERIAL, 0, base);
+    session.Form().WriteField(*material.Get(), LineField::Name, L"Песок");
+    Insert(session, machineKind, 0, base);
+    Insert(session, LT_TRANSPORT, 0, base);
+    Insert(session, LT_LOAD_UNLOAD, 0, base);
+    Insert(session, LT_LOAD_UNLOAD, 1, base);
+    Insert(session, LT_BACK_TOTAL, 0, base);
+    const ComPtr<IFormLine> text = Insert(session, LT_TEXT, 0, base);
+    SetLinePropertyText(text.Get(), LineField::Caption, L"Примечание к разделу");
+    Insert(session, LT_EMPTY, 0, base);
+    Insert(session, LT_ADDITIONAL_SUM, 0, base);
+    const ComPtr<IFormLine> winter = Insert(session, LT_FACTOR, 0, base);
+    AddCoefficient(winter.Get(), SI_WINTER, 1.02);
+    const ComPtr<IFormLine> tightness = Insert(session, LT_FACTOR, 1, base);
+    AddCoefficient(tightness.Get(), SI_TIGHTNESS, 1.1);
+    Insert(session, LT_TOTAL, 0, base);
 }
 
 void FillTable(EstimateSession& session, devhost::ReferenceServer& server)
@@ -48,22 +78,7 @@ void FillTable(EstimateSession& session, devhost::ReferenceServer& server)
     const ComPtr<IFormLine> empty = Insert(session, LT_EXPENSE, 2);
     form.WriteField(*empty.Get(), LineField::Name, L"Расценка без базы");
 
-    const ComPtr<IFormLine> material = Insert(session, LT_MATERIAL);
-    form.WriteField(*material.Get(), LineField::Name, L"Песок");
-    Insert(session, LT_MACHINE);
-    Insert(session, LT_TRANSPORT);
-    Insert(session, LT_LOAD_UNLOAD, 0);
-    Insert(session, LT_LOAD_UNLOAD, 1);
-    Insert(session, LT_BACK_TOTAL);
-    const ComPtr<IFormLine> text = Insert(session, LT_TEXT);
-    SetLinePropertyText(text.Get(), LineField::Caption, L"Примечание к разделу");
-    Insert(session, LT_EMPTY);
-    Insert(session, LT_ADDITIONAL_SUM);
-    const ComPtr<IFormLine> winter = Insert(session, LT_FACTOR);
-    AddCoefficient(winter.Get(), SI_WINTER, 1.02);
-    const ComPtr<IFormLine> tightness = Insert(session, LT_FACTOR, 1);
-    AddCoefficient(tightness.Get(), SI_TIGHTNESS, 1.1);
-    Insert(session, LT_TOTAL);
+    InsertFreeLines(session, kLineTypeBase, LT_MACHINE);
 
     server.script.chosenRates = {{kExcavation}};
     Insert(session, LT_EXPENSE);
@@ -71,14 +86,72 @@ void FillTable(EstimateSession& session, devhost::ReferenceServer& server)
     session.Table().Recalculate();
 }
 
-} // namespace
-
-SavedTable BuildSampleTable(devhost::ReferenceServer& server)
+/// The MTSN lines of `FillMtsnTable`.
+ComPtr<IFormLine> InsertMtsn(EstimateSession& session, int32_t kind, int32_t variant = 0, int32_t before = -1)
 {
-    EstimateSession session;
-    session.NewTable();
-    FillTable(session, server);
+    return Insert(session, kind, variant, kMtsnLineTypeBase, before);
+}
 
+/// The id of the line `offset` lines after `line`.
+int32_t IdAfter(EstimateSession& session, IFormLine* line, size_t offset)
+{
+    const std::vector<int32_t> ids = session.LineIds();
+    const auto at = std::ranges::find(ids, line->GetLineID());
+    return static_cast<size_t>(ids.end() - at) > offset ? at[static_cast<ptrdiff_t>(offset)] : -1;
+}
+
+/// A coefficient of one of the groups of an MTSN rate, by the group's name.
+EXPENSE_FACTOR GroupFactor(const wchar_t* name, double salaryFactor)
+{
+    EXPENSE_FACTOR factor = MakeNeutralFactor();
+    CopyText(factor.wcName, WideView(name));
+    factor.dblSal = salaryFactor;
+    return factor;
+}
+
+void FillMtsnTable(EstimateSession& session, devhost::ReferenceServer& server)
+{
+    SetMasterPropertyInt(&session.Table(), Property::AddWithUnusedMaterials, 1);
+    InsertMtsn(session, LT_TABLE_HEADER);
+    InsertMtsn(session, LT_TABLE_SUBHEADER);
+    InsertMtsn(session, LT_SECTION);
+
+    // The cells of an MTSN line show nothing of its records, so the user's entries are written into them.
+    // A rate from the base, with its rows and a coefficient of one of its groups.
+    server.script.chosenRates = {{kExcavation}};
+    const ComPtr<IFormLine> excavation = InsertMtsn(session, LT_EXPENSE);
+    if (SINGLE_EXPENSE* record = GetLineExpenseRecord(excavation.Get()))
+        record->dblQuantity = 2.5;
+    const std::vector<EXPENSE_FACTOR> factors = {GroupFactor(L"Коэффициенты пересчета", 1.15)};
+    if (const auto groups = QueryAs<IExpenseMasterMTSN>(&session.Table()))
+        groups->ApplyLineFactors(&factors, excavation.Get());
+
+    // A rate typed in, with a material under its materials component and a returned material after it.
+    const ComPtr<IFormLine> typed = InsertMtsn(session, LT_EXPENSE, 2);
+    if (SINGLE_EXPENSE* record = GetLineExpenseRecord(typed.Get())) {
+        CopyText(record->wcName, WideView(L"Расценка без базы"));
+        record->dblQuantity = 3.0;
+        record->dblSalary = 10.0;
+        record->dblMaterials = 4.0;
+    }
+    const ComPtr<IFormLine> water = InsertMtsn(session, LT_RESOURCE, 0, IdAfter(session, typed.Get(), 5));
+    if (EXP_MATERIAL* material = FindExpMaterial(water.Get())) {
+        CopyText(material->wcCode, WideView(L"101-0001"));
+        CopyText(material->wcName, WideView(L"Вода"));
+        material->dblQuantity = 0.5;
+    }
+    const ComPtr<IFormLine> returned =
+        InsertMtsn(session, LT_RESOURCE_BACK, 0, IdAfter(session, water.Get(), 1));
+    if (EXP_MATERIAL* material = FindExpMaterial(returned.Get()))
+        CopyText(material->wcCode, WideView(L"101-0782"));
+    // The MTSN table's machine line is of the kind that holds the machines of a rate elsewhere.
+    InsertFreeLines(session, kMtsnLineTypeBase, LT_MACHINE_RESOURCE);
+    session.Table().Recalculate();
+}
+
+/// The table saved by the host into real compound files, and its exchange document.
+SavedTable Saved(EstimateSession& session)
+{
     SavedTable saved;
     const devhost::CompoundFile own;
     const devhost::CompoundFile table;
@@ -89,6 +162,24 @@ SavedTable BuildSampleTable(devhost::ReferenceServer& server)
     saved.ids = session.LineIds();
     saved.xml = session.ExportXml();
     return saved;
+}
+
+} // namespace
+
+SavedTable BuildSampleTable(devhost::ReferenceServer& server)
+{
+    EstimateSession session;
+    session.NewTable();
+    FillTable(session, server);
+    return Saved(session);
+}
+
+SavedTable BuildMtsnTable(devhost::ReferenceServer& server)
+{
+    EstimateSession session(kMtsnLineTypeBase);
+    session.NewTable();
+    FillMtsnTable(session, server);
+    return Saved(session);
 }
 
 } // namespace damage
