@@ -257,15 +257,6 @@ private:
     LineWalk m_lines;
 };
 
-template <class Enumerator, class Interface, class... Arguments>
-HRESULT HandOut(Interface** result, Arguments&&... arguments)
-{
-    if (!result)
-        return E_POINTER;
-    return ComBoundary(
-        [&] { *result = MakeCom<Enumerator>(std::forward<Arguments>(arguments)...).Detach(); });
-}
-
 } // namespace
 
 HRESULT CSingleExpense::EnumMaterials(IEnumExpMaterials** materials)

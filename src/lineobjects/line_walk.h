@@ -258,4 +258,14 @@ private:
     bool m_ended = false;
 };
 
+/// A new enumerator made of the arguments, handed out with one reference; E_POINTER for a null output.
+template <class Enumerator, class Interface, class... Arguments>
+HRESULT HandOut(Interface** result, Arguments&&... arguments)
+{
+    if (!result)
+        return E_POINTER;
+    return ComBoundary(
+        [&] { *result = MakeCom<Enumerator>(std::forward<Arguments>(arguments)...).Detach(); });
+}
+
 } // namespace lineobjects

@@ -220,15 +220,6 @@ private:
 using CEnumExpMaterials12MO = CEnumFamilyMaterials<MaterialFamily::MO>;
 using CEnumExpMaterialsMTSN = CEnumFamilyMaterials<MaterialFamily::MTSN>;
 
-template <class Enumerator, class Interface, class... Arguments>
-HRESULT HandOut(Interface** result, Arguments&&... arguments)
-{
-    if (!result)
-        return E_POINTER;
-    return ComBoundary(
-        [&] { *result = MakeCom<Enumerator>(std::forward<Arguments>(arguments)...).Detach(); });
-}
-
 } // namespace
 
 HRESULT CSingleExpense12MO::EnumMaterials(IEnumExpMaterials** materials)

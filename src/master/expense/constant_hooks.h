@@ -65,6 +65,14 @@ public:
     virtual bool DumpCostProfitLine(IFormLine*, int32_t) { return false; }
     virtual bool DumpUniversalLine(IFormLine*, int32_t) { return false; }
     virtual bool DumpSpecialResourceLine(IFormLine*, int32_t) { return false; }
+    // What the dumps of the ordinary lines show after their record, in the master classes whose lines keep
+    // more blocks: each takes the line and answers whether it wrote; nothing here.
+    virtual bool DumpMaterialLineDetails(IFormLine*) { return false; }
+    virtual bool DumpMachineLineDetails(IFormLine*) { return false; }
+    virtual bool DumpMaterialResourceDetails(IFormLine*) { return false; }
+    virtual bool DumpReturnMaterialResourceDetails(IFormLine*) { return false; }
+    virtual bool DumpMachineResourceDetails(IFormLine*) { return false; }
+    virtual bool DumpLabourResourceDetails(IFormLine*) { return false; }
 
     // Answering false.
     virtual bool Reserved621() { return false; }

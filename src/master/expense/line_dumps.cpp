@@ -32,8 +32,12 @@ enum class RecordShape
 constexpr int32_t kLoadingKind = LT_LOAD_UNLOAD;
 constexpr int32_t kUnloadingKind = -LT_LOAD_UNLOAD;
 
-/// The dumps of one line kind, in the order in which they are written: the record when `recordBit` is set,
-/// the coefficients when `factorsBit` is, then the job kinds with `LineDump::JobKinds` when `jobKinds`.
+/// What a master class shows of a line after its record; null: nothing.
+using DetailsDump = bool (CConstantHooks::*)(IFormLine*);
+
+/// The dumps of one line kind, in the order in which they are written: the record and its details when
+/// `recordBit` is set, the coefficients when `factorsBit` is, then the job kinds with `LineDump::JobKinds`
+/// when `jobKinds`.
 struct KindDump
 {
     int32_t kind;
@@ -42,20 +46,26 @@ struct KindDump
     int32_t recordBit;
     int32_t factorsBit;
     bool jobKinds;
+    DetailsDump details = nullptr;
 };
 
 constexpr KindDump kKindDumps[] = {
     {LT_EXPENSE, RecordShape::Rate, L"Расценка", LineDump::Lines, LineDump::RateFactors, true},
-    {LT_MATERIAL, RecordShape::Material, L"Материал", LineDump::Lines, 0, true},
-    {LT_MACHINE, RecordShape::Machine, L"Машина", LineDump::Lines, 0, true},
+    {LT_MATERIAL, RecordShape::Material, L"Материал", LineDump::Lines, 0, true,
+     &CConstantHooks::DumpMaterialLineDetails},
+    {LT_MACHINE, RecordShape::Machine, L"Машина", LineDump::Lines, 0, true,
+     &CConstantHooks::DumpMachineLineDetails},
     {LT_TRANSPORT, RecordShape::Material, L"Перевозка", LineDump::Lines, 0, true},
     {kLoadingKind, RecordShape::Material, L"Погрузка", LineDump::Lines, 0, true},
     {kUnloadingKind, RecordShape::Material, L"Разгрузка", LineDump::Lines, 0, true},
-    {LT_MACHINE_RESOURCE, RecordShape::Machine, L"Машина расценки", LineDump::MachineResources, 0, false},
-    {LT_RESOURCE, RecordShape::Material, L"Материал расценки", LineDump::MaterialResources, 0, false},
+    {LT_MACHINE_RESOURCE, RecordShape::Machine, L"Машина расценки", LineDump::MachineResources, 0, false,
+     &CConstantHooks::DumpMachineResourceDetails},
+    {LT_RESOURCE, RecordShape::Material, L"Материал расценки", LineDump::MaterialResources, 0, false,
+     &CConstantHooks::DumpMaterialResourceDetails},
     {LT_RESOURCE_BACK, RecordShape::Material, L"Возвратный материал расценки", LineDump::MaterialResources, 0,
-     false},
-    {LT_LABOUR_RESOURCE, RecordShape::Labour, L"Затраты труда рабочих", LineDump::LabourResources, 0, false},
+     false, &CConstantHooks::DumpReturnMaterialResourceDetails},
+    {LT_LABOUR_RESOURCE, RecordShape::Labour, L"Затраты труда рабочих", LineDump::LabourResources, 0, false,
+     &CConstantHooks::DumpLabourResourceDetails},
     {LT_MACHINIST_LABOUR_RESOURCE, RecordShape::Labour, L"Затраты труда машинистов",
      LineDump::LabourResources, 0, false},
     {25, RecordShape::None, L"Строка вида 25", LineDump::Kind25, 0, false},
@@ -142,8 +152,11 @@ void DumpByKind(CExpenseMaster& master, IFormLine* line, void* target, int32_t o
     const KindDump* entry = FindKindDump(DumpKindOf(master, line));
     if (!entry)
         return;
-    if (options & entry->recordBit)
+    if (options & entry->recordBit) {
         WriteRecord(master, line, *entry);
+        if (entry->details)
+            (master.*entry->details)(line);
+    }
     if (options & entry->factorsBit)
         DumpLineFactors(master, line, target);
     if (entry->jobKinds && (options & LineDump::JobKinds))

@@ -46,11 +46,13 @@ BaseRecord ReadBaseRecord(IQVExpObject& record)
     return base;
 }
 
-/// A new line of that type before `beforeId`, or the failure.
-ComPtr<IFormLine> CreateRecordLine(CExpenseMaster& master, int32_t beforeId, int32_t kind, int32_t variant)
+} // namespace
+
+ComPtr<IFormLine> CreateRecordLine(CExpenseMaster& master, int32_t beforeId, int32_t kind, int32_t variant,
+                                   bool checkPlace)
 {
     const LINE_TYPE_KEY key{master.LineTypes().base + kind, 0, variant};
-    if (!master.CanInsertLine(&key, beforeId))
+    if (checkPlace && !master.CanInsertLine(&key, beforeId))
         throw ECOMError(E_FAIL);
     ComPtr<IFormLine> line;
     if (FAILED(master.CreateLine(beforeId, key.iTypeID, key.iSubID, key.iKey, CreateMode::FromRecord,
@@ -60,18 +62,56 @@ ComPtr<IFormLine> CreateRecordLine(CExpenseMaster& master, int32_t beforeId, int
     return line;
 }
 
-/// What every line from a record gets after its data: no extra data, its marked fields, the job kinds of
-/// its place in the table, and the set-up of its kind.
-void FinishRecordLine(CExpenseMaster& master, IFormLine* line, bool (CLineSetupHooks::*setup)(IFormLine*))
+void FinishRecordLine(CExpenseMaster& master, IFormLine* line, bool (CLineSetupHooks::*setup)(IFormLine*),
+                      bool jobKinds)
 {
     ResetLineExtraData(line);
     MarkLineFields(line);
-    master.SelectLineIndexJobKind(line);
-    master.SelectLineIndirectJobKind(line);
+    if (jobKinds) {
+        master.SelectLineIndexJobKind(line);
+        master.SelectLineIndirectJobKind(line);
+    }
     (master.*setup)(line);
 }
 
-/// Loading or unloading: the record's own variant, else the price it lacks.
+EXP_MACHINE2 TakeRecordMachine(CExpenseMaster& master, IFormLine* line, const BASE_MACHINE& base)
+{
+    SetLineBaseCode(line, ToAnsi(TextOf(base.wcBaseCode)));
+    EXP_MACHINE2 machine;
+    std::memset(&machine, 0, sizeof machine);
+    ConvertBaseMachineToResource(base, machine, false);
+    machine.dblMachSalary = base.dblMachSalary;
+    machine.dblMachLabourCost = 1.0;
+    master.CheckFactorMarks(&machine, base.wcBaseCode);
+    return machine;
+}
+
+BASE_MACHINE ReadBaseMachine(IQVExpObject* record)
+{
+    return ReadBaseRecord<BASE_MACHINE>(RecordOrFail(record));
+}
+
+bool InsertTransportFromRecord(CExpenseMaster& master, int32_t beforeId, IQVExpObject* given, bool jobKinds)
+{
+    IQVExpObject& record = RecordOrFail(given);
+    const auto base = ReadBaseRecord<BASE_TRANSPORT>(record);
+    const bool alternative = UsesAlternativeLineTypes(master);
+    const ComPtr<IFormLine> line =
+        CreateRecordLine(master, beforeId, alternative ? LT_TRANSPORT_ALTERNATIVE : LT_TRANSPORT, 0);
+
+    EXP_MATERIAL2 transport;
+    std::memset(&transport, 0, sizeof transport);
+    TakeChosenTransport(line.Get(), base, transport);
+    SetTransportDefaults(transport);
+    SetResourceRecord(line.Get(), &transport, sizeof transport);
+    FinishRecordLine(
+        master, line.Get(),
+        alternative ? &CLineSetupHooks::SetupTransportLine2 : &CLineSetupHooks::SetupTransportLine, jobKinds);
+    return true;
+}
+
+namespace {
+
 int32_t LoadUnloadVariantOf(IQVExpObject& record)
 {
     if (const auto resource = QueryAs<IQVExpResource>(&record)) {
@@ -127,7 +167,7 @@ bool CLineInitHooks::InsertMaterialLineFromRecord(int32_t beforeId, IQVExpObject
     data.Blocks.pBlocks[LineBlock::Prices] = &prices;
     data.Blocks.cbBlocks[LineBlock::Prices] = sizeof prices;
     ThrowIfFailed(line->SetData(&data));
-    FinishRecordLine(master, line.Get(), &CLineSetupHooks::SetupMaterialLine);
+    FinishRecordLine(master, line.Get(), &CLineSetupHooks::SetupMaterialLine, true);
     return true;
 }
 
@@ -137,37 +177,15 @@ bool CLineInitHooks::InsertMachineLineFromRecord(int32_t beforeId, IQVExpObject*
     IQVExpObject& record = RecordOrFail(given);
     const auto base = ReadBaseRecord<BASE_MACHINE>(record);
     const ComPtr<IFormLine> line = CreateRecordLine(master, beforeId, LT_MACHINE, 0);
-    SetLineBaseCode(line.Get(), ToAnsi(TextOf(base.wcBaseCode)));
-
-    EXP_MACHINE2 machine;
-    std::memset(&machine, 0, sizeof machine);
-    ConvertBaseMachineToResource(base, machine, false);
-    machine.dblMachSalary = base.dblMachSalary;
-    machine.dblMachLabourCost = 1.0;
-    master.CheckFactorMarks(&machine, base.wcBaseCode);
+    EXP_MACHINE2 machine = TakeRecordMachine(master, line.Get(), base);
     SetResourceRecord(line.Get(), &machine, sizeof machine);
-    FinishRecordLine(master, line.Get(), &CLineSetupHooks::SetupMachineLine);
+    FinishRecordLine(master, line.Get(), &CLineSetupHooks::SetupMachineLine, true);
     return true;
 }
 
 bool CLineInitHooks::InsertTransportLineFromRecord(int32_t beforeId, IQVExpObject* given)
 {
-    CExpenseMaster& master = MasterOf(*this);
-    IQVExpObject& record = RecordOrFail(given);
-    const auto base = ReadBaseRecord<BASE_TRANSPORT>(record);
-    const bool alternative = UsesAlternativeLineTypes(master);
-    const ComPtr<IFormLine> line =
-        CreateRecordLine(master, beforeId, alternative ? LT_TRANSPORT_ALTERNATIVE : LT_TRANSPORT, 0);
-
-    EXP_MATERIAL2 transport;
-    std::memset(&transport, 0, sizeof transport);
-    TakeChosenTransport(line.Get(), base, transport);
-    SetTransportDefaults(transport);
-    SetResourceRecord(line.Get(), &transport, sizeof transport);
-    FinishRecordLine(master, line.Get(),
-                     alternative ? &CLineSetupHooks::SetupTransportLine2
-                                 : &CLineSetupHooks::SetupTransportLine);
-    return true;
+    return InsertTransportFromRecord(MasterOf(*this), beforeId, given, true);
 }
 
 bool CLineInitHooks::InsertLoadUnloadLineFromRecord(int32_t beforeId, IQVExpObject* given)
@@ -188,6 +206,7 @@ bool CLineInitHooks::InsertLoadUnloadLineFromRecord(int32_t beforeId, IQVExpObje
     SetResourceRecord(line.Get(), &target, sizeof target);
     line->SetCalcFlags(0, static_cast<uint32_t>(LoadUnloadBits(master, loading)));
     FinishRecordLine(master, line.Get(),
-                     alternative ? &CLineSetupHooks::SetupUnloadingLine : &CLineSetupHooks::SetupLoadingLine);
+                     alternative ? &CLineSetupHooks::SetupUnloadingLine : &CLineSetupHooks::SetupLoadingLine,
+                     true);
     return true;
 }

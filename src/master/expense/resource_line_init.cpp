@@ -165,21 +165,6 @@ bool IsLoadingVariant(IFormLine* line)
     return LineKeyOf(line).iKey == 0;
 }
 
-/// The hidden resource that a material chosen for a resource line leaves with its rate.
-void StoreHiddenMaterial(CExpenseMaster& master, int32_t rateId, const EXP_MATERIAL& material,
-                         const BASE_MATERIAL& chosen)
-{
-    HIDDEN_RESOURCE_ENTRY entry;
-    std::memset(&entry, 0, sizeof entry);
-    entry.iID = material.iPos > 0 ? material.iPos : -1;
-    entry.iKind = RecordType::Material;
-    CopyText(entry.wcCode, TextOf(chosen.wcCode));
-    CopyText(entry.wcBaseCode, TextOf(chosen.wcBaseCode));
-    if (const auto name = FindBaseName(std::wstring(TextOf(chosen.wcBaseCode))))
-        CopyText(entry.wcBaseName, *name);
-    master.ResourceState().hiddenResources[rateId].push_back(entry);
-}
-
 /// A material chosen for a resource line under a rate, as a plain or a returnable material.
 bool FillMaterialResource(CExpenseMaster& master, IFormLine* line, const BASE_POSITION* given,
                           bool returnable)
@@ -211,7 +196,7 @@ bool FillMaterialResource(CExpenseMaster& master, IFormLine* line, const BASE_PO
     }
     SetResourceRecord(line, &material, sizeof material);
     line->SetDefiner(rateItem);
-    StoreHiddenMaterial(master, rate->GetLineID(), material, chosen);
+    StoreHiddenMaterial(master, rate->GetLineID(), material.iPos > 0 ? material.iPos : -1, chosen);
     if (returnable)
         master.SetupReturnableMaterialResourceLine(line);
     else
@@ -348,6 +333,19 @@ std::wstring TypedMaterialCode(const wchar_t* code)
 }
 
 } // namespace
+
+void StoreHiddenMaterial(CExpenseMaster& master, int32_t rateId, int32_t entryId, const BASE_MATERIAL& chosen)
+{
+    HIDDEN_RESOURCE_ENTRY entry;
+    std::memset(&entry, 0, sizeof entry);
+    entry.iID = entryId;
+    entry.iKind = RecordType::Material;
+    CopyText(entry.wcCode, TextOf(chosen.wcCode));
+    CopyText(entry.wcBaseCode, TextOf(chosen.wcBaseCode));
+    if (const auto name = FindBaseName(std::wstring(TextOf(chosen.wcBaseCode))))
+        CopyText(entry.wcBaseName, *name);
+    master.ResourceState().hiddenResources[rateId].push_back(entry);
+}
 
 void SetResourceRecord(IFormLine* line, void* record, int32_t size)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the new stand-alone material, machine, transport and loading lines share, whether they start empty,
-// from the user's choice in a base or from a record of the reference database.
+// from the user's choice in a base or from a record of the reference database, and what a material chosen
+// for a line under a rate leaves with the rate.
 
 #include <cstdint>
 
@@ -10,6 +11,7 @@ struct IFormLine;
 struct EXP_MATERIAL2;
 struct BASE_TRANSPORT;
 struct BASE_LOADUNLOAD;
+struct BASE_MATERIAL;
 
 /// Gives the line a type-5 record whose only block is a copy of `record`; throws when the line refuses it.
 void SetResourceRecord(IFormLine* line, void* record, int32_t size);
@@ -21,3 +23,7 @@ void TakeChosenLoading(IFormLine* line, const BASE_LOADUNLOAD& chosen, bool load
 void SetTransportDefaults(EXP_MATERIAL2& transport);
 /// The host line bits of a new loading line, resp. unloading line, by the LoadUnloadDefault option.
 int32_t LoadUnloadBits(const CExpenseMaster& master, bool loading);
+/// The hidden resource of the rate that a material chosen in a base for a line under it leaves: the entry's
+/// id, the material's code and base, and the base's name.
+void StoreHiddenMaterial(CExpenseMaster& master, int32_t rateId, int32_t entryId,
+                         const BASE_MATERIAL& chosen);

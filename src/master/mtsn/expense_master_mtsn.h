@@ -82,6 +82,7 @@ struct BASE_MACHINE;
 struct BASE_MATERIAL;
 struct EXPENSE_MACHINE;
 struct IChangeNotice;
+struct IQVExpObject;
 struct LINE_CALC_ITEM;
 
 class CExpenseMasterMTSNNew : public CExpenseMasterPI
@@ -246,6 +247,27 @@ public:
     bool InitNewResourceLine(IFormLine* line) override;
     bool InitNewResourceBackLine(IFormLine* line) override;
 
+    // Lines filled from the item the user picks in the price base (mtsn_base_fillers.cpp), each with the
+    // component of its kind: a material under a rate a fresh one, a returnable material and a material line
+    // one of the item's price. The request is completed with the form's price period and the norms' text.
+    /// False, with the line as it was, without a rate above or an answer of the base.
+    bool FillResourceLineFromBase(IFormLine* line, const BASE_POSITION* request) override;
+    bool FillResourceBackLineFromBase(IFormLine* line, const BASE_POSITION* request) override;
+    bool FillMaterialLineFromBase(IFormLine* line, const BASE_POSITION* request) override;
+
+    // Lines from the records of the positions buffer (mtsn_record_lines.cpp).
+    /// The expense master's material line, its component indexed by the index base.
+    bool InsertMaterialLineFromRecord(int32_t beforeId, IQVExpObject* record) override;
+    /// A machine line of this master's kind with its component; a machine of the base period in the norms'
+    /// own base is marked so and indexed. False when the master has no such line type.
+    bool InsertMachineLineFromRecord(int32_t beforeId, IQVExpObject* record) override;
+    /// The expense master's transport line, without job kinds of its own.
+    bool InsertTransportLineFromRecord(int32_t beforeId, IQVExpObject* record) override;
+    /// An automatic rate (variant 1) becomes an ordinary one before it, whose rows and resources name it,
+    /// with the old rate's data, cells, job kinds, coefficients and reason of correction; the form is told
+    /// to drop the old one. Its hidden resources stay with the old id. -1 for any other line.
+    int32_t CopyToNewExpenseLine(int32_t lineId) override;
+
     // The ordinary lines (mtsn_ordinary_lines.cpp): material and machine lines carry a component as block
     // 1, a total a second value and the count of its records.
     /// A rate of both labour entries and no coefficient; with labour, a neutral coefficient, the job kinds
@@ -394,6 +416,12 @@ public:
                                          ICopyContext* copy) override;
     int32_t LoadResourceBackLineNoInstitutes(IStorage* storage, int32_t position, int32_t* number,
                                              ICopyContext* copy) override;
+    /// The expense master's material and machine lines, which come back with a fresh component of their
+    /// record's price.
+    int32_t LoadUnaccountedMaterialLine(IStorage* storage, int32_t position, int32_t* number,
+                                        ICopyContext* copy) override;
+    int32_t LoadUnaccountedMachineLine(IStorage* storage, int32_t position, int32_t* number,
+                                       ICopyContext* copy) override;
     /// What a returnable material reads between its record and its flags; nothing here.
     virtual void LoadResourceBackExtra(IStorage*, IFormLine*) {}
 
@@ -455,6 +483,16 @@ public:
     bool DumpCostProfitLine(IFormLine* line, int32_t options) override;
     bool DumpUniversalLine(IFormLine* line, int32_t options) override;
     bool DumpSpecialResourceLine(IFormLine* line, int32_t options) override;
+    /// The component after the record of a material or machine line (block 1), of a material (its
+    /// component), a returnable material (block 2) and a machine under a rate (block 1); the labour of a rate
+    /// shows its component and then its overhead and profit block, and neither without both. Every block is
+    /// known by its size.
+    bool DumpMaterialLineDetails(IFormLine* line) override;
+    bool DumpMachineLineDetails(IFormLine* line) override;
+    bool DumpMaterialResourceDetails(IFormLine* line) override;
+    bool DumpReturnMaterialResourceDetails(IFormLine* line) override;
+    bool DumpMachineResourceDetails(IFormLine* line) override;
+    bool DumpLabourResourceDetails(IFormLine* line) override;
 
     // Rates from outside the table (mtsn_import.cpp).
     /// The rows of a rate that an exchange file brought, from its coefficients: the index as the components'

@@ -104,7 +104,7 @@ constexpr int32_t Labour = sizeof(LabourCost);
 
 /// A fresh overhead or profit block: no rate, coefficient 1.0, total 0 and no name.
 void InitCostProfitData(COST_PROFIT_DATA* block);
-/// A fresh component: the price, the three coefficients 1.0, the total the price.
+/// A fresh component: the price, the three coefficients 1.0, the total and the name given.
 COMPONENT_DATA MakeComponentData(double price, double total = 0.0, const wchar_t* name = nullptr);
 
 /// Block `index` of a line's type-5 record when it has `size` bytes; null for a null line, a line without

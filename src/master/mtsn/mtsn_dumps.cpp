@@ -134,3 +134,38 @@ bool CExpenseMasterMTSNNew::DumpSpecialResourceLine(IFormLine* line, int32_t opt
         return true;
     return DumpExpMaterial(GetExpMaterial(line));
 }
+
+bool CExpenseMasterMTSNNew::DumpMaterialLineDetails(IFormLine* line)
+{
+    return TraceComponentData(GetComponentDataSecond(line));
+}
+
+bool CExpenseMasterMTSNNew::DumpMachineLineDetails(IFormLine* line)
+{
+    return TraceComponentData(GetComponentDataSecond(line));
+}
+
+bool CExpenseMasterMTSNNew::DumpMaterialResourceDetails(IFormLine* line)
+{
+    return TraceComponentData(GetComponentData(line));
+}
+
+bool CExpenseMasterMTSNNew::DumpReturnMaterialResourceDetails(IFormLine* line)
+{
+    return TraceComponentData(
+        static_cast<const COMPONENT_DATA*>(LineBlockOfSize(line, 2, BlockSize::Component)));
+}
+
+bool CExpenseMasterMTSNNew::DumpMachineResourceDetails(IFormLine* line)
+{
+    return TraceComponentData(GetComponentDataSecond(line));
+}
+
+bool CExpenseMasterMTSNNew::DumpLabourResourceDetails(IFormLine* line)
+{
+    const COMPONENT_DATA* component = GetComponentDataSecond(line);
+    const auto* owner = static_cast<const COST_PROFIT_DATA*>(LineBlockOfSize(line, 2, BlockSize::CostProfit));
+    if (!component || !owner)
+        return false;
+    return TraceComponentData(component) && TraceCostProfitData(owner);
+}

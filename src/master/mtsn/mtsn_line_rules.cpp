@@ -160,23 +160,11 @@ HRESULT CExpenseMasterMTSNNew::RenumberLines()
             rateId = entry.id;
             continue;
         }
-        switch (LineKinds().Row(kind).rateRow.link) {
-        case RateLink::None:
+        const RateLink link = LineKinds().Row(kind).rateRow.link;
+        if (link == RateLink::None)
             rateId = -1;
-            break;
-        case RateLink::MaterialRecord:
-            if (EXP_MATERIAL* material = GetExpMaterial(line))
-                material->liExpenceLineID = rateId;
-            [[fallthrough]];
-        case RateLink::SpecialBlock:
-            if (COST_PROFIT_DATA* block = GetSpecialLineData(line))
-                block->iExpenseLineID = rateId;
-            break;
-        case RateLink::LabourOwner:
-            if (void* owner = LineBlockOfSize(line, 2, BlockSize::CostProfit))
-                static_cast<COST_PROFIT_DATA*>(owner)->iExpenseLineID = rateId;
-            break;
-        }
+        else if (int32_t* field = MtsnRows::RateIdFieldOf(line, link))
+            *field = rateId;
     }
     return S_OK;
 }

@@ -381,3 +381,37 @@ int32_t CExpenseMasterMTSNNew::LoadResourceBackLineNoInstitutes(IStorage* storag
 {
     return LoadMaterial(storage, position, LT_RESOURCE_BACK, kResourceBackStream, 2, false);
 }
+
+namespace {
+
+/// A material or machine line read as the expense master stores it, given the component it lacks.
+template <class Record>
+int32_t WithComponent(CExpenseMasterMTSNNew& master, int32_t id)
+{
+    ComPtr<IFormLine> line;
+    if (id == -1 || FAILED(master.GetLine(id, line.Put())) || !line)
+        return id;
+    auto* record = static_cast<Record*>(LineBlockOfSize(line.Get(), 0, static_cast<int32_t>(sizeof(Record))));
+    if (record && !FindComponentDataSecond(line.Get())) {
+        const Record kept = *record;
+        const COMPONENT_DATA component = MakeComponentData(kept.dblPrice);
+        SetLineBlocks(line.Get(), {BlockOf(kept), BlockOf(component)});
+    }
+    return id;
+}
+
+} // namespace
+
+int32_t CExpenseMasterMTSNNew::LoadUnaccountedMaterialLine(IStorage* storage, int32_t position,
+                                                           int32_t* number, ICopyContext* copy)
+{
+    return WithComponent<EXP_MATERIAL2>(
+        *this, CExpenseMasterPI::LoadUnaccountedMaterialLine(storage, position, number, copy));
+}
+
+int32_t CExpenseMasterMTSNNew::LoadUnaccountedMachineLine(IStorage* storage, int32_t position,
+                                                          int32_t* number, ICopyContext* copy)
+{
+    return WithComponent<EXP_MACHINE2>(
+        *this, CExpenseMasterPI::LoadUnaccountedMachineLine(storage, position, number, copy));
+}

@@ -1,5 +1,7 @@
 #include "master/mtsn/mtsn_rows.h"
 
+#include "master/expense/line_kind_table.h"
+
 #include "host/expense_factor.h"
 #include "host/line_records.h"
 
@@ -46,4 +48,25 @@ double* MtsnRows::MultiplierOfComponent(EXPENSE_FACTOR& factor, int32_t variant)
     default:
         return nullptr;
     }
+}
+
+int32_t* MtsnRows::RateIdFieldOf(IFormLine* line, RateLink link)
+{
+    switch (link) {
+    case RateLink::None:
+        return nullptr;
+    case RateLink::MaterialRecord:
+        if (EXP_MATERIAL* material = FindExpMaterial(line))
+            return &material->liExpenceLineID;
+        [[fallthrough]];
+    case RateLink::SpecialBlock: {
+        COST_PROFIT_DATA* block = FindSpecialLineData(line);
+        return block ? &block->iExpenseLineID : nullptr;
+    }
+    case RateLink::LabourOwner: {
+        void* owner = LineBlockOfSize(line, 2, BlockSize::CostProfit);
+        return owner ? &static_cast<COST_PROFIT_DATA*>(owner)->iExpenseLineID : nullptr;
+    }
+    }
+    return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CExpenseMaster;
+enum class RateLink;
 struct IFormLine;
 struct SINGLE_EXPENSE;
 struct EXPENSE_FACTOR;
@@ -25,6 +26,10 @@ double* RateFieldOfComponent(SINGLE_EXPENSE& rate, int32_t variant);
 /// The multiplier of a coefficient that a component of the variant takes: workers' wages, machines,
 /// machinists' wages or materials; null for another variant.
 double* MultiplierOfComponent(EXPENSE_FACTOR& factor, int32_t variant);
+
+/// The field in which a line under a rate keeps the rate's id, where its kind's link says; null for a line
+/// that names no rate or lacks the block.
+int32_t* RateIdFieldOf(IFormLine* line, RateLink link);
 
 /// Calls `visit(line, kind, variant)` for each line after the rate line, in table order, until `visit`
 /// answers false or the table ends. Nothing for a line that is not in the table.

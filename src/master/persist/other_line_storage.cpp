@@ -12,11 +12,21 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_identity.h"
+#include "master/expense/line_kind_table.h"
+#include "master/persist/line_type_codes.h"
 #include "master/persist/line_streams.h"
 
 #include <vector>
 
 namespace {
+
+/// The kind of the master's machine lines: the one that its table stores under their code, for a master
+/// class may keep them at another kind.
+int32_t MachineLineKind(CExpenseMaster& master)
+{
+    const LineKindRow* row = master.LineKinds().RowOfStoredCode(StoredTypeCode::Machine);
+    return row ? row->kind : LT_MACHINE;
+}
 
 constexpr wchar_t kRecordStream[] = L"SE";
 constexpr wchar_t kIndexingStream[] = L"JobKindData";
@@ -368,8 +378,9 @@ int32_t CLineStorageHooks::LoadUnaccountedMachineLine(IStorage* storage, int32_t
                                                       ICopyContext* copy)
 {
     CExpenseMaster& master = MasterOf(*this);
-    const ComPtr<IFormLine> line = NewLine(&master, position, {master.LineTypes().base + LT_MACHINE, 0, 0},
-                                           LoadedLineMode(CreateMode::Filled, copy));
+    const ComPtr<IFormLine> line =
+        NewLine(&master, position, {master.LineTypes().base + MachineLineKind(master), 0, 0},
+                LoadedLineMode(CreateMode::Filled, copy));
     if (!line)
         return -1;
     MarkLineFields(line.Get());

@@ -67,4 +67,34 @@ TEST_F(DumpsTest, AComponentOfAnUnknownVariantSaysSo)
     EXPECT_FALSE(master->TraceComponentData(nullptr));
 }
 
+TEST_F(DumpsTest, OrdinaryLinesShowTheComponentsTheyKeepAfterTheirRecord)
+{
+    const auto material = Insert(LT_MATERIAL, 1);
+    FindComponentDataSecond(material.Get())->dblCommon = 2.5;
+    const std::wstring text = Dump(LineDump::Lines);
+    const std::size_t record = text.find(L"Материал, строка " + std::to_wstring(material->GetLineID()));
+    ASSERT_NE(record, std::wstring::npos);
+    EXPECT_NE(text.find(L"dblCorrection = 1.000000, dblWinterRise = 1.000000, dblCommon = 2.500000", record),
+              std::wstring::npos);
+
+    // The labour of the rate: its component, then the block that names the rate.
+    IFormLine* labour = nullptr;
+    for (IFormLine* line : master->Lines().Ordered())
+        if (LineKeyOf(line).iTypeID == kBase + LT_LABOUR_RESOURCE)
+            labour = line;
+    ASSERT_NE(labour, nullptr);
+    log->text.clear();
+    EXPECT_TRUE(master->DumpLabourResourceDetails(labour));
+    const std::size_t component = log->text.find(L"Структура COMPONENT_DATA:");
+    EXPECT_NE(component, std::wstring::npos);
+    EXPECT_NE(log->text.find(L"Структура COST_PROFIT_DATA:", component), std::wstring::npos);
+
+    // A line without the block shows nothing of it.
+    log->text.clear();
+    EXPECT_FALSE(master->DumpMaterialResourceDetails(At(0)));
+    EXPECT_FALSE(master->DumpReturnMaterialResourceDetails(material.Get()));
+    EXPECT_FALSE(master->DumpLabourResourceDetails(material.Get()));
+    EXPECT_TRUE(log->text.empty());
+}
+
 } // namespace

@@ -97,4 +97,34 @@ TEST_F(ExchangeTest, AnOverheadAndProfitRowTravelsAsNoKind)
     EXPECT_TRUE(TargetKinds().empty());
 }
 
+TEST_F(ExchangeTest, EveryKindOfLineTravelsToTheSecondTable)
+{
+    const auto rate = Insert(LT_EXPENSE, 2);
+    const auto material = Insert(LT_RESOURCE, 0, At(5)->GetLineID());
+    CopyText(FindExpMaterial(material.Get())->wcCode, WideView(L"101-0001"));
+    const auto back = Insert(LT_RESOURCE_BACK, 0, At(6)->GetLineID());
+    for (const int32_t kind : {LT_MATERIAL, LT_MACHINE_RESOURCE, LT_TRANSPORT, LT_LOAD_UNLOAD,
+                               LT_ADDITIONAL_SUM, LT_FACTOR, LT_SECTION, LT_TEXT, LT_TOTAL})
+        Insert(kind, kind == LT_MATERIAL ? 1 : 0);
+    static_cast<EXP_MACHINE2*>(LineBlockOfSize(At(master->Lines().size() - 9), 0, BlockSize::Machine))
+        ->dblPrice = 3.25;
+    std::vector<int32_t> ids;
+    for (const LineEntry& entry : master->Lines())
+        ids.push_back(entry.id);
+    EXPECT_THAT(Copy(ids), testing::Each(S_OK));
+
+    // The rate, its fresh block, then every line as it was.
+    const auto source = Kinds();
+    const auto copied = TargetKinds();
+    ASSERT_EQ(copied.size(), source.size() + 10);
+    EXPECT_EQ(copied.front(), source.front());
+    EXPECT_EQ(std::vector(copied.begin() + 11, copied.end()), std::vector(source.begin() + 1, source.end()));
+    const std::vector<IFormLine*>& lines = target->Lines().Ordered();
+    EXPECT_STREQ(FindExpMaterial(lines[15])->wcCode, L"101-0001");
+    // The material and machine lines come back with a component of their record's price.
+    EXPECT_NE(FindComponentDataSecond(lines[lines.size() - 10]), nullptr) << "the material line";
+    ASSERT_NE(FindComponentDataSecond(lines[lines.size() - 9]), nullptr) << "the machine line";
+    EXPECT_EQ(FindComponentDataSecond(lines[lines.size() - 9])->dblPrice, 3.25);
+}
+
 } // namespace
