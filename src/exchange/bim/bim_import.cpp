@@ -77,7 +77,7 @@ void HandOutId(IFormLine* line, int* lineId)
 ComPtr<IFormLine> PlaceLine(CExpenseMaster& master, const Placement& placement)
 {
     MAIN_LINE_KINDS kinds{};
-    GetMainLineKinds(kinds.iKinds);
+    master.GetMainLineKinds(kinds);
     const LINE_TYPE_KEY key = {master.LineTypes().base + kinds.iKinds[placement.mainKind], 0,
                                placement.variant};
     if (!master.HasLineType(key))

@@ -20,12 +20,20 @@ struct ERR
 
 } // namespace
 
+void CConstantHooks::GetMainLineKinds(MAIN_LINE_KINDS& kinds)
+{
+    kinds.iKinds[0] = LT_EXPENSE;
+    kinds.iKinds[1] = LT_MATERIAL;
+    kinds.iKinds[2] = LT_MACHINE;
+    kinds.iKinds[3] = LT_TEXT;
+}
+
 HRESULT AutoCreateAnyLine(CExpenseMaster& master, int* lineId, _AutoCreateAnyLineData* request)
 {
     if (!request)
         return E_POINTER;
     MAIN_LINE_KINDS kinds{};
-    GetMainLineKinds(kinds.iKinds);
+    master.GetMainLineKinds(kinds);
     LINE_TYPE_KEY key{master.LineTypes().base, 0, 0};
     switch (request->iKind) {
     case AutoCreateKind::Rate:

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct IFormLine;
+struct MAIN_LINE_KINDS;
 
 class CConstantHooks
 {
@@ -56,6 +57,9 @@ public:
     /// Recomputes a material resource line from its rate, in the master classes whose resource lines keep a
     /// component of their own; nothing here.
     virtual void UpdateResourceComponent(IFormLine*) {}
+    /// The kinds of the lines that requests from outside make: rate, material line, machine line and text
+    /// (cost_requests.cpp); the flag after them stays as the caller made it.
+    virtual void GetMainLineKinds(MAIN_LINE_KINDS& kinds);
 
     // The dumps of the test regime of the rows of a rate, in the master classes that have them: each takes
     // the line and the dump option word and answers whether it wrote; none here.

@@ -67,11 +67,3 @@ bool CompareBaseCostRequests(const BASE_MATERIAL& a, const BASE_MATERIAL& b)
     }
     return a.dblQuantity < b.dblQuantity;
 }
-
-void GetMainLineKinds(int32_t kinds[4])
-{
-    kinds[0] = LT_EXPENSE;
-    kinds[1] = LT_MATERIAL;
-    kinds[2] = LT_MACHINE;
-    kinds[3] = LT_TEXT;
-}

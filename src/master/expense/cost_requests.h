@@ -18,6 +18,3 @@ void ConvertResourceToBaseTransport(BASE_TRANSPORT& request, const EXPENSE_MATER
 /// The order of material requests: code, second text, first text, name and unit, without regard to case,
 /// then the consumption norm.
 bool CompareBaseCostRequests(const BASE_MATERIAL& a, const BASE_MATERIAL& b);
-
-/// The kinds of the main lines of the table: rate, material line, machine line, text line.
-void GetMainLineKinds(int32_t kinds[4]);

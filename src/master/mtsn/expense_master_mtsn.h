@@ -179,6 +179,8 @@ public:
         return kind == LT_LABOUR_RESOURCE || (kind >= LT_COMPONENT && kind <= LT_OTHERS);
     }
     bool CheckLoaderRateCode() override { return true; }
+    /// The machine line of a request from outside is this master's (kind 13), and the flag says so.
+    void GetMainLineKinds(MAIN_LINE_KINDS& kinds) override;
     /// No line is a machine line of the host's kind tests.
     bool IsMachineLineType(int32_t) override { return false; }
     /// An edited component writes its price into the rate's unit value of its variant: wages, machines

@@ -5,6 +5,7 @@
 #include "common/host_objects.h"
 #include "common/resource_proxy.h"
 #include "common/text.h"
+#include "exchange/bim/bim_fill_hooks.h"
 #include "host/expense_master.h"
 #include "host/host_document.h"
 #include "host/host_ids.h"
@@ -122,4 +123,13 @@ bool CExpenseMasterMTSNNew::AreFactorRecordsEqual(const EXPENSE_FACTOR& first, c
            first.dblDir == second.dblDir && first.dblSal == second.dblSal &&
            first.dblMach == second.dblMach && first.dblMat == second.dblMat && first.dblLC == second.dblLC &&
            first.dblMachSal == second.dblMachSal && first.dblMat2 == second.dblMat2;
+}
+
+void CExpenseMasterMTSNNew::GetMainLineKinds(MAIN_LINE_KINDS& kinds)
+{
+    kinds.iKinds[0] = LT_EXPENSE;
+    kinds.iKinds[1] = LT_MATERIAL;
+    kinds.iKinds[2] = LT_MACHINE_RESOURCE;
+    kinds.iKinds[3] = LT_TEXT;
+    kinds.bFlag = 1;
 }

@@ -10,6 +10,7 @@
 #include "devhost/host/values.h"
 #include "devhost/reference/reference_server.h"
 #include "devhost/ui/property_sheet.h"
+#include "exchange/bim/bim_fill_hooks.h"
 #include "host/coefficient_interfaces.h"
 #include "host/host_ids.h"
 #include "tests/master/mtsn/mtsn_table.h"
@@ -264,6 +265,12 @@ TEST_F(AnswersTest, TheSmallRecordTestsOfTheMaster)
     EXPECT_TRUE(CExpenseMasterMTSNNew::IsSameTypeAndVariant({kBase + 2, 5, 1}, {kBase + 2, 9, 1}));
     EXPECT_FALSE(CExpenseMasterMTSNNew::IsSameTypeAndVariant({kBase + 2, 0, 1}, {kBase + 2, 0, 2}));
     EXPECT_EQ(&master->Identity(), master);
+
+    // A machine line that a request from outside makes is this master's, and the flag says so.
+    MAIN_LINE_KINDS kinds{};
+    master->GetMainLineKinds(kinds);
+    EXPECT_THAT(kinds.iKinds, ElementsAre(LT_EXPENSE, LT_MATERIAL, LT_MACHINE_RESOURCE, LT_TEXT));
+    EXPECT_EQ(kinds.bFlag, 1);
 }
 
 } // namespace
