@@ -16,6 +16,9 @@
 #include <vector>
 
 class CLineKindTable;
+struct BASE_COST_PROFIT_SET;
+struct BASE_INDEX_FACTOR;
+struct JOBKIND_RECORD;
 struct SpecialLineKind;
 class CMskLineCalc;
 struct CKeyedTotals;
@@ -260,6 +263,73 @@ public:
     /// Group 0: the positions buffer, when the master has one; the next group the rates of all five variants;
     /// the other groups as the MTSN master's.
     HRESULT STDMETHODCALLTYPE GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* keys) override;
+
+    // ---- Coefficient sets (msk_factor_sets.cpp). ----
+    /// The nine records of a rate's set replaced by the named records of their roles.
+    void ClearCostProfitFactors(LINE_FACTOR_SET* set) override;
+    /// The set from the indexation records of the code in the index base at the period: overhead and profit
+    /// with their parts on machinists' wages, winter rises, indexation and other costs. 1; 0 for a null set
+    /// or code.
+    int32_t FillFactorSetDefaults(LINE_FACTOR_SET* set, const char* code, const char* catalogue, int32_t year,
+                                  int32_t month) override;
+    /// The four base norms replaced by their named records.
+    virtual void InitBaseCostProfitFactors(BASE_COST_PROFIT_SET* set);
+    /// The base norms of the code from the base that the form's text 317 names. 1; 0 for a null set or code.
+    virtual int32_t LoadCostProfitFactorsFromBase(BASE_COST_PROFIT_SET* set, const wchar_t* code,
+                                                  const wchar_t* unused, int32_t year, int32_t month);
+    /// Gives the line the job kind and empties the coefficients that came with the one before; nothing for
+    /// a line without job kinds.
+    virtual void SetLineIndexingJobKind(IFormLine* line, const JOBKIND_RECORD* jobKind);
+    virtual void SetLineIndirectJobKind(IFormLine* line, const JOBKIND_RECORD* jobKind);
+    /// The indexation records of a code at a period from the base that a form text names.
+    std::vector<BASE_INDEX_FACTOR> IndexingRecordsOf(const char* code, const char* catalogue, int32_t year,
+                                                     int32_t month, int32_t baseText);
+
+    // ---- Further overrides (msk_overrides.cpp) and rates filled by code (msk_rate_by_code.cpp). ----
+    /// A line of coefficients on the direct cost, used once; the tightness variant with a second record and
+    /// a total after it.
+    bool InitNewFactorLine(IFormLine* line) override;
+    /// The expense master's, then the mark of collections 1 and 15 (state bit 0x4) set or cleared.
+    bool SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* data, int32_t definer,
+                            int32_t value) override;
+    /// The amounts of the job kinds of building and assembly are 0, and those of unaccounted materials while
+    /// they are a part of the direct cost; the others as the table gathered them, overhead and profit too.
+    double STDMETHODCALLTYPE GetAmount(const AMOUNT_KEY* key) override;
+    double STDMETHODCALLTYPE GetAmountOfType(int32_t type, int32_t definer) override;
+    bool IsAmountReportedAsNothing(int32_t type);
+    /// The copy keeps the factor of the direct cost that the rate keeps of its own (line property 99).
+    int32_t CopyToNewExpenseLine(int32_t lineId) override;
+    /// A code typed into an automatic rate fills it from the rate base.
+    bool SyncExpenseLineV1(IFormLine* line, int32_t field) override;
+    /// The rate of the code with its base code and work type, the mark of collections 1 and 15, the lines
+    /// this rate had before taken out (those of other rates left alone) and the block of its rows made anew.
+    /// False when nothing was filled or the rows could not be made.
+    bool FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber, int32_t* status,
+                                 bool loaderByte, const wchar_t* baseText, uint32_t flags) override;
+    /// Hands the lines of the rate after it that name it over for removal, their data emptied.
+    void TakeOutRateLines(IFormLine* rateLine);
+    /// The rate a line of a rate's block names (rateRow.link); -1 for none.
+    int32_t OwnerOfLine(IFormLine* line);
+    /// Whether the line's rate code begins with "1." or "15.".
+    virtual bool IsCollection1Or15Line(IFormLine* line);
+
+    /// The options of a new document from the settings section, and machines priced through the
+    /// corrections of their rate.
+    bool STDMETHODCALLTYPE InitNew() override;
+
+    // ---- The resource lines of a rate (msk_resource_lines.cpp). ----
+    /// A line for a resource of the rate that needs one, unless a line after the rate shows it: a material
+    /// after the materials component of the rate (classes 0 and 1) or after its total (class 2), else before
+    /// `beforeId`; a machine; a labour. The search ends at the next priced line or total.
+    void InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* entry, int32_t rateId) override;
+    /// Whether the line shows that resource of the rate.
+    bool ShowsResource(IFormLine* line, const _EXTENDED_DATA& entry, int32_t rateId);
+    /// The line of the resource before `position`, with the base names the rate's hidden entry of its number
+    /// keeps.
+    void MakeResourceLine(int32_t position, const _EXTENDED_DATA& entry, int32_t rateId);
+    /// A material's component takes the material's price, with the index factors of its code.
+    void OnResourceLineInserted(int32_t anchor, const _EXTENDED_DATA* entry, int32_t rateId,
+                                IFormLine* line) override;
 
     // ---- Rate classes and resource checks (msk_rate_classes.cpp). ----
     /// The class of a rate by its variant, then its code: 1 for variant 3 and collection 16, 2 for variant 4

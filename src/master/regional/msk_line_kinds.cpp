@@ -108,6 +108,8 @@ CLineKindTable MakeRegionalLineKinds()
          {LT_SOIL_VOLUME, LT_DEBRIS_MASS, LT_OTHER_MATERIALS, LT_OTHER_MACHINES, LT_EQUIPMENT_MASS})
         calc(kind, &R::CalcMassOrVolumeLineMsk, true);
     calc(LT_OTHERS, &R::CalcOthersLineMsk, true);
+    // The machine line ends the search for the resource lines of the rate above, as a priced line does.
+    kinds.Edit(LT_MACHINE_RESOURCE).endsResourceSearch = true;
     // A component keeps what the pass computed: it does not take its price from the rate again.
     kinds.Edit(LT_COMPONENT).calc.setup = nullptr;
 
