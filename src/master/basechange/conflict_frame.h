@@ -133,6 +133,13 @@ HRESULT SettleConflictOfLine(CExpenseMaster& master, const ConflictLineKind& kin
 /// line; the step's failure).
 void SettleConflict(CExpenseMaster& master, ConflictCall call);
 
+/// RetryConflictsOfEstimate and ApplySolutionToEstimate: the labour cost of a grade, the job kind of the
+/// table or of the lines that share one, the correction factors (estimate_conflicts.cpp).
+HRESULT SettleConflictOfEstimate(CExpenseMaster& master, const ConflictCall& call);
+/// The job kind of the family of a conflict of the whole estimate: the table's own where it has one, else the
+/// job kind in use that the lines of the conflict's children share; nothing under other options.
+void SettleJobKindOfEstimate(CExpenseMaster& master, const JobKindChange& family, const ConflictCall& call);
+
 /// The job kind of the family of a rate's conflict: chosen by the user (retry) or taken from the solution,
 /// and given to the rate and the lines of the conflict's children of the family (job_kind_retry.cpp).
 void SettleJobKindOfRate(CExpenseMaster& master, const JobKindChange& family, const ConflictCall& call,

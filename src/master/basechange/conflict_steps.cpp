@@ -825,50 +825,29 @@ HRESULT CDatabaseChange::MarkConflictPositions(DATABASE_CHANGE_PARAMS* params, I
     });
 }
 
-// Not offered yet: the retries and solutions of rates and of the conflicts of the whole estimate answer
-// E_NOTIMPL.
-
-HRESULT CConflictHooks::RetryConflictsOfEstimate(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                                 ConflictList*, const ConflictList*, ConflictList*,
-                                                 IJobKindReplacementCache*, IJobKindFactorCache*,
-                                                 IJobKindReplacementCache*, IJobKindFactorCache*,
-                                                 IJobKindFactorCache*)
+HRESULT CConflictHooks::RetryConflictsOfEstimate(
+    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, ConflictList* results,
+    const ConflictList* earlier, ConflictList* solvedAlong, IJobKindReplacementCache* indexingReplacements,
+    IJobKindFactorCache* indexingFactors, IJobKindReplacementCache* indirectReplacements,
+    IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors)
 {
-    return NotImplemented();
+    return SettleConflictOfEstimate(MasterOf(*this),
+                                    RetryCall(params, conflict, progress, results, earlier, solvedAlong,
+                                              indexingReplacements, indexingFactors, indirectReplacements,
+                                              indirectFactors, factors));
 }
 
-HRESULT CConflictHooks::ApplySolutionToEstimate(DATABASE_CHANGE_PARAMS*, IConflictInfo*, IConflictSolution*,
-                                                ConflictList*, const ConflictList*, ConflictList*,
-                                                IJobKindReplacementCache*, IJobKindFactorCache*,
-                                                IJobKindReplacementCache*, IJobKindFactorCache*,
-                                                IJobKindFactorCache*)
+HRESULT CConflictHooks::ApplySolutionToEstimate(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                IConflictSolution* solution, ConflictList* results,
+                                                const ConflictList* earlier, ConflictList* solvedAlong,
+                                                IJobKindReplacementCache* indexingReplacements,
+                                                IJobKindFactorCache* indexingFactors,
+                                                IJobKindReplacementCache* indirectReplacements,
+                                                IJobKindFactorCache* indirectFactors,
+                                                IJobKindFactorCache* factors)
 {
-    return NotImplemented();
-}
-
-HRESULT CConflictHooks::RetryRateConflictType2(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                               IFormLine*, ConflictList*, const ConflictList*,
-                                               IJobKindReplacementCache*, IJobKindFactorCache*,
-                                               IJobKindReplacementCache*, IJobKindFactorCache*,
-                                               IJobKindFactorCache*)
-{
-    return NotImplemented();
-}
-
-HRESULT CConflictHooks::RetryRateConflictType3(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                               IFormLine*, ConflictList*, const ConflictList*,
-                                               IJobKindReplacementCache*, IJobKindFactorCache*,
-                                               IJobKindReplacementCache*, IJobKindFactorCache*,
-                                               IJobKindFactorCache*)
-{
-    return NotImplemented();
-}
-
-HRESULT CConflictHooks::ApplyRateSolution(DATABASE_CHANGE_PARAMS*, IConflictInfo*, IConflictSolution*,
-                                          IFormLine*, ConflictList*, const ConflictList*,
-                                          IJobKindReplacementCache*, IJobKindFactorCache*,
-                                          IJobKindReplacementCache*, IJobKindFactorCache*,
-                                          IJobKindFactorCache*)
-{
-    return NotImplemented();
+    return SettleConflictOfEstimate(MasterOf(*this),
+                                    ApplyCall(params, conflict, solution, results, earlier, solvedAlong,
+                                              indexingReplacements, indexingFactors, indirectReplacements,
+                                              indirectFactors, factors));
 }

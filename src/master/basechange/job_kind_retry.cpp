@@ -16,7 +16,7 @@
 #include "master/basechange/change_parameters.h"
 #include "master/basechange/conflict_kinds.h"
 #include "master/basechange/conflict_search.h"
-#include "master/basechange/job_kind_change.h"
+#include "master/basechange/job_kind_change_step.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/job_kind_assignment.h"
@@ -48,28 +48,27 @@ std::wstring BaseOf(const JobKindChange& family, const DATABASE_CHANGE_PARAMS& p
     return ToWide(params.*family.base);
 }
 
-/// The user chooses the free line's job kind of the family in the selection window of the selected base,
-/// preset with its present one; none when the user cancels.
+/// The user chooses a job kind of the family in the selection window of the selected base, preset with the
+/// present one; none when the user cancels.
 std::optional<ChosenJobKind> ChooseInWindow(const JobKindChange& family, const ConflictCall& call,
-                                            IJobKindData& data)
+                                            const JOBKIND_RECORD& present)
 {
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    ChosenJobKind chosen{NoJobKind(), 1};
-    family.side.Get(data, &chosen.jobKind);
+    ChosenJobKind chosen{present, 1};
     JOBKIND_SELECT_REQUEST request{};
     // Bit 1 tells the window that several job kinds were found.
     const uint32_t options = 2u | (call.conflict->GetKind() == family.several ? 1u : 0u);
     const std::wstring base = BaseOf(family, *call.params);
-    const std::wstring present(TextOf(chosen.jobKind.wcName));
+    const std::wstring presentName(TextOf(present.wcName));
     int* result = nullptr;
     if (IsIndexing(family)) {
         CopyText(request.wcIndexBaseCode, WideView(base));
-        CopyText(request.wcText1, WideView(present));
+        CopyText(request.wcText1, WideView(presentName));
         request.fIndexJobKind = 1;
         result = &request.iIndexResult;
     } else {
         CopyText(request.wcIndirectBaseCode, WideView(base));
-        CopyText(request.wcText2, WideView(present));
+        CopyText(request.wcText2, WideView(presentName));
         request.fIndirectJobKind = 1;
         result = &request.iIndirectResult;
     }
@@ -139,9 +138,10 @@ FactorList JobKindFactors(CExpenseMaster& master, const JobKindChange& family, c
     return factors;
 }
 
-/// Gives the lines the obtained job kind: the line of the conflict, then the lines of its children of the
-/// family that this master recorded on this form. A rate among them has its coefficient list rebuilt; a
-/// child line without job-kind data, or that cannot be found, is passed over.
+/// Gives the lines the obtained job kind: the line of the conflict (none for a conflict of the whole
+/// estimate), then the lines of its children of the family that this master recorded on this form. A rate
+/// among them has its coefficient list rebuilt; a child line without job-kind data, or that cannot be found,
+/// is passed over.
 void GiveJobKind(CExpenseMaster& master, const JobKindChange& family, const ConflictCall& call,
                  IFormLine* line, const ChosenJobKind& chosen, IJobKindFactorCache& cache, bool isRate)
 {
@@ -169,7 +169,8 @@ void GiveJobKind(CExpenseMaster& master, const JobKindChange& family, const Conf
         if (const ComPtr<ICoefficient> list = QueryCoefficientList(target))
             family.rewrite(*list.Get(), options, factors, corrections);
     };
-    give(line, *QueryAs<IJobKindData>(line).Get(), isRate, false);
+    if (line)
+        give(line, *QueryAs<IJobKindData>(line).Get(), isRate, false);
 
     const std::set<int> kinds = {family.notFound, family.several};
     ConflictList children;
@@ -211,7 +212,9 @@ HRESULT SettleJobKindOfFreeLine(CExpenseMaster& master, const JobKindChange& fam
             // Materials and machines begin alike: their code and name stand at the same places.
             const auto& resource = *static_cast<const EXPENSE_MACHINE*>(record);
             call.progress->SetText(ToAnsi(TextOf(resource.wcCode)) + " - " + ToAnsi(TextOf(resource.wcName)));
-            chosen = ChooseInWindow(family, call, *data.Get());
+            JOBKIND_RECORD present = NoJobKind();
+            family.side.Get(*data.Get(), &present);
+            chosen = ChooseInWindow(family, call, present);
             if (chosen)
                 call.conflict->SetAttachment(
                     AsUnknown(MakeJobKindSolution(chosen->jobKind, chosen->mode, family.solutionSide).Get()));
@@ -224,7 +227,72 @@ HRESULT SettleJobKindOfFreeLine(CExpenseMaster& master, const JobKindChange& fam
     });
 }
 
+/// The family's coefficients of the obtained job kind given to the table's own job-kind data, which every
+/// line then takes again.
+void GiveJobKindToTable(CExpenseMaster& master, const JobKindChange& family, const ConflictCall& call,
+                        IJobKindData& own, const ChosenJobKind& chosen, IJobKindFactorCache& cache)
+{
+    family.side.Set(own, &chosen.jobKind);
+    family.side.Clear(own);
+    for (EXPENSE_FACTOR factor : JobKindFactors(master, family, call, chosen.jobKind, cache)) {
+        family.flagChosen(factor, chosen.mode);
+        family.side.Add(own, &factor);
+    }
+    master.ShowJobKindsInSectionName();
+    family.reapply(master);
+}
+
+/// The replacement cache of the family among the call's.
+IJobKindReplacementCache* ReplacementsOf(const JobKindChange& family, const ConflictCall& call)
+{
+    return IsIndexing(family) ? call.indexingReplacements : call.indirectReplacements;
+}
+
 } // namespace
+
+void SettleJobKindOfEstimate(CExpenseMaster& master, const JobKindChange& family, const ConflictCall& call)
+{
+    const DATABASE_CHANGE_PARAMS& params = *call.params;
+    const uint32_t options = master.GetJobKindModuleValue();
+    const bool byRate = params.*family.byRate != 0;
+    const bool correctionsOnly = family.correctionsOnly && params.*family.correctionsOnly;
+    const ComPtr<IJobKindData> own = QueryAs<IJobKindData>(static_cast<CQVKMaster*>(&master));
+    // The table's own job kind, or the job kind in use that the lines of the conflict's children share.
+    const bool table = (options & family.side.selectSection) && own;
+    const bool lines = !table && (options & family.side.selectExpense) && !byRate && !correctionsOnly;
+    if (!table && !lines)
+        return;
+    // The job kind that the change could not match.
+    JOBKIND_RECORD unmatched = NoJobKind();
+    if (const JOBKIND_RECORD* named = call.conflict->GetJobKind())
+        unmatched = *named;
+    JOBKIND_RECORD present = unmatched;
+    if (table)
+        family.side.Get(*own.Get(), &present);
+    std::optional<ChosenJobKind> chosen;
+    if (call.Retrying()) {
+        call.progress->SetText("Вид работ: " + NameOf(present));
+        chosen = ChooseInWindow(family, call, present);
+    } else {
+        chosen = TakeFromSolution(family, *call.solution);
+    }
+    if (!chosen)
+        throw ECOMError(E_ABORT);
+    if (call.Retrying()) {
+        call.conflict->SetAttachment(
+            AsUnknown(MakeJobKindSolution(chosen->jobKind, chosen->mode, family.solutionSide).Get()));
+    } else {
+        // The rest of the change takes the chosen job kind for the one it replaces.
+        if (!byRate && !correctionsOnly)
+            ReplacementsOf(family, call)->SetReplacement(&unmatched, &chosen->jobKind);
+        call.conflict->SetAttachment(AsUnknown(call.solution));
+    }
+    IJobKindFactorCache& cache = *CacheOf(family, call);
+    if (table)
+        GiveJobKindToTable(master, family, call, *own.Get(), *chosen, cache);
+    else
+        GiveJobKind(master, family, call, nullptr, *chosen, cache, false);
+}
 
 void SettleJobKindOfRate(CExpenseMaster& master, const JobKindChange& family, const ConflictCall& call,
                          IFormLine* line, const SINGLE_EXPENSE& rate)

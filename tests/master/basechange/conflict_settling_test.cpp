@@ -6,6 +6,9 @@
 
 #include "common/line_items.h"
 #include "master/basechange/conflict_kinds.h"
+#include "master/basechange/conflict_search.h"
+#include "master/basechange/correction_choice.h"
+#include "refdb/cost_records.h"
 #include "platform/task_memory.h"
 #include "tests/support/scripted_selection_window.h"
 
@@ -385,4 +388,220 @@ TEST_F(ConflictSettlingTest, EachConflictMarksItsLineAndHandsItsChildrenOn)
     EXPECT_EQ(
         change->MarkConflictPositions(nullptr, Recorded(ConflictKind::RateNotFound, rate).Get(), nullptr),
         E_INVALIDARG);
+}
+
+TEST_F(ConflictSettlingTest, AJobKindWithoutAnAnalogueIsChosenOnceForEveryLineThatHasIt)
+{
+    params.fSelectIndexJobKindsByRate = 0;
+    const JOBKIND_RECORD roofing = JobKind(61, L"Кровельные работы");
+    const JOBKIND_RECORD painting = JobKind(62, L"Малярные работы");
+    const auto roof = AddRate(kExcavation, L"Кровля");
+    const auto secondRoof = AddRate(kExcavation, L"Кровля");
+    const auto paint = AddRate(kExcavation, L"Окраска");
+    for (const auto& [line, jobKind] :
+         {std::pair(roof, roofing), std::pair(secondRoof, roofing), std::pair(paint, painting)})
+        JobKinds(line)->SetIndexingJobKind(&jobKind);
+    ASSERT_EQ(Change(), S_OK);
+    // The new base knows neither name: one conflict of the estimate for each, its lines its children.
+    ComPtr<IConflictInfo> roofingConflict;
+    ComPtr<IConflictInfo> paintingConflict;
+    for (const ComPtr<IConflictInfo>& conflict : conflicts)
+        if (conflict->GetLineId() == -1 && conflict->GetKind() == ConflictKind::IndexingJobKindNotFound)
+            (conflict->GetJobKind()->iID == 61 ? roofingConflict : paintingConflict) = conflict;
+    ASSERT_TRUE(roofingConflict && paintingConflict);
+    EXPECT_EQ(roofingConflict->GetChildCount(), 2);
+
+    window.indexing = ScriptedSelectionWindow::ServerJobKind(kIndices2024, kConcreteCast);
+    window.indexingOption = 0;
+    ConflictList results;
+    ASSERT_EQ(Retry(roofingConflict.Get(), results), S_OK);
+    EXPECT_EQ(progress.calls.back(), "text: Вид работ: Кровельные работы");
+    for (const auto& line : {roof, secondRoof}) {
+        EXPECT_EQ(IndexingJobKindOf(line).iID, kConcreteCast);
+        EXPECT_THAT(CoefficientsOf(line),
+                    ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_INDEXING, 7.2), Pair(SI_OVERHEAD, 0.95)));
+    }
+    EXPECT_EQ(IndexingJobKindOf(paint).iID, 62);
+    const ComPtr<IConflictSolution> chosen = SolutionOf(roofingConflict.Get());
+    ASSERT_TRUE(chosen);
+
+    // The painting takes the same job kind, which the rest of the change takes for it too.
+    ASSERT_EQ(Apply(paintingConflict.Get(), AsUnknown(chosen.Get()), results), S_OK);
+    EXPECT_EQ(window.runs, 1);
+    EXPECT_EQ(IndexingJobKindOf(paint).iID, kConcreteCast);
+    JOBKIND_RECORD replacement = NoJobKind();
+    ASSERT_EQ(replacements->GetReplacement(&painting, &replacement), S_OK);
+    EXPECT_EQ(replacement.iID, kConcreteCast);
+
+    // Other conflicts of the estimate: nothing for kind 0, a kind it never records refused, and the
+    // caches are required.
+    const ComPtr<IConflictInfo> none = Recorded(ConflictKind::None, nullptr);
+    EXPECT_EQ(Retry(none.Get(), results), S_OK);
+    EXPECT_EQ(Retry(Recorded(ConflictKind::RateNotFound, nullptr).Get(), results), E_UNEXPECTED);
+    EXPECT_EQ(change->RetryConflict(&params, none.Get(), &progress, &results, &earlier, nullptr, nullptr,
+                                    factors.Get(), replacements.Get(), indirectFactors.Get()),
+              E_INVALIDARG);
+}
+
+TEST_F(ConflictSettlingTest, AGradesLabourCostReachesTheRatesOfTheConflictsChildrenAndRegradesTheConflict)
+{
+    const auto rate = AddRate(kExcavation, L"Разработка грунта");
+    LabourCost machinists{};
+    CopyText(machinists.wcCode, WideView(kMachinistsLabourCode));
+    CopyText(machinists.wcUnit, WideView(L"чел.-ч"));
+    machinists.dblAverageGrade = 4.0;
+    machinists.dblPrice = 10.0;
+    machinists.dblCost = 2.0;
+    int32_t position = 0;
+    ASSERT_EQ(QueryExpenseLine(AsUnknown(rate.Get()))->AddLabourCost(&machinists, -1, &position), S_OK);
+    machinists.iPos = static_cast<int16_t>(position);
+    _EXTENDED_DATA recorded{};
+    recorded.iType = RecordType::Labour;
+    recorded.Labour = machinists;
+    const ComPtr<IConflictInfo> conflict =
+        CreateConflictForLine(ConflictKind::ResourceNotFoundCurrent, "Трудозатраты разряда 4", 40, recorded,
+                              {}, -1, table->GetMasterID(), table->FormProxy().GetFormID());
+    const _EXTENDED_DATA none{};
+    conflict->AddChild(CreateConflictForLine(ConflictKind::ResourceNotFoundCurrent, "", position, none, {},
+                                             rate->GetLineID(), table->GetMasterID(),
+                                             table->FormProxy().GetFormID())
+                           .Get());
+    RESOURCE_COST cost{};
+    cost.dblPrice = 45.0;
+    cost.dblGrade = 4.5;
+    const ComPtr<IConflictSolution> solution = CreateConflictSolution();
+    solution->SetDBRecord8736(&cost);
+    ConflictList results;
+
+    ASSERT_EQ(Apply(conflict.Get(), AsUnknown(solution.Get()), results), S_OK);
+
+    LabourCost* entry = nullptr;
+    ASSERT_EQ(QueryExpenseLine(AsUnknown(rate.Get()))->GetLabour(position, &entry), S_OK);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_DOUBLE_EQ(entry->dblPrice, 45.0);
+    EXPECT_DOUBLE_EQ(entry->dblAverageGrade, 4.5);
+    // The price is kept for the grade; the conflict, of another grade now, is reported solved under 45.
+    double kept = 0.0;
+    EXPECT_TRUE(table->PriceCache().FindSpecialCost(4.5, &kept));
+    EXPECT_DOUBLE_EQ(kept, 45.0);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->GetJobKindID(), 45);
+    EXPECT_TRUE(results[0]->IsSolved());
+    EXPECT_DOUBLE_EQ(results[0]->GetLineData()->Labour.dblAverageGrade, 4.5);
+    EXPECT_EQ(conflict->GetChildCount(), 0);
+
+    // A retry of the grade takes the price kept for it, and asks no one.
+    const ComPtr<IConflictInfo> again =
+        CreateConflictForLine(ConflictKind::ResourceSeveralCurrent, "Трудозатраты", 45, recorded, {}, -1,
+                              table->GetMasterID(), table->FormProxy().GetFormID());
+    _EXTENDED_DATA regraded = recorded;
+    regraded.Labour.dblAverageGrade = 4.5;
+    again->SetLineData(&regraded);
+    server.ClearCalls();
+    ASSERT_EQ(Retry(again.Get(), results), S_OK);
+    EXPECT_TRUE(server.Calls().empty());
+    RESOURCE_COST attached{};
+    ASSERT_TRUE(SolutionOf(again.Get()));
+    ASSERT_TRUE(SolutionOf(again.Get())->GetDBRecord8736(&attached));
+    EXPECT_DOUBLE_EQ(attached.dblPrice, 45.0);
+}
+
+TEST_F(ConflictSettlingTest, TheCorrectionFactorsOfASolutionBecomeTheTables)
+{
+    FactorKZList current(1);
+    CopyText(current[0].wcCorrectFactor, WideView(L"Районы Крайнего Севера"));
+    current[0].fUsed = 1;
+    const FactorKZList base;
+    const ComPtr<IConflictSolution> solution = CreateFactorsKZSolution(current, base);
+    const ComPtr<IConflictInfo> conflict = Recorded(ConflictKind::CorrectionsNotUpdated, nullptr);
+    ConflictList results;
+
+    ASSERT_EQ(Apply(conflict.Get(), AsUnknown(solution.Get()), results), S_OK);
+
+    ASSERT_EQ(table->JobKindState().m_lstFactorsKZ.size(), 1u);
+    EXPECT_EQ(std::wstring(TextOf(table->JobKindState().m_lstFactorsKZ[0].wcCorrectFactor)),
+              L"Районы Крайнего Севера");
+    EXPECT_TRUE(SolutionOf(conflict.Get()));
+    EXPECT_EQ(Apply(conflict.Get(), AsUnknown(CreateConflictSolution().Get()), results), E_ABORT);
+
+    // A retry lets the user choose them again among those of the selected base.
+    struct ScriptedChoice : ICorrectionChoiceLauncher
+    {
+        explicit ScriptedChoice(CExpenseMaster& master) : master(master) {}
+        bool Run(const FactorKZList& offered, IUnknown*, const std::vector<ComPtr<IUnknown>>& calculations,
+                 bool) override
+        {
+            seen = offered.size();
+            calculationCount = calculations.size();
+            if (!finish || offered.empty())
+                return false;
+            master.JobKindState().m_lstFactorsKZ = {offered.front()};
+            master.JobKindState().m_lstFactorsKZ.front().fUsed = 1;
+            return true;
+        }
+        CExpenseMaster& master;
+        bool finish = true;
+        size_t seen = 0;
+        size_t calculationCount = 0;
+    } choice(*table);
+    ICorrectionChoiceLauncher* const former = SetCorrectionChoiceLauncher(&choice);
+    params.strIndirectCostsBase = ToAnsi(kIndirect2020);
+    const ComPtr<IConflictInfo> retried = Recorded(ConflictKind::CorrectionsNotUpdated, nullptr);
+    choice.finish = false;
+    EXPECT_EQ(Retry(retried.Get(), results), E_ABORT);
+    EXPECT_FALSE(SolutionOf(retried.Get()));
+    choice.finish = true;
+    EXPECT_EQ(Retry(retried.Get(), results), S_OK);
+    SetCorrectionChoiceLauncher(former);
+    EXPECT_GT(choice.seen, 0u) << "the base's correction factors are offered";
+    EXPECT_EQ(choice.calculationCount, 1u);
+    const ComPtr<IConflictSolution> chosen = SolutionOf(retried.Get());
+    ASSERT_TRUE(chosen);
+    FactorKZList chosenCurrent;
+    FactorKZList chosenBase;
+    ASSERT_TRUE(chosen->GetLists(&chosenCurrent, &chosenBase));
+    ASSERT_EQ(chosenCurrent.size(), 1u);
+    EXPECT_EQ(chosenCurrent.front().fUsed, 1);
+}
+
+TEST_F(ConflictSettlingTest, ARateFoundNoTimeIsLoadedAgainAndItsSolutionLoadsItsTwin)
+{
+    SetOptions(SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT);
+    const auto rate = AddPricedRate(kUnknownRate, L"Неизвестная", 10.0, 3.0);
+    const auto twin = AddPricedRate(kUnknownRate, L"Неизвестная", 10.0, 5.0);
+    const ComPtr<IConflictInfo> notFound = Recorded(ConflictKind::RateNotFound, rate);
+    ConflictList results;
+    // Not in the base: the line stays as it is.
+    EXPECT_EQ(Retry(notFound.Get(), results), E_ABORT);
+    EXPECT_EQ(std::wstring(TextOf(rate->GetData()->Expense.wcName)), L"Неизвестная");
+    EXPECT_TRUE(results.empty());
+
+    // The base has it now, under the pattern of its code, as the backfill's twin.
+    devhost::RefBase& rates = *server.data.BaseById(kRates2020Id);
+    rates.rates[std::wstring(L"~") + kUnknownRate] = rates.rates.at(kBackfill);
+    ASSERT_EQ(Retry(notFound.Get(), results), S_OK);
+    const SINGLE_EXPENSE& loaded = rate->GetData()->Expense;
+    EXPECT_EQ(std::wstring(TextOf(loaded.wcName)), L"Засыпка траншей бульдозером");
+    EXPECT_DOUBLE_EQ(loaded.dblQuantity, 3.0) << "the line keeps its quantity";
+    EXPECT_EQ(loaded.iLabourCount, 1);
+    // The load reports the rate found, and the labour it could not price.
+    std::vector<int> kinds;
+    for (const ComPtr<IConflictInfo>& conflict : results)
+        kinds.push_back(conflict->GetKind());
+    EXPECT_THAT(kinds, testing::Contains(ConflictKind::RateFound));
+    const ComPtr<IConflictSolution> solution = SolutionOf(notFound.Get());
+    ASSERT_TRUE(solution);
+    SINGLE_EXPENSE chosen{};
+    ASSERT_TRUE(solution->GetRate(&chosen, nullptr));
+    EXPECT_EQ(std::wstring(TextOf(chosen.wcName)), L"Засыпка траншей бульдозером");
+
+    // The twin takes the rate chosen for the first.
+    const ComPtr<IConflictInfo> twinConflict = Recorded(ConflictKind::RateSeveral, twin);
+    ConflictList twinResults;
+    ASSERT_EQ(Apply(twinConflict.Get(), AsUnknown(solution.Get()), twinResults), S_OK);
+    EXPECT_EQ(std::wstring(TextOf(twin->GetData()->Expense.wcName)), L"Засыпка траншей бульдозером");
+    EXPECT_DOUBLE_EQ(twin->GetData()->Expense.dblQuantity, 5.0);
+    EXPECT_TRUE(SolutionOf(twinConflict.Get()));
+    // A solution without a rate changes nothing.
+    EXPECT_EQ(Apply(twinConflict.Get(), AsUnknown(CreateConflictSolution().Get()), twinResults), E_ABORT);
 }
