@@ -7,14 +7,17 @@
 #include "common/storage.h"
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
+#include "common/text.h"
 #include "platform/com_error.h"
 #include "host/host_ids.h"
+#include "host/message_log.h"
 #include "master/expense/line_kinds.h"
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/persist/line_streams.h"
 
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,11 +88,18 @@ void ReadGroup(IStorage* storage, const wchar_t* name, Body&& body)
     }
 }
 
-/// The variant at the head of a row's stream; nothing when it cannot be read.
+/// The variant at the head of a row's stream; nothing when it cannot be read. The row is not made without
+/// it, so a missing stream is posted to the host's log as a cut one is.
 std::optional<int32_t> ReadVariant(IStorage* storage, const wchar_t* name)
 {
+    ComPtr<IStream> stream;
+    try {
+        stream = OpenSubStream(storage, name);
+    } catch (const ECOMError&) {
+        return std::nullopt;
+    }
     int32_t variant = 0;
-    if (!TryReadStreamValue(storage, name, variant))
+    if (!CStreamReader(stream).ReadOrPost(variant))
         return std::nullopt;
     return variant;
 }
@@ -98,11 +108,21 @@ std::optional<int32_t> ReadVariant(IStorage* storage, const wchar_t* name)
 
 ComPtr<IFormLine> CExpenseMasterMTSNNew::MakeStoredLine(int32_t position, int32_t kind, int32_t variant)
 {
+    const int32_t type = LineTypes().base + kind;
+    std::string why = "the table refused it";
     try {
-        return NewLine(this, position, {LineTypes().base + kind, 0, variant}, CreateMode::Prepared);
+        if (ComPtr<IFormLine> line = NewLine(this, position, {type, 0, variant}, CreateMode::Prepared))
+            return line;
+    } catch (const ECOMError& error) {
+        why = StrFormat("%s(0x%08X)", error.Description(), error.Code());
     } catch (...) {
-        return {};
+        why = "the table failed";
     }
+    // A stored row that cannot be made again is lost from the table: the log says so.
+    ReportToHostLogA(
+        StrFormat("Can not create the stored line of type %d variant %d: %s\n", type, variant, why),
+        LogKind::Failure);
+    return {};
 }
 
 bool CExpenseMasterMTSNNew::SaveComponentLine(IStorage* storage, IFormLine* line, void*)

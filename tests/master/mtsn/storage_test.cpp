@@ -148,13 +148,32 @@ TEST_F(StorageTest, AStoredVariantOfOverheadAboveOneIsTakenByItsLowestBit)
     EXPECT_THAT(notes, testing::Contains(std::wstring(L"Изменен тип строки накладных расходов")));
 }
 
-TEST_F(StorageTest, ARowWhoseVariantCannotBeReadIsNotMade)
+TEST_F(StorageTest, ARowWhoseVariantCannotBeReadIsNotMadeAndTheLogSaysSo)
 {
     const std::wstring path = PathOf(At(1), L"Component");
-    CExpenseMasterMTSNNew& copy = Reopen([&](auto& streams) { streams[path].resize(2); });
-    const auto kinds = KindsOf(copy);
-    EXPECT_EQ(kinds.size(), Kinds().size() - 1);
-    EXPECT_EQ(kinds.at(1), std::make_pair(int32_t{LT_COMPONENT}, 1));
+    const struct
+    {
+        const char* damage;
+        std::function<void(std::map<std::wstring, devhost::Bytes>&)> apply;
+        const wchar_t* posted;
+    } cases[] = {
+        {"cut", [&](auto& streams) { streams[path].resize(2); }, L"from stream Component"},
+        {"removed", [&](auto& streams) { streams.erase(path); }, L"child stream Component"},
+        {"no such variant", [&](auto& streams) { std::memset(streams[path].data(), 0xFF, 4); },
+         L"variant -1"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.damage);
+        const size_t logged = host.Log().size();
+        CExpenseMasterMTSNNew& copy = Reopen(one.apply);
+        const auto kinds = KindsOf(copy);
+        EXPECT_EQ(kinds.size(), Kinds().size() - 1);
+        EXPECT_EQ(kinds.at(1), std::make_pair(int32_t{LT_COMPONENT}, 1));
+        std::vector<std::wstring> notes;
+        for (size_t i = logged; i < host.Log().size(); ++i)
+            notes.push_back(host.Log()[i].text);
+        EXPECT_THAT(notes, testing::Contains(testing::HasSubstr(one.posted)));
+    }
 }
 
 TEST_F(StorageTest, AWriterOfALineWithoutItsBlocksWritesNothing)
