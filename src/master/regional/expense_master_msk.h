@@ -389,6 +389,33 @@ public:
     /// Enters each arrived rate with the id it had, and gives it a copy of the hidden resources stored under
     /// that id, unless it holds some.
     void FileStoredRates(const HiddenResourceMap& stored, const std::vector<ArrivedRate>& rates);
+    // ---- The selection of indices and norms for resources (regional_change.cpp). ----
+    /// A material or returnable material under a rate, a free material, a free machine: the component's
+    /// indexation and winter rise from the chosen index base, one report each (conflicts 29 and 30).
+    /// E_INVALIDARG for a missing argument, line data, record, component or rate; E_NOTIMPL without the
+    /// base's operation.
+    HRESULT SelectIndicesAndNormsOfResourceLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                CProgressWnd* progress, IFormLine* line,
+                                                const ConflictList* earlier) override;
+    HRESULT SelectIndicesAndNormsOfResourceBackLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                    CProgressWnd* progress, IFormLine* line,
+                                                    const ConflictList* earlier) override;
+    HRESULT SelectIndicesAndNormsOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                      CProgressWnd* progress, IFormLine* line,
+                                                      const ConflictList* earlier) override;
+    HRESULT SelectIndicesAndNormsOfLineType13(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                              CProgressWnd* progress, IFormLine* line,
+                                              const ConflictList* earlier) override;
+    enum ResourceFactorKind
+    {
+        RateResourceFactors,
+        FreeMaterialFactors,
+        FreeMachineFactors
+    };
+    HRESULT LookUpResourceFactors(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                  CProgressWnd* progress, IFormLine* line, const ConflictList* earlier,
+                                  ResourceFactorKind kind);
+
     /// The stored hidden resources of `orphans`, unnumbered, appended to those of the first rate above the
     /// anchor; nothing when there is none.
     void GiveOrphansToRateAbove(int32_t anchor, const HiddenResourceMap& stored,

@@ -1,0 +1,49 @@
+#pragma once
+
+// What the regional master's steps of a change of base read of the change's parameters, and the kinds of
+// the conflicts that they alone record.
+
+#include <string>
+
+struct DATABASE_CHANGE_PARAMS;
+
+/// The conflicts of the regional lookups: the conflict's number is the coefficient type, its main text the
+/// report line.
+namespace RegionalConflictKind {
+enum : int
+{
+    /// A base coefficient of overhead or profit found, resp. missing, in the chosen base.
+    BaseFactorFound = 27,
+    BaseFactorMissing = 28,
+    /// An index, winter, current overhead and profit or other-costs coefficient found, resp. missing.
+    FactorFound = 29,
+    FactorMissing = 30,
+};
+} // namespace RegionalConflictKind
+
+/// The options of the two selections as the parameters hold them: the switches of the base coefficients
+/// of indirect costs after that walk's own switch, and those of indices and norms, in pairs, after its.
+struct RegionalChangeOptions
+{
+    explicit RegionalChangeOptions(const DATABASE_CHANGE_PARAMS& params);
+
+    /// The codes of the bases chosen for the base coefficients, and for the indices and norms.
+    std::string factorBaseCode;
+    std::string indexBaseCode;
+    bool selectBaseIndirect;
+    bool selectBaseMachIndirect;
+    bool baseOnlyWhereZero;
+    bool baseKeepFlags;
+    bool baseDefaultWhereMissing;
+    bool selectIndirect;
+    bool selectMachIndirect;
+    bool indirectOnlyWhereZero;
+    bool indirectKeepFlags;
+    bool indirectDefaultWhereMissing;
+    bool selectIndex;
+    bool indexOnlyWhereNeutral;
+    bool indexKeepFlags;
+    bool indexDefaultWhereMissing;
+    bool selectWinter;
+    bool winterDefaultWhereMissing;
+};
