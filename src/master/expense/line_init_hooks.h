@@ -12,6 +12,7 @@ struct IFormLine;
 struct BASE_POSITION;
 struct _EXTENDED_DATA;
 class CExpensesLoader;
+struct CExpensesLoaderOptions;
 struct IQVExpObject;
 
 /// How FillExpenseLineFromCode loads a rate.
@@ -67,6 +68,15 @@ public:
     /// but a rate record, and when a step fails.
     virtual bool SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* data, int32_t definer,
                                     int32_t value);
+    /// Whether the base of base prices is the base of current prices too, so that a rate the user picks, or
+    /// one of a base position, takes the current prices of its materials from it: not in this master.
+    virtual bool HasSamePriceBases() { return false; }
+    /// The loader of a new rate line: what `request` asks for, with the master's resource change mode, its
+    /// lookup text and its answer of HasSamePriceBases.
+    CExpensesLoaderOptions RateLoaderOptions(CExpensesLoaderOptions request);
+    /// Keeps the hidden resources and machinists' wages of the loader's rate `index` for the line of that
+    /// id.
+    void KeepLoadedRateLists(const CExpensesLoader& loader, std::size_t index, int32_t lineId);
 
     // Lines that show one resource. A resource line under a rate takes the rate's item id and is not
     // initialised (false) without a rate above it; a stand-alone line may start from an item that the user

@@ -75,19 +75,6 @@ CExpensesLoaderOptions LoaderOptions(CExpenseMaster& master, CExpensesLoaderOpti
     return request;
 }
 
-/// Keeps the lists of the loader's rate `index` for the line of that id.
-void KeepRateLists(CExpenseMaster& master, const CExpensesLoader& loader, size_t index, int32_t lineId)
-{
-    CResourceState& state = master.ResourceState();
-    if (index < loader.ResourceSources().size() && !loader.ResourceSources()[index].empty()) {
-        auto& hidden = state.hiddenResources[lineId];
-        const auto& sources = loader.ResourceSources()[index];
-        hidden.insert(hidden.end(), sources.begin(), sources.end());
-    }
-    if (index < loader.MachinistWages().size())
-        state.m_lstExpRes[lineId] = loader.MachinistWages()[index];
-}
-
 /// Forgets the hidden resources and the machinists' wages of the rate a line held before it took another
 /// or was emptied: kept, they would take the numbers of the next rate's resources and hide the bases these
 /// came from, give its machines the wages of the old rate's, and be stored with the line.
@@ -107,6 +94,27 @@ void LabourEntry(_EXTENDED_DATA& entry, const wchar_t* code, const wchar_t* name
     CopyText(entry.Labour.wcName, WideView(name));
     CopyText(entry.Labour.wcUnit, WideView(kLabourHoursUnit));
     entry.Labour.dblAverageGrade = grade;
+}
+
+CExpensesLoaderOptions CLineInitHooks::RateLoaderOptions(CExpensesLoaderOptions request)
+{
+    CExpenseMaster& master = MasterOf(*this);
+    request = LoaderOptions(master, std::move(request));
+    // One base of both prices: the current prices of materials come from the base of base prices.
+    request.m_bMaterialsAtBasePrices = request.m_bMaterialsAtBasePrices || HasSamePriceBases();
+    return request;
+}
+
+void CLineInitHooks::KeepLoadedRateLists(const CExpensesLoader& loader, std::size_t index, int32_t lineId)
+{
+    CResourceState& state = MasterOf(*this).ResourceState();
+    if (index < loader.ResourceSources().size() && !loader.ResourceSources()[index].empty()) {
+        auto& hidden = state.hiddenResources[lineId];
+        const auto& sources = loader.ResourceSources()[index];
+        hidden.insert(hidden.end(), sources.begin(), sources.end());
+    }
+    if (index < loader.MachinistWages().size())
+        state.m_lstExpRes[lineId] = loader.MachinistWages()[index];
 }
 
 bool CLineInitHooks::SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* data, int32_t definer,
@@ -153,7 +161,7 @@ bool CLineInitHooks::InitNewExpenseLine(IFormLine* line)
     if (!line)
         return false;
     const CRecalcSuppressGuard quiet(master);
-    const CExpensesLoader loader(LoaderOptions(master));
+    const CExpensesLoader loader(RateLoaderOptions({}));
     if (loader.Count() == 0) {
         ReportToHostLog(kNoRateInserted, 0);
         return false;
@@ -167,7 +175,7 @@ bool CLineInitHooks::InitNewExpenseLine(IFormLine* line)
             !added)
             continue;
         if (ApplyLoadedRate(added.Get(), loader, i, 0))
-            KeepRateLists(master, loader, i, added->GetLineID());
+            KeepLoadedRateLists(loader, i, added->GetLineID());
         else
             failed.push_back(added->GetLineID());
     }
@@ -177,7 +185,7 @@ bool CLineInitHooks::InitNewExpenseLine(IFormLine* line)
     const size_t last = loader.Count() - 1;
     const bool applied = ApplyLoadedRate(line, loader, last, 0);
     if (applied)
-        KeepRateLists(master, loader, last, line->GetLineID());
+        KeepLoadedRateLists(loader, last, line->GetLineID());
     return applied;
 }
 
@@ -240,7 +248,7 @@ bool CLineInitHooks::FillExpenseLineFromBase(IFormLine* line, const BASE_POSITIO
     try {
         const CWaitCursor wait;
         const CExpensesLoader loader(
-            LoaderOptions(master, {.m_nRateId = position->iExpenseID, .m_nRateBaseId = position->iBaseID}));
+            RateLoaderOptions({.m_nRateId = position->iExpenseID, .m_nRateBaseId = position->iBaseID}));
         const CRatePositionScope from(master, *position);
         const bool applied = ApplyLoadedRate(line, loader, 0, position->iExpenseID);
         if (applied && !loader.ResourceSources().empty()) {

@@ -389,6 +389,14 @@ public:
     /// Enters each arrived rate with the id it had, and gives it a copy of the hidden resources stored under
     /// that id, unless it holds some.
     void FileStoredRates(const HiddenResourceMap& stored, const std::vector<ArrivedRate>& rates);
+    // ---- New rate lines (regional_insertion.cpp). ----
+    /// Every rate the user picks in a line of its own before the given one, which takes the last, each with
+    /// the rows of its block and its own hidden resources; the lines whose rate or rows could not be made are
+    /// named to the form. False, with "Не вставлена расценка" to the host's log, when no rate came.
+    bool InitNewExpenseLine(IFormLine* line) override;
+    /// The form's bases of base and of current prices are one.
+    bool HasSamePriceBases() override;
+
     // ---- The selection of indices and norms for resources (regional_change.cpp). ----
     /// A material or returnable material under a rate, a free material, a free machine: the component's
     /// indexation and winter rise from the chosen index base, one report each (conflicts 29 and 30).
