@@ -136,7 +136,7 @@ ComPtr<IConflictSolution> MultiplierSolution(int32_t type, double value)
 {
     ComPtr<IConflictSolution> solution = CreateConflictSolution();
     if (solution)
-        solution->AddPrice(type, value, L"");
+        solution->AddPrice(type, value, std::wstring());
     return solution;
 }
 
