@@ -71,6 +71,8 @@ public:
     // IQVCoeffToolbarData: what the coefficient toolbar offers of a line (master/jobkinds/coeff_toolbar.cpp).
     /// OpenFactorsDialog: S_OK where the toolbar opens the coefficients page, else what it answers instead.
     virtual HRESULT ToolbarFactorsDialog() { return S_OK; }
+    /// The master that the coefficients page of the toolbar works for in the mode of the MTSN norms: none.
+    virtual IUnknown* FactorsPageMtsnMaster() { return nullptr; }
     /// IsUserFactorType: whether the user edits coefficients like the record on the toolbar: kinds 0, 7,
     /// 15 and 16.
     virtual bool IsToolbarUserFactor(const EXPENSE_FACTOR& factor);

@@ -31,6 +31,9 @@ struct COEFF_PAGE_REQUEST
     int indexSelector = 0;
     std::string indirectBase, indexBase;
     int quickApply = 0;
+    /// The master of the MTSN norms whose lines these are: the page works in the mode of those norms.
+    /// Null for any other master.
+    IUnknown* mtsnMaster = nullptr;
 };
 
 class ICoeffPageLauncher

@@ -282,6 +282,7 @@ HRESULT CCoeffToolbar::OpenFactorsDialog(
         request.value17 = value17;
         request.value19 = value19;
         request.quickApply = quickApply;
+        request.mtsnMaster = m_master.FactorsPageMtsnMaster();
         request.indexing = NoJobKind();
         request.indirect = NoJobKind();
         if (!held.empty())

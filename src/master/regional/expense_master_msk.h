@@ -389,6 +389,10 @@ public:
     /// Enters each arrived rate with the id it had, and gives it a copy of the hidden resources stored under
     /// that id, unless it holds some.
     void FileStoredRates(const HiddenResourceMap& stored, const std::vector<ArrivedRate>& rates);
+    // ---- The coefficients page of the toolbar: that of the MTSN norms, for this master itself. ----
+    HRESULT ToolbarFactorsDialog() override { return S_OK; }
+    IUnknown* FactorsPageMtsnMaster() override { return static_cast<CQVKMaster*>(this); }
+
     // ---- New rate lines (regional_insertion.cpp). ----
     /// Every rate the user picks in a line of its own before the given one, which takes the last, each with
     /// the rows of its block and its own hidden resources; the lines whose rate or rows could not be made are

@@ -106,6 +106,7 @@ public:
         setup.baseCodeSource = request.indexSelector;
         setup.mode = CoeffPageMode::Rates;
         setup.quickApply = request.quickApply;
+        setup.mtsnMaster = request.mtsnMaster;
         return new CCoeffMainNewDlg(std::move(setup));
     }
 
