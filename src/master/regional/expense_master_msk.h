@@ -401,6 +401,49 @@ public:
     /// The form's bases of base and of current prices are one.
     bool HasSamePriceBases() override;
 
+    // ---- The selections of a change of base for rates (regional_rate_lookup.cpp). ----
+    /// The base coefficients of overhead and profit, resp. the indices and norms, of the rate's code in the
+    /// chosen base: each selected coefficient reported found (27, 29) or missing (28, 30), and what was found
+    /// (or, where the user asks, the neutral record) put in place of the rate's coefficients of its kind.
+    /// Nothing for a rate that the change could not replace. E_INVALIDARG for a missing argument, rate or
+    /// coefficient list; E_NOTIMPL without the base's operation.
+    HRESULT SelectBaseIndirectFactorsOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                   CProgressWnd* progress, IFormLine* line,
+                                                   const ConflictList* earlier) override;
+    HRESULT SelectIndicesAndNormsOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                               CProgressWnd* progress, IFormLine* line,
+                                               const ConflictList* earlier) override;
+    /// The two lookups again for a rate just replaced, in the base of the code: every coefficient selected,
+    /// no other option. The conflicts are appended to `conflicts`.
+    virtual HRESULT ReportRateLookupA(IFormLine* line, const std::wstring& baseCode, ConflictList* conflicts);
+    virtual HRESULT ReportRateLookupB(IFormLine* line, const std::wstring& baseCode, ConflictList* conflicts);
+    enum class RateLookup
+    {
+        Base,
+        Index
+    };
+    /// The options of one lookup: `first` and `second` select the coefficients of workers' and of
+    /// machinists' wages, and the index lookup has the indices and winter rises besides.
+    struct RateLookupSwitches
+    {
+        bool first = false;
+        bool second = false;
+        bool onlyWhere = false;
+        bool keepFlags = false;
+        bool defaultWhereMissing = false;
+        bool index = false;
+        bool indexOnlyWhereNeutral = false;
+        bool indexKeepFlags = false;
+        bool indexDefaultWhereMissing = false;
+        bool winter = false;
+        bool winterDefaultWhereMissing = false;
+    };
+    HRESULT SelectRateFactors(RateLookup lookup, const RateLookupSwitches& switches,
+                              const std::string& baseCode, IFormLine* line, CProgressWnd* progress,
+                              const ConflictList* earlier, ConflictList& conflicts);
+    HRESULT LookUpRateFactors(RateLookup lookup, const RateLookupSwitches& switches,
+                              const std::string& baseCode, IFormLine* line, ConflictList& conflicts);
+
     // ---- The selection of indices and norms for resources (regional_change.cpp). ----
     /// A material or returnable material under a rate, a free material, a free machine: the component's
     /// indexation and winter rise from the chosen index base, one report each (conflicts 29 and 30).
