@@ -180,7 +180,7 @@ TEST_F(RateLookupTest, TheIndexLookupWritesTheListAndKeepsWhatNoGroupHolds)
 
 TEST_F(RateLookupTest, WithoutABaseTheReportNamesNone)
 {
-    params.strReserved16.clear();
+    params.strReserved16 = "";
     ASSERT_EQ(master->ReportRateLookupA(rate.Get(), L"", &conflicts), S_OK);
     ASSERT_FALSE(conflicts.empty());
     EXPECT_THAT(conflicts[0]->GetTitle(), testing::HasSubstr("в выбранной базе \"<Отсутствует>\""));
