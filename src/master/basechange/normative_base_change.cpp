@@ -69,6 +69,7 @@ HRESULT CBaseChangeHooks::ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAM
         .m_pMaster = static_cast<CQVKMaster*>(&master),
         .m_bResourceChangeMode = UsesAverageMachinistGrade(master),
         .m_strLookupText = ToWide(GetFormPropertyText(master.GetFormA(), FormProperty::PriceZone)),
+        .m_bMaterialsAtBasePrices = master.HasSamePriceBases(),
         .m_strCode = MakeRateCodePattern(oldCode.c_str()),
         .m_strCompareCode = oldCode,
         .m_pChangeParams = params,

@@ -401,6 +401,12 @@ public:
     /// The form's bases of base and of current prices are one.
     bool HasSamePriceBases() override;
 
+    // ---- The replacement of a rate in a change of normative base (regional_replacement.cpp). ----
+    /// The expense master's, after which the rate's state bit 4 tells whether it is of collection 1 or 15.
+    HRESULT ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                             CProgressWnd* progress, IFormLine* line,
+                                             const ConflictList* earlier) override;
+
     // ---- The selections of a change of base for rates (regional_rate_lookup.cpp). ----
     /// The base coefficients of overhead and profit, resp. the indices and norms, of the rate's code in the
     /// chosen base: each selected coefficient reported found (27, 29) or missing (28, 30), and what was found
