@@ -363,6 +363,9 @@ public:
     /// coefficients gets them from the base. -1 without a storage or when no line could be made.
     int32_t LoadExpenseLine(IStorage* storage, int32_t position, int32_t* number,
                             ICopyContext* copy) override;
+    /// The base overhead and profit coefficients that `stored` lacks, from the rate base at the document's
+    /// base period, added to the rate's list.
+    void CompleteBaseCostProfitFactors(IFormLine* line, const std::vector<EXPENSE_FACTOR>& stored);
     /// The whole table: false when an element cannot be written, what was written before staying.
     bool STDMETHODCALLTYPE SaveToDocument(IStorage* storage) override;
     /// The lines under new ids after the lines of the table, each rate with the hidden resources stored for

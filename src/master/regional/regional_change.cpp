@@ -34,7 +34,7 @@
 namespace {
 
 /// The master's property that keeps the rates' resources out of the winter report.
-constexpr int kNoRateWinterReport = 138;
+constexpr int kNoRateWinterReport = Property::FactorOnUnusedMaterials;
 
 /// What the four resource steps differ in.
 enum class ResourceStep

@@ -20,7 +20,7 @@
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/keyed_totals_pass.h"
 #include "master/regional/regional_change.h"
-#include "master/regional/regional_factor_sets.h"
+#include "master/regional/regional_factor_groups.h"
 #include "master/zevu/pi_mode_guards.h"
 #include "platform/com_error.h"
 #include "refdb/facade.h"

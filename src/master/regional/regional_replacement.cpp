@@ -13,8 +13,8 @@ constexpr uint32_t kCollectionMark = 0x4;
 } // namespace
 
 HRESULT CExpenseMasterMsk::ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAMS* params,
-                                                           ConflictList* conflicts, CProgressWnd* progress,
-                                                           IFormLine* line, const ConflictList* earlier)
+                                                            ConflictList* conflicts, CProgressWnd* progress,
+                                                            IFormLine* line, const ConflictList* earlier)
 {
     const HRESULT result =
         CExpenseMasterMTSNNew::ChangeNormativeBaseOfExpenseLine(params, conflicts, progress, line, earlier);

@@ -7,6 +7,7 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
+#include "common/text.h"
 #include "common/record_forms.h"
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
@@ -25,9 +26,11 @@
 #include "master/persist/line_streams.h"
 #include "master/persist/rate_line_streams.h"
 #include "master/regional/expense_master_msk.h"
+#include "master/regional/msk_factor_sets.h"
 #include "master/zevu/pi_mode_guards.h"
 #include "platform/com_error.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -99,7 +102,7 @@ int32_t CExpenseMasterMsk::LoadExpenseLine(IStorage* storage, int32_t position, 
     ReadLineWorkType(storage, line.Get());
     ReadRateRecord(*this, storage, line.Get(), copy);
     ReadRateAttributes(storage, line.Get());
-    ReadCoefficients(storage, line.Get());
+    CompleteBaseCostProfitFactors(line.Get(), ReadCoefficients(storage, line.Get()));
     double direct = 1.0;
     if (!TryReadStreamValue(storage, kDirectIndexStream, direct))
         direct = 1.0;
@@ -111,6 +114,37 @@ int32_t CExpenseMasterMsk::LoadExpenseLine(IStorage* storage, int32_t position, 
     SetupExpenseLine(line.Get());
     FillUnstoredInstitutes(*this, line.Get(), institutes);
     return line->GetLineID();
+}
+
+void CExpenseMasterMsk::CompleteBaseCostProfitFactors(IFormLine* line,
+                                                      const std::vector<EXPENSE_FACTOR>& stored)
+{
+    if (FactorsKZListReserved5() != 0)
+        return;
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
+    const ComPtr<ICoefficient> list = QueryCoefficientList(line);
+    if (!rate || !list)
+        return;
+    BASE_COST_PROFIT_SET set;
+    InitBaseCostProfitSet(&set, false);
+    InitBaseCostProfitFactors(&set);
+    int month = 1;
+    int year = 1900;
+    GetFormPropertyMonthYear(GetFormA(), FormProperty::BaseDate, &month, &year);
+    const std::wstring catalogue = ToWide(GetPriceCatalogueText());
+    LoadCostProfitFactorsFromBase(&set, rate->wcCode, catalogue.c_str(), year, month);
+    // Those the stored list lacks, profit before overhead.
+    const std::pair<int32_t, EXPENSE_FACTOR*> base[] = {
+        {SI_PROFIT_BASE, &set.profit},
+        {SI_OVERHEAD_BASE, &set.overhead},
+        {SI_MACH_SALARY_PROFIT_BASE, &set.machinistsProfit},
+        {SI_MACH_SALARY_OVERHEAD_BASE, &set.machinistsOverhead}};
+    for (const auto& [type, record] : base) {
+        if (std::ranges::any_of(stored, [&](const EXPENSE_FACTOR& factor) { return factor.iType == type; }))
+            continue;
+        record->iType = type;
+        list->AddFactor(record);
+    }
 }
 
 bool CExpenseMasterMsk::SaveToDocument(IStorage* storage)

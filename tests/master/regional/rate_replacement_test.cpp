@@ -6,6 +6,7 @@
 #include "devhost/reference/reference_server.h"
 #include "host/database_change.h"
 #include "host/host_ids.h"
+#include "host/reference_objects.h"
 #include "master/basechange/change_parameters.h"
 #include "tests/master/basechange/change_driver.h"
 #include "tests/master/regional/regional_table.h"

@@ -108,6 +108,10 @@ TEST_F(ResourceLookupTest, AMaterialTakesEveryIndexFoundAndReportsEachCoefficien
 {
     IndexBase()[sample::kWater] = {IndexEntry(SI_INDEXING, 1.0, 1.1), IndexEntry(SI_INDEXING, 1.0, 1.2),
                                    IndexEntry(SI_WINTER, 1.5, 1.5)};
+    // A new regional document has the materials take their coefficients, which keeps a rate's resources out
+    // of the winter report: without it, they are reported.
+    EXPECT_EQ(GetMasterPropertyInt(master, Property::FactorOnUnusedMaterials), 1);
+    SetMasterPropertyInt(master, Property::FactorOnUnusedMaterials, 0);
     ASSERT_EQ(change->SelectIndicesAndCostNorms(&params, &conflicts, &progress, &earlier), S_OK);
 
     EXPECT_DOUBLE_EQ(FindComponentData(water.Get())->dblCommon, 1.1 * 1.2);

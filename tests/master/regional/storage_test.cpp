@@ -8,6 +8,7 @@
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/text.h"
+#include "master/jobkinds/job_kind_records.h"
 #include "devhost/host/values.h"
 #include "devhost/storage/compound_file.h"
 #include "devhost/storage/memory_storage.h"
@@ -256,11 +257,12 @@ TEST_F(RegionalStorageTest, CountsBeyondTheStoredBytesReadOnlyWhatIsThere)
     if (const auto found = hidden.find(lines.front()->GetLineID()); found != hidden.end()) {
         EXPECT_LE(found->second.size(), 3u);
     }
-    // The coefficients stored are all taken, and the count beyond them costs nothing else.
+    // The coefficients stored are all taken, the four base ones of overhead and profit join them, and the
+    // count beyond them costs nothing else.
     const auto stored = QueryCoefficientList(second.Get());
     const auto read = QueryCoefficientList(lines.at(IndexOf(second.Get())));
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->GetCount(), stored->GetCount());
+    EXPECT_EQ(read->GetCount(), stored->GetCount() + 4);
 }
 
 TEST_F(RegionalStorageTest, ATableOfAMasterWithoutTheRowsGetsThemAfterTheLoad)
@@ -282,6 +284,31 @@ TEST_F(RegionalStorageTest, ATableOfAMasterWithoutTheRowsGetsThemAfterTheLoad)
         rows += FindSpecialLineData(line) &&
                 FindSpecialLineData(line)->iExpenseLineID == lines.front()->GetLineID();
     EXPECT_GE(rows, 1u) << "the first rate has its rows again";
+}
+
+TEST_F(RegionalStorageTest, ARateWithoutItsBaseOverheadAndProfitGetsThemOnLoad)
+{
+    // The second rate's list holds the base profit already; the first has no list stored at all.
+    EXPENSE_FACTOR profit = MakeNeutralFactor();
+    profit.iType = SI_PROFIT_BASE;
+    profit.dblDir = 0.7;
+    QueryCoefficientList(second.Get())->AddFactor(&profit);
+    CTestRegionalMaster& copy = SaveAndReopen(
+        [&](std::map<std::wstring, Bytes>& streams) { streams.erase(PathOf(first.Get(), L"Coeff")); });
+    const std::vector<IFormLine*> lines = ReadLines(copy);
+    const auto typesOf = [](IFormLine* line) {
+        std::vector<int32_t> types;
+        for (const EXPENSE_FACTOR& factor : ReadLineFactors(*QueryCoefficientList(line).Get()))
+            types.push_back(factor.iType);
+        return types;
+    };
+    const std::vector<int32_t> firstTypes = typesOf(lines.front());
+    for (const int32_t type :
+         {SI_OVERHEAD_BASE, SI_PROFIT_BASE, SI_MACH_SALARY_OVERHEAD_BASE, SI_MACH_SALARY_PROFIT_BASE})
+        EXPECT_EQ(std::ranges::count(firstTypes, type), 1) << type;
+    const std::vector<int32_t> secondTypes = typesOf(lines.at(IndexOf(second.Get())));
+    EXPECT_EQ(std::ranges::count(secondTypes, SI_PROFIT_BASE), 1) << "the stored one, not a second";
+    EXPECT_EQ(std::ranges::count(secondTypes, SI_OVERHEAD_BASE), 1);
 }
 
 class ThrowingRefreshMaster : public CTestRegionalMaster
