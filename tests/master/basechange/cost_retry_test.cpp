@@ -242,3 +242,40 @@ TEST_F(CostRetryTest, AUnitSolutionMultipliesTheValueByItsFactor)
               S_OK);
     EXPECT_DOUBLE_EQ(labour.dblCost, 7.5);
 }
+
+TEST_F(CostRetryTest, AMaterialChosenAmongSeveralRenamesItsHiddenResourceButKeepsItsBase)
+{
+    params.pMasterSource = AsUnknown(static_cast<IHostForm*>(&form));
+    BASE_MATERIAL forgings{};
+    CopyText(forgings.wcCode, WideView(kForgings));
+    CopyText(forgings.wcUnit, WideView(L"м3"));
+    CopyText(forgings.wcBaseCode, WideView(kPrices2024));
+    forgings.dblPrice = 8400.0;
+    const ComPtr<IConflictSolution> solution = MakeBaseMaterialSolution(forgings);
+    struct Case
+    {
+        bool choice;
+        const wchar_t* base;
+    };
+    for (const Case test : {Case{true, L"старая база"}, Case{false, kPrices2024}}) {
+        SCOPED_TRACE(test.choice ? "several" : "not found");
+        RESOURCE_ENTRY hidden{};
+        CopyText(hidden.wcCode, WideView(kWater));
+        CopyText(hidden.wcBaseCode, WideView(L"старая база"));
+        table->ResourceState().hiddenResources[rate->GetLineID()] = {hidden};
+        EXPENSE_MATERIAL entry = water;
+        const HRESULT applied =
+            test.choice
+                ? table->ApplyMaterialCostChoiceSolution(&params, conflict.Get(), solution.Get(), Rate(),
+                                                         &entry, rate.Get(), 1, &results, &earlier, 1,
+                                                         nullptr, nullptr, nullptr, nullptr, nullptr)
+                : table->ApplyMaterialCostNotFoundSolution(&params, conflict.Get(), solution.Get(), Rate(),
+                                                           &entry, rate.Get(), 1, &results, &earlier, 1,
+                                                           nullptr, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(applied, S_OK);
+        const RESOURCE_ENTRY& renamed = table->ResourceState().hiddenResources[rate->GetLineID()].front();
+        EXPECT_EQ(std::wstring(TextOf(renamed.wcCode)), kForgings);
+        EXPECT_EQ(std::wstring(TextOf(renamed.wcBaseCode)), test.base);
+        EXPECT_DOUBLE_EQ(entry.dblPrice, 8400.0);
+    }
+}

@@ -15,6 +15,7 @@
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
+#include "tests/support/scripted_selection_window.h"
 
 #include <gmock/gmock.h>
 
@@ -171,4 +172,78 @@ TEST_F(JobKindSelectionTest, TheChosenJobKindGoesIntoTheRateAndTheLinesThatWaite
     QueryAs<IJobKindData>(waiting)->GetIndexingJobKind(&now);
     EXPECT_EQ(now.iID, kEarthWorksId);
     EXPECT_EQ(ReadJobKindFactors(*QueryAs<IJobKindData>(waiting).Get(), kIndexingSide).size(), 1u);
+}
+
+TEST_F(JobKindSelectionTest, AJobKindConfirmedInTheWindowSettlesItsSideAndIsRecordedInTheSolution)
+{
+    SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT);
+    ScriptedSelectionWindow window;
+    window.indexing = ScriptedSelectionWindow::ServerJobKind(kIndices2020, kEarthWorksId);
+    // A non-zero option of the pane applies the indices to the direct cost.
+    window.indexingOption = 3;
+    const ComPtr<IConflictSolution> solution = CreateConflictSolution();
+
+    table->SelectRateJobKinds(parent.Get(), &rate, kRates2020, kIndices2020, kIndirect2020, &indexing,
+                              &indexingMode, &indirect, &indirectMode, &results, &indexingDetermined,
+                              &indirectDetermined, solution.Get(), nullptr);
+
+    EXPECT_EQ(window.runs, 1);
+    EXPECT_EQ(window.code, "01-01-001-01");
+    EXPECT_EQ(indexing.iID, kEarthWorksId);
+    EXPECT_EQ(std::wstring(TextOf(indexing.wcName)), L"Земляные работы");
+    EXPECT_EQ(indexingDetermined, 1);
+    EXPECT_EQ(indexingMode, 0);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->GetKind(), ConflictKind::IndexingJobKindFound);
+    EXPECT_TRUE(results[0]->IsSolved());
+    JOBKIND_RECORD recorded = NoJobKind();
+    int mode = 1;
+    ASSERT_TRUE(solution->GetJobKind(&recorded, &mode, 1));
+    EXPECT_EQ(recorded.iID, kEarthWorksId);
+    EXPECT_EQ(mode, 0);
+}
+
+TEST_F(JobKindSelectionTest, AFreeLinePicksItsJobKindsAgainByItsCodeWithoutProgressOrWaitingForItsPrice)
+{
+    SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_EXPENSE_INDIRECT);
+    params.fSelectIndexJobKindsByRate = 1;
+    params.fSelectIndirectJobKindsByRate = 1;
+    params.fIndexJobKindFromPrevRate = 0;
+    params.fIndirectJobKindFromPrevRate = 0;
+    params.strIndicesBase = ToAnsi(kIndices2020);
+    params.strIndirectCostsBase = ToAnsi(kIndirect2020);
+    EXP_MATERIAL2 record{};
+    CopyText(record.wcCode, WideView(kExcavation));
+    CopyText(record.wcName, WideView(L"Грунт"));
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = &record;
+    data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
+    const auto line = Add(LT_MATERIAL, &data);
+    // Its price was in doubt in the change; here that does not hold it back.
+    earlier.push_back(Waiting(ConflictKind::FreeResourceNotFoundCurrent, line->GetLineID()));
+    const ComPtr<IJobKindReplacementCache> replacements = CreateReplacementCache();
+    const ComPtr<IJobKindFactorCache> factors = CreateJobKindFactorCache();
+    const ComPtr<IJobKindFactorCache> callFactors = CreateJobKindFactorCache();
+
+    table->SelectFreeResourceIndexJobKind(&params, line.Get(), &results, &earlier, replacements.Get(),
+                                          factors.Get());
+    table->SelectFreeResourceIndirectJobKind(&params, line.Get(), &results, &earlier, replacements.Get(),
+                                             factors.Get(), callFactors.Get());
+
+    JOBKIND_RECORD now = NoJobKind();
+    QueryAs<IJobKindData>(line)->GetIndexingJobKind(&now);
+    EXPECT_EQ(now.iID, kEarthWorksId);
+    QueryAs<IJobKindData>(line)->GetIndirectJobKind(&now);
+    EXPECT_EQ(now.iID, kMechanisedEarthWorksId);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0]->GetKind(), ConflictKind::IndexingJobKindFound);
+    EXPECT_EQ(results[0]->GetLineId(), line->GetLineID());
+    EXPECT_EQ(results[1]->GetKind(), ConflictKind::IndirectJobKindFound);
+
+    // A line without job-kind data or record is left alone.
+    const auto total = Add(LT_TOTAL);
+    table->SelectFreeResourceIndexJobKind(&params, total.Get(), &results, &earlier, replacements.Get(),
+                                          factors.Get());
+    EXPECT_EQ(results.size(), 2u);
 }
