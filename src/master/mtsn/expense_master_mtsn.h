@@ -584,6 +584,11 @@ public:
     AMOUNT_KEY LineKey(IFormLine* line);
     /// Adds an amount of its own type under the key and its partial keys to the table's amounts.
     void CountAmount(AMOUNT_KEY key, int32_t type, double value);
+    /// Counts a material by its status: unaccounted materials and equipment as such (or as materials of the
+    /// direct cost, property 130), returnable ones as such, those of the base as materials, and, when
+    /// `counted`, any other as materials.
+    void CountMaterial(const AMOUNT_KEY& key, uint8_t usage, double total, MTSN_RATE_TOTALS& totals,
+                       bool counted);
     /// Price x quantity x correction x winter rise x recalculation, rounded; with the bit of rounding step by
     /// step, rounded before the recalculation too.
     double PricedTotal(double price, double quantity, const COMPONENT_DATA& component);

@@ -167,6 +167,49 @@ int32_t CExpenseMasterMTSNNew::CalcResourceBackLine(IFormLine* line, CMTSNLineCa
     return 1;
 }
 
+void CExpenseMasterMTSNNew::CountMaterial(const AMOUNT_KEY& key, uint8_t usage, double total,
+                                          MTSN_RATE_TOTALS& totals, bool counted)
+{
+    switch (usage) {
+    case UM_UNUSED:
+    case UM_EQUIPMENT:
+        if (Options().calcFlags & CalcFlag::SumUnusedMaterials)
+            AddKeyedCostValue3(&key, total, &totals.keyed->openTotals);
+        else
+            CountAmount(key, usage == UM_UNUSED ? AT_UNUSED_MATERIALS : AT_EQUIPMENT, total);
+        break;
+    case UM_BACK:
+    case UM_RESOURCE_BACK:
+        CountAmount(key, AT_RESOURCE_BACK, total);
+        break;
+    case UM_UNUSED_BASE:
+    case UM_EQUIPMENT_BASE:
+        AddKeyedCostValue3(&key, total, &totals.keyed->openTotals);
+        break;
+    default:
+        if (counted)
+            AddKeyedCostValue3(&key, total, &totals.keyed->openTotals);
+        break;
+    }
+}
+
+int32_t CExpenseMasterMTSNNew::CalcMaterialResourceLine(IFormLine* line, CMTSNLineCalc* rate,
+                                                        MTSN_RATE_TOTALS* totals)
+{
+    // A material of the rate above takes its consumption of the rate's quantity.
+    EXP_MATERIAL* material = GetExpMaterial(line);
+    const bool ofRate =
+        CanCalcLine(line, rate, totals) && material && material->liExpenceLineID == rate->m_line->GetLineID();
+    if (ofRate)
+        material->dblQuantity = rate->GetQuantity() * material->dblRate;
+    UpdateComponentFromResource(line);
+    // One that its rate does not price counts by its status; the others are the rate's.
+    const COMPONENT_DATA* component = GetComponentData(line);
+    if (ofRate && component && totals->rateCounts && Counts(line))
+        CountMaterial(totals->rateKey, material->fUsed, component->dblTotal, *totals, false);
+    return 1;
+}
+
 int32_t CExpenseMasterMTSNNew::CalcMaterialLine(IFormLine* line, CMTSNLineCalc*, MTSN_RATE_TOTALS* totals)
 {
     EXP_MATERIAL2* material = GetExpMaterial2(line);
@@ -178,23 +221,7 @@ int32_t CExpenseMasterMTSNNew::CalcMaterialLine(IFormLine* line, CMTSNLineCalc*,
     component->dblPrice = material->dblPrice;
     const double total = PricedTotal(component->dblPrice, material->dblQuantity, *component);
     material->dblTotal = component->dblTotal = total;
-    const AMOUNT_KEY key = LineKey(line);
-    switch (material->fUsed) {
-    case UM_UNUSED:
-    case UM_EQUIPMENT:
-        if (Options().calcFlags & CalcFlag::SumUnusedMaterials)
-            AddKeyedCostValue3(&key, total, &totals->keyed->openTotals);
-        else
-            CountAmount(key, material->fUsed == UM_UNUSED ? AT_UNUSED_MATERIALS : AT_EQUIPMENT, total);
-        break;
-    case UM_BACK:
-    case UM_RESOURCE_BACK:
-        CountAmount(key, AT_RESOURCE_BACK, total);
-        break;
-    default:
-        AddKeyedCostValue3(&key, total, &totals->keyed->openTotals);
-        break;
-    }
+    CountMaterial(LineKey(line), material->fUsed, total, *totals, true);
     return 1;
 }
 

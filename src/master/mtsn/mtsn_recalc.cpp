@@ -285,12 +285,6 @@ int32_t CExpenseMasterMTSNNew::CalcExpTotalLine(IFormLine* line, CMTSNLineCalc* 
     return 1;
 }
 
-int32_t CExpenseMasterMTSNNew::CalcMaterialResourceLine(IFormLine* line, CMTSNLineCalc*, MTSN_RATE_TOTALS*)
-{
-    UpdateComponentFromResource(line);
-    return 1;
-}
-
 bool CExpenseMasterMTSNNew::CanCalcLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
 {
     return line && rate && totals && rate->IsBound();

@@ -131,29 +131,38 @@ TEST_F(RecalculationTest, ATotalClosesTheRatesAndTheLinesOnTheirOwnAboveIt)
     const auto transport = Insert(LT_TRANSPORT);
     Price(transport.Get(), 5.0, 4.0);
     transport->SetCalcFlags(LineFlag::TransportKinds, LineFlag::TransportToMaterials);
+    // A material of the rate that its rate does not price: 2.5 for 1.5 a unit of the two.
+    EXPENSE_MATERIAL water{};
+    water.dblPrice = 2.5;
+    water.dblRate = 1.5;
+    water.fUsed = UM_UNUSED_BASE;
+    ASSERT_GT(master->AddExpenseMaterial(rate->GetLineID(), &water, -1, false, nullptr), 0);
     const auto total = Insert(LT_TOTAL);
 
     master->Recalculate();
 
+    // The material under the rate: 2.5 x 3.
+    ASSERT_EQ(Kinds().at(1).first, LT_RESOURCE);
+    EXPECT_DOUBLE_EQ(FindComponentData(At(1))->dblTotal, 7.5);
     // The material costs 10 x 3, the transport 5 x 4, and goes into the materials.
     EXPECT_DOUBLE_EQ(FindExpMaterial2(material.Get())->dblTotal, 30.0);
     EXPECT_DOUBLE_EQ(FindComponentDataSecond(material.Get())->dblTotal, 30.0);
     EXPECT_DOUBLE_EQ(FindExpMaterial2(transport.Get())->dblTotal, 20.0);
     // The rate: wages 440, machines 100 with machinists' wages 20, materials 60; overhead 396 + 16 and profit
-    // 220 + 8 on top of the direct 600. With the material and the transport the direct cost is 1,290 and the
-    // materials 110.
+    // 220 + 8 on top of the direct 600. With the materials and the transport the direct cost is 1,297.5 and
+    // the materials 117.5.
     const auto* values =
         static_cast<const TOTAL_ITEM*>(LineBlocksOf(total.Get())->pBlocks[LineBlock::TotalItem]);
-    EXPECT_DOUBLE_EQ(values->tvValues.dblDir, 1290.0);
+    EXPECT_DOUBLE_EQ(values->tvValues.dblDir, 1297.5);
     EXPECT_DOUBLE_EQ(values->tvValues.dblSal, 440.0);
     EXPECT_DOUBLE_EQ(values->tvValues.dblMach, 100.0);
     EXPECT_DOUBLE_EQ(values->tvValues.dblMachSal, 20.0);
-    EXPECT_DOUBLE_EQ(values->tvValues.dblMat, 110.0);
+    EXPECT_DOUBLE_EQ(values->tvValues.dblMat, 117.5);
     // The workers' labour row: 1.5 hours a unit of the two.
     EXPECT_DOUBLE_EQ(values->tvValues.dblLC, 3.0);
     EXPECT_DOUBLE_EQ(GetLineExpenseRecord(rate.Get())->dblLabourCostTotal, 3.0);
-    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_DIRECT, 0), 1290.0);
-    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_MATERIALS, 0), 110.0);
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_DIRECT, 0), 1297.5);
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_MATERIALS, 0), 117.5);
     // The rate, the material (numbered automatically) and the transport are the positions.
     EXPECT_EQ(GetLinePropertyText(rate.Get(), LineField::Caption), L"1");
     EXPECT_EQ(GetLinePropertyText(material.Get(), LineField::Caption), L"2");
@@ -162,7 +171,7 @@ TEST_F(RecalculationTest, ATotalClosesTheRatesAndTheLinesOnTheirOwnAboveIt)
     const std::vector<uint8_t> before = Blocks(*master);
     master->Recalculate();
     EXPECT_EQ(Blocks(*master), before) << "a second recalculation changes nothing";
-    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_DIRECT, 0), 1290.0);
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_DIRECT, 0), 1297.5);
     EXPECT_EQ(GetLinePropertyText(transport.Get(), LineField::Caption), L"3");
 
     // A line left out of the totals is not counted, and a material line left out not even priced.
@@ -170,7 +179,7 @@ TEST_F(RecalculationTest, ATotalClosesTheRatesAndTheLinesOnTheirOwnAboveIt)
     FindExpMaterial2(material.Get())->dblQuantity = 5.0;
     master->Recalculate();
     EXPECT_DOUBLE_EQ(FindExpMaterial2(material.Get())->dblTotal, 30.0);
-    EXPECT_DOUBLE_EQ(values->tvValues.dblDir, 1260.0);
+    EXPECT_DOUBLE_EQ(values->tvValues.dblDir, 1267.5);
 }
 
 TEST_F(RecalculationTest, ACoefficientLineAndAnAdditionalSumCountUnderTheirKey)
