@@ -110,12 +110,22 @@ void AddKeyedCostValue4(const AMOUNT_KEY* key, const TOTAL_VALUE* value, KeyedTo
 {
     if (!key || !value || !totals || IsAllZero(*value))
         return;
-    for (const AMOUNT_KEY& each : FamilyOf(*key)) {
-        double* target = const_cast<double*>(TotalValueFields((*totals)[each]));
-        const double* source = TotalValueFields(*value);
-        for (int i = 0; i < 7; ++i)
-            target[i] += source[i];
-    }
+    for (const AMOUNT_KEY& each : FamilyOf(*key))
+        AddTotalValue((*totals)[each], *value);
+}
+
+void AddTotalValue(TOTAL_VALUE& sum, const TOTAL_VALUE& value)
+{
+    double* target = const_cast<double*>(TotalValueFields(sum));
+    const double* source = TotalValueFields(value);
+    for (int i = 0; i < 7; ++i)
+        target[i] += source[i];
+}
+
+void AddTotalValues(const KeyedTotalValues& values, KeyedTotalValues& sums)
+{
+    for (const auto& [key, value] : values)
+        AddTotalValue(sums[key], value);
 }
 
 void AddKeyedCostValue5(const AMOUNT_KEY* key, double x, KeyedTotalValues* totals)

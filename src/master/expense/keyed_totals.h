@@ -44,6 +44,11 @@ inline const double* TotalValueFields(const TOTAL_VALUE& value)
     return &value.dblDir;
 }
 
+/// Adds the seven values of `value` into `sum`.
+void AddTotalValue(TOTAL_VALUE& sum, const TOTAL_VALUE& value);
+/// Adds every entry of `values` into `sums`, key by key.
+void AddTotalValues(const KeyedTotalValues& values, KeyedTotalValues& sums);
+
 /// Replaces the map by the entries of a counted block of (key, value) of `size` bytes. False, with the map
 /// empty, when the block is null or shorter than its count says. A later duplicate key wins.
 bool LoadIntoMap(const KEYED_VALUE_ARRAY* block, std::size_t size, KeyedAmounts& amounts);

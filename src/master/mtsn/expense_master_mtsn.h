@@ -26,6 +26,8 @@ struct MTSN_KEYED_VALUES
 {
     KeyedTotalValues openTotals;
     KeyedTotalValues closedTotals;
+    /// Every value of the pass once, as the totals closed it and as the last left it open.
+    KeyedTotalValues counted;
 };
 
 /// What one calculation of the table gathers: of the rate last met, its totals of its components, its
@@ -301,7 +303,8 @@ public:
     /// The pair of job kinds of a line that keeps its own, with the corrections of its indirect costs; 0
     /// for a null line, else 1.
     virtual int32_t CollectLineJobKindInfo(IFormLine* line, uint32_t options);
-    /// Runs the calculation of each line, with the calculation object bound to the rate above it.
+    /// Runs the calculation of each line, with the calculation object bound to the rate above it, then
+    /// gives each pair of job kinds the values of its lines.
     virtual void CalcSpecialLines();
     /// Whether the rows take the coefficient records of their rate instead of its job kinds: no.
     virtual bool UsesLineFactorRecords() { return false; }

@@ -42,17 +42,6 @@ void ReplaceBlock(LINE_BLOCKS& blocks, int index, const void* bytes, std::size_t
     blocks.cbBlocks[index] = static_cast<int>(size);
 }
 
-void AddInto(TOTAL_VALUE& sum, const TOTAL_VALUE& value)
-{
-    sum.dblDir += value.dblDir;
-    sum.dblSal += value.dblSal;
-    sum.dblMach += value.dblMach;
-    sum.dblMachSal += value.dblMachSal;
-    sum.dblMat += value.dblMat;
-    sum.dblLC += value.dblLC;
-    sum.dblMachLC += value.dblMachLC;
-}
-
 double DirectOf(const KeyedTotalValues& totals, const AMOUNT_KEY& key)
 {
     const auto found = totals.find(key);
@@ -121,8 +110,7 @@ bool CExpenseMasterMTSNNew::UnusedMachinesInDirectCost()
 int32_t CExpenseMasterMTSNNew::CalcLabourCostLine(IFormLine* line, CMTSNLineCalc* rate,
                                                   MTSN_RATE_TOTALS* totals)
 {
-    const LINE_BLOCKS* blocks = LineBlocksOf(line);
-    if (!CanCalcLine(line, rate, totals) || !blocks)
+    if (!CanCalcLine(line, rate, totals))
         return 0;
     auto* labour = static_cast<LabourCost*>(LineBlockOfSize(line, 0, BlockSize::Labour));
     auto* component = static_cast<COMPONENT_DATA*>(LineBlockOfSize(line, 1, BlockSize::Component));
@@ -396,11 +384,12 @@ int32_t CExpenseMasterMTSNNew::CalcTotalLine(IFormLine* line, CMTSNLineCalc*, MT
                      : nullptr;
     if (!totals || !totals->keyed || !header || !item)
         return 0;
+    AddTotalValues(totals->keyed->openTotals, totals->keyed->counted);
     KeyedTotalValues closing = std::move(totals->keyed->openTotals);
     totals->keyed->openTotals.clear();
     if (header->dwTotalFlags & TotalFlag::IncludePrevious)
         for (const auto& [key, value] : totals->keyed->closedTotals)
-            AddInto(closing[key], value);
+            AddTotalValue(closing[key], value);
     totals->keyed->closedTotals = std::move(closing);
 
     const int32_t definer = (header->dwTotalFlags & TotalFlag::ByDefiner) ? header->iDefiner : 0;

@@ -20,6 +20,8 @@
 #include "master/mtsn/mtsn_line_calc.h"
 #include "master/mtsn/mtsn_rows.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -131,6 +133,13 @@ void CExpenseMasterMTSNNew::CalcSpecialLines()
         }
         if (row.rateRow.calc)
             (this->*row.rateRow.calc)(line, &*rate, &totals);
+    }
+    AddTotalValues(keyed.openTotals, keyed.counted);
+    // The lines of a pair count under the pair as a part of the whole estimate, whatever their definer.
+    for (JOBKIND_INFO& pair : JobKindState().jobKinds) {
+        const auto found = keyed.counted.find({0, pair.jkIndexing.iID, pair.jkIndirect.iID, AT_TOTAL_VALUE});
+        const TOTAL_VALUE values = found == keyed.counted.end() ? TOTAL_VALUE{} : found->second;
+        std::copy_n(TotalValueFields(values), std::size(pair.dblTotals), pair.dblTotals);
     }
 }
 

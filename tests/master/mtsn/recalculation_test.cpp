@@ -163,6 +163,11 @@ TEST_F(RecalculationTest, ATotalClosesTheRatesAndTheLinesOnTheirOwnAboveIt)
     EXPECT_DOUBLE_EQ(GetLineExpenseRecord(rate.Get())->dblLabourCostTotal, 3.0);
     EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_DIRECT, 0), 1297.5);
     EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_MATERIALS, 0), 117.5);
+    // Each line counts for the pair of job kinds that applies to it.
+    double byJobKinds = 0.0;
+    for (const JOBKIND_INFO& pair : master->JobKindState().jobKinds)
+        byJobKinds += pair.dblTotals[0];
+    EXPECT_DOUBLE_EQ(byJobKinds, 1297.5);
     // The rate, the material (numbered automatically) and the transport are the positions.
     EXPECT_EQ(GetLinePropertyText(rate.Get(), LineField::Caption), L"1");
     EXPECT_EQ(GetLinePropertyText(material.Get(), LineField::Caption), L"2");
