@@ -18,6 +18,12 @@
 
 #include <map>
 
+/// What a master variant that prices the resources of a change by its own rules answers.
+struct ISelfPricingMaster : IUnknown
+{
+};
+DECLARE_IID(ISelfPricingMaster, "5C91B9E4-475E-4617-8433-C35C701FC520")
+
 namespace {
 
 using testing::ElementsAre;
@@ -333,6 +339,38 @@ TEST_F(ChangeStartTest, BeginChangeFailsWithoutAStoreOrAForm)
     const auto looseChange = QueryOrThrow<IDatabaseChange>(static_cast<CQVKMaster*>(loose.Get()));
     params.pPositionContexts = CreatePositionContextStorage();
     EXPECT_EQ(looseChange->BeginChange(&params), E_FAIL);
+}
+
+/// The changing class as such a variant.
+class SelfPricingTable : public ChangingTable
+{
+public:
+    void AddInterfaces(ComRoot& identity) override
+    {
+        ChangingTable::AddInterfaces(identity);
+        m_interfaces.Add<Part>(identity);
+    }
+
+private:
+    class Part final : public ComPart<ISelfPricingMaster>
+    {
+    public:
+        explicit Part(ComRoot& identity) : ComExtend(identity) {}
+    };
+};
+
+using SelfPricingTest = ChangeDriverTest<SelfPricingTable>;
+
+TEST_F(ChangeStartTest, AMasterThatChangesTheResourcesOfItsRatesUsesTheAverageMachinistGrade)
+{
+    EXPECT_EQ(QueryOrThrow<IExpenseMaster>(static_cast<CQVKMaster*>(table))->IsAverageMachinistGradeUsed(),
+              1);
+}
+
+TEST_F(SelfPricingTest, AVariantThatPricesItsResourcesItselfDoesNot)
+{
+    EXPECT_EQ(QueryOrThrow<IExpenseMaster>(static_cast<CQVKMaster*>(table))->IsAverageMachinistGradeUsed(),
+              0);
 }
 
 } // namespace
