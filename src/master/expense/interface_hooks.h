@@ -11,6 +11,7 @@
 struct EXPENSE_FACTOR;
 struct ICoefficient;
 struct IFormLine;
+struct IHostPropertySheet;
 struct IExpenseMaster;
 struct IEnumExpMaterials;
 struct IExpDataLine;
@@ -85,6 +86,10 @@ public:
     /// IsFactorListLine: whether the toolbar edits the coefficients of the line: rates and lines of
     /// coefficients.
     virtual bool IsToolbarFactorListLine(IFormLine* line);
+    /// EditLineFactors: puts the page for the coefficients of the lines into the host's sheet; E_INVALIDARG
+    /// without a sheet, a line or its id, E_FAIL for a first line without a list of coefficients.
+    virtual HRESULT EditToolbarLineFactors(IHostPropertySheet* sheet, UINT count, const int* lineIds,
+                                           int value);
 
 protected:
     CInterfaceHooks() = default;

@@ -126,14 +126,19 @@ void CPageHooks::AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, 
 
 namespace LinePages {
 
+void RateOwnPages(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
+{
+    if (ids.size() != 1)
+        return;
+    master.AddPropertyPage(sheet, NewRatePage(master, 1, ids.data()), 0);
+    master.AddPropertyPage(sheet, new CExpensePropPage(&master, ids[0]), 0);
+}
+
 void Rate(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
 {
-    const auto count = static_cast<int32_t>(ids.size());
-    if (count == 1) {
-        master.AddPropertyPage(sheet, NewRatePage(master, count, ids.data()), 0);
-        master.AddPropertyPage(sheet, new CExpensePropPage(&master, ids[0]), 0);
-    }
-    master.AddPropertyPage(sheet, CreateCoeffPage(master, count, ids.data(), 1), 0);
+    RateOwnPages(master, sheet, ids);
+    master.AddPropertyPage(sheet, CreateCoeffPage(master, static_cast<int32_t>(ids.size()), ids.data(), 1),
+                           0);
 }
 
 void Total(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)

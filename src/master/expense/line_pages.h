@@ -10,6 +10,8 @@ struct IHostPropertySheet;
 
 namespace LinePages {
 
+/// One rate: its rate and expense pages; nothing for several.
+void RateOwnPages(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids);
 /// One rate: its rate and expense pages; every rate: the coefficients page.
 void Rate(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids);
 /// The first total's page, unless the master is of kind 4.

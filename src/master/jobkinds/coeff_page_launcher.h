@@ -15,6 +15,9 @@
 
 class CDlgPropBase;
 class CExpenseMaster;
+struct ICoefficient;
+struct IExpenseMasterMTSN;
+struct IFormLine;
 
 /// Everything the coefficients page opened for a set of coefficients is made from.
 struct COEFF_PAGE_REQUEST
@@ -43,6 +46,19 @@ public:
     virtual CDlgPropBase* CreateLinesPage(CExpenseMaster& master, int count, const int* lineIds,
                                           int value) = 0;
     virtual CDlgPropBase* CreateFactorsPage(const COEFF_PAGE_REQUEST& request) = 0;
+    /// The coefficient list editor of an MTSN master's rate line, over the records the master keeps for it
+    /// (`records`, may be null), which gives the result back to `master`; and the one over a coefficient
+    /// list, which asks the price base with the norms' text `normCode` at the period. Null when none can be
+    /// made; the caller owns it.
+    virtual CDlgPropBase* CreateMasterListEditor(IExpenseMasterMTSN*, IFormLine*,
+                                                 const std::vector<EXPENSE_FACTOR>*, IUnknown*)
+    {
+        return nullptr;
+    }
+    virtual CDlgPropBase* CreateListEditor(ICoefficient*, IUnknown*, const std::string&, int, int)
+    {
+        return nullptr;
+    }
     /// Lets the user pick coefficients in the coefficient database browser: the records of `techParts` (may
     /// be null; then only technical parts are offered) and those of the coefficient file `fileName`, beside
     /// the coefficients `initial` already applied; false when the user cancelled.

@@ -232,17 +232,23 @@ HRESULT CCoeffToolbar::IsFactorListLine(int lineId)
 
 HRESULT CCoeffToolbar::EditLineFactors(IHostPropertySheet* sheet, UINT count, const int* lineIds, int value)
 {
+    return m_master.EditToolbarLineFactors(sheet, count, lineIds, value);
+}
+
+HRESULT CInterfaceHooks::EditToolbarLineFactors(IHostPropertySheet* sheet, UINT count, const int* lineIds,
+                                                int value)
+{
+    CExpenseMaster& master = MasterOf(*this);
     if (!sheet || count == 0 || !lineIds)
         return E_INVALIDARG;
     const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
-    const ComPtr<IFormLine> first = Line(lineIds[0]);
-    if (!first)
+    ComPtr<IFormLine> first;
+    if (FAILED(master.GetLine(lineIds[0], first.Put())) || !first)
         return E_INVALIDARG;
-    if (!HasFactorList(first.Get()))
+    if (!HasFactorListRow(master, first.Get()))
         return E_FAIL;
     return ComBoundary([&] {
-        m_master.AddPropertyPage(sheet, CreateCoeffPage(m_master, static_cast<int>(count), lineIds, value),
-                                 1);
+        master.AddPropertyPage(sheet, CreateCoeffPage(master, static_cast<int>(count), lineIds, value), 1);
     });
 }
 

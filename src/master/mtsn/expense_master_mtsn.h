@@ -127,6 +127,10 @@ public:
     HRESULT ToolbarFactorList(IFormLine* line, ICoefficient** list) override;
     bool HasToolbarDefiner(IFormLine* line) override;
     bool IsToolbarFactorListLine(IFormLine* line) override;
+    /// The coefficient list editor of the first line, a rate or a line of coefficients (mtsn_pages.cpp);
+    /// E_INVALIDARG without a sheet or a line, E_FAIL for a line of another kind.
+    HRESULT EditToolbarLineFactors(IHostPropertySheet* sheet, UINT count, const int* lineIds,
+                                   int value) override;
     // The texts of the calculation formulas that the priced lines hand the engine: none in this master.
     void PrepareExpenseCalcItem(IFormLine*, LINE_CALC_ITEM&) override {}
     void PrepareMaterialLineCalcItem(IFormLine*, LINE_CALC_ITEM&) override {}

@@ -3,6 +3,7 @@
 
 #include "master/expense/line_kind_table.h"
 #include "master/mtsn/expense_master_mtsn.h"
+#include "master/mtsn/mtsn_pages.h"
 #include "master/mtsn/mtsn_factor_groups.h"
 
 namespace {
@@ -139,6 +140,10 @@ CLineKindTable MakeMtsnLineKinds()
     // Only transport, loading and machine lines read their stored numbers.
     kinds.Edit(LT_EXPENSE).readerTakesNumber = false;
     kinds.Edit(LT_MATERIAL).readerTakesNumber = false;
+
+    // The coefficients of a rate and of a line of coefficients are edited in the coefficient list editor.
+    kinds.Edit(LT_EXPENSE).pages = &MtsnPages::Rate;
+    kinds.Edit(LT_FACTOR).pages = &MtsnPages::Factor;
 
     // The dumps of the test regime of the rows.
     const auto dump = [](auto step) { return static_cast<LineDumpStep>(step); };

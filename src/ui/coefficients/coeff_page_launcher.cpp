@@ -14,6 +14,7 @@
 #include "master/jobkinds/selection_factors.h"
 #include "ui/coefficients/coeff_database.h"
 #include "ui/coefficients/coeff_main_dlg.h"
+#include "ui/coefficients/factor_list_editor.h"
 
 namespace {
 
@@ -108,6 +109,19 @@ public:
         setup.quickApply = request.quickApply;
         setup.mtsnMaster = request.mtsnMaster;
         return new CCoeffMainNewDlg(std::move(setup));
+    }
+
+    CDlgPropBase* CreateMasterListEditor(IExpenseMasterMTSN* master, IFormLine* line,
+                                         const std::vector<EXPENSE_FACTOR>* records,
+                                         IUnknown* document) override
+    {
+        return new CCoefDropDownEx(master, line, records, document);
+    }
+
+    CDlgPropBase* CreateListEditor(ICoefficient* list, IUnknown* document, const std::string& normCode,
+                                   int month, int year) override
+    {
+        return new CCoefDropDownEx({ComPtr<ICoefficient>(list)}, document, normCode, month, year);
     }
 
     bool BrowseFactorDatabase(std::vector<EXPENSE_FACTOR>& chosen, const std::vector<EXPENSE_FACTOR>& initial,

@@ -11,6 +11,9 @@
 #include "devhost/reference/reference_server.h"
 #include "devhost/ui/property_sheet.h"
 #include "exchange/bim/bim_fill_hooks.h"
+#include "master/jobkinds/coeff_page_launcher.h"
+#include "ui/coefficients/coeff_page_launcher.h"
+#include "ui/coefficients/factor_list_editor.h"
 #include "host/coefficient_interfaces.h"
 #include "host/host_ids.h"
 #include "tests/master/mtsn/mtsn_table.h"
@@ -133,6 +136,41 @@ TEST_F(AnswersTest, TheSheetHasTheTablesPageAndTheLinesPagesButNoJobKinds)
     ASSERT_GE(titles.size(), 2u) << "the line's own pages follow";
     EXPECT_EQ(titles.front(), "Смета");
     EXPECT_THAT(titles, testing::Not(testing::Contains("Виды работ")));
+}
+
+TEST_F(AnswersTest, TheCoefficientsOfARateAndOfALineOfCoefficientsAreEditedInTheListEditor)
+{
+    ICoeffPageLauncher* const before = GetCoeffPageLauncher();
+    InstallCoefficientDialogs();
+    const int32_t rate = Insert(LT_EXPENSE, 2)->GetLineID();
+    const int32_t component = At(1)->GetLineID();
+    const int32_t factors = Insert(LT_FACTOR)->GetLineID();
+
+    // One rate: its own pages, then the editor of the coefficients that the master spreads over its rows.
+    const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+    ASSERT_EQ(master->FillPropertySheet(sheet.Get(), 1, &rate), S_OK);
+    const std::vector<std::string> titles = sheet->Titles();
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(titles.back(), "Коэффициенты");
+    const auto* editor = dynamic_cast<const CCoefDropDownEx*>(&sheet->Page(titles.size() - 1));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->IsMasterMode());
+    EXPECT_EQ(sheet->Flags().back(), 0);
+
+    // The toolbar's command: the editor alone, handed over with 1; a line of coefficients gets the general
+    // one.
+    const ComPtr<devhost::PropertySheet> edited = MakeCom<devhost::PropertySheet>();
+    EXPECT_EQ(toolbar->EditLineFactors(edited.Get(), 1, &rate, 0), S_OK);
+    EXPECT_EQ(toolbar->EditLineFactors(edited.Get(), 1, &factors, 0), S_OK);
+    ASSERT_EQ(edited->Titles().size(), 2u);
+    EXPECT_THAT(edited->Flags(), ElementsAre(1, 1));
+    const auto* general = dynamic_cast<const CCoefDropDownEx*>(&edited->Page(1));
+    ASSERT_NE(general, nullptr);
+    EXPECT_FALSE(general->IsMasterMode());
+    EXPECT_EQ(toolbar->EditLineFactors(edited.Get(), 1, &component, 0), E_FAIL);
+    EXPECT_EQ(toolbar->EditLineFactors(edited.Get(), 0, &rate, 0), E_INVALIDARG);
+    EXPECT_EQ(edited->Titles().size(), 2u);
+    SetCoeffPageLauncher(before);
 }
 
 /// The MTSN master with the hooks of its notices noted.
