@@ -409,6 +409,32 @@ public:
     HRESULT ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                              CProgressWnd* progress, IFormLine* line,
                                              const ConflictList* earlier) override;
+    /// A rate found no time (2), resp. several times (3), loaded again: the rate the user picks, resp. one
+    /// of the old code; the line takes it as the change step would, never keeping its old name, the conflict
+    /// the rate as its solution, and the two coefficient lookups of the new rate report after the loader.
+    /// E_ABORT, the line unchanged, when no rate came.
+    HRESULT RetryRateConflictType2(
+        DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
+        ConflictList* results, const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
+        IJobKindFactorCache* indexingFactors, IJobKindReplacementCache* indirectReplacements,
+        IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors) override;
+    HRESULT RetryRateConflictType3(
+        DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
+        ConflictList* results, const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
+        IJobKindFactorCache* indexingFactors, IJobKindReplacementCache* indirectReplacements,
+        IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors) override;
+    /// The same with the rate of the user's solution.
+    HRESULT ApplyRateSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                              IConflictSolution* solution, IFormLine* line, ConflictList* results,
+                              const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
+                              IJobKindFactorCache* indexingFactors,
+                              IJobKindReplacementCache* indirectReplacements,
+                              IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors) override;
+    void ReplaceRateAgain(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
+                          IConflictSolution* solution, IFormLine* line, ConflictList* results,
+                          const ConflictList* earlier, bool byCode);
+    /// State bit 4 of a rate: set for collections 1 and 15, cleared for any other.
+    void MarkRateCollection(IFormLine* line);
 
     // ---- The selections of a change of base for rates (regional_rate_lookup.cpp). ----
     /// The base coefficients of overhead and profit, resp. the indices and norms, of the rate's code in the

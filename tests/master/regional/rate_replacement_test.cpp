@@ -8,6 +8,7 @@
 #include "host/host_ids.h"
 #include "host/reference_objects.h"
 #include "master/basechange/change_parameters.h"
+#include "master/regional/regional_change.h"
 #include "tests/master/basechange/change_driver.h"
 #include "tests/master/regional/regional_table.h"
 
@@ -73,6 +74,35 @@ TEST_F(RegionalReplacementTest, AReloadedRateIsMarkedByItsCollection)
     EXPECT_TRUE(Marked(fifteen.Get()));
     EXPECT_GT(GetLineExpenseRecord(three.Get())->iMaterialCount, 0);
     EXPECT_FALSE(Marked(three.Get()));
+}
+
+TEST_F(RegionalReplacementTest, ARateNotFoundIsRetriedWithTheRatePickedAndItsCoefficientsLookedUp)
+{
+    const auto backfill = AddRate(kBackfill);
+    ASSERT_EQ(change->ChangeNormativeBase(&params, &conflicts, &progress, &earlier), S_OK);
+    const auto missing = std::ranges::find_if(conflicts, [&](const ComPtr<IConflictInfo>& conflict) {
+        return conflict->GetKind() == 2 && conflict->GetLineId() == backfill->GetLineID();
+    });
+    ASSERT_NE(missing, conflicts.end()) << "the backfill is not in the new base";
+
+    // The user picks the excavation in the new base.
+    server.script.chosenRates = {{kExcavation}};
+    params.strReserved16 = ToAnsi(kIndices2020);
+    params.strReserved18 = ToAnsi(kIndices2020);
+    ConflictList results;
+    ASSERT_EQ(change->RetryConflict(&params, missing->Get(), &progress, &results, &earlier, nullptr, nullptr,
+                                    nullptr, nullptr, nullptr),
+              S_OK);
+    EXPECT_STREQ(GetLineExpenseRecord(backfill.Get())->wcCode, kExcavation);
+    EXPECT_EQ(GetLineExpenseRecord(backfill.Get())->dblQuantity, 2.0);
+    ComPtr<IUnknown> attached;
+    EXPECT_TRUE((*missing)->GetAttachment(attached.Put()) && attached) << "the rate chosen is the solution";
+    // The lookups of the new rate report its base overhead and its indices after what the loader found.
+    std::vector<int> kinds;
+    for (const ComPtr<IConflictInfo>& conflict : results)
+        kinds.push_back(conflict->GetKind());
+    EXPECT_NE(std::ranges::find(kinds, RegionalConflictKind::BaseFactorMissing), kinds.end());
+    EXPECT_NE(std::ranges::find(kinds, RegionalConflictKind::FactorMissing), kinds.end());
 }
 
 } // namespace
