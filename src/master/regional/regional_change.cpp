@@ -267,7 +267,7 @@ HRESULT CExpenseMasterMsk::LookUpResourceFactors(DATABASE_CHANGE_PARAMS* params,
         const auto record = [&](bool found, const char* foundText, const char* missingText, int32_t type,
                                 double& value, bool defaultWhereMissing) {
             ComPtr<IConflictInfo> conflict = CreateConflictForLine(
-                found ? RegionalConflictKind::FactorFound : RegionalConflictKind::FactorMissing,
+                found ? CONFLICT_FACTOR_FOUND : CONFLICT_FACTOR_MISSING,
                 report(found ? foundText : missingText), type, resource->lineData, "", -1, -1, -1);
             if (!conflict)
                 throw ECOMError(E_OUTOFMEMORY);

@@ -8,18 +8,12 @@
 struct DATABASE_CHANGE_PARAMS;
 
 /// The conflicts of the regional lookups: the conflict's number is the coefficient type, its main text the
-/// report line.
-namespace RegionalConflictKind {
-enum : int
-{
-    /// A base coefficient of overhead or profit found, resp. missing, in the chosen base.
-    BaseFactorFound = 27,
-    BaseFactorMissing = 28,
-    /// An index, winter, current overhead and profit or other-costs coefficient found, resp. missing.
-    FactorFound = 29,
-    FactorMissing = 30,
-};
-} // namespace RegionalConflictKind
+/// report line. A base coefficient of overhead or profit found, resp. missing, in the chosen base; an index,
+/// winter, current overhead and profit or other-costs coefficient found, resp. missing.
+inline constexpr int CONFLICT_BASE_FACTOR_FOUND = 27;
+inline constexpr int CONFLICT_BASE_FACTOR_MISSING = 28;
+inline constexpr int CONFLICT_FACTOR_FOUND = 29;
+inline constexpr int CONFLICT_FACTOR_MISSING = 30;
 
 /// The options of the two selections as the parameters hold them: the switches of the base coefficients
 /// of indirect costs after that walk's own switch, and those of indices and norms, in pairs, after its.

@@ -347,10 +347,8 @@ HRESULT CExpenseMasterMsk::LookUpRateFactors(RateLookup lookup, const RateLookup
     const std::string rateName = ToAnsi(TextOf(rate->wcName));
     const std::string baseName = ChangeWalkState().BaseName(base);
     const _EXTENDED_DATA rateData = RateCopy(*rate);
-    const int32_t foundKind =
-        indexLookup ? RegionalConflictKind::FactorFound : RegionalConflictKind::BaseFactorFound;
-    const int32_t missingKind =
-        indexLookup ? RegionalConflictKind::FactorMissing : RegionalConflictKind::BaseFactorMissing;
+    const int32_t foundKind = indexLookup ? CONFLICT_FACTOR_FOUND : CONFLICT_BASE_FACTOR_FOUND;
+    const int32_t missingKind = indexLookup ? CONFLICT_FACTOR_MISSING : CONFLICT_BASE_FACTOR_MISSING;
     ConflictList collected;
     for (const LookupRow& row : rows) {
         const bool selected = row.others || row.type == SI_INDEXING ? switches.index

@@ -109,7 +109,7 @@ TEST_F(RateLookupTest, TheBaseOverheadFoundTakesItsPlaceAndTheProfitNotFoundIsRe
 
     ASSERT_EQ(conflicts.size(), 2u) << "none for the machinists' wages, which are not selected";
     IConflictInfo* overhead = conflicts[0].Get();
-    EXPECT_EQ(overhead->GetKind(), RegionalConflictKind::BaseFactorFound);
+    EXPECT_EQ(overhead->GetKind(), CONFLICT_BASE_FACTOR_FOUND);
     EXPECT_EQ(overhead->GetJobKindID(), SI_OVERHEAD_BASE);
     EXPECT_TRUE(overhead->IsSolved());
     EXPECT_EQ(overhead->GetTitle(), "Для расценки \"3.01-001 - Кладка стен\" удалось найти \"Коэффициент НР "
@@ -117,7 +117,7 @@ TEST_F(RateLookupTest, TheBaseOverheadFoundTakesItsPlaceAndTheProfitNotFoundIsRe
     EXPECT_EQ(SolutionOf(overhead).dblDir, 1.2);
     EXPECT_EQ(SolutionOf(overhead).dblMachSal, 0.9);
     IConflictInfo* profit = conflicts[1].Get();
-    EXPECT_EQ(profit->GetKind(), RegionalConflictKind::BaseFactorMissing);
+    EXPECT_EQ(profit->GetKind(), CONFLICT_BASE_FACTOR_MISSING);
     EXPECT_EQ(profit->GetJobKindID(), SI_PROFIT_BASE);
     EXPECT_FALSE(profit->IsSolved());
     EXPECT_EQ(profit->GetLineId(), rate->GetLineID());
@@ -175,7 +175,7 @@ TEST_F(RateLookupTest, TheIndexLookupWritesTheListAndKeepsWhatNoGroupHolds)
         return conflict->GetJobKindID() == SI_INDEXING;
     });
     ASSERT_NE(reported, conflicts.end());
-    EXPECT_EQ((*reported)->GetKind(), RegionalConflictKind::FactorFound);
+    EXPECT_EQ((*reported)->GetKind(), CONFLICT_FACTOR_FOUND);
 }
 
 TEST_F(RateLookupTest, WithoutABaseTheReportNamesNone)

@@ -101,8 +101,8 @@ TEST_F(RegionalReplacementTest, ARateNotFoundIsRetriedWithTheRatePickedAndItsCoe
     std::vector<int> kinds;
     for (const ComPtr<IConflictInfo>& conflict : results)
         kinds.push_back(conflict->GetKind());
-    EXPECT_NE(std::ranges::find(kinds, RegionalConflictKind::BaseFactorMissing), kinds.end());
-    EXPECT_NE(std::ranges::find(kinds, RegionalConflictKind::FactorMissing), kinds.end());
+    EXPECT_NE(std::ranges::find(kinds, CONFLICT_BASE_FACTOR_MISSING), kinds.end());
+    EXPECT_NE(std::ranges::find(kinds, CONFLICT_FACTOR_MISSING), kinds.end());
 }
 
 } // namespace

@@ -119,14 +119,14 @@ TEST_F(ResourceLookupTest, AMaterialTakesEveryIndexFoundAndReportsEachCoefficien
         << "a material ignores the winter rise of machines";
     const std::vector<IConflictInfo*> reported = ConflictsOf(water.Get());
     ASSERT_EQ(reported.size(), 2u);
-    EXPECT_EQ(reported[0]->GetKind(), RegionalConflictKind::FactorFound);
+    EXPECT_EQ(reported[0]->GetKind(), CONFLICT_FACTOR_FOUND);
     EXPECT_EQ(reported[0]->GetJobKindID(), SI_INDEXING);
     EXPECT_TRUE(reported[0]->IsSolved());
     EXPECT_DOUBLE_EQ(SolutionOf(reported[0]), 1.1 * 1.2);
     EXPECT_EQ(reported[0]->GetTitle(),
               "Для ресурса \"101-0001 - Вода\" из расценки \"3.01-001 - Кладка стен\" "
               "удалось найти коэффициент пересчета в выбранной базе \"Индексы 2020\"");
-    EXPECT_EQ(reported[1]->GetKind(), RegionalConflictKind::FactorMissing);
+    EXPECT_EQ(reported[1]->GetKind(), CONFLICT_FACTOR_MISSING);
     EXPECT_EQ(reported[1]->GetJobKindID(), SI_WINTER_MATERIAL);
     EXPECT_FALSE(reported[1]->IsSolved());
     EXPECT_EQ(reported[1]->GetMasterId(), master->GetMasterID());
@@ -144,7 +144,7 @@ TEST_F(ResourceLookupTest, OnlyWhereNeutralTheFirstIndexIsTakenAndTheOthersLeft)
     conflicts.clear();
     ASSERT_EQ(change->SelectIndicesAndCostNorms(&params, &conflicts, &progress, &earlier), S_OK);
     EXPECT_EQ(FindComponentData(water.Get())->dblCommon, 1.05);
-    EXPECT_EQ(ConflictsOf(water.Get()).at(0)->GetKind(), RegionalConflictKind::FactorFound);
+    EXPECT_EQ(ConflictsOf(water.Get()).at(0)->GetKind(), CONFLICT_FACTOR_FOUND);
     EXPECT_DOUBLE_EQ(SolutionOf(ConflictsOf(water.Get()).at(0)), 1.05);
 }
 
@@ -180,7 +180,7 @@ TEST_F(ResourceLookupTest, NothingFoundTakesTheNeutralValueWhereTheUserAsksForIt
     EXPECT_EQ(FindComponentData(water.Get())->dblCommon, 1.0);
     const std::vector<IConflictInfo*> reported = ConflictsOf(water.Get());
     ASSERT_FALSE(reported.empty());
-    EXPECT_EQ(reported[0]->GetKind(), RegionalConflictKind::FactorMissing);
+    EXPECT_EQ(reported[0]->GetKind(), CONFLICT_FACTOR_MISSING);
     EXPECT_TRUE(reported[0]->IsSolved());
     EXPECT_EQ(SolutionOf(reported[0]), 1.0);
 
