@@ -335,6 +335,9 @@ int32_t CExpenseMasterMTSNNew::LoadMaterial(IStorage* storage, int32_t position,
     const ComPtr<IFormLine> line = MakeStoredLine(position, kind, 0);
     if (!GetExpMaterial(line.Get()))
         return -1;
+    // The stored link names a line of the table that was saved: the link is the creation's, or the rate's
+    // found above the line.
+    const int32_t createdLink = GetExpMaterial(line.Get())->liExpenceLineID;
     ReadGroup(storage, name, [&](CStreamReader& in) {
         EXP_MATERIAL read;
         in.ReadBytes(&read, sizeof read);
@@ -353,6 +356,7 @@ int32_t CExpenseMasterMTSNNew::LoadMaterial(IStorage* storage, int32_t position,
         }
     });
     EXP_MATERIAL* material = GetExpMaterial(line.Get());
+    material->liExpenceLineID = createdLink;
     if (withInstitutes) {
         for (auto& [key, text] : ReadInstitutes(storage))
             SetResourceInstitute(line->GetLineID(), key, std::move(text));

@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -174,6 +175,23 @@ TEST_F(StorageTest, ARowWhoseVariantCannotBeReadIsNotMadeAndTheLogSaysSo)
             notes.push_back(host.Log()[i].text);
         EXPECT_THAT(notes, testing::Contains(testing::HasSubstr(one.posted)));
     }
+}
+
+TEST_F(StorageTest, AMaterialWithNoRateAboveItKeepsNoLinkToALineOfTheSavedTable)
+{
+    // The rate is not restored, and neither are its components: the material has no rate above it.
+    const std::wstring type = PathOf(rate.Get(), L"Type");
+    CExpenseMasterMTSNNew& copy = Reopen([&](auto& streams) {
+        ASSERT_TRUE(streams.count(type));
+        std::fill(streams[type].begin(), streams[type].end(), 0);
+    });
+    const EXP_MATERIAL* water = nullptr;
+    for (const LineEntry& entry : copy.Lines())
+        if (const EXP_MATERIAL* shown = FindExpMaterial(entry.line.Get());
+            shown && std::wstring(shown->wcCode) == L"101-0001")
+            water = shown;
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(water->liExpenceLineID, -1) << "not the id its rate had in the saved table";
 }
 
 TEST_F(StorageTest, AWriterOfALineWithoutItsBlocksWritesNothing)
