@@ -111,8 +111,23 @@ ComPtr<IFormLine> CExpenseMasterMTSNNew::MakeStoredLine(int32_t position, int32_
     const int32_t type = LineTypes().base + kind;
     std::string why = "the table refused it";
     try {
-        if (ComPtr<IFormLine> line = NewLine(this, position, {type, 0, variant}, CreateMode::Prepared))
+        if (ComPtr<IFormLine> line = NewLine(this, position, {type, 0, variant}, CreateMode::Prepared)) {
+            // The master makes no line of overhead and profit together, so its creation gives it no block:
+            // the reader gives it the block of a new row of its rate, over which the stored values are laid.
+            if (kind == LT_COST_PROFIT && !GetSpecialLineData(line.Get())) {
+                COST_PROFIT_DATA block;
+                InitCostProfitData(&block);
+                ComPtr<IFormLine> rate;
+                if (SUCCEEDED(FindLine(line.Get(), LineTypes().base + LT_EXPENSE, rate.Put())) && rate) {
+                    block.iExpenseLineID = rate->GetLineID();
+                    int32_t definer = 0;
+                    if (SUCCEEDED(rate->GetDefiner(&definer)))
+                        line->SetDefiner(definer);
+                }
+                SetLineBlocks(line.Get(), {BlockOf(block)});
+            }
             return line;
+        }
     } catch (const ECOMError& error) {
         why = StrFormat("%s(0x%08X)", error.Description(), error.Code());
     } catch (...) {

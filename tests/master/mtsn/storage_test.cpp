@@ -194,6 +194,27 @@ TEST_F(StorageTest, AMaterialWithNoRateAboveItKeepsNoLinkToALineOfTheSavedTable)
     EXPECT_EQ(water->liExpenceLineID, -1) << "not the id its rate had in the saved table";
 }
 
+TEST_F(StorageTest, AStoredLineOfOverheadAndProfitComesBackWithItsCoefficient)
+{
+    // The master makes no such line: the first overhead row is stored as one, as another table of the
+    // family stores it.
+    const std::wstring cost = PathOf(At(7), L"Cost");
+    const std::wstring type = PathOf(At(7), L"Type");
+    CExpenseMasterMTSNNew& copy = Reopen([&](auto& streams) {
+        ASSERT_TRUE(streams.count(cost) && streams.count(type));
+        streams[PathOf(At(7), L"CostProfit")] = streams[cost];
+        streams.erase(cost);
+        const int32_t code = 23;
+        std::memcpy(streams[type].data(), &code, sizeof code);
+    });
+    const std::vector<IFormLine*> lines(copy.Lines().Ordered().begin() + 1, copy.Lines().Ordered().end());
+    ASSERT_EQ(KindsOf(copy).at(7), std::make_pair(int32_t{LT_COST_PROFIT}, 0));
+    const COST_PROFIT_DATA* read = FindSpecialLineData(lines.at(7));
+    ASSERT_NE(read, nullptr) << "the line comes back with its block";
+    EXPECT_EQ(read->dblCoefficient, 0.7);
+    EXPECT_EQ(read->iExpenseLineID, lines.at(0)->GetLineID());
+}
+
 TEST_F(StorageTest, AWriterOfALineWithoutItsBlocksWritesNothing)
 {
     CompoundFile file;
