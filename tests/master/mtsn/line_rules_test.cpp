@@ -158,4 +158,33 @@ TEST_F(LineRulesTest, TheMaterialsOfARateGetTheirLinesOnce)
     EXPECT_EQ(FindComponentData(added.Get())->dblPrice, 9.0);
 }
 
+TEST_F(LineRulesTest, AnAddedMaterialThatItsRateShowsAlreadyIsUnlinked)
+{
+    // A material of the rate, in its line under the materials component.
+    const auto shown = Insert(LT_RESOURCE, 0, At(5)->GetLineID());
+    CopyText(FindExpMaterial(shown.Get())->wcCode, WideView(L"101-0001"));
+    master->AttachResourceLines();
+    const int32_t position = FindExpMaterial(shown.Get())->iPos;
+    ASSERT_GT(position, 0);
+
+    // A copy of it comes back under the same rate, as a paste brings it: it would show the material twice.
+    // With bit 0x1 its caller links it itself.
+    auto added = [&](int32_t mode) {
+        const auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(kBase + LT_RESOURCE, 0, 0, -1);
+        EXPECT_EQ(line->SetData(shown->GetData()), S_OK);
+        master->AddLine(At(7)->GetLineID(), line.Get(), mode);
+        return *FindExpMaterial(line.Get());
+    };
+    const EXP_MATERIAL copy = added(0);
+    EXPECT_EQ(copy.liExpenceLineID, -1);
+    EXPECT_EQ(copy.iPos, 0);
+    const EXP_MATERIAL kept = added(1);
+    EXPECT_EQ(kept.liExpenceLineID, rate->GetLineID());
+    EXPECT_EQ(kept.iPos, position);
+    EXPECT_EQ(FindExpMaterial(shown.Get())->liExpenceLineID, rate->GetLineID())
+        << "the original stays linked";
+    EXPECT_EQ(FindExpMaterial(shown.Get())->iPos, position);
+}
+
 } // namespace
