@@ -15,6 +15,8 @@ CExpenseMasterMTSNNew::CExpenseMasterMTSNNew(const char* objectName) : CExpenseM
     SetLineKinds(MtsnLineKinds());
     SetIdentity(L"ExpensesMTSN", GetSettingsSection());
     InitProperties();
+    SetCompatibility36(static_cast<int32_t>(
+        (static_cast<uint32_t>(Compatibility36()) & ~kCompatibility36Cleared) | kCompatibility36Set));
 }
 
 HRESULT CExpenseMasterMTSNNew::GetClassID(CLSID* classId)
@@ -52,7 +54,7 @@ void CExpenseMasterMTSNNew::UpdateComponentFromResource(IFormLine* line)
     auto& component = *static_cast<COMPONENT_DATA*>(blocks->pBlocks[1]);
     component.dblPrice = resource.dblPrice;
     component.dblTotal = static_cast<double>(ComponentProduct(component) * resource.dblQuantity);
-    if (Options().calcFlags & kRoundedComponentsFlag) {
+    if (RoundsStepByStep()) {
         const long double step = static_cast<long double>(component.dblWinterRise) *
                                  (static_cast<long double>(component.dblCorrection) * resource.dblPrice) *
                                  resource.dblQuantity;

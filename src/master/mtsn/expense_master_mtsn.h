@@ -627,8 +627,17 @@ public:
     bool DumpCostProfitRow(IFormLine* line, int32_t options, const wchar_t* caption);
     /// Rounds to the master's money digits.
     double RoundMoney(double value);
-    /// The bit of the calculation flags with which a resource's component is rounded step by step.
+    /// The bit of the first compatibility word with which a resource's component is rounded step by step.
     static constexpr uint32_t kRoundedComponentsFlag = 0x80000000u;
+    /// The bits of the first compatibility word that a new master of the MTSN norms sets, and the one it
+    /// clears.
+    static constexpr uint32_t kCompatibility36Set = 0x80123000u;
+    static constexpr uint32_t kCompatibility36Cleared = 0x100u;
+    /// Whether the components are rounded after each factor.
+    bool RoundsStepByStep() const
+    {
+        return (static_cast<uint32_t>(Compatibility36()) & kRoundedComponentsFlag) != 0;
+    }
 
     /// The text of the MTSN norms that the reference database is asked with.
     static constexpr char kNormsCode[] = "MTCH";

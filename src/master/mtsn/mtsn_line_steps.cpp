@@ -97,7 +97,7 @@ void CExpenseMasterMTSNNew::CountAmount(AMOUNT_KEY key, int32_t type, double val
 double CExpenseMasterMTSNNew::PricedTotal(double price, double quantity, const COMPONENT_DATA& component)
 {
     const double before = price * quantity * component.dblCorrection * component.dblWinterRise;
-    if (Options().calcFlags & kRoundedComponentsFlag)
+    if (RoundsStepByStep())
         return RoundMoney(RoundMoney(before) * component.dblCommon);
     return RoundMoney(before * component.dblCommon);
 }
@@ -225,7 +225,7 @@ int32_t CExpenseMasterMTSNNew::CalcMachineResourceLine(IFormLine* line, CMTSNLin
     machine->dblPriceTotal = component->dblTotal = total;
     machine->dblMachSalaryTotal = machine->dblMachSalary * machine->dblQuantity;
     machine->dblMachLabourCostTotal = machine->dblMachLabourCost * machine->dblQuantity;
-    if (Options().calcFlags & kRoundedComponentsFlag) {
+    if (RoundsStepByStep()) {
         int32_t numberDigits = 0;
         int32_t moneyDigits = 2;
         GetPrecision(&numberDigits, &moneyDigits);
@@ -255,7 +255,7 @@ int32_t CExpenseMasterMTSNNew::CalcTransportLine(IFormLine* line, CMTSNLineCalc*
     if (!totals || !totals->keyed || !transport)
         return 0;
     transport->dblTotal = transport->dblQuantity * transport->dblPrice;
-    if (Options().calcFlags & kRoundedComponentsFlag)
+    if (RoundsStepByStep())
         transport->dblTotal = RoundMoney(transport->dblTotal);
     if (!Counts(line))
         return 1;

@@ -109,6 +109,19 @@ TEST_F(RateRowsTest, TheBlocksAreKnownByTheirSize)
     EXPECT_DOUBLE_EQ(FindComponentData(line.Get())->dblTotal, 18.0)
         << "6 for a unit of the resource, 3 units";
 
+    // A new master of the MTSN norms rounds a resource's component to its money digits, after the
+    // correction and winter rise and again after the recalculation; without the bit, once.
+    EXPECT_EQ(static_cast<uint32_t>(master->Compatibility36()) & 0x80123100u, 0x80123000u);
+    resource.dblPrice = 1.333;
+    COMPONENT_DATA unit = MakeComponentData(0.0);
+    unit.dblCommon = 1.5;
+    SetLineBlocks(line.Get(), {BlockOf(resource), BlockOf(unit)});
+    master->UpdateComponentFromResource(line.Get());
+    EXPECT_DOUBLE_EQ(FindComponentData(line.Get())->dblTotal, 6.0) << "round(3.999) = 4, x 1.5";
+    master->SetCompatibility36(master->Compatibility36() & 0x7FFFFFFF);
+    master->UpdateComponentFromResource(line.Get());
+    EXPECT_DOUBLE_EQ(FindComponentData(line.Get())->dblTotal, 1.333 * 1.5 * 3.0);
+
     // A rate holds no blocks at all.
     _EXTENDED_DATA rate;
     std::memset(&rate, 0, sizeof rate);
