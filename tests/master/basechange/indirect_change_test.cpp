@@ -19,6 +19,7 @@
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
+#include "tests/support/scripted_selection_window.h"
 
 #include <gmock/gmock.h>
 
@@ -296,4 +297,63 @@ TEST_F(IndirectChangeTest, TheSecondTableOfAFormTakesTheReloadedCorrectionsOfThe
     EXPECT_EQ(child->GetLineId(), -1);
     ASSERT_EQ(second->JobKindState().m_lstFactorsKZ.size(), 1u);
     EXPECT_EQ(TextOf(second->JobKindState().m_lstFactorsKZ[0].wcCorrectFactor), kNorthernRegions);
+}
+
+TEST_F(IndirectChangeTest, RetryOneConflictApplyItsSolutionToItsTwinAndMarkTheRest)
+{
+    // The bases of the form, in which a rate's own choice of job kinds opens.
+    form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, kRates2020);
+    form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, kIndices2020);
+    form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text, kIndirect2020);
+    const auto first = AddRate(L"99-99-999-99", L"Неизвестная");
+    const auto twin = AddRate(L"99-99-999-99", L"Неизвестная");
+    const auto other = AddRate(L"99-99-999-98", L"Другая");
+    ASSERT_EQ(Change(), S_OK);
+    ComPtr<IConflictInfo> found[3];
+    for (const ComPtr<IConflictInfo>& conflict : conflicts)
+        for (int i = 0; i < 3; ++i)
+            if (conflict->GetKind() == ConflictKind::IndirectJobKindNotFound &&
+                conflict->GetLineId() == (i == 0   ? first
+                                          : i == 1 ? twin
+                                                   : other)
+                                             ->GetLineID())
+                found[i] = conflict;
+    ASSERT_TRUE(found[0] && found[1] && found[2]);
+
+    // The user chooses the mechanised earth works for the first, its norms on the wage fund.
+    ScriptedSelectionWindow window;
+    window.indirect = ScriptedSelectionWindow::ServerJobKind(kIndirect2020, kMechanisedEarthWorksId);
+    window.indirectOption = 0;
+    const ComPtr<IJobKindFactorCache> indexingFactors = CreateJobKindFactorCache();
+    ConflictList results;
+    ASSERT_EQ(change->RetryConflict(&params, found[0].Get(), &progress, &results, &earlier, nullptr,
+                                    replacements.Get(), indexingFactors.Get(), replacements.Get(),
+                                    factors.Get()),
+              S_OK);
+    EXPECT_EQ(window.runs, 1);
+    ComPtr<IUnknown> attachment;
+    ASSERT_TRUE(found[0]->GetAttachment(attachment.Put()));
+
+    // Its twin takes the same solution.
+    ASSERT_EQ(change->ApplyConflictSolution(&params, found[1].Get(), attachment.Get(), &results, &earlier,
+                                            nullptr, replacements.Get(), indexingFactors.Get(),
+                                            replacements.Get(), factors.Get()),
+              S_OK);
+    EXPECT_EQ(window.runs, 1);
+    // The base's overhead of 95 % and profit of 50 %, corrected by 0.9 and 0.8 for the northern regions the
+    // table uses, in place of the old 80 % and its correction of 0.7.
+    for (const auto& line : {first, twin}) {
+        EXPECT_EQ(IndirectJobKindOf(line).iID, kMechanisedEarthWorksId);
+        EXPECT_THAT(NormsOf(line), ElementsAre(Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5)));
+        EXPECT_THAT(CoefficientsOf(line),
+                    ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_INDEXING, 7.5), Pair(SI_OVERHEAD, 0.95),
+                                Pair(SI_PROFIT, 0.5), Pair(SI_OVERHEAD_CORRECTION, 0.9),
+                                Pair(SI_PROFIT_CORRECTION, 0.8)));
+    }
+
+    // The rest is marked where it stands.
+    ASSERT_EQ(change->MarkConflictPositions(&params, found[2].Get(), nullptr), S_OK);
+    int32_t mark = 0;
+    other->GetCellAttribute1(LineField::Caption, &mark);
+    EXPECT_EQ(mark, params.iExpenseLineMark);
 }
