@@ -207,6 +207,7 @@ const std::vector<int32_t>& FieldLayouts::Of(const LINE_TYPE_KEY& key)
 
 HRESULT FormLine::GetLineType(LINE_TYPE_KEY* key)
 {
+    ++m_typeReads;
     return ComBoundary([&] { Deref(key) = m_key; });
 }
 

@@ -125,6 +125,8 @@ public:
     int ChangeCount() const { return m_changes; }
     /// The value of FinishInsert, or -1 before it.
     int FinishedInsert() const { return m_finishedInsert; }
+    /// How often its type was asked for: a walk that searches the table from each line asks it of many.
+    int TypeReads() const { return m_typeReads; }
     const LINE_TYPE_KEY& TypeKey() const { return m_key; }
     /// The field, made when it is missing.
     CellValue& Field(int32_t id);
@@ -315,6 +317,7 @@ private:
     int32_t m_columnNumberMark = 0;
     int32_t m_finishedInsert = -1;
     int m_changes = 0;
+    int m_typeReads = 0;
     std::wstring m_workType;
     std::optional<EXPENSE_FACTOR> m_factorRecord;
     std::optional<IndirectCostFactors> m_indirectFactors;

@@ -87,10 +87,17 @@ void RunBaseChangeWalk(CExpenseMaster& master, const JobKindChangeWalk& walk, co
     }
     run.progress->SetTitle(walk.title);
     ThrowIfFailed(walk.setup(master, run));
+    // A free line takes the job kind of the nearest rate above it: the walk keeps that rate as it passes,
+    // so that no line searches the table back for it.
+    const int32_t rateType = master.LineTypes().base + LT_EXPENSE;
+    run.rateAbove.emplace();
     WalkLines(master, *run.progress, [&](IFormLine* line, const BaseChangeSteps& steps) {
         const JobKindChangeStep step = steps.*walk.step;
         if (step)
             step(master, run, line);
+        if (LineKeyOf(line).iTypeID == rateType)
+            run.rateAbove = ComPtr<IFormLine>(line);
         return step != nullptr;
     });
+    run.rateAbove.reset();
 }

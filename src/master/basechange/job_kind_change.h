@@ -46,6 +46,9 @@ struct JobKindChangeRun
     mutable std::optional<std::string> baseName;
     /// The earlier conflicts by line, once a step searched them.
     mutable std::shared_ptr<CConflictIndex> earlierIndex;
+    /// In a walk, the nearest rate line above the line being changed (null: none), which the walk keeps as it
+    /// passes the rates; without a walk, a free line searches the table back for it.
+    mutable std::optional<ComPtr<IFormLine>> rateAbove;
 
     CConflictIndex& EarlierIndex() const;
     /// Whether a step called with these arguments belongs to this run.

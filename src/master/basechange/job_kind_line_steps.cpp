@@ -109,7 +109,11 @@ void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& fa
     const bool byCode = !(params.*family.fromPreviousRate) || carriageByCode;
     if (!byCode) {
         ComPtr<IFormLine> rate;
-        if (FAILED(master.FindLine(line, master.LineTypes().base + LT_EXPENSE, rate.Put())) || !rate) {
+        if (run.rateAbove)
+            rate = *run.rateAbove;
+        else if (FAILED(master.FindLine(line, master.LineTypes().base + LT_EXPENSE, rate.Put())))
+            rate = nullptr;
+        if (!rate) {
             step.Local().push_back(CreateConflictForLine(
                 family.notFound,
                 StrFormat(ConflictText::kFreeJobKindNoRate, ansiCode, ansiName, step.BaseName()), -1,

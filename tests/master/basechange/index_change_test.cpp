@@ -267,6 +267,30 @@ TEST_F(IndexChangeTest, AFreeLineTakesTheJobKindOfTheRateAboveIt)
     EXPECT_EQ(TextOf(static_cast<EXPENSE_MATERIAL*>(child->GetRecordOfKind1())->wcCode), kForgings);
 }
 
+TEST_F(IndexChangeTest, ManyFreeLinesUnderOneRateEachFindItWithoutSearchingTheTableBack)
+{
+    params.fIndexJobKindFromPrevRate = 1;
+    const auto rate = AddRate(kExcavation, L"Разработка грунта");
+    constexpr int kFreeLines = 300;
+    std::vector<ComPtr<devhost::FormLine>> lines = {rate};
+    for (int i = 0; i < kFreeLines; ++i)
+        lines.push_back(AddMaterialLine(kWater, L"Вода"));
+    const auto typeReads = [&] {
+        int reads = 0;
+        for (const auto& line : lines)
+            reads += line->TypeReads();
+        return reads;
+    };
+    const int before = typeReads();
+
+    ASSERT_EQ(Change(), S_OK);
+
+    EXPECT_EQ(IndexingJobKindOf(lines.back()).iID, kEarth2024);
+    EXPECT_EQ(conflicts.size(), kFreeLines + 1u);
+    // A few looks at each line's type; a search back to the rate from each free line would be thousands.
+    EXPECT_LT(typeReads() - before, 20 * (kFreeLines + 1));
+}
+
 TEST_F(IndexChangeTest, AFreeLineByItsCodeIsLeftAloneWhileItsPriceIsInDoubt)
 {
     params.fIndexJobKindFromPrevRate = 0;
