@@ -128,6 +128,64 @@ TEST_F(JobKindSelectionTest, ACancelledChoiceReportsTheSideNotFoundWithTheLinesT
     EXPECT_EQ(indexingMode, 1);
 }
 
+TEST_F(JobKindSelectionTest, AChoiceMadeInTheWindowIsReportedSolvedUnlessItsBaseIsUnknown)
+{
+    SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_EXPENSE_INDIRECT);
+    for (const auto& child : {Waiting(ConflictKind::IndexingJobKindNotFound, 7),
+                              Waiting(ConflictKind::IndirectJobKindSeveral, 8)})
+        parent->AddChild(child.Get());
+    ScriptedSelectionWindow window;
+    window.indexing = ScriptedSelectionWindow::ServerJobKind(kIndices2020, kEarthWorksId);
+    window.indirect = ScriptedSelectionWindow::ServerJobKind(kIndirect2020, kMechanisedEarthWorksId);
+    // Indices on the direct cost; the norms on the wage fund.
+    window.indexingOption = 1;
+    window.indirectOption = 0;
+    const ComPtr<IConflictSolution> solution = CreateConflictSolution();
+    // The base of indirect costs is one that the server does not know.
+    const std::wstring unknownBase = L"НР-0000";
+
+    table->SelectRateJobKinds(parent.Get(), &rate, kRates2020, kIndices2020, unknownBase, &indexing,
+                              &indexingMode, &indirect, &indirectMode, &results, &indexingDetermined,
+                              &indirectDetermined, solution.Get(), nullptr);
+
+    ASSERT_EQ(window.runs, 1);
+    EXPECT_EQ(indexing.iID, kEarthWorksId);
+    EXPECT_EQ(indexingDetermined, 1);
+    EXPECT_EQ(indirectDetermined, 0);
+    EXPECT_EQ(indexingMode, 0);
+    EXPECT_EQ(indirectMode, 1);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0]->GetKind(), ConflictKind::IndexingJobKindFound);
+    EXPECT_TRUE(results[0]->IsSolved());
+    EXPECT_EQ(results[0]->GetChildCount(), 0);
+    ComPtr<IUnknown> attachment;
+    ASSERT_TRUE(results[0]->GetAttachment(attachment.Put()));
+    JOBKIND_RECORD reported = NoJobKind();
+    int mode = 0;
+    ASSERT_TRUE(QueryAs<IConflictSolution>(attachment.Get())->GetJobKind(&reported, &mode, 1));
+    EXPECT_EQ(reported.iID, kEarthWorksId);
+    EXPECT_EQ(mode, 0);
+    // The caller's solution records the indexation side alone.
+    JOBKIND_RECORD recorded = NoJobKind();
+    ASSERT_TRUE(solution->GetJobKind(&recorded, &mode, 1));
+    EXPECT_EQ(recorded.iID, kEarthWorksId);
+    EXPECT_FALSE(solution->GetJobKind(&recorded, &mode, 0));
+    // The side whose base has no name stays open, with the lines that wait for it; the parent keeps those
+    // of the other side.
+    EXPECT_EQ(results[1]->GetKind(), ConflictKind::IndirectJobKindNotFound);
+    EXPECT_FALSE(results[1]->IsSolved());
+    EXPECT_EQ(results[1]->GetTitle(),
+              "Для расценки \"01-01-001-01 - Разработка грунта\" не удалось найти вид "
+              "работ в выбранной базе \"НР-0000\"");
+    ComPtr<IConflictInfo> child;
+    ASSERT_EQ(results[1]->GetChildCount(), 1);
+    ASSERT_TRUE(results[1]->GetChild(0, child.Put()));
+    EXPECT_EQ(child->GetLineId(), 8);
+    ASSERT_EQ(parent->GetChildCount(), 1);
+    ASSERT_TRUE(parent->GetChild(0, child.Put()));
+    EXPECT_EQ(child->GetLineId(), 7);
+}
+
 TEST_F(JobKindSelectionTest, TheChosenJobKindGoesIntoTheRateAndTheLinesThatWaitedForIt)
 {
     SetOptions(SELECT_EXPENSE_INDICIAL | USE_INDICIAL | SELECT_NONE_INDIRECT);
