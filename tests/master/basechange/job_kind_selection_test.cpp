@@ -6,6 +6,7 @@
 #include "common/host_records.h"
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
+#include "host/host_ids.h"
 #include "host/job_kind_data.h"
 #include "host/jobkind_interfaces.h"
 #include "host/line_kinds.h"
@@ -53,6 +54,22 @@ protected:
         const _EXTENDED_DATA data{};
         return CreateConflictForLine(kind, "ждёт", -1, data, {}, lineId, table->GetMasterID(),
                                      table->FormProxy().GetFormID());
+    }
+
+    static JOBKIND_RECORD IndirectJobKindOf(const ComPtr<devhost::FormLine>& line)
+    {
+        JOBKIND_RECORD jobKind = NoJobKind();
+        QueryAs<IJobKindData>(line)->GetIndirectJobKind(&jobKind);
+        return jobKind;
+    }
+    /// Type and application mode of each indirect-cost record of the line's job-kind data.
+    static std::vector<std::pair<int, uint32_t>> NormsOf(const ComPtr<devhost::FormLine>& line)
+    {
+        std::vector<std::pair<int, uint32_t>> norms;
+        for (const EXPENSE_FACTOR& norm :
+             ReadJobKindFactors(*QueryAs<IJobKindData>(line).Get(), kIndirectSide))
+            norms.emplace_back(norm.iType, norm.dwFlags & (LF_COMPONENT | LF_DIRECT | LF_FOT));
+        return norms;
     }
 
     devhost::ReferenceServer server;
@@ -304,4 +321,74 @@ TEST_F(JobKindSelectionTest, AFreeLinePicksItsJobKindsAgainByItsCodeWithoutProgr
     table->SelectFreeResourceIndexJobKind(&params, total.Get(), &results, &earlier, replacements.Get(),
                                           factors.Get());
     EXPECT_EQ(results.size(), 2u);
+}
+
+TEST_F(JobKindSelectionTest, ACarriageThatChoosesItsOwnIndirectJobKindTakesTheNormsOfTheFormsBase)
+{
+    form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text, kIndirect2020);
+    server.data.BaseById(kIndirect2020Id)
+        ->jobKinds.at(kMechanisedEarthWorksId)
+        .rateCodes.push_back(kTransport);
+    params.strIndirectCostsBase = ToAnsi(kIndirect2020);
+    const auto transport = Add(LT_TRANSPORT);
+    ASSERT_EQ(table->InitTransportLineData(transport.Get()), S_OK);
+    auto* record = static_cast<EXP_MATERIAL2*>(QueryExpenseLine(AsUnknown(transport.Get()))->GetRecord());
+    CopyText(record->wcCode, WideView(kTransport));
+    CopyText(record->wcName, L"Перевозка грунта");
+    const JOBKIND_RECORD before = IndirectJobKindOf(transport);
+    const ComPtr<IConflictSolution> solution = CreateConflictSolution();
+    const ComPtr<IJobKindReplacementCache> replacements = CreateReplacementCache();
+    const ComPtr<IJobKindFactorCache> factors = CreateJobKindFactorCache();
+    const ComPtr<IJobKindFactorCache> callFactors = CreateJobKindFactorCache();
+    ScriptedSelectionWindow window;
+    const auto select = [&](uint32_t options) {
+        SetOptions(options | SELECT_NONE_INDICIAL);
+        results.clear();
+        table->SelectFreeTransportIndirectJobKind(&params, transport.Get(), &results, &earlier,
+                                                  replacements.Get(), factors.Get(), callFactors.Get(),
+                                                  solution.Get(), nullptr);
+    };
+    const std::string found =
+        "Для свободного ресурса \"310-01 - Перевозка грунта\" удалось найти вид работ в "
+        "выбранной базе \"Накладные расходы и прибыль 2020\"";
+    JOBKIND_RECORD recorded = NoJobKind();
+    int mode = -1;
+
+    // Without its own choice, and no change of indirect costs: left alone.
+    select(SELECT_EXPENSE_INDIRECT | USE_DEFAULT_JOBKIND_INDIRECT);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(IndirectJobKindOf(transport).iID, before.iID);
+    EXPECT_EQ(window.runs, 0);
+
+    // The base's default, with its norms of 95 % and 50 % on the wage fund; the caller's solution stays.
+    select(SELECT_EXPENSE_INDIRECT | USE_DEFAULT_JOBKIND_INDIRECT | kIndirectJobKindByOwnCode);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->GetKind(), ConflictKind::IndirectJobKindFound);
+    EXPECT_EQ(results[0]->GetTitle(), found);
+    EXPECT_TRUE(results[0]->IsSolved());
+    EXPECT_EQ(results[0]->GetLineId(), transport->GetLineID());
+    EXPECT_EQ(IndirectJobKindOf(transport).iID, kMechanisedEarthWorksId);
+    EXPECT_THAT(NormsOf(transport), ElementsAre(Pair(SI_OVERHEAD, LF_FOT), Pair(SI_PROFIT, LF_FOT)));
+    EXPECT_EQ(window.runs, 0);
+    EXPECT_FALSE(solution->GetJobKind(&recorded, &mode, 0));
+
+    // Without a default the user chooses; a cancelled window leaves the job kind.
+    window.confirm = false;
+    select(SELECT_EXPENSE_INDIRECT | kIndirectJobKindByOwnCode);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->GetKind(), ConflictKind::IndirectJobKindNotFound);
+    EXPECT_FALSE(results[0]->IsSolved());
+    EXPECT_EQ(IndirectJobKindOf(transport).iID, kMechanisedEarthWorksId);
+
+    // A confirmed choice on the direct cost: the norms follow it, and the caller's solution records it.
+    window.confirm = true;
+    window.indirect = ScriptedSelectionWindow::ServerJobKind(kIndirect2020, kMechanisedEarthWorksId);
+    window.indirectOption = 1;
+    select(SELECT_EXPENSE_INDIRECT | kIndirectJobKindByOwnCode);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->GetTitle(), found);
+    EXPECT_THAT(NormsOf(transport), ElementsAre(Pair(SI_OVERHEAD, LF_DIRECT), Pair(SI_PROFIT, LF_DIRECT)));
+    ASSERT_TRUE(solution->GetJobKind(&recorded, &mode, 0));
+    EXPECT_EQ(recorded.iID, kMechanisedEarthWorksId);
+    EXPECT_EQ(mode, 0);
 }
