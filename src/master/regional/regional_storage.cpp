@@ -153,9 +153,9 @@ bool CExpenseMasterMsk::SaveToDocument(IStorage* storage)
         return false;
     try {
         RefreshAllRateFactors();
-    } catch (const ECOMError& error) {
+    } catch (...) {
         // The host hears of it through the error information, not through an exception.
-        ErrorToHResult(error);
+        CurrentExceptionToHResult();
         return false;
     }
     try {
@@ -194,8 +194,9 @@ bool CExpenseMasterMsk::SaveToDocument(IStorage* storage)
         }
         SaveHidden(*this, storage);
         return true;
-    } catch (const ECOMError&) {
-        // Posted by the storage helpers; what was written stays.
+    } catch (...) {
+        // The storage helpers posted theirs; what was written stays, and no exception reaches the host.
+        CurrentExceptionToHResult();
         return false;
     }
 }
@@ -257,7 +258,9 @@ bool CExpenseMasterMsk::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         if (header.iReserved != kMtsnFamilyMark)
             CompleteRateSpecialLines();
         return true;
-    } catch (const ECOMError&) {
+    } catch (...) {
+        // The lines made so far stay; no exception reaches the host.
+        CurrentExceptionToHResult();
         return false;
     }
 }

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 
 namespace {
 
@@ -311,18 +312,52 @@ TEST_F(RegionalStorageTest, ARateWithoutItsBaseOverheadAndProfitGetsThemOnLoad)
     EXPECT_EQ(std::ranges::count(secondTypes, SI_OVERHEAD_BASE), 1);
 }
 
-class ThrowingRefreshMaster : public CTestRegionalMaster
+/// A table whose coefficient refresh before a save, and whose regrouping after a load, throw what the test
+/// asks for.
+class ThrowingRegionalMaster : public CTestRegionalMaster
 {
 public:
-    void RefreshAllRateFactors() override { throw ECOMError(E_OUTOFMEMORY); }
+    void RefreshAllRateFactors() override { Throw(); }
+    void RegroupRateCoefficients() override { Throw(); }
+
+    void (*thrower)() = nullptr;
+
+private:
+    void Throw()
+    {
+        if (thrower)
+            thrower();
+    }
 };
 
-TEST(RegionalStorage, AFailureBeforeTheSaveIsAnsweredAndNotThrown)
+TEST(RegionalStorage, AFailureOfTheSaveOrLoadIsAnsweredAndNotThrown)
 {
-    const auto table = MakeCom<CMasterObject<ThrowingRefreshMaster>>();
-    MemoryStorage storage;
-    EXPECT_FALSE(table->SaveToDocument(storage.Get()));
-    EXPECT_FALSE(table->SaveToDocument(nullptr));
+    const struct
+    {
+        const char* what;
+        void (*thrower)();
+    } failures[] = {
+        {"a COM error", [] { throw ECOMError(E_OUTOFMEMORY); }},
+        {"no memory", [] { throw std::bad_alloc(); }},
+        {"a broken precondition", [] { throw Exception(); }},
+    };
+    for (const auto& failure : failures) {
+        const auto table = MakeCom<CMasterObject<ThrowingRegionalMaster>>();
+        MemoryStorage storage;
+        EXPECT_TRUE(table->SaveToDocument(storage.Get())) << failure.what;
+        table->thrower = failure.thrower;
+        bool saved = true;
+        EXPECT_NO_THROW(saved = table->SaveToDocument(storage.Get())) << failure.what;
+        EXPECT_FALSE(saved) << failure.what;
+        EXPECT_FALSE(table->SaveToDocument(nullptr)) << failure.what;
+
+        // The test class is none of the known masters, so its load regroups the coefficients, which throws.
+        const auto reopened = MakeCom<CMasterObject<ThrowingRegionalMaster>>();
+        reopened->thrower = failure.thrower;
+        bool loaded = true;
+        EXPECT_NO_THROW(loaded = reopened->LoadFromDocument(storage.Get(), nullptr)) << failure.what;
+        EXPECT_FALSE(loaded) << failure.what;
+    }
 }
 
 } // namespace
