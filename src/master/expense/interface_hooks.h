@@ -61,6 +61,10 @@ public:
     /// IExpenseMaster::IsMachineLine: whether lines of the type id are the master's machine lines.
     virtual bool IsMachineLineType(int32_t type);
 
+    /// ICmltSpecificCalc::GetComponentFactors: the correction, winter and common multipliers of a line's
+    /// component; E_NOTIMPL here.
+    virtual HRESULT GetComponentFactors(double*, double*, double*, IFormLine*) { return E_NOTIMPL; }
+
     /// IFactorsKZList::Reserved5: 0 in masters that round current and basic indirect-cost rates apart.
     virtual int32_t FactorsKZListReserved5() { return 1; }
 

@@ -351,6 +351,8 @@ struct RateRowSteps
     /// IsLineTypeAllowed refuses an existing line of the kind: the rows and special lines of a rate in the
     /// regional masters.
     bool refusedAsExisting = false;
+    /// A line that a copied rate above it takes along (GetLinesToCopy of the regional masters).
+    bool copiedWithRate = false;
 };
 
 /// The variants a row tells apart; a kind whose variants all take the same steps lists one.

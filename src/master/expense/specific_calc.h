@@ -16,9 +16,11 @@ class CSpecificCalc final : public ComPart<ICmltSpecificCalc>
 public:
     CSpecificCalc(ComRoot& identity, CExpenseMaster& master) : ComExtend(identity), m_master(master) {}
 
-    HRESULT STDMETHODCALLTYPE GetComponentFactors(double*, double*, double*, IFormLine*) override
+    /// The master class's answer.
+    HRESULT STDMETHODCALLTYPE GetComponentFactors(double* correction, double* winter, double* common,
+                                                  IFormLine* line) override
     {
-        return E_NOTIMPL;
+        return m_master.GetComponentFactors(correction, winter, common, line);
     }
     /// The mapped field of the line's category and `column` as a number. When the category maps to no
     /// field, `value` is -1 and the answer the mapping's.

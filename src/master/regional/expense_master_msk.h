@@ -299,6 +299,9 @@ public:
     bool IsAmountReportedAsNothing(int32_t type);
     /// The copy keeps the factor of the direct cost that the rate keeps of its own (line property 99).
     int32_t CopyToNewExpenseLine(int32_t lineId) override;
+    /// The multipliers of the line's component that the caller asks for by a value other than 0. E_POINTER
+    /// for a null output, E_FAIL for a line without a component.
+    HRESULT GetComponentFactors(double* correction, double* winter, double* common, IFormLine* line) override;
     /// A code typed into an automatic rate fills it from the rate base.
     bool SyncExpenseLineV1(IFormLine* line, int32_t field) override;
     /// The rate of the code with its base code and work type, the mark of collections 1 and 15, the lines
@@ -330,6 +333,11 @@ public:
     /// A material's component takes the material's price, with the index factors of its code.
     void OnResourceLineInserted(int32_t anchor, const _EXTENDED_DATA* entry, int32_t rateId,
                                 IFormLine* line) override;
+
+    /// The lines chosen, each copied rate followed by the lines of its block that were not chosen
+    /// (rateRow.copiedWithRate), each line once. E_FAIL for a table without lines.
+    HRESULT STDMETHODCALLTYPE GetLinesToCopy(int32_t count, const int32_t* ids, LineIdArray* result,
+                                             IStorage* destination) override;
 
     // ---- Rate classes and resource checks (msk_rate_classes.cpp). ----
     /// The class of a rate by its variant, then its code: 1 for variant 3 and collection 16, 2 for variant 4

@@ -108,6 +108,12 @@ CLineKindTable MakeRegionalLineKinds()
          {LT_SOIL_VOLUME, LT_DEBRIS_MASS, LT_OTHER_MATERIALS, LT_OTHER_MACHINES, LT_EQUIPMENT_MASS})
         calc(kind, &R::CalcMassOrVolumeLineMsk, true);
     calc(LT_OTHERS, &R::CalcOthersLineMsk, true);
+    // The lines that a copied rate takes along.
+    for (const int32_t kind : std::initializer_list<int32_t>{LT_RESOURCE, LT_LABOUR_RESOURCE,
+                                                             LT_RESOURCE_BACK, LT_COMPONENT, LT_EXP_TOTAL})
+        kinds.Edit(kind).rateRow.copiedWithRate = true;
+    for (int32_t kind = LT_SALARY_UNIVERSAL; kind <= LT_OTHERS; ++kind)
+        kinds.Edit(kind).rateRow.copiedWithRate = true;
     // The machine line ends the search for the resource lines of the rate above, as a priced line does.
     kinds.Edit(LT_MACHINE_RESOURCE).endsResourceSearch = true;
     // A component keeps what the pass computed: it does not take its price from the rate again.

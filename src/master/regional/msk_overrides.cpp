@@ -119,3 +119,21 @@ bool CExpenseMasterMsk::SyncExpenseLineV1(IFormLine* line, int32_t field)
                                 0);
     return true;
 }
+
+HRESULT CExpenseMasterMsk::GetComponentFactors(double* correction, double* winter, double* common,
+                                               IFormLine* line)
+{
+    if (!correction || !winter || !common)
+        return E_POINTER;
+    const COMPONENT_DATA* component = line ? GetComponentData(line) : nullptr;
+    if (!component)
+        return E_FAIL;
+    // A caller asks for a factor by handing a value other than 0.
+    if (*correction != 0.0)
+        *correction = component->dblCorrection;
+    if (*winter != 0.0)
+        *winter = component->dblWinterRise;
+    if (*common != 0.0)
+        *common = component->dblCommon;
+    return S_OK;
+}

@@ -1,0 +1,47 @@
+// The lines that a copied regional rate takes along: its resources, labour, components, total and special
+// lines, each once, after the rate.
+
+#include "master/base/counted_arrays.h"
+#include "master/expense/line_kind_table.h"
+#include "master/expense/line_kinds.h"
+#include "master/regional/expense_master_msk.h"
+#include "platform/task_memory.h"
+
+#include <iterator>
+#include <set>
+#include <vector>
+
+HRESULT CExpenseMasterMsk::GetLinesToCopy(int32_t count, const int32_t* ids, LineIdArray* result,
+                                          IStorage* destination)
+{
+    const HRESULT chosen = CExpenseMasterMTSNNew::GetLinesToCopy(count, ids, result, destination);
+    if (FAILED(chosen))
+        return chosen;
+    if (Lines().empty())
+        return E_FAIL;
+    return ComBoundary([&] {
+        const std::vector<int32_t> selected(result->items, result->items + result->count);
+        const std::set<int32_t> selection(selected.begin(), selected.end());
+        std::set<int32_t> added;
+        std::vector<int32_t> lines;
+        for (const int32_t id : selected) {
+            if (added.contains(id))
+                continue;
+            lines.push_back(id);
+            const auto rate = Lines().Find(id);
+            if (rate == Lines().end() || !IsRateLine(*this, rate->line.Get()))
+                continue;
+            for (auto entry = std::next(rate); entry != Lines().end(); ++entry) {
+                IFormLine* line = entry->line.Get();
+                if (IsRateLine(*this, line))
+                    break;
+                if (LineKindRowOf(*this, line).rateRow.copiedWithRate && !selection.contains(entry->id) &&
+                    added.insert(entry->id).second)
+                    lines.push_back(entry->id);
+            }
+        }
+        ClearCountedArray(*result);
+        MakeCountedArrayFromVector(*result, lines);
+        return S_OK;
+    });
+}
