@@ -131,4 +131,86 @@ TEST(ExtendedDataTest, NullArgumentsChangeNothing)
     EXPECT_EQ(none, nullptr);
 }
 
+TEST(ExtendedDataTest, ARecordOfTheSameShapeIsWrittenInTheMemoryThatTheTargetOwns)
+{
+    RateWithResources rate;
+    const ExtendedDataPtr target = CloneExtendedData(&rate.record);
+    _EXTENDED_DATA* const materials = target->Expense.pMaterials;
+    const TaskMemoryWatch watch;
+
+    rate.record.Expense.dblQuantity = 7.0;
+    rate.materials[1].Material.dblRate = 0.5;
+    ASSERT_TRUE(OverwriteSameShape(*target, rate.record));
+    EXPECT_EQ(watch.LiveBlocks(), 0u) << "nothing allocated";
+    EXPECT_EQ(target->Expense.dblQuantity, 7.0);
+    EXPECT_EQ(target->Expense.pMaterials, materials);
+    EXPECT_EQ(materials[1].Material.dblRate, 0.5);
+    EXPECT_NE(target->Expense.pLabourCosts, rate.record.Expense.pLabourCosts);
+
+    // The target's own record set back over itself, with a changed entry, stays as it is.
+    _EXTENDED_DATA own = *target;
+    own.Expense.pMaterials[0].Material.dblRate = 2.0;
+    ASSERT_TRUE(OverwriteSameShape(*target, own));
+    EXPECT_EQ(target->Expense.pMaterials[0].Material.dblRate, 2.0);
+
+    // Another count, or another type, is no same shape: nothing changes.
+    rate.record.Expense.iMaterialCount = 1;
+    rate.record.Expense.dblQuantity = 9.0;
+    EXPECT_FALSE(OverwriteSameShape(*target, rate.record));
+    EXPECT_EQ(target->Expense.dblQuantity, 7.0);
+    EXPECT_FALSE(OverwriteSameShape(*target, MakeRecord(RecordType::Blocks)));
+    EXPECT_EQ(target->iType, RecordType::Expense);
+}
+
+TEST(ExtendedDataTest, BlocksOfTheSameSizesAreWrittenInPlaceAndOthersAreRefused)
+{
+    double first[2] = {1.0, 2.0};
+    int32_t second = 5;
+    _EXTENDED_DATA blocks = MakeRecord(RecordType::Blocks);
+    blocks.Blocks.pBlocks[0] = first;
+    blocks.Blocks.cbBlocks[0] = sizeof first;
+    blocks.Blocks.pBlocks[3] = &second;
+    blocks.Blocks.cbBlocks[3] = sizeof second;
+    const ExtendedDataPtr target = CloneExtendedData(&blocks);
+    void* const kept = target->Blocks.pBlocks[0];
+
+    first[1] = 3.0;
+    second = 6;
+    ASSERT_TRUE(OverwriteSameShape(*target, blocks));
+    EXPECT_EQ(target->Blocks.pBlocks[0], kept);
+    EXPECT_EQ(static_cast<double*>(kept)[1], 3.0);
+    EXPECT_EQ(*static_cast<int32_t*>(target->Blocks.pBlocks[3]), 6);
+
+    const struct
+    {
+        const char* why;
+        void (*change)(_EXTENDED_DATA&, const _EXTENDED_DATA&);
+    } refused[] = {
+        {"a block of another size",
+         [](_EXTENDED_DATA& r, const _EXTENDED_DATA&) { r.Blocks.cbBlocks[0] = 8; }},
+        {"a block more",
+         [](_EXTENDED_DATA& r, const _EXTENDED_DATA&) {
+             r.Blocks.cbBlocks[5] = 4;
+             r.Blocks.pBlocks[5] = r.Blocks.pBlocks[3];
+         }},
+        {"a block less", [](_EXTENDED_DATA& r, const _EXTENDED_DATA&) { r.Blocks.cbBlocks[3] = 0; }},
+        {"a size without its block",
+         [](_EXTENDED_DATA& r, const _EXTENDED_DATA&) { r.Blocks.pBlocks[3] = nullptr; }},
+        {"the target's block moved to another place",
+         [](_EXTENDED_DATA& r, const _EXTENDED_DATA& t) {
+             r.Blocks.pBlocks[3] = t.Blocks.pBlocks[0];
+             r.Blocks.cbBlocks[3] = t.Blocks.cbBlocks[0];
+             r.Blocks.pBlocks[0] = t.Blocks.pBlocks[3];
+             r.Blocks.cbBlocks[0] = t.Blocks.cbBlocks[3];
+         }},
+    };
+    for (const auto& row : refused) {
+        _EXTENDED_DATA changed = blocks;
+        row.change(changed, *target);
+        EXPECT_FALSE(OverwriteSameShape(*target, changed)) << row.why;
+        EXPECT_EQ(target->Blocks.pBlocks[0], kept) << row.why;
+        EXPECT_EQ(static_cast<double*>(kept)[1], 3.0) << row.why;
+    }
+}
+
 } // namespace
