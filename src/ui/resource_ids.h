@@ -39,6 +39,10 @@
 #define IDC_LABOUR_QUANTITY 5022
 #define IDC_LABOUR_GRADE 5023
 
+// A coefficient of a resource that a change of base did not find, as the user types it.
+#define IDD_MANUAL_FACTOR 4589
+#define IDC_MANUAL_FACTOR_VALUE 4237
+
 #define IDD_LINE_TYPE_SELECTION 5100
 #define IDC_LINE_TYPES 5101
 

@@ -514,6 +514,86 @@ public:
                                   CProgressWnd* progress, IFormLine* line, const ConflictList* earlier,
                                   ResourceFactorKind kind);
 
+    // ---- The coefficient conflicts of resource lines (regional_factor_conflicts.cpp). ----
+    /// A winter rise or indexation that a change did not find for a resource line (a labour, machine or
+    /// material line of the family; the conflict's number is the coefficient type): the retry asks the user
+    /// for it in the manual coefficient dialog, the solution gives the value it holds under that type. The
+    /// value goes into the line's component, the solution into the conflict, and the line is told it
+    /// changed. E_INVALIDARG for a missing conflict, solution or line, or a line without a component;
+    /// E_ABORT when the user cancels or the solution holds no value of the type; E_UNEXPECTED for a type
+    /// other than the family's winter type (9 for labour and machines, 14 for materials) and indexation (17).
+    HRESULT RetryLabourConflict28(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                  CProgressWnd* progress, SINGLE_EXPENSE* rate, LabourCost* record,
+                                  IFormLine* line, int kind30, ConflictList* results,
+                                  const ConflictList* earlier) override;
+    HRESULT ApplyLabourConflict28Solution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                          IConflictSolution* solution, SINGLE_EXPENSE* rate,
+                                          LabourCost* record, IFormLine* line, int kind30,
+                                          ConflictList* results, const ConflictList* earlier) override;
+    HRESULT RetryMachineConflict28(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                   CProgressWnd* progress, SINGLE_EXPENSE* rate, EXP_MACHINE2* record,
+                                   IFormLine* line, int kind30, ConflictList* results,
+                                   const ConflictList* earlier) override;
+    HRESULT ApplyMachineConflict28Solution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                           IConflictSolution* solution, SINGLE_EXPENSE* rate,
+                                           EXP_MACHINE2* record, IFormLine* line, int kind30,
+                                           ConflictList* results, const ConflictList* earlier) override;
+    HRESULT RetryMaterialConflict28(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                    CProgressWnd* progress, SINGLE_EXPENSE* rate, EXPENSE_MATERIAL* record,
+                                    IFormLine* line, int kind30, ConflictList* results,
+                                    const ConflictList* earlier) override;
+    HRESULT ApplyMaterialConflict28Solution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                            IConflictSolution* solution, SINGLE_EXPENSE* rate,
+                                            EXPENSE_MATERIAL* record, IFormLine* line, int kind30,
+                                            ConflictList* results, const ConflictList* earlier) override;
+    /// The value typed for the coefficient of `type`, resp. the value of the solution, into the line's
+    /// component and the conflict; the family's winter type is `winterType`.
+    HRESULT RetryResourceFactor(int32_t winterType, IConflictInfo* conflict, IFormLine* line);
+    HRESULT ApplyResourceFactorSolution(int32_t winterType, IConflictInfo* conflict,
+                                        IConflictSolution* solution, IFormLine* line);
+    /// The job kinds of free resources are not chosen again in this master: E_NOTIMPL.
+    HRESULT ApplyIndexJobKindSolutionToMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                               IConflictSolution* solution, void* record, IFormLine* line,
+                                               ConflictList* results, const ConflictList* earlier,
+                                               IJobKindReplacementCache* indexingReplacements,
+                                               IJobKindFactorCache* indexingFactors) override;
+    HRESULT ApplyIndexJobKindSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                      IConflictSolution* solution, void* record, IFormLine* line,
+                                      ConflictList* results, const ConflictList* earlier,
+                                      IJobKindReplacementCache* indexingReplacements,
+                                      IJobKindFactorCache* indexingFactors) override;
+    HRESULT RetryIndexJobKindOfMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                       CProgressWnd* progress, void* record, IFormLine* line,
+                                       ConflictList* results, const ConflictList* earlier,
+                                       IJobKindReplacementCache* indexingReplacements,
+                                       IJobKindFactorCache* indexingFactors) override;
+    HRESULT RetryIndexJobKind(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
+                              void* record, IFormLine* line, ConflictList* results,
+                              const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
+                              IJobKindFactorCache* indexingFactors) override;
+    HRESULT ApplyIndirectJobKindSolutionToMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                                  IConflictSolution* solution, void* record, IFormLine* line,
+                                                  ConflictList* results, const ConflictList* earlier,
+                                                  IJobKindReplacementCache* indirectReplacements,
+                                                  IJobKindFactorCache* indirectFactors,
+                                                  IJobKindFactorCache* factors) override;
+    HRESULT ApplyIndirectJobKindSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                         IConflictSolution* solution, void* record, IFormLine* line,
+                                         ConflictList* results, const ConflictList* earlier,
+                                         IJobKindReplacementCache* indirectReplacements,
+                                         IJobKindFactorCache* indirectFactors,
+                                         IJobKindFactorCache* factors) override;
+    HRESULT RetryIndirectJobKindOfMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                          CProgressWnd* progress, void* record, IFormLine* line,
+                                          ConflictList* results, const ConflictList* earlier,
+                                          IJobKindReplacementCache* indirectReplacements,
+                                          IJobKindFactorCache* indirectFactors,
+                                          IJobKindFactorCache* factors) override;
+    HRESULT RetryIndirectJobKind(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
+                                 CProgressWnd* progress, void* record, IFormLine* line, ConflictList* results,
+                                 const ConflictList* earlier, IJobKindReplacementCache* indirectReplacements,
+                                 IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors) override;
+
     /// The stored hidden resources of `orphans`, unnumbered, appended to those of the first rate above the
     /// anchor; nothing when there is none.
     void GiveOrphansToRateAbove(int32_t anchor, const HiddenResourceMap& stored,
