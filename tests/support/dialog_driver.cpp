@@ -1,6 +1,7 @@
 #include "tests/support/dialog_driver.h"
 
 #include "tests/support/message_boxes.h"
+#include "tests/support/window_picture.h"
 
 #include "common/text.h"
 
@@ -10,7 +11,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -20,28 +20,6 @@ ModalUser* g_user = nullptr;
 UINT PlayMessage()
 {
     return RegisterWindowMessageA("Corvant.Tests.Play");
-}
-
-void WriteBitmap(const std::string& path, HDC source, SIZE size)
-{
-    constexpr WORD kBitmapSignature = 0x4D42;
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, size.cy, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    void* pixels = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    const HDC copy = CreateCompatibleDC(source);
-    SelectObject(copy, bitmap);
-    BitBlt(copy, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
-
-    const DWORD bytes = size.cy * ((size.cx * sizeof(RGBTRIPLE) + 3) / 4 * 4); // rows are whole DWORDs
-    const DWORD offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    const BITMAPFILEHEADER header{kBitmapSignature, offset + bytes, 0, 0, offset};
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(&header), sizeof(header))
-        .write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader))
-        .write(static_cast<const char*>(pixels), bytes);
-    DeleteDC(copy);
-    DeleteObject(bitmap);
 }
 
 } // namespace
@@ -119,17 +97,8 @@ std::string DialogDriver::ListText(int id, int row, int column) const
 void DialogDriver::Screenshot(const std::string& name) const
 {
     const char* folder = std::getenv("CORVANT_SCREENSHOTS");
-    if (!folder)
-        return;
-    const HWND root = GetAncestor(m_hWnd, GA_ROOT);
-    RedrawWindow(root, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    // With its frame, so that a caption that does not fit shows.
-    RECT frame{};
-    GetWindowRect(root, &frame);
-    const HDC dc = GetWindowDC(root);
-    WriteBitmap(folder + ("/" + name) + ".bmp", dc, {frame.right - frame.left, frame.bottom - frame.top});
-    ReleaseDC(root, dc);
+    if (folder)
+        WriteBitmapFile(folder + ("/" + name) + ".bmp", TakePicture(m_hWnd));
 }
 
 ModalUser::ModalUser(Script script)

@@ -50,6 +50,7 @@ void Fill(CWindowRef list, const std::vector<CORRECTION_ROW>& rows, bool checks)
         if (checks)
             ListView_SetCheckState(list.Handle(), index, row.used);
     }
+    FitReportColumns(list);
 }
 
 std::string ClassNameOf(IUnknown* calculation)
@@ -95,8 +96,6 @@ bool CChoseCorrectedPage::OnInitDialog()
         CreateTabs();
     FillFactorList();
     FillUsedList();
-    m_offered.Send(LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
-    m_used.Send(LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
     Item(IDC_CORRECTION_ALL).Enable(m_choice.IsApplyToAllAllowed());
     Item(IDC_CORRECTION_SECTION).SetText(m_choice.SectionName());
     return true;

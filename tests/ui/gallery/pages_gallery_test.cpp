@@ -1,0 +1,162 @@
+// The pages that the tables give the host's property sheet, one picture a page.
+
+#include "common/host_values.h"
+#include "devhost/reference/reference_server.h"
+#include "host/host_ids.h"
+#include "master/expense/expense_master.h"
+#include "master/zevu/create_master.h"
+#include "tests/ui/coefficients/coeff_page_fixture.h"
+#include "tests/ui/gallery/gallery.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+class PagesGalleryTest : public CoeffPageFixture
+{
+protected:
+    ComPtr<IFormLine> Add(CQVKMaster& master, int32_t kind, int32_t variant = 0)
+    {
+        return form.InsertLine(master, -1, {kBase + kind, 0, variant});
+    }
+
+    /// A record of that kind with its texts, handed to the line as the host's base would.
+    static void Fill(IFormLine* line, int recordType, const wchar_t* code, const wchar_t* name,
+                     const wchar_t* unit)
+    {
+        _EXTENDED_DATA data{};
+        data.iType = recordType;
+        CopyText(data.Expense.wcCode, WideView(code));
+        CopyText(data.Expense.wcName, WideView(name));
+        CopyText(data.Expense.wcUnit, WideView(unit));
+        data.Expense.dblQuantity = 2;
+        data.Expense.dblDirectCost = 100;
+        ASSERT_EQ(line->SetData(&data), S_OK);
+    }
+
+    /// The page of that title in a sheet of its own for the lines, checked and kept as `name`.
+    void ShowPage(CQVKMaster& master, std::vector<int32_t> ids, const std::string& title,
+                  const std::string& name)
+    {
+        const ComPtr<devhost::PropertySheet> own = MakeCom<devhost::PropertySheet>();
+        ASSERT_EQ(master.FillPropertySheet(own.Get(), static_cast<int32_t>(ids.size()), ids.data()), S_OK);
+        Show(*own.Get(), title, name);
+    }
+
+    static void Show(devhost::PropertySheet& sheet, const std::string& title, const std::string& name)
+    {
+        ASSERT_THAT(sheet.Titles(), testing::Contains(title)) << name;
+        if (!IsWindow(sheet.Handle()))
+            sheet.Open();
+        ASSERT_TRUE(sheet.Select(title)) << name;
+        ExpectShownWhole(sheet.CurrentPage(), name);
+    }
+};
+
+TEST_F(PagesGalleryTest, ThePagesOfTheRegisteredTable)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_TECH_UNIT, L"Стеснённые условия", 1.15)}, 8, 100);
+    table.Recalculate();
+    ShowPage(table, {rate->GetLineID()}, "Смета", "table_page");
+    ShowPage(table, {rate->GetLineID()}, "Расценка", "rate_page");
+    ShowPage(table, {rate->GetLineID()}, "Коэффициенты", "coefficients_page");
+    ShowPage(table, {Add(table, LT_EXPENSE, 1)->GetLineID()}, "Расценка", "auto_rate_page");
+
+    const ComPtr<IFormLine> total = Add(table, LT_TOTAL);
+    document->DeliverAllNotices();
+    LINE_BLOCKS& blocks = total->GetData()->Blocks;
+    ASSERT_EQ(blocks.cbBlocks[LineBlock::TotalItem], static_cast<int>(sizeof(TOTAL_ITEM)));
+    static_cast<TOTAL_ITEM*>(blocks.pBlocks[LineBlock::TotalItem])->tvValues = {1234.5, 200,  300, 40,
+                                                                                500,    6.25, 7};
+    ShowPage(table, {total->GetLineID()}, "Итоги", "totals_page");
+    ShowPage(table, {Add(table, LT_ADDITIONAL_SUM)->GetLineID()}, "Дополнительная сумма",
+             "additional_sum_page");
+
+    const ComPtr<IFormLine> material = Add(table, LT_MATERIAL);
+    Fill(material.Get(), RecordType::Material, L"101-0782", L"Поковки из квадратных заготовок", L"т");
+    ShowPage(table, {material->GetLineID()}, "Материал", "material_page");
+    ShowPage(table, {Add(table, LT_MACHINE_RESOURCE)->GetLineID()}, "Машина", "machine_resource_page");
+    ShowPage(table, {Add(table, LT_MACHINE)->GetLineID()}, "Машина", "machine_page");
+    ShowPage(table, {Add(table, LT_TRANSPORT)->GetLineID()}, "Перевозка", "transport_page");
+    ShowPage(table, {Add(table, LT_LOAD_UNLOAD)->GetLineID(), Add(table, LT_LOAD_UNLOAD, 1)->GetLineID()},
+             "Погрузка и разгрузка", "loading_page");
+}
+
+TEST_F(PagesGalleryTest, TheCoefficientsPageWithEachOfItsSubDialogs)
+{
+    const ComPtr<IFormLine> rate = AddRate({Factor(SI_TECH_UNIT, L"Стеснённые условия", 1.15)});
+    const DialogDriver page = OpenPage(rate.Get());
+    const struct
+    {
+        const char* name;
+        const char* type;
+        const char* picture;
+    } entries[] = {
+        {"Высота помещения", nullptr, "coefficients_general"},
+        {"Индекс", "индексация", "coefficients_index"},
+        {"Сметная прибыль", "сметная прибыль", "coefficients_profit"},
+        {"Поправка", "поправка к сметной прибыли", "coefficients_correction"},
+        {"Территориальный", "территориальный", "coefficients_territorial"},
+    };
+    for (const auto& entry : entries) {
+        Press(page, "Создать");
+        page.Type(IDC_COEFF_NAME, entry.name);
+        if (entry.type)
+            page.Choose(IDC_COEFF_TYPE, entry.type);
+        PumpMessages();
+        ExpectShownWhole(page, entry.picture);
+    }
+
+    // Several lines share one entry: the kinds of coefficients they carry.
+    const ComPtr<IFormLine> other = AddRate({Factor(SI_INDEXING, L"Индекс", 3)});
+    const ComPtr<devhost::PropertySheet> shared = MakeCom<devhost::PropertySheet>();
+    const int32_t ids[] = {rate->GetLineID(), other->GetLineID()};
+    ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(shared.Get(), 2, ids, 1));
+    Show(*shared.Get(), "Коэффициенты", "coefficients_of_several_lines");
+}
+
+TEST_F(PagesGalleryTest, TheDesignerOfANewLineOfCoefficients)
+{
+    ModalUser user([](DialogDriver designer) {
+        const DialogDriver page(FindWindowExA(designer.Handle(), nullptr, "#32770", nullptr));
+        page.Type(IDC_COEFF_NAME, "Стеснённость");
+        ExpectShownWhole(designer, "factor_line_designer");
+        designer.Click(IDOK);
+    });
+    form.InsertLine(table, -1, {kBase + LT_FACTOR, 0, 0});
+}
+
+/// The pages of the expense master itself, where the registered table has pages of its own.
+TEST_F(PagesGalleryTest, ThePagesOfTheExpenseMaster)
+{
+    const devhost::ReferenceServer server;
+    form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, devhost::sample::kIndices2020);
+    form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text,
+                     devhost::sample::kIndirect2020);
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()), S_OK);
+    CQVKMaster& added = form.AddMaster(object.Get());
+    added.InitNew();
+    auto& master = dynamic_cast<CExpenseMaster&>(added);
+
+    const ComPtr<IFormLine> rate = Add(master, LT_EXPENSE);
+    Fill(rate.Get(), RecordType::Expense, devhost::sample::kExcavation, L"Разработка грунта экскаватором",
+         L"1000 м3");
+    EXPENSE_MATERIAL concrete{};
+    CopyText(concrete.wcCode, WideView(L"101-0782"));
+    CopyText(concrete.wcName, WideView(L"Бетон тяжелый"));
+    CopyText(concrete.wcUnit, WideView(L"м3"));
+    concrete.dblRate = 1.02;
+    int32_t position = 0;
+    ASSERT_EQ(QueryAs<IExpenseLineData>(rate)->AddMaterial(&concrete, -1, &position), S_OK);
+
+    const ComPtr<devhost::PropertySheet> estimate = MakeCom<devhost::PropertySheet>();
+    ASSERT_EQ(master.CExpenseMaster::FillPropertySheet(estimate.Get(), 0, nullptr), S_OK);
+    Show(*estimate.Get(), "Виды работ", "job_kinds_page");
+    const ComPtr<devhost::PropertySheet> rates = MakeCom<devhost::PropertySheet>();
+    ASSERT_EQ(master.AddLinePropPages(rates.Get(), rate->GetLineID(), 0), S_OK);
+    Show(*rates.Get(), "Расценка", "rate_job_kinds_page");
+    Show(*rates.Get(), "Ресурсы", "resources_page");
+}
+
+} // namespace

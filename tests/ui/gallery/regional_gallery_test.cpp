@@ -1,0 +1,39 @@
+// The coefficient windows of the regional master.
+
+#include "devhost/ui/property_sheet.h"
+#include "host/coefficient_interfaces.h"
+#include "master/jobkinds/coeff_page_launcher.h"
+#include "tests/master/regional/regional_table.h"
+#include "tests/ui/gallery/gallery.h"
+#include "ui/coefficients/coeff_page_launcher.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RegionalGalleryTest : public RegionalTableTest
+{
+protected:
+    RegionalGalleryTest() { InstallCoefficientDialogs(); }
+    ~RegionalGalleryTest() override { SetCoeffPageLauncher(m_launcher); }
+
+private:
+    ICoeffPageLauncher* m_launcher = GetCoeffPageLauncher();
+};
+
+TEST_F(RegionalGalleryTest, TheCoefficientsPageOfTheMtsnNorms)
+{
+    const ComPtr<IFormLine> rate = Insert(LT_EXPENSE, 2);
+    IUnknown* providers[] = {rate.Get()};
+    const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+    ASSERT_EQ(QueryAs<IQVCoeffToolbarData>(static_cast<CQVKMaster*>(master))
+                  ->OpenFactorsDialog(sheet.Get(), 1, providers, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+                                      nullptr, 0, nullptr, 0, L"", 2020, 1, L"", 2020, L"", nullptr, nullptr,
+                                      1, nullptr),
+              S_OK);
+    sheet->Open();
+    ASSERT_TRUE(sheet->Select("Коэффициенты"));
+    ExpectShownWhole(sheet->CurrentPage(), "regional_coefficients_page");
+}
+
+} // namespace
