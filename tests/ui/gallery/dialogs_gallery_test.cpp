@@ -1,4 +1,5 @@
-// The dialogs of a rate's resources and the choice of a line's type, one picture a dialog.
+// The dialogs of a rate's resources and the choice of the line that a loaded record becomes, one picture a
+// dialog.
 
 #include "common/resource_proxy.h"
 #include "devhost/reference/reference_server.h"
@@ -9,15 +10,12 @@
 #include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/ui/gallery/gallery.h"
-#include "ui/pages/line_type_selection.h"
 #include "ui/pages/new_labour.h"
 #include "ui/pages/new_machine.h"
 #include "ui/pages/new_material.h"
 #include "ui/resource_ids.h"
 
 #include <gtest/gtest.h>
-
-#include <cwchar>
 
 namespace {
 
@@ -79,20 +77,6 @@ TEST_F(DialogsGalleryTest, TheResourceDialogs)
         dialog.Click(IDC_MATERIAL_REPLACE_ALL);
         dialog.Type(IDC_MATERIAL_COMPONENT, "0,5");
     });
-}
-
-LINE_TYPE_RECORD LineType(const wchar_t* name, int typeId, int variant)
-{
-    LINE_TYPE_RECORD record{};
-    std::wcsncpy(record.wcName, name, std::size(record.wcName) - 1);
-    record.key = {typeId, 0, variant};
-    return record;
-}
-
-TEST_F(DialogsGalleryTest, TheChoiceOfALinesType)
-{
-    CLineTypeSelectionDlg dialog({LineType(L"Погрузка", 4919, 0), LineType(L"Разгрузка", 4919, 1)});
-    Show(dialog, "line_type_selection", [](DialogDriver shown) { shown.Choose(IDC_LINE_TYPES, "Погрузка"); });
 }
 
 /// A record of the base with both a loading and an unloading price, picked from the positions buffer: the

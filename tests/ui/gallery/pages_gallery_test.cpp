@@ -20,18 +20,39 @@ protected:
         return form.InsertLine(master, -1, {kBase + kind, 0, variant});
     }
 
-    /// A record of that kind with its texts, handed to the line as the host's base would.
-    static void Fill(IFormLine* line, int recordType, const wchar_t* code, const wchar_t* name,
-                     const wchar_t* unit)
+    /// A rate's record with its texts, handed to the line as the host's base would.
+    static void FillRate(IFormLine* line, const wchar_t* code, const wchar_t* name, const wchar_t* unit)
     {
         _EXTENDED_DATA data{};
-        data.iType = recordType;
+        data.iType = RecordType::Expense;
         CopyText(data.Expense.wcCode, WideView(code));
         CopyText(data.Expense.wcName, WideView(name));
         CopyText(data.Expense.wcUnit, WideView(unit));
         data.Expense.dblQuantity = 2;
         data.Expense.dblDirectCost = 100;
         ASSERT_EQ(line->SetData(&data), S_OK);
+    }
+
+    /// The texts and figures of a resource record, as the base gives them.
+    template <class Record>
+    static void Describe(Record& record, const wchar_t* code, const wchar_t* name, const wchar_t* unit)
+    {
+        CopyText(record.wcCode, WideView(code));
+        CopyText(record.wcName, WideView(name));
+        CopyText(record.wcUnit, WideView(unit));
+        record.dblRate = 0.5;
+        record.dblPrice = 12.5;
+    }
+
+    /// The record that a line of blocks keeps, which must hold a whole `Record`.
+    template <class Record>
+    static Record* RecordOf(IFormLine* line)
+    {
+        LINE_BLOCKS& blocks = line->GetData()->Blocks;
+        EXPECT_GE(blocks.cbBlocks[LineBlock::Record], static_cast<int>(sizeof(Record)));
+        return blocks.cbBlocks[LineBlock::Record] >= static_cast<int>(sizeof(Record))
+                   ? static_cast<Record*>(blocks.pBlocks[LineBlock::Record])
+                   : nullptr;
     }
 
     /// The page of that title in a sheet of its own for the lines, checked and kept as `name`.
@@ -72,12 +93,35 @@ TEST_F(PagesGalleryTest, ThePagesOfTheRegisteredTable)
     ShowPage(table, {Add(table, LT_ADDITIONAL_SUM)->GetLineID()}, "Дополнительная сумма",
              "additional_sum_page");
 
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Material;
+    Describe(data.Material, L"101-0782", L"Поковки из квадратных заготовок, масса 1,8 кг", L"т");
     const ComPtr<IFormLine> material = Add(table, LT_MATERIAL);
-    Fill(material.Get(), RecordType::Material, L"101-0782", L"Поковки из квадратных заготовок", L"т");
+    ASSERT_EQ(material->SetData(&data), S_OK);
     ShowPage(table, {material->GetLineID()}, "Материал", "material_page");
-    ShowPage(table, {Add(table, LT_MACHINE_RESOURCE)->GetLineID()}, "Машина", "machine_resource_page");
-    ShowPage(table, {Add(table, LT_MACHINE)->GetLineID()}, "Машина", "machine_page");
-    ShowPage(table, {Add(table, LT_TRANSPORT)->GetLineID()}, "Перевозка", "transport_page");
+    data = {};
+    data.iType = RecordType::Machine;
+    Describe(data.Machine, L"021141", L"Краны на автомобильном ходу 10 т", L"маш.-ч");
+    const ComPtr<IFormLine> machineResource = Add(table, LT_MACHINE_RESOURCE);
+    ASSERT_EQ(machineResource->SetData(&data), S_OK);
+    ShowPage(table, {machineResource->GetLineID()}, "Машина", "machine_resource_page");
+
+    const ComPtr<IFormLine> machine = Add(table, LT_MACHINE);
+    document->DeliverAllNotices();
+    if (auto* record = RecordOf<EXP_MACHINE2>(machine.Get())) {
+        Describe(*record, L"021141", L"Краны на автомобильном ходу 10 т", L"маш.-ч");
+        record->dblQuantity = 3;
+        record->dblTotal = 37.5;
+    }
+    ShowPage(table, {machine->GetLineID()}, "Машина", "machine_page");
+    const ComPtr<IFormLine> transport = Add(table, LT_TRANSPORT);
+    document->DeliverAllNotices();
+    if (auto* record = RecordOf<EXP_MATERIAL>(transport.Get())) {
+        Describe(*record, L"310-01", L"Перевозка грузов I класса", L"т");
+        record->dblQuantity = 35;
+        record->dblTotal = 437.5;
+    }
+    ShowPage(table, {transport->GetLineID()}, "Перевозка", "transport_page");
     ShowPage(table, {Add(table, LT_LOAD_UNLOAD)->GetLineID(), Add(table, LT_LOAD_UNLOAD, 1)->GetLineID()},
              "Погрузка и разгрузка", "loading_page");
 }
@@ -101,6 +145,8 @@ TEST_F(PagesGalleryTest, TheCoefficientsPageWithEachOfItsSubDialogs)
     for (const auto& entry : entries) {
         Press(page, "Создать");
         page.Type(IDC_COEFF_NAME, entry.name);
+        // The list takes the name once the user leaves the field.
+        page.Item(IDC_COEFF_REASON).Focus();
         if (entry.type)
             page.Choose(IDC_COEFF_TYPE, entry.type);
         PumpMessages();
@@ -120,6 +166,7 @@ TEST_F(PagesGalleryTest, TheDesignerOfANewLineOfCoefficients)
     ModalUser user([](DialogDriver designer) {
         const DialogDriver page(FindWindowExA(designer.Handle(), nullptr, "#32770", nullptr));
         page.Type(IDC_COEFF_NAME, "Стеснённость");
+        page.Item(IDC_COEFF_REASON).Focus();
         ExpectShownWhole(designer, "factor_line_designer");
         designer.Click(IDOK);
     });
@@ -140,8 +187,7 @@ TEST_F(PagesGalleryTest, ThePagesOfTheExpenseMaster)
     auto& master = dynamic_cast<CExpenseMaster&>(added);
 
     const ComPtr<IFormLine> rate = Add(master, LT_EXPENSE);
-    Fill(rate.Get(), RecordType::Expense, devhost::sample::kExcavation, L"Разработка грунта экскаватором",
-         L"1000 м3");
+    FillRate(rate.Get(), devhost::sample::kExcavation, L"Разработка грунта экскаватором", L"1000 м3");
     EXPENSE_MATERIAL concrete{};
     CopyText(concrete.wcCode, WideView(L"101-0782"));
     CopyText(concrete.wcName, WideView(L"Бетон тяжелый"));
@@ -149,6 +195,8 @@ TEST_F(PagesGalleryTest, ThePagesOfTheExpenseMaster)
     concrete.dblRate = 1.02;
     int32_t position = 0;
     ASSERT_EQ(QueryAs<IExpenseLineData>(rate)->AddMaterial(&concrete, -1, &position), S_OK);
+    document->DeliverAllNotices();
+    added.Recalculate();
 
     const ComPtr<devhost::PropertySheet> estimate = MakeCom<devhost::PropertySheet>();
     ASSERT_EQ(master.CExpenseMaster::FillPropertySheet(estimate.Get(), 0, nullptr), S_OK);
