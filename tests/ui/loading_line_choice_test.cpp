@@ -7,6 +7,7 @@
 #include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/loading_record.h"
 #include "tests/support/text_fit.h"
 #include "ui/resource_ids.h"
 
@@ -17,24 +18,6 @@ namespace {
 class LoadingLineChoiceTest : public InProcessMasterTest
 {
 protected:
-    /// The loading of the stand-in base, kept without a variant of its own and with both prices.
-    ComPtr<IQVExpObject> RecordWithBothPrices()
-    {
-        for (devhost::RefBase& base : server.data.bases)
-            if (base.id == devhost::sample::kPrices2020Id) {
-                devhost::RefItem& loading = base.resources[devhost::sample::kLoadingId];
-                loading.variant = -1;
-                loading.Number(ExpNumber::LoadPrice, 3.5);
-            }
-        server.data.buffer = {{devhost::sample::kPrices2020Id, false, {}, devhost::sample::kLoadingId}};
-        ComPtr<IEnumUnknown> entries;
-        EXPECT_EQ(QVEXP::GetWrapper()->GetPositionBuffer(entries.Put(), 0, 0), S_OK);
-        ComPtr<IUnknown> entry;
-        ULONG fetched = 0;
-        EXPECT_EQ(entries->Next(1, entry.Put(), &fetched), S_OK);
-        return QueryAs<IQVExpObject>(entry.Get());
-    }
-
     devhost::ReferenceServer server;
     int32_t position = Add(LT_TEXT)->GetLineID();
 };
@@ -43,7 +26,7 @@ protected:
 
 TEST_F(LoadingLineChoiceTest, TheUserChoosesTheLineOfARecordWithBothPrices)
 {
-    const ComPtr<IQVExpObject> record = RecordWithBothPrices();
+    const ComPtr<IQVExpObject> record = BufferedLoading(server, -1, 3.5);
     ASSERT_TRUE(record);
     LINE_TYPE_KEY key{};
     {

@@ -10,6 +10,7 @@
 #include "master/expense/rate_line_groups.h"
 #include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/loading_record.h"
 
 #include <gmock/gmock.h>
 
@@ -133,26 +134,11 @@ TEST_F(InProcessMasterTest, LineGroupsByKindAndTheGroupOfALine)
 TEST_F(InProcessMasterTest, ALoadedRecordGivesTheLoadingLineWhosePriceItHas)
 {
     devhost::ReferenceServer server;
-    const auto recordWith = [&](int variant, double loadPrice) {
-        for (devhost::RefBase& base : server.data.bases)
-            if (base.id == devhost::sample::kPrices2020Id) {
-                devhost::RefItem& loading = base.resources[devhost::sample::kLoadingId];
-                loading.variant = variant;
-                loading.Number(ExpNumber::LoadPrice, loadPrice);
-            }
-        server.data.buffer = {{devhost::sample::kPrices2020Id, false, {}, devhost::sample::kLoadingId}};
-        ComPtr<IEnumUnknown> entries;
-        EXPECT_EQ(QVEXP::GetWrapper()->GetPositionBuffer(entries.Put(), 0, 0), S_OK);
-        ComPtr<IUnknown> entry;
-        ULONG fetched = 0;
-        EXPECT_EQ(entries->Next(1, entry.Put(), &fetched), S_OK);
-        return QueryAs<IQVExpObject>(entry.Get());
-    };
     const int32_t position = Add(LT_TEXT)->GetLineID();
     LINE_TYPE_KEY key{};
-    EXPECT_TRUE(AddLineFromRecord(*master, position, *recordWith(-1, 0.0), key));
+    EXPECT_TRUE(AddLineFromRecord(*master, position, *BufferedLoading(server, -1, 0.0), key));
     EXPECT_EQ(key.iTypeID, kBase + LT_LOAD_UNLOAD);
     EXPECT_EQ(key.iKey, 1) << "no loading price: the unloading line";
-    AddLineFromRecord(*master, position, *recordWith(0, 0.0), key);
+    AddLineFromRecord(*master, position, *BufferedLoading(server, 0, 0.0), key);
     EXPECT_EQ(key.iKey, 0) << "the record's own variant wins";
 }

@@ -3,22 +3,13 @@
 #include "common/text.h"
 #include "platform/com_object.h"
 #include "tests/support/host_test.h"
+#include "tests/ui/coefficients/factor_samples.h"
 
 #include <gmock/gmock.h>
 
 namespace {
 
 using testing::ElementsAre;
-
-_FACTORKZCALC Correction(const std::wstring& name, double overhead, double profit, bool used = false)
-{
-    _FACTORKZCALC factor{};
-    CopyText(factor.wcCorrectFactor, WideView(name));
-    factor.dblOverhead = overhead;
-    factor.dblProfit = profit;
-    factor.fUsed = used ? 1 : 0;
-    return factor;
-}
 
 /// A calculation that keeps both lists and counts the writes.
 class Calculation : public ComObject<IFactorsKZList>

@@ -5,6 +5,7 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/host_test.h"
 #include "tests/support/text_fit.h"
+#include "tests/ui/coefficients/factor_samples.h"
 #include "ui/coefficients/coefficient_editor_ids.h"
 
 #include <gmock/gmock.h>
@@ -15,15 +16,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-_FACTORKZCALC Correction(const std::wstring& name, double overhead, double profit)
-{
-    _FACTORKZCALC factor{};
-    CopyText(factor.wcCorrectFactor, WideView(name));
-    factor.dblOverhead = overhead;
-    factor.dblProfit = profit;
-    return factor;
-}
 
 const std::vector<_FACTORKZCALC> kOffered = {
     Correction(L"Реконструкция и техническое перевооружение", 0.9, 0.85),

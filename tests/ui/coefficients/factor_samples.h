@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "host/expense_factor.h"
+#include "host/factor_kz.h"
 #include "master/jobkinds/factor_records.h"
 
 #include <objbase.h>
@@ -20,6 +21,17 @@ inline EXPENSE_FACTOR Factor(const std::wstring& name, int type = SI_NONE, doubl
     CopyText(factor.wcCode, WideView(code));
     CopyText(factor.wcReason, WideView(reason));
     factor.dblDir = factor.dblSal = value;
+    return factor;
+}
+
+/// A correction of overhead and profit as the base of indirect costs offers it.
+inline _FACTORKZCALC Correction(const std::wstring& name, double overhead, double profit, bool used = false)
+{
+    _FACTORKZCALC factor{};
+    CopyText(factor.wcCorrectFactor, WideView(name));
+    factor.dblOverhead = overhead;
+    factor.dblProfit = profit;
+    factor.fUsed = used ? 1 : 0;
     return factor;
 }
 

@@ -78,15 +78,6 @@ TEST_F(CoefficientWindowsGalleryTest, TheCoefficientListEditor)
     SetCurrentDirectoryA(folder);
 }
 
-_FACTORKZCALC Correction(const std::wstring& name, double overhead, double profit)
-{
-    _FACTORKZCALC factor{};
-    CopyText(factor.wcCorrectFactor, WideView(name));
-    factor.dblOverhead = overhead;
-    factor.dblProfit = profit;
-    return factor;
-}
-
 TEST_F(CoefficientWindowsGalleryTest, TheCorrectionChoiceSheet)
 {
     const std::vector<_FACTORKZCALC> offered = {

@@ -9,6 +9,7 @@
 #include "master/expense/rate_line_groups.h"
 #include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/loading_record.h"
 #include "tests/ui/gallery/gallery.h"
 #include "ui/pages/new_labour.h"
 #include "ui/pages/new_machine.h"
@@ -89,19 +90,7 @@ protected:
 
 TEST_F(LoadingChoiceGalleryTest, TheChoiceOfTheLineOfARecordWithBothPrices)
 {
-    for (devhost::RefBase& base : server.data.bases)
-        if (base.id == devhost::sample::kPrices2020Id) {
-            devhost::RefItem& loading = base.resources[devhost::sample::kLoadingId];
-            loading.variant = -1;
-            loading.Number(ExpNumber::LoadPrice, 3.5);
-        }
-    server.data.buffer = {{devhost::sample::kPrices2020Id, false, {}, devhost::sample::kLoadingId}};
-    ComPtr<IEnumUnknown> entries;
-    ASSERT_EQ(QVEXP::GetWrapper()->GetPositionBuffer(entries.Put(), 0, 0), S_OK);
-    ComPtr<IUnknown> entry;
-    ULONG fetched = 0;
-    ASSERT_EQ(entries->Next(1, entry.Put(), &fetched), S_OK);
-    const ComPtr<IQVExpObject> record = QueryAs<IQVExpObject>(entry.Get());
+    const ComPtr<IQVExpObject> record = BufferedLoading(server, -1, 3.5);
     ASSERT_TRUE(record);
 
     const int32_t position = Add(LT_TEXT)->GetLineID();

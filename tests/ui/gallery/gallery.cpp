@@ -4,6 +4,7 @@
 #include "tests/support/grid_fit.h"
 #include "tests/support/text_fit.h"
 #include "tests/support/window_picture.h"
+#include "ui/coefficients/coeff_page_launcher.h"
 #include "ui/controls/cool_grid.h"
 #include "ui/controls/multi_line_list_box.h"
 #include "ui/controls/tip_list_ctrl.h"
@@ -227,6 +228,9 @@ void ExpectShownWhole(CWindowRef window, const std::string& name)
         }
     }
 
+    // Its frame drawn as the active window's, whichever window the tests before it left active, so that the
+    // picture depends on the window alone.
+    SendMessageW(root, WM_NCACTIVATE, TRUE, 0);
     const std::string png = EncodePng(TakePicture(root));
     ASSERT_FALSE(png.empty()) << "no picture could be made";
     const std::filesystem::path path = std::filesystem::path(CORVANT_GALLERY_FOLDER) / (name + ".png");
@@ -235,4 +239,9 @@ void ExpectShownWhole(CWindowRef window, const std::string& name)
     kept.close();
     if (before != png)
         std::ofstream(path, std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
+}
+
+CoefficientDialogsInstalled::CoefficientDialogsInstalled()
+{
+    InstallCoefficientDialogs();
 }

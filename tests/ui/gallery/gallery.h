@@ -3,6 +3,7 @@
 // The gallery of the module's windows: each test opens a window or page as its caller does, checks that every
 // text it shows is whole and is what the user should read, and keeps its picture in the documentation.
 
+#include "master/jobkinds/coeff_page_launcher.h"
 #include "tests/support/dialog_driver.h"
 
 #include <string>
@@ -18,3 +19,17 @@ std::vector<std::string> StrayTexts(HWND window);
 /// text, then keeps its picture as `<name>.png` in the folder of the documentation's pictures. The file is
 /// written only when the picture changed, so an unchanged window leaves it as it was.
 void ExpectShownWhole(CWindowRef window, const std::string& name);
+
+/// While it lives, the masters built into the test program open the coefficient windows of the program's own
+/// objects, as the registered table opens those of the module.
+class CoefficientDialogsInstalled
+{
+public:
+    CoefficientDialogsInstalled();
+    CoefficientDialogsInstalled(const CoefficientDialogsInstalled&) = delete;
+    CoefficientDialogsInstalled& operator=(const CoefficientDialogsInstalled&) = delete;
+    ~CoefficientDialogsInstalled() { SetCoeffPageLauncher(m_before); }
+
+private:
+    ICoeffPageLauncher* m_before = GetCoeffPageLauncher();
+};

@@ -2,10 +2,8 @@
 // the rate's rows.
 
 #include "devhost/ui/property_sheet.h"
-#include "master/jobkinds/coeff_page_launcher.h"
 #include "tests/master/mtsn/mtsn_table.h"
 #include "tests/ui/gallery/gallery.h"
-#include "ui/coefficients/coeff_page_launcher.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +12,7 @@ namespace {
 class MtsnGalleryTest : public MtsnTableTest
 {
 protected:
-    MtsnGalleryTest() { InstallCoefficientDialogs(); }
-    ~MtsnGalleryTest() override { SetCoeffPageLauncher(m_launcher); }
-
-private:
-    ICoeffPageLauncher* m_launcher = GetCoeffPageLauncher();
+    const CoefficientDialogsInstalled dialogs;
 };
 
 TEST_F(MtsnGalleryTest, TheListEditorOfARate)

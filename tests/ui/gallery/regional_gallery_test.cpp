@@ -2,10 +2,8 @@
 
 #include "devhost/ui/property_sheet.h"
 #include "host/coefficient_interfaces.h"
-#include "master/jobkinds/coeff_page_launcher.h"
 #include "tests/master/regional/regional_table.h"
 #include "tests/ui/gallery/gallery.h"
-#include "ui/coefficients/coeff_page_launcher.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +12,7 @@ namespace {
 class RegionalGalleryTest : public RegionalTableTest
 {
 protected:
-    RegionalGalleryTest() { InstallCoefficientDialogs(); }
-    ~RegionalGalleryTest() override { SetCoeffPageLauncher(m_launcher); }
-
-private:
-    ICoeffPageLauncher* m_launcher = GetCoeffPageLauncher();
+    const CoefficientDialogsInstalled dialogs;
 };
 
 TEST_F(RegionalGalleryTest, TheCoefficientsPageOfTheMtsnNorms)

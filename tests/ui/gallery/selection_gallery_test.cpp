@@ -1,44 +1,27 @@
 // The selection window of job kinds and coefficients, with each of its panes.
 
-#include "common/registry_key.h"
 #include "platform/task_memory.h"
 #include "refdb/facade.h"
 #include "refdb/facade_results.h"
-#include "tests/support/host_test.h"
 #include "tests/ui/gallery/gallery.h"
 #include "tests/ui/selection/window_driver.h"
-#include "ui/coefficients/coefficient_files.h"
-#include "ui/selection/selection_settings.h"
-#include "ui/selection/selection_window.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
 using namespace devhost::sample;
 
-class SelectionGalleryTest : public HostTest
+class SelectionGalleryTest : public SelectionWindowFixture
 {
 protected:
     SelectionGalleryTest()
     {
-        InstallSelectionWindow();
-        server.data.BaseByCode(kRates2020)->rates.at(kExcavation).factors.push_back(ProtectedZonePart());
-        std::filesystem::create_directories(m_folder);
-        CUniRegistryKey(kHostSettingsKey, KeyMode::Write)
-            .WriteString("TemplateFolder", ToAnsi(m_folder.wstring()));
         EXPECT_EQ(
-            WriteFactorFile(UserBasePath(ToAnsi(m_folder.wstring()), false),
+            WriteFactorFile(UserBaseFile(),
                             {Factor(SI_USER_DEFINED, L"У-1", L"Стесненные условия в жилой застройке", 1.1),
                              Factor(SI_USER_DEFINED, L"У-2", L"Работа в ночное время", 1.2)}),
             FactorFileStatus::Ok);
-    }
-    ~SelectionGalleryTest() override
-    {
-        SetSelectionLauncher(nullptr);
-        std::filesystem::remove_all(m_folder);
     }
 
     /// The window of the request, with the user looking at it and cancelling.
@@ -54,12 +37,6 @@ protected:
         EXPECT_EQ(QVEXP::GetWrapper()->GetCurrentBaseFactors(&request, &indexing, &indirect, factors.Put()),
                   0);
     }
-
-    devhost::ReferenceServer server;
-
-private:
-    std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
-                                     (L"corvant_gallery_" + std::to_wstring(GetCurrentProcessId()));
 };
 
 TEST_F(SelectionGalleryTest, TheJobKindsOfIndexation)

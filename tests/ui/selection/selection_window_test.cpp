@@ -40,25 +40,9 @@ JOBKIND_SELECT_REQUEST CoefficientsOfTheExcavation()
 }
 
 /// The facade's choices through the real window, which the user drives.
-class SelectionWindowTest : public HostTest
+class SelectionWindowTest : public SelectionWindowFixture
 {
 protected:
-    SelectionWindowTest()
-    {
-        InstallSelectionWindow();
-        // A technical part of the excavation that the window offers.
-        server.data.BaseByCode(kRates2020)->rates.at(kExcavation).factors.push_back(ProtectedZonePart());
-        std::filesystem::create_directories(m_folder);
-        CUniRegistryKey(kHostSettingsKey, KeyMode::Write)
-            .WriteString("TemplateFolder", ToAnsi(m_folder.wstring()));
-    }
-    ~SelectionWindowTest() override
-    {
-        SetSelectionLauncher(nullptr);
-        std::filesystem::remove_all(m_folder);
-    }
-
-    std::string UserBaseFile() const { return UserBasePath(ToAnsi(m_folder.wstring()), false); }
     /// The facade's choice of the excavation's indexation job kind, confirmed by the user at the window.
     JOBKIND_RECORD ChooseTheExcavationsIndexingJobKind(int* option, const ModalUser::Script& script) const
     {
@@ -98,12 +82,7 @@ protected:
         return codes;
     }
 
-    devhost::ReferenceServer server;
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-
-private:
-    std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
-                                     (L"corvant_selection_" + std::to_wstring(GetCurrentProcessId()));
 };
 
 TEST_F(SelectionWindowTest, IndexingJobKindFoundBySearch)

@@ -6,13 +6,19 @@
 #include "tests/ui/selection/selection_fixture.h"
 #include "host/expense_factor.h"
 #include "host/reference_objects.h"
+#include "common/registry_key.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/host_test.h"
+#include "ui/coefficients/coefficient_files.h"
+#include "ui/selection/selection_window.h"
 #include "ui/controls/cool_grid.h"
 #include "ui/selection/selection_ids.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -23,6 +29,37 @@ inline devhost::RefItem ProtectedZonePart()
 {
     return TechPartItem(31, L"ТЧ-3.1", L"Работы в охранной зоне", 1.2);
 }
+
+/// The real selection window in the host, which the facade's choices open: the excavation of the base of 2020
+/// offers the technical part of the protected zone, and the user's base lies in a template folder of the
+/// test's own.
+class SelectionWindowFixture : public HostTest
+{
+protected:
+    SelectionWindowFixture()
+    {
+        InstallSelectionWindow();
+        server.data.BaseByCode(devhost::sample::kRates2020)
+            ->rates.at(devhost::sample::kExcavation)
+            .factors.push_back(ProtectedZonePart());
+        std::filesystem::create_directories(m_folder);
+        CUniRegistryKey(kHostSettingsKey, KeyMode::Write)
+            .WriteString("TemplateFolder", ToAnsi(m_folder.wstring()));
+    }
+    ~SelectionWindowFixture() override
+    {
+        SetSelectionLauncher(nullptr);
+        std::filesystem::remove_all(m_folder);
+    }
+
+    std::string UserBaseFile() const { return UserBasePath(ToAnsi(m_folder.wstring()), false); }
+
+    devhost::ReferenceServer server;
+
+private:
+    std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
+                                     (L"corvant_selection_" + std::to_wstring(GetCurrentProcessId()));
+};
 
 /// The pane of the window made over that placeholder.
 inline DialogDriver Pane(DialogDriver window, int id)
