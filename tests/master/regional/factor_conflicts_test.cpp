@@ -341,6 +341,26 @@ TEST_F(FactorConflictTest, AnIndexTheNewBaseLacksIsTypedByTheUserAndCountsInTheT
     EXPECT_DOUBLE_EQ(after.direct, 69.0);
     EXPECT_DOUBLE_EQ(after.materials, 69.0);
     EXPECT_DOUBLE_EQ(after.beforeIndices, 60.0);
+
+    // A later change puts the neutral index where the base has none; the host gives the new conflict the
+    // solution the user chose before, and the water takes 1.15 again.
+    params.iSelectPairs[3][1] = 1;
+    ConflictList again;
+    ASSERT_EQ(change->SelectIndicesAndCostNorms(&params, &again, &progress, &earlier), S_OK);
+    EXPECT_EQ(FindComponentData(water.Get())->dblCommon, 1.0);
+    const auto reported = std::ranges::find_if(again, [&](const ComPtr<IConflictInfo>& conflict) {
+        return conflict->GetLineId() == water->GetLineID();
+    });
+    ASSERT_NE(reported, again.end());
+    ComPtr<IUnknown> chosen;
+    ASSERT_TRUE((*missing)->GetAttachment(chosen.Put()));
+    ConflictList applied;
+    ASSERT_EQ(change->ApplyConflictSolution(&params, reported->Get(), chosen.Get(), &applied, &again, nullptr,
+                                            nullptr, nullptr, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(user.asked.size(), 1u) << "nobody is asked";
+    master->Recalculate();
+    EXPECT_DOUBLE_EQ(TotalOf(total.Get()).direct, 69.0);
 }
 
 } // namespace
