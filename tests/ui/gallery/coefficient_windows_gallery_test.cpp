@@ -87,16 +87,19 @@ TEST_F(CoefficientWindowsGalleryTest, TheCorrectionChoiceSheet)
     form.DefineSection(1, L"Земляные работы");
     table.SetSection(1);
     const std::vector<ComPtr<IUnknown>> calculations = {QueryAs<IUnknown>(&table)};
-    CChoseCorrectSheet sheet(&offered, static_cast<IHostForm*>(&form), calculations, false, true);
-    sheet.SetWizardMode();
-    ModalUser user([](DialogDriver frame) {
-        PumpMessages();
-        const DialogDriver page(reinterpret_cast<HWND>(frame.Send(PSM_GETCURRENTPAGEHWND)));
-        ListView_SetCheckState(page.Item(IDC_CORRECTION_OFFERED).Handle(), 0, TRUE);
-        ExpectShownWhole(frame, "correction_choice");
-        frame.Send(PSM_PRESSBUTTON, PSBTN_CANCEL);
-    });
-    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    // With the base prices the lists lie on two tabs, the current prices' and the base prices'.
+    for (const bool basePrices : {true, false}) {
+        CChoseCorrectSheet sheet(&offered, static_cast<IHostForm*>(&form), calculations, false, basePrices);
+        sheet.SetWizardMode();
+        ModalUser user([&](DialogDriver frame) {
+            PumpMessages();
+            const DialogDriver page(reinterpret_cast<HWND>(frame.Send(PSM_GETCURRENTPAGEHWND)));
+            ListView_SetCheckState(page.Item(IDC_CORRECTION_OFFERED).Handle(), 0, TRUE);
+            ExpectShownWhole(frame, basePrices ? "correction_choice" : "correction_choice_current_prices");
+            frame.Send(PSM_PRESSBUTTON, PSBTN_CANCEL);
+        });
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// The dialogs of a rate's resources and the choice of the line that a loaded record becomes, one picture a
-// dialog.
+// The dialogs of a rate's resources, of a resource's coefficient that a change of base did not find, and the
+// choice of the line that a loaded record becomes, one picture a dialog.
 
 #include "common/resource_proxy.h"
 #include "devhost/reference/reference_server.h"
+#include "host/expense_factor.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "host/reference_objects.h"
@@ -11,6 +12,7 @@
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/loading_record.h"
 #include "tests/ui/gallery/gallery.h"
+#include "ui/pages/manual_factor.h"
 #include "ui/pages/new_labour.h"
 #include "ui/pages/new_machine.h"
 #include "ui/pages/new_material.h"
@@ -78,6 +80,12 @@ TEST_F(DialogsGalleryTest, TheResourceDialogs)
         dialog.Click(IDC_MATERIAL_REPLACE_ALL);
         dialog.Type(IDC_MATERIAL_COMPONENT, "0,5");
     });
+}
+
+TEST_F(DialogsGalleryTest, TheCoefficientOfAResourceThatAChangeOfBaseDidNotFind)
+{
+    CManualFactorDlg dialog(SI_WINTER);
+    Show(dialog, "manual_factor", [](DialogDriver shown) { shown.Type(IDC_MANUAL_FACTOR_VALUE, "1,2"); });
 }
 
 /// A record of the base with both a loading and an unloading price, picked from the positions buffer: the
