@@ -222,7 +222,8 @@ void SelectFreeLineJobKinds(M& master, const ConflictCall& call, IFormLine* line
                                               call.indirectFactors, call.factors, nullptr, call.solution);
 }
 
-/// The conflict of a free line's resource: its norm is the line's quantity while its cost is settled.
+/// The conflict of a free line's resource: its norm is the line's quantity while its cost is settled; a
+/// unit converts the quantity; the regional master's conflicts take the record as it is.
 template <class Steps, bool Machine>
 HRESULT SettleFreeResource(M& master, const ConflictCall& call, ResourceConflict what, bool current,
                            IFormLine* line, ConflictList* results)
@@ -232,6 +233,8 @@ HRESULT SettleFreeResource(M& master, const ConflictCall& call, ResourceConflict
         if (what == ResourceConflict::Unit)
             return Steps::Settle(master, call, what, current, nullptr, record, &record->dblQuantity, line,
                                  results);
+        if (what != ResourceConflict::CostNotFound && what != ResourceConflict::CostChoice)
+            return Steps::Settle(master, call, what, current, nullptr, record, nullptr, line, results);
         const double norm = record->dblRate;
         record->dblRate = record->dblQuantity;
         const HRESULT result =

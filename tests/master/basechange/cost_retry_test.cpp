@@ -10,6 +10,7 @@
 #include "devhost/reference/reference_server.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
+#include "master/basechange/conflict_kinds.h"
 #include "master/basechange/conflict_objects.h"
 #include "master/basechange/resource_price_step.h"
 #include "refdb/cost_records.h"
@@ -278,4 +279,48 @@ TEST_F(CostRetryTest, AMaterialChosenAmongSeveralRenamesItsHiddenResourceButKeep
         EXPECT_EQ(std::wstring(TextOf(renamed.wcBaseCode)), test.base);
         EXPECT_DOUBLE_EQ(entry.dblPrice, 8400.0);
     }
+}
+
+TEST_F(CostRetryTest, AFreeLinesQuantityIsItsNormWhileItsCostIsRetried)
+{
+    // A free line of quantity 3 whose record holds a norm of 5, and a conflict of its cost recorded for it.
+    const auto freeLine = [&]<class Record>(Record*, int32_t kind,
+                                            HRESULT (CExpenseMaster::*init)(IFormLine*), const wchar_t* code,
+                                            const wchar_t* unit) {
+        const auto line = Add(kind);
+        EXPECT_EQ((table->*init)(line.Get()), S_OK);
+        auto* record = static_cast<Record*>(QueryExpenseLine(AsUnknown(line.Get()))->GetRecord());
+        CopyText(record->wcCode, WideView(code));
+        CopyText(record->wcUnit, WideView(unit));
+        record->dblQuantity = 3.0;
+        record->dblRate = 5.0;
+        return std::pair{line, record};
+    };
+    const auto [material, water] = freeLine(static_cast<EXP_MATERIAL2*>(nullptr), LT_MATERIAL,
+                                            &CExpenseMaster::InitMaterialLineData, kWater, L"м3");
+    const auto [machine, excavator] = freeLine(static_cast<EXP_MACHINE2*>(nullptr), LT_MACHINE,
+                                               &CExpenseMaster::InitMachineLineData, kExcavator, L"маш.-ч");
+    const auto retry = [&](const ComPtr<devhost::FormLine>& line, int kind) {
+        const ComPtr<IConflictInfo> recorded =
+            CreateConflictForLine(kind, "Ресурс сметы", -1, _EXTENDED_DATA{}, {}, line->GetLineID(),
+                                  table->GetMasterID(), table->FormProxy().GetFormID());
+        return change->RetryConflict(&params, recorded.Get(), &progress, &results, &earlier, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr);
+    };
+
+    server.script.chosenResources = {kWaterId, kExcavatorId};
+    ASSERT_EQ(retry(material, ConflictKind::FreeResourceNotFoundCurrent), S_OK);
+    EXPECT_DOUBLE_EQ(water->dblQuantity, 3.0);
+    EXPECT_DOUBLE_EQ(water->dblRate, 3.0) << "a material's norm is its quantity from now on";
+    EXPECT_DOUBLE_EQ(water->dblPrice, 3.0) << "2.5 x 1.2";
+    ASSERT_EQ(retry(machine, ConflictKind::FreeResourceNotFoundCurrent), S_OK);
+    EXPECT_DOUBLE_EQ(excavator->dblQuantity, 3.0);
+    EXPECT_DOUBLE_EQ(excavator->dblRate, 5.0) << "a machine gets its own norm back";
+    EXPECT_DOUBLE_EQ(excavator->dblPrice, 1800.0);
+
+    // A conflict that only the regional master settles leaves the norm of the line as it was.
+    water->dblRate = 5.0;
+    EXPECT_EQ(retry(material, 28), E_NOTIMPL);
+    EXPECT_DOUBLE_EQ(water->dblRate, 5.0);
+    EXPECT_DOUBLE_EQ(water->dblQuantity, 3.0);
 }
