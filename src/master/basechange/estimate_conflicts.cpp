@@ -215,8 +215,9 @@ void SettleCorrectionFactors(CExpenseMaster& master, const ConflictCall& call)
         GetMasterPropertyInt(&master, Property::ByDefectList) != 0 && call.params->fReuseFactorsKZ != 0;
     IHostForm* form = master.GetFormA();
     FactorKZList offered;
-    LoadFactorsKZFromBase(GetFormPropertyText(form, FormProperty::IndirectNormSetText2),
-                          master.GetDefaultCapacity(), offered, ToWide(call.params->strIndirectCostsBase));
+    // The master's own text for the load of corrections, which a master class may leave empty.
+    LoadFactorsKZFromBase(master.GetFormPropertyText269(), master.GetDefaultCapacity(), offered,
+                          ToWide(call.params->strIndirectCostsBase));
     const std::vector<ComPtr<IUnknown>> calculations = {QueryAs<IUnknown>(static_cast<CQVKMaster*>(&master))};
     // The sheet writes the choice into the master's lists.
     if (!ChooseCorrectionFactors(offered, form, calculations, baseLists))

@@ -310,9 +310,11 @@ void SettleJobKindOfRate(CExpenseMaster& master, const JobKindChange& family, co
     }
     if (!chosen)
         throw ECOMError(E_ABORT);
-    // A rate's conflict carries the job kind it was given.
+    // A rate's conflict carries the job kind it was given: the one chosen, or the solution written.
     call.conflict->SetAttachment(
-        AsUnknown(MakeJobKindSolution(chosen->jobKind, chosen->mode, family.solutionSide).Get()));
+        call.Retrying()
+            ? AsUnknown(MakeJobKindSolution(chosen->jobKind, chosen->mode, family.solutionSide).Get())
+            : AsUnknown(call.solution));
     GiveJobKind(master, family, call, line, *chosen, *cache, true);
 }
 

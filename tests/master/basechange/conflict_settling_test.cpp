@@ -10,6 +10,7 @@
 #include "master/basechange/correction_choice.h"
 #include "refdb/cost_records.h"
 #include "platform/task_memory.h"
+#include "tests/support/facade_stand_in.h"
 #include "tests/support/scripted_selection_window.h"
 
 #include <gmock/gmock.h>
@@ -148,7 +149,7 @@ TEST_F(ConflictSettlingTest, RetryOneConflictApplyItsSolutionToItsTwinAndMarkThe
     EXPECT_EQ(IndexingJobKindOf(twin).iID, kBackfillByHand);
     EXPECT_THAT(CoefficientsOf(twin),
                 ElementsAre(Pair(SI_WINTER, 1.1), Pair(SI_INDEXING, 7.4), Pair(SI_OVERHEAD, 0.95)));
-    EXPECT_TRUE(SolutionOf(twinConflict.Get())) << "a rate's conflict carries the job kind it was given";
+    EXPECT_EQ(SolutionOf(twinConflict.Get()).Get(), chosen.Get()) << "the twin carries the solution given";
 
     // The rest are marked where they stand: the unknown rate in the rates' colour, nothing else.
     for (const ComPtr<IConflictInfo>& conflict : {unknownConflict})
@@ -547,6 +548,17 @@ TEST_F(ConflictSettlingTest, TheCorrectionFactorsOfASolutionBecomeTheTables)
     ICorrectionChoiceLauncher* const former = SetCorrectionChoiceLauncher(&choice);
     params.strIndirectCostsBase = ToAnsi(kIndirect2020);
     const ComPtr<IConflictInfo> retried = Recorded(ConflictKind::CorrectionsNotUpdated, nullptr);
+    // The load takes the master's own text, which this master class leaves empty whatever the form holds.
+    form.SetProperty(FormProperty::IndirectNormSetText2, devhost::ValueClass::Text, L"Нормы сметы");
+    FacadeStandIn facade;
+    static std::vector<std::string> loadTexts;
+    static decltype(facade->GetFactorsKZ) load;
+    loadTexts.clear();
+    load = facade->GetFactorsKZ;
+    facade->GetFactorsKZ = [](const char* text, int year, BASE_FACTOR_KZ** out, const wchar_t* base) {
+        loadTexts.emplace_back(text ? text : "");
+        return load(text, year, out, base);
+    };
     choice.finish = false;
     EXPECT_EQ(Retry(retried.Get(), results), E_ABORT);
     EXPECT_FALSE(SolutionOf(retried.Get()));
@@ -554,6 +566,7 @@ TEST_F(ConflictSettlingTest, TheCorrectionFactorsOfASolutionBecomeTheTables)
     EXPECT_EQ(Retry(retried.Get(), results), S_OK);
     SetCorrectionChoiceLauncher(former);
     EXPECT_GT(choice.seen, 0u) << "the base's correction factors are offered";
+    EXPECT_THAT(loadTexts, ElementsAre("", ""));
     EXPECT_EQ(choice.calculationCount, 1u);
     const ComPtr<IConflictSolution> chosen = SolutionOf(retried.Get());
     ASSERT_TRUE(chosen);
