@@ -57,16 +57,14 @@ void HandOver(const ConflictList& found, const ConflictCall& call, IFormLine* li
             CreateConflictFromSource(conflict.Get(), position, line->GetLineID(), masterId, formId));
 }
 
-/// Installs the loader's rate in the line and chooses its job kinds in the selected bases: `recording`
-/// records the choices of a retry, `applied` is the solution written.
+/// Installs the loader's rate in the line, choosing its job kinds in the selected bases once its record is
+/// renewed: `recording` records the choices of a retry, `applied` is the solution written.
 void InstallRate(CExpenseMaster& master, const ConflictCall& call, IFormLine* line, const SINGLE_EXPENSE& old,
                  const CExpensesLoader& loader, IConflictSolution* recording, IConflictSolution* applied)
 {
     const int masterId = master.GetMasterID();
     const int formId = master.FormProxy().GetFormID();
-    InstallReloadedRate(master, line, loader, loader.Count() - 1, old, *call.params, *call.results,
-                        call.params->fChangeBasePrices);
-    if (const SINGLE_EXPENSE* now = GetLineExpenseRecord(line)) {
+    const auto chooseJobKinds = [&](const SINGLE_EXPENSE& now) {
         IHostForm* form = master.GetFormA();
         const std::wstring rateBase = ToWide(GetLineBaseCode(master, line));
         const std::wstring indexBase = ToWide(GetFormPropertyText(form, FormProperty::IndexBase));
@@ -80,7 +78,7 @@ void InstallRate(CExpenseMaster& master, const ConflictCall& call, IFormLine* li
         uint8_t indexingDetermined = 1;
         uint8_t indirectDetermined = 1;
         ConflictList chosen;
-        master.SelectRateJobKinds(call.conflict, now, rateBase, indexBase, indirectBase, &indexing,
+        master.SelectRateJobKinds(call.conflict, &now, rateBase, indexBase, indirectBase, &indexing,
                                   &indexingMode, &indirect, &indirectMode, &chosen, &indexingDetermined,
                                   &indirectDetermined, recording, applied);
         if (indexingDetermined || indirectDetermined)
@@ -89,7 +87,9 @@ void InstallRate(CExpenseMaster& master, const ConflictCall& call, IFormLine* li
                                        call.indexingReplacements, call.indexingFactors,
                                        call.indirectReplacements, call.indirectFactors, call.factors);
         HandOver(chosen, call, line, masterId, formId);
-    }
+    };
+    InstallReloadedRate(master, line, loader, loader.Count() - 1, old, *call.params, *call.results,
+                        call.params->fChangeBasePrices, chooseJobKinds);
     master.OnExpenseLineConflict(line);
     HandOver(loader.Conflicts(), call, line, masterId, formId);
 }

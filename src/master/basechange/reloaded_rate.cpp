@@ -105,7 +105,7 @@ _EXTENDED_DATA MergeReplacedRate(const _EXTENDED_DATA& newData, const SINGLE_EXP
 
 void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpensesLoader& loader, size_t index,
                          const SINGLE_EXPENSE& old, DATABASE_CHANGE_PARAMS& params, ConflictList& conflicts,
-                         int basePrices)
+                         int basePrices, const std::function<void(const SINGLE_EXPENSE&)>& renewed)
 {
     const CRecalcSuppressGuard quiet(master);
     // The old rate's arrays are the line's until the new rate replaces them: the kept materials are copied
@@ -140,6 +140,8 @@ void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpense
         line->SetCalcFlags(only ? 0u : LineFlag::DirectCostOnly, only ? LineFlag::DirectCostOnly : 0u);
         if (params.fKeepNameOfSameCode && std::wcsncmp(now->wcCode, old.wcCode, std::size(old.wcCode)) == 0)
             CopyText(now->wcName, WideView(old.wcName));
+        if (renewed)
+            renewed(*now);
     }
 
     // The new rate's lists replace the old one's whole: the sources of all its resources, which the old

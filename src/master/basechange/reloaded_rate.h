@@ -8,6 +8,7 @@
 #include "host/line_records.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CExpenseMaster;
@@ -37,7 +38,9 @@ _EXTENDED_DATA MergeReplacedRate(const _EXTENDED_DATA& newData, const SINGLE_EXP
 /// work type, the kept quantity and identity, the machinists' wages and the whole list of where its
 /// resources came from, and its resource lines. The kept materials are priced again in current prices when
 /// the change sets them, then in base prices when `basePrices` is set, their conflicts going to `conflicts`.
-/// The master does not recalculate meanwhile.
+/// The master does not recalculate meanwhile. `renewed`, when given, is told the new rate record once it
+/// holds what it keeps of the old one, before the tables by line and the resource lines follow it: a retry
+/// or solution of a rate conflict chooses the rate's job kinds there.
 void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpensesLoader& loader, size_t index,
                          const SINGLE_EXPENSE& old, DATABASE_CHANGE_PARAMS& params, ConflictList& conflicts,
-                         int basePrices);
+                         int basePrices, const std::function<void(const SINGLE_EXPENSE&)>& renewed = {});

@@ -618,3 +618,42 @@ TEST_F(ConflictSettlingTest, ARateFoundNoTimeIsLoadedAgainAndItsSolutionLoadsIts
     // A solution without a rate changes nothing.
     EXPECT_EQ(Apply(twinConflict.Get(), AsUnknown(CreateConflictSolution().Get()), twinResults), E_ABORT);
 }
+
+TEST_F(ConflictSettlingTest, ARateLoadedAgainChoosesItsJobKindsBeforeItsKeptMaterialsArePriced)
+{
+    // A rate the base did not know, with a returnable material of the user's; the base knows it now as
+    // a backfill.
+    form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, kIndices2024);
+    devhost::RefBase& rates = *server.data.BaseById(kRates2020Id);
+    rates.rates[std::wstring(L"~") + kUnknownRate] = rates.rates.at(kBackfill);
+    std::vector<_EXTENDED_DATA> materials(1);
+    materials[0].iType = RecordType::Material;
+    CopyText(materials[0].Material.wcCode, WideView(kForgings));
+    CopyText(materials[0].Material.wcUnit, WideView(L"т"));
+    materials[0].Material.fUsed = UM_BACK;
+    materials[0].Material.iPos = 7;
+    const auto rate = AddPricedRate(kUnknownRate, L"Неизвестная", 10.0, 1.0);
+    _EXTENDED_DATA data = *rate->GetData();
+    data.Expense.iMaterialCount = 1;
+    data.Expense.pMaterials = materials.data();
+    ASSERT_EQ(rate->SetData(&data), S_OK);
+    params.fKeepMaterials = 1;
+    params.fChangeCurrentPrices = 1;
+    params.strCurrentPricesBase = ToAnsi(kPrices2024);
+    window.confirm = false;
+    ConflictList results;
+
+    ASSERT_EQ(Retry(Recorded(ConflictKind::RateNotFound, rate).Get(), results), S_OK);
+
+    // The job kind that the user left open comes first, then the kept material priced in the new base,
+    // then what the load itself found.
+    std::vector<int> kinds;
+    for (const ComPtr<IConflictInfo>& conflict : results)
+        kinds.push_back(conflict->GetKind());
+    const auto at = [&](int kind) { return std::ranges::find(kinds, kind) - kinds.begin(); };
+    ASSERT_LT(at(ConflictKind::IndexingJobKindNotFound), std::ssize(kinds));
+    ASSERT_LT(at(ConflictKind::ResourceFoundCurrent), std::ssize(kinds));
+    EXPECT_LT(at(ConflictKind::IndexingJobKindNotFound), at(ConflictKind::ResourceFoundCurrent));
+    EXPECT_LT(at(ConflictKind::ResourceFoundCurrent), at(ConflictKind::RateFound));
+    EXPECT_DOUBLE_EQ(rate->GetData()->Expense.pMaterials[0].Material.dblPrice, 8400.0) << "7000 x 1.2";
+}
