@@ -657,3 +657,81 @@ TEST_F(ConflictSettlingTest, ARateLoadedAgainChoosesItsJobKindsBeforeItsKeptMate
     EXPECT_LT(at(ConflictKind::ResourceFoundCurrent), at(ConflictKind::RateFound));
     EXPECT_DOUBLE_EQ(rate->GetData()->Expense.pMaterials[0].Material.dblPrice, 8400.0) << "7000 x 1.2";
 }
+
+TEST_F(ConflictSettlingTest, AConflictOfTheTablesOwnJobKindSettlesTheTable)
+{
+    SetOptions(SELECT_SECTION_INDICIAL | USE_INDICIAL | SELECT_SECTION_INDIRECT | USE_JOBKIND_INDIRECT);
+    params.fSelectIndexJobKindsByRate = 0;
+    params.strIndirectCostsBase = ToAnsi(kIndirect2020);
+    const ComPtr<IJobKindData> own = QueryAs<IJobKindData>(static_cast<CQVKMaster*>(table));
+    const JOBKIND_RECORD earth = JobKind(kEarthWorksId, L"Земляные работы");
+    own->SetIndexingJobKind(&earth);
+    const auto ofEstimate = [&](int kind, const JOBKIND_RECORD& jobKind) {
+        return CreateConflictFromSource(CreateConflictForJobKind(kind, "Вид работ", jobKind).Get(), "", -1,
+                                        table->GetMasterID(), table->FormProxy().GetFormID());
+    };
+    const auto ownIndexing = [&] {
+        JOBKIND_RECORD jobKind = NoJobKind();
+        own->GetIndexingJobKind(&jobKind);
+        return jobKind.iID;
+    };
+    ConflictList results;
+
+    // A retry opens the window for the table's job kind, several having been found; the user takes the cast
+    // concrete, its index on the direct cost.
+    window.indexing = ScriptedSelectionWindow::ServerJobKind(kIndices2024, kConcreteCast);
+    window.indexingOption = 1;
+    const ComPtr<IConflictInfo> several = ofEstimate(ConflictKind::IndexingJobKindSeveral, earth);
+    ASSERT_EQ(Retry(several.Get(), results), S_OK);
+    EXPECT_THAT(progress.calls, testing::Contains("text: Вид работ: Земляные работы"));
+    EXPECT_EQ(window.seen.dwOptions, 3u);
+    EXPECT_EQ(ownIndexing(), kConcreteCast);
+    const std::vector<EXPENSE_FACTOR> indices = ReadJobKindFactors(*own.Get(), kIndexingSide);
+    EXPECT_THAT(Listed(indices), ElementsAre(Pair(SI_INDEXING, 7.2)));
+    ASSERT_FALSE(indices.empty());
+    EXPECT_EQ(indices.front().dwFlags & (LF_COMPONENT | LF_DIRECT), LF_DIRECT);
+    const ComPtr<IConflictSolution> chosen = SolutionOf(several.Get());
+    ASSERT_TRUE(chosen);
+    JOBKIND_RECORD recorded = NoJobKind();
+    int mode = 1;
+    ASSERT_TRUE(chosen->GetJobKind(&recorded, &mode, 1));
+    EXPECT_EQ(recorded.iID, kConcreteCast);
+    EXPECT_EQ(mode, 0);
+    JOBKIND_RECORD replacement = NoJobKind();
+    EXPECT_EQ(replacements->GetReplacement(&earth, &replacement), S_FALSE) << "a retry records none";
+
+    // A solution of another conflict of the table's job kind: the rest of the change takes it for the one
+    // it replaces; not when the job kinds are chosen by rate.
+    const JOBKIND_RECORD cast = JobKind(kConcreteCast, L"Бетонные работы");
+    ASSERT_EQ(Apply(ofEstimate(ConflictKind::IndexingJobKindNotFound, cast).Get(),
+                    AsUnknown(IndexingSolution(kBackfillByHand, L"Засыпка вручную", 1).Get()), results),
+              S_OK);
+    EXPECT_EQ(window.runs, 1);
+    EXPECT_EQ(ownIndexing(), kBackfillByHand);
+    ASSERT_EQ(replacements->GetReplacement(&cast, &replacement), S_OK);
+    EXPECT_EQ(replacement.iID, kBackfillByHand);
+    params.fSelectIndexJobKindsByRate = 1;
+    const JOBKIND_RECORD byHand = JobKind(kBackfillByHand, L"Засыпка вручную");
+    ASSERT_EQ(Apply(ofEstimate(ConflictKind::IndexingJobKindNotFound, byHand).Get(),
+                    AsUnknown(IndexingSolution(kBackfillByMachine, L"Засыпка механизированная", 1).Get()),
+                    results),
+              S_OK);
+    EXPECT_EQ(ownIndexing(), kBackfillByMachine);
+    EXPECT_EQ(replacements->GetReplacement(&byHand, &replacement), S_FALSE);
+
+    // The table's indirect-cost job kind takes its norms, on the wage fund, and no corrections.
+    const ComPtr<IConflictSolution> indirect = CreateConflictSolution();
+    const JOBKIND_RECORD mechanised = JobKind(kMechanisedEarthWorksId, L"Механизированные работы");
+    indirect->SetJobKind(&mechanised, 1, 0);
+    ASSERT_EQ(Apply(ofEstimate(ConflictKind::IndirectJobKindNotFound, NoJobKind()).Get(),
+                    AsUnknown(indirect.Get()), results),
+              S_OK);
+    JOBKIND_RECORD ownIndirect = NoJobKind();
+    own->GetIndirectJobKind(&ownIndirect);
+    EXPECT_EQ(ownIndirect.iID, kMechanisedEarthWorksId);
+    const std::vector<EXPENSE_FACTOR> norms = ReadJobKindFactors(*own.Get(), kIndirectSide);
+    EXPECT_THAT(Listed(norms), ElementsAre(Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5)));
+    for (const EXPENSE_FACTOR& norm : norms)
+        EXPECT_EQ(norm.dwFlags & (LF_FOT | LF_DIRECT | LF_COMPONENT), LF_FOT) << norm.iType;
+    EXPECT_TRUE(results.empty());
+}
