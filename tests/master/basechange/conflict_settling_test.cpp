@@ -735,3 +735,62 @@ TEST_F(ConflictSettlingTest, AConflictOfTheTablesOwnJobKindSettlesTheTable)
         EXPECT_EQ(norm.dwFlags & (LF_FOT | LF_DIRECT | LF_COMPONENT), LF_FOT) << norm.iType;
     EXPECT_TRUE(results.empty());
 }
+
+TEST_F(ConflictSettlingTest, ALabourCostSolvesTheOtherConflictsOfItsGradeAlongWhenAsked)
+{
+    // Three rates with machinists' labour, two of grade 4 and one of grade 5, each the child of a conflict
+    // of the estimate for its grade that the change recorded.
+    const auto labourConflict = [&](int kind, double grade) {
+        const auto rate = AddRate(kExcavation, L"Разработка грунта");
+        LabourCost machinists{};
+        CopyText(machinists.wcCode, WideView(kMachinistsLabourCode));
+        CopyText(machinists.wcUnit, WideView(L"чел.-ч"));
+        machinists.dblAverageGrade = grade;
+        machinists.dblPrice = 10.0;
+        int32_t position = 0;
+        EXPECT_EQ(QueryExpenseLine(AsUnknown(rate.Get()))->AddLabourCost(&machinists, -1, &position), S_OK);
+        _EXTENDED_DATA recorded{};
+        recorded.iType = RecordType::Labour;
+        recorded.Labour = machinists;
+        const int key = static_cast<int>(grade * 10);
+        const ComPtr<IConflictInfo> conflict =
+            CreateConflictForLine(kind, "Трудозатраты машинистов", key, recorded, {}, -1,
+                                  table->GetMasterID(), table->FormProxy().GetFormID());
+        const _EXTENDED_DATA none{};
+        conflict->AddChild(CreateConflictForLine(kind, "", position, none, {}, rate->GetLineID(),
+                                                 table->GetMasterID(), table->FormProxy().GetFormID())
+                               .Get());
+        earlier.push_back(conflict);
+        return std::pair{conflict, rate};
+    };
+    const auto [first, firstRate] = labourConflict(ConflictKind::ResourceNotFoundCurrent, 4.0);
+    const auto [second, secondRate] = labourConflict(ConflictKind::ResourceSeveralCurrent, 4.0);
+    const auto [other, otherRate] = labourConflict(ConflictKind::ResourceNotFoundCurrent, 5.0);
+    const auto priceOf = [](const ComPtr<devhost::FormLine>& rate) {
+        return rate->GetData()->Expense.pLabourCosts[0].Labour.dblPrice;
+    };
+    RESOURCE_COST cost{};
+    cost.dblPrice = 45.0;
+    cost.dblGrade = 4.0;
+    const ComPtr<IConflictSolution> solution = CreateConflictSolution();
+    solution->SetDBRecord8736(&cost);
+    ConflictList results;
+
+    // Without a list for them the others are left alone.
+    ASSERT_EQ(Apply(first.Get(), AsUnknown(solution.Get()), results), S_OK);
+    EXPECT_DOUBLE_EQ(priceOf(firstRate), 45.0);
+    EXPECT_DOUBLE_EQ(priceOf(secondRate), 10.0);
+
+    // With one, the other conflict of grade 4 is solved along and listed; the grade 5 is not.
+    ConflictList solvedAlong;
+    ASSERT_EQ(change->ApplyConflictSolution(&params, first.Get(), AsUnknown(solution.Get()), &results,
+                                            &earlier, &solvedAlong, replacements.Get(), factors.Get(),
+                                            replacements.Get(), indirectFactors.Get()),
+              S_OK);
+    EXPECT_DOUBLE_EQ(priceOf(secondRate), 45.0);
+    EXPECT_DOUBLE_EQ(priceOf(otherRate), 10.0);
+    ASSERT_EQ(solvedAlong.size(), 1u);
+    EXPECT_EQ(solvedAlong[0].Get(), second.Get());
+    EXPECT_EQ(SolutionOf(second.Get()).Get(), solution.Get());
+    EXPECT_TRUE(results.empty()) << "the grade is the one recorded: no regraded copy";
+}
