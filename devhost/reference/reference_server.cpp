@@ -17,6 +17,9 @@ namespace {
 
 ReferenceServer* g_running = nullptr;
 
+/// The flag of a rate search by code that a change makes without asking the user.
+constexpr int kRateSearchWithoutChoice = 0x2;
+
 } // namespace
 
 namespace refserver {
@@ -245,10 +248,20 @@ public:
         *count = static_cast<int>(matches.size());
         if (matches.empty())
             return QVEXP_E_NOTFOUND;
-        if (matches.size() == 1)
-            *rate = QueryAs<IQVExpExpense>(
-                        MakeItem(Nature::Rate, matches.front().second->item, matches.front().first))
-                        .Detach();
+        size_t picked = 0;
+        if (matches.size() > 1) {
+            std::deque<int>& chosen = Installation().script.chosenMatches;
+            if ((flags & kRateSearchWithoutChoice) || chosen.empty())
+                return S_OK;
+            const int index = chosen.front();
+            chosen.pop_front();
+            if (index < 0 || static_cast<size_t>(index) >= matches.size())
+                return S_FALSE;
+            picked = static_cast<size_t>(index);
+        }
+        *rate = QueryAs<IQVExpExpense>(
+                    MakeItem(Nature::Rate, matches[picked].second->item, matches[picked].first))
+                    .Detach();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE AskUnitFactor(const char* oldUnit, const char* newUnit, const char* description,

@@ -27,6 +27,10 @@ struct ServerScript
     std::deque<int> chosenResources;
     /// The index that the user picks among bases; -1 cancels.
     std::deque<int> chosenBases;
+    /// Where a rate search that lets the user choose (its flags without 0x2) finds the code in several bases:
+    /// the index of the match that the user picks, in the order of the bases; -1 cancels. None left: no
+    /// choice, as a search that does not let the user choose.
+    std::deque<int> chosenMatches;
     /// The factor of each unit change; absent: the server refuses to convert.
     std::deque<double> unitFactors;
     /// Calls, by their name, that fail with the code; the server gives its error text with it.

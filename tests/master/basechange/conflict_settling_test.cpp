@@ -794,3 +794,38 @@ TEST_F(ConflictSettlingTest, ALabourCostSolvesTheOtherConflictsOfItsGradeAlongWh
     EXPECT_EQ(SolutionOf(second.Get()).Get(), solution.Get());
     EXPECT_TRUE(results.empty()) << "the grade is the one recorded: no regraded copy";
 }
+
+TEST_F(ConflictSettlingTest, ARateFoundSeveralTimesIsLoadedAgainAsTheUserChoosesAmongThem)
+{
+    SetOptions(SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT);
+    // Both normative bases of the form hold the code now: the backfill in one, the excavation in the other.
+    form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text,
+                     std::wstring(kRates2020) + L"," + kRates2024);
+    const std::wstring pattern = std::wstring(L"~") + kUnknownRate;
+    devhost::RefBase& rates2020 = *server.data.BaseById(kRates2020Id);
+    devhost::RefBase& rates2024 = *server.data.BaseById(kRates2024Id);
+    rates2020.rates[pattern] = rates2020.rates.at(kBackfill);
+    rates2024.rates[pattern] = rates2024.rates.at(kExcavation);
+    const auto rate = AddPricedRate(kUnknownRate, L"Неизвестная", 10.0, 2.0);
+    const ComPtr<IConflictInfo> several = Recorded(ConflictKind::RateSeveral, rate);
+    ConflictList results;
+
+    // The user cancels the choice: the line stays as it is.
+    server.script.chosenMatches = {-1};
+    EXPECT_EQ(Retry(several.Get(), results), E_ABORT);
+    EXPECT_EQ(std::wstring(TextOf(rate->GetData()->Expense.wcName)), L"Неизвестная");
+    EXPECT_FALSE(SolutionOf(several.Get()));
+
+    // The user takes the second.
+    server.script.chosenMatches = {1};
+    ASSERT_EQ(Retry(several.Get(), results), S_OK);
+    EXPECT_THAT(server.Calls(), testing::Contains(testing::HasSubstr("|4)")));
+    EXPECT_EQ(std::wstring(TextOf(rate->GetData()->Expense.wcName)), L"Разработка грунта экскаватором");
+    EXPECT_DOUBLE_EQ(rate->GetData()->Expense.dblQuantity, 2.0);
+    const ComPtr<IConflictSolution> solution = SolutionOf(several.Get());
+    ASSERT_TRUE(solution);
+    SINGLE_EXPENSE chosen{};
+    std::wstring bases;
+    ASSERT_TRUE(solution->GetRate(&chosen, &bases));
+    EXPECT_EQ(bases, kRates2024);
+}
