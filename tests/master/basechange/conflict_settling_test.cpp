@@ -161,7 +161,7 @@ TEST_F(ConflictSettlingTest, RetryOneConflictApplyItsSolutionToItsTwinAndMarkThe
     // times: (100 x 2 + 50 x 3) x 7.5 = 2,625. The unknown rate stays under its old job kind, whose index
     // in its list acts on wages alone: 10 x 1 = 10.
     table->Recalculate();
-    const std::map<int, double> byIndexingJobKind = DirectCostByIndexingJobKind(total);
+    const std::map<int, double> byIndexingJobKind = DirectCostByJobKind(total, true);
     EXPECT_EQ(byIndexingJobKind.at(kBackfillByHand), 2625.0);
     EXPECT_EQ(byIndexingJobKind.at(kEarthWorksId), 10.0);
     EXPECT_FALSE(byIndexingJobKind.contains(kBackfillByMachine));

@@ -3,26 +3,10 @@
 // A table whose job kinds of indexation a change of indices moves to a second index base of the stand-in
 // reference database, in which some rates have one job kind, some several and some none.
 
-#include "tests/master/basechange/change_driver.h"
-#include "common/host_objects.h"
-#include "common/host_records.h"
-#include "common/text.h"
-#include "devhost/reference/reference_server.h"
-#include "host/calc_engine.h"
-#include "host/host_ids.h"
-#include "host/job_kind_data.h"
-#include "host/jobkind_interfaces.h"
-#include "host/line_kinds.h"
-#include "host/reference_objects.h"
+#include "tests/master/basechange/job_kind_change_fixture.h"
 #include "master/basechange/conflict_kinds.h"
-#include "master/basechange/conflict_objects.h"
-#include "master/basechange/position_contexts.h"
-#include "master/jobkinds/factor_records.h"
-#include "master/jobkinds/job_kind_records.h"
-#include "master/jobkinds/job_kind_sides.h"
-#include <gmock/gmock.h>
 
-#include <map>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -41,33 +25,7 @@ constexpr int kConcretePrecast = 73;
 constexpr int kBackfillByHand = 74;
 constexpr int kBackfillByMachine = 75;
 
-JOBKIND_RECORD JobKind(int id, const wchar_t* name)
-{
-    JOBKIND_RECORD jobKind = NoJobKind();
-    jobKind.iID = id;
-    CopyText(jobKind.wcName, WideView(name));
-    return jobKind;
-}
-
-EXPENSE_FACTOR Factor(int type, double value, uint32_t flags = LF_COMPONENT)
-{
-    EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-    factor.iType = type;
-    factor.dwFlags = flags;
-    factor.dblSal = value;
-    return factor;
-}
-
-/// Type and wage multiplier of each record.
-std::vector<std::pair<int, double>> Listed(const std::vector<EXPENSE_FACTOR>& factors)
-{
-    std::vector<std::pair<int, double>> listed;
-    for (const EXPENSE_FACTOR& factor : factors)
-        listed.emplace_back(factor.iType, factor.dblSal);
-    return listed;
-}
-
-class IndexChangeTest : public ChangeDriverTest<>
+class IndexChangeTest : public JobKindChangeTest<&EXPENSE_FACTOR::dblSal>
 {
 protected:
     IndexChangeTest()
@@ -108,12 +66,6 @@ protected:
         base.jobKinds[id] = jobKind;
     }
 
-    void SetOptions(uint32_t options)
-    {
-        QueryAs<IJobKindModule>(static_cast<CQVKMaster*>(table))->SetOptions(options);
-        document->DeliverAllNotices();
-    }
-
     /// A rate of the 2020 estimate: the earth works job kind with its index 7.5, a winter coefficient of
     /// its own and the overhead of its indirect costs.
     ComPtr<devhost::FormLine> AddRate(const wchar_t* code, const wchar_t* name = L"Расценка")
@@ -150,10 +102,6 @@ protected:
         return line;
     }
 
-    static ComPtr<IJobKindData> JobKinds(const ComPtr<devhost::FormLine>& line)
-    {
-        return QueryAs<IJobKindData>(line);
-    }
     static JOBKIND_RECORD IndexingJobKindOf(const ComPtr<devhost::FormLine>& line)
     {
         JOBKIND_RECORD jobKind = NoJobKind();
@@ -164,50 +112,12 @@ protected:
     {
         return Listed(ReadJobKindFactors(*JobKinds(line).Get(), kIndexingSide));
     }
-    static std::vector<std::pair<int, double>> CoefficientsOf(const ComPtr<devhost::FormLine>& line)
-    {
-        return Listed(ReadLineFactors(*QueryAs<ICoefficient>(line).Get()));
-    }
 
     /// A rate of the code with its direct cost per unit and its quantity.
     ComPtr<devhost::FormLine> AddPricedRate(const wchar_t* code, const wchar_t* name, double unitCost,
                                             double quantity)
     {
-        const auto rate = AddRate(code, name);
-        _EXTENDED_DATA data = *rate->GetData();
-        data.Expense.dblDirectCost = unitCost;
-        data.Expense.dblQuantity = quantity;
-        EXPECT_EQ(rate->SetData(&data), S_OK);
-        return rate;
-    }
-
-    /// A total line, which closes the direct costs of the rates above it by their job kinds.
-    ComPtr<devhost::FormLine> AddTotal()
-    {
-        _EXTENDED_DATA blocks{};
-        blocks.iType = RecordType::Blocks;
-        blocks.Blocks.pBlocks[LineBlock::TotalItem] = &totalItem;
-        blocks.Blocks.cbBlocks[LineBlock::TotalItem] = sizeof(totalItem);
-        blocks.Blocks.pBlocks[LineBlock::Total] = &totalBlock;
-        blocks.Blocks.cbBlocks[LineBlock::Total] = sizeof(totalBlock);
-        blocks.Blocks.pBlocks[3] = &totalNone;
-        blocks.Blocks.cbBlocks[3] = sizeof(totalNone);
-        return Add(LT_TOTAL, &blocks);
-    }
-
-    /// The direct cost that a recalculated total closed under each indexation job kind.
-    static std::map<int, double> DirectCostByIndexingJobKind(const ComPtr<devhost::FormLine>& total)
-    {
-        std::map<int, double> byIndexingJobKind;
-        const auto* closed =
-            static_cast<const KEYED_RECORD_ARRAY*>(total->GetData()->Blocks.pBlocks[LineBlock::TotalRecords]);
-        if (!closed)
-            return byIndexingJobKind;
-        for (int i = 0; i < closed->iCount; ++i)
-            if (closed->Items()[i].key.iIndirectJobKindID == -1)
-                byIndexingJobKind[closed->Items()[i].key.iIndexJobKindID] +=
-                    closed->Items()[i].tvValue.dblDir;
-        return byIndexingJobKind;
+        return Priced(AddRate(code, name), unitCost, quantity);
     }
 
     HRESULT Change()
@@ -224,13 +134,6 @@ protected:
             reported.emplace_back(conflict->GetKind(), conflict->GetTitle(), conflict->IsSolved() != 0);
         return reported;
     }
-
-    devhost::ReferenceServer server;
-    ComPtr<IJobKindReplacementCache> replacements = CreateReplacementCache();
-    ComPtr<IJobKindFactorCache> factors = CreateJobKindFactorCache();
-    TOTAL_ITEM totalItem{};
-    TOTAL_BLOCK totalBlock{};
-    int32_t totalNone = 0;
 };
 
 } // namespace

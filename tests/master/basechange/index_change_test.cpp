@@ -342,7 +342,7 @@ TEST_F(IndexChangeTest, ARecalculationCountsTheRateUnderItsNewJobKind)
     table->Recalculate();
 
     // The total closes the rate's direct cost, the price times the quantity, under each job kind it has.
-    const std::map<int, double> byIndexingJobKind = DirectCostByIndexingJobKind(total);
+    const std::map<int, double> byIndexingJobKind = DirectCostByJobKind(total, true);
     EXPECT_EQ(byIndexingJobKind.at(kEarth2024), 2469.0);
     EXPECT_FALSE(byIndexingJobKind.contains(kEarthWorksId));
 }

@@ -2,23 +2,11 @@
 // the rates pick their indirect-cost job kinds in the selected base with its overhead and profit norms and
 // their corrections, and the correction factors of the indirect costs are reloaded from it.
 
-#include "tests/master/basechange/change_driver.h"
+#include "tests/master/basechange/job_kind_change_fixture.h"
 
-#include "common/host_records.h"
 #include "common/host_values.h"
-#include "common/text.h"
-#include "devhost/reference/reference_server.h"
-#include "host/host_ids.h"
-#include "host/job_kind_data.h"
-#include "host/jobkind_interfaces.h"
-#include "host/line_kinds.h"
-#include "host/reference_objects.h"
 #include "master/basechange/conflict_kinds.h"
 #include "master/basechange/conflict_search.h"
-#include "master/basechange/position_contexts.h"
-#include "master/jobkinds/factor_records.h"
-#include "master/jobkinds/job_kind_records.h"
-#include "master/jobkinds/job_kind_sides.h"
 #include "tests/support/scripted_selection_window.h"
 
 #include <gmock/gmock.h>
@@ -31,32 +19,6 @@ using testing::Pair;
 
 constexpr wchar_t kNorthernRegions[] = L"Районы Крайнего Севера";
 
-JOBKIND_RECORD JobKind(int id, const wchar_t* name)
-{
-    JOBKIND_RECORD jobKind = NoJobKind();
-    jobKind.iID = id;
-    CopyText(jobKind.wcName, WideView(name));
-    return jobKind;
-}
-
-EXPENSE_FACTOR Factor(int type, double value, uint32_t flags = LF_COMPONENT)
-{
-    EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-    factor.iType = type;
-    factor.dwFlags = flags;
-    factor.dblDir = value;
-    return factor;
-}
-
-/// Type and general multiplier of each record.
-std::vector<std::pair<int, double>> Listed(const std::vector<EXPENSE_FACTOR>& factors)
-{
-    std::vector<std::pair<int, double>> listed;
-    for (const EXPENSE_FACTOR& factor : factors)
-        listed.emplace_back(factor.iType, factor.dblDir);
-    return listed;
-}
-
 _FACTORKZCALC Correction(const wchar_t* name, bool used)
 {
     _FACTORKZCALC correction{};
@@ -66,7 +28,7 @@ _FACTORKZCALC Correction(const wchar_t* name, bool used)
     return correction;
 }
 
-class IndirectChangeTest : public ChangeDriverTest<>
+class IndirectChangeTest : public JobKindChangeTest<&EXPENSE_FACTOR::dblDir>
 {
 protected:
     IndirectChangeTest()
@@ -78,12 +40,6 @@ protected:
         // The table uses the correction of the northern regions, whose name the base writes otherwise.
         table->JobKindState().m_lstFactorsKZ = {Correction(L"районы крайнего севера", true),
                                                 Correction(L"Горные районы", false)};
-    }
-
-    void SetOptions(uint32_t options)
-    {
-        QueryAs<IJobKindModule>(static_cast<CQVKMaster*>(table))->SetOptions(options);
-        document->DeliverAllNotices();
     }
 
     /// A rate with the indirect-cost job kind of the old base, its norms, a correction, an index and a
@@ -107,10 +63,6 @@ protected:
         return line;
     }
 
-    static ComPtr<IJobKindData> JobKinds(const ComPtr<devhost::FormLine>& line)
-    {
-        return QueryAs<IJobKindData>(line);
-    }
     static JOBKIND_RECORD IndirectJobKindOf(const ComPtr<devhost::FormLine>& line)
     {
         JOBKIND_RECORD jobKind = NoJobKind();
@@ -120,10 +72,6 @@ protected:
     static std::vector<std::pair<int, double>> NormsOf(const ComPtr<devhost::FormLine>& line)
     {
         return Listed(ReadJobKindFactors(*JobKinds(line).Get(), kIndirectSide));
-    }
-    static std::vector<std::pair<int, double>> CoefficientsOf(const ComPtr<devhost::FormLine>& line)
-    {
-        return Listed(ReadLineFactors(*QueryAs<ICoefficient>(line).Get()));
     }
 
     HRESULT Change()
@@ -140,9 +88,6 @@ protected:
         return reported;
     }
 
-    devhost::ReferenceServer server;
-    ComPtr<IJobKindReplacementCache> replacements = CreateReplacementCache();
-    ComPtr<IJobKindFactorCache> factors = CreateJobKindFactorCache();
     const std::string base = "\"Накладные расходы и прибыль 2020\"";
 };
 
@@ -305,9 +250,10 @@ TEST_F(IndirectChangeTest, RetryOneConflictApplyItsSolutionToItsTwinAndMarkTheRe
     form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, kRates2020);
     form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, kIndices2020);
     form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text, kIndirect2020);
-    const auto first = AddRate(L"99-99-999-99", L"Неизвестная");
-    const auto twin = AddRate(L"99-99-999-99", L"Неизвестная");
-    const auto other = AddRate(L"99-99-999-98", L"Другая");
+    const auto first = Priced(AddRate(L"99-99-999-99", L"Неизвестная"), 100.0, 2.0);
+    const auto twin = Priced(AddRate(L"99-99-999-99", L"Неизвестная"), 50.0, 3.0);
+    const auto other = Priced(AddRate(L"99-99-999-98", L"Другая"), 10.0, 1.0);
+    const auto total = AddTotal();
     ASSERT_EQ(Change(), S_OK);
     ComPtr<IConflictInfo> found[3];
     for (const ComPtr<IConflictInfo>& conflict : conflicts)
@@ -356,4 +302,11 @@ TEST_F(IndirectChangeTest, RetryOneConflictApplyItsSolutionToItsTwinAndMarkTheRe
     int32_t mark = 0;
     other->GetCellAttribute1(LineField::Caption, &mark);
     EXPECT_EQ(mark, params.iExpenseLineMark);
+
+    // The total closes both under their new job kind, the other under its old one. Their direct costs take
+    // the winter coefficient and the index, 1.1 x 7.5 = 8.25; the norms and their corrections charge
+    // nothing of the direct cost: (100 x 2 + 50 x 3) x 8.25 = 2,887.5 and 10 x 1 x 8.25 = 82.5.
+    table->Recalculate();
+    EXPECT_THAT(DirectCostByJobKind(total, false),
+                ElementsAre(Pair(40, 82.5), Pair(kMechanisedEarthWorksId, 2887.5)));
 }
