@@ -154,8 +154,8 @@ TEST_F(JobKindSelectionTest, AChoiceMadeInTheWindowIsReportedSolvedUnlessItsBase
     ScriptedSelectionWindow window;
     window.indexing = ScriptedSelectionWindow::ServerJobKind(kIndices2020, kEarthWorksId);
     window.indirect = ScriptedSelectionWindow::ServerJobKind(kIndirect2020, kMechanisedEarthWorksId);
-    // Indices on the direct cost; the norms on the wage fund.
-    window.indexingOption = 1;
+    // Indices on the direct cost, as any option of the pane but 0 says; the norms on the wage fund.
+    window.indexingOption = 3;
     window.indirectOption = 0;
     const ComPtr<IConflictSolution> solution = CreateConflictSolution();
     // The base of indirect costs is one that the server does not know.
@@ -166,7 +166,9 @@ TEST_F(JobKindSelectionTest, AChoiceMadeInTheWindowIsReportedSolvedUnlessItsBase
                               &indirectDetermined, solution.Get(), nullptr);
 
     ASSERT_EQ(window.runs, 1);
+    EXPECT_EQ(window.code, "01-01-001-01");
     EXPECT_EQ(indexing.iID, kEarthWorksId);
+    EXPECT_EQ(std::wstring(TextOf(indexing.wcName)), L"Земляные работы");
     EXPECT_EQ(indexingDetermined, 1);
     EXPECT_EQ(indirectDetermined, 0);
     EXPECT_EQ(indexingMode, 0);
@@ -247,35 +249,6 @@ TEST_F(JobKindSelectionTest, TheChosenJobKindGoesIntoTheRateAndTheLinesThatWaite
     QueryAs<IJobKindData>(waiting)->GetIndexingJobKind(&now);
     EXPECT_EQ(now.iID, kEarthWorksId);
     EXPECT_EQ(ReadJobKindFactors(*QueryAs<IJobKindData>(waiting).Get(), kIndexingSide).size(), 1u);
-}
-
-TEST_F(JobKindSelectionTest, AJobKindConfirmedInTheWindowSettlesItsSideAndIsRecordedInTheSolution)
-{
-    SetOptions(SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT);
-    ScriptedSelectionWindow window;
-    window.indexing = ScriptedSelectionWindow::ServerJobKind(kIndices2020, kEarthWorksId);
-    // A non-zero option of the pane applies the indices to the direct cost.
-    window.indexingOption = 3;
-    const ComPtr<IConflictSolution> solution = CreateConflictSolution();
-
-    table->SelectRateJobKinds(parent.Get(), &rate, kRates2020, kIndices2020, kIndirect2020, &indexing,
-                              &indexingMode, &indirect, &indirectMode, &results, &indexingDetermined,
-                              &indirectDetermined, solution.Get(), nullptr);
-
-    EXPECT_EQ(window.runs, 1);
-    EXPECT_EQ(window.code, "01-01-001-01");
-    EXPECT_EQ(indexing.iID, kEarthWorksId);
-    EXPECT_EQ(std::wstring(TextOf(indexing.wcName)), L"Земляные работы");
-    EXPECT_EQ(indexingDetermined, 1);
-    EXPECT_EQ(indexingMode, 0);
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0]->GetKind(), ConflictKind::IndexingJobKindFound);
-    EXPECT_TRUE(results[0]->IsSolved());
-    JOBKIND_RECORD recorded = NoJobKind();
-    int mode = 1;
-    ASSERT_TRUE(solution->GetJobKind(&recorded, &mode, 1));
-    EXPECT_EQ(recorded.iID, kEarthWorksId);
-    EXPECT_EQ(mode, 0);
 }
 
 TEST_F(JobKindSelectionTest, AFreeLinePicksItsJobKindsAgainByItsCodeWithoutProgressOrWaitingForItsPrice)
