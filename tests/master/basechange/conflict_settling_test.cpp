@@ -100,6 +100,51 @@ protected:
         return listed.empty() ? 0 : listed.front().dwFlags;
     }
 
+    /// A rate with machinists' labour of a grade at 10 an hour, and the conflict of the estimate for the
+    /// grade that the change recorded, whose child the labour is.
+    struct LabourOfGrade
+    {
+        ComPtr<IConflictInfo> conflict;
+        ComPtr<devhost::FormLine> rate;
+        int32_t position = 0;
+        _EXTENDED_DATA recorded{};
+    };
+    LabourOfGrade AddLabourConflict(int kind, double grade)
+    {
+        LabourOfGrade labour{.rate = AddRate(kExcavation, L"Разработка грунта")};
+        LabourCost machinists{};
+        CopyText(machinists.wcCode, WideView(kMachinistsLabourCode));
+        CopyText(machinists.wcUnit, WideView(L"чел.-ч"));
+        machinists.dblAverageGrade = grade;
+        machinists.dblPrice = 10.0;
+        machinists.dblCost = 2.0;
+        EXPECT_EQ(
+            QueryExpenseLine(AsUnknown(labour.rate.Get()))->AddLabourCost(&machinists, -1, &labour.position),
+            S_OK);
+        machinists.iPos = static_cast<int16_t>(labour.position);
+        labour.recorded.iType = RecordType::Labour;
+        labour.recorded.Labour = machinists;
+        labour.conflict = CreateConflictForLine(kind, "Трудозатраты машинистов", static_cast<int>(grade * 10),
+                                                labour.recorded, {}, -1, table->GetMasterID(),
+                                                table->FormProxy().GetFormID());
+        const _EXTENDED_DATA none{};
+        labour.conflict->AddChild(CreateConflictForLine(kind, "", labour.position, none, {},
+                                                        labour.rate->GetLineID(), table->GetMasterID(),
+                                                        table->FormProxy().GetFormID())
+                                      .Get());
+        return labour;
+    }
+
+    static ComPtr<IConflictSolution> LabourSolution(double price, double grade)
+    {
+        RESOURCE_COST cost{};
+        cost.dblPrice = price;
+        cost.dblGrade = grade;
+        const ComPtr<IConflictSolution> solution = CreateConflictSolution();
+        solution->SetDBRecord8736(&cost);
+        return solution;
+    }
+
     ScriptedSelectionWindow window;
     ComPtr<IJobKindFactorCache> indirectFactors = CreateJobKindFactorCache();
 };
@@ -446,32 +491,9 @@ TEST_F(ConflictSettlingTest, AJobKindWithoutAnAnalogueIsChosenOnceForEveryLineTh
 
 TEST_F(ConflictSettlingTest, AGradesLabourCostReachesTheRatesOfTheConflictsChildrenAndRegradesTheConflict)
 {
-    const auto rate = AddRate(kExcavation, L"Разработка грунта");
-    LabourCost machinists{};
-    CopyText(machinists.wcCode, WideView(kMachinistsLabourCode));
-    CopyText(machinists.wcUnit, WideView(L"чел.-ч"));
-    machinists.dblAverageGrade = 4.0;
-    machinists.dblPrice = 10.0;
-    machinists.dblCost = 2.0;
-    int32_t position = 0;
-    ASSERT_EQ(QueryExpenseLine(AsUnknown(rate.Get()))->AddLabourCost(&machinists, -1, &position), S_OK);
-    machinists.iPos = static_cast<int16_t>(position);
-    _EXTENDED_DATA recorded{};
-    recorded.iType = RecordType::Labour;
-    recorded.Labour = machinists;
-    const ComPtr<IConflictInfo> conflict =
-        CreateConflictForLine(ConflictKind::ResourceNotFoundCurrent, "Трудозатраты разряда 4", 40, recorded,
-                              {}, -1, table->GetMasterID(), table->FormProxy().GetFormID());
-    const _EXTENDED_DATA none{};
-    conflict->AddChild(CreateConflictForLine(ConflictKind::ResourceNotFoundCurrent, "", position, none, {},
-                                             rate->GetLineID(), table->GetMasterID(),
-                                             table->FormProxy().GetFormID())
-                           .Get());
-    RESOURCE_COST cost{};
-    cost.dblPrice = 45.0;
-    cost.dblGrade = 4.5;
-    const ComPtr<IConflictSolution> solution = CreateConflictSolution();
-    solution->SetDBRecord8736(&cost);
+    const auto [conflict, rate, position, recorded] =
+        AddLabourConflict(ConflictKind::ResourceNotFoundCurrent, 4.0);
+    const ComPtr<IConflictSolution> solution = LabourSolution(45.0, 4.5);
     ConflictList results;
 
     ASSERT_EQ(Apply(conflict.Get(), AsUnknown(solution.Get()), results), S_OK);
@@ -740,58 +762,32 @@ TEST_F(ConflictSettlingTest, ALabourCostSolvesTheOtherConflictsOfItsGradeAlongWh
 {
     // Three rates with machinists' labour, two of grade 4 and one of grade 5, each the child of a conflict
     // of the estimate for its grade that the change recorded.
-    const auto labourConflict = [&](int kind, double grade) {
-        const auto rate = AddRate(kExcavation, L"Разработка грунта");
-        LabourCost machinists{};
-        CopyText(machinists.wcCode, WideView(kMachinistsLabourCode));
-        CopyText(machinists.wcUnit, WideView(L"чел.-ч"));
-        machinists.dblAverageGrade = grade;
-        machinists.dblPrice = 10.0;
-        int32_t position = 0;
-        EXPECT_EQ(QueryExpenseLine(AsUnknown(rate.Get()))->AddLabourCost(&machinists, -1, &position), S_OK);
-        _EXTENDED_DATA recorded{};
-        recorded.iType = RecordType::Labour;
-        recorded.Labour = machinists;
-        const int key = static_cast<int>(grade * 10);
-        const ComPtr<IConflictInfo> conflict =
-            CreateConflictForLine(kind, "Трудозатраты машинистов", key, recorded, {}, -1,
-                                  table->GetMasterID(), table->FormProxy().GetFormID());
-        const _EXTENDED_DATA none{};
-        conflict->AddChild(CreateConflictForLine(kind, "", position, none, {}, rate->GetLineID(),
-                                                 table->GetMasterID(), table->FormProxy().GetFormID())
-                               .Get());
-        earlier.push_back(conflict);
-        return std::pair{conflict, rate};
+    const LabourOfGrade first = AddLabourConflict(ConflictKind::ResourceNotFoundCurrent, 4.0);
+    const LabourOfGrade second = AddLabourConflict(ConflictKind::ResourceSeveralCurrent, 4.0);
+    const LabourOfGrade other = AddLabourConflict(ConflictKind::ResourceNotFoundCurrent, 5.0);
+    earlier = {first.conflict, second.conflict, other.conflict};
+    const auto priceOf = [](const LabourOfGrade& labour) {
+        return labour.rate->GetData()->Expense.pLabourCosts[0].Labour.dblPrice;
     };
-    const auto [first, firstRate] = labourConflict(ConflictKind::ResourceNotFoundCurrent, 4.0);
-    const auto [second, secondRate] = labourConflict(ConflictKind::ResourceSeveralCurrent, 4.0);
-    const auto [other, otherRate] = labourConflict(ConflictKind::ResourceNotFoundCurrent, 5.0);
-    const auto priceOf = [](const ComPtr<devhost::FormLine>& rate) {
-        return rate->GetData()->Expense.pLabourCosts[0].Labour.dblPrice;
-    };
-    RESOURCE_COST cost{};
-    cost.dblPrice = 45.0;
-    cost.dblGrade = 4.0;
-    const ComPtr<IConflictSolution> solution = CreateConflictSolution();
-    solution->SetDBRecord8736(&cost);
+    const ComPtr<IConflictSolution> solution = LabourSolution(45.0, 4.0);
     ConflictList results;
 
     // Without a list for them the others are left alone.
-    ASSERT_EQ(Apply(first.Get(), AsUnknown(solution.Get()), results), S_OK);
-    EXPECT_DOUBLE_EQ(priceOf(firstRate), 45.0);
-    EXPECT_DOUBLE_EQ(priceOf(secondRate), 10.0);
+    ASSERT_EQ(Apply(first.conflict.Get(), AsUnknown(solution.Get()), results), S_OK);
+    EXPECT_DOUBLE_EQ(priceOf(first), 45.0);
+    EXPECT_DOUBLE_EQ(priceOf(second), 10.0);
 
     // With one, the other conflict of grade 4 is solved along and listed; the grade 5 is not.
     ConflictList solvedAlong;
-    ASSERT_EQ(change->ApplyConflictSolution(&params, first.Get(), AsUnknown(solution.Get()), &results,
-                                            &earlier, &solvedAlong, replacements.Get(), factors.Get(),
-                                            replacements.Get(), indirectFactors.Get()),
+    ASSERT_EQ(change->ApplyConflictSolution(&params, first.conflict.Get(), AsUnknown(solution.Get()),
+                                            &results, &earlier, &solvedAlong, replacements.Get(),
+                                            factors.Get(), replacements.Get(), indirectFactors.Get()),
               S_OK);
-    EXPECT_DOUBLE_EQ(priceOf(secondRate), 45.0);
-    EXPECT_DOUBLE_EQ(priceOf(otherRate), 10.0);
+    EXPECT_DOUBLE_EQ(priceOf(second), 45.0);
+    EXPECT_DOUBLE_EQ(priceOf(other), 10.0);
     ASSERT_EQ(solvedAlong.size(), 1u);
-    EXPECT_EQ(solvedAlong[0].Get(), second.Get());
-    EXPECT_EQ(SolutionOf(second.Get()).Get(), solution.Get());
+    EXPECT_EQ(solvedAlong[0].Get(), second.conflict.Get());
+    EXPECT_EQ(SolutionOf(second.conflict.Get()).Get(), solution.Get());
     EXPECT_TRUE(results.empty()) << "the grade is the one recorded: no regraded copy";
 }
 
