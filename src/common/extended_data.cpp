@@ -162,3 +162,14 @@ void FreeExtendedData(_EXTENDED_DATA** record)
     }
     CoTaskMemFree(std::exchange(*record, nullptr));
 }
+
+bool ReplaceBlock(LINE_BLOCKS& blocks, int index, const void* bytes, std::size_t size)
+{
+    void* copy = CopyBlock(bytes, size, 1);
+    if (!copy)
+        return false;
+    CoTaskMemFree(blocks.pBlocks[index]);
+    blocks.pBlocks[index] = copy;
+    blocks.cbBlocks[index] = static_cast<int>(size);
+    return true;
+}

@@ -2,6 +2,7 @@
 
 #include "host/line_records.h"
 
+#include <cstddef>
 #include <memory>
 
 /// Makes `*copy` a new task-memory record that owns deep copies of the arrays (type 4) or blocks (type 5)
@@ -29,3 +30,7 @@ ExtendedDataPtr CloneExtendedData(const _EXTENDED_DATA* source);
 /// resources, or, for blocks, the same blocks with the same sizes. Parts of `source` that are `target`'s own
 /// memory are left as they are. False, with `target` unchanged, where the shapes differ.
 bool OverwriteSameShape(_EXTENDED_DATA& target, const _EXTENDED_DATA& source);
+
+/// Puts a copy of `size` bytes in place of block `index` of a type-5 record, which owns its blocks: the old
+/// block is freed. False, with the block unchanged, when the copy cannot be allocated.
+bool ReplaceBlock(LINE_BLOCKS& blocks, int index, const void* bytes, std::size_t size);

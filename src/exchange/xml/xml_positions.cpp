@@ -315,7 +315,7 @@ HRESULT ExportTotalPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMElem
     AppendXmlChild(position, options.Get());
 
     KeyedTotalValues totals;
-    if (LoadTotalLineAmounts(line->GetData(), &totals)) {
+    if (LoadTotalLineAmounts(master, line, &totals)) {
         const AMOUNT_KEY key = {total->iDefiner, -2, -2, AT_TOTAL_VALUE};
         const auto found = totals.find(key);
         const TOTAL_VALUE value = found != totals.end() ? found->second : TOTAL_VALUE{};

@@ -1,5 +1,6 @@
 #include "master/expense/line_amounts.h"
 
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_values.h"
 #include "common/numbers.h"
@@ -7,9 +8,12 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/master_property_table.h"
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -132,7 +136,7 @@ bool CollectFromTotalLine(CExpenseMaster& master, int32_t costKind)
     const CLineTree& lines = master.Lines();
     const CLineTree::iterator total = lines.LastOfType(master.LineTypes().base + LT_TOTAL);
     KeyedTotalValues totals;
-    if (total == lines.end() || !LoadTotalLineAmounts(total->line->GetData(), &totals))
+    if (total == lines.end() || !LoadTotalLineAmounts(master, total->line.Get(), &totals))
         return false;
     GroupSums groups{};
     for (const auto& [key, value] : totals)
@@ -147,20 +151,48 @@ bool CollectFromTotalLine(CExpenseMaster& master, int32_t costKind)
     return true;
 }
 
+/// The blocks of a total line and the index of the one that keeps its keyed records; null when the line
+/// has no blocks or its kind keeps no records.
+LINE_BLOCKS* KeyedRecordsOf(CExpenseMaster& master, IFormLine* line, int* index)
+{
+    _EXTENDED_DATA* data = line ? line->GetData() : nullptr;
+    *index = LineKindRowOf(master, line).keyedRecordsBlock;
+    if (!data || data->iType != RecordType::Blocks || *index < 0 || *index >= LineBlock::Count)
+        return nullptr;
+    return &data->Blocks;
+}
+
 } // namespace
 
-bool LoadTotalLineAmounts(const _EXTENDED_DATA* data, KeyedTotalValues* totals)
+bool LoadTotalLineAmounts(CExpenseMaster& master, IFormLine* line, KeyedTotalValues* totals)
 {
-    if (!data || !totals)
+    if (!line || !totals)
         return false;
     totals->clear();
-    if (data->iType != RecordType::Blocks)
+    int index = 0;
+    const LINE_BLOCKS* blocks = KeyedRecordsOf(master, line, &index);
+    if (!blocks)
         return false;
-    const int size = data->Blocks.cbBlocks[LineBlock::TotalRecords];
-    const void* block = data->Blocks.pBlocks[LineBlock::TotalRecords];
+    const int size = blocks->cbBlocks[index];
+    const void* block = blocks->pBlocks[index];
     return block && size > 0 &&
            LoadIntoMap(static_cast<const KEYED_RECORD_ARRAY*>(block), static_cast<std::size_t>(size),
                        *totals);
+}
+
+bool StoreTotalLineAmounts(CExpenseMaster& master, IFormLine* line, const KeyedTotalValues& totals)
+{
+    int index = 0;
+    LINE_BLOCKS* blocks = KeyedRecordsOf(master, line, &index);
+    if (!blocks)
+        return false;
+    std::vector<std::uint8_t> bytes(sizeof(KEYED_RECORD_ARRAY) + totals.size() * sizeof(KEYED_RECORD));
+    auto* array = reinterpret_cast<KEYED_RECORD_ARRAY*>(bytes.data());
+    array->iCount = static_cast<int32_t>(totals.size());
+    KEYED_RECORD* record = array->Items();
+    for (const auto& [key, value] : totals)
+        *record++ = {key, value};
+    return ReplaceBlock(*blocks, index, bytes.data(), bytes.size());
 }
 
 void CollectBackAmounts(CExpenseMaster& master, KeyedAmounts& amounts,

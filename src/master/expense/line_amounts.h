@@ -10,7 +10,7 @@
 #include <vector>
 
 class CExpenseMaster;
-struct _EXTENDED_DATA;
+struct IFormLine;
 
 /// Rebuilds the master's amount table and tells the document which amount types changed.
 void CollectLineAmounts(CExpenseMaster& master);
@@ -20,6 +20,11 @@ void CollectLineAmounts(CExpenseMaster& master);
 void CollectBackAmounts(CExpenseMaster& master, KeyedAmounts& amounts,
                         const std::vector<JOBKIND_INFO>& jobKinds);
 
-/// The keyed totals that a total line keeps in its data; false, with `totals` untouched, without data or
-/// map, and false when the data holds no readable totals.
-bool LoadTotalLineAmounts(const _EXTENDED_DATA* data, KeyedTotalValues* totals);
+/// The keyed totals that a total line keeps in the block that its kind's row names (keyedRecordsBlock),
+/// for the layouts of the master classes differ; false, with `totals` untouched, without line or map, and
+/// false, with `totals` empty, when the line holds no readable totals there.
+bool LoadTotalLineAmounts(CExpenseMaster& master, IFormLine* line, KeyedTotalValues* totals);
+
+/// Stores `totals` as the keyed records of a total line, in that block; false when the kind keeps none, the
+/// line holds no blocks or the copy cannot be made.
+bool StoreTotalLineAmounts(CExpenseMaster& master, IFormLine* line, const KeyedTotalValues& totals);

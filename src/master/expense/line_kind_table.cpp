@@ -200,6 +200,7 @@ CLineKindTable MakeExpenseLineKinds()
                        {.xmlPosition = L"expense"}}}});
     table.Set({.kind = LT_TOTAL,
                .closesTable = true,
+               .keyedRecordsBlock = LineBlock::TotalRecords,
                .endsResourceSearch = true,
                .typeCode = Code::Total,
                .writer = &M::SaveTotalLine,

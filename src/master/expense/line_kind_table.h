@@ -377,6 +377,9 @@ struct LineKindRow
     /// lines): lines that arrive from another table go before the first of them (FindTotalLineId).
     bool closesTable = false;
     IdentityRecord identity = IdentityRecord::None;
+    /// The block in which a total line keeps the keyed records it closed (a KEYED_RECORD_ARRAY), which the
+    /// amount table, the field texts and the export read (LoadTotalLineAmounts); -1: the kind keeps none.
+    int32_t keyedRecordsBlock = -1;
 
     // The block of lines under a rate.
     ShownResource resource = ShownResource::None;

@@ -102,6 +102,12 @@ constexpr int32_t Total = sizeof(TOTAL_BLOCK);
 constexpr int32_t Labour = sizeof(LabourCost);
 } // namespace BlockSize
 
+/// The blocks of a total line of this family: the item, the header, the value, a second value and the keyed
+/// records it closed (the expense master's total keeps its records in the block after the value).
+namespace TotalLineBlock {
+constexpr int Records = 4;
+} // namespace TotalLineBlock
+
 /// A fresh overhead or profit block: no rate, coefficient 1.0, total 0 and no name.
 void InitCostProfitData(COST_PROFIT_DATA* block);
 /// A fresh component: the price, the three coefficients 1.0, the total and the name given.

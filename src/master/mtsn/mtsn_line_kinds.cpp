@@ -180,6 +180,7 @@ CLineKindTable MakeMtsnLineKinds()
     kinds.Edit(LT_ADDITIONAL_SUM).rateRow.calc = calc(&R::CalcAdditionalSumLine);
     kinds.Edit(LT_FACTOR).rateRow.calc = calc(&R::CalcFactorLine);
     kinds.Edit(LT_TOTAL).rateRow.calc = calc(&R::CalcTotalLine);
+    kinds.Edit(LT_TOTAL).keyedRecordsBlock = TotalLineBlock::Records;
     kinds.Edit(LT_BACK_TOTAL).rateRow.calc = calc(&R::CalcBackTotalLine);
     // The labour of a rate gets no number of its own.
     kinds.Edit(LT_LABOUR_RESOURCE).calc.numbering = Numbering::None;

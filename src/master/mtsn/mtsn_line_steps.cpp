@@ -3,20 +3,18 @@
 // materials), and of the lines that close a part of the table (totals, returnable totals). A line that counts
 // adds its values under its key and under the partial keys of it; a total closes them.
 
+#include "common/extended_data.h"
 #include "common/host_values.h"
 #include "host/amount_types.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
 #include "master/expense/expense_options.h"
+#include "master/expense/line_amounts.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/effective_job_kinds.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_line_calc.h"
-#include "platform/task_memory.h"
-
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -30,16 +28,6 @@ bool Counts(IFormLine* line)
 bool IsReturnable(uint8_t usage)
 {
     return usage == UM_BACK || usage == UM_RESOURCE_BACK;
-}
-
-/// Gives the line's block `index` the bytes; the line data owns its blocks.
-void ReplaceBlock(LINE_BLOCKS& blocks, int index, const void* bytes, std::size_t size)
-{
-    TaskPtr<uint8_t> copy = MakeTaskMemory<uint8_t>(size);
-    std::memcpy(copy.Get(), bytes, size);
-    CoTaskMemFree(blocks.pBlocks[index]);
-    blocks.pBlocks[index] = copy.Detach();
-    blocks.cbBlocks[index] = static_cast<int>(size);
 }
 
 double DirectOf(const KeyedTotalValues& totals, const AMOUNT_KEY& key)
@@ -396,15 +384,7 @@ int32_t CExpenseMasterMTSNNew::CalcTotalLine(IFormLine* line, CMTSNLineCalc*, MT
     const auto shown =
         totals->keyed->closedTotals.find({definer, kAllJobKinds, kAllJobKinds, AT_TOTAL_VALUE});
     item->tvValues = shown == totals->keyed->closedTotals.end() ? TOTAL_VALUE{} : shown->second;
-
-    std::vector<uint8_t> bytes(sizeof(KEYED_RECORD_ARRAY) +
-                               totals->keyed->closedTotals.size() * sizeof(KEYED_RECORD));
-    auto* array = reinterpret_cast<KEYED_RECORD_ARRAY*>(bytes.data());
-    array->iCount = static_cast<int32_t>(totals->keyed->closedTotals.size());
-    KEYED_RECORD* entry = array->Items();
-    for (const auto& [key, value] : totals->keyed->closedTotals)
-        *entry++ = {key, value};
-    ReplaceBlock(*blocks, LineBlock::TotalRecords, bytes.data(), bytes.size());
+    StoreTotalLineAmounts(*this, line, totals->keyed->closedTotals);
     return 1;
 }
 

@@ -219,13 +219,12 @@ bool CExpenseMasterMTSNNew::EnsureTotalIntBlock(IFormLine* line)
 {
     CExpenseMasterPI::EnsureTotalIntBlock(line);
     LINE_BLOCKS* blocks = LineBlocksOf(line);
-    constexpr int kCountBlock = 4;
-    if (!blocks || blocks->pBlocks[kCountBlock])
+    if (!blocks || blocks->pBlocks[TotalLineBlock::Records])
         return false;
     // The record owns its blocks.
     TaskPtr<int32_t> count = MakeTaskMemory<int32_t>(1);
     *count = 0;
-    blocks->cbBlocks[kCountBlock] = sizeof(int32_t);
-    blocks->pBlocks[kCountBlock] = count.Detach();
+    blocks->cbBlocks[TotalLineBlock::Records] = sizeof(int32_t);
+    blocks->pBlocks[TotalLineBlock::Records] = count.Detach();
     return true;
 }

@@ -158,11 +158,12 @@ void CopyRateJobKinds(IFormLine* rate, IFormLine* line)
 }
 
 /// A total stored before 3.5.0 gets today's header, and its rows that hold a value become its results under
-/// their row numbers. A block shorter than the old header is left as it is.
-void ConvertOldTotal(IFormLine* line)
+/// their row numbers, in the block where the master's totals keep their records. A block shorter than the old
+/// header is left as it is.
+void ConvertOldTotal(IFormLine* line, int recordsBlock)
 {
     _EXTENDED_DATA* data = line->GetData();
-    if (!data || data->iType != RecordType::Blocks)
+    if (!data || data->iType != RecordType::Blocks || recordsBlock < 0 || recordsBlock >= LineBlock::Count)
         return;
     const auto* block = static_cast<const uint8_t*>(data->Blocks.pBlocks[LineBlock::Total]);
     const int size = data->Blocks.cbBlocks[LineBlock::Total];
@@ -196,9 +197,9 @@ void ConvertOldTotal(IFormLine* line)
     CoTaskMemFree(data->Blocks.pBlocks[LineBlock::Total]);
     data->Blocks.pBlocks[LineBlock::Total] = header.Detach();
     data->Blocks.cbBlocks[LineBlock::Total] = sizeof(TOTAL_BLOCK);
-    CoTaskMemFree(data->Blocks.pBlocks[LineBlock::TotalRecords]);
-    data->Blocks.pBlocks[LineBlock::TotalRecords] = table.Detach();
-    data->Blocks.cbBlocks[LineBlock::TotalRecords] = static_cast<int>(bytes);
+    CoTaskMemFree(data->Blocks.pBlocks[recordsBlock]);
+    data->Blocks.pBlocks[recordsBlock] = table.Detach();
+    data->Blocks.cbBlocks[recordsBlock] = static_cast<int>(bytes);
 }
 
 /// Makes the line anew of its own type before it, with its record, extra data, first flag and caption,
@@ -393,7 +394,7 @@ void Rate(CExpenseMaster& master, LINE_UPGRADE& upgrade, IFormLine* line)
 void Total(CExpenseMaster& master, LINE_UPGRADE& upgrade, IFormLine* line)
 {
     if (upgrade.stored < StoredVersion::V350)
-        ConvertOldTotal(line);
+        ConvertOldTotal(line, LineKindRowOf(master, line).keyedRecordsBlock);
     master.EnsureTotalIntBlock(line);
 }
 

@@ -2,51 +2,29 @@
 // transport, loading, additional sums, coefficients) and for the lines that close a group (totals and
 // returnable totals). They key their amounts by the line itself, not by a rate.
 
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/numbers.h"
 #include "host/host_ids.h"
 #include "master/expense/keyed_totals.h"
+#include "master/expense/line_amounts.h"
 #include "master/expense/line_kinds.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/keyed_totals_pass.h"
 #include "master/regional/msk_calc.h"
 #include "master/regional/msk_line_calc.h"
-#include "platform/task_memory.h"
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 namespace {
 
 /// The block of a total line's keyed records, and of a returnable total's packed amounts.
-constexpr int kTotalRecordsBlock = 4;
 constexpr int kTotalValueBlock = LineBlock::TotalValues;
 constexpr int kBackTotalBlock = LineBlock::TotalValues;
 
 /// Replaces block `index` of the line's type-5 record by a copy of the bytes.
-void ReplaceBlock(LINE_BLOCKS& blocks, int index, const void* bytes, std::size_t size)
-{
-    TaskPtr<std::uint8_t> copy = MakeTaskMemory<std::uint8_t>(size);
-    std::memcpy(copy.Get(), bytes, size);
-    CoTaskMemFree(blocks.pBlocks[index]);
-    blocks.pBlocks[index] = copy.Detach();
-    blocks.cbBlocks[index] = static_cast<int>(size);
-}
-
-/// The totals in the stored form of a total line: the count, then each key with its seven values.
-std::vector<std::uint8_t> PackRecords(const KeyedTotalValues& totals)
-{
-    std::vector<std::uint8_t> bytes(sizeof(KEYED_RECORD_ARRAY) + totals.size() * sizeof(KEYED_RECORD));
-    auto* array = reinterpret_cast<KEYED_RECORD_ARRAY*>(bytes.data());
-    array->iCount = static_cast<int32_t>(totals.size());
-    KEYED_RECORD* record = array->Items();
-    for (const auto& [key, value] : totals)
-        *record++ = {key, value};
-    return bytes;
-}
 
 } // namespace
 
@@ -324,12 +302,11 @@ int32_t CExpenseMasterMsk::CalcTotalLineMsk(IFormLine* line, CMskLineCalc*, CKey
     LINE_BLOCKS* blocks = line && totals ? LineBlocksOf(line) : nullptr;
     if (!blocks || !blocks->pBlocks[0] || !blocks->pBlocks[1] || blocks->cbBlocks[1] < BlockSize::Total ||
         !blocks->pBlocks[kTotalValueBlock] ||
-        blocks->cbBlocks[kTotalValueBlock] < static_cast<int>(sizeof(double)) ||
-        !blocks->pBlocks[kTotalRecordsBlock] || blocks->cbBlocks[kTotalRecordsBlock] <= 0)
+        blocks->cbBlocks[kTotalValueBlock] < static_cast<int>(sizeof(double)))
         return 0;
+    // The stored records must be there and whole; the line keeps them in the block its row names.
     KeyedTotalValues closed;
-    if (!LoadIntoMap(static_cast<const KEYED_RECORD_ARRAY*>(blocks->pBlocks[kTotalRecordsBlock]),
-                     static_cast<std::size_t>(blocks->cbBlocks[kTotalRecordsBlock]), closed))
+    if (!LoadTotalLineAmounts(*this, line, &closed))
         return 0;
     closed.clear();
     KeyedAmounts amounts = totals->openAmounts;
@@ -355,8 +332,7 @@ int32_t CExpenseMasterMsk::CalcTotalLineMsk(IFormLine* line, CMskLineCalc*, CKey
     *static_cast<double*>(blocks->pBlocks[kTotalValueBlock]) = totals->closedAmounts[AMOUNT_KEY{
         definer, MskCalc::kAllJobKinds, MskCalc::kAllJobKinds, AT_TOTAL_VALUE}];
     line->SetLineValue(definer);
-    const std::vector<std::uint8_t> packed = PackRecords(totals->closedTotals);
-    ReplaceBlock(*blocks, kTotalRecordsBlock, packed.data(), packed.size());
+    StoreTotalLineAmounts(*this, line, totals->closedTotals);
     return 1;
 }
 

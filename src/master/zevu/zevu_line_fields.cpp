@@ -12,6 +12,7 @@
 #include "host/host_ids.h"
 #include "host/line_records.h"
 #include "master/expense/keyed_totals.h"
+#include "master/expense/line_amounts.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/line_sync.h"
 #include "master/zevu/expense_tabrelon.h"
@@ -460,11 +461,8 @@ bool CExpenseTabrelon::SetupMaterialLine(IFormLine* line)
 bool CExpenseTabrelon::SetupTotalLine(IFormLine* line)
 {
     const TOTAL_BLOCK* total = GetLineTotalBlock(line);
-    std::size_t size = 0;
-    const auto* records =
-        static_cast<const KEYED_RECORD_ARRAY*>(BlockOf(line, LineBlock::TotalRecords, &size));
     KeyedTotalValues values;
-    if (!total || !LoadIntoMap(records, size, values))
+    if (!total || !LoadTotalLineAmounts(*this, line, &values))
         return true;
     const AMOUNT_KEY key{total->iDefiner, -2, -2, AT_TOTAL_VALUE};
     const auto found = values.find(key);

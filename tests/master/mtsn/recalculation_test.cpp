@@ -8,6 +8,7 @@
 #include "host/expense_master.h"
 #include "host/host_line.h"
 #include "host/host_ids.h"
+#include "master/expense/line_amounts.h"
 #include "tests/master/mtsn/mtsn_table.h"
 
 #include <gmock/gmock.h>
@@ -163,6 +164,15 @@ TEST_F(RecalculationTest, ATotalClosesTheRatesAndTheLinesOnTheirOwnAboveIt)
     EXPECT_DOUBLE_EQ(GetLineExpenseRecord(rate.Get())->dblLabourCostTotal, 3.0);
     EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_DIRECT, 0), 1297.5);
     EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_MATERIALS, 0), 117.5);
+    // The total keeps the records it closed in its fifth block; its fourth stays the second value.
+    const LINE_BLOCKS& blocks = *LineBlocksOf(total.Get());
+    KeyedTotalValues closed;
+    ASSERT_TRUE(LoadTotalLineAmounts(*master, total.Get(), &closed));
+    EXPECT_EQ(blocks.cbBlocks[3], static_cast<int>(sizeof(double)));
+    EXPECT_EQ(blocks.cbBlocks[4],
+              static_cast<int>(sizeof(KEYED_RECORD_ARRAY) + closed.size() * sizeof(KEYED_RECORD)));
+    ASSERT_TRUE(closed.contains({0, -2, -2, AT_TOTAL_VALUE}));
+    EXPECT_DOUBLE_EQ(closed.at({0, -2, -2, AT_TOTAL_VALUE}).dblDir, 1297.5);
     // Each line counts for the pair of job kinds that applies to it.
     double byJobKinds = 0.0;
     for (const JOBKIND_INFO& pair : master->JobKindState().jobKinds)

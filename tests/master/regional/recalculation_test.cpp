@@ -145,12 +145,19 @@ TEST_F(RegionalRecalculationTest, ARateItsRowsAndTheLinesOnTheirOwnAddUpInTheTot
     EXPECT_DOUBLE_EQ(whole->tvValue.dblMachSal, 0.0);
     EXPECT_DOUBLE_EQ(whole->tvValue.dblLC, 6.0);
     EXPECT_DOUBLE_EQ(*static_cast<const double*>(blocks.pBlocks[2]), 401.0);
+    // The estimate's amounts, as the host reads them, are those of the last total.
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_DIRECT, 0), 941.0);
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_SALARY, 0), 220.0);
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_MACHINES, 0), 100.0);
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_MATERIALS, 0), 141.0);
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_LABOUR_COST, 0), 6.0);
 
     const std::vector<uint8_t> first = Figures(*master);
     const auto kinds = Kinds();
     master->Recalculate();
     EXPECT_EQ(Kinds(), kinds);
     EXPECT_EQ(Figures(*master), first);
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_DIRECT, 0), 941.0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "devhost/host/values.h"
 #include "devhost/storage/compound_file.h"
 #include "devhost/storage/memory_storage.h"
+#include "host/amount_types.h"
 #include "host/expense_master.h"
 #include "host/master_data.h"
 #include "master/mtsn/mtsn_blocks.h"
@@ -182,9 +183,14 @@ TEST_F(RegionalStorageTest, TheTableComesBackUnderNewIdsWithTheSameTotals)
     lines.at(IndexOf(empty.Get()))->GetAdditionalData(kItemKey, item.Put());
     EXPECT_NE(item, nullptr) << "a line made anew keeps what was stored with it";
 
-    // Recalculated, the copy has the same figures, line by line.
+    // Recalculated, the copy has the same figures, line by line, and the same amounts: wages 3 x 10 and
+    // 2 x 25, materials 3 x 4 and 2 x 4, and overhead and profit each as much as the wages of their rate.
     ASSERT_GT(GetLineExpenseRecord(first.Get())->dblDirectTotal, 0.0);
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_DIRECT, 0), 260.0);
     copy.Recalculate();
+    EXPECT_DOUBLE_EQ(copy.GetAmountOfType(AT_DIRECT, 0), 260.0);
+    EXPECT_DOUBLE_EQ(copy.GetAmountOfType(AT_SALARY, 0), 80.0);
+    EXPECT_DOUBLE_EQ(copy.GetAmountOfType(AT_MATERIALS, 0), 20.0);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         IFormLine* original = At(i);
         if (const SINGLE_EXPENSE* rate = GetLineExpenseRecord(original)) {
