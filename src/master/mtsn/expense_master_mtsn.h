@@ -425,8 +425,12 @@ public:
                                          ICopyContext* copy) override;
     int32_t LoadResourceBackLineNoInstitutes(IStorage* storage, int32_t position, int32_t* number,
                                              ICopyContext* copy) override;
-    /// The expense master's material and machine lines, which come back with a fresh component of their
-    /// record's price.
+    /// The expense master's material and machine lines with their component (block 1) in "Component", its
+    /// 552 bytes: the coefficients of the price base and of the winter stay with the line. A line stored
+    /// without one comes back with a fresh component of its record's price; the stored price stands as it
+    /// is, for the component keeps the multipliers that the expense master folds into it.
+    bool SaveUnaccountedMaterialLine(IStorage* storage, IFormLine* line, void* filter) override;
+    bool SaveUnaccountedMachineLine(IStorage* storage, IFormLine* line, void* filter) override;
     int32_t LoadUnaccountedMaterialLine(IStorage* storage, int32_t position, int32_t* number,
                                         ICopyContext* copy) override;
     int32_t LoadUnaccountedMachineLine(IStorage* storage, int32_t position, int32_t* number,

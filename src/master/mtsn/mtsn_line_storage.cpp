@@ -423,34 +423,64 @@ int32_t CExpenseMasterMTSNNew::LoadResourceBackLineNoInstitutes(IStorage* storag
 
 namespace {
 
-/// A material or machine line read as the expense master stores it, given the component it lacks.
+/// A material or machine line read as the expense master stores it, given its component: the stored one
+/// when the line's sub-storage holds it whole, else a fresh one; either takes the price of the record, as
+/// the calculation gives it.
 template <class Record>
-int32_t WithComponent(CExpenseMasterMTSNNew& master, int32_t id)
+int32_t WithComponent(CExpenseMasterMTSNNew& master, IStorage* storage, int32_t id)
 {
     ComPtr<IFormLine> line;
     if (id == -1 || FAILED(master.GetLine(id, line.Put())) || !line)
         return id;
     auto* record = static_cast<Record*>(LineBlockOfSize(line.Get(), 0, static_cast<int32_t>(sizeof(Record))));
-    if (record && !FindComponentDataSecond(line.Get())) {
-        const Record kept = *record;
-        const COMPONENT_DATA component = MakeComponentData(kept.dblPrice);
-        SetLineBlocks(line.Get(), {BlockOf(kept), BlockOf(component)});
-    }
+    if (!record || FindComponentDataSecond(line.Get()))
+        return id;
+    const Record kept = *record;
+    COMPONENT_DATA component = MakeComponentData(kept.dblPrice);
+    ReadGroup(storage, kComponentStream, [&](CStreamReader& in) {
+        COMPONENT_DATA read;
+        in.ReadBytes(&read, sizeof read);
+        component = read;
+    });
+    component.dblPrice = kept.dblPrice;
+    SetLineBlocks(line.Get(), {BlockOf(kept), BlockOf(component)});
     return id;
 }
 
+/// The component of a material or machine line beside the expense master's streams of the line.
+bool WithComponentWritten(IStorage* storage, IFormLine* line, bool written)
+{
+    if (written)
+        if (const void* component = FindComponentDataSecond(line))
+            WriteStreamExact(CreateSubStream(storage, kComponentStream).Get(), component,
+                             BlockSize::Component);
+    return written;
+}
+
 } // namespace
+
+bool CExpenseMasterMTSNNew::SaveUnaccountedMaterialLine(IStorage* storage, IFormLine* line, void* filter)
+{
+    return WithComponentWritten(storage, line,
+                                CExpenseMasterPI::SaveUnaccountedMaterialLine(storage, line, filter));
+}
+
+bool CExpenseMasterMTSNNew::SaveUnaccountedMachineLine(IStorage* storage, IFormLine* line, void* filter)
+{
+    return WithComponentWritten(storage, line,
+                                CExpenseMasterPI::SaveUnaccountedMachineLine(storage, line, filter));
+}
 
 int32_t CExpenseMasterMTSNNew::LoadUnaccountedMaterialLine(IStorage* storage, int32_t position,
                                                            int32_t* number, ICopyContext* copy)
 {
     return WithComponent<EXP_MATERIAL2>(
-        *this, CExpenseMasterPI::LoadUnaccountedMaterialLine(storage, position, number, copy));
+        *this, storage, LoadMaterialLine(*this, storage, position, number, copy, StoredComponent::Leave));
 }
 
 int32_t CExpenseMasterMTSNNew::LoadUnaccountedMachineLine(IStorage* storage, int32_t position,
                                                           int32_t* number, ICopyContext* copy)
 {
     return WithComponent<EXP_MACHINE2>(
-        *this, CExpenseMasterPI::LoadUnaccountedMachineLine(storage, position, number, copy));
+        *this, storage, LoadMachineLine(*this, storage, position, number, copy, StoredComponent::Leave));
 }

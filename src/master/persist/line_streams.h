@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class CExpenseMaster;
 struct ICopyContext;
 struct IFormLine;
 struct LINE_EXTRA_DATA;
@@ -73,3 +74,20 @@ std::vector<std::pair<int32_t, std::string>> ReadInstitutes(IStorage* storage);
 
 /// "LineWorkType" into the line's job-kind object, when it has one; a missing stream is posted.
 void ReadLineWorkType(IStorage* storage, IFormLine* line);
+
+/// How a stand-alone material or machine line read from its sub-storage takes the "Component" stream that
+/// the master variants whose lines carry a component write beside its record: its multipliers folded into
+/// the record's price, as a master without components needs them, or left to the caller, which keeps the
+/// component whole.
+enum class StoredComponent
+{
+    FoldIntoPrice,
+    Leave,
+};
+
+/// The readers of a stand-alone material and machine line: the line made at `position` with its extra
+/// data, definer, record and institute texts; the new line's id, or -1 when none was made.
+int32_t LoadMaterialLine(CExpenseMaster& master, IStorage* storage, int32_t position, int32_t* number,
+                         ICopyContext* copy, StoredComponent component);
+int32_t LoadMachineLine(CExpenseMaster& master, IStorage* storage, int32_t position, int32_t* number,
+                        ICopyContext* copy, StoredComponent component);

@@ -60,7 +60,7 @@ _EXTENDED_DATA BlockRecordOf(Record& record)
     return data;
 }
 
-/// The price factors of "Component", which only another master variant writes.
+/// The price factors of "Component", which only the master variants with components write.
 void ApplyComponents(IStorage* storage, double& price, bool basePrices)
 {
     const ComPtr<IStream> stream = TryOpenSubStream(storage, kComponentStream);
@@ -327,7 +327,12 @@ bool CLineStorageHooks::SaveUnaccountedMaterialLine(IStorage* storage, IFormLine
 int32_t CLineStorageHooks::LoadUnaccountedMaterialLine(IStorage* storage, int32_t position, int32_t* number,
                                                        ICopyContext* copy)
 {
-    CExpenseMaster& master = MasterOf(*this);
+    return LoadMaterialLine(MasterOf(*this), storage, position, number, copy, StoredComponent::FoldIntoPrice);
+}
+
+int32_t LoadMaterialLine(CExpenseMaster& master, IStorage* storage, int32_t position, int32_t* number,
+                         ICopyContext* copy, StoredComponent component)
+{
     int32_t variant = ReadLineIndex(storage);
     if (variant == 2)
         variant = 1;
@@ -346,7 +351,8 @@ int32_t CLineStorageHooks::LoadUnaccountedMaterialLine(IStorage* storage, int32_
         read = CStreamReader(stream).ReadOrPost(material);
     if (read && copy)
         EnsureUniqueMaterialGuid(copy, material);
-    ApplyComponents(storage, material.dblPrice, IsBaseStatus(material.fUsed));
+    if (component == StoredComponent::FoldIntoPrice)
+        ApplyComponents(storage, material.dblPrice, IsBaseStatus(material.fUsed));
     const int32_t id = line->GetLineID();
     // A returnable material tells its two kinds apart by bit 0 of the stored id; every other material
     // line is known by minus its own id.
@@ -377,7 +383,12 @@ bool CLineStorageHooks::SaveUnaccountedMachineLine(IStorage* storage, IFormLine*
 int32_t CLineStorageHooks::LoadUnaccountedMachineLine(IStorage* storage, int32_t position, int32_t* number,
                                                       ICopyContext* copy)
 {
-    CExpenseMaster& master = MasterOf(*this);
+    return LoadMachineLine(MasterOf(*this), storage, position, number, copy, StoredComponent::FoldIntoPrice);
+}
+
+int32_t LoadMachineLine(CExpenseMaster& master, IStorage* storage, int32_t position, int32_t* number,
+                        ICopyContext* copy, StoredComponent component)
+{
     const ComPtr<IFormLine> line =
         NewLine(&master, position, {master.LineTypes().base + MachineLineKind(master), 0, 0},
                 LoadedLineMode(CreateMode::Filled, copy));
@@ -391,7 +402,8 @@ int32_t CLineStorageHooks::LoadUnaccountedMachineLine(IStorage* storage, int32_t
     if (const ComPtr<IStream> stream = TryOpenSubStream(storage, kMachineStream);
         stream && CStreamReader(stream).ReadOrPost(machine) && copy)
         EnsureUniqueMachineGuid(copy, machine);
-    ApplyComponents(storage, machine.dblPrice, machine.fUsed == UM_UNUSED_BASE);
+    if (component == StoredComponent::FoldIntoPrice)
+        ApplyComponents(storage, machine.dblPrice, machine.fUsed == UM_UNUSED_BASE);
     const _EXTENDED_DATA data = BlockRecordOf(machine);
     ThrowIfFailed(line->SetData(&data));
     return FinishLoadedLine(master, storage, line.Get(), number, &CInstituteHooks::SetMachineInstitute,

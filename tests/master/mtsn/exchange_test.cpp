@@ -121,7 +121,7 @@ TEST_F(ExchangeTest, EveryKindOfLineTravelsToTheSecondTable)
     EXPECT_EQ(std::vector(copied.begin() + 11, copied.end()), std::vector(source.begin() + 1, source.end()));
     const std::vector<IFormLine*>& lines = target->Lines().Ordered();
     EXPECT_STREQ(FindExpMaterial(lines[15])->wcCode, L"101-0001");
-    // The material and machine lines come back with a component of their record's price.
+    // The material and machine lines come back with their component, of their record's price.
     EXPECT_NE(FindComponentDataSecond(lines[lines.size() - 10]), nullptr) << "the material line";
     ASSERT_NE(FindComponentDataSecond(lines[lines.size() - 9]), nullptr) << "the machine line";
     EXPECT_EQ(FindComponentDataSecond(lines[lines.size() - 9])->dblPrice, 3.25);

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "devhost/storage/compound_file.h"
 #include "devhost/storage/memory_storage.h"
+#include "host/amount_types.h"
 #include "host/expense_master.h"
 #include "tests/master/mtsn/mtsn_table.h"
 
@@ -129,10 +130,13 @@ TEST_F(StorageTest, EveryKindComesBackWithItsBlocksAndItsRate)
               rateId);
     EXPECT_EQ(FindSpecialLineData(lines[12])->iExpenseLineID, rateId);
 
-    // Recalculated, the copy has the same figures.
+    // Recalculated, the copy has the same figures, and the same amounts of the estimate.
     copy.Recalculate();
     EXPECT_EQ(FindSpecialLineData(lines[12])->dblTotal, FindSpecialLineData(At(12))->dblTotal);
     EXPECT_EQ(GetLineExpenseRecord(reread)->dblDirectTotal, GetLineExpenseRecord(rate.Get())->dblDirectTotal);
+    ASSERT_GT(master->GetAmountOfType(AT_DIRECT, 0), 0.0);
+    for (const int type : {AT_DIRECT, AT_SALARY, AT_MATERIALS})
+        EXPECT_EQ(copy.GetAmountOfType(type, 0), master->GetAmountOfType(type, 0)) << "type " << type;
 }
 
 TEST_F(StorageTest, AStoredVariantOfOverheadAboveOneIsTakenByItsLowestBit)
@@ -213,6 +217,71 @@ TEST_F(StorageTest, AStoredLineOfOverheadAndProfitComesBackWithItsCoefficient)
     ASSERT_NE(read, nullptr) << "the line comes back with its block";
     EXPECT_EQ(read->dblCoefficient, 0.7);
     EXPECT_EQ(read->iExpenseLineID, lines.at(0)->GetLineID());
+}
+
+TEST_F(StorageTest, MaterialAndMachineLinesKeepTheCoefficientsOfTheirComponent)
+{
+    // A material of 10 for 2 with a correction of 1.1, a winter rise of 1.2 and an index of 3: 79.2; a
+    // machine of 20 for 0.5 with a winter rise of 1.5 and an index of 2: 30.
+    const auto material = Insert(LT_MATERIAL, 1);
+    EXP_MATERIAL2& stuff = *FindExpMaterial2(material.Get());
+    stuff.dblPrice = 10.0;
+    stuff.dblQuantity = 2.0;
+    stuff.fUsed = UM_UNUSED_BASE;
+    *FindComponentDataSecond(material.Get()) = MakeComponentData(10.0);
+    FindComponentDataSecond(material.Get())->dblCorrection = 1.1;
+    FindComponentDataSecond(material.Get())->dblWinterRise = 1.2;
+    FindComponentDataSecond(material.Get())->dblCommon = 3.0;
+    const auto machine = Insert(LT_MACHINE_RESOURCE);
+    auto& crane = *static_cast<EXP_MACHINE2*>(LineBlockOfSize(machine.Get(), 0, BlockSize::Machine));
+    crane.dblPrice = 20.0;
+    crane.dblQuantity = 0.5;
+    crane.fUsed = UM_UNUSED_BASE;
+    FindComponentDataSecond(machine.Get())->dblWinterRise = 1.5;
+    FindComponentDataSecond(machine.Get())->dblCommon = 2.0;
+    for (IFormLine* line : {material.Get(), machine.Get()})
+        line->SetCalcFlags(~0u, LineFlag::InTotal);
+    master->Recalculate();
+    ASSERT_DOUBLE_EQ(FindComponentDataSecond(material.Get())->dblTotal, 79.2);
+    ASSERT_DOUBLE_EQ(FindComponentDataSecond(machine.Get())->dblTotal, 30.0);
+    const double direct = master->GetAmountOfType(AT_DIRECT, 0);
+
+    CExpenseMasterMTSNNew& copy = Reopen();
+    ASSERT_EQ(KindsOf(copy), Kinds());
+    IFormLine* materialCopy = copy.Lines().Ordered().end()[-2];
+    IFormLine* machineCopy = copy.Lines().Ordered().back();
+    const COMPONENT_DATA* component = FindComponentDataSecond(materialCopy);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->dblCorrection, 1.1);
+    EXPECT_EQ(component->dblWinterRise, 1.2);
+    EXPECT_EQ(component->dblCommon, 3.0);
+    EXPECT_EQ(FindExpMaterial2(materialCopy)->dblPrice, 10.0) << "the multipliers stay in the component";
+    ASSERT_NE(FindComponentDataSecond(machineCopy), nullptr);
+    EXPECT_EQ(FindComponentDataSecond(machineCopy)->dblWinterRise, 1.5);
+    EXPECT_EQ(FindComponentDataSecond(machineCopy)->dblCommon, 2.0);
+    EXPECT_EQ(static_cast<EXP_MACHINE2*>(LineBlockOfSize(machineCopy, 0, BlockSize::Machine))->dblPrice,
+              20.0);
+
+    copy.Recalculate();
+    EXPECT_DOUBLE_EQ(FindComponentDataSecond(materialCopy)->dblTotal, 79.2);
+    EXPECT_DOUBLE_EQ(FindComponentDataSecond(machineCopy)->dblTotal, 30.0);
+    EXPECT_EQ(copy.GetAmountOfType(AT_DIRECT, 0), direct);
+}
+
+TEST_F(StorageTest, AMaterialLineStoredWithoutItsComponentGetsAFreshOneOfItsPrice)
+{
+    const auto material = Insert(LT_MATERIAL, 1);
+    FindExpMaterial2(material.Get())->dblPrice = 10.0;
+    FindComponentDataSecond(material.Get())->dblCommon = 3.0;
+    const std::wstring stored = PathOf(material.Get(), L"Component");
+    CExpenseMasterMTSNNew& copy = Reopen([&](auto& streams) {
+        ASSERT_TRUE(streams.count(stored));
+        streams.erase(stored);
+    });
+    const COMPONENT_DATA* component = FindComponentDataSecond(copy.Lines().Ordered().back());
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->dblPrice, 10.0);
+    EXPECT_EQ(component->dblCommon, 1.0);
 }
 
 TEST_F(StorageTest, AWriterOfALineWithoutItsBlocksWritesNothing)
