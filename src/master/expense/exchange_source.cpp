@@ -25,14 +25,20 @@ void CollectLineIds(Enumerator& enumerator, std::vector<int>& ids)
 
 HRESULT CMasterExchangeSource::GetLineItemIds(int lineId, CountedArray<int>* ids)
 {
+    return m_master.GetLineItemIds(lineId, ids);
+}
+
+HRESULT CInterfaceHooks::GetLineItemIds(int32_t lineId, CountedArray<int>* ids)
+{
     if (!ids)
         return E_POINTER;
     TaskArray<int>::Adopt(*ids).Reset();
+    CExpenseMaster& master = MasterOf(*this);
     return ComBoundary([&]() -> HRESULT {
         ComPtr<IFormLine> line;
-        const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&m_master));
+        const auto model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master));
         ComPtr<IExpDataLine> object;
-        if (!model || FAILED(m_master.GetLine(lineId, line.Put())) || !line ||
+        if (!model || FAILED(master.GetLine(lineId, line.Put())) || !line ||
             FAILED(model->CreateExpDataLine(line.Get(), object.Put())) || !object)
             return E_INVALIDARG;
         const auto rate = QueryAs<ISingleExpense>(object);

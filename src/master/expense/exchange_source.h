@@ -13,9 +13,10 @@ public:
     {
     }
 
-    /// The ids of the lines that show the rate's materials, machines and labour, in that order, as the rate's
-    /// host object enumerates them; resources that no line shows are left out. E_POINTER without `ids`,
-    /// E_INVALIDARG when the id names no rate, E_NOTIMPL when the rate's object enumerates nothing.
+    /// The master's answer (CInterfaceHooks::GetLineItemIds). In the expense master: the ids of the lines
+    /// that show the rate's materials, machines and labour, in that order, as the rate's host object
+    /// enumerates them; resources that no line shows are left out. E_POINTER without `ids`, E_INVALIDARG
+    /// when the id names no rate, E_NOTIMPL when the rate's object enumerates nothing.
     HRESULT STDMETHODCALLTYPE GetLineItemIds(int lineId, CountedArray<int>* ids) override;
 
 private:

@@ -60,6 +60,14 @@ public:
     virtual HRESULT RenumberLines();
     /// IExpenseMaster::IsMachineLine: whether lines of the type id are the master's machine lines.
     virtual bool IsMachineLineType(int32_t type);
+    /// IExpenseMaster::IsMachineResourceLine: whether lines of the type id show a machine of the rate above
+    /// them.
+    virtual bool IsMachineResourceLineType(int32_t type);
+
+    /// IExpMasterExchangeSource::GetLineItemIds: the ids of the lines that belong to the rate line of the
+    /// id, for an exchange between masters (exchange_source.cpp). E_POINTER without `ids`, E_INVALIDARG when
+    /// the id names no rate.
+    virtual HRESULT GetLineItemIds(int32_t lineId, CountedArray<int>* ids);
 
     /// ICmltSpecificCalc::GetComponentFactors: the correction, winter and common multipliers of a line's
     /// component; E_NOTIMPL here.

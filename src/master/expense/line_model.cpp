@@ -179,3 +179,8 @@ bool CInterfaceHooks::IsMachineLineType(int32_t type)
 {
     return MasterOf(*this).KindOf(type) == LT_MACHINE;
 }
+
+bool CInterfaceHooks::IsMachineResourceLineType(int32_t type)
+{
+    return MasterOf(*this).KindOf(type) == LT_MACHINE_RESOURCE;
+}

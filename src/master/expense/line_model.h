@@ -27,7 +27,10 @@ public:
     {
         return Is(type, LT_RESOURCE_BACK);
     }
-    int STDMETHODCALLTYPE IsMachineResourceLine(int type) override { return Is(type, LT_MACHINE_RESOURCE); }
+    int STDMETHODCALLTYPE IsMachineResourceLine(int type) override
+    {
+        return m_master.IsMachineResourceLineType(type) ? 1 : 0;
+    }
     int STDMETHODCALLTYPE IsMaterialLine(int type) override { return Is(type, LT_MATERIAL); }
     int STDMETHODCALLTYPE IsMaterialLineV1(int type, int variant) override
     {

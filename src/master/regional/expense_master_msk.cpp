@@ -2,6 +2,7 @@
 
 #include "master/expense/external_part_calculator.h"
 #include "master/regional/msk_markers.h"
+#include "master/regional/msk_tuning_interface.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void CExpenseMasterMsk::AddInterfaces(ComRoot& identity)
     // The master of a regional table changes its normative base itself.
     AddDatabaseChange(identity);
     m_interfaces.Add<CMskMarkers>(identity);
+    m_interfaces.Add<CMskTuning>(identity, *this);
 }
 
 void CExpenseMasterMsk::GetStorageInfo(GUID* info)

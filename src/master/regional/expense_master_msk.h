@@ -23,6 +23,9 @@ struct SpecialLineKind;
 class CMskLineCalc;
 struct CKeyedTotals;
 struct ArrivedRate;
+struct JOBKIND_SETUP_PARAMS;
+struct IHostPropertySheet;
+class CLineTree;
 
 class CExpenseMasterMsk : public CExpenseMasterMTSNNew
 {
@@ -74,7 +77,8 @@ public:
     bool InitNewExpenseLineWithLabour(IFormLine* line) override;
 
     // ---- Hooks that a concrete class may fill; here they answer 1 (true) and do nothing. ----
-    virtual int32_t AfterRateReloaded(IFormLine*) { return 1; }
+    /// After a rate was read again from the base, with its record.
+    virtual int32_t AfterRateReloaded(IFormLine*, SINGLE_EXPENSE*) { return 1; }
     /// After a rate's values, with its machinists' wages.
     virtual int32_t RateLineCalcHook(IFormLine*, double) { return 1; }
     /// The current and base coefficients of an overhead, resp. profit line (1.0 and 0.0 as they come).
@@ -598,7 +602,54 @@ public:
     /// anchor; nothing when there is none.
     void GiveOrphansToRateAbove(int32_t anchor, const HiddenResourceMap& stored,
                                 const std::set<int32_t>& orphans);
+
+    // ---- The lines of a rate's block kept with it (msk_rate_lines.cpp). ----
+    /// Over the whole table: each line of a rate's block refreshed from its rate, or emptied and handed to
+    /// the form for removal when its rate is gone or no longer has what it shows; the hidden entries of each
+    /// rate numbered by its resources; a material that needs no line folded into the rate above; and the
+    /// materials right under a rate moved to where the rest of its block begins.
+    void SyncResourceLines() override;
+    /// The same over the block of one rate, whose lines show that rate's resources whatever they name; its
+    /// hidden entries stay as they are.
+    void RefreshExpenseResourceLines(IFormLine* rateLine) override;
+    /// Told of each rate whose block the walk begins, with the table's lines; true.
+    virtual bool ResourceLineHook(int32_t, const CLineTree&) { return true; }
+    /// Each new material resource line made a resource of the rate above it, after the resource whose line
+    /// stands before it, and the rates' hidden entries numbered by the resources of their code.
+    void AttachResourceLines() override;
+
+    // ---- The lines that an exchange between masters names as a rate's (msk_copied_lines.cpp). ----
+    /// Those after the rate that name it (its resources, labour, rows and special lines) up to the next
+    /// priced line or line of coefficients. E_POINTER without `ids`, E_FAIL for a table without lines,
+    /// E_INVALIDARG for an id that names no rate.
+    HRESULT GetLineItemIds(int32_t lineId, CountedArray<int>* ids) override;
+    /// No line of this master shows a machine of a rate: the machine line stands on its own.
+    bool IsMachineResourceLineType(int32_t) override { return false; }
+
+    // ---- Rates read again from the base (msk_rate_reload.cpp). ----
+    /// Every rate from the base of the form's rate base, keeping its quantity and the price and usage of
+    /// each material the base still lists by name, code and unit; with `rebuildTechPart` its technical-part
+    /// coefficients taken anew from the base. E_FAIL, nothing changed, without the base's operations or
+    /// lines.
+    virtual HRESULT ReloadRatesFromBase(int32_t rebuildTechPart);
+    void ReloadRateFactors(IFormLine* line, bool rebuildTechPart);
+    /// The rate's coefficients in its base and, where the document asks for them, its technical parts as
+    /// the user picks them; false without a code, name or rate base, and when no technical parts are asked.
+    bool AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t value) override;
+
+    // ---- The pages of the selected lines (msk_line_pages.cpp). ----
+    /// By the kind of the first, under the resources of the page library.
+    void AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, const int32_t* lineIds) override;
 };
+
+/// The pages of the regional master's lines where they differ from the expense master's (msk_line_pages.cpp).
+namespace RegionalPages {
+/// Material resources, returnable materials and material lines: the material's page, then the
+/// coefficients page.
+void Material(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids);
+/// The machine line: its page, then the coefficients page.
+void Machine(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids);
+} // namespace RegionalPages
 
 struct PASTED_LINE;
 

@@ -1,6 +1,9 @@
-// The lines that a copied regional rate takes along: its resources, labour, components, total and special
-// lines, each once, after the rate.
+// The lines that go with a regional rate: those that a copied rate takes along (its resources, labour,
+// components, total and special lines, each once, after the rate), and those that an exchange between
+// masters names as the rate's.
 
+#include "common/host_objects.h"
+#include "host/expense_master.h"
 #include "master/base/counted_arrays.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
@@ -42,6 +45,37 @@ HRESULT CExpenseMasterMsk::GetLinesToCopy(int32_t count, const int32_t* ids, Lin
         }
         ClearCountedArray(*result);
         MakeCountedArrayFromVector(*result, lines);
+        return S_OK;
+    });
+}
+
+HRESULT CExpenseMasterMsk::GetLineItemIds(int32_t lineId, CountedArray<int>* ids)
+{
+    if (!ids)
+        return E_POINTER;
+    TaskArray<int>::Adopt(*ids).Reset();
+    if (Lines().empty())
+        return E_FAIL;
+    return ComBoundary([&]() -> HRESULT {
+        const ComPtr<IExpenseMaster> model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this));
+        const auto rate = Lines().Find(lineId);
+        if (!model || rate == Lines().end() || !model->IsExpenseLine(GetLineType(rate->line.Get())))
+            return E_INVALIDARG;
+        std::vector<int> found;
+        for (auto entry = std::next(rate); entry != Lines().end(); ++entry) {
+            IFormLine* line = entry->line.Get();
+            const int type = GetLineType(line);
+            // The rate's lines end at the next priced line or line of its own.
+            if (model->IsExpenseLine(type) || model->IsMaterialLine(type) || model->IsMachineLine(type) ||
+                model->IsTransportLine(type) || model->IsFactorLine(type) ||
+                model->IsAdditionalSumLine(type) || model->IsLoadingLine(line) ||
+                model->IsUnloadingLine(line))
+                break;
+            // The lines that name their rate: its resources, labour, rows and special lines.
+            if (LineKindRowOf(*this, line).rateRow.link != RateLink::None)
+                found.push_back(entry->id);
+        }
+        *ids = TaskArray<int>(found).Detach();
         return S_OK;
     });
 }

@@ -2,6 +2,7 @@
 // eight special lines of a rate at kinds 25 to 32.
 
 #include "master/expense/line_kind_table.h"
+#include "master/expense/line_pages.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/msk_special_lines.h"
 
@@ -172,6 +173,20 @@ CLineKindTable MakeRegionalLineKinds()
         kinds.Edit(kind).rateRow.refusedAsExisting = true;
     for (int32_t kind = LT_SALARY_UNIVERSAL; kind <= LT_OTHERS; ++kind)
         kinds.Edit(kind).rateRow.refusedAsExisting = true;
+
+    // The pages of the selected lines, by the kind of the first: those of a rate, a total, a transport and
+    // loading lines, and of resources and stand-alone materials and machines with their coefficients; the
+    // other kinds have none.
+    for (int32_t kind = 0; kind < CLineKindTable::kKindLimit; ++kind)
+        if (kinds.Row(kind).kind != kUnknownKind)
+            kinds.Edit(kind).pages = nullptr;
+    kinds.Edit(LT_EXPENSE).pages = &LinePages::Rate;
+    kinds.Edit(LT_TOTAL).pages = &LinePages::Total;
+    for (const int32_t kind : {LT_RESOURCE, LT_MATERIAL, LT_RESOURCE_BACK})
+        kinds.Edit(kind).pages = &RegionalPages::Material;
+    kinds.Edit(LT_MACHINE_RESOURCE).pages = &RegionalPages::Machine;
+    kinds.Edit(LT_TRANSPORT).pages = &LinePages::Transport;
+    kinds.Edit(LT_LOAD_UNLOAD).pages = &LinePages::LoadUnload;
 
     SetRegionalTransferSteps(kinds);
     return kinds;

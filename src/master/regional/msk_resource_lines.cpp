@@ -12,9 +12,12 @@
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/recalc_suppress_guard.h"
+#include "master/expense/resource_line.h"
+#include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/zevu/pi_mode_guards.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -184,4 +187,103 @@ void CExpenseMasterMsk::OnResourceLineInserted(int32_t, const _EXTENDED_DATA* en
         return;
     component->dblPrice = material->dblPrice;
     ApplyMaterialIndexFactors(material, component);
+}
+
+namespace {
+
+/// Whether an entry of the list has the number.
+bool IsNumberTaken(const std::vector<RESOURCE_ENTRY>& entries, int32_t number)
+{
+    return std::ranges::any_of(entries, [&](const RESOURCE_ENTRY& entry) { return entry.iID == number; });
+}
+
+/// Numbers the first unnumbered entry of the resource's kind and code, unless another has its number.
+void NumberHiddenEntry(std::vector<RESOURCE_ENTRY>& entries, const _EXTENDED_DATA& resource)
+{
+    // Materials and machines keep their number and code in the same place.
+    const int16_t number = resource.Machine.iPos;
+    const auto entry = std::ranges::find_if(entries, [&](const RESOURCE_ENTRY& each) {
+        return each.iKind == resource.iType && each.iID == -1 &&
+               TextOf(each.wcCode) == TextOf(resource.Machine.wcCode);
+    });
+    if (entry != entries.end() && !IsNumberTaken(entries, number))
+        entry->iID = number;
+}
+
+} // namespace
+
+void CExpenseMasterMsk::AttachResourceLines()
+{
+    // The rate above and the number of the resource whose line came last.
+    int32_t rateId = -1;
+    int32_t previous = -1;
+    HiddenResourceMap& hidden = ResourceState().hiddenResources;
+    for (const LineEntry& entry : Lines()) {
+        IFormLine* line = entry.line.Get();
+        const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
+        if (!data)
+            continue;
+        const int32_t kind = LineKindOf(*this, line);
+        switch (kind) {
+        case LT_EXPENSE: {
+            rateId = entry.id;
+            previous = -1;
+            const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
+            if (!rate) {
+                rateId = -1;
+                break;
+            }
+            const auto list = hidden.find(rateId);
+            if (list == hidden.end())
+                break;
+            for (const auto resources : {ResourceLines::Entries(rate->iMaterialCount, rate->pMaterials),
+                                         ResourceLines::Entries(rate->iMachineCount, rate->pMachines)})
+                for (const _EXTENDED_DATA& resource : resources)
+                    NumberHiddenEntry(list->second, resource);
+            break;
+        }
+        case LT_RESOURCE:
+        case LT_RESOURCE_BACK: {
+            EXP_MATERIAL* record = GetExpMaterial(line);
+            if (!record)
+                break;
+            if (record->liExpenceLineID == -1) {
+                // A new line under a rate becomes its resource, after the one whose line stands above it.
+                record->liExpenceLineID = rateId;
+                const auto rate = Lines().Find(rateId);
+                const ComPtr<IExpenseLineData> rateData =
+                    rate == Lines().end() ? nullptr : QueryExpenseLine(rate->line.Get());
+                if (rateData) {
+                    const int32_t index = previous == -1 ? 0 : rateData->GetResourcePosition(previous);
+                    record->iPos =
+                        static_cast<int16_t>(AddExpenseMaterial(rateId, record, index, false, nullptr));
+                }
+            }
+            previous = record->iPos;
+            if (record->liExpenceLineID == -1)
+                break;
+            const auto list = hidden.find(record->liExpenceLineID);
+            if (list == hidden.end())
+                break;
+            for (RESOURCE_ENTRY& each : list->second)
+                if (TextOf(each.wcCode) == TextOf(record->wcCode) && each.iID < 1 &&
+                    !IsNumberTaken(list->second, record->iPos))
+                    each.iID = record->iPos;
+            break;
+        }
+        case LT_LABOUR_RESOURCE:
+        case LT_MACHINIST_LABOUR_RESOURCE:
+            if (const auto* labour =
+                    static_cast<const LabourCost*>(LineBlockOfSize(line, 0, BlockSize::Labour)))
+                previous = labour->iPos;
+            break;
+        default:
+            // The rows and special lines of a rate leave the walk where it is; any other line ends the rate.
+            if ((kind >= LT_COMPONENT && kind <= LT_PROFIT) || (kind >= LT_COST_PROFIT && kind <= LT_OTHERS))
+                break;
+            rateId = -1;
+            previous = -1;
+            break;
+        }
+    }
 }
