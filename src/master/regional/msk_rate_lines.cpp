@@ -57,13 +57,6 @@ RateCheck CheckOfSpecialLine(int32_t kind)
     }
 }
 
-int32_t OwnerOfLabour(IFormLine* line)
-{
-    const auto* owner =
-        static_cast<const COST_PROFIT_DATA*>(LineBlockOfSize(line, kLabourOwnerBlock, BlockSize::CostProfit));
-    return owner ? owner->iExpenseLineID : -1;
-}
-
 /// One walk over the lines of rates: what it hands to the form, the places where the lines of each rate's
 /// block begin, and the materials to move there.
 class CRateLineSync
@@ -280,7 +273,7 @@ void CRateLineSync::VisitLabour(std::size_t index)
         Remove(index);
         return;
     }
-    const int32_t owner = OwnerOfLabour(line);
+    const int32_t owner = m_master.OwnerOfLine(line);
     if (owner == -1) {
         EmptyAndRemove(index);
         return;
@@ -301,51 +294,26 @@ void CRateLineSync::VisitLabour(std::size_t index)
 void CRateLineSync::VisitRateRow(std::size_t index, int32_t kind)
 {
     IFormLine* line = Line(index);
-    int32_t owner = -1;
-    switch (kind) {
-    case LT_COMPONENT: {
-        const EXP_MATERIAL* record = m_master.GetExpMaterial(line);
-        if (!record || m_currentRate == -1) {
-            Remove(index);
-            return;
-        }
-        owner = record->liExpenceLineID;
-        break;
+    if (kind == LT_COST && GetLineIndex(line) == kWorkersOverheadVariant)
+        m_anchors.push_back(Id(index));
+    // The block that names the row's rate: the overhead and profit block of the rows of overhead, profit
+    // and total, else the material record, with the component besides for the lines with overhead and
+    // profit.
+    const int32_t* named = nullptr;
+    if (LineKindRowOf(m_master, line).rateRow.link == RateLink::SpecialBlock) {
+        if (const COST_PROFIT_DATA* block = m_master.GetSpecialLineData(line))
+            named = &block->iExpenseLineID;
+    } else if (const EXP_MATERIAL* record =
+                   kind == LT_COMPONENT ? m_master.GetExpMaterial(line) : m_master.GetLineExpMaterial(line)) {
+        const bool withComponent = kind == LT_SALARY_UNIVERSAL || kind == LT_MACHINES_UNIVERSAL;
+        if (!withComponent || m_master.GetComponentDataSecond(line))
+            named = &record->liExpenceLineID;
     }
-    case LT_COST:
-    case LT_PROFIT:
-    case LT_EXP_TOTAL:
-    case LT_COST_PROFIT: {
-        if (kind == LT_COST && GetLineIndex(line) == kWorkersOverheadVariant)
-            m_anchors.push_back(Id(index));
-        const COST_PROFIT_DATA* block = m_master.GetSpecialLineData(line);
-        if (!block || m_currentRate == -1) {
-            Remove(index);
-            return;
-        }
-        owner = block->iExpenseLineID;
-        break;
+    if (!named || m_currentRate == -1) {
+        Remove(index);
+        return;
     }
-    case LT_SALARY_UNIVERSAL:
-    case LT_MACHINES_UNIVERSAL: {
-        const EXP_MATERIAL* record = m_master.GetLineExpMaterial(line);
-        if (!m_master.GetComponentDataSecond(line) || !record || m_currentRate == -1) {
-            Remove(index);
-            return;
-        }
-        owner = record->liExpenceLineID;
-        break;
-    }
-    default: {
-        const EXP_MATERIAL* record = m_master.GetLineExpMaterial(line);
-        if (!record || m_currentRate == -1) {
-            Remove(index);
-            return;
-        }
-        owner = record->liExpenceLineID;
-        break;
-    }
-    }
+    const int32_t owner = *named;
     if (LostItsRate(index, owner))
         return;
     if (kind == LT_EXP_TOTAL) {
@@ -406,24 +374,9 @@ void CRateLineSync::MoveMaterials()
 {
     // The first place of each rate, in table order.
     std::map<int32_t, int32_t> placeOfRate;
-    for (const int32_t anchor : m_anchors) {
-        IFormLine* line = LineOf(anchor);
-        if (!line)
-            continue;
-        const int32_t kind = LineKindOf(m_master, line);
-        int32_t owner = -1;
-        if (kind == LT_LABOUR_RESOURCE)
-            owner = OwnerOfLabour(line);
-        else if (kind == LT_COST || kind == LT_EXP_TOTAL)
-            owner =
-                m_master.GetSpecialLineData(line) ? m_master.GetSpecialLineData(line)->iExpenseLineID : -1;
-        else if (CheckOfSpecialLine(kind))
-            owner =
-                m_master.GetLineExpMaterial(line) ? m_master.GetLineExpMaterial(line)->liExpenceLineID : -1;
-        else
-            continue;
-        placeOfRate.emplace(owner, anchor);
-    }
+    for (const int32_t anchor : m_anchors)
+        if (IFormLine* line = LineOf(anchor))
+            placeOfRate.emplace(m_master.OwnerOfLine(line), anchor);
     std::vector<int32_t> moved;
     for (const int32_t id : m_moves) {
         IFormLine* line = LineOf(id);

@@ -4,6 +4,7 @@
 #include "master/expense/exchange_source.h"
 #include "platform/task_memory.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/exchange_items.h"
 
 #include <gmock/gmock.h>
 
@@ -27,10 +28,7 @@ class ExchangeSourceTest : public InProcessMasterTest
 protected:
     std::vector<int> ItemIds(int lineId, HRESULT expected = S_OK)
     {
-        CMasterExchangeSource source(dynamic_cast<ComRoot&>(*master), *master);
-        TaskArray<int> ids;
-        EXPECT_EQ(source.GetLineItemIds(lineId, ids.Put()), expected);
-        return std::vector<int>(ids.begin(), ids.end());
+        return ExchangeItemIds(*master, lineId, expected);
     }
 };
 

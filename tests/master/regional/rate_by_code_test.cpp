@@ -21,12 +21,7 @@ constexpr uint32_t kReload = 0x2;
 class RateByCodeTest : public RegionalTableTest
 {
 protected:
-    RateByCodeTest()
-    {
-        form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, kRates2020);
-        form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text, kPrices2024);
-        form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text, kPrices2024);
-    }
+    RateByCodeTest() { UseSampleBases(); }
 
     devhost::ReferenceServer server;
 };

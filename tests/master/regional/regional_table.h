@@ -5,6 +5,8 @@
 
 #include "common/host_records.h"
 #include "devhost/host/form_line.h"
+#include "devhost/reference/reference_data.h"
+#include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/expense/line_kinds.h"
@@ -29,6 +31,16 @@ protected:
         CQVKMaster& added = form.AddMaster(static_cast<CQVKMaster*>(object.Get()));
         added.InitNew();
         master = object.Get();
+    }
+
+    /// The form's bases: the sample's rates of 2020, priced in the prices of 2024 at both levels.
+    void UseSampleBases()
+    {
+        form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, devhost::sample::kRates2020);
+        form.SetProperty(FormProperty::CurrentPriceBase, devhost::ValueClass::Text,
+                         devhost::sample::kPrices2024);
+        form.SetProperty(FormProperty::BasePriceBase, devhost::ValueClass::Text,
+                         devhost::sample::kPrices2024);
     }
 
     /// A line the user inserts before `position` (-1: at the end).
