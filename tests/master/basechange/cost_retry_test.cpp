@@ -324,3 +324,58 @@ TEST_F(CostRetryTest, AFreeLinesQuantityIsItsNormWhileItsCostIsRetried)
     EXPECT_DOUBLE_EQ(water->dblRate, 5.0);
     EXPECT_DOUBLE_EQ(water->dblQuantity, 3.0);
 }
+
+TEST_F(CostRetryTest, WhatASolutionFindsStaysAtThePositionOfTheConflictSolvedUnlessItIsALabourGroups)
+{
+    // The rate holds the water and the workers' labour, in units the chosen costs do not have.
+    std::vector<_EXTENDED_DATA> materials(1);
+    materials[0].iType = RecordType::Material;
+    materials[0].Material = water;
+    std::vector<_EXTENDED_DATA> labour(1);
+    labour[0].iType = RecordType::Labour;
+    CopyText(labour[0].Labour.wcCode, WideView(kWorker));
+    CopyText(labour[0].Labour.wcUnit, WideView(L"чел.-ч"));
+    labour[0].Labour.iPos = 2;
+    _EXTENDED_DATA data = *rate->GetData();
+    data.Expense.iMaterialCount = 1;
+    data.Expense.pMaterials = materials.data();
+    data.Expense.iLabourCount = 1;
+    data.Expense.pLabourCosts = labour.data();
+    ASSERT_EQ(rate->SetData(&data), S_OK);
+    const auto recorded = [&](int number) {
+        return CreateConflictForLine(ConflictKind::ResourceNotFoundCurrent, "не найдена", number,
+                                     _EXTENDED_DATA{}, "Позиция 1", rate->GetLineID(), table->GetMasterID(),
+                                     table->FormProxy().GetFormID());
+    };
+    BASE_MATERIAL forgings{};
+    CopyText(forgings.wcCode, WideView(kForgings));
+    CopyText(forgings.wcUnit, WideView(L"т"));
+    forgings.dblPrice = 8400.0;
+    RESOURCE_COST hours{};
+    CopyText(hours.wcUnit, WideView(L"маш.-ч"));
+    hours.dblPrice = 12.0;
+
+    for (const auto& [number, solution] :
+         {std::pair(1, MakeBaseMaterialSolution(forgings)), std::pair(2, MakeResourceCostSolution(hours))})
+        ASSERT_EQ(change->ApplyConflictSolution(&params, recorded(number).Get(), AsUnknown(solution.Get()),
+                                                &results, &earlier, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr),
+                  S_OK);
+
+    ASSERT_EQ(results.size(), 2u);
+    // The material's unit conflict: its own kind, title and note, at the position of the conflict solved.
+    EXPECT_EQ(results[0]->GetKind(), ConflictKind::ResourceUnitCurrent);
+    EXPECT_THAT(results[0]->GetTitle(), testing::HasSubstr("\"т\""));
+    ASSERT_TRUE(results[0]->GetNote());
+    EXPECT_EQ(*results[0]->GetNote(), "т");
+    EXPECT_EQ(results[0]->GetMessage(), "Позиция 1");
+    EXPECT_EQ(results[0]->GetLineId(), rate->GetLineID());
+    EXPECT_EQ(results[0]->GetMasterId(), table->GetMasterID());
+    EXPECT_EQ(results[0]->GetOwner(), table->FormProxy().GetFormID());
+    // The labour's keeps its own: it stands for a group of labour, not for this position.
+    EXPECT_EQ(results[1]->GetKind(), ConflictKind::ResourceUnitCurrent);
+    EXPECT_TRUE(results[1]->GetRecordOfKind3());
+    EXPECT_EQ(results[1]->GetMessage(), "");
+    EXPECT_EQ(results[1]->GetLineId(), -1);
+    EXPECT_DOUBLE_EQ(rate->GetData()->Expense.pLabourCosts[0].Labour.dblPrice, 12.0);
+}
