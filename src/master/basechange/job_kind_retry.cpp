@@ -122,6 +122,31 @@ std::optional<ChosenJobKind> TakeFromSolution(const JobKindChange& family, IConf
     return chosen;
 }
 
+/// Where a retry or solution looks the coefficients of a job kind up: in the selected base of the family,
+/// the indices with the master's own text for their load and its price level, the norms of indirect costs
+/// under no norm set, their corrections with the master's own text for the load of corrections and its
+/// capacity.
+JobKindSources SettlingSources(CExpenseMaster& master, const JobKindChange& family,
+                               const DATABASE_CHANGE_PARAMS& params)
+{
+    JobKindSources sources = JobKindSourcesOf(master);
+    sources.indexBase = sources.indirectBase = BaseOf(family, params);
+    sources.priceZone = master.GetFormPropertyText218();
+    sources.normSet.clear();
+    sources.normYear = 0;
+    return sources;
+}
+
+std::vector<EXPENSE_FACTOR> SettlingCorrections(CExpenseMaster& master, const JobKindChange& family,
+                                                const DATABASE_CHANGE_PARAMS& params,
+                                                const JOBKIND_RECORD& jobKind)
+{
+    JobKindSources sources = SettlingSources(master, family, params);
+    sources.normSet = master.GetFormPropertyText269();
+    sources.normYear = master.GetDefaultCapacity();
+    return LoadUsedJobKindCorrections(master, sources, jobKind);
+}
+
 /// The coefficients that the job kind brings in the selected base: from the cache, else from the base,
 /// once; a load that fails brings none, and that too is kept.
 FactorList JobKindFactors(CExpenseMaster& master, const JobKindChange& family, const ConflictCall& call,
@@ -130,9 +155,7 @@ FactorList JobKindFactors(CExpenseMaster& master, const JobKindChange& family, c
     FactorList factors;
     if (cache.GetFactors(&jobKind, &factors) == S_OK)
         return factors;
-    JobKindSources sources = JobKindSourcesOf(master);
-    sources.indexBase = sources.indirectBase = BaseOf(family, *call.params);
-    if (!LoadSideFactors(sources, family.side, jobKind, factors))
+    if (!LoadSideFactors(SettlingSources(master, family, *call.params), family.side, jobKind, factors))
         factors.clear();
     cache.SetFactors(&jobKind, &factors);
     return factors;
@@ -149,11 +172,8 @@ void GiveJobKind(CExpenseMaster& master, const JobKindChange& family, const Conf
     for (EXPENSE_FACTOR& factor : factors)
         family.flagChosen(factor, chosen.mode);
     FactorList corrections;
-    if (family.withCorrections) {
-        JobKindSources sources = JobKindSourcesOf(master);
-        sources.indirectBase = BaseOf(family, *call.params);
-        corrections = LoadUsedJobKindCorrections(master, sources, chosen.jobKind);
-    }
+    if (family.withCorrections)
+        corrections = SettlingCorrections(master, family, *call.params, chosen.jobKind);
     const uint32_t options = master.GetJobKindModuleValue();
     const auto give = [&](IFormLine* target, IJobKindData& data, bool rate, bool notify) {
         if (family.clearedRateState)

@@ -825,3 +825,50 @@ TEST_F(ConflictSettlingTest, ARateFoundSeveralTimesIsLoadedAgainAsTheUserChooses
     ASSERT_TRUE(solution->GetRate(&chosen, &bases));
     EXPECT_EQ(bases, kRates2024);
 }
+
+TEST_F(ConflictSettlingTest, TheCoefficientsOfAJobKindChosenAgainAreLoadedWithTheTextsOfTheRetry)
+{
+    // The form's catalogue of indices, which the retry loads with, and its price zone, which the change
+    // loads with.
+    form.SetProperty(FormProperty::IndexCatalogue, devhost::ValueClass::Text, L"Каталог индексов");
+    form.SetProperty(FormProperty::PriceZone, devhost::ValueClass::Text, L"Ценовая зона");
+    SetOptions(SELECT_EXPENSE_INDICIAL | USE_INDICIAL | SELECT_EXPENSE_INDIRECT | USE_JOBKIND_INDIRECT);
+    params.strIndirectCostsBase = ToAnsi(kIndirect2020);
+    FacadeStandIn facade;
+    static std::vector<std::string> loads;
+    static decltype(facade->GetJobKindIndexingFactors) indices;
+    static decltype(facade->GetJobKindIndirectNorms) norms;
+    static decltype(facade->GetJobKindIndirectCorrections) corrections;
+    loads.clear();
+    indices = facade->GetJobKindIndexingFactors;
+    norms = facade->GetJobKindIndirectNorms;
+    corrections = facade->GetJobKindIndirectCorrections;
+    facade->GetJobKindIndexingFactors = [](const char* text, int year, int month, int id, const wchar_t* base,
+                                           BASE_INDEX_FACTOR** out) {
+        loads.push_back(std::string("indices ") + text);
+        return indices(text, year, month, id, base, out);
+    };
+    facade->GetJobKindIndirectNorms = [](const char* text, int year, int id, BASE_FACTOR_KZ** out,
+                                         const CORRECTION_FILTER* filter, const wchar_t* base) {
+        loads.push_back(std::string("norms ") + text + " " + std::to_string(year));
+        return norms(text, year, id, out, filter, base);
+    };
+    facade->GetJobKindIndirectCorrections = [](const char* text, int year, int id, const char* const* names,
+                                               int count, BASE_FACTOR_KZ** out, const wchar_t* base) {
+        loads.push_back(std::string("corrections ") + text + " " + std::to_string(year));
+        return corrections(text, year, id, names, count, out, base);
+    };
+    const auto water = AddMaterialLine(kWater, L"Вода");
+    window.indexing = ScriptedSelectionWindow::ServerJobKind(kIndices2024, kEarth2024);
+    window.indirect = ScriptedSelectionWindow::ServerJobKind(kIndirect2020, kMechanisedEarthWorksId);
+    ConflictList results;
+
+    ASSERT_EQ(Retry(Recorded(ConflictKind::IndexingJobKindNotFound, water).Get(), results), S_OK);
+    ASSERT_EQ(Retry(Recorded(ConflictKind::IndirectJobKindNotFound, water).Get(), results), S_OK);
+
+    // The norms under no norm set; the corrections with the master's text for them (none in this master
+    // class) and its capacity.
+    EXPECT_THAT(loads, ElementsAre("indices Каталог индексов", "norms  0",
+                                   "corrections  " + std::to_string(table->GetDefaultCapacity())));
+    EXPECT_THAT(JobKindFactorsOf(water), ElementsAre(Pair(SI_INDEXING, 8.0)));
+}
