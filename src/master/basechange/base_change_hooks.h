@@ -36,6 +36,9 @@ public:
     virtual HRESULT ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                                      CProgressWnd* progress, IFormLine* line,
                                                      const ConflictList* earlier);
+    /// Marks a rate that a change reloaded, once its quantity and identity are back: state bit 4 tells a
+    /// rate whose record has no components, whose direct cost is its own (reloaded_rate.cpp).
+    virtual void MarkReloadedRate(IFormLine* line);
 
     // The changes of base and of current prices (price_change.cpp): a rate re-prices its resources, a free
     // resource line its own; the resource lines under a rate take their prices from the rate's entries.

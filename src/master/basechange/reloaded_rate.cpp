@@ -103,6 +103,12 @@ _EXTENDED_DATA MergeReplacedRate(const _EXTENDED_DATA& newData, const SINGLE_EXP
     return merged;
 }
 
+void CBaseChangeHooks::MarkReloadedRate(IFormLine* line)
+{
+    const bool only = !CheckRateComponents(GetLineExpenseRecord(line));
+    line->SetCalcFlags(only ? 0u : LineFlag::DirectCostOnly, only ? LineFlag::DirectCostOnly : 0u);
+}
+
 void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpensesLoader& loader, size_t index,
                          const SINGLE_EXPENSE& old, DATABASE_CHANGE_PARAMS& params, ConflictList& conflicts,
                          int basePrices, const std::function<void(const SINGLE_EXPENSE&)>& renewed)
@@ -136,8 +142,7 @@ void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpense
         now->dblQuantity = old.dblQuantity;
         now->wcIDFlag = old.wcIDFlag;
         now->guidID = old.guidID;
-        const bool only = !CheckRateComponents(now);
-        line->SetCalcFlags(only ? 0u : LineFlag::DirectCostOnly, only ? LineFlag::DirectCostOnly : 0u);
+        master.MarkReloadedRate(line);
         if (params.fKeepNameOfSameCode && std::wcsncmp(now->wcCode, old.wcCode, std::size(old.wcCode)) == 0)
             CopyText(now->wcName, WideView(old.wcName));
         if (renewed)

@@ -417,10 +417,9 @@ public:
     bool HasSamePriceBases() override;
 
     // ---- The replacement of a rate in a change of normative base (regional_replacement.cpp). ----
-    /// The expense master's, after which the rate's state bit 4 tells whether it is of collection 1 or 15.
-    HRESULT ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                             CProgressWnd* progress, IFormLine* line,
-                                             const ConflictList* earlier) override;
+    /// State bit 4 of a reloaded rate: set for collections 1 and 15, cleared for any other. A rate that the
+    /// change leaves alone keeps its bit.
+    void MarkReloadedRate(IFormLine* line) override;
     /// A rate found no time (2), resp. several times (3), loaded again: the rate the user picks, resp. one
     /// of the old code; the line takes it as the change step would, never keeping its old name, the conflict
     /// the rate as its solution, and the two coefficient lookups of the new rate report after the loader.
@@ -445,8 +444,6 @@ public:
     void ReplaceRateAgain(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
                           IConflictSolution* solution, IFormLine* line, ConflictList* results,
                           const ConflictList* earlier, bool byCode);
-    /// State bit 4 of a rate: set for collections 1 and 15, cleared for any other.
-    void MarkRateCollection(IFormLine* line);
 
     // ---- The selections of a change of base for rates (regional_rate_lookup.cpp). ----
     /// The base coefficients of overhead and profit, resp. the indices and norms, of the rate's code in the

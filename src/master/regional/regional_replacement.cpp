@@ -27,23 +27,6 @@ namespace {
 /// The state bit of a rate that marks the collections 1 and 15 in this master.
 constexpr uint32_t kCollectionMark = 0x4;
 
-} // namespace
-
-HRESULT CExpenseMasterMsk::ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAMS* params,
-                                                            ConflictList* conflicts, CProgressWnd* progress,
-                                                            IFormLine* line, const ConflictList* earlier)
-{
-    const HRESULT result =
-        CExpenseMasterMTSNNew::ChangeNormativeBaseOfExpenseLine(params, conflicts, progress, line, earlier);
-    // Whatever rate the line holds now, the bit follows its code: the expense master's reading of it, a
-    // rate of a direct cost alone, does not apply here.
-    if (SUCCEEDED(result))
-        MarkRateCollection(line);
-    return result;
-}
-
-namespace {
-
 /// Keeps a change's parameters from keeping the old name of a rate while the scope lasts: a retried or
 /// chosen rate always takes its own.
 class CNewRateName
@@ -65,8 +48,10 @@ private:
 
 } // namespace
 
-void CExpenseMasterMsk::MarkRateCollection(IFormLine* line)
+void CExpenseMasterMsk::MarkReloadedRate(IFormLine* line)
 {
+    // Whatever rate the line holds now, the bit follows its code: the expense master's reading of it, a
+    // rate of a direct cost alone, does not apply here.
     if (!GetLineExpenseRecord(line))
         return;
     const bool marked = IsCollection1Or15Line(line);
@@ -171,7 +156,6 @@ void CExpenseMasterMsk::ReplaceRateAgain(DATABASE_CHANGE_PARAMS* params, IConfli
         InstallReloadedRate(*this, line, loader, loader.Count() - 1, old, *params, *results,
                             params->fChangeBasePrices);
     }
-    MarkRateCollection(line);
     conflict->SetAttachment(solution
                                 ? static_cast<IUnknown*>(solution)
                                 : MakeRateSolution(loaded->Expense, ToWide(GetLineItemBaseCode(line))).Get());

@@ -2,12 +2,14 @@
 // collection, and the loader takes both prices from one base where the form names one.
 
 #include "common/host_records.h"
+#include "common/line_items.h"
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
 #include "host/database_change.h"
 #include "host/host_ids.h"
 #include "host/reference_objects.h"
 #include "master/basechange/change_parameters.h"
+#include "master/expense/line_attributes.h"
 #include "master/regional/regional_change.h"
 #include "tests/master/basechange/change_driver.h"
 #include "tests/master/regional/regional_table.h"
@@ -74,6 +76,24 @@ TEST_F(RegionalReplacementTest, AReloadedRateIsMarkedByItsCollection)
     EXPECT_TRUE(Marked(fifteen.Get()));
     EXPECT_GT(GetLineExpenseRecord(three.Get())->iMaterialCount, 0);
     EXPECT_FALSE(Marked(three.Get()));
+}
+
+TEST_F(RegionalReplacementTest, ARateTheChangeLeavesAloneKeepsItsStateBit4)
+{
+    // A rate with labour (variant 4) keeps its own direct cost under bit 4 whatever its code; a change that
+    // does not replace it must not take the bit away.
+    const auto notInNewBase = AddRate(kBackfill);
+    const auto restricted = AddRate(L"3.01-001");
+    for (IFormLine* rate : {notInNewBase.Get(), restricted.Get()})
+        rate->SetCalcFlags(0, 0x4);
+    SetLineBaseCode(restricted.Get(), "OWN-2001");
+    params.setSkippedBaseCodes.insert(GetLineItemBaseCode(restricted.Get()));
+    ASSERT_EQ(change->ChangeNormativeBase(&params, &conflicts, &progress, &earlier), S_OK);
+
+    EXPECT_STREQ(GetLineExpenseRecord(notInNewBase.Get())->wcCode, kBackfill);
+    EXPECT_TRUE(Marked(notInNewBase.Get())) << "a rate the new base lacks stays as it was";
+    EXPECT_EQ(GetLineExpenseRecord(restricted.Get())->iMaterialCount, 0) << "not reloaded";
+    EXPECT_TRUE(Marked(restricted.Get())) << "a rate of a base left alone stays as it was";
 }
 
 TEST_F(RegionalReplacementTest, ARateNotFoundIsRetriedWithTheRatePickedAndItsCoefficientsLookedUp)
