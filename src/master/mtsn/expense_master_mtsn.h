@@ -532,8 +532,10 @@ public:
     /// The block of rows after a rate line (mtsn_rate_block.cpp), their coefficients seeded from the
     /// indexation records of the rate's code. True when the whole block was made.
     virtual bool AddRateSpecialLines(IFormLine* rateLine);
-    /// The resource lines of every rate brought up to date, then the rows given to every rate that has
-    /// none, as a table that another master of the family stored without them needs. 1.
+    /// The same; with `keepPresent` only the rows that the rate lacks, each in its place among those it has.
+    bool AddRateRows(IFormLine* rateLine, bool keepPresent);
+    /// The resource lines of every rate brought up to date, then the rows that each rate lacks given to it,
+    /// as a table that another master of the family stored without them needs. 1.
     virtual int32_t CompleteRateSpecialLines();
     /// The text of the document's index base (form property 308).
     std::string IndexBaseText() const { return FormPropertyText(FormProperty::IndexBase); }

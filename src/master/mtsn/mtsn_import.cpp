@@ -183,8 +183,8 @@ int32_t CExpenseMasterMTSNNew::CompleteRateSpecialLines()
         if (IsRateLine(*this, entry.line.Get()))
             rates.push_back(entry.line);
     for (const ComPtr<IFormLine>& rate : rates)
-        if (GetLineExpenseRecord(rate.Get()) && !HasRows(rate.Get()))
-            AddRateSpecialLines(rate.Get());
+        if (GetLineExpenseRecord(rate.Get()))
+            AddRateRows(rate.Get(), true);
     return 1;
 }
 

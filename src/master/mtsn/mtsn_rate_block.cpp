@@ -12,7 +12,11 @@
 #include "refdb/facade_results.h"
 #include "refdb/factor_operations.h"
 
+#include <algorithm>
+#include <iterator>
+#include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,18 +69,86 @@ std::vector<BASE_INDEX_FACTOR> IndexRecordsOfRate(CExpenseMasterMTSNNew& master,
     });
 }
 
+/// The rows of a rate's block in the order the block is made.
+constexpr std::pair<int32_t, int32_t> kRowOrder[] = {{LT_COMPONENT, ComponentVariant::Salary},
+                                                     {LT_COMPONENT, ComponentVariant::Machines},
+                                                     {LT_COMPONENT, ComponentVariant::MachinistSalary},
+                                                     {LT_COMPONENT, ComponentVariant::Materials},
+                                                     {LT_COST, 0},
+                                                     {LT_PROFIT, 0},
+                                                     {LT_COST, 1},
+                                                     {LT_PROFIT, 1},
+                                                     {LT_COST, 2},
+                                                     {LT_PROFIT, 2},
+                                                     {LT_LABOUR_RESOURCE, 0},
+                                                     {LT_EXP_TOTAL, 0}};
+
+/// Where the rows made for a rate go. A whole block goes right after the rate. When the rate has some of
+/// its rows, which stay, each row it lacks goes before the first one it has that follows in the block's
+/// order, or else at the end of the rate's block.
+class CRowPlaces
+{
+public:
+    CRowPlaces(CExpenseMasterMTSNNew& master, IFormLine* rateLine, bool keepPresent)
+    {
+        const CLineTree& lines = master.Lines();
+        const auto following = std::next(lines.Find(rateLine->GetLineID()));
+        m_afterRate = following == lines.end() ? -1 : following->id;
+        if (!keepPresent)
+            return;
+        const int32_t rateId = rateLine->GetLineID();
+        bool inBlock = true;
+        MtsnRows::ForEachLineAfter(master, rateLine, [&](IFormLine* line, int32_t kind, int32_t variant) {
+            const LineKindRow& row = master.LineKinds().Row(kind);
+            if (IsRateKind(kind) || !row.inRateBlock) {
+                if (inBlock)
+                    m_end = line->GetLineID();
+                inBlock = false;
+                return false;
+            }
+            const int32_t* named =
+                row.rateRow.rowOfRate ? MtsnRows::RateIdFieldOf(line, row.rateRow.link) : nullptr;
+            if (named && *named == rateId)
+                m_present.emplace(std::pair{kind, variant}, line->GetLineID());
+            return true;
+        });
+        if (inBlock)
+            m_end = -1;
+    }
+
+    /// Whether the rate has that row already.
+    bool Has(int32_t kind, int32_t variant) const { return m_present.contains({kind, variant}); }
+
+    /// The line before which that row goes (-1: at the end of the table).
+    int32_t AnchorOf(int32_t kind, int32_t variant) const
+    {
+        if (m_present.empty())
+            return m_afterRate;
+        const auto* row = std::ranges::find(kRowOrder, std::pair{kind, variant});
+        for (; row != std::end(kRowOrder); ++row)
+            if (const auto found = m_present.find(*row); found != m_present.end())
+                return found->second;
+        return m_end;
+    }
+
+private:
+    std::map<std::pair<int32_t, int32_t>, int32_t> m_present;
+    int32_t m_afterRate = -1;
+    int32_t m_end = -1;
+};
+
 } // namespace
 
 bool CExpenseMasterMTSNNew::AddRateSpecialLines(IFormLine* rateLine)
 {
-    if (!QueryExpenseLine(rateLine))
+    return AddRateRows(rateLine, false);
+}
+
+bool CExpenseMasterMTSNNew::AddRateRows(IFormLine* rateLine, bool keepPresent)
+{
+    if (!QueryExpenseLine(rateLine) || !Lines().Contains(rateLine->GetLineID()))
         return false;
-    const CLineTree& lines = Lines();
-    auto rateEntry = lines.Find(rateLine->GetLineID());
-    if (rateEntry == lines.end())
-        return false;
-    const auto following = std::next(rateEntry);
-    const int32_t anchor = following == lines.end() ? -1 : following->id;
+    CRowPlaces places(*this, rateLine, keepPresent);
     const bool materialsWithFactors = GetMasterPropertyInt(this, Property::MaterialFactorInMaterialLine) != 0;
     const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine);
     if (!rate)
@@ -84,7 +156,7 @@ bool CExpenseMasterMTSNNew::AddRateSpecialLines(IFormLine* rateLine)
     const int32_t base = LineTypes().base;
     auto create = [&](int32_t kind, int32_t variant) -> ComPtr<IFormLine> {
         try {
-            return NewLine(this, anchor, {base + kind, 0, variant}, 0);
+            return NewLine(this, places.AnchorOf(kind, variant), {base + kind, 0, variant}, 0);
         } catch (...) {
             return {};
         }
@@ -95,8 +167,11 @@ bool CExpenseMasterMTSNNew::AddRateSpecialLines(IFormLine* rateLine)
     const double labourCorrection = 1.0;
     std::vector<BASE_INDEX_FACTOR> records = IndexRecordsOfRate(*this, *rate);
     for (int32_t variant = ComponentVariant::Salary; variant <= ComponentVariant::Materials; ++variant) {
-        const ComPtr<IFormLine> row = create(LT_COMPONENT, variant);
-        COMPONENT_DATA* component = GetComponentData(row.Get());
+        // A component the rate has keeps its values; the records still give the labour row its own.
+        const bool present = places.Has(LT_COMPONENT, variant);
+        const ComPtr<IFormLine> row = present ? nullptr : create(LT_COMPONENT, variant);
+        COMPONENT_DATA kept = MakeComponentData(0.0);
+        COMPONENT_DATA* component = present ? &kept : GetComponentData(row.Get());
         if (!component)
             return false;
         bool winterMaterialsSeen = false;
@@ -137,6 +212,8 @@ bool CExpenseMasterMTSNNew::AddRateSpecialLines(IFormLine* rateLine)
     for (int32_t variant = 0; variant <= 2; ++variant) {
         for (const auto& [kind, record, machinists] :
              {std::tuple{LT_COST, overhead, 0.91}, std::tuple{LT_PROFIT, profit, 0.64}}) {
+            if (places.Has(kind, variant))
+                continue;
             try {
                 const ComPtr<IFormLine> row = create(kind, variant);
                 COST_PROFIT_DATA* block = GetSpecialLineData(row.Get());
@@ -151,7 +228,7 @@ bool CExpenseMasterMTSNNew::AddRateSpecialLines(IFormLine* rateLine)
         }
     }
 
-    if (rate->iLabourCount > 0) {
+    if (rate->iLabourCount > 0 && !places.Has(LT_LABOUR_RESOURCE, 0)) {
         const ComPtr<IFormLine> labour = create(LT_LABOUR_RESOURCE, 0);
         COMPONENT_DATA* component = GetComponentData(labour.Get());
         if (!component)
@@ -159,7 +236,7 @@ bool CExpenseMasterMTSNNew::AddRateSpecialLines(IFormLine* rateLine)
         component->dblCorrection = labourCorrection;
         component->dblWinterRise = labourWinter;
     }
-    return create(LT_EXP_TOTAL, 0) != nullptr;
+    return places.Has(LT_EXP_TOTAL, 0) || create(LT_EXP_TOTAL, 0) != nullptr;
 }
 
 void CExpenseMasterMTSNNew::ApplyWinterMaterials(IFormLine* rateLine, double winterRise, bool withFactors,

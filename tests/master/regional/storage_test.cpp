@@ -20,6 +20,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -117,6 +118,18 @@ protected:
         CTestRegionalMaster& copy = Reopen(file.Get(), &loaded);
         EXPECT_TRUE(loaded);
         return copy;
+    }
+
+    /// The streams as a master without the rows of rates writes them (family mark 0), the rows' streams of
+    /// those names left out.
+    static void WrittenWithoutRows(std::map<std::wstring, Bytes>& streams,
+                                   std::initializer_list<const wchar_t*> rows)
+    {
+        devhost::Overwrite(streams[L"MasterData"], 36, int32_t{0});
+        std::erase_if(streams, [&](const auto& stream) {
+            return std::ranges::any_of(rows,
+                                       [&](const wchar_t* name) { return stream.first.ends_with(name); });
+        });
     }
 
     /// The lines a table read, without its own first line.
@@ -274,16 +287,9 @@ TEST_F(RegionalStorageTest, CountsBeyondTheStoredBytesReadOnlyWhatIsThere)
 
 TEST_F(RegionalStorageTest, ATableOfAMasterWithoutTheRowsGetsThemAfterTheLoad)
 {
+    // Its rates came without their rows.
     CTestRegionalMaster& copy = SaveAndReopen([&](std::map<std::wstring, Bytes>& streams) {
-        devhost::Overwrite(streams[L"MasterData"], 36, int32_t{0});
-        // Its rates came without their rows.
-        for (auto stream = streams.begin(); stream != streams.end();) {
-            const std::wstring& path = stream->first;
-            const bool row = path.ends_with(L"/Component") || path.ends_with(L"/Cost") ||
-                             path.ends_with(L"/Profit") || path.ends_with(L"/LabourCost") ||
-                             path.ends_with(L"/ExpTotal");
-            stream = row ? streams.erase(stream) : std::next(stream);
-        }
+        WrittenWithoutRows(streams, {L"/Component", L"/Cost", L"/Profit", L"/LabourCost", L"/ExpTotal"});
     });
     const std::vector<IFormLine*> lines = ReadLines(copy);
     std::size_t rows = 0;
@@ -291,6 +297,15 @@ TEST_F(RegionalStorageTest, ATableOfAMasterWithoutTheRowsGetsThemAfterTheLoad)
         rows += FindSpecialLineData(line) &&
                 FindSpecialLineData(line)->iExpenseLineID == lines.front()->GetLineID();
     EXPECT_GE(rows, 1u) << "the first rate has its rows again";
+}
+
+TEST_F(RegionalStorageTest, ARateThatCameWithSomeOfItsRowsGetsTheOthersEachOnceInItsPlace)
+{
+    // Its rates came with their components alone.
+    CTestRegionalMaster& copy = SaveAndReopen([&](std::map<std::wstring, Bytes>& streams) {
+        WrittenWithoutRows(streams, {L"/Cost", L"/Profit", L"/LabourCost", L"/ExpTotal"});
+    });
+    EXPECT_EQ(KindsOf(ReadLines(copy)), Kinds()) << "each row once, after the components and the material";
 }
 
 TEST_F(RegionalStorageTest, ARateWithoutItsBaseOverheadAndProfitGetsThemOnLoad)
