@@ -262,13 +262,6 @@ HRESULT FormLine::SetData(const _EXTENDED_DATA* data)
             m_data.reset();
             return S_OK;
         }
-        // A record set again in the shape it had is written where it is: a table whose records are set
-        // over and over leaves no freed records behind.
-        if (m_data && OverwriteSameShape(*m_data, *data)) {
-            if (m_data->iType == RecordType::Expense)
-                RateResources(m_data->Expense).NumberUnnumbered();
-            return S_OK;
-        }
         ExtendedDataPtr copy = CloneExtendedData(data);
         if (!copy)
             return E_OUTOFMEMORY;

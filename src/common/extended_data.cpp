@@ -2,7 +2,6 @@
 
 #include <objbase.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -61,68 +60,7 @@ void CloneBlocks(const LINE_BLOCKS& source, LINE_BLOCKS& copy)
     }
 }
 
-// Copies `size` bytes unless `to` is already where they are.
-void CopyUnlessSame(void* to, const void* from, std::size_t size)
-{
-    if (to != from && size > 0)
-        std::memmove(to, from, size);
-}
-
-bool SameShape(const _EXTENDED_DATA& target, const _EXTENDED_DATA& source)
-{
-    if (target.iType != source.iType)
-        return false;
-    if (source.iType == RecordType::Expense) {
-        for (const ResourceList& list : kResourceLists) {
-            const int count = std::max(source.Expense.*list.count, 0);
-            if (target.Expense.*list.count != count || (count > 0 && !(source.Expense.*list.entries)))
-                return false;
-        }
-    } else if (source.iType == RecordType::Blocks) {
-        for (int i = 0; i < LineBlock::Count; ++i) {
-            const int size = source.Blocks.cbBlocks[i] > 0 ? source.Blocks.cbBlocks[i] : 0;
-            if (target.Blocks.cbBlocks[i] != size || (size > 0 && !source.Blocks.pBlocks[i]))
-                return false;
-            // A block moved to another place of the same record would be overwritten before it is read.
-            for (int j = 0; j < LineBlock::Count; ++j)
-                if (j != i && size > 0 && source.Blocks.pBlocks[i] == target.Blocks.pBlocks[j])
-                    return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
-
-bool OverwriteSameShape(_EXTENDED_DATA& target, const _EXTENDED_DATA& source)
-{
-    if (&target == &source)
-        return true;
-    if (!SameShape(target, source))
-        return false;
-    if (source.iType == RecordType::Expense) {
-        SINGLE_EXPENSE kept = target.Expense;
-        for (const ResourceList& list : kResourceLists)
-            CopyUnlessSame(kept.*list.entries, source.Expense.*list.entries,
-                           static_cast<std::size_t>(kept.*list.count) * sizeof(_EXTENDED_DATA));
-        std::memmove(&target, &source, sizeof target);
-        for (const ResourceList& list : kResourceLists)
-            target.Expense.*list.entries = kept.*list.entries;
-    } else if (source.iType == RecordType::Blocks) {
-        LINE_BLOCKS kept = target.Blocks;
-        for (int i = 0; i < LineBlock::Count; ++i)
-            CopyUnlessSame(kept.pBlocks[i], source.Blocks.pBlocks[i],
-                           static_cast<std::size_t>(kept.cbBlocks[i]));
-        std::memmove(&target, &source, sizeof target);
-        for (int i = 0; i < LineBlock::Count; ++i) {
-            target.Blocks.pBlocks[i] = kept.pBlocks[i];
-            target.Blocks.cbBlocks[i] = kept.cbBlocks[i];
-        }
-    } else {
-        std::memmove(&target, &source, sizeof target);
-    }
-    return true;
-}
 
 void CloneExtendedData(const _EXTENDED_DATA* source, _EXTENDED_DATA** copy)
 {

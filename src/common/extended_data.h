@@ -25,12 +25,6 @@ using ExtendedDataPtr = std::unique_ptr<_EXTENDED_DATA, ExtendedDataDeleter>;
 /// The same copy, owned; null for a null source or when no record could be allocated.
 ExtendedDataPtr CloneExtendedData(const _EXTENDED_DATA* source);
 
-/// Writes `source` over `target`, a record made by CloneExtendedData, in the memory that `target` already
-/// owns, where both have the same shape: the same type and, for a rate, the same count in each list of
-/// resources, or, for blocks, the same blocks with the same sizes. Parts of `source` that are `target`'s own
-/// memory are left as they are. False, with `target` unchanged, where the shapes differ.
-bool OverwriteSameShape(_EXTENDED_DATA& target, const _EXTENDED_DATA& source);
-
 /// Puts a copy of `size` bytes in place of block `index` of a type-5 record, which owns its blocks: the old
 /// block is freed. False, with the block unchanged, when the copy cannot be allocated.
 bool ReplaceBlock(LINE_BLOCKS& blocks, int index, const void* bytes, std::size_t size);

@@ -53,7 +53,7 @@ TEST(FormLineTest, KeepsADeepCopyOfItsRecord)
     const EXPENSE_MATERIAL material = Material(L"101-0782");
     ASSERT_EQ(line->AddMaterial(&material, -1, &position), S_OK);
 
-    // The line keeps nothing of the record that it was given: the caller frees it.
+    // The copy that the next SetData takes owns arrays of its own; the line's old ones are freed.
     ExtendedDataPtr copy = CloneExtendedData(line->GetData());
     ASSERT_EQ(line->SetData(copy.get()), S_OK);
     copy.reset();
