@@ -7,6 +7,7 @@
 #include "refdb/cost_records.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -156,7 +157,8 @@ public:
     void STDMETHODCALLTYPE SetJobKind(const JOBKIND_RECORD* jobKind, int value, int current) override
     {
         if (jobKind)
-            (current ? m_currentJobKind : m_baseJobKind) = std::pair(*jobKind, value);
+            (current ? m_currentJobKind : m_baseJobKind) =
+                std::make_unique<std::pair<JOBKIND_RECORD, int>>(*jobKind, value);
     }
     void STDMETHODCALLTYPE SetDBRecord4820(const BASE_LOADUNLOAD* record) override
     {
@@ -177,7 +179,7 @@ public:
         SINGLE_EXPENSE copy = *rate;
         copy.iMaterialCount = copy.iMachineCount = copy.iLabourCount = 0;
         copy.pMaterials = copy.pMachines = copy.pLabourCosts = nullptr;
-        m_rate = std::pair(copy, code);
+        m_rate = std::make_unique<std::pair<SINGLE_EXPENSE, std::wstring>>(copy, code);
     }
     bool STDMETHODCALLTYPE FindFactor(int key, EXPENSE_FACTOR* factor) override
     {
@@ -251,14 +253,19 @@ public:
     }
 
 private:
+    // A solution holds one of its records, seldom two: each is kept apart, so that the conflicts of a
+    // change over a large table do not each carry room for all of them.
     template <class Record>
-    static void Keep(std::optional<Record>& kept, const Record* record)
+    using Kept = std::unique_ptr<Record>;
+
+    template <class Record>
+    static void Keep(Kept<Record>& kept, const Record* record)
     {
         if (record)
-            kept = *record;
+            kept = std::make_unique<Record>(*record);
     }
     template <class Record>
-    static bool Give(const std::optional<Record>& kept, Record* record)
+    static bool Give(const Kept<Record>& kept, Record* record)
     {
         if (!kept || !record)
             return false;
@@ -266,14 +273,14 @@ private:
         return true;
     }
 
-    std::optional<std::pair<SINGLE_EXPENSE, std::wstring>> m_rate;
-    std::optional<RESOURCE_COST> m_labour;
-    std::optional<BASE_MATERIAL> m_material;
-    std::optional<BASE_MACHINE> m_machine;
-    std::optional<BASE_TRANSPORT> m_transport;
-    std::optional<BASE_LOADUNLOAD> m_loading;
-    std::optional<std::pair<JOBKIND_RECORD, int>> m_currentJobKind;
-    std::optional<std::pair<JOBKIND_RECORD, int>> m_baseJobKind;
+    Kept<std::pair<SINGLE_EXPENSE, std::wstring>> m_rate;
+    Kept<RESOURCE_COST> m_labour;
+    Kept<BASE_MATERIAL> m_material;
+    Kept<BASE_MACHINE> m_machine;
+    Kept<BASE_TRANSPORT> m_transport;
+    Kept<BASE_LOADUNLOAD> m_loading;
+    Kept<std::pair<JOBKIND_RECORD, int>> m_currentJobKind;
+    Kept<std::pair<JOBKIND_RECORD, int>> m_baseJobKind;
     double m_value = 1.0;
     std::map<int, std::pair<double, std::wstring>> m_prices;
     std::map<int, EXPENSE_FACTOR> m_factors;
