@@ -1,5 +1,6 @@
 #include "master/basechange/change_walk_state.h"
 
+#include "common/text.h"
 #include "refdb/facade_results.h"
 
 ComPtr<IConflictInfo> CChangeWalkState::Find(const ConflictList& list, const ConflictCriteria& criteria,
@@ -19,7 +20,19 @@ std::string CChangeWalkState::BaseName(const std::wstring& code)
     const auto known = m_walk->baseNames.find(code);
     if (known != m_walk->baseNames.end())
         return known->second;
-    return m_walk->baseNames.emplace(code, ReportedBaseName(code)).first->second;
+    const std::string name =
+        code.empty() ? ReportedBaseName(code) : ToAnsi(FoundBaseName(code).value_or(code));
+    return m_walk->baseNames.emplace(code, name).first->second;
+}
+
+std::optional<std::wstring> CChangeWalkState::FoundBaseName(const std::wstring& code)
+{
+    if (!m_walk)
+        return FindBaseName(code);
+    const auto known = m_walk->foundNames.find(code);
+    if (known != m_walk->foundNames.end())
+        return known->second;
+    return m_walk->foundNames.emplace(code, FindBaseName(code)).first->second;
 }
 
 CChangeWalkScope::CChangeWalkScope(CChangeWalkState& state, const ConflictList& conflicts,

@@ -2,12 +2,14 @@
 
 // What one walk of a change keeps while it runs, for the steps it hands its lines to: an index of each of
 // its two conflict lists, so that a step finds the conflicts of its line or grade without reading the whole
-// list, and the names of the bases its texts quote, asked of the reference database once a walk.
+// list, and the names of the bases its texts quote and its resources record, asked of the reference database
+// once a walk.
 
 #include "master/basechange/conflict_search.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CChangeWalkState
@@ -20,6 +22,8 @@ public:
 
     /// The name of the base of that code as conflict texts quote it (ReportedBaseName), asked once a walk.
     std::string BaseName(const std::wstring& code);
+    /// The name that the reference database gives the base of that code (FindBaseName), asked once a walk.
+    std::optional<std::wstring> FoundBaseName(const std::wstring& code);
 
 private:
     friend class CChangeWalkScope;
@@ -36,6 +40,7 @@ private:
         CConflictIndex conflictIndex;
         CConflictIndex earlierIndex;
         std::map<std::wstring, std::string> baseNames;
+        std::map<std::wstring, std::optional<std::wstring>> foundNames;
     };
 
     std::unique_ptr<Walk> m_walk;

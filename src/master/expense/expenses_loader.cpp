@@ -25,6 +25,7 @@
 #include "refdb/facade.h"
 #include "refdb/facade_results.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -189,15 +190,25 @@ struct CRatePricing
 
     void Add(ComPtr<IConflictInfo> conflict) { conflicts.push_back(std::move(conflict)); }
 
+    /// The name of a base, and as conflict texts quote it: asked once a walk when the loader runs in one.
+    std::optional<std::wstring> NameOfBase(const std::wstring& code) const
+    {
+        return options.m_pWalk ? options.m_pWalk->FoundBaseName(code) : FindBaseName(code);
+    }
+    std::string QuotedBaseName(std::wstring_view code) const
+    {
+        return options.m_pWalk ? options.m_pWalk->BaseName(std::wstring(code)) : ReportedBaseName(code);
+    }
+
     /// Records where a price came from, with the name of that base; a base the reference database does
     /// not know gives way to the loader's rate base.
     void AddSource(int kind, const wchar_t (&code)[20], const std::wstring& baseCode)
     {
         std::wstring base = baseCode;
-        std::optional<std::wstring> name = Facade().GetBaseInfo ? FindBaseName(base) : std::nullopt;
+        std::optional<std::wstring> name = Facade().GetBaseInfo ? NameOfBase(base) : std::nullopt;
         if (!name && base != options.m_strBaseCode) {
             base = options.m_strBaseCode;
-            name = Facade().GetBaseInfo ? FindBaseName(base) : std::nullopt;
+            name = Facade().GetBaseInfo ? NameOfBase(base) : std::nullopt;
         }
         HIDDEN_RESOURCE_ENTRY entry = SourceEntry(kind, code, base);
         if (name)
@@ -292,7 +303,7 @@ struct CRatePricing
     bool ReportLookup(const _EXTENDED_DATA& entry, const Resource& resource, Query& query, bool found,
                       int count, Zero&& zero)
     {
-        const std::string base = ReportedBaseName(TextOf(query.wcBaseCode));
+        const std::string base = QuotedBaseName(TextOf(query.wcBaseCode));
         if (count > 1) {
             Add(LoaderConflict(KindFor(ConflictKind::ResourceSeveral, query.wcBaseCode),
                                ResourceText(ConflictText::kResourceSeveral, resource, count, base),
@@ -423,7 +434,7 @@ struct CRatePricing
         int count = 0;
         const bool found = Facade().FindLabourCostEx &&
                            Facade().FindLabourCostEx(cost.get(), kLabourLookupFlags, &count, nullptr) != 0;
-        const std::string base = ReportedBaseName(TextOf(cost->wcBaseCode));
+        const std::string base = QuotedBaseName(TextOf(cost->wcBaseCode));
         const std::string grade = FormatNumberTrimmed(labour.dblAverageGrade, 1);
         if (count > 1) {
             AddGradeConflict(KindFor(ConflictKind::ResourceSeveral, cost->wcBaseCode),
@@ -684,7 +695,8 @@ void CExpensesLoader::ReportRateSearch(const std::wstring& baseList)
         current.Expense.iMaterialCount = current.Expense.iMachineCount = current.Expense.iLabourCount = 0;
         current.Expense.pMaterials = current.Expense.pMachines = current.Expense.pLabourCosts = nullptr;
     }
-    const std::string base = ReportedBaseName(baseList);
+    const std::string base =
+        m_options.m_pWalk ? m_options.m_pWalk->BaseName(baseList) : ReportedBaseName(baseList);
     const std::string code = ToAnsi(m_options.m_strDisplayCode);
     const _EXTENDED_DATA* found = Record(0);
     if (found && found->iType == RecordType::Expense) {
@@ -756,6 +768,10 @@ void CExpensesLoader::Load(int32_t index)
     }
     CQVKMaster* master = m_options.m_pMaster.Get();
     SINGLE_EXPENSE& rate = record->Expense;
+    // The lists are made at their full size at once: growing them leaves freed blocks behind for every rate.
+    sources.reserve(static_cast<size_t>(std::max(rate.iMaterialCount, 0)) + std::max(rate.iMachineCount, 0) +
+                    std::max(rate.iLabourCount, 0));
+    wages.reserve(static_cast<size_t>(std::max(rate.iMachineCount, 0)));
     const CCostSource current{.base = FormText(master, FormProperty::CurrentPriceBase),
                               .month = m_options.m_nCurrentMonth,
                               .year = m_options.m_nCurrentYear};
