@@ -7,8 +7,8 @@
 
 #include "common/text.h"
 #include "host/host_ids.h"
-#include "host/line_kinds.h"
 #include "master/basechange/change_parameters.h"
+#include "platform/task_memory.h"
 
 #include <stdexcept>
 #include <string>
@@ -17,8 +17,10 @@
 namespace bench {
 namespace {
 
-/// A table of that many rates of the bench's base, each chosen by its code as the user inserts it. The
-/// server knows each code also by the search pattern with which the change asks for it.
+/// The bench's saved table of that many rates, each chosen by its code as the user inserts it, opened in a
+/// table of the class that changes: another process built it, so that the heap of this one holds none of
+/// the blocks that building a table frees. The server knows each code also by the search pattern with which
+/// the change asks for it.
 ChangeTable Prepare(int rates)
 {
     BenchHost& host = BenchHost::Get();
@@ -26,15 +28,15 @@ ChangeTable Prepare(int rates)
     for (int index = 0; index < rates; ++index)
         if (const auto rate = base.rates.find(RateCode(index)); rate != base.rates.end())
             base.rates.emplace(L"~" + RateCode(index), rate->second);
-    ChangeTable prepared = NewChangeTable();
+    ChangeTable prepared = OpenChangeTable(rates);
     devhost::Form& form = prepared.document->Form();
     form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, devhost::sample::kRates2020);
-    CQVKMaster& master = form.Master();
-    master.SetCalcSuspended(true);
-    for (int index = 0; index < rates; ++index) {
-        host.Server().script.chosenRates.push_back({RateCode(index)});
-        form.InsertLine(master, -1, {ChangingTable::kLineTypeBase + LT_EXPENSE, 0, 0});
-    }
+    form.Master().SetCalcSuspended(true);
+    TaskArray<int32_t> ids;
+    ThrowIfFailed(form.Master().GetLineIds(ids.Put()));
+    if (ids.size() != static_cast<size_t>(rates))
+        throw std::runtime_error("the table opened with " + std::to_string(ids.size()) + " lines of " +
+                                 std::to_string(rates));
     host.Server().ClearCalls();
     return prepared;
 }

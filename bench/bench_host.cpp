@@ -276,7 +276,7 @@ void BenchHost::ReadPrepared(std::wstring directory)
 
 void BenchHost::RemovePrepared(const std::wstring& directory)
 {
-    for (const int rates : {kSmallRates, kLargeRates})
+    for (const int rates : kPreparedSizes)
         for (const wchar_t* part : {kOwnPart, kTablePart, kXmlPart})
             DeleteFileW(PreparedFile(directory, rates, part).c_str());
     RemoveDirectoryW(directory.c_str());
@@ -284,7 +284,7 @@ void BenchHost::RemovePrepared(const std::wstring& directory)
 
 void BenchHost::WritePrepared(const std::wstring& directory)
 {
-    for (const int rates : {kSmallRates, kLargeRates}) {
+    for (const int rates : kPreparedSizes) {
         const SavedTable& saved = Saved(rates);
         WriteStorageFile(saved.own, PreparedFile(directory, rates, kOwnPart));
         WriteStorageFile(saved.table, PreparedFile(directory, rates, kTablePart));

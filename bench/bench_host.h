@@ -22,6 +22,11 @@ inline constexpr int kSmallRates = 1000;
 inline constexpr int kLargeRates = 10000;
 /// Each rate of the base comes with this many resources.
 inline constexpr int kResourcesPerRate = 10;
+/// Under the instruction counter, an operation that reloads every rate runs on tables this many times
+/// smaller; the bench prepares a saved table of that small size too.
+inline constexpr int kCountedFewer = 10;
+/// The sizes of the saved tables that the bench prepares.
+inline constexpr int kPreparedSizes[] = {kSmallRates / kCountedFewer, kSmallRates, kLargeRates};
 
 /// The code of the n-th rate of the generated base.
 std::wstring RateCode(int index);
@@ -54,9 +59,9 @@ public:
     /// The exchange document that the saved table of that size exports, as text.
     std::wstring ExportedXml(int rates);
 
-    /// Builds the tables of both sizes and their exchange documents and writes them into the directory, for
-    /// the processes that measure to read. The building frees whole tables, whose free blocks would slow
-    /// whatever a process measured after it; so it runs in a process of its own.
+    /// Builds the tables of the prepared sizes and their exchange documents and writes them into the
+    /// directory, for the processes that measure to read. The building frees whole tables, whose free blocks
+    /// would slow whatever a process measured after it; so it runs in a process of its own.
     void WritePrepared(const std::wstring& directory);
     /// From now on, the tables and their documents of this process are read from what `WritePrepared` wrote
     /// there. Called before the host is made.

@@ -12,23 +12,41 @@ namespace {
 
 constexpr double kGrowthLimit = 13.0;
 constexpr double kWorkGrowthLimit = 11.0;
-/// Under the instruction counter, a change that reloads every rate runs on tables this many times smaller.
-constexpr int kCountedFewer = 10;
 
-} // namespace
-
-ChangeTable NewChangeTable()
+/// A table of that class, which `put` puts on its form and prepares as the host does.
+template <class Put>
+ChangeTable MakeChangeTable(Put put)
 {
     BenchHost::Get();
     ChangeTable prepared;
     const auto object = MakeCom<CMasterObject<ChangingTable>>();
     prepared.table = object.Get();
-    CQVKMaster& master = prepared.document->Form().AddMaster(static_cast<CQVKMaster*>(object.Get()));
-    master.InitNew();
+    CQVKMaster& master = put(prepared.document->Form(), static_cast<CQVKMaster*>(object.Get()));
     prepared.change = QueryAs<IDatabaseChange>(&master);
     if (!prepared.change)
         throw std::runtime_error("the table offers no change");
     return prepared;
+}
+
+} // namespace
+
+ChangeTable NewChangeTable()
+{
+    return MakeChangeTable([](devhost::Form& form, CQVKMaster* object) -> CQVKMaster& {
+        CQVKMaster& master = form.AddMaster(object);
+        master.InitNew();
+        return master;
+    });
+}
+
+ChangeTable OpenChangeTable(int rates)
+{
+    const SavedTable& saved = BenchHost::Get().Saved(rates);
+    return MakeChangeTable([&](devhost::Form& form, CQVKMaster* object) -> CQVKMaster& {
+        if (!form.OpenMaster(object, saved.own.Clone().Get(), saved.table.Clone().Get()))
+            throw std::runtime_error("the host could not open the table");
+        return form.Master();
+    });
 }
 
 int RatesOfRun(int rates)

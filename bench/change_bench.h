@@ -23,6 +23,9 @@ struct ChangeTable
 
 /// A new, empty table of that class, prepared as the host prepares one.
 ChangeTable NewChangeTable();
+/// A table of that class opened as the host opens one, from the bench's saved table of that many rates of
+/// the bench's base (BenchHost::Saved), which another process built.
+ChangeTable OpenChangeTable(int rates);
 
 /// The rates of the table on which a change that reloads every rate runs: as many as asked, and a tenth as
 /// many under the instruction counter, whose counted run of ten thousand reloaded rates would take it hours.
