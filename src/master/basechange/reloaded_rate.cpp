@@ -5,6 +5,7 @@
 #include "host/host_ids.h"
 #include "host/jobkind_interfaces.h"
 #include "master/basechange/change_parameters.h"
+#include "master/basechange/change_walk_state.h"
 #include "master/expense/expenses_loader.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_attributes.h"
@@ -119,7 +120,9 @@ void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpense
     std::vector<_EXTENDED_DATA> materials;
     std::vector<_EXTENDED_DATA> kept;
     const _EXTENDED_DATA loaded = MergeReplacedRate(*loader.Record(index), &old, &params, materials, &kept);
-    SetLineBaseCode(line, ToAnsi(loader.BaseCode(index)));
+    CChangeWalkState& walk = master.ChangeWalkState();
+    SetLineBaseCode(line, ToAnsi(loader.BaseCode(index)),
+                    [&](const std::wstring& code) { return walk.FoundBaseName(code); });
     ThrowIfFailed(line->SetData(&loaded));
     line->SetDefiner(loader.RateId(index));
     if (const auto setup = QueryAs<IJobKindAndWorkTypeSetup>(static_cast<CQVKMaster*>(&master)))

@@ -35,10 +35,16 @@ std::string GetLineBaseCode(CExpenseMaster& master, IFormLine* line)
 
 void SetLineBaseCode(IFormLine* line, AnsiView code)
 {
+    SetLineBaseCode(line, code, FindBaseName);
+}
+
+void SetLineBaseCode(IFormLine* line, AnsiView code,
+                     const std::function<std::optional<std::wstring>(const std::wstring&)>& findName)
+{
     if (!line || GetLineItemBaseCode(line) == code)
         return;
     SetLineItemBaseCode(line, code);
-    const std::optional<std::wstring> name = code.empty() ? std::nullopt : FindBaseName(ToWide(code));
+    const std::optional<std::wstring> name = code.empty() ? std::nullopt : findName(ToWide(code));
     SetLineBaseName(line, name ? ToAnsi(*name) : std::string());
 }
 

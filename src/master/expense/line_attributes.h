@@ -5,6 +5,8 @@
 #include "common/text.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 class CExpenseMaster;
@@ -16,6 +18,9 @@ std::string GetLineBaseCode(CExpenseMaster& master, IFormLine* line);
 /// Stores a changed code, and with it the name of that base in the reference database (empty for an empty
 /// code or an unknown base). An unchanged code changes nothing.
 void SetLineBaseCode(IFormLine* line, AnsiView code);
+/// The same, with the name of the base as `findName` finds it by the base's code.
+void SetLineBaseCode(IFormLine* line, AnsiView code,
+                     const std::function<std::optional<std::wstring>(const std::wstring&)>& findName);
 
 /// Stores at most 99 characters of the name as the line's base-name attribute; nothing for a null line.
 void SetLineBaseName(IFormLine* line, AnsiView name);

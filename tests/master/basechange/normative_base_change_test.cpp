@@ -10,8 +10,12 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "master/expense/machinist_wages.h"
+#include "tests/support/facade_stand_in.h"
 
 #include <gmock/gmock.h>
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -202,6 +206,34 @@ TEST_F(NormativeBaseChangeTest, ACancelKeepsTheRatesReloadedAndLeavesTheOthers)
     EXPECT_NE(Name(first), L"Старая расценка");
     EXPECT_EQ(Name(second), L"Старая расценка");
     EXPECT_EQ(Rate(second).dblQuantity, 2.0);
+}
+
+/// The bases whose names a change asked for, by code, and the entry that answers them.
+std::map<std::wstring, int> askedBaseNames;
+decltype(QVEXP::CQVExpWrapperNew::GetBaseInfo) answerBaseInfo = nullptr;
+
+int CountedBaseInfo(FACADE_REQUEST* request)
+{
+    ++askedBaseNames[request->wcCode];
+    return answerBaseInfo(request);
+}
+
+TEST_F(NormativeBaseChangeTest, TheNameOfEachBaseIsAskedOnceAWalk)
+{
+    for (int i = 0; i < 3; ++i)
+        AddRate(kExcavation, 1.0 + i);
+    FacadeStandIn facade;
+    answerBaseInfo = facade->GetBaseInfo;
+    facade->GetBaseInfo = &CountedBaseInfo;
+    askedBaseNames.clear();
+
+    EXPECT_EQ(Change(), S_OK);
+
+    // The loader quotes the rate base and the price bases of its lookups, and records where each resource
+    // was priced, for every rate: each name is the walk's after the first rate asked for it.
+    EXPECT_FALSE(askedBaseNames.empty());
+    for (const auto& [code, times] : askedBaseNames)
+        EXPECT_EQ(times, 1) << ToAnsi(code);
 }
 
 } // namespace
