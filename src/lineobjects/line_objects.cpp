@@ -99,8 +99,8 @@ HRESULT ApplyIndexation(IExpenseMaster* model, IFormLine* rateLine, bool materia
     return S_OK;
 }
 
-/// A returnable material of no base: the rate's quantity times its norm, with the rate's own coefficients on
-/// materials when the master asks for them.
+} // namespace
+
 HRESULT CalcReturnableMaterialQuantity(double* quantity, CQVKMaster* master, IFormLine* rateLine,
                                        const SINGLE_EXPENSE* rate, const EXPENSE_MATERIAL* material)
 {
@@ -124,6 +124,8 @@ HRESULT CalcReturnableMaterialQuantity(double* quantity, CQVKMaster* master, IFo
     }
     return S_OK;
 }
+
+namespace {
 
 /// A material's own price times `factor`, with the rate's external part on materials where its kind takes
 /// one, rounded as the calculator rounds money.

@@ -20,6 +20,11 @@ HRESULT CreateLineObject(IExpenseMaster* model, IFormLine* line, IExpDataLine** 
 int FindResourceInRate(IExpenseMaster* model, IFormLine* line, ComPtr<IFormLine>& rateLine,
                        ComPtr<IExternalPartCalculator>& calculator);
 
+/// A returnable material of no base: the rate's quantity times its norm, with the rate's own coefficients on
+/// materials when the master asks for them. E_POINTER for no output, E_FAIL for a missing argument.
+HRESULT CalcReturnableMaterialQuantity(double* quantity, CQVKMaster* master, IFormLine* rateLine,
+                                       const SINGLE_EXPENSE* rate, const EXPENSE_MATERIAL* material);
+
 /// The enumerators over all lines of a master.
 HRESULT CreateMaterialEnumerator(IExpenseMaster* model, IEnumExpMaterials** enumerator);
 HRESULT CreateMachineEnumerator(IExpenseMaster* model, IEnumExpMachines** enumerator);

@@ -24,6 +24,9 @@ public:
 
     CTestRegionalMaster() { InstallLineTypes(MutableLineTypes()); }
 
+    /// The table's own price period, which a document's "Settings" stream gives it.
+    using CStandardMaster::SetMonthYear;
+
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID* classId) override
     {
         if (!classId)

@@ -32,6 +32,9 @@ public:
     /// ICmltSpecificCalc: the number in the field of the line's category that the second mapping gives for
     /// `column`; -1 and the mapping's answer when there is none (specific_calc.cpp).
     virtual HRESULT GetMappedValueEx(double* value, IFormLine* line, int column);
+    /// ICmltSpecificCalc: the number in the field of the line's category that the first mapping gives (a
+    /// resource's quantity); -1 and the mapping's answer when there is none.
+    virtual HRESULT GetMappedTypeValue(double* value, IFormLine* line);
 
     /// IExpenseMasterCopyTune: S_FALSE for the masters of kinds 2, 4 and 8.
     virtual HRESULT CopyTuneReserved3();
@@ -98,6 +101,9 @@ public:
     /// IsFactorListLine: whether the toolbar edits the coefficients of the line: rates and lines of
     /// coefficients.
     virtual bool IsToolbarFactorListLine(IFormLine* line);
+    /// GetNewFactorTemplate: whether a new coefficient keeps the type, name and reason the caller gave it
+    /// (a winter coefficient always does): no.
+    virtual bool ToolbarTemplateKeepsTexts() { return false; }
     /// EditLineFactors: puts the page for the coefficients of the lines into the host's sheet; E_INVALIDARG
     /// without a sheet, a line or its id, E_FAIL for a first line without a list of coefficients.
     virtual HRESULT EditToolbarLineFactors(IHostPropertySheet* sheet, UINT count, const int* lineIds,

@@ -89,6 +89,19 @@ struct BaseChangeSteps
 };
 
 /// The steps of one variant of a kind (the third field of the line-type key).
+/// Which multiplier of a coefficient a line's formula of coefficients takes (the regional master's
+/// special lines and rows): none, the labour hours, the wages, the machine operation, the machinists'
+/// wages or the materials.
+enum class FormulaMultiplier
+{
+    None,
+    Labour,
+    Wages,
+    Machines,
+    MachinistsWages,
+    Materials,
+};
+
 struct LineVariantSteps
 {
     /// A new line of the kind and variant at the end of the table; null: no operation makes one by itself.
@@ -107,6 +120,8 @@ struct LineVariantSteps
     /// The "type" of the line's Position in the XML exchange; null: the line has none. A Position read back
     /// is made by the creator of the first kind and variant that names its type.
     const wchar_t* xmlPosition = nullptr;
+    /// The multiplier that the formula of the line's coefficients takes; None: the line has no such formula.
+    FormulaMultiplier formulaMultiplier = FormulaMultiplier::None;
 };
 
 /// How the recalculation numbers a line of the kind.

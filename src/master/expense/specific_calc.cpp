@@ -148,12 +148,13 @@ HRESULT CSpecificCalc::GetMappedValue(double* value, IFormLine* line, int column
     return ReadMappedField(value, line, mapped, field);
 }
 
-HRESULT CSpecificCalc::GetMappedTypeValue(double* value, IFormLine* line)
+HRESULT CInterfaceHooks::GetMappedTypeValue(double* value, IFormLine* line)
 {
+    CExpenseMaster& master = MasterOf(*this);
     if (!value || !line)
         return E_POINTER;
     int32_t field = -1;
-    const HRESULT mapped = m_master.MapLineType(LineCategoryOf(m_master, line), &field);
+    const HRESULT mapped = master.MapLineType(LineCategoryOf(master, line), &field);
     return ReadMappedField(value, line, mapped, field);
 }
 

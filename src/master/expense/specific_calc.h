@@ -30,7 +30,11 @@ public:
     {
         return m_master.GetMappedValueEx(value, line, column);
     }
-    HRESULT STDMETHODCALLTYPE GetMappedTypeValue(double* value, IFormLine* line) override;
+    /// The master class's answer.
+    HRESULT STDMETHODCALLTYPE GetMappedTypeValue(double* value, IFormLine* line) override
+    {
+        return m_master.GetMappedTypeValue(value, line);
+    }
     HRESULT STDMETHODCALLTYPE GetCalcValue(double*, IFormLine*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Reserved6(void*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetCalcValue7(double*, IFormLine*) override { return E_NOTIMPL; }

@@ -323,7 +323,8 @@ HRESULT CCoeffToolbar::GetNewFactorTemplate(int lineId, EXPENSE_FACTOR* factor)
         ResetFactorMultipliers(factor);
     else
         return E_FAIL;
-    if (factor->iType != SI_WINTER && factor->iType != SI_WINTER_MATERIAL) {
+    if (!m_master.ToolbarTemplateKeepsTexts() && factor->iType != SI_WINTER &&
+        factor->iType != SI_WINTER_MATERIAL) {
         factor->iType = SI_NONE;
         factor->wcName[0] = 0;
         factor->wcReason[0] = 0;

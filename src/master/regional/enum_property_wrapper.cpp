@@ -246,3 +246,10 @@ HRESULT CMskEnumPropertyWrapper::GetSizeMax(ULARGE_INTEGER* size)
     return PassOn(m_persist, E_NOINTERFACE,
                   [&](IPersistStream& persist) { return persist.GetSizeMax(size); });
 }
+
+void MakeCellAssociationEntry(CELL_ASSOCIATION& entry, IHostText* text, int32_t key, int32_t value)
+{
+    entry.iKey = key;
+    entry.text = ComPtr<IHostText>(text);
+    entry.iValue = value;
+}

@@ -22,6 +22,10 @@ struct CELL_ASSOCIATION
     int32_t iValue = -1;
 };
 
+/// An association that shows an item with the caption `text` (held with a reference), and the key and
+/// value given.
+void MakeCellAssociationEntry(CELL_ASSOCIATION& entry, IHostText* text, int32_t key, int32_t value);
+
 class CMskEnumPropertyWrapper final
     : public ComObject<IQVCellData, IQVEnumCellAssociation, WithBases<IPersistStream, IPersist>>
 {

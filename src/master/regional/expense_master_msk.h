@@ -26,6 +26,19 @@ struct ArrivedRate;
 struct JOBKIND_SETUP_PARAMS;
 struct IHostPropertySheet;
 class CLineTree;
+struct BASE_POSITION;
+struct MAIN_LINE_KINDS;
+struct _AutoCreateAnyLineData;
+
+/// What GetSpecialLineFactorFormula reads and fills: the line's coefficients, the line, and the formula's
+/// text and product.
+struct FACTOR_FORMULA_REQUEST
+{
+    const std::vector<EXPENSE_FACTOR>* factors;
+    IFormLine* line;
+    std::string* text;
+    double* product;
+};
 
 class CExpenseMasterMsk : public CExpenseMasterMTSNNew
 {
@@ -319,6 +332,72 @@ public:
     int32_t OwnerOfLine(IFormLine* line);
     /// Whether the line's rate code begins with "1." or "15.".
     virtual bool IsCollection1Or15Line(IFormLine* line);
+    /// A transport line from the item the user picks in the price base: the transport usage and the
+    /// master's default bits, no job kinds. False, the line unchanged, for a null line or request, an item
+    /// id of 0 or no answer of the base.
+    bool FillTransportLineFromBase(IFormLine* line, const BASE_POSITION* request) override;
+    /// The MTSN master's, after which the component takes the material's price with the index factors of
+    /// its code; false when the line lacks either.
+    bool FillResourceLineFromBase(IFormLine* line, const BASE_POSITION* request) override;
+    bool FillResourceBackLineFromBase(IFormLine* line, const BASE_POSITION* request) override;
+    bool PriceComponentAsMaterial(IFormLine* line);
+    /// The expense master's, after which the component takes the machine's price when the request gives
+    /// one; false without the line's record.
+    bool FillResourceLineFromRecord(MAIN_LINE_KINDS* kinds, IFormLine* line,
+                                    _AutoCreateAnyLineData* request) override;
+    /// The cost kind (property 124) of a form that keeps restoration works apart shows its first item as
+    /// "реставрационных работ"; every other value as the expense master gives it. E_POINTER for no output.
+    HRESULT STDMETHODCALLTYPE GetProperty(int32_t id, IQVCellData** value) override;
+    /// The three base coefficients of indirect costs of a resource line: nothing to select, S_OK (with the
+    /// price-index mode off meanwhile); E_INVALIDARG for a missing argument.
+    HRESULT SelectBaseIndirectFactorsOfResourceLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                    CProgressWnd* progress, IFormLine* line,
+                                                    const ConflictList* earlier) override;
+    HRESULT SelectBaseIndirectFactorsOfResourceBackLine(DATABASE_CHANGE_PARAMS* params,
+                                                        ConflictList* conflicts, CProgressWnd* progress,
+                                                        IFormLine* line,
+                                                        const ConflictList* earlier) override;
+    HRESULT SelectBaseIndirectFactorsOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
+                                                          ConflictList* conflicts, CProgressWnd* progress,
+                                                          IFormLine* line,
+                                                          const ConflictList* earlier) override;
+    HRESULT SelectNoBaseIndirectFactors(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                        CProgressWnd* progress, IFormLine* line, const ConflictList* earlier);
+    /// The formulas of the priced lines emptied as the price-index layer does; E_FAIL for a table without
+    /// lines.
+    HRESULT ClearFormulaFields() override;
+    /// The quantity of a resource under its rate: the rate's quantity times the norm, times the component's
+    /// correction when the calculation option 0x8 is on, else as a returnable material of no base.
+    /// E_POINTER for no output or a line without line data, E_FAIL without the record, rate or component.
+    HRESULT GetMappedTypeValue(double* quantity, IFormLine* line) override;
+    /// The coefficient toolbar edits the coefficients of rates alone here: E_FAIL for any other line.
+    HRESULT EditToolbarLineFactors(IHostPropertySheet* sheet, UINT count, const int* lineIds,
+                                   int value) override;
+    /// A new coefficient keeps the type, name and reason the caller gave it.
+    bool ToolbarTemplateKeepsTexts() override { return true; }
+
+    // ---- New lines of the kinds that show one resource (msk_line_setup.cpp). Each is priced for the
+    // base-price period in the base-price base where the two bases of the form are one, and a material or
+    // machine keeps a component with the winter and index factors of its code; none chooses job kinds. ----
+    /// A new material line: the material the user picks (option 140), or none; variant 1 stays empty.
+    bool InitNewMaterialLine(IFormLine* line) override;
+    /// A new machine line: the machine the user picks (option 198), or none.
+    bool InitNewMachineLine(IFormLine* line) override;
+    /// A new transport, resp. loading or unloading, line at base prices (options 160, 161).
+    bool InitNewTransportLine(IFormLine* line) override;
+    bool InitNewLoadUnloadLine(IFormLine* line) override;
+    /// The material, resp. machine, that the user picks for the request; false, the line unchanged, for a
+    /// null line or request, without the base's operation or when nothing is picked.
+    bool FillMaterialLineFromBase(IFormLine* line, const BASE_POSITION* request) override;
+    bool FillMachineLineFromBase(IFormLine* line, const BASE_POSITION* request) override;
+    /// A material typed by code, at base prices for every usage but the unaccounted and equipment ones, its
+    /// component's winter and index factors taken again. False when the line holds no record or the code
+    /// could not be put in.
+    bool FillMaterialLineFromText(IFormLine* line, const wchar_t* code) override;
+    /// The formula of the coefficients that a special line's multiplier takes: true with the text and the
+    /// product, false (both untouched) for a missing part of the request, a line of no such multiplier or
+    /// an empty list.
+    virtual bool GetSpecialLineFactorFormula(const FACTOR_FORMULA_REQUEST* request);
 
     /// The options of a new document from the settings section, and machines priced through the
     /// corrections of their rate.

@@ -115,6 +115,16 @@ CLineKindTable MakeRegionalLineKinds()
         kinds.Edit(kind).rateRow.copiedWithRate = true;
     for (int32_t kind = LT_SALARY_UNIVERSAL; kind <= LT_OTHERS; ++kind)
         kinds.Edit(kind).rateRow.copiedWithRate = true;
+    // The multiplier that the formula of a line's coefficients takes: the labour's hours, a component's of
+    // its variant, the wages and the machines of the two universal lines.
+    using Multiplier = FormulaMultiplier;
+    kinds.Edit(LT_LABOUR_RESOURCE).variants[0].formulaMultiplier = Multiplier::Labour;
+    const Multiplier components[] = {Multiplier::Wages, Multiplier::Machines, Multiplier::MachinistsWages,
+                                     Multiplier::Materials};
+    for (std::size_t variant = 0; variant < std::size(components); ++variant)
+        kinds.Edit(LT_COMPONENT).variants[variant].formulaMultiplier = components[variant];
+    kinds.Edit(LT_SALARY_UNIVERSAL).variants[0].formulaMultiplier = Multiplier::Wages;
+    kinds.Edit(LT_MACHINES_UNIVERSAL).variants[0].formulaMultiplier = Multiplier::Machines;
     // The machine line ends the search for the resource lines of the rate above, as a priced line does.
     kinds.Edit(LT_MACHINE_RESOURCE).endsResourceSearch = true;
     // A component keeps what the pass computed: it does not take its price from the rate again.

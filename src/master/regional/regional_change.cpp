@@ -132,15 +132,32 @@ std::optional<LookedUpResource> FindResource(CExpenseMasterMsk& master, IFormLin
     return found;
 }
 
-ComPtr<IConflictSolution> MultiplierSolution(int32_t type, double value)
+} // namespace
+
+ComPtr<IConflictSolution> MakeFactorSolution(int32_t key, const EXPENSE_FACTOR& factor)
 {
     ComPtr<IConflictSolution> solution = CreateConflictSolution();
-    if (solution)
-        solution->AddPrice(type, value, std::wstring());
+    solution->SetFactor(key, &factor);
     return solution;
 }
 
-} // namespace
+ComPtr<IConflictSolution> MakePriceSolution(int32_t key, double price, const std::wstring& text)
+{
+    ComPtr<IConflictSolution> solution = CreateConflictSolution();
+    solution->AddPrice(key, price, text);
+    return solution;
+}
+
+ComPtr<IConflictSolution> MakePriceSolution(int32_t key, double price, const char* text)
+{
+    return MakePriceSolution(key, price, ToWide(AnsiView(text ? text : "")));
+}
+
+std::wstring GetFormPropertyValueText(IHostForm* form, int32_t id)
+{
+    const ComPtr<IQVCellData> value = form ? GetFormProperty(form, id) : nullptr;
+    return value ? GetValueObjectText(value.Get()) : std::wstring();
+}
 
 RegionalChangeOptions::RegionalChangeOptions(const DATABASE_CHANGE_PARAMS& params)
     : factorBaseCode(params.strReserved16), indexBaseCode(params.strReserved18),
@@ -274,7 +291,7 @@ HRESULT CExpenseMasterMsk::LookUpResourceFactors(DATABASE_CHANGE_PARAMS* params,
             if (!found && defaultWhereMissing)
                 value = 1.0;
             if (found || defaultWhereMissing) {
-                conflict->SetAttachment(MultiplierSolution(type, value).Get());
+                conflict->SetAttachment(MakePriceSolution(type, value, std::wstring()).Get());
                 conflict->SetSolved();
             }
             collected.push_back(std::move(conflict));

@@ -3,9 +3,15 @@
 // What the regional master's steps of a change of base read of the change's parameters, and the kinds of
 // the conflicts that they alone record.
 
+#include "platform/com_ptr.h"
+
+#include <cstdint>
 #include <string>
 
 struct DATABASE_CHANGE_PARAMS;
+struct EXPENSE_FACTOR;
+struct IConflictSolution;
+struct IHostForm;
 
 /// The conflicts of the regional lookups: the conflict's number is the coefficient type, its main text the
 /// report line. A base coefficient of overhead or profit found, resp. missing, in the chosen base; an index,
@@ -41,3 +47,11 @@ struct RegionalChangeOptions
     bool selectWinter;
     bool winterDefaultWhereMissing;
 };
+
+/// A solution that holds the coefficient record under the key.
+ComPtr<IConflictSolution> MakeFactorSolution(int32_t key, const EXPENSE_FACTOR& factor);
+/// A solution that holds the price, with its text, under the key.
+ComPtr<IConflictSolution> MakePriceSolution(int32_t key, double price, const std::wstring& text);
+ComPtr<IConflictSolution> MakePriceSolution(int32_t key, double price, const char* text);
+/// The text of the form's property as its value shows it; empty without the form or the value.
+std::wstring GetFormPropertyValueText(IHostForm* form, int32_t id);
