@@ -106,6 +106,10 @@ TEST_F(RegionalTableTest, AnEmptyTableHasNoFormulasToClear)
 {
     const auto correction = QueryAs<IExpMastersActCorrection>(AsUnknown(master));
     ASSERT_TRUE(correction);
+    // The fields are those the table's formula mapping names: none, so a table with lines keeps its texts.
+    int field = 0;
+    ASSERT_TRUE(QueryAs<ITransForm>(AsUnknown(master)));
+    EXPECT_EQ(QueryAs<ITransForm>(AsUnknown(master))->MapLineType(1, &field), E_NOTIMPL);
     EXPECT_EQ(correction->ClearFormulaFields(), E_FAIL);
     Insert(LT_EXPENSE, 2);
     EXPECT_EQ(correction->ClearFormulaFields(), S_OK);
