@@ -235,6 +235,9 @@ std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose)
             case Place::CoefficientFile:
                 RunCoefficientFileCase(damage, verbose, m_host, faults);
                 break;
+            case Place::Template:
+                RunTemplateCase(damage, verbose, faults);
+                break;
             }
         } catch (const ECOMError& error) {
             char code[sizeof("0xFFFFFFFF")];

@@ -24,8 +24,18 @@ namespace {
 
 constexpr int kStoreInBase = 1010;
 constexpr int kCoefficientList = 1002;
+/// The page's template buttons, the name of the coefficient shown, and the list box inside its list.
+constexpr int kSaveTemplate = 3;
+constexpr int kLoadTemplate = 4;
+constexpr int kShownName = 1167;
+constexpr int kInnerList = 1;
+/// The file name field of the file dialogs.
+constexpr int kFileNameField = 0x47C;
 constexpr char kSettingsKey[] = "Software\\Harlenby\\Quorvex\\Settings";
 constexpr wchar_t kQuestion[] = L"Сохранить коэффициент в базу?";
+constexpr wchar_t kTemplateSaved[] = L"Сохранение успешно завершено.";
+constexpr wchar_t kTemplateLoaded[] = L"Загрузка успешно завершена.";
+constexpr wchar_t kNewerTemplate[] = L"Не могу загрузить шаблон боле новой версии.";
 constexpr size_t kRecordSize = sizeof(EXPENSE_FACTOR);
 
 EXPENSE_FACTOR SampleFactor(int type, const wchar_t* name, double value)
@@ -68,6 +78,58 @@ void WriteBytes(const std::filesystem::path& path, const devhost::Bytes& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+/// What a reader that follows the file's layout makes of a coefficient file.
+struct FileReading
+{
+    enum Outcome
+    {
+        Whole,
+        /// Of a version above the one the module writes.
+        Newer,
+        /// A stream missing, short, or a count that is below zero or more than the records there.
+        Unreadable,
+    } outcome = Unreadable;
+    /// The records that a template brings to the page, when whole: all but the page's own entry.
+    size_t entries = 0;
+};
+
+FileReading ReadingOf(const std::string& version, const std::string& records)
+{
+    if (version.size() < sizeof(int32_t))
+        return {};
+    int32_t number = 0;
+    std::memcpy(&number, version.data(), sizeof number);
+    if (number > 1)
+        return {.outcome = FileReading::Newer};
+    int32_t count = 0;
+    if (records.size() < sizeof count)
+        return {};
+    std::memcpy(&count, records.data(), sizeof count);
+    if (count < 0 || static_cast<size_t>(count) > (records.size() - sizeof count) / kRecordSize)
+        return {};
+    FileReading reading{.outcome = FileReading::Whole};
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t type = 0;
+        std::memcpy(&type, records.data() + sizeof count + i * kRecordSize + offsetof(EXPENSE_FACTOR, iType),
+                    sizeof type);
+        reading.entries += type != SI_FAKE;
+    }
+    return reading;
+}
+
+std::string TextOf(const devhost::Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+FileReading ReadingOf(const Streams& streams)
+{
+    const auto version = streams.find(L"VERSION");
+    const auto records = streams.find(L"FACTORS");
+    return ReadingOf(version == streams.end() ? std::string() : TextOf(version->second),
+                     records == streams.end() ? std::string() : TextOf(records->second));
+}
+
 /// Whether the file is one that the module may read whole: both streams, a version it knows and as many
 /// records as it counts.
 bool IsWholeCoefficientFile(const std::filesystem::path& path)
@@ -88,23 +150,18 @@ bool IsWholeCoefficientFile(const std::filesystem::path& path)
     };
     std::string version;
     std::string records;
-    if (!streamBytes(L"VERSION", version) || !streamBytes(L"FACTORS", records) || version.size() < 4 ||
-        records.size() < 4)
-        return false;
-    int32_t number = 0;
-    int32_t count = 0;
-    std::memcpy(&number, version.data(), sizeof number);
-    std::memcpy(&count, records.data(), sizeof count);
-    return number <= 1 && count >= 0 && static_cast<size_t>(count) <= (records.size() - 4) / kRecordSize;
+    return streamBytes(L"VERSION", version) && streamBytes(L"FACTORS", records) &&
+           ReadingOf(version, records).outcome == FileReading::Whole;
 }
 
 /// Plays the user at the message boxes of the case: yes to the question whether to store, OK to anything
-/// else, noting what each said. A box may be activated more than once while it is open, on a busy machine
-/// above all: each is answered and noted once.
+/// else, noting what each said; and at a file dialog, where it types `file` and presses OK. A box may be
+/// activated more than once while it is open, on a busy machine above all: each is answered and noted once.
 class BoxAnswers
 {
 public:
-    BoxAnswers() : m_hook(SetWindowsHookExW(WH_CBT, &OnEvent, nullptr, GetCurrentThreadId()))
+    explicit BoxAnswers(std::string file = {})
+        : m_file(std::move(file)), m_hook(SetWindowsHookExW(WH_CBT, &OnEvent, nullptr, GetCurrentThreadId()))
     {
         s_current = this;
     }
@@ -117,6 +174,7 @@ public:
     BoxAnswers& operator=(const BoxAnswers&) = delete;
 
     const std::vector<std::wstring>& Shown() const { return m_shown; }
+    int FileDialogs() const { return m_fileDialogs; }
 
 private:
     static LRESULT CALLBACK OnEvent(int code, WPARAM wParam, LPARAM lParam)
@@ -126,28 +184,39 @@ private:
         wchar_t name[16] = {};
         if (code == HCBT_DESTROYWND && s_current)
             s_current->m_open.erase(window);
-        if (code == HCBT_ACTIVATE && s_current && GetClassNameW(window, name, std::size(name)) &&
-            std::wstring_view(name) == L"#32770" && GetDlgItem(window, kMessageTextControl) &&
-            s_current->m_open.insert(window).second) {
+        if (code != HCBT_ACTIVATE || !s_current || !GetClassNameW(window, name, std::size(name)) ||
+            std::wstring_view(name) != L"#32770")
+            return CallNextHookEx(nullptr, code, wParam, lParam);
+        if (GetDlgItem(window, kMessageTextControl) && s_current->m_open.insert(window).second) {
             wchar_t text[1024] = {};
             GetDlgItemTextW(window, kMessageTextControl, text, std::size(text));
             s_current->m_shown.emplace_back(text);
             PostMessageW(window, WM_COMMAND, std::wstring_view(text) == kQuestion ? IDYES : IDOK, 0);
+        } else if (!s_current->m_file.empty() && GetDlgItem(window, kFileNameField) &&
+                   s_current->m_open.insert(window).second) {
+            ++s_current->m_fileDialogs;
+            SetDlgItemTextA(window, kFileNameField, s_current->m_file.c_str());
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
     static inline BoxAnswers* s_current = nullptr;
+    std::string m_file;
+    int m_fileDialogs = 0;
     HHOOK m_hook;
     std::vector<std::wstring> m_shown;
     std::set<HWND> m_open;
 };
 
-/// A rate with one coefficient, whose coefficients page is open in the host's sheet.
+/// A rate with its coefficients, one unless others are given, whose coefficients page is open in the host's
+/// sheet.
 class OpenPage
 {
 public:
-    OpenPage()
+    explicit OpenPage(std::vector<EXPENSE_FACTOR> factors = {
+                          SampleFactor(SI_TECH_UNIT, L"Работы в стеснённых условиях", 1.15)})
     {
         CQVKMaster& table = m_session.NewTable();
         m_rate = m_session.Form().InsertLine(table, -1, {kLineTypeBase + LT_EXPENSE, 0, 0});
@@ -155,8 +224,8 @@ public:
         data.iType = 4;
         std::wcsncpy(data.Expense.wcCode, L"01-01-001-01", std::size(data.Expense.wcCode) - 1);
         m_rate->SetData(&data);
-        const EXPENSE_FACTOR own = SampleFactor(SI_TECH_UNIT, L"Работы в стеснённых условиях", 1.15);
-        QueryAs<ICoefficient>(m_rate.Get())->AddFactor(&own);
+        for (const EXPENSE_FACTOR& factor : factors)
+            QueryAs<ICoefficient>(m_rate.Get())->AddFactor(&factor);
         int id = m_rate->GetLineID();
         ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(m_sheet.Get(), 1, &id, 1));
         m_sheet->Open();
@@ -166,6 +235,31 @@ public:
     ~OpenPage() { m_sheet->Destroy(); }
 
     CWindowRef Page() const { return m_sheet->CurrentPage(); }
+    IFormLine* Rate() const { return m_rate.Get(); }
+
+    /// Presses the button of the page.
+    void Click(int button) const
+    {
+        Page().Send(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(Page().Item(button).Handle()));
+    }
+
+    /// What the page's list shows: the name of each entry as the page shows it when the entry is chosen.
+    std::vector<std::wstring> Entries() const
+    {
+        const CWindowRef list = Page().Item(kCoefficientList);
+        const CWindowRef inner = list.Item(kInnerList);
+        std::vector<std::wstring> names;
+        const LRESULT rows = inner.Send(LB_GETCOUNT);
+        for (LRESULT row = 0; row < rows; ++row) {
+            inner.Send(LB_SETCURSEL, static_cast<WPARAM>(row));
+            list.Send(WM_COMMAND, MAKEWPARAM(kInnerList, LBN_SELCHANGE), inner.Handle());
+            wchar_t name[512] = {};
+            GetWindowTextW(Page().Item(kShownName).Handle(), name, std::size(name));
+            names.emplace_back(name);
+        }
+        return names;
+    }
 
 private:
     EstimateSession m_session;
@@ -173,7 +267,146 @@ private:
     ComPtr<devhost::PropertySheet> m_sheet = MakeCom<devhost::PropertySheet>();
 };
 
+/// Writes the streams into a compound file at the path.
+void WriteCoefficientFile(const std::filesystem::path& path, const Streams& streams)
+{
+    devhost::MemoryStorage storage;
+    for (const auto& [name, bytes] : streams)
+        storage.Put(name, bytes);
+    WriteBytes(path, devhost::CompoundFile::CopyOf(storage.Get()).Image());
+}
+
+/// Makes the folder of a case's files the one that the host's settings name for templates and the user base.
+std::filesystem::path MakeCaseFolder()
+{
+    const std::filesystem::path folder = CaseFolder();
+    std::filesystem::create_directories(folder);
+    const std::string ansiFolder = folder.string();
+    RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKey, "TemplateFolder", REG_SZ, ansiFolder.c_str(),
+                    static_cast<DWORD>(ansiFolder.size() + 1));
+    return folder;
+}
+
+/// The coefficients of the rate whose page saves the sample template: one of each weight that the page
+/// orders by, and the territorial one.
+std::vector<EXPENSE_FACTOR> TemplateFactors()
+{
+    return {
+        SampleFactor(SI_NONE, L"Высота помещения более 4 м", 1.05),
+        SampleFactor(SI_TECH_UNIT, L"Производство работ в охранной зоне", 1.2),
+        SampleFactor(kExternalPartFactorType, L"Территориальный", 0.98),
+    };
+}
+
+/// The streams of the sample template, as the page saves it through "Сохранить шаблон...".
+Streams SaveSampleTemplate()
+{
+    const std::filesystem::path folder = MakeCaseFolder();
+    const std::filesystem::path path = folder / L"template.qvl";
+    std::vector<std::wstring> told;
+    {
+        const OpenPage page(TemplateFactors());
+        const BoxAnswers answers(path.string());
+        page.Click(kSaveTemplate);
+        told = answers.Shown();
+    }
+    const std::string image = ReadBytes(path);
+    std::filesystem::remove_all(folder);
+    if (told.size() != 1 || told.front() != kTemplateSaved || image.empty())
+        throw ECOMError(E_FAIL, L"the page does not save the sample template");
+    const devhost::CompoundFile file(devhost::Bytes(image.begin(), image.end()));
+    return devhost::MemoryStorage::CopyOf(file.Get()).Streams();
+}
+
+std::string Quoted(const std::vector<std::wstring>& texts)
+{
+    std::string all;
+    for (const std::wstring& text : texts)
+        all += (all.empty() ? "\"" : ", \"") + ToUtf8(text) + "\"";
+    return all.empty() ? "nothing" : all;
+}
+
+bool SameRecords(ICoefficient* list, const std::vector<EXPENSE_FACTOR>& expected)
+{
+    if (list->GetCount() != static_cast<int32_t>(expected.size()))
+        return false;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPENSE_FACTOR factor{};
+        if (FAILED(list->GetFactor(static_cast<int32_t>(i), &factor)) ||
+            std::memcmp(&factor, &expected[i], sizeof factor) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+const Streams& SampleTemplate()
+{
+    static const Streams saved = SaveSampleTemplate();
+    return saved;
+}
+
+void RunTemplateCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults)
+{
+    const std::filesystem::path folder = MakeCaseFolder();
+    const std::filesystem::path path = folder / L"template.qvl";
+    const Streams damaged = Damaged(SampleTemplate(), damage);
+    WriteCoefficientFile(path, damaged);
+    const std::string before = ReadBytes(path);
+    const FileReading expected = ReadingOf(damaged);
+    std::vector<std::wstring> told;
+    std::vector<std::wstring> shownBefore;
+    std::vector<std::wstring> shownAfter;
+    int dialogs = 0;
+    {
+        const OpenPage page;
+        std::vector<EXPENSE_FACTOR> own(static_cast<size_t>(QueryAs<ICoefficient>(page.Rate())->GetCount()));
+        for (size_t i = 0; i < own.size(); ++i)
+            QueryAs<ICoefficient>(page.Rate())->GetFactor(static_cast<int32_t>(i), &own[i]);
+        shownBefore = page.Entries();
+        {
+            const BoxAnswers answers(path.string());
+            page.Click(kLoadTemplate);
+            told = answers.Shown();
+            dialogs = answers.FileDialogs();
+        }
+        shownAfter = page.Entries();
+        if (!SameRecords(QueryAs<ICoefficient>(page.Rate()).Get(), own))
+            faults.push_back("loading the template changed the rate's coefficients before OK");
+    }
+    if (verbose) {
+        std::printf("  the page said: %s\n", Quoted(told).c_str());
+        std::printf("  its list showed %s and then %s\n", Quoted(shownBefore).c_str(),
+                    Quoted(shownAfter).c_str());
+    }
+    if (dialogs != 1)
+        faults.push_back("the page opened its file dialog " + std::to_string(dialogs) + " times");
+    switch (expected.outcome) {
+    case FileReading::Whole:
+        if (told != std::vector<std::wstring>{kTemplateLoaded})
+            faults.push_back("the page loaded a whole template and said " + Quoted(told));
+        if (shownAfter.size() != expected.entries)
+            faults.push_back("the page shows " + std::to_string(shownAfter.size()) +
+                             " entries of a template of " + std::to_string(expected.entries));
+        break;
+    case FileReading::Newer:
+        if (told != std::vector<std::wstring>{kNewerTemplate})
+            faults.push_back("the page refused a newer template and said " + Quoted(told));
+        break;
+    case FileReading::Unreadable:
+        if (told.size() != 1 || told.front() == kTemplateLoaded || told.front() == kNewerTemplate)
+            faults.push_back("the page could not read the template and said " + Quoted(told));
+        break;
+    }
+    if (expected.outcome != FileReading::Whole && shownAfter != shownBefore)
+        faults.push_back("the page's list changed from " + Quoted(shownBefore) + " to " + Quoted(shownAfter));
+    if (ReadBytes(path) != before)
+        faults.push_back("loading the template changed its file");
+    if (std::distance(std::filesystem::directory_iterator(folder), {}) != 1)
+        faults.push_back("loading the template wrote another file beside it");
+    std::filesystem::remove_all(folder);
+}
 
 Streams SampleCoefficientFile()
 {
@@ -193,17 +426,10 @@ Streams SampleCoefficientFile()
 void RunCoefficientFileCase(const DamageCase& damage, bool verbose, devhost::Host&,
                             std::vector<std::string>& faults)
 {
-    const std::filesystem::path folder = CaseFolder();
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = MakeCaseFolder();
     const std::filesystem::path path = folder / L"lc.qvv";
-    devhost::MemoryStorage storage;
-    for (const auto& [name, bytes] : Damaged(SampleCoefficientFile(), damage))
-        storage.Put(name, bytes);
-    WriteBytes(path, devhost::CompoundFile::CopyOf(storage.Get()).Image());
+    WriteCoefficientFile(path, Damaged(SampleCoefficientFile(), damage));
     const std::string folderText = ToUtf8(folder.wstring());
-    const std::string ansiFolder = folder.string();
-    RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKey, "TemplateFolder", REG_SZ, ansiFolder.c_str(),
-                    static_cast<DWORD>(ansiFolder.size() + 1));
     const std::string before = ReadBytes(path);
     std::vector<std::wstring> told;
     {

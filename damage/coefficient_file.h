@@ -1,8 +1,10 @@
 #pragma once
 
-// The damages done to a user coefficient base, and the case that opens each through the coefficients page of
-// a rate, as a user does who stores a coefficient in the base: the page must say once that it could not, and
-// leave the file as it was, or, when what is left is still a whole file, store the coefficient in it.
+// The damages done to the coefficient files of the coefficients page, and the cases that open them through
+// the page of a rate as a user does: a user base, in which the user stores a coefficient, and a template,
+// which the user loads. The page must say once that it could not, and leave the file, and for a template its
+// list, as they were; or, when what is left is still a whole file, store the coefficient in it or show the
+// template's coefficients.
 
 #include "damage/damage_cases.h"
 #include "devhost/host/host.h"
@@ -18,5 +20,13 @@ Streams SampleCoefficientFile();
 /// Runs one case of Place::CoefficientFile; its faults, none when it went well.
 void RunCoefficientFileCase(const DamageCase& damage, bool verbose, devhost::Host& host,
                             std::vector<std::string>& faults);
+
+/// The streams of a template of three coefficients, as the page saves it through "Сохранить шаблон...";
+/// saved once, on the first call, through the registered table's page.
+const Streams& SampleTemplate();
+
+/// Runs one case of Place::Template: the page of a rate loads the damaged template through "Загрузить
+/// шаблон...", its file dialog answered with the file's path.
+void RunTemplateCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults);
 
 } // namespace damage

@@ -166,8 +166,10 @@ void ListCases(std::vector<DamageCase>& cases, size_t table, const char* tableNa
                              .place = place,
                              .at = static_cast<size_t>(call)});
     ListXmlCases(cases, saved.xml);
-    if (coefficientFile)
+    if (coefficientFile) {
         ListStreamCases(cases, Place::CoefficientFile, SampleCoefficientFile());
+        ListStreamCases(cases, Place::Template, SampleTemplate());
+    }
     for (size_t i = first; i < cases.size(); ++i) {
         cases[i].table = table;
         cases[i].tableName = tableName;
@@ -251,7 +253,8 @@ void DamageXml(IXMLDOMElement* table, const DamageCase& damage)
 
 std::string Describe(const DamageCase& damage)
 {
-    static const char* const kPlaces[] = {"own storage", "table storage", "xml", "coefficient file"};
+    static const char* const kPlaces[] = {"own storage", "table storage", "xml", "coefficient file",
+                                          "template"};
     std::ostringstream out;
     out << damage.number << ": ";
     if (damage.tableName)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The numbered list of damages done to the sample table: to each stream of its two storages, to the calls
-// of a save, to the elements and attributes of its XML document, and to the streams of a coefficient file. A
+// of a save, to the elements and attributes of its XML document, and to the streams of the coefficient files
+// of its pages: a user base and a template. A
 // case is found again by its number, so a failure can be replayed alone.
 
 #include "damage/sample_table.h"
@@ -35,6 +36,8 @@ enum class Place
     Xml,
     /// a user coefficient base, stored through the coefficients page
     CoefficientFile,
+    /// a coefficient template, loaded through the coefficients page
+    Template,
 };
 
 struct DamageCase
@@ -53,7 +56,7 @@ struct DamageCase
 
 /// Appends every case for a table to `cases`, numbered on from those before. `ownSaveCalls` and
 /// `tableSaveCalls` are how many storage calls a sound save makes to each storage; with `coefficientFile`,
-/// the cases of a coefficient file follow.
+/// the cases of a user coefficient base and of a coefficient template follow.
 void ListCases(std::vector<DamageCase>& cases, size_t table, const char* tableName, const SavedTable& saved,
                int ownSaveCalls, int tableSaveCalls, bool coefficientFile);
 

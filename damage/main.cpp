@@ -22,15 +22,19 @@
 
 #include <ole2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
 #include <string>
 
 namespace {
 
-/// The quick sample runs about this many cases, spread over the list.
+/// The quick sample runs about this many cases, spread over the list, and at least a few of each kind of
+/// damaged file, however few cases it has among all.
 constexpr size_t kSampleSize = 400;
+constexpr size_t kLeastOfAKind = 8;
 constexpr int kProgressSteps = 50;
 /// What the process may hold after its last case beyond what it held after its first: a case that leaves
 /// memory behind, where the leak checks of task memory and objects do not look, adds up over the cases.
@@ -49,13 +53,39 @@ struct Selection
     bool Verbose() const { return first >= 0 && first == last; }
 };
 
+std::vector<size_t> All(const std::vector<damage::DamageCase>& cases)
+{
+    std::vector<size_t> all(cases.size());
+    std::iota(all.begin(), all.end(), size_t{0});
+    return all;
+}
+
+/// The cases of the quick sample: of each run of cases that damage one place of one table, one in so many
+/// that the whole sample holds about kSampleSize, and never fewer than kLeastOfAKind, spread over the run.
+std::vector<size_t> Sample(const std::vector<damage::DamageCase>& cases)
+{
+    const size_t step = std::max<size_t>(1, cases.size() / kSampleSize);
+    std::vector<size_t> sample;
+    for (size_t first = 0; first < cases.size();) {
+        size_t end = first;
+        while (end < cases.size() && cases[end].table == cases[first].table &&
+               cases[end].place == cases[first].place)
+            ++end;
+        const size_t size = end - first;
+        const size_t taken = std::min(size, std::max(kLeastOfAKind, size / step));
+        for (size_t i = 0; i < taken; ++i)
+            sample.push_back(first + i * size / taken);
+        first = end;
+    }
+    return sample;
+}
+
 int RunCases(const std::vector<std::unique_ptr<damage::CaseRunner>>& runners,
              const std::vector<damage::DamageCase>& cases, const Selection& selection,
              damage::CaseGuard& guard)
 {
     std::vector<const damage::DamageCase*> chosen;
-    const size_t step = selection.sample ? std::max<size_t>(1, cases.size() / kSampleSize) : 1;
-    for (size_t i = 0; i < cases.size(); i += step)
+    for (const size_t i : selection.sample ? Sample(cases) : All(cases))
         if (selection.first < 0 || (cases[i].number >= selection.first && cases[i].number <= selection.last))
             chosen.push_back(&cases[i]);
     if (chosen.empty()) {
