@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
 #include "host/host_ids.h"
+#include "host/reference_objects.h"
 #include "tests/master/mtsn/mtsn_table.h"
 
 #include <gmock/gmock.h>
@@ -68,6 +69,44 @@ TEST_F(FactorSetsTest, AMaterialTakesTheIndexOfItsCode)
     COMPONENT_DATA untouched = MakeComponentData(2.0);
     EXPECT_EQ(master->ApplyMaterialIndexFactors(&other, &untouched), 1);
     EXPECT_EQ(untouched.dblCommon, 1.0);
+}
+
+// Each record of the price base multiplies a component by its value for the resource's part: a material by
+// the materials value, a machine by the machines value, unless the record says one value holds for all.
+TEST_F(FactorSetsTest, AResourceTakesTheValueOfItsOwnPartFromEachIndexRecord)
+{
+    form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, kIndices2020);
+    const auto record = [](int type, int flags, double materials, double machines) {
+        devhost::RefItem item = devhost::RefFactor(40, type, L"И", L"Индекс", 7.0);
+        item.flags = flags;
+        item.Number(ExpNumber::FMATERIAL, materials).Number(ExpNumber::FMACHINE, machines);
+        return item;
+    };
+    server.data.BaseByCode(kIndices2020)->resourceFactors[L"R-1"] = {
+        record(SI_INDEXING, 1, 3.0, 5.0), record(SI_WINTER, 1, 1.5, 1.25),
+        record(SI_WINTER_MATERIAL, 2, 1.1, 1.3), record(SI_OVERHEAD, 1, 9.0, 9.0)};
+
+    struct Case
+    {
+        bool machine;
+        double common;
+        double winter;
+    };
+    // Index 3 or 5; winter 1.5 or 1.25, times the record of one value, 7; the overhead record changes nothing.
+    for (const Case& c : {Case{false, 3.0, 1.5 * 7.0}, Case{true, 5.0, 1.25 * 7.0}}) {
+        EXPENSE_MATERIAL material{};
+        CopyText(material.wcCode, WideView(L"R-1"));
+        EXPENSE_MACHINE machine{};
+        CopyText(machine.wcCode, WideView(L"R-1"));
+        COMPONENT_DATA component = MakeComponentData(2.0);
+        const int32_t result = c.machine ? master->ApplyMachineIndexFactors(&machine, &component)
+                                         : master->ApplyMaterialIndexFactors(&material, &component);
+        ASSERT_EQ(result, 1);
+        EXPECT_DOUBLE_EQ(component.dblCommon, c.common) << (c.machine ? "machine" : "material");
+        EXPECT_DOUBLE_EQ(component.dblWinterRise, c.winter) << (c.machine ? "machine" : "material");
+        EXPECT_EQ(component.dblCorrection, 1.0);
+    }
+    EXPECT_EQ(master->ApplyMachineIndexFactors(nullptr, nullptr), 0);
 }
 
 } // namespace
