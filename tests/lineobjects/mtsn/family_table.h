@@ -165,7 +165,13 @@ protected:
     static std::vector<std::wstring> Codes(Enumerator* enumerator, HRESULT* end = nullptr)
     {
         std::vector<std::wstring> codes;
+        // No table of these tests holds that many: an enumerator that never ends fails instead of hanging.
+        constexpr std::size_t kMost = 1000;
         for (;;) {
+            if (codes.size() == kMost) {
+                ADD_FAILURE() << "the enumeration does not end";
+                return codes;
+            }
             ComPtr<Item> item;
             const HRESULT result = enumerator->Next(item.Put());
             if (result != S_OK) {

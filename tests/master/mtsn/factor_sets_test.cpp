@@ -92,7 +92,8 @@ TEST_F(FactorSetsTest, AResourceTakesTheValueOfItsOwnPartFromEachIndexRecord)
         double common;
         double winter;
     };
-    // Index 3 or 5; winter 1.5 or 1.25, times the record of one value, 7; the overhead record changes nothing.
+    // Index 3 or 5; winter 1.5 or 1.25, times the record of one value, 7; the overhead record changes
+    // nothing.
     for (const Case& c : {Case{false, 3.0, 1.5 * 7.0}, Case{true, 5.0, 1.25 * 7.0}}) {
         EXPENSE_MATERIAL material{};
         CopyText(material.wcCode, WideView(L"R-1"));
