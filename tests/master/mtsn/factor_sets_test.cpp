@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <stdexcept>
+
 namespace {
 
 using namespace devhost::sample;
@@ -108,6 +110,36 @@ TEST_F(FactorSetsTest, AResourceTakesTheValueOfItsOwnPartFromEachIndexRecord)
         EXPECT_EQ(component.dblCorrection, 1.0);
     }
     EXPECT_EQ(master->ApplyMachineIndexFactors(nullptr, nullptr), 0);
+}
+
+// The price level of a base reads, from its end, the last two parts that points separate.
+TEST_F(FactorSetsTest, APriceLevelGivesThePeriodOfItsLastTwoParts)
+{
+    devhost::RefBase& base = *server.data.BaseByCode(kRates2020);
+    const auto level = [&](const wchar_t* text) -> std::wstring& {
+        for (auto& [name, value] : base.properties)
+            if (name == "PRICELEVEL")
+                return value = text;
+        throw std::logic_error("the sample base has a price level");
+    };
+    struct Case
+    {
+        const wchar_t* text;
+        int32_t result;
+        int32_t first;
+        int32_t second;
+    };
+    for (const Case& c :
+         {Case{L"1.2.2008", 1, 2, 2008}, Case{L"3.2024", 1, 3, 2024}, Case{L"2020/1", 0, -1, -1}}) {
+        level(c.text);
+        int32_t first = -1;
+        int32_t second = -1;
+        EXPECT_EQ(master->GetBasePriceLevel(kRates2020, &first, &second), c.result) << c.text;
+        EXPECT_EQ(first, c.first) << c.text;
+        EXPECT_EQ(second, c.second) << c.text;
+    }
+    int32_t first = 0;
+    EXPECT_EQ(master->GetBasePriceLevel(nullptr, &first, &first), 0);
 }
 
 } // namespace
