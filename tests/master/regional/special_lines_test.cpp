@@ -204,4 +204,39 @@ TEST_F(RegionalTableTest, SpreadingARatesCoefficientsOverItsRowsDoesNothing)
     EXPECT_DOUBLE_EQ(FindComponentData(At(1))->dblCorrection, 1.0);
 }
 
+// The universal wages of a rate: its wages line of the variant, price x correction x winter x common, times
+// the coefficient and the rate's quantity; a line of that kind without the record of a resource is passed.
+TEST_F(SpecialLinesTest, TheUniversalWagesComeFromTheRatesWagesLineTimesTheCoefficientAndTheQuantity)
+{
+    const auto rate = Insert(LT_EXPENSE, 1);
+    GetLineExpenseRecord(rate.Get())->dblQuantity = 2.0;
+    const int32_t rateId = rate->GetLineID();
+    const auto universal = Insert(LT_SALARY_UNIVERSAL);
+    COST_PROFIT_DATA special{};
+    special.iExpenseLineID = rateId;
+    special.dblCoefficient = 0.5;
+    SetLineBlocks(universal.Get(), {BlockOf(special)});
+    const auto wages = Insert(LT_SALARY_UNIVERSAL);
+    EXP_MATERIAL material{};
+    material.liExpenceLineID = rateId;
+    COMPONENT_DATA component = MakeComponentData(100.0);
+    component.dblCorrection = 1.1;
+    component.dblCommon = 2.0;
+    SetLineBlocks(wages.Get(), {BlockOf(material), BlockOf(component)});
+
+    master->CalcUniversalSalaryCost(universal.Get());
+    // 100 x 1.1 x 1.0 x 2.0 = 220; 220 x 0.5 x 2 = 220.
+    EXPECT_DOUBLE_EQ(master->GetComponentData(wages.Get())->dblTotal, 220.0);
+    EXPECT_DOUBLE_EQ(master->GetSpecialLineData(universal.Get())->dblTotal, 220.0);
+
+    // A wages line of another rate is the first one met: nothing is computed.
+    material.liExpenceLineID = rateId + 1000;
+    component.dblTotal = 0.0;
+    SetLineBlocks(wages.Get(), {BlockOf(material), BlockOf(component)});
+    master->GetSpecialLineData(universal.Get())->dblTotal = 0.0;
+    master->CalcUniversalSalaryCost(universal.Get());
+    EXPECT_EQ(master->GetComponentData(wages.Get())->dblTotal, 0.0);
+    EXPECT_EQ(master->GetSpecialLineData(universal.Get())->dblTotal, 0.0);
+}
+
 } // namespace
