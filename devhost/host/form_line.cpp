@@ -110,7 +110,8 @@ ComPtr<FormLine> FormLine::Clone() const
     copy->m_autoHeight = m_autoHeight;
     copy->m_lineValue = m_lineValue;
     copy->m_workType = m_workType;
-    copy->m_factorRecord = m_factorRecord;
+    if (m_factorRecord)
+        copy->m_factorRecord = std::make_unique<EXPENSE_FACTOR>(*m_factorRecord);
     copy->m_indirectFactors = m_indirectFactors;
     if (m_data)
         copy->m_data = CloneExtendedData(m_data.get());
@@ -249,7 +250,7 @@ HRESULT FormLine::SetFactorRecord(const EXPENSE_FACTOR* factor)
 {
     return ComBoundary([&] {
         if (factor)
-            m_factorRecord = *factor;
+            m_factorRecord = std::make_unique<EXPENSE_FACTOR>(*factor);
         else
             m_factorRecord.reset();
     });
@@ -945,7 +946,7 @@ void FormLine::WriteState(LineWriter& out) const
     out.Write(m_lineValue);
     out.Write(m_columnNumberMark);
     out.WriteText(m_workType);
-    out.Write(static_cast<uint8_t>(m_factorRecord.has_value()));
+    out.Write(static_cast<uint8_t>(m_factorRecord != nullptr));
     if (m_factorRecord)
         out.Write(*m_factorRecord);
     out.Write(static_cast<int32_t>(m_fields.size()));
@@ -992,7 +993,7 @@ void FormLine::ReadState(LineReader& in, int32_t version)
     m_workType = in.ReadWideText();
     m_factorRecord.reset();
     if (in.Read<uint8_t>())
-        m_factorRecord = in.Read<EXPENSE_FACTOR>();
+        m_factorRecord = std::make_unique<EXPENSE_FACTOR>(in.Read<EXPENSE_FACTOR>());
     m_fields.clear();
     m_laidOut = false;
     m_unlisted.clear();
@@ -1074,7 +1075,7 @@ HRESULT FormLine::LoadFromStream(IStream* stream, ILineCache*, ILinePropertyTree
         m_lineValue = loaded->m_lineValue;
         m_columnNumberMark = loaded->m_columnNumberMark;
         m_workType = std::move(loaded->m_workType);
-        m_factorRecord = loaded->m_factorRecord;
+        m_factorRecord = std::move(loaded->m_factorRecord);
         m_fields = std::move(loaded->m_fields);
         m_laidOut = loaded->m_laidOut;
         m_unlisted = std::move(loaded->m_unlisted);

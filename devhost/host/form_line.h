@@ -319,7 +319,8 @@ private:
     int m_changes = 0;
     int m_typeReads = 0;
     std::wstring m_workType;
-    std::optional<EXPENSE_FACTOR> m_factorRecord;
+    /// Only the lines that have one hold the 801 bytes: most lines of a table have none.
+    std::unique_ptr<EXPENSE_FACTOR> m_factorRecord;
     std::optional<IndirectCostFactors> m_indirectFactors;
     ExtendedDataPtr m_data;
     std::unique_ptr<LINE_EXTRA_DATA> m_extra;

@@ -6,6 +6,7 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/numbers.h"
+#include "common/quellmark_client.h"
 #include "host/host_ids.h"
 #include "master/expense/keyed_totals.h"
 #include "master/expense/line_kind_table.h"
@@ -52,6 +53,8 @@ MskCalc::Priced MskCalc::Price(CExpenseMasterMsk& master, double amount, double 
 
 void CExpenseMasterMsk::CalcSpecialLines()
 {
+    // Every rate keeps its amounts in a few host values of the same class: the class is looked up once.
+    const CHostClassCache classes;
     CMskLineCalc rate;
     CKeyedTotals totals;
     totals.formValue255 = GetFormPropertyInt(FormProxy().Form(), kMaterialsCorrectionFormValue);

@@ -7,6 +7,7 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
+#include "common/quellmark_client.h"
 #include "common/text.h"
 #include "common/record_forms.h"
 #include "common/stream_reader.h"
@@ -209,6 +210,8 @@ bool CExpenseMasterMsk::LoadFromDocument(IStorage* storage, ICopyContext* copy)
     const CRecalcSuppressGuard quiet(*this);
     if (!storage)
         return false;
+    // Every line brings the same few kinds of host objects: each class is looked up once.
+    const CHostClassCache classes;
     try {
         const int32_t position = GetFirstLineOfNextMaster(*this);
         const MASTER_DATA header = ReadStreamValue<MASTER_DATA>(storage, kHeaderStream);
@@ -233,17 +236,23 @@ bool CExpenseMasterMsk::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         // Each rate is paired with the id it was stored under as it arrives: one that is not made takes
         // nothing, and the others still find their hidden resources.
         std::vector<ArrivedRate> rates;
+        // Lines of which nothing can be made are told to the host, as the expense master tells them.
+        int32_t lost = 0;
         for (std::size_t i = 0; i < ids.size(); ++i) {
             int32_t number = keepNumbers && i < numbers.size() ? numbers[i] : -1;
             try {
-                LoadStoredLine(*this, lines.Get(), {ids[i], position, &number, copy, nullptr}, rates);
+                if (!LoadStoredLine(*this, lines.Get(), {ids[i], position, &number, copy, nullptr}, rates))
+                    ++lost;
             } catch (const ECOMError&) {
                 // Posted by the storage helpers; the line is restored as far as it came, the next one is
                 // read.
             } catch (const Exception&) {
                 // A stored value of which the master makes no line, such as a variant it does not know.
+                ++lost;
             }
         }
+        if (lost > 0)
+            ReportLostLines(lost);
         CResourceState& state = ResourceState();
         for (const ArrivedRate& rate : rates) {
             state.storedLineIds.try_emplace(rate.newId, rate.sourceId);

@@ -260,6 +260,34 @@ TEST_F(RegionalStorageTest, ARateThatCannotBeMadeCostsOnlyItsOwnHiddenResources)
     EXPECT_FALSE(hidden.contains(-1));
 }
 
+TEST_F(RegionalStorageTest, ALineOfWhichNothingCanBeMadeIsToldToTheHostAsLost)
+{
+    const auto kinds = Kinds();
+    const auto text = std::ranges::find(kinds, std::pair<int32_t, int32_t>{LT_TEXT, 0});
+    ASSERT_NE(text, kinds.end());
+    IFormLine* textLine = At(static_cast<std::size_t>(text - kinds.begin()));
+    const struct
+    {
+        const char* damage;
+        std::function<void(std::map<std::wstring, Bytes>&)> apply;
+    } cases[] = {
+        {"a rate of a variant the master has no type of",
+         [&](auto& streams) { streams[PathOf(second.Get(), L"TypeIndex")] = devhost::BytesOf(int32_t{9}); }},
+        {"a type code of no kind of line",
+         [&](auto& streams) { streams[PathOf(textLine, L"Type")] = devhost::BytesOf(int32_t{0x7FFFFFFF}); }},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.damage);
+        const size_t logged = host.Log().size();
+        CTestRegionalMaster& copy = SaveAndReopen(one.apply);
+        EXPECT_LT(ReadLines(copy).size(), master->Lines().size());
+        std::vector<std::wstring> notes;
+        for (size_t i = logged; i < host.Log().size(); ++i)
+            notes.push_back(host.Log()[i].text);
+        EXPECT_THAT(notes, testing::Contains(testing::HasSubstr(L"были утеряны строки - 1")));
+    }
+}
+
 TEST_F(RegionalStorageTest, CountsBeyondTheStoredBytesReadOnlyWhatIsThere)
 {
     CTestRegionalMaster& copy = SaveAndReopen([&](std::map<std::wstring, Bytes>& streams) {
