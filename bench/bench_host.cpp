@@ -1,6 +1,9 @@
 #include "bench/bench_host.h"
 
+#include "bench/table_family.h"
+
 #include "common/host_objects.h"
+#include "common/text.h"
 #include "devhost/engine/calc_engine.h"
 #include "host/calc_engine.h"
 #include "host/host_ids.h"
@@ -13,6 +16,7 @@
 
 #include <ole2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -89,10 +93,13 @@ devhost::ReferenceData BenchData()
     return data;
 }
 
-/// The files of the prepared table of that size in the directory: its two storages and its document.
-std::wstring PreparedFile(const std::wstring& directory, int rates, const wchar_t* part)
+/// The files of the prepared table of that size in the directory, the registered table's or a family's: its
+/// two storages and its document.
+std::wstring PreparedFile(const std::wstring& directory, const TableFamily* family, int rates,
+                          const wchar_t* part)
 {
-    return directory + L"\\table" + std::to_wstring(rates) + L"-" + part;
+    return directory + L"\\" + (family ? ToWide(family->name) : L"table") + std::to_wstring(rates) + L"-" +
+           part;
 }
 
 constexpr wchar_t kOwnPart[] = L"own.streams";
@@ -227,16 +234,18 @@ void BenchHost::InsertRates(damage::EstimateSession& session, int rates)
     m_server->ClearCalls();
 }
 
-const SavedTable& BenchHost::Saved(int rates)
+const SavedTable& BenchHost::Saved(int rates, const TableFamily* family)
 {
-    for (const auto& [size, saved] : m_saved)
-        if (size == rates)
-            return saved;
+    for (const SavedOfSize& kept : m_saved)
+        if (kept.family == family && kept.rates == rates)
+            return kept.saved;
     if (!PreparedDirectory().empty()) {
-        SavedTable saved{ReadStorageFile(PreparedFile(PreparedDirectory(), rates, kOwnPart)),
-                         ReadStorageFile(PreparedFile(PreparedDirectory(), rates, kTablePart))};
-        return m_saved.emplace_back(rates, std::move(saved)).second;
+        SavedTable saved{ReadStorageFile(PreparedFile(PreparedDirectory(), family, rates, kOwnPart)),
+                         ReadStorageFile(PreparedFile(PreparedDirectory(), family, rates, kTablePart))};
+        return m_saved.emplace_back(family, rates, std::move(saved)).saved;
     }
+    if (family)
+        return m_saved.emplace_back(family, rates, SaveFamilyTable(*family, rates)).saved;
     damage::EstimateSession session;
     session.NewTable();
     InsertRates(session, rates);
@@ -247,7 +256,7 @@ const SavedTable& BenchHost::Saved(int rates)
     SavedTable saved;
     if (!devhost::Form::SaveMaster(session.Table(), saved.own.Get(), saved.table.Get()))
         throw std::runtime_error("the host could not save the table");
-    return m_saved.emplace_back(rates, std::move(saved)).second;
+    return m_saved.emplace_back(family, rates, std::move(saved)).saved;
 }
 
 std::unique_ptr<damage::EstimateSession> BenchHost::Open(int rates)
@@ -265,7 +274,7 @@ std::unique_ptr<damage::EstimateSession> BenchHost::Open(int rates)
 std::wstring BenchHost::ExportedXml(int rates)
 {
     if (!PreparedDirectory().empty())
-        return ReadTextFile(PreparedFile(PreparedDirectory(), rates, kXmlPart));
+        return ReadTextFile(PreparedFile(PreparedDirectory(), nullptr, rates, kXmlPart));
     return Open(rates)->ExportXml();
 }
 
@@ -276,9 +285,13 @@ void BenchHost::ReadPrepared(std::wstring directory)
 
 void BenchHost::RemovePrepared(const std::wstring& directory)
 {
-    for (const int rates : kPreparedSizes)
+    for (const int rates : kPreparedSizes) {
         for (const wchar_t* part : {kOwnPart, kTablePart, kXmlPart})
-            DeleteFileW(PreparedFile(directory, rates, part).c_str());
+            DeleteFileW(PreparedFile(directory, nullptr, rates, part).c_str());
+        for (const TableFamily& family : TableFamilies())
+            for (const wchar_t* part : {kOwnPart, kTablePart})
+                DeleteFileW(PreparedFile(directory, &family, rates, part).c_str());
+    }
     RemoveDirectoryW(directory.c_str());
 }
 
@@ -286,10 +299,17 @@ void BenchHost::WritePrepared(const std::wstring& directory)
 {
     for (const int rates : kPreparedSizes) {
         const SavedTable& saved = Saved(rates);
-        WriteStorageFile(saved.own, PreparedFile(directory, rates, kOwnPart));
-        WriteStorageFile(saved.table, PreparedFile(directory, rates, kTablePart));
-        WriteTextFile(ExportedXml(rates), PreparedFile(directory, rates, kXmlPart));
+        WriteStorageFile(saved.own, PreparedFile(directory, nullptr, rates, kOwnPart));
+        WriteStorageFile(saved.table, PreparedFile(directory, nullptr, rates, kTablePart));
+        WriteTextFile(ExportedXml(rates), PreparedFile(directory, nullptr, rates, kXmlPart));
     }
+    // The families' tables are written as each is built, and are not kept: they are many times larger.
+    for (const TableFamily& family : TableFamilies())
+        for (const int rates : {kSmallRates, kLargeRates}) {
+            const SavedTable saved = SaveFamilyTable(family, rates);
+            WriteStorageFile(saved.own, PreparedFile(directory, &family, rates, kOwnPart));
+            WriteStorageFile(saved.table, PreparedFile(directory, &family, rates, kTablePart));
+        }
 }
 
 size_t HeapBytesInUse()
@@ -308,12 +328,17 @@ size_t HeapBytesInUse()
     return bytes;
 }
 
-size_t RecordBytes(damage::EstimateSession& session)
+size_t RecordBytes(CQVKMaster& table)
 {
+    ComPtr<IEnumLines> lines;
+    ThrowIfFailed(table.GetLines(lines.Put()));
     size_t bytes = 0;
-    for (const int32_t id : session.LineIds()) {
-        ComPtr<IFormLine> line;
-        ThrowIfFailed(session.Table().GetLine(id, line.Put()));
+    ComPtr<IFormLine> line;
+    LinePosition position{};
+    for (HRESULT result = lines->First(line.Put(), &position); SUCCEEDED(result);
+         result = lines->Next(position, line.Put(), &position)) {
+        if (const ComPtr<ICoefficient> coefficients = QueryCoefficientList(line.Get()))
+            bytes += sizeof(EXPENSE_FACTOR) * static_cast<size_t>(std::max(coefficients->GetCount(), 0));
         const _EXTENDED_DATA* data = line->GetData();
         if (!data)
             continue;
@@ -322,6 +347,9 @@ size_t RecordBytes(damage::EstimateSession& session)
             const SINGLE_EXPENSE& rate = data->Expense;
             bytes += sizeof *data *
                      static_cast<size_t>(rate.iMaterialCount + rate.iMachineCount + rate.iLabourCount);
+        } else if (data->iType == RecordType::Blocks) {
+            for (const int size : data->Blocks.cbBlocks)
+                bytes += static_cast<size_t>(std::max(size, 0));
         }
     }
     return bytes;

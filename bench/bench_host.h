@@ -17,6 +17,8 @@
 
 namespace bench {
 
+struct TableFamily;
+
 /// The sizes of the two tables that every operation is measured on.
 inline constexpr int kSmallRates = 1000;
 inline constexpr int kLargeRates = 10000;
@@ -52,16 +54,17 @@ public:
 
     /// Inserts `rates` rates by code into a new table, with its recalculation suspended; leaves it so.
     void InsertRates(damage::EstimateSession& session, int rates);
-    /// The table of that size, built once and saved by the host.
-    const SavedTable& Saved(int rates);
+    /// The table of that size, built once and saved by the host: the registered table, or one of `family`.
+    const SavedTable& Saved(int rates, const TableFamily* family = nullptr);
     /// A session with the saved table of that size opened as the host opens it.
     std::unique_ptr<damage::EstimateSession> Open(int rates);
     /// The exchange document that the saved table of that size exports, as text.
     std::wstring ExportedXml(int rates);
 
-    /// Builds the tables of the prepared sizes and their exchange documents and writes them into the
-    /// directory, for the processes that measure to read. The building frees whole tables, whose free blocks
-    /// would slow whatever a process measured after it; so it runs in a process of its own.
+    /// Builds the tables of the prepared sizes, the registered table's with their exchange documents and those
+    /// of every family of `TableFamilies` of both sizes, and writes them into the directory, for the processes
+    /// that measure to read. The building frees whole tables, whose free blocks would slow whatever a process
+    /// measured after it; so it runs in a process of its own.
     void WritePrepared(const std::wstring& directory);
     /// From now on, the tables and their documents of this process are read from what `WritePrepared` wrote
     /// there. Called before the host is made.
@@ -76,13 +79,20 @@ private:
     std::unique_ptr<devhost::Host> m_host;
     std::unique_ptr<devhost::ModuleDll> m_module;
     std::unique_ptr<devhost::ReferenceServer> m_server;
-    std::vector<std::pair<int, SavedTable>> m_saved;
+    struct SavedOfSize
+    {
+        const TableFamily* family;
+        int rates;
+        SavedTable saved;
+    };
+    std::vector<SavedOfSize> m_saved;
 };
 
 /// The bytes that the heaps of the process hand out at this moment.
 size_t HeapBytesInUse();
 
-/// The bytes of the records that the lines of a table hold: each line's record and its resource records.
-size_t RecordBytes(damage::EstimateSession& session);
+/// The bytes of the records that the lines of a table hold: each line's record with its resource records or
+/// its blocks, and its coefficients.
+size_t RecordBytes(CQVKMaster& table);
 
 } // namespace bench

@@ -1,7 +1,9 @@
 // The recalculation, save and load of the tables of each family of `TableFamilies`, on tables of a thousand
 // and of ten thousand rates of the bench's base, each inserted by its code with the rows that its family
-// gives a rate. Each line is named after its family ("mtsn_recalculate") and reports as the operations of the
-// registered table do; linear is 10.
+// gives a rate, and what the large table holds. Each line is named after its family ("mtsn_recalculate") and
+// reports as the operations of the registered table do; linear is 10. The saved tables that they open were
+// built in another process, as the registered table's are, so that what each measures starts on a heap that
+// no freed table has left its blocks in.
 #include "bench/bench_host.h"
 #include "bench/measurement.h"
 #include "bench/table_family.h"
@@ -14,25 +16,14 @@
 namespace bench {
 namespace {
 
-/// A table of that many rates; throws unless each rate brought lines beside itself.
-std::unique_ptr<FamilyTable> Filled(const TableFamily& family, int rates)
-{
-    auto table = std::make_unique<FamilyTable>(family);
-    table->InsertRates(rates);
-    if (table->LineCount() <= 2 * static_cast<size_t>(rates))
-        throw std::runtime_error(std::string(family.name) + ": " + std::to_string(rates) + " rates gave " +
-                                 std::to_string(table->LineCount()) + " lines");
-    return table;
-}
-
-/// The best time of `run` on a filled table of each size. Both tables stay until the round ends, so that
+/// The best time of `run` on the opened table of each size. Both tables stay until the round ends, so that
 /// the large one is measured on no blocks that the small one freed.
 Figures OnBothSizes(const TableFamily& family, const std::function<double(FamilyTable&)>& run)
 {
     Figures figures;
     std::deque<std::unique_ptr<FamilyTable>> tables;
     for (const int rates : {kSmallRates, kLargeRates}) {
-        FamilyTable& table = *tables.emplace_back(Filled(family, rates));
+        FamilyTable& table = *tables.emplace_back(OpenFamilyTable(family, rates));
         figures.times[rates == kSmallRates ? "small" : "large"] = BestOfRuns([&] { return run(table); });
     }
     return figures;
@@ -49,36 +40,56 @@ Figures MeasureSave(const TableFamily& family)
     return OnBothSizes(family, [](FamilyTable& table) { return BestMilliseconds([&] { table.Save(); }, 1); });
 }
 
-/// The host's opening of the saved table in a new table of the family. Every table opened stays until the
-/// round ends, as the saved one does.
+/// The host's opening of the saved table in a new table of the family, each run from copies of the storages
+/// and on a document of its own, made before the clock starts. Every table opened stays until the round
+/// ends, so that no run meets the blocks of one freed before it.
 Figures MeasureLoad(const TableFamily& family)
 {
-    std::deque<std::unique_ptr<FamilyTable>> opened;
-    return OnBothSizes(family, [&](FamilyTable& table) {
-        const auto [own, saved] = table.Save();
-        const devhost::MemoryStorage ownCopy = own.Clone();
-        const devhost::MemoryStorage savedCopy = saved.Clone();
-        const double milliseconds = BestMilliseconds(
-            [&] { opened.push_back(std::make_unique<FamilyTable>(family, ownCopy.Get(), savedCopy.Get())); },
-            1);
-        if (opened.back()->LineCount() != table.LineCount())
-            throw std::runtime_error(std::string(family.name) + ": the table opened with " +
-                                     std::to_string(opened.back()->LineCount()) + " lines of " +
-                                     std::to_string(table.LineCount()));
-        return milliseconds;
+    struct Opening
+    {
+        std::unique_ptr<FamilyTable> table;
+        devhost::MemoryStorage own;
+        devhost::MemoryStorage saved;
+    };
+    std::deque<Opening> openings;
+    Figures figures;
+    for (const int rates : {kSmallRates, kLargeRates})
+        figures.times[rates == kSmallRates ? "small" : "large"] = BestOfRuns([&] {
+            const SavedTable& saved = BenchHost::Get().Saved(rates, &family);
+            Opening& opening = openings.emplace_back(
+                Opening{std::make_unique<FamilyTable>(family), saved.own.Clone(), saved.table.Clone()});
+            const double milliseconds =
+                BestMilliseconds([&] { opening.table->Open(opening.own.Get(), opening.saved.Get()); }, 1);
+            RequireRows(family, *opening.table, rates);
+            return milliseconds;
+        });
+    return figures;
+}
+
+/// What the large table holds, opened from what another process saved.
+Figures MeasureMemory(const TableFamily& family)
+{
+    BenchHost::Get().Saved(kLargeRates, &family);
+    std::unique_ptr<FamilyTable> table;
+    return MemoryFigures([&]() -> CQVKMaster& {
+        table = OpenFamilyTable(family, kLargeRates);
+        return table->Table();
     });
 }
 
-/// The three lines of every family, registered at start-up.
+/// The lines of every family, registered at start-up.
 std::vector<Measurement> RegisterFamilies()
 {
     std::vector<Measurement> lines;
-    for (const TableFamily& family : TableFamilies())
+    for (const TableFamily& family : TableFamilies()) {
         for (const auto& [operation, measure] : {std::pair{"_recalculate", &MeasureRecalculate},
                                                  {"_save", &MeasureSave},
                                                  {"_load", &MeasureLoad}})
             lines.emplace_back((family.name + std::string(operation)).c_str(),
                                [&family, measure] { return measure(family); }, &TableLine, kRounds, true);
+        lines.emplace_back((family.name + std::string("_memory")).c_str(),
+                           [&family] { return MeasureMemory(family); }, &MemoryLine, 1);
+    }
     return lines;
 }
 

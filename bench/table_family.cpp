@@ -6,6 +6,7 @@
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_line_types.h"
 #include "platform/com_object.h"
+#include "tests/support/regional_master.h"
 
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@ const std::vector<TableFamily>& TableFamilies()
 {
     static const std::vector<TableFamily> families = {
         {"mtsn", kMtsnLineTypeBase, &NewMaster<CExpenseMasterMTSNNew>},
+        {"regional", kMtsnLineTypeBase, &NewMaster<CTestRegionalMaster>},
     };
     return families;
 }
@@ -32,15 +34,18 @@ const std::vector<TableFamily>& TableFamilies()
 FamilyTable::FamilyTable(const TableFamily& family) : m_family(family)
 {
     BenchHost::Get();
-    m_table = &m_document->Form().AddMaster(family.newMaster().Get());
+}
+
+void FamilyTable::New()
+{
+    m_table = &m_document->Form().AddMaster(m_family.newMaster().Get());
     m_table->InitNew();
 }
 
-FamilyTable::FamilyTable(const TableFamily& family, IStorage* own, IStorage* table) : m_family(family)
+void FamilyTable::Open(IStorage* own, IStorage* table)
 {
-    BenchHost::Get();
-    if (!m_document->Form().OpenMaster(family.newMaster().Get(), own, table))
-        throw std::runtime_error("the host could not open the table");
+    if (!m_document->Form().OpenMaster(m_family.newMaster().Get(), own, table))
+        throw std::runtime_error(std::string(m_family.name) + ": the host could not open the table");
     m_table = &m_document->Form().Master(0);
 }
 
@@ -69,6 +74,43 @@ std::pair<devhost::MemoryStorage, devhost::MemoryStorage> FamilyTable::Save() co
     if (!devhost::Form::SaveMaster(*m_table, saved.first.Get(), saved.second.Get()))
         throw std::runtime_error("the host could not save the table");
     return saved;
+}
+
+void RequireRows(const TableFamily& family, const FamilyTable& table, int rates)
+{
+    if (table.LineCount() <= 2 * static_cast<size_t>(rates))
+        throw std::runtime_error(std::string(family.name) + ": " + std::to_string(rates) + " rates gave " +
+                                 std::to_string(table.LineCount()) + " lines");
+}
+
+SavedTable SaveFamilyTable(const TableFamily& family, int rates)
+{
+    SavedTable saved;
+    size_t lines = 0;
+    {
+        FamilyTable built(family);
+        built.New();
+        built.InsertRates(rates);
+        RequireRows(family, built, rates);
+        lines = built.LineCount();
+        auto [own, table] = built.Save();
+        saved = {std::move(own), std::move(table)};
+    }
+    FamilyTable opened(family);
+    opened.Open(saved.own.Clone().Get(), saved.table.Clone().Get());
+    if (opened.LineCount() != lines)
+        throw std::runtime_error(std::string(family.name) + ": the table opened with " +
+                                 std::to_string(opened.LineCount()) + " lines of " + std::to_string(lines));
+    return saved;
+}
+
+std::unique_ptr<FamilyTable> OpenFamilyTable(const TableFamily& family, int rates)
+{
+    const SavedTable& saved = BenchHost::Get().Saved(rates, &family);
+    auto table = std::make_unique<FamilyTable>(family);
+    table->Open(saved.own.Clone().Get(), saved.table.Clone().Get());
+    RequireRows(family, *table, rates);
+    return table;
 }
 
 } // namespace bench

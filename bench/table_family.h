@@ -5,6 +5,7 @@
 // puts a table. The bench measures the same operations of each family; a family is one more row of
 // `TableFamilies`.
 
+#include "bench/bench_host.h"
 #include "devhost/host/estimate_document.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/master_protocol.h"
@@ -33,10 +34,13 @@ const std::vector<TableFamily>& TableFamilies();
 class FamilyTable
 {
 public:
-    /// A new, empty table, prepared with InitNew.
+    /// A document whose form has no table yet: `New` or `Open` puts one there.
     explicit FamilyTable(const TableFamily& family);
+
+    /// A new, empty table, prepared with InitNew.
+    void New();
     /// The table opened from its own storage and the storage of its table, as the host opens one.
-    FamilyTable(const TableFamily& family, IStorage* own, IStorage* table);
+    void Open(IStorage* own, IStorage* table);
 
     CQVKMaster& Table() const { return *m_table; }
     devhost::Form& Form() const { return m_document->Form(); }
@@ -53,5 +57,16 @@ private:
     std::unique_ptr<devhost::EstimateDocument> m_document = std::make_unique<devhost::EstimateDocument>();
     CQVKMaster* m_table = nullptr;
 };
+
+/// Throws unless a table of `rates` rates of the family has more lines than twice as many: each rate brings
+/// its rows.
+void RequireRows(const TableFamily& family, const FamilyTable& table, int rates);
+
+/// A new table of the family with `rates` rates, saved by the host and opened again to see that it comes back
+/// whole; the table itself is gone when this returns.
+SavedTable SaveFamilyTable(const TableFamily& family, int rates);
+
+/// The saved table of the family of that size, which another process built, opened as the host opens it.
+std::unique_ptr<FamilyTable> OpenFamilyTable(const TableFamily& family, int rates);
 
 } // namespace bench

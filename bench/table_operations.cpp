@@ -49,9 +49,6 @@ constexpr double kWorkGrowthLimit = 11.0;
 /// Every operation of the table counts the work of its runs in a round of its own.
 constexpr bool kCountsWork = true;
 constexpr int kWalks = 50;
-/// The recalculations after which the table may hold no more memory than before.
-constexpr int kRecalculations = 100;
-constexpr double kMemoryLimit = 2.0;
 
 /// The large table's operation and the least that the platform and host need for the same result, each at
 /// its best over runs taken in turn, and the bound of their ratio.
@@ -149,6 +146,42 @@ MeasurementResult TableLine(const Figures& figures)
         if (name != kFloorLimitFigure)
             text += " " + name + "=" + std::to_string(static_cast<long long>(count));
     return {text, within};
+}
+
+/// The names of the figures of the memory: the shares of the records' bytes that the table holds, and those
+/// bytes.
+constexpr char kOpenedFigure[] = "opened";
+constexpr char kRecalculatedFigure[] = "recalculated";
+constexpr char kRecordsFigure[] = "record_bytes";
+/// The recalculations after which the table may hold no more memory than before.
+constexpr int kRecalculations = 100;
+constexpr double kMemoryLimit = 2.0;
+
+Figures MemoryFigures(const std::function<CQVKMaster&()>& open)
+{
+    const size_t before = HeapBytesInUse();
+    CQVKMaster& table = open();
+    const double records = static_cast<double>(RecordBytes(table));
+    const double opened = static_cast<double>(HeapBytesInUse() - before) / records;
+    for (int run = 0; run < kRecalculations; ++run)
+        table.Recalculate();
+    const double recalculated = static_cast<double>(HeapBytesInUse() - before) / records;
+    Figures figures;
+    figures.others[kOpenedFigure] = opened;
+    figures.others[kRecalculatedFigure] = recalculated;
+    figures.others[kRecordsFigure] = records;
+    return figures;
+}
+
+MeasurementResult MemoryLine(const Figures& figures)
+{
+    const double opened = figures.others.at(kOpenedFigure);
+    const double recalculated = figures.others.at(kRecalculatedFigure);
+    char line[160];
+    std::snprintf(line, sizeof line, "ratio=%.2f after_%d_recalculations=%.2f (at most %.1f) records_mb=%.1f",
+                  opened, kRecalculations, recalculated, kMemoryLimit,
+                  figures.others.at(kRecordsFigure) / (1024.0 * 1024.0));
+    return {line, opened <= kMemoryLimit && recalculated <= std::max(opened, kMemoryLimit)};
 }
 
 namespace {
@@ -651,40 +684,15 @@ Figures MeasureMaterialsList()
         }));
 }
 
-/// The names of the figures of the memory: the shares of the records' bytes that the table holds, and those
-/// bytes.
-constexpr char kOpenedFigure[] = "opened";
-constexpr char kRecalculatedFigure[] = "recalculated";
-constexpr char kRecordsFigure[] = "record_bytes";
-
-/// What the large table holds against the bytes of its records, when opened and after many
-/// recalculations. Its figures are no times and come out alike in every process, so it runs once.
+/// The registered table of ten thousand rates, opened from what another process saved.
 Figures MeasureMemory()
 {
     BenchHost::Get().Saved(kLargeRates);
-    const size_t before = HeapBytesInUse();
-    const Session session = BenchHost::Get().Open(kLargeRates);
-    const double records = static_cast<double>(RecordBytes(*session));
-    const double opened = static_cast<double>(HeapBytesInUse() - before) / records;
-    for (int run = 0; run < kRecalculations; ++run)
-        session->Table().Recalculate();
-    const double recalculated = static_cast<double>(HeapBytesInUse() - before) / records;
-    Figures figures;
-    figures.others[kOpenedFigure] = opened;
-    figures.others[kRecalculatedFigure] = recalculated;
-    figures.others[kRecordsFigure] = records;
-    return figures;
-}
-
-MeasurementResult MemoryLine(const Figures& figures)
-{
-    const double opened = figures.others.at(kOpenedFigure);
-    const double recalculated = figures.others.at(kRecalculatedFigure);
-    char line[160];
-    std::snprintf(line, sizeof line, "ratio=%.2f after_%d_recalculations=%.2f (at most %.1f) records_mb=%.1f",
-                  opened, kRecalculations, recalculated, kMemoryLimit,
-                  figures.others.at(kRecordsFigure) / (1024.0 * 1024.0));
-    return {line, opened <= kMemoryLimit && recalculated <= std::max(opened, kMemoryLimit)};
+    Session session;
+    return MemoryFigures([&]() -> CQVKMaster& {
+        session = BenchHost::Get().Open(kLargeRates);
+        return session->Table();
+    });
 }
 
 const Measurement kInsert("insert", &MeasureInsert, &TableLine, kRounds, kCountsWork);
