@@ -11,6 +11,7 @@
 #include "master/mtsn/mtsn_line_types.h"
 #include "platform/class_factory.h"
 #include "platform/com_object.h"
+#include "tests/support/regional_master.h"
 
 #include <string>
 
@@ -59,6 +60,13 @@ std::wstring Number(double value)
     return std::to_wstring(value);
 }
 
+/// The regional table's: the MTSN table's, and the special lines, which take their figures from the rate
+/// above.
+bool IsDerivedRegional(int32_t kind)
+{
+    return (kind >= LT_SALARY_UNIVERSAL && kind <= LT_OTHERS) || IsDerivedMtsn(kind);
+}
+
 /// What the user entered in an MTSN line, whose cells the host shows empty: the code, name and quantity of a
 /// rate or of a resource, the coefficients of a component and of an overhead or profit row. A rate's totals
 /// come from its rows, so they are left out.
@@ -104,6 +112,12 @@ std::vector<DamagedTable> DamagedTables(const devhost::ModuleDll& module)
          .factory = InProcessFactory<CExpenseMasterMTSNNew>(),
          .build = &BuildMtsnTable,
          .isDerived = &IsDerivedMtsn,
+         .viewer = &ViewMtsnLine},
+        {.name = "regional",
+         .lineTypeBase = kMtsnLineTypeBase,
+         .factory = InProcessFactory<CTestRegionalMaster>(),
+         .build = &BuildRegionalTable,
+         .isDerived = &IsDerivedRegional,
          .viewer = &ViewMtsnLine},
     };
 }

@@ -44,4 +44,8 @@ std::vector<DamagedTable> DamagedTables(const devhost::ModuleDll& module);
 /// material under a rate, and the lines of the table around them.
 SavedTable BuildMtsnTable(devhost::ReferenceServer& server);
 
+/// The regional table: the MTSN table's lines, a rate of each variant that only the regional table has, and
+/// the eight special lines of a rate.
+SavedTable BuildRegionalTable(devhost::ReferenceServer& server);
+
 } // namespace damage

@@ -109,7 +109,32 @@ EXPENSE_FACTOR GroupFactor(const wchar_t* name, double salaryFactor)
     return factor;
 }
 
-void FillMtsnTable(EstimateSession& session, devhost::ReferenceServer& server)
+/// What the user types into a rate: its quantity and its unit costs.
+struct TypedRate
+{
+    double quantity;
+    double salary;
+    double machines;
+    double materials;
+};
+
+/// An MTSN rate of that variant, typed in.
+ComPtr<IFormLine> InsertTypedRate(EstimateSession& session, int32_t variant, const wchar_t* name,
+                                  const TypedRate& typed)
+{
+    const ComPtr<IFormLine> rate = InsertMtsn(session, LT_EXPENSE, variant);
+    if (SINGLE_EXPENSE* record = GetLineExpenseRecord(rate.Get())) {
+        CopyText(record->wcName, WideView(name));
+        record->dblQuantity = typed.quantity;
+        record->dblSalary = typed.salary;
+        record->dblMachines = typed.machines;
+        record->dblMaterials = typed.materials;
+    }
+    return rate;
+}
+
+/// The rates of an MTSN table and the lines under them, before the lines that follow the rates.
+void FillMtsnRates(EstimateSession& session, devhost::ReferenceServer& server)
 {
     SetMasterPropertyInt(&session.Table(), Property::AddWithUnusedMaterials, 1);
     InsertMtsn(session, LT_TABLE_HEADER);
@@ -127,13 +152,7 @@ void FillMtsnTable(EstimateSession& session, devhost::ReferenceServer& server)
         groups->ApplyLineFactors(&factors, excavation.Get());
 
     // A rate typed in, with a material under its materials component and a returned material after it.
-    const ComPtr<IFormLine> typed = InsertMtsn(session, LT_EXPENSE, 2);
-    if (SINGLE_EXPENSE* record = GetLineExpenseRecord(typed.Get())) {
-        CopyText(record->wcName, WideView(L"Расценка без базы"));
-        record->dblQuantity = 3.0;
-        record->dblSalary = 10.0;
-        record->dblMaterials = 4.0;
-    }
+    const ComPtr<IFormLine> typed = InsertTypedRate(session, 2, L"Расценка без базы", {3.0, 10.0, 0.0, 4.0});
     const ComPtr<IFormLine> water = InsertMtsn(session, LT_RESOURCE, 0, IdAfter(session, typed.Get(), 5));
     if (EXP_MATERIAL* material = FindExpMaterial(water.Get())) {
         CopyText(material->wcCode, WideView(L"101-0001"));
@@ -144,7 +163,26 @@ void FillMtsnTable(EstimateSession& session, devhost::ReferenceServer& server)
         InsertMtsn(session, LT_RESOURCE_BACK, 0, IdAfter(session, water.Get(), 1));
     if (EXP_MATERIAL* material = FindExpMaterial(returned.Get()))
         CopyText(material->wcCode, WideView(L"101-0782"));
+}
+
+void FillMtsnTable(EstimateSession& session, devhost::ReferenceServer& server)
+{
+    FillMtsnRates(session, server);
     // The MTSN table's machine line is of the kind that holds the machines of a rate elsewhere.
+    InsertFreeLines(session, kMtsnLineTypeBase, LT_MACHINE_RESOURCE);
+    session.Table().Recalculate();
+}
+
+/// The MTSN table's lines, with a rate of each of the two variants that only the regional table has, the last
+/// one with its labour and the eight special lines, which take their figures from the rate above them.
+void FillRegionalTable(EstimateSession& session, devhost::ReferenceServer& server)
+{
+    FillMtsnRates(session, server);
+    // A rate of variant 3 keeps what the host gave it, which is no record here.
+    InsertMtsn(session, LT_EXPENSE, 3);
+    InsertTypedRate(session, 4, L"Расценка с трудозатратами", {2.0, 120.0, 45.0, 0.0});
+    for (int32_t kind = LT_SALARY_UNIVERSAL; kind <= LT_OTHERS; ++kind)
+        InsertMtsn(session, kind);
     InsertFreeLines(session, kMtsnLineTypeBase, LT_MACHINE_RESOURCE);
     session.Table().Recalculate();
 }
@@ -179,6 +217,14 @@ SavedTable BuildMtsnTable(devhost::ReferenceServer& server)
     EstimateSession session(kMtsnLineTypeBase);
     session.NewTable();
     FillMtsnTable(session, server);
+    return Saved(session);
+}
+
+SavedTable BuildRegionalTable(devhost::ReferenceServer& server)
+{
+    EstimateSession session(kMtsnLineTypeBase);
+    session.NewTable();
+    FillRegionalTable(session, server);
     return Saved(session);
 }
 

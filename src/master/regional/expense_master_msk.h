@@ -154,6 +154,10 @@ public:
     /// "CostProfit": any stored variant is taken as it is, and only the coefficient of the stored block.
     int32_t LoadCostProfitLine(IStorage* storage, int32_t position, int32_t* number,
                                ICopyContext* copy) override;
+    /// "LabourCost", as the MTSN master reads it; a line whose record names no labour of its rate is not
+    /// kept, and the host hears of it.
+    int32_t LoadLabourCostLine(IStorage* storage, int32_t position, int32_t* number,
+                               ICopyContext* copy) override;
     /// "MO_Specific": the price and consumption of a returnable material, when the stream has them.
     void LoadResourceBackExtra(IStorage* storage, IFormLine* line) override;
     bool SaveSpecialLine(IStorage* storage, IFormLine* line, const SpecialLineKind& special);

@@ -3,9 +3,11 @@
 // above it, and lays the stored blocks over the blocks that the creation gave, each block only when it was
 // read whole; the line keeps the link to its rate that the creation gave.
 
+#include "common/host_objects.h"
 #include "common/storage.h"
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
+#include "master/mtsn/mtsn_blocks.h"
 #include "master/persist/line_streams.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/msk_special_lines.h"
@@ -201,6 +203,27 @@ int32_t CExpenseMasterMsk::LoadCostProfitLine(IStorage* storage, int32_t positio
     });
     AfterCostProfitLineChange(line.Get());
     return line->GetLineID();
+}
+
+int32_t CExpenseMasterMsk::LoadLabourCostLine(IStorage* storage, int32_t position, int32_t* number,
+                                              ICopyContext* copy)
+{
+    const int32_t id = CExpenseMasterMTSNNew::LoadLabourCostLine(storage, position, number, copy);
+    ComPtr<IFormLine> line;
+    if (id == -1 || FAILED(GetLine(id, line.Put())) || !line)
+        return id;
+    const auto* labour = static_cast<const LabourCost*>(LineBlockOfSize(line.Get(), 0, BlockSize::Labour));
+    const int32_t owner = OwnerOfLine(line.Get());
+    ComPtr<IFormLine> rateLine;
+    const ComPtr<IExpenseLineData> rate =
+        owner != -1 && SUCCEEDED(GetLine(owner, rateLine.Put())) ? QueryExpenseLine(rateLine.Get()) : nullptr;
+    LabourCost* shown = nullptr;
+    if (labour && rate && rate->FindLabour(labour, &shown) == S_OK && shown)
+        return id;
+    // The upkeep of the rate's lines would take it away unsaid at the next recalculation.
+    DeleteLine(id);
+    ReportLostLines(1);
+    return -1;
 }
 
 void CExpenseMasterMsk::LoadResourceBackExtra(IStorage* storage, IFormLine* line)

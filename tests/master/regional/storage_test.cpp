@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "devhost/host/values.h"
+#include "devhost/reference/reference_server.h"
 #include "devhost/storage/compound_file.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/amount_types.h"
@@ -286,6 +287,34 @@ TEST_F(RegionalStorageTest, ALineOfWhichNothingCanBeMadeIsToldToTheHostAsLost)
             notes.push_back(host.Log()[i].text);
         EXPECT_THAT(notes, testing::Contains(testing::HasSubstr(L"были утеряны строки - 1")));
     }
+}
+
+TEST_F(RegionalStorageTest, ALabourLineWhoseRecordNamesNoLabourOfItsRateIsToldToTheHostAsLost)
+{
+    UseSampleBases();
+    devhost::ReferenceServer server;
+    server.script.chosenRates = {{devhost::sample::kExcavation}};
+    Insert(LT_EXPENSE, 0);
+    const auto kinds = Kinds();
+    const auto labour = std::ranges::find(kinds, std::pair<int32_t, int32_t>{LT_LABOUR_RESOURCE, 0});
+    ASSERT_NE(labour, kinds.end());
+    IFormLine* labourLine = At(static_cast<std::size_t>(labour - kinds.begin()));
+
+    CTestRegionalMaster& sound = SaveAndReopen();
+    EXPECT_EQ(KindsOf(ReadLines(sound)), kinds) << "a labour line of its rate comes back";
+
+    const size_t logged = host.Log().size();
+    CTestRegionalMaster& copy = SaveAndReopen([&](std::map<std::wstring, Bytes>& streams) {
+        // The labour's code is one that its rate does not have.
+        Bytes& stream = streams[PathOf(labourLine, L"LabourCost")];
+        ASSERT_GE(stream.size(), sizeof(LabourCost));
+        std::fill(stream.begin(), stream.begin() + sizeof LabourCost::wcCode, 0x55);
+    });
+    EXPECT_EQ(ReadLines(copy).size(), kinds.size() - 1);
+    std::vector<std::wstring> notes;
+    for (size_t i = logged; i < host.Log().size(); ++i)
+        notes.push_back(host.Log()[i].text);
+    EXPECT_THAT(notes, testing::Contains(testing::HasSubstr(L"были утеряны строки - 1")));
 }
 
 TEST_F(RegionalStorageTest, CountsBeyondTheStoredBytesReadOnlyWhatIsThere)
