@@ -61,10 +61,10 @@ public:
     /// The exchange document that the saved table of that size exports, as text.
     std::wstring ExportedXml(int rates);
 
-    /// Builds the tables of the prepared sizes, the registered table's with their exchange documents and those
-    /// of every family of `TableFamilies` of both sizes, and writes them into the directory, for the processes
-    /// that measure to read. The building frees whole tables, whose free blocks would slow whatever a process
-    /// measured after it; so it runs in a process of its own.
+    /// Builds the tables of the prepared sizes, the registered table's with their exchange documents and
+    /// those of every family of `TableFamilies` of both sizes, and writes them into the directory, for the
+    /// processes that measure to read. The building frees whole tables, whose free blocks would slow whatever
+    /// a process measured after it; so it runs in a process of its own.
     void WritePrepared(const std::wstring& directory);
     /// From now on, the tables and their documents of this process are read from what `WritePrepared` wrote
     /// there. Called before the host is made.

@@ -1,8 +1,8 @@
 #pragma once
 
-// A concrete regional master, built from the objects of the module into the tests and the bench. The regional
-// master leaves its class id, line types and settings to a concrete class made from it; this one registers
-// nowhere and is in no class table of the module. What it chooses is its own:
+// A concrete regional master, built from the objects of the module into the tests, the bench and the damage
+// program. The regional master leaves its class id, line types and settings to a concrete class made from it;
+// this one registers nowhere and is in no class table of the module. What it chooses is its own:
 //   - the class id {0D1B7E44-63A5-4D8B-9A0F-58C1E6B2A9D3};
 //   - the MTSN master's line-type base (6000), settings section and storage name;
 //   - the MTSN master's line types and cells, with the rates of variants 3 and 4 and the eight special lines

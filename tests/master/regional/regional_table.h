@@ -1,7 +1,7 @@
 #pragma once
 
 // A regional master on the host's form, built into the test program from the objects of the module: the
-// concrete class of tests/support/regional_master.h, which the bench makes too.
+// concrete class of tests/support/regional_master.h, which the bench and the damage program make too.
 
 #include "common/host_records.h"
 #include "devhost/host/form_line.h"
