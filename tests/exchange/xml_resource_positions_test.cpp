@@ -178,8 +178,9 @@ TEST_F(XmlResourcePositionsTest, IdentityTravelsAsASyncId)
     EXPECT_EQ(GetXmlAttributeInt(position.Get(), L"syncId", -1), 1);
     EXPECT_EQ(Attribute(position.Get(), L"Machine", L"type"), L"unaccountedinbase");
 
-    const auto& read =
-        RecordOf<EXP_MACHINE2>(Import(ResourcePositionKind::Machine, LT_MACHINE, position.Get()).Get());
+    // The imported line lives as long as its record is read.
+    const auto imported = Import(ResourcePositionKind::Machine, LT_MACHINE, position.Get());
+    const auto& read = RecordOf<EXP_MACHINE2>(imported.Get());
     EXPECT_EQ(read.wcIDFlag, IdentityMarker::First);
     EXPECT_EQ(read.guidID, kIdentity);
     EXPECT_EQ(read.fUsed, UM_UNUSED_BASE);
