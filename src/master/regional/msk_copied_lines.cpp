@@ -20,8 +20,6 @@ HRESULT CExpenseMasterMsk::GetLinesToCopy(int32_t count, const int32_t* ids, Lin
     const HRESULT chosen = CExpenseMasterMTSNNew::GetLinesToCopy(count, ids, result, destination);
     if (FAILED(chosen))
         return chosen;
-    if (Lines().empty())
-        return E_FAIL;
     return ComBoundary([&] {
         const std::vector<int32_t> selected(result->items, result->items + result->count);
         const std::set<int32_t> selection(selected.begin(), selected.end());
@@ -54,8 +52,6 @@ HRESULT CExpenseMasterMsk::GetLineItemIds(int32_t lineId, CountedArray<int>* ids
     if (!ids)
         return E_POINTER;
     TaskArray<int>::Adopt(*ids).Reset();
-    if (Lines().empty())
-        return E_FAIL;
     return ComBoundary([&]() -> HRESULT {
         const ComPtr<IExpenseMaster> model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this));
         const auto rate = Lines().Find(lineId);

@@ -64,7 +64,7 @@ void KeepMaterialPrices(SINGLE_EXPENSE& rate, const std::vector<EXPENSE_MATERIAL
 HRESULT CExpenseMasterMsk::ReloadRatesFromBase(int32_t rebuildTechPart)
 {
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    if (!facade.GetExpenseByCode || !facade.FreeExpense || Lines().empty())
+    if (!facade.GetExpenseByCode || !facade.FreeExpense)
         return E_FAIL;
     return ComBoundary([&] {
         const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());

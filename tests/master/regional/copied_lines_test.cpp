@@ -9,6 +9,13 @@ namespace {
 
 TEST_F(RegionalTableTest, ACopiedRateTakesTheLinesOfItsBlockOnce)
 {
+    // An empty table is copied as any other: nothing.
+    const int32_t none[] = {0};
+    LineIdArray nothing{};
+    ASSERT_EQ(master->GetLinesToCopy(0, none, &nothing, nullptr), S_OK);
+    EXPECT_EQ(nothing.count, 0);
+    ClearCountedArray(nothing);
+
     const auto rate = Insert(LT_EXPENSE, 2);
     const auto soil = Insert(LT_SOIL_VOLUME);
     const auto others = Insert(LT_OTHERS);

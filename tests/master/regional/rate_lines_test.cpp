@@ -297,7 +297,7 @@ TEST_F(RateLinesTest, TheLinesOfOneRateShowThatRatesMaterialsWhateverTheyName)
 
 TEST_F(RateLinesTest, ARateNamesTheLinesOfItsBlockUpToTheNextPricedLine)
 {
-    EXPECT_THAT(ExchangeItemIds(*master, 1, E_FAIL), IsEmpty()) << "a table without lines";
+    EXPECT_THAT(ExchangeItemIds(*master, 1, E_INVALIDARG), IsEmpty()) << "an empty table has no line 1";
     const auto rate = Insert(LT_EXPENSE, 2);
     const auto special = Insert(LT_OTHER_MACHINES);
     const auto material = Insert(LT_MATERIAL);

@@ -80,7 +80,7 @@ TEST_F(TuningTest, TheTableAnswersTheTuningInterfaceAndTakesItsMachineLinesForNo
     const ComPtr<ITuneExpenseMsk> tuning = Tuning();
     ASSERT_NE(tuning, nullptr);
     EXPECT_EQ(tuning->IsAvailable(), 1);
-    EXPECT_EQ(tuning->ReloadRatesFromBase(0), E_FAIL) << "a table without lines";
+    EXPECT_EQ(tuning->ReloadRatesFromBase(0), S_OK) << "an empty table has no rate to reload";
     EXPECT_EQ(tuning->TuneLine(12345), E_FAIL);
 
     const auto rate = Insert(LT_EXPENSE, 2);
