@@ -367,9 +367,6 @@ public:
                                                           const ConflictList* earlier) override;
     HRESULT SelectNoBaseIndirectFactors(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                         CProgressWnd* progress, IFormLine* line, const ConflictList* earlier);
-    /// The formulas of the priced lines emptied as the price-index layer does; E_FAIL for a table without
-    /// lines.
-    HRESULT ClearFormulaFields() override;
     /// The quantity of a resource under its rate: the rate's quantity times the norm, times the component's
     /// correction when the calculation option 0x8 is on, else as a returnable material of no base.
     /// E_POINTER for no output or a line without line data, E_FAIL without the record, rate or component.

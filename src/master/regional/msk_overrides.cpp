@@ -280,13 +280,6 @@ HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfUnusedMaterialLine(DATABAS
     return SelectNoBaseIndirectFactors(params, conflicts, progress, line, earlier);
 }
 
-HRESULT CExpenseMasterMsk::ClearFormulaFields()
-{
-    if (Lines().empty())
-        return E_FAIL;
-    return CExpenseMasterMTSNNew::ClearFormulaFields();
-}
-
 HRESULT CExpenseMasterMsk::GetMappedTypeValue(double* quantity, IFormLine* line)
 {
     if (!quantity || !QueryExpenseLine(line))

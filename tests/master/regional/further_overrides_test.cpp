@@ -110,7 +110,7 @@ TEST_F(RegionalTableTest, AnEmptyTableHasNoFormulasToClear)
     int field = 0;
     ASSERT_TRUE(QueryAs<ITransForm>(AsUnknown(master)));
     EXPECT_EQ(QueryAs<ITransForm>(AsUnknown(master))->MapLineType(1, &field), E_NOTIMPL);
-    EXPECT_EQ(correction->ClearFormulaFields(), E_FAIL);
+    EXPECT_EQ(correction->ClearFormulaFields(), S_OK) << "an empty table is no failure";
     Insert(LT_EXPENSE, 2);
     EXPECT_EQ(correction->ClearFormulaFields(), S_OK);
 }

@@ -121,6 +121,13 @@ TEST_F(RateLookupTest, TheBaseOverheadFoundTakesItsPlaceAndTheProfitNotFoundIsRe
     EXPECT_EQ(profit->GetJobKindID(), SI_PROFIT_BASE);
     EXPECT_FALSE(profit->IsSolved());
     EXPECT_EQ(profit->GetLineId(), rate->GetLineID());
+    // No step retries a rate's own coefficient: the report line stays open and the retry says it failed.
+    ConflictList again;
+    EXPECT_EQ(change->RetryConflict(&params, profit, &progress, &again, &earlier, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr),
+              E_UNEXPECTED);
+    EXPECT_FALSE(profit->IsSolved());
+    EXPECT_TRUE(again.empty());
 
     // The rate's list holds the overhead found, in its place among the rate's own.
     const std::vector<EXPENSE_FACTOR> factors = Factors();
