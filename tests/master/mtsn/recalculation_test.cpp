@@ -197,6 +197,24 @@ TEST_F(RecalculationTest, ATotalClosesTheRatesAndTheLinesOnTheirOwnAboveIt)
     EXPECT_DOUBLE_EQ(values->tvValues.dblDir, 1267.5);
 }
 
+// The amounts of overhead and profit and of their corrections are none in this master: the host reads them
+// from the rows of the rates.
+TEST_F(RecalculationTest, TheAmountsOfOverheadProfitAndTheirCorrectionsAreNone)
+{
+    PricedRate();
+    Insert(LT_TOTAL);
+    master->Recalculate();
+
+    // Without the rule the overhead would read 396 + 16 and the profit 220 + 8.
+    for (const int32_t type : {30, 31, 32, 33}) {
+        EXPECT_EQ(master->GetAmountOfType(type, 0), 0.0) << "type " << type;
+        const AMOUNT_KEY key{0, -2, -2, type};
+        EXPECT_EQ(master->GetAmount(&key), 0.0) << "type " << type;
+    }
+    // The direct cost still holds them: 600 + 412 + 228.
+    EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_DIRECT, 0), 1240.0);
+}
+
 TEST_F(RecalculationTest, ACoefficientLineAndAnAdditionalSumCountUnderTheirKey)
 {
     const auto material = Insert(LT_MATERIAL, 1);
