@@ -10,6 +10,7 @@
 #include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "master/mtsn/mtsn_blocks.h"
+#include "master/regional/regional_change.h"
 #include "tests/master/basechange/change_driver.h"
 #include "tests/master/regional/regional_table.h"
 
@@ -166,6 +167,32 @@ TEST_F(RegionalTableTest, TheResourceLinesOfARateAreLinkedUpToTheFirstMachineLin
     ASSERT_EQ(record->iMaterialCount, 1);
     EXPECT_STREQ(record->pMaterials[0].Material.wcCode, L"101-0001");
     EXPECT_EQ(FindExpMaterial(before.Get())->iPos, record->pMaterials[0].Material.iPos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RegionalTableTest, TheSmallSolutionsHoldWhatTheyAreGiven)
+{
+    EXPENSE_FACTOR factor{};
+    factor.iType = SI_WINTER;
+    factor.dblDir = 1.25;
+    EXPENSE_FACTOR found{};
+    ASSERT_TRUE(MakeFactorSolution(9, factor)->FindFactor(9, &found));
+    EXPECT_EQ(found.iType, SI_WINTER);
+    EXPECT_DOUBLE_EQ(found.dblDir, 1.25);
+
+    double price = 0.0;
+    std::wstring text;
+    ASSERT_TRUE(MakePriceSolution(17, 2.5, "Индекс")->FindPrice(17, &price, &text));
+    EXPECT_DOUBLE_EQ(price, 2.5);
+    EXPECT_EQ(text, L"Индекс");
+    EXPECT_FALSE(MakePriceSolution(17, 2.5, std::wstring())->FindPrice(9, &price, &text));
+
+    form.SetProperty(FormProperty::IndexBase, devhost::ValueClass::Text, L"Индексы 2024");
+    EXPECT_EQ(GetFormPropertyValueText(&form, FormProperty::IndexBase), L"Индексы 2024");
+    EXPECT_EQ(GetFormPropertyValueText(nullptr, FormProperty::IndexBase), L"");
 }
 
 } // namespace
