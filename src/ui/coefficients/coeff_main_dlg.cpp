@@ -25,6 +25,7 @@ constexpr int kNameLength = 254;
 constexpr int kReasonLength = 50;
 
 constexpr ControlHelpTopic kPageHelp[] = {
+    // No control of the page's template bears the id 1000; its pair is kept with the others.
     {1000, 0x8FFC03E8},
     {IDC_COEFF_LIST, 0x8FFC03EA},
     {IDC_COEFF_SAVE_TEMPLATE, 0x8FFC0003},

@@ -385,8 +385,8 @@ void CCoeffPageModel::ApplyJobKinds(const JOBKIND_RECORD& indexing, bool indexin
         RemoveWhere(LF_JOBKIND_INDIRECT);
 
     const std::uint32_t options = m_setup.options;
-    const bool indexRecords = (options & 0x8) != 0;
-    const bool indirectRecords = (options & 0x800) != 0;
+    const bool indexRecords = (options & USE_INDICIAL) != 0;
+    const bool indirectRecords = (options & USE_JOBKIND_INDIRECT) != 0;
     constexpr std::uint32_t kModes = LF_COMPONENT | LF_DIRECT | LF_FOT;
     const auto add = [&](const EXPENSE_FACTOR& factor) { AddEntry(-1, factor, false, /*select=*/true); };
     if (indexingChanged)

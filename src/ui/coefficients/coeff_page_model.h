@@ -16,6 +16,7 @@
 #include "host/jobkind_record.h"
 #include "master/jobkinds/job_kind_assignment.h"
 #include "platform/com_ptr.h"
+#include "ui/coefficients/coeff_capabilities.h"
 #include "ui/coefficients/coefficient_files.h"
 #include "ui/coefficients/coefficient_kinds.h"
 #include "ui/selection/selection_context.h"
@@ -71,18 +72,6 @@ struct COEFF_PAGE_SETUP
     /// 0: the page opens the selection window at once and applies what comes back.
     int quickApply = 1;
 };
-
-/// The capabilities that the page's controls depend on.
-namespace CoeffCapability {
-inline constexpr int Add = 0x1;
-inline constexpr int Delete = 0x2;
-inline constexpr int ChangeType = 0x10;
-inline constexpr int IndexMode = 0x20;
-inline constexpr int ProfitMode = 0x40;
-inline constexpr int ComponentMode = 0x100;
-inline constexpr int MoveDownEmpty = 0x200;
-inline constexpr int All = 0x3FF;
-} // namespace CoeffCapability
 
 /// The check box of the lines' flag that they keep their own corrections: clear, set, or the lines differ.
 enum class LineState

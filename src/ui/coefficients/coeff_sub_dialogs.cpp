@@ -253,6 +253,6 @@ int CCoeffFakeDlg::SaveToRecord(EXPENSE_FACTOR&, double)
 
 void CCoeffFakeDlg::UpdateFakeControls()
 {
-    m_list.EnableButton(AFX_VSLISTBOX_BTN_DELETE_ID,
-                        m_list.GetCount() > 0 && m_list.GetSelItem() >= 0 && (Capabilities() & 0x2) != 0);
+    m_list.EnableButton(AFX_VSLISTBOX_BTN_DELETE_ID, m_list.GetCount() > 0 && m_list.GetSelItem() >= 0 &&
+                                                         (Capabilities() & CoeffCapability::Delete) != 0);
 }

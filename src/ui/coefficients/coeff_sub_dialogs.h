@@ -5,6 +5,7 @@
 // them is the value editors' (coefficient_values.h), these are the windows over them.
 
 #include "common/dialog_help.h"
+#include "ui/coefficients/coeff_capabilities.h"
 #include "ui/coefficients/coefficient_values.h"
 #include "ui/controls/multi_line_list_box.h"
 
@@ -59,7 +60,7 @@ private:
     std::unique_ptr<CCoeffValueEditor> m_editor;
     int m_templateId;
     int m_pageMode = 1;
-    int m_capabilities = 0x3FF;
+    int m_capabilities = CoeffCapability::All;
 };
 
 class CCoeffNoneDlg : public CCoeffTypeBaseDlg

@@ -1,5 +1,6 @@
 #include "ui/coefficients/coefficient_values.h"
 
+#include "ui/coefficients/coeff_capabilities.h"
 #include "ui/coefficients/coefficient_ids.h"
 #include "ui/coefficients/coefficient_kinds.h"
 
@@ -147,7 +148,8 @@ std::map<int, bool> CNoneValues::Enabled(int capabilities) const
         enabled[IDC_COEFF_DEFINER] =
             components && Checked(values, IDC_COEFF_WITH_DEFINER) && m_type == SI_NONE;
     }
-    enabled[IDC_COEFF_SINGLE] = enabled[IDC_COEFF_PER_COMPONENT] = (capabilities & 0x100) != 0;
+    enabled[IDC_COEFF_SINGLE] = enabled[IDC_COEFF_PER_COMPONENT] =
+        (capabilities & CoeffCapability::ComponentMode) != 0;
     return enabled;
 }
 
@@ -224,7 +226,8 @@ std::map<int, bool> CIndexValues::Enabled(int capabilities) const
         for (int id : {IDC_COEFF_KZP, IDC_COEFF_KEMM, IDC_COEFF_KMAT, IDC_COEFF_NO_MACH_SALARY})
             enabled[id] = values.mode == 1;
     }
-    enabled[IDC_COEFF_SINGLE] = enabled[IDC_COEFF_PER_COMPONENT] = (capabilities & 0x20) != 0;
+    enabled[IDC_COEFF_SINGLE] = enabled[IDC_COEFF_PER_COMPONENT] =
+        (capabilities & CoeffCapability::IndexMode) != 0;
     return enabled;
 }
 
@@ -341,7 +344,7 @@ void CProfitValues::Save(EXPENSE_FACTOR& factor, double value)
 
 std::map<int, bool> CProfitValues::Enabled(int capabilities) const
 {
-    const bool modes = (capabilities & 0x40) != 0;
+    const bool modes = (capabilities & CoeffCapability::ProfitMode) != 0;
     return {{IDC_COEFF_SINGLE, modes}, {IDC_COEFF_ON_WAGES, modes}, {IDC_COEFF_PROFIT_VALUE, true}};
 }
 
