@@ -94,10 +94,10 @@ bool CCoolGrid::CreateFromControl(const COOLGRID_COLUMN_DEF* definitions, int co
     DestroyWindow(placeholder.Handle());
 
     RegisterGridClass();
-    const HWND window =
-        CreateWindowExA(WS_EX_CLIENTEDGE, kGridClass, "", 0x50210000, bounds.left, bounds.top,
-                        bounds.right - bounds.left, bounds.bottom - bounds.top, parent.Handle(),
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), nullptr, nullptr);
+    const HWND window = CreateWindowExA(
+        WS_EX_CLIENTEDGE, kGridClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, bounds.left,
+        bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent.Handle(),
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), nullptr, nullptr);
     if (!window)
         return false;
     // Where the placeholder was in the order of the keyboard.

@@ -86,13 +86,13 @@ void CCategoryCatalogue::FillCategoryList()
     if (m_bShowKzu)
         m_rows.emplace_back(kJobKindWinter);
     m_rows.emplace_back(kUser);
-    if (m_bShowUserIndexing && (m_bySubGroups & 0x1))
+    if (m_bShowUserIndexing && (m_bySubGroups & kUserHasIndexing))
         m_rows.emplace_back(kUserIndexing);
-    if (m_bShowUserIndirect && (m_bySubGroups & 0x2))
+    if (m_bShowUserIndirect && (m_bySubGroups & kUserHasIndirect))
         m_rows.emplace_back(kUserIndirect);
-    if (m_bShowUserCurrentCorr && (m_bySubGroups & 0x4))
+    if (m_bShowUserCurrentCorr && (m_bySubGroups & kUserHasCurrentCorrections))
         m_rows.emplace_back(kUserCurrentCorrections);
-    if (m_bShowUserBaseCorr && (m_bySubGroups & 0x8))
+    if (m_bShowUserBaseCorr && (m_bySubGroups & kUserHasBaseCorrections))
         m_rows.emplace_back(kUserBaseCorrections);
     m_rows.emplace_back(kApplied);
     m_selectedRow = -1;
@@ -169,20 +169,20 @@ void CCategoryCatalogue::ChooseUser()
                     continue;
                 switch (user->GetType()) {
                 case SI_INDEXING:
-                    m_bySubGroups |= 0x1;
+                    m_bySubGroups |= kUserHasIndexing;
                     break;
                 // The indirect-cost sub-group is known by its profit and user-defined coefficients.
                 case SI_PROFIT:
                 case SI_USER_DEFINED:
-                    m_bySubGroups |= 0x2;
+                    m_bySubGroups |= kUserHasIndirect;
                     break;
                 case SI_PROFIT_CORRECTION:
                 case SI_OVERHEAD_CORRECTION:
-                    m_bySubGroups |= 0x4;
+                    m_bySubGroups |= kUserHasCurrentCorrections;
                     break;
                 case SI_PROFIT_BASE_CORRECTION:
                 case SI_OVERHEAD_BASE_CORRECTION:
-                    m_bySubGroups |= 0x8;
+                    m_bySubGroups |= kUserHasBaseCorrections;
                     break;
                 default:
                     break;

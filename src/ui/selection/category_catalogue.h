@@ -108,6 +108,14 @@ public:
     bool m_bShowUserCurrentCorr = false;
     bool m_bShowUserBaseCorr = false;
 
+    /// The bits of m_bySubGroups: the sub-groups of coefficients that the user base has.
+    enum : unsigned char
+    {
+        kUserHasIndexing = 0x1,
+        kUserHasIndirect = 0x2,
+        kUserHasCurrentCorrections = 0x4,
+        kUserHasBaseCorrections = 0x8,
+    };
     unsigned char m_bySubGroups = 0;
 
     // The builders of the objects made from records.

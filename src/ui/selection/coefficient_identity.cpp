@@ -77,7 +77,7 @@ bool SameValues(const CCoeffView& a, const CCoeffView& b, bool mtsn)
     if (BothHave(a, b, LF_COMPONENT | LF_FOT))
         return SameComponentValues(a, b, mtsn);
     // The MTSN norms also mark their coefficients by the job kinds that supply them.
-    if (mtsn && BothHave(a, b, LF_COMPONENT | 0x4 | LF_JOBKIND_INDICIAL)) {
+    if (mtsn && BothHave(a, b, kMtsnJobKindFlags)) {
         const bool byWages = a.type == SI_OVERHEAD || a.type == SI_PROFIT || a.type == SI_OVERHEAD_BASE ||
                              a.type == SI_PROFIT_BASE;
         return !byWages || IsNearlyEqual(a.salary, b.salary);

@@ -13,6 +13,10 @@
 #include <functional>
 #include <string>
 
+/// In the MTSN norms, a coefficient with any of these flags (per component, bit 0x4 of their templates, the
+/// indexation job kind's) is compared and shown by its wages alone where its kind is on the wage fund.
+inline constexpr std::uint32_t kMtsnJobKindFlags = LF_COMPONENT | 0x4 | LF_JOBKIND_INDICIAL;
+
 /// What the identity rules read of a coefficient. The texts of an object are cut to the widths of a record's
 /// (code 49, name 254, reason 50 characters).
 struct CCoeffView

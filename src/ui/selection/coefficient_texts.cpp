@@ -103,7 +103,7 @@ std::string ValueList(const CCoeffView& v, bool detailed, bool mtsn)
     case SI_PROFIT:
         if (!detailed)
             return Filled("К=%s", v.k, kCoarse);
-        if ((v.flags & LF_FOT) || (mtsn && (v.flags & (LF_COMPONENT | 0x4 | LF_JOBKIND_INDICIAL))))
+        if ((v.flags & LF_FOT) || (mtsn && (v.flags & kMtsnJobKindFlags)))
             return Filled("Кфот=%s", v.salary, kFine);
         return Filled("К=%s", v.k, kFine);
     case SI_REGIONAL:
@@ -179,7 +179,7 @@ std::string FormatValueText(const CCoeffView& v, bool mtsn)
     case SI_PROFIT:
     case SI_OVERHEAD_BASE:
     case SI_PROFIT_BASE:
-        if (byComponents || (mtsn && (v.flags & (LF_COMPONENT | 0x4 | LF_JOBKIND_INDICIAL))))
+        if (byComponents || (mtsn && (v.flags & kMtsnJobKindFlags)))
             return Part("Кфот=", v.salary);
         return Part("К=", v.k);
     case SI_WINTER:

@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 #include "ui/coefficients/coeff_main_dlg.h"
 #include "ui/coefficients/coefficient_files.h"
+#include "ui/controls/multi_line_list_box.h"
 #include "ui/selection/add_from_base.h"
 #include "ui/selection/selection_ids.h"
 
@@ -77,8 +78,11 @@ CJobkindAndTechpartsSelectDialog::CJobkindAndTechpartsSelectDialog(SELECTION_REQ
     m_state.m_pPositionFactors = static_cast<const std::vector<SELECTION_POSITION>*>(launch.positions);
     m_techparts.SetFromPage(m_pCoeffPage != nullptr);
     m_techparts.SetRateFactors(m_vecRateFactors);
+    // The page answers its list's notice of a row's removal by taking out the records marked for removal
+    // first, when there are any.
     if (m_pCoeffPage)
-        m_techparts.SetPageNotice([page = m_pCoeffPage] { SendMessageA(page, WM_USER + 0x81, 0, 0); });
+        m_techparts.SetPageNotice(
+            [page = m_pCoeffPage] { SendMessageA(page, ListBoxNotice::Removing, 0, 0); });
     SetUserBaseReader([this](std::vector<EXPENSE_FACTOR>& records, bool mtsn) {
         USER_BASE base = ReadUserBase(mtsn);
         m_userBasePath = base.path;
