@@ -2,6 +2,7 @@
 
 #include "lineobjects/object_fields.h"
 #include "lineobjects/line_records.h"
+#include "lineobjects/line_walk.h"
 
 #include "common/host_objects.h"
 #include "common/host_values.h"
@@ -137,8 +138,8 @@ HRESULT CalcResourcePriceWithFactor(double* price, const EXPENSE_MATERIAL* mater
     if (!material)
         return E_FAIL;
     *price = material->dblPrice;
-    // The kind of a resource is the low four bits of the top byte of its base id.
-    const int kind = (static_cast<uint32_t>(material->iOldDBID) >> 24) & 0xF;
+    // The kind of a resource is the mark in its base id.
+    const int kind = ResourceMarkOf(material->iOldDBID);
     const bool round = calculator && calculator->Reserved11(kind) != 0 &&
                        calculator->ApplyFactors(price, SI_MATERIAL) == S_OK;
     *price *= factor;
