@@ -6,15 +6,10 @@
 #include "host/calc_engine.h"
 #include "host/external_part.h"
 #include "host/master_protocol.h"
-#include "host/test_log.h"
-#include "master/expense/calc_items.h"
-#include "master/expense/test_settings.h"
 #include "platform/com_ptr.h"
 
 #include <cstring>
 #include <map>
-#include <optional>
-#include <set>
 
 /// The engine that the expense master names by default, before its class chooses its own.
 constexpr GUID kDefaultEngineClass = {
@@ -47,29 +42,4 @@ struct CEngineState
     KeyedAmounts resourceTotals;
     KeyedAmounts secondTotals;
     ComPtr<IExternalPartCalculator> externalPart;
-};
-
-/// Nesting of the recalculation and what a change notice names.
-struct CRecalcState
-{
-    /// While non-zero a recalculation returns at once. Raised by new-line initialisation and bulk work.
-    int32_t m_nRecalcLock = 0;
-    /// The line ids named by the change notice being handled; empty outside one.
-    std::set<int32_t> changedLines;
-    ComPtr<ITestLog> testLog;
-    /// The tester's program that takes the engine's own output, when one is attached.
-    ComPtr<ITestHost> testHost;
-    /// Read from and stored in the master's storage by the test regime.
-    CTestSettings test;
-
-    /// The per-unit digit counts (number, money), which the set-up of every line asks for: while a
-    /// recalculation applies and sets up its lines they are read once and kept here, and any property the
-    /// master is given meanwhile empties them again.
-    struct KeptPrecision
-    {
-        bool keeping = false;
-        std::optional<std::pair<int32_t, int32_t>> digits;
-    } singlePrecision;
-    /// The emptied storage of the last recalculation's items, which the next one fills again.
-    CalcItemStorage spareItems;
 };

@@ -23,6 +23,7 @@
 #include "master/expense/line_calc_hooks.h"
 #include "master/expense/line_setup_hooks.h"
 #include "master/expense/page_hooks.h"
+#include "master/expense/recalc_state.h"
 #include "master/expense/resource_hooks.h"
 #include "master/expense/resource_state.h"
 #include "master/expense/simple_expense_master.h"
