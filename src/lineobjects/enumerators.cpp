@@ -11,7 +11,7 @@ namespace lineobjects {
 
 bool MaterialWalk::Advance(IFormLine* rateLine, bool all, int* index, bool skipMarked)
 {
-    const SINGLE_EXPENSE* rate = RateOf(rateLine);
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine);
     if (!rate) {
         *index = -1;
         return false;
@@ -31,7 +31,7 @@ bool MaterialWalk::Advance(IFormLine* rateLine, bool all, int* index, bool skipM
 
 bool MaterialWalk::IsAccountedEntry(IFormLine* rateLine, int index)
 {
-    const SINGLE_EXPENSE* rate = RateOf(rateLine);
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine);
     return rate && rate->pMaterials && index >= 0 && index < rate->iMaterialCount &&
            !IsUnaccountedStatus(rate->pMaterials[index].Material.fUsed);
 }
@@ -118,7 +118,7 @@ public:
             return E_POINTER;
         if (!m_model || !m_rateLine || !QueryAs<IExpenseLineData>(m_rateLine))
             return E_INVALIDARG;
-        const SINGLE_EXPENSE* rate = RateOf(m_rateLine.Get());
+        const SINGLE_EXPENSE* rate = GetLineExpenseRecord(m_rateLine.Get());
         if (!rate)
             return E_FAIL;
         return ComBoundary([&]() -> HRESULT {

@@ -9,6 +9,7 @@
 #include "host/host_line.h"
 #include "host/line_objects.h"
 #include "host/line_records.h"
+#include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
 #include "platform/com_object.h"
 
@@ -52,9 +53,6 @@ HRESULT ValueOut(T value, T* out)
     *out = value;
     return S_OK;
 }
-
-/// The rate record of a line, through its line data; null when it holds none.
-SINGLE_EXPENSE* RateOf(IFormLine* line);
 
 /// A line's own record, as far as the line holds it: the line's block read as a `Record`. Lines of older
 /// layouts hold shorter records, which end before the last fields of the present layout: a field that ends

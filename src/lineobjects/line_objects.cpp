@@ -50,7 +50,7 @@ int FindResourceInRate(IExpenseMaster* model, IFormLine* line, ComPtr<IFormLine>
         return -1;
     if (SUCCEEDED(master->GetExternalPartCalculator(calculator.Put())) && calculator)
         calculator->SetLine(rateLine.Get());
-    const SINGLE_EXPENSE* rate = RateOf(rateLine.Get());
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine.Get());
     if (!rate)
         return -1;
     const int count = machine ? rate->iMachineCount : rate->iMaterialCount;
@@ -149,12 +149,6 @@ HRESULT CalcResourcePriceWithFactor(double* price, const EXPENSE_MATERIAL* mater
 }
 
 } // namespace
-
-SINGLE_EXPENSE* RateOf(IFormLine* line)
-{
-    const auto data = line ? QueryExpenseLine(line) : nullptr;
-    return data ? data->GetExpense() : nullptr;
-}
 
 SyncIdentity SyncIdentity::Of(SINGLE_EXPENSE* rate)
 {
@@ -258,7 +252,7 @@ CExpMaterial::CExpMaterial(ComPtr<IFormLine> rateLine, int index, bool apply, bo
 
 EXPENSE_MATERIAL* CExpMaterial::Entry() const
 {
-    SINGLE_EXPENSE* rate = RateOf(m_rateLine.Get());
+    SINGLE_EXPENSE* rate = GetLineExpenseRecord(m_rateLine.Get());
     if (!rate || !rate->pMaterials || m_index < 0 || m_index >= rate->iMaterialCount)
         return nullptr;
     return &rate->pMaterials[m_index].Material;
@@ -316,7 +310,7 @@ HRESULT CExpMaterial::GetCalcQuantity(double* quantity)
     const EXPENSE_MATERIAL* entry = Entry();
     if (entry && entry->fUsed == UM_BACK && entry->iOldDBID == 0)
         return CalcReturnableMaterialQuantity(quantity, MasterOf(m_model.Get()).Get(), m_rateLine.Get(),
-                                              RateOf(m_rateLine.Get()), entry);
+                                              GetLineExpenseRecord(m_rateLine.Get()), entry);
     const auto calculator = CalculatorOf(m_model.Get());
     return calculator ? calculator->GetMappedTypeValue(quantity, m_line.Get()) : E_NOTIMPL;
 }
@@ -352,7 +346,7 @@ HRESULT CExpMaterial::GetCalcTotal(double* total, double factor)
 
 double CExpMaterial::GetTotalQuantity()
 {
-    const SINGLE_EXPENSE* rate = RateOf(m_rateLine.Get());
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(m_rateLine.Get());
     const EXPENSE_MATERIAL* entry = Entry();
     if (!rate || !entry)
         return 0.0;
@@ -545,7 +539,7 @@ CExpMachine::CExpMachine(ComPtr<IFormLine> rateLine, int index, ComPtr<IExpenseM
 
 EXPENSE_MACHINE* CExpMachine::Entry() const
 {
-    SINGLE_EXPENSE* rate = RateOf(m_rateLine.Get());
+    SINGLE_EXPENSE* rate = GetLineExpenseRecord(m_rateLine.Get());
     if (!rate || !rate->pMachines || m_index < 0 || m_index >= rate->iMachineCount)
         return nullptr;
     return &rate->pMachines[m_index].Machine;

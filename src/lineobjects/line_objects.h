@@ -118,7 +118,7 @@ public:
     double STDMETHODCALLTYPE GetAverageGrade() override { return m_copy.dblAverageGrade; }
 
 protected:
-    SyncIdentity Identity() override { return SyncIdentity::Of(RateOf(m_rateLine.Get())); }
+    SyncIdentity Identity() override { return SyncIdentity::Of(GetLineExpenseRecord(m_rateLine.Get())); }
     bool NarrowLineText() override { return true; }
 
     LabourCost m_copy{};
@@ -143,14 +143,14 @@ public:
     {
         if (!text)
             return E_POINTER;
-        const SINGLE_EXPENSE* rate = RateOf(m_rateLine.Get());
+        const SINGLE_EXPENSE* rate = GetLineExpenseRecord(m_rateLine.Get());
         return rate ? TextOut(rate->wcCode, text) : E_FAIL;
     }
     HRESULT STDMETHODCALLTYPE GetQuantity(double* quantity) override
     {
         if (!quantity)
             return E_POINTER;
-        const SINGLE_EXPENSE* rate = RateOf(m_rateLine.Get());
+        const SINGLE_EXPENSE* rate = GetLineExpenseRecord(m_rateLine.Get());
         return rate ? ValueOut(rate->dblQuantity, quantity) : E_FAIL;
     }
     HRESULT STDMETHODCALLTYPE GetTotal(double*) override { return E_NOTIMPL; }
@@ -164,7 +164,7 @@ public:
     }
 
 protected:
-    SyncIdentity Identity() override { return SyncIdentity::Of(RateOf(m_rateLine.Get())); }
+    SyncIdentity Identity() override { return SyncIdentity::Of(GetLineExpenseRecord(m_rateLine.Get())); }
     bool NarrowLineText() override { return true; }
 
     ComPtr<IFormLine> m_rateLine;

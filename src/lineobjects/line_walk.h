@@ -175,7 +175,7 @@ public:
             }
             if (m_calculator)
                 m_calculator->SetLine(m_line.Get());
-            const SINGLE_EXPENSE* rate = RateOf(m_line.Get());
+            const SINGLE_EXPENSE* rate = GetLineExpenseRecord(m_line.Get());
             const int count = rate ? rate->iMachineCount : 0;
             ++m_position;
             if constexpr (SkipMarked) {

@@ -137,7 +137,7 @@ private:
     /// From the current index on, the next accounted material of the current rate that is shown.
     bool NextOfRate(IExpMaterial** material)
     {
-        const SINGLE_EXPENSE* rate = RateOf(m_line.Get());
+        const SINGLE_EXPENSE* rate = GetLineExpenseRecord(m_line.Get());
         for (; rate && rate->pMaterials && m_index < rate->iMaterialCount; ++m_index) {
             const EXPENSE_MATERIAL& entry = rate->pMaterials[m_index].Material;
             if (entry.fUsed != UM_USED ||

@@ -165,7 +165,7 @@ HRESULT CExpMaterial12MO::CreateSyncId(int kind)
 {
     if (!QueryExpenseLine(m_rateLine.Get()))
         return E_FAIL;
-    const SyncIdentity identity = SyncIdentity::Of(RateOf(m_rateLine.Get()));
+    const SyncIdentity identity = SyncIdentity::Of(GetLineExpenseRecord(m_rateLine.Get()));
     const HRESULT result = AssignSyncId(kind, identity);
     if (FAILED(result))
         return result;

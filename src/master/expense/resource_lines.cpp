@@ -154,13 +154,6 @@ PASS_LINES OneRate(CExpenseMaster& master, IFormLine* rateLine)
     return pass;
 }
 
-/// The rate of a rate line, through its line data; null for any other line.
-SINGLE_EXPENSE* RateOf(IFormLine* line)
-{
-    const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
-    return data ? data->GetExpense() : nullptr;
-}
-
 // The first pass: which lines stay.
 
 enum class Verdict
@@ -212,7 +205,7 @@ void PrefetchRate(CExpenseMaster& master, IFormLine* line, const std::vector<RES
 {
     if (!IsRateLine(master, line))
         return;
-    const SINGLE_EXPENSE* rate = RateOf(line);
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
     if (!rate)
         return;
     for (const _EXTENDED_DATA& entry : Entries(rate->iLabourCount, rate->pLabourCosts))
@@ -276,7 +269,7 @@ void CheckLines(CExpenseMaster& master, const PASS_LINES& pass)
         if (IsRateKind(kind)) {
             if (pass.oneRate && rateId != -1)
                 break;
-            const SINGLE_EXPENSE* rate = RateOf(line);
+            const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
             const int32_t id = line->GetLineID();
             rateId = rate ? id : -1;
             std::vector<RESOURCE_ENTRY>* entries = nullptr;
@@ -584,7 +577,7 @@ void BuildLines(CExpenseMaster& master, const PASS_LINES& pass)
             finish(line);
             // A rate none of whose resources needs a line would only have each of them refused.
             if (!facts || !facts->noLineNeeded) {
-                if (const SINGLE_EXPENSE* rate = RateOf(line))
+                if (const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line))
                     builder.StartRate(line, *rate);
             }
             started = true;
