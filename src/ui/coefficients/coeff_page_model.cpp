@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kUserWeight = 1024;
 
-bool IsOneOf(int type, std::initializer_list<int> types)
-{
-    return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 /// The kinds of which a list holds one coefficient at most.
 bool IsUniqueKind(int type)
 {

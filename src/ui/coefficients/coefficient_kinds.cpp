@@ -13,11 +13,6 @@ namespace {
 
 bool g_mtsnComparison = false;
 
-bool IsOneOf(int type, std::initializer_list<int> types)
-{
-    return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 bool Has(const EXPENSE_FACTOR& factor, std::uint32_t flags)
 {
     return (factor.dwFlags & flags) != 0;
@@ -107,6 +102,11 @@ void AppendValue(std::wstring& line, const wchar_t* label, double value, bool pe
 }
 
 } // namespace
+
+bool IsOneOf(int type, std::initializer_list<int> types)
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
 
 int FactorKindWeight(int type)
 {

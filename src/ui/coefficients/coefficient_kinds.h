@@ -6,11 +6,15 @@
 
 #include "host/expense_factor.h"
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
 /// The kind that only the coefficient dialogs know: the territorial coefficient.
 inline constexpr int SI_TERRITORIAL = kExternalPartFactorType;
+
+/// Whether `type` is one of `types`.
+bool IsOneOf(int type, std::initializer_list<int> types);
 
 /// The kinds of lines the coefficients page edits.
 enum class CoeffPageMode : int

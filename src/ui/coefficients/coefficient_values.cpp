@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::uint8_t kUndetermined = 0xFF;
 
-bool IsOneOf(int type, std::initializer_list<int> types)
-{
-    return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 /// The kinds whose old records keep their one value in К although they apply per component.
 bool IsSpecialKind(int kind)
 {
