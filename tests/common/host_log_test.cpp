@@ -1,4 +1,4 @@
-#include "common/diagnostics.h"
+#include "common/error_texts.h"
 #include "common/host_log.h"
 #include "common/registry_key.h"
 #include "common/storage.h"

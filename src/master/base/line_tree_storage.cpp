@@ -1,7 +1,7 @@
 // The lines in the master's own storage: "Lines" with the lines' own data, "LinesPropertyTree" and "Cache"
 // with what the lines share. Older documents hold "Lines" packed; it is read, never written.
 
-#include "common/diagnostics.h"
+#include "common/error_texts.h"
 #include "common/host_log.h"
 #include "common/quellmark_client.h"
 #include "common/registry_key.h"

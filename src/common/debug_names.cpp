@@ -1,9 +1,6 @@
-#include "common/diagnostics.h"
-
-#include "platform/message_box.h"
+#include "common/debug_names.h"
 
 #include <cstddef>
-#include <memory>
 
 namespace {
 
@@ -98,59 +95,13 @@ constexpr const char* kSummaryValueNames[] = {
     "AT_TOTAL_VALUE(45)",
 };
 
-constexpr int kMegabyteShift = 20;
-
 template <class Char, std::size_t N>
 const Char* NameAt(const Char* const (&names)[N], int code)
 {
     return code >= 0 && code < static_cast<int>(N) ? names[code] : nullptr;
 }
 
-std::string SystemText(DWORD code)
-{
-    constexpr DWORD kFlags =
-        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER;
-    char* buffer = nullptr;
-    const DWORD length = FormatMessageA(kFlags, nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                        reinterpret_cast<char*>(&buffer), 0, nullptr);
-    const std::unique_ptr<char, decltype(&LocalFree)> owner(buffer, &LocalFree);
-    return length != 0 ? std::string(buffer, length) : StrFormat("Ошибка! (%x)", code);
-}
-
 } // namespace
-
-std::string GetErrorMessage(DWORD code)
-{
-    std::string text = "Ошибка в методе GetErrorMessage";
-    try {
-        text = SystemText(code);
-        if (code == static_cast<DWORD>(STG_E_INSUFFICIENTMEMORY)) {
-            MEMORYSTATUS memory{};
-            memory.dwLength = sizeof memory;
-            GlobalMemoryStatus(&memory);
-            text += StrFormat("Осталось свободной памяти %dMб\n",
-                              static_cast<int>(memory.dwAvailPhys >> kMegabyteShift));
-        }
-    } catch (...) {
-        // A text that cannot be made leaves the one reached so far.
-    }
-    return text;
-}
-
-void ShowErrorMessageBox(DWORD code, const wchar_t* caption)
-{
-    const bool isError = code != 0;
-    const std::string title = caption ? ToAnsi(caption) : isError ? "Ошибка!" : "Информация";
-    ShowMessageBox(GetErrorMessage(code), title, isError ? MB_ICONERROR : MB_ICONINFORMATION);
-}
-
-void AppendLastErrorText(std::string& text, DWORD& code)
-{
-    if (code == 0)
-        code = GetLastError();
-    if (code != 0)
-        text += "\n" + GetErrorMessage(code);
-}
 
 std::wstring GetSummaryItemName(int code)
 {
@@ -165,28 +116,4 @@ bool GetLineTypeDebugName(std::string* name, int code)
     const char* known = NameAt(kSummaryValueNames, code);
     *name = known ? known : "AT_UNKNOWN_TYPE(-1)";
     return true;
-}
-
-void SendTraceToWindow(HWND window, AnsiView line)
-{
-    if (!window || line.empty())
-        return;
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    std::string text = StrFormat("%u:%u:%u:%u ", now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
-    text.append(line).append("\n");
-    COPYDATASTRUCT data{};
-    data.cbData = static_cast<DWORD>(text.size());
-    data.lpData = text.data();
-    SendMessageA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-}
-
-CWindowBlockTrace::CWindowBlockTrace(HWND window, AnsiView block) : m_window(window), m_block(block)
-{
-    SendTraceToWindow(m_window, "\n\n\nВход в блок. " + m_block + "\n\n");
-}
-
-CWindowBlockTrace::~CWindowBlockTrace()
-{
-    SendTraceToWindow(m_window, "\n\nВыход из блока. " + m_block + "\n\n\n");
 }

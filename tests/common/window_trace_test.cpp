@@ -1,53 +1,14 @@
-#include "common/diagnostics.h"
+#include "common/window_trace.h"
 
 #include <gmock/gmock.h>
 
+#include <string>
 #include <vector>
 
 namespace {
 
 using testing::ElementsAre;
-using testing::EndsWith;
 using testing::MatchesRegex;
-
-TEST(DiagnosticsTest, CodesHaveTheirDebugNames)
-{
-    EXPECT_EQ(GetSummaryItemName(0), L"SI_NONE (0)");
-    EXPECT_EQ(GetSummaryItemName(25), L"SI_OVERHEAD_BASE (25)");
-    EXPECT_EQ(GetSummaryItemName(37), L"SI_MACH_SALARY_PROFIT_BASE_CORRECTION (37)");
-    EXPECT_EQ(GetSummaryItemName(38), L"NO_TYPE");
-    EXPECT_EQ(GetSummaryItemName(-1), L"NO_TYPE");
-
-    std::string name = "old";
-    EXPECT_TRUE(GetLineTypeDebugName(&name, 0));
-    EXPECT_EQ(name, "AT_SIMPLE(0)");
-    GetLineTypeDebugName(&name, 45);
-    EXPECT_EQ(name, "AT_TOTAL_VALUE(45)");
-    for (const int unknown : {46, -1, -2}) {
-        GetLineTypeDebugName(&name, unknown);
-        EXPECT_EQ(name, "AT_UNKNOWN_TYPE(-1)");
-    }
-    EXPECT_FALSE(GetLineTypeDebugName(nullptr, 1));
-}
-
-TEST(DiagnosticsTest, ErrorTextsComeFromTheSystemOrGiveTheCode)
-{
-    EXPECT_EQ(GetErrorMessage(0xA0AB00C1), "Ошибка! (a0ab00c1)");
-    EXPECT_FALSE(GetErrorMessage(ERROR_FILE_NOT_FOUND).starts_with("Ошибка!"));
-    EXPECT_THAT(GetErrorMessage(STG_E_INSUFFICIENTMEMORY),
-                MatchesRegex(".+Осталось свободной памяти \\d+Mб\n"));
-
-    std::string text = "Сбой";
-    DWORD code = 0;
-    SetLastError(0);
-    AppendLastErrorText(text, code);
-    EXPECT_EQ(text, "Сбой");
-
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    AppendLastErrorText(text, code);
-    EXPECT_EQ(code, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(text, "Сбой\n" + GetErrorMessage(ERROR_FILE_NOT_FOUND));
-}
 
 /// A window that keeps the texts it is sent.
 class TraceWindow
@@ -84,7 +45,7 @@ private:
     std::vector<std::string> m_texts;
 };
 
-TEST(DiagnosticsTest, TraceLinesReachTheWindowAfterTheTime)
+TEST(WindowTraceTest, TraceLinesReachTheWindowAfterTheTime)
 {
     const TraceWindow window;
     SendTraceToWindow(window.Get(), "");
