@@ -530,12 +530,13 @@ struct CRatePricing
     static bool IsPassedOverWhenHidden(uint8_t status)
     {
         switch (status) {
-        case 0:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 10:
+        case UM_UNUSED:
+        case UM_UNUSED_BASE:
+        case UM_BACK:
+        case UM_EQUIPMENT:
+        case UM_EQUIPMENT_BASE:
+        case UM_RESOURCE_BACK:
+        // Two statuses that have no name of their own.
         case 14:
         case 15:
             return true;
