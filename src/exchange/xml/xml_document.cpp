@@ -1,5 +1,6 @@
 #include "exchange/xml/xml_document.h"
 
+#include "common/form_dates.h"
 #include "common/host_log.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -464,12 +465,8 @@ void ImportExpenseTable(CExpenseMaster& master, IXMLDOMNode* table, ISyncIdMap* 
     const int documentVersion = version ? GetXmlAttributeInt(version.Get(), kValue, 0) : 0;
 
     ImportProperties(master, table);
-    int month = 1;
-    int year = 2000;
-    if (!GetFormPropertyMonthYear(master.GetForm(), Property::PriceDate, &month, &year)) {
-        month = 1;
-        year = 2000;
-    }
+    const auto [month, year] =
+        GetFormPropertyMonthYearOr(master.GetForm(), Property::PriceDate, kDefaultPriceDate);
     SetMasterPropertyMonthYear(&master, Property::PriceDate, month, year);
 
     CXmlJobKindLookup lookup(master);

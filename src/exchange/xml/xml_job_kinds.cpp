@@ -1,5 +1,6 @@
 #include "exchange/xml/xml_job_kinds.h"
 
+#include "common/form_dates.h"
 #include "common/host_log.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -12,8 +13,6 @@
 namespace {
 
 /// Without a price period of its own the form stands at January 2000.
-constexpr int kDefaultYear = 2000;
-constexpr int kDefaultMonth = 1;
 
 /// The lookups of the document import that runs on this thread.
 thread_local CXmlJobKindLookup* g_currentLookup = nullptr;
@@ -66,12 +65,8 @@ CXmlJobKindLookup::Answer CXmlJobKindLookup::AskIndexing(const std::string& name
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
     if (!facade.FindJobKindByName)
         return answer;
-    int month = kDefaultMonth;
-    int year = kDefaultYear;
-    if (!GetFormPropertyMonthYear(m_master.GetForm(), Property::PriceDate, &month, &year)) {
-        month = kDefaultMonth;
-        year = kDefaultYear;
-    }
+    const auto [month, year] =
+        GetFormPropertyMonthYearOr(m_master.GetForm(), Property::PriceDate, kDefaultPriceDate);
     const std::string zone = m_master.GetFormPropertyText224();
     const std::wstring base = ToWide(GetFormPropertyText(m_master.GetForm(), FormProperty::IndexBase));
     answer.asked = true;

@@ -1,5 +1,6 @@
 // Where lines may go, and what inserting and deleting a line changes of the rates around it.
 
+#include "common/form_dates.h"
 #include "master/expense/line_insertion.h"
 
 #include "common/host_objects.h"
@@ -231,12 +232,8 @@ bool CExpenseMaster::InitNew()
 {
     if (!CSimpleExpenseMaster::InitNew())
         return false;
-    int32_t month = 1;
-    int32_t year = 2000;
-    if (!GetFormPropertyMonthYear(FormProxy().Form(), FormProperty::PriceDate, &month, &year)) {
-        month = 1;
-        year = 2000;
-    }
+    const auto [month, year] =
+        GetFormPropertyMonthYearOr(FormProxy().Form(), FormProperty::PriceDate, kDefaultPriceDate);
     SetMasterPropertyMonthYear(this, Property::PriceDate, month, year);
     AfterLoad();
     if (!ArePropertyNoticesSuspended())

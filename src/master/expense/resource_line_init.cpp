@@ -2,6 +2,7 @@
 // transport and loading lines, their filling from an item of the reference database, and a material put
 // into its line by the code typed there.
 
+#include "common/form_dates.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/text.h"
@@ -683,15 +684,8 @@ bool CLineInitHooks::FillMaterialLineFromText(IFormLine* line, const wchar_t* co
         basePrices = material->fUsed == UM_UNUSED_BASE || material->fUsed == UM_BACK ||
                      material->fUsed == UM_EQUIPMENT_BASE;
     IHostForm* form = master.GetFormA();
-    int month = 1;
-    int year = 2000;
-    int formMonth = 0;
-    int formYear = 0;
-    if (GetFormPropertyMonthYear(form, basePrices ? FormProperty::BaseDate : FormProperty::PriceDate,
-                                 &formMonth, &formYear)) {
-        month = formMonth;
-        year = formYear;
-    }
+    const auto [month, year] = GetFormPropertyMonthYearOr(
+        form, basePrices ? FormProperty::BaseDate : FormProperty::PriceDate, kDefaultPriceDate);
     const std::wstring caption = ToWide(
         GetFormPropertyText(form, basePrices ? FormProperty::BasePriceBase : FormProperty::CurrentPriceBase));
     const std::wstring baseName = ToWide(GetFormPropertyText(form, FormProperty::PriceZone));

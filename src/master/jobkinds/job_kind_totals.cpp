@@ -1,5 +1,6 @@
 #include "master/jobkinds/job_kind_totals.h"
 
+#include "common/form_dates.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/text.h"
@@ -227,12 +228,7 @@ void LoadIndexJobKindFactors(CExpenseMaster& master, JOBKIND_INFO& pair)
     std::fill(std::begin(pair.dblIndices), std::end(pair.dblIndices), 1.0);
     pair.dblReserved = 0.0;
     IHostForm* form = master.GetFormA();
-    int month = 1;
-    int year = 2000;
-    if (!GetFormPropertyMonthYear(form, FormProperty::PriceDate, &month, &year)) {
-        month = 1;
-        year = 2000;
-    }
+    const auto [month, year] = GetFormPropertyMonthYearOr(form, FormProperty::PriceDate, kDefaultPriceDate);
     std::vector<EXPENSE_FACTOR> factors;
     LoadJobKindIndexingFactors(GetFormPropertyText(form, FormProperty::PriceZone), year, month,
                                pair.jkIndexing, factors,

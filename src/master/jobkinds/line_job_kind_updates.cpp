@@ -1,5 +1,6 @@
 // A job kind chosen in a rate's cell, and the job kinds of lines stored by versions before 4.0.0.
 
+#include "common/form_dates.h"
 #include "common/host_records.h"
 #include "common/host_text.h"
 #include "common/host_values.h"
@@ -75,12 +76,8 @@ void ApplyLineIndexingJobKind(CExpenseMaster& master, IFormLine& line, const JOB
         else if (!(factor.dwFlags & LF_JOBKIND_INDICIAL))
             own.push_back(factor);
     data->ClearIndexingFactors();
-    int month = 1;
-    int year = 2000;
-    if (!GetFormPropertyMonthYear(master.GetFormA(), FormProperty::PriceDate, &month, &year)) {
-        month = 1;
-        year = 2000;
-    }
+    const auto [month, year] =
+        GetFormPropertyMonthYearOr(master.GetFormA(), FormProperty::PriceDate, kDefaultPriceDate);
     const JobKindSources sources = JobKindSourcesOf(master);
     FactorList loaded;
     FactorList supplied;

@@ -1,5 +1,6 @@
 // The master's summary totals and labour-cost caches in its storage.
 
+#include "common/form_dates.h"
 #include "common/host_values.h"
 #include "common/text.h"
 #include "host/line_records.h"
@@ -39,6 +40,9 @@ void CSettingsStreamHooks::LoadPriceCaches(IStorage* storage)
 
 namespace {
 
+/// The period whose labour costs a form without its price period asks the reference databases for.
+constexpr MonthYear kNoLabourPeriod{1, 1984};
+
 void FindLabourCost(CExpenseMaster& master, CPriceCache& cache, LabourCost* record, int periodProperty,
                     int priceBaseProperty)
 {
@@ -57,12 +61,7 @@ double FetchLabourCost(CExpenseMaster& master, CPriceCache& cache, const LabourC
                        int periodProperty, int priceBaseProperty)
 {
     IHostForm* form = master.FormProxy().Form();
-    int month = 1;
-    int year = 1984;
-    if (!form || !GetFormPropertyMonthYear(form, periodProperty, &month, &year)) {
-        month = 1;
-        year = 1984;
-    }
+    const auto [month, year] = GetFormPropertyMonthYearOr(form, periodProperty, kNoLabourPeriod);
     const std::string zone = ToAnsi(GetValueObjectText(GetFormProperty(form, FormProperty::PriceZone).Get()));
     const std::string base = ToAnsi(GetValueObjectText(GetFormProperty(form, priceBaseProperty).Get()));
     return cache.FetchCost(&record, month, year, zone.c_str(), base.c_str());
