@@ -116,7 +116,7 @@ CExpenseMaster::CExpenseMaster(const char* objectName) : m_lineKinds(&ExpenseLin
     }
 
     m_engine.externalPart = MakeCom<CBIEPC>(*this, CBIEPC::MasterKey());
-    m_engine.engineClass = kDefaultEngineClass;
+    m_engine.engineClass = CLSID_ExpenseCalcEngine;
     LoadCalculatorClassList(*this);
     SetMasterPropertyInt(this, Property::Calculator, RegisterGuidKey(*this, m_engine.engineClass));
     m_options.statusByte = false;

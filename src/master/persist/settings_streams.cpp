@@ -257,7 +257,7 @@ int CSettingsStreamHooks::LoadMasterData(IStorage* storage)
             SetMasterPropertyInt(&master, Property::CostKind, costKind);
     }
     CEngineState& engine = master.EngineState();
-    GUID calculator = kUnnamedDocumentEngineClass;
+    GUID calculator = CLSID_DefaultCalcEngine;
     ReadPlainValue(storage, kCalculatorStream, calculator);
     engine.engine = nullptr;
     engine.engineClass = calculator;

@@ -325,7 +325,7 @@ TEST_F(SettingsStreamsTest, ADocumentWithoutTheMastersStreamsKeepsItsDefaults)
     storage.Put(L"VERSION", BytesOf(0x4000001));
     CExpenseMaster& copy = Reopen(storage.Get());
     EXPECT_TRUE(copy.Options().addResources);
-    EXPECT_EQ(copy.EngineState().engineClass, kUnnamedDocumentEngineClass);
+    EXPECT_EQ(copy.EngineState().engineClass, CLSID_DefaultCalcEngine);
     EXPECT_THAT(copy.JobKindState().jobKinds, IsEmpty());
     EXPECT_THAT(copy.ResourceState().hiddenResources, IsEmpty());
     EXPECT_EQ(GetMasterPropertyInt(&copy, Property::AutoLabourPrice), 0);
