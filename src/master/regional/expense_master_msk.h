@@ -40,6 +40,15 @@ struct FACTOR_FORMULA_REQUEST
     double* product;
 };
 
+/// The classes of regional rates, by their variant and code (GetRateCollectionClass).
+namespace RateClass {
+constexpr int32_t Ordinary = 0;
+/// Rates of variant 3 and of collection 16.
+constexpr int32_t Collection16 = 1;
+/// Rates of variant 4 and of collections 1, 2 and 15: the lines of their materials follow the rate's total.
+constexpr int32_t MaterialsAfterTotal = 2;
+} // namespace RateClass
+
 class CExpenseMasterMsk : public CExpenseMasterMTSNNew
 {
 public:

@@ -61,23 +61,23 @@ int32_t CExpenseMasterMsk::GetRateCollectionClass(IFormLine* line)
 {
     const SINGLE_EXPENSE* rate = RateOf(*this, line);
     if (!rate)
-        return 0;
+        return RateClass::Ordinary;
     const int32_t variant = GetLineIndex(line);
     if (variant == kCollectionVariant16)
-        return 1;
+        return RateClass::Collection16;
     if (variant == kLabourVariant)
-        return 2;
+        return RateClass::MaterialsAfterTotal;
     if (StartsWith(rate->wcCode, L"1.") || StartsWith(rate->wcCode, L"2.") ||
         StartsWith(rate->wcCode, L"15."))
-        return 2;
-    return StartsWith(rate->wcCode, L"16.") ? 1 : 0;
+        return RateClass::MaterialsAfterTotal;
+    return StartsWith(rate->wcCode, L"16.") ? RateClass::Collection16 : RateClass::Ordinary;
 }
 
 int32_t CExpenseMasterMsk::GetRateCollectionClassById(int32_t lineId)
 {
     ComPtr<IFormLine> line;
     if (FAILED(GetLine(lineId, line.Put())) || !line)
-        return 0;
+        return RateClass::Ordinary;
     return GetRateCollectionClass(line.Get());
 }
 

@@ -4,8 +4,9 @@
 // a rate, before the rows of its block, moves to where the rate's other lines begin.
 //
 // One walk over the table (or over one rate's block), in table order: a rate opens the group of its lines,
-// a material line, a machine line and the rate's total close it. Each line's rate is found through the id
-// index of the line tree, never by a walk.
+// a material line, a machine line and the rate's total close it. A rate whose materials follow its total
+// (RateClass::MaterialsAfterTotal) keeps the lines of its materials that stand right after that total. Each
+// line's rate is found through the id index of the line tree, never by a walk.
 
 #include "common/host_objects.h"
 #include "common/host_records.h"
@@ -115,6 +116,7 @@ private:
     }
 
     void LookAhead(std::size_t rateIndex);
+    void VisitLine(std::size_t index);
     void VisitRate(std::size_t index);
     void VisitMaterial(std::size_t index, EXP_MATERIAL* record, COMPONENT_DATA* component);
     void RefreshMaterial(std::size_t index, EXP_MATERIAL& record, COMPONENT_DATA& component);
@@ -128,6 +130,8 @@ private:
     std::vector<int32_t> m_kinds;
     IFormLine* m_givenRate;
     int32_t m_currentRate = -1;
+    /// The rate whose total came last, when the lines of its materials follow that total (-1: none).
+    int32_t m_rateBeforeMaterials = -1;
     std::vector<int32_t> m_removed;
     std::vector<int32_t> m_anchors;
     std::vector<int32_t> m_moves;
@@ -150,6 +154,23 @@ void CRateLineSync::LookAhead(std::size_t rateIndex)
 }
 
 void CRateLineSync::Visit(std::size_t index)
+{
+    const int32_t kind = m_kinds[index];
+    const bool itsMaterial = m_rateBeforeMaterials != -1 &&
+                             (kind == LT_RESOURCE || kind == LT_RESOURCE_BACK) &&
+                             m_master.OwnerOfLine(Line(index)) == m_rateBeforeMaterials;
+    if (!itsMaterial) {
+        m_rateBeforeMaterials = -1;
+        VisitLine(index);
+        return;
+    }
+    // The line of a material after its rate's total is the rate's, as if it stood before the total.
+    m_currentRate = m_rateBeforeMaterials;
+    VisitLine(index);
+    m_currentRate = -1;
+}
+
+void CRateLineSync::VisitLine(std::size_t index)
 {
     IFormLine* line = Line(index);
     const int32_t kind = m_kinds[index];
@@ -317,10 +338,13 @@ void CRateLineSync::VisitRateRow(std::size_t index, int32_t kind)
     if (LostItsRate(index, owner))
         return;
     if (kind == LT_EXP_TOTAL) {
-        // The first total of the table is a place where materials may go; and the rate's group ends with it.
+        // The first total of the table is a place where materials may go; and the rate's group ends with it,
+        // but for the lines of its materials that follow it.
         if (m_anchors.empty())
             m_anchors.push_back(Id(index));
         m_currentRate = -1;
+        if (m_master.GetRateCollectionClassById(owner) == RateClass::MaterialsAfterTotal)
+            m_rateBeforeMaterials = owner;
         return;
     }
     if (const RateCheck check = CheckOfSpecialLine(kind)) {

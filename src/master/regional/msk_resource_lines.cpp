@@ -23,10 +23,6 @@
 
 namespace {
 
-/// The classes of rates whose new materials go after the materials component, and after the rate's total.
-constexpr int32_t kMaterialsAfterComponent[] = {0, 1};
-constexpr int32_t kMaterialsAfterTotal = 2;
-
 int16_t NumberOf(const _EXTENDED_DATA& entry)
 {
     switch (entry.iType) {
@@ -83,7 +79,7 @@ void CExpenseMasterMsk::InsertResourceLine(int32_t beforeId, const _EXTENDED_DAT
         if (NumberOf(*entry) != 0) {
             const int32_t rateClass = GetRateCollectionClassById(rateId);
             const bool afterComponent =
-                rateClass == kMaterialsAfterComponent[0] || rateClass == kMaterialsAfterComponent[1];
+                rateClass == RateClass::Ordinary || rateClass == RateClass::Collection16;
             for (auto other = std::next(rate); other != lines.end(); ++other) {
                 IFormLine* line = other->line.Get();
                 if (LineKindRowOf(*this, line).endsResourceSearch)
@@ -101,7 +97,7 @@ void CExpenseMasterMsk::InsertResourceLine(int32_t beforeId, const _EXTENDED_DAT
                     GetExpMaterial(line) && GetExpMaterial(line)->liExpenceLineID == rateId;
                 const bool total = kind == LT_EXP_TOTAL && GetSpecialLineData(line) &&
                                    GetSpecialLineData(line)->iExpenseLineID == rateId;
-                if ((component && afterComponent) || (total && rateClass == kMaterialsAfterTotal)) {
+                if ((component && afterComponent) || (total && rateClass == RateClass::MaterialsAfterTotal)) {
                     const auto next = std::next(other);
                     position = next == lines.end() ? -1 : next->id;
                 }
