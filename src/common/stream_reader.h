@@ -82,6 +82,10 @@ public:
     /// An int32 count of items of at least `itemSize` bytes each. A negative one is a short read too.
     std::size_t ReadCount(std::size_t itemSize);
 
+    /// Posts the short read of `size` bytes, as ReadOrPost does, and uses up the stream: for what was read
+    /// whole but cannot be so, such as a count that no writer stores.
+    void PostShortRead(std::int64_t size);
+
     template <class T>
     std::vector<T> ReadArray(std::int64_t count)
     {
@@ -127,7 +131,6 @@ private:
     const std::byte* TryTake(std::size_t size);
     std::size_t CheckCount(std::int64_t count, std::size_t itemSize);
     [[noreturn]] void FailShortRead(std::int64_t size);
-    void PostShortRead(std::int64_t size);
     std::uint64_t SeekStream(std::int64_t offset, DWORD from);
     void SeekStreamToPosition();
     void ResumeAfterStream();

@@ -56,7 +56,9 @@ void WriteResources(IStorage* storage, const wchar_t* name, const _EXTENDED_DATA
         out.Write(entries[i].*field);
 }
 
-/// The entries of one list, as many as the stream holds in full: the count handed on never exceeds them.
+/// The entries of one list, as many as the stream holds in full: the count handed on never exceeds them. A
+/// list is stored only with entries, so a count below one is garbled: the list is cut before its first entry,
+/// and posted as such.
 template <class Record>
 std::vector<_EXTENDED_DATA> ReadResources(IStorage* storage, const wchar_t* name, int type,
                                           Record _EXTENDED_DATA::*field)
@@ -67,8 +69,12 @@ std::vector<_EXTENDED_DATA> ReadResources(IStorage* storage, const wchar_t* name
         return entries;
     CStreamReader in(stream);
     int32_t count = 0;
-    if (!in.ReadOrPost(count) || count <= 0)
+    if (!in.ReadOrPost(count))
         return entries;
+    if (count <= 0) {
+        in.PostShortRead(StoredForm<Record>::kSize);
+        return entries;
+    }
     // Room for the records at once, as many as the stream can hold: the entries are large.
     entries.reserve(std::min(static_cast<size_t>(count), in.Remaining() / StoredForm<Record>::kSize));
     for (Record record{}; std::ssize(entries) < count && in.ReadOrPost(record);) {

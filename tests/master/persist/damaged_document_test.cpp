@@ -170,6 +170,21 @@ TEST_F(DamagedDocumentTest, CountsBeyondTheStreamHandOnOnlyTheRecordsThereAndAre
     }
 }
 
+TEST_F(DamagedDocumentTest, AResourceListOfACountBelowOneIsPostedAsCutBeforeItsFirstRecord)
+{
+    for (const int32_t count : {-1, 0}) {
+        CQVKMaster& copy =
+            Reopen([&](auto& damaged) { devhost::Overwrite(damaged.at(PathOf(rateId, L"Mat")), 0, count); });
+        EXPECT_THAT(host.LogTexts(), Contains(HasSubstr(L"Can not read 681 bytes from stream Mat. Error: ")))
+            << count;
+        const SINGLE_EXPENSE* rate = RateOf(copy);
+        ASSERT_NE(rate, nullptr);
+        EXPECT_EQ(rate->iMaterialCount, 0);
+        EXPECT_EQ(rate->pMaterials, nullptr);
+        EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_SALARY), 60'000.0) << "the rest of the rate is read";
+    }
+}
+
 TEST_F(DamagedDocumentTest, ACutMaterialRecordCostsTheMaterialLineItsRecordAlone)
 {
     CQVKMaster& copy = Reopen([&](auto& damaged) { damaged[PathOf(materialId, L"UUMat")].resize(600); });
