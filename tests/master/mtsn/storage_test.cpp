@@ -198,6 +198,39 @@ TEST_F(StorageTest, AMaterialWithNoRateAboveItKeepsNoLinkToALineOfTheSavedTable)
     EXPECT_EQ(water->liExpenceLineID, -1) << "not the id its rate had in the saved table";
 }
 
+TEST_F(StorageTest, MaterialLinesOfARateThatLostItsMaterialsAreToldToTheHostAsLost)
+{
+    const std::wstring path = PathOf(rate.Get(), L"Mat");
+    const struct
+    {
+        const char* damage;
+        std::function<void(std::map<std::wstring, devhost::Bytes>&)> apply;
+        const wchar_t* posted;
+    } cases[] = {
+        {"removed", [&](auto& streams) { ASSERT_EQ(streams.erase(path), 1u); }, nullptr},
+        {"a count below one", [&](auto& streams) { devhost::Overwrite(streams.at(path), 0, int32_t{-1}); },
+         L"Can not read 681 bytes from stream Mat"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.damage);
+        host.ClearLog();
+        CExpenseMasterMTSNNew& copy = Reopen(one.apply);
+        const std::vector<std::wstring> notes = host.LogTexts();
+        // The material and the returned material, 5 and 6, name materials that their rate no longer has.
+        std::vector<std::pair<int32_t, int32_t>> kept = Kinds();
+        kept.erase(kept.begin() + 5, kept.begin() + 7);
+        EXPECT_EQ(KindsOf(copy), kept);
+        EXPECT_THAT(notes, testing::Contains(testing::HasSubstr(L"были утеряны строки - 1")).Times(2));
+        if (one.posted) {
+            EXPECT_THAT(notes, testing::Contains(testing::HasSubstr(one.posted)));
+        }
+        const std::vector<IFormLine*> lines(copy.Lines().Ordered().begin() + 1, copy.Lines().Ordered().end());
+        EXPECT_EQ(GetLineExpenseRecord(lines.at(0))->iMaterialCount, 0);
+        copy.Recalculate();
+        EXPECT_EQ(KindsOf(copy), kept) << "a recalculation takes no line away unsaid";
+    }
+}
+
 TEST_F(StorageTest, AStoredLineOfOverheadAndProfitComesBackWithItsCoefficient)
 {
     // The master makes no such line: the first overhead row is stored as one, as another table of the

@@ -317,6 +317,22 @@ TEST_F(RegionalStorageTest, ALabourLineWhoseRecordNamesNoLabourOfItsRateIsToldTo
     EXPECT_THAT(notes, testing::Contains(testing::HasSubstr(L"были утеряны строки - 1")));
 }
 
+TEST_F(RegionalStorageTest, AMaterialLineOfARateThatLostItsMaterialsIsToldToTheHostAsLost)
+{
+    host.ClearLog();
+    CTestRegionalMaster& copy = SaveAndReopen([&](std::map<std::wstring, Bytes>& streams) {
+        ASSERT_EQ(streams.erase(PathOf(first.Get(), L"Mat")), 1u);
+    });
+    EXPECT_THAT(host.LogTexts(), testing::Contains(testing::HasSubstr(L"были утеряны строки - 1")));
+    // The material names one that its rate no longer has.
+    std::vector<std::pair<int32_t, int32_t>> kept = Kinds();
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(IndexOf(material.Get())));
+    EXPECT_EQ(KindsOf(ReadLines(copy)), kept);
+    EXPECT_EQ(GetLineExpenseRecord(ReadLines(copy).front())->iMaterialCount, 0);
+    copy.Recalculate();
+    EXPECT_EQ(KindsOf(ReadLines(copy)), kept) << "a recalculation takes no line away unsaid";
+}
+
 TEST_F(RegionalStorageTest, CountsBeyondTheStoredBytesReadOnlyWhatIsThere)
 {
     CTestRegionalMaster& copy = SaveAndReopen([&](std::map<std::wstring, Bytes>& streams) {
