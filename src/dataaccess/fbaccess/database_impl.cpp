@@ -252,62 +252,54 @@ void DatabaseImpl::Users(std::vector<std::string>& users)
 
 void DatabaseImpl::AttachTransaction(TransactionImpl* transaction)
 {
-    Require(transaction, "Database::AttachTransaction", "Transaction object is null.");
-    m_transactions.push_back(transaction);
+    AddToList(m_transactions, transaction, "Database::AttachTransaction", "Transaction object is null.");
 }
 
 void DatabaseImpl::DetachTransaction(TransactionImpl* transaction)
 {
-    Require(transaction, "Database::DetachTransaction", "ITransaction object is null.");
-    RemoveFirst(m_transactions, transaction);
+    RemoveFromList(m_transactions, transaction, "Database::DetachTransaction",
+                   "ITransaction object is null.");
 }
 
 void DatabaseImpl::AttachStatement(StatementImpl* statement)
 {
-    Require(statement, "Database::AttachStatement", "Can't attach a null Statement object.");
-    m_statements.push_back(statement);
+    AddToList(m_statements, statement, "Database::AttachStatement", "Can't attach a null Statement object.");
 }
 
 void DatabaseImpl::DetachStatement(StatementImpl* statement)
 {
-    Require(statement, "Database::DetachStatement", "Can't detach a null Statement object.");
-    RemoveFirst(m_statements, statement);
+    RemoveFromList(m_statements, statement, "Database::DetachStatement",
+                   "Can't detach a null Statement object.");
 }
 
 void DatabaseImpl::AttachBlob(BlobImpl* blob)
 {
-    Require(blob, "Database::AttachBlob", "Can't attach a null Blob object.");
-    m_blobs.push_back(blob);
+    AddToList(m_blobs, blob, "Database::AttachBlob", "Can't attach a null Blob object.");
 }
 
 void DatabaseImpl::DetachBlob(BlobImpl* blob)
 {
-    Require(blob, "Database::DetachBlob", "Can't detach a null Blob object.");
-    RemoveFirst(m_blobs, blob);
+    RemoveFromList(m_blobs, blob, "Database::DetachBlob", "Can't detach a null Blob object.");
 }
 
 void DatabaseImpl::AttachArray(ArrayImpl* array)
 {
-    Require(array, "Database::AttachArray", "Can't attach a null Array object.");
-    m_arrays.push_back(array);
+    AddToList(m_arrays, array, "Database::AttachArray", "Can't attach a null Array object.");
 }
 
 void DatabaseImpl::DetachArray(ArrayImpl* array)
 {
-    Require(array, "Database::DetachArray", "Can't detach a null Array object.");
-    RemoveFirst(m_arrays, array);
+    RemoveFromList(m_arrays, array, "Database::DetachArray", "Can't detach a null Array object.");
 }
 
 void DatabaseImpl::AttachEventsImpl(EventsImpl* events)
 {
-    Require(events, "Database::AttachEventsImpl", "Can't attach a null Events object.");
-    m_events.push_back(events);
+    AddToList(m_events, events, "Database::AttachEventsImpl", "Can't attach a null Events object.");
 }
 
 void DatabaseImpl::DetachEventsImpl(EventsImpl* events)
 {
-    Require(events, "Database::DetachEventsImpl", "Can't detach a null Events object.");
-    RemoveFirst(m_events, events);
+    RemoveFromList(m_events, events, "Database::DetachEventsImpl", "Can't detach a null Events object.");
 }
 
 } // namespace fbaccess_detail

@@ -83,13 +83,6 @@ void StoreIfWanted(Output* output, Value value)
         *output = static_cast<Output>(value);
 }
 
-template <class Object>
-void RemoveFirst(std::vector<Object*>& list, const Object* object)
-{
-    if (const auto found = std::ranges::find(list, object); found != list.end())
-        list.erase(found);
-}
-
 // The link from an object to the database or transaction that lists it. Neither keeps the other alive:
 // whichever goes first cuts the link.
 template <class Owner, class Object, void (Owner::*Attach)(Object*), void (Owner::*Detach)(Object*)>

@@ -93,4 +93,21 @@ void Require(const Condition& condition, const char* origin, const char* message
         ThrowLogic(origin, message);
 }
 
+// The lists in which a database or a transaction keeps the objects attached to it. A null object is the
+// caller's fault, said with `message`; detaching an object that is not listed does nothing.
+template <class Object>
+void AddToList(std::vector<Object*>& list, Object* object, const char* origin, const char* message)
+{
+    Require(object, origin, message);
+    list.push_back(object);
+}
+
+template <class Object>
+void RemoveFromList(std::vector<Object*>& list, const Object* object, const char* origin, const char* message)
+{
+    Require(object, origin, message);
+    if (const auto found = std::ranges::find(list, object); found != list.end())
+        list.erase(found);
+}
+
 } // namespace fbaccess_detail

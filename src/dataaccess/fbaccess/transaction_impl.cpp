@@ -211,38 +211,33 @@ void TransactionImpl::RollbackRetain()
 
 void TransactionImpl::AttachStatement(StatementImpl* statement)
 {
-    Require(statement, "Transaction::AttachStatement", "Can't attach a 0 Statement object.");
-    m_statements.push_back(statement);
+    AddToList(m_statements, statement, "Transaction::AttachStatement", "Can't attach a 0 Statement object.");
 }
 
 void TransactionImpl::DetachStatement(StatementImpl* statement)
 {
-    Require(statement, "Transaction::DetachStatement", "Can't detach a 0 Statement object.");
-    RemoveFirst(m_statements, statement);
+    RemoveFromList(m_statements, statement, "Transaction::DetachStatement",
+                   "Can't detach a 0 Statement object.");
 }
 
 void TransactionImpl::AttachBlob(BlobImpl* blob)
 {
-    Require(blob, "Transaction::AttachBlob", "Can't attach a 0 BlobImpl object.");
-    m_blobs.push_back(blob);
+    AddToList(m_blobs, blob, "Transaction::AttachBlob", "Can't attach a 0 BlobImpl object.");
 }
 
 void TransactionImpl::DetachBlob(BlobImpl* blob)
 {
-    Require(blob, "Transaction::DetachBlob", "Can't detach a 0 BlobImpl object.");
-    RemoveFirst(m_blobs, blob);
+    RemoveFromList(m_blobs, blob, "Transaction::DetachBlob", "Can't detach a 0 BlobImpl object.");
 }
 
 void TransactionImpl::AttachArray(ArrayImpl* array)
 {
-    Require(array, "Transaction::AttachArray", "Can't attach a 0 ArrayImpl object.");
-    m_arrays.push_back(array);
+    AddToList(m_arrays, array, "Transaction::AttachArray", "Can't attach a 0 ArrayImpl object.");
 }
 
 void TransactionImpl::DetachArray(ArrayImpl* array)
 {
-    Require(array, "Transaction::DetachArray", "Can't detach a 0 ArrayImpl object.");
-    RemoveFirst(m_arrays, array);
+    RemoveFromList(m_arrays, array, "Transaction::DetachArray", "Can't detach a 0 ArrayImpl object.");
 }
 
 } // namespace fbaccess_detail
