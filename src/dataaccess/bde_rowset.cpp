@@ -423,24 +423,6 @@ HRESULT CDBRowset_BDE::GetTransaction(IDBTransaction** transaction)
                : E_FAIL;
 }
 
-HRESULT CDBRowset_BDE::GetQueryInfo(IDBQueryInfo**)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CDBRowset_BDE::GetRowset(IDBRowset** rowset)
-{
-    if (!rowset)
-        return E_POINTER;
-    *rowset = ComPtr<IDBRowset>(this).Detach();
-    return S_OK;
-}
-
-HRESULT CDBRowset_BDE::GetRow(IDBRow**)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT CDBRowset_BDE::MoveFirst()
 {
     return ComBoundary([&] {

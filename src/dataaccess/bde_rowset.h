@@ -1,10 +1,9 @@
 #pragma once
 
 #include "dataaccess/bde_engine.h"
-#include "dataaccess/data_access.h"
 #include "dataaccess/heap_buffer.h"
+#include "dataaccess/rowset_object.h"
 #include "platform/automation.h"
-#include "platform/com_object.h"
 
 #include <optional>
 #include <vector>
@@ -14,7 +13,7 @@ class CDBDataConsumer_BDE;
 /// A scrollable view of one BDE cursor; MoveNext also moves back. Every read fetches the current record
 /// anew, and a failed read answers its neutral value without error information. Texts of a table in the
 /// DOS code page are converted to the Windows one.
-class CDBRowset_BDE final : public ComObject<ErrorInfoFor<IDBRowset, IDBRow>, WithBases<IDBRowset, IDBRow>>
+class CDBRowset_BDE final : public CDBRowsetObject
 {
 public:
     /// Takes over the statement and the cursor, unless it refuses them at once (E_POINTER for a null text
@@ -39,13 +38,10 @@ public:
     int32_t STDMETHODCALLTYPE GetColumnType(int32_t column) override;
     bool STDMETHODCALLTYPE IsNull(int32_t column) override;
     HRESULT STDMETHODCALLTYPE GetTransaction(IDBTransaction** transaction) override;
-    HRESULT STDMETHODCALLTYPE GetQueryInfo(IDBQueryInfo** info) override;
-    HRESULT STDMETHODCALLTYPE GetRowset(IDBRowset** rowset) override;
 
     HRESULT STDMETHODCALLTYPE MoveFirst() override;
     /// A negative count moves back by count + 1 records: -1 stays.
     HRESULT STDMETHODCALLTYPE MoveNext(int32_t skip) override;
-    HRESULT STDMETHODCALLTYPE GetRow(IDBRow** row) override;
 
 private:
     /// The current record and one field of it.

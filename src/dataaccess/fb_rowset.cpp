@@ -200,11 +200,3 @@ HRESULT CDBRowset_FB::GetQueryInfo(IDBQueryInfo** info)
         *info = described.Detach();
     });
 }
-
-HRESULT CDBRowset_FB::GetRowset(IDBRowset** rowset)
-{
-    if (!rowset)
-        return E_POINTER;
-    *rowset = ComPtr<IDBRowset>(this).Detach();
-    return S_OK;
-}

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "dataaccess/data_access.h"
 #include "dataaccess/fbaccess/fbaccess.h"
-#include "platform/com_object.h"
+#include "dataaccess/rowset_object.h"
 
 class CDBTransaction_FB;
 
 /// A forward cursor over one statement of a Firebird transaction. MoveFirst runs the statement (again)
 /// and fetches the first row. Its own column reads go through a new detached row each: a caller that
 /// reads several columns takes the row once with GetRow.
-class CDBRowset_FB final : public ComObject<ErrorInfoFor<IDBRowset, IDBRow>, WithBases<IDBRowset, IDBRow>>
+class CDBRowset_FB final : public CDBRowsetObject
 {
 public:
     /// Before Open: runs the statement as a cursor of this name.
@@ -34,7 +33,6 @@ public:
     HRESULT STDMETHODCALLTYPE GetTransaction(IDBTransaction** transaction) override;
     /// A new description of the statement on every call.
     HRESULT STDMETHODCALLTYPE GetQueryInfo(IDBQueryInfo** info) override;
-    HRESULT STDMETHODCALLTYPE GetRowset(IDBRowset** rowset) override;
 
     HRESULT STDMETHODCALLTYPE MoveFirst() override;
     HRESULT STDMETHODCALLTYPE MoveNext(int32_t skip) override;

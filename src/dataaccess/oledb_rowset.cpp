@@ -392,24 +392,6 @@ HRESULT CDBRowset_OLEDB::GetTransaction(IDBTransaction** transaction)
     return S_OK;
 }
 
-HRESULT CDBRowset_OLEDB::GetQueryInfo(IDBQueryInfo**)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CDBRowset_OLEDB::GetRowset(IDBRowset** rowset)
-{
-    if (!rowset)
-        return E_POINTER;
-    *rowset = ComPtr<IDBRowset>(this).Detach();
-    return S_OK;
-}
-
-HRESULT CDBRowset_OLEDB::GetRow(IDBRow**)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT CDBRowset_OLEDB::MoveFirst()
 {
     return m_command.Rows().MoveFirst();

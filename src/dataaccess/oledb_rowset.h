@@ -1,8 +1,7 @@
 #pragma once
 
-#include "dataaccess/data_access.h"
+#include "dataaccess/rowset_object.h"
 #include "platform/automation.h"
-#include "platform/com_object.h"
 #include "platform/oledb.h"
 
 #include <optional>
@@ -12,7 +11,7 @@ class CDBTransaction_OLEDB;
 /// The result of a statement of an OLE DB transaction, every column bound with the provider's own type,
 /// read one row at a time. Reads never publish error information: a NULL value, a column that is not
 /// there or a type without that reading gives the default, false or a null stream.
-class CDBRowset_OLEDB final : public ComObject<ErrorInfoFor<IDBRowset, IDBRow>, WithBases<IDBRowset, IDBRow>>
+class CDBRowset_OLEDB final : public CDBRowsetObject
 {
 public:
     /// Opens the statement on the transaction's session, before its first row. With `rowCount`, counts the
@@ -34,13 +33,10 @@ public:
     int32_t STDMETHODCALLTYPE GetColumnType(int32_t column) override;
     bool STDMETHODCALLTYPE IsNull(int32_t column) override;
     HRESULT STDMETHODCALLTYPE GetTransaction(IDBTransaction** transaction) override;
-    HRESULT STDMETHODCALLTYPE GetQueryInfo(IDBQueryInfo** info) override;
-    HRESULT STDMETHODCALLTYPE GetRowset(IDBRowset** rowset) override;
 
     HRESULT STDMETHODCALLTYPE MoveFirst() override;
     /// Moving back works where the provider can.
     HRESULT STDMETHODCALLTYPE MoveNext(int32_t skip) override;
-    HRESULT STDMETHODCALLTYPE GetRow(IDBRow** row) override;
 
 private:
     /// The value of one column of the current row.
