@@ -34,14 +34,29 @@ HRESULT ExportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master
 HRESULT ImportResourcePosition(ResourcePositionKind kind, CExpenseMaster& master, IFormLine* line,
                                IXMLDOMElement* position, ISyncIdMap* context);
 
+/// The operations of one kind, as the document's type table takes them.
+template <ResourcePositionKind Kind>
+HRESULT ExportPositionOf(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                         IXMLDOMDocument* document, ISyncIdMap* context)
+{
+    return ExportResourcePosition(Kind, master, line, position, document, context);
+}
+
+template <ResourcePositionKind Kind>
+HRESULT ImportPositionOf(CExpenseMaster& master, IFormLine* line, IXMLDOMElement* position,
+                         ISyncIdMap* context)
+{
+    return ImportResourcePosition(Kind, master, line, position, context);
+}
+
 // The entries of the document's type table.
-HRESULT ExportMaterialPosition(CExpenseMaster&, IFormLine*, IXMLDOMElement*, IXMLDOMDocument*, ISyncIdMap*);
-HRESULT ExportMachinePosition(CExpenseMaster&, IFormLine*, IXMLDOMElement*, IXMLDOMDocument*, ISyncIdMap*);
-HRESULT ExportTransportPosition(CExpenseMaster&, IFormLine*, IXMLDOMElement*, IXMLDOMDocument*, ISyncIdMap*);
-HRESULT ExportLadingPosition(CExpenseMaster&, IFormLine*, IXMLDOMElement*, IXMLDOMDocument*, ISyncIdMap*);
-HRESULT ExportUnloadingPosition(CExpenseMaster&, IFormLine*, IXMLDOMElement*, IXMLDOMDocument*, ISyncIdMap*);
-HRESULT ImportMaterialPosition(CExpenseMaster&, IFormLine*, IXMLDOMElement*, ISyncIdMap*);
-HRESULT ImportMachinePosition(CExpenseMaster&, IFormLine*, IXMLDOMElement*, ISyncIdMap*);
-HRESULT ImportTransportPosition(CExpenseMaster&, IFormLine*, IXMLDOMElement*, ISyncIdMap*);
-HRESULT ImportLadingPosition(CExpenseMaster&, IFormLine*, IXMLDOMElement*, ISyncIdMap*);
-HRESULT ImportUnloadingPosition(CExpenseMaster&, IFormLine*, IXMLDOMElement*, ISyncIdMap*);
+constexpr auto ExportMaterialPosition = ExportPositionOf<ResourcePositionKind::Material>;
+constexpr auto ExportMachinePosition = ExportPositionOf<ResourcePositionKind::Machine>;
+constexpr auto ExportTransportPosition = ExportPositionOf<ResourcePositionKind::Transport>;
+constexpr auto ExportLadingPosition = ExportPositionOf<ResourcePositionKind::Lading>;
+constexpr auto ExportUnloadingPosition = ExportPositionOf<ResourcePositionKind::Unloading>;
+constexpr auto ImportMaterialPosition = ImportPositionOf<ResourcePositionKind::Material>;
+constexpr auto ImportMachinePosition = ImportPositionOf<ResourcePositionKind::Machine>;
+constexpr auto ImportTransportPosition = ImportPositionOf<ResourcePositionKind::Transport>;
+constexpr auto ImportLadingPosition = ImportPositionOf<ResourcePositionKind::Lading>;
+constexpr auto ImportUnloadingPosition = ImportPositionOf<ResourcePositionKind::Unloading>;
