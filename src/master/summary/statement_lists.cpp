@@ -181,19 +181,13 @@ void TakeStatementSettings(CExpenseMaster& master, IHostForm& statement, bool al
 void CDerivedListHooks::UpdateDefectList()
 {
     CExpenseMaster& master = MasterOf(*this);
-    if (GetMasterPropertyInt(&master, Property::ByDefectList) == 0)
-        return;
-    IHostForm* form = master.GetForm();
-    if (!form)
-        throw Exception();
-    const bool takeFactors = TakesStatementFactors(*form);
-    const ComPtr<IHostForm> statement = FindStatementForm(master, kDefectFormType);
+    const std::optional<FollowedStatement> statement = FindFollowedStatement(master, kDefectFormType);
     if (!statement)
         return;
     const auto factors = QueryAs<IFactorsKZList>(static_cast<CQVKMaster*>(&master));
-    TakeStatementSettings(master, *statement.Get(), factors && factors->Reserved5() == 0);
+    TakeStatementSettings(master, *statement->form.Get(), factors && factors->Reserved5() == 0);
     const std::optional<std::wstring> section = GetOwnSectionName(master);
     if (!section)
         return;
-    CDefectList(master, takeFactors, *statement.Get(), *section).Run();
+    CDefectList(master, statement->takeFactors, *statement->form.Get(), *section).Run();
 }

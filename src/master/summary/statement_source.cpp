@@ -4,6 +4,7 @@
 #include "host/host_ids.h"
 #include "master/base/standard_master.h"
 #include "master/summary/snapshot_compare.h"
+#include "platform/com_error.h"
 #include "platform/task_memory.h"
 
 std::vector<int32_t> GetRelatedFormIds(IHostDocument* document, int32_t formId, int32_t ownFormId)
@@ -38,6 +39,20 @@ bool TakesStatementFactors(IHostForm& form)
 {
     return GetFormPropertyInt(&form, FormProperty::TakeStatementFactors) != 0 &&
            GetFormPropertyInt(&form, FormProperty::IgnoreStatementFactors) == 0;
+}
+
+std::optional<FollowedStatement> FindFollowedStatement(CStandardMaster& master, const GUID& type)
+{
+    if (GetMasterPropertyInt(&master, Property::ByDefectList) == 0)
+        return std::nullopt;
+    IHostForm* form = master.GetForm();
+    if (!form)
+        throw Exception();
+    const bool takeFactors = TakesStatementFactors(*form);
+    ComPtr<IHostForm> statement = FindStatementForm(master, type);
+    if (!statement)
+        return std::nullopt;
+    return FollowedStatement{std::move(statement), takeFactors};
 }
 
 std::optional<std::wstring> GetOwnSectionName(CStandardMaster& master)

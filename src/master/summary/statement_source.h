@@ -27,6 +27,16 @@ ComPtr<IHostForm> FindStatementForm(CStandardMaster& master, const GUID& type);
 /// Whether the form has its lines take the coefficients and definers of the statement rows they follow.
 bool TakesStatementFactors(IHostForm& form);
 
+/// The statement form of `type` that a master following the defect statements takes its lines from, and
+/// whether its lines take the statement rows' coefficients. None when the master does not follow them or
+/// its document has no such form; throws Exception when the master has no form.
+struct FollowedStatement
+{
+    ComPtr<IHostForm> form;
+    bool takeFactors;
+};
+std::optional<FollowedStatement> FindFollowedStatement(CStandardMaster& master, const GUID& type);
+
 /// The name of the master's section on its form; none without a section object.
 std::optional<std::wstring> GetOwnSectionName(CStandardMaster& master);
 

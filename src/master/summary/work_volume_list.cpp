@@ -329,19 +329,13 @@ private:
 void CDerivedListHooks::RebuildDefectList()
 {
     CExpenseMaster& master = MasterOf(*this);
-    if (GetMasterPropertyInt(&master, Property::ByDefectList) == 0)
-        return;
-    IHostForm* form = master.GetForm();
-    if (!form)
-        throw Exception();
-    const bool takeFactors = TakesStatementFactors(*form);
-    const ComPtr<IHostForm> statement = FindStatementForm(master, kWorkVolumeFormType);
+    const std::optional<FollowedStatement> statement = FindFollowedStatement(master, kWorkVolumeFormType);
     if (!statement)
         return;
     const std::optional<std::wstring> section = GetOwnSectionName(master);
     if (!section)
         return;
-    CWorkVolumeRebuild rebuild(master, takeFactors);
-    const bool complete = rebuild.Gather(*statement.Get(), *section);
+    CWorkVolumeRebuild rebuild(master, statement->takeFactors);
+    const bool complete = rebuild.Gather(*statement->form.Get(), *section);
     rebuild.Apply(complete);
 }
