@@ -19,6 +19,28 @@ constexpr double kUnsetGrade = -1.0;
 /// Where the caller of GetLineBlockAt1568 keeps its block: that far into a rate's reserved bytes.
 constexpr size_t kCallerBlockInReserved = 28;
 
+/// A line and the place in its records where it keeps its identity.
+struct LINE_IDENTITY_OF
+{
+    ComPtr<IFormLine> line;
+    LINE_IDENTITY_PLACE place;
+};
+
+/// E_INVALIDARG when the master has no line `lineId`, E_FAIL when the line keeps no identity.
+HRESULT FindLineIdentity(CExpenseMaster& master, int lineId, LINE_IDENTITY_OF& found)
+{
+    if (FAILED(master.GetLine(lineId, found.line.Put())) || !found.line)
+        return E_INVALIDARG;
+    found.place = FindIdentityPlace(master, found.line.Get());
+    return found.place ? S_OK : E_FAIL;
+}
+
+bool IsLoadUnloadKind(CExpenseMaster& master, int32_t type)
+{
+    const int32_t kind = master.KindOf(type);
+    return kind == LT_LOAD_UNLOAD || (kind == LT_LOAD_UNLOAD_ALTERNATIVE && UsesAlternativeLineTypes(master));
+}
+
 } // namespace
 
 int CExpenseLineModel::IsTransportLine(int type)
@@ -30,19 +52,13 @@ int CExpenseLineModel::IsTransportLine(int type)
 int CExpenseLineModel::IsLoadingLine(IFormLine* line)
 {
     const LINE_TYPE_KEY key = LineKeyOf(line);
-    const int32_t kind = m_master.KindOf(key.iTypeID);
-    const bool loadUnload =
-        kind == LT_LOAD_UNLOAD || (kind == LT_LOAD_UNLOAD_ALTERNATIVE && UsesAlternativeLineTypes(m_master));
-    return line && loadUnload && key.iKey == 0;
+    return line && IsLoadUnloadKind(m_master, key.iTypeID) && key.iKey == 0;
 }
 
 int CExpenseLineModel::IsUnloadingLine(IFormLine* line)
 {
     const LINE_TYPE_KEY key = LineKeyOf(line);
-    const int32_t kind = m_master.KindOf(key.iTypeID);
-    const bool loadUnload =
-        kind == LT_LOAD_UNLOAD || (kind == LT_LOAD_UNLOAD_ALTERNATIVE && UsesAlternativeLineTypes(m_master));
-    return line && loadUnload && key.iKey != 0;
+    return line && IsLoadUnloadKind(m_master, key.iTypeID) && key.iKey != 0;
 }
 
 HRESULT CExpenseLineModel::GetAverageMachinistGrade(double* grade)
@@ -79,12 +95,10 @@ HRESULT CExpenseLineModel::GetLineIdentity(int lineId, GUID* guid, std::uint16_t
 {
     if (!guid && !marker && !quantity)
         return E_INVALIDARG;
-    ComPtr<IFormLine> line;
-    if (FAILED(m_master.GetLine(lineId, line.Put())) || !line)
-        return E_INVALIDARG;
-    const LINE_IDENTITY_PLACE place = FindIdentityPlace(m_master, line.Get());
-    if (!place)
-        return E_FAIL;
+    LINE_IDENTITY_OF found;
+    if (const HRESULT result = FindLineIdentity(m_master, lineId, found); FAILED(result))
+        return result;
+    const LINE_IDENTITY_PLACE& place = found.place;
     if (guid)
         *guid = *place.guid;
     if (marker)
@@ -99,19 +113,17 @@ HRESULT CExpenseLineModel::SetLineIdentity(int lineId, const GUID* guid, const s
 {
     if (!guid && !marker && !quantity)
         return E_INVALIDARG;
-    ComPtr<IFormLine> line;
-    if (FAILED(m_master.GetLine(lineId, line.Put())) || !line)
-        return E_INVALIDARG;
-    const LINE_IDENTITY_PLACE place = FindIdentityPlace(m_master, line.Get());
-    if (!place)
-        return E_FAIL;
+    LINE_IDENTITY_OF found;
+    if (const HRESULT result = FindLineIdentity(m_master, lineId, found); FAILED(result))
+        return result;
+    const LINE_IDENTITY_PLACE& place = found.place;
     if (guid)
         *place.guid = *guid;
     if (marker)
         *place.marker = *marker;
     if (quantity && !IsNearlyEqual(*quantity, *place.quantity)) {
         *place.quantity = *quantity;
-        if (const ComPtr<IExpenseLineData> data = QueryExpenseLine(line.Get()))
+        if (const ComPtr<IExpenseLineData> data = QueryExpenseLine(found.line.Get()))
             data->SetChanged();
     }
     return S_OK;
