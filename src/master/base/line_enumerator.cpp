@@ -58,31 +58,31 @@ HRESULT CEnumLines::Last(IFormLine** line, LinePosition* position)
 
 HRESULT CEnumLines::Next(LinePosition position, IFormLine** line, LinePosition* next)
 {
-    if (!position)
-        return E_INVALIDARG;
-    if (!line && !next)
-        return E_POINTER;
-    if (m_entries.empty())
-        return E_FAIL;
-    const Entries::const_iterator entry = EntryAt(position);
-    if (entry == m_entries.end())
-        return E_INVALIDARG;
-    const Entries::const_iterator following = std::next(entry);
-    return following == m_entries.end() ? E_FAIL : HandOut(following, line, next);
+    return HandOutNeighbour(position, /*forward=*/true, line, next);
 }
 
 HRESULT CEnumLines::Prev(LinePosition position, IFormLine** line, LinePosition* previous)
 {
+    return HandOutNeighbour(position, /*forward=*/false, line, previous);
+}
+
+HRESULT CEnumLines::HandOutNeighbour(LinePosition position, bool forward, IFormLine** line,
+                                     LinePosition* neighbour) const
+{
     if (!position)
         return E_INVALIDARG;
-    if (!line && !previous)
+    if (!line && !neighbour)
         return E_POINTER;
     if (m_entries.empty())
         return E_FAIL;
     const Entries::const_iterator entry = EntryAt(position);
     if (entry == m_entries.end())
         return E_INVALIDARG;
-    return entry == m_entries.begin() ? E_FAIL : HandOut(std::prev(entry), line, previous);
+    if (forward) {
+        const Entries::const_iterator following = std::next(entry);
+        return following == m_entries.end() ? E_FAIL : HandOut(following, line, neighbour);
+    }
+    return entry == m_entries.begin() ? E_FAIL : HandOut(std::prev(entry), line, neighbour);
 }
 
 HRESULT CEnumLines::Clone(IEnumLines** copy)

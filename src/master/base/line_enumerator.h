@@ -34,6 +34,10 @@ private:
     using Entries = std::vector<LineEntry>;
 
     HRESULT HandOut(Entries::const_iterator entry, IFormLine** line, LinePosition* position) const;
+    /// The line after (or before) the one at a position that this snapshot handed out: E_INVALIDARG for a
+    /// position it did not hand out, E_FAIL at the end (or the start).
+    HRESULT HandOutNeighbour(LinePosition position, bool forward, IFormLine** line,
+                             LinePosition* neighbour) const;
     /// The entry of a position that this snapshot handed out.
     Entries::const_iterator EntryAt(LinePosition position) const;
     /// The entry of the id; end when the snapshot holds none.
