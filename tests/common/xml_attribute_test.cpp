@@ -1,4 +1,5 @@
 #include "common/host_objects.h"
+#include "devhost/exchange/xml_text.h"
 #include "platform/automation.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +8,9 @@
 
 namespace {
 
-constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
-
 ComPtr<IXMLDOMElement> ElementWith(const wchar_t* attribute, const wchar_t* text)
 {
-    ComPtr<IXMLDOMDocument> document;
-    EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                               document.PutVoid()),
-              S_OK);
+    const ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
     ComPtr<IXMLDOMElement> element;
     document->createElement(Bstr(L"Line").Get(), element.Put());
     if (text)

@@ -5,6 +5,7 @@
 #include "common/host_text.h"
 #include "common/host_values.h"
 #include "devhost/exchange/sync_id_map.h"
+#include "devhost/exchange/xml_text.h"
 #include "devhost/host/form_line.h"
 #include "devhost/reference/reference_server.h"
 #include "host/exchange_interfaces.h"
@@ -26,7 +27,6 @@ using testing::ElementsAre;
 namespace {
 
 constexpr int kBase = 4900;
-constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
 /// The fields that the table maps its rate and material lines to.
 constexpr int kRateField = 4;
 constexpr int kMaterialField = 7;
@@ -52,10 +52,7 @@ protected:
     /// The attributes of the exported Position of a line.
     std::vector<std::wstring> Binding(int32_t id)
     {
-        ComPtr<IXMLDOMDocument> document;
-        EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                   document.PutVoid()),
-                  S_OK);
+        const ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
         ComPtr<IXMLDOMElement> parent;
         document->createElement(Bstr(L"Exchange").Get(), parent.Put());
         const auto context = MakeCom<devhost::SyncIdMap>();

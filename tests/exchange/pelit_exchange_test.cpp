@@ -1,10 +1,11 @@
 #include "devhost/exchange/sync_id_map.h"
+#include "devhost/exchange/xml_text.h"
 #include "devhost/host/form_line.h"
 #include "host/exchange_interfaces.h"
-#include "host/line_kinds.h"
 #include "host/expense_factor.h"
 #include "host/jobkind_interfaces.h"
 #include "host/jobkind_record.h"
+#include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "platform/automation.h"
 #include "tests/support/host_test.h"
@@ -20,8 +21,6 @@ using testing::ElementsAre;
 namespace {
 
 constexpr int kBase = 4900;
-constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
-
 class PelitExchangeTest : public HostTest
 {
 protected:
@@ -43,9 +42,7 @@ protected:
     ComPtr<IXMLDOMElement> TableOf(const wchar_t* text)
     {
         ComPtr<IXMLDOMElement> table;
-        if (!SUCCEEDED(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                        parsed.PutVoid())))
-            return table;
+        parsed = devhost::NewXmlDocument();
         VARIANT_BOOL loaded = VARIANT_FALSE;
         if (parsed->loadXML(Bstr(text).Get(), &loaded) == S_OK && loaded == VARIANT_TRUE)
             parsed->get_documentElement(table.Put());
@@ -83,10 +80,7 @@ TEST_F(PelitExchangeTest, TableTravelsThroughTheHostsDocument)
     block.Blocks.cbBlocks[LineBlock::Record] = sizeof material;
     AddLine(master, LT_MATERIAL, &block);
 
-    ComPtr<IXMLDOMDocument> document;
-    ASSERT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                               document.PutVoid()),
-              S_OK);
+    const ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
     ComPtr<IXMLDOMElement> parent;
     document->createElement(Bstr(L"Exchange").Get(), parent.Put());
     const auto exchange = QueryAs<IPelitExchange>(&master);

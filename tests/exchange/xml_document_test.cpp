@@ -1,5 +1,6 @@
 #include "common/host_values.h"
 #include "devhost/exchange/sync_id_map.h"
+#include "devhost/exchange/xml_text.h"
 #include "devhost/reference/reference_server.h"
 #include "exchange/xml/xml_document.h"
 #include "exchange/xml/xml_dom.h"
@@ -21,21 +22,10 @@ using testing::ElementsAre;
 
 namespace {
 
-constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
-
-ComPtr<IXMLDOMDocument> NewDocument()
-{
-    ComPtr<IXMLDOMDocument> document;
-    EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                               document.PutVoid()),
-              S_OK);
-    return document;
-}
-
 class XmlDocumentTest : public InProcessMasterTest
 {
 protected:
-    ComPtr<IXMLDOMDocument> document = NewDocument();
+    ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
     ComPtr<IXMLDOMElement> parent = AppendRoot();
     ComPtr<devhost::SyncIdMap> context = MakeCom<devhost::SyncIdMap>();
 
@@ -439,7 +429,7 @@ TEST_F(XmlWorkTypeTest, KnownIndirectWorkTypeOfALineLeavesTheMastersOwn)
 
 TEST(XmlExpenseSumTest, ExpenseValuesAreSummedOverEveryPositionOfEveryTable)
 {
-    const ComPtr<IXMLDOMDocument> document = NewDocument();
+    const ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
     ASSERT_TRUE(document);
     VARIANT_BOOL loaded = VARIANT_FALSE;
     ASSERT_EQ(

@@ -1,4 +1,5 @@
 #include "devhost/exchange/sync_id_map.h"
+#include "devhost/exchange/xml_text.h"
 #include "devhost/host/form_line.h"
 #include "exchange/xml/xml_dom.h"
 #include "exchange/xml/xml_factors.h"
@@ -12,22 +13,11 @@
 
 namespace {
 
-constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
-
 class XmlFactorsTest : public InProcessMasterTest
 {
 protected:
-    ComPtr<IXMLDOMDocument> document = NewDocument();
+    ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
     ComPtr<devhost::SyncIdMap> context = MakeCom<devhost::SyncIdMap>();
-
-    static ComPtr<IXMLDOMDocument> NewDocument()
-    {
-        ComPtr<IXMLDOMDocument> made;
-        EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                   made.PutVoid()),
-                  S_OK);
-        return made;
-    }
 
     ComPtr<IXMLDOMElement> Parsed(const wchar_t* text)
     {

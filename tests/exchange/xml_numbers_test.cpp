@@ -1,3 +1,4 @@
+#include "devhost/exchange/xml_text.h"
 #include "exchange/xml/xml_dom.h"
 #include "exchange/xml_numbers.h"
 #include "platform/automation.h"
@@ -11,14 +12,9 @@
 
 namespace {
 
-constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
-
 ComPtr<IXMLDOMElement> ElementWith(const wchar_t* text)
 {
-    ComPtr<IXMLDOMDocument> document;
-    EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                               document.PutVoid()),
-              S_OK);
+    const ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
     ComPtr<IXMLDOMElement> element;
     document->createElement(Bstr(L"Line").Get(), element.Put());
     if (text)

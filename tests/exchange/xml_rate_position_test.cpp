@@ -1,12 +1,13 @@
 #include "devhost/exchange/sync_id_map.h"
+#include "devhost/exchange/xml_text.h"
 #include "devhost/host/form_line.h"
 #include "exchange/xml/xml_dom.h"
 #include "exchange/xml/xml_positions.h"
 #include "exchange/xml/xml_rate_position.h"
-#include "host/resource_entry.h"
-#include "master/expense/hidden_resources.h"
 #include "exchange/xml_numbers.h"
 #include "host/host_ids.h"
+#include "host/resource_entry.h"
+#include "master/expense/hidden_resources.h"
 #include "master/jobkinds/factor_records.h"
 #include "platform/automation.h"
 #include "tests/master/expense/in_process_master.h"
@@ -17,23 +18,13 @@
 
 namespace {
 
-constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
 constexpr GUID kIdentity = {0x1234, 0x5678, 0x9ABC, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 class XmlRatePositionTest : public InProcessMasterTest
 {
 protected:
-    ComPtr<IXMLDOMDocument> document = NewDocument();
+    ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
     ComPtr<devhost::SyncIdMap> context = MakeCom<devhost::SyncIdMap>();
-
-    static ComPtr<IXMLDOMDocument> NewDocument()
-    {
-        ComPtr<IXMLDOMDocument> made;
-        EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                   made.PutVoid()),
-                  S_OK);
-        return made;
-    }
 };
 
 } // namespace

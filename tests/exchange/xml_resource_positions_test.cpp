@@ -1,4 +1,5 @@
 #include "devhost/exchange/sync_id_map.h"
+#include "devhost/exchange/xml_text.h"
 #include "devhost/host/form_line.h"
 #include "exchange/xml/xml_dom.h"
 #include "exchange/xml/xml_resource_positions.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
 constexpr GUID kIdentity = {0x1234, 0x5678, 0x9ABC, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 /// A host line that takes no data.
@@ -26,17 +26,8 @@ public:
 class XmlResourcePositionsTest : public InProcessMasterTest
 {
 protected:
-    ComPtr<IXMLDOMDocument> document = NewDocument();
+    ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
     ComPtr<devhost::SyncIdMap> context = MakeCom<devhost::SyncIdMap>();
-
-    static ComPtr<IXMLDOMDocument> NewDocument()
-    {
-        ComPtr<IXMLDOMDocument> made;
-        EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                   made.PutVoid()),
-                  S_OK);
-        return made;
-    }
 
     template <class Record>
     ComPtr<devhost::FormLine> AddRecord(int kind, Record& record, int variant = 0)

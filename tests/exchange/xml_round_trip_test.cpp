@@ -5,6 +5,7 @@
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "devhost/exchange/sync_id_map.h"
+#include "devhost/exchange/xml_text.h"
 #include "devhost/host/form_line.h"
 #include "host/amount_types.h"
 #include "host/exchange_interfaces.h"
@@ -34,7 +35,6 @@ constexpr char kRateBaseCode[] = "ФЕР-2020";
 constexpr char kRateBaseName[] = "Федеральные единичные расценки 2020";
 constexpr char kResourceBaseCode[] = "ФССЦ-2020";
 constexpr char kResourceBaseName[] = "Федеральный сборник сметных цен 2020";
-constexpr CLSID kDomDocument30 = MakeGuid("F5078F32-C551-11D3-89B9-0000F81FE221");
 
 /// The amounts of the whole table that a recalculation gives.
 constexpr int kAmountTypes[] = {AT_DIRECT,      AT_SALARY,    AT_MACHINES, AT_MATERIALS, AT_MACH_SALARY,
@@ -220,10 +220,7 @@ protected:
     /// The element of a document written by hand, in a document of its own.
     static ComPtr<IXMLDOMNode> HandWritten(const wchar_t* text)
     {
-        ComPtr<IXMLDOMDocument> own;
-        EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                   own.PutVoid()),
-                  S_OK);
+        const ComPtr<IXMLDOMDocument> own = devhost::NewXmlDocument();
         VARIANT_BOOL loaded = VARIANT_FALSE;
         EXPECT_EQ(own->loadXML(Bstr(text).Get(), &loaded), S_OK);
         ComPtr<IXMLDOMElement> root;
@@ -257,13 +254,7 @@ protected:
         return text.Get() ? std::wstring(text.Get()) : std::wstring();
     }
 
-    ComPtr<IXMLDOMDocument> document = [] {
-        ComPtr<IXMLDOMDocument> made;
-        EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                   made.PutVoid()),
-                  S_OK);
-        return made;
-    }();
+    ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
     ComPtr<devhost::SyncIdMap> context = MakeCom<devhost::SyncIdMap>();
     CQVKMaster& master = AddCostTable();
 };
