@@ -5,6 +5,23 @@
 #include <cstddef>
 #include <memory>
 
+/// A type-5 record whose block 0 is the `size` bytes at `record`, as a line copies it in SetData. It owns
+/// nothing: the record must outlive it.
+inline _EXTENDED_DATA MakeBlockData(void* record, int size)
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Blocks;
+    data.Blocks.pBlocks[LineBlock::Record] = record;
+    data.Blocks.cbBlocks[LineBlock::Record] = size;
+    return data;
+}
+
+template <class Record>
+_EXTENDED_DATA MakeBlockData(Record& record)
+{
+    return MakeBlockData(&record, static_cast<int>(sizeof(Record)));
+}
+
 /// Makes `*copy` a new task-memory record that owns deep copies of the arrays (type 4) or blocks (type 5)
 /// that `source` points to. Nothing happens when either argument is null. Never fails loudly: a record that
 /// cannot be allocated leaves `*copy` null, and an array or block that cannot be allocated stays null with

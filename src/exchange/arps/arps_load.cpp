@@ -1,5 +1,6 @@
 #include "exchange/arps/arps_load.h"
 
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -46,10 +47,7 @@ void TakeTexts(Record& record, const ARPS_POSITION& position)
 template <class Record>
 void StoreRecord(IFormLine* line, Record& record)
 {
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &record;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    const _EXTENDED_DATA data = MakeBlockData(record);
     line->SetData(&data);
 }
 

@@ -1,5 +1,6 @@
 #include "exchange/xml/xml_resource_positions.h"
 
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_values.h"
 #include "exchange/arps/arps_records.h"
@@ -300,10 +301,7 @@ HRESULT InitUnloadingData(IFormLine* line)
 {
     EXP_MATERIAL2 record{};
     record.fUsed = UM_UNLOADING;
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &record;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    const _EXTENDED_DATA data = MakeBlockData(record);
     return line->SetData(&data);
 }
 

@@ -1,9 +1,11 @@
 #include "master/expense/line_conversions.h"
 
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
+#include "common/quellmark_client.h"
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
 #include "host/job_kind_data.h"
@@ -19,7 +21,6 @@
 #include "master/expense/resource_state.h"
 #include "master/persist/line_design.h"
 #include "master/summary/resumptive_master.h"
-#include "common/quellmark_client.h"
 #include "platform/task_memory.h"
 
 #include <algorithm>
@@ -189,10 +190,7 @@ HRESULT CLineCreationHooks::ExtractResourceAsMaterialLine(int32_t lineId)
     master.GetPrecision(&numberDigits, &moneyDigits);
     const double share = material->dblRate * factor;
     record.dblQuantity = master.RoundValue(rate->dblQuantity * share, numberDigits);
-    _EXTENDED_DATA block{};
-    block.iType = RecordType::Blocks;
-    block.Blocks.pBlocks[LineBlock::Record] = &record;
-    block.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    const _EXTENDED_DATA block = MakeBlockData(record);
     created->SetData(&block);
 
     CopyExtraDataOfShare(rateLine.Get(), created.Get(), share);

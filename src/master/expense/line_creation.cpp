@@ -1,5 +1,6 @@
 // New lines of the master's fixed kinds and their empty records.
 
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/text.h"
@@ -58,9 +59,7 @@ _EXTENDED_DATA RecordOfType(int type)
 template <class Record>
 void SetRecordBlock(IFormLine* line, Record& record)
 {
-    _EXTENDED_DATA data = RecordOfType(RecordType::Blocks);
-    data.Blocks.pBlocks[LineBlock::Record] = &record;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    const _EXTENDED_DATA data = MakeBlockData(record);
     ThrowIfFailed(line->SetData(&data));
 }
 

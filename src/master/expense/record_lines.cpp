@@ -2,6 +2,7 @@
 // database's positions buffer hands over: the record's fields go into the price-base record of the kind,
 // which is converted into the line's record as when the user picks the item in the base.
 
+#include "common/extended_data.h"
 #include "common/line_items.h"
 #include "common/text.h"
 #include "host/host_ids.h"
@@ -159,11 +160,7 @@ bool CLineInitHooks::InsertMaterialLineFromRecord(int32_t beforeId, IQVExpObject
     prices.dblCorrection = 1.0;
     prices.dblWinterRise = 1.0;
     prices.dblCommon = 1.0;
-    _EXTENDED_DATA data;
-    std::memset(&data, 0, sizeof data);
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &material;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof material;
+    _EXTENDED_DATA data = MakeBlockData(material);
     data.Blocks.pBlocks[LineBlock::Prices] = &prices;
     data.Blocks.cbBlocks[LineBlock::Prices] = sizeof prices;
     ThrowIfFailed(line->SetData(&data));

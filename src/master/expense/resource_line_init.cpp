@@ -2,6 +2,7 @@
 // transport and loading lines, their filling from an item of the reference database, and a material put
 // into its line by the code typed there.
 
+#include "common/extended_data.h"
 #include "common/form_dates.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
@@ -350,11 +351,7 @@ void StoreHiddenMaterial(CExpenseMaster& master, int32_t rateId, int32_t entryId
 
 void SetResourceRecord(IFormLine* line, void* record, int32_t size)
 {
-    _EXTENDED_DATA data;
-    std::memset(&data, 0, sizeof data);
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = record;
-    data.Blocks.cbBlocks[LineBlock::Record] = size;
+    const _EXTENDED_DATA data = MakeBlockData(record, size);
     ThrowIfFailed(line->SetData(&data));
 }
 

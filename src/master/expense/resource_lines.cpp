@@ -9,6 +9,7 @@
 // for them. The lines tell their part by the rows of their kinds; a rate, which heads the block of its
 // resource lines, is named by its kind.
 
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_values.h"
 #include "common/text.h"
@@ -18,9 +19,9 @@
 #include "master/expense/hidden_resources.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_record.h"
 #include "master/expense/resource_line.h"
 #include "master/expense/resource_line_order.h"
+#include "master/expense/resource_record.h"
 #include "platform/task_memory.h"
 
 #include <algorithm>
@@ -614,10 +615,7 @@ void EnsureResourceRecord(IFormLine* line, ShownResource shown)
     std::vector<uint8_t> record(NewRecordSize(shown), 0);
     if (shown == ShownResource::Material)
         reinterpret_cast<EXP_MATERIAL*>(record.data())->liExpenceLineID = -1;
-    _EXTENDED_DATA block{};
-    block.iType = RecordType::Blocks;
-    block.Blocks.pBlocks[LineBlock::Record] = record.data();
-    block.Blocks.cbBlocks[LineBlock::Record] = static_cast<int>(record.size());
+    const _EXTENDED_DATA block = MakeBlockData(record.data(), static_cast<int>(record.size()));
     line->SetData(&block);
 }
 

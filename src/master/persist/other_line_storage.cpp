@@ -1,6 +1,7 @@
 // The sub-storages of the lines that carry a record of their own besides rates: additional sums, factor
 // lines, resource lines under a rate, stand-alone material and machine lines, transport and loading.
 
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/line_items.h"
@@ -13,8 +14,8 @@
 #include "master/expense/line_fields.h"
 #include "master/expense/line_identity.h"
 #include "master/expense/line_kind_table.h"
-#include "master/persist/line_type_codes.h"
 #include "master/persist/line_streams.h"
+#include "master/persist/line_type_codes.h"
 
 #include <vector>
 
@@ -47,17 +48,6 @@ void* RecordBlockOf(IFormLine* line, std::size_t size)
         data->Blocks.cbBlocks[LineBlock::Record] < static_cast<int>(size))
         return nullptr;
     return data->Blocks.pBlocks[LineBlock::Record];
-}
-
-/// A type-5 record whose block 0 is `record`, for a line to copy.
-template <class Record>
-_EXTENDED_DATA BlockRecordOf(Record& record)
-{
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &record;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof(Record);
-    return data;
 }
 
 /// The price factors of "Component", which only the master variants with components write.
@@ -360,7 +350,7 @@ int32_t LoadMaterialLine(CExpenseMaster& master, IStorage* storage, int32_t posi
     material.iOldDBID = material.fUsed == UM_BACK ? ((-id) & ~1) | kindBit : -id;
     material.dblRate = 1.0;
     material.liExpenceLineID = -1;
-    const _EXTENDED_DATA data = BlockRecordOf(material);
+    const _EXTENDED_DATA data = MakeBlockData(material);
     ThrowIfFailed(line->SetData(&data));
     return FinishLoadedLine(master, storage, line.Get(), number, &CInstituteHooks::SetMaterialInstitute,
                             &CLineSetupHooks::SetupMaterialLine);
@@ -404,7 +394,7 @@ int32_t LoadMachineLine(CExpenseMaster& master, IStorage* storage, int32_t posit
         EnsureUniqueMachineGuid(copy, machine);
     if (component == StoredComponent::FoldIntoPrice)
         ApplyComponents(storage, machine.dblPrice, machine.fUsed == UM_UNUSED_BASE);
-    const _EXTENDED_DATA data = BlockRecordOf(machine);
+    const _EXTENDED_DATA data = MakeBlockData(machine);
     ThrowIfFailed(line->SetData(&data));
     return FinishLoadedLine(master, storage, line.Get(), number, &CInstituteHooks::SetMachineInstitute,
                             &CLineSetupHooks::SetupMachineLine);
@@ -447,7 +437,7 @@ int32_t CLineStorageHooks::LoadTransportLine(IStorage* storage, int32_t position
     }
     ReadDefiner(storage, line.Get());
     ReadLineWorkType(storage, line.Get());
-    const _EXTENDED_DATA data = BlockRecordOf(material);
+    const _EXTENDED_DATA data = MakeBlockData(material);
     ThrowIfFailed(line->SetData(&data));
     return FinishLoadedLine(master, storage, line.Get(), number, &CInstituteHooks::SetTransportInstitute,
                             &CLineSetupHooks::SetupTransportLine);
@@ -497,7 +487,7 @@ int32_t CLineStorageHooks::LoadLoadUnloadLine(IStorage* storage, int32_t positio
         line->SetCalcFlags(LineFlag::LowHalf, flags);
     // Read on its own: a missing definer does not keep the record from the line.
     ReadDefiner(storage, line.Get());
-    const _EXTENDED_DATA data = BlockRecordOf(material);
+    const _EXTENDED_DATA data = MakeBlockData(material);
     ThrowIfFailed(line->SetData(&data));
     ReadLineWorkType(storage, line.Get());
     return FinishLoadedLine(master, storage, line.Get(), number, &CInstituteHooks::SetLoadUnloadInstitute,

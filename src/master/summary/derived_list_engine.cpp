@@ -535,10 +535,7 @@ void CDerivedList::Create(DERIVED_LIST_ITEM& item, int32_t anchor, bool alternat
         return;
     }
     const std::size_t size = ItemRecordSize(kind);
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = BlockRecordOf(item.data.get(), size);
-    data.Blocks.cbBlocks[LineBlock::Record] = static_cast<int>(size);
+    const _EXTENDED_DATA data = MakeBlockData(BlockRecordOf(item.data.get(), size), static_cast<int>(size));
     line.SetData(&data);
     line.SetDefiner(item.definer);
     line.SetWorkTypeText(MakeHostTextA(item.workType).Get());
