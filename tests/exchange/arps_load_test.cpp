@@ -1,3 +1,4 @@
+#include "common/extended_data.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "devhost/exchange/arps_recorder.h"
@@ -129,10 +130,7 @@ TEST_F(ArpsLoadTest, SavedTableComesBackInANewMaster)
         cargo.dblPrice = 6;
         cargo.dblRate = 1.5;
         cargo.iOldDBID = 4;
-        _EXTENDED_DATA block{};
-        block.iType = RecordType::Blocks;
-        block.Blocks.pBlocks[LineBlock::Record] = &cargo;
-        block.Blocks.cbBlocks[LineBlock::Record] = sizeof cargo;
+        _EXTENDED_DATA block = MakeBlockData(cargo);
         auto loading = MakeCom<devhost::FormLine>();
         loading->InitLine(kBase + LT_LOAD_UNLOAD, 0, 0, -1);
         loading->SetData(&block);
@@ -255,10 +253,7 @@ TEST_F(ArpsLoadTest, RateAndResourceLinesComeBackToTheSameFigures)
     const std::pair<int, void*> standAlone[] = {{LT_MATERIAL, &material}, {LT_MACHINE, &unaccounted}};
     const size_t sizes[] = {sizeof material, sizeof unaccounted};
     for (size_t index = 0; index < std::size(standAlone); ++index) {
-        _EXTENDED_DATA block{};
-        block.iType = RecordType::Blocks;
-        block.Blocks.pBlocks[LineBlock::Record] = standAlone[index].second;
-        block.Blocks.cbBlocks[LineBlock::Record] = static_cast<int32_t>(sizes[index]);
+        _EXTENDED_DATA block = MakeBlockData(standAlone[index].second, static_cast<int>(sizes[index]));
         auto line = MakeCom<devhost::FormLine>();
         line->InitLine(kBase + standAlone[index].first, 0, 0, -1);
         line->SetData(&block);

@@ -1,3 +1,4 @@
+#include "common/extended_data.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "devhost/exchange/arps_recorder.h"
@@ -53,10 +54,7 @@ protected:
     template <class Record>
     ComPtr<devhost::FormLine> AddStandAlone(int kind, Record& record, int variant = 0)
     {
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        _EXTENDED_DATA data = MakeBlockData(record);
         return AddLine(kind, &data, variant);
     }
 

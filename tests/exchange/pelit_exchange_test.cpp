@@ -1,3 +1,4 @@
+#include "common/extended_data.h"
 #include "devhost/exchange/sync_id_map.h"
 #include "devhost/exchange/xml_text.h"
 #include "devhost/host/form_line.h"
@@ -74,10 +75,7 @@ TEST_F(PelitExchangeTest, TableTravelsThroughTheHostsDocument)
     AddLine(master, LT_EXPENSE, &rate);
     EXP_MATERIAL2 material{};
     std::wcscpy(material.wcCode, L"101-1");
-    _EXTENDED_DATA block{};
-    block.iType = RecordType::Blocks;
-    block.Blocks.pBlocks[LineBlock::Record] = &material;
-    block.Blocks.cbBlocks[LineBlock::Record] = sizeof material;
+    _EXTENDED_DATA block = MakeBlockData(material);
     AddLine(master, LT_MATERIAL, &block);
 
     const ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();

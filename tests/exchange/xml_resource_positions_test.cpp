@@ -1,3 +1,4 @@
+#include "common/extended_data.h"
 #include "devhost/exchange/sync_id_map.h"
 #include "devhost/exchange/xml_text.h"
 #include "devhost/host/form_line.h"
@@ -32,10 +33,7 @@ protected:
     template <class Record>
     ComPtr<devhost::FormLine> AddRecord(int kind, Record& record, int variant = 0)
     {
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        _EXTENDED_DATA data = MakeBlockData(record);
         return Add(kind, &data, variant);
     }
 

@@ -1,5 +1,6 @@
 // A whole table through the host's XML document on the DLL's cost table and back into a new one.
 
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -48,11 +49,7 @@ void Put(Field& field, const wchar_t* text)
 
 _EXTENDED_DATA Block(void* record, size_t size)
 {
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = record;
-    data.Blocks.cbBlocks[LineBlock::Record] = static_cast<int32_t>(size);
-    return data;
+    return MakeBlockData(record, static_cast<int>(size));
 }
 
 class XmlRoundTripTest : public HostTest

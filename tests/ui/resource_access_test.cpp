@@ -1,18 +1,19 @@
+#include "common/extended_data.h"
 #include "common/host_records.h"
 #include "common/host_text.h"
-#include "host/line_kinds.h"
-#include "host/host_ids.h"
 #include "common/line_items.h"
 #include "common/text.h"
 #include "host/expense_master.h"
+#include "host/host_ids.h"
 #include "host/host_line.h"
+#include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "host/resource_access.h"
 #include "host/resource_entry.h"
 #include "tests/support/dialog_driver.h"
-#include "tests/support/text_fit.h"
 #include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
+#include "tests/support/text_fit.h"
 #include "ui/resource_ids.h"
 
 #include <gmock/gmock.h>
@@ -265,10 +266,7 @@ TEST_F(ResourceAccessTest, AMachineShownByALineOfItsShortRecordIsEditedWithinTha
     const ComPtr<IFormLine> shown =
         form.InsertLine(table, -1, {4900 + LT_MACHINE_RESOURCE, 0, 0}, CreateMode::Filled);
     EXPENSE_MACHINE record = Rate().pMachines[0].Machine;
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &record;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    _EXTENDED_DATA data = MakeBlockData(record);
     ASSERT_EQ(shown->SetData(&data), S_OK);
     SetLinePropertyInt(shown.Get(), LineField::ParentRate, RateId());
 

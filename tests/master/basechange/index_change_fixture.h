@@ -3,8 +3,9 @@
 // A table whose job kinds of indexation a change of indices moves to a second index base of the stand-in
 // reference database, in which some rates have one job kind, some several and some none.
 
-#include "tests/master/basechange/job_kind_change_fixture.h"
+#include "common/extended_data.h"
 #include "master/basechange/conflict_kinds.h"
+#include "tests/master/basechange/job_kind_change_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -92,10 +93,7 @@ protected:
         EXP_MATERIAL2 material{};
         CopyText(material.wcCode, WideView(code));
         CopyText(material.wcName, WideView(name));
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &material;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(material);
+        _EXTENDED_DATA data = MakeBlockData(material);
         const auto line = Add(LT_MATERIAL, &data);
         const JOBKIND_RECORD none = NoJobKind();
         JobKinds(line)->SetIndexingJobKind(&none);

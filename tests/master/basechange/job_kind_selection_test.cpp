@@ -3,6 +3,7 @@
 
 #include "tests/master/basechange/change_driver.h"
 
+#include "common/extended_data.h"
 #include "common/host_records.h"
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
@@ -263,10 +264,7 @@ TEST_F(JobKindSelectionTest, AFreeLinePicksItsJobKindsAgainByItsCodeWithoutProgr
     EXP_MATERIAL2 record{};
     CopyText(record.wcCode, WideView(kExcavation));
     CopyText(record.wcName, WideView(L"Грунт"));
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &record;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
+    _EXTENDED_DATA data = MakeBlockData(record);
     const auto line = Add(LT_MATERIAL, &data);
     // Its price was in doubt in the change; here that does not hold it back.
     earlier.push_back(Waiting(ConflictKind::FreeResourceNotFoundCurrent, line->GetLineID()));

@@ -1,14 +1,15 @@
 // What the table does with a list of change notices: it reads the whole list, then runs each consequence
 // once, and calculates the lines the notices named or the whole table.
 
+#include "common/extended_data.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "devhost/host/form_line.h"
 #include "devhost/host/notices.h"
 #include "devhost/host/values.h"
 #include "host/host_ids.h"
-#include "host/line_kinds.h"
 #include "host/jobkind_record.h"
+#include "host/line_kinds.h"
 #include "master/expense/calculator_classes.h"
 #include "master/expense/master_object.h"
 #include "master/zevu/expense_tabrelon.h"
@@ -133,10 +134,7 @@ protected:
         EXP_MATERIAL2 record{};
         record.wcIDFlag = IdentityMarker::First;
         record.guidID = identity;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        _EXTENDED_DATA data = MakeBlockData(record);
         ThrowIfFailed(line->SetData(&data));
         return line;
     }

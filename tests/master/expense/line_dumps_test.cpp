@@ -1,6 +1,7 @@
 // A tester of the built-in test regime has the table write its lines' data into the test log: which lines and
 // which of their data, as the test setting "LineOptions" asks.
 
+#include "common/extended_data.h"
 #include "common/host_records.h"
 #include "common/text.h"
 #include "devhost/host/test_log.h"
@@ -119,15 +120,8 @@ TEST_F(LineDumpsTest, EachResourceKindHasItsOwnBit)
     CopyText(labour.wcCode, L"1-100-20");
     CopyText(labour.wcName, L"Рабочий");
     labour.dblPrice = 300.0;
-    const auto blocks = [](void* record, int32_t size) {
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = record;
-        data.Blocks.cbBlocks[LineBlock::Record] = size;
-        return data;
-    };
-    const _EXTENDED_DATA materialData = blocks(&material, sizeof material);
-    const _EXTENDED_DATA labourData = blocks(&labour, sizeof labour);
+    const _EXTENDED_DATA materialData = MakeBlockData(material);
+    const _EXTENDED_DATA labourData = MakeBlockData(labour);
     const auto materialLine = Add(LT_MATERIAL, &materialData);
     const auto materialResource = Add(LT_RESOURCE, &materialData);
     const auto labourResource = Add(LT_LABOUR_RESOURCE, &labourData);

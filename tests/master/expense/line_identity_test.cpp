@@ -1,4 +1,5 @@
 #include "common/copy_context.h"
+#include "common/extended_data.h"
 #include "master/expense/line_identity.h"
 #include "tests/master/expense/in_process_master.h"
 
@@ -33,10 +34,7 @@ protected:
         Record record{};
         record.wcIDFlag = marker;
         record.guidID = guid;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        _EXTENDED_DATA data = MakeBlockData(record);
         return Add(kind, data);
     }
 

@@ -1,3 +1,4 @@
+#include "common/extended_data.h"
 #include "master/expense/line_amounts.h"
 #include "master/expense/nested_calls.h"
 #include "tests/master/expense/in_process_master.h"
@@ -35,10 +36,7 @@ protected:
         EXP_MATERIAL record{};
         record.liExpenceLineID = rateId;
         record.iPos = position;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        _EXTENDED_DATA data = MakeBlockData(record);
         auto line = MakeCom<devhost::FormLine>();
         line->InitLine(kBase + LT_RESOURCE, 0, 0, -1);
         EXPECT_EQ(line->SetData(&data), S_OK);

@@ -1,3 +1,4 @@
+#include "common/extended_data.h"
 #include "devhost/host/form_line.h"
 #include "host/expense_master.h"
 #include "host/line_kinds.h"
@@ -46,10 +47,7 @@ protected:
         material.wcIDFlag = marker;
         material.guidID = guid;
         material.dblQuantity = quantity;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &material;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof material;
+        _EXTENDED_DATA data = MakeBlockData(material);
         return AddLine(kind, 0, &data);
     }
 };

@@ -1,3 +1,4 @@
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/line_items.h"
 #include "host/host_ids.h"
@@ -57,10 +58,7 @@ TEST_F(LineSyncDispatchTest, AMaterialLineThatBecameReturnableIsMadeAnewInItsPla
     wcscpy(record.wcCode, L"М-1");
     record.fUsed = UM_BACK;
     record.liExpenceLineID = 77;
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &record;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    _EXTENDED_DATA data = MakeBlockData(record);
     const auto line = Add(LT_RESOURCE, &data);
     SetLineItemBaseName(line.Get(), "База");
     const auto after = Add(LT_TEXT);

@@ -1,3 +1,4 @@
+#include "common/extended_data.h"
 #include "common/line_items.h"
 #include "host/host_ids.h"
 #include "host/line_records.h"
@@ -81,10 +82,7 @@ TEST_F(MachineWageRefreshTest, AMachineLineTakesTheWageOfItsListOnlyWithTheWhole
     wcscpy(machine.wcCode, L"М-1");
     machine.iPos = 2;
     machine.dblMachSalary = 1.0;
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &machine;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof machine;
+    _EXTENDED_DATA data = MakeBlockData(machine);
     const auto line = Add(LT_MACHINE, &data);
     CResourceState& state = master->ResourceState();
     state.m_lstExpRes[50] = {Item(2, L"М-1", 9.0)};
@@ -118,10 +116,7 @@ TEST_F(MachineWageRefreshTest, APendingWageIsTakenOnceByTheMachineLineThatShowsI
     wcscpy(machine.wcCode, L"М-1");
     machine.iPos = 2;
     machine.dblMachSalary = 1.5;
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &machine;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof machine;
+    _EXTENDED_DATA data = MakeBlockData(machine);
     const auto line = Add(LT_MACHINE_RESOURCE, &data);
     SetLinePropertyInt(line.Get(), LineField::ParentRate, rate->GetLineID());
 

@@ -1,3 +1,4 @@
+#include "common/extended_data.h"
 #include "common/host_text.h"
 #include "common/line_items.h"
 #include "common/text.h"
@@ -166,10 +167,7 @@ TEST_F(MaterialReplacementTest, ResourceLinesFollowTheirRatesAndMaterialLinesTak
     record.liExpenceLineID = -1;
     COMPONENT_DATA prices{};
     prices.dblCommon = 1.0;
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &record;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    _EXTENDED_DATA data = MakeBlockData(record);
     data.Blocks.pBlocks[LineBlock::Prices] = &prices;
     data.Blocks.cbBlocks[LineBlock::Prices] = sizeof prices;
     const auto material = Add(LT_MATERIAL, &data);

@@ -1,5 +1,6 @@
 // The host exchanges the material of a line for one that the user picked in the reference database.
 
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "devhost/reference/reference_server.h"
 #include "host/base_position.h"
@@ -42,10 +43,7 @@ protected:
         material.dblRate = 1.0;
         material.dblQuantity = quantity;
         material.liExpenceLineID = -1;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &material;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof material;
+        _EXTENDED_DATA data = MakeBlockData(material);
         return Add(LT_MATERIAL, &data);
     }
 

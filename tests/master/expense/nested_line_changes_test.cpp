@@ -1,6 +1,7 @@
 // A line added while a line is being deleted: said once in the host's log, and the nesting is over when the
 // deletion ends, however it ends.
 
+#include "common/extended_data.h"
 #include "devhost/host/form_line.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
@@ -70,10 +71,7 @@ TEST_F(NestedLineChangesTest, ALineAddedWhileOneIsDeletedIsSaidOnceAndTheCounter
     EXP_MATERIAL record{};
     record.liExpenceLineID = rate->GetLineID();
     record.iPos = 1;
-    _EXTENDED_DATA resourceData{};
-    resourceData.iType = RecordType::Blocks;
-    resourceData.Blocks.pBlocks[LineBlock::Record] = &record;
-    resourceData.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    _EXTENDED_DATA resourceData = MakeBlockData(record);
     const auto resource = Add(LT_RESOURCE, &resourceData);
     table->onMaterialDeleted = [&] {
         Add(LT_TEXT);

@@ -1,3 +1,4 @@
+#include "common/extended_data.h"
 #include "common/host_values.h"
 #include "devhost/reference/reference_server.h"
 #include "host/host_ids.h"
@@ -473,10 +474,7 @@ TEST_F(RateResourcesTest, RefreshingAResourceLineCopiesTheResourceAndLinksTheLin
     const int32_t position = Put(*rate, Material(UM_UNUSED_BASE, 2.0, 3.0));
     EXP_MATERIAL record{};
     record.liExpenceLineID = -1;
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &record;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    _EXTENDED_DATA data = MakeBlockData(record);
     const auto line = Add(LT_RESOURCE, &data);
 
     EXPECT_EQ(master->RefreshMaterialResourceLine(rate->GetLineID(), line->GetLineID(), position), position);

@@ -2,15 +2,16 @@
 // of the DLL, from nothing and from a position of the stand-in reference database; and a material typed into
 // its line by code.
 
+#include "common/extended_data.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
+#include "host/base_position.h"
+#include "host/host_ids.h"
 #include "host/job_kind_data.h"
 #include "host/jobkind_interfaces.h"
 #include "host/jobkind_record.h"
-#include "host/base_position.h"
-#include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "host/reference_objects.h"
@@ -428,11 +429,7 @@ protected:
         record.fUsed = UM_UNUSED_BASE;
         record.iOldDBID = -9;
         record.liExpenceLineID = -1;
-        _EXTENDED_DATA data;
-        std::memset(&data, 0, sizeof data);
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        _EXTENDED_DATA data = MakeBlockData(record);
         line = Add(LT_MATERIAL, &data, 1);
     }
 

@@ -1,3 +1,4 @@
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
@@ -46,10 +47,7 @@ protected:
         EXP_MATERIAL record{};
         static_cast<EXPENSE_MATERIAL&>(record) = material;
         record.liExpenceLineID = rateId;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        _EXTENDED_DATA data = MakeBlockData(record);
         return AddKeepingLink(kind, data);
     }
 
@@ -145,10 +143,7 @@ TEST_F(ResourceLinesTest, LinesThatNoLongerBelongAreRemoved)
     const auto foreign = AddMaterialLine(Material(L"A", UM_UNUSED_BASE), rate->GetLineID() + 100);
     const auto grade = Add(LT_OLD_GRADE);
     EXP_MACHINE2 machine{};
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &machine;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof(EXPENSE_MACHINE);
+    _EXTENDED_DATA data = MakeBlockData(&machine, sizeof(EXPENSE_MACHINE));
     const auto machineLine = AddKeepingLink(LT_MACHINE_RESOURCE, data);
     SetLinePropertyInt(machineLine.Get(), LineField::ParentRate, rate->GetLineID());
 

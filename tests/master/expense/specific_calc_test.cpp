@@ -1,6 +1,7 @@
 // The values that the form maps onto line fields, and the machinists' wages of a rate's machines, as the
 // line objects read and write them through ICmltSpecificCalc.
 
+#include "common/extended_data.h"
 #include "common/host_values.h"
 #include "host/expense_master.h"
 #include "host/machine_aux.h"
@@ -17,10 +18,7 @@ protected:
         EXP_MATERIAL2 material{};
         material.fUsed = UM_UNUSED;
         material.dblTotal = 17.0;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &material;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof material;
+        _EXTENDED_DATA data = MakeBlockData(material);
         return Add(LT_MATERIAL, &data);
     }
 
@@ -77,10 +75,7 @@ TEST_F(SpecificCalcTest, AReturnableMaterialGivesTheTotalOfItsRecord)
     EXP_MATERIAL material{};
     material.fUsed = UM_BACK;
     material.dblTotal = 42.0;
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &material;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof material;
+    _EXTENDED_DATA data = MakeBlockData(material);
     const auto returnable = Add(LT_RESOURCE_BACK, &data);
 
     double total = 0.0;

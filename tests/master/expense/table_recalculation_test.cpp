@@ -1,16 +1,17 @@
 // A table recalculated through the DLL as the host drives it, with the stand-in engine: the figures are
 // worked by hand from the engine's rules.
 
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_values.h"
 #include "devhost/host/form_line.h"
-#include "host/price_index.h"
 #include "host/amount_types.h"
 #include "host/calc_engine.h"
 #include "host/host_ids.h"
 #include "host/host_services.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "host/price_index.h"
 #include "tests/support/host_test.h"
 #include "tests/support/thread_time.h"
 
@@ -140,10 +141,7 @@ protected:
         record.fUsed = static_cast<decltype(record.fUsed)>(usage);
         if constexpr (std::is_same_v<Record, EXP_MATERIAL2>)
             record.dblRate = wages;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
+        _EXTENDED_DATA data = MakeBlockData(record);
         ThrowIfFailed(line->SetData(&data));
         line->SetCalcFlags(LineFlag::TransportKinds | LineFlag::LoadKinds, bits);
         return line;

@@ -1,5 +1,6 @@
 // Lines of a document storage that cannot be made again are lost alone, and the host's log hears of them.
 
+#include "common/extended_data.h"
 #include "devhost/settings_library.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/host_line.h"
@@ -63,10 +64,7 @@ TEST_F(DamagedLinesTest, ALoadingLineWithoutItsWholeRecordIsLostAloneAndReported
     EXP_MATERIAL2 loading{};
     loading.dblPrice = 6;
     loading.fUsed = UM_LOADING;
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &loading;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof loading;
+    _EXTENDED_DATA data = MakeBlockData(loading);
     Add(LT_LOAD_UNLOAD, &data);
     Add(LT_LOAD_UNLOAD, &data);
     Add(LT_EMPTY);
@@ -91,10 +89,7 @@ TEST_F(DamagedLinesTest, AResourceLineWithoutItsRecordStaysAndIsReported)
     Add(LT_EXPENSE, &rate);
     EXP_MATERIAL material{};
     material.dblPrice = 4;
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &material;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof material;
+    _EXTENDED_DATA data = MakeBlockData(material);
     Add(LT_RESOURCE, &data);
     Add(LT_EMPTY);
     ASSERT_TRUE(master->SaveToDocument(storage.Get()));

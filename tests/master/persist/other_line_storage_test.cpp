@@ -1,4 +1,5 @@
 #include "common/copy_context.h"
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/text.h"
 #include "devhost/storage/memory_storage.h"
@@ -16,16 +17,6 @@ namespace {
 
 using devhost::BytesOf;
 using devhost::MemoryStorage;
-
-template <class Record>
-_EXTENDED_DATA BlockData(Record& record)
-{
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &record;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof(Record);
-    return data;
-}
 
 class OtherLineStorageTest : public InProcessMasterTest
 {
@@ -73,7 +64,7 @@ TEST_F(OtherLineStorageTest, AMaterialLineIsKnownByItsNewIdAndAReturnableOneKeep
         material.dblRate = 3.0;
         material.liExpenceLineID = 12;
         material.dblPrice = 10.0;
-        const _EXTENDED_DATA data = BlockData(material);
+        const _EXTENDED_DATA data = MakeBlockData(material);
         const int32_t id = Add(LT_MATERIAL, &data, 2)->GetLineID();
         CExpenseMaster& copy = RoundTrip(id, [&](const std::wstring& path) {
             storage.Put(path + L"Component", BytesOf(1.0, 2.0, 3.0, 4.0));
@@ -98,12 +89,12 @@ TEST_F(OtherLineStorageTest, TransportKeepsItsOptionBitsAndLoadingItsRecordWitho
 {
     EXP_MATERIAL2 transport{};
     transport.dblQuantity = 4.0;
-    const _EXTENDED_DATA transportData = BlockData(transport);
+    const _EXTENDED_DATA transportData = MakeBlockData(transport);
     const ComPtr<devhost::FormLine> line = Add(LT_TRANSPORT, &transportData);
     line->SetCalcFlags(0xFFFFFFFF, 0x30005);
     EXP_MATERIAL2 loading{};
     loading.dblQuantity = 9.0;
-    const _EXTENDED_DATA loadingData = BlockData(loading);
+    const _EXTENDED_DATA loadingData = MakeBlockData(loading);
     const int32_t loadingId = Add(LT_LOAD_UNLOAD, &loadingData, 1)->GetLineID();
 
     CExpenseMaster& copy =
@@ -125,7 +116,7 @@ TEST_F(OtherLineStorageTest, ACopiedTransportLineWhoseFlagsAreMissingStillGetsAn
     transport.dblQuantity = 4.0;
     transport.wcIDFlag = IdentityMarker::First;
     transport.guidID = kStored;
-    const _EXTENDED_DATA data = BlockData(transport);
+    const _EXTENDED_DATA data = MakeBlockData(transport);
     const int32_t id = Add(LT_TRANSPORT, &data)->GetLineID();
     const auto clone = MakeCom<CCopyContext>();
     CExpenseMaster& copy = RoundTrip(
@@ -194,7 +185,7 @@ TEST_F(OtherLineStorageTest, AResourceLineStoredWithUnendedTextsComesBackWithThe
     std::fill(std::begin(material.wcCode), std::end(material.wcCode), L'Ж');
     std::fill(std::begin(material.wcName), std::end(material.wcName), L'Ж');
     std::fill(std::begin(material.wcUnit), std::end(material.wcUnit), L'Ж');
-    const _EXTENDED_DATA data = BlockData(material);
+    const _EXTENDED_DATA data = MakeBlockData(material);
     const int32_t id = Add(LT_RESOURCE, &data)->GetLineID();
     CExpenseMaster& copy = RoundTrip(id, [](const std::wstring&) {});
     const auto* loaded = RecordOf<EXP_MATERIAL>(Only(copy, LT_RESOURCE));
@@ -211,7 +202,7 @@ TEST_F(OtherLineStorageTest, AReturnableMaterialKeepsTheKindBitItWasStoredWithWh
         EXP_MATERIAL2 material{};
         material.fUsed = UM_BACK;
         material.iOldDBID = stored;
-        const _EXTENDED_DATA data = BlockData(material);
+        const _EXTENDED_DATA data = MakeBlockData(material);
         const int32_t id = Add(LT_MATERIAL, &data)->GetLineID();
         CExpenseMaster& copy = RoundTrip(id, [](const std::wstring&) {});
         IFormLine* line = Only(copy, LT_MATERIAL);

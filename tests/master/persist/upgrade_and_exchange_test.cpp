@@ -1,6 +1,7 @@
 // The PI layer's stored values, the upgrade of older masters, the exchange of lines through a transfer
 // storage, the compatibility words and the display attributes of lines.
 
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -14,9 +15,9 @@
 #include "host/host_ids.h"
 #include "host/jobkind_record.h"
 #include "host/resource_entry.h"
+#include "master/expense/master_object.h"
 #include "master/persist/exchange_data.h"
 #include "master/persist/line_design.h"
-#include "master/expense/master_object.h"
 #include "master/zevu/expense_master_pi.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "refdb/factor_records.h"
@@ -162,12 +163,9 @@ TEST_F(StoredMasterTest, ResourceLinesAreLinkedToTheRateBeforeThem)
 TEST_F(StoredMasterTest, AMaterialLineIsLinkedToItsRateOnlyWhereItsRecordNamesOne)
 {
     const auto rate = Add(LT_EXPENSE);
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
     EXP_MATERIAL full{};
     full.liExpenceLineID = -1;
-    data.Blocks.pBlocks[LineBlock::Record] = &full;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof full;
+    _EXTENDED_DATA data = MakeBlockData(full);
     const auto linked = Add(LT_RESOURCE, &data);
     const auto bare = Add(LT_RESOURCE, &data);
 

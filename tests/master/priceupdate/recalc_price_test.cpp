@@ -1,5 +1,6 @@
 // The host's price update over the table: job kinds chosen again and the coefficients they give rebuilt.
 
+#include "common/extended_data.h"
 #include "common/host_records.h"
 #include "common/host_text.h"
 #include "common/line_items.h"
@@ -224,10 +225,7 @@ protected:
         machine.dblPrice = 40.0;
         machine.dblMachSalary = 6.0;
         machine.fUsed = used;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &machine;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(machine);
+        _EXTENDED_DATA data = MakeBlockData(machine);
         ThrowIfFailed(line->SetData(&data));
         return line;
     }
@@ -375,10 +373,7 @@ TEST_F(RecalcPriceTest, AnUnknownBaseIsAskedForOnceARun)
     for (int i = 0; i < 2; ++i) {
         EXP_MATERIAL2 material{};
         CopyText(material.wcCode, devhost::sample::kWater);
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &material;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(material);
+        _EXTENDED_DATA data = MakeBlockData(material);
         lines.push_back(Add(LT_MATERIAL, &data));
         SetLineItemBaseCode(lines.back().Get(), "ЦБ-1999");
     }
@@ -395,10 +390,7 @@ TEST_F(RecalcPriceTest, TheMastersOwnRunLeavesMachinesToThePriceBits)
     CopyText(machine.wcCode, devhost::sample::kExcavator);
     machine.dblPrice = 40.0;
     machine.fUsed = UM_UNUSED_BASE;
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &machine;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof(machine);
+    _EXTENDED_DATA data = MakeBlockData(machine);
     const auto line = Add(LT_MACHINE, &data);
     const auto price = [&] { return static_cast<const EXP_MACHINE2*>(line->GetRecord())->dblPrice; };
     ASSERT_EQ(UpdateLineJobKinds(*master, RecalcFlag::BasePrices, &receiver), S_OK);

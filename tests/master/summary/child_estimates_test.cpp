@@ -1,5 +1,6 @@
 // A summary estimate that gathers the positions of the estimates grouped with it, through the DLL.
 
+#include "common/extended_data.h"
 #include "common/host_values.h"
 #include "common/text.h"
 #include "devhost/host/copied_master.h"
@@ -348,10 +349,7 @@ protected:
         CopyText(record.wcUnit, L"м3");
         record.dblQuantity = quantity;
         record.dblPrice = 10.0;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        _EXTENDED_DATA data = MakeBlockData(record);
         EXPECT_EQ(line->SetData(&data), S_OK);
         table.DeleteLine(line->GetLineID());
         table.AddLine(LineIds(table).back(), line.Get(), 0);

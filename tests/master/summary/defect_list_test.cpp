@@ -1,13 +1,14 @@
 // A cost table that follows the defect statement of its document, through the DLL.
 
+#include "common/extended_data.h"
 #include "common/host_text.h"
 #include "common/host_values.h"
 #include "common/text.h"
 #include "devhost/host/form_line.h"
 #include "host/expense_master.h"
 #include "host/factor_kz.h"
-#include "host/jobkind_interfaces.h"
 #include "host/host_ids.h"
+#include "host/jobkind_interfaces.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "host/resource_entry.h"
@@ -130,10 +131,7 @@ protected:
         CopyText(record.wcUnit, L"м3");
         record.dblQuantity = quantity;
         record.dblPrice = price;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        _EXTENDED_DATA data = MakeBlockData(record);
         auto line = MakeCom<devhost::FormLine>();
         line->InitLine(kStatementMaterial, 0, 0, -1);
         EXPECT_EQ(line->SetData(&data), S_OK);

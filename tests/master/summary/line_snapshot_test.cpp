@@ -1,5 +1,6 @@
 // Line snapshots and the identity tests of lines and collected items.
 
+#include "common/extended_data.h"
 #include "common/host_records.h"
 #include "common/text.h"
 #include "devhost/host/form_line.h"
@@ -64,10 +65,7 @@ ComPtr<devhost::FormLine> BlockLine(int kind, double quantity, const wchar_t* un
     CopyText(record.wcName, L"Песок");
     CopyText(record.wcUnit, unit);
     record.dblQuantity = quantity;
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &record;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+    _EXTENDED_DATA data = MakeBlockData(record);
     auto line = MakeCom<devhost::FormLine>();
     line->InitLine(kBase + kind, 0, 0, -1);
     EXPECT_EQ(line->SetData(&data), S_OK);

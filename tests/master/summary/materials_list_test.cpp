@@ -1,5 +1,6 @@
 // A materials list that follows the estimate on the materials source form of its document, through the DLL.
 
+#include "common/extended_data.h"
 #include "common/host_values.h"
 #include "common/registry_key.h"
 #include "common/text.h"
@@ -54,10 +55,7 @@ protected:
         CopyText(record.wcUnit, L"м3");
         record.dblQuantity = quantity;
         record.dblPrice = price;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        _EXTENDED_DATA data = MakeBlockData(record);
         return AddSourceLine(type, data, number, section);
     }
 

@@ -1,3 +1,4 @@
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -199,10 +200,7 @@ TEST_F(TransferTableTest, ALabourLineSelectedBeforeItsRateIsPastedUnlinked)
     LabourCost labour{};
     CopyText(labour.wcCode, WideView(L"1-100-40"));
     labour.iPos = 1;
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &labour;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof labour;
+    _EXTENDED_DATA data = MakeBlockData(labour);
     const int32_t line = AddLineTo(*target, LT_LABOUR_RESOURCE, &data);
     SetLinePropertyInt(LineOf(*target, line).Get(), LineField::ParentRate, rate);
 
@@ -256,10 +254,7 @@ TEST_F(TransferTableTest, PastedLinesOfShorterRecordsAreChangedOnlyWithinThem)
         line->InitLine(kBase + kind, 0, 0, -1);
         line->SetLineID(9000 + kind);
         char empty[1]{};
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = empty;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof empty;
+        _EXTENDED_DATA data = MakeBlockData(empty);
         EXPECT_EQ(line->SetData(&data), S_OK);
         _EXTENDED_DATA& held = *line->GetData();
         CoTaskMemFree(std::exchange(held.Blocks.pBlocks[LineBlock::Record], record));

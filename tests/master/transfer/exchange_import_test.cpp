@@ -1,6 +1,7 @@
+#include "common/copy_context.h"
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_records.h"
-#include "common/copy_context.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/text.h"
@@ -106,10 +107,7 @@ TEST_F(ExchangeImportTest, ALineOfAKindThisTableCannotMakeIsLeftAndTheOthersArri
     // An unloading line of a variant that no table knows, between the rate's lines and the total.
     WriteTransfer();
     EXP_MATERIAL2 unloading{};
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &unloading;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof unloading;
+    _EXTENDED_DATA data = MakeBlockData(unloading);
     const int32_t strange = Add(LT_LOAD_UNLOAD, &data, 1)->GetLineID();
     Add(LT_TOTAL);
     ASSERT_TRUE(master->SaveToDocument(transfer.Get()));

@@ -3,6 +3,7 @@
 // Tables of Corvant.dll between which lines are copied, pasted and imported. The source table is made in
 // this program, where its hidden resources can be set, and handed to the DLL through a document storage.
 
+#include "common/extended_data.h"
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/text.h"
@@ -101,10 +102,7 @@ protected:
     /// The data of a material resource line; valid while the record is.
     _EXTENDED_DATA& ResourceData(EXP_MATERIAL& record)
     {
-        resourceData = {};
-        resourceData.iType = RecordType::Blocks;
-        resourceData.Blocks.pBlocks[LineBlock::Record] = &record;
-        resourceData.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        resourceData = MakeBlockData(record);
         return resourceData;
     }
 

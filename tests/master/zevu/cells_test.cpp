@@ -1,15 +1,16 @@
 // The grid's cells of the table's lines: the columns of each kind, and reading and writing their values.
 
+#include "common/extended_data.h"
 #include "common/host_text.h"
 #include "common/host_values.h"
-#include "host/machine_aux.h"
+#include "devhost/host/form_line.h"
+#include "devhost/host/values.h"
+#include "devhost/reference/reference_server.h"
 #include "host/host_ids.h"
 #include "host/host_values.h"
 #include "host/jobkind_record.h"
 #include "host/line_kinds.h"
-#include "devhost/host/form_line.h"
-#include "devhost/host/values.h"
-#include "devhost/reference/reference_server.h"
+#include "host/machine_aux.h"
 #include "platform/class_factory.h"
 #include "tests/master/zevu/grid_helpers.h"
 #include "tests/master/zevu/zevu_table.h"
@@ -51,10 +52,7 @@ protected:
     ComPtr<IFormLine> AddRecordLine(int32_t kind, Record record)
     {
         const auto line = Insert({kZevuLineTypeBase + kind, 0, 0});
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
+        _EXTENDED_DATA data = MakeBlockData(record);
         ThrowIfFailed(line->SetData(&data));
         return line;
     }
@@ -266,10 +264,7 @@ TEST_F(CellsTest, EachComboCellListsItsChoicesWithTheCodesTheyStore)
     const auto loadingLine = Insert({kZevuLineTypeBase + LT_LOAD_UNLOAD, 0, 0});
     const auto unloadingLine = Insert({kZevuLineTypeBase + LT_LOAD_UNLOAD, 0, 1});
     for (const auto& line : {loadingLine, unloadingLine}) {
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
+        _EXTENDED_DATA data = MakeBlockData(record);
         ThrowIfFailed(line->SetData(&data));
     }
     const struct
@@ -535,10 +530,7 @@ TEST_F(CellsTest, ALineOrEditorThatRefusesIsAnsweredAndNothingIsStored)
     const auto transport = MakeCom<StubbornLine>();
     transport->InitLine(kZevuLineTypeBase + LT_TRANSPORT, 0, 0, 0);
     EXP_MATERIAL2 record{};
-    _EXTENDED_DATA data{};
-    data.iType = RecordType::Blocks;
-    data.Blocks.pBlocks[LineBlock::Record] = &record;
-    data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
+    _EXTENDED_DATA data = MakeBlockData(record);
     ThrowIfFailed(transport->SetData(&data));
     const auto option = MakeCom<devhost::CellValue>(devhost::ValueClass::General);
     option->SetInt(0x8);

@@ -2,6 +2,7 @@
 // of line, the conditions of its lines, the line objects and their enumerators, and the rates of IExpenses;
 // objects that it keeps after the table went; and the module, free to go once all of them are let go.
 
+#include "common/extended_data.h"
 #include "common/host_text.h"
 #include "common/host_values.h"
 #include "devhost/host/form_line.h"
@@ -136,10 +137,7 @@ protected:
     ComPtr<IFormLine> AddRecordLine(int kind, int variant, Record record)
     {
         const auto line = Insert(kind, variant);
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
+        _EXTENDED_DATA data = MakeBlockData(record);
         ThrowIfFailed(line->SetData(&data));
         return line;
     }

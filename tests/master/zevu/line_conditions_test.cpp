@@ -1,6 +1,7 @@
 // The conditions the host asks of the table's lines, the correction product of indirect costs and the
 // folding of position numbers into ranges.
 
+#include "common/extended_data.h"
 #include "devhost/host/form_line.h"
 #include "host/expense_factor.h"
 #include "host/host_document.h"
@@ -63,10 +64,7 @@ protected:
         const auto line = Insert({kZevuLineTypeBase + LT_MATERIAL, 0, 0});
         EXP_MATERIAL2 material{};
         material.fUsed = static_cast<uint8_t>(used);
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &material;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(material);
+        _EXTENDED_DATA data = MakeBlockData(material);
         ThrowIfFailed(line->SetData(&data));
         return line;
     }

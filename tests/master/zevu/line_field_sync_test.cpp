@@ -1,11 +1,12 @@
+#include "common/extended_data.h"
 #include "common/host_values.h"
 #include "common/text.h"
+#include "devhost/reference/reference_data.h"
+#include "devhost/reference/reference_server.h"
 #include "host/calc_engine.h"
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
 #include "host/line_records.h"
-#include "devhost/reference/reference_data.h"
-#include "devhost/reference/reference_server.h"
 #include "tests/master/zevu/zevu_table.h"
 
 #include <gmock/gmock.h>
@@ -210,10 +211,7 @@ protected:
     ComPtr<IFormLine> ResourceLine(int32_t kind, EXP_MATERIAL record)
     {
         const ComPtr<IFormLine> line = Insert({4900 + kind, 0, 0});
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof record;
+        _EXTENDED_DATA data = MakeBlockData(record);
         EXPECT_EQ(line->SetData(&data), S_OK);
         return line;
     }

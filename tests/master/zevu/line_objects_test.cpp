@@ -1,5 +1,6 @@
 // The objects through which the host reads the table's lines, and the enumerators that hand them out.
 
+#include "common/extended_data.h"
 #include "common/host_text.h"
 #include "common/host_values.h"
 #include "host/expense_factor.h"
@@ -79,10 +80,7 @@ protected:
     ComPtr<IFormLine> AddRecordLine(int32_t kind, Record record)
     {
         const auto line = Insert({kZevuLineTypeBase + kind, 0, 0});
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &record;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(record);
+        _EXTENDED_DATA data = MakeBlockData(record);
         ThrowIfFailed(line->SetData(&data));
         return line;
     }

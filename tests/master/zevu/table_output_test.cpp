@@ -1,16 +1,17 @@
 // The table written into an OLE DB data source of the stand-in provider, as the host hands one over, through
 // the module as the host loads it.
 
+#include "common/extended_data.h"
 #include "common/text.h"
+#include "devhost/host/form_line.h"
 #include "devhost/oledb/output_tables.h"
 #include "devhost/oledb/test_provider.h"
 #include "host/expense_factor.h"
 #include "host/line_kinds.h"
 #include "host/module_class.h"
 #include "host/oledb_output.h"
-#include "platform/automation.h"
-#include "devhost/host/form_line.h"
 #include "master/zevu/zevu_line_types.h"
+#include "platform/automation.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -138,10 +139,7 @@ protected:
         material.dblQuantity = quantity;
         material.dblPrice = price;
         material.fUsed = UM_USED;
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = &material;
-        data.Blocks.cbBlocks[LineBlock::Record] = sizeof(material);
+        _EXTENDED_DATA data = MakeBlockData(material);
         ThrowIfFailed(line->SetData(&data));
         return line;
     }
@@ -263,10 +261,7 @@ TEST_F(TableOutputTest, AMaterialLineOfAnOlderRecordWritesOnlyWhatItHolds)
     const char damaged[40] = {};
     for (const auto& [record, size] : {std::pair<const void*, int>{&oldest, sizeof(oldest)}, {damaged, 40}}) {
         const auto line = Insert({kZevuLineTypeBase + LT_MATERIAL, 0, 0});
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Blocks;
-        data.Blocks.pBlocks[LineBlock::Record] = const_cast<void*>(record);
-        data.Blocks.cbBlocks[LineBlock::Record] = size;
+        const _EXTENDED_DATA data = MakeBlockData(const_cast<void*>(record), size);
         ThrowIfFailed(line->SetData(&data));
     }
     AddMaterialLine(LT_MATERIAL, L"П-1", 3, 2);
