@@ -6,8 +6,11 @@
 #include "common/text.h"
 #include "host/expense_factor.h"
 #include "host/jobkind_record.h"
+#include "master/jobkinds/factor_records.h"
+#include "master/jobkinds/job_kind_records.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 /// A job kind of that id and name; of that type, or of the type of no job kind.
@@ -28,4 +31,23 @@ inline std::vector<int> Types(const std::vector<EXPENSE_FACTOR>& factors)
     for (const EXPENSE_FACTOR& factor : factors)
         types.push_back(factor.iType);
     return types;
+}
+
+/// A coefficient as a base gives it, of that type and those flags, multiplying the direct cost by `k`.
+inline EXPENSE_FACTOR DirectFactor(int type, uint32_t flags, double k)
+{
+    EXPENSE_FACTOR factor = MakeFactorReadDefaults();
+    factor.iType = type;
+    factor.dwFlags = flags;
+    factor.dblDir = k;
+    return factor;
+}
+
+/// The type and the multiplier of the direct cost of each coefficient of a line, in their order.
+inline std::vector<std::pair<int, double>> DirectFactorsOf(ICoefficient& list)
+{
+    std::vector<std::pair<int, double>> listed;
+    for (const EXPENSE_FACTOR& factor : ReadLineFactors(list))
+        listed.emplace_back(factor.iType, factor.dblDir);
+    return listed;
 }

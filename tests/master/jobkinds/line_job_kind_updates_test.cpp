@@ -19,15 +19,6 @@ using testing::ElementsAre;
 
 namespace {
 
-EXPENSE_FACTOR Factor(int type, uint32_t flags, double k)
-{
-    EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-    factor.iType = type;
-    factor.dwFlags = flags;
-    factor.dblDir = k;
-    return factor;
-}
-
 class LineJobKindUpdatesTest : public InProcessMasterTest
 {
 protected:
@@ -36,8 +27,8 @@ protected:
         form.SetProperty(FormProperty::IndirectCostBase, devhost::ValueClass::Text,
                          devhost::sample::kIndirect2020);
         for (const EXPENSE_FACTOR& factor :
-             {Factor(SI_WINTER, LF_COMPONENT, 1.05), Factor(SI_OVERHEAD, LF_FOT, 0.7),
-              Factor(SI_PROFIT, LF_FOT | LF_JOBKIND_INDIRECT, 0.4)})
+             {DirectFactor(SI_WINTER, LF_COMPONENT, 1.05), DirectFactor(SI_OVERHEAD, LF_FOT, 0.7),
+              DirectFactor(SI_PROFIT, LF_FOT | LF_JOBKIND_INDIRECT, 0.4)})
             rate->AddFactor(&factor);
     }
 
@@ -68,8 +59,9 @@ TEST_F(LineJobKindUpdatesTest, CellJobKindBringsItsNorms)
 TEST_F(LineJobKindUpdatesTest, CellJobKindWithoutTheirUseLeavesTheRatesOwnCorrections)
 {
     master->Options().jobKindOptions = SELECT_NONE_INDICIAL | SELECT_EXPENSE_INDIRECT;
-    for (const EXPENSE_FACTOR& factor : {Factor(SI_OVERHEAD_CORRECTION, LF_DIRECT, 0.9),
-                                         Factor(SI_PROFIT_CORRECTION, LF_DIRECT | LF_JOBKIND_INDIRECT, 0.8)})
+    for (const EXPENSE_FACTOR& factor :
+         {DirectFactor(SI_OVERHEAD_CORRECTION, LF_DIRECT, 0.9),
+          DirectFactor(SI_PROFIT_CORRECTION, LF_DIRECT | LF_JOBKIND_INDIRECT, 0.8)})
         rate->AddFactor(&factor);
     const auto cell = MakeCom<devhost::CellValue>(devhost::ValueClass::General, true);
     cell->SetJobKindID(devhost::sample::kMechanisedEarthWorksId);
@@ -78,7 +70,7 @@ TEST_F(LineJobKindUpdatesTest, CellJobKindWithoutTheirUseLeavesTheRatesOwnCorrec
     EXPECT_THAT(Types(ReadLineFactors(*rate.Get())),
                 ElementsAre(SI_WINTER, SI_OVERHEAD, SI_OVERHEAD_CORRECTION));
 
-    const EXPENSE_FACTOR given = Factor(SI_PROFIT_CORRECTION, LF_DIRECT | LF_JOBKIND_INDIRECT, 0.8);
+    const EXPENSE_FACTOR given = DirectFactor(SI_PROFIT_CORRECTION, LF_DIRECT | LF_JOBKIND_INDIRECT, 0.8);
     rate->AddFactor(&given);
     ASSERT_EQ(rate->SetCalcFlags(LineFlag::OwnCorrections, LineFlag::OwnCorrections), S_OK);
     ASSERT_EQ(master->UpdateLineIndirectFactors(rate.Get(), cell.Get()), S_OK);
@@ -92,9 +84,9 @@ TEST_F(LineJobKindUpdatesTest, OlderLinesMoveOverheadAndProfitToTheIndirectJobKi
     old.iID = 12;
     rate->SetIndexingJobKind(&old);
     for (const EXPENSE_FACTOR& factor :
-         {Factor(SI_INDEXING, LF_COMPONENT, 2.0), Factor(SI_OVERHEAD, LF_FOT, 0.7)})
+         {DirectFactor(SI_INDEXING, LF_COMPONENT, 2.0), DirectFactor(SI_OVERHEAD, LF_FOT, 0.7)})
         rate->AddIndexingFactor(&factor);
-    const EXPENSE_FACTOR flagged = Factor(SI_OVERHEAD, LF_FOT | LF_JOBKIND_INDICIAL, 0.7);
+    const EXPENSE_FACTOR flagged = DirectFactor(SI_OVERHEAD, LF_FOT | LF_JOBKIND_INDICIAL, 0.7);
     rate->AddFactor(&flagged);
     EXPECT_EQ(master->MigrateLineJobKinds(rate.Get(), true), 1);
     EXPECT_EQ(master->GetLineIndirectJobKindID(rate.Get()), 12);

@@ -19,6 +19,7 @@
 #include "master/priceupdate/recalc_price.h"
 #include "master/priceupdate/resource_repricing.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/master/jobkinds/job_kind_values.h"
 #include "tests/support/facade_stand_in.h"
 #include "tests/support/host_test.h"
 
@@ -59,23 +60,6 @@ public:
     std::vector<std::pair<int32_t, int32_t>> indirect;
 };
 
-EXPENSE_FACTOR Factor(int type, uint32_t flags, double k)
-{
-    EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-    factor.iType = type;
-    factor.dwFlags = flags;
-    factor.dblDir = k;
-    return factor;
-}
-
-std::vector<std::pair<int, double>> Listed(ICoefficient& list)
-{
-    std::vector<std::pair<int, double>> listed;
-    for (const EXPENSE_FACTOR& factor : ReadLineFactors(list))
-        listed.emplace_back(factor.iType, factor.dblDir);
-    return listed;
-}
-
 class RecalcPriceTest : public InProcessMasterTest
 {
 protected:
@@ -85,9 +69,9 @@ protected:
                          devhost::sample::kIndirect2020);
         master->InitExpenseLineData(rate.Get());
         for (const EXPENSE_FACTOR& factor :
-             {Factor(SI_WINTER, LF_COMPONENT, 1.05), Factor(SI_INDEXING, LF_COMPONENT, 3.0),
-              Factor(SI_INDEXING, LF_COMPONENT | LF_JOBKIND_INDICIAL, 7.5), Factor(SI_OVERHEAD, LF_FOT, 0.9),
-              Factor(SI_OVERHEAD_CORRECTION, LF_DIRECT, 0.85)})
+             {DirectFactor(SI_WINTER, LF_COMPONENT, 1.05), DirectFactor(SI_INDEXING, LF_COMPONENT, 3.0),
+              DirectFactor(SI_INDEXING, LF_COMPONENT | LF_JOBKIND_INDICIAL, 7.5),
+              DirectFactor(SI_OVERHEAD, LF_FOT, 0.9), DirectFactor(SI_OVERHEAD_CORRECTION, LF_DIRECT, 0.85)})
             rate->AddFactor(&factor);
     }
 
@@ -141,7 +125,7 @@ TEST_F(RecalcPriceTest, ExcludedPartsKeepTheUsersOwnCoefficients)
     master->Options().jobKindOptions = SELECT_NONE_INDICIAL | SELECT_NONE_INDIRECT;
     for (const int flags : {RecalcFlag::CurrentPrices, RecalcFlag::Indexing | RecalcFlag::Indirect}) {
         ASSERT_EQ(recalc->RecalcPrice(flags, &receiver, nullptr), S_OK);
-        EXPECT_THAT(Listed(*rate.Get()),
+        EXPECT_THAT(DirectFactorsOf(*rate.Get()),
                     ElementsAre(Pair(SI_WINTER, 1.05), Pair(SI_INDEXING, 3.0), Pair(SI_OVERHEAD, 0.9),
                                 Pair(SI_OVERHEAD_CORRECTION, 0.85)))
             << "only what a job kind supplied goes, flags " << flags;
@@ -156,11 +140,11 @@ TEST_F(RecalcPriceTest, ExcludedPartsLeaveARateThatKeepsItsCorrectionsAllOfThem)
     master->InitExpenseLineData(own.Get());
     ASSERT_EQ(own->SetCalcFlags(0, LineFlag::OwnCorrections), S_OK);
     for (const EXPENSE_FACTOR& factor :
-         {Factor(SI_OVERHEAD_CORRECTION, LF_DIRECT | LF_JOBKIND_INDIRECT, 0.85),
-          Factor(SI_PROFIT_CORRECTION, LF_DIRECT, 0.9)})
+         {DirectFactor(SI_OVERHEAD_CORRECTION, LF_DIRECT | LF_JOBKIND_INDIRECT, 0.85),
+          DirectFactor(SI_PROFIT_CORRECTION, LF_DIRECT, 0.9)})
         own->AddFactor(&factor);
     ASSERT_EQ(recalc->RecalcPrice(RecalcFlag::CurrentPrices, &receiver, nullptr), S_OK);
-    EXPECT_THAT(Listed(*own.Get()),
+    EXPECT_THAT(DirectFactorsOf(*own.Get()),
                 ElementsAre(Pair(SI_OVERHEAD_CORRECTION, 0.85), Pair(SI_PROFIT_CORRECTION, 0.9)));
 }
 
@@ -172,8 +156,8 @@ TEST_F(RecalcPriceTest, RatesTakeTheNormsOfTheirJobKinds)
     rate->SetIndirectJobKind(&mechanised);
     ASSERT_EQ(recalc->RecalcPrice(RecalcFlag::Indirect, &receiver, nullptr), S_OK);
     // The rate's own index stays, the job kind's norms replace its own, and no correction is in use.
-    EXPECT_THAT(Listed(*rate.Get()), ElementsAre(Pair(SI_WINTER, 1.05), Pair(SI_INDEXING, 3.0),
-                                                 Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5)));
+    EXPECT_THAT(DirectFactorsOf(*rate.Get()), ElementsAre(Pair(SI_WINTER, 1.05), Pair(SI_INDEXING, 3.0),
+                                                          Pair(SI_OVERHEAD, 0.95), Pair(SI_PROFIT, 0.5)));
     EXPECT_THAT(receiver.indirect, ElementsAre(Pair(mechanised.iID, mechanised.iID)));
 
     EXPECT_EQ(recalc->RecalcPrice(0, nullptr, nullptr), S_OK);
@@ -320,17 +304,17 @@ TEST_F(HostRecalcPriceTest, APriceUpdateKeepsTheUsersOwnCoefficients)
     const auto rate = AddRateWithWater();
     const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(rate.Get());
     for (const EXPENSE_FACTOR& factor :
-         {Factor(SI_INDEXING, LF_COMPONENT, 3.0), Factor(SI_OVERHEAD, LF_FOT, 0.9),
-          Factor(SI_OVERHEAD, LF_FOT | LF_JOBKIND_INDIRECT, 0.7),
-          Factor(SI_OVERHEAD_CORRECTION, LF_DIRECT, 0.85)})
+         {DirectFactor(SI_INDEXING, LF_COMPONENT, 3.0), DirectFactor(SI_OVERHEAD, LF_FOT, 0.9),
+          DirectFactor(SI_OVERHEAD, LF_FOT | LF_JOBKIND_INDIRECT, 0.7),
+          DirectFactor(SI_OVERHEAD_CORRECTION, LF_DIRECT, 0.85)})
         list->AddFactor(&factor);
 
     ASSERT_EQ(recalc->RecalcPrice(RecalcFlag::BasePrices, &receiver, nullptr), S_OK);
 
     EXPECT_DOUBLE_EQ(QueryAs<IExpenseLineData>(rate.Get())->GetExpense()->pMaterials[0].Material.dblPrice,
                      2.5);
-    EXPECT_THAT(Listed(*list.Get()), ElementsAre(Pair(SI_INDEXING, 3.0), Pair(SI_OVERHEAD, 0.9),
-                                                 Pair(SI_OVERHEAD_CORRECTION, 0.85)))
+    EXPECT_THAT(DirectFactorsOf(*list.Get()), ElementsAre(Pair(SI_INDEXING, 3.0), Pair(SI_OVERHEAD, 0.9),
+                                                          Pair(SI_OVERHEAD_CORRECTION, 0.85)))
         << "only the record a job kind supplied goes";
 }
 
