@@ -56,6 +56,8 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception)
     ReportAndExit(what, kCrashExitCode);
 }
 
+/// A message box that is open; null when none. The other dialogs of a case are answered by the case itself
+/// or, if nobody answers them, stop it as a hang.
 HWND OpenMessageBox()
 {
     HWND box = nullptr;
@@ -64,7 +66,8 @@ HWND OpenMessageBox()
         [](HWND window, LPARAM found) CALLBACK -> BOOL {
             wchar_t name[16] = {};
             GetClassNameW(window, name, std::size(name));
-            if (IsWindowVisible(window) && std::wstring_view(name) == kDialogClass)
+            if (IsWindowVisible(window) && std::wstring_view(name) == kDialogClass &&
+                GetDlgItem(window, kMessageTextControl))
                 *reinterpret_cast<HWND*>(found) = window;
             return TRUE;
         },

@@ -18,6 +18,7 @@
 #include "devhost/module_dll.h"
 #include "devhost/private_registry.h"
 #include "devhost/reference/reference_server.h"
+#include "devhost/ui/factor_line_designer.h"
 #include "host/module_class.h"
 
 #include <ole2.h>
@@ -167,6 +168,8 @@ int main(int argc, char** argv)
     const HRESULT outcome = ComBoundary([&] {
         ThrowIfFailed(OleInitialize(nullptr));
         damage::CaseGuard guard;
+        // A new line of coefficients opens its designer, which the program takes as proposed, as a user does.
+        const devhost::FactorLineDesignersConfirmed designers;
         const devhost::ModuleDll module;
         // The module's own calls, and those of the C++ run time that it shares with the host's side.
         damage::CountHeapCallsOf({L"Corvant.dll", L"libstdc++-6.dll"});
