@@ -28,20 +28,6 @@ namespace {
 /// small part of it.
 constexpr size_t kMemoryAllowance = size_t{16} << 20;
 
-devhost::MemoryStorage StorageOf(const Streams& streams)
-{
-    devhost::MemoryStorage storage;
-    for (const auto& [path, bytes] : streams)
-        storage.Put(path, bytes);
-    return storage;
-}
-
-/// A real compound file holding the streams.
-devhost::CompoundFile CompoundFileOf(const Streams& streams)
-{
-    return devhost::CompoundFile::CopyOf(StorageOf(streams).Get());
-}
-
 /// The index, in the saved table, of the line whose stream that is; none for the table's own streams.
 std::optional<size_t> LineOfStream(const std::wstring& path, const std::vector<int32_t>& ids)
 {

@@ -1,5 +1,6 @@
 #include "damage/coefficient_file.h"
 
+#include "common/host_objects.h"
 #include "damage/estimate_session.h"
 #include "devhost/console_text.h"
 #include "devhost/storage/compound_file.h"
@@ -10,6 +11,11 @@
 #include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "master/expense/master_object.h"
+#include "master/mtsn/expense_master_mtsn.h"
+#include "master/mtsn/mtsn_line_types.h"
+#include "ui/coefficients/coeff_page_launcher.h"
+#include "ui/coefficients/coefficient_editor_ids.h"
 #include "platform/com_object.h"
 
 #include <cstring>
@@ -36,6 +42,9 @@ constexpr wchar_t kQuestion[] = L"Сохранить коэффициент в �
 constexpr wchar_t kTemplateSaved[] = L"Сохранение успешно завершено.";
 constexpr wchar_t kTemplateLoaded[] = L"Загрузка успешно завершена.";
 constexpr wchar_t kNewerTemplate[] = L"Не могу загрузить шаблон боле новой версии.";
+// The list editor's messages of a template.
+constexpr wchar_t kEditorLoaded[] = L"Загрузка завершена.";
+constexpr wchar_t kEditorNotLoaded[] = L"Ошибка при загрузке шаблона.";
 constexpr size_t kRecordSize = sizeof(EXPENSE_FACTOR);
 
 EXPENSE_FACTOR SampleFactor(int type, const wchar_t* name, double value)
@@ -89,7 +98,9 @@ struct FileReading
         /// A stream missing, short, or a count that is below zero or more than the records there.
         Unreadable,
     } outcome = Unreadable;
-    /// The records that a template brings to the page, when whole: all but the page's own entry.
+    /// The records of a whole file, and those that a template brings to the page: all but the page's own
+    /// entry.
+    size_t records = 0;
     size_t entries = 0;
 };
 
@@ -107,7 +118,7 @@ FileReading ReadingOf(const std::string& version, const std::string& records)
     std::memcpy(&count, records.data(), sizeof count);
     if (count < 0 || static_cast<size_t>(count) > (records.size() - sizeof count) / kRecordSize)
         return {};
-    FileReading reading{.outcome = FileReading::Whole};
+    FileReading reading{.outcome = FileReading::Whole, .records = static_cast<size_t>(count)};
     for (int32_t i = 0; i < count; ++i) {
         int32_t type = 0;
         std::memcpy(&type, records.data() + sizeof count + i * kRecordSize + offsetof(EXPENSE_FACTOR, iType),
@@ -267,13 +278,89 @@ private:
     ComPtr<devhost::PropertySheet> m_sheet = MakeCom<devhost::PropertySheet>();
 };
 
+/// An MTSN table of one line of coefficients, which holds, besides the coefficient that the line's designer
+/// proposed, one of its own, saved by the host. No registered class makes that table, so its master is made
+/// from the module's objects linked into this program, and the program's own coefficient dialogs serve it.
+const SavedTable& ListEditorTable()
+{
+    static const SavedTable saved = [] {
+        InstallCoefficientDialogs();
+        EstimateSession session(kMtsnLineTypeBase);
+        CQVKMaster& table = session.Form().AddMaster(MakeCom<CMasterObject<CExpenseMasterMTSNNew>>().Get());
+        table.InitNew();
+        const ComPtr<IFormLine> line =
+            session.Form().InsertLine(table, -1, {kMtsnLineTypeBase + LT_FACTOR, 0, 0});
+        const EXPENSE_FACTOR own = SampleFactor(SI_NONE, L"Работы в стеснённых условиях", 1.15);
+        QueryAs<ICoefficient>(line.Get())->AddFactor(&own);
+        return SaveTable(session);
+    }();
+    return saved;
+}
+
+/// The line of coefficients of that table, opened as the host opens a saved table, whose list editor the
+/// table's coefficient toolbar has opened in the host's sheet: the editor's general variant, which loads
+/// templates. A table opened so asks no designer of its line, which only a new line opens.
+class OpenListEditor
+{
+public:
+    OpenListEditor()
+    {
+        const SavedTable& saved = ListEditorTable();
+        const devhost::CompoundFile own = CompoundFileOf(saved.own);
+        const devhost::CompoundFile storedTable = CompoundFileOf(saved.table);
+        if (!m_session.Form().OpenMaster(MakeCom<CMasterObject<CExpenseMasterMTSNNew>>().Get(), own.Get(),
+                                         storedTable.Get()))
+            throw ECOMError(E_FAIL, L"the list editor's table does not open");
+        CQVKMaster& table = m_session.Table();
+        for (const int32_t id : m_session.LineIds()) {
+            ComPtr<IFormLine> line;
+            ThrowIfFailed(table.GetLine(id, line.Put()));
+            if (GetLineType(line.Get()) == kMtsnLineTypeBase + LT_FACTOR)
+                m_line = line;
+        }
+        if (!m_line)
+            throw ECOMError(E_FAIL, L"the list editor's table has no line of coefficients");
+        int id = m_line->GetLineID();
+        ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(m_sheet.Get(), 1, &id, 0));
+        m_sheet->Open();
+        if (!m_sheet->Select("Коэффициенты"))
+            throw ECOMError(E_FAIL, L"the list editor cannot be shown");
+    }
+    ~OpenListEditor() { m_sheet->Destroy(); }
+    OpenListEditor(const OpenListEditor&) = delete;
+    OpenListEditor& operator=(const OpenListEditor&) = delete;
+
+    CWindowRef Page() const { return m_sheet->CurrentPage(); }
+    IFormLine* Line() const { return m_line.Get(); }
+
+    /// The names of the applied coefficients, as the editor's list shows them.
+    std::vector<std::wstring> Applied() const
+    {
+        const CWindowRef list = Page().Item(IDC_FACTOR_APPLIED_LIST);
+        std::vector<std::wstring> names;
+        const LRESULT rows = list.Send(LVM_GETITEMCOUNT);
+        for (LRESULT row = 0; row < rows; ++row) {
+            wchar_t name[512] = {};
+            LVITEMW item{};
+            item.iSubItem = 1;
+            item.pszText = name;
+            item.cchTextMax = std::size(name);
+            list.Send(LVM_GETITEMTEXTW, static_cast<WPARAM>(row), &item);
+            names.emplace_back(name);
+        }
+        return names;
+    }
+
+private:
+    EstimateSession m_session{kMtsnLineTypeBase};
+    ComPtr<IFormLine> m_line;
+    ComPtr<devhost::PropertySheet> m_sheet = MakeCom<devhost::PropertySheet>();
+};
+
 /// Writes the streams into a compound file at the path.
 void WriteCoefficientFile(const std::filesystem::path& path, const Streams& streams)
 {
-    devhost::MemoryStorage storage;
-    for (const auto& [name, bytes] : streams)
-        storage.Put(name, bytes);
-    WriteBytes(path, devhost::CompoundFile::CopyOf(storage.Get()).Image());
+    WriteBytes(path, CompoundFileOf(streams).Image());
 }
 
 /// Makes the folder of a case's files the one that the host's settings name for templates and the user base.
@@ -326,17 +413,83 @@ std::string Quoted(const std::vector<std::wstring>& texts)
     return all.empty() ? "nothing" : all;
 }
 
-bool SameRecords(ICoefficient* list, const std::vector<EXPENSE_FACTOR>& expected)
+std::vector<EXPENSE_FACTOR> RecordsOf(IFormLine* line)
 {
-    if (list->GetCount() != static_cast<int32_t>(expected.size()))
-        return false;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPENSE_FACTOR factor{};
-        if (FAILED(list->GetFactor(static_cast<int32_t>(i), &factor)) ||
-            std::memcmp(&factor, &expected[i], sizeof factor) != 0)
-            return false;
+    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line);
+    std::vector<EXPENSE_FACTOR> records(static_cast<size_t>(std::max(list->GetCount(), 0)));
+    for (size_t i = 0; i < records.size(); ++i)
+        list->GetFactor(static_cast<int32_t>(i), &records[i]);
+    return records;
+}
+
+bool SameRecords(const std::vector<EXPENSE_FACTOR>& one, const std::vector<EXPENSE_FACTOR>& other)
+{
+    return one.size() == other.size() && std::equal(one.begin(), one.end(), other.begin(),
+                                                    [](const EXPENSE_FACTOR& a, const EXPENSE_FACTOR& b) {
+                                                        return std::memcmp(&a, &b, sizeof a) == 0;
+                                                    });
+}
+
+/// What a dialog did when the user loaded a template in it.
+struct TemplateLoad
+{
+    std::vector<std::wstring> told;
+    /// What its list showed before and after.
+    std::vector<std::wstring> before;
+    std::vector<std::wstring> after;
+    int fileDialogs = 0;
+    /// Whether the coefficients of the line changed, before any OK.
+    bool lineChanged = false;
+};
+
+/// Presses the dialog's button of loading a template, and answers its file dialog with the path.
+template <class Dialog>
+TemplateLoad LoadTemplate(const Dialog& dialog, int button, const std::filesystem::path& path,
+                          std::vector<std::wstring> (Dialog::*shown)() const, IFormLine* line)
+{
+    TemplateLoad load;
+    const std::vector<EXPENSE_FACTOR> own = RecordsOf(line);
+    load.before = (dialog.*shown)();
+    {
+        const BoxAnswers answers(path.string());
+        dialog.Page().Send(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(dialog.Page().Item(button).Handle()));
+        load.told = answers.Shown();
+        load.fileDialogs = answers.FileDialogs();
     }
-    return true;
+    load.after = (dialog.*shown)();
+    load.lineChanged = !SameRecords(RecordsOf(line), own);
+    return load;
+}
+
+/// The faults of a load: what the dialog said (`told`; none: one thing, other than a load's or a refused
+/// version's), its list (`entries` of a whole template, else as it was), the line.
+void CheckTemplateLoad(const std::string& dialog, const TemplateLoad& load, bool whole,
+                       const std::optional<std::vector<std::wstring>>& told, size_t entries, bool verbose,
+                       std::vector<std::string>& faults)
+{
+    if (verbose) {
+        std::printf("  the %s said: %s\n", dialog.c_str(), Quoted(load.told).c_str());
+        std::printf("  its list showed %s and then %s\n", Quoted(load.before).c_str(),
+                    Quoted(load.after).c_str());
+    }
+    if (load.fileDialogs != 1)
+        faults.push_back("the " + dialog + " opened its file dialog " + std::to_string(load.fileDialogs) +
+                         " times");
+    if (told ? load.told != *told
+             : load.told.size() != 1 || load.told.front() == kTemplateLoaded ||
+                   load.told.front() == kNewerTemplate)
+        faults.push_back("the " + dialog + " said " + Quoted(load.told) + " of a template " +
+                         (whole ? "that it can read" : "that it cannot"));
+    if (whole && load.after.size() != entries)
+        faults.push_back("the " + dialog + " shows " + std::to_string(load.after.size()) +
+                         " coefficients of a template of " + std::to_string(entries));
+    if (!whole && load.after != load.before)
+        faults.push_back("the " + dialog + "'s list changed from " + Quoted(load.before) + " to " +
+                         Quoted(load.after));
+    if (load.lineChanged)
+        faults.push_back("loading the template in the " + dialog +
+                         " changed the line's coefficients before OK");
 }
 
 } // namespace
@@ -355,52 +508,38 @@ void RunTemplateCase(const DamageCase& damage, bool verbose, std::vector<std::st
     WriteCoefficientFile(path, damaged);
     const std::string before = ReadBytes(path);
     const FileReading expected = ReadingOf(damaged);
-    std::vector<std::wstring> told;
-    std::vector<std::wstring> shownBefore;
-    std::vector<std::wstring> shownAfter;
-    int dialogs = 0;
     {
         const OpenPage page;
-        std::vector<EXPENSE_FACTOR> own(static_cast<size_t>(QueryAs<ICoefficient>(page.Rate())->GetCount()));
-        for (size_t i = 0; i < own.size(); ++i)
-            QueryAs<ICoefficient>(page.Rate())->GetFactor(static_cast<int32_t>(i), &own[i]);
-        shownBefore = page.Entries();
-        {
-            const BoxAnswers answers(path.string());
-            page.Click(kLoadTemplate);
-            told = answers.Shown();
-            dialogs = answers.FileDialogs();
-        }
-        shownAfter = page.Entries();
-        if (!SameRecords(QueryAs<ICoefficient>(page.Rate()).Get(), own))
-            faults.push_back("loading the template changed the rate's coefficients before OK");
+        const TemplateLoad load = LoadTemplate(page, kLoadTemplate, path, &OpenPage::Entries, page.Rate());
+        // What the page says of a template that it cannot read is its own; it must say one thing.
+        std::optional<std::vector<std::wstring>> told;
+        if (expected.outcome == FileReading::Whole)
+            told = {kTemplateLoaded};
+        else if (expected.outcome == FileReading::Newer)
+            told = {kNewerTemplate};
+        CheckTemplateLoad("page", load, expected.outcome == FileReading::Whole, told, expected.entries,
+                          verbose, faults);
     }
-    if (verbose) {
-        std::printf("  the page said: %s\n", Quoted(told).c_str());
-        std::printf("  its list showed %s and then %s\n", Quoted(shownBefore).c_str(),
-                    Quoted(shownAfter).c_str());
+    {
+        // The editor's file dialog opens in the process's current directory, which is here the folder of the
+        // case, as for a user who works in it; the dialog leaves the chosen file's folder as the current
+        // directory, and the folder of the case cannot be removed while it is.
+        char current[MAX_PATH] = {};
+        GetCurrentDirectoryA(MAX_PATH, current);
+        SetCurrentDirectoryW(folder.c_str());
+        const OpenListEditor editor;
+        const TemplateLoad load =
+            LoadTemplate(editor, IDC_FACTOR_LOAD_TEMPLATE, path, &OpenListEditor::Applied, editor.Line());
+        std::vector<std::wstring> told = {kEditorNotLoaded};
+        if (expected.outcome == FileReading::Whole)
+            told = {kEditorLoaded};
+        else if (expected.outcome == FileReading::Newer)
+            told = {kNewerTemplate, kEditorNotLoaded};
+        // A template of no records loads as one fresh coefficient.
+        CheckTemplateLoad("list editor", load, expected.outcome == FileReading::Whole, told,
+                          std::max<size_t>(expected.records, 1), verbose, faults);
+        SetCurrentDirectoryA(current);
     }
-    if (dialogs != 1)
-        faults.push_back("the page opened its file dialog " + std::to_string(dialogs) + " times");
-    switch (expected.outcome) {
-    case FileReading::Whole:
-        if (told != std::vector<std::wstring>{kTemplateLoaded})
-            faults.push_back("the page loaded a whole template and said " + Quoted(told));
-        if (shownAfter.size() != expected.entries)
-            faults.push_back("the page shows " + std::to_string(shownAfter.size()) +
-                             " entries of a template of " + std::to_string(expected.entries));
-        break;
-    case FileReading::Newer:
-        if (told != std::vector<std::wstring>{kNewerTemplate})
-            faults.push_back("the page refused a newer template and said " + Quoted(told));
-        break;
-    case FileReading::Unreadable:
-        if (told.size() != 1 || told.front() == kTemplateLoaded || told.front() == kNewerTemplate)
-            faults.push_back("the page could not read the template and said " + Quoted(told));
-        break;
-    }
-    if (expected.outcome != FileReading::Whole && shownAfter != shownBefore)
-        faults.push_back("the page's list changed from " + Quoted(shownBefore) + " to " + Quoted(shownAfter));
     if (ReadBytes(path) != before)
         faults.push_back("loading the template changed its file");
     if (std::distance(std::filesystem::directory_iterator(folder), {}) != 1)

@@ -2,9 +2,9 @@
 
 // The damages done to the coefficient files of the coefficients page, and the cases that open them through
 // the page of a rate as a user does: a user base, in which the user stores a coefficient, and a template,
-// which the user loads. The page must say once that it could not, and leave the file, and for a template its
-// list, as they were; or, when what is left is still a whole file, store the coefficient in it or show the
-// template's coefficients.
+// which the user loads, in the page and in the coefficient list editor of an MTSN line of coefficients. Each
+// must say what it could not do, and leave the file, and for a template its list, as they were; or, when
+// what is left is still a whole file, store the coefficient in it or show the template's coefficients.
 
 #include "damage/damage_cases.h"
 #include "devhost/host/host.h"
@@ -25,8 +25,8 @@ void RunCoefficientFileCase(const DamageCase& damage, bool verbose, devhost::Hos
 /// saved once, on the first call, through the registered table's page.
 const Streams& SampleTemplate();
 
-/// Runs one case of Place::Template: the page of a rate loads the damaged template through "Загрузить
-/// шаблон...", its file dialog answered with the file's path.
+/// Runs one case of Place::Template: the page of a rate, and then the list editor, load the damaged template
+/// through "Загрузить шаблон...", their file dialogs answered with the file's path.
 void RunTemplateCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults);
 
 } // namespace damage

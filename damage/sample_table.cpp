@@ -187,8 +187,9 @@ void FillRegionalTable(EstimateSession& session, devhost::ReferenceServer& serve
     session.Table().Recalculate();
 }
 
-/// The table saved by the host into real compound files, and its exchange document.
-SavedTable Saved(EstimateSession& session)
+} // namespace
+
+SavedTable SaveTable(EstimateSession& session)
 {
     SavedTable saved;
     const devhost::CompoundFile own;
@@ -202,14 +203,20 @@ SavedTable Saved(EstimateSession& session)
     return saved;
 }
 
-} // namespace
+devhost::CompoundFile CompoundFileOf(const Streams& streams)
+{
+    devhost::MemoryStorage storage;
+    for (const auto& [path, bytes] : streams)
+        storage.Put(path, bytes);
+    return devhost::CompoundFile::CopyOf(storage.Get());
+}
 
 SavedTable BuildSampleTable(devhost::ReferenceServer& server)
 {
     EstimateSession session;
     session.NewTable();
     FillTable(session, server);
-    return Saved(session);
+    return SaveTable(session);
 }
 
 SavedTable BuildMtsnTable(devhost::ReferenceServer& server)
@@ -217,7 +224,7 @@ SavedTable BuildMtsnTable(devhost::ReferenceServer& server)
     EstimateSession session(kMtsnLineTypeBase);
     session.NewTable();
     FillMtsnTable(session, server);
-    return Saved(session);
+    return SaveTable(session);
 }
 
 SavedTable BuildRegionalTable(devhost::ReferenceServer& server)
@@ -225,7 +232,7 @@ SavedTable BuildRegionalTable(devhost::ReferenceServer& server)
     EstimateSession session(kMtsnLineTypeBase);
     session.NewTable();
     FillRegionalTable(session, server);
-    return Saved(session);
+    return SaveTable(session);
 }
 
 } // namespace damage

@@ -5,6 +5,7 @@
 
 #include "devhost/reference/reference_server.h"
 #include "devhost/storage/bytes.h"
+#include "devhost/storage/compound_file.h"
 
 #include <cstdint>
 #include <map>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace damage {
+
+class EstimateSession;
 
 /// The streams of a storage at every depth, by path.
 using Streams = std::map<std::wstring, devhost::Bytes>;
@@ -30,5 +33,11 @@ struct SavedTable
 /// Builds the table through the module as a user does, recalculates and saves it. The server answers the
 /// rate picks. Throws ECOMError when the module refuses a step.
 SavedTable BuildSampleTable(devhost::ReferenceServer& server);
+
+/// The first table of the session saved by the host into real compound files, and its exchange document.
+SavedTable SaveTable(EstimateSession& session);
+
+/// A real compound file holding the streams.
+devhost::CompoundFile CompoundFileOf(const Streams& streams);
 
 } // namespace damage
