@@ -221,6 +221,19 @@ private:
     std::set<HWND> m_open;
 };
 
+/// The host's sheet of the line's coefficients, as the table's coefficient toolbar opens it with `value`,
+/// showing its page "Коэффициенты".
+ComPtr<devhost::PropertySheet> OpenCoefficientsSheet(CQVKMaster& table, IFormLine* line, int value)
+{
+    const auto sheet = MakeCom<devhost::PropertySheet>();
+    int id = line->GetLineID();
+    ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(sheet.Get(), 1, &id, value));
+    sheet->Open();
+    if (!sheet->Select("Коэффициенты"))
+        throw ECOMError(E_FAIL, L"the coefficients page cannot be shown");
+    return sheet;
+}
+
 /// A rate with its coefficients, one unless others are given, whose coefficients page is open in the host's
 /// sheet.
 class OpenPage
@@ -237,11 +250,7 @@ public:
         m_rate->SetData(&data);
         for (const EXPENSE_FACTOR& factor : factors)
             QueryAs<ICoefficient>(m_rate.Get())->AddFactor(&factor);
-        int id = m_rate->GetLineID();
-        ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(m_sheet.Get(), 1, &id, 1));
-        m_sheet->Open();
-        if (!m_sheet->Select("Коэффициенты"))
-            throw ECOMError(E_FAIL, L"the coefficients page cannot be shown");
+        m_sheet = OpenCoefficientsSheet(table, m_rate.Get(), 1);
     }
     ~OpenPage() { m_sheet->Destroy(); }
 
@@ -275,7 +284,7 @@ public:
 private:
     EstimateSession m_session;
     ComPtr<IFormLine> m_rate;
-    ComPtr<devhost::PropertySheet> m_sheet = MakeCom<devhost::PropertySheet>();
+    ComPtr<devhost::PropertySheet> m_sheet;
 };
 
 /// An MTSN table of one line of coefficients, which holds, besides the coefficient that the line's designer
@@ -320,11 +329,7 @@ public:
         }
         if (!m_line)
             throw ECOMError(E_FAIL, L"the list editor's table has no line of coefficients");
-        int id = m_line->GetLineID();
-        ThrowIfFailed(QueryAs<IQVCoeffToolbarData>(&table)->EditLineFactors(m_sheet.Get(), 1, &id, 0));
-        m_sheet->Open();
-        if (!m_sheet->Select("Коэффициенты"))
-            throw ECOMError(E_FAIL, L"the list editor cannot be shown");
+        m_sheet = OpenCoefficientsSheet(table, m_line.Get(), 0);
     }
     ~OpenListEditor() { m_sheet->Destroy(); }
     OpenListEditor(const OpenListEditor&) = delete;
@@ -354,7 +359,7 @@ public:
 private:
     EstimateSession m_session{kMtsnLineTypeBase};
     ComPtr<IFormLine> m_line;
-    ComPtr<devhost::PropertySheet> m_sheet = MakeCom<devhost::PropertySheet>();
+    ComPtr<devhost::PropertySheet> m_sheet;
 };
 
 /// Writes the streams into a compound file at the path.
