@@ -350,8 +350,11 @@ public:
     /// A total closes the values counted since the total before it (and what that one closed, when its
     /// block says so), keeps them by key and shows those of the estimate or of its definer.
     virtual int32_t CalcTotalLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
-    /// A returnable total keeps the returnable materials counted so far, by key.
+    /// A returnable total keeps the returnable materials counted so far, by definer.
     virtual int32_t CalcBackTotalLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
+    /// The returnable materials counted so far, by definer (0: the whole estimate), become the line's block
+    /// 0 (DEFINER_AMOUNT); false for a line without blocks or when the block cannot be made.
+    virtual bool SumReturnableByDefiner(IFormLine* line);
     /// The cost factors of the overhead and profit steps.
     virtual double GetCostTotalQuantityFactor(MTSN_RATE_TOTALS*, double) { return 0.0; }
     virtual double GetCostSecondQuantityFactor(MTSN_RATE_TOTALS*, double) { return 0.0; }

@@ -74,6 +74,15 @@ struct EXP_TOTAL_DATA : COST_PROFIT_DATA
     double dblLabourTotal;
 };
 
+/// One entry of the returnable materials by definer that a returnable total keeps as its block 0, in the
+/// order of the definers: entry 0 holds the number of entries after it in `iDefiner`, and its amount is 0.
+struct DEFINER_AMOUNT
+{
+    int iDefiner;
+    std::uint8_t bUnused[4];
+    double dblAmount;
+};
+
 #pragma pack(pop)
 
 /// A type-5 record is the indirect form of a line's data: up to ten blocks, each held with its size.
@@ -86,6 +95,7 @@ static_assert(sizeof(COST_PROFIT_DATA) == 536 && offsetof(COST_PROFIT_DATA, dblC
 static_assert(sizeof(EXP_TOTAL_DATA) == 552 && offsetof(EXP_TOTAL_DATA, dblSecond) == 536 &&
               offsetof(EXP_TOTAL_DATA, dblLabourTotal) == 544);
 static_assert(sizeof(COMPONENT_DATA) == 552 && offsetof(COMPONENT_DATA, dblTotal) == 32);
+static_assert(sizeof(DEFINER_AMOUNT) == 16 && offsetof(DEFINER_AMOUNT, dblAmount) == 8);
 static_assert(sizeof(EXP_MATERIAL) == 1216 && sizeof(EXP_MATERIAL2) == 1224 && sizeof(EXP_MACHINE2) == 760 &&
               sizeof(TOTAL_BLOCK) == 520 && sizeof(LabourCost) == 412);
 #pragma GCC diagnostic pop

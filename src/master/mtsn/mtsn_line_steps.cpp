@@ -16,6 +16,9 @@
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_line_calc.h"
 
+#include <map>
+#include <vector>
+
 namespace {
 
 constexpr int32_t kAllJobKinds = -2;
@@ -390,21 +393,29 @@ int32_t CExpenseMasterMTSNNew::CalcTotalLine(IFormLine* line, CMTSNLineCalc*, MT
 
 int32_t CExpenseMasterMTSNNew::CalcBackTotalLine(IFormLine* line, CMTSNLineCalc*, MTSN_RATE_TOTALS* totals)
 {
+    if (!totals || !totals->keyed)
+        return 0;
+    return SumReturnableByDefiner(line) ? 1 : 0;
+}
+
+bool CExpenseMasterMTSNNew::SumReturnableByDefiner(IFormLine* line)
+{
     LINE_BLOCKS* blocks = LineBlocksOf(line);
-    if (!totals || !totals->keyed || !blocks || !blocks->pBlocks[LineBlock::TotalValues] ||
-        blocks->cbBlocks[LineBlock::TotalValues] <= 0)
-        return 0;
-    KeyedAmounts returnable;
-    CPackedKeyedValues packed;
-    if (!packed.Unpack(static_cast<const uint8_t*>(blocks->pBlocks[LineBlock::TotalValues]),
-                       static_cast<std::size_t>(blocks->cbBlocks[LineBlock::TotalValues]), &returnable))
-        return 0;
-    returnable.clear();
+    if (!blocks)
+        return false;
+    // What a definer returns over all pairs of job kinds stands under its key without job kinds.
+    std::map<int32_t, double> byDefiner;
     for (const auto& [key, value] : EngineState().resourceTotals)
-        if (key.iType == AT_RESOURCE_BACK)
-            returnable.emplace(key, value);
-    if (!packed.Pack(&returnable))
-        return 0;
-    ReplaceBlock(*blocks, LineBlock::TotalValues, packed.Buffer(), static_cast<std::size_t>(packed.Size()));
-    return 1;
+        if (key.iType == AT_RESOURCE_BACK && key.iIndexJobKindID == kAllJobKinds &&
+            key.iIndirectJobKindID == kAllJobKinds)
+            byDefiner[key.iDefiner] += value;
+    std::vector<DEFINER_AMOUNT> list(byDefiner.size() + 1, DEFINER_AMOUNT{});
+    list.front().iDefiner = static_cast<int>(byDefiner.size());
+    std::size_t entry = 1;
+    for (const auto& [definer, amount] : byDefiner) {
+        list[entry].iDefiner = definer;
+        list[entry].dblAmount = amount;
+        ++entry;
+    }
+    return ReplaceBlock(*blocks, LineBlock::TotalItem, list.data(), list.size() * sizeof(DEFINER_AMOUNT));
 }

@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -238,6 +239,53 @@ TEST_F(RecalculationTest, ACoefficientLineAndAnAdditionalSumCountUnderTheirKey)
         static_cast<const TOTAL_ITEM*>(LineBlocksOf(total.Get())->pBlocks[LineBlock::TotalItem]);
     EXPECT_DOUBLE_EQ(values->tvValues.dblDir, 110.0);
     EXPECT_DOUBLE_EQ(values->tvValues.dblMat, 30.0);
+}
+
+TEST_F(RecalculationTest, AReturnableTotalListsTheReturnedMaterialsByDefiner)
+{
+    master->Options().addResources = true;
+    // A rate of a quantity and a definer that returns `rate` of a material of `price` for each unit.
+    const auto rateReturning = [&](double quantity, int32_t definer, double price, double rate) {
+        const auto line = Insert(LT_EXPENSE, 2);
+        GetLineExpenseRecord(line.Get())->dblQuantity = quantity;
+        line->SetDefiner(definer);
+        const auto& ordered = master->Lines().Ordered();
+        const auto at = std::find(ordered.begin(), ordered.end(), line.Get()) - ordered.begin();
+        // After the materials component, the fourth row of the rate.
+        const auto returned = Insert(LT_RESOURCE_BACK, 0, At(static_cast<std::size_t>(at) + 5)->GetLineID());
+        EXP_MATERIAL* material = FindExpMaterial(returned.Get());
+        ASSERT_NE(material, nullptr);
+        material->dblPrice = price;
+        material->dblRate = rate;
+    };
+    const auto before = Insert(LT_BACK_TOTAL);
+    rateReturning(2.0, 0, 5.0, 1.5);
+    rateReturning(4.0, 7, 2.5, 1.0);
+    const auto total = Insert(LT_BACK_TOTAL);
+
+    master->Recalculate();
+
+    // The first returns 2 x 1.5 of 5, 15; the second, of definer 7, 4 x 1 of 2.5, 10. Definer 0 is the whole
+    // estimate.
+    const LINE_BLOCKS& blocks = *LineBlocksOf(total.Get());
+    ASSERT_EQ(blocks.cbBlocks[0], static_cast<int>(3 * sizeof(DEFINER_AMOUNT)));
+    const auto* list = static_cast<const DEFINER_AMOUNT*>(blocks.pBlocks[0]);
+    EXPECT_EQ(list[0].iDefiner, 2);
+    EXPECT_EQ(list[1].iDefiner, 0);
+    EXPECT_DOUBLE_EQ(list[1].dblAmount, 25.0);
+    EXPECT_EQ(list[2].iDefiner, 7);
+    EXPECT_DOUBLE_EQ(list[2].dblAmount, 10.0);
+    EXPECT_EQ(blocks.cbBlocks[LineBlock::Total], static_cast<int>(sizeof(TOTAL_BLOCK)));
+    EXPECT_EQ(blocks.cbBlocks[2], static_cast<int>(sizeof(int32_t))) << "its other blocks stay as made";
+
+    const std::vector<uint8_t> bytes = Blocks(*master);
+    master->Recalculate();
+    EXPECT_EQ(Blocks(*master), bytes) << "a second recalculation changes nothing";
+
+    // A returnable total before the rates lists nothing: the count alone.
+    const LINE_BLOCKS& first = *LineBlocksOf(before.Get());
+    ASSERT_EQ(first.cbBlocks[0], static_cast<int>(sizeof(DEFINER_AMOUNT)));
+    EXPECT_EQ(static_cast<const DEFINER_AMOUNT*>(first.pBlocks[0])->iDefiner, 0);
 }
 
 TEST_F(RecalculationTest, NothingChangesWhileRecalculationIsSuppressed)

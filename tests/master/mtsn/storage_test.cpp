@@ -317,6 +317,42 @@ TEST_F(StorageTest, AMaterialLineStoredWithoutItsComponentGetsAFreshOneOfItsPric
     EXPECT_EQ(component->dblCommon, 1.0);
 }
 
+TEST_F(StorageTest, AReturnableTotalIsStoredAsBeforeAndListsItsDefinersAgainWhenRecalculated)
+{
+    // The returnable material: 3 units of the rate, 2 a unit, of 1.0. The rate keeps what its lines show.
+    const SINGLE_EXPENSE& record = *GetLineExpenseRecord(rate.Get());
+    for (int32_t i = 0; i < record.iMaterialCount; ++i)
+        if (std::wstring(record.pMaterials[i].Material.wcCode) == L"101-0782")
+            record.pMaterials[i].Material.dblRate = 2.0;
+    const auto total = Insert(LT_BACK_TOTAL);
+    master->Recalculate();
+    ASSERT_EQ(LineBlocksOf(total.Get())->cbBlocks[0], static_cast<int>(2 * sizeof(DEFINER_AMOUNT)));
+
+    // Only its header is stored, as tables stored before keep it: the list is the calculation's.
+    const std::wstring stored = PathOf(total.Get(), L"");
+    CExpenseMasterMTSNNew& copy = Reopen([&](auto& streams) {
+        std::vector<std::wstring> names;
+        for (const auto& [path, bytes] : streams)
+            if (path.starts_with(stored))
+                names.push_back(path.substr(stored.size()));
+        EXPECT_THAT(names, testing::UnorderedElementsAre(L"AssignedData", L"BackTotal", L"LineWorkType",
+                                                         L"Print", L"Type", L"UseInTotal"));
+        EXPECT_EQ(streams[stored + L"BackTotal"].size(), sizeof(TOTAL_BLOCK));
+    });
+    IFormLine* reread = copy.Lines().Ordered().back();
+    ASSERT_EQ(LineKeyOf(reread).iTypeID, kBase + LT_BACK_TOTAL);
+    EXPECT_STREQ(static_cast<const TOTAL_BLOCK*>(LineBlocksOf(reread)->pBlocks[LineBlock::Total])->wcCaption,
+                 L"В том числе возврат материала");
+
+    copy.Recalculate();
+    const LINE_BLOCKS& blocks = *LineBlocksOf(reread);
+    ASSERT_EQ(blocks.cbBlocks[0], static_cast<int>(2 * sizeof(DEFINER_AMOUNT)));
+    const auto* list = static_cast<const DEFINER_AMOUNT*>(blocks.pBlocks[0]);
+    EXPECT_EQ(list[0].iDefiner, 1);
+    EXPECT_EQ(list[1].iDefiner, 0);
+    EXPECT_DOUBLE_EQ(list[1].dblAmount, 6.0);
+}
+
 TEST_F(StorageTest, AWriterOfALineWithoutItsBlocksWritesNothing)
 {
     CompoundFile file;
