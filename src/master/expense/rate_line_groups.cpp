@@ -52,7 +52,7 @@ std::optional<bool> ZeroQuantity(IdentityRecord record, IFormLine* line)
 
 /// The kinds of the line groups after the positions buffer's: rates, material lines, machine and transport
 /// lines.
-const std::vector<std::vector<std::pair<int32_t, int32_t>>> kGroupKinds = {
+const LineGroupKinds kGroupKinds = {
     {{LT_EXPENSE, 0}, {LT_EXPENSE, 1}, {LT_EXPENSE, 2}},
     {{LT_MATERIAL, 0}, {LT_MATERIAL, 1}},
     {{LT_MACHINE, 0},
@@ -78,23 +78,24 @@ bool AreLinesLockedByDerivedLists(CExpenseMaster& master)
     return derived && GetFormPropertyInt(form, FormProperty::TakeStatementFactors) != 0;
 }
 
-HRESULT CExpenseMaster::GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* keys)
+HRESULT LineTypesOfGroup(CExpenseMaster& master, const LineGroupKinds& kinds, int32_t group,
+                         LineTypeKeyArray* keys)
 {
     if (!keys)
         return E_POINTER;
     return ComBoundary([&] {
         ClearCountedArray(*keys);
-        const int32_t base = LineTypes().base;
+        const int32_t base = master.LineTypes().base;
         std::vector<std::vector<LINE_TYPE_KEY>> groups;
-        if (HasLineType({base + LT_POSITIONS_BUFFER, 0, 0}))
+        if (master.HasLineType({base + LT_POSITIONS_BUFFER, 0, 0}))
             groups.push_back({{base + LT_POSITIONS_BUFFER, 0, 0}});
-        for (const auto& kinds : kGroupKinds) {
+        for (const auto& kindsOfGroup : kinds) {
             std::vector<LINE_TYPE_KEY>& keysOfGroup = groups.emplace_back();
-            for (const auto& [kind, variant] : kinds)
+            for (const auto& [kind, variant] : kindsOfGroup)
                 keysOfGroup.push_back({base + kind, 0, variant});
         }
         std::vector<LINE_TYPE_KEY> others;
-        for (const LINE_TYPE_KEY& key : LineTypes().Keys()) {
+        for (const LINE_TYPE_KEY& key : master.LineTypes().Keys()) {
             bool grouped = false;
             for (const auto& keysOfGroup : groups)
                 for (const LINE_TYPE_KEY& listed : keysOfGroup)
@@ -108,6 +109,11 @@ HRESULT CExpenseMaster::GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* key
         MakeCountedArrayFromVector(*keys, groups[static_cast<size_t>(group)]);
         return S_OK;
     });
+}
+
+HRESULT CExpenseMaster::GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* keys)
+{
+    return LineTypesOfGroup(*this, kGroupKinds, group, keys);
 }
 
 HRESULT CExpenseMaster::GetGroupsOfLine(int32_t lineId, LineIdArray* groups)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,34 @@ TEST_F(LineRulesTest, ALineGoesWhereItsNeighboursAllowIt)
     const LINE_TYPE_KEY rateKey{kBase + LT_EXPENSE, 0, 0};
     EXPECT_FALSE(master->CanInsertLine(&rateKey, -1)) << "no line at the insertion point";
     EXPECT_FALSE(master->CanInsertLine(nullptr, At(0)->GetLineID()));
+}
+
+TEST_F(LineRulesTest, TheLineGroupsHoldThisMastersKindsOfLines)
+{
+    const auto group = [&](int32_t number, HRESULT expected = S_OK) {
+        TaskArray<LINE_TYPE_KEY> keys;
+        EXPECT_EQ(master->GetLineTypesOfGroup(number, keys.Put()), expected) << "group " << number;
+        std::vector<std::pair<int32_t, int32_t>> kinds;
+        for (const LINE_TYPE_KEY& key : keys)
+            kinds.emplace_back(key.iTypeID - kBase, key.iKey);
+        return kinds;
+    };
+    // No positions buffer: the rates come first.
+    EXPECT_THAT(group(0), ElementsAre(Pair(LT_EXPENSE, 0), Pair(LT_EXPENSE, 1), Pair(LT_EXPENSE, 2)));
+    EXPECT_THAT(group(1), ElementsAre(Pair(LT_MATERIAL, 0), Pair(LT_MATERIAL, 1)));
+    // The machine line is kind 13 here; the rows of a rate are no machines or transport.
+    EXPECT_THAT(group(2), ElementsAre(Pair(LT_MACHINE_RESOURCE, 0), Pair(LT_LOAD_UNLOAD, 0),
+                                      Pair(LT_LOAD_UNLOAD, 1), Pair(LT_TRANSPORT, 0)));
+    const auto others = group(3);
+    const std::vector<std::pair<int32_t, int32_t>> rows = {
+        {LT_COMPONENT, 0}, {LT_COMPONENT, 3}, {LT_COST, 0},      {LT_COST, 1},
+        {LT_PROFIT, 0},    {LT_PROFIT, 1},    {LT_EXP_TOTAL, 0}, {LT_TOTAL, 0}};
+    for (const auto& row : rows)
+        EXPECT_THAT(others, testing::Contains(row));
+    for (const int32_t kind : {LT_EXPENSE, LT_MATERIAL, LT_MACHINE_RESOURCE, LT_TRANSPORT, LT_LOAD_UNLOAD})
+        EXPECT_THAT(others, testing::Not(testing::Contains(testing::Key(kind)))) << kind;
+    EXPECT_TRUE(group(4, E_FAIL).empty());
+    EXPECT_EQ(master->GetLineTypesOfGroup(0, nullptr), E_POINTER);
 }
 
 TEST_F(LineRulesTest, DeletingAProfitRowTakesTheProfitOfTheRate)
