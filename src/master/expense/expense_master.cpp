@@ -115,7 +115,7 @@ CExpenseMaster::CExpenseMaster(const char* objectName) : m_lineKinds(&ExpenseLin
                                  static_cast<int32_t>(section.GetDword(option.name, option.fallback)));
     }
 
-    m_engine.externalPart = MakeCom<CBIEPC>(*this, CBIEPC::MasterKey());
+    CreateExternalPartCalculator();
     m_engine.engineClass = CLSID_ExpenseCalcEngine;
     LoadCalculatorClassList(*this);
     SetMasterPropertyInt(this, Property::Calculator, RegisterGuidKey(*this, m_engine.engineClass));
@@ -126,11 +126,23 @@ CExpenseMaster::CExpenseMaster(const char* objectName) : m_lineKinds(&ExpenseLin
 CExpenseMaster::~CExpenseMaster()
 {
     // The host may hold the calculator longer than the master lives.
+    ReleaseExternalPartCalculator();
+    m_recalc.testLog = nullptr;
+    m_recalc.changedLines.clear();
+}
+
+void CExpenseMaster::CreateExternalPartCalculator()
+{
+    ComPtr<IExternalPartCalculator> made = MakeCom<CBIEPC>(*this, CBIEPC::MasterKey());
+    ReleaseExternalPartCalculator();
+    m_engine.externalPart = std::move(made);
+}
+
+void CExpenseMaster::ReleaseExternalPartCalculator()
+{
     if (auto* calculator = static_cast<CBIEPC*>(m_engine.externalPart.Get()))
         calculator->DetachFromMaster();
     m_engine.externalPart = nullptr;
-    m_recalc.testLog = nullptr;
-    m_recalc.changedLines.clear();
 }
 
 void CExpenseMaster::FillCostKindChoices()

@@ -242,6 +242,10 @@ public:
 protected:
     /// A master class installs its own table in its constructor; the table outlives every master.
     void SetLineKinds(const CLineKindTable& table) { m_lineKinds = &table; }
+    /// A new external-part calculator of this master in place of the one it had, which is detached from it.
+    void CreateExternalPartCalculator();
+    /// The master goes without its calculator; one the host still holds is detached from it.
+    void ReleaseExternalPartCalculator();
 
     CComParts m_interfaces;
 

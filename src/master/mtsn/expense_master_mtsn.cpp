@@ -17,6 +17,7 @@ CExpenseMasterMTSNNew::CExpenseMasterMTSNNew(const char* objectName) : CExpenseM
     InitProperties();
     SetCompatibility36(static_cast<int32_t>(
         (static_cast<uint32_t>(Compatibility36()) & ~kCompatibility36Cleared) | kCompatibility36Set));
+    CreateExternalPartCalculator();
 }
 
 HRESULT CExpenseMasterMTSNNew::GetClassID(CLSID* classId)

@@ -1,6 +1,5 @@
 #include "master/regional/expense_master_msk.h"
 
-#include "master/expense/external_part_calculator.h"
 #include "master/regional/msk_markers.h"
 #include "master/regional/msk_tuning_interface.h"
 
@@ -27,9 +26,7 @@ CExpenseMasterMsk::CExpenseMasterMsk(const char* objectName) : CExpenseMasterMTS
     SetCompatibility40(Compatibility40() | kRegionalCompatibility);
     SetLineKinds(RegionalLineKinds());
     // Rates of this master are computed without an external part.
-    if (auto* calculator = static_cast<CBIEPC*>(EngineState().externalPart.Get()))
-        calculator->DetachFromMaster();
-    EngineState().externalPart = nullptr;
+    ReleaseExternalPartCalculator();
 }
 
 void CExpenseMasterMsk::AddInterfaces(ComRoot& identity)

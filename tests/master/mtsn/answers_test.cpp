@@ -15,6 +15,7 @@
 #include "ui/coefficients/coeff_page_launcher.h"
 #include "ui/coefficients/factor_list_editor.h"
 #include "host/coefficient_interfaces.h"
+#include "host/external_part.h"
 #include "host/host_ids.h"
 #include "tests/master/mtsn/mtsn_table.h"
 
@@ -309,6 +310,29 @@ TEST_F(AnswersTest, TheSmallRecordTestsOfTheMaster)
     master->GetMainLineKinds(kinds);
     EXPECT_THAT(kinds.iKinds, ElementsAre(LT_EXPENSE, LT_MATERIAL, LT_MACHINE_RESOURCE, LT_TEXT));
     EXPECT_EQ(kinds.bFlag, 1);
+}
+
+TEST_F(AnswersTest, TheTableLendsACalculatorOfTheExternalPartOfItsRates)
+{
+    ComPtr<IExternalPartCalculator> calculator;
+    ASSERT_EQ(master->GetExternalPartCalculator(calculator.Put()), S_OK);
+    ASSERT_TRUE(calculator);
+    const auto rate = Insert(LT_EXPENSE, 2);
+    // An external-part coefficient of 1.5 on the workers' wages.
+    EXPENSE_FACTOR external = MakeNeutralFactor();
+    external.iType = 38;
+    external.dwFlags = LF_COMPONENT;
+    external.dblSal = 1.5;
+    ASSERT_EQ(QueryCoefficientList(rate.Get())->AddFactor(&external), S_OK);
+
+    EXPECT_EQ(calculator->SetLine(At(1)), E_FAIL) << "only a rate, not its wages row";
+    ASSERT_EQ(calculator->SetLine(rate.Get()), S_OK);
+    double wages = 2.0;
+    EXPECT_EQ(calculator->ApplyFactors(&wages, 1), S_OK);
+    EXPECT_DOUBLE_EQ(wages, 3.0);
+    double machines = 2.0;
+    EXPECT_EQ(calculator->ApplyFactors(&machines, 2), S_OK);
+    EXPECT_DOUBLE_EQ(machines, 2.0);
 }
 
 } // namespace
