@@ -69,8 +69,10 @@ void SaveHidden(CExpenseMaster& master, IStorage* storage);
 /// The hidden resources a storage keeps, by the stored ids of their rates; a rate named twice keeps its
 /// first list. Empty when the storage has none; a damaged stream gives the rates read in full before it.
 HiddenResourceMap ReadStoredHiddenResources(IStorage* storage);
-/// "LineIDs": all `count` of them, else the stream fails the load.
-std::vector<int32_t> ReadLineIds(IStorage* storage, int32_t count);
+/// "LineIDs": all `count` of them, else the stream fails the load. With `beyondCount`, how many whole ids
+/// the stream holds past them: a sound save counts every id it writes, so those are lines that a damaged
+/// count leaves out.
+std::vector<int32_t> ReadLineIds(IStorage* storage, int32_t count, int32_t* beyondCount = nullptr);
 /// "LineNumeration": the numbers up to the first that the stream does not hold.
 std::vector<int32_t> ReadLineNumbers(IStorage* storage, int32_t count);
 

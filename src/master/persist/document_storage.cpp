@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -249,9 +250,14 @@ HiddenResourceMap ReadStoredHiddenResources(IStorage* storage)
 }
 
 /// The ids of the stored lines, all `count` of them.
-std::vector<int32_t> ReadLineIds(IStorage* storage, int32_t count)
+std::vector<int32_t> ReadLineIds(IStorage* storage, int32_t count, int32_t* beyondCount)
 {
-    return CStreamReader(OpenSubStream(storage, kLineIdsStream)).ReadArray<int32_t>(count);
+    CStreamReader in(OpenSubStream(storage, kLineIdsStream));
+    std::vector<int32_t> ids = in.ReadArray<int32_t>(count);
+    if (beyondCount)
+        *beyondCount = static_cast<int32_t>(
+            std::min<std::size_t>(in.Remaining() / sizeof(int32_t), std::numeric_limits<int32_t>::max()));
+    return ids;
 }
 
 /// The numbers of the stored lines, up to the first that the stream does not hold.
@@ -499,7 +505,9 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
             }
         }
         HiddenResourceMap storedHidden = ReadStoredHiddenResources(storage);
-        const std::vector<int32_t> ids = ReadLineIds(storage, header.iLineCount);
+        // Lines that a damaged count leaves out are lost as those of which nothing can be made.
+        int32_t lost = 0;
+        const std::vector<int32_t> ids = ReadLineIds(storage, header.iLineCount, &lost);
         if (!LoadDocumentValues(storage))
             return false;
         const std::vector<LINES_DESIGN> designs = LoadDesigns(storage, ids);
@@ -523,7 +531,6 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
 
         const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
         std::vector<ArrivedRate> rates;
-        int32_t lost = 0;
         RunLineLoad([&] {
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 int32_t number = keepNumbers && i < numbers.size() ? numbers[i] : -1;

@@ -227,7 +227,10 @@ bool CExpenseMasterMsk::LoadFromDocument(IStorage* storage, ICopyContext* copy)
             }
         }
         const HiddenResourceMap storedHidden = ReadStoredHiddenResources(storage);
-        const std::vector<int32_t> ids = ReadLineIds(storage, header.iLineCount);
+        // Lines of which nothing can be made are told to the host, as the expense master tells them, and so
+        // are those that a damaged count leaves out.
+        int32_t lost = 0;
+        const std::vector<int32_t> ids = ReadLineIds(storage, header.iLineCount, &lost);
         const std::vector<int32_t> numbers = ReadLineNumbers(storage, header.iLineCount);
         const bool keepNumbers = GetMasterPropertyInt(this, Property::AutoNumbering) == 0;
         LoadFactorsKZ(*this, storage);
@@ -236,8 +239,6 @@ bool CExpenseMasterMsk::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         // Each rate is paired with the id it was stored under as it arrives: one that is not made takes
         // nothing, and the others still find their hidden resources.
         std::vector<ArrivedRate> rates;
-        // Lines of which nothing can be made are told to the host, as the expense master tells them.
-        int32_t lost = 0;
         for (std::size_t i = 0; i < ids.size(); ++i) {
             int32_t number = keepNumbers && i < numbers.size() ? numbers[i] : -1;
             try {

@@ -2,14 +2,18 @@
 
 #include "common/extended_data.h"
 #include "devhost/settings_library.h"
+#include "devhost/storage/bytes.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "host/master_data.h"
 #include "master/expense/line_kinds.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
+
+#include <cstddef>
 
 namespace {
 
@@ -114,6 +118,21 @@ TEST_F(DamagedLinesTest, LinesThatTheHostMakesNoObjectForAreLostAndReported)
     library.Control().RefuseClass(CLSID_FormLine, E_OUTOFMEMORY);
 
     EXPECT_THAT(ReopenedKinds(), testing::IsEmpty());
+    EXPECT_THAT(host.LogTexts(), ElementsAre(HasSubstr(L"были утеряны строки - 2.")));
+}
+
+TEST_F(DamagedLinesTest, LinesThatADamagedLineCountLeavesOutAreLostAndReported)
+{
+    Add(LT_EXPENSE);
+    Add(LT_EMPTY);
+    Add(LT_TOTAL);
+    Add(LT_EMPTY);
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    // The header counts two lines fewer than "LineIDs" lists.
+    devhost::Overwrite(storage.Stream(L"MasterData"), offsetof(MASTER_DATA, iLineCount), int32_t{2});
+    host.ClearLog();
+
+    EXPECT_THAT(ReopenedKinds(), ElementsAre(LT_EXPENSE, LT_EMPTY));
     EXPECT_THAT(host.LogTexts(), ElementsAre(HasSubstr(L"были утеряны строки - 2.")));
 }
 

@@ -22,6 +22,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -287,6 +288,21 @@ TEST_F(RegionalStorageTest, ALineOfWhichNothingCanBeMadeIsToldToTheHostAsLost)
             notes.push_back(host.Log()[i].text);
         EXPECT_THAT(notes, testing::Contains(testing::HasSubstr(L"были утеряны строки - 1")));
     }
+}
+
+TEST_F(RegionalStorageTest, LinesThatADamagedLineCountLeavesOutAreToldToTheHostAsLost)
+{
+    const size_t stored = master->Lines().size();
+    const size_t logged = host.Log().size();
+    CTestRegionalMaster& copy = SaveAndReopen([&](auto& streams) {
+        devhost::Overwrite(streams[L"MasterData"], offsetof(MASTER_DATA, iLineCount),
+                           static_cast<int32_t>(stored - 3));
+    });
+    EXPECT_EQ(ReadLines(copy).size(), stored - 3);
+    std::vector<std::wstring> notes;
+    for (size_t i = logged; i < host.Log().size(); ++i)
+        notes.push_back(host.Log()[i].text);
+    EXPECT_THAT(notes, testing::Contains(testing::HasSubstr(L"были утеряны строки - 3.")));
 }
 
 TEST_F(RegionalStorageTest, ALabourLineWhoseRecordNamesNoLabourOfItsRateIsToldToTheHostAsLost)
