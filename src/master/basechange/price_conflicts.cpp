@@ -87,8 +87,8 @@ void NamePricedHiddenResources(CResourceState& state, const ConflictList& confli
             continue;
         const int lineId = conflict->GetLineId();
         const int value = conflict->GetJobKindID();
-        const auto hidden = state.hiddenResources.find(lineId);
-        if (hidden == state.hiddenResources.end())
+        const auto hidden = state.m_mapHiddenResources.find(lineId);
+        if (hidden == state.m_mapHiddenResources.end())
             continue;
         RESOURCE_ENTRY entry{};
         if (!FindHiddenResource(hidden->second, value, &entry))

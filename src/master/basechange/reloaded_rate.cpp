@@ -159,9 +159,9 @@ void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpense
     state.m_lstExpRes.erase(id);
     if (index < loader.MachinistWages().size())
         state.m_lstExpRes[id] = loader.MachinistWages()[index];
-    state.hiddenResources.erase(id);
+    state.m_mapHiddenResources.erase(id);
     if (index < loader.ResourceSources().size() && !loader.ResourceSources()[index].empty())
-        state.hiddenResources[id] = loader.ResourceSources()[index];
+        state.m_mapHiddenResources[id] = loader.ResourceSources()[index];
     master.UpdateExpenseResourceLines(line);
     // The kept materials still have the old base's prices.
     master.RepriceCarriedMaterials(&params, &conflicts, line, kept, params.fChangeCurrentPrices, basePrices);

@@ -36,7 +36,7 @@ bool AppendUnique(std::vector<RESOURCE_ENTRY>& entries, const RESOURCE_ENTRY& en
 
 void SetHiddenResource(CResourceState& state, int32_t rateId, const RESOURCE_ENTRY& entry)
 {
-    std::vector<RESOURCE_ENTRY>& entries = state.hiddenResources[rateId];
+    std::vector<RESOURCE_ENTRY>& entries = state.m_mapHiddenResources[rateId];
     RESOURCE_ENTRY* held = FindFirst(entries, [&](const RESOURCE_ENTRY& e) { return e.iID == entry.iID; });
     if (!held) {
         AppendUnique(entries, entry);
@@ -51,8 +51,8 @@ void SetHiddenResource(CResourceState& state, int32_t rateId, const RESOURCE_ENT
 void SetHiddenResourceBaseCode(CResourceState& state, int32_t rateId, int32_t position,
                                std::wstring_view baseCode)
 {
-    const auto found = state.hiddenResources.find(rateId);
-    if (found == state.hiddenResources.end())
+    const auto found = state.m_mapHiddenResources.find(rateId);
+    if (found == state.m_mapHiddenResources.end())
         return;
     RESOURCE_ENTRY* held =
         FindFirst(found->second, [&](const RESOURCE_ENTRY& entry) { return entry.iID == position; });
@@ -70,17 +70,17 @@ bool RemoveLineFromMaps(IFormLine* line, CResourceState* state)
     if (!line || !state)
         return false;
     const int32_t id = line->GetLineID();
-    state->hiddenResources.erase(id);
+    state->m_mapHiddenResources.erase(id);
     state->m_lstExpRes.erase(id);
-    state->rateSourceIds.erase(id);
-    state->storedLineIds.erase(id);
+    state->m_mapRateSourceIds.erase(id);
+    state->m_mapStoredLineIds.erase(id);
     return true;
 }
 
 void RemoveHiddenResource(CResourceState& state, int32_t rateId, int32_t position)
 {
-    const auto found = state.hiddenResources.find(rateId);
-    if (found == state.hiddenResources.end())
+    const auto found = state.m_mapHiddenResources.find(rateId);
+    if (found == state.m_mapHiddenResources.end())
         return;
     std::vector<RESOURCE_ENTRY>& entries = found->second;
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
@@ -90,7 +90,7 @@ void RemoveHiddenResource(CResourceState& state, int32_t rateId, int32_t positio
         }
     }
     if (entries.empty())
-        state.hiddenResources.erase(found);
+        state.m_mapHiddenResources.erase(found);
 }
 
 bool FindHiddenResource(const std::vector<RESOURCE_ENTRY>& entries, int32_t position, RESOURCE_ENTRY* entry)
@@ -113,8 +113,8 @@ bool FindHiddenResource(const std::vector<RESOURCE_ENTRY>& entries, int32_t posi
 bool UpdateHiddenResource(const CResourceState& state, int32_t rateId, int32_t position,
                           RESOURCE_ENTRY* entry)
 {
-    const auto found = state.hiddenResources.find(rateId);
-    return entry && found != state.hiddenResources.end() &&
+    const auto found = state.m_mapHiddenResources.find(rateId);
+    return entry && found != state.m_mapHiddenResources.end() &&
            FindHiddenResource(found->second, position, entry);
 }
 
@@ -174,8 +174,8 @@ void FileArrivedHiddenResources(CResourceState& state, const HiddenResourceMap& 
                                 const std::vector<ArrivedRate>& rates)
 {
     for (const ArrivedRate& rate : rates) {
-        state.rateSourceIds.try_emplace(rate.newId, rate.sourceId);
+        state.m_mapRateSourceIds.try_emplace(rate.newId, rate.sourceId);
         if (const auto found = from.find(rate.sourceId); found != from.end())
-            state.hiddenResources.try_emplace(rate.newId, found->second);
+            state.m_mapHiddenResources.try_emplace(rate.newId, found->second);
     }
 }

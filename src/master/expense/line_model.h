@@ -82,7 +82,7 @@ public:
     MachineAuxMap* STDMETHODCALLTYPE GetExpResMap() override { return &m_master.ResourceState().m_lstExpRes; }
     HiddenResourceMap* STDMETHODCALLTYPE GetHiddenResourceMap() override
     {
-        return &m_master.ResourceState().hiddenResources;
+        return &m_master.ResourceState().m_mapHiddenResources;
     }
     HRESULT STDMETHODCALLTYPE LoadCompatibleData(IStorage* storage) override
     {

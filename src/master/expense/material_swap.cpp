@@ -73,8 +73,8 @@ void KeepNewMaterial(CExpenseMaster& master, int32_t rateId, int32_t number, con
 /// The rate's entry of the old material no longer names it.
 void DetachOldMaterial(CExpenseMaster& master, const EXP_MATERIAL& old)
 {
-    const auto rate = master.ResourceState().hiddenResources.find(old.liExpenceLineID);
-    if (rate == master.ResourceState().hiddenResources.end())
+    const auto rate = master.ResourceState().m_mapHiddenResources.find(old.liExpenceLineID);
+    if (rate == master.ResourceState().m_mapHiddenResources.end())
         return;
     for (RESOURCE_ENTRY& entry : rate->second)
         if (entry.iID == old.iPos) {

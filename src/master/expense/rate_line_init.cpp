@@ -80,7 +80,7 @@ CExpensesLoaderOptions LoaderOptions(CExpenseMaster& master, CExpensesLoaderOpti
 /// came from, give its machines the wages of the old rate's, and be stored with the line.
 void ForgetFormerRate(CExpenseMaster& master, IFormLine* line)
 {
-    master.ResourceState().hiddenResources.erase(line->GetLineID());
+    master.ResourceState().m_mapHiddenResources.erase(line->GetLineID());
     master.ResourceState().m_lstExpRes.erase(line->GetLineID());
 }
 
@@ -109,7 +109,7 @@ void CLineInitHooks::KeepLoadedRateLists(const CExpensesLoader& loader, std::siz
 {
     CResourceState& state = MasterOf(*this).ResourceState();
     if (index < loader.ResourceSources().size() && !loader.ResourceSources()[index].empty()) {
-        auto& hidden = state.hiddenResources[lineId];
+        auto& hidden = state.m_mapHiddenResources[lineId];
         const auto& sources = loader.ResourceSources()[index];
         hidden.insert(hidden.end(), sources.begin(), sources.end());
     }
@@ -252,7 +252,7 @@ bool CLineInitHooks::FillExpenseLineFromBase(IFormLine* line, const BASE_POSITIO
         const CRatePositionScope from(master, *position);
         const bool applied = ApplyLoadedRate(line, loader, 0, position->iExpenseID);
         if (applied && !loader.ResourceSources().empty()) {
-            auto& hidden = master.ResourceState().hiddenResources[line->GetLineID()];
+            auto& hidden = master.ResourceState().m_mapHiddenResources[line->GetLineID()];
             hidden.insert(hidden.end(), loader.ResourceSources()[0].begin(),
                           loader.ResourceSources()[0].end());
         }
@@ -345,7 +345,7 @@ bool CLineInitHooks::FillExpenseLineFromCode(IFormLine* line, const wchar_t* cod
         master.SetupLineJobKinds(line, rateCode.c_str(), 0);
         master.SetupExpenseLine(line);
         if (!loader.ResourceSources().empty()) {
-            auto& hidden = master.ResourceState().hiddenResources[line->GetLineID()];
+            auto& hidden = master.ResourceState().m_mapHiddenResources[line->GetLineID()];
             const auto& sources = loader.ResourceSources()[last];
             hidden.insert(hidden.end(), sources.begin(), sources.end());
         }
@@ -394,7 +394,7 @@ bool CLineInitHooks::InsertExpenseLineFromRecord(int32_t beforeId, IQVExpObject*
     if (!ApplyLoadedRate(line.Get(), loader, 0, 0))
         throw ECOMError(E_FAIL);
     if (!loader.ResourceSources().empty() && !loader.ResourceSources()[0].empty()) {
-        auto& hidden = master.ResourceState().hiddenResources[line->GetLineID()];
+        auto& hidden = master.ResourceState().m_mapHiddenResources[line->GetLineID()];
         hidden.insert(hidden.end(), loader.ResourceSources()[0].begin(), loader.ResourceSources()[0].end());
     }
     master.SetMachinistGrade(line.Get(), master.Options().averageMachinistGrade);

@@ -97,7 +97,7 @@ std::wstring BaseNameOf(const std::wstring& baseCode)
 /// number left by a resource deleted before is the new resource's now.
 void RecordNewResource(CExpenseMaster& master, int rateId, int position, int kind, const CNewResource& dialog)
 {
-    const HiddenResourceMap& map = master.ResourceState().hiddenResources;
+    const HiddenResourceMap& map = master.ResourceState().m_mapHiddenResources;
     if (!map.contains(rateId))
         return;
     RESOURCE_ENTRY entry;

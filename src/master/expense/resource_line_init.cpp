@@ -346,7 +346,7 @@ void StoreHiddenMaterial(CExpenseMaster& master, int32_t rateId, int32_t entryId
     CopyText(entry.wcBaseCode, TextOf(chosen.wcBaseCode));
     if (const auto name = FindBaseName(std::wstring(TextOf(chosen.wcBaseCode))))
         CopyText(entry.wcBaseName, *name);
-    master.ResourceState().hiddenResources[rateId].push_back(entry);
+    master.ResourceState().m_mapHiddenResources[rateId].push_back(entry);
 }
 
 void SetResourceRecord(IFormLine* line, void* record, int32_t size)

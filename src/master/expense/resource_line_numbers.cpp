@@ -37,7 +37,7 @@ bool HasEntryNumbered(const std::vector<RESOURCE_ENTRY>& entries, int32_t positi
 } // namespace
 
 CHiddenEntries::CHiddenEntries(CExpenseMaster& master)
-    : m_map(master.ResourceState().hiddenResources), m_last(m_map.end())
+    : m_map(master.ResourceState().m_mapHiddenResources), m_last(m_map.end())
 {
 }
 
@@ -146,8 +146,8 @@ void MatchHiddenResource(CExpenseMaster& master, const CResourceLine& line)
 {
     if (line.Shown() == ShownResource::Labour)
         return;
-    const auto found = master.ResourceState().hiddenResources.find(line.Parent());
-    if (found == master.ResourceState().hiddenResources.end())
+    const auto found = master.ResourceState().m_mapHiddenResources.find(line.Parent());
+    if (found == master.ResourceState().m_mapHiddenResources.end())
         return;
     const int16_t position = line.Position();
     for (RESOURCE_ENTRY& entry : found->second) {

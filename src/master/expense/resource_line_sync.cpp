@@ -53,7 +53,7 @@ void CResourceHooks::SyncHiddenResources()
             ++next;
         return next != known.end() && next->id == id ? &*next : nullptr;
     };
-    HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
+    HiddenResourceMap& hidden = master.ResourceState().m_mapHiddenResources;
     // When the map holds the entries of known rates alone, each with its number, there is nothing to drop.
     const auto kept =
         std::ranges::count_if(known, [](const KNOWN_RATE& rate) { return rate.hidden && rate.numbered; });

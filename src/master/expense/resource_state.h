@@ -14,14 +14,14 @@
 struct CResourceState
 {
     /// The hidden resources of each rate, by rate line id; stored as "HiddenResourceMaterialMap".
-    HiddenResourceMap hiddenResources;
+    HiddenResourceMap m_mapHiddenResources;
     /// The machinists' wages of the machines of each rate, by rate line id; stored as
     /// "ExpenseMachineAux" and handed to the engine.
     MachineAuxMap m_lstExpRes;
     /// For rate lines that arrived from a document, a paste or an import: new line id -> source line id.
-    std::map<int32_t, int32_t> rateSourceIds;
+    std::map<int32_t, int32_t> m_mapRateSourceIds;
     /// The id each loaded line has now -> the id it was stored under. A new load adds to it.
-    std::map<int32_t, int32_t> storedLineIds;
+    std::map<int32_t, int32_t> m_mapStoredLineIds;
     /// Automatic rates of a building model being made now; their job kinds take no coefficients from the
     /// current rate base meanwhile.
     int32_t bimImports = 0;

@@ -12,6 +12,7 @@
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_rows.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace {
@@ -52,6 +53,12 @@ void CostOrProfit(CExpenseMaster& master, EXPENSE_FACTOR& group, IFormLine* line
 }
 
 } // namespace
+
+bool HasFactorOfKind(int32_t type, const std::vector<EXPENSE_FACTOR>* factors)
+{
+    return factors &&
+           std::ranges::any_of(*factors, [&](const EXPENSE_FACTOR& factor) { return factor.iType == type; });
+}
 
 const wchar_t* FactorGroupName(FactorGroup group)
 {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class CExpenseMaster;
 struct IFormLine;
@@ -35,6 +36,9 @@ struct FACTOR_GROUPS
 
     EXPENSE_FACTOR& operator[](FactorGroup group) { return records[static_cast<std::size_t>(group)]; }
 };
+
+/// Whether the list holds a record of the coefficient type; false for no list.
+bool HasFactorOfKind(int32_t type, const std::vector<EXPENSE_FACTOR>* factors);
 
 /// The steps of the rows of an MTSN rate (the rows' FactorGroupStep).
 namespace MtsnFactorGroups {

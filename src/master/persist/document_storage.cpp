@@ -232,7 +232,7 @@ void SaveHidden(CExpenseMaster& master, IStorage* storage)
     const ComPtr<IStorage> hidden = CreateSubStorage(storage, kHiddenStorage);
     {
         CStreamWriter out(CreateSubStream(hidden.Get(), kHiddenStream));
-        WriteHiddenResources(out, master.ResourceState().hiddenResources);
+        WriteHiddenResources(out, master.ResourceState().m_mapHiddenResources);
     }
     ThrowIfFailedWithErrorInfo(hidden->Commit(STGC_DEFAULT), hidden.Get());
 }
@@ -518,7 +518,7 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         // and so do those that the master's own storage brought, after the table's own. Its hidden
         // resources go to each rate as it is restored, and win over the rate's own.
         MachineAuxMap savedWages = TakeEntriesOfNoLine(*this, ResourceState().m_lstExpRes);
-        HiddenResourceMap savedHidden = TakeEntriesOfNoLine(*this, ResourceState().hiddenResources);
+        HiddenResourceMap savedHidden = TakeEntriesOfNoLine(*this, ResourceState().m_mapHiddenResources);
         MachineAuxMap storedWages;
         storedWages.swap(ResourceState().m_lstExpRes);
         try {
@@ -548,7 +548,7 @@ bool CExpenseMaster::LoadFromDocument(IStorage* storage, ICopyContext* copy)
                     ++lost;
                 }
                 if (rates.size() > arrived)
-                    MoveSavedEntry(savedHidden, ResourceState().hiddenResources, rates.back());
+                    MoveSavedEntry(savedHidden, ResourceState().m_mapHiddenResources, rates.back());
             }
             SetMasterPropertyInt(this, Property::MachLabourCost34, 0);
             // What the master holds for a new id already stays.

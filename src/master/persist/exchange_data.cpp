@@ -46,7 +46,7 @@ ComPtr<IFormLine> FindLine(CExpenseMaster& master, int32_t id)
 /// its map as well; a transfer has them there alone, so one that they did not reach whole fails.
 void CheckOwnHiddenResources(CExpenseMaster& master, IStorage* lines, const LineEntry& entry)
 {
-    const HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
+    const HiddenResourceMap& hidden = master.ResourceState().m_mapHiddenResources;
     const auto found = hidden.find(entry.id);
     if (found == hidden.end() || !IsRateLine(master, entry.line.Get()))
         return;

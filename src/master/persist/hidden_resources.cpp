@@ -9,7 +9,7 @@
 
 void CompleteHiddenResources(CExpenseMaster& master)
 {
-    HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
+    HiddenResourceMap& hidden = master.ResourceState().m_mapHiddenResources;
     for (const LineEntry& entry : master.Lines()) {
         if (!IsRateLine(master, entry.line.Get()))
             continue;

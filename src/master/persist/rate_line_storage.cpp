@@ -91,7 +91,7 @@ void WriteOwnHiddenResources(CExpenseMaster& master, IStorage* storage, int32_t 
     const ComPtr<IStorage> hidden = CreateSubStorage(storage, kHiddenStorage);
     {
         CStreamWriter out(CreateSubStream(hidden.Get(), kHiddenStream));
-        const HiddenResourceMap& map = master.ResourceState().hiddenResources;
+        const HiddenResourceMap& map = master.ResourceState().m_mapHiddenResources;
         if (const auto found = map.find(lineId); found != map.end()) {
             out.Write(static_cast<int32_t>(lineId));
             out.WriteCounted(found->second);
@@ -166,7 +166,7 @@ void WriteRateRecord(CExpenseMaster& master, IStorage* storage, IFormLine* line,
     if (filter) {
         filter->Prepare(master, data, master.GetFormPropertyText218(), GetLineBaseCode(master, line));
         data = filter->Record();
-        filter->AttachHiddenResources(line, master.ResourceState().hiddenResources);
+        filter->AttachHiddenResources(line, master.ResourceState().m_mapHiddenResources);
     }
     if (data && data->iType == RecordType::Expense) {
         WriteExtraData(storage, line);
@@ -316,7 +316,7 @@ int32_t CLineStorageHooks::LoadExpenseLine(IStorage* storage, int32_t position, 
     const std::set<int32_t> restored = ReadRateInstitutes(master, storage, line.Get(), ReadRounding(storage));
     // The records follow the rate to its new id, whatever key they were stored under.
     if (auto hidden = ReadOwnHiddenResources(storage))
-        master.ResourceState().hiddenResources.try_emplace(id, std::move(*hidden));
+        master.ResourceState().m_mapHiddenResources.try_emplace(id, std::move(*hidden));
     if (number && *number != -1)
         SetLinePropertyInt(line.Get(), LineField::Caption, *number);
     master.SetupExpenseLine(line.Get());

@@ -86,7 +86,7 @@ void SaveHiddenResources(CExpenseMaster& master, IStorage* storage)
     const ComPtr<IStream> wrapped = WrapForHost(stream.Get(), StreamAdapterMode::Write);
     {
         CStreamWriter out(wrapped);
-        WriteHiddenResources(out, master.ResourceState().hiddenResources);
+        WriteHiddenResources(out, master.ResourceState().m_mapHiddenResources);
     }
     ThrowIfFailed(wrapped->Commit(STGC_DEFAULT));
 }
@@ -97,7 +97,7 @@ void LoadHiddenResources(CExpenseMaster& master, IStorage* storage)
     if (!stream)
         return;
     CStreamReader in(WrapForHost(stream.Get(), StreamAdapterMode::Read));
-    ReadHiddenResources(in, master.ResourceState().hiddenResources);
+    ReadHiddenResources(in, master.ResourceState().m_mapHiddenResources);
 }
 
 /// The steps both save sequences share.

@@ -276,9 +276,9 @@ void CRateLineSync::RefreshMaterial(std::size_t index, EXP_MATERIAL& record, COM
     }
     if (m_givenRate)
         return;
-    const auto hidden = m_master.ResourceState().hiddenResources.find(owner);
+    const auto hidden = m_master.ResourceState().m_mapHiddenResources.find(owner);
     RESOURCE_ENTRY found{};
-    if (hidden != m_master.ResourceState().hiddenResources.end() &&
+    if (hidden != m_master.ResourceState().m_mapHiddenResources.end() &&
         FindHiddenResource(hidden->second, record.iPos, &found)) {
         SetLineBaseCode(line, ToAnsi(TextOf(found.wcBaseCode)));
         SetLineBaseName(line, ToAnsi(TextOf(found.wcBaseName)));
@@ -360,7 +360,7 @@ void CRateLineSync::UpdateHiddenResources(IFormLine* rateLine)
 {
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(rateLine);
     const SINGLE_EXPENSE* rate = data ? data->GetExpense() : nullptr;
-    HiddenResourceMap& map = m_master.ResourceState().hiddenResources;
+    HiddenResourceMap& map = m_master.ResourceState().m_mapHiddenResources;
     const auto hidden = rate ? map.find(rateLine->GetLineID()) : map.end();
     if (hidden == map.end())
         return;

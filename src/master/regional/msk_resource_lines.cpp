@@ -111,10 +111,10 @@ void CExpenseMasterMsk::InsertResourceLine(int32_t beforeId, const _EXTENDED_DAT
 
 void CExpenseMasterMsk::MakeResourceLine(int32_t position, const _EXTENDED_DATA& entry, int32_t rateId)
 {
-    const auto hidden = ResourceState().hiddenResources.find(rateId);
+    const auto hidden = ResourceState().m_mapHiddenResources.find(rateId);
     const auto nameFromHidden = [&](IFormLine* line) {
         RESOURCE_ENTRY found{};
-        if (hidden != ResourceState().hiddenResources.end() &&
+        if (hidden != ResourceState().m_mapHiddenResources.end() &&
             FindHiddenResource(hidden->second, NumberOf(entry), &found)) {
             SetLineBaseCode(line, ToAnsi(TextOf(found.wcBaseCode)));
             SetLineBaseName(line, ToAnsi(TextOf(found.wcBaseName)));
@@ -213,7 +213,7 @@ void CExpenseMasterMsk::AttachResourceLines()
     // The rate above and the number of the resource whose line came last.
     int32_t rateId = -1;
     int32_t previous = -1;
-    HiddenResourceMap& hidden = ResourceState().hiddenResources;
+    HiddenResourceMap& hidden = ResourceState().m_mapHiddenResources;
     for (const LineEntry& entry : Lines()) {
         IFormLine* line = entry.line.Get();
         const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);

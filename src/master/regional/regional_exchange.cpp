@@ -154,9 +154,9 @@ void FileArrivedRates(CResourceState& state, const HiddenResourceMap& stored,
                       const std::vector<ArrivedRate>& rates)
 {
     for (const ArrivedRate& rate : rates) {
-        state.storedLineIds.try_emplace(rate.newId, rate.sourceId);
+        state.m_mapStoredLineIds.try_emplace(rate.newId, rate.sourceId);
         if (const auto found = stored.find(rate.sourceId); found != stored.end())
-            state.hiddenResources.try_emplace(rate.newId, found->second);
+            state.m_mapHiddenResources.try_emplace(rate.newId, found->second);
     }
 }
 
@@ -320,7 +320,7 @@ void CExpenseMasterMsk::GiveOrphansToRateAbove(int32_t anchor, const HiddenResou
     }
     if (!rate)
         return;
-    std::vector<RESOURCE_ENTRY>& list = ResourceState().hiddenResources[rate->GetLineID()];
+    std::vector<RESOURCE_ENTRY>& list = ResourceState().m_mapHiddenResources[rate->GetLineID()];
     for (const int32_t orphan : orphans) {
         const auto found = stored.find(orphan);
         if (found == stored.end())

@@ -22,6 +22,7 @@
 #include "master/expense/recalc_suppress_guard.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_records.h"
+#include "master/mtsn/mtsn_factor_groups.h"
 #include "master/persist/document_parts.h"
 #include "master/persist/job_kind_data_stream.h"
 #include "master/persist/line_streams.h"
@@ -141,7 +142,7 @@ void CExpenseMasterMsk::CompleteBaseCostProfitFactors(IFormLine* line,
         {SI_MACH_SALARY_PROFIT_BASE, &set.machinistsProfit},
         {SI_MACH_SALARY_OVERHEAD_BASE, &set.machinistsOverhead}};
     for (const auto& [type, record] : base) {
-        if (std::ranges::any_of(stored, [&](const EXPENSE_FACTOR& factor) { return factor.iType == type; }))
+        if (HasFactorOfKind(type, &stored))
             continue;
         record->iType = type;
         list->AddFactor(record);
@@ -256,9 +257,9 @@ bool CExpenseMasterMsk::LoadFromDocument(IStorage* storage, ICopyContext* copy)
             ReportLostLines(lost);
         CResourceState& state = ResourceState();
         for (const ArrivedRate& rate : rates) {
-            state.storedLineIds.try_emplace(rate.newId, rate.sourceId);
+            state.m_mapStoredLineIds.try_emplace(rate.newId, rate.sourceId);
             if (const auto found = storedHidden.find(rate.sourceId); found != storedHidden.end())
-                state.hiddenResources.try_emplace(rate.newId, found->second);
+                state.m_mapHiddenResources.try_emplace(rate.newId, found->second);
         }
         if (std::ranges::find(kKnownMasters, header.clsidMaster) == kKnownMasters.end())
             RegroupRateCoefficients();

@@ -156,8 +156,8 @@ public:
             if (!line)
                 continue;
             if (position->hiddenResources)
-                m_master.ResourceState().hiddenResources.emplace(line->GetLineID(),
-                                                                 *position->hiddenResources);
+                m_master.ResourceState().m_mapHiddenResources.emplace(line->GetLineID(),
+                                                                      *position->hiddenResources);
             position->snapshot.ApplyToLine(line.Get());
             RunSetup(position->snapshot.Kind(), line.Get());
         }
@@ -322,7 +322,7 @@ HRESULT CInterfaceHooks::CollectChildData(int flags, const CountedArray<CHILD_MA
 
 bool CopyHiddenResources(CExpenseMaster& master, int32_t source, int32_t target)
 {
-    HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
+    HiddenResourceMap& hidden = master.ResourceState().m_mapHiddenResources;
     if (hidden.contains(target))
         return false;
     const auto found = hidden.find(source);

@@ -271,7 +271,7 @@ private:
             if (const CARRIED_RESOURCES* carried =
                     m_carryOver.Find(MetroBucketKey(entry),
                                      [&](const CARRIED_RESOURCES& each) { return same(each.snapshot); }))
-                m_master.ResourceState().hiddenResources.emplace(line->GetLineID(), carried->resources);
+                m_master.ResourceState().m_mapHiddenResources.emplace(line->GetLineID(), carried->resources);
             break;
         }
         case SnapshotKind::Material:

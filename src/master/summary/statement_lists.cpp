@@ -131,7 +131,7 @@ private:
         TaskArray<RESOURCE_ENTRY> entries;
         if (FAILED(defects->GetHiddenResources(item.line->GetLineID(), entries.Put())) || entries.empty())
             return;
-        std::vector<RESOURCE_ENTRY>& hidden = m_master.ResourceState().hiddenResources[line.GetLineID()];
+        std::vector<RESOURCE_ENTRY>& hidden = m_master.ResourceState().m_mapHiddenResources[line.GetLineID()];
         hidden.insert(hidden.end(), entries.begin(), entries.end());
     }
 

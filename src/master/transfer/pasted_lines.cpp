@@ -102,7 +102,7 @@ RESOURCE_ENTRY CopiedEntryOf(const RESOURCE_ENTRY& entry)
 /// resource line under its rate.
 HiddenResourceMap CollectCopiedHiddenResources(CExpenseMaster& master, std::span<const int32_t> ids)
 {
-    const HiddenResourceMap& held = master.ResourceState().hiddenResources;
+    const HiddenResourceMap& held = master.ResourceState().m_mapHiddenResources;
     HiddenResourceMap copied;
     for (const int32_t id : ids) {
         ComPtr<IFormLine> line;

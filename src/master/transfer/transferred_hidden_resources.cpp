@@ -59,7 +59,7 @@ void PlaceOrphanHiddenResources(CExpenseMaster& master, int32_t position,
     CLineTree::iterator entry = position == -1 ? lines.end() : lines.Find(position);
     if (entry == lines.end())
         return;
-    HiddenResourceMap& hidden = master.ResourceState().hiddenResources;
+    HiddenResourceMap& hidden = master.ResourceState().m_mapHiddenResources;
     while (entry != lines.begin()) {
         --entry;
         if (!IsRateLine(master, entry->line.Get()))

@@ -263,7 +263,7 @@ TEST_F(CostRetryTest, AMaterialChosenAmongSeveralRenamesItsHiddenResourceButKeep
         RESOURCE_ENTRY hidden{};
         CopyText(hidden.wcCode, WideView(kWater));
         CopyText(hidden.wcBaseCode, WideView(L"старая база"));
-        table->ResourceState().hiddenResources[rate->GetLineID()] = {hidden};
+        table->ResourceState().m_mapHiddenResources[rate->GetLineID()] = {hidden};
         EXPENSE_MATERIAL entry = water;
         const HRESULT applied =
             test.choice
@@ -274,7 +274,8 @@ TEST_F(CostRetryTest, AMaterialChosenAmongSeveralRenamesItsHiddenResourceButKeep
                                                            &entry, rate.Get(), 1, &results, &earlier, 1,
                                                            nullptr, nullptr, nullptr, nullptr, nullptr);
         ASSERT_EQ(applied, S_OK);
-        const RESOURCE_ENTRY& renamed = table->ResourceState().hiddenResources[rate->GetLineID()].front();
+        const RESOURCE_ENTRY& renamed =
+            table->ResourceState().m_mapHiddenResources[rate->GetLineID()].front();
         EXPECT_EQ(std::wstring(TextOf(renamed.wcCode)), kForgings);
         EXPECT_EQ(std::wstring(TextOf(renamed.wcBaseCode)), test.base);
         EXPECT_DOUBLE_EQ(entry.dblPrice, 8400.0);

@@ -87,7 +87,7 @@ TEST_F(NormativeBaseChangeTest, ARateFoundIsReloadedAndOneMissingIsAConflict)
     EXPECT_TRUE(IsEqualGUID(reloaded.guidID, kIdentity));
     EXPECT_EQ(GetLineItemBaseCode(excavation.Get()), ToAnsi(kRates2024));
     // Where each material and machine of the new rate was priced, not only the first of them.
-    EXPECT_EQ(table->ResourceState().hiddenResources[excavation->GetLineID()].size(), 2u);
+    EXPECT_EQ(table->ResourceState().m_mapHiddenResources[excavation->GetLineID()].size(), 2u);
 
     EXPECT_EQ(Name(backfill), L"Старая расценка");
     EXPECT_EQ(Rate(backfill).iMaterialCount, 0);

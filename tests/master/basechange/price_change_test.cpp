@@ -537,7 +537,7 @@ protected:
 
     std::wstring BaseText()
     {
-        return std::wstring(TextOf(table->ResourceState().hiddenResources[kLine][0].wcBaseCode));
+        return std::wstring(TextOf(table->ResourceState().m_mapHiddenResources[kLine][0].wcBaseCode));
     }
 
     PriceConflictProcessingTest()
@@ -547,7 +547,7 @@ protected:
         item.dblMachSalary = 5.0;
         table->ResourceState().m_lstExpRes[kLine] = {item};
         RESOURCE_ENTRY entry{.iID = kMachine, .iKind = RecordType::Machine};
-        table->ResourceState().hiddenResources[kLine] = {entry};
+        table->ResourceState().m_mapHiddenResources[kLine] = {entry};
         params.strBasePricesBase = "база базисных цен";
         params.strCurrentPricesBase = "база текущих цен";
         params.strUnresolvedBase = "не решено";

@@ -58,8 +58,8 @@ TEST_F(HiddenResourcesTest, AnEntryIsKeptPerResourceNumberAndForgottenWithItsLas
     first.iValue1 = 7;
     SetHiddenResource(State(), 10, first);
     SetHiddenResource(State(), 10, Entry(3, 2, L"М-2", L"ТСН"));
-    ASSERT_THAT(State().hiddenResources[10], SizeIs(1));
-    const RESOURCE_ENTRY& held = State().hiddenResources[10][0];
+    ASSERT_THAT(State().m_mapHiddenResources[10], SizeIs(1));
+    const RESOURCE_ENTRY& held = State().m_mapHiddenResources[10][0];
     EXPECT_EQ(std::wstring(held.wcBaseCode), L"ТСН");
     EXPECT_EQ(std::wstring(held.wcCode), L"М-2");
     EXPECT_EQ(held.iKind, 2);
@@ -75,9 +75,9 @@ TEST_F(HiddenResourcesTest, AnEntryIsKeptPerResourceNumberAndForgottenWithItsLas
 
     RemoveHiddenResource(State(), 10, 4);
     RemoveHiddenResource(State(), 11, 3);
-    EXPECT_THAT(State().hiddenResources[10], SizeIs(1));
+    EXPECT_THAT(State().m_mapHiddenResources[10], SizeIs(1));
     RemoveHiddenResource(State(), 10, 3);
-    EXPECT_FALSE(State().hiddenResources.contains(10));
+    EXPECT_FALSE(State().m_mapHiddenResources.contains(10));
 }
 
 TEST_F(HiddenResourcesTest, AMachinistsWageIsReadAndStoredByNumberAndCode)
@@ -125,16 +125,16 @@ TEST_F(HiddenResourcesTest, TheResourceLinesKeepTheHiddenResourcesOfTheirRatesNu
 {
     const auto rate = AddRate({L"A", L"B"});
     const int32_t id = rate->GetLineID();
-    auto& entries = State().hiddenResources[id];
+    auto& entries = State().m_mapHiddenResources[id];
     entries = {Entry(1, 1, L"A", L"ФСБЦ"), Entry(5, 1, L"GONE"), Entry(-1, 1, L"B")};
-    State().hiddenResources[id + 1000] = {Entry(1, 1, L"X")};
+    State().m_mapHiddenResources[id + 1000] = {Entry(1, 1, L"X")};
     State().m_lstExpRes[id + 1000] = {};
 
     master->UpdateResourceLines();
 
     // The entry of a resource that is gone is dropped; one without a number takes that of its code.
-    EXPECT_THAT(State().hiddenResources, ElementsAre(Pair(id, SizeIs(2))));
-    EXPECT_THAT(State().hiddenResources[id],
+    EXPECT_THAT(State().m_mapHiddenResources, ElementsAre(Pair(id, SizeIs(2))));
+    EXPECT_THAT(State().m_mapHiddenResources[id],
                 ElementsAre(Field(&RESOURCE_ENTRY::iID, 1), Field(&RESOURCE_ENTRY::iID, 2)));
     EXPECT_THAT(State().m_lstExpRes, IsEmpty());
     // The line of the first material shows the base its entry names.
@@ -158,19 +158,19 @@ TEST_F(HiddenResourcesTest, EveryRateChecksAndNumbersItsOwnEntries)
         for (int index = 0; index < expense->iMaterialCount; ++index)
             expense->pMaterials[index].Material.fUsed = UM_USED;
     }
-    State().hiddenResources[first->GetLineID()] = {Entry(-1, 1, L"B")};
-    State().hiddenResources[third->GetLineID()] = {Entry(7, 1, L"GONE"), Entry(-1, 1, L"E")};
-    State().hiddenResources[fourth->GetLineID()] = {Entry(4, 1, L"GONE")};
-    State().hiddenResources[fifth->GetLineID()] = {Entry(-1, 1, L"G")};
+    State().m_mapHiddenResources[first->GetLineID()] = {Entry(-1, 1, L"B")};
+    State().m_mapHiddenResources[third->GetLineID()] = {Entry(7, 1, L"GONE"), Entry(-1, 1, L"E")};
+    State().m_mapHiddenResources[fourth->GetLineID()] = {Entry(4, 1, L"GONE")};
+    State().m_mapHiddenResources[fifth->GetLineID()] = {Entry(-1, 1, L"G")};
 
     master->UpdateResourceLines();
 
     ASSERT_EQ(master->Lines().size(), 8u) << "lines for the resources of the second and third rate";
-    EXPECT_THAT(State().hiddenResources,
+    EXPECT_THAT(State().m_mapHiddenResources,
                 ElementsAre(Pair(first->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 2))),
                             Pair(third->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 2))),
                             Pair(fifth->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 1)))));
-    EXPECT_FALSE(State().hiddenResources.contains(second->GetLineID()));
+    EXPECT_FALSE(State().m_mapHiddenResources.contains(second->GetLineID()));
 }
 
 TEST_F(HiddenResourcesTest, AnEntryOfAnotherKindAmongARatesMaterialsNumbersNoMaterialEntry)
@@ -178,11 +178,11 @@ TEST_F(HiddenResourcesTest, AnEntryOfAnotherKindAmongARatesMaterialsNumbersNoMat
     const auto rate = AddRate({L"A", L"B"});
     // A stored rate may hold an entry of another kind among its materials, here with the first one's number.
     rate->GetExpense()->pMaterials[0].iType = RecordType::Machine;
-    State().hiddenResources[rate->GetLineID()] = {Entry(1, 1, L"A"), Entry(-1, 1, L"A")};
+    State().m_mapHiddenResources[rate->GetLineID()] = {Entry(1, 1, L"A"), Entry(-1, 1, L"A")};
 
     master->UpdateResourceLines();
 
-    EXPECT_FALSE(State().hiddenResources.contains(rate->GetLineID())) << "no material of the rate is A";
+    EXPECT_FALSE(State().m_mapHiddenResources.contains(rate->GetLineID())) << "no material of the rate is A";
     EXPECT_EQ(master->Lines().size(), 2u) << "a line for B alone";
 }
 
@@ -214,20 +214,20 @@ TEST_F(HiddenResourcesTest, RatesOutOfIdOrderKeepTheirOwnEntriesAndOtherIdsGo)
     ASSERT_EQ(master->Lines().Ids(),
               (std::vector<int32_t>{third->GetLineID(), first->GetLineID(), fourth->GetLineID(),
                                     second->GetLineID(), sectionId}));
-    State().hiddenResources[first->GetLineID()] = {Entry(-1, 1, L"B")};
-    State().hiddenResources[second->GetLineID()] = {Entry(5, 1, L"GONE")};
-    State().hiddenResources[third->GetLineID()] = {Entry(-1, 1, L"E"), Entry(9, 1, L"GONE")};
-    State().hiddenResources[sectionId] = {Entry(1, 1, L"X")};
-    State().hiddenResources[fourth->GetLineID()] = {Entry(-1, 1, L"F")};
+    State().m_mapHiddenResources[first->GetLineID()] = {Entry(-1, 1, L"B")};
+    State().m_mapHiddenResources[second->GetLineID()] = {Entry(5, 1, L"GONE")};
+    State().m_mapHiddenResources[third->GetLineID()] = {Entry(-1, 1, L"E"), Entry(9, 1, L"GONE")};
+    State().m_mapHiddenResources[sectionId] = {Entry(1, 1, L"X")};
+    State().m_mapHiddenResources[fourth->GetLineID()] = {Entry(-1, 1, L"F")};
     for (const int32_t id : {before, between, gone})
-        State().hiddenResources[id] = {Entry(1, 1, L"Y")};
+        State().m_mapHiddenResources[id] = {Entry(1, 1, L"Y")};
     for (const int32_t id : {before, first->GetLineID(), sectionId, second->GetLineID(), between, gone})
         State().m_lstExpRes[id] = {};
 
     master->UpdateResourceLines();
 
     EXPECT_EQ(master->Lines().size(), 5u) << "no resource line";
-    EXPECT_THAT(State().hiddenResources,
+    EXPECT_THAT(State().m_mapHiddenResources,
                 ElementsAre(Pair(first->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 2))),
                             Pair(third->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 2))),
                             Pair(fourth->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 1)))));
@@ -244,7 +244,7 @@ TEST_F(HiddenResourcesTest, ALineMadeAnewAsTheOtherKindTakesTheBaseOfItsEntry)
     master->UpdateResourceLines();
     ASSERT_EQ(master->Lines().size(), 2u);
     const int32_t shownBefore = master->Lines().Ids()[1];
-    State().hiddenResources[rate->GetLineID()] = {Entry(1, 1, L"A", L"ФСБЦ")};
+    State().m_mapHiddenResources[rate->GetLineID()] = {Entry(1, 1, L"A", L"ФСБЦ")};
     EXPENSE_MATERIAL* material = nullptr;
     ASSERT_EQ(rate->GetMaterial(1, &material), S_OK);
     material->fUsed = UM_BACK;
@@ -273,30 +273,30 @@ TEST_F(HiddenResourcesTest, WhatChangedInTheRatesSinceTheLastUpdateShowsInTheNex
         for (int index = 0; index < expense->iMaterialCount; ++index)
             expense->pMaterials[index].Material.fUsed = UM_USED;
     }
-    State().hiddenResources[first->GetLineID()] = {Entry(1, 1, L"A"), Entry(2, 1, L"B")};
-    State().hiddenResources[second->GetLineID()] = {Entry(1, 1, L"C")};
-    State().hiddenResources[third->GetLineID()] = {Entry(1, 1, L"D")};
+    State().m_mapHiddenResources[first->GetLineID()] = {Entry(1, 1, L"A"), Entry(2, 1, L"B")};
+    State().m_mapHiddenResources[second->GetLineID()] = {Entry(1, 1, L"C")};
+    State().m_mapHiddenResources[third->GetLineID()] = {Entry(1, 1, L"D")};
     State().m_lstExpRes[first->GetLineID()] = {};
     master->UpdateResourceLines();
     ASSERT_EQ(master->Lines().size(), 3u);
-    ASSERT_THAT(State().hiddenResources, SizeIs(3));
+    ASSERT_THAT(State().m_mapHiddenResources, SizeIs(3));
 
     // Still no resource needs a line. Every rate keeps its entries numbered, but an id that is no line and a
     // rate with an empty list are in the map.
     const auto fourth = AddRate({});
-    State().hiddenResources[fourth->GetLineID()] = {};
-    State().hiddenResources[fourth->GetLineID() + 1000] = {Entry(1, 1, L"Y")};
+    State().m_mapHiddenResources[fourth->GetLineID()] = {};
+    State().m_mapHiddenResources[fourth->GetLineID() + 1000] = {Entry(1, 1, L"Y")};
     master->UpdateResourceLines();
-    EXPECT_THAT(State().hiddenResources,
+    EXPECT_THAT(State().m_mapHiddenResources,
                 ElementsAre(Pair(first->GetLineID(), SizeIs(2)), Pair(second->GetLineID(), SizeIs(1)),
                             Pair(third->GetLineID(), SizeIs(1))));
 
     ASSERT_EQ(first->DeleteResource(1), S_OK);
-    State().hiddenResources[third->GetLineID()].push_back(Entry(-1, 1, L"NONE"));
+    State().m_mapHiddenResources[third->GetLineID()].push_back(Entry(-1, 1, L"NONE"));
     State().m_lstExpRes[third->GetLineID() + 1000] = {};
     master->UpdateResourceLines();
     EXPECT_EQ(master->Lines().size(), 4u);
-    EXPECT_THAT(State().hiddenResources,
+    EXPECT_THAT(State().m_mapHiddenResources,
                 ElementsAre(Pair(first->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 2))),
                             Pair(second->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 1))),
                             Pair(third->GetLineID(), ElementsAre(Field(&RESOURCE_ENTRY::iID, 1)))));
@@ -334,7 +334,7 @@ TEST_F(HiddenResourcesTest, TheWagesOfARateWhoseEntriesKeepTheirNumbersTakeTheNu
     int32_t position = 0;
     ASSERT_EQ(rate->AddMachine(&machine, -1, &position), S_OK);
     const int32_t id = rate->GetLineID();
-    State().hiddenResources[id] = {Entry(position, 2, L"М-7")};
+    State().m_mapHiddenResources[id] = {Entry(position, 2, L"М-7")};
     EXPRES_ITEM wage{};
     wage.iPos = -1;
     wcscpy(wage.wcCode, L"М-7");
@@ -343,7 +343,7 @@ TEST_F(HiddenResourcesTest, TheWagesOfARateWhoseEntriesKeepTheirNumbersTakeTheNu
     master->UpdateResourceLines();
 
     ASSERT_EQ(master->Lines().size(), 1u);
-    EXPECT_THAT(State().hiddenResources,
+    EXPECT_THAT(State().m_mapHiddenResources,
                 ElementsAre(Pair(id, ElementsAre(Field(&RESOURCE_ENTRY::iID, position)))));
     EXPECT_THAT(State().m_lstExpRes, ElementsAre(Pair(id, ElementsAre(Field(&EXPRES_ITEM::iPos, position)))));
 }
@@ -357,12 +357,12 @@ TEST_F(HiddenResourcesTest, TheOneEntryOfNoLineBesideNumberedRatesIsDropped)
     int32_t position = 0;
     ASSERT_EQ(rate->AddMachine(&machine, -1, &position), S_OK);
     const int32_t id = rate->GetLineID();
-    State().hiddenResources[id] = {Entry(position, 2, L"М-7")};
-    State().hiddenResources[id + 1000] = {Entry(1, 2, L"М-7")};
+    State().m_mapHiddenResources[id] = {Entry(position, 2, L"М-7")};
+    State().m_mapHiddenResources[id + 1000] = {Entry(1, 2, L"М-7")};
 
     master->UpdateResourceLines();
 
-    EXPECT_THAT(State().hiddenResources, ElementsAre(Pair(id, SizeIs(1))));
+    EXPECT_THAT(State().m_mapHiddenResources, ElementsAre(Pair(id, SizeIs(1))));
 }
 
 TEST_F(HiddenResourcesTest, ALineIsForgottenInEveryMapKeyedByLineId)
@@ -370,21 +370,21 @@ TEST_F(HiddenResourcesTest, ALineIsForgottenInEveryMapKeyedByLineId)
     const auto rate = AddRate({L"М-1"});
     const auto other = AddRate({L"М-2"});
     for (const int32_t id : {rate->GetLineID(), other->GetLineID()}) {
-        State().hiddenResources[id].push_back(Entry(1, 1, L"М"));
+        State().m_mapHiddenResources[id].push_back(Entry(1, 1, L"М"));
         State().m_lstExpRes[id].push_back(EXPRES_ITEM{});
-        State().rateSourceIds[id] = 70;
-        State().storedLineIds[id] = 80;
+        State().m_mapRateSourceIds[id] = 70;
+        State().m_mapStoredLineIds[id] = 80;
     }
 
     EXPECT_TRUE(RemoveLineFromMaps(rate.Get(), &State()));
-    EXPECT_THAT(State().hiddenResources, ElementsAre(Pair(other->GetLineID(), SizeIs(1))));
+    EXPECT_THAT(State().m_mapHiddenResources, ElementsAre(Pair(other->GetLineID(), SizeIs(1))));
     EXPECT_THAT(State().m_lstExpRes, ElementsAre(Pair(other->GetLineID(), SizeIs(1))));
-    EXPECT_THAT(State().rateSourceIds, ElementsAre(Pair(other->GetLineID(), 70)));
-    EXPECT_THAT(State().storedLineIds, ElementsAre(Pair(other->GetLineID(), 80)));
+    EXPECT_THAT(State().m_mapRateSourceIds, ElementsAre(Pair(other->GetLineID(), 70)));
+    EXPECT_THAT(State().m_mapStoredLineIds, ElementsAre(Pair(other->GetLineID(), 80)));
 
     EXPECT_FALSE(RemoveLineFromMaps(nullptr, &State()));
     EXPECT_FALSE(RemoveLineFromMaps(other.Get(), nullptr));
-    EXPECT_THAT(State().rateSourceIds, SizeIs(1));
+    EXPECT_THAT(State().m_mapRateSourceIds, SizeIs(1));
 }
 
 } // namespace

@@ -183,7 +183,7 @@ TEST_F(LineConversionsTest, APlainRateMadeOfAnAutoRateKeepsWhatTheMasterKnowsOfI
     wcscpy(entry.wcCode, L"М-1");
     wcscpy(entry.wcBaseCode, L"ЦБ-2020");
     wcscpy(entry.wcBaseName, L"Цены 2020");
-    master->ResourceState().hiddenResources[old] = {entry};
+    master->ResourceState().m_mapHiddenResources[old] = {entry};
     EXPRES_ITEM wage{};
     wage.iPos = 2;
     wcscpy(wage.wcCode, L"020101");
@@ -193,7 +193,7 @@ TEST_F(LineConversionsTest, APlainRateMadeOfAnAutoRateKeepsWhatTheMasterKnowsOfI
     const int32_t id = master->CopyToNewExpenseLine(old);
 
     ASSERT_NE(id, -1);
-    EXPECT_FALSE(master->ResourceState().hiddenResources.contains(old));
+    EXPECT_FALSE(master->ResourceState().m_mapHiddenResources.contains(old));
     EXPECT_FALSE(master->ResourceState().m_lstExpRes.contains(old));
     ASSERT_EQ(master->ResourceState().m_lstExpRes[id].size(), 1u);
     EXPECT_DOUBLE_EQ(master->ResourceState().m_lstExpRes[id][0].dblMachSalary, 12.5);

@@ -363,7 +363,7 @@ TEST_F(RateByCodeTest, ATypedCodeBringsTheRateWithPricedResources)
     EXPECT_NE(Rate().dblQuantity, 7.0) << "the loaded quantity without flag 8";
     EXPECT_THAT(FactorTypes(line.Get()), ElementsAre(SI_NONE));
     EXPECT_EQ(GetLineItemBaseCode(line.Get()), ToAnsi(kRates2020));
-    EXPECT_EQ(master->ResourceState().hiddenResources.count(line->GetLineID()), 1u);
+    EXPECT_EQ(master->ResourceState().m_mapHiddenResources.count(line->GetLineID()), 1u);
 }
 
 TEST_F(RateByCodeTest, EveryResourceOfATypedRateKeepsThePriceBaseItCameFrom)
@@ -372,7 +372,7 @@ TEST_F(RateByCodeTest, EveryResourceOfATypedRateKeepsThePriceBaseItCameFrom)
     master->UpdateResourceLines();
     // Water, forgings and the excavator, each under its own number.
     std::vector<std::pair<int, std::wstring>> entries;
-    for (const RESOURCE_ENTRY& entry : master->ResourceState().hiddenResources[line->GetLineID()])
+    for (const RESOURCE_ENTRY& entry : master->ResourceState().m_mapHiddenResources[line->GetLineID()])
         entries.emplace_back(entry.iID, entry.wcCode);
     const SINGLE_EXPENSE& rate = Rate();
     ASSERT_EQ(rate.iMaterialCount, 2);
@@ -397,7 +397,7 @@ TEST_F(RateByCodeTest, ARateTakenAgainFromAnotherBaseNamesThatBaseForItsResource
 
     // The rate of 2024 has water and an excavator; what the rate of 2020 had is forgotten.
     std::vector<std::pair<std::wstring, std::wstring>> entries;
-    for (const RESOURCE_ENTRY& entry : master->ResourceState().hiddenResources[line->GetLineID()])
+    for (const RESOURCE_ENTRY& entry : master->ResourceState().m_mapHiddenResources[line->GetLineID()])
         entries.emplace_back(entry.wcCode, entry.wcBaseCode);
     ASSERT_EQ(Rate().iMaterialCount, 1);
     ASSERT_EQ(Rate().iMachineCount, 1);
@@ -483,7 +483,7 @@ TEST_F(RateByCodeTest, AnEmptiedRateForgetsTheHiddenResourcesAndTheWagesOfTheRat
 {
     ASSERT_TRUE(Type(kExcavation));
     master->UpdateResourceLines();
-    ASSERT_EQ(master->ResourceState().hiddenResources.count(line->GetLineID()), 1u);
+    ASSERT_EQ(master->ResourceState().m_mapHiddenResources.count(line->GetLineID()), 1u);
     EXPRES_ITEM wage{};
     CopyText(wage.wcCode, WideView(kExcavator));
     wage.dblMachSalary = 450.0;
@@ -492,7 +492,7 @@ TEST_F(RateByCodeTest, AnEmptiedRateForgetsTheHiddenResourcesAndTheWagesOfTheRat
     ASSERT_TRUE(Type(L""));
 
     EXPECT_EQ(Rate().iMaterialCount + Rate().iMachineCount, 0);
-    EXPECT_EQ(master->ResourceState().hiddenResources.count(line->GetLineID()), 0u)
+    EXPECT_EQ(master->ResourceState().m_mapHiddenResources.count(line->GetLineID()), 0u)
         << "the bases of the excavation's water, forgings and excavator would be stored with the empty rate";
     EXPECT_EQ(master->ResourceState().m_lstExpRes.count(line->GetLineID()), 0u);
 }

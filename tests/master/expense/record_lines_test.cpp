@@ -194,7 +194,7 @@ TEST_F(RecordLinesTest, ARateRecordIsLoadedByItsCodeWithItsResourcesHiddenResour
     ASSERT_EQ(rate.iLabourCount, 2);
     EXPECT_DOUBLE_EQ(rate.pLabourCosts[1].Labour.dblAverageGrade, 4.5) << "the machinists";
     EXPECT_NE(rate.pLabourCosts[0].Labour.dblAverageGrade, 4.5) << "the workers";
-    EXPECT_FALSE(master->ResourceState().hiddenResources[line->GetLineID()].empty());
+    EXPECT_FALSE(master->ResourceState().m_mapHiddenResources[line->GetLineID()].empty());
 }
 
 TEST_F(RecordLinesTest, ARateWhoseCodeTheBaseDoesNotKnowMakesNoLine)

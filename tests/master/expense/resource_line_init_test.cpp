@@ -464,7 +464,7 @@ TEST_F(MaterialByCodeTest, AMaterialTypedByCodeStaysALineOfItsOwn)
     chosen.iPositionID = kForgingsId;
     ASSERT_TRUE(master->CompareLines(line.Get(), &chosen, 1, nullptr));
     EXPECT_STREQ(Material().wcCode, kForgings);
-    EXPECT_TRUE(master->ResourceState().hiddenResources.empty());
+    EXPECT_TRUE(master->ResourceState().m_mapHiddenResources.empty());
 }
 
 TEST_F(MaterialByCodeTest, TheSameCodeInBracketsChangesNothing)

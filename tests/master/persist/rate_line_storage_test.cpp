@@ -87,7 +87,7 @@ TEST_F(RateLineStorageTest, ARateComesBackUnderANewIdWithItsResourcesAndHiddenRe
     ClearResourceEntry(hidden);
     hidden.iID = 5;
     CopyText(hidden.wcCode, WideView(L"101-9999"));
-    master->ResourceState().hiddenResources = {{id, {hidden}}};
+    master->ResourceState().m_mapHiddenResources = {{id, {hidden}}};
 
     ASSERT_TRUE(master->SaveToDocument(storage.Get()));
     const std::wstring path = L"Lines/" + std::to_wstring(id) + L"/";
@@ -117,8 +117,8 @@ TEST_F(RateLineStorageTest, ARateComesBackUnderANewIdWithItsResourcesAndHiddenRe
     EXPECT_EQ(loaded->pMaterials[1].Material.dblPrice, 30.0);
     EXPECT_EQ(loaded->iLabourCount, 1);
     EXPECT_EQ(loaded->pLabourCosts[0].Labour.dblAverageGrade, 4.0);
-    ASSERT_EQ(copy.ResourceState().hiddenResources.count(newId), 1u);
-    EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().hiddenResources[newId][0].wcCode)), L"101-9999");
+    ASSERT_EQ(copy.ResourceState().m_mapHiddenResources.count(newId), 1u);
+    EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().m_mapHiddenResources[newId][0].wcCode)), L"101-9999");
 }
 
 TEST_F(RateLineStorageTest, ARateWhoseOwnHiddenResourcesAreCutKeepsTheWholeOnesAndIsFinished)
@@ -133,7 +133,7 @@ TEST_F(RateLineStorageTest, ARateWhoseOwnHiddenResourcesAreCutKeepsTheWholeOnesA
     RESOURCE_ENTRY second = first;
     second.iID = 3;
     CopyText(second.wcCode, WideView(L"101-0783"));
-    master->ResourceState().hiddenResources = {{id, {first, second}}};
+    master->ResourceState().m_mapHiddenResources = {{id, {first, second}}};
     ASSERT_TRUE(master->SaveToDocument(storage.Get()));
     // The rate's own copy alone, cut inside its second record.
     storage.Remove(L"HiddenResource");
@@ -143,9 +143,9 @@ TEST_F(RateLineStorageTest, ARateWhoseOwnHiddenResourcesAreCutKeepsTheWholeOnesA
     CExpenseMaster& copy = Reopen(storage.Get());
     int32_t newId = -1;
     ASSERT_NE(FirstRate(copy, &newId), nullptr);
-    ASSERT_EQ(copy.ResourceState().hiddenResources.count(newId), 1u);
-    ASSERT_EQ(copy.ResourceState().hiddenResources[newId].size(), 1u);
-    EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().hiddenResources[newId][0].wcCode)), L"101-0782");
+    ASSERT_EQ(copy.ResourceState().m_mapHiddenResources.count(newId), 1u);
+    ASSERT_EQ(copy.ResourceState().m_mapHiddenResources[newId].size(), 1u);
+    EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().m_mapHiddenResources[newId][0].wcCode)), L"101-0782");
     ComPtr<IFormLine> loaded;
     ASSERT_EQ(copy.GetLine(newId, loaded.Put()), S_OK);
     EXPECT_EQ(GetLinePrintFlag(loaded.Get()), 0);
@@ -173,7 +173,7 @@ TEST_F(RateLineStorageTest, ACutResourceListHandsOnOnlyTheRecordsThatAreThere)
     ComPtr<IFormLine> line;
     ASSERT_EQ(copy.GetLine(newId, line.Put()), S_OK);
     EXPECT_EQ(QueryCoefficientList(line.Get())->GetCount(), 1);
-    EXPECT_TRUE(copy.ResourceState().hiddenResources[newId].empty());
+    EXPECT_TRUE(copy.ResourceState().m_mapHiddenResources[newId].empty());
 }
 
 } // namespace
@@ -306,9 +306,9 @@ TEST_F(RateLineStorageTest, ARateThatIsNotRestoredTakesNoHiddenResourcesAndLeave
     hidden.iID = 2;
     hidden.iKind = 1;
     CopyText(hidden.wcCode, WideView(L"101-0782"));
-    master->ResourceState().hiddenResources[first->GetLineID()] = {hidden};
+    master->ResourceState().m_mapHiddenResources[first->GetLineID()] = {hidden};
     CopyText(hidden.wcCode, WideView(L"101-0783"));
-    master->ResourceState().hiddenResources[second->GetLineID()] = {hidden};
+    master->ResourceState().m_mapHiddenResources[second->GetLineID()] = {hidden};
     ASSERT_TRUE(master->SaveToDocument(storage.Get()));
 
     ComPtr<IUnknown> object;
@@ -323,13 +323,13 @@ TEST_F(RateLineStorageTest, ARateThatIsNotRestoredTakesNoHiddenResourcesAndLeave
 
     ASSERT_EQ(copy.Lines().size(), 1u);
     const int32_t restored = copy.Lines().begin()->id;
-    const HiddenResourceMap& map = copy.ResourceState().hiddenResources;
+    const HiddenResourceMap& map = copy.ResourceState().m_mapHiddenResources;
     EXPECT_FALSE(map.contains(-1));
     ASSERT_TRUE(map.contains(restored));
     ASSERT_EQ(map.at(restored).size(), 1u);
     EXPECT_EQ(std::wstring(TextOf(map.at(restored)[0].wcCode)), L"101-0783");
-    EXPECT_EQ(copy.ResourceState().rateSourceIds.at(restored), second->GetLineID());
-    EXPECT_FALSE(copy.ResourceState().rateSourceIds.contains(-1));
+    EXPECT_EQ(copy.ResourceState().m_mapRateSourceIds.at(restored), second->GetLineID());
+    EXPECT_FALSE(copy.ResourceState().m_mapRateSourceIds.contains(-1));
 }
 
 } // namespace
@@ -474,9 +474,9 @@ TEST_F(RateLineStorageTest, ARateNamedTwiceInTheDocumentsHiddenResourcesKeepsIts
     CExpenseMaster& copy = Reopen(storage.Get());
     int32_t newId = -1;
     ASSERT_NE(FirstRate(copy, &newId), nullptr);
-    ASSERT_EQ(copy.ResourceState().hiddenResources.count(newId), 1u);
-    ASSERT_EQ(copy.ResourceState().hiddenResources[newId].size(), 1u);
-    EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().hiddenResources[newId][0].wcCode)), L"101-0001");
+    ASSERT_EQ(copy.ResourceState().m_mapHiddenResources.count(newId), 1u);
+    ASSERT_EQ(copy.ResourceState().m_mapHiddenResources[newId].size(), 1u);
+    EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().m_mapHiddenResources[newId][0].wcCode)), L"101-0001");
 }
 
 } // namespace

@@ -276,7 +276,7 @@ TEST_F(SettingsStreamsTest, WagesAndHiddenResourcesComeBackByRate)
 {
     master->Options().addResources = false;
     master->ResourceState().m_lstExpRes = {{12, {Wage(0, L"М-1", 10.5), Wage(1, L"М-2", 3.0)}}};
-    master->ResourceState().hiddenResources = {{12, {Hidden(2, L"101-0782")}}, {30, {}}};
+    master->ResourceState().m_mapHiddenResources = {{12, {Hidden(2, L"101-0782")}}, {30, {}}};
     master->Save(storage.Get());
 
     EXPECT_EQ(storage.Stream(L"ExpenseMachineAux"),
@@ -285,8 +285,8 @@ TEST_F(SettingsStreamsTest, WagesAndHiddenResourcesComeBackByRate)
     EXPECT_FALSE(copy.Options().addResources);
     ASSERT_EQ(copy.ResourceState().m_lstExpRes.count(12), 1u);
     EXPECT_EQ(copy.ResourceState().m_lstExpRes[12][1].dblMachSalary, 3.0);
-    ASSERT_EQ(copy.ResourceState().hiddenResources.size(), 2u);
-    EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().hiddenResources[12][0].wcCode)), L"101-0782");
+    ASSERT_EQ(copy.ResourceState().m_mapHiddenResources.size(), 2u);
+    EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().m_mapHiddenResources[12][0].wcCode)), L"101-0782");
 }
 
 TEST_F(SettingsStreamsTest, ADamagedWageStreamKeepsWholeRatesOnly)
@@ -327,7 +327,7 @@ TEST_F(SettingsStreamsTest, ADocumentWithoutTheMastersStreamsKeepsItsDefaults)
     EXPECT_TRUE(copy.Options().addResources);
     EXPECT_EQ(copy.EngineState().engineClass, CLSID_DefaultCalcEngine);
     EXPECT_THAT(copy.JobKindState().jobKinds, IsEmpty());
-    EXPECT_THAT(copy.ResourceState().hiddenResources, IsEmpty());
+    EXPECT_THAT(copy.ResourceState().m_mapHiddenResources, IsEmpty());
     EXPECT_EQ(GetMasterPropertyInt(&copy, Property::AutoLabourPrice), 0);
 }
 
@@ -355,11 +355,11 @@ TEST_F(SettingsStreamsTest, EveryMaterialAndMachineOfARateGetsAHiddenRecord)
     rate.Expense.pMachines = resources + 2;
     const int32_t id = Add(LT_EXPENSE, &rate)->GetLineID();
     RESOURCE_ENTRY known = Hidden(1, L"свой");
-    master->ResourceState().hiddenResources = {{id, {known}}};
+    master->ResourceState().m_mapHiddenResources = {{id, {known}}};
     CompleteHiddenResources(*master);
     CompleteHiddenResources(*master);
 
-    const std::vector<RESOURCE_ENTRY>& list = master->ResourceState().hiddenResources[id];
+    const std::vector<RESOURCE_ENTRY>& list = master->ResourceState().m_mapHiddenResources[id];
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(std::wstring(TextOf(list[0].wcCode)), L"свой");
     EXPECT_EQ(list[1].iID, 2);

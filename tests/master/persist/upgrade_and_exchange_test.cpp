@@ -296,7 +296,7 @@ TEST_F(ExchangeDataTest, EveryFailingCallThatCostsTheTransferSomethingFailsIt)
     hidden.iID = 1;
     hidden.iKind = 1;
     CopyText(hidden.wcCode, WideView(L"101-0782"));
-    master->ResourceState().hiddenResources = {{rate->GetLineID(), {hidden}}};
+    master->ResourceState().m_mapHiddenResources = {{rate->GetLineID(), {hidden}}};
     const auto total = Add(LT_TOTAL);
     master->InitNewLine(total.Get());
     int ids[] = {rate->GetLineID(), total->GetLineID()};

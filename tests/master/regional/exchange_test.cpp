@@ -127,11 +127,11 @@ TEST_F(RegionalExchangeTest, ATransferBringsEveryLineAndEachRateItsHiddenResourc
     ASSERT_EQ(KindsOf(*target, true), TransferredKinds());
     const std::vector<IFormLine*> rates = TargetRates();
     ASSERT_EQ(rates.size(), 2u);
-    const HiddenResourceMap& held = target->ResourceState().hiddenResources;
+    const HiddenResourceMap& held = target->ResourceState().m_mapHiddenResources;
     ASSERT_EQ(held.size(), 2u);
     EXPECT_STREQ(held.at(rates[0]->GetLineID())[0].wcCode, L"101-0001");
     EXPECT_EQ(held.at(rates[1]->GetLineID()).size(), 2u);
-    EXPECT_EQ(target->ResourceState().storedLineIds.at(rates[1]->GetLineID()), second->GetLineID());
+    EXPECT_EQ(target->ResourceState().m_mapStoredLineIds.at(rates[1]->GetLineID()), second->GetLineID());
     // The material after the first rate's rows is that rate's resource.
     const auto placed = std::ranges::find_if(target->Lines().Ordered(), [&](IFormLine* line) {
         const EXP_MATERIAL* record = FindExpMaterial(line);
@@ -151,7 +151,7 @@ TEST_F(RegionalExchangeTest, ARateThatCannotBeReadCostsOnlyItsOwnHiddenResources
 
     const std::vector<IFormLine*> rates = TargetRates();
     ASSERT_EQ(rates.size(), 1u);
-    const HiddenResourceMap& held = target->ResourceState().hiddenResources;
+    const HiddenResourceMap& held = target->ResourceState().m_mapHiddenResources;
     ASSERT_EQ(held.size(), 1u);
     EXPECT_EQ(held.at(rates[0]->GetLineID()).size(), 2u) << "the second rate has its own, not the first's";
 }
@@ -166,7 +166,7 @@ TEST_F(RegionalExchangeTest, TheCheckAsksOnlyAboutTheFirstStoredLine)
     EXPECT_EQ(into->LoadExchangeData(own, transfer.Get(), TRUE, nullptr), S_OK);
     EXPECT_EQ(into->LoadExchangeData(-1, transfer.Get(), TRUE, nullptr), E_FAIL);
     EXPECT_EQ(target->Lines().size(), before) << "nothing is made";
-    EXPECT_TRUE(target->ResourceState().hiddenResources.empty());
+    EXPECT_TRUE(target->ResourceState().m_mapHiddenResources.empty());
     // A first line that this table leaves is not asked about; so is a stored material of a rate, as one.
     transfer.Put(PathOf(first.Get(), L"Type"), BytesOf(int32_t{17}));
     EXPECT_EQ(into->LoadExchangeData(-1, transfer.Get(), TRUE, nullptr), S_OK);
@@ -199,7 +199,7 @@ TEST_F(RegionalExchangeTest, OneStoredLineIsReadOfAnyKindThatAReaderTakes)
 
 TEST_F(RegionalExchangeTest, PastedLinesBelongToThePastedRateAboveThemWithItsHiddenResources)
 {
-    master->ResourceState().hiddenResources = hidden;
+    master->ResourceState().m_mapHiddenResources = hidden;
     // The first rate's block, its material and special lines with it.
     std::vector<int32_t> ids;
     for (const LineEntry& entry : master->Lines()) {
@@ -215,7 +215,7 @@ TEST_F(RegionalExchangeTest, PastedLinesBelongToThePastedRateAboveThemWithItsHid
     const std::vector<IFormLine*> rates = TargetRates();
     ASSERT_EQ(rates.size(), 1u);
     const int32_t rateId = rates[0]->GetLineID();
-    const HiddenResourceMap& held = target->ResourceState().hiddenResources;
+    const HiddenResourceMap& held = target->ResourceState().m_mapHiddenResources;
     ASSERT_TRUE(held.contains(rateId));
     EXPECT_STREQ(held.at(rateId)[0].wcCode, L"101-0001");
     // Every row and resource line pasted after the rate names it, its components too.

@@ -61,7 +61,7 @@ TEST_F(RateInsertionTest, EveryPickedRateGetsItsLineItsRowsAndItsOwnHiddenResour
     for (IFormLine* rate : rates)
         EXPECT_TRUE(HasRowsOf(rate)) << ToAnsi(TextOf(GetLineExpenseRecord(rate)->wcCode));
     // Each rate has the hidden resources of its own rate, found in its own resources.
-    const HiddenResourceMap& hidden = master->ResourceState().hiddenResources;
+    const HiddenResourceMap& hidden = master->ResourceState().m_mapHiddenResources;
     for (IFormLine* rate : rates) {
         const SINGLE_EXPENSE& record = *GetLineExpenseRecord(rate);
         const auto found = hidden.find(rate->GetLineID());
@@ -127,7 +127,7 @@ TEST_F(RateInsertionTest, ARateThatCannotGetItsRowsIsNamedAndTheOthersKeepTheirO
             rates.push_back(each);
     // The form removes the line named to it.
     ASSERT_EQ(rates.size(), 2u);
-    const HiddenResourceMap& hidden = table.ResourceState().hiddenResources;
+    const HiddenResourceMap& hidden = table.ResourceState().m_mapHiddenResources;
     for (IFormLine* rate : rates)
         EXPECT_STREQ(GetLineExpenseRecord(rate)->wcCode, kBackfill);
     const auto second = hidden.find(rates[0]->GetLineID());

@@ -80,7 +80,7 @@ protected:
         SetValueInt(number.Get(), 17);
         empty->SetAdditionalData(kItemKey, number.Get());
         Insert(LT_TOTAL);
-        HiddenResourceMap& hidden = master->ResourceState().hiddenResources;
+        HiddenResourceMap& hidden = master->ResourceState().m_mapHiddenResources;
         hidden[first->GetLineID()] = {HiddenEntry(2, L"101-0001"), HiddenEntry(3, L"401-0002")};
         hidden[second->GetLineID()] = {HiddenEntry(5, L"ТССЦ-1")};
         master->Recalculate();
@@ -180,13 +180,13 @@ TEST_F(RegionalStorageTest, TheTableComesBackUnderNewIdsWithTheSameTotals)
     ASSERT_NE(secondCopy->GetLineID(), second->GetLineID());
 
     // Each rate has the hidden resources stored for it, and is known by the id it was stored under.
-    const HiddenResourceMap& hidden = copy.ResourceState().hiddenResources;
+    const HiddenResourceMap& hidden = copy.ResourceState().m_mapHiddenResources;
     ASSERT_TRUE(hidden.contains(firstCopy->GetLineID()));
     EXPECT_EQ(hidden.at(firstCopy->GetLineID()).size(), 2u);
     EXPECT_STREQ(hidden.at(firstCopy->GetLineID())[1].wcCode, L"401-0002");
     ASSERT_TRUE(hidden.contains(secondCopy->GetLineID()));
     EXPECT_STREQ(hidden.at(secondCopy->GetLineID())[0].wcCode, L"ТССЦ-1");
-    EXPECT_EQ(copy.ResourceState().storedLineIds.at(firstCopy->GetLineID()), first->GetLineID());
+    EXPECT_EQ(copy.ResourceState().m_mapStoredLineIds.at(firstCopy->GetLineID()), first->GetLineID());
 
     // The material is linked to the rate read before it; the text and the empty line's item are back.
     EXPECT_EQ(FindExpMaterial(lines.at(IndexOf(material.Get())))->liExpenceLineID, firstCopy->GetLineID());
@@ -255,7 +255,7 @@ TEST_F(RegionalStorageTest, ARateThatCannotBeMadeCostsOnlyItsOwnHiddenResources)
     ASSERT_EQ(lines.size(), master->Lines().size() - 1);
     IFormLine* secondCopy = lines.at(IndexOf(second.Get()) - 1);
     ASSERT_TRUE(IsRateLine(copy, secondCopy));
-    const HiddenResourceMap& hidden = copy.ResourceState().hiddenResources;
+    const HiddenResourceMap& hidden = copy.ResourceState().m_mapHiddenResources;
     ASSERT_EQ(hidden.size(), 1u);
     ASSERT_TRUE(hidden.contains(secondCopy->GetLineID()));
     EXPECT_STREQ(hidden.at(secondCopy->GetLineID())[0].wcCode, L"ТССЦ-1");
@@ -361,7 +361,7 @@ TEST_F(RegionalStorageTest, CountsBeyondTheStoredBytesReadOnlyWhatIsThere)
     const std::vector<IFormLine*> lines = ReadLines(copy);
     ASSERT_EQ(KindsOf(lines), Kinds());
     // The first list runs to the end of the stream: the rates it cuts off get nothing, none gets another's.
-    const HiddenResourceMap& hidden = copy.ResourceState().hiddenResources;
+    const HiddenResourceMap& hidden = copy.ResourceState().m_mapHiddenResources;
     EXPECT_FALSE(hidden.contains(lines.at(IndexOf(second.Get()))->GetLineID()));
     if (const auto found = hidden.find(lines.front()->GetLineID()); found != hidden.end()) {
         EXPECT_LE(found->second.size(), 3u);

@@ -11,7 +11,7 @@ namespace {
 class SummaryHelpersTest : public InProcessMasterTest
 {
 protected:
-    HiddenResourceMap& Hidden() { return master->ResourceState().hiddenResources; }
+    HiddenResourceMap& Hidden() { return master->ResourceState().m_mapHiddenResources; }
 };
 
 } // namespace

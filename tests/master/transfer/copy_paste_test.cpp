@@ -108,7 +108,7 @@ TEST_F(TransferTableTest, ResourceLinesPastedAfterTheirOwnRateAreReleasedToIt)
     // The rate carries both resources, so neither resource line is placed, and none is an orphan.
     ASSERT_EQ(placed.size(), 1u);
     const auto& state = dynamic_cast<CExpenseMaster&>(*target).ResourceState();
-    EXPECT_EQ(state.rateSourceIds.at(placed[0]), ids[0]);
+    EXPECT_EQ(state.m_mapRateSourceIds.at(placed[0]), ids[0]);
     EXPECT_EQ(HiddenMapOf(*target), BytesOf(1, placed[0], 2, firstHidden, secondHidden));
 }
 

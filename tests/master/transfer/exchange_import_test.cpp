@@ -44,7 +44,7 @@ protected:
         added.InitNew();
         importer = &dynamic_cast<CExpenseMaster&>(added);
         receiver = AddRateTo(*importer, L"02-01-001-01");
-        importer->ResourceState().hiddenResources[receiver] = {targetHidden};
+        importer->ResourceState().m_mapHiddenResources[receiver] = {targetHidden};
         anchor = AddLineTo(*importer, LT_TEXT);
     }
 
@@ -94,10 +94,10 @@ TEST_F(ExchangeImportTest, LinesArriveBeforeThePositionInTheirOrderWithTheHidden
     EXPECT_EQ(static_cast<const EXP_MATERIAL*>(QueryExpenseLine(LineAt(2))->GetRecord())->liExpenceLineID,
               rate);
     EXPECT_EQ(GetLinePropertyText(LineAt(4), 0), L"Примечание");
-    const HiddenResourceMap& hidden = importer->ResourceState().hiddenResources;
+    const HiddenResourceMap& hidden = importer->ResourceState().m_mapHiddenResources;
     ASSERT_EQ(hidden.count(rate), 1u);
     EXPECT_EQ(ListBytes(hidden.at(rate)), BytesOf(firstHidden, secondHidden));
-    EXPECT_EQ(importer->ResourceState().rateSourceIds.at(rate), sourceRate);
+    EXPECT_EQ(importer->ResourceState().m_mapRateSourceIds.at(rate), sourceRate);
     // The rate above keeps what it had.
     EXPECT_EQ(ListBytes(hidden.at(receiver)), BytesOf(targetHidden));
 }
@@ -137,7 +137,7 @@ TEST_F(ExchangeImportTest, LinesWrittenByAnotherTableForTheExchangeArriveWithThe
     EXPECT_THAT(Kinds(),
                 ElementsAre(LT_EXPENSE, LT_EXPENSE, LT_RESOURCE, LT_RESOURCE, LT_TEXT, LT_TOTAL, LT_TEXT));
     EXPECT_EQ(GetLinePropertyText(LineAt(4), 0), L"Примечание");
-    EXPECT_EQ(ListBytes(importer->ResourceState().hiddenResources.at(LineAt(1)->GetLineID())),
+    EXPECT_EQ(ListBytes(importer->ResourceState().m_mapHiddenResources.at(LineAt(1)->GetLineID())),
               BytesOf(firstHidden, secondHidden));
 }
 
@@ -146,7 +146,7 @@ TEST_F(ExchangeImportTest, HiddenResourcesOfRatesLeftBehindGoToTheNearestRateTha
     RESOURCE_ENTRY orphan = Hidden(4, L"101-1111", L"ТЕР", L"Чужая база");
     RESOURCE_ENTRY numberless = orphan;
     numberless.iID = -1;
-    const HiddenResourceMap& hidden = importer->ResourceState().hiddenResources;
+    const HiddenResourceMap& hidden = importer->ResourceState().m_mapHiddenResources;
 
     // A transfer of no lines gives its entries to the rate above the position; a repeated number is read
     // once.
@@ -254,9 +254,9 @@ TEST_F(ExchangeImportTest, ADamagedTransferCostsOnlyWhatIsDamaged)
     EXPECT_LT(ThreadSeconds() - start, 5);
 
     EXPECT_THAT(Kinds(), ElementsAre(LT_EXPENSE, LT_EXPENSE, LT_RESOURCE, LT_RESOURCE, LT_TOTAL, LT_TEXT));
-    EXPECT_EQ(ListBytes(importer->ResourceState().hiddenResources.at(LineAt(1)->GetLineID())),
+    EXPECT_EQ(ListBytes(importer->ResourceState().m_mapHiddenResources.at(LineAt(1)->GetLineID())),
               BytesOf(firstHidden, secondHidden));
-    EXPECT_EQ(ListBytes(importer->ResourceState().hiddenResources.at(receiver)), BytesOf(targetHidden));
+    EXPECT_EQ(ListBytes(importer->ResourceState().m_mapHiddenResources.at(receiver)), BytesOf(targetHidden));
 
     // Without its list of ids the transfer holds no lines.
     const std::size_t count = importer->Lines().size();
@@ -308,7 +308,7 @@ TEST_F(ExchangeImportTest, HiddenResourcesTakeTimeInProportionToTheirEntries)
         const double seconds = ThreadSeconds() - start;
         // The rate is the first of the five lines made in front of the position.
         IFormLine* rate = LineAt(importer->Lines().size() - 6);
-        EXPECT_EQ(importer->ResourceState().hiddenResources.at(rate->GetLineID()).size(),
+        EXPECT_EQ(importer->ResourceState().m_mapHiddenResources.at(rate->GetLineID()).size(),
                   static_cast<std::size_t>(entries));
         return seconds;
     };
@@ -330,7 +330,8 @@ TEST_F(ExchangeImportTest, StoredTextsOfHiddenResourcesEndWithinTheirFields)
 
     EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
 
-    const RESOURCE_ENTRY& entry = importer->ResourceState().hiddenResources.at(LineAt(1)->GetLineID()).at(0);
+    const RESOURCE_ENTRY& entry =
+        importer->ResourceState().m_mapHiddenResources.at(LineAt(1)->GetLineID()).at(0);
     EXPECT_EQ(std::wstring(TextOf(entry.wcCode)), std::wstring(19, L'Ж'));
     EXPECT_EQ(std::wstring(TextOf(entry.wcBaseName)), std::wstring(99, L'Ж'));
 }
@@ -421,9 +422,9 @@ TEST_F(ExchangeImportTest, ARateTheHostRefusesIsPassedOverAndTakesNoHiddenResour
 
     EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
 
-    const HiddenResourceMap& hidden = importer->ResourceState().hiddenResources;
+    const HiddenResourceMap& hidden = importer->ResourceState().m_mapHiddenResources;
     EXPECT_FALSE(hidden.contains(-1));
-    EXPECT_FALSE(importer->ResourceState().rateSourceIds.contains(-1));
+    EXPECT_FALSE(importer->ResourceState().m_mapRateSourceIds.contains(-1));
     EXPECT_EQ(ListBytes(hidden.at(receiver)), BytesOf(targetHidden));
     for (const LineEntry& entry : importer->Lines())
         EXPECT_NE(entry.id, -1);

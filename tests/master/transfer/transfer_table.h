@@ -58,11 +58,11 @@ protected:
             record.liExpenceLineID = rate->GetLineID();
             Add(LT_RESOURCE, &ResourceData(record));
         }
-        master->ResourceState().hiddenResources[rate->GetLineID()] = {firstHidden, secondHidden};
+        master->ResourceState().m_mapHiddenResources[rate->GetLineID()] = {firstHidden, secondHidden};
         if (secondRate) {
             CopyText(data.Expense.wcCode, WideView(L"01-01-002-01"));
             const ComPtr<devhost::FormLine> next = Add(LT_EXPENSE, &data);
-            master->ResourceState().hiddenResources[next->GetLineID()] = {thirdHidden};
+            master->ResourceState().m_mapHiddenResources[next->GetLineID()] = {thirdHidden};
         }
         devhost::MemoryStorage stored;
         EXPECT_TRUE(master->SaveToDocument(stored.Get()));
