@@ -458,22 +458,44 @@ std::shared_ptr<Opening> OpenRoot(std::shared_ptr<StorageElement> root, std::sha
     return std::make_shared<Opening>(root, L"Root", kReadWrite, faults, std::weak_ptr<Opening>(), true);
 }
 
+wchar_t AsciiUpper(wchar_t c)
+{
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
 } // namespace
 
 bool ElementNameLess::operator()(const std::wstring& a, const std::wstring& b) const
 {
     if (a.size() != b.size())
         return a.size() < b.size();
-    const int length = static_cast<int>(a.size());
-    return CompareStringOrdinal(a.data(), length, b.data(), length, TRUE) == CSTR_LESS_THAN;
+    // Names are mostly ASCII, which is compared here; from the first other character on the platform
+    // compares the rest, as it compares whole names: the characters before it are equal.
+    for (size_t i = 0; i < a.size(); ++i) {
+        const wchar_t left = a[i];
+        const wchar_t right = b[i];
+        if (left >= 0x80 || right >= 0x80) {
+            const int rest = static_cast<int>(a.size() - i);
+            return CompareStringOrdinal(a.data() + i, rest, b.data() + i, rest, TRUE) == CSTR_LESS_THAN;
+        }
+        if (AsciiUpper(left) != AsciiUpper(right))
+            return AsciiUpper(left) < AsciiUpper(right);
+    }
+    return false;
 }
 
 std::shared_ptr<StorageElement> StorageElement::AddChild(const std::wstring& name, bool storage)
 {
-    RemoveChild(name);
     const auto child = std::make_shared<StorageElement>();
     child->isStorage = storage;
-    return children[name] = child;
+    // One walk of the children finds the place, and a replaced element is reverted.
+    auto place = children.lower_bound(name);
+    if (place != children.end() && !children.key_comp()(name, place->first)) {
+        place->second->isDestroyed = true;
+        place = children.erase(place);
+    }
+    children.emplace_hint(place, name, child);
+    return child;
 }
 
 bool StorageElement::RemoveChild(const std::wstring& name)

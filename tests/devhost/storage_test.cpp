@@ -66,6 +66,18 @@ TEST(MemoryStorageTest, SurvivesTheWayThroughAFileImage)
     EXPECT_EQ(ValueAt<double>(copy.Stream(L"lines/12/se"), 4), 1.5);
 }
 
+TEST(MemoryStorageTest, OrdersNamesByLengthThenWithoutRegardToCase)
+{
+    MemoryStorage storage;
+    for (const wchar_t* name : {L"b", L"Яa", L"_", L"Z_", L"xЯ", L"A", L"zz", L"бx", L"a1", L"Xб", L"ZY"})
+        storage.Put(name, {});
+    ComPtr<IStream> stream;
+    ASSERT_EQ(storage.Get()->CreateStream(L"ZZ", STGM_CREATE | kWrite, 0, 0, &stream), S_OK);
+
+    EXPECT_THAT(storage.Names(),
+                ElementsAre(L"A", L"b", L"_", L"a1", L"Xб", L"xЯ", L"ZY", L"ZZ", L"Z_", L"бx", L"Яa"));
+}
+
 TEST(MemoryStorageTest, FailsAtTheChosenCallOrElement)
 {
     const MemoryStorage storage = Sample();
