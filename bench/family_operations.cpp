@@ -35,9 +35,14 @@ Figures MeasureRecalculate(const TableFamily& family)
         family, [](FamilyTable& table) { return BestMilliseconds([&] { table.Table().Recalculate(); }, 1); });
 }
 
+/// The host's save into new map-backed storages. What each run saved stays until the round ends, as every
+/// state that a run builds does, so that no run meets the blocks of the one before it.
 Figures MeasureSave(const TableFamily& family)
 {
-    return OnBothSizes(family, [](FamilyTable& table) { return BestMilliseconds([&] { table.Save(); }, 1); });
+    std::deque<std::pair<devhost::MemoryStorage, devhost::MemoryStorage>> saved;
+    return OnBothSizes(family, [&](FamilyTable& table) {
+        return BestMilliseconds([&] { saved.push_back(table.Save()); }, 1);
+    });
 }
 
 /// The host's opening of the saved table in a new table of the family, each run from copies of the storages
