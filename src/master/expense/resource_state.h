@@ -25,4 +25,8 @@ struct CResourceState
     /// Automatic rates of a building model being made now; their job kinds take no coefficients from the
     /// current rate base meanwhile.
     int32_t bimImports = 0;
+    /// While a line of a document is read: the rate that the load read last, by its line id and the id it
+    /// was stored under, of which the material lines stored under it are resources; -1 otherwise.
+    int32_t lastReadRate = -1;
+    int32_t lastReadRateStoredId = -1;
 };

@@ -326,18 +326,6 @@ int32_t CExpenseMasterMTSNNew::LoadExpTotalLine(IStorage* storage, int32_t posit
 
 // The materials under a rate, with their components.
 
-namespace {
-
-/// Whether the rate's list has the material of that number, which a line under the rate shows.
-bool RateHoldsMaterial(IFormLine* rate, int32_t number)
-{
-    const ComPtr<IExpenseLineData> data = QueryExpenseLine(rate);
-    EXPENSE_MATERIAL* material = nullptr;
-    return data && SUCCEEDED(data->GetMaterial(number, &material)) && material;
-}
-
-} // namespace
-
 bool CExpenseMasterMTSNNew::SaveMaterial(IStorage* storage, IFormLine* line, const wchar_t* name,
                                          int componentIndex)
 {
@@ -383,9 +371,7 @@ int32_t CExpenseMasterMTSNNew::LoadMaterial(IStorage* storage, int32_t position,
         }
     });
     EXP_MATERIAL* material = GetExpMaterial(line.Get());
-    // A line stored as a resource of its rate names one of the rate's materials; a line not yet given to its
-    // rate names none.
-    const bool ofItsRate = material->liExpenceLineID != -1;
+    const int32_t storedLink = material->liExpenceLineID;
     material->liExpenceLineID = createdLink;
     if (withInstitutes) {
         for (auto& [key, text] : ReadInstitutes(storage))
@@ -393,12 +379,8 @@ int32_t CExpenseMasterMTSNNew::LoadMaterial(IStorage* storage, int32_t position,
         ComPtr<IFormLine> rate;
         if (SUCCEEDED(FindLine(line.Get(), LineTypes().base + LT_EXPENSE, rate.Put())) && rate) {
             material->liExpenceLineID = rate->GetLineID();
-            if (ofItsRate && !RateHoldsMaterial(rate.Get(), material->iPos)) {
-                // The upkeep of the rate's lines would take it away unsaid at the next recalculation.
-                DeleteLine(line->GetLineID());
-                ReportLostLines(1);
+            if (DropLineOfLostMaterial(*this, line.Get(), rate.Get(), storedLink, material->iPos))
                 return -1;
-            }
         }
     } else {
         material->liExpenceLineID = -1;

@@ -315,6 +315,26 @@ void FinishLine(CExpenseMaster& master, IStorage* storage, IFormLine* line, cons
     LoadAssignedData(master, storage, line);
 }
 
+/// The rate read last, told to the master while the reader of one line runs: the material lines stored as its
+/// resources are read against its lists.
+class CLastReadRate
+{
+public:
+    CLastReadRate(CResourceState& state, const std::vector<ArrivedRate>& rates) : m_state(state)
+    {
+        if (rates.empty())
+            return;
+        m_state.lastReadRate = rates.back().newId;
+        m_state.lastReadRateStoredId = rates.back().sourceId;
+    }
+    CLastReadRate(const CLastReadRate&) = delete;
+    CLastReadRate& operator=(const CLastReadRate&) = delete;
+    ~CLastReadRate() { m_state.lastReadRate = m_state.lastReadRateStoredId = -1; }
+
+private:
+    CResourceState& m_state;
+};
+
 /// Restores one stored line; a restored rate is noted with its stored id. Answers false when the line's type
 /// code names no kind of line, so that nothing can be made of it.
 bool LoadStoredLine(CExpenseMaster& master, IStorage* lines, const LineLoad& load,
@@ -361,8 +381,11 @@ bool LoadStoredLine(CExpenseMaster& master, IStorage* lines, const LineLoad& loa
         return true;
     // A sub-total keeps the identities it was stored with.
     ICopyContext* copy = stored->kind == LT_SUBTOTAL ? nullptr : load.copy;
-    const int32_t id = (master.*stored->reader)(storage.Get(), load.position,
-                                                stored->readerTakesNumber ? load.number : nullptr, copy);
+    const int32_t id = [&] {
+        const CLastReadRate last(master.ResourceState(), rates);
+        return (master.*stored->reader)(storage.Get(), load.position,
+                                        stored->readerTakesNumber ? load.number : nullptr, copy);
+    }();
     if (id == -1)
         return true;
     if (IsRateKind(stored->kind))

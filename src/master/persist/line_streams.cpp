@@ -219,6 +219,24 @@ void WriteInstitutes(IStorage* storage, int32_t lineId, const InstituteAccessor&
     }
 }
 
+bool DropLineOfLostMaterial(CExpenseMaster& master, IFormLine* line, IFormLine* rate, int32_t storedLink,
+                            int32_t number)
+{
+    // Only a line of the rate that the document load read last, as stored: a line that an import brings
+    // after a rate the host refused stays with the rate above.
+    const CResourceState& state = master.ResourceState();
+    if (storedLink == -1 || !line || !rate || rate->GetLineID() != state.lastReadRate ||
+        storedLink != state.lastReadRateStoredId)
+        return false;
+    const ComPtr<IExpenseLineData> data = QueryExpenseLine(rate);
+    EXPENSE_MATERIAL* material = nullptr;
+    if (data && SUCCEEDED(data->GetMaterial(number, &material)) && material)
+        return false;
+    master.DeleteLine(line->GetLineID());
+    master.ReportLostLines(1);
+    return true;
+}
+
 std::vector<std::pair<int32_t, std::string>> ReadInstitutes(IStorage* storage)
 {
     std::vector<std::pair<int32_t, std::string>> entries;

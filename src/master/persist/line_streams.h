@@ -75,6 +75,13 @@ std::vector<std::pair<int32_t, std::string>> ReadInstitutes(IStorage* storage);
 /// "LineWorkType" into the line's job-kind object, when it has one; a missing stream is posted.
 void ReadLineWorkType(IStorage* storage, IFormLine* line);
 
+/// A material line that a document load reads under `rate`, the rate that the load read last, stored as a
+/// resource of that rate (`storedLink` is the stored id of the rate) and of that number, which the rate does
+/// not have, as when the rate's list was lost: the rate's upkeep would take the line away unsaid at the next
+/// recalculation, so it goes at once, and the host's log hears of a lost line. True when it went.
+bool DropLineOfLostMaterial(CExpenseMaster& master, IFormLine* line, IFormLine* rate, int32_t storedLink,
+                            int32_t number);
+
 /// How a stand-alone material or machine line read from its sub-storage takes the "Component" stream that
 /// the master variants whose lines carry a component write beside its record: its multipliers folded into
 /// the record's price, as a master without components needs them, or left to the caller, which keeps the

@@ -158,6 +158,7 @@ int32_t LoadResource(CExpenseMaster& master, IStorage* storage, int32_t position
     }
     const int32_t id = line->GetLineID();
     if (size >= sizeof(EXP_MATERIAL)) {
+        auto* material = reinterpret_cast<EXP_MATERIAL*>(block);
         int32_t owner = -1;
         ComPtr<IFormLine> rate;
         if (withInstitutes &&
@@ -166,7 +167,10 @@ int32_t LoadResource(CExpenseMaster& master, IStorage* storage, int32_t position
         if (withInstitutes && owner == -1) {
             // No rate before it: the stored owner stays.
         } else {
-            reinterpret_cast<EXP_MATERIAL*>(block)->liExpenceLineID = owner;
+            if (DropLineOfLostMaterial(master, line.Get(), rate.Get(), material->liExpenceLineID,
+                                       material->iPos))
+                return -1;
+            material->liExpenceLineID = owner;
         }
     }
     if (withInstitutes)

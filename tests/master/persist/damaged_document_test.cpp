@@ -185,6 +185,28 @@ TEST_F(DamagedDocumentTest, AResourceListOfACountBelowOneIsPostedAsCutBeforeItsF
     }
 }
 
+TEST_F(DamagedDocumentTest, AResourceLineOfARateThatLostItsMaterialsIsToldToTheHostAsLost)
+{
+    // The rate's two materials are unaccounted, and so shown as lines of their own under the rate.
+    SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 1);
+    table.Recalculate();
+    const std::size_t lines = LineIds(table).size();
+    ASSERT_EQ(lines, 5u);
+    Save();
+
+    CQVKMaster& sound = Reopen([](auto&) {});
+    EXPECT_EQ(LineIds(sound).size(), lines);
+    EXPECT_THAT(host.LogTexts(), testing::IsEmpty());
+    CQVKMaster& copy = Reopen([&](auto& damaged) { ASSERT_EQ(damaged.erase(PathOf(rateId, L"Mat")), 1u); });
+    EXPECT_THAT(host.LogTexts(), Contains(HasSubstr(L"были утеряны строки - 1")).Times(2));
+    EXPECT_EQ(LineOfKind(copy, LT_RESOURCE), nullptr);
+    EXPECT_EQ(LineIds(copy).size(), lines - 2);
+    EXPECT_EQ(RateOf(copy)->iMaterialCount, 0);
+    // Wages 20 x 2,5 x 1,2, and the material line, 4 at 10.
+    EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_SALARY), 60'000.0);
+    EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_UNUSED_MATERIALS), 40'000.0);
+}
+
 TEST_F(DamagedDocumentTest, ACutMaterialRecordCostsTheMaterialLineItsRecordAlone)
 {
     CQVKMaster& copy = Reopen([&](auto& damaged) { damaged[PathOf(materialId, L"UUMat")].resize(600); });
