@@ -218,6 +218,40 @@ TEST_F(RegionalStorageTest, TheTableComesBackUnderNewIdsWithTheSameTotals)
     }
 }
 
+TEST_F(RegionalStorageTest, TheLineOfAMaterialAfterTheTotalOfItsRateComesBackAsTheRatesOwn)
+{
+    // The second rate is of collection 1: its returnable material has its line after the rate's total.
+    CopyText(GetLineExpenseRecord(second.Get())->wcCode, WideView(L"1.2-3"));
+    EXPENSE_MATERIAL back{};
+    CopyText(back.wcCode, WideView(L"101-0782"));
+    back.fUsed = UM_BACK;
+    back.dblRate = 0.5;
+    int32_t position = 0;
+    QueryExpenseLine(second.Get())->AddMaterial(&back, -1, &position);
+    master->Recalculate();
+    const auto kinds = Kinds();
+    const auto backAt = std::ranges::find(kinds, std::pair<int32_t, int32_t>{LT_RESOURCE_BACK, 0});
+    ASSERT_NE(backAt, kinds.end());
+    const std::size_t place = static_cast<std::size_t>(backAt - kinds.begin());
+    ASSERT_EQ(kinds.at(place - 1).first, LT_EXP_TOTAL);
+
+    CTestRegionalMaster& copy = SaveAndReopen();
+    const std::vector<IFormLine*> lines = ReadLines(copy);
+    ASSERT_EQ(KindsOf(lines), kinds);
+    const ComPtr<IFormLine> line = lines.at(place);
+    copy.Recalculate();
+    copy.Recalculate();
+
+    // Still the line that was read, in its place, showing the material of the rate read before it.
+    const std::vector<IFormLine*> after = ReadLines(copy);
+    ASSERT_EQ(KindsOf(after), kinds);
+    EXPECT_EQ(after.at(place), line.Get());
+    const EXP_MATERIAL* record = FindExpMaterial(line.Get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->liExpenceLineID, lines.at(IndexOf(second.Get()))->GetLineID());
+    EXPECT_EQ(TextOf(record->wcCode), L"101-0782");
+}
+
 TEST_F(RegionalStorageTest, ARateStoresItsDirectIndexAndVariantButNoRoundingOrHiddenResources)
 {
     SetLinePropertyDouble(second.Get(), kDirectIndexField, 1.15);
