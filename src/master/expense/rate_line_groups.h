@@ -1,7 +1,7 @@
 #pragma once
 
-// Small services over groups of lines and the per-rate side data: the lines of quantity 0, the resource lines
-// of a rate, and the machinists' wages and grade of the rates.
+// Small services over groups of lines and the per-rate side data: the resource lines of a rate, the
+// loading line of a loaded record, and the machinists' wages and grade of the rates.
 
 #include "host/expense_master.h"
 #include "master/expense/expense_master.h"
@@ -9,18 +9,6 @@
 #include <map>
 #include <utility>
 #include <vector>
-
-class CZeroQuantityLines final : public ComPart<IZeroQuantityLines>
-{
-public:
-    CZeroQuantityLines(ComRoot& identity, CExpenseMaster& master) : ComExtend(identity), m_master(master) {}
-
-    /// The priced lines of quantity 0 and the resource lines of such rates, in table order.
-    HRESULT STDMETHODCALLTYPE GetZeroQuantityLines(CountedArray<int>* ids) override;
-
-private:
-    CExpenseMaster& m_master;
-};
 
 /// While the table's lines come from a derived list that takes the statement's coefficients, its lines are
 /// kept out of the coefficient commands and groups.

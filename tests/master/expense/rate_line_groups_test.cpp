@@ -1,4 +1,4 @@
-// The lines of quantity 0, the resource lines of a rate, and the machinists' wages and grade of the rates.
+// The line groups, the loading line of a loaded record, and the machinists' wages and grade of the rates.
 
 #include "common/host_records.h"
 #include "common/text.h"
@@ -38,29 +38,9 @@ protected:
         data.Expense.pLabourCosts = entries;
         return Add(LT_EXPENSE, &data);
     }
-
-    ComPtr<IZeroQuantityLines> zero = QueryAs<IZeroQuantityLines>(static_cast<CQVKMaster*>(master));
 };
 
 } // namespace
-
-TEST_F(RateLineGroupsTest, ZeroQuantityRatesWithTheirResources)
-{
-    ASSERT_TRUE(zero);
-    TaskArray<int> ids;
-    EXPECT_EQ(zero->GetZeroQuantityLines(ids.Put()), E_FAIL) << "no lines";
-    const auto empty = AddRate(0.0);
-    const auto labour = Add(LT_LABOUR_RESOURCE);
-    const auto machine = Add(LT_MACHINE_RESOURCE);
-    const auto priced = AddRate(1e-15);
-    const auto ownLabour = Add(LT_LABOUR_RESOURCE);
-    ASSERT_EQ(zero->GetZeroQuantityLines(ids.Put()), S_OK);
-    EXPECT_THAT(ids.ToVector(), ElementsAre(empty->GetLineID(), labour->GetLineID(), machine->GetLineID()))
-        << "1e-15 is no zero, and clears the mark";
-    EXPECT_THAT(GetRateResourceLineIds(*master, empty->GetLineID()),
-                ElementsAre(labour->GetLineID(), machine->GetLineID()));
-    EXPECT_TRUE(GetRateResourceLineIds(*master, labour->GetLineID()).empty()) << "no rate";
-}
 
 TEST_F(RateLineGroupsTest, MachinistsGradeAndWagesOfTheRates)
 {
