@@ -1,7 +1,7 @@
 #pragma once
 
-// Small services over groups of lines and the per-rate side data: the resource lines of a rate, the
-// loading line of a loaded record, and the machinists' wages and grade of the rates.
+// Small services over groups of lines and the per-rate side data: the resource lines of a rate, and the
+// machinists' wages and grade of the rates.
 
 #include "host/expense_master.h"
 #include "master/expense/expense_master.h"
@@ -24,13 +24,6 @@ HRESULT LineTypesOfGroup(CExpenseMaster& master, const LineGroupKinds& kinds, in
 
 /// The ids of the resource lines under the rate, up to the next line of a priced kind.
 std::vector<int32_t> GetRateResourceLineIds(CExpenseMaster& master, int32_t rateId);
-
-struct IQVExpObject;
-
-/// The key of the loading or unloading line that a loaded record gives at `position`: the record's own
-/// variant, else the one whose price it has, else the user's choice between the two. False when no such line
-/// may stand there or the user chose none.
-bool AddLineFromRecord(CExpenseMaster& master, int32_t position, IQVExpObject& record, LINE_TYPE_KEY& key);
 
 /// The wage list of a rate takes the numbers of the rate's machines, entry by entry.
 void InitRateMachSalaries(CExpenseMaster& master, IFormLine* line);

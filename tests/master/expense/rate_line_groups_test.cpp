@@ -1,16 +1,12 @@
-// The line groups, the loading line of a loaded record, and the machinists' wages and grade of the rates.
+// The line groups, and the machinists' wages and grade of the rates.
 
 #include "common/host_records.h"
 #include "common/text.h"
-#include "devhost/reference/reference_server.h"
 #include "host/expense_master.h"
 #include "host/line_kinds.h"
 #include "host/machine_aux.h"
-#include "host/reference_objects.h"
 #include "master/expense/rate_line_groups.h"
-#include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
-#include "tests/support/loading_record.h"
 
 #include <gmock/gmock.h>
 
@@ -66,9 +62,6 @@ TEST_F(RateLineGroupsTest, MachinistsGradeAndWagesOfTheRates)
 
 namespace {
 
-const LINE_TYPE_KEY kLoadingKey{4900 + LT_LOAD_UNLOAD, 0, 0};
-const LINE_TYPE_KEY kUnloadingKey{4900 + LT_LOAD_UNLOAD, 0, 1};
-
 /// The line-type base of the registered class.
 constexpr int32_t kTypeBase = 4900;
 
@@ -109,16 +102,4 @@ TEST_F(InProcessMasterTest, LineGroupsByKindAndTheGroupOfALine)
     EXPECT_THAT(groups.ToVector(), ElementsAre(1));
     EXPECT_EQ(master->GetGroupsOfLine(text->GetLineID(), groups.Put()), S_OK);
     EXPECT_TRUE(groups.ToVector().empty());
-}
-
-TEST_F(InProcessMasterTest, ALoadedRecordGivesTheLoadingLineWhosePriceItHas)
-{
-    devhost::ReferenceServer server;
-    const int32_t position = Add(LT_TEXT)->GetLineID();
-    LINE_TYPE_KEY key{};
-    EXPECT_TRUE(AddLineFromRecord(*master, position, *BufferedLoading(server, -1, 0.0), key));
-    EXPECT_EQ(key.iTypeID, kBase + LT_LOAD_UNLOAD);
-    EXPECT_EQ(key.iKey, 1) << "no loading price: the unloading line";
-    AddLineFromRecord(*master, position, *BufferedLoading(server, 0, 0.0), key);
-    EXPECT_EQ(key.iKey, 0) << "the record's own variant wins";
 }
