@@ -12,7 +12,7 @@
 #include "master/expense/cost_requests.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_attributes.h"
-#include "master/expense/rate_line_groups.h"
+#include "master/expense/machinist_wages.h"
 #include "refdb/cost_converters.h"
 #include "refdb/facade.h"
 

@@ -15,6 +15,7 @@
 #include "master/expense/resource_state.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -154,4 +155,56 @@ void StorePendingMachineEntries(CExpenseMaster& master, IFormLine* rateLine, con
         return;
     master.Reserved915();
     master.ResourceState().m_lstExpRes.try_emplace(rateLine->GetLineID(), items);
+}
+
+void InitRateMachSalaries(CExpenseMaster& master, IFormLine* line)
+{
+    if (!line || !IsRateLine(master, line))
+        return;
+    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
+    MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
+    const auto found = wages.find(line->GetLineID());
+    if (!rate || found == wages.end() || found->second.empty() || rate->iMachineCount <= 0 ||
+        !rate->pMachines)
+        return;
+    for (size_t index = 0; index < static_cast<size_t>(rate->iMachineCount) && index < found->second.size();
+         ++index)
+        found->second[index].iPos = rate->pMachines[index].Machine.iPos;
+}
+
+void SetRateMachSalary(CExpenseMaster& master, int32_t rateId, int32_t position, const wchar_t* code,
+                       double wage)
+{
+    MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
+    if (const auto found = wages.find(rateId); found != wages.end())
+        SetExpResItemValue(found->second, position, code, &wage);
+}
+
+void RemapRateWageLists(CExpenseMaster& master, const std::map<int32_t, int32_t>& newIds)
+{
+    MachineAuxMap& wages = master.ResourceState().m_lstExpRes;
+    MachineAuxMap moved;
+    for (const auto& [oldId, newId] : newIds)
+        if (const auto found = wages.find(oldId); found != wages.end())
+            moved[newId] = found->second;
+    wages = std::move(moved);
+}
+
+void SetMachinistLabourGrade(CExpenseMaster& master, double grade, bool recalculate)
+{
+    if (grade < 0.0)
+        return;
+    for (const LineEntry& entry : master.Lines()) {
+        const ComPtr<IExpenseLineData> data = QueryAs<IExpenseLineData>(entry.line.Get());
+        SINGLE_EXPENSE* rate = data ? data->GetExpense() : nullptr;
+        if (!rate || !rate->pLabourCosts)
+            continue;
+        for (int index = 0; index < rate->iLabourCount; ++index) {
+            LabourCost& labour = rate->pLabourCosts[index].Labour;
+            if (std::wcscmp(labour.wcCode, kMachinistsLabourCode) == 0)
+                labour.dblAverageGrade = grade;
+        }
+    }
+    if (recalculate)
+        master.Recalculate();
 }

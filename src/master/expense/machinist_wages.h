@@ -1,9 +1,11 @@
 #pragma once
 
-// The machinists' wages of the machines of one rate: a list of items, each naming a machine by its number
-// within the rate and its code (compared exactly), in the order they were added.
+// The machinists' wages of the rates' machines, and the grade of the machinists' labour. The master keeps a
+// list of items for each rate by its id: each item names a machine by its number within the rate and its
+// code (compared exactly), in the order they were added.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 struct EXPRES_ITEM;
@@ -38,3 +40,13 @@ void SyncMachineAux(CExpenseMaster& master, IFormLine* line);
 /// Keeps the wages a loaded rate brought until its machine lines take them; a rate that already has some
 /// keeps those.
 void StorePendingMachineEntries(CExpenseMaster& master, IFormLine* rateLine, const ExpResItems& items);
+
+/// The wage list of a rate takes the numbers of the rate's machines, entry by entry.
+void InitRateMachSalaries(CExpenseMaster& master, IFormLine* line);
+/// The wage of the rate's machine of that number and code, when the rate keeps wages.
+void SetRateMachSalary(CExpenseMaster& master, int32_t rateId, int32_t position, const wchar_t* code,
+                       double wage);
+/// The wage lists follow their rates to their new ids; lists of rates not in the map are dropped.
+void RemapRateWageLists(CExpenseMaster& master, const std::map<int32_t, int32_t>& newIds);
+/// Every rate's machinists' labour takes the grade; nothing for a negative grade.
+void SetMachinistLabourGrade(CExpenseMaster& master, double grade, bool recalculate);

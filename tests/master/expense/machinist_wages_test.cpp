@@ -1,6 +1,8 @@
 #include "common/extended_data.h"
 #include "common/line_items.h"
+#include "common/text.h"
 #include "host/host_ids.h"
+#include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "host/machine_aux.h"
 #include "master/expense/machinist_wages.h"
@@ -128,4 +130,48 @@ TEST_F(MachineWageRefreshTest, APendingWageIsTakenOnceByTheMachineLineThatShowsI
     EXPECT_EQ(static_cast<EXP_MACHINE2*>(line->GetRecord())->dblMachSalary, 1.5);
 }
 
+class RateWagesTest : public InProcessMasterTest
+{
+protected:
+    ComPtr<devhost::FormLine> AddRate(double quantity)
+    {
+        LabourCost labour[2]{};
+        CopyText(labour[0].wcCode, L"1");
+        CopyText(labour[1].wcCode, L"2");
+        _EXTENDED_DATA entries[2]{};
+        for (int i = 0; i < 2; ++i) {
+            entries[i].iType = RecordType::Labour;
+            entries[i].Labour = labour[i];
+        }
+        _EXTENDED_DATA data{};
+        data.iType = RecordType::Expense;
+        data.Expense.dblQuantity = quantity;
+        data.Expense.iLabourCount = 2;
+        data.Expense.pLabourCosts = entries;
+        return Add(LT_EXPENSE, &data);
+    }
+};
+
 } // namespace
+
+TEST_F(RateWagesTest, MachinistsGradeAndWagesOfTheRates)
+{
+    const auto rate = AddRate(2.0);
+    SetMachinistLabourGrade(*master, -1.0, false);
+    SetMachinistLabourGrade(*master, 4.2, false);
+    const SINGLE_EXPENSE* expense = rate->GetExpense();
+    EXPECT_EQ(expense->pLabourCosts[0].Labour.dblAverageGrade, 0.0) << "the workers keep theirs";
+    EXPECT_EQ(expense->pLabourCosts[1].Labour.dblAverageGrade, 4.2);
+
+    EXPRES_ITEM item{};
+    item.iPos = 3;
+    CopyText(item.wcCode, L"020101");
+    master->ResourceState().m_lstExpRes[rate->GetLineID()] = {item};
+    SetRateMachSalary(*master, rate->GetLineID(), 3, L"020101", 7.5);
+    EXPECT_EQ(master->ResourceState().m_lstExpRes[rate->GetLineID()][0].dblMachSalary, 7.5);
+    RemapRateWageLists(*master, {{rate->GetLineID(), 70}});
+    ASSERT_EQ(master->ResourceState().m_lstExpRes.size(), 1u);
+    EXPECT_EQ(master->ResourceState().m_lstExpRes.begin()->first, 70);
+    RemapRateWageLists(*master, {});
+    EXPECT_TRUE(master->ResourceState().m_lstExpRes.empty()) << "lists of rates not in the map go";
+}

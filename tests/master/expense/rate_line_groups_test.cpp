@@ -1,64 +1,12 @@
-// The line groups, and the machinists' wages and grade of the rates.
+// The line groups: the line types of each group and the group of a line.
 
-#include "common/host_records.h"
-#include "common/text.h"
-#include "host/expense_master.h"
 #include "host/line_kinds.h"
-#include "host/machine_aux.h"
 #include "master/expense/rate_line_groups.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
 
 using testing::ElementsAre;
-
-namespace {
-
-class RateLineGroupsTest : public InProcessMasterTest
-{
-protected:
-    ComPtr<devhost::FormLine> AddRate(double quantity)
-    {
-        LabourCost labour[2]{};
-        CopyText(labour[0].wcCode, L"1");
-        CopyText(labour[1].wcCode, L"2");
-        _EXTENDED_DATA entries[2]{};
-        for (int i = 0; i < 2; ++i) {
-            entries[i].iType = RecordType::Labour;
-            entries[i].Labour = labour[i];
-        }
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Expense;
-        data.Expense.dblQuantity = quantity;
-        data.Expense.iLabourCount = 2;
-        data.Expense.pLabourCosts = entries;
-        return Add(LT_EXPENSE, &data);
-    }
-};
-
-} // namespace
-
-TEST_F(RateLineGroupsTest, MachinistsGradeAndWagesOfTheRates)
-{
-    const auto rate = AddRate(2.0);
-    SetMachinistLabourGrade(*master, -1.0, false);
-    SetMachinistLabourGrade(*master, 4.2, false);
-    const SINGLE_EXPENSE* expense = rate->GetExpense();
-    EXPECT_EQ(expense->pLabourCosts[0].Labour.dblAverageGrade, 0.0) << "the workers keep theirs";
-    EXPECT_EQ(expense->pLabourCosts[1].Labour.dblAverageGrade, 4.2);
-
-    EXPRES_ITEM item{};
-    item.iPos = 3;
-    CopyText(item.wcCode, L"020101");
-    master->ResourceState().m_lstExpRes[rate->GetLineID()] = {item};
-    SetRateMachSalary(*master, rate->GetLineID(), 3, L"020101", 7.5);
-    EXPECT_EQ(master->ResourceState().m_lstExpRes[rate->GetLineID()][0].dblMachSalary, 7.5);
-    RemapRateWageLists(*master, {{rate->GetLineID(), 70}});
-    ASSERT_EQ(master->ResourceState().m_lstExpRes.size(), 1u);
-    EXPECT_EQ(master->ResourceState().m_lstExpRes.begin()->first, 70);
-    RemapRateWageLists(*master, {});
-    EXPECT_TRUE(master->ResourceState().m_lstExpRes.empty()) << "lists of rates not in the map go";
-}
 
 namespace {
 
