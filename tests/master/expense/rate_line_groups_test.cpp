@@ -10,16 +10,13 @@ using testing::ElementsAre;
 
 namespace {
 
-/// The line-type base of the registered class.
-constexpr int32_t kTypeBase = 4900;
-
-std::vector<std::pair<int32_t, int32_t>> KeysOf(CQVKMaster& master, int32_t group, HRESULT* result)
+std::vector<std::pair<int32_t, int32_t>> KeysOf(CExpenseMaster& master, int32_t group, HRESULT* result)
 {
     TaskArray<LINE_TYPE_KEY> keys;
     *result = master.GetLineTypesOfGroup(group, keys.Put());
     std::vector<std::pair<int32_t, int32_t>> pairs;
     for (const LINE_TYPE_KEY& key : keys)
-        pairs.emplace_back(key.iTypeID - kTypeBase, key.iKey);
+        pairs.emplace_back(key.iTypeID - master.LineTypes().base, key.iKey);
     return pairs;
 }
 
