@@ -3,7 +3,6 @@
 #include "common/text.h"
 #include "host/host_line.h"
 #include "host/host_values.h"
-#include "master/base/standard_master.h"
 #include "platform/task_memory.h"
 #include "refdb/facade.h"
 
@@ -14,20 +13,6 @@ constexpr int kTypedCodeFlags = 12;
 constexpr int kSecondFlags = 16;
 
 } // namespace
-
-TOTAL_VALUE RoundTotalValue(CStandardMaster& master, const TOTAL_VALUE& total, int labourDigits,
-                            int moneyDigits)
-{
-    TOTAL_VALUE rounded{};
-    rounded.dblDir = master.RoundValue(total.dblDir, moneyDigits);
-    rounded.dblSal = master.RoundValue(total.dblSal, moneyDigits);
-    rounded.dblMach = master.RoundValue(total.dblMach, moneyDigits);
-    rounded.dblMachSal = master.RoundValue(total.dblMachSal, moneyDigits);
-    rounded.dblMat = master.RoundValue(total.dblMat, moneyDigits);
-    rounded.dblLC = master.RoundValue(total.dblLC, labourDigits);
-    rounded.dblMachLC = master.RoundValue(total.dblMachLC, labourDigits);
-    return rounded;
-}
 
 void CopyLineProperties(IFormLine* source, IFormLine* destination)
 {

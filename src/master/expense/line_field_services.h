@@ -1,20 +1,14 @@
 #pragma once
 
-// Small services of the master that other parts call: a cost total rounded, a wide text compared with a
-// narrow one, and the material and machine cost look-ups of a record.
+// Small services of the master that other parts call: a line's fields copied into another line, a wide
+// text compared with a narrow one, and the material and machine cost look-ups of a record.
 
 #include "host/line_records.h"
 #include "refdb/cost_records.h"
 
 #include <string>
 
-class CStandardMaster;
 struct IFormLine;
-
-/// The five money values rounded to `moneyDigits`, the two labour hours to `labourDigits`, each by the
-/// master's rounding.
-TOTAL_VALUE RoundTotalValue(CStandardMaster& master, const TOTAL_VALUE& total, int labourDigits,
-                            int moneyDigits);
 
 /// Every numbered field of the source into the field of the same id of the destination: a field that holds
 /// an object hands it over, any other is assigned. Fields the destination lacks are passed over.
