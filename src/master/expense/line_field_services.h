@@ -1,18 +1,12 @@
 #pragma once
 
-// Small services of the master that other parts call: a line's fields copied into another line, a wide
-// text compared with a narrow one, and the material and machine cost look-ups of a record.
+// Small services of the master that other parts call: a wide text compared with a narrow one, and the
+// material and machine cost look-ups of a record.
 
 #include "host/line_records.h"
 #include "refdb/cost_records.h"
 
 #include <string>
-
-struct IFormLine;
-
-/// Every numbered field of the source into the field of the same id of the destination: a field that holds
-/// an object hands it over, any other is assigned. Fields the destination lacks are passed over.
-void CopyLineProperties(IFormLine* source, IFormLine* destination);
 
 /// Whether the wide text, in the thread's ANSI code page, differs from the narrow one.
 bool TextDiffersFromAnsi(const std::wstring& wide, const std::string& narrow);
