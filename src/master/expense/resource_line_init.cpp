@@ -12,6 +12,7 @@
 #include "host/job_kind_data.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "master/expense/cost_lookups_by_code.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/labour_defaults.h"
 #include "master/expense/line_attributes.h"
@@ -641,11 +642,9 @@ bool CLineInitHooks::FillMaterialLineFromCode(IFormLine* line, const wchar_t* co
     query.iYear = year;
     query.iMonth = month;
     CopyText(query.wcFormText, WideView(baseName));
-    int count = 0;
     EXP_MATERIAL2 material;
     std::memset(&material, 0, sizeof material);
-    const bool found = Facade().FindMaterialCostEx(&query, CostFlag::LetUserSelect | CostFlag::AskUnit,
-                                                   &count, nullptr) != 0;
+    const bool found = FindMaterialRecordByCode(&query) != 0;
     if (found) {
         SetLineBaseCode(line, ToAnsi(TextOf(query.wcBaseCode)));
         ConvertBaseMaterialToResource(query, material, false);
