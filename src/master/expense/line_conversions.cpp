@@ -16,7 +16,7 @@
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/master_utilities.h"
+#include "master/expense/line_copies.h"
 #include "master/expense/resource_record.h"
 #include "master/expense/resource_state.h"
 #include "master/persist/line_design.h"

@@ -28,3 +28,21 @@ void CopyLineProperties(IFormLine* source, IFormLine* destination)
             to->Assign(from.Get());
     }
 }
+
+void CopyLineCellAttributes(IUnknown* source, IUnknown* destination)
+{
+    const auto from = QueryAs<IFormLine>(source);
+    const auto to = QueryAs<IFormLine>(destination);
+    if (!from || !to)
+        return;
+    TaskPtr<BYTE> block;
+    int32_t size = 0;
+    // A block that could not be read is no block to copy: the destination keeps its own.
+    if (FAILED(from->GetCellAttributeBlock(0, 0, block.Put(), &size)))
+        return;
+    int32_t value = 0;
+    from->GetLineValue(&value);
+    to->SetLineValue(0);
+    to->SetCellAttributeBlock(0, 0, block.Get(), size);
+    to->SetLineValue(value);
+}

@@ -7,7 +7,6 @@
 #include "host/host_line.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_setup_hooks.h"
-#include "platform/task_memory.h"
 
 #include <algorithm>
 #include <iterator>
@@ -45,24 +44,6 @@ bool IsMasterPropertyHandled(CExpenseMaster& master, int32_t property)
         return GetMasterPropertyInt(&master, Property::RoundUnitValues) != 0;
     return std::find(std::begin(kHandledProperties), std::end(kHandledProperties), property) !=
            std::end(kHandledProperties);
-}
-
-void CopyLineCellAttributes(IUnknown* source, IUnknown* destination)
-{
-    const auto from = QueryAs<IFormLine>(source);
-    const auto to = QueryAs<IFormLine>(destination);
-    if (!from || !to)
-        return;
-    TaskPtr<BYTE> block;
-    int32_t size = 0;
-    // A block that could not be read is no block to copy: the destination keeps its own.
-    if (FAILED(from->GetCellAttributeBlock(0, 0, block.Put(), &size)))
-        return;
-    int32_t value = 0;
-    from->GetLineValue(&value);
-    to->SetLineValue(0);
-    to->SetCellAttributeBlock(0, 0, block.Get(), size);
-    to->SetLineValue(value);
 }
 
 void SetTextValue(CExpenseMaster& master, IFormLine* line, const std::string& text)

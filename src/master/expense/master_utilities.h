@@ -1,7 +1,7 @@
 #pragma once
 
 // Small services of the expense master: the job-kind cache, a line's code text, the master properties the
-// master reacts to itself, and the copy of a line's cell attributes.
+// master reacts to itself.
 
 #include "host/host_services.h"
 #include "platform/com_ptr.h"
@@ -11,7 +11,6 @@
 
 class CExpenseMaster;
 struct IFormLine;
-struct IUnknown;
 
 /// A new job-kind cache of the host, or null when it cannot be made.
 ComPtr<IJobKindCache> CreateJobKindCache();
@@ -22,10 +21,6 @@ std::string GetLineCodeText(IFormLine* line);
 /// Whether a change of the master property calls for the whole table to be recalculated. The per-unit
 /// digit counts count only while unit values are rounded.
 bool IsMasterPropertyHandled(CExpenseMaster& master, int32_t property);
-
-/// Gives the destination the source's cell attributes and line value. Nothing happens when either is no
-/// line, or when the source's attributes cannot be read: the destination then stays as it was.
-void CopyLineCellAttributes(IUnknown* source, IUnknown* destination);
 
 /// Sets the line's job kinds up from a text in the ANSI code page, as from a rate code typed in UTF-16.
 void SetTextValue(CExpenseMaster& master, IFormLine* line, const std::string& text);
