@@ -1,7 +1,6 @@
 #include "master/expense/master_utilities.h"
 
 #include "common/host_values.h"
-#include "common/quellmark_client.h"
 #include "common/text.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
@@ -19,14 +18,6 @@ constexpr int32_t kHandledProperties[] = {
 };
 
 } // namespace
-
-ComPtr<IJobKindCache> CreateJobKindCache()
-{
-    ComPtr<IJobKindCache> cache;
-    if (FAILED(CreateHostObject(cache, CLSID_JobKindCache)))
-        cache = nullptr;
-    return cache;
-}
 
 std::string GetLineCodeText(IFormLine* line)
 {

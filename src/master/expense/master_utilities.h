@@ -1,7 +1,7 @@
 #pragma once
 
-// Small services of the expense master: the job-kind cache, a line's code text, the master properties the
-// master reacts to itself.
+// Small services of the expense master: a line's code text, the master properties the master reacts to
+// itself.
 
 #include "host/host_services.h"
 #include "platform/com_ptr.h"
@@ -11,9 +11,6 @@
 
 class CExpenseMaster;
 struct IFormLine;
-
-/// A new job-kind cache of the host, or null when it cannot be made.
-ComPtr<IJobKindCache> CreateJobKindCache();
 
 /// Field 0 of the line as narrow text; empty when the line has none.
 std::string GetLineCodeText(IFormLine* line);

@@ -8,7 +8,7 @@
 #include "host/host_document.h"
 #include "host/host_ids.h"
 #include "host/host_services.h"
-#include "master/expense/master_utilities.h"
+#include "master/jobkinds/job_kind_cache.h"
 #include "master/jobkinds/job_kind_enumerator.h"
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_setup.h"

@@ -61,11 +61,4 @@ TEST_F(HandledPropertiesTest, UnitDigitsCountOnlyWhileUnitValuesAreRounded)
     EXPECT_FALSE(IsMasterPropertyHandled(*master, Property::AutoNumbering));
 }
 
-TEST_F(HandledPropertiesTest, AJobKindCacheIsMadeOnlyWhereTheHostHasOne)
-{
-    EXPECT_TRUE(CreateJobKindCache());
-    host.Withdraw(CLSID_JobKindCache);
-    EXPECT_FALSE(CreateJobKindCache());
-}
-
 } // namespace
