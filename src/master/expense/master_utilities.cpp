@@ -36,8 +36,3 @@ bool IsMasterPropertyHandled(CExpenseMaster& master, int32_t property)
     return std::find(std::begin(kHandledProperties), std::end(kHandledProperties), property) !=
            std::end(kHandledProperties);
 }
-
-void SetTextValue(CExpenseMaster& master, IFormLine* line, const std::string& text)
-{
-    master.SetupLineJobKinds(line, ToWide(text).c_str(), 0);
-}

@@ -18,6 +18,3 @@ std::string GetLineCodeText(IFormLine* line);
 /// Whether a change of the master property calls for the whole table to be recalculated. The per-unit
 /// digit counts count only while unit values are rounded.
 bool IsMasterPropertyHandled(CExpenseMaster& master, int32_t property);
-
-/// Sets the line's job kinds up from a text in the ANSI code page, as from a rate code typed in UTF-16.
-void SetTextValue(CExpenseMaster& master, IFormLine* line, const std::string& text);

@@ -129,6 +129,11 @@ void CJobKindHooks::SetupLineJobKinds(IFormLine* line, const wchar_t* code, int3
                               sources.indexBase.c_str(), sources.indirectBase.c_str());
 }
 
+void SetTextValue(CExpenseMaster& master, IFormLine* line, const std::string& text)
+{
+    master.SetupLineJobKinds(line, ToWide(text).c_str(), 0);
+}
+
 BASE_POSITION CJobKindHooks::RatePositionOf(int32_t itemId) const
 {
     BASE_POSITION position{};

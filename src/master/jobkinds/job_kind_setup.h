@@ -93,6 +93,9 @@ enum JobKindSelector : int32_t
     kSelectBoth = 2,
 };
 
+/// Sets the line's job kinds up from a text in the ANSI code page, as from a rate code typed in UTF-16.
+void SetTextValue(CExpenseMaster& master, IFormLine* line, const std::string& text);
+
 /// The request of the selection window with the rate, catalogues and bases of the parameters.
 void FillChoiceRequest(JOBKIND_SELECT_REQUEST& request, const JOBKIND_SETUP_PARAMS& params);
 
