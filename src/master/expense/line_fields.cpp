@@ -11,6 +11,7 @@
 #include "host/line_extra_data.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/line_setup_hooks.h"
 
 #include <cstring>
 #include <tuple>
@@ -52,6 +53,16 @@ void SyncLineStateFlags(IFormLine* source, IFormLine* target)
         if ((from & bit) != (to & bit))
             target->SetCalcFlags(bit, from & bit);
     }
+}
+
+std::string GetLineCodeText(IFormLine* line)
+{
+    return ToAnsi(GetLinePropertyText(line, LineField::Caption));
+}
+
+bool CLineSetupHooks::SetLineFieldDouble(IFormLine* line, int32_t field, double value)
+{
+    return SetLinePropertyDouble(line, field, value);
 }
 
 bool AmountKeyLessByValue::operator()(const AMOUNT_KEY& a, const AMOUNT_KEY& b) const

@@ -10,6 +10,7 @@
 #include "platform/task_memory.h"
 
 #include <map>
+#include <string>
 #include <span>
 
 struct IFormLine;
@@ -21,6 +22,9 @@ void ResetLineExtraData(IFormLine* line);
 void MarkLineFields(IFormLine* line);
 /// Copies state bits 0 and 24 of one line onto the other, each only when it differs.
 void SyncLineStateFlags(IFormLine* source, IFormLine* target);
+
+/// Field 0 of the line as narrow text; empty when the line has none.
+std::string GetLineCodeText(IFormLine* line);
 
 struct AmountKeyLessByValue
 {

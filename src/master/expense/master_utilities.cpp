@@ -1,11 +1,8 @@
 #include "master/expense/master_utilities.h"
 
 #include "common/host_values.h"
-#include "common/text.h"
 #include "host/host_ids.h"
-#include "host/host_line.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/line_setup_hooks.h"
 
 #include <algorithm>
 #include <iterator>
@@ -18,16 +15,6 @@ constexpr int32_t kHandledProperties[] = {
 };
 
 } // namespace
-
-std::string GetLineCodeText(IFormLine* line)
-{
-    return ToAnsi(GetLinePropertyText(line, LineField::Caption));
-}
-
-bool CLineSetupHooks::SetLineFieldDouble(IFormLine* line, int32_t field, double value)
-{
-    return SetLinePropertyDouble(line, field, value);
-}
 
 bool IsMasterPropertyHandled(CExpenseMaster& master, int32_t property)
 {
