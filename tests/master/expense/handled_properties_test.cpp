@@ -1,12 +1,9 @@
-#include "master/expense/master_utilities.h"
+#include "master/expense/handled_properties.h"
 
 #include "common/host_values.h"
-#include "devhost/host/form_line.h"
 #include "host/host_ids.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/master_object.h"
 #include "master/zevu/create_master.h"
-#include "master/zevu/expense_tabrelon.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
