@@ -1,5 +1,6 @@
 #include "master/mtsn/mtsn_pages.h"
 
+#include "common/form_dates.h"
 #include "common/host_objects.h"
 #include "common/host_values.h"
 #include "common/resource_proxy.h"
@@ -17,8 +18,7 @@ namespace {
 
 /// The price period that the editor of a line of coefficients asks the price base at when the form names
 /// none.
-constexpr int kDefaultMonth = 1;
-constexpr int kDefaultYear = 1984;
+constexpr MonthYear kDefaultListPeriod{1, 1984};
 
 /// Puts the list editor of the line's coefficients into the sheet, with the host's `value`: a rate's as the
 /// master keeps them, a line of coefficients' own list. False for a line of another kind.
@@ -44,15 +44,12 @@ bool AddListEditor(CExpenseMasterMTSNNew& master, IHostPropertySheet* sheet, IFo
     const ComPtr<ICoefficient> list = model->IsFactorLine(type) ? QueryAs<ICoefficient>(line) : nullptr;
     if (!list)
         return false;
-    int month = kDefaultMonth;
-    int year = kDefaultYear;
-    if (!GetFormPropertyMonthYear(master.GetFormA(), FormProperty::PriceDate, &month, &year)) {
-        month = kDefaultMonth;
-        year = kDefaultYear;
-    }
+    const MonthYear period =
+        GetFormPropertyMonthYearOr(master.GetFormA(), FormProperty::PriceDate, kDefaultListPeriod);
     master.AddPropertyPage(sheet,
                            launcher ? launcher->CreateListEditor(list.Get(), master.Document(),
-                                                                 master.GetFormPropertyText224(), month, year)
+                                                                 master.GetFormPropertyText224(),
+                                                                 period.month, period.year)
                                     : nullptr,
                            value);
     return true;
