@@ -9,6 +9,7 @@
 #include "host/line_records.h"
 #include "host/master_protocol.h"
 #include "lineobjects/line_object_base.h"
+#include "lineobjects/resource_marks.h"
 
 namespace lineobjects {
 
@@ -32,20 +33,6 @@ inline bool IsRateOfMaterialsOnly(const SINGLE_EXPENSE& rate)
 {
     return rate.iMaterialCount == 0 && rate.dblMaterials != 0 && rate.dblSalary == 0 &&
            rate.dblMachines == 0 && rate.dblMachSalary == 0;
-}
-
-/// The 4-bit resource mark in bits 24 to 27 of a material's or machine's database id; 0 for none. The
-/// master that sets the marks says what they stand for.
-inline int ResourceMarkOf(int oldDbId)
-{
-    return static_cast<int>((static_cast<unsigned>(oldDbId) >> 24) & 0xFu);
-}
-
-/// `oldDbId` with its mark replaced by the low four bits of `mark`, the other bits as they were.
-inline int WithResourceMark(int oldDbId, int mark)
-{
-    const unsigned kept = static_cast<unsigned>(oldDbId) & ~(0xFu << 24);
-    return static_cast<int>(kept | ((static_cast<unsigned>(mark) & 0xFu) << 24));
 }
 
 inline int LineTypeOf(IFormLine* line)

@@ -11,6 +11,7 @@
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/recalc_suppress_guard.h"
+#include "lineobjects/resource_marks.h"
 #include "refdb/cost_converters.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ bool IsKeptMaterial(const EXPENSE_MATERIAL& material)
     case 15:
         return true;
     case UM_UNUSED_BASE:
-        return ((static_cast<uint32_t>(material.iOldDBID) >> 24) & 0xF) != 1;
+        return lineobjects::ResourceMarkOf(material.iOldDBID) != 1;
     default:
         return false;
     }

@@ -13,6 +13,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/machinist_wages.h"
+#include "lineobjects/resource_marks.h"
 #include "refdb/cost_converters.h"
 #include "refdb/facade.h"
 
@@ -93,7 +94,7 @@ constexpr PriceOption kMachineSelection[6][3] = {
 
 bool IsMarkedByDatabase(int32_t id)
 {
-    return ((static_cast<uint32_t>(id) >> 24) & 0xF) == 1;
+    return lineobjects::ResourceMarkOf(id) == 1;
 }
 
 int OptionValue(const DATABASE_CHANGE_PARAMS& params, bool current, PriceOption option, int32_t id)
