@@ -116,6 +116,11 @@ std::string ToCp1251(WideView text)
     return ToCodePage(text, kCyrillicCodePage);
 }
 
+bool TextDiffersFromAnsi(WideView wide, AnsiView narrow)
+{
+    return ToAnsi(wide) != narrow;
+}
+
 wchar_t FirstWideChar(AnsiView text)
 {
     return ToWide(text).c_str()[0];

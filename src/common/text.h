@@ -50,6 +50,9 @@ std::string ToAnsi(WideView text);
 std::string ToUtf8(WideView text);
 /// The text in Windows-1251, the code page of the bases' Cyrillic texts, whatever the thread's own.
 std::string ToCp1251(WideView text);
+/// Whether the wide text, in the thread's ANSI code page, differs from the narrow one, character by
+/// character.
+bool TextDiffersFromAnsi(WideView wide, AnsiView narrow);
 
 /// The first character of the converted text; 0 for an empty one.
 wchar_t FirstWideChar(AnsiView text);
@@ -64,7 +67,7 @@ void CopyText(std::span<char> field, AnsiView text);
 template <std::size_t N>
 void TakeShownText(wchar_t (&field)[N], AnsiView shown)
 {
-    if (ToAnsi(TextOf(field)) != shown)
+    if (TextDiffersFromAnsi(TextOf(field), shown))
         CopyText(field, shown);
 }
 

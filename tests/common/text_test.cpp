@@ -55,6 +55,13 @@ TEST(TextTest, SmallTextTests)
     EXPECT_EQ(text, "1.5");
 }
 
+TEST(TextTest, ADifferenceFromANarrowTextIsSoughtInTheAnsiCodePage)
+{
+    EXPECT_FALSE(TextDiffersFromAnsi(L"Щебень", ToAnsi(L"Щебень")));
+    EXPECT_TRUE(TextDiffersFromAnsi(L"Щебень", ToAnsi(L"щебень"))) << "letter case counts";
+    EXPECT_TRUE(TextDiffersFromAnsi(L"Щебень", ToAnsi(L"Щебень ")));
+}
+
 TEST(TextTest, WideTextsConvertByTheAnsiCodePageOrToUtf8)
 {
     EXPECT_EQ(ToUtf8(L"Жд 5"), std::string("\xD0\x96\xD0\xB4 5"));
