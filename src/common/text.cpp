@@ -209,6 +209,14 @@ std::string ToLowerCp1251(AnsiView text)
     return result;
 }
 
+std::string ToUpper(AnsiView text)
+{
+    std::string result(text);
+    if (!result.empty())
+        CharUpperBuffA(result.data(), static_cast<DWORD>(result.size()));
+    return result;
+}
+
 std::wstring ToUpper(WideView text)
 {
     std::wstring result(text);

@@ -131,6 +131,8 @@ std::wstring ReplaceAll(WideView text, WideView from, WideView to);
 std::string ToUpperCp1251(AnsiView text);
 std::string ToLowerCp1251(AnsiView text);
 
+/// Case by the letters of the user's code page: the thread's ANSI code page for a narrow text.
+std::string ToUpper(AnsiView text);
 std::wstring ToUpper(WideView text);
 std::wstring ToLower(WideView text);
 

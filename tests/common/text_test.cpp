@@ -18,6 +18,12 @@ TEST(TextTest, Cp1251CaseChangesLatinAndRussianLettersOnly)
     EXPECT_EQ(ToLowerCp1251(nullptr), "");
 }
 
+TEST(TextTest, ANarrowTextTakesTheUpperCaseOfTheUsersCodePage)
+{
+    EXPECT_EQ(ToUpper("щебень abz ё 1-q"), "ЩЕБЕНЬ ABZ Ё 1-Q");
+    EXPECT_EQ(ToUpper(std::string()), "");
+}
+
 TEST(TextTest, SqlTextsAreQuoted)
 {
     EXPECT_EQ(QuoteSqlString("O'Brien"), "'O''Brien'");

@@ -14,13 +14,6 @@ namespace {
 
 constexpr char kHistoryKey[] = "QVExp\\Views\\JobkindSelectDialog";
 
-std::string Upper(std::string text)
-{
-    if (!text.empty())
-        CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
-    return text;
-}
-
 /// The base models whose job kinds cannot be listed all at once.
 bool IsClosedModel(const std::wstring& model)
 {
@@ -75,7 +68,7 @@ bool CJobKindPicker::InitialWholeBase() const
 
 void CJobKindPicker::Fill(const std::string& searchText, bool wholeBase)
 {
-    const std::string search = Upper(searchText);
+    const std::string search = ToUpper(searchText);
     m_items.clear();
     m_selectedRow = -1;
     m_longest = 16;
@@ -120,7 +113,7 @@ void CJobKindPicker::Fill(const std::string& searchText, bool wholeBase)
         m_items.push_back({kNoJobKindText, -1});
         for (const ComPtr<IQVExpJobkind>& jobKind : jobKinds) {
             const std::string name = ToAnsi(QVEXP::TextOrEmpty(*jobKind.Get(), ExpText::NAME));
-            if (!search.empty() && Upper(name).find(search) == std::string::npos)
+            if (!search.empty() && ToUpper(name).find(search) == std::string::npos)
                 continue;
             m_items.push_back({name, jobKind->GetId()});
             m_longest = std::max(m_longest, name.size());

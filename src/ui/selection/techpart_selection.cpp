@@ -21,14 +21,6 @@ constexpr unsigned kSimilarQuestion = MB_YESNO | MB_ICONQUESTION;
 constexpr unsigned kNotice = MB_OK | MB_ICONINFORMATION;
 constexpr unsigned kDeleteQuestion = MB_YESNO | MB_ICONEXCLAMATION;
 
-/// The text upper-cased in the user's code page.
-std::string Upper(std::string text)
-{
-    if (!text.empty())
-        CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
-    return text;
-}
-
 /// "%" splits a search into parts that must follow each other; each part is sought from where the one
 /// before it was found.
 bool MatchesSearch(const std::string& text, const std::string& search)
@@ -251,7 +243,7 @@ void CTechpartSelection::Focus()
 void CTechpartSelection::RefillGrid(const std::string& searchText, bool appliedOnly)
 {
     m_appliedOnly = appliedOnly;
-    const std::string search = Upper(searchText);
+    const std::string search = ToUpper(searchText);
     m_rows.clear();
     m_vecShown = m_vecCategory;
     m_firstShown.clear();
@@ -261,7 +253,7 @@ void CTechpartSelection::RefillGrid(const std::string& searchText, bool appliedO
     for (const ComPtr<IQVExpCoeff>& object : m_vecShown) {
         if (!object)
             continue;
-        if (!MatchesSearch(Upper(FormatSearchText(m_views.Of(*object))), search))
+        if (!MatchesSearch(ToUpper(FormatSearchText(m_views.Of(*object))), search))
             continue;
         const int id = object->GetId();
         if (id == 0)
