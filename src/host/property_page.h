@@ -42,9 +42,18 @@ struct IDlgPropBase : IUnknown
 };
 DECLARE_IID(IDlgPropBase, "E2654781-E5A1-44BA-82CE-F58320AE4003")
 
+/// The flag of IHostPropertySheet::AddPage.
+namespace AddPageFlag {
+enum : int
+{
+    None = 0,     ///< The sheet opens where it would without this page.
+    OpenHere = 1, ///< The sheet opens on this page; any non-zero flag asks the same.
+};
+} // namespace AddPageFlag
+
 /// The host's property sheet.
 struct IHostPropertySheet : IUnknown
 {
-    /// The sheet takes a reference to the page. A non-zero flag asks it to open on that page.
+    /// The sheet takes a reference to the page. `flag` is an AddPageFlag.
     virtual HRESULT STDMETHODCALLTYPE AddPage(IDlgPropBase* page, int flag) = 0;
 };

@@ -71,8 +71,8 @@ protected:
 
 TEST_F(PropertyPageTest, TheSheetShowsItsPagesAsChildrenAndAppliesWhatWasTyped)
 {
-    ThrowIfFailed(sheet->AddPage(NewPage("Первая").Get(), 0));
-    ThrowIfFailed(sheet->AddPage(NewPage("Вторая").Get(), 1));
+    ThrowIfFailed(sheet->AddPage(NewPage("Первая").Get(), AddPageFlag::None));
+    ThrowIfFailed(sheet->AddPage(NewPage("Вторая").Get(), AddPageFlag::OpenHere));
     sheet->Open();
     EXPECT_THAT(sheet->Titles(), ElementsAre("Первая", "Вторая"));
 
@@ -99,8 +99,8 @@ TEST_F(PropertyPageTest, TheSheetShowsItsPagesAsChildrenAndAppliesWhatWasTyped)
 
 TEST_F(PropertyPageTest, APageThatRefusesANumberAppliesNothingAndKeepsTheFocus)
 {
-    ThrowIfFailed(sheet->AddPage(NewPage("Первая").Get(), 0));
-    ThrowIfFailed(sheet->AddPage(NewPage("Вторая").Get(), 0));
+    ThrowIfFailed(sheet->AddPage(NewPage("Первая").Get(), AddPageFlag::None));
+    ThrowIfFailed(sheet->AddPage(NewPage("Вторая").Get(), AddPageFlag::None));
     sheet->Open();
     const DialogDriver page = sheet->CurrentPage();
     page.Type(IDC_TEST_TEXT, "Щебень");
@@ -117,7 +117,7 @@ TEST_F(PropertyPageTest, APageThatRefusesANumberAppliesNothingAndKeepsTheFocus)
 
 TEST_F(PropertyPageTest, EscapeInAPageCancelsTheSheet)
 {
-    ThrowIfFailed(sheet->AddPage(NewPage("Первая").Get(), 0));
+    ThrowIfFailed(sheet->AddPage(NewPage("Первая").Get(), AddPageFlag::None));
     ModalUser user([&](DialogDriver) {
         DialogDriver page = sheet->CurrentPage();
         page.Type(IDC_TEST_TEXT, "Щебень");
@@ -133,7 +133,7 @@ TEST_F(PropertyPageTest, APageMakesOneWindowAndAnswersForItBeforeItHasOne)
     EXPECT_TRUE(page->SaveData()) << "nothing to read yet";
     EXPECT_EQ(page->GetWindow(), nullptr);
 
-    ThrowIfFailed(sheet->AddPage(page.Get(), 0));
+    ThrowIfFailed(sheet->AddPage(page.Get(), AddPageFlag::None));
     sheet->Open();
     const HWND window = page->GetWindow();
     ASSERT_NE(window, nullptr);
@@ -148,7 +148,7 @@ TEST_F(PropertyPageTest, APageWithoutItsTemplateFailsToCreate)
     EXPECT_EQ(page->GetWindow(), nullptr);
     EXPECT_THROW(
         {
-            ThrowIfFailed(sheet->AddPage(page.Get(), 0));
+            ThrowIfFailed(sheet->AddPage(page.Get(), AddPageFlag::None));
             sheet->Open();
         },
         ECOMError);
@@ -213,7 +213,7 @@ protected:
 
 TEST_F(PropertyPageTest, AValuesPageComesFromTheLibraryAndShowsItsRows)
 {
-    ThrowIfFailed(sheet->AddPage(ComPtr<IDlgPropBase>(new CTotalValuesPage).Get(), 0));
+    ThrowIfFailed(sheet->AddPage(ComPtr<IDlgPropBase>(new CTotalValuesPage).Get(), AddPageFlag::None));
     sheet->Open();
     EXPECT_EQ(GetCurrentResourceHandle(), GetOwnResourceInstance()) << "the handle is back";
 
@@ -229,7 +229,7 @@ TEST_F(PropertyPageTest, AValuesPageComesFromTheLibraryAndShowsItsRows)
 
 TEST_F(PropertyPageTest, ACancelCommandOfAPageReachesTheSheet)
 {
-    ThrowIfFailed(sheet->AddPage(NewPage("Первая").Get(), 0));
+    ThrowIfFailed(sheet->AddPage(NewPage("Первая").Get(), AddPageFlag::None));
     ModalUser user([&](DialogDriver) { sheet->CurrentPage().Send(WM_COMMAND, IDCANCEL); });
     EXPECT_EQ(sheet->DoModal(), IDCANCEL);
 }

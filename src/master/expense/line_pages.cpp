@@ -95,9 +95,10 @@ void CPageHooks::CreateMasterPropPage(IHostPropertySheet* sheet, int32_t, const 
     if (master.Reserved941())
         master.AddPropertyPage(
             sheet,
-            new CMasterPropDlg(&master, QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master)).Get()), 0);
+            new CMasterPropDlg(&master, QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(&master)).Get()),
+            AddPageFlag::None);
     else
-        master.AddPropertyPage(sheet, new CMasterPropPage(&master, form), 0);
+        master.AddPropertyPage(sheet, new CMasterPropPage(&master, form), AddPageFlag::None);
 }
 
 HRESULT CExpenseMaster::FillPropertySheet(IHostPropertySheet* sheet, int32_t count, const int32_t* lineIds)
@@ -107,7 +108,7 @@ HRESULT CExpenseMaster::FillPropertySheet(IHostPropertySheet* sheet, int32_t cou
         CreateMasterPropPage(sheet, count, lineIds);
         if (count == 0 || (GetMasterPropertyInt(this, Property::ByDefectList) == 0 &&
                            GetMasterPropertyInt(this, Property::ByWorkComplexes) == 0))
-            AddPropertyPage(sheet, new CWorkTypePage(this), 0);
+            AddPropertyPage(sheet, new CWorkTypePage(this), AddPageFlag::None);
         AddLinePropertyPages(sheet, count, lineIds);
     });
 }
@@ -130,42 +131,44 @@ void RateOwnPages(CExpenseMaster& master, IHostPropertySheet* sheet, const std::
 {
     if (ids.size() != 1)
         return;
-    master.AddPropertyPage(sheet, NewRatePage(master, 1, ids.data()), 0);
-    master.AddPropertyPage(sheet, new CExpensePropPage(&master, ids[0]), 0);
+    master.AddPropertyPage(sheet, NewRatePage(master, 1, ids.data()), AddPageFlag::None);
+    master.AddPropertyPage(sheet, new CExpensePropPage(&master, ids[0]), AddPageFlag::None);
 }
 
 void Rate(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
 {
     RateOwnPages(master, sheet, ids);
     master.AddPropertyPage(sheet, CreateCoeffPage(master, static_cast<int32_t>(ids.size()), ids.data(), 1),
-                           0);
+                           AddPageFlag::None);
 }
 
 void Total(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
 {
     if (master.MasterKind() != 4)
-        master.AddPropertyPage(sheet, new CTotalsPropDlg(&master, ids[0]), 0);
+        master.AddPropertyPage(sheet, new CTotalsPropDlg(&master, ids[0]), AddPageFlag::None);
 }
 
 void AdditionalSum(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
 {
-    master.AddPropertyPage(sheet, new CAddSumDlg(&master, ids, master.Options().jobKindOptions), 0);
+    master.AddPropertyPage(sheet, new CAddSumDlg(&master, ids, master.Options().jobKindOptions),
+                           AddPageFlag::None);
 }
 
 void Factor(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
 {
     master.AddPropertyPage(sheet, CreateCoeffPage(master, static_cast<int32_t>(ids.size()), ids.data(), 1),
-                           0);
+                           AddPageFlag::None);
 }
 
 void Material(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
 {
-    master.AddPropertyPage(sheet, new CMaterialPropDlg(&master, ids, master.Options().jobKindOptions), 0);
+    master.AddPropertyPage(sheet, new CMaterialPropDlg(&master, ids, master.Options().jobKindOptions),
+                           AddPageFlag::None);
 }
 
 void MachineResource(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
 {
-    master.AddPropertyPage(sheet, new CMachinePage(&master, ids[0]), 0);
+    master.AddPropertyPage(sheet, new CMachinePage(&master, ids[0]), AddPageFlag::None);
 }
 
 void Transport(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
@@ -174,7 +177,7 @@ void Transport(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vec
         master.AddPropertyPage(sheet,
                                new CTransportPage(ids[0], &master, master.Options().jobKindOptions,
                                                   &master.Options().transportDefault),
-                               0);
+                               AddPageFlag::None);
 }
 
 void LoadUnload(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
@@ -183,13 +186,13 @@ void LoadUnload(CExpenseMaster& master, IHostPropertySheet* sheet, const std::ve
         master.AddPropertyPage(sheet,
                                new CLoadUnloadPage(&master, ids, master.Options().jobKindOptions,
                                                    &master.Options().loadUnloadDefault),
-                               0);
+                               AddPageFlag::None);
 }
 
 void Machine(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
 {
     master.AddPropertyPage(sheet, new CUnusedMachinePage(&master, ids[0], master.Options().jobKindOptions),
-                           0);
+                           AddPageFlag::None);
 }
 
 } // namespace LinePages
@@ -208,8 +211,8 @@ HRESULT CExpenseMaster::AddLinePropPages(IHostPropertySheet* sheet, int32_t line
     return ComBoundary([&] {
         const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
         const int32_t ids[] = {lineId};
-        AddPropertyPage(sheet, NewRatePage(*this, 1, ids), 0);
-        AddPropertyPage(sheet, new CExpensePropPage(this, lineId), 1);
-        AddPropertyPage(sheet, CreateCoeffPage(*this, 1, ids, 1), 0);
+        AddPropertyPage(sheet, NewRatePage(*this, 1, ids), AddPageFlag::None);
+        AddPropertyPage(sheet, new CExpensePropPage(this, lineId), AddPageFlag::OpenHere);
+        AddPropertyPage(sheet, CreateCoeffPage(*this, 1, ids, 1), AddPageFlag::None);
     });
 }

@@ -248,7 +248,8 @@ HRESULT CInterfaceHooks::EditToolbarLineFactors(IHostPropertySheet* sheet, UINT 
     if (!HasFactorListRow(master, first.Get()))
         return E_FAIL;
     return ComBoundary([&] {
-        master.AddPropertyPage(sheet, CreateCoeffPage(master, static_cast<int>(count), lineIds, value), 1);
+        master.AddPropertyPage(sheet, CreateCoeffPage(master, static_cast<int>(count), lineIds, value),
+                               AddPageFlag::OpenHere);
     });
 }
 
@@ -304,7 +305,7 @@ HRESULT CCoeffToolbar::OpenFactorsDialog(
         request.indexBase = GetFormPropertyText(form, FormProperty::IndexBase);
         const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
         CDlgPropBase* page = g_launcher ? g_launcher->CreateFactorsPage(request) : nullptr;
-        m_master.AddPropertyPage(sheet, page, 1);
+        m_master.AddPropertyPage(sheet, page, AddPageFlag::OpenHere);
     });
 }
 

@@ -70,12 +70,14 @@ namespace MtsnPages {
 void Rate(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
 {
     LinePages::RateOwnPages(master, sheet, ids);
-    AddListEditor(static_cast<CExpenseMasterMTSNNew&>(master), sheet, FirstLine(master, ids).Get(), 0);
+    AddListEditor(static_cast<CExpenseMasterMTSNNew&>(master), sheet, FirstLine(master, ids).Get(),
+                  AddPageFlag::None);
 }
 
 void Factor(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
 {
-    AddListEditor(static_cast<CExpenseMasterMTSNNew&>(master), sheet, FirstLine(master, ids).Get(), 0);
+    AddListEditor(static_cast<CExpenseMasterMTSNNew&>(master), sheet, FirstLine(master, ids).Get(),
+                  AddPageFlag::None);
 }
 
 } // namespace MtsnPages
@@ -90,6 +92,6 @@ HRESULT CExpenseMasterMTSNNew::EditToolbarLineFactors(IHostPropertySheet* sheet,
         return E_INVALIDARG;
     return ComBoundary([&]() -> HRESULT {
         const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
-        return AddListEditor(*this, sheet, first.Get(), 1) ? S_OK : E_FAIL;
+        return AddListEditor(*this, sheet, first.Get(), AddPageFlag::OpenHere) ? S_OK : E_FAIL;
     });
 }

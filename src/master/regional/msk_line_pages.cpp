@@ -13,7 +13,7 @@ namespace {
 void AddCoefficientsPage(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
 {
     master.AddPropertyPage(sheet, CreateCoeffPage(master, static_cast<int32_t>(ids.size()), ids.data(), 1),
-                           0);
+                           AddPageFlag::None);
 }
 
 } // namespace
@@ -28,13 +28,15 @@ namespace RegionalPages {
 
 void Material(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
 {
-    master.AddPropertyPage(sheet, new CMaterialPropDlg(&master, ids, master.GetJobKindModuleValue()), 0);
+    master.AddPropertyPage(sheet, new CMaterialPropDlg(&master, ids, master.GetJobKindModuleValue()),
+                           AddPageFlag::None);
     AddCoefficientsPage(master, sheet, ids);
 }
 
 void Machine(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vector<int>& ids)
 {
-    master.AddPropertyPage(sheet, new CUnusedMachinePage(&master, ids[0], master.GetJobKindModuleValue()), 0);
+    master.AddPropertyPage(sheet, new CUnusedMachinePage(&master, ids[0], master.GetJobKindModuleValue()),
+                           AddPageFlag::None);
     AddCoefficientsPage(master, sheet, ids);
 }
 

@@ -26,6 +26,6 @@ void CExpenseTabrelon::AddLinePropertyPages(IHostPropertySheet* sheet, int32_t c
         return;
     }
     if (count == 1)
-        AddPropertyPage(sheet, new CExpensePageZEVU(*this, count, lineIds), 0);
-    AddPropertyPage(sheet, CreateCoeffPage(*this, count, lineIds, 1), 0);
+        AddPropertyPage(sheet, new CExpensePageZEVU(*this, count, lineIds), AddPageFlag::None);
+    AddPropertyPage(sheet, CreateCoeffPage(*this, count, lineIds, 1), AddPageFlag::None);
 }

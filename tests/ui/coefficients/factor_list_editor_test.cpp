@@ -102,7 +102,7 @@ protected:
     /// The page in the host's sheet, shown.
     DialogDriver Open(IDlgPropBase* page)
     {
-        sheet->AddPage(page, 0);
+        sheet->AddPage(page, AddPageFlag::None);
         sheet->Open();
         EXPECT_TRUE(sheet->Select("Коэффициенты"));
         return sheet->CurrentPage();

@@ -70,7 +70,8 @@ TEST_F(CoefficientWindowsGalleryTest, TheCoefficientListEditor)
         factors->AddFactor(&factor);
 
     const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
-    sheet->AddPage(new CCoefDropDownEx({factors}, AsUnknown(document.Get()), "MTCH", 1, 1984), 0);
+    sheet->AddPage(new CCoefDropDownEx({factors}, AsUnknown(document.Get()), "MTCH", 1, 1984),
+                   AddPageFlag::None);
     sheet->Open();
     ASSERT_TRUE(sheet->Select("Коэффициенты"));
     ExpectShownWhole(sheet->CurrentPage(), "factor_list_editor");
