@@ -9,31 +9,30 @@ namespace {
 constexpr int kTypedCodeFlags = CostFlag::LetUserSelect | CostFlag::AskUnit;
 constexpr int kSecondFlags = CostFlag::SendUnit;
 
+/// The answer of the facade's look-up, with both of its outputs set to 0; 0 without a record or when the
+/// facade lacks the look-up.
+template <class Record>
+int AskFacade(int (*lookup)(Record*, int, int*, void*), Record* record, int flags)
+{
+    if (!record || !lookup)
+        return 0;
+    int count = 0;
+    return lookup(record, flags, &count, nullptr);
+}
+
 } // namespace
 
 int FindMaterialRecordByCode(BASE_MATERIAL* material)
 {
-    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    if (!material || !facade.FindMaterialCostEx)
-        return 0;
-    int count = 0;
-    return facade.FindMaterialCostEx(material, kTypedCodeFlags, &count, nullptr);
+    return AskFacade(QVEXP::GetWrapper()->FindMaterialCostEx, material, kTypedCodeFlags);
 }
 
 int FindMaterialRecordByCodeEx(BASE_MATERIAL* material)
 {
-    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    if (!material || !facade.FindMaterialCostEx)
-        return 0;
-    int count = 0;
-    return facade.FindMaterialCostEx(material, kSecondFlags, &count, nullptr);
+    return AskFacade(QVEXP::GetWrapper()->FindMaterialCostEx, material, kSecondFlags);
 }
 
 int FindMachineRecordByCodeEx(BASE_MACHINE* machine)
 {
-    const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
-    if (!machine || !facade.FindMachineCostEx)
-        return 0;
-    int count = 0;
-    return facade.FindMachineCostEx(machine, kSecondFlags, &count, nullptr);
+    return AskFacade(QVEXP::GetWrapper()->FindMachineCostEx, machine, kSecondFlags);
 }
