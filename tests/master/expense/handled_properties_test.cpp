@@ -3,26 +3,13 @@
 #include "common/host_values.h"
 #include "host/host_ids.h"
 #include "master/expense/expense_master.h"
-#include "master/zevu/create_master.h"
-#include "tests/support/host_test.h"
+#include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
 
 namespace {
 
-class HandledPropertiesTest : public HostTest
-{
-protected:
-    HandledPropertiesTest()
-    {
-        ComPtr<IUnknown> object;
-        ThrowIfFailed(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()));
-        form.AddMaster(object.Get()).InitNew();
-        master = &static_cast<CExpenseMaster&>(form.Master());
-    }
-
-    CExpenseMaster* master = nullptr;
-};
+using HandledPropertiesTest = InProcessMasterTest;
 
 TEST_F(HandledPropertiesTest, UnitDigitsCountOnlyWhileUnitValuesAreRounded)
 {
