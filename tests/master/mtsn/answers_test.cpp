@@ -12,6 +12,7 @@
 #include "devhost/ui/property_sheet.h"
 #include "exchange/bim/bim_fill_hooks.h"
 #include "master/jobkinds/coeff_page_launcher.h"
+#include "master/mtsn/mtsn_factor_groups.h"
 #include "ui/coefficients/coeff_page_launcher.h"
 #include "ui/coefficients/factor_list_editor.h"
 #include "host/coefficient_interfaces.h"
@@ -304,6 +305,13 @@ TEST_F(AnswersTest, TheSmallRecordTestsOfTheMaster)
     EXPECT_TRUE(CExpenseMasterMTSNNew::IsSameTypeAndVariant({kBase + 2, 5, 1}, {kBase + 2, 9, 1}));
     EXPECT_FALSE(CExpenseMasterMTSNNew::IsSameTypeAndVariant({kBase + 2, 0, 1}, {kBase + 2, 0, 2}));
     EXPECT_EQ(&master->Identity(), master);
+
+    // A list holds a coefficient of a type or not; no list holds none.
+    std::vector<EXPENSE_FACTOR> list(2, MakeNeutralFactor());
+    list[1].iType = SI_OVERHEAD;
+    EXPECT_TRUE(HasFactorOfKind(SI_OVERHEAD, &list));
+    EXPECT_FALSE(HasFactorOfKind(SI_PROFIT, &list));
+    EXPECT_FALSE(HasFactorOfKind(SI_OVERHEAD, nullptr));
 
     // A machine line that a request from outside makes is this master's, and the flag says so.
     MAIN_LINE_KINDS kinds{};
