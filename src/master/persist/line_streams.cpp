@@ -10,7 +10,9 @@
 #include "host/host_document.h"
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
+#include "master/expense/resource_links.h"
 #include "master/persist/line_streams.h"
 #include "common/host_records.h"
 #include "common/line_items.h"
@@ -232,6 +234,9 @@ bool DropLineOfLostMaterial(CExpenseMaster& master, IFormLine* line, IFormLine* 
     EXPENSE_MATERIAL* material = nullptr;
     if (data && SUCCEEDED(data->GetMaterial(number, &material)) && material)
         return false;
+    // The line names its rate by the stored id, which may be the new id of another rate: it goes without
+    // touching any rate's list.
+    DetachResourceLine(line, ShownResource::Material);
     master.DeleteLine(line->GetLineID());
     master.ReportLostLines(1);
     return true;

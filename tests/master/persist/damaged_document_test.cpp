@@ -207,6 +207,36 @@ TEST_F(DamagedDocumentTest, AResourceLineOfARateThatLostItsMaterialsIsToldToTheH
     EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_UNUSED_MATERIALS), 40'000.0);
 }
 
+TEST_F(DamagedDocumentTest, AResourceLineLostWithItsRatesMaterialsTakesNothingFromAnotherRate)
+{
+    // A second rate before the first, both with their two materials shown as lines: opened in a new form,
+    // the second comes back under the id that the first was saved with.
+    InsertSampleRate(form, table, 2, 10, rateId);
+    SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 1);
+    table.Recalculate();
+    ASSERT_EQ(LineIds(table).size(), 8u);
+    Save();
+
+    CQVKMaster& copy = Reopen([&](auto& damaged) { ASSERT_EQ(damaged.erase(PathOf(rateId, L"Mat")), 1u); });
+    EXPECT_THAT(host.LogTexts(), Contains(HasSubstr(L"были утеряны строки - 1")).Times(2));
+    // The rate that kept its materials keeps them, and their lines.
+    ASSERT_NE(RateOf(copy), nullptr);
+    EXPECT_EQ(RateOf(copy)->iMaterialCount, 2);
+    const std::vector<int32_t> ids = LineIds(copy);
+    ASSERT_EQ(ids.size(), 6u);
+    ASSERT_EQ(ids.front(), rateId);
+    std::vector<int32_t> kinds;
+    for (const int32_t id : ids) {
+        ComPtr<IFormLine> line;
+        ThrowIfFailed(copy.GetLine(id, line.Put()));
+        kinds.push_back(GetLineType(line.Get()) - kBase);
+    }
+    EXPECT_THAT(kinds, ElementsAre(LT_EXPENSE, LT_RESOURCE, LT_RESOURCE, LT_EXPENSE, LT_MATERIAL, LT_TOTAL));
+    // Wages 10 x 2,5 x 1,2 and 20 x 2,5 x 1,2, and the material line, 4 at 10.
+    EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_SALARY), 90'000.0);
+    EXPECT_DOUBLE_EQ(WholeAmount(copy, AT_UNUSED_MATERIALS), 40'000.0);
+}
+
 TEST_F(DamagedDocumentTest, ACutMaterialRecordCostsTheMaterialLineItsRecordAlone)
 {
     CQVKMaster& copy = Reopen([&](auto& damaged) { damaged[PathOf(materialId, L"UUMat")].resize(600); });

@@ -16,12 +16,12 @@
 #include <cwchar>
 
 /// A rate "01-01-001-01" of direct cost 100 and the given wages at 2,5, with one or two materials
-/// ("101-0782", then "101-1000") at a rate of 1 and a coefficient of 1,2 on the wages, placed at the end of
-/// the table.
+/// ("101-0782", then "101-1000") at a rate of 1 and a coefficient of 1,2 on the wages, placed before the line
+/// `before` (-1: at the end of the table).
 inline ComPtr<IFormLine> InsertSampleRate(devhost::Form& on, CQVKMaster& table, int materialCount,
-                                          double salary)
+                                          double salary, int32_t before = -1)
 {
-    const auto rate = on.InsertLine(table, -1, {kZevuLineTypeBase + LT_EXPENSE, 0, 0});
+    const auto rate = on.InsertLine(table, before, {kZevuLineTypeBase + LT_EXPENSE, 0, 0});
     _EXTENDED_DATA materials[2] = {};
     for (int i = 0; i < materialCount; ++i) {
         materials[i].iType = RecordType::Material;
