@@ -455,6 +455,9 @@ public:
     virtual bool HasMaterialOfStatus11(IFormLine* line);
     virtual bool HasZeroCodeMachine(IFormLine* line);
     virtual bool HasZeroCodeMaterial2(IFormLine* line);
+    /// Whether the rate line has what a special line of the kind shows, so that the upkeep of the rate's
+    /// lines keeps the line; true for the kinds that show no resource of their rate.
+    bool RateShowsSpecialLine(int32_t kind, IFormLine* rateLine);
 
     // ---- The storage of the table and of its rates (regional_storage.cpp). ----
     /// What every master of the family stores of a rate, its direct-cost index ("DirectIndex") and its

@@ -347,9 +347,9 @@ void CRateLineSync::VisitRateRow(std::size_t index, int32_t kind)
             m_rateBeforeMaterials = owner;
         return;
     }
-    if (const RateCheck check = CheckOfSpecialLine(kind)) {
+    if (CheckOfSpecialLine(kind)) {
         // A special line shows one resource of its rate: without it the line goes, its data kept.
-        if ((m_master.*check)(LineOf(owner)))
+        if (m_master.RateShowsSpecialLine(kind, LineOf(owner)))
             m_anchors.push_back(Id(index));
         else
             Remove(index);
@@ -439,6 +439,12 @@ void CRateLineSync::Finish()
 }
 
 } // namespace
+
+bool CExpenseMasterMsk::RateShowsSpecialLine(int32_t kind, IFormLine* rateLine)
+{
+    const RateCheck check = CheckOfSpecialLine(kind);
+    return !check || (this->*check)(rateLine);
+}
 
 void CExpenseMasterMsk::SyncResourceLines()
 {

@@ -89,6 +89,15 @@ int32_t CExpenseMasterMsk::LoadSpecialLine(IStorage* storage, int32_t position,
     });
     GetExpMaterial(line.Get())->liExpenceLineID = rateId;
     (this->*afterLoad)(line.Get());
+    // The upkeep of the rate's lines would take away unsaid, at the next recalculation, a line whose rate
+    // has not what it shows, as a line that a damaged type code names a special line is.
+    ComPtr<IFormLine> rateLine;
+    if (rateId == -1 || FAILED(GetLine(rateId, rateLine.Put())) || !rateLine ||
+        !RateShowsSpecialLine(special.kind, rateLine.Get())) {
+        DeleteLine(line->GetLineID());
+        ReportLostLines(1);
+        return -1;
+    }
     return line->GetLineID();
 }
 

@@ -4,6 +4,7 @@
 // concrete class of tests/support/regional_master.h, which the bench and the damage program make too.
 
 #include "common/host_records.h"
+#include "common/text.h"
 #include "devhost/host/form_line.h"
 #include "devhost/reference/reference_data.h"
 #include "host/host_ids.h"
@@ -17,6 +18,7 @@
 #include "tests/support/regional_master.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,6 +61,40 @@ protected:
             kinds.emplace_back(key.iTypeID - kBase, key.iKey);
         }
         return kinds;
+    }
+
+    /// A material of a rate's list, of price 1000 a ton.
+    static EXPENSE_MATERIAL Material(const wchar_t* code, uint8_t usage, double rate)
+    {
+        EXPENSE_MATERIAL material{};
+        CopyText(material.wcCode, WideView(code));
+        CopyText(material.wcName, WideView(std::wstring(L"Ресурс ") + code));
+        CopyText(material.wcUnit, WideView(L"т"));
+        material.fUsed = usage;
+        material.dblRate = rate;
+        material.dblPrice = 1000.0;
+        return material;
+    }
+
+    /// Gives the rate the resources that the special lines stand for, at positions 2 to 8 of its lists: a
+    /// sand, the soil, the debris, a material of code 0000000000, the equipment, the other materials and
+    /// the other costs, and the machine of other machines.
+    static void AddSpecialLineResources(IFormLine* rate)
+    {
+        const auto data = QueryExpenseLine(AsUnknown(rate));
+        int32_t position = 0;
+        for (const EXPENSE_MATERIAL& material :
+             {Material(L"sand", UM_USED, 0.5), Material(L"soil", UM_GROUND_SOIL, 1.25),
+              Material(L"debris", UM_DEBRIS_MASS, 0.75), Material(L"0000000000", UM_USED, 3.0),
+              Material(L"pump", 11, 0.125), Material(L"0.0-0-0", UM_USED, 4.5),
+              Material(L"000000", UM_USED, 9.0)})
+            EXPECT_EQ(data->AddMaterial(&material, -1, &position), S_OK);
+        EXPENSE_MACHINE crane{};
+        CopyText(crane.wcCode, WideView(L"000000"));
+        CopyText(crane.wcName, WideView(L"Прочие машины базы"));
+        crane.dblRate = 6.5;
+        crane.dblPrice = 300.0;
+        EXPECT_EQ(data->AddMachine(&crane, -1, &position), S_OK);
     }
 
     /// The line at a place of the table.

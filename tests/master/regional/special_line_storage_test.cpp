@@ -31,15 +31,16 @@ protected:
         rate = Insert(LT_EXPENSE, 1);
         SINGLE_EXPENSE& record = *GetLineExpenseRecord(rate.Get());
         record.dblSalary = 120.0;
-        EXPENSE_MATERIAL other{};
-        CopyText(other.wcCode, WideView(L"0.0-0-0"));
-        other.dblRate = 4.5;
-        int32_t position = 0;
-        QueryExpenseLine(AsUnknown(rate.Get()))->AddMaterial(&other, -1, &position);
+        AddSpecialLineResources(rate.Get());
     }
 
     /// A second rate, under which the lines read back stand.
-    ComPtr<IFormLine> AddSecondRate() { return Insert(LT_EXPENSE, 1); }
+    ComPtr<IFormLine> AddSecondRate()
+    {
+        auto second = Insert(LT_EXPENSE, 1);
+        AddSpecialLineResources(second.Get());
+        return second;
+    }
 
     ComPtr<IFormLine> rate;
     MemoryStorage storage;

@@ -19,18 +19,6 @@ namespace {
 
 constexpr int16_t kNoPosition = 0;
 
-EXPENSE_MATERIAL Material(const wchar_t* code, uint8_t usage, double rate)
-{
-    EXPENSE_MATERIAL material{};
-    CopyText(material.wcCode, WideView(code));
-    CopyText(material.wcName, WideView(std::wstring(L"Ресурс ") + code));
-    CopyText(material.wcUnit, WideView(L"т"));
-    material.fUsed = usage;
-    material.dblRate = rate;
-    material.dblPrice = 1000.0;
-    return material;
-}
-
 class SpecialLinesTest : public RegionalTableTest
 {
 protected:
@@ -44,20 +32,7 @@ protected:
         record.dblQuantity = 2.0;
         record.dblSalary = 120.0;
         record.dblMachines = 45.0;
-        const auto data = QueryExpenseLine(AsUnknown(rate.Get()));
-        int32_t position = 0;
-        for (const EXPENSE_MATERIAL& material :
-             {Material(L"sand", UM_USED, 0.5), Material(L"soil", UM_GROUND_SOIL, 1.25),
-              Material(L"debris", UM_DEBRIS_MASS, 0.75), Material(L"0000000000", UM_USED, 3.0),
-              Material(L"pump", 11, 0.125), Material(L"0.0-0-0", UM_USED, 4.5),
-              Material(L"000000", UM_USED, 9.0)})
-            EXPECT_EQ(data->AddMaterial(&material, -1, &position), S_OK);
-        EXPENSE_MACHINE crane{};
-        CopyText(crane.wcCode, WideView(L"000000"));
-        CopyText(crane.wcName, WideView(L"Прочие машины базы"));
-        crane.dblRate = 6.5;
-        crane.dblPrice = 300.0;
-        EXPECT_EQ(data->AddMachine(&crane, -1, &position), S_OK);
+        AddSpecialLineResources(rate.Get());
         return rate;
     }
 };

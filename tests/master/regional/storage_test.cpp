@@ -16,6 +16,7 @@
 #include "host/amount_types.h"
 #include "host/expense_master.h"
 #include "host/master_data.h"
+#include "master/expense/line_kind_table.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "tests/master/regional/regional_table.h"
 
@@ -502,6 +503,28 @@ TEST(RegionalStorage, AFailureOfTheSaveOrLoadIsAnsweredAndNotThrown)
         EXPECT_NO_THROW(loaded = reopened->LoadFromDocument(storage.Get(), nullptr)) << failure.what;
         EXPECT_FALSE(loaded) << failure.what;
     }
+}
+
+TEST_F(RegionalStorageTest, ASpecialLineWhoseRateHasNotWhatItShowsIsToldToTheHostAsLost)
+{
+    // A damaged type code makes the first rate's profit row a line of its other materials, which that rate
+    // has none of.
+    const auto kinds = Kinds();
+    const auto profit = std::ranges::find(kinds, std::pair<int32_t, int32_t>{LT_PROFIT, 0});
+    ASSERT_NE(profit, kinds.end());
+    IFormLine* profitLine = At(static_cast<std::size_t>(profit - kinds.begin()));
+    const int32_t otherMaterials = master->LineKinds().Row(LT_OTHER_MATERIALS).typeCode;
+    const size_t logged = host.Log().size();
+    CTestRegionalMaster& copy = SaveAndReopen(
+        [&](auto& streams) { streams[PathOf(profitLine, L"Type")] = devhost::BytesOf(otherMaterials); });
+    const size_t loaded = ReadLines(copy).size();
+    EXPECT_EQ(loaded, kinds.size() - 1);
+    std::vector<std::wstring> notes;
+    for (size_t i = logged; i < host.Log().size(); ++i)
+        notes.push_back(host.Log()[i].text);
+    EXPECT_THAT(notes, testing::Contains(testing::HasSubstr(L"были утеряны строки - 1")));
+    copy.Recalculate();
+    EXPECT_EQ(ReadLines(copy).size(), loaded) << "no line goes unsaid at the recalculation";
 }
 
 } // namespace
