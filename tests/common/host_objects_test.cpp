@@ -5,7 +5,7 @@
 #include "host/message_log.h"
 #include "platform/com_object.h"
 
-#include "tests/common/error_of.h"
+#include "tests/support/error_of.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "common/server_calls.h"
 #include "platform/com_object.h"
-#include "tests/common/error_of.h"
+#include "tests/support/error_of.h"
 
 #include <gtest/gtest.h>
 

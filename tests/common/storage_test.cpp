@@ -2,7 +2,7 @@
 #include "common/storage.h"
 #include "devhost/storage/memory_storage.h"
 
-#include "tests/common/error_of.h"
+#include "tests/support/error_of.h"
 
 #include <gtest/gtest.h>
 

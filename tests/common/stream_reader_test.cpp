@@ -2,7 +2,7 @@
 #include "devhost/host/host.h"
 #include "devhost/storage/memory_storage.h"
 
-#include "tests/common/error_of.h"
+#include "tests/support/error_of.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,7 @@
 #include "common/stream_writer.h"
 #include "devhost/storage/memory_storage.h"
 
-#include "tests/common/error_of.h"
+#include "tests/support/error_of.h"
 
 #include <gtest/gtest.h>
 

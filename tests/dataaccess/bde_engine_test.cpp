@@ -3,6 +3,7 @@
 #include "tests/dataaccess/bde_support.h"
 
 #include "common/text.h"
+#include "tests/support/error_of.h"
 
 #include <gmock/gmock.h>
 
@@ -12,18 +13,6 @@ namespace {
 
 constexpr char kStatusMessage[] = "Ошибочный статус завершения функции BDE";
 constexpr DBIResult kInvalidHandle = 0x2106;
-
-/// The error that `body` throws.
-template <class Body>
-ECOMError ErrorOf(Body body)
-{
-    try {
-        body();
-    } catch (const ECOMError& error) {
-        return error;
-    }
-    return ECOMError(S_OK, L"nothing was thrown");
-}
 
 std::wstring Message(const std::string& tail)
 {

@@ -3,22 +3,13 @@
 #include "dataaccess/data_access.h"
 #include "dataaccess/fb_transaction.h"
 #include "platform/automation.h"
+#include "tests/dataaccess/consumer_support.h"
 
 #include <gmock/gmock.h>
 
 namespace {
 
 using testing::HasSubstr;
-
-std::wstring ThreadErrorText()
-{
-    ComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.Put()) != S_OK || !info)
-        return {};
-    Bstr text;
-    info->GetDescription(text.Put());
-    return text.Text();
-}
 
 ComPtr<IDBDataConsumer> NewConsumer(REFCLSID classId = CLSID_FBConsumer)
 {

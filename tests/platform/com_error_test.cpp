@@ -1,5 +1,6 @@
 #include "platform/automation.h"
 #include "platform/com_object.h"
+#include "tests/support/error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +9,6 @@
 namespace {
 
 constexpr HRESULT kCustomerCode = static_cast<HRESULT>(0xA0AB00C1);
-
-template <class Body>
-ECOMError ErrorOf(Body body)
-{
-    try {
-        body();
-    } catch (const ECOMError& error) {
-        return error;
-    }
-    return ECOMError(S_OK, L"nothing was thrown");
-}
 
 std::wstring SystemText(HRESULT code)
 {

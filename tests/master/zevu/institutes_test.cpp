@@ -2,8 +2,8 @@
 #include "devhost/settings_library.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/line_records.h"
-#include "tests/common/error_of.h"
 #include "tests/master/zevu/zevu_table.h"
+#include "tests/support/error_of.h"
 
 #include <gmock/gmock.h>
 
