@@ -1,6 +1,7 @@
 #include "common/extended_data.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
+#include "common/text.h"
 #include "devhost/exchange/arps_recorder.h"
 #include "devhost/host/form_line.h"
 #include "host/amount_types.h"
@@ -12,7 +13,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstring>
 #include <string>
 
 using testing::ElementsAre;
@@ -21,12 +21,6 @@ using testing::IsEmpty;
 namespace {
 
 constexpr int kBase = 4900;
-
-template <class Field>
-void Put(Field& field, const wchar_t* text)
-{
-    std::wcsncpy(field, text, std::size(field) - 1);
-}
 
 struct ImportedLine
 {
@@ -91,22 +85,22 @@ TEST_F(ArpsLoadTest, SavedTableComesBackInANewMaster)
     {
         _EXTENDED_DATA labour = {};
         labour.iType = RecordType::Labour;
-        Put(labour.Labour.wcCode, L"1");
+        CopyText(labour.Labour.wcCode, L"1");
         labour.Labour.dblCost = 3;
         labour.Labour.dblAverageGrade = 3.5;
         _EXTENDED_DATA materials[2] = {};
         materials[0].iType = materials[1].iType = RecordType::Material;
-        Put(materials[0].Material.wcCode, L"101-1");
+        CopyText(materials[0].Material.wcCode, L"101-1");
         materials[0].Material.fUsed = UM_USED;
         materials[0].Material.dblPrice = 8;
         materials[0].Material.dblBuyPrice = 7.25;
-        Put(materials[1].Material.wcCode, L"101-2");
+        CopyText(materials[1].Material.wcCode, L"101-2");
         materials[1].Material.fUsed = UM_BACK;
         materials[1].Material.dblPrice = 15;
         materials[1].Material.dblRate = 0.25;
         _EXTENDED_DATA data = {};
         data.iType = RecordType::Expense;
-        Put(data.Expense.wcCode, L"01-01-001");
+        CopyText(data.Expense.wcCode, L"01-01-001");
         data.Expense.dblDirectCost = 10;
         data.Expense.dblSalary = 4;
         data.Expense.dblQuantity = 2;
@@ -126,7 +120,7 @@ TEST_F(ArpsLoadTest, SavedTableComesBackInANewMaster)
         master.AddLine(-1, rate.Get(), 0);
 
         EXP_MATERIAL2 cargo{};
-        Put(cargo.wcCode, L"ПОГР");
+        CopyText(cargo.wcCode, L"ПОГР");
         cargo.dblPrice = 6;
         cargo.dblRate = 1.5;
         cargo.iOldDBID = 4;
@@ -190,29 +184,29 @@ TEST_F(ArpsLoadTest, RateAndResourceLinesComeBackToTheSameFigures)
     // wages and 1.1 on the machines. Beside it a material line 4 at 8.25 and a machine line 1.5 at 120.
     _EXTENDED_DATA labour[2] = {};
     labour[0].iType = labour[1].iType = RecordType::Labour;
-    Put(labour[0].Labour.wcCode, L"1");
+    CopyText(labour[0].Labour.wcCode, L"1");
     labour[0].Labour.dblCost = 3;
     labour[0].Labour.dblPrice = 100;
-    Put(labour[1].Labour.wcCode, L"2");
+    CopyText(labour[1].Labour.wcCode, L"2");
     labour[1].Labour.dblCost = 1;
     _EXTENDED_DATA machine{};
     machine.iType = RecordType::Machine;
-    Put(machine.Machine.wcCode, L"M-1");
+    CopyText(machine.Machine.wcCode, L"M-1");
     machine.Machine.dblRate = 2;
     machine.Machine.dblPrice = 50;
     _EXTENDED_DATA materials[2] = {};
     materials[0].iType = materials[1].iType = RecordType::Material;
-    Put(materials[0].Material.wcCode, L"101-1");
+    CopyText(materials[0].Material.wcCode, L"101-1");
     materials[0].Material.fUsed = UM_USED;
     materials[0].Material.dblPrice = 8;
     materials[0].Material.dblRate = 2;
-    Put(materials[1].Material.wcCode, L"101-2");
+    CopyText(materials[1].Material.wcCode, L"101-2");
     materials[1].Material.fUsed = UM_UNUSED;
     materials[1].Material.dblPrice = 15;
     materials[1].Material.dblRate = 0.25;
     _EXTENDED_DATA data = {};
     data.iType = RecordType::Expense;
-    Put(data.Expense.wcCode, L"01-01-001");
+    CopyText(data.Expense.wcCode, L"01-01-001");
     data.Expense.dblQuantity = 2;
     data.Expense.dblDirectCost = 416;
     data.Expense.dblSalary = 300;
@@ -240,12 +234,12 @@ TEST_F(ArpsLoadTest, RateAndResourceLinesComeBackToTheSameFigures)
     master.AddLine(-1, rate.Get(), 0);
 
     EXP_MATERIAL2 material{};
-    Put(material.wcCode, L"101-3");
+    CopyText(material.wcCode, L"101-3");
     material.dblPrice = 8.25;
     material.dblQuantity = 4;
     material.fUsed = UM_USED;
     EXP_MACHINE2 unaccounted{};
-    Put(unaccounted.wcCode, L"020101");
+    CopyText(unaccounted.wcCode, L"020101");
     unaccounted.dblPrice = 120;
     unaccounted.dblQuantity = 1.5;
     unaccounted.dblMachSalary = 20;
@@ -287,7 +281,7 @@ TEST_F(ArpsLoadTest, CoefficientsOfTheWholeDirectCostComeBackOnIt)
 {
     _EXTENDED_DATA data = {};
     data.iType = RecordType::Expense;
-    Put(data.Expense.wcCode, L"01-01-001");
+    CopyText(data.Expense.wcCode, L"01-01-001");
     data.Expense.dblQuantity = 1;
     auto rate = MakeCom<devhost::FormLine>();
     rate->InitLine(kBase + LT_EXPENSE, 0, 0, -1);
@@ -339,7 +333,7 @@ TEST_F(ArpsLoadTest, AnAdditionalSumComesBackWithItsValueThroughARecalculation)
 {
     _EXTENDED_DATA data = {};
     data.iType = RecordType::Expense;
-    Put(data.Expense.wcName, L"Непредвиденные");
+    CopyText(data.Expense.wcName, L"Непредвиденные");
     data.Expense.dblDirectTotal = 750;
     data.Expense.dblSalaryTotal = 40;
     auto sum = MakeCom<devhost::FormLine>();

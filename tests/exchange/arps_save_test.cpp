@@ -1,6 +1,7 @@
 #include "common/extended_data.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
+#include "common/text.h"
 #include "devhost/exchange/arps_recorder.h"
 #include "devhost/host/form_line.h"
 #include "host/exchange_interfaces.h"
@@ -11,8 +12,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstring>
-
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
@@ -20,12 +19,6 @@ using testing::IsEmpty;
 namespace {
 
 constexpr int kBase = 4900;
-
-template <class Field>
-void Put(Field& field, const wchar_t* text)
-{
-    std::wcsncpy(field, text, std::size(field) - 1);
-}
 
 _EXTENDED_DATA Entry(int type)
 {
@@ -62,33 +55,33 @@ protected:
     ComPtr<devhost::FormLine> AddRate(const wchar_t* code)
     {
         _EXTENDED_DATA labour[2] = {Entry(RecordType::Labour), Entry(RecordType::Labour)};
-        Put(labour[0].Labour.wcCode, L"1");
+        CopyText(labour[0].Labour.wcCode, L"1");
         labour[0].Labour.dblCost = 3;
         labour[0].Labour.dblPrice = 100;
         labour[0].Labour.dblAverageGrade = 3.5;
-        Put(labour[1].Labour.wcCode, L"2");
+        CopyText(labour[1].Labour.wcCode, L"2");
         labour[1].Labour.dblCost = 1;
         _EXTENDED_DATA machine = Entry(RecordType::Machine);
-        Put(machine.Machine.wcCode, L"M-1");
+        CopyText(machine.Machine.wcCode, L"M-1");
         machine.Machine.dblRate = 0.5;
         machine.Machine.dblPrice = 40;
         _EXTENDED_DATA materials[2] = {Entry(RecordType::Material), Entry(RecordType::Material)};
-        Put(materials[0].Material.wcCode, L"101-1");
+        CopyText(materials[0].Material.wcCode, L"101-1");
         materials[0].Material.fUsed = UM_USED;
         materials[0].Material.dblBuyPrice = 7.25;
         materials[0].Material.dblRate = 4;
         materials[0].Material.dblPrice = 8;
-        Put(materials[1].Material.wcCode, L"101-2");
-        Put(materials[1].Material.wcUnit, L"т");
+        CopyText(materials[1].Material.wcCode, L"101-2");
+        CopyText(materials[1].Material.wcUnit, L"т");
         materials[1].Material.fUsed = UM_UNUSED;
         materials[1].Material.dblRate = 0.25;
         materials[1].Material.dblPrice = 15;
 
         _EXTENDED_DATA data = Entry(RecordType::Expense);
         SINGLE_EXPENSE& rate = data.Expense;
-        Put(rate.wcCode, code);
-        Put(rate.wcName, L"Кладка");
-        Put(rate.wcUnit, L"м3");
+        CopyText(rate.wcCode, code);
+        CopyText(rate.wcName, L"Кладка");
+        CopyText(rate.wcUnit, L"м3");
         rate.dblDirectCost = 10;
         rate.dblSalary = 4;
         rate.dblMachines = 3;
@@ -153,7 +146,7 @@ TEST_F(ArpsSaveTest, RateTravelsWithItsResourcesCoefficientsAndUnaccountedMateri
     indexing.iType = SI_INDEXING;
     indexing.dwFlags = LF_COMPONENT;
     indexing.dblSal = 1.2;
-    Put(indexing.wcName, L"Индекс");
+    CopyText(indexing.wcName, L"Индекс");
     line->AddFactor(&indexing);
 
     Save();
@@ -218,22 +211,22 @@ TEST_F(ArpsSaveTest, AnEntryOfAnotherKindInAnArrayOfTheRateIsNotWritten)
 {
     // Stored data can put an entry into the array of another kind: each array writes the entries of its own.
     _EXTENDED_DATA labour[2] = {Entry(RecordType::Material), Entry(RecordType::Labour)};
-    Put(labour[0].Material.wcName, L"чужой материал");
-    Put(labour[1].Labour.wcCode, L"1");
+    CopyText(labour[0].Material.wcName, L"чужой материал");
+    CopyText(labour[1].Labour.wcCode, L"1");
     labour[1].Labour.dblCost = 3;
     _EXTENDED_DATA machines[2] = {Entry(RecordType::Labour), Entry(RecordType::Machine)};
-    Put(machines[0].Labour.wcCode, L"1");
+    CopyText(machines[0].Labour.wcCode, L"1");
     machines[0].Labour.dblCost = 5;
-    Put(machines[1].Machine.wcCode, L"M-1");
+    CopyText(machines[1].Machine.wcCode, L"M-1");
     _EXTENDED_DATA materials[3] = {Entry(RecordType::Machine), Entry(RecordType::Labour),
                                    Entry(RecordType::Material)};
-    Put(materials[0].Machine.wcCode, L"M-2");
-    Put(materials[1].Labour.wcCode, L"1");
-    Put(materials[2].Material.wcCode, L"101-1");
+    CopyText(materials[0].Machine.wcCode, L"M-2");
+    CopyText(materials[1].Labour.wcCode, L"1");
+    CopyText(materials[2].Material.wcCode, L"101-1");
     materials[2].Material.fUsed = UM_UNUSED;
     _EXTENDED_DATA data = Entry(RecordType::Expense);
     SINGLE_EXPENSE& rate = data.Expense;
-    Put(rate.wcCode, L"01-01-001");
+    CopyText(rate.wcCode, L"01-01-001");
     rate.dblQuantity = 1;
     rate.iLabourCount = 2;
     rate.pLabourCosts = labour;
@@ -259,7 +252,7 @@ TEST_F(ArpsSaveTest, AnEntryOfAnotherKindInAnArrayOfTheRateIsNotWritten)
 TEST_F(ArpsSaveTest, StandAloneLinesCarryTheirKindsAndTotalsAndTextsNone)
 {
     EXP_MATERIAL2 material{};
-    Put(material.wcCode, L"МАТ");
+    CopyText(material.wcCode, L"МАТ");
     material.fUsed = UM_EQUIPMENT;
     material.dblPrice = 5;
     material.dblQuantity = 3;

@@ -5,6 +5,7 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
+#include "common/text.h"
 #include "devhost/exchange/sync_id_map.h"
 #include "devhost/exchange/xml_text.h"
 #include "devhost/host/form_line.h"
@@ -41,12 +42,6 @@ constexpr char kResourceBaseName[] = "Федеральный сборник см
 constexpr int kAmountTypes[] = {AT_DIRECT,      AT_SALARY,    AT_MACHINES, AT_MATERIALS, AT_MACH_SALARY,
                                 AT_LABOUR_COST, AT_TRANSPORT, AT_LOADING,  AT_UNLOADING};
 
-template <class Field>
-void Put(Field& field, const wchar_t* text)
-{
-    std::wcsncpy(field, text, std::size(field) - 1);
-}
-
 _EXTENDED_DATA Block(void* record, size_t size)
 {
     return MakeBlockData(record, static_cast<int>(size));
@@ -71,9 +66,9 @@ protected:
     {
         _EXTENDED_DATA rate{};
         rate.iType = RecordType::Expense;
-        Put(rate.Expense.wcCode, L"01-01-001-01");
-        Put(rate.Expense.wcName, L"Разработка грунта");
-        Put(rate.Expense.wcUnit, L"1000 м3");
+        CopyText(rate.Expense.wcCode, L"01-01-001-01");
+        CopyText(rate.Expense.wcName, L"Разработка грунта");
+        CopyText(rate.Expense.wcUnit, L"1000 м3");
         rate.Expense.dblQuantity = 2.5;
         rate.Expense.dblDirectCost = 1000;
         rate.Expense.dblSalary = 300;
@@ -84,20 +79,20 @@ protected:
         SetFrom(rateLine.Get(), kRateBaseCode, kRateBaseName);
         EXPENSE_FACTOR factor = MakeNeutralFactor();
         factor.iType = SI_USER_DEFINED;
-        Put(factor.wcName, L"Стеснённость");
+        CopyText(factor.wcName, L"Стеснённость");
         factor.dblSal = 1.15;
         rateLine->AddFactor(&factor);
 
         // An additional sum is the value entered, which the document carries and the engine keeps.
         _EXTENDED_DATA sum{};
         sum.iType = RecordType::Expense;
-        Put(sum.Expense.wcName, L"Непредвиденные");
+        CopyText(sum.Expense.wcName, L"Непредвиденные");
         sum.Expense.dblDirectTotal = 750;
         Add(LT_ADDITIONAL_SUM, &sum);
 
         EXP_MATERIAL2 material{};
-        Put(material.wcCode, L"101-0001");
-        Put(material.wcName, L"Вода");
+        CopyText(material.wcCode, L"101-0001");
+        CopyText(material.wcName, L"Вода");
         material.dblPrice = 8.25;
         material.dblQuantity = 4;
         material.fUsed = UM_USED;
@@ -105,7 +100,7 @@ protected:
         SetFrom(Add(LT_MATERIAL, &materialData).Get(), kResourceBaseCode, kResourceBaseName);
 
         EXP_MACHINE2 machine{};
-        Put(machine.wcCode, L"020101");
+        CopyText(machine.wcCode, L"020101");
         machine.dblPrice = 120;
         machine.dblQuantity = 1.5;
         machine.dblMachSalary = 20;
@@ -114,7 +109,7 @@ protected:
         SetFrom(Add(LT_MACHINE, &machineData).Get(), kResourceBaseCode, kResourceBaseName);
 
         EXP_MATERIAL2 transport{};
-        Put(transport.wcCode, L"310-01");
+        CopyText(transport.wcCode, L"310-01");
         transport.dblPrice = 14;
         transport.dblQuantity = 3;
         transport.fUsed = UM_TRANSPORT;
@@ -124,7 +119,7 @@ protected:
         SetFrom(transportLine.Get(), kResourceBaseCode, kResourceBaseName);
 
         EXP_MATERIAL2 loading{};
-        Put(loading.wcCode, L"320-01");
+        CopyText(loading.wcCode, L"320-01");
         loading.dblPrice = 6;
         loading.dblQuantity = 2;
         loading.dblRate = 1.5;
@@ -316,7 +311,7 @@ TEST_F(XmlRoundTripTest, IndirectNormsOnMachinistsWagesDoNotComeBackAsMultiplier
     // no word in the document.
     _EXTENDED_DATA data{};
     data.iType = RecordType::Expense;
-    Put(data.Expense.wcCode, L"01-01-001-01");
+    CopyText(data.Expense.wcCode, L"01-01-001-01");
     data.Expense.dblQuantity = 2;
     data.Expense.dblDirectCost = 1000;
     data.Expense.dblSalary = 300;
@@ -371,35 +366,35 @@ TEST_F(XmlRoundTripTest, RateAndTheDocumentLevelAreWrittenAsTheHandWrittenDocume
 
     _EXTENDED_DATA material{};
     material.iType = RecordType::Material;
-    Put(material.Material.wcCode, L"101-0001");
-    Put(material.Material.wcName, L"Вода");
-    Put(material.Material.wcUnit, L"м3");
+    CopyText(material.Material.wcCode, L"101-0001");
+    CopyText(material.Material.wcName, L"Вода");
+    CopyText(material.Material.wcUnit, L"м3");
     material.Material.dblPrice = 8.25;
     material.Material.dblBuyPrice = 7;
     material.Material.dblRate = 0.5;
     material.Material.fUsed = UM_USED;
     _EXTENDED_DATA machine{};
     machine.iType = RecordType::Machine;
-    Put(machine.Machine.wcCode, L"020101");
-    Put(machine.Machine.wcName, L"Экскаватор");
-    Put(machine.Machine.wcUnit, L"маш.-ч");
+    CopyText(machine.Machine.wcCode, L"020101");
+    CopyText(machine.Machine.wcName, L"Экскаватор");
+    CopyText(machine.Machine.wcUnit, L"маш.-ч");
     machine.Machine.dblPrice = 120;
     machine.Machine.dblRate = 1.5;
     _EXTENDED_DATA labour[2] = {};
     labour[0].iType = labour[1].iType = RecordType::Labour;
-    Put(labour[0].Labour.wcCode, L"1");
-    Put(labour[0].Labour.wcName, L"Затраты труда рабочих");
+    CopyText(labour[0].Labour.wcCode, L"1");
+    CopyText(labour[0].Labour.wcName, L"Затраты труда рабочих");
     labour[0].Labour.dblCost = 8.5;
     labour[0].Labour.dblAverageGrade = 3.2;
-    Put(labour[1].Labour.wcCode, L"2");
+    CopyText(labour[1].Labour.wcCode, L"2");
     labour[1].Labour.dblCost = 3;
     _EXTENDED_DATA data{};
     data.iType = RecordType::Expense;
     SINGLE_EXPENSE& rate = data.Expense;
-    Put(rate.wcCode, L"01-01-001-01");
-    Put(rate.wcName, L"Разработка грунта");
-    Put(rate.wcText, L"Грунт");
-    Put(rate.wcUnit, L"1000 м3");
+    CopyText(rate.wcCode, L"01-01-001-01");
+    CopyText(rate.wcName, L"Разработка грунта");
+    CopyText(rate.wcText, L"Грунт");
+    CopyText(rate.wcUnit, L"1000 м3");
     rate.dblQuantity = 2;
     rate.dblDirectCost = 1000;
     rate.dblSalary = 300;
@@ -420,8 +415,8 @@ TEST_F(XmlRoundTripTest, RateAndTheDocumentLevelAreWrittenAsTheHandWrittenDocume
     EXPENSE_FACTOR factor = MakeNeutralFactor();
     factor.iType = SI_USER_DEFINED;
     factor.dwFlags = LF_COMPONENT;
-    Put(factor.wcName, L"Стеснённость");
-    Put(factor.wcReason, L"п. 4.7");
+    CopyText(factor.wcName, L"Стеснённость");
+    CopyText(factor.wcReason, L"п. 4.7");
     factor.dblSal = 1.15;
     line->AddFactor(&factor);
 
@@ -504,9 +499,9 @@ TEST_F(XmlRoundTripTest, RateAndTheDocumentLevelAreWrittenAsTheHandWrittenDocume
 TEST_F(XmlRoundTripTest, PositionIsWrittenAsTheHandWrittenDocumentHasIt)
 {
     EXP_MATERIAL2 material{};
-    Put(material.wcCode, L"101-0001");
-    Put(material.wcName, L"Вода");
-    Put(material.wcUnit, L"м3");
+    CopyText(material.wcCode, L"101-0001");
+    CopyText(material.wcName, L"Вода");
+    CopyText(material.wcUnit, L"м3");
     material.dblPrice = 8.25;
     material.dblBuyPrice = 7;
     material.dblQuantity = 4;
@@ -537,7 +532,7 @@ namespace {
 TEST_F(XmlRoundTripTest, TotalsCloseTheDocumentInRoublesAndHours)
 {
     EXP_MACHINE2 machine{};
-    Put(machine.wcCode, L"020101");
+    CopyText(machine.wcCode, L"020101");
     machine.dblPrice = 120;
     machine.dblQuantity = 1.5;
     machine.dblMachSalary = 20;
