@@ -8,6 +8,7 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "tests/support/host_lines.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -35,12 +36,7 @@ protected:
 
     ComPtr<devhost::FormLine> AddLine(int kind, const _EXTENDED_DATA* data = nullptr, int variant = 0)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(kBase + kind, 0, variant, -1);
-        if (data) {
-            EXPECT_EQ(line->SetData(data), S_OK);
-        }
-        master.AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(master, kBase + kind, data, variant);
         return line;
     }
 

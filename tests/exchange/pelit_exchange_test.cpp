@@ -9,6 +9,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "platform/automation.h"
+#include "tests/support/host_lines.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -31,12 +32,7 @@ protected:
 
     void AddLine(CQVKMaster& to, int kind, const _EXTENDED_DATA* data)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(kBase + kind, 0, 0, -1);
-        if (data) {
-            EXPECT_EQ(line->SetData(data), S_OK);
-        }
-        to.AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(to, kBase + kind, data);
     }
 
     /// The table element of a document read from `text`, which the test keeps.

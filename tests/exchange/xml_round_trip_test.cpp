@@ -17,6 +17,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "platform/automation.h"
+#include "tests/support/host_lines.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -52,12 +53,7 @@ class XmlRoundTripTest : public HostTest
 protected:
     ComPtr<devhost::FormLine> Add(int kind, const _EXTENDED_DATA* data, int variant = 0)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(kBase + kind, 0, variant, -1);
-        if (data) {
-            EXPECT_EQ(line->SetData(data), S_OK);
-        }
-        master.AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(master, kBase + kind, data, variant);
         return line;
     }
 

@@ -8,6 +8,7 @@
 #include "master/basechange/change_parameters.h"
 #include "master/expense/master_object.h"
 #include "tests/support/changing_table.h"
+#include "tests/support/host_lines.h"
 #include "tests/support/host_test.h"
 
 #include <string>
@@ -52,12 +53,7 @@ protected:
     /// A line as the host places it at the end, with its data when given.
     ComPtr<devhost::FormLine> Add(int32_t kind, const _EXTENDED_DATA* data = nullptr, int32_t variant = 0)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(kBase + kind, 0, variant, -1);
-        if (data) {
-            EXPECT_EQ(line->SetData(data), S_OK);
-        }
-        table->AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(*table, kBase + kind, data, variant);
         return line;
     }
 

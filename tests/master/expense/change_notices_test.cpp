@@ -14,6 +14,7 @@
 #include "master/expense/master_object.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "platform/guid.h"
+#include "tests/support/host_lines.h"
 #include "tests/support/host_test.h"
 #include "tests/support/thread_time.h"
 
@@ -88,9 +89,7 @@ protected:
     /// A line of a kind that the table does not offer for insertion, put in at the end.
     ComPtr<IFormLine> AddUnoffered(int32_t kind)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(CExpenseTabrelon::kLineTypeBase + kind, 0, 0, -1);
-        table->AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(*table, CExpenseTabrelon::kLineTypeBase + kind);
         return ComPtr<IFormLine>(line.Get());
     }
 

@@ -5,6 +5,7 @@
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
 #include "master/zevu/create_master.h"
+#include "tests/support/host_lines.h"
 #include "tests/support/host_test.h"
 
 /// The registered master built into this program and put on the form, so that the operations behind its
@@ -26,12 +27,7 @@ protected:
     /// A line as the host places it at the end, with its data when given.
     ComPtr<devhost::FormLine> Add(int kind, const _EXTENDED_DATA* data = nullptr, int variant = 0)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(kBase + kind, 0, variant, -1);
-        if (data) {
-            EXPECT_EQ(line->SetData(data), S_OK);
-        }
-        master->AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(*master, kBase + kind, data, variant);
         return line;
     }
 

@@ -1,8 +1,9 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
-#include "master/expense/calc_context.h"
 #include "host/host_ids.h"
+#include "master/expense/calc_context.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/host_lines.h"
 
 #include <gmock/gmock.h>
 
@@ -75,9 +76,7 @@ class LineInitTest : public InProcessMasterTest
 protected:
     ComPtr<devhost::FormLine> Placed(int kind, int variant = 0)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(kBase + kind, 0, variant, -1);
-        master->AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(*master, kBase + kind, nullptr, variant);
         return line;
     }
 };

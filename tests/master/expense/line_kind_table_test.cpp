@@ -5,6 +5,7 @@
 #include "master/expense/master_object.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/host_lines.h"
 
 #include <gmock/gmock.h>
 
@@ -64,9 +65,7 @@ protected:
 
     ComPtr<devhost::FormLine> Add(int32_t kind)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(OwnKindTable::kLineTypeBase + kind, 0, 0, -1);
-        table->AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(*table, OwnKindTable::kLineTypeBase + kind);
         return line;
     }
 

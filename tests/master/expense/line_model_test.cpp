@@ -4,6 +4,7 @@
 #include "host/line_kinds.h"
 #include "host/line_objects.h"
 #include "host/line_records.h"
+#include "tests/support/host_lines.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -22,12 +23,7 @@ protected:
     /// A line as the host places it, with its data when given.
     ComPtr<devhost::FormLine> AddLine(int kind, int variant = 0, const _EXTENDED_DATA* data = nullptr)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(kBase + kind, 0, variant, -1);
-        if (data) {
-            EXPECT_EQ(line->SetData(data), S_OK);
-        }
-        master.AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(master, kBase + kind, data, variant);
         return line;
     }
 

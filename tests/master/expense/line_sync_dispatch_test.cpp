@@ -4,6 +4,7 @@
 #include "host/host_ids.h"
 #include "master/expense/line_kinds.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/host_lines.h"
 
 #include <gmock/gmock.h>
 
@@ -20,10 +21,7 @@ protected:
         data.iType = RecordType::Blocks;
         data.Blocks.pBlocks[LineBlock::Total] = &total;
         data.Blocks.cbBlocks[LineBlock::Total] = sizeof total;
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(kBase + LT_BACK_TOTAL, 0, 0, -1);
-        EXPECT_EQ(line->SetData(&data), S_OK);
-        master->AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(*master, kBase + LT_BACK_TOTAL, &data);
         return line;
     }
 

@@ -3,6 +3,7 @@
 #include "common/host_values.h"
 #include "host/host_ids.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/host_lines.h"
 
 #include <gmock/gmock.h>
 
@@ -107,9 +108,7 @@ TEST_F(PositionNumbererTest, WhereTheDocumentAsksANextTableNumbersOnFromTheOneBe
     added.InitNew();
     auto& second = dynamic_cast<CExpenseMaster&>(added);
     SetMasterPropertyInt(&second, Property::AutoNumbering, 1);
-    auto line = MakeCom<devhost::FormLine>();
-    line->InitLine(kBase + LT_EXPENSE, 0, 0, -1);
-    second.AddLine(-1, line.Get(), 0);
+    auto line = AddHostLine(second, kBase + LT_EXPENSE);
 
     CPositionNumberer apart(second);
     apart.SetSection(line.Get());

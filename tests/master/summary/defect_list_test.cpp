@@ -14,6 +14,7 @@
 #include "host/resource_entry.h"
 #include "host/statement_masters.h"
 #include "master/base/standard_master.h"
+#include "tests/support/host_lines.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
@@ -114,10 +115,7 @@ protected:
         CopyText(data.Expense.wcName, L"Разработка грунта");
         CopyText(data.Expense.wcUnit, L"м3");
         data.Expense.dblQuantity = quantity;
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(kStatementRate, 0, 0, -1);
-        EXPECT_EQ(line->SetData(&data), S_OK);
-        statementMaster->AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(*statementMaster, kStatementRate, &data);
         SetLinePropertyText(line.Get(), 0, number);
         SetLinePropertyText(line.Get(), 105, section);
         return line;
@@ -132,10 +130,7 @@ protected:
         record.dblQuantity = quantity;
         record.dblPrice = price;
         _EXTENDED_DATA data = MakeBlockData(record);
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(kStatementMaterial, 0, 0, -1);
-        EXPECT_EQ(line->SetData(&data), S_OK);
-        statementMaster->AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(*statementMaster, kStatementMaterial, &data);
         SetLinePropertyText(line.Get(), 0, number);
         SetLinePropertyText(line.Get(), 105, kEarthworks);
         return line;

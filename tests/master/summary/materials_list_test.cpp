@@ -8,6 +8,7 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "tests/support/host_lines.h"
 #include "tests/support/host_test.h"
 #include "tests/support/materials_source.h"
 
@@ -62,10 +63,7 @@ protected:
     ComPtr<IFormLine> AddSourceLine(int type, const _EXTENDED_DATA& data, const wchar_t* number,
                                     const wchar_t* section)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(type, 0, 0, -1);
-        EXPECT_EQ(line->SetData(&data), S_OK);
-        sourceMaster->AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(*sourceMaster, type, &data);
         SetLinePropertyText(line.Get(), 0, number);
         SetLinePropertyText(line.Get(), 102, section);
         return line;
@@ -131,9 +129,7 @@ protected:
     /// A section line of the source at the top level.
     ComPtr<IFormLine> AddSourceSection(const wchar_t* name)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(SourceType::Section, 0, 0, -1);
-        sourceMaster->AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(*sourceMaster, SourceType::Section);
         SetLinePropertyText(line.Get(), 102, name);
         SetLinePropertyText(line.Get(), 107, L"-1");
         return line;

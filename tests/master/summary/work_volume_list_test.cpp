@@ -8,6 +8,7 @@
 #include "host/line_records.h"
 #include "host/statement_masters.h"
 #include "master/base/standard_master.h"
+#include "tests/support/host_lines.h"
 #include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
 
@@ -62,9 +63,7 @@ protected:
 
     ComPtr<IFormLine> AddRow(const Row& row)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(1, 0, 0, -1);
-        statementMaster->AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(*statementMaster, 1);
         const std::pair<int32_t, const wchar_t*> fields[] = {
             {0, row.number}, {104, row.code},     {100, row.name},
             {102, L"м3"},    {103, row.quantity}, {105, row.section},

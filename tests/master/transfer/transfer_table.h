@@ -13,6 +13,7 @@
 #include "host/resource_entry.h"
 #include "master/expense/line_kinds.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/host_lines.h"
 
 class TransferTableTest : public InProcessMasterTest
 {
@@ -109,12 +110,7 @@ protected:
     /// A line at the end of a table of the DLL, with its data when given.
     static int32_t AddLineTo(CQVKMaster& table, int kind, const _EXTENDED_DATA* data = nullptr)
     {
-        auto line = MakeCom<devhost::FormLine>();
-        line->InitLine(kBase + kind, 0, 0, -1);
-        if (data) {
-            EXPECT_EQ(line->SetData(data), S_OK);
-        }
-        table.AddLine(-1, line.Get(), 0);
+        auto line = AddHostLine(table, kBase + kind, data);
         return line->GetLineID();
     }
 
