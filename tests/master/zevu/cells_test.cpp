@@ -48,15 +48,6 @@ protected:
         return line;
     }
 
-    template <class Record>
-    ComPtr<IFormLine> AddRecordLine(int32_t kind, Record record)
-    {
-        const auto line = Insert({kZevuLineTypeBase + kind, 0, 0});
-        _EXTENDED_DATA data = MakeBlockData(record);
-        ThrowIfFailed(line->SetData(&data));
-        return line;
-    }
-
     ComPtr<IFormLine> AddMaterialLine(int32_t kind = LT_MATERIAL)
     {
         EXP_MATERIAL2 material{};

@@ -61,12 +61,9 @@ protected:
 
     ComPtr<IFormLine> AddMaterialLine(int used)
     {
-        const auto line = Insert({kZevuLineTypeBase + LT_MATERIAL, 0, 0});
         EXP_MATERIAL2 material{};
         material.fUsed = static_cast<uint8_t>(used);
-        _EXTENDED_DATA data = MakeBlockData(material);
-        ThrowIfFailed(line->SetData(&data));
-        return line;
+        return AddRecordLine(LT_MATERIAL, material);
     }
 };
 

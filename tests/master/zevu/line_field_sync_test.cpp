@@ -208,13 +208,7 @@ class ResourceLineSyncTest : public ZevuTableTest
 {
 protected:
     /// A material resource line of a kind, holding `record`.
-    ComPtr<IFormLine> ResourceLine(int32_t kind, EXP_MATERIAL record)
-    {
-        const ComPtr<IFormLine> line = Insert({4900 + kind, 0, 0});
-        _EXTENDED_DATA data = MakeBlockData(record);
-        EXPECT_EQ(line->SetData(&data), S_OK);
-        return line;
-    }
+    ComPtr<IFormLine> ResourceLine(int32_t kind, EXP_MATERIAL record) { return AddRecordLine(kind, record); }
 
     static EXP_MATERIAL& RecordOf(IFormLine* line)
     {

@@ -76,15 +76,6 @@ protected:
         return line;
     }
 
-    template <class Record>
-    ComPtr<IFormLine> AddRecordLine(int32_t kind, Record record)
-    {
-        const auto line = Insert({kZevuLineTypeBase + kind, 0, 0});
-        _EXTENDED_DATA data = MakeBlockData(record);
-        ThrowIfFailed(line->SetData(&data));
-        return line;
-    }
-
     ComPtr<IFormLine> AddMaterialLine(const wchar_t* code, int used = UM_USED)
     {
         EXP_MATERIAL2 material{};
