@@ -1,6 +1,7 @@
 // The conditions that the host asks of a line, for the commands it offers on it. Each identifier is one row
 // of a table: the rule that tells whether it holds for the line. What the rules read is read once per call.
 
+#include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/numbers.h"
@@ -195,10 +196,7 @@ std::optional<int> LacksOverheadAndProfit(LineFacts& facts)
     if (!list || list->GetCount() == 0)
         return 1;
     for (int32_t i = 0; i < list->GetCount() && !(found[0] && found[1] && found[2] && found[3]); ++i) {
-        EXPENSE_FACTOR factor{};
-        factor.cbSize = sizeof(factor);
-        factor.dblMachLC = factor.dblDir = factor.dblSal = factor.dblMach = factor.dblMat = factor.dblLC =
-            factor.dblMachSal = factor.dblMat2 = 1.0;
+        EXPENSE_FACTOR factor = MakeNeutralFactor();
         if (FAILED(list->GetFactor(i, &factor)))
             continue;
         for (int k = 0; k < 4; ++k) {

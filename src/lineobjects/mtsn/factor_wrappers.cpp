@@ -9,6 +9,7 @@
 #include "lineobjects/line_walk.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/factor_records.h"
+#include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/line_factor_components.h"
 #include "master/mtsn/expense_master_mtsn.h"
 
@@ -179,12 +180,7 @@ public:
             return E_INVALIDARG;
         return ComBoundary([&] {
             CheckBound();
-            m_working.clear();
-            for (int32_t i = 0; i < source->GetCount(); ++i) {
-                EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-                if (SUCCEEDED(source->GetFactor(i, &factor)))
-                    m_working.push_back(factor);
-            }
+            m_working = ReadLineFactors(*source);
             Notify();
         });
     }

@@ -7,6 +7,7 @@
 #include "host/host_ids.h"
 #include "host/host_line.h"
 #include "master/jobkinds/factor_records.h"
+#include "master/jobkinds/job_kind_records.h"
 #include "master/summary/line_snapshot.h"
 
 #include <cstring>
@@ -22,16 +23,10 @@ bool SameText(WideView a, WideView b)
 /// The records of a list in order, without those left out; a record whose read fails is passed over.
 std::vector<EXPENSE_FACTOR> ReadFactors(ICoefficient& list, bool skipBaseIndirect)
 {
-    std::vector<EXPENSE_FACTOR> factors;
-    const int32_t count = list.GetCount();
-    for (int32_t i = 0; i < count; ++i) {
-        EXPENSE_FACTOR factor = MakeFactorReadDefaults();
-        if (FAILED(list.GetFactor(i, &factor)))
-            continue;
-        if (skipBaseIndirect && IsBaseIndirectFactorType(factor.iType))
-            continue;
-        factors.push_back(factor);
-    }
+    std::vector<EXPENSE_FACTOR> factors = ReadLineFactors(list);
+    if (skipBaseIndirect)
+        std::erase_if(factors,
+                      [](const EXPENSE_FACTOR& factor) { return IsBaseIndirectFactorType(factor.iType); });
     return factors;
 }
 
