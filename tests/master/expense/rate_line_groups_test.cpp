@@ -3,6 +3,7 @@
 #include "host/line_kinds.h"
 #include "master/expense/rate_line_groups.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/line_groups.h"
 
 #include <gmock/gmock.h>
 
@@ -47,4 +48,26 @@ TEST_F(InProcessMasterTest, LineGroupsByKindAndTheGroupOfALine)
     EXPECT_THAT(groups.ToVector(), ElementsAre(1));
     EXPECT_EQ(master->GetGroupsOfLine(text->GetLineID(), groups.Put()), S_OK);
     EXPECT_TRUE(groups.ToVector().empty());
+}
+
+TEST_F(InProcessMasterTest, EveryLineGroupHoldsExactlyItsLineTypesInItsOrder)
+{
+    // The registered table has no positions buffer, so its groups begin with the rates.
+    ASSERT_FALSE(master->HasLineType({kBase + LT_POSITIONS_BUFFER, 0, 0}));
+    const std::vector<std::vector<KindAndVariant>> named = {
+        {{LT_EXPENSE, 0}, {LT_EXPENSE, 1}, {LT_EXPENSE, 2}},
+        {{LT_MATERIAL, 0}, {LT_MATERIAL, 1}},
+        // The machine line, the loading and transport lines of the other kind, then the usual ones.
+        {{LT_MACHINE, 0},
+         {LT_LOAD_UNLOAD_ALTERNATIVE, 0},
+         {LT_LOAD_UNLOAD_ALTERNATIVE, 1},
+         {LT_TRANSPORT_ALTERNATIVE, 0},
+         {LT_LOAD_UNLOAD, 0},
+         {LT_LOAD_UNLOAD, 1},
+         {LT_TRANSPORT, 0}},
+    };
+    auto expected = named;
+    expected.push_back(LineTypesBut(*master, kBase, named));
+    EXPECT_FALSE(expected.back().empty());
+    EXPECT_EQ(LineGroupsOf(*master, kBase), expected);
 }

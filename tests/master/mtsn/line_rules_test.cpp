@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "host/expense_master.h"
 #include "tests/master/mtsn/mtsn_table.h"
+#include "tests/support/line_groups.h"
 
 #include <gmock/gmock.h>
 
@@ -82,6 +83,19 @@ TEST_F(LineRulesTest, TheLineGroupsHoldThisMastersKindsOfLines)
         EXPECT_THAT(others, testing::Not(testing::Contains(testing::Key(kind)))) << kind;
     EXPECT_TRUE(group(4, E_FAIL).empty());
     EXPECT_EQ(master->GetLineTypesOfGroup(0, nullptr), E_POINTER);
+}
+
+TEST_F(LineRulesTest, EveryLineGroupHoldsExactlyItsLineTypesInItsOrder)
+{
+    ASSERT_FALSE(master->HasLineType({kBase + LT_POSITIONS_BUFFER, 0, 0}));
+    const std::vector<std::vector<KindAndVariant>> named = {
+        {{LT_EXPENSE, 0}, {LT_EXPENSE, 1}, {LT_EXPENSE, 2}},
+        {{LT_MATERIAL, 0}, {LT_MATERIAL, 1}},
+        {{LT_MACHINE_RESOURCE, 0}, {LT_LOAD_UNLOAD, 0}, {LT_LOAD_UNLOAD, 1}, {LT_TRANSPORT, 0}},
+    };
+    auto expected = named;
+    expected.push_back(LineTypesBut(*master, kBase, named));
+    EXPECT_EQ(LineGroupsOf(*master, kBase), expected);
 }
 
 TEST_F(LineRulesTest, DeletingAProfitRowTakesTheProfitOfTheRate)

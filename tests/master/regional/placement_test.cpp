@@ -4,6 +4,7 @@
 #include "common/host_records.h"
 #include "master/base/counted_arrays.h"
 #include "tests/master/regional/regional_table.h"
+#include "tests/support/line_groups.h"
 
 #include <gmock/gmock.h>
 
@@ -114,6 +115,25 @@ TEST_F(PlacementTest, TheRowsOfARateAreNoLineTypesOfTheirOwn)
     EXPECT_THAT(variants, testing::ElementsAre(0, 1, 2, 3, 4));
     ClearCountedArray(keys);
     EXPECT_EQ(master->GetLineTypesOfGroup(0, nullptr), E_POINTER);
+}
+
+TEST_F(PlacementTest, EveryLineGroupHoldsExactlyItsLineTypesInItsOrder)
+{
+    // The rates of all five variants come first; the groups after them are the MTSN table's, and its last
+    // group takes the rate variants that the MTSN table does not name.
+    ASSERT_FALSE(master->HasLineType({kBase + LT_POSITIONS_BUFFER, 0, 0}));
+    const std::vector<KindAndVariant> rates = {
+        {LT_EXPENSE, 0}, {LT_EXPENSE, 1}, {LT_EXPENSE, 2}, {LT_EXPENSE, 3}, {LT_EXPENSE, 4}};
+    const std::vector<std::vector<KindAndVariant>> named = {
+        rates,
+        {{LT_MATERIAL, 0}, {LT_MATERIAL, 1}},
+        {{LT_MACHINE_RESOURCE, 0}, {LT_LOAD_UNLOAD, 0}, {LT_LOAD_UNLOAD, 1}, {LT_TRANSPORT, 0}},
+    };
+    auto expected = named;
+    expected.push_back(LineTypesBut(
+        *master, kBase, {{{LT_EXPENSE, 0}, {LT_EXPENSE, 1}, {LT_EXPENSE, 2}}, named[1], named[2]}));
+    EXPECT_THAT(expected.back(), testing::Contains(KindAndVariant{LT_EXPENSE, 3}));
+    EXPECT_EQ(LineGroupsOf(*master, kBase), expected);
 }
 
 } // namespace
