@@ -39,60 +39,7 @@ bool MaterialWalk::IsAccountedEntry(IFormLine* rateLine, int index)
 namespace {
 
 /// The materials of one rate.
-class CEnumExpMaterials2 final : public ComObject<IEnumExpMaterials>
-{
-public:
-    CEnumExpMaterials2(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> rateLine)
-        : m_model(std::move(model)), m_calculator(ExternalPartCalculatorOf(m_model.Get())),
-          m_flags(MaterialFlags::Of(m_model.Get()))
-    {
-        if (rateLine) {
-            const int type = LineTypeOf(rateLine.Get());
-            if (m_model->IsExpenseLine(type) || m_model->IsMaterialLine(type))
-                m_rateLine = std::move(rateLine);
-        }
-    }
-
-    HRESULT STDMETHODCALLTYPE Reset() override
-    {
-        m_position = 0;
-        return S_OK;
-    }
-
-    HRESULT STDMETHODCALLTYPE Next(IExpMaterial** material) override
-    {
-        if (!material || !m_rateLine)
-            return E_POINTER;
-        if (m_position == -1)
-            return S_FALSE;
-        return ComBoundary([&]() -> HRESULT {
-            if (m_calculator)
-                m_calculator->SetLine(m_rateLine.Get());
-            int index = m_position - 1;
-            if (MaterialWalk::Advance(m_rateLine.Get(), m_flags.all, &index)) {
-                m_position = -1;
-                *material = MakeCom<CExpMaterialSingle>(m_model, m_rateLine, m_calculator).Detach();
-                return S_OK;
-            }
-            m_position = index == -1 ? -1 : index + 1;
-            if (m_position == -1)
-                return E_FAIL;
-            const bool apply = MaterialWalk::IsAccountedEntry(m_rateLine.Get(), index) || m_flags.apply;
-            *material =
-                MakeCom<CExpMaterial>(m_rateLine, index, apply, m_flags.neverAccounted, m_model, m_calculator)
-                    .Detach();
-            return S_OK;
-        });
-    }
-
-private:
-    ComPtr<IExpenseMaster> m_model;
-    ComPtr<IFormLine> m_rateLine;
-    ComPtr<IExternalPartCalculator> m_calculator;
-    MaterialFlags m_flags;
-    /// 0 before the first entry, n after entry n-1, -1 when done.
-    int m_position = 0;
-};
+using CEnumExpMaterials2 = CEnumRateMaterialsOf<CExpMaterial, void, false>;
 
 /// The machines of one rate, or a machine line.
 using CEnumExpMachines2 = CEnumRateMachinesOf<CExpMachine, CExpMachineLine, false>;

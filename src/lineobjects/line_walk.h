@@ -9,7 +9,10 @@
 #include "host/line_records.h"
 #include "host/master_protocol.h"
 #include "lineobjects/line_object_base.h"
+#include "lineobjects/line_objects.h"
 #include "lineobjects/resource_marks.h"
+
+#include <type_traits>
 
 namespace lineobjects {
 
@@ -82,6 +85,73 @@ struct MaterialWalk
     static bool Advance(IFormLine* rateLine, bool all, int* index, bool skipMarked = false);
 
     static bool IsAccountedEntry(IFormLine* rateLine, int index);
+};
+
+/// The materials of one rate as `Material` objects, those of resource mark 1 left out with `SkipMarked`; a
+/// rate of materials only is one material. A material line is one `MaterialLine` object; with `void`, it has
+/// none. After the last one E_FAIL, then S_FALSE.
+template <class Material, class MaterialLine, bool SkipMarked>
+class CEnumRateMaterialsOf final : public ComObject<IEnumExpMaterials>
+{
+public:
+    CEnumRateMaterialsOf(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line)
+        : m_model(std::move(model)), m_calculator(ExternalPartCalculatorOf(m_model.Get())),
+          m_flags(MaterialFlags::Of(m_model.Get()))
+    {
+        const int type = LineTypeOf(line.Get());
+        if (line && m_model && (m_model->IsExpenseLine(type) || m_model->IsMaterialLine(type))) {
+            m_isRate = m_model->IsExpenseLine(type);
+            m_line = std::move(line);
+        }
+    }
+
+    HRESULT STDMETHODCALLTYPE Reset() override
+    {
+        m_position = 0;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(IExpMaterial** material) override
+    {
+        if (!material || !m_line)
+            return E_POINTER;
+        if (m_position == -1)
+            return S_FALSE;
+        return ComBoundary([&]() -> HRESULT {
+            if constexpr (!std::is_void_v<MaterialLine>) {
+                if (!m_isRate) {
+                    // A material line is one material: after it the enumeration ends.
+                    m_position = -1;
+                    *material = MakeCom<MaterialLine>(m_model, m_line, m_flags.neverAccounted).Detach();
+                    return S_OK;
+                }
+            }
+            if (m_calculator)
+                m_calculator->SetLine(m_line.Get());
+            int index = m_position - 1;
+            if (MaterialWalk::Advance(m_line.Get(), m_flags.all, &index, SkipMarked)) {
+                m_position = -1;
+                *material = MakeCom<CExpMaterialSingle>(m_model, m_line, m_calculator).Detach();
+                return S_OK;
+            }
+            m_position = index == -1 ? -1 : index + 1;
+            if (m_position == -1)
+                return E_FAIL;
+            const bool apply = MaterialWalk::IsAccountedEntry(m_line.Get(), index) || m_flags.apply;
+            *material = MakeCom<Material>(m_line, index, apply, m_flags.neverAccounted, m_model, m_calculator)
+                            .Detach();
+            return S_OK;
+        });
+    }
+
+private:
+    ComPtr<IExpenseMaster> m_model;
+    ComPtr<IExternalPartCalculator> m_calculator;
+    MaterialFlags m_flags;
+    ComPtr<IFormLine> m_line;
+    bool m_isRate = false;
+    /// 0 before the first entry, n after entry n-1, -1 when done.
+    int m_position = 0;
 };
 
 /// The rates of a master, each handed out as a `Rate` object.

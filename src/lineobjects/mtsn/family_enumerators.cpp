@@ -15,68 +15,8 @@ namespace lineobjects {
 
 namespace {
 
-/// The materials of one 12MO rate; a material line yields itself once.
-class CEnumExpMaterials12MORes final : public ComObject<IEnumExpMaterials>
-{
-public:
-    CEnumExpMaterials12MORes(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line)
-        : m_model(std::move(model)), m_calculator(ExternalPartCalculatorOf(m_model.Get())),
-          m_flags(MaterialFlags::Of(m_model.Get()))
-    {
-        const int type = LineTypeOf(line.Get());
-        if (line && m_model && (m_model->IsExpenseLine(type) || m_model->IsMaterialLine(type))) {
-            m_isRate = m_model->IsExpenseLine(type);
-            m_line = std::move(line);
-        }
-    }
-
-    HRESULT STDMETHODCALLTYPE Reset() override
-    {
-        m_position = 0;
-        return S_OK;
-    }
-
-    HRESULT STDMETHODCALLTYPE Next(IExpMaterial** material) override
-    {
-        if (!material || !m_line)
-            return E_POINTER;
-        if (m_position == -1)
-            return S_FALSE;
-        return ComBoundary([&]() -> HRESULT {
-            if (!m_isRate) {
-                // A material line is one material: after it the enumeration ends.
-                m_position = -1;
-                *material = MakeCom<CExpMaterialLine>(m_model, m_line, m_flags.neverAccounted).Detach();
-                return S_OK;
-            }
-            if (m_calculator)
-                m_calculator->SetLine(m_line.Get());
-            int index = m_position - 1;
-            if (MaterialWalk::Advance(m_line.Get(), m_flags.all, &index, true)) {
-                m_position = -1;
-                *material = MakeCom<CExpMaterialSingle>(m_model, m_line, m_calculator).Detach();
-                return S_OK;
-            }
-            m_position = index == -1 ? -1 : index + 1;
-            if (m_position == -1)
-                return E_FAIL;
-            const bool apply = MaterialWalk::IsAccountedEntry(m_line.Get(), index) || m_flags.apply;
-            *material =
-                MakeCom<CExpMaterial12MO>(m_line, index, apply, m_flags.neverAccounted, m_model, m_calculator)
-                    .Detach();
-            return S_OK;
-        });
-    }
-
-private:
-    ComPtr<IExpenseMaster> m_model;
-    ComPtr<IExternalPartCalculator> m_calculator;
-    MaterialFlags m_flags;
-    ComPtr<IFormLine> m_line;
-    bool m_isRate = false;
-    /// 0 before the first entry, n after entry n-1, -1 when done.
-    int m_position = 0;
-};
+/// The materials of one 12MO rate but those marked 1; a material line yields itself once.
+using CEnumExpMaterials12MORes = CEnumRateMaterialsOf<CExpMaterial12MO, CExpMaterialLine, true>;
 
 /// The machines of one 12MO rate but those marked 1, or a machine line.
 using CEnumExpMachines12MORes = CEnumRateMachinesOf<CExpMachine12MO, CExpMachineLine12MO, true>;
