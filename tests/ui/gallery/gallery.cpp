@@ -8,6 +8,7 @@
 #include "ui/controls/cool_grid.h"
 #include "ui/controls/multi_line_list_box.h"
 #include "ui/controls/tip_list_ctrl.h"
+#include "ui/selection/selection_window.h"
 
 #include <gmock/gmock.h>
 
@@ -244,4 +245,5 @@ void ExpectShownWhole(CWindowRef window, const std::string& name)
 CoefficientDialogsInstalled::CoefficientDialogsInstalled()
 {
     InstallCoefficientDialogs();
+    InstallSelectionWindow();
 }

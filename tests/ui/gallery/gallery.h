@@ -20,8 +20,8 @@ std::vector<std::string> StrayTexts(HWND window);
 /// written only when the picture changed, so an unchanged window leaves it as it was.
 void ExpectShownWhole(CWindowRef window, const std::string& name);
 
-/// While it lives, the masters built into the test program open the coefficient windows of the program's own
-/// objects, as the registered table opens those of the module.
+/// While it lives, the masters built into the test program open the coefficient windows and the selection
+/// window of the program's own objects, as the module installs its own when it loads.
 class CoefficientDialogsInstalled
 {
 public:

@@ -30,4 +30,16 @@ TEST_F(RegionalGalleryTest, TheCoefficientsPageOfTheMtsnNorms)
     ExpectShownWhole(sheet->CurrentPage(), "regional_coefficients_page");
 }
 
+TEST_F(RegionalGalleryTest, TheSheetOfAStandAloneMaterial)
+{
+    // The page edits the coefficients of the selected rates and lines of coefficients only: a material's
+    // opens with an empty list.
+    const int32_t material = Insert(LT_MATERIAL)->GetLineID();
+    const ComPtr<devhost::PropertySheet> sheet = MakeCom<devhost::PropertySheet>();
+    ASSERT_EQ(master->FillPropertySheet(sheet.Get(), 1, &material), S_OK);
+    sheet->Open();
+    ASSERT_TRUE(sheet->Select("Коэффициенты"));
+    ExpectShownWhole(sheet->CurrentPage(), "regional_material_coefficients");
+}
+
 } // namespace
