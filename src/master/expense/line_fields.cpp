@@ -4,17 +4,13 @@
 #include "common/host_records.h"
 #include "common/host_text.h"
 #include "common/host_values.h"
+#include "common/text.h"
 #include "host/host_ids.h"
 #include "host/host_document.h"
 #include "host/host_line.h"
 #include "host/host_values.h"
 #include "host/line_extra_data.h"
-#include "master/expense/expense_master.h"
-#include "master/expense/line_kinds.h"
 #include "master/expense/line_setup_hooks.h"
-
-#include <cstring>
-#include <tuple>
 
 namespace {
 
@@ -63,47 +59,4 @@ std::string GetLineCodeText(IFormLine* line)
 bool CLineSetupHooks::SetLineFieldDouble(IFormLine* line, int32_t field, double value)
 {
     return SetLinePropertyDouble(line, field, value);
-}
-
-bool AmountKeyLessByValue::operator()(const AMOUNT_KEY& a, const AMOUNT_KEY& b) const
-{
-    return std::tie(a.iDefiner, a.iIndexJobKindID, a.iIndirectJobKindID, a.iType) <
-           std::tie(b.iDefiner, b.iIndexJobKindID, b.iIndirectJobKindID, b.iType);
-}
-
-TaskPtr<std::uint8_t> WriteAmountBlock(const TotalsByKey& totals)
-{
-    const int32_t count = static_cast<int32_t>(totals.size());
-    const size_t entry = sizeof(AMOUNT_KEY) + sizeof(TOTAL_VALUE);
-    TaskPtr<std::uint8_t> block = MakeTaskMemory<std::uint8_t>(sizeof count + totals.size() * entry);
-    std::uint8_t* at = block.Get();
-    std::memcpy(at, &count, sizeof count);
-    at += sizeof count;
-    for (const auto& [key, value] : totals) {
-        std::memcpy(at, &key, sizeof key);
-        std::memcpy(at + sizeof key, &value, sizeof value);
-        at += entry;
-    }
-    return block;
-}
-
-CountedArray<JOBKIND_RECORD> MakeJobKindRecordArray(std::span<const JOBKIND_RECORD> records)
-{
-    return TaskArray<JOBKIND_RECORD>(records).Detach();
-}
-
-void ApplyLineResourceMarks(CExpenseMaster& master, IFormLine* line)
-{
-    if (!IsRateLine(master, line))
-        return;
-    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
-    if (!rate || !rate->pLabourCosts)
-        return;
-    CPriceCache& cache = master.PriceCache();
-    for (int32_t i = 0; i < rate->iLabourCount; ++i) {
-        const _EXTENDED_DATA& entry = rate->pLabourCosts[i];
-        double price = 0.0;
-        if (entry.iType == RecordType::Labour && !cache.FindCost(&entry.Labour, &price))
-            cache.StoreCost(&entry.Labour);
-    }
 }

@@ -13,7 +13,6 @@
 #include "host/statement_masters.h"
 #include "master/base/property_values.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
 #include "master/summary/derived_list_engine.h"
 #include "master/summary/statement_source.h"
