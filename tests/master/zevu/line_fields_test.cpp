@@ -3,6 +3,7 @@
 #include "common/host_values.h"
 #include "host/host_ids.h"
 #include "master/zevu/line_fields.h"
+#include "master/zevu/rate_notes.h"
 #include "tests/master/zevu/zevu_table.h"
 
 #include <gmock/gmock.h>
