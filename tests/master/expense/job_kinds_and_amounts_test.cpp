@@ -11,8 +11,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/indexing_reset.h"
 #include "master/expense/line_amounts.h"
-#include "master/zevu/create_master.h"
-#include "tests/support/host_test.h"
+#include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
 
@@ -20,19 +19,9 @@
 
 namespace {
 
-constexpr int32_t kBase = 4900;
-
-class InProcessTableTest : public HostTest
+class InProcessTableTest : public InProcessMasterTest
 {
 protected:
-    InProcessTableTest()
-    {
-        ComPtr<IUnknown> object;
-        ThrowIfFailed(CreateExpenseTabrelonInstance(nullptr, IID_IUnknown, object.PutVoid()));
-        form.AddMaster(object.Get()).InitNew();
-        master = &static_cast<CExpenseMaster&>(form.Master());
-    }
-
     ComPtr<IFormLine> AddRate(std::initializer_list<int> factorTypes)
     {
         const auto line = form.InsertLine(*master, -1, {kBase + LT_EXPENSE, 0, 0});
@@ -86,8 +75,6 @@ protected:
         master->Amounts().GetValueOfType(type, &value);
         return value;
     }
-
-    CExpenseMaster* master = nullptr;
 };
 
 TEST_F(InProcessTableTest, RatesWhoseCoefficientsDisagreeWithTheOptionsLoseTheirIndexation)
