@@ -22,17 +22,9 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-std::string WithFullStops(std::string text)
-{
-    const char userPoint = GetUserDecimalPoint();
-    std::ranges::replace_if(
-        text, [&](char c) { return c == ',' || c == userPoint; }, '.');
-    return text;
-}
-
 std::optional<double> ReadLeadingNumber(AnsiView source)
 {
-    const std::string text = WithFullStops(Trim(source));
+    const std::string text = WithDecimalPoint(Trim(source));
     const bool negative = text.starts_with('-');
     const char* first = text.c_str() + (negative || text.starts_with('+'));
     // Words such as "inf" and "nan" are not numbers of an estimate.
@@ -47,7 +39,7 @@ std::optional<double> ReadLeadingNumber(AnsiView source)
 // The host may have switched the C locale, so the printed separator is not taken on trust.
 std::string PrintFixed(double value, int decimals)
 {
-    return WithFullStops(StrFormat("%.*f", decimals, value));
+    return WithDecimalPoint(StrFormat("%.*f", decimals, value));
 }
 
 std::string WithoutTrailingZeros(std::string number)
@@ -60,6 +52,22 @@ std::string WithoutTrailingZeros(std::string number)
 }
 
 } // namespace
+
+std::string WithDecimalPoint(std::string text)
+{
+    const char userPoint = GetUserDecimalPoint();
+    std::ranges::replace_if(
+        text, [&](char c) { return c == ',' || c == userPoint; }, '.');
+    return text;
+}
+
+std::wstring WithDecimalPoint(std::wstring text)
+{
+    const wchar_t userPoint = FirstWideChar(std::string(1, GetUserDecimalPoint()));
+    std::ranges::replace_if(
+        text, [&](wchar_t c) { return c == L',' || c == userPoint; }, L'.');
+    return text;
+}
 
 bool IsNearlyEqual(double a, double b)
 {

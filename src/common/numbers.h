@@ -31,6 +31,10 @@ char GetUserDecimalPoint();
 /// The English name of the user's language.
 std::string GetUserLanguageName();
 
+/// The text with '.' in place of ',' and of the user's decimal separator, as the parsers of numbers read it.
+std::string WithDecimalPoint(std::string text);
+std::wstring WithDecimalPoint(std::wstring text);
+
 /// Reads the number that the text begins with, written with '.', ',' or the user's separator.
 /// S_FALSE when there is none (`value` stays), E_POINTER for a null text. `value` may be null.
 HRESULT ParseLocaleDouble(double* value, const char* text);

@@ -502,12 +502,7 @@ void CExpenseMaster::RoundRateComponent(IFormLine* line, int32_t component, cons
 {
     if (!line || !text)
         return;
-    std::string number = text;
-    const char userPoint = GetUserDecimalPoint();
-    for (char& character : number) {
-        if (character == userPoint || character == ',')
-            character = '.';
-    }
+    const std::string number = WithDecimalPoint(text);
     if (!ParseNumber(number.c_str()) || mode != 1 || digits < 0 ||
         !(options & Compatibility40Flag::PreparedUnitPrices))
         return;

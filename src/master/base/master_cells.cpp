@@ -62,17 +62,6 @@ ComPtr<IExpressionParser>& SharedParser(int which)
     return g_parsers[which];
 }
 
-/// The text with "." in place of the user's decimal separator and of ",".
-std::wstring WithDecimalPoint(std::wstring text)
-{
-    const wchar_t userPoint = ToWide(std::string(1, GetUserDecimalPoint()))[0];
-    for (wchar_t& character : text) {
-        if (character == userPoint || character == L',')
-            character = L'.';
-    }
-    return text;
-}
-
 } // namespace
 
 bool CStandardMaster::ParseNumber(const char* text)

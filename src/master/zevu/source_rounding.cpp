@@ -29,18 +29,6 @@ double* UnitPriceOf(SINGLE_EXPENSE& rate, int32_t key)
     }
 }
 
-/// The text with "." in place of the user's decimal separator and of ",".
-std::wstring WithDecimalPoint(const std::string& text)
-{
-    const wchar_t userPoint = FirstWideChar(std::string(1, GetUserDecimalPoint()));
-    std::wstring wide = ToWide(text);
-    for (wchar_t& character : wide) {
-        if (character == userPoint || character == L',')
-            character = L'.';
-    }
-    return wide;
-}
-
 } // namespace
 
 bool CExpenseMasterPI::ApplySourceInstituteText(IFormLine* line, int32_t key, std::string text, int32_t mode,
@@ -52,7 +40,7 @@ bool CExpenseMasterPI::ApplySourceInstituteText(IFormLine* line, int32_t key, st
     ThrowIfFailed(GetCalcContext(*this, context.Put()));
     const auto expression = CreateHostObjectOrThrow<IExpressionParser>(CLSID_ExpressionParser);
     expression->SetCalcContext(context.Get());
-    const Bstr normalised(WithDecimalPoint(text));
+    const Bstr normalised(WithDecimalPoint(ToWide(text)));
     if (expression->SetText(normalised.Get()) != S_OK || SUCCEEDED(expression->Evaluate()))
         return false;
     _EXTENDED_DATA* data = line->GetData();
