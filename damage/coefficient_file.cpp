@@ -168,6 +168,8 @@ bool IsWholeCoefficientFile(const std::filesystem::path& path)
 /// Plays the user at the message boxes of the case: yes to the question whether to store, OK to anything
 /// else, noting what each said; and at a file dialog, where it types `file` and presses OK. A box may be
 /// activated more than once while it is open, on a busy machine above all: each is answered and noted once.
+/// Only the windows of this thread are the case's: when one of them goes, the system may activate a window
+/// of another program that runs beside this one on the same desktop, and that one is left alone.
 class BoxAnswers
 {
 public:
@@ -195,8 +197,9 @@ private:
         wchar_t name[16] = {};
         if (code == HCBT_DESTROYWND && s_current)
             s_current->m_open.erase(window);
-        if (code != HCBT_ACTIVATE || !s_current || !GetClassNameW(window, name, std::size(name)) ||
-            std::wstring_view(name) != L"#32770")
+        if (code != HCBT_ACTIVATE || !s_current ||
+            GetWindowThreadProcessId(window, nullptr) != s_current->m_thread ||
+            !GetClassNameW(window, name, std::size(name)) || std::wstring_view(name) != L"#32770")
             return CallNextHookEx(nullptr, code, wParam, lParam);
         if (GetDlgItem(window, kMessageTextControl) && s_current->m_open.insert(window).second) {
             wchar_t text[1024] = {};
@@ -215,6 +218,7 @@ private:
 
     static inline BoxAnswers* s_current = nullptr;
     std::string m_file;
+    DWORD m_thread = GetCurrentThreadId();
     int m_fileDialogs = 0;
     HHOOK m_hook;
     std::vector<std::wstring> m_shown;
