@@ -1,7 +1,9 @@
 #pragma once
 
 // What watches over the running case: a crash or a case that runs too long ends the program with the
-// case's number, and a message box that nobody answers is closed and noted.
+// case's number, and a message box that nobody answers is closed and noted. Any other window that waits for
+// the user longer than a case needs is closed as a fault of the case (or of the program's start, before
+// the first case), and one that will not close ends the program.
 
 #include <atomic>
 #include <cstddef>
@@ -25,6 +27,9 @@ public:
     void Leave() { Enter(-1, {}); }
     /// The texts of the message boxes closed during the running case; empties the list.
     std::vector<std::wstring> TakeClosedBoxes();
+    /// The other windows that waited for an answer that nobody gave, during the running case or, before the
+    /// first, the program's start, and were closed: each a fault. Empties the list.
+    std::vector<std::string> TakeUnansweredWindows();
 
 private:
     void Watch();

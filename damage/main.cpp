@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -98,6 +99,10 @@ int RunCases(const std::vector<std::unique_ptr<damage::CaseRunner>>& runners,
     std::fflush(stdout);
 
     int failures = 0;
+    for (const std::string& window : guard.TakeUnansweredWindows()) {
+        ++failures;
+        std::printf("the program's start: %s\n", window.c_str());
+    }
     size_t heldAfterFirst = 0;
     const size_t progressEvery = std::max<size_t>(1, chosen.size() / kProgressSteps);
     for (size_t i = 0; i < chosen.size(); ++i) {
@@ -106,8 +111,9 @@ int RunCases(const std::vector<std::unique_ptr<damage::CaseRunner>>& runners,
         if (selection.Verbose())
             std::printf("case %s\n", description.c_str());
         guard.Enter(one.number, description);
-        const std::vector<std::string> faults = runners.at(one.table)->Run(one, selection.Verbose());
+        std::vector<std::string> faults = runners.at(one.table)->Run(one, selection.Verbose());
         guard.Leave();
+        std::ranges::move(guard.TakeUnansweredWindows(), std::back_inserter(faults));
         for (const std::wstring& box : guard.TakeClosedBoxes())
             if (selection.Verbose())
                 std::printf("  closed a message box: %s\n", ToUtf8(box).c_str());
