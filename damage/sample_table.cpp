@@ -14,6 +14,7 @@
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/mtsn/mtsn_interface.h"
 #include "master/mtsn/mtsn_line_types.h"
+#include "tests/support/special_line_resources.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -100,6 +101,19 @@ int32_t IdAfter(EstimateSession& session, IFormLine* line, size_t offset)
     return static_cast<size_t>(ids.end() - at) > offset ? at[static_cast<ptrdiff_t>(offset)] : -1;
 }
 
+/// The id of the first MTSN line of that kind from the line `from` on (-1: the first line); -1: none.
+int32_t IdOfKind(EstimateSession& session, int32_t kind, int32_t from = -1)
+{
+    const std::vector<int32_t> ids = session.LineIds();
+    for (auto at = from == -1 ? ids.begin() : std::ranges::find(ids, from); at != ids.end(); ++at) {
+        ComPtr<IFormLine> after;
+        ThrowIfFailed(session.Table().GetLine(*at, after.Put()));
+        if (GetLineType(after.Get()) == kMtsnLineTypeBase + kind)
+            return *at;
+    }
+    return -1;
+}
+
 /// A coefficient of one of the groups of an MTSN rate, by the group's name.
 EXPENSE_FACTOR GroupFactor(const wchar_t* name, double salaryFactor)
 {
@@ -180,11 +194,19 @@ void FillRegionalTable(EstimateSession& session, devhost::ReferenceServer& serve
     FillMtsnRates(session, server);
     // A rate of variant 3 keeps what the host gave it, which is no record here.
     InsertMtsn(session, LT_EXPENSE, 3);
-    InsertTypedRate(session, 4, L"Расценка с трудозатратами", {2.0, 120.0, 45.0, 0.0});
+    const ComPtr<IFormLine> labour =
+        InsertTypedRate(session, 4, L"Расценка с трудозатратами", {2.0, 120.0, 45.0, 0.0});
+    // A special line shows a resource of its rate and stands in the rate's block, before its total: without
+    // either, the recalculation takes it away.
+    ThrowIfFailed(AddSpecialLineResources(labour.Get()));
+    const int32_t total = IdOfKind(session, LT_EXP_TOTAL, labour->GetLineID());
     for (int32_t kind = LT_SALARY_UNIVERSAL; kind <= LT_OTHERS; ++kind)
-        InsertMtsn(session, kind);
+        InsertMtsn(session, kind, 0, total);
     InsertFreeLines(session, kMtsnLineTypeBase, LT_MACHINE_RESOURCE);
     session.Table().Recalculate();
+    for (int32_t kind = LT_SALARY_UNIVERSAL; kind <= LT_OTHERS; ++kind)
+        if (IdOfKind(session, kind) == -1)
+            throw ECOMError(E_FAIL, L"the recalculation took a special line of the regional table away");
 }
 
 } // namespace

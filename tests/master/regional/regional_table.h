@@ -16,6 +16,7 @@
 #include "master/regional/expense_master_msk.h"
 #include "tests/support/host_test.h"
 #include "tests/support/regional_master.h"
+#include "tests/support/special_line_resources.h"
 
 #include <cstring>
 #include <string>
@@ -63,39 +64,8 @@ protected:
         return kinds;
     }
 
-    /// A material of a rate's list, of price 1000 a ton.
-    static EXPENSE_MATERIAL Material(const wchar_t* code, uint8_t usage, double rate)
-    {
-        EXPENSE_MATERIAL material{};
-        CopyText(material.wcCode, WideView(code));
-        CopyText(material.wcName, WideView(std::wstring(L"Ресурс ") + code));
-        CopyText(material.wcUnit, WideView(L"т"));
-        material.fUsed = usage;
-        material.dblRate = rate;
-        material.dblPrice = 1000.0;
-        return material;
-    }
-
-    /// Gives the rate the resources that the special lines stand for, at positions 2 to 8 of its lists: a
-    /// sand, the soil, the debris, a material of code 0000000000, the equipment, the other materials and
-    /// the other costs, and the machine of other machines.
-    static void AddSpecialLineResources(IFormLine* rate)
-    {
-        const auto data = QueryExpenseLine(AsUnknown(rate));
-        int32_t position = 0;
-        for (const EXPENSE_MATERIAL& material :
-             {Material(L"sand", UM_USED, 0.5), Material(L"soil", UM_GROUND_SOIL, 1.25),
-              Material(L"debris", UM_DEBRIS_MASS, 0.75), Material(L"0000000000", UM_USED, 3.0),
-              Material(L"pump", 11, 0.125), Material(L"0.0-0-0", UM_USED, 4.5),
-              Material(L"000000", UM_USED, 9.0)})
-            EXPECT_EQ(data->AddMaterial(&material, -1, &position), S_OK);
-        EXPENSE_MACHINE crane{};
-        CopyText(crane.wcCode, WideView(L"000000"));
-        CopyText(crane.wcName, WideView(L"Прочие машины базы"));
-        crane.dblRate = 6.5;
-        crane.dblPrice = 300.0;
-        EXPECT_EQ(data->AddMachine(&crane, -1, &position), S_OK);
-    }
+    /// Gives the rate the resources that its special lines show.
+    static void AddSpecialLineResources(IFormLine* rate) { EXPECT_EQ(::AddSpecialLineResources(rate), S_OK); }
 
     /// The line at a place of the table.
     IFormLine* At(std::size_t index) const { return master->Lines().Ordered().at(index); }
