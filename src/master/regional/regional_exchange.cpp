@@ -177,7 +177,9 @@ HRESULT CExpenseMasterMsk::LoadExchangeData(int32_t position, IStorage* storage,
         return E_INVALIDARG;
     try {
         const MASTER_DATA header = ReadStreamValue<MASTER_DATA>(storage, kHeaderStream);
-        const std::vector<int32_t> ids = ReadLineIds(storage, header.iLineCount);
+        // The ids that "LineIDs" holds past the count are lines that a damaged count leaves out.
+        int32_t lost = 0;
+        const std::vector<int32_t> ids = ReadLineIds(storage, header.iLineCount, &lost);
         const HiddenResourceMap stored = ReadStoredHiddenResources(storage);
         const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
         const ComPtr<ICopyContext> copy = QueryAs<ICopyContext>(identities);
@@ -210,6 +212,8 @@ HRESULT CExpenseMasterMsk::LoadExchangeData(int32_t position, IStorage* storage,
         FileStoredRates(stored, transfer.Rates());
         if (header.iReserved != kMtsnFamilyMark)
             CompleteRateSpecialLines();
+        if (lost > 0)
+            ReportLostLines(lost);
         return S_OK;
     } catch (...) {
         return E_FAIL;

@@ -16,6 +16,7 @@
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
+#include "master/persist/document_parts.h"
 #include "master/persist/line_design.h"
 #include "master/persist/line_type_codes.h"
 #include "master/transfer/copied_identity.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr wchar_t kHeaderStream[] = L"MasterData";
-constexpr wchar_t kLineIdsStream[] = L"LineIDs";
 constexpr wchar_t kLinesStorage[] = L"Lines";
 constexpr wchar_t kDesignsStorage[] = L"LinesDesign";
 constexpr wchar_t kDragAndDropStorage[] = L"DragAndDrop";
@@ -168,8 +168,9 @@ HRESULT CExchangeImport::Run()
 {
     const MASTER_DATA header = ReadStreamValue<MASTER_DATA>(m_storage, kHeaderStream);
     m_lineCount = header.iLineCount;
-    const std::vector<int32_t> sourceIds =
-        CStreamReader(OpenSubStream(m_storage, kLineIdsStream)).ReadArray<int32_t>(m_lineCount);
+    // The ids that "LineIDs" holds past the count are lines that a damaged count leaves out.
+    int32_t lost = 0;
+    const std::vector<int32_t> sourceIds = DocumentParts::ReadLineIds(m_storage, m_lineCount, &lost);
     ReadDesigns(sourceIds);
     m_transferred = ReadTransferredHiddenResources(m_storage);
     m_jobKinds = PrepareTransferJobKinds(m_master);
@@ -200,6 +201,8 @@ HRESULT CExchangeImport::Run()
     PlaceOrphanHiddenResources(m_master, m_position, m_transferred, orphans,
                                OrphanReceiver::NearestRateWithList);
     ClearDraggedIdentities();
+    if (lost > 0)
+        m_master.ReportLostLines(lost);
     return S_OK;
 }
 

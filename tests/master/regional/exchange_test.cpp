@@ -5,7 +5,9 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/text.h"
+#include "devhost/storage/bytes.h"
 #include "devhost/storage/memory_storage.h"
+#include "host/master_data.h"
 #include "host/exchange_interfaces.h"
 #include "host/expense_master.h"
 #include "master/base/counted_arrays.h"
@@ -15,6 +17,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace {
@@ -154,6 +159,31 @@ TEST_F(RegionalExchangeTest, ARateThatCannotBeReadCostsOnlyItsOwnHiddenResources
     const HiddenResourceMap& held = target->ResourceState().m_mapHiddenResources;
     ASSERT_EQ(held.size(), 1u);
     EXPECT_EQ(held.at(rates[0]->GetLineID()).size(), 2u) << "the second rate has its own, not the first's";
+}
+
+TEST_F(RegionalExchangeTest, LinesThatADamagedLineCountLeavesOutAreToldToTheHostAsLost)
+{
+    SaveAll();
+    // The header counts the lines before the second rate; "LineIDs" lists the second rate's block too.
+    const std::vector<IFormLine*> source = master->Lines().Ordered();
+    const auto kept = static_cast<int32_t>(std::ranges::find(source, second.Get()) - source.begin());
+    const auto left = static_cast<int32_t>(source.size()) - kept;
+    devhost::Overwrite(transfer.Stream(L"MasterData"), offsetof(MASTER_DATA, iLineCount), kept);
+    const auto into = MakeMasterExchangeData(*target);
+    const std::size_t logged = host.Log().size();
+
+    EXPECT_EQ(into->LoadExchangeData(target->Lines().begin()->id, transfer.Get(), TRUE, nullptr), S_OK);
+    EXPECT_EQ(host.Log().size(), logged) << "a check makes no line and loses none";
+
+    ASSERT_EQ(into->LoadExchangeData(-1, transfer.Get(), FALSE, nullptr), S_OK);
+    ASSERT_EQ(TargetRates().size(), 1u);
+    EXPECT_STREQ(target->ResourceState().m_mapHiddenResources.at(TargetRates()[0]->GetLineID())[0].wcCode,
+                 L"101-0001");
+    std::vector<std::wstring> notes;
+    for (std::size_t i = logged; i < host.Log().size(); ++i)
+        notes.push_back(host.Log()[i].text);
+    EXPECT_THAT(notes, testing::ElementsAre(
+                           testing::HasSubstr(L"были утеряны строки - " + std::to_wstring(left) + L".")));
 }
 
 TEST_F(RegionalExchangeTest, TheCheckAsksOnlyAboutTheFirstStoredLine)

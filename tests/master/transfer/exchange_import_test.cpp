@@ -5,6 +5,7 @@
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/text.h"
+#include "devhost/storage/bytes.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/jobkind_record.h"
 #include "host/master_data.h"
@@ -16,6 +17,8 @@
 #include "tests/support/thread_time.h"
 
 #include <gmock/gmock.h>
+
+#include <cstddef>
 
 namespace {
 
@@ -291,6 +294,25 @@ TEST_F(ExchangeImportTest, CountsThatTheTransferCannotHoldCostOnlyTheirOwnItem)
         EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), E_FAIL) << lines;
         EXPECT_EQ(importer->Lines().size(), count) << lines;
     }
+}
+
+TEST_F(ExchangeImportTest, LinesThatADamagedLineCountLeavesOutAreToldToTheHostAsLost)
+{
+    WriteTransfer();
+    // The header counts the rate and its two resource lines; "LineIDs" lists the text and the total too.
+    devhost::Overwrite(transfer.Stream(L"MasterData"), offsetof(MASTER_DATA, iLineCount), int32_t{3});
+    const std::vector<int32_t> before = importer->Lines().Ids();
+    const std::size_t logged = host.Log().size();
+
+    // Asking whether the lines fit makes none, and so loses none.
+    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 1, nullptr), S_OK);
+    EXPECT_EQ(importer->Lines().Ids(), before);
+    EXPECT_EQ(host.Log().size(), logged);
+
+    EXPECT_EQ(importer->LoadExchangeData(anchor, transfer.Get(), 0, nullptr), S_OK);
+    EXPECT_THAT(Kinds(), ElementsAre(LT_EXPENSE, LT_EXPENSE, LT_RESOURCE, LT_RESOURCE, LT_TEXT));
+    ASSERT_EQ(host.Log().size(), logged + 1);
+    EXPECT_THAT(host.Log().back().text, HasSubstr(L"были утеряны строки - 2."));
 }
 
 TEST_F(ExchangeImportTest, HiddenResourcesTakeTimeInProportionToTheirEntries)
