@@ -47,7 +47,7 @@ void CollectStreams(const StorageElement& storage, const std::wstring& prefix,
         if (child->isStorage)
             CollectStreams(*child, prefix + name + L'/', streams);
         else
-            streams[prefix + name] = child->content;
+            streams[prefix + name] = child->content.Copy();
     }
 }
 
@@ -83,7 +83,7 @@ std::vector<std::wstring> MemoryStorage::Names(std::wstring_view path) const
 
 Bytes& MemoryStorage::Stream(std::wstring_view path) const&
 {
-    return Require(*m_root, path, false).content;
+    return Require(*m_root, path, false).content.Joined();
 }
 
 std::map<std::wstring, Bytes> MemoryStorage::Streams() const
@@ -102,7 +102,7 @@ void MemoryStorage::Put(std::wstring_view path, Bytes content) const
         StorageElement* child = Find(*storage, name);
         storage = child && child->isStorage ? child : storage->AddChild(name, true).get();
     }
-    storage->AddChild(streamName, false)->content = std::move(content);
+    storage->AddChild(streamName, false)->content = StreamContent(std::move(content));
 }
 
 void MemoryStorage::Remove(std::wstring_view path) const

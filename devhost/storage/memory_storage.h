@@ -37,7 +37,8 @@ public:
     /// The names of a storage's elements as it enumerates them: shorter ones first.
     std::vector<std::wstring> Names(std::wstring_view path = {}) const;
     /// The content of a stream, to read or to edit in place. Throws when there is no such stream. The bytes
-    /// live in this storage, so a temporary one cannot hand them out.
+    /// live in this storage, so a temporary one cannot hand them out; they are the stream's until it is next
+    /// written beyond its end through its interface.
     Bytes& Stream(std::wstring_view path) const&;
     Bytes& Stream(std::wstring_view path) const&& = delete;
     /// Every stream at every depth, by path.

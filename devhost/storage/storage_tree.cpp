@@ -24,7 +24,7 @@ HRESULT Describe(const StorageElement& element, const std::wstring& name, DWORD 
 {
     status = {};
     status.type = element.isStorage ? STGTY_STORAGE : STGTY_STREAM;
-    status.cbSize.QuadPart = element.content.size();
+    status.cbSize.QuadPart = element.content.Size();
     status.clsid = element.classId;
     if (!(flags & STATFLAG_NONAME))
         status.pwcsName = CopyToTaskString(name).Detach();
@@ -87,7 +87,7 @@ public:
         return m_opening->Call([&] {
             const ULONG count = static_cast<ULONG>(std::min<ULONGLONG>(size, Left()));
             if (count)
-                std::memcpy(buffer, Content().data() + m_position, count);
+                Content().Read(static_cast<size_t>(m_position), buffer, count);
             m_position += count;
             Report(done, count);
         });
@@ -100,9 +100,9 @@ public:
             if (!buffer)
                 return STG_E_INVALIDPOINTER;
             if (size > Left())
-                Resize(m_position + size);
+                CheckSize(m_position + size);
             if (size)
-                std::memcpy(Content().data() + m_position, buffer, size);
+                Content().Write(static_cast<size_t>(m_position), buffer, size);
             m_position += size;
             Report(done, size);
             return S_OK;
@@ -112,7 +112,7 @@ public:
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override
     {
         return m_opening->Call([&] {
-            const ULONGLONG origins[] = {0, m_position, Content().size()};
+            const ULONGLONG origins[] = {0, m_position, Content().Size()};
             if (origin >= std::size(origins) || static_cast<LONGLONG>(origins[origin] + move.QuadPart) < 0)
                 return STG_E_INVALIDFUNCTION;
             m_position = origins[origin] + move.QuadPart;
@@ -180,14 +180,19 @@ private:
             *done = count;
     }
 
-    Bytes& Content() const { return m_opening->element->content; }
-    ULONGLONG Left() const { return m_position < Content().size() ? Content().size() - m_position : 0; }
+    StreamContent& Content() const { return m_opening->element->content; }
+    ULONGLONG Left() const { return m_position < Content().Size() ? Content().Size() - m_position : 0; }
 
-    void Resize(ULONGLONG size)
+    static void CheckSize(ULONGLONG size)
     {
         if (size > kMaxStreamSize)
             throw ECOMError(STG_E_MEDIUMFULL);
-        Content().resize(static_cast<size_t>(size));
+    }
+
+    void Resize(ULONGLONG size)
+    {
+        CheckSize(size);
+        Content().Resize(static_cast<size_t>(size));
     }
 
     std::shared_ptr<Opening> m_opening;
@@ -244,14 +249,15 @@ private:
     size_t m_position = 0;
 };
 
-void CopyElement(const StorageElement& element, const wchar_t* name, IStorage& target)
+void CopyElement(StorageElement& element, const wchar_t* name, IStorage& target)
 {
     if (!element.isStorage) {
         ComPtr<IStream> stream;
         ThrowIfFailed(target.CreateStream(name, STGM_CREATE | kReadWrite, 0, 0, &stream));
-        if (!element.content.empty())
-            ThrowIfFailed(
-                stream->Write(element.content.data(), static_cast<ULONG>(element.content.size()), nullptr));
+        // The copy is written in one call, as a stream is copied from a compound file.
+        const Bytes& content = element.content.Joined();
+        if (!content.empty())
+            ThrowIfFailed(stream->Write(content.data(), static_cast<ULONG>(content.size()), nullptr));
         return;
     }
     // A storage is merged into an existing one of its name.
@@ -514,7 +520,7 @@ ComPtr<IStorage> OpenRootStorage(std::shared_ptr<StorageElement> root, std::shar
 ComPtr<IStream> CreateMemoryStream(Bytes content)
 {
     const auto element = std::make_shared<StorageElement>();
-    element->content = std::move(content);
+    element->content = StreamContent(std::move(content));
     return MakeCom<TreeStream>(OpenRoot(element, std::make_shared<StorageFaults>()));
 }
 

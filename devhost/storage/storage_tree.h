@@ -2,7 +2,7 @@
 
 // The inside of MemoryStorage.
 
-#include "devhost/storage/bytes.h"
+#include "devhost/storage/stream_content.h"
 #include "platform/com_ptr.h"
 
 #include <objidl.h>
@@ -27,7 +27,7 @@ struct StorageElement
     bool isOpen = false;
     bool isDestroyed = false;
     CLSID classId{};
-    Bytes content;
+    StreamContent content;
     std::map<std::wstring, std::shared_ptr<StorageElement>, ElementNameLess> children;
 
     /// Replaces a child of that name.

@@ -1,5 +1,6 @@
 #include "devhost/storage/compound_file.h"
 #include "devhost/storage/memory_storage.h"
+#include "platform/com_error.h"
 
 #include <gmock/gmock.h>
 
@@ -76,6 +77,99 @@ TEST(MemoryStorageTest, OrdersNamesByLengthThenWithoutRegardToCase)
 
     EXPECT_THAT(storage.Names(),
                 ElementsAre(L"A", L"b", L"_", L"a1", L"Xб", L"xЯ", L"ZY", L"ZZ", L"Z_", L"бx", L"Яa"));
+}
+
+/// Sets the position of a stream, or its size.
+void SeekTo(IStream& stream, LONGLONG position)
+{
+    LARGE_INTEGER move{};
+    move.QuadPart = position;
+    ThrowIfFailed(stream.Seek(move, STREAM_SEEK_SET, nullptr));
+}
+
+void SetSizeOf(IStream& stream, ULONGLONG size)
+{
+    ULARGE_INTEGER newSize{};
+    newSize.QuadPart = size;
+    ThrowIfFailed(stream.SetSize(newSize));
+}
+
+/// A stream of 200,000 bytes written in pieces, then overwritten across its first 64 KB, read there, and cut
+/// twice: what it holds after each step, and its size as the storage states it.
+std::vector<Bytes> WorkOnALargeStream(IStorage* root)
+{
+    Bytes pattern(200'000);
+    for (size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    const Bytes other(20'000, 0xAB);
+    ComPtr<IStream> stream;
+    ThrowIfFailed(root->CreateStream(L"Big", kWrite, 0, 0, &stream));
+    std::vector<Bytes> steps;
+    for (size_t done = 0; done < pattern.size(); done += 10'000)
+        ThrowIfFailed(stream->Write(pattern.data() + done, 10'000, nullptr));
+    steps.push_back(ContentOf(stream.Get()));
+    SeekTo(*stream, 60'000);
+    ThrowIfFailed(stream->Write(other.data(), static_cast<ULONG>(other.size()), nullptr));
+    steps.push_back(ContentOf(stream.Get()));
+    SeekTo(*stream, 65'000);
+    Bytes middle(1'000);
+    ULONG read = 0;
+    ThrowIfFailed(stream->Read(middle.data(), 1'000, &read));
+    steps.push_back(middle);
+    SetSizeOf(*stream, 150'000);
+    steps.push_back(ContentOf(stream.Get()));
+    SetSizeOf(*stream, 100);
+    steps.push_back(ContentOf(stream.Get()));
+    STATSTG status{};
+    ThrowIfFailed(stream->Stat(&status, STATFLAG_NONAME));
+    steps.push_back(BytesOf(status.cbSize.QuadPart, read));
+    return steps;
+}
+
+TEST(MemoryStorageTest, KeepsALargeStreamAsACompoundFileDoes)
+{
+    const MemoryStorage storage;
+    const CompoundFile file;
+
+    const std::vector<Bytes> steps = WorkOnALargeStream(storage.Get());
+
+    EXPECT_EQ(steps, WorkOnALargeStream(file.Get()));
+    EXPECT_EQ(storage.Stream(L"Big"), steps[4]);
+}
+
+/// A stream past 64 KB in one piece, edited in place, then lengthened through its interface: by writing past
+/// its end, and by cutting it and setting its size back, both of which give zeros. The copies of the storage
+/// hold what the stream does.
+TEST(MemoryStorageTest, GivesALargeStreamInOnePieceAndCopiesItWhole)
+{
+    const MemoryStorage storage;
+    ComPtr<IStream> stream;
+    ASSERT_EQ(storage.Get()->CreateStream(L"Big", kWrite, 0, 0, &stream), S_OK);
+    const Bytes start(150'000, 1);
+    ASSERT_EQ(stream->Write(start.data(), static_cast<ULONG>(start.size()), nullptr), S_OK);
+
+    Bytes& whole = storage.Stream(L"Big");
+    ASSERT_EQ(whole, start);
+    whole[149'999] = 2;
+    const Bytes more(70'000, 3);
+    ASSERT_EQ(stream->Write(more.data(), static_cast<ULONG>(more.size()), nullptr), S_OK);
+    SeekTo(*stream, 230'000);
+    ASSERT_EQ(stream->Write("end", 3, nullptr), S_OK);
+    SetSizeOf(*stream, 200'000);
+    SetSizeOf(*stream, 210'000);
+
+    Bytes expected = start;
+    expected.back() = 2;
+    Append(expected, Bytes(50'000, 3));
+    Append(expected, Bytes(10'000, 0));
+    EXPECT_EQ(ContentOf(stream.Get()), expected);
+    SetSizeOf(*stream, 230'003);
+    Append(expected, Bytes(20'003, 0));
+    EXPECT_EQ(ContentOf(stream.Get()), expected);
+    stream.Reset();
+    EXPECT_EQ(storage.Streams().at(L"Big"), expected);
+    const MemoryStorage copy = MemoryStorage::CopyOf(CompoundFile::CopyOf(storage.Get()).Get());
+    EXPECT_EQ(copy.Stream(L"Big"), expected);
 }
 
 TEST(MemoryStorageTest, FailsAtTheChosenCallOrElement)

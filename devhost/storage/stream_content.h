@@ -1,0 +1,53 @@
+#pragma once
+
+// The bytes of a stream of MemoryStorage.
+
+#include "devhost/storage/bytes.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace devhost {
+
+/// The bytes of a stream. A small stream is one vector; a stream that outgrows a block goes on in blocks of a
+/// fixed size, so that a large one is never copied as it grows and never asks the heap for one block as large
+/// as itself. They are joined into one vector only when a caller asks for them in one piece.
+class StreamContent
+{
+public:
+    static constexpr size_t kBlockSize = 64 * 1024;
+
+    StreamContent() = default;
+    explicit StreamContent(Bytes bytes) : m_head(std::move(bytes)) {}
+
+    size_t Size() const { return m_head.size() + m_tailSize; }
+
+    /// Copies `count` bytes from `position` on; they must lie within the content.
+    void Read(size_t position, void* buffer, size_t count) const;
+    /// Copies the bytes in at `position`, growing the content as far as they reach; a gap before them is
+    /// zeros.
+    void Write(size_t position, const void* buffer, size_t count);
+    /// Cuts the content, or lengthens it with zeros.
+    void Resize(size_t size);
+
+    /// The whole content as one vector, to read or to edit in place; it stays so until it grows again.
+    Bytes& Joined();
+    /// A copy of the whole content.
+    Bytes Copy() const;
+
+private:
+    /// Makes the content `size` long; the bytes added are zeros only when asked for.
+    void Extend(size_t size, bool zeros);
+    /// Calls `take(bytes, length)` for each piece of the range that lies within the content, in order.
+    template <class Take>
+    void ForEachPiece(size_t position, size_t count, Take&& take) const;
+
+    /// The start of the content: all of it while it fits one block, or when it was given or joined whole.
+    Bytes m_head;
+    /// The rest, in full blocks but for the last.
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_blocks;
+    size_t m_tailSize = 0;
+};
+
+} // namespace devhost
