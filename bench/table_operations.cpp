@@ -367,12 +367,13 @@ void RequireSameStreams(const devhost::MemoryStorage& written, const devhost::Me
 }
 
 /// The host's save into empty map-backed storages, against making every call that it makes of them again, the
-/// host's as well as the table's, with the same bytes.
+/// host's as well as the table's, with the same bytes. What each run of either wrote stays until the round
+/// ends, as every state that a run builds does, so that no run meets the blocks of one before it.
 Figures MeasureSave()
 {
-    const auto save = [](damage::EstimateSession& session) {
-        const devhost::MemoryStorage own;
-        const devhost::MemoryStorage table;
+    std::deque<std::pair<devhost::MemoryStorage, devhost::MemoryStorage>> written;
+    const auto save = [&](damage::EstimateSession& session) {
+        const auto& [own, table] = written.emplace_back();
         if (!devhost::Form::SaveMaster(session.Table(), own.Get(), table.Get()))
             throw std::runtime_error("the save failed");
     };
@@ -400,8 +401,7 @@ Figures MeasureSave()
                                            [&] {
                                                return BestMilliseconds(
                                                    [&] {
-                                                       const devhost::MemoryStorage own;
-                                                       const devhost::MemoryStorage table;
+                                                       const auto& [own, table] = written.emplace_back();
                                                        calls.Replay({own.Get(), table.Get()});
                                                    },
                                                    1);
