@@ -188,8 +188,7 @@ int32_t FindInsertPosition(CExpenseMaster& master, const LINE_TYPE_KEY& key, int
         return -1;
     for (++entry; entry != lines.end(); ++entry) {
         // A section name and a sub-header head the lines after them, which a new line goes among.
-        const int32_t kind = LineKindOf(master, entry->line.Get());
-        if (kind == LT_SECTION || kind == LT_TABLE_SUBHEADER)
+        if (master.LineKinds().Row(LineKindOf(master, entry->line.Get())).headsLines)
             continue;
         if (master.CanInsertLine(&key, entry->id))
             return entry->id;

@@ -21,6 +21,23 @@ using M = CExpenseMaster;
 namespace Code = StoredTypeCode;
 namespace Item = CalcItemKind;
 
+/// The variants of a rate that the group of rates lists: from the base, automatic and empty.
+constexpr int32_t kGroupedRateVariants = 3;
+/// The variants of a material line that the group of material lines lists: a material, and one by code.
+constexpr int32_t kGroupedMaterialVariants = 2;
+/// The variants of a loading line that the group of machine, transport and loading lines lists: loading and
+/// unloading.
+constexpr int32_t kGroupedLoadingVariants = 2;
+/// The places of the kinds in the group of the machine, transport and loading lines: the machine line, the
+/// loading and transport lines of the alternative numbering, then those of the plain one.
+namespace GroupPlace {
+constexpr int32_t Machine = 0;
+constexpr int32_t AlternativeLoading = 1;
+constexpr int32_t AlternativeTransport = 2;
+constexpr int32_t Loading = 3;
+constexpr int32_t Transport = 4;
+} // namespace GroupPlace
+
 /// Whose job kinds a line's item takes.
 enum class JobKinds
 {
@@ -156,12 +173,14 @@ CLineKindTable MakeExpenseLineKinds()
     table.Set({.kind = LT_TABLE_SUBHEADER,
                .marksGroup = true,
                .keptBeforeListLines = true,
+               .headsLines = true,
                .typeCode = Code::TableSubheader,
                .variants = AllVariants({.init = &M::RenumberItems})});
     // From the base, an automatic rate, an empty one; rates of other variants keep what the host gave them.
     table.Set(
         {.kind = LT_EXPENSE,
          .inFactorGroup = true,
+         .lineGroup = {LineGroup::Rates, 0, kGroupedRateVariants},
          .keptBeforeListLines = true,
          .identity = IdentityRecord::Rate,
          .endsResourceSearch = true,
@@ -200,6 +219,7 @@ CLineKindTable MakeExpenseLineKinds()
                        {.xmlPosition = L"expense"}}}});
     table.Set({.kind = LT_TOTAL,
                .closesTable = true,
+               .comparedWithOtherTable = true,
                .keyedRecordsBlock = LineBlock::TotalRecords,
                .endsResourceSearch = true,
                .typeCode = Code::Total,
@@ -233,6 +253,7 @@ CLineKindTable MakeExpenseLineKinds()
     table.Set({.kind = LT_FACTOR,
                .inFactorGroup = true,
                .closesTable = true,
+               .comparedWithOtherTable = true,
                .typeCode = Code::Factor,
                .writer = &M::SaveFactorLine,
                .reader = &M::LoadFactorLine,
@@ -284,6 +305,7 @@ CLineKindTable MakeExpenseLineKinds()
     table.Set({.kind = LT_EMPTY, .closesTable = true, .typeCode = Code::Empty});
     table.Set({.kind = LT_SECTION,
                .keptBeforeListLines = true,
+               .headsLines = true,
                .typeCode = Code::Section,
                .writer = &M::SaveSectionNameLine,
                .reader = &M::LoadSectionNameLine,
@@ -295,6 +317,7 @@ CLineKindTable MakeExpenseLineKinds()
     // Variant 1 is a material by code, which takes nothing from a base position; a material of another
     // variant is only initialised.
     table.Set({.kind = LT_MATERIAL,
+               .lineGroup = {LineGroup::Materials, 0, kGroupedMaterialVariants},
                .identity = IdentityRecord::Material,
                .endsResourceSearch = true,
                .typeCode = Code::Material,
@@ -414,6 +437,7 @@ CLineKindTable MakeExpenseLineKinds()
                .variants = AllVariants({.init = &M::InitNewBackTotalLine, .sync = &M::SyncBackTotalLine})});
     const LineKindRow transport{
         .kind = LT_TRANSPORT,
+        .lineGroup = {LineGroup::MachinesAndCarriage, GroupPlace::Transport},
         .identity = IdentityRecord::Material,
         .endsResourceSearch = true,
         .carriage = true,
@@ -441,6 +465,7 @@ CLineKindTable MakeExpenseLineKinds()
     // Variant 0 loads, every other unloads.
     const LineKindRow loading{
         .kind = LT_LOAD_UNLOAD,
+        .lineGroup = {LineGroup::MachinesAndCarriage, GroupPlace::Loading, kGroupedLoadingVariants},
         .identity = IdentityRecord::Material,
         .endsResourceSearch = true,
         .carriage = true,
@@ -476,6 +501,7 @@ CLineKindTable MakeExpenseLineKinds()
                        .xmlPosition = L"unloading"}}}};
     table.Set(loading);
     table.Set({.kind = LT_MACHINE,
+               .lineGroup = {LineGroup::MachinesAndCarriage, GroupPlace::Machine},
                .identity = IdentityRecord::Machine,
                .endsResourceSearch = true,
                .typeCode = Code::Machine,
@@ -510,6 +536,8 @@ CLineKindTable MakeExpenseLineKinds()
                             {.init = &M::InitNewLoadUnloadLine2,
                              .fillFromBase = &M::FillLoadUnloadLine2FromBase,
                              .sync = &M::SyncLoadUnloadLine2}));
+    table.Edit(LT_TRANSPORT_ALTERNATIVE).lineGroup.place = GroupPlace::AlternativeTransport;
+    table.Edit(LT_LOAD_UNLOAD_ALTERNATIVE).lineGroup.place = GroupPlace::AlternativeLoading;
     // The sub-total's synchronisation is a hook that does nothing here, for a master class.
     table.Set({.kind = LT_SUBTOTAL,
                .closesTable = true,

@@ -206,6 +206,28 @@ enum class IdentityRecord
     Machine,
 };
 
+/// The groups of line types that the host offers after the positions buffer's (GetLineTypesOfGroup), in
+/// their order; the line types of no group make the last group, of all other types.
+enum class LineGroup
+{
+    None,
+    Rates,
+    /// The material lines.
+    Materials,
+    /// The machine line with the transport and loading lines.
+    MachinesAndCarriage,
+};
+
+/// Where the line types of a kind stand in the groups of line types.
+struct LineGroupPlace
+{
+    LineGroup group = LineGroup::None;
+    /// The kind's place in its group: a group lists its kinds from the lowest place up.
+    int32_t place = 0;
+    /// The variants of the kind that the group lists: 0 up to this count.
+    int32_t variants = 1;
+};
+
 /// The resource of its rate that a resource line under the rate shows.
 enum class ShownResource
 {
@@ -336,6 +358,9 @@ struct RateRowSteps
     FactorGroupStep factorGroups = nullptr;
     /// The line's calculation, run for every line before the lines are set up; null: none.
     RateRowCalcStep calc = nullptr;
+    /// A row that may stand first among the rows of a rate, where its material resource lines end: a
+    /// component, and in the regional masters the wages with overhead and profit.
+    bool opensRows = false;
     /// The rate's total: the last of the rows of a rate.
     bool closesRows = false;
     /// A row of the rate above it that shows none of its resources: the passes over resource lines pass it
@@ -346,9 +371,15 @@ struct RateRowSteps
     bool takesAnyLine = false;
     InsertionRule insertion;
     RateLink link = RateLink::None;
+    /// Whether the line names its rate only while it holds its component as its second block besides the
+    /// material record (`link`): the wages and the machines with overhead and profit of the regional masters.
+    bool linkNeedsComponent = false;
     ResourceWalk resourceWalk = ResourceWalk::Ends;
     RowDeletion deletion;
     ExchangeRead exchange = ExchangeRead::Refused;
+    /// A row that a transfer into the regional masters leaves where it finds it: the rows of overhead and
+    /// profit travel with their rate's block, whose reader does not make them anew.
+    bool leftInTransfer = false;
     /// The dump of the line in the test regime, in place of the expense master's; null: that one.
     LineDumpStep dump = nullptr;
     /// The regional masters' calculation of the line in their pass over the lines, with the calculation
@@ -385,12 +416,20 @@ struct LineKindRow
     bool marksGroup = false;
     /// A line in the group of the lines of a rate's coefficients (GetGroupsOfLine): rates and coefficients.
     bool inFactorGroup = false;
+    /// The group of line types that lists the kind's types.
+    LineGroupPlace lineGroup;
     /// A line before which no new line of a derived list goes: rates, their material resources, texts,
     /// sections and the table's headers.
     bool keptBeforeListLines = false;
     /// A line of the closing part of the table (totals, sub-totals, additional sums, coefficients, empty
     /// lines): lines that arrive from another table go before the first of them (FindTotalLineId).
     bool closesTable = false;
+    /// A section name or a table's sub-header: it heads the lines after it, and a new line that goes after it
+    /// goes among them (FindInsertPosition).
+    bool headsLines = false;
+    /// A line by which two tables compare (IResumptiveMaster): the totals and the lines of coefficients,
+    /// which make what the table sums up of its positions.
+    bool comparedWithOtherTable = false;
     IdentityRecord identity = IdentityRecord::None;
     /// The block in which a total line keeps the keyed records it closed (a KEYED_RECORD_ARRAY), which the
     /// amount table, the field texts and the export read (LoadTotalLineAmounts); -1: the kind keeps none.

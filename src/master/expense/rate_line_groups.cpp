@@ -11,23 +11,30 @@
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-/// The kinds of the line groups after the positions buffer's: rates, material lines, machine and transport
-/// lines.
-const LineGroupKinds kGroupKinds = {
-    {{LT_EXPENSE, 0}, {LT_EXPENSE, 1}, {LT_EXPENSE, 2}},
-    {{LT_MATERIAL, 0}, {LT_MATERIAL, 1}},
-    {{LT_MACHINE, 0},
-     {LT_LOAD_UNLOAD_ALTERNATIVE, 0},
-     {LT_LOAD_UNLOAD_ALTERNATIVE, 1},
-     {LT_TRANSPORT_ALTERNATIVE, 0},
-     {LT_LOAD_UNLOAD, 0},
-     {LT_LOAD_UNLOAD, 1},
-     {LT_TRANSPORT, 0}},
-};
+/// The line types of a group of the master's kinds: by the kinds' places in it, each kind's variants in
+/// turn.
+std::vector<LINE_TYPE_KEY> KeysOfGroup(CExpenseMaster& master, LineGroup group)
+{
+    const CLineKindTable& kinds = master.LineKinds();
+    std::vector<const LineKindRow*> rows;
+    for (int32_t kind = 0; kind < CLineKindTable::kKindLimit; ++kind)
+        if (kinds.Row(kind).lineGroup.group == group)
+            rows.push_back(&kinds.Row(kind));
+    std::stable_sort(rows.begin(), rows.end(), [](const LineKindRow* left, const LineKindRow* right) {
+        return left->lineGroup.place < right->lineGroup.place;
+    });
+    std::vector<LINE_TYPE_KEY> keys;
+    const int32_t base = master.LineTypes().base;
+    for (const LineKindRow* row : rows)
+        for (int32_t variant = 0; variant < row->lineGroup.variants; ++variant)
+            keys.push_back({base + row->kind, 0, variant});
+    return keys;
+}
 
 /// The group of the lines of a rate's coefficients.
 constexpr int32_t kFactorGroup = 1;
@@ -43,8 +50,7 @@ bool AreLinesLockedByDerivedLists(CExpenseMaster& master)
     return derived && GetFormPropertyInt(form, FormProperty::TakeStatementFactors) != 0;
 }
 
-HRESULT LineTypesOfGroup(CExpenseMaster& master, const LineGroupKinds& kinds, int32_t group,
-                         LineTypeKeyArray* keys)
+HRESULT LineTypesOfGroup(CExpenseMaster& master, int32_t group, LineTypeKeyArray* keys)
 {
     if (!keys)
         return E_POINTER;
@@ -54,11 +60,9 @@ HRESULT LineTypesOfGroup(CExpenseMaster& master, const LineGroupKinds& kinds, in
         std::vector<std::vector<LINE_TYPE_KEY>> groups;
         if (master.HasLineType({base + LT_POSITIONS_BUFFER, 0, 0}))
             groups.push_back({{base + LT_POSITIONS_BUFFER, 0, 0}});
-        for (const auto& kindsOfGroup : kinds) {
-            std::vector<LINE_TYPE_KEY>& keysOfGroup = groups.emplace_back();
-            for (const auto& [kind, variant] : kindsOfGroup)
-                keysOfGroup.push_back({base + kind, 0, variant});
-        }
+        for (const LineGroup ofKinds :
+             {LineGroup::Rates, LineGroup::Materials, LineGroup::MachinesAndCarriage})
+            groups.push_back(KeysOfGroup(master, ofKinds));
         std::vector<LINE_TYPE_KEY> others;
         for (const LINE_TYPE_KEY& key : master.LineTypes().Keys()) {
             bool grouped = false;
@@ -78,7 +82,7 @@ HRESULT LineTypesOfGroup(CExpenseMaster& master, const LineGroupKinds& kinds, in
 
 HRESULT CExpenseMaster::GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* keys)
 {
-    return LineTypesOfGroup(*this, kGroupKinds, group, keys);
+    return LineTypesOfGroup(*this, group, keys);
 }
 
 HRESULT CExpenseMaster::GetGroupsOfLine(int32_t lineId, LineIdArray* groups)

@@ -6,20 +6,16 @@
 #include "host/expense_master.h"
 #include "master/expense/expense_master.h"
 
-#include <utility>
 #include <vector>
 
 /// While the table's lines come from a derived list that takes the statement's coefficients, its lines are
 /// kept out of the coefficient commands and groups.
 bool AreLinesLockedByDerivedLists(CExpenseMaster& master);
 
-/// The (kind, variant) of the line types of each group that a master declares after the positions buffer's.
-using LineGroupKinds = std::vector<std::vector<std::pair<int32_t, int32_t>>>;
-
-/// The line types of a group: the positions buffer's first where the master has it, then the groups of
-/// `kinds`, then every other line type of the master. E_POINTER for a null out, E_FAIL for no such group.
-HRESULT LineTypesOfGroup(CExpenseMaster& master, const LineGroupKinds& kinds, int32_t group,
-                         LineTypeKeyArray* keys);
+/// The line types of a group: the positions buffer's first where the master has it, then the groups of the
+/// master's line kinds (LineGroup), then every other line type of the master. E_POINTER for a null out,
+/// E_FAIL for no such group.
+HRESULT LineTypesOfGroup(CExpenseMaster& master, int32_t group, LineTypeKeyArray* keys);
 
 /// The ids of the resource lines under the rate, up to the next line of a priced kind.
 std::vector<int32_t> GetRateResourceLineIds(CExpenseMaster& master, int32_t rateId);

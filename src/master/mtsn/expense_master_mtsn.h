@@ -158,9 +158,6 @@ public:
     // The rules that keep the rows and resources of a rate under it (mtsn_line_rules.cpp).
     /// By the kinds of the neighbours, as the row of the kind says (InsertionRule).
     bool STDMETHODCALLTYPE CanInsertLine(const LINE_TYPE_KEY* key, int32_t position) override;
-    /// The groups of the expense master with this master's kinds: its machine line is kind 13, and kinds 20
-    /// to 22, the rows of a rate here, are no machine or transport.
-    HRESULT STDMETHODCALLTYPE GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* keys) override;
     /// A row of overhead or profit takes the matching coefficient of its rate with it, unless the lines are
     /// locked.
     void STDMETHODCALLTYPE DeleteLine(int32_t id) override;

@@ -75,7 +75,7 @@ CLineKindTable MakeMtsnLineKinds()
                .typeCode = MtsnCode::Component,
                .calc = {.setup = static_cast<SetupLineStep>(&R::ReadComponentPriceFromRate),
                         .context = &M::SetMaterialLineCalcContext},
-               .rateRow = {.factorGroups = &MtsnFactorGroups::Component},
+               .rateRow = {.factorGroups = &MtsnFactorGroups::Component, .opensRows = true},
                .variantCount = 5,
                .variants = {{{.init = Init(&R::AddSalaryResultRow)},
                              {.init = &M::InitNewMachineResourceLine},

@@ -8,7 +8,6 @@
 #include "host/host_ids.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/rate_line_groups.h"
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_rows.h"
 #include "master/zevu/pi_mode_guards.h"
@@ -58,20 +57,7 @@ bool RateHolds(CExpenseMasterMTSNNew& master, CLineTree::iterator at, int32_t ki
     return false;
 }
 
-/// The line groups after the positions buffer's: rates, material lines, the machine line with the transport
-/// and loading lines.
-const LineGroupKinds kGroupKinds = {
-    {{LT_EXPENSE, 0}, {LT_EXPENSE, 1}, {LT_EXPENSE, 2}},
-    {{LT_MATERIAL, 0}, {LT_MATERIAL, 1}},
-    {{LT_MACHINE_RESOURCE, 0}, {LT_LOAD_UNLOAD, 0}, {LT_LOAD_UNLOAD, 1}, {LT_TRANSPORT, 0}},
-};
-
 } // namespace
-
-HRESULT CExpenseMasterMTSNNew::GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* keys)
-{
-    return LineTypesOfGroup(*this, kGroupKinds, group, keys);
-}
 
 bool CExpenseMasterMTSNNew::CanInsertLine(const LINE_TYPE_KEY* key, int32_t position)
 {

@@ -290,8 +290,9 @@ public:
     bool STDMETHODCALLTYPE CanInsertLine(const LINE_TYPE_KEY* key, int32_t position) override;
     /// False for the rows and special lines of a rate; true for every other line, and for an id no line has.
     bool STDMETHODCALLTYPE IsLineTypeAllowed(int32_t lineId) override;
-    /// Group 0: the positions buffer, when the master has one; the next group the rates of all five variants;
-    /// the other groups as the MTSN master's.
+    /// Group 0: the positions buffer, when the master has one; the next group the rates of all five variants
+    /// (those of its row of rates); the other groups as the MTSN master's, whose last group holds the rate
+    /// variants past the MTSN master's three.
     HRESULT STDMETHODCALLTYPE GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* keys) override;
 
     // ---- Coefficient sets (msk_factor_sets.cpp). ----

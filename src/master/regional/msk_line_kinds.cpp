@@ -64,6 +64,17 @@ CLineKindTable MakeRegionalLineKinds()
                                .resourceWalk = ResourceWalk::PassesOver},
                    .variants = {{{.init = static_cast<InitLineStep>(row.fill)}}}});
 
+    // The wages with overhead and profit may open the rows of a rate, as a component does. It and the
+    // machines with overhead and profit name their rate only together with their component.
+    kinds.Edit(LT_SALARY_UNIVERSAL).rateRow.opensRows = true;
+    for (const int32_t kind : {LT_SALARY_UNIVERSAL, LT_MACHINES_UNIVERSAL})
+        kinds.Edit(kind).rateRow.linkNeedsComponent = true;
+
+    // A transfer into the table leaves the rows of overhead and profit, and the rate's own rows stay those it
+    // has.
+    for (const int32_t kind : {LT_COST, LT_PROFIT, LT_COST_PROFIT})
+        kinds.Edit(kind).rateRow.leftInTransfer = true;
+
     // The tuning of the priced lines: all of them but the loading lines also when all lines are tuned.
     const auto tune = [&](int32_t kind, bool (R::*step)(IFormLine*), bool withAll) {
         RateRowSteps& row = kinds.Edit(kind).rateRow;

@@ -20,8 +20,6 @@ constexpr uint64_t kRateBlockKinds = KindSet(
 /// The new kinds that the block refuses so.
 constexpr uint64_t kKeptOutOfRateBlock = KindSet({LT_TABLE_HEADER, LT_BACK_TOTAL});
 
-constexpr int32_t kRateVariants = 5;
-
 bool HasKind(uint64_t kinds, int32_t kind)
 {
     return kind >= 0 && kind < 64 && (kinds >> kind & 1u) != 0;
@@ -64,7 +62,7 @@ HRESULT CExpenseMasterMsk::GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* 
     if (buffered && group == 0) {
         answer.push_back({base + LT_POSITIONS_BUFFER, 0, 0});
     } else if (group == (buffered ? 1 : 0)) {
-        for (int32_t variant = 0; variant < kRateVariants; ++variant)
+        for (int32_t variant = 0; variant < LineKinds().Row(LT_EXPENSE).variantCount; ++variant)
             answer.push_back({base + LT_EXPENSE, 0, variant});
     } else {
         return CExpenseMasterMTSNNew::GetLineTypesOfGroup(group, keys);

@@ -74,7 +74,6 @@ public:
     }
 
     std::size_t Size() const { return m_lines.size(); }
-    int32_t KindAt(std::size_t index) const { return m_kinds[index]; }
 
     /// The rate at the index opens the group of its lines.
     void OpenRate(std::size_t index)
@@ -92,6 +91,13 @@ public:
 
 private:
     IFormLine* Line(std::size_t index) const { return m_lines[index].Get(); }
+    const LineKindRow& RowAt(std::size_t index) const { return m_master.LineKinds().Row(m_kinds[index]); }
+    /// A material of a rate, returned or not, under the rate: the line that the rate's materials are shown
+    /// by.
+    bool IsMaterialResourceLine(std::size_t index) const
+    {
+        return RowAt(index).resource == ShownResource::Material;
+    }
     int32_t Id(std::size_t index) const { return m_lines[index]->GetLineID(); }
     /// The line of an id; null when none has it.
     IFormLine* LineOf(int32_t id) const
@@ -140,13 +146,12 @@ private:
 void CRateLineSync::LookAhead(std::size_t rateIndex)
 {
     for (std::size_t index = rateIndex + 1; index < m_lines.size(); ++index) {
-        const int32_t kind = m_kinds[index];
-        if (kind == LT_RESOURCE || kind == LT_RESOURCE_BACK) {
+        if (IsMaterialResourceLine(index)) {
             m_moves.push_back(Id(index));
             continue;
         }
         // The rows of the block begin here: what stood before them moves to their place.
-        if (kind == LT_COMPONENT || kind == LT_SALARY_UNIVERSAL)
+        if (RowAt(index).rateRow.opensRows)
             return;
         m_moves.clear();
         return;
@@ -155,9 +160,7 @@ void CRateLineSync::LookAhead(std::size_t rateIndex)
 
 void CRateLineSync::Visit(std::size_t index)
 {
-    const int32_t kind = m_kinds[index];
-    const bool itsMaterial = m_rateBeforeMaterials != -1 &&
-                             (kind == LT_RESOURCE || kind == LT_RESOURCE_BACK) &&
+    const bool itsMaterial = m_rateBeforeMaterials != -1 && IsMaterialResourceLine(index) &&
                              m_master.OwnerOfLine(Line(index)) == m_rateBeforeMaterials;
     if (!itsMaterial) {
         m_rateBeforeMaterials = -1;
@@ -315,19 +318,19 @@ void CRateLineSync::VisitLabour(std::size_t index)
 void CRateLineSync::VisitRateRow(std::size_t index, int32_t kind)
 {
     IFormLine* line = Line(index);
+    const RateRowSteps& row = RowAt(index).rateRow;
     if (kind == LT_COST && GetLineIndex(line) == kWorkersOverheadVariant)
         m_anchors.push_back(Id(index));
     // The block that names the row's rate: the overhead and profit block of the rows of overhead, profit
     // and total, else the material record, with the component besides for the lines with overhead and
     // profit.
     const int32_t* named = nullptr;
-    if (LineKindRowOf(m_master, line).rateRow.link == RateLink::SpecialBlock) {
+    if (row.link == RateLink::SpecialBlock) {
         if (const COST_PROFIT_DATA* block = m_master.GetSpecialLineData(line))
             named = &block->iExpenseLineID;
     } else if (const EXP_MATERIAL* record =
                    kind == LT_COMPONENT ? m_master.GetExpMaterial(line) : m_master.GetLineExpMaterial(line)) {
-        const bool withComponent = kind == LT_SALARY_UNIVERSAL || kind == LT_MACHINES_UNIVERSAL;
-        if (!withComponent || m_master.GetComponentDataSecond(line))
+        if (!row.linkNeedsComponent || m_master.GetComponentDataSecond(line))
             named = &record->liExpenceLineID;
     }
     if (!named || m_currentRate == -1) {
@@ -337,7 +340,7 @@ void CRateLineSync::VisitRateRow(std::size_t index, int32_t kind)
     const int32_t owner = *named;
     if (LostItsRate(index, owner))
         return;
-    if (kind == LT_EXP_TOTAL) {
+    if (row.closesRows) {
         // The first total of the table is a place where materials may go; and the rate's group ends with it,
         // but for the lines of its materials that follow it.
         if (m_anchors.empty())

@@ -95,7 +95,8 @@ void CExpenseMasterMsk::InsertResourceLine(int32_t beforeId, const _EXTENDED_DAT
                 const bool component =
                     kind == LT_COMPONENT && GetLineIndex(line) == ComponentVariant::Materials &&
                     GetExpMaterial(line) && GetExpMaterial(line)->liExpenceLineID == rateId;
-                const bool total = kind == LT_EXP_TOTAL && GetSpecialLineData(line) &&
+                const bool total = LineKindRowOf(*this, line).rateRow.closesRows &&
+                                   GetSpecialLineData(line) &&
                                    GetSpecialLineData(line)->iExpenseLineID == rateId;
                 if ((component && afterComponent) || (total && rateClass == RateClass::MaterialsAfterTotal)) {
                     const auto next = std::next(other);

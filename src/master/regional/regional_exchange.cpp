@@ -38,13 +38,6 @@ constexpr wchar_t kAssignedDataStream[] = L"AssignedData";
 /// The family mark of "MasterData" with which a transfer brings the rows of its rates along.
 constexpr int32_t kMtsnFamilyMark = 1;
 
-/// The rows of overhead and profit travel with their rate's block, which a reader of the rate's block does
-/// not make anew: a transfer into this table leaves them, and the rate's own rows stay those it has.
-bool IsLeftInTransfer(const LineKindRow& row)
-{
-    return row.kind == LT_COST || row.kind == LT_PROFIT || row.kind == LT_COST_PROFIT;
-}
-
 /// The row that reads a stored type code; null for a code that no row takes.
 const LineKindRow* StoredRow(CExpenseMaster& master, int32_t code)
 {
@@ -71,7 +64,7 @@ ComPtr<IFormLine> MakeStoredPlainLine(CExpenseMaster& master, const LineKindRow&
 /// Whether the row's lines are made here rather than by a reader: sections, texts and kinds with no data.
 bool IsMadeHere(const LineKindRow& row)
 {
-    return IsPlainKind(row) || row.kind == LT_SECTION || row.kind == LT_TEXT;
+    return row.rateRow.exchange == ExchangeRead::Plain;
 }
 
 /// The lines of one load from a transfer storage, and the rule that sends resource lines to the rate
@@ -189,7 +182,7 @@ HRESULT CExpenseMasterMsk::LoadExchangeData(int32_t position, IStorage* storage,
                 const ComPtr<IStorage> sub = OpenSubStorage(lines.Get(), NameOf(storedId).c_str());
                 const CommonLineStreams common = ReadCommonStreams(sub.Get());
                 const LineKindRow* row = StoredRow(*this, common.type);
-                const bool left = !row || IsLeftInTransfer(*row);
+                const bool left = !row || row->rateRow.leftInTransfer;
                 if (checkOnly) {
                     // Only the first stored line is asked about.
                     const LINE_TYPE_KEY key{left ? 0 : LineTypes().base + row->kind, 0, 0};

@@ -9,6 +9,7 @@
 #include "host/line_kinds.h"
 #include "host/price_index.h"
 #include "master/expense/expense_master.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/factor_sets.h"
 #include "master/summary/line_comparison.h"
@@ -36,7 +37,7 @@ TOTAL_AND_FACTOR_LINES CollectTotalAndFactorLines(CExpenseMaster& master)
         LINE_TYPE_KEY key{};
         entry.line->GetLineType(&key);
         const int kind = master.KindOf(key.iTypeID);
-        if (kind == LT_TOTAL || kind == LT_FACTOR) {
+        if (master.LineKinds().Row(kind).comparedWithOtherTable) {
             lines.kinds.push_back(kind);
             lines.ids.push_back(entry.id);
         }

@@ -172,6 +172,53 @@ TEST_F(RateLinesTest, AMaterialRightUnderItsRateMovesIntoTheBlockAsTheKindItWas)
     EXPECT_EQ(FindExpMaterial(returned[0])->iPos, back);
 }
 
+TEST_F(RateLinesTest, TheWagesWithOverheadAndProfitOpenTheBlockAsAComponentDoes)
+{
+    // The rate's block begins with its wages with overhead and profit, right under the returnable material.
+    const auto rate = Insert(LT_EXPENSE, 2);
+    const auto wages = Insert(LT_SALARY_UNIVERSAL, 0, At(1)->GetLineID());
+    ASSERT_NE(FindComponentDataSecond(wages.Get()), nullptr);
+    const int32_t back = AddMaterial(rate.Get(), L"101-0782", UM_BACK, 7000.0);
+    const auto line = LineShowing(LT_RESOURCE_BACK, wages->GetLineID(), rate.Get(), back);
+    const int32_t oldId = line->GetLineID();
+
+    master->Recalculate();
+
+    // The material moved before the workers' overhead, as it does before a component.
+    const std::vector<IFormLine*> returned = LinesOfKind(LT_RESOURCE_BACK);
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_NE(returned[0]->GetLineID(), oldId);
+    EXPECT_THAT(form.RemovedLines(), Contains(oldId));
+    EXPECT_EQ(PlaceOf(returned[0]) + 1, PlaceOf(RowOf(rate.Get(), LT_COST, 0)));
+    EXPECT_THAT(form.RemovedLines(), Not(Contains(wages->GetLineID())));
+}
+
+TEST_F(RateLinesTest, TheLinesWithOverheadAndProfitNameTheirRateOnlyWithTheirComponent)
+{
+    const auto rate = Insert(LT_EXPENSE, 2);
+    // The rate has the resource that the line of other costs shows.
+    AddSpecialLineResources(rate.Get());
+    const auto wages = Insert(LT_SALARY_UNIVERSAL, 0, At(1)->GetLineID());
+    const auto machines = Insert(LT_MACHINES_UNIVERSAL, 0, At(1)->GetLineID());
+    const auto others = Insert(LT_OTHERS, 0, At(1)->GetLineID());
+    // The machines' line and the line of other costs lose their component; each keeps the record that
+    // names the rate.
+    for (IFormLine* stripped : {machines.Get(), others.Get()}) {
+        const EXP_MATERIAL record = *FindExpMaterial(stripped);
+        ASSERT_EQ(record.liExpenceLineID, rate->GetLineID());
+        SetLineBlocks(stripped, {BlockOf(record)});
+        ASSERT_EQ(FindComponentDataSecond(stripped), nullptr);
+    }
+
+    master->Recalculate();
+
+    // Without its component the machines' line names no rate and goes, its data kept; the line of other
+    // costs needs none to name its rate.
+    EXPECT_THAT(form.RemovedLines(), ElementsAre(machines->GetLineID()));
+    EXPECT_NE(FindExpMaterial(machines.Get()), nullptr);
+    EXPECT_TRUE(master->Lines().Contains(wages->GetLineID()));
+}
+
 TEST_F(RateLinesTest, AMaterialThatFindsNoPlaceInItsBlockStaysWhereItIs)
 {
     Insert(LT_EXPENSE, 2);
