@@ -73,21 +73,6 @@ void ReadBlocksAndFlags(CStreamReader& in, IFormLine* line, std::initializer_lis
     line->SetCalcFlags(~0u, flags);
 }
 
-/// The group of a reader: a missing stream or a short read ends it, and the load goes on.
-template <class Body>
-void ReadGroup(IStorage* storage, const wchar_t* name, Body&& body)
-{
-    try {
-        const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
-        if (!stream)
-            return;
-        CStreamReader in(stream);
-        body(in);
-    } catch (...) {
-        // What was not read keeps the value of the creation.
-    }
-}
-
 /// The variant at the head of a row's stream; nothing when it cannot be read. The row is not made without
 /// it, so a missing stream is posted to the host's log as a cut one is.
 std::optional<int32_t> ReadVariant(IStorage* storage, const wchar_t* name)
@@ -165,7 +150,7 @@ int32_t CExpenseMasterMTSNNew::LoadComponentLine(IStorage* storage, int32_t posi
     if (!material || !GetComponentDataSecond(line.Get()))
         return -1;
     const int32_t rateId = material->liExpenceLineID;
-    ReadGroup(storage, kComponentStream, [&](CStreamReader& in) {
+    ReadWhatIsThere(storage, kComponentStream, [&](CStreamReader& in) {
         in.Skip(sizeof(int32_t));
         ReadBlocksAndFlags(in, line.Get(), {0, 1});
     });
@@ -208,7 +193,7 @@ int32_t CExpenseMasterMTSNNew::LoadCostProfit(IStorage* storage, int32_t positio
     COST_PROFIT_DATA* block = GetSpecialLineData(line.Get());
     if (!block)
         return -1;
-    ReadGroup(storage, name, [&](CStreamReader& in) {
+    ReadWhatIsThere(storage, name, [&](CStreamReader& in) {
         in.Skip(sizeof(int32_t));
         COST_PROFIT_DATA read;
         InitCostProfitData(&read);
@@ -276,7 +261,7 @@ int32_t CExpenseMasterMTSNNew::LoadLabourCostLine(IStorage* storage, int32_t pos
     if (!LineBlockOfSize(line.Get(), 0, BlockSize::Labour) || !owner)
         return -1;
     const int32_t rateId = owner->iExpenseLineID;
-    ReadGroup(storage, kLabourStream, [&](CStreamReader& in) {
+    ReadWhatIsThere(storage, kLabourStream, [&](CStreamReader& in) {
         ReadBlocksAndFlags(in, line.Get(), {0, 1, 2});
     });
     static_cast<COST_PROFIT_DATA*>(LineBlockOfSize(line.Get(), 2, BlockSize::CostProfit))->iExpenseLineID =
@@ -308,7 +293,7 @@ int32_t CExpenseMasterMTSNNew::LoadExpTotalLine(IStorage* storage, int32_t posit
     if (!block)
         return -1;
     const int32_t rateId = block->iExpenseLineID;
-    ReadGroup(storage, kExpTotalStream, [&](CStreamReader& in) {
+    ReadWhatIsThere(storage, kExpTotalStream, [&](CStreamReader& in) {
         int32_t definer = 0;
         in.Read(definer);
         line->SetDefiner(definer);
@@ -353,7 +338,7 @@ int32_t CExpenseMasterMTSNNew::LoadMaterial(IStorage* storage, int32_t position,
     // The stored link names a line of the table that was saved: the link is the creation's, or the rate's
     // found above the line.
     const int32_t createdLink = GetExpMaterial(line.Get())->liExpenceLineID;
-    ReadGroup(storage, name, [&](CStreamReader& in) {
+    ReadWhatIsThere(storage, name, [&](CStreamReader& in) {
         EXP_MATERIAL read;
         in.ReadBytes(&read, sizeof read);
         std::memcpy(GetExpMaterial(line.Get()), &read, sizeof read);
@@ -363,7 +348,7 @@ int32_t CExpenseMasterMTSNNew::LoadMaterial(IStorage* storage, int32_t position,
         in.Read(flags);
         line->SetCalcFlags(~0u, flags);
     });
-    ReadGroup(storage, kComponentStream, [&](CStreamReader& in) {
+    ReadWhatIsThere(storage, kComponentStream, [&](CStreamReader& in) {
         if (void* component = LineBlockOfSize(line.Get(), componentIndex, BlockSize::Component)) {
             COMPONENT_DATA read;
             in.ReadBytes(&read, sizeof read);
@@ -441,7 +426,7 @@ int32_t WithComponent(CExpenseMasterMTSNNew& master, IStorage* storage, int32_t 
         return id;
     const Record kept = *record;
     COMPONENT_DATA component = MakeComponentData(kept.dblPrice);
-    ReadGroup(storage, kComponentStream, [&](CStreamReader& in) {
+    ReadWhatIsThere(storage, kComponentStream, [&](CStreamReader& in) {
         COMPONENT_DATA read;
         in.ReadBytes(&read, sizeof read);
         component = read;

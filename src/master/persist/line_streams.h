@@ -42,6 +42,22 @@ bool TryReadStreamValue(IStorage* storage, const wchar_t* name, T& value)
     return stream && CStreamReader(stream).ReadOrPost(value);
 }
 
+/// Reads what it can of a stream: a missing stream or a short read ends the reading, what was read stays,
+/// and the load goes on; what was not read keeps the value of the line's creation.
+template <class Body>
+void ReadWhatIsThere(IStorage* storage, const wchar_t* name, Body&& body)
+{
+    try {
+        const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
+        if (!stream)
+            return;
+        CStreamReader in(stream);
+        body(in);
+    } catch (...) {
+        // The rest keeps what the creation gave.
+    }
+}
+
 /// "Add": 1 and the line's subcontractor and job-character records, 0 without them; empty for a line that
 /// keeps no extra data.
 void WriteExtraData(IStorage* storage, IFormLine* line);

@@ -23,22 +23,6 @@ constexpr wchar_t kReturnableExtraStream[] = L"MO_Specific";
 /// The variant of an overhead-and-profit line whose stream does not say it.
 constexpr int32_t kDefaultCostProfitVariant = 0;
 
-/// Reads what it can of a stream: a missing stream or a short read ends the reading, and what was read
-/// stays.
-template <class Body>
-void ReadWhatIsThere(IStorage* storage, const wchar_t* name, Body&& body)
-{
-    try {
-        const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
-        if (!stream)
-            return;
-        CStreamReader in(stream);
-        body(in);
-    } catch (...) {
-        // The rest keeps what the creation gave.
-    }
-}
-
 /// Reads the next `size` bytes into a buffer that starts as `block` is, and copies them over it only when
 /// all of them were there.
 template <class Block>
