@@ -129,6 +129,11 @@ bool CCoeffToolbar::HasFactorList(IFormLine* line) const
     return HasFactorListRow(m_master, line);
 }
 
+ComPtr<ICoefficient> CCoeffToolbar::FactorListOf(IFormLine* line) const
+{
+    return line && HasFactorList(line) ? QueryAs<ICoefficient>(line) : nullptr;
+}
+
 bool CCoeffToolbar::IsPriced(IFormLine* line) const
 {
     return IsPricedRow(m_master, line);
@@ -143,10 +148,7 @@ HRESULT CCoeffToolbar::HasLineFactors(int lineId)
 {
     if (IsLocked())
         return S_FALSE;
-    const ComPtr<IFormLine> line = Line(lineId);
-    if (!line || !HasFactorList(line.Get()))
-        return S_FALSE;
-    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line.Get());
+    const ComPtr<ICoefficient> list = FactorListOf(Line(lineId).Get());
     return list && list->GetCount() > 0 ? S_OK : S_FALSE;
 }
 
@@ -164,10 +166,7 @@ HRESULT CCoeffToolbar::GetLineUserFactor(int lineId, EXPENSE_FACTOR* factor)
 {
     if (!factor)
         return E_INVALIDARG;
-    const ComPtr<IFormLine> line = Line(lineId);
-    if (!line || !HasFactorList(line.Get()))
-        return S_FALSE;
-    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line.Get());
+    const ComPtr<ICoefficient> list = FactorListOf(Line(lineId).Get());
     if (!list)
         return S_FALSE;
     for (const EXPENSE_FACTOR& present : ReadLineFactors(*list.Get()))
@@ -183,8 +182,7 @@ HRESULT CCoeffToolbar::SetLineUserFactor(int lineId, const EXPENSE_FACTOR* facto
     if (!factor)
         return E_INVALIDARG;
     const ComPtr<IFormLine> line = Line(lineId);
-    const ComPtr<ICoefficient> list =
-        line && HasFactorList(line.Get()) ? QueryAs<ICoefficient>(line.Get()) : nullptr;
+    const ComPtr<ICoefficient> list = FactorListOf(line.Get());
     if (!list)
         return S_OK;
     std::vector<EXPENSE_FACTOR> factors{*factor};
@@ -351,10 +349,7 @@ HRESULT CCoeffToolbar::GetLineFactorList(int lineId, ICoefficient** list)
 
 int CCoeffToolbar::GetLineFactorCount(int lineId)
 {
-    const ComPtr<IFormLine> line = Line(lineId);
-    if (!line || !HasFactorList(line.Get()))
-        return 0;
-    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line.Get());
+    const ComPtr<ICoefficient> list = FactorListOf(Line(lineId).Get());
     return list ? list->GetCount() : 0;
 }
 
@@ -412,10 +407,7 @@ HRESULT CCoeffToolbar::GetLineFactor(int lineId, int index, EXPENSE_FACTOR* fact
 {
     if (!factor)
         return E_INVALIDARG;
-    const ComPtr<IFormLine> line = Line(lineId);
-    if (!line || !HasFactorList(line.Get()))
-        return S_FALSE;
-    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line.Get());
+    const ComPtr<ICoefficient> list = FactorListOf(Line(lineId).Get());
     EXPENSE_FACTOR present = MakeFactorReadDefaults();
     if (!list || FAILED(list->GetFactor(index, &present)) || !IsUserOrWinterKind(present.iType))
         return S_FALSE;
@@ -430,9 +422,7 @@ HRESULT CCoeffToolbar::ReplaceLineFactor(int lineId, int index, const EXPENSE_FA
     if (!factor || factor->iType == SI_FAKE)
         return S_FALSE;
     const ComPtr<IFormLine> line = Line(lineId);
-    if (!line || !HasFactorList(line.Get()))
-        return S_FALSE;
-    const ComPtr<ICoefficient> list = QueryAs<ICoefficient>(line.Get());
+    const ComPtr<ICoefficient> list = FactorListOf(line.Get());
     if (!list)
         return S_FALSE;
     if (list->GetCount() == 0) {

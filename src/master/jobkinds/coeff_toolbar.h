@@ -44,6 +44,8 @@ private:
     ComPtr<IFormLine> Line(int lineId) const;
     /// Rates and lines of coefficients.
     bool HasFactorList(IFormLine* line) const;
+    /// The coefficient list of a line that has one (HasFactorList); null for any other line, or a null one.
+    ComPtr<ICoefficient> FactorListOf(IFormLine* line) const;
     /// Those and the free material, machine, transport and loading lines.
     bool IsPriced(IFormLine* line) const;
     /// The derived lists of the form own the coefficients.
