@@ -5,10 +5,14 @@
 namespace {
 
 constexpr std::size_t kBlockSize = 30000;
+/// The codes up to this one stand for a single byte.
+constexpr std::uint32_t kLastByteCode = 255;
 constexpr std::uint32_t kEndOfBlock = 256;
 constexpr std::uint32_t kFirstString = 257;
 constexpr std::uint32_t kLastString = 0xFFFF;
 constexpr std::size_t kDictionarySize = 65537;
+/// Bits go out and come in from the highest of each byte.
+constexpr std::uint8_t kHighestBit = 0x80;
 
 /// The width field of a code: the index of its highest set bit, 0 for 0 and 1.
 int WidthField(std::uint32_t code)
@@ -25,7 +29,7 @@ std::vector<std::byte> CLzwEncoder::Encode(std::span<const std::byte> input)
     m_position = 0;
     m_limit = 0;
     m_current = 0;
-    m_mask = 0x80;
+    m_mask = kHighestBit;
 
     const auto fullBlocks = static_cast<std::uint32_t>(input.size() / kBlockSize);
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -96,7 +100,7 @@ void CLzwEncoder::WriteBits(std::uint32_t value, int count)
         if (m_mask == 0) {
             m_output.push_back(static_cast<std::byte>(m_current));
             m_current = 0;
-            m_mask = 0x80;
+            m_mask = kHighestBit;
         }
     }
 }
@@ -134,7 +138,7 @@ bool CLzwDecoder::DecodeBlock()
         return false;
     if (w == kEndOfBlock)
         return true;
-    if (w > 255)
+    if (w > kLastByteCode)
         return false;
 
     m_dictionary.resize(kDictionarySize);
@@ -176,7 +180,7 @@ bool CLzwDecoder::DecodeBlock()
 bool CLzwDecoder::ExpandString(std::uint32_t code, std::size_t start, std::size_t& end)
 {
     std::size_t position = start;
-    while (code > 255) {
+    while (code > kLastByteCode) {
         if (position >= m_string.size())
             return false;
         m_string[position++] = m_dictionary[code].byte;
@@ -214,7 +218,7 @@ bool CLzwDecoder::ReadBit(bool& bit)
         if (m_position >= m_input.size())
             return false;
         m_current = std::to_integer<std::uint8_t>(m_input[m_position++]);
-        m_mask = 0x80;
+        m_mask = kHighestBit;
     }
     bit = (m_current & m_mask) != 0;
     return true;
