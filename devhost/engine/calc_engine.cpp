@@ -1,6 +1,6 @@
 #include "devhost/engine/calc_engine.h"
 
-#include "common/line_items.h"
+#include "common/rate_amounts.h"
 #include "devhost/host/expression.h"
 #include "host/amount_types.h"
 #include "host/expense_factor.h"

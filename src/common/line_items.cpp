@@ -6,11 +6,8 @@
 #include "common/paths.h"
 #include "common/quellmark_client.h"
 #include "host/host_ids.h"
-#include "host/price_index.h"
 #include "platform/com_error.h"
 #include "platform/task_memory.h"
-
-#include <cwchar>
 
 namespace {
 
@@ -81,52 +78,6 @@ void CopyCellFormat(IFormLine& source, IFormLine& target, int32_t id)
     int32_t quad[4] = {};
     ThrowIfFailed(source.GetCellQuad(id, &quad[0], &quad[1], &quad[2], &quad[3]));
     ThrowIfFailed(target.SetCellQuad(id, quad[0], quad[1], quad[2], quad[3]));
-}
-
-/// Every entry of a list property that can be read, by its caption.
-template <class Visit>
-void ForEachListEntry(IHostForm* form, int id, Visit visit)
-{
-    const auto list = QueryAs<IQVEnumCellAssociation>(GetFormProperty(form, id));
-    if (!list)
-        return;
-    const int32_t count = list->GetCount();
-    for (int32_t index = 0; index < count; ++index) {
-        ComPtr<IHostText> caption;
-        if (SUCCEEDED(list->GetItem(index, nullptr, caption.Put(), nullptr)))
-            visit(HostTextW(caption.Get()));
-    }
-}
-
-int CountEntries(IHostForm* form, int id, bool definedOnly)
-{
-    int count = 0;
-    ForEachListEntry(form, id, [&](const std::wstring& caption) {
-        if (!definedOnly || IsDefinedText(caption))
-            ++count;
-    });
-    return count;
-}
-
-/// Moves the amount into (sign 1) or out of (sign -1) the rate's materials and direct cost.
-void ChangePositionAmounts(CQVKMaster* master, IExpenseLineData* line, double rate, double price, int sign)
-{
-    SINGLE_EXPENSE* expense = master && line ? line->GetExpense() : nullptr;
-    if (!expense)
-        return;
-    const double amount =
-        sign * RoundByMaster(master, rate * price, GetMasterPropertyInt(master, Property::SingleMoneyDigits));
-    if (const auto priceIndex = QueryAs<IExpenseMasterPI>(master)) {
-        SINGLE_EXPENSE shown{};
-        priceIndex->GetLineValues(QueryAs<IFormLine>(line).Get(), &shown);
-        const double materials = shown.dblMaterials + amount;
-        if (IsNearlyEqual(materials, shown.dblMaterials))
-            return;
-        expense->dblMaterials = materials;
-    } else {
-        expense->dblMaterials += amount;
-    }
-    expense->dblDirectCost += amount;
 }
 
 } // namespace
@@ -226,20 +177,6 @@ void SetLineItemInt(IFormLine* line, int value)
     SetItem(line, LineItem::Flag, CLSID_NumberValue, [&](IQVCellData& item) { item.SetInt(value); });
 }
 
-bool GetNamedValue(const SINGLE_EXPENSE* rate, const wchar_t* name, double& value)
-{
-    if (!rate || WideView(name).empty())
-        return false;
-    const CountedArray<_EXTENDED_DATA> labour{rate->iLabourCount, rate->pLabourCosts};
-    for (const _EXTENDED_DATA& entry : labour) {
-        if (std::wcscoll(std::wstring(TextOf(entry.Labour.wcCode)).c_str(), name) == 0) {
-            value = entry.Labour.dblCost;
-            return true;
-        }
-    }
-    return false;
-}
-
 void PropagateLineValue(IUnknown* line, int value)
 {
     ForEachCell(line, [&](IFormLine& cells, int32_t id) { cells.SetCellAttribute1(id, value); });
@@ -297,83 +234,10 @@ void SetFormPropertyPath(IHostForm* form, int id, AnsiView path)
     SetFormPropertyText(form, id, stored);
 }
 
-bool SelectFormItemByName(IHostForm* form, CQVKMaster* target, AnsiView name)
-{
-    if (!form || !target || name.empty())
-        return false;
-    form->AddSection(ToWide(name).c_str());
-    TaskArray<int32_t> ids;
-    form->GetSectionIds(ids.Put(), 0);
-    for (const int32_t id : ids) {
-        ComPtr<IHostSection> section;
-        form->GetFormSection(id, section.Put());
-        if (section && AnsiView(section->GetTextA()) == name) {
-            target->SetSection(id);
-            return true;
-        }
-    }
-    return false;
-}
-
-int CountFormListEntries(IHostForm* form)
-{
-    return CountEntries(form, FormProperty::FirstList, false);
-}
-
-bool IsFormListEmpty(IHostForm* form)
-{
-    return CountFormListEntries(form) == 0;
-}
-
-int CountDefinedFormEntries(IHostForm* form)
-{
-    return CountEntries(form, FormProperty::SecondList, true);
-}
-
-bool HasNoDefinedFormEntries(IHostForm* form)
-{
-    return CountDefinedFormEntries(form) == 0;
-}
-
-bool SetValueDisplayFormat(IQVCellData* value, WideView format)
-{
-    const auto date = QueryAs<IQVDateCellData>(value);
-    if (!date)
-        return false;
-    date->SetDisplayFormat(MakeHostText(format).Get());
-    return true;
-}
-
-bool SetValueDisplayFormatA(IQVCellData* value, AnsiView format)
-{
-    return SetValueDisplayFormat(value, ToWide(format));
-}
-
-std::wstring GetValueTextInFormat(IQVCellData* value, const wchar_t* format)
-{
-    if (!value)
-        return {};
-    if (!format)
-        return QueryAs<IQVDateCellData>(value) ? GetValueObjectText(value) : std::wstring();
-    ComPtr<IQVCellData> clone;
-    value->Clone(clone.Put());
-    return SetValueDisplayFormat(clone.Get(), format) ? GetValueObjectText(clone.Get()) : std::wstring();
-}
-
 double RoundByMaster(CQVKMaster* master, double value, int digits)
 {
     ComPtr<IRoundingService> rounder;
     if (master)
         master->GetRounder(rounder.Put());
     return rounder ? rounder->Round(value, digits) : value;
-}
-
-void ReducePositionAmounts(CQVKMaster* master, IExpenseLineData* line, double rate, double price)
-{
-    ChangePositionAmounts(master, line, rate, price, -1);
-}
-
-void IncreasePositionAmounts(CQVKMaster* master, IExpenseLineData* line, double rate, double price)
-{
-    ChangePositionAmounts(master, line, rate, price, 1);
 }

@@ -2,7 +2,7 @@
 
 #include "common/host_text.h"
 #include "common/host_values.h"
-#include "common/line_items.h"
+#include "common/date_formats.h"
 #include "common/quellmark_client.h"
 #include "host/host_ids.h"
 #include "master/base/counted_arrays.h"

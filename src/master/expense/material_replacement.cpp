@@ -4,6 +4,7 @@
 #include "common/host_objects.h"
 #include "common/host_text.h"
 #include "common/line_items.h"
+#include "common/rate_amounts.h"
 #include "common/text.h"
 #include "host/expense_master.h"
 #include "host/job_kind_data.h"

@@ -4,6 +4,7 @@
 #include "common/host_objects.h"
 #include "common/host_values.h"
 #include "common/line_items.h"
+#include "common/rate_amounts.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "host/host_ids.h"

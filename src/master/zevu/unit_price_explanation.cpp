@@ -1,7 +1,7 @@
 #include "master/zevu/unit_price_explanation.h"
 
 #include "common/host_values.h"
-#include "common/line_items.h"
+#include "common/rate_amounts.h"
 #include "common/text.h"
 #include "host/host_ids.h"
 #include "host/line_records.h"

@@ -1,7 +1,7 @@
 #include "ui/pages/zevu_rate_page.h"
 
 #include "common/host_text.h"
-#include "common/line_items.h"
+#include "common/rate_amounts.h"
 #include "common/text.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
