@@ -18,7 +18,6 @@ using namespace DocumentParts;
 
 namespace {
 
-constexpr wchar_t kTypeStream[] = L"Type";
 constexpr wchar_t kPrintStream[] = L"Print";
 constexpr wchar_t kUseInTotalStream[] = L"UseInTotal";
 constexpr wchar_t kAssignedDataStream[] = L"AssignedData";

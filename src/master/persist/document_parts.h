@@ -27,6 +27,8 @@ inline constexpr wchar_t kLineIdsStream[] = L"LineIDs";
 inline constexpr wchar_t kDesignStorage[] = L"LinesDesign";
 inline constexpr wchar_t kLinesStorage[] = L"Lines";
 inline constexpr wchar_t kPropertiesStorage[] = L"MasterProps";
+/// The stored type code of a line, in its sub-storage.
+inline constexpr wchar_t kTypeStream[] = L"Type";
 
 /// The name of a line's sub-storage and design stream: its id in decimal. Made for every line of every save
 /// and load, it holds its digits itself.

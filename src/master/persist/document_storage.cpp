@@ -40,7 +40,6 @@ constexpr wchar_t kWorkTypeStream[] = L"MasterWorkType";
 constexpr wchar_t kNumbersStream[] = L"LineNumeration";
 constexpr wchar_t kHiddenStorage[] = L"HiddenResource";
 constexpr wchar_t kHiddenStream[] = L"HiddenResourceMaterialMap";
-constexpr wchar_t kTypeStream[] = L"Type";
 constexpr wchar_t kPrintStream[] = L"Print";
 constexpr wchar_t kUseInTotalStream[] = L"UseInTotal";
 constexpr wchar_t kTextStream[] = L"Text";

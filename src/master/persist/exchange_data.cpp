@@ -21,6 +21,7 @@
 #include "platform/com_object.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -108,11 +109,30 @@ void LoadExchangeTotal(CExpenseMaster& master, IStorage* storage, int32_t positi
     master.SetupTotalLine(line.Get());
 }
 
-/// Totals, factor lines, section lines and the kinds without data; every other stored line is left.
+/// Whether the master's part of a transfer makes a line of the stored code: totals, factor lines, section
+/// lines and the kinds without data that the table has; every other stored line it leaves.
+bool IsMasterLineCode(CExpenseMaster& master, int32_t code)
+{
+    switch (code) {
+    case StoredTypeCode::Factor:
+    case StoredTypeCode::Total:
+    case StoredTypeCode::Section:
+        return true;
+    case StoredTypeCode::TableHeader:
+    case StoredTypeCode::TableSubheader:
+    case StoredTypeCode::Empty:
+        return master.LineKinds().RowOfStoredCode(code) != nullptr;
+    default:
+        return false;
+    }
+}
+
 void LoadExchangeMasterLine(CExpenseMaster& master, IStorage* lines, int32_t storedId, int32_t position)
 {
     const ComPtr<IStorage> storage = OpenSubStorage(lines, NameOf(storedId).c_str());
     const CommonLineStreams common = ReadCommonStreams(storage.Get());
+    if (!IsMasterLineCode(master, common.type))
+        return;
     switch (common.type) {
     case StoredTypeCode::Factor:
         master.LoadFactorLine(storage.Get(), position, nullptr, nullptr);
@@ -123,9 +143,9 @@ void LoadExchangeMasterLine(CExpenseMaster& master, IStorage* lines, int32_t sto
     case StoredTypeCode::TableHeader:
     case StoredTypeCode::TableSubheader:
     case StoredTypeCode::Empty:
-        if (const LineKindRow* plain = master.LineKinds().RowOfStoredCode(common.type))
-            if (const ComPtr<IFormLine> line = NewPlainLine(master, position, plain->kind, nullptr))
-                ApplyCommon(line.Get(), common);
+        if (const ComPtr<IFormLine> line = NewPlainLine(
+                master, position, master.LineKinds().RowOfStoredCode(common.type)->kind, nullptr))
+            ApplyCommon(line.Get(), common);
         break;
     case StoredTypeCode::Section:
         if (const ComPtr<IFormLine> line = NewPlainLine(master, position, LT_SECTION, nullptr)) {
@@ -136,6 +156,22 @@ void LoadExchangeMasterLine(CExpenseMaster& master, IStorage* lines, int32_t sto
     default:
         break;
     }
+}
+
+/// Of the stored lines that a damaged count leaves out, those that the master's part would have made: the
+/// lines of its codes, as far as their type can be read. The others a transfer leaves to the lines read one
+/// by one.
+int32_t CountMasterLinesLeftOut(CExpenseMaster& master, IStorage* lines, const std::vector<int32_t>& ids)
+{
+    int32_t count = 0;
+    for (const int32_t id : ids) {
+        const ComPtr<IStorage> storage = TryOpenSubStorage(lines, NameOf(id).c_str());
+        const ComPtr<IStream> type = storage ? TryOpenSubStream(storage.Get(), kTypeStream) : nullptr;
+        int32_t code = 0;
+        if (type && CStreamReader(type).TryRead(code) && IsMasterLineCode(master, code))
+            ++count;
+    }
+    return count;
 }
 
 void ReadMasterData(CExpenseMaster& master, IStorage* storage)
@@ -161,8 +197,11 @@ void ReadMasterData(CExpenseMaster& master, IStorage* storage)
             // Posted; the master keeps what was read of its job kinds.
         }
     }
-    const std::vector<int32_t> ids =
-        CStreamReader(OpenSubStream(storage, kLineIdsStream)).ReadArray<int32_t>(count);
+    CStreamReader idsStream(OpenSubStream(storage, kLineIdsStream));
+    const std::vector<int32_t> ids = idsStream.ReadArray<int32_t>(count);
+    // The whole ids that the stream holds past the count: a sound save counts every id it writes.
+    const std::vector<int32_t> leftOut =
+        idsStream.ReadAvailable<int32_t>(static_cast<std::int64_t>(idsStream.Remaining() / sizeof(int32_t)));
     const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
     for (const int32_t id : ids) {
         try {
@@ -171,6 +210,8 @@ void ReadMasterData(CExpenseMaster& master, IStorage* storage)
             // Posted by the storage helpers; the next line is read.
         }
     }
+    if (const int32_t lost = CountMasterLinesLeftOut(master, lines.Get(), leftOut); lost > 0)
+        master.ReportLostLines(lost);
     SetMasterPropertyInt(&master, Property::MachLabourCost34, 0);
 }
 

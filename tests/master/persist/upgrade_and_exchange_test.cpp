@@ -7,6 +7,7 @@
 #include "common/host_values.h"
 #include "common/line_items.h"
 #include "common/text.h"
+#include "devhost/storage/bytes.h"
 #include "devhost/storage/memory_storage.h"
 #include "host/amount_types.h"
 #include "host/calc_engine.h"
@@ -14,6 +15,7 @@
 #include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "host/jobkind_record.h"
+#include "host/master_data.h"
 #include "host/resource_entry.h"
 #include "master/expense/master_object.h"
 #include "master/persist/exchange_data.h"
@@ -27,7 +29,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cstddef>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -286,6 +291,44 @@ TEST_F(ExchangeDataTest, SavesTheGivenLinesAndCountsAnIdWithoutALine)
     EXPECT_THAT(host.LogTexts(), Not(Contains(HasSubstr(L"MasterProps"))));
     ASSERT_EQ(target.Lines().size(), 2u);
     EXPECT_EQ(target.KindOf(GetLineType(std::next(target.Lines().begin())->line.Get())), LT_TOTAL);
+}
+
+TEST_F(ExchangeDataTest, TheMastersLinesThatADamagedCountLeavesOutAreToldToTheHostAsLost)
+{
+    const auto total = Add(LT_TOTAL);
+    master->InitNewLine(total.Get());
+    const auto rate = AddRate(1.0);
+    const auto factor = Add(LT_FACTOR);
+    master->InitNewLine(factor.Get());
+    int ids[] = {total->GetLineID(), rate->GetLineID(), factor->GetLineID()};
+    const CountedArray<int> list{3, ids};
+    ASSERT_EQ(exchange->SaveExchangeData(&list, storage.Get()), S_OK);
+    // The count takes the total alone; past it stand a rate, which the master's part never brings, and a
+    // line of coefficients, which it would have.
+    devhost::Overwrite(storage.Stream(L"MasterData"), offsetof(MASTER_DATA, iLineCount), int32_t{1});
+
+    CExpenseMaster& target = Fresh();
+    host.ClearLog();
+    ASSERT_EQ(MakeMasterExchangeData(target)->ReadExchangeMasterData(storage.Get()), S_OK);
+    std::vector<int32_t> kinds;
+    for (const LineEntry& entry : target.Lines())
+        kinds.push_back(target.KindOf(GetLineType(entry.line.Get())));
+    EXPECT_THAT(kinds, Contains(LT_TOTAL));
+    EXPECT_THAT(kinds, Not(Contains(LT_FACTOR)));
+    const auto lostNotes = [&] {
+        std::vector<std::wstring> notes;
+        for (const std::wstring& text : host.LogTexts())
+            if (text.find(L"были утеряны строки") != std::wstring::npos)
+                notes.push_back(text);
+        return notes;
+    };
+    EXPECT_THAT(lostNotes(), ElementsAre(HasSubstr(L"были утеряны строки - 1.")));
+
+    // With its count whole the transfer loses nothing.
+    devhost::Overwrite(storage.Stream(L"MasterData"), offsetof(MASTER_DATA, iLineCount), int32_t{3});
+    host.ClearLog();
+    ASSERT_EQ(MakeMasterExchangeData(Fresh())->ReadExchangeMasterData(storage.Get()), S_OK);
+    EXPECT_THAT(lostNotes(), ElementsAre());
 }
 
 TEST_F(ExchangeDataTest, EveryFailingCallThatCostsTheTransferSomethingFailsIt)
