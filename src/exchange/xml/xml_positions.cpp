@@ -15,6 +15,7 @@
 #include "master/expense/keyed_totals.h"
 #include "master/expense/line_amounts.h"
 #include "master/expense/line_kinds.h"
+#include "master/persist/work_type_key.h"
 #include "platform/automation.h"
 #include "platform/com_error.h"
 
@@ -91,18 +92,6 @@ void AppendNamedValue(IXMLDOMDocument* document, IXMLDOMElement* parent, const w
     SetXmlAttribute(child.Get(), kName, caption);
     SetXmlAttribute(child.Get(), kValue, value);
     AppendXmlChild(parent, child.Get());
-}
-
-std::wstring FormatWorkTypeName(const JOBKIND_RECORD& indexing, const JOBKIND_RECORD& indirect)
-{
-    constexpr int32_t kUnset = -2;
-    if (indexing.iID < kUnset || indirect.iID < kUnset)
-        return {};
-    if (indexing.iID >= 0)
-        return std::wstring(TextOf(indexing.wcName));
-    if (indirect.iID >= 0)
-        return std::wstring(TextOf(indirect.wcName));
-    return L"Нет вида работ";
 }
 
 ComPtr<IXMLDOMElement> FirstChild(IXMLDOMElement* element, const wchar_t* name)
