@@ -13,6 +13,7 @@
 #include "master/expense/recalc_suppress_guard.h"
 #include "master/persist/plain_streams.h"
 #include "master/zevu/expense_master_pi.h"
+#include "master/zevu/line_fields.h"
 #include "master/zevu/pi_mode_guards.h"
 
 namespace {
@@ -31,15 +32,6 @@ bool TryLoadValue(IStorage* storage, const wchar_t* name, T& value)
     } catch (const ECOMError&) {
         return false;
     }
-}
-
-/// Every rate sets its fields up again from its record, with the PI mode off.
-void SetupAllExpenseLines(CExpenseMasterPI& master)
-{
-    const CPIModeGuard modeOff(master.PriceIndexState());
-    for (const LineEntry& entry : master.Lines())
-        if (IsRateLine(master, entry.line.Get()))
-            master.SetupExpenseLine(entry.line.Get());
 }
 
 } // namespace
