@@ -23,17 +23,6 @@ bool SameField(const wchar_t (&a)[N], const wchar_t (&b)[N])
     return std::wcsncmp(a, b, N) == 0;
 }
 
-bool SameJobKindNames(IJobKindData* a, IJobKindData* b)
-{
-    JOBKIND_RECORD indexingA;
-    JOBKIND_RECORD indirectA;
-    JOBKIND_RECORD indexingB;
-    JOBKIND_RECORD indirectB;
-    ReadJobKinds(a, indexingA, indirectA);
-    ReadJobKinds(b, indexingB, indirectB);
-    return SameField(indexingA.wcName, indexingB.wcName) && SameField(indirectA.wcName, indirectB.wcName);
-}
-
 /// Both absent, or the same records byte for byte; a record that cannot be read makes them differ.
 bool SameFactorBytes(ICoefficient* a, ICoefficient* b)
 {
@@ -83,6 +72,17 @@ bool ReadSorted(IFactorsKZList& list, bool baseList, std::vector<_FACTORKZCALC>&
 }
 
 } // namespace
+
+bool SameJobKindNames(IJobKindData* a, IJobKindData* b)
+{
+    JOBKIND_RECORD indexingA;
+    JOBKIND_RECORD indirectA;
+    JOBKIND_RECORD indexingB;
+    JOBKIND_RECORD indirectB;
+    ReadJobKinds(a, indexingA, indirectA);
+    ReadJobKinds(b, indexingB, indirectB);
+    return SameField(indexingA.wcName, indexingB.wcName) && SameField(indirectA.wcName, indirectB.wcName);
+}
 
 bool CompareLineFactorsKZ(IFactorsKZList* a, IFactorsKZList* b, bool compareUsed, bool baseLists)
 {

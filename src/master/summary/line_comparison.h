@@ -8,6 +8,11 @@
 
 class CResumptiveData;
 struct IFactorsKZList;
+struct IJobKindData;
+
+/// Whether the two lines' indexation job kinds have the same name, and their indirect-cost job kinds too;
+/// data that gives no job kind counts as "no job kind" (ReadJobKinds).
+bool SameJobKindNames(IJobKindData* a, IJobKindData* b);
 
 /// The same position: equal kinds, and by kind equal codes, names and units, definers and job-kind names;
 /// for rates also byte-equal coefficient lists, for loading, unloading and transport also equal calculation

@@ -9,6 +9,7 @@
 #include "host/host_ids.h"
 #include "host/price_index.h"
 #include "master/jobkinds/factor_sets.h"
+#include "master/summary/line_comparison.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,14 +44,6 @@ std::wstring WorkTypeText(IHostText* text)
 {
     const wchar_t* characters = text ? text->GetTextW() : nullptr;
     return characters ? characters : L"";
-}
-
-bool SameJobKindNames(IJobKindData* a, IJobKindData* b)
-{
-    JOBKIND_RECORD x1, x2, y1, y2;
-    ReadJobKinds(a, x1, x2);
-    ReadJobKinds(b, y1, y2);
-    return Same(x1.wcName, y1.wcName) && Same(x2.wcName, y2.wcName);
 }
 
 /// Every entry of `reference` finds its own partner among `candidate`'s, in any order.
