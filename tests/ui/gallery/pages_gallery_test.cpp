@@ -7,10 +7,24 @@
 #include "master/zevu/create_master.h"
 #include "tests/ui/coefficients/coeff_page_fixture.h"
 #include "tests/ui/gallery/gallery.h"
+#include "tests/ui/selection/window_driver.h"
 
 #include <gmock/gmock.h>
 
 namespace {
+
+/// A rate's record with its texts, handed to the line as the host's base would.
+void FillRate(IFormLine* line, const wchar_t* code, const wchar_t* name, const wchar_t* unit)
+{
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    CopyText(data.Expense.wcCode, WideView(code));
+    CopyText(data.Expense.wcName, WideView(name));
+    CopyText(data.Expense.wcUnit, WideView(unit));
+    data.Expense.dblQuantity = 2;
+    data.Expense.dblDirectCost = 100;
+    ASSERT_EQ(line->SetData(&data), S_OK);
+}
 
 class PagesGalleryTest : public CoeffPageFixture
 {
@@ -18,19 +32,6 @@ protected:
     ComPtr<IFormLine> Add(CQVKMaster& master, int32_t kind, int32_t variant = 0)
     {
         return form.InsertLine(master, -1, {kBase + kind, 0, variant});
-    }
-
-    /// A rate's record with its texts, handed to the line as the host's base would.
-    static void FillRate(IFormLine* line, const wchar_t* code, const wchar_t* name, const wchar_t* unit)
-    {
-        _EXTENDED_DATA data{};
-        data.iType = RecordType::Expense;
-        CopyText(data.Expense.wcCode, WideView(code));
-        CopyText(data.Expense.wcName, WideView(name));
-        CopyText(data.Expense.wcUnit, WideView(unit));
-        data.Expense.dblQuantity = 2;
-        data.Expense.dblDirectCost = 100;
-        ASSERT_EQ(line->SetData(&data), S_OK);
     }
 
     /// The texts and figures of a resource record, as the base gives them.
@@ -171,6 +172,43 @@ TEST_F(PagesGalleryTest, TheDesignerOfANewLineOfCoefficients)
         designer.Click(IDOK);
     });
     form.InsertLine(table, -1, {kBase + LT_FACTOR, 0, 0});
+}
+
+/// The selection window that the coefficients page's "Добавить из базы" opens, where the user's base lies in
+/// the template folder of the host's settings.
+class CoefficientsPageSelectionGalleryTest : public CoeffPageFilesFixture
+{
+protected:
+    CoefficientsPageSelectionGalleryTest() : CoeffPageFilesFixture(L"corvant_gallery_")
+    {
+        // The technical part that both rates of the base of 2020 have.
+        form.SetProperty(FormProperty::RateBase, devhost::ValueClass::Text, devhost::sample::kRates2020);
+        for (const wchar_t* code : {devhost::sample::kExcavation, devhost::sample::kBackfill})
+            server.data.BaseByCode(devhost::sample::kRates2020)
+                ->rates.at(code)
+                .factors.push_back(ProtectedZonePart());
+    }
+
+    devhost::ReferenceServer server;
+};
+
+TEST_F(CoefficientsPageSelectionGalleryTest, TheWindowOfTwoRates)
+{
+    const ComPtr<IFormLine> excavation = AddRate({});
+    FillRate(excavation.Get(), devhost::sample::kExcavation, L"Разработка грунта экскаватором", L"1000 м3");
+    const ComPtr<IFormLine> backfill = AddRate({});
+    FillRate(backfill.Get(), devhost::sample::kBackfill, L"Засыпка траншей бульдозером", L"1000 м3");
+    document->DeliverAllNotices();
+    const DialogDriver page = OpenPage({excavation->GetLineID(), backfill->GetLineID()});
+    bool shown = false;
+    {
+        ModalUser user([&](DialogDriver window) {
+            shown = true;
+            ExpectShownWhole(window, "selection_of_two_rates");
+        });
+        Press(page, "Добавить из базы");
+    }
+    EXPECT_TRUE(shown) << "the window did not open";
 }
 
 /// The pages of the expense master itself, where the registered table has pages of its own.
