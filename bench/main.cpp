@@ -248,7 +248,8 @@ bool PrintLine(const std::string& name, const Registered& measurement, const Fig
     }
 }
 
-/// Runs this program again with the arguments, and waits for it. False when it failed.
+/// Runs this program again with the arguments, and waits for it. A start that fails is tried twice more, a
+/// second apart: on a busy machine the system refuses one now and then. False when it failed.
 bool RunProgram(const std::wstring& arguments, const std::string& name)
 {
     wchar_t program[MAX_PATH];
@@ -262,10 +263,18 @@ bool RunProgram(const std::wstring& arguments, const std::string& name)
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        std::printf("%s could not be started\n", name.c_str());
-        return false;
+    constexpr int kStarts = 3;
+    for (int start = 1;; ++start) {
+        if (CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                           &process))
+            break;
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "%s could not be started (error %lu)\n", name.c_str(), error);
+        if (start == kStarts) {
+            std::printf("%s could not be started\n", name.c_str());
+            return false;
+        }
+        Sleep(1000);
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD exitCode = 1;
