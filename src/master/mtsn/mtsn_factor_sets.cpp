@@ -2,6 +2,7 @@
 // coefficients, the set of a rate from the indexation records of its code, the index factors of a material or
 // machine, and the price level of a base.
 
+#include "common/expense_factors.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/text.h"
@@ -39,13 +40,6 @@ EXPENSE_FACTOR& FreshFactor(EXPENSE_FACTOR& record, int type, uint32_t flags, co
     // One character fewer than the name holds.
     CopyText(std::span(record.wcName, std::size(record.wcName) - 1), WideView(name));
     return record;
-}
-
-void SetMultipliers(EXPENSE_FACTOR& record, double value)
-{
-    for (double* multiplier : {&record.dblMachLC, &record.dblDir, &record.dblSal, &record.dblMach,
-                               &record.dblMat, &record.dblLC, &record.dblMachSal, &record.dblMat2})
-        *multiplier = value;
 }
 
 /// The records of a set, in the order of its kinds.
@@ -87,16 +81,12 @@ EXPENSE_FACTOR* CExpenseMasterMTSNNew::InitProfitFactor(EXPENSE_FACTOR* record, 
 
 EXPENSE_FACTOR* CExpenseMasterMTSNNew::ClearFactorValues(EXPENSE_FACTOR* record)
 {
-    if (record)
-        SetMultipliers(*record, 0.0);
-    return record;
+    return ResetFactorMultipliers(record);
 }
 
 EXPENSE_FACTOR* CExpenseMasterMTSNNew::ResetFactorValues(EXPENSE_FACTOR* record)
 {
-    if (record)
-        SetMultipliers(*record, 1.0);
-    return record;
+    return SetFactorMultipliersToOne(record);
 }
 
 void CExpenseMasterMTSNNew::ClearCostProfitFactors(LINE_FACTOR_SET* set)
