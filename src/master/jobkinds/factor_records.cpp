@@ -339,3 +339,9 @@ void SortFactorsByKind(std::vector<EXPENSE_FACTOR>& factors)
         return GetFactorKindBit(a.iType) > GetFactorKindBit(b.iType);
     });
 }
+
+void SetApplication(EXPENSE_FACTOR& factor, bool byComponent, uint32_t perComponentFlag)
+{
+    factor.dwFlags &= ~(LF_DIRECT | LF_COMPONENT | perComponentFlag);
+    factor.dwFlags |= byComponent ? perComponentFlag : LF_DIRECT;
+}

@@ -58,6 +58,10 @@ bool MergeImportedFactorComponent(std::vector<EXPENSE_FACTOR>& factors,
                                   const IMPORTED_FACTOR_COMPONENT& component, bool direct, int type,
                                   double unset);
 
+/// Applies the coefficient per component (`perComponentFlag`: LF_COMPONENT for an index, LF_FOT for a norm on
+/// the wage fund), else on the direct cost; the coefficient keeps what its other flags say.
+void SetApplication(EXPENSE_FACTOR& factor, bool byComponent, uint32_t perComponentFlag);
+
 /// Equal kind, flags and texts, and equal multipliers where the kind reads them: the per-component ones of a
 /// per-component user, winter, technical-part or index record, the general one otherwise.
 bool AreFactorRecordsEqual(const EXPENSE_FACTOR& a, const EXPENSE_FACTOR& b);

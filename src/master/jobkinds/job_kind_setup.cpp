@@ -58,14 +58,6 @@ void ReplaceFactorsOfType(ICoefficient& list, const EXPENSE_FACTOR& factor)
     list.AddFactor(&factor);
 }
 
-/// Per component (an index), resp. on the wage fund (a norm); else on the direct cost. An index keeps what
-/// its other flags say.
-void SetApplication(EXPENSE_FACTOR& factor, bool byComponent, uint32_t perComponentFlag)
-{
-    factor.dwFlags &= ~(LF_DIRECT | LF_COMPONENT | perComponentFlag);
-    factor.dwFlags |= byComponent ? perComponentFlag : LF_DIRECT;
-}
-
 bool IsNormType(int type)
 {
     return type == SI_OVERHEAD || type == SI_PROFIT || type == SI_OVERHEAD_BASE || type == SI_PROFIT_BASE;

@@ -40,12 +40,6 @@ HRESULT ReadCell(IJobKindCellData& value, JOBKIND_RECORD& jobKind, bool& byCompo
     return result;
 }
 
-void SetApplication(EXPENSE_FACTOR& factor, bool byComponents, uint32_t perComponent)
-{
-    factor.dwFlags &= ~(LF_DIRECT | LF_COMPONENT | perComponent);
-    factor.dwFlags |= byComponents ? perComponent : LF_DIRECT;
-}
-
 } // namespace
 
 HRESULT CJobKindHooks::UpdateLineIndexingFactors(IFormLine* line, IJobKindCellData* value)
