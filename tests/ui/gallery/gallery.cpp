@@ -153,6 +153,13 @@ bool LooksLikeKey(const std::wstring& text)
     return std::regex_match(text, word) && std::regex_match(text, joined);
 }
 
+/// Whether the keyboard focus is in the window or in one within it.
+bool HoldsFocus(HWND root)
+{
+    const HWND focus = GetFocus();
+    return focus && (focus == root || IsChild(root, focus));
+}
+
 /// The cut captions and cells in view of a list that shows a cut cell whole in its tip, in the form of
 /// CutCells: a cut cell passes where the tip over it shows its whole text.
 std::vector<std::string> CutTipListCells(const CTipListCtrl& list)
@@ -229,10 +236,24 @@ void ExpectShownWhole(CWindowRef window, const std::string& name)
         }
     }
 
-    // Its frame drawn as the active window's, whichever window the tests before it left active, so that the
-    // picture depends on the window alone.
-    SendMessageW(root, WM_NCACTIVATE, TRUE, 0);
-    const std::string png = EncodePng(TakePicture(root));
+    // A window of another program may take the activation, and with it the keyboard focus, whose marks and
+    // highlights the picture shows: the window is made active again, which gives the focus back to the
+    // control that had it, and the picture is taken again when the focus left the window while it was taken.
+    // Its frame is drawn as the active window's, whichever window the tests before it left active, so that
+    // the picture depends on the window alone.
+    constexpr int kPictureAttempts = 5;
+    std::string png;
+    for (int attempt = 0; attempt < kPictureAttempts; ++attempt) {
+        if (!HoldsFocus(root)) {
+            SetForegroundWindow(root);
+            SetActiveWindow(root);
+            PumpMessages();
+        }
+        SendMessageW(root, WM_NCACTIVATE, TRUE, 0);
+        png = EncodePng(TakePicture(root));
+        if (HoldsFocus(root))
+            break;
+    }
     ASSERT_FALSE(png.empty()) << "no picture could be made";
     const std::filesystem::path path = std::filesystem::path(CORVANT_GALLERY_FOLDER) / (name + ".png");
     std::ifstream kept(path, std::ios::binary);
