@@ -10,13 +10,15 @@
 
 namespace devhost {
 
-/// The bytes of a stream. A small stream is one vector; a stream that outgrows a block goes on in blocks of a
-/// fixed size, so that a large one is never copied as it grows and never asks the heap for one block as large
-/// as itself. They are joined into one vector only when a caller asks for them in one piece.
+/// The bytes of a stream. A stream of up to a block is one vector; a larger one goes on in blocks of a fixed
+/// size, so that it is never copied as it grows and never asks for one block as large as itself. They are
+/// joined into one vector only when a caller asks for them in one piece.
 class StreamContent
 {
 public:
-    static constexpr size_t kBlockSize = 64 * 1024;
+    /// Large enough that the platform's heap maps each block apart, as it maps a large vector, and keeps none
+    /// of them among its free blocks, where every later allocation of the process would have to pass them.
+    static constexpr size_t kBlockSize = 1024 * 1024;
 
     StreamContent() = default;
     explicit StreamContent(Bytes bytes) : m_head(std::move(bytes)) {}

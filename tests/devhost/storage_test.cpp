@@ -1,5 +1,6 @@
 #include "devhost/storage/compound_file.h"
 #include "devhost/storage/memory_storage.h"
+#include "devhost/storage/stream_content.h"
 #include "platform/com_error.h"
 
 #include <gmock/gmock.h>
@@ -94,11 +95,13 @@ void SetSizeOf(IStream& stream, ULONGLONG size)
     ThrowIfFailed(stream.SetSize(newSize));
 }
 
-/// A stream of 200,000 bytes written in pieces, then overwritten across its first 64 KB, read there, and cut
-/// twice: what it holds after each step, and its size as the storage states it.
+constexpr size_t kBlock = StreamContent::kBlockSize;
+
+/// A stream of three blocks and a bit written in pieces, then overwritten across its first block's end, read
+/// there, and cut twice: what it holds after each step, and its size as the storage states it.
 std::vector<Bytes> WorkOnALargeStream(IStorage* root)
 {
-    Bytes pattern(200'000);
+    Bytes pattern(3 * kBlock + 40'000);
     for (size_t i = 0; i < pattern.size(); ++i)
         pattern[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     const Bytes other(20'000, 0xAB);
@@ -106,17 +109,19 @@ std::vector<Bytes> WorkOnALargeStream(IStorage* root)
     ThrowIfFailed(root->CreateStream(L"Big", kWrite, 0, 0, &stream));
     std::vector<Bytes> steps;
     for (size_t done = 0; done < pattern.size(); done += 10'000)
-        ThrowIfFailed(stream->Write(pattern.data() + done, 10'000, nullptr));
+        ThrowIfFailed(stream->Write(pattern.data() + done,
+                                    static_cast<ULONG>(std::min<size_t>(10'000, pattern.size() - done)),
+                                    nullptr));
     steps.push_back(ContentOf(stream.Get()));
-    SeekTo(*stream, 60'000);
+    SeekTo(*stream, kBlock - 4'000);
     ThrowIfFailed(stream->Write(other.data(), static_cast<ULONG>(other.size()), nullptr));
     steps.push_back(ContentOf(stream.Get()));
-    SeekTo(*stream, 65'000);
+    SeekTo(*stream, kBlock - 500);
     Bytes middle(1'000);
     ULONG read = 0;
     ThrowIfFailed(stream->Read(middle.data(), 1'000, &read));
     steps.push_back(middle);
-    SetSizeOf(*stream, 150'000);
+    SetSizeOf(*stream, 2 * kBlock + 100);
     steps.push_back(ContentOf(stream.Get()));
     SetSizeOf(*stream, 100);
     steps.push_back(ContentOf(stream.Get()));
@@ -137,33 +142,33 @@ TEST(MemoryStorageTest, KeepsALargeStreamAsACompoundFileDoes)
     EXPECT_EQ(storage.Stream(L"Big"), steps[4]);
 }
 
-/// A stream past 64 KB in one piece, edited in place, then lengthened through its interface: by writing past
-/// its end, and by cutting it and setting its size back, both of which give zeros. The copies of the storage
-/// hold what the stream does.
+/// A stream past a block in one piece, edited in place, then lengthened through its interface: by writing
+/// past its end, and by cutting it and setting its size back, both of which give zeros. The copies of the
+/// storage hold what the stream does.
 TEST(MemoryStorageTest, GivesALargeStreamInOnePieceAndCopiesItWhole)
 {
     const MemoryStorage storage;
     ComPtr<IStream> stream;
     ASSERT_EQ(storage.Get()->CreateStream(L"Big", kWrite, 0, 0, &stream), S_OK);
-    const Bytes start(150'000, 1);
+    const Bytes start(kBlock + 150'000, 1);
     ASSERT_EQ(stream->Write(start.data(), static_cast<ULONG>(start.size()), nullptr), S_OK);
 
     Bytes& whole = storage.Stream(L"Big");
     ASSERT_EQ(whole, start);
-    whole[149'999] = 2;
+    whole.back() = 2;
     const Bytes more(70'000, 3);
     ASSERT_EQ(stream->Write(more.data(), static_cast<ULONG>(more.size()), nullptr), S_OK);
-    SeekTo(*stream, 230'000);
+    SeekTo(*stream, kBlock + 230'000);
     ASSERT_EQ(stream->Write("end", 3, nullptr), S_OK);
-    SetSizeOf(*stream, 200'000);
-    SetSizeOf(*stream, 210'000);
+    SetSizeOf(*stream, kBlock + 200'000);
+    SetSizeOf(*stream, kBlock + 210'000);
 
     Bytes expected = start;
     expected.back() = 2;
     Append(expected, Bytes(50'000, 3));
     Append(expected, Bytes(10'000, 0));
     EXPECT_EQ(ContentOf(stream.Get()), expected);
-    SetSizeOf(*stream, 230'003);
+    SetSizeOf(*stream, kBlock + 230'003);
     Append(expected, Bytes(20'003, 0));
     EXPECT_EQ(ContentOf(stream.Get()), expected);
     stream.Reset();
