@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,12 @@ HiddenResourceMap ReadStoredHiddenResources(IStorage* storage);
 /// the stream holds past them: a sound save counts every id it writes, so those are lines that a damaged
 /// count leaves out.
 std::vector<int32_t> ReadLineIds(IStorage* storage, int32_t count, int32_t* beyondCount = nullptr);
+/// "LineIDs": all `count` of them, else the stream fails the read; `beyond` takes the whole ids that the
+/// stream holds past them, quietly: the lines that a damaged count leaves out.
+std::vector<int32_t> ReadLineIds(IStorage* storage, int32_t count, std::vector<int32_t>& beyond);
+/// The stored type code of the line `storedId` of "Lines", read quietly; nothing when its sub-storage or its
+/// "Type" cannot be read.
+std::optional<int32_t> TryReadStoredType(IStorage* lines, int32_t storedId);
 /// "LineNumeration": the numbers up to the first that the stream does not hold.
 std::vector<int32_t> ReadLineNumbers(IStorage* storage, int32_t count);
 

@@ -259,6 +259,24 @@ std::vector<int32_t> ReadLineIds(IStorage* storage, int32_t count, int32_t* beyo
     return ids;
 }
 
+std::vector<int32_t> ReadLineIds(IStorage* storage, int32_t count, std::vector<int32_t>& beyond)
+{
+    CStreamReader in(OpenSubStream(storage, kLineIdsStream));
+    std::vector<int32_t> ids = in.ReadArray<int32_t>(count);
+    beyond = in.ReadAvailable<int32_t>(static_cast<std::int64_t>(in.Remaining() / sizeof(int32_t)));
+    return ids;
+}
+
+std::optional<int32_t> TryReadStoredType(IStorage* lines, int32_t storedId)
+{
+    const ComPtr<IStorage> storage = TryOpenSubStorage(lines, NameOf(storedId).c_str());
+    const ComPtr<IStream> type = storage ? TryOpenSubStream(storage.Get(), kTypeStream) : nullptr;
+    int32_t code = 0;
+    if (!type || !CStreamReader(type).TryRead(code))
+        return std::nullopt;
+    return code;
+}
+
 /// The numbers of the stored lines, up to the first that the stream does not hold.
 std::vector<int32_t> ReadLineNumbers(IStorage* storage, int32_t count)
 {

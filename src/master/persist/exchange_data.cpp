@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 using namespace DocumentParts;
@@ -163,15 +164,10 @@ void LoadExchangeMasterLine(CExpenseMaster& master, IStorage* lines, int32_t sto
 /// by one.
 int32_t CountMasterLinesLeftOut(CExpenseMaster& master, IStorage* lines, const std::vector<int32_t>& ids)
 {
-    int32_t count = 0;
-    for (const int32_t id : ids) {
-        const ComPtr<IStorage> storage = TryOpenSubStorage(lines, NameOf(id).c_str());
-        const ComPtr<IStream> type = storage ? TryOpenSubStream(storage.Get(), kTypeStream) : nullptr;
-        int32_t code = 0;
-        if (type && CStreamReader(type).TryRead(code) && IsMasterLineCode(master, code))
-            ++count;
-    }
-    return count;
+    return static_cast<int32_t>(std::ranges::count_if(ids, [&](int32_t id) {
+        const std::optional<int32_t> code = TryReadStoredType(lines, id);
+        return code && IsMasterLineCode(master, *code);
+    }));
 }
 
 void ReadMasterData(CExpenseMaster& master, IStorage* storage)
@@ -197,11 +193,9 @@ void ReadMasterData(CExpenseMaster& master, IStorage* storage)
             // Posted; the master keeps what was read of its job kinds.
         }
     }
-    CStreamReader idsStream(OpenSubStream(storage, kLineIdsStream));
-    const std::vector<int32_t> ids = idsStream.ReadArray<int32_t>(count);
-    // The whole ids that the stream holds past the count: a sound save counts every id it writes.
-    const std::vector<int32_t> leftOut =
-        idsStream.ReadAvailable<int32_t>(static_cast<std::int64_t>(idsStream.Remaining() / sizeof(int32_t)));
+    // The ids past the count: a sound save counts every id it writes.
+    std::vector<int32_t> leftOut;
+    const std::vector<int32_t> ids = ReadLineIds(storage, count, leftOut);
     const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
     for (const int32_t id : ids) {
         try {

@@ -25,6 +25,8 @@
 #include "master/zevu/pi_mode_guards.h"
 #include "platform/com_error.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -59,6 +61,13 @@ ComPtr<IFormLine> MakeStoredPlainLine(CExpenseMaster& master, const LineKindRow&
         if (const std::wstring text = LoadText(storage); !text.empty())
             SetLinePropertyTextW(line.Get(), LineField::Caption, text);
     return line;
+}
+
+/// Whether a load from a transfer takes the lines of the row: not a code that no row reads, nor the rows of
+/// overhead and profit, which travel with their rate's block.
+bool IsTakenFromTransfer(const LineKindRow* row)
+{
+    return row && !row->rateRow.leftInTransfer;
 }
 
 /// Whether the row's lines are made here rather than by a reader: sections, texts and kinds with no data.
@@ -171,8 +180,8 @@ HRESULT CExpenseMasterMsk::LoadExchangeData(int32_t position, IStorage* storage,
     try {
         const MASTER_DATA header = ReadStreamValue<MASTER_DATA>(storage, kHeaderStream);
         // The ids that "LineIDs" holds past the count are lines that a damaged count leaves out.
-        int32_t lost = 0;
-        const std::vector<int32_t> ids = ReadLineIds(storage, header.iLineCount, &lost);
+        std::vector<int32_t> beyond;
+        const std::vector<int32_t> ids = ReadLineIds(storage, header.iLineCount, beyond);
         const HiddenResourceMap stored = ReadStoredHiddenResources(storage);
         const ComPtr<IStorage> lines = OpenSubStorage(storage, kLinesStorage);
         const ComPtr<ICopyContext> copy = QueryAs<ICopyContext>(identities);
@@ -182,7 +191,7 @@ HRESULT CExpenseMasterMsk::LoadExchangeData(int32_t position, IStorage* storage,
                 const ComPtr<IStorage> sub = OpenSubStorage(lines.Get(), NameOf(storedId).c_str());
                 const CommonLineStreams common = ReadCommonStreams(sub.Get());
                 const LineKindRow* row = StoredRow(*this, common.type);
-                const bool left = !row || row->rateRow.leftInTransfer;
+                const bool left = !IsTakenFromTransfer(row);
                 if (checkOnly) {
                     // Only the first stored line is asked about.
                     const LINE_TYPE_KEY key{left ? 0 : LineTypes().base + row->kind, 0, 0};
@@ -205,8 +214,13 @@ HRESULT CExpenseMasterMsk::LoadExchangeData(int32_t position, IStorage* storage,
         FileStoredRates(stored, transfer.Rates());
         if (header.iReserved != kMtsnFamilyMark)
             CompleteRateSpecialLines();
+        // Of those, the lines that the load would have taken; the others it leaves in any case.
+        const auto lost = std::ranges::count_if(beyond, [&](int32_t storedId) {
+            const std::optional<int32_t> code = TryReadStoredType(lines.Get(), storedId);
+            return code && IsTakenFromTransfer(StoredRow(*this, *code));
+        });
         if (lost > 0)
-            ReportLostLines(lost);
+            ReportLostLines(static_cast<int32_t>(lost));
         return S_OK;
     } catch (...) {
         return E_FAIL;

@@ -169,8 +169,8 @@ HRESULT CExchangeImport::Run()
     const MASTER_DATA header = ReadStreamValue<MASTER_DATA>(m_storage, kHeaderStream);
     m_lineCount = header.iLineCount;
     // The ids that "LineIDs" holds past the count are lines that a damaged count leaves out.
-    int32_t lost = 0;
-    const std::vector<int32_t> sourceIds = DocumentParts::ReadLineIds(m_storage, m_lineCount, &lost);
+    std::vector<int32_t> beyond;
+    const std::vector<int32_t> sourceIds = DocumentParts::ReadLineIds(m_storage, m_lineCount, beyond);
     ReadDesigns(sourceIds);
     m_transferred = ReadTransferredHiddenResources(m_storage);
     m_jobKinds = PrepareTransferJobKinds(m_master);
@@ -201,8 +201,13 @@ HRESULT CExchangeImport::Run()
     PlaceOrphanHiddenResources(m_master, m_position, m_transferred, orphans,
                                OrphanReceiver::NearestRateWithList);
     ClearDraggedIdentities();
+    // Of those, the lines of a code that the import takes; it leaves the others in any case.
+    const auto lost = std::ranges::count_if(beyond, [&](int32_t sourceId) {
+        const std::optional<int32_t> code = DocumentParts::TryReadStoredType(lines.Get(), sourceId);
+        return code && ImportedKindOf(m_master, *code);
+    });
     if (lost > 0)
-        m_master.ReportLostLines(lost);
+        m_master.ReportLostLines(static_cast<int32_t>(lost));
     return S_OK;
 }
 

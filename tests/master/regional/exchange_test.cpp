@@ -167,7 +167,10 @@ TEST_F(RegionalExchangeTest, LinesThatADamagedLineCountLeavesOutAreToldToTheHost
     // The header counts the lines before the second rate; "LineIDs" lists the second rate's block too.
     const std::vector<IFormLine*> source = master->Lines().Ordered();
     const auto kept = static_cast<int32_t>(std::ranges::find(source, second.Get()) - source.begin());
-    const auto left = static_cast<int32_t>(source.size()) - kept;
+    // The second rate's block: the rate, its four components, two rows each of overhead and of profit, its
+    // labour and its total. A load leaves the rows of overhead and profit in any case, so the other seven are
+    // the lines lost.
+    ASSERT_EQ(static_cast<int32_t>(source.size()) - kept, 11);
     devhost::Overwrite(transfer.Stream(L"MasterData"), offsetof(MASTER_DATA, iLineCount), kept);
     const auto into = MakeMasterExchangeData(*target);
     const std::size_t logged = host.Log().size();
@@ -182,8 +185,7 @@ TEST_F(RegionalExchangeTest, LinesThatADamagedLineCountLeavesOutAreToldToTheHost
     std::vector<std::wstring> notes;
     for (std::size_t i = logged; i < host.Log().size(); ++i)
         notes.push_back(host.Log()[i].text);
-    EXPECT_THAT(notes, testing::ElementsAre(
-                           testing::HasSubstr(L"были утеряны строки - " + std::to_wstring(left) + L".")));
+    EXPECT_THAT(notes, testing::ElementsAre(testing::HasSubstr(L"были утеряны строки - 7.")));
 }
 
 TEST_F(RegionalExchangeTest, TheCheckAsksOnlyAboutTheFirstStoredLine)

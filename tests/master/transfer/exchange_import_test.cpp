@@ -299,8 +299,11 @@ TEST_F(ExchangeImportTest, CountsThatTheTransferCannotHoldCostOnlyTheirOwnItem)
 TEST_F(ExchangeImportTest, LinesThatADamagedLineCountLeavesOutAreToldToTheHostAsLost)
 {
     WriteTransfer();
-    // The header counts the rate and its two resource lines; "LineIDs" lists the text and the total too.
+    // The header counts the rate and its two resource lines; "LineIDs" lists the text and the total too, and
+    // a line of a code that the import leaves in any case, which is no line lost.
     devhost::Overwrite(transfer.Stream(L"MasterData"), offsetof(MASTER_DATA, iLineCount), int32_t{3});
+    devhost::Append(transfer.Stream(L"LineIDs"), BytesOf(int32_t{777}));
+    transfer.Put(L"Lines/777/Type", BytesOf(int32_t{99}));
     const std::vector<int32_t> before = importer->Lines().Ids();
     const std::size_t logged = host.Log().size();
 
