@@ -74,6 +74,14 @@ std::optional<ImportedKind> ImportedKindOf(CExpenseMaster& master, int32_t typeC
     return ImportedKind{stored, making};
 }
 
+/// Whether the import makes lines of the kind: those it makes itself and those of a kind with a reader of
+/// its own. The resources of machines, labour and machinists' labour come back with their rate; the hooks
+/// that read them from a transfer make nothing here.
+bool MakesLines(const ImportedKind& kind)
+{
+    return kind.making != Making::Reader || kind.stored->reader;
+}
+
 /// Makes the line of a kind that a reader makes; -1 when none was made.
 int32_t ReadImportedLine(CExpenseMaster& master, const ImportedKind& kind, bool inRateBlock,
                          IStorage* storage, int32_t position, ICopyContext* identities)
@@ -200,11 +208,14 @@ HRESULT CExchangeImport::Run()
             orphans.insert(source);
     PlaceOrphanHiddenResources(m_master, m_position, m_transferred, orphans,
                                OrphanReceiver::NearestRateWithList);
+    // Also where the position names no line, as when lines are dropped at the end of the table: a dragged
+    // copy that kept its source's identities would share them with the source's lines.
     ClearDraggedIdentities();
-    // Of those, the lines of a code that the import takes; it leaves the others in any case.
+    // Of those, the lines that the import would have made; it leaves the others in any case.
     const auto lost = std::ranges::count_if(beyond, [&](int32_t sourceId) {
         const std::optional<int32_t> code = DocumentParts::TryReadStoredType(lines.Get(), sourceId);
-        return code && ImportedKindOf(m_master, *code);
+        const std::optional<ImportedKind> kind = code ? ImportedKindOf(m_master, *code) : std::nullopt;
+        return kind && MakesLines(*kind);
     });
     if (lost > 0)
         m_master.ReportLostLines(static_cast<int32_t>(lost));

@@ -31,7 +31,7 @@ enum class OrphanReceiver
 
 /// Appends the entries of the `sources` of the transfer, in ascending order and each numbered -1, to the
 /// list of the rate that `receiver` finds above the line `position`. Nothing when that line is not in the
-/// table or no such rate precedes it.
+/// table (-1, where the host puts lines at the end, names none) or no such rate precedes it.
 void PlaceOrphanHiddenResources(CExpenseMaster& master, int32_t position,
                                 const HiddenResourceMap& transferred, const std::set<int32_t>& sources,
                                 OrphanReceiver receiver);

@@ -173,21 +173,47 @@ TEST_F(ExchangeImportTest, HiddenResourcesOfRatesLeftBehindGoToTheNearestRateTha
     EXPECT_EQ(ListBytes(hidden.at(receiver)), BytesOf(targetHidden, numberless));
 }
 
-TEST_F(ExchangeImportTest, ADraggedTransferMakesNewIdentitiesEvenWithoutAPlaceToPutOrphans)
+TEST_F(ExchangeImportTest, LinesDraggedToTheEndOfTheirOwnTableTakeNoSecondIdentity)
 {
-    WriteTransfer();
-    transfer.Put(L"DragAndDrop/Mark", BytesOf(1));
+    // The rate above the anchor has an identity and a hidden resource; the user drags a copy of it to
+    // the end of the table (-1), or onto a place that names no line, which the host takes for the end too.
+    const ComPtr<IFormLine> original = LineOf(*importer, receiver);
+    SINGLE_EXPENSE* record = QueryExpenseLine(original.Get())->GetExpense();
+    record->wcIDFlag = kMarker;
+    record->guidID = kIdentity;
+    const RESOURCE_ENTRY orphan = Hidden(4, L"101-1111", L"ТЕР", L"Чужая база");
+    const ComPtr<IExpenseMaster> model = QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(importer));
+    const HiddenResourceMap& hidden = importer->ResourceState().m_mapHiddenResources;
 
-    // No line has that id: the orphans stay behind, the identities are cleared all the same.
-    EXPECT_EQ(importer->LoadExchangeData(12345, transfer.Get(), 0, nullptr), S_OK);
+    for (const int32_t position : {-1, 12345}) {
+        devhost::MemoryStorage dragged;
+        int32_t id = receiver;
+        const CountedArray<int> lineIds{1, &id};
+        ASSERT_EQ(MakeMasterExchangeData(*importer)->SaveExchangeData(&lineIds, dragged.Get()), S_OK);
+        // The rate's own list, and that of a rate that did not come along.
+        dragged.Put(L"HiddenResource/HiddenResourceMaterialMap",
+                    BytesOf(2, receiver, 1, targetHidden, 999, 1, orphan));
+        dragged.Put(L"DragAndDrop/Mark", BytesOf(1));
+        const std::size_t count = importer->Lines().size();
 
-    const SINGLE_EXPENSE* rate = nullptr;
-    for (const LineEntry& entry : importer->Lines())
-        if (entry.id != receiver && LineKindOf(*importer, entry.line.Get()) == LT_EXPENSE)
-            rate = GetLineExpenseRecord(entry.line.Get());
-    ASSERT_NE(rate, nullptr);
-    EXPECT_EQ(rate->wcIDFlag, 0);
-    EXPECT_EQ(rate->guidID, GUID{});
+        EXPECT_EQ(importer->LoadExchangeData(position, dragged.Get(), 0, nullptr), S_OK);
+
+        ASSERT_EQ(importer->Lines().size(), count + 1) << position;
+        IFormLine* copy = LineAt(count);
+        ASSERT_EQ(LineKindOf(*importer, copy), LT_EXPENSE) << position;
+        // The copy brings the rate's hidden resources; those of the rate left behind go to no rate.
+        EXPECT_EQ(ListBytes(hidden.at(copy->GetLineID())), BytesOf(targetHidden)) << position;
+        EXPECT_EQ(ListBytes(hidden.at(receiver)), BytesOf(targetHidden)) << position;
+        // The copy has no identity, and the rate keeps its own: no two lines of the table have one.
+        GUID guid{};
+        std::uint16_t marker = 0;
+        EXPECT_EQ(model->GetLineIdentity(copy->GetLineID(), &guid, &marker, nullptr), S_OK);
+        EXPECT_EQ(marker, 0) << position;
+        EXPECT_EQ(guid, GUID{}) << position;
+        EXPECT_EQ(model->GetLineIdentity(receiver, &guid, &marker, nullptr), S_OK);
+        EXPECT_EQ(marker, kMarker);
+        EXPECT_EQ(guid, kIdentity);
+    }
 }
 
 TEST_F(ExchangeImportTest, WithAnIdentityRegistryTheImportedRateGetsAFreshIdentity)
@@ -300,10 +326,14 @@ TEST_F(ExchangeImportTest, LinesThatADamagedLineCountLeavesOutAreToldToTheHostAs
 {
     WriteTransfer();
     // The header counts the rate and its two resource lines; "LineIDs" lists the text and the total too, and
-    // a line of a code that the import leaves in any case, which is no line lost.
+    // lines that the import leaves in any case, which are no lines lost: one of a code no table knows, and
+    // the labour, machine and machinists' labour resources, which come back with their rate.
     devhost::Overwrite(transfer.Stream(L"MasterData"), offsetof(MASTER_DATA, iLineCount), int32_t{3});
-    devhost::Append(transfer.Stream(L"LineIDs"), BytesOf(int32_t{777}));
-    transfer.Put(L"Lines/777/Type", BytesOf(int32_t{99}));
+    int32_t left = 777;
+    for (const int32_t code : {99, 19, 22, 33}) {
+        devhost::Append(transfer.Stream(L"LineIDs"), BytesOf(left));
+        transfer.Put(L"Lines/" + std::to_wstring(left++) + L"/Type", BytesOf(code));
+    }
     const std::vector<int32_t> before = importer->Lines().Ids();
     const std::size_t logged = host.Log().size();
 
