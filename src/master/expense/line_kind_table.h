@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -324,6 +325,14 @@ struct CKeyedTotals;
 /// (or unbound) and the keyed totals of the pass; 1 when it ran.
 using KeyedCalcStep = int32_t (CExpenseMaster::*)(IFormLine*, CMskLineCalc*, CKeyedTotals*);
 
+class CRateLineSync;
+/// A step of the regional masters' upkeep of the lines of their rates (master/regional/msk_rate_lines.cpp): a
+/// member of that walk over the lines, called with the index of the line in the walk.
+using RateLineUpkeepStep = void (CRateLineSync::*)(std::size_t index);
+/// The regional masters' test of a special line, called with the line of its rate: whether the rate has the
+/// resource that the line shows.
+using SpecialLineTest = bool (CExpenseMaster::*)(IFormLine* rateLine);
+
 /// Writes a line's dump of the test regime into the master's test log, with the dump option word; true when
 /// it wrote.
 using LineDumpStep = bool (CExpenseMaster::*)(IFormLine*, int32_t);
@@ -394,6 +403,11 @@ struct RateRowSteps
     SetupLineStep tune = nullptr;
     /// Whether the tuning of all lines takes the kind too, besides the tuning of one line.
     bool tunedWithAll = false;
+    /// What the regional masters' upkeep of the lines of their rates does with the line; null: nothing.
+    RateLineUpkeepStep upkeep = nullptr;
+    /// A special line of the regional masters that shows a resource of its rate: the upkeep and the load
+    /// take the line away when this test of its rate fails. Null: the line shows no resource, and is kept.
+    SpecialLineTest specialLineTest = nullptr;
     /// IsLineTypeAllowed refuses an existing line of the kind: the rows and special lines of a rate in the
     /// regional masters.
     bool refusedAsExisting = false;

@@ -760,6 +760,8 @@ int32_t RateRow(CExpenseMaster& master, PASTED_LINE& pasted);
 
 /// The regional master's steps of pasted lines and the numbers its stored lines take back.
 void SetRegionalTransferSteps(CLineKindTable& kinds);
+/// The regional master's steps of the upkeep of the lines of its rates (RateRowSteps::upkeep).
+void SetRegionalUpkeepSteps(CLineKindTable& kinds);
 
 /// The regional master's table of line kinds.
 const CLineKindTable& RegionalLineKinds();

@@ -22,6 +22,8 @@ struct SpecialRow
     bool (R::*fill)(IFormLine*);
     bool (R::*save)(IStorage*, IFormLine*, void*);
     int32_t (R::*load)(IStorage*, int32_t, int32_t*, ICopyContext*);
+    /// Whether the rate has the resource that the line shows; null: the line shows none.
+    bool (R::*test)(IFormLine*);
 };
 
 CLineKindTable MakeRegionalLineKinds()
@@ -40,18 +42,21 @@ CLineKindTable MakeRegionalLineKinds()
     // The special lines of a rate: rows of the rate above them, which name it in their material record.
     const SpecialRow special[] = {
         {SpecialLines::kSalaryUniversal, &R::AddSalaryWithOverheadRow, &R::SaveSalaryUniversalLine,
-         &R::LoadSalaryUniversalLine},
+         &R::LoadSalaryUniversalLine, nullptr},
         {SpecialLines::kMachinesUniversal, &R::AddMachinesWithOverheadRow, &R::SaveMachinesUniversalLine,
-         &R::LoadMachinesUniversalLine},
-        {SpecialLines::kSoilVolume, &R::AddSoilVolumeRow, &R::SaveSoilVolumeLine, &R::LoadSoilVolumeLine},
-        {SpecialLines::kDebrisMass, &R::AddDebrisMassRow, &R::SaveDebrisMassLine, &R::LoadDebrisMassLine},
+         &R::LoadMachinesUniversalLine, nullptr},
+        {SpecialLines::kSoilVolume, &R::AddSoilVolumeRow, &R::SaveSoilVolumeLine, &R::LoadSoilVolumeLine,
+         &R::HasMaterialOfStatus13},
+        {SpecialLines::kDebrisMass, &R::AddDebrisMassRow, &R::SaveDebrisMassLine, &R::LoadDebrisMassLine,
+         &R::HasDebrisMassMaterial},
         {SpecialLines::kOtherMaterials, &R::AddOtherMaterialsRow, &R::SaveOtherMaterialsLine,
-         &R::LoadOtherMaterialsLine},
+         &R::LoadOtherMaterialsLine, &R::HasZeroCodeMaterial},
         {SpecialLines::kOtherMachines, &R::AddOtherMachinesRow, &R::SaveOtherMachinesLine,
-         &R::LoadOtherMachinesLine},
+         &R::LoadOtherMachinesLine, &R::HasZeroCodeMachine},
         {SpecialLines::kEquipmentMass, &R::AddEquipmentMassRow, &R::SaveEquipmentMassLine,
-         &R::LoadEquipmentMassLine},
-        {SpecialLines::kOthers, &R::AddOthersRow, &R::SaveOthersLine, &R::LoadOthersLine},
+         &R::LoadEquipmentMassLine, &R::HasMaterialOfStatus11},
+        {SpecialLines::kOthers, &R::AddOthersRow, &R::SaveOthersLine, &R::LoadOthersLine,
+         &R::HasZeroCodeMaterial2},
     };
     for (const SpecialRow& row : special)
         kinds.Set({.kind = row.line.kind,
@@ -61,7 +66,8 @@ CLineKindTable MakeRegionalLineKinds()
                    .reader = static_cast<LineReader>(row.load),
                    .rateRow = {.rowOfRate = true,
                                .link = RateLink::MaterialRecord,
-                               .resourceWalk = ResourceWalk::PassesOver},
+                               .resourceWalk = ResourceWalk::PassesOver,
+                               .specialLineTest = static_cast<SpecialLineTest>(row.test)},
                    .variants = {{{.init = static_cast<InitLineStep>(row.fill)}}}});
 
     // The wages with overhead and profit may open the rows of a rate, as a component does. It and the
@@ -210,6 +216,7 @@ CLineKindTable MakeRegionalLineKinds()
     kinds.Edit(LT_LOAD_UNLOAD).pages = &LinePages::LoadUnload;
 
     SetRegionalTransferSteps(kinds);
+    SetRegionalUpkeepSteps(kinds);
     return kinds;
 }
 

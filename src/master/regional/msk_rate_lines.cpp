@@ -36,27 +36,7 @@ constexpr int32_t kLabourOwnerBlock = 2;
 /// The overhead row whose place a moved material takes: that of the workers' wages.
 constexpr int32_t kWorkersOverheadVariant = 0;
 
-/// The rate's test of a special line: whether its rate has the resource that the line shows.
-using RateCheck = bool (CExpenseMasterMsk::*)(IFormLine*);
-RateCheck CheckOfSpecialLine(int32_t kind)
-{
-    switch (kind) {
-    case LT_SOIL_VOLUME:
-        return &CExpenseMasterMsk::HasMaterialOfStatus13;
-    case LT_DEBRIS_MASS:
-        return &CExpenseMasterMsk::HasDebrisMassMaterial;
-    case LT_OTHER_MATERIALS:
-        return &CExpenseMasterMsk::HasZeroCodeMaterial;
-    case LT_OTHER_MACHINES:
-        return &CExpenseMasterMsk::HasZeroCodeMachine;
-    case LT_EQUIPMENT_MASS:
-        return &CExpenseMasterMsk::HasMaterialOfStatus11;
-    case LT_OTHERS:
-        return &CExpenseMasterMsk::HasZeroCodeMaterial2;
-    default:
-        return nullptr;
-    }
-}
+} // namespace
 
 /// One walk over the lines of rates: what it hands to the form, the places where the lines of each rate's
 /// block begin, and the materials to move there.
@@ -83,11 +63,30 @@ public:
         m_master.ResourceLineHook(m_currentRate, m_master.Lines());
     }
 
-    /// The line at the index, by its kind.
+    /// The line at the index, by the upkeep step of its kind.
     void Visit(std::size_t index);
 
     /// The materials moved and the lines given up handed to the form.
     void Finish();
+
+    // The upkeep steps of the kinds (SetRegionalUpkeepSteps).
+    /// A rate opens the group of its lines and numbers its hidden entries; a rate without data goes.
+    void VisitRate(std::size_t index);
+    /// A material of the rate refreshed from it; one without its record goes, emptied.
+    void VisitMaterialResource(std::size_t index);
+    /// A returnable material, whose component is its third block; one under no rate goes, emptied.
+    void VisitReturnableResource(std::size_t index);
+    /// The rate's labour refreshed from it, a place where the materials of the rate may go; it goes when its
+    /// rate is gone or no longer has it.
+    void VisitLabour(std::size_t index);
+    /// A material line with its record and its component takes its price into the component and closes the
+    /// rate's group.
+    void VisitMaterialLine(std::size_t index);
+    /// A machine line with its record closes the rate's group; one with data but no record goes.
+    void VisitMachineLine(std::size_t index);
+    /// A row or special line of the rate: it goes when its rate is gone, and a special line also when its
+    /// rate no longer has what it shows; the rate's total closes the group.
+    void VisitRateRow(std::size_t index);
 
 private:
     IFormLine* Line(std::size_t index) const { return m_lines[index].Get(); }
@@ -123,11 +122,8 @@ private:
 
     void LookAhead(std::size_t rateIndex);
     void VisitLine(std::size_t index);
-    void VisitRate(std::size_t index);
     void VisitMaterial(std::size_t index, EXP_MATERIAL* record, COMPONENT_DATA* component);
     void RefreshMaterial(std::size_t index, EXP_MATERIAL& record, COMPONENT_DATA& component);
-    void VisitLabour(std::size_t index);
-    void VisitRateRow(std::size_t index, int32_t kind);
     void UpdateHiddenResources(IFormLine* rateLine);
     void MoveMaterials();
 
@@ -175,61 +171,8 @@ void CRateLineSync::Visit(std::size_t index)
 
 void CRateLineSync::VisitLine(std::size_t index)
 {
-    IFormLine* line = Line(index);
-    const int32_t kind = m_kinds[index];
-    switch (kind) {
-    case LT_EXPENSE:
-        VisitRate(index);
-        return;
-    case LT_RESOURCE: {
-        EXP_MATERIAL* record = m_master.GetExpMaterial(line);
-        if (!record) {
-            EmptyAndRemove(index);
-            return;
-        }
-        VisitMaterial(index, record, m_master.GetComponentData(line));
-        return;
-    }
-    case LT_RESOURCE_BACK: {
-        if (!line->GetData() || m_currentRate == -1) {
-            EmptyAndRemove(index);
-            return;
-        }
-        auto* record = static_cast<EXP_MATERIAL*>(LineBlockOfSize(line, 0, BlockSize::Material));
-        if (!record) {
-            EmptyAndRemove(index);
-            return;
-        }
-        VisitMaterial(index, record,
-                      static_cast<COMPONENT_DATA*>(
-                          LineBlockOfSize(line, kReturnableComponentBlock, BlockSize::Component)));
-        return;
-    }
-    case LT_LABOUR_RESOURCE:
-        VisitLabour(index);
-        return;
-    case LT_MATERIAL: {
-        auto* record = static_cast<EXP_MATERIAL2*>(LineBlockOfSize(line, 0, BlockSize::Material2));
-        auto* component = static_cast<COMPONENT_DATA*>(LineBlockOfSize(line, 1, BlockSize::Component));
-        if (record && component) {
-            component->dblPrice = record->dblPrice;
-            m_currentRate = -1;
-        }
-        return;
-    }
-    case LT_MACHINE_RESOURCE:
-        if (!line->GetData())
-            return;
-        if (LineBlockOfSize(line, 0, BlockSize::Machine))
-            m_currentRate = -1;
-        else
-            Remove(index);
-        return;
-    default:
-        if (kind >= LT_COMPONENT && kind <= LT_OTHERS)
-            VisitRateRow(index, kind);
-        return;
-    }
+    if (const RateLineUpkeepStep step = RowAt(index).rateRow.upkeep)
+        (this->*step)(index);
 }
 
 void CRateLineSync::VisitRate(std::size_t index)
@@ -241,6 +184,56 @@ void CRateLineSync::VisitRate(std::size_t index)
     }
     OpenRate(index);
     UpdateHiddenResources(line);
+}
+
+void CRateLineSync::VisitMaterialResource(std::size_t index)
+{
+    IFormLine* line = Line(index);
+    EXP_MATERIAL* record = m_master.GetExpMaterial(line);
+    if (!record) {
+        EmptyAndRemove(index);
+        return;
+    }
+    VisitMaterial(index, record, m_master.GetComponentData(line));
+}
+
+void CRateLineSync::VisitReturnableResource(std::size_t index)
+{
+    IFormLine* line = Line(index);
+    if (!line->GetData() || m_currentRate == -1) {
+        EmptyAndRemove(index);
+        return;
+    }
+    auto* record = static_cast<EXP_MATERIAL*>(LineBlockOfSize(line, 0, BlockSize::Material));
+    if (!record) {
+        EmptyAndRemove(index);
+        return;
+    }
+    VisitMaterial(
+        index, record,
+        static_cast<COMPONENT_DATA*>(LineBlockOfSize(line, kReturnableComponentBlock, BlockSize::Component)));
+}
+
+void CRateLineSync::VisitMaterialLine(std::size_t index)
+{
+    IFormLine* line = Line(index);
+    auto* record = static_cast<EXP_MATERIAL2*>(LineBlockOfSize(line, 0, BlockSize::Material2));
+    auto* component = static_cast<COMPONENT_DATA*>(LineBlockOfSize(line, 1, BlockSize::Component));
+    if (record && component) {
+        component->dblPrice = record->dblPrice;
+        m_currentRate = -1;
+    }
+}
+
+void CRateLineSync::VisitMachineLine(std::size_t index)
+{
+    IFormLine* line = Line(index);
+    if (!line->GetData())
+        return;
+    if (LineBlockOfSize(line, 0, BlockSize::Machine))
+        m_currentRate = -1;
+    else
+        Remove(index);
 }
 
 void CRateLineSync::VisitMaterial(std::size_t index, EXP_MATERIAL* record, COMPONENT_DATA* component)
@@ -315,9 +308,10 @@ void CRateLineSync::VisitLabour(std::size_t index)
     m_anchors.push_back(Id(index));
 }
 
-void CRateLineSync::VisitRateRow(std::size_t index, int32_t kind)
+void CRateLineSync::VisitRateRow(std::size_t index)
 {
     IFormLine* line = Line(index);
+    const int32_t kind = m_kinds[index];
     const RateRowSteps& row = RowAt(index).rateRow;
     if (kind == LT_COST && GetLineIndex(line) == kWorkersOverheadVariant)
         m_anchors.push_back(Id(index));
@@ -350,7 +344,7 @@ void CRateLineSync::VisitRateRow(std::size_t index, int32_t kind)
             m_rateBeforeMaterials = owner;
         return;
     }
-    if (CheckOfSpecialLine(kind)) {
+    if (row.specialLineTest) {
         // A special line shows one resource of its rate: without it the line goes, its data kept.
         if (m_master.RateShowsSpecialLine(kind, LineOf(owner)))
             m_anchors.push_back(Id(index));
@@ -441,12 +435,28 @@ void CRateLineSync::Finish()
     }
 }
 
-} // namespace
+void SetRegionalUpkeepSteps(CLineKindTable& kinds)
+{
+    // The rates open the group of their lines; the resource lines, the labour and the rows and special lines
+    // of a rate are refreshed from it or go; the material and machine lines close the group.
+    const auto upkeep = [&](int32_t kind, RateLineUpkeepStep step) {
+        kinds.Edit(kind).rateRow.upkeep = step;
+    };
+    using S = CRateLineSync;
+    upkeep(LT_EXPENSE, &S::VisitRate);
+    upkeep(LT_RESOURCE, &S::VisitMaterialResource);
+    upkeep(LT_RESOURCE_BACK, &S::VisitReturnableResource);
+    upkeep(LT_LABOUR_RESOURCE, &S::VisitLabour);
+    upkeep(LT_MATERIAL, &S::VisitMaterialLine);
+    upkeep(LT_MACHINE_RESOURCE, &S::VisitMachineLine);
+    for (int32_t kind = LT_COMPONENT; kind <= LT_OTHERS; ++kind)
+        upkeep(kind, &S::VisitRateRow);
+}
 
 bool CExpenseMasterMsk::RateShowsSpecialLine(int32_t kind, IFormLine* rateLine)
 {
-    const RateCheck check = CheckOfSpecialLine(kind);
-    return !check || (this->*check)(rateLine);
+    const SpecialLineTest test = LineKinds().Row(kind).rateRow.specialLineTest;
+    return !test || (this->*test)(rateLine);
 }
 
 void CExpenseMasterMsk::SyncResourceLines()

@@ -221,26 +221,25 @@ void CExpenseMasterMsk::AttachResourceLines()
         if (!data)
             continue;
         const int32_t kind = LineKindOf(*this, line);
-        switch (kind) {
-        case LT_EXPENSE: {
+        if (IsRateKind(kind)) {
             rateId = entry.id;
             previous = -1;
             const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
             if (!rate) {
                 rateId = -1;
-                break;
+                continue;
             }
             const auto list = hidden.find(rateId);
             if (list == hidden.end())
-                break;
+                continue;
             for (const auto resources : {ResourceLines::Entries(rate->iMaterialCount, rate->pMaterials),
                                          ResourceLines::Entries(rate->iMachineCount, rate->pMachines)})
                 for (const _EXTENDED_DATA& resource : resources)
                     NumberHiddenEntry(list->second, resource);
-            break;
+            continue;
         }
-        case LT_RESOURCE:
-        case LT_RESOURCE_BACK: {
+        switch (LineKinds().Row(kind).rateRow.resourceWalk) {
+        case ResourceWalk::Material: {
             EXP_MATERIAL* record = GetExpMaterial(line);
             if (!record)
                 break;
@@ -268,16 +267,15 @@ void CExpenseMasterMsk::AttachResourceLines()
                     each.iID = record->iPos;
             break;
         }
-        case LT_LABOUR_RESOURCE:
-        case LT_MACHINIST_LABOUR_RESOURCE:
+        case ResourceWalk::Labour:
             if (const auto* labour =
                     static_cast<const LabourCost*>(LineBlockOfSize(line, 0, BlockSize::Labour)))
                 previous = labour->iPos;
             break;
-        default:
-            // The rows and special lines of a rate leave the walk where it is; any other line ends the rate.
-            if ((kind >= LT_COMPONENT && kind <= LT_PROFIT) || (kind >= LT_COST_PROFIT && kind <= LT_OTHERS))
-                break;
+        case ResourceWalk::PassesOver:
+            // The rows and special lines of a rate leave the walk where it is.
+            break;
+        case ResourceWalk::Ends:
             rateId = -1;
             previous = -1;
             break;
