@@ -8,7 +8,8 @@
 // A step is a member of the master where the master has a named operation for it: most point at the kind's
 // named virtual operation (InitNewTotalLine, SetupMaterialLine, ...), so that a master class that overrides
 // the operation has replaced the step. Where it has none, a step is a function of its subject (the pages, the
-// pasting, the upgrades, the price update). A master class that adds a kind points the steps of its row at
+// pasting, the upgrades, the price update), or a member of the walk that hands it the lines (the regional
+// upkeep of the lines of rates). A master class that adds a kind points the steps of its row at
 // its own operations and functions.
 
 #include "host/conflicts.h"
