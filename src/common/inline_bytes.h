@@ -18,6 +18,8 @@ public:
     std::byte* Data() { return m_data; }
     const std::byte* Data() const { return m_data; }
     std::size_t Size() const { return m_size; }
+    /// The bytes that it can hold without taking new memory.
+    std::size_t Capacity() const { return m_capacity; }
 
     /// Room for `size` bytes in all, keeping those held.
     void Reserve(std::size_t size)

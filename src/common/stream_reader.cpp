@@ -1,6 +1,7 @@
 #include "common/stream_reader.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -19,15 +20,37 @@ CStreamReader::CStreamReader(ComPtr<IStream> stream) : m_stream(std::move(stream
 {
     if (!m_stream)
         ThrowNullObject("pStream");
-    // The size that a stream states is not asked for: not every stream knows it, and a damaged file lies.
+    // What the stream holds is what its reads give: not every stream knows its size, and a damaged file
+    // lies. A stream that fills the first chunk is asked its size all the same, so that its rest comes in
+    // one read into room of that size, rather than in reads that double the room and copy all that came
+    // before each time. Beyond the room there is, the reads double it.
     for (bool more = true; more;) {
         const std::size_t held = m_bytes.Size();
-        const ULONG wanted = static_cast<ULONG>(std::max(held, kFirstChunk));
+        if (held == kFirstChunk)
+            ReserveStatedRest();
+        const ULONG wanted = static_cast<ULONG>(std::max(held, m_bytes.Capacity() - held));
         m_bytes.Resize(held + wanted);
         ULONG done = 0;
         m_failure = m_stream->Read(m_bytes.Data() + held, wanted, &done);
         m_bytes.Resize(held + (SUCCEEDED(m_failure) ? std::min(done, wanted) : 0));
         more = m_bytes.Size() == held + wanted;
+    }
+}
+
+void CStreamReader::ReserveStatedRest()
+{
+    STATSTG stat{};
+    const std::size_t held = m_bytes.Size();
+    if (FAILED(m_stream->Stat(&stat, STATFLAG_NONAME)) || stat.cbSize.QuadPart <= held)
+        return;
+    // The stated size counts from the stream's start, which may lie before the reader's. One byte more
+    // than the rest, so that the read that brings it shows the end.
+    const std::size_t rest =
+        static_cast<std::size_t>(std::min<ULONGLONG>(stat.cbSize.QuadPart - held + 1, kLargestStatedRest));
+    try {
+        m_bytes.Reserve(held + rest);
+    } catch (const std::bad_alloc&) {
+        // Room that cannot be had now grows with the reads, as for a stream that states no size.
     }
 }
 

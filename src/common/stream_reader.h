@@ -10,8 +10,8 @@
 #include <vector>
 
 /// Reads stored data, which is never trusted. It takes the rest of the stream into memory at once (one call
-/// for an ordinary stream, which the reader holds inside itself) and checks every count against the bytes
-/// left before anything is allocated.
+/// for an ordinary stream, which the reader holds inside itself; a larger one comes in as few reads as its
+/// stated size allows) and checks every count against the bytes left before anything is allocated.
 ///
 /// What the stream cannot hold is a short read: it posts the "Can not read" line to the host's log, uses up
 /// the stream, throws ECOMError (E_FAIL, or the stream's own failure) and leaves the target untouched.
@@ -134,9 +134,14 @@ private:
     std::uint64_t SeekStream(std::int64_t offset, DWORD from);
     void SeekStreamToPosition();
     void ResumeAfterStream();
+    /// Makes room for the rest of the stream as its size states it, when it states one that can be held.
+    void ReserveStatedRest();
 
     /// The first read of a stream, and all of an ordinary one.
     static constexpr std::size_t kFirstChunk = 4096;
+    /// The most room that a stated size makes before the reads show what is there: a damaged file may
+    /// state any size.
+    static constexpr std::size_t kLargestStatedRest = std::size_t{256} << 20;
 
     ComPtr<IStream> m_stream;
     CInlineBytes<kFirstChunk> m_bytes;

@@ -1,6 +1,7 @@
 #include "common/stream_reader.h"
 #include "devhost/host/host.h"
 #include "devhost/storage/memory_storage.h"
+#include "platform/com_object.h"
 
 #include "tests/support/error_of.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -42,6 +44,55 @@ ComPtr<IStream> StreamFrom(const Bytes& content, size_t start)
     return stream;
 }
 
+/// A stream of that content that states the size it is given, or none, and counts the reads it answers.
+class StatedSizeStream : public ComObject<WithBases<IStream, ISequentialStream>>
+{
+public:
+    StatedSizeStream(const Bytes& content, std::optional<ULONGLONG> stated)
+        : m_inner(devhost::CreateMemoryStream(content)), m_stated(stated)
+    {
+    }
+
+    int Reads() const { return m_reads; }
+
+    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* done) override
+    {
+        ++m_reads;
+        return m_inner->Read(buffer, size, done);
+    }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* status, DWORD flags) override
+    {
+        if (!m_stated)
+            return E_NOTIMPL;
+        const HRESULT code = m_inner->Stat(status, flags);
+        status->cbSize.QuadPart = *m_stated;
+        return code;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override
+    {
+        return m_inner->Seek(move, origin, position);
+    }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+private:
+    ComPtr<IStream> m_inner;
+    std::optional<ULONGLONG> m_stated;
+    int m_reads = 0;
+};
+
 class StreamReaderTest : public testing::Test
 {
 protected:
@@ -73,13 +124,38 @@ TEST_F(StreamReaderTest, EveryLengthIsReadWholeAndNothingPastIt)
     }
 }
 
+TEST_F(StreamReaderTest, AStatedSizeOnlyMakesRoomAndTheReadsTellWhatIsThere)
+{
+    const Bytes content = Counting(300000);
+    struct Case
+    {
+        const char* what;
+        std::optional<ULONGLONG> stated;
+        int reads;
+    };
+    // A true size brings the rest in one read, and the read that shows the end is that one; the reads
+    // double the room of a stream that states none, too little or what cannot be held, and find the end.
+    for (const Case& sample :
+         {Case{"true", content.size(), 2}, Case{"none", std::nullopt, 8}, Case{"too little", 5000, 8},
+          Case{"too much", 1'000'000, 2}, Case{"any", ~ULONGLONG{0}, 2}}) {
+        SCOPED_TRACE(sample.what);
+        const ComPtr<StatedSizeStream> stream = MakeCom<StatedSizeStream>(content, sample.stated);
+        CStreamReader in(stream);
+        EXPECT_EQ(stream->Reads(), sample.reads);
+        ASSERT_EQ(in.Remaining(), content.size());
+        EXPECT_EQ(Taken(in, content.size()), content);
+        EXPECT_TRUE(in.AtEnd());
+    }
+    EXPECT_TRUE(host.LogTexts().empty());
+}
+
 TEST_F(StreamReaderTest, AStreamThatFailsPartWayKeepsWhatCameBeforeAndReportsItsOwnFailure)
 {
     MemoryStorage storage;
     storage.Put(L"S", Counting(6000));
     const ComPtr<IStream> stream = OpenSubStream(storage.Get(), L"S");
-    // The first chunk comes, the second read fails.
-    storage.FailAtCall(2, STG_E_READFAULT);
+    // The first chunk comes, the stream tells its size, the second read fails.
+    storage.FailAtCall(3, STG_E_READFAULT);
     CStreamReader in(stream);
     ASSERT_TRUE(storage.HasFailed());
     EXPECT_EQ(in.Remaining(), 4096u);

@@ -9,8 +9,11 @@
 #include "master/expense/resource_state.h"
 #include "refdb/facade_results.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -176,6 +179,27 @@ void FileArrivedHiddenResources(CResourceState& state, const HiddenResourceMap& 
     for (const ArrivedRate& rate : rates) {
         state.m_mapRateSourceIds.try_emplace(rate.newId, rate.sourceId);
         if (const auto found = from.find(rate.sourceId); found != from.end())
+            state.m_mapHiddenResources.try_emplace(rate.newId, found->second);
+    }
+}
+
+void TakeArrivedHiddenResources(CResourceState& state, HiddenResourceMap& from,
+                                const std::vector<ArrivedRate>& rates)
+{
+    std::unordered_map<int32_t, std::size_t> lastFrom;
+    lastFrom.reserve(rates.size());
+    for (std::size_t i = 0; i < rates.size(); ++i)
+        lastFrom[rates[i].sourceId] = i;
+    for (std::size_t i = 0; i < rates.size(); ++i) {
+        const ArrivedRate& rate = rates[i];
+        state.m_mapRateSourceIds.try_emplace(rate.newId, rate.sourceId);
+        const auto found = from.find(rate.sourceId);
+        if (found == from.end())
+            continue;
+        // A rate that holds a list already leaves the source's list where it is.
+        if (lastFrom.at(rate.sourceId) == i)
+            state.m_mapHiddenResources.try_emplace(rate.newId, std::move(found->second));
+        else
             state.m_mapHiddenResources.try_emplace(rate.newId, found->second);
     }
 }

@@ -29,6 +29,10 @@ struct ArrivedRate
 /// holds a list already keeps it, and an id noted before keeps its source.
 void FileArrivedHiddenResources(CResourceState& state, const HiddenResourceMap& from,
                                 const std::vector<ArrivedRate>& rates);
+/// The same, but the last rate that came from a source takes its list out of `from`, which keeps the lists
+/// of every other source: a paste has no more use for those of its rates.
+void TakeArrivedHiddenResources(CResourceState& state, HiddenResourceMap& from,
+                                const std::vector<ArrivedRate>& rates);
 
 /// Appends a copy of the entry unless the list has one of its resource number; true when it did.
 bool AppendUnique(std::vector<RESOURCE_ENTRY>& entries, const RESOURCE_ENTRY& entry);

@@ -94,13 +94,15 @@ void ReadFirstHiddenResources(CStreamReader& in, HiddenResourceMap& resources)
 
 void ReadTransferredHiddenResources(CStreamReader& in, HiddenResourceMap& resources)
 {
-    ReadByRate<RESOURCE_ENTRY>(in, [&](int32_t rateId, const std::vector<RESOURCE_ENTRY>& entries) {
-        // What AppendUnique keeps, found in one pass: a stored list may be long.
-        std::vector<RESOURCE_ENTRY> unique;
+    ReadByRate<RESOURCE_ENTRY>(in, [&](int32_t rateId, std::vector<RESOURCE_ENTRY> entries) {
+        // What AppendUnique keeps, found in one pass: a stored list may be long. The first entry of each
+        // number stays, in its order, where it was read.
         std::unordered_set<int32_t> numbers;
-        for (const RESOURCE_ENTRY& entry : entries)
-            if (numbers.insert(entry.iID).second)
-                unique.push_back(entry);
-        resources.try_emplace(rateId, std::move(unique));
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (numbers.insert(entries[i].iID).second)
+                entries[kept++] = entries[i];
+        entries.resize(kept);
+        resources.try_emplace(rateId, std::move(entries));
     });
 }

@@ -307,7 +307,7 @@ HRESULT CExpenseMaster::AttachPastedLines(int32_t position, IFormLine** lines, i
                                           IStorage* source)
 {
     return ComBoundary([&] {
-        const HiddenResourceMap transferred = ReadTransferredHiddenResources(source);
+        HiddenResourceMap transferred = ReadTransferredHiddenResources(source);
         if (!FormProxy().Form())
             return E_FAIL;
         const std::span<IFormLine* const> pasted(lines,
@@ -333,7 +333,8 @@ HRESULT CExpenseMaster::AttachPastedLines(int32_t position, IFormLine** lines, i
         if (!rates.empty() && rates.size() == sources.rates.size()) {
             for (std::size_t i = 0; i < rates.size(); ++i)
                 rates[i].sourceId = sources.rates[i];
-            FileArrivedHiddenResources(ResourceState(), transferred, rates);
+            // The orphans below are of other rates than these, whose lists go to them.
+            TakeArrivedHiddenResources(ResourceState(), transferred, rates);
         }
         PlaceOrphanHiddenResources(*this, position, transferred, sources.orphans,
                                    OrphanReceiver::NearestRate);

@@ -10,6 +10,10 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace {
 
 using testing::ElementsAre;
@@ -78,6 +82,37 @@ TEST_F(HiddenResourcesTest, AnEntryIsKeptPerResourceNumberAndForgottenWithItsLas
     EXPECT_THAT(State().m_mapHiddenResources[10], SizeIs(1));
     RemoveHiddenResource(State(), 10, 3);
     EXPECT_FALSE(State().m_mapHiddenResources.contains(10));
+}
+
+TEST_F(HiddenResourcesTest, ArrivedRatesTakeTheirSourcesListsAsCopiesWouldBe)
+{
+    HiddenResourceMap from;
+    from[1] = {Entry(1, 1, L"М-1"), Entry(2, 1, L"М-2")};
+    from[2] = {Entry(1, 2, L"Э-1")};
+    from[3] = {Entry(1, 1, L"М-3")};
+    from[4] = {Entry(1, 1, L"М-4")};
+    State().m_mapHiddenResources[30] = {Entry(5, 1, L"своё")};
+    State().m_mapRateSourceIds[30] = 9;
+    // Rates 10 and 11 came from source 1; 30 holds a list and a source already; 40's source sent nothing.
+    TakeArrivedHiddenResources(State(), from, {{10, 1}, {20, 2}, {11, 1}, {30, 3}, {40, 5}});
+
+    const auto codes = [](const std::vector<RESOURCE_ENTRY>& entries) {
+        std::vector<std::wstring> result;
+        for (const RESOURCE_ENTRY& entry : entries)
+            result.emplace_back(entry.wcCode);
+        return result;
+    };
+    std::map<int32_t, std::vector<std::wstring>> held;
+    for (const auto& [rate, entries] : State().m_mapHiddenResources)
+        held[rate] = codes(entries);
+    EXPECT_THAT(held,
+                ElementsAre(Pair(10, ElementsAre(L"М-1", L"М-2")), Pair(11, ElementsAre(L"М-1", L"М-2")),
+                            Pair(20, ElementsAre(L"Э-1")), Pair(30, ElementsAre(L"своё"))));
+    EXPECT_THAT(State().m_mapRateSourceIds,
+                ElementsAre(Pair(10, 1), Pair(11, 1), Pair(20, 2), Pair(30, 9), Pair(40, 5)));
+    // The sources that no rate took from keep their lists.
+    EXPECT_THAT(codes(from.at(3)), ElementsAre(L"М-3"));
+    EXPECT_THAT(codes(from.at(4)), ElementsAre(L"М-4"));
 }
 
 TEST_F(HiddenResourcesTest, AMachinistsWageIsReadAndStoredByNumberAndCode)
