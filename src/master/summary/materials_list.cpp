@@ -119,7 +119,8 @@ private:
         }
 
         // With separate materials only the material lines leave their section, for "Материалы", which
-        // takes those of every section, its own included.
+        // takes those of every section, its own included; transport, loading and unloading stay in their
+        // section in every mode, so that each of these lines of the estimate is in a list.
         const bool materialsSection = m_section == kMaterialsSection;
         const bool materialsHere = !m_separateMaterials || materialsSection;
         if (inSection) {

@@ -101,15 +101,21 @@ protected:
         std::wstring name;
         double quantity;
         bool operator==(const Resource&) const = default;
+        friend void PrintTo(const Resource& resource, std::ostream* out)
+        {
+            *out << "{type " << resource.type << ", variant " << resource.variant << ", "
+                 << ToUtf8(resource.name) << ", " << resource.quantity << "}";
+        }
     };
 
-    /// The table's lines of resources of the materials form and of machines, in table order.
-    std::vector<Resource> Resources()
+    /// The list's lines of resources of the materials form and of machines, in table order.
+    std::vector<Resource> Resources() { return Resources(table); }
+    static std::vector<Resource> Resources(CQVKMaster& list)
     {
         std::vector<Resource> found;
-        for (const int32_t id : LineIds(table)) {
+        for (const int32_t id : LineIds(list)) {
             ComPtr<IFormLine> line;
-            table.GetLine(id, line.Put());
+            list.GetLine(id, line.Put());
             LINE_TYPE_KEY key{};
             line->GetLineType(&key);
             const _EXTENDED_DATA* data = line->GetData();
@@ -118,7 +124,8 @@ protected:
             if (key.iTypeID == kBase + LT_MACHINE) {
                 const auto* record = static_cast<const EXP_MACHINE2*>(data->Blocks.pBlocks[0]);
                 found.push_back({LT_MACHINE, key.iKey, record->wcName, record->dblQuantity});
-            } else if (key.iTypeID == kBase + LT_LOAD_UNLOAD || key.iTypeID == kBase + LT_MATERIAL) {
+            } else if (key.iTypeID == kBase + LT_LOAD_UNLOAD || key.iTypeID == kBase + LT_MATERIAL ||
+                       key.iTypeID == kBase + LT_TRANSPORT) {
                 const auto* record = static_cast<const EXP_MATERIAL2*>(data->Blocks.pBlocks[0]);
                 found.push_back({key.iTypeID - kBase, key.iKey, record->wcName, record->dblQuantity});
             }
@@ -258,26 +265,54 @@ TEST_F(MaterialsListTest, SeparateMaterialsGoToTheMaterialsSectionOnly)
 
 TEST_F(MaterialsListTest, WithSeparateMaterialsEveryModeHoldsBackOnlyMaterials)
 {
+    // Every line of the estimate stays in some list: a section keeps its transport, loading and unloading in
+    // every mode, and "Материалы" takes the materials of every section, its own included.
     form.SetProperty(FormProperty::MaterialsListMaterials, devhost::ValueClass::Number, L"1");
+    CQVKMaster& materialsList = AddCostTable();
+    materialsList.SetSection(2);
+    SetMasterPropertyInt(&materialsList, Property::ByWorkComplexes, 1);
+    materialsList.SetAutoRecalc(true);
+
     const auto earthworks = AddSourceSection(kEarthworks);
     const auto sand = AddMaterial(L"1", L"Песок", 2.0, kEarthworks);
-    const auto transport = AddMaterial(L"3", L"Перевозка", 4.0, kEarthworks, SourceType::Transport);
+    const auto haul = AddMaterial(L"2", L"Перевозка", 4.0, kEarthworks, SourceType::Transport);
+    const auto load = AddMaterial(L"3", L"Погрузка", 3.0, kEarthworks, SourceType::Loading);
     const auto materials = AddSourceSection(kMaterials);
     const auto gravel = AddMaterial(L"5", L"Гравий", 1.0, kMaterials);
-    for (const auto& [line, section] :
-         {std::pair{sand, earthworks}, std::pair{transport, earthworks}, std::pair{gravel, materials}})
-        SetLinePropertyTextW(line.Get(), 107, std::to_wstring(section->GetLineID()));
+    const auto unload = AddMaterial(L"6", L"Разгрузка", 0.5, kMaterials, SourceType::Unloading);
+    const auto delivery = AddMaterial(L"7", L"Доставка", 1.5, kMaterials, SourceType::Transport);
+    for (const auto& line : {sand, haul, load})
+        SetLinePropertyTextW(line.Get(), 107, std::to_wstring(earthworks->GetLineID()));
+    for (const auto& line : {gravel, unload, delivery})
+        SetLinePropertyTextW(line.Get(), 107, std::to_wstring(materials->GetLineID()));
 
-    // Modes 0 and 1 place lines by their section lines, mode 2 by their own section text.
-    for (const wchar_t* mode : {L"0", L"1", L"2"}) {
-        SCOPED_TRACE(testing::Message() << "mode " << ToAnsi(WideView(mode)));
-        form.SetProperty(FormProperty::MaterialsListMachines, devhost::ValueClass::Number, mode);
-        table.SetSection(1);
+    const Resource sandLine{LT_MATERIAL, 0, L"Песок (1/2)", 2.0};
+    const Resource haulLine{LT_TRANSPORT, 0, L"Перевозка (2/4)", 4.0};
+    const Resource loadLine{LT_LOAD_UNLOAD, 0, L"Погрузка (3/3)", 3.0};
+    const Resource gravelLine{LT_MATERIAL, 0, L"Гравий (5/1)", 1.0};
+    const Resource unloadLine{LT_LOAD_UNLOAD, 1, L"Разгрузка (6/0.5)", 0.5};
+    const Resource deliveryLine{LT_TRANSPORT, 0, L"Доставка (7/1.5)", 1.5};
+    // Modes 0 and 1 place lines by their section lines, mode 2 by their own section text; in mode 3 every
+    // section is the list's, and only "Материалы" takes the materials.
+    const struct
+    {
+        const wchar_t* mode;
+        std::vector<Resource> earthworks;
+        std::vector<Resource> materials;
+    } cases[] = {
+        {L"0", {haulLine, loadLine}, {sandLine, gravelLine, unloadLine, deliveryLine}},
+        {L"1", {haulLine, loadLine}, {sandLine, gravelLine, unloadLine, deliveryLine}},
+        {L"2", {haulLine, loadLine}, {sandLine, gravelLine, unloadLine, deliveryLine}},
+        {L"3",
+         {haulLine, loadLine, unloadLine, deliveryLine},
+         {sandLine, haulLine, loadLine, gravelLine, unloadLine, deliveryLine}},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << ToAnsi(WideView(expected.mode)));
+        form.SetProperty(FormProperty::MaterialsListMachines, devhost::ValueClass::Number, expected.mode);
         Touch(*sand.Get());
-        EXPECT_THAT(Materials(), ElementsAre(Material{L"Перевозка (3/4)", 4.0}));
-        table.SetSection(2);
-        Touch(*sand.Get());
-        EXPECT_THAT(Materials(), ElementsAre(Material{L"Песок (1/2)", 2.0}, Material{L"Гравий (5/1)", 1.0}));
+        EXPECT_THAT(Resources(table), testing::UnorderedElementsAreArray(expected.earthworks));
+        EXPECT_THAT(Resources(materialsList), testing::UnorderedElementsAreArray(expected.materials));
     }
 }
 
