@@ -21,9 +21,10 @@ std::wstring_view TrimmedView(std::wstring_view text)
     return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
 }
 
-bool SameNoCase(const std::wstring& a, const wchar_t* b)
+bool SameNoCase(std::wstring_view a, const wchar_t* b)
 {
-    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b, -1) == CSTR_EQUAL;
+    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b,
+                          -1) == CSTR_EQUAL;
 }
 
 std::wstring TwoDigits(int value)
@@ -32,8 +33,9 @@ std::wstring TwoDigits(int value)
 }
 
 /// "DD.MM.YYYY" read back; none for anything else.
-std::optional<SYSTEMTIME> ParseDate(const std::wstring& text)
+std::optional<SYSTEMTIME> ParseDate(std::wstring_view shown)
 {
+    const std::wstring text(shown);
     int day = 0, month = 0, year = 0;
     wchar_t rest = 0;
     if (swscanf(text.c_str(), L"%d.%d.%d%lc", &day, &month, &year, &rest) != 3)
@@ -89,6 +91,12 @@ CellState::CellState(ValueClass valueClass)
 {
 }
 
+const std::wstring& CellState::DisplayFormat() const
+{
+    static const std::wstring plain = L"DD.MM.YYYY";
+    return m_format ? *m_format : plain;
+}
+
 int CellState::Kind() const
 {
     return m_class == ValueClass::General && m_empty ? CellKind::Empty : m_kind;
@@ -128,14 +136,14 @@ void CellState::SetDouble(double value)
     }
 }
 
-bool CellState::SetText(const std::wstring& text)
+bool CellState::SetText(std::wstring text)
 {
     m_textNumberKnown = false;
-    const std::wstring trimmed(TrimmedView(text));
+    const std::wstring_view trimmed = TrimmedView(text);
     switch (m_class) {
     case ValueClass::General:
     case ValueClass::Text:
-        m_text = text;
+        m_text = std::move(text);
         m_empty = false;
         if (m_class == ValueClass::General)
             m_kind = CellKind::Text;
@@ -182,7 +190,7 @@ void CellState::SetDate(const SYSTEMTIME& date)
 {
     m_empty = false;
     if (m_class != ValueClass::Date) {
-        SetText(FormatDate(date, m_format));
+        SetText(FormatDate(date, DisplayFormat()));
         return;
     }
     m_date = date;
@@ -257,7 +265,7 @@ std::wstring_view CellState::TextView(std::wstring& made) const
         made = std::to_wstring(GetInt());
         return made;
     case ValueClass::Date:
-        made = FormatDate(m_date, m_format);
+        made = FormatDate(m_date, DisplayFormat());
         return made;
     }
     AssignNumberText(m_number, made);

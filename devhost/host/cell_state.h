@@ -54,8 +54,9 @@ public:
 
     void SetInt(int value);
     void SetDouble(double value);
-    /// False, with the value unchanged, when the text means nothing to this class: "abc" for a number.
-    bool SetText(const std::wstring& text);
+    /// False, with the value unchanged, when the text means nothing to this class: "abc" for a number. A
+    /// value that keeps its text takes the characters given.
+    bool SetText(std::wstring text);
     /// A date value keeps the date as given, every word of it, so that it writes back what it read.
     void SetDate(const SYSTEMTIME& date);
 
@@ -72,7 +73,7 @@ public:
     /// A date's display: "DD.MM.YYYY" (the default), "MMMM YYYY г." and their like, built of DD, MM, MMMM and
     /// YYYY.
     void SetDisplayFormat(const std::wstring& format) { m_format = format; }
-    const std::wstring& DisplayFormat() const { return m_format; }
+    const std::wstring& DisplayFormat() const;
 
     // A list's choices. The current index may name no item.
     std::vector<ListItem>& Items() { return m_items; }
@@ -98,7 +99,8 @@ private:
     mutable double m_number = 0;
     std::wstring m_text;
     SYSTEMTIME m_date = kNoDate;
-    std::wstring m_format = L"DD.MM.YYYY";
+    /// None for the default: most values are no dates, and a cell is made for every field of every line.
+    std::optional<std::wstring> m_format;
     std::vector<ListItem> m_items;
     bool m_flag = false;
 };

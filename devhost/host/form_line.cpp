@@ -23,6 +23,9 @@ constexpr int32_t kStreamVersion = 2;
 constexpr uint8_t kFieldFlag = 0x01;
 constexpr uint8_t kFieldUnlisted = 0x02;
 
+/// The format of a field that has none of its own.
+const CellFormat kPlainFormat;
+
 // The coefficients of overhead and profit are rates of indirect costs, not multipliers of the components.
 bool IsIndirectCostFactor(int type)
 {
@@ -160,21 +163,26 @@ void FormLine::Unlist(int32_t field)
 
 const CellFormat& FormLine::FormatOf(int32_t field) const
 {
-    static const CellFormat plain;
     const auto found = m_formats.find(field);
-    return found == m_formats.end() ? plain : found->second;
+    return found == m_formats.end() ? kPlainFormat : found->second;
 }
 
 template <class Change>
 void FormLine::ChangeFormat(int32_t field, Change change)
 {
-    CellFormat format = FormatOf(field);
-    change(format);
-    // A field shown plainly needs no format of its own.
-    if (format == CellFormat{})
-        m_formats.erase(field);
-    else
-        m_formats[field] = format;
+    // A field shown plainly needs no format of its own: one that has none keeps none until a change makes
+    // it differ, and one that a change makes plain again loses its own.
+    const auto found = m_formats.lower_bound(field);
+    if (found == m_formats.end() || found->first != field) {
+        CellFormat format = kPlainFormat;
+        change(format);
+        if (format != kPlainFormat)
+            m_formats.emplace_hint(found, field, format);
+        return;
+    }
+    change(found->second);
+    if (found->second == kPlainFormat)
+        m_formats.erase(found);
 }
 
 void FormLine::LayOut(const std::vector<int32_t>& fields)

@@ -460,7 +460,7 @@ HRESULT CellValue::Load(IStream* stream)
                 return E_FAIL;
             std::wstring text(static_cast<std::size_t>(length), L'\0');
             ThrowIfFailed(ReadStreamExact(stream, text.data(), static_cast<ULONG>(length * sizeof(wchar_t))));
-            m_state.SetText(text);
+            m_state.SetText(std::move(text));
             return S_OK;
         }
         case ValueClass::Number:

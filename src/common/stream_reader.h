@@ -4,6 +4,7 @@
 #include "common/storage.h"
 #include "common/stored_form.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -107,6 +108,9 @@ public:
     std::vector<T> ReadAvailable(std::int64_t count)
     {
         std::vector<T> items;
+        // Room for as many as the stream holds in full, at once.
+        if (count > 0)
+            items.reserve(std::min(static_cast<std::size_t>(count), Remaining() / StoredForm<T>::kSize));
         for (T item{}; std::ssize(items) < count && TryRead(item);)
             items.push_back(item);
         return items;
