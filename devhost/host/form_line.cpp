@@ -168,20 +168,21 @@ const CellFormat& FormLine::FormatOf(int32_t field) const
 }
 
 template <class Change>
-void FormLine::ChangeFormat(int32_t field, Change change)
+void FormLine::ChangeFormat(int32_t field, bool plainPart, Change change)
 {
     // A field shown plainly needs no format of its own: one that has none keeps none until a change makes
     // it differ, and one that a change makes plain again loses its own.
     const auto found = m_formats.lower_bound(field);
     if (found == m_formats.end() || found->first != field) {
+        if (plainPart)
+            return;
         CellFormat format = kPlainFormat;
         change(format);
-        if (format != kPlainFormat)
-            m_formats.emplace_hint(found, field, format);
+        m_formats.emplace_hint(found, field, format);
         return;
     }
     change(found->second);
-    if (found->second == kPlainFormat)
+    if (plainPart && found->second == kPlainFormat)
         m_formats.erase(found);
 }
 
@@ -423,7 +424,10 @@ HRESULT FormLine::GetCellShort(int32_t field, int16_t* value)
 
 HRESULT FormLine::SetCellShort(int32_t field, int16_t value)
 {
-    return ComBoundary([&] { ChangeFormat(field, [&](CellFormat& format) { format.shortValue = value; }); });
+    return ComBoundary([&] {
+        ChangeFormat(field, value == kPlainFormat.shortValue,
+                     [&](CellFormat& format) { format.shortValue = value; });
+    });
 }
 
 HRESULT FormLine::GetCellRecord(int32_t field, wchar_t* record)
@@ -436,7 +440,7 @@ HRESULT FormLine::SetCellRecord(int32_t field, const wchar_t* record)
 {
     return ComBoundary([&] {
         const wchar_t& given = Deref(record);
-        ChangeFormat(field,
+        ChangeFormat(field, std::memcmp(&given, kPlainFormat.record, sizeof kPlainFormat.record) == 0,
                      [&](CellFormat& format) { std::memcpy(format.record, &given, sizeof format.record); });
     });
 }
@@ -448,7 +452,10 @@ HRESULT FormLine::GetCellAttribute1(int32_t field, int32_t* value)
 
 HRESULT FormLine::SetCellAttribute1(int32_t field, int32_t value)
 {
-    return ComBoundary([&] { ChangeFormat(field, [&](CellFormat& format) { format.attribute1 = value; }); });
+    return ComBoundary([&] {
+        ChangeFormat(field, value == kPlainFormat.attribute1,
+                     [&](CellFormat& format) { format.attribute1 = value; });
+    });
 }
 
 HRESULT FormLine::GetCellAttribute2(int32_t field, int32_t* value)
@@ -458,7 +465,10 @@ HRESULT FormLine::GetCellAttribute2(int32_t field, int32_t* value)
 
 HRESULT FormLine::SetCellAttribute2(int32_t field, int32_t value)
 {
-    return ComBoundary([&] { ChangeFormat(field, [&](CellFormat& format) { format.attribute2 = value; }); });
+    return ComBoundary([&] {
+        ChangeFormat(field, value == kPlainFormat.attribute2,
+                     [&](CellFormat& format) { format.attribute2 = value; });
+    });
 }
 
 HRESULT FormLine::GetCellQuad(int32_t field, int32_t* first, int32_t* second, int32_t* third, int32_t* fourth)
@@ -475,12 +485,9 @@ HRESULT FormLine::GetCellQuad(int32_t field, int32_t* first, int32_t* second, in
 HRESULT FormLine::SetCellQuad(int32_t field, int32_t first, int32_t second, int32_t third, int32_t fourth)
 {
     return ComBoundary([&] {
-        ChangeFormat(field, [&](CellFormat& format) {
-            format.quad[0] = first;
-            format.quad[1] = second;
-            format.quad[2] = third;
-            format.quad[3] = fourth;
-        });
+        const int32_t quad[] = {first, second, third, fourth};
+        ChangeFormat(field, std::ranges::equal(quad, kPlainFormat.quad),
+                     [&](CellFormat& format) { std::ranges::copy(quad, format.quad); });
     });
 }
 

@@ -297,8 +297,10 @@ private:
     HRESULT GetResource(int kind, int32_t position, Record** record);
     /// The field's format; a field without one of its own is shown plainly.
     const CellFormat& FormatOf(int32_t field) const;
+    /// Changes one part of the field's format; `plainPart` tells that the part becomes what a plain format
+    /// has, so that a field without a format keeps none.
     template <class Change>
-    void ChangeFormat(int32_t field, Change change);
+    void ChangeFormat(int32_t field, bool plainPart, Change change);
     bool IsListed(int32_t field) const { return !std::ranges::binary_search(m_unlisted, field); }
     void Unlist(int32_t field);
     void WriteState(LineWriter& out) const;

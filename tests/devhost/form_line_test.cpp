@@ -290,12 +290,30 @@ TEST(FormLineTest, HasTheFieldsOfItsTypeAtOnceAndReadingTheirFormatsChangesNothi
     EXPECT_EQ(formats(), 0);
     EXPECT_TRUE(written() == before);
 
-    // A format set back to the plain one is no longer kept.
+    // A format set back to the plain one is no longer kept, and plain parts give a field none.
     line->SetCellAttribute1(5, 0xFF);
     EXPECT_GT(formats(), 0);
     line->SetCellAttribute1(5, 0);
     EXPECT_EQ(formats(), 0);
+    const wchar_t plainFace[30] = {};
+    for (const int32_t field : {1, 5, 103}) {
+        line->SetCellShort(field, 0);
+        line->SetCellQuad(field, 0, 0, 0, 0);
+        line->SetCellAttribute2(field, 0);
+        line->SetCellRecord(field, plainFace);
+    }
+    EXPECT_EQ(formats(), 0);
     EXPECT_TRUE(written() == before);
+    // A format with one part set keeps the others plain, and loses it once that part is plain again.
+    line->SetCellQuad(1, 0, 0, 0, 7);
+    const wchar_t shownFace[30] = {L'A'};
+    line->SetCellRecord(1, shownFace);
+    line->SetCellQuad(1, 0, 0, 0, 0);
+    EXPECT_GT(formats(), 0);
+    line->GetCellQuad(1, &quad[0], &quad[1], &quad[2], &quad[3]);
+    EXPECT_THAT(quad, ElementsAre(0, 0, 0, 0));
+    line->SetCellRecord(1, plainFace);
+    EXPECT_EQ(formats(), 0);
 }
 
 TEST(FormLineTest, ALaidOutLineListsOnlyItsTypesFieldsAndKeepsTheOthersThroughItsCopiesAndItsStream)

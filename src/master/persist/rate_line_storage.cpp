@@ -56,35 +56,48 @@ void WriteResources(IStorage* storage, const wchar_t* name, const _EXTENDED_DATA
         out.Write(entries[i].*field);
 }
 
-/// The entries of one list, as many as the stream holds in full: the count handed on never exceeds them. A
-/// list is stored only with entries, so a count below one is garbled: the list is cut before its first entry,
-/// and posted as such.
+/// One resource list of a rate as its stream holds it: the type word its entries get, their member, and the
+/// stream's reader once it is opened (none when the rate has no such list).
 template <class Record>
-std::vector<_EXTENDED_DATA> ReadResources(IStorage* storage, const wchar_t* name, int type,
-                                          Record _EXTENDED_DATA::*field)
+struct ResourceList
 {
-    std::vector<_EXTENDED_DATA> entries;
-    const ComPtr<IStream> stream = TryOpenSubStream(storage, name);
-    if (!stream)
-        return entries;
-    CStreamReader in(stream);
-    int32_t count = 0;
-    if (!in.ReadOrPost(count))
-        return entries;
-    if (count <= 0) {
-        in.PostShortRead(StoredForm<Record>::kSize);
-        return entries;
+    const wchar_t* name;
+    int type;
+    Record _EXTENDED_DATA::*field;
+    std::optional<CStreamReader> in;
+
+    void Open(IStorage* storage)
+    {
+        if (ComPtr<IStream> stream = TryOpenSubStream(storage, name))
+            in.emplace(std::move(stream));
     }
-    // Room for the records at once, as many as the stream can hold: the entries are large.
-    entries.reserve(std::min(static_cast<size_t>(count), in.Remaining() / StoredForm<Record>::kSize));
-    for (Record record{}; std::ssize(entries) < count && in.ReadOrPost(record);) {
-        _EXTENDED_DATA& entry = entries.emplace_back();
-        std::memset(&entry, 0, sizeof entry);
-        entry.iType = type;
-        entry.*field = record;
+    /// The most entries the stream can hold.
+    size_t MostEntries() const { return in ? in->Remaining() / StoredForm<Record>::kSize : 0; }
+
+    /// Appends the entries of the list to `entries`, as many as the stream holds in full: the count handed on
+    /// never exceeds them. A list is stored only with entries, so a count below one is garbled: the list is
+    /// cut before its first entry, and posted as such. Answers how many it appended.
+    int AppendTo(std::vector<_EXTENDED_DATA>& entries)
+    {
+        int32_t count = 0;
+        if (!in || !in->ReadOrPost(count))
+            return 0;
+        if (count <= 0) {
+            in->PostShortRead(StoredForm<Record>::kSize);
+            return 0;
+        }
+        // An entry is all zero beyond its type and its record, padding and the union's other members too.
+        _EXTENDED_DATA blank;
+        std::memset(&blank, 0, sizeof blank);
+        blank.iType = type;
+        int appended = 0;
+        for (Record record{}; appended < count && in->ReadOrPost(record); ++appended) {
+            entries.push_back(blank);
+            entries.back().*field = record;
+        }
+        return appended;
     }
-    return entries;
-}
+};
 
 void WriteOwnHiddenResources(CExpenseMaster& master, IStorage* storage, int32_t lineId)
 {
@@ -217,20 +230,30 @@ void ReadRateRecord(CExpenseMaster& master, IStorage* storage, IFormLine* line, 
                 EnsureUniqueExpenseGuid(copy, record.Expense);
         }
     }
-    std::vector<_EXTENDED_DATA> labour =
-        ReadResources(storage, kLabourStream, RecordType::Labour, &_EXTENDED_DATA::Labour);
-    for (_EXTENDED_DATA& entry : labour)
+    // The three lists are read in turn into one vector, which takes room at once for as many entries as
+    // their streams can hold: the entries are large.
+    ResourceList<LabourCost> labour{kLabourStream, RecordType::Labour, &_EXTENDED_DATA::Labour, {}};
+    ResourceList<EXPENSE_MACHINE> machines{
+        kMachinesStream, RecordType::Machine, &_EXTENDED_DATA::Machine, {}};
+    ResourceList<EXPENSE_MATERIAL> materials{
+        kMaterialsStream, RecordType::Material, &_EXTENDED_DATA::Material, {}};
+    labour.Open(storage);
+    machines.Open(storage);
+    materials.Open(storage);
+    std::vector<_EXTENDED_DATA> entries;
+    entries.reserve(labour.MostEntries() + machines.MostEntries() + materials.MostEntries());
+    const int labourCount = labour.AppendTo(entries);
+    for (_EXTENDED_DATA& entry : entries)
         master.OnLabourRecordLoaded(&entry.Labour);
-    std::vector<_EXTENDED_DATA> machines =
-        ReadResources(storage, kMachinesStream, RecordType::Machine, &_EXTENDED_DATA::Machine);
-    std::vector<_EXTENDED_DATA> materials =
-        ReadResources(storage, kMaterialsStream, RecordType::Material, &_EXTENDED_DATA::Material);
-    record.Expense.iLabourCount = static_cast<int>(labour.size());
-    record.Expense.pLabourCosts = labour.empty() ? nullptr : labour.data();
-    record.Expense.iMachineCount = static_cast<int>(machines.size());
-    record.Expense.pMachines = machines.empty() ? nullptr : machines.data();
-    record.Expense.iMaterialCount = static_cast<int>(materials.size());
-    record.Expense.pMaterials = materials.empty() ? nullptr : materials.data();
+    const int machineCount = machines.AppendTo(entries);
+    const int materialCount = materials.AppendTo(entries);
+    _EXTENDED_DATA* const first = entries.data();
+    record.Expense.iLabourCount = labourCount;
+    record.Expense.pLabourCosts = labourCount > 0 ? first : nullptr;
+    record.Expense.iMachineCount = machineCount;
+    record.Expense.pMachines = machineCount > 0 ? first + labourCount : nullptr;
+    record.Expense.iMaterialCount = materialCount;
+    record.Expense.pMaterials = materialCount > 0 ? first + labourCount + machineCount : nullptr;
     ThrowIfFailed(line->SetData(&record));
 }
 
@@ -246,7 +269,7 @@ void ReadRateAttributes(IStorage* storage, IFormLine* line)
         CStreamReader in(stream);
         int32_t length = 0;
         if (in.ReadOrPost(length) && length > 0 && in.HoldsOrPost(length, sizeof(wchar_t)))
-            if (const ComPtr<IHostText> text = MakeHostText(in.ReadWideText(length)))
+            if (const ComPtr<IHostText> text = MakeHostTextFromWString(in.ReadWideText(length)))
                 line->SetWorkTypeText(text.Get());
     }
     ReadDefiner(storage, line);
