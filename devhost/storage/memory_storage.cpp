@@ -4,6 +4,8 @@
 #include "devhost/storage/storage_tree.h"
 #include "platform/com_error.h"
 
+#include <utility>
+
 namespace devhost {
 namespace {
 
@@ -26,8 +28,9 @@ StorageElement* Find(StorageElement& root, std::wstring_view path)
 {
     StorageElement* element = &root;
     while (element && !path.empty()) {
-        const auto found = element->children.find(TakeName(path));
-        element = found == element->children.end() ? nullptr : found->second.get();
+        const StorageElement::ChildMap& children = std::as_const(*element).Children();
+        const auto found = children.find(TakeName(path));
+        element = found == children.end() ? nullptr : found->second.get();
     }
     return element;
 }
@@ -43,7 +46,7 @@ StorageElement& Require(StorageElement& root, std::wstring_view path, bool stora
 void CollectStreams(const StorageElement& storage, const std::wstring& prefix,
                     std::map<std::wstring, Bytes>& streams)
 {
-    for (const auto& [name, child] : storage.children) {
+    for (const auto& [name, child] : storage.Children()) {
         if (child->isStorage)
             CollectStreams(*child, prefix + name + L'/', streams);
         else
@@ -54,10 +57,9 @@ void CollectStreams(const StorageElement& storage, const std::wstring& prefix,
 } // namespace
 
 MemoryStorage::MemoryStorage()
-    : m_root(std::make_shared<StorageElement>()), m_faults(std::make_shared<StorageFaults>()),
+    : m_root(std::make_shared<StorageElement>(true)), m_faults(std::make_shared<StorageFaults>()),
       m_storage(OpenRootStorage(m_root, m_faults))
 {
-    m_root->isStorage = true;
 }
 
 MemoryStorage MemoryStorage::CopyOf(IStorage* source)
@@ -76,7 +78,7 @@ bool MemoryStorage::Has(std::wstring_view path) const
 std::vector<std::wstring> MemoryStorage::Names(std::wstring_view path) const
 {
     std::vector<std::wstring> names;
-    for (const auto& [name, child] : Require(*m_root, path, true).children)
+    for (const auto& [name, child] : Require(*m_root, path, true).Children())
         names.push_back(name);
     return names;
 }

@@ -5,6 +5,7 @@
 #include "platform/task_memory.h"
 
 #include <cwchar>
+#include <stdexcept>
 
 namespace devhost {
 namespace {
@@ -25,7 +26,7 @@ HRESULT Describe(const StorageElement& element, const std::wstring& name, DWORD 
     status = {};
     status.type = element.isStorage ? STGTY_STORAGE : STGTY_STREAM;
     status.cbSize.QuadPart = element.content.Size();
-    status.clsid = element.classId;
+    status.clsid = element.ClassId();
     if (!(flags & STATFLAG_NONAME))
         status.pwcsName = CopyToTaskString(name).Detach();
     return S_OK;
@@ -204,7 +205,8 @@ class ElementEnumerator : public ComObject<IEnumSTATSTG>
 {
 public:
     explicit ElementEnumerator(const std::shared_ptr<Opening>& storage)
-        : m_storage(storage), m_elements(storage->element->children.begin(), storage->element->children.end())
+        : m_storage(storage),
+          m_elements(storage->element->Children().begin(), storage->element->Children().end())
     {
     }
 
@@ -264,8 +266,8 @@ void CopyElement(StorageElement& element, const wchar_t* name, IStorage& target)
     ComPtr<IStorage> storage;
     if (FAILED(target.OpenStorage(name, nullptr, kReadWrite, nullptr, 0, &storage)))
         ThrowIfFailed(target.CreateStorage(name, STGM_CREATE | kReadWrite, 0, 0, &storage));
-    ThrowIfFailed(storage->SetClass(element.classId));
-    for (const auto& [childName, child] : element.children)
+    ThrowIfFailed(storage->SetClass(element.ClassId()));
+    for (const auto& [childName, child] : element.Children())
         CopyElement(*child, childName.c_str(), *storage);
 }
 
@@ -304,8 +306,8 @@ public:
         if (excludedKinds || excludedNames)
             return E_NOTIMPL;
         return m_opening->Call([&] {
-            ThrowIfFailed(Deref(target).SetClass(Element().classId));
-            for (const auto& [name, child] : Element().children)
+            ThrowIfFailed(Deref(target).SetClass(Element().ClassId()));
+            for (const auto& [name, child] : Element().Children())
                 CopyElement(*child, name.c_str(), *target);
         });
     }
@@ -355,9 +357,9 @@ public:
                 return STG_E_INVALIDNAME;
             if (child->isOpen)
                 return STG_E_ACCESSDENIED;
-            if (!Element().children.emplace(newName, child).second)
+            if (!Element().Children().emplace(newName, child).second)
                 return STG_E_FILEALREADYEXISTS;
-            Element().children.erase(oldName);
+            Element().Children().erase(oldName);
             return S_OK;
         });
     }
@@ -370,7 +372,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE SetClass(REFCLSID classId) override
     {
-        return m_opening->Change([&] { Element().classId = classId; });
+        return m_opening->Change([&] { Element().SetClassId(classId); });
     }
 
     HRESULT STDMETHODCALLTYPE SetStateBits(DWORD, DWORD) override
@@ -392,8 +394,8 @@ private:
 
     std::shared_ptr<StorageElement> Child(const wchar_t* name) const
     {
-        const auto found = Element().children.find(name ? name : L"");
-        return found == Element().children.end() ? nullptr : found->second;
+        const auto found = Element().Children().find(name ? name : L"");
+        return found == Element().Children().end() ? nullptr : found->second;
     }
 
     HRESULT CheckRequest(const wchar_t* name, DWORD mode) const
@@ -490,10 +492,39 @@ bool ElementNameLess::operator()(const std::wstring& a, const std::wstring& b) c
     return false;
 }
 
+StorageElement::StorageElement(bool storage)
+    : isStorage(storage), m_branch(storage ? std::make_unique<Branch>() : nullptr)
+{
+}
+
+const CLSID& StorageElement::ClassId() const
+{
+    return m_branch ? m_branch->classId : CLSID_NULL;
+}
+
+void StorageElement::SetClassId(const CLSID& classId)
+{
+    Children();
+    m_branch->classId = classId;
+}
+
+const StorageElement::ChildMap& StorageElement::Children() const
+{
+    static const ChildMap none;
+    return m_branch ? m_branch->children : none;
+}
+
+StorageElement::ChildMap& StorageElement::Children()
+{
+    if (!m_branch)
+        throw std::logic_error("a stream has no children");
+    return m_branch->children;
+}
+
 std::shared_ptr<StorageElement> StorageElement::AddChild(const std::wstring& name, bool storage)
 {
-    const auto child = std::make_shared<StorageElement>();
-    child->isStorage = storage;
+    const auto child = std::make_shared<StorageElement>(storage);
+    ChildMap& children = Children();
     // One walk of the children finds the place, and a replaced element is reverted.
     auto place = children.lower_bound(name);
     if (place != children.end() && !children.key_comp()(name, place->first)) {
@@ -506,7 +537,7 @@ std::shared_ptr<StorageElement> StorageElement::AddChild(const std::wstring& nam
 
 bool StorageElement::RemoveChild(const std::wstring& name)
 {
-    const auto removed = children.extract(name);
+    const auto removed = Children().extract(name);
     if (removed)
         removed.mapped()->isDestroyed = true;
     return !removed.empty();
@@ -519,7 +550,7 @@ ComPtr<IStorage> OpenRootStorage(std::shared_ptr<StorageElement> root, std::shar
 
 ComPtr<IStream> CreateMemoryStream(Bytes content)
 {
-    const auto element = std::make_shared<StorageElement>();
+    const auto element = std::make_shared<StorageElement>(false);
     element->content = StreamContent(std::move(content));
     return MakeCom<TreeStream>(OpenRoot(element, std::make_shared<StorageFaults>()));
 }

@@ -20,19 +20,38 @@ struct ElementNameLess
     bool operator()(const std::wstring& a, const std::wstring& b) const;
 };
 
-/// A stream or a storage.
+/// A stream or a storage. A saved table holds a million of them, most of them streams of a few bytes, so a
+/// stream carries nothing of what only a storage has.
 struct StorageElement
 {
-    bool isStorage = false;
+    using ChildMap = std::map<std::wstring, std::shared_ptr<StorageElement>, ElementNameLess>;
+
+    explicit StorageElement(bool storage);
+
+    bool isStorage;
     bool isOpen = false;
     bool isDestroyed = false;
-    CLSID classId{};
+    /// A stream's bytes; a storage has none.
     StreamContent content;
-    std::map<std::wstring, std::shared_ptr<StorageElement>, ElementNameLess> children;
+
+    /// A stream has no class and no children.
+    const CLSID& ClassId() const;
+    void SetClassId(const CLSID& classId);
+    const ChildMap& Children() const;
+    /// Of a storage only.
+    ChildMap& Children();
 
     /// Replaces a child of that name.
     std::shared_ptr<StorageElement> AddChild(const std::wstring& name, bool storage);
     bool RemoveChild(const std::wstring& name);
+
+private:
+    struct Branch
+    {
+        CLSID classId{};
+        ChildMap children;
+    };
+    std::unique_ptr<Branch> m_branch;
 };
 
 /// Which calls of one tree fail.

@@ -5,6 +5,8 @@
 
 namespace devhost {
 
+StreamContent::~StreamContent() = default;
+
 template <class Take>
 void StreamContent::ForEachPiece(size_t position, size_t count, Take&& take) const
 {
@@ -19,7 +21,7 @@ void StreamContent::ForEachPiece(size_t position, size_t count, Take&& take) con
         const size_t offset = position - m_head.size();
         const size_t inBlock = offset % kBlockSize;
         const size_t length = std::min(end - position, kBlockSize - inBlock);
-        take(m_blocks[offset / kBlockSize].get() + inBlock, length);
+        take(m_tail->blocks[offset / kBlockSize].get() + inBlock, length);
         position += length;
     }
 }
@@ -54,13 +56,12 @@ void StreamContent::Resize(size_t size)
     }
     if (size <= m_head.size()) {
         m_head.resize(size);
-        m_blocks.clear();
-        m_tailSize = 0;
+        m_tail.reset();
         return;
     }
     // The bytes left in the last block past the end are made zeros again when the content grows.
-    m_tailSize = size - m_head.size();
-    m_blocks.resize((m_tailSize + kBlockSize - 1) / kBlockSize);
+    m_tail->size = size - m_head.size();
+    m_tail->blocks.resize((m_tail->size + kBlockSize - 1) / kBlockSize);
 }
 
 void StreamContent::Extend(size_t size, bool zeros)
@@ -68,14 +69,16 @@ void StreamContent::Extend(size_t size, bool zeros)
     const size_t old = Size();
     if (size <= old)
         return;
-    if (m_blocks.empty() && size <= kBlockSize) {
+    if (!m_tail && size <= kBlockSize) {
         // A vector zeros what it adds in any case.
         m_head.resize(size);
         return;
     }
-    m_tailSize = size - m_head.size();
-    while (m_blocks.size() * kBlockSize < m_tailSize)
-        m_blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize));
+    if (!m_tail)
+        m_tail = std::make_unique<Tail>();
+    m_tail->size = size - m_head.size();
+    while (m_tail->blocks.size() * kBlockSize < m_tail->size)
+        m_tail->blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize));
     if (zeros)
         ForEachPiece(old, size - old,
                      [](std::uint8_t* bytes, size_t length) { std::memset(bytes, 0, length); });
@@ -83,10 +86,9 @@ void StreamContent::Extend(size_t size, bool zeros)
 
 Bytes& StreamContent::Joined()
 {
-    if (!m_blocks.empty()) {
+    if (m_tail) {
         m_head = Copy();
-        m_blocks.clear();
-        m_tailSize = 0;
+        m_tail.reset();
     }
     return m_head;
 }

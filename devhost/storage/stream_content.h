@@ -23,7 +23,11 @@ public:
     StreamContent() = default;
     explicit StreamContent(Bytes bytes) : m_head(std::move(bytes)) {}
 
-    size_t Size() const { return m_head.size() + m_tailSize; }
+    StreamContent(StreamContent&&) noexcept = default;
+    StreamContent& operator=(StreamContent&&) noexcept = default;
+    ~StreamContent();
+
+    size_t Size() const { return m_head.size() + (m_tail ? m_tail->size : 0); }
 
     /// Copies `count` bytes from `position` on; they must lie within the content.
     void Read(size_t position, void* buffer, size_t count) const;
@@ -45,11 +49,17 @@ private:
     template <class Take>
     void ForEachPiece(size_t position, size_t count, Take&& take) const;
 
+    /// What follows the start: full blocks but for the last.
+    struct Tail
+    {
+        std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+        size_t size = 0;
+    };
+
     /// The start of the content: all of it while it fits one block, or when it was given or joined whole.
     Bytes m_head;
-    /// The rest, in full blocks but for the last.
-    std::vector<std::unique_ptr<std::uint8_t[]>> m_blocks;
-    size_t m_tailSize = 0;
+    /// The rest; only a large stream has it, and a saved table's million small ones carry no room for it.
+    std::unique_ptr<Tail> m_tail;
 };
 
 } // namespace devhost
