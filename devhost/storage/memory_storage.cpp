@@ -56,10 +56,11 @@ void CollectStreams(const StorageElement& storage, const std::wstring& prefix,
 
 } // namespace
 
-MemoryStorage::MemoryStorage()
-    : m_root(std::make_shared<StorageElement>(true)), m_faults(std::make_shared<StorageFaults>()),
-      m_storage(OpenRootStorage(m_root, m_faults))
+MemoryStorage::MemoryStorage() : m_faults(std::make_shared<StorageFaults>())
 {
+    ElementPtr root = ElementPtr::Make(true);
+    m_root = root.get();
+    m_storage = OpenRootStorage(std::move(root), m_faults);
 }
 
 MemoryStorage MemoryStorage::CopyOf(IStorage* source)
@@ -98,7 +99,7 @@ std::map<std::wstring, Bytes> MemoryStorage::Streams() const
 void MemoryStorage::Put(std::wstring_view path, Bytes content) const
 {
     auto [folders, streamName] = SplitPath(path);
-    StorageElement* storage = m_root.get();
+    StorageElement* storage = m_root;
     while (!folders.empty()) {
         const std::wstring name = TakeName(folders);
         StorageElement* child = Find(*storage, name);

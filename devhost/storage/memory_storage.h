@@ -62,7 +62,8 @@ public:
     void StopFailing() const;
 
 private:
-    std::shared_ptr<StorageElement> m_root;
+    /// The root element, which the opening of it in `m_storage` keeps.
+    StorageElement* m_root = nullptr;
     std::shared_ptr<StorageFaults> m_faults;
     ComPtr<IStorage> m_storage;
 };

@@ -35,7 +35,7 @@ HRESULT Describe(const StorageElement& element, const std::wstring& name, DWORD 
 /// One opening of an element, which lasts while its COM object and the clones of that live.
 struct Opening
 {
-    std::shared_ptr<StorageElement> element;
+    ElementPtr element;
     std::wstring name;
     DWORD mode;
     std::shared_ptr<StorageFaults> faults;
@@ -247,7 +247,7 @@ public:
 
 private:
     std::shared_ptr<Opening> m_storage;
-    std::vector<std::pair<std::wstring, std::shared_ptr<StorageElement>>> m_elements;
+    std::vector<std::pair<std::wstring, ElementPtr>> m_elements;
     size_t m_position = 0;
 };
 
@@ -392,7 +392,7 @@ private:
 
     StorageElement& Element() const { return *m_opening->element; }
 
-    std::shared_ptr<StorageElement> Child(const wchar_t* name) const
+    ElementPtr Child(const wchar_t* name) const
     {
         const auto found = Element().Children().find(name ? name : L"");
         return found == Element().Children().end() ? nullptr : found->second;
@@ -423,7 +423,7 @@ private:
         return m_opening->Change([&] {
             if (const HRESULT refusal = CheckRequest(name, mode); FAILED(refusal))
                 return refusal;
-            if (Child(name) && !(mode & STGM_CREATE))
+            if (!(mode & STGM_CREATE) && Child(name))
                 return STG_E_FILEALREADYEXISTS;
             *result = Wrap<Object>(Element().AddChild(name, std::is_same_v<Object, TreeStorage>), name, mode);
             return S_OK;
@@ -450,7 +450,7 @@ private:
     }
 
     template <class Object>
-    Object* Wrap(const std::shared_ptr<StorageElement>& child, const wchar_t* name, DWORD mode)
+    Object* Wrap(const ElementPtr& child, const wchar_t* name, DWORD mode)
     {
         child->isOpen = true;
         return MakeCom<Object>(
@@ -461,7 +461,7 @@ private:
     std::shared_ptr<Opening> m_opening;
 };
 
-std::shared_ptr<Opening> OpenRoot(std::shared_ptr<StorageElement> root, std::shared_ptr<StorageFaults> faults)
+std::shared_ptr<Opening> OpenRoot(ElementPtr root, std::shared_ptr<StorageFaults> faults)
 {
     return std::make_shared<Opening>(root, L"Root", kReadWrite, faults, std::weak_ptr<Opening>(), true);
 }
@@ -521,9 +521,9 @@ StorageElement::ChildMap& StorageElement::Children()
     return m_branch->children;
 }
 
-std::shared_ptr<StorageElement> StorageElement::AddChild(const std::wstring& name, bool storage)
+ElementPtr StorageElement::AddChild(const std::wstring& name, bool storage)
 {
-    const auto child = std::make_shared<StorageElement>(storage);
+    ElementPtr child = ElementPtr::Make(storage);
     ChildMap& children = Children();
     // One walk of the children finds the place, and a replaced element is reverted.
     auto place = children.lower_bound(name);
@@ -543,14 +543,14 @@ bool StorageElement::RemoveChild(const std::wstring& name)
     return !removed.empty();
 }
 
-ComPtr<IStorage> OpenRootStorage(std::shared_ptr<StorageElement> root, std::shared_ptr<StorageFaults> faults)
+ComPtr<IStorage> OpenRootStorage(ElementPtr root, std::shared_ptr<StorageFaults> faults)
 {
     return MakeCom<TreeStorage>(OpenRoot(std::move(root), std::move(faults)));
 }
 
 ComPtr<IStream> CreateMemoryStream(Bytes content)
 {
-    const auto element = std::make_shared<StorageElement>(false);
+    ElementPtr element = ElementPtr::Make(false);
     element->content = StreamContent(std::move(content));
     return MakeCom<TreeStream>(OpenRoot(element, std::make_shared<StorageFaults>()));
 }

@@ -7,10 +7,14 @@
 
 #include <objidl.h>
 
+#include <atomic>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace devhost {
 
@@ -20,17 +24,49 @@ struct ElementNameLess
     bool operator()(const std::wstring& a, const std::wstring& b) const;
 };
 
+struct StorageElement;
+
+/// Shares an element between the storage that holds it and the openings of it. The count lies in the element
+/// itself, so that each of the million elements of a saved table is one block of the heap.
+class ElementPtr
+{
+public:
+    ElementPtr() = default;
+    ElementPtr(std::nullptr_t) {}
+    ElementPtr(const ElementPtr& other);
+    ElementPtr(ElementPtr&& other) noexcept : m_element(std::exchange(other.m_element, nullptr)) {}
+    ElementPtr& operator=(ElementPtr other) noexcept
+    {
+        std::swap(m_element, other.m_element);
+        return *this;
+    }
+    ~ElementPtr();
+
+    /// A new element.
+    static ElementPtr Make(bool storage);
+
+    StorageElement* get() const { return m_element; }
+    StorageElement& operator*() const { return *m_element; }
+    StorageElement* operator->() const { return m_element; }
+    explicit operator bool() const { return m_element != nullptr; }
+
+private:
+    StorageElement* m_element = nullptr;
+};
+
 /// A stream or a storage. A saved table holds a million of them, most of them streams of a few bytes, so a
 /// stream carries nothing of what only a storage has.
 struct StorageElement
 {
-    using ChildMap = std::map<std::wstring, std::shared_ptr<StorageElement>, ElementNameLess>;
+    using ChildMap = std::map<std::wstring, ElementPtr, ElementNameLess>;
 
     explicit StorageElement(bool storage);
 
     bool isStorage;
     bool isOpen = false;
     bool isDestroyed = false;
+    /// The ElementPtr that share it.
+    std::atomic<std::uint32_t> references{0};
     /// A stream's bytes; a storage has none.
     StreamContent content;
 
@@ -42,7 +78,7 @@ struct StorageElement
     ChildMap& Children();
 
     /// Replaces a child of that name.
-    std::shared_ptr<StorageElement> AddChild(const std::wstring& name, bool storage);
+    ElementPtr AddChild(const std::wstring& name, bool storage);
     bool RemoveChild(const std::wstring& name);
 
 private:
@@ -53,6 +89,26 @@ private:
     };
     std::unique_ptr<Branch> m_branch;
 };
+
+inline ElementPtr::ElementPtr(const ElementPtr& other) : m_element(other.m_element)
+{
+    if (m_element)
+        m_element->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline ElementPtr::~ElementPtr()
+{
+    if (m_element && m_element->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete m_element;
+}
+
+inline ElementPtr ElementPtr::Make(bool storage)
+{
+    ElementPtr made;
+    made.m_element = new StorageElement(storage);
+    made.m_element->references = 1;
+    return made;
+}
 
 /// Which calls of one tree fail.
 struct StorageFaults
@@ -65,6 +121,6 @@ struct StorageFaults
     bool hasFailed = false;
 };
 
-ComPtr<IStorage> OpenRootStorage(std::shared_ptr<StorageElement> root, std::shared_ptr<StorageFaults> faults);
+ComPtr<IStorage> OpenRootStorage(ElementPtr root, std::shared_ptr<StorageFaults> faults);
 
 } // namespace devhost
