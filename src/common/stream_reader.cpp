@@ -21,14 +21,18 @@ CStreamReader::CStreamReader(ComPtr<IStream> stream) : m_stream(std::move(stream
     if (!m_stream)
         ThrowNullObject("pStream");
     // What the stream holds is what its reads give: not every stream knows its size, and a damaged file
-    // lies. A stream that fills the first chunk is asked its size all the same, so that its rest comes in
-    // one read into room of that size, rather than in reads that double the room and copy all that came
-    // before each time. Beyond the room there is, the reads double it.
+    // lies. Each read asks for as much as came before it, and a read that fails keeps nothing of its own.
+    // A stream that fills the first chunk is asked its size all the same, so that the reads fill room of
+    // that size, made once, rather than room that doubles with them and takes a copy of all that came
+    // before each time; a read stops at the end of the room, and past it the room doubles.
     for (bool more = true; more;) {
         const std::size_t held = m_bytes.Size();
         if (held == kFirstChunk)
             ReserveStatedRest();
-        const ULONG wanted = static_cast<ULONG>(std::max(held, m_bytes.Capacity() - held));
+        std::size_t room = std::max(held, kFirstChunk);
+        if (m_bytes.Capacity() > held)
+            room = std::min(room, m_bytes.Capacity() - held);
+        const ULONG wanted = static_cast<ULONG>(room);
         m_bytes.Resize(held + wanted);
         ULONG done = 0;
         m_failure = m_stream->Read(m_bytes.Data() + held, wanted, &done);
@@ -44,7 +48,7 @@ void CStreamReader::ReserveStatedRest()
     if (FAILED(m_stream->Stat(&stat, STATFLAG_NONAME)) || stat.cbSize.QuadPart <= held)
         return;
     // The stated size counts from the stream's start, which may lie before the reader's. One byte more
-    // than the rest, so that the read that brings it shows the end.
+    // than the rest, so that the read that brings the last of it shows the end.
     const std::size_t rest =
         static_cast<std::size_t>(std::min<ULONGLONG>(stat.cbSize.QuadPart - held + 1, kLargestStatedRest));
     try {

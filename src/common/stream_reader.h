@@ -11,8 +11,9 @@
 #include <vector>
 
 /// Reads stored data, which is never trusted. It takes the rest of the stream into memory at once (one call
-/// for an ordinary stream, which the reader holds inside itself; a larger one comes in as few reads as its
-/// stated size allows) and checks every count against the bytes left before anything is allocated.
+/// for an ordinary stream, which the reader holds inside itself; a larger one in reads that double, into
+/// room made once for the size it states) and checks every count against the bytes left before anything is
+/// allocated.
 ///
 /// What the stream cannot hold is a short read: it posts the "Can not read" line to the host's log, uses up
 /// the stream, throws ECOMError (E_FAIL, or the stream's own failure) and leaves the target untouched.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <numeric>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -54,11 +55,15 @@ public:
     }
 
     int Reads() const { return m_reads; }
+    /// Makes the n-th read (1: the first) fail once it has read half of what it was asked for.
+    void FailAtRead(int n) { m_failingRead = n; }
 
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* done) override
     {
-        ++m_reads;
-        return m_inner->Read(buffer, size, done);
+        if (++m_reads != m_failingRead)
+            return m_inner->Read(buffer, size, done);
+        m_inner->Read(buffer, size / 2, done);
+        return STG_E_READFAULT;
     }
     HRESULT STDMETHODCALLTYPE Stat(STATSTG* status, DWORD flags) override
     {
@@ -91,6 +96,7 @@ private:
     ComPtr<IStream> m_inner;
     std::optional<ULONGLONG> m_stated;
     int m_reads = 0;
+    int m_failingRead = 0;
 };
 
 class StreamReaderTest : public testing::Test
@@ -127,26 +133,35 @@ TEST_F(StreamReaderTest, EveryLengthIsReadWholeAndNothingPastIt)
 TEST_F(StreamReaderTest, AStatedSizeOnlyMakesRoomAndTheReadsTellWhatIsThere)
 {
     const Bytes content = Counting(300000);
-    struct Case
-    {
-        const char* what;
-        std::optional<ULONGLONG> stated;
-        int reads;
-    };
-    // A true size brings the rest in one read, and the read that shows the end is that one; the reads
-    // double the room of a stream that states none, too little or what cannot be held, and find the end.
-    for (const Case& sample :
-         {Case{"true", content.size(), 2}, Case{"none", std::nullopt, 8}, Case{"too little", 5000, 8},
-          Case{"too much", 1'000'000, 2}, Case{"any", ~ULONGLONG{0}, 2}}) {
-        SCOPED_TRACE(sample.what);
-        const ComPtr<StatedSizeStream> stream = MakeCom<StatedSizeStream>(content, sample.stated);
+    // Whatever the stream states, true, nothing, too little, too much or what cannot be held, it is read
+    // whole, in as many reads as a stream that states nothing: 4 KB, then as much as came before, until a
+    // read comes short.
+    for (const std::optional<ULONGLONG> stated :
+         {std::optional<ULONGLONG>(content.size()), std::optional<ULONGLONG>(),
+          std::optional<ULONGLONG>(5000), std::optional<ULONGLONG>(1'000'000),
+          std::optional<ULONGLONG>(~ULONGLONG{0})}) {
+        SCOPED_TRACE(stated ? std::to_string(*stated) : "none");
+        const ComPtr<StatedSizeStream> stream = MakeCom<StatedSizeStream>(content, stated);
         CStreamReader in(stream);
-        EXPECT_EQ(stream->Reads(), sample.reads);
+        EXPECT_EQ(stream->Reads(), 8);
         ASSERT_EQ(in.Remaining(), content.size());
         EXPECT_EQ(Taken(in, content.size()), content);
         EXPECT_TRUE(in.AtEnd());
     }
     EXPECT_TRUE(host.LogTexts().empty());
+
+    // A read that fails keeps nothing of its own, and what came before it is what the reads of a stream
+    // that states nothing brought: 4 + 4 + 8 + 16 + 32 KB before the sixth.
+    for (const std::optional<ULONGLONG> stated :
+         {std::optional<ULONGLONG>(content.size()), std::optional<ULONGLONG>()}) {
+        SCOPED_TRACE(stated ? "true size" : "no size");
+        const ComPtr<StatedSizeStream> stream = MakeCom<StatedSizeStream>(content, stated);
+        stream->FailAtRead(6);
+        CStreamReader in(stream);
+        EXPECT_EQ(in.Remaining(), 65536u);
+        EXPECT_FALSE(in.AtEnd());
+        EXPECT_EQ(Taken(in, 65536), Counting(65536));
+    }
 }
 
 TEST_F(StreamReaderTest, AStreamThatFailsPartWayKeepsWhatCameBeforeAndReportsItsOwnFailure)
