@@ -14,14 +14,21 @@ wine_environment() {
 
 # wine_write_command NAME WORD...: makes NAME a command of the session that runs the words. The Russian locale
 # gives Wine the ANSI code page 1251; it is set here alone, because other tools do not have it.
+# Programs of a running session may be starting through the command at this moment. Written in place, it
+# would be empty for an instant, and a program started then would end at once with status 0, as if it had
+# passed; and the writing itself fails ("Text file busy") while one starts. So it is replaced whole, and only
+# when it changes.
 wine_write_command() {
-    local command=$wine_home/bin/$1 locale=ru_RU.UTF-8
+    local command=$wine_home/bin/$1 locale=ru_RU.UTF-8 text
     shift
     mkdir -p "$wine_home/bin" "$wine_home/locale"
     [[ -d $wine_home/locale/$locale ]] || localedef -i ru_RU -f UTF-8 "$wine_home/locale/$locale"
-    printf '#!/bin/sh\nLOCPATH=%s LANG=%s LC_ALL=%s exec %s "$@"\n' \
-        "${wine_home@Q}/locale" "$locale" "$locale" "${*@Q}" >"$command"
-    chmod +x "$command"
+    text=$(printf '#!/bin/sh\nLOCPATH=%s LANG=%s LC_ALL=%s exec %s "$@"' \
+        "${wine_home@Q}/locale" "$locale" "$locale" "${*@Q}")
+    [[ -x $command && $(<"$command") == "$text" ]] && return
+    printf '%s\n' "$text" >"$command.new"
+    chmod +x "$command.new"
+    mv -f "$command.new" "$command"
 }
 
 # Wine looks for its own fonts in its data folder, which it names from the loader's folder as
