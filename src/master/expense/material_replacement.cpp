@@ -340,8 +340,9 @@ HRESULT CExpenseMaster::CopyFromMaster(IUnknown* source)
         if (IsRateKind(row.kind)) {
             replaced.clear();
             const SINGLE_EXPENSE* rate = data->GetExpense();
+            // A rate without materials has none to replace; the walk goes on with the next line.
             if (!rate || !rate->pMaterials)
-                break;
+                continue;
             for (int i = 0; i < rate->iMaterialCount; ++i) {
                 // An entry of another kind in the list is no material to replace.
                 if (rate->pMaterials[i].iType != RecordType::Material)

@@ -120,6 +120,22 @@ TEST_F(MaterialReplacementTest, AnAccountedMaterialIsReplacedInEveryRateWithOneQ
     EXPECT_DOUBLE_EQ(third->GetExpense()->dblMaterials, 50.0);
 }
 
+TEST_F(MaterialReplacementTest, ARateWithoutMaterialsLeavesTheRatesAfterItToTheReplacement)
+{
+    const auto source = AddRate({Material(L"М-1", UM_USED, 7.0)});
+    const auto empty = AddRate({});
+    const auto after = AddRate({Material(L"М-1", UM_USED, 3.0)});
+    ASSERT_EQ(empty->GetExpense()->pMaterials, nullptr);
+    const ComPtr<IMaterialTemplate> replacing = TemplateOf(source.Get(), 1);
+    ASSERT_TRUE(replacing);
+
+    MessageBoxUser user({IDYES});
+    EXPECT_EQ(master->CopyFromMaster(replacing.Get()), S_OK);
+    EXPECT_DOUBLE_EQ(MaterialOf(*after, 0).dblPrice, 7.0);
+    EXPECT_DOUBLE_EQ(after->GetExpense()->dblMaterials, 58.0);
+    EXPECT_EQ(empty->GetExpense()->iMaterialCount, 0);
+}
+
 TEST_F(MaterialReplacementTest, AnUnaccountedMaterialReplacesEquipmentButNoReturnableMaterial)
 {
     const auto rate = AddRate({Material(L"М-1", UM_EQUIPMENT, 3.0), Material(L"М-1", UM_BACK, 3.0)});
