@@ -9,6 +9,8 @@
 #include "master/expense/resource_line.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -32,6 +34,67 @@ bool HasEntryNumbered(const std::vector<RESOURCE_ENTRY>& entries, int32_t positi
             return true;
     }
     return false;
+}
+
+/// Whether two texts of fixed arrays read alike up to their terminators. Four characters are compared at a
+/// time, and a block that both texts share and that holds a terminator ends the walk; a block that differs
+/// is decided character by character.
+template <std::size_t N>
+bool SameText(const wchar_t (&a)[N], const wchar_t (&b)[N])
+{
+    static_assert(sizeof(wchar_t) == 2);
+    constexpr uint64_t kLow = 0x0001000100010001;
+    constexpr uint64_t kHigh = 0x8000800080008000;
+    std::size_t index = 0;
+    for (; index + 4 <= N; index += 4) {
+        uint64_t first = 0;
+        uint64_t second = 0;
+        std::memcpy(&first, a + index, sizeof first);
+        std::memcpy(&second, b + index, sizeof second);
+        if (first != second)
+            break;
+        // Whether any of the four characters is the terminator.
+        if ((first - kLow) & ~first & kHigh)
+            return true;
+    }
+    for (; index < N; ++index) {
+        if (a[index] != b[index])
+            return false;
+        if (a[index] == L'\0')
+            return true;
+    }
+    return true;
+}
+
+/// The check of the entries against one list of a rate, for a list too long to be kept aside: each entry
+/// walks the list up to its resource, or up to the first resource of the kind without a number.
+void CheckEntriesByWalking(std::vector<RESOURCE_ENTRY>& entries, std::span<_EXTENDED_DATA> resources,
+                           int32_t kind)
+{
+    for (RESOURCE_ENTRY& entry : entries) {
+        if (entry.iID == -1)
+            continue;
+        bool matched = false;
+        bool stopped = false;
+        for (const _EXTENDED_DATA& resource : resources) {
+            // An entry of another kind in the list is no resource of it.
+            if (resource.iType != kind)
+                continue;
+            const EXPENSE_MACHINE& record = resource.Machine;
+            if (record.iPos == entry.iID) {
+                if (!SameText(entry.wcCode, record.wcCode))
+                    CopyText(entry.wcCode, TextOf(record.wcCode));
+                matched = true;
+                break;
+            }
+            if (record.iPos < 1) {
+                stopped = true;
+                break;
+            }
+        }
+        if (!matched && !stopped && entry.iKind == kind)
+            entry.iID = -1;
+    }
 }
 
 } // namespace
@@ -61,31 +124,37 @@ void CheckHiddenResources(std::vector<RESOURCE_ENTRY>* entries, const SINGLE_EXP
     if (!entries)
         return;
     const auto check = [&](std::span<_EXTENDED_DATA> resources, int32_t kind) {
+        // The resources of the kind that an entry may match, in list order, up to the first without a number,
+        // which ends every search: read once for all entries, since the records of a rate lie far apart.
+        constexpr std::size_t kKept = 32;
+        const EXPENSE_MACHINE* kept[kKept];
+        std::size_t count = 0;
+        bool stops = false;
+        for (const _EXTENDED_DATA& resource : resources) {
+            if (resource.iType != kind)
+                continue;
+            if (count == kKept)
+                return CheckEntriesByWalking(*entries, resources, kind);
+            // Materials and machines have their number and code in the same place.
+            kept[count++] = &resource.Machine;
+            if (resource.Machine.iPos < 1) {
+                stops = true;
+                break;
+            }
+        }
         for (RESOURCE_ENTRY& entry : *entries) {
             if (entry.iID == -1)
                 continue;
-            bool matched = false;
-            bool stopped = false;
-            for (const _EXTENDED_DATA& resource : resources) {
-                // An entry of another kind in the list is no resource of it.
-                if (resource.iType != kind)
-                    continue;
-                // Materials and machines have their number and code in the same place.
-                const EXPENSE_MACHINE& record = resource.Machine;
-                if (record.iPos == entry.iID) {
-                    if (TextOf(entry.wcCode) != TextOf(record.wcCode)) {
-                        CopyText(entry.wcCode, TextOf(record.wcCode));
-                    }
-                    matched = true;
-                    break;
-                }
-                if (record.iPos < 1) {
-                    stopped = true;
-                    break;
-                }
-            }
-            if (!matched && !stopped && entry.iKind == kind)
+            const EXPENSE_MACHINE* matched = nullptr;
+            for (std::size_t index = 0; index < count && !matched; ++index)
+                if (kept[index]->iPos == entry.iID)
+                    matched = kept[index];
+            if (matched) {
+                if (!SameText(entry.wcCode, matched->wcCode))
+                    CopyText(entry.wcCode, TextOf(matched->wcCode));
+            } else if (!stops && entry.iKind == kind) {
                 entry.iID = -1;
+            }
         }
     };
     check(Entries(rate.iMaterialCount, rate.pMaterials), RecordType::Material);
