@@ -198,15 +198,29 @@ Verdict CheckResourceLine(CExpenseMaster& master, CResourceLine& line, int32_t r
     return Verdict::Keep;
 }
 
-/// Asks the memory early for what the first pass reads of a rate, if the line is one: its resources' kinds,
-/// numbers and codes and its hidden entries. The pass waits in turn for each rate's line, its record and then
-/// its resources and entries, which in a large table all lie far apart; asked for while the rate before is
-/// checked, the resources and entries of the next come meanwhile.
-void PrefetchRate(CExpenseMaster& master, IFormLine* line, const std::vector<RESOURCE_ENTRY>* entries)
+/// What the first pass reads of a line before anything else: its kind, and a rate's record.
+struct LINE_START
 {
-    if (!IsRateLine(master, line))
-        return;
-    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
+    int32_t kind = kUnknownKind;
+    const SINGLE_EXPENSE* rate = nullptr;
+};
+
+LINE_START ReadLineStart(CExpenseMaster& master, IFormLine* line)
+{
+    LINE_START start;
+    start.kind = LineKindOf(master, line);
+    if (IsRateKind(start.kind))
+        start.rate = GetLineExpenseRecord(line);
+    return start;
+}
+
+/// Asks the memory early for what the first pass reads of a rate, if the line (whose start is read) is one:
+/// its resources' kinds, numbers and codes and its hidden entries. The pass waits in turn for each rate's
+/// line, its record and then its resources and entries, which in a large table all lie far apart; asked for
+/// while the rate before is checked, the resources and entries of the next come meanwhile.
+void PrefetchRate(const LINE_START& start, const std::vector<RESOURCE_ENTRY>* entries)
+{
+    const SINGLE_EXPENSE* rate = start.rate;
     if (!rate)
         return;
     for (const _EXTENDED_DATA& entry : Entries(rate->iLabourCount, rate->pLabourCosts))
@@ -264,20 +278,28 @@ void CheckLines(CExpenseMaster& master, const PASS_LINES& pass)
     std::set<int32_t> listed;
     CHiddenEntries hidden(master);
     int32_t rateId = -1;
+    // The start of the line after a rate, read while the rate was checked: nothing between changes it.
+    LINE_START ahead;
+    bool readAhead = false;
     for (size_t index = 0; index < pass.lines.size(); ++index) {
         IFormLine* line = pass.lines[index].Get();
-        const int32_t kind = LineKindOf(master, line);
+        const LINE_START start = readAhead ? ahead : ReadLineStart(master, line);
+        readAhead = false;
+        const int32_t kind = start.kind;
         if (IsRateKind(kind)) {
             if (pass.oneRate && rateId != -1)
                 break;
-            const SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
+            const SINGLE_EXPENSE* rate = start.rate;
             const int32_t id = line->GetLineID();
             rateId = rate ? id : -1;
             std::vector<RESOURCE_ENTRY>* entries = nullptr;
             if (rate && !pass.oneRate) {
                 entries = hidden.Of(rateId);
-                if (index + 1 < pass.lines.size())
-                    PrefetchRate(master, pass.lines[index + 1].Get(), hidden.Following());
+                if (index + 1 < pass.lines.size()) {
+                    ahead = ReadLineStart(master, pass.lines[index + 1].Get());
+                    readAhead = true;
+                    PrefetchRate(ahead, hidden.Following());
+                }
                 CheckHiddenResources(entries, *rate);
             }
             if (pass.facts)
