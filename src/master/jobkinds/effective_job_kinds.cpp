@@ -33,8 +33,9 @@ void ReadSide(CExpenseMaster& master, IJobKindData* lineData, const JobKindSide&
     kind.answered = false;
     if (options & OwnIdBits(side)) {
         kind.source = lineData;
-        // A host that answers without writing every field leaves "no job kind" in the others.
-        kind.read = NoJobKind();
+        // A host that answers without writing every field leaves "no job kind" in the others. Cleared in
+        // place: every line of a recalculation asks for both sides.
+        ClearJobKind(kind.read);
         if (lineData && SUCCEEDED(side.Get(*lineData, &kind.read))) {
             kind.jobKind = &kind.read;
             kind.answered = true;
