@@ -5,6 +5,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/section_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 
@@ -19,7 +20,12 @@ void AppendDecimal(std::wstring& text, int32_t value)
     char digits[16];
     const char* first = std::begin(digits);
     const char* last = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    text.append(first, last);
+    // Widened in place and appended at once: a range of narrow characters would be built into a wide string
+    // of its own first.
+    wchar_t wide[std::size(digits)];
+    const auto count = static_cast<std::size_t>(last - first);
+    std::copy(first, last, wide);
+    text.append(wide, count);
 }
 
 } // namespace
