@@ -184,13 +184,18 @@ std::wstring Shown(const wchar_t (&field)[N])
     return std::wstring(TextOf(field));
 }
 
-/// Shows a record's text in a field of the line. The text is terminated in a buffer of the record's size,
-/// since a recalculation writes these for every line of the table.
+/// Shows a record's text in a field of the line. A text that fills its array without a terminator is
+/// terminated in a buffer of the record's size; any other is handed as it lies, since a recalculation writes
+/// these for every line of the table.
 template <std::size_t N>
 void WriteShown(IFormLine* line, int32_t field, const wchar_t (&text)[N])
 {
-    wchar_t shown[N + 1];
     const std::wstring_view view = TextOf(text);
+    if (view.size() < N) {
+        SetLinePropertyText(line, field, text);
+        return;
+    }
+    wchar_t shown[N + 1];
     std::char_traits<wchar_t>::copy(shown, view.data(), view.size());
     shown[view.size()] = L'\0';
     SetLinePropertyText(line, field, shown);
