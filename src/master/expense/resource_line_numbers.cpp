@@ -119,46 +119,78 @@ const std::vector<RESOURCE_ENTRY>* CHiddenEntries::Following() const
     return next == m_map.end() ? nullptr : &next->second;
 }
 
+namespace {
+
+/// The resources of one kind of a rate that an entry may match, in list order, up to the first without a
+/// number, which ends every search. Read once for all entries, since the records of a rate lie far apart.
+class CCheckedList
+{
+public:
+    /// False when the list holds more of the kind than are kept aside.
+    bool Read(std::span<_EXTENDED_DATA> resources, int32_t kind)
+    {
+        m_kind = kind;
+        for (const _EXTENDED_DATA& resource : resources) {
+            if (resource.iType != kind)
+                continue;
+            if (m_count == kKept)
+                return false;
+            // Materials and machines have their number and code in the same place.
+            m_kept[m_count++] = &resource.Machine;
+            if (resource.Machine.iPos < 1) {
+                m_stops = true;
+                break;
+            }
+        }
+        return true;
+    }
+
+    /// The entry takes the code of its resource, or loses its number when the list, of its kind, does not
+    /// hold it.
+    void Check(RESOURCE_ENTRY& entry) const
+    {
+        if (entry.iID == -1)
+            return;
+        for (std::size_t index = 0; index < m_count; ++index) {
+            if (m_kept[index]->iPos == entry.iID) {
+                if (!SameText(entry.wcCode, m_kept[index]->wcCode))
+                    CopyText(entry.wcCode, TextOf(m_kept[index]->wcCode));
+                return;
+            }
+        }
+        if (!m_stops && entry.iKind == m_kind)
+            entry.iID = -1;
+    }
+
+private:
+    static constexpr std::size_t kKept = 32;
+    int32_t m_kind = 0;
+    const EXPENSE_MACHINE* m_kept[kKept];
+    std::size_t m_count = 0;
+    bool m_stops = false;
+};
+
+} // namespace
+
 void CheckHiddenResources(std::vector<RESOURCE_ENTRY>* entries, const SINGLE_EXPENSE& rate)
 {
     if (!entries)
         return;
-    const auto check = [&](std::span<_EXTENDED_DATA> resources, int32_t kind) {
-        // The resources of the kind that an entry may match, in list order, up to the first without a number,
-        // which ends every search: read once for all entries, since the records of a rate lie far apart.
-        constexpr std::size_t kKept = 32;
-        const EXPENSE_MACHINE* kept[kKept];
-        std::size_t count = 0;
-        bool stops = false;
-        for (const _EXTENDED_DATA& resource : resources) {
-            if (resource.iType != kind)
-                continue;
-            if (count == kKept)
-                return CheckEntriesByWalking(*entries, resources, kind);
-            // Materials and machines have their number and code in the same place.
-            kept[count++] = &resource.Machine;
-            if (resource.Machine.iPos < 1) {
-                stops = true;
-                break;
-            }
-        }
-        for (RESOURCE_ENTRY& entry : *entries) {
-            if (entry.iID == -1)
-                continue;
-            const EXPENSE_MACHINE* matched = nullptr;
-            for (std::size_t index = 0; index < count && !matched; ++index)
-                if (kept[index]->iPos == entry.iID)
-                    matched = kept[index];
-            if (matched) {
-                if (!SameText(entry.wcCode, matched->wcCode))
-                    CopyText(entry.wcCode, TextOf(matched->wcCode));
-            } else if (!stops && entry.iKind == kind) {
-                entry.iID = -1;
-            }
-        }
-    };
-    check(Entries(rate.iMaterialCount, rate.pMaterials), RecordType::Material);
-    check(Entries(rate.iMachineCount, rate.pMachines), RecordType::Machine);
+    const std::span<_EXTENDED_DATA> materials = Entries(rate.iMaterialCount, rate.pMaterials);
+    const std::span<_EXTENDED_DATA> machines = Entries(rate.iMachineCount, rate.pMachines);
+    CCheckedList materialList;
+    CCheckedList machineList;
+    if (!materialList.Read(materials, RecordType::Material) ||
+        !machineList.Read(machines, RecordType::Machine)) {
+        CheckEntriesByWalking(*entries, materials, RecordType::Material);
+        CheckEntriesByWalking(*entries, machines, RecordType::Machine);
+        return;
+    }
+    // What one list does to an entry depends on that entry alone: each entry meets both lists in turn.
+    for (RESOURCE_ENTRY& entry : *entries) {
+        materialList.Check(entry);
+        machineList.Check(entry);
+    }
 }
 
 void NumberHiddenResources(CExpenseMaster& master, std::vector<RESOURCE_ENTRY>* entries, int32_t rateId,
