@@ -114,8 +114,9 @@ std::string FormatParenthesised(double value, int digits)
     return "(" + FormatNumberTrimmed(value, digits) + ")";
 }
 
-/// Hands an ANSI text to the value object of a line's field; false without the line or the value.
-bool SetMasterStringValue(IFormLine* line, int32_t field, const std::string& text)
+/// Hands an ANSI text to the value object of a line's field; false without the line or the value. Taken as
+/// a view: the engine's texts, handed for every line, need no string of their own.
+bool SetMasterStringValue(IFormLine* line, int32_t field, AnsiView text)
 {
     ComPtr<IQVCellData> value;
     if (!line || FAILED(line->GetProperty(field, value.Put())) || !value)
