@@ -17,6 +17,7 @@
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -53,6 +54,19 @@ void SetRates(JOBKIND_INFO& pair, const std::vector<EXPENSE_FACTOR>& factors)
             pair.dblOverhead = factor.dblDir;
         else if (factor.iType == SI_PROFIT)
             pair.dblProfit = factor.dblDir;
+}
+
+/// Appends ", " and the number to the text of a pair's numbers when the number is not empty and all ASCII,
+/// which reads alike in every code page; false, and nothing appended, for any other. The pair of a large
+/// table meets a number on every line, and needs no converted copy of each.
+bool AppendAsciiNumber(std::string& numbers, const std::wstring& number)
+{
+    if (number.empty() || !std::ranges::all_of(number, [](wchar_t c) { return c < 0x80; }))
+        return false;
+    numbers += ", ";
+    for (const wchar_t c : number)
+        numbers += static_cast<char>(c);
+    return true;
 }
 
 double AmountOf(CExpenseMaster& master, const JOBKIND_INFO& pair, int type)
@@ -99,6 +113,10 @@ void AddJobKindInfo(CExpenseMaster& master, IFormLine* line, JobKindSource index
         if (!pair.HasPair(indexing.iID, indirect.iID))
             continue;
         if (!numbered)
+            return;
+        if (shownNumber && !pair.strIndexText.empty() &&
+            !(DocumentFlags(master) & DocumentFlag::JobKindNumberRanges) &&
+            AppendAsciiNumber(pair.strIndexText, *shownNumber))
             return;
         const std::string number = shownNumber ? ToAnsi(*shownNumber) : GetLineCodeText(line);
         if (number.empty())
