@@ -13,22 +13,40 @@ namespace {
 
 constexpr wchar_t kReturnableSuffix[] = L"В";
 
-/// The decimal digits of a number, appended; the C library's formatted printing would cost more than the
-/// rest of numbering a line.
-void AppendDecimal(std::wstring& text, int32_t value)
-{
-    char digits[16];
-    const char* first = std::begin(digits);
-    const char* last = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    // Widened in place and appended at once: a range of narrow characters would be built into a wide string
-    // of its own first.
-    wchar_t wide[std::size(digits)];
-    const auto count = static_cast<std::size_t>(last - first);
-    std::copy(first, last, wide);
-    text.append(wide, count);
-}
-
 } // namespace
+
+/// The text of a number, built in a buffer of its own: the C library's formatted printing, or a string grown
+/// piece by piece, would cost more than the rest of numbering a line.
+class CNumberText
+{
+public:
+    void AppendDecimal(int32_t value)
+    {
+        char digits[16];
+        const char* first = std::begin(digits);
+        const char* last = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        for (; first != last; ++first)
+            m_text[m_size++] = static_cast<wchar_t>(*first);
+    }
+    void Append(wchar_t character) { m_text[m_size++] = character; }
+    void Append(const wchar_t* text)
+    {
+        for (; *text; ++text)
+            m_text[m_size++] = *text;
+    }
+
+    std::wstring_view View() const { return {m_text, m_size}; }
+    const wchar_t* Terminated()
+    {
+        m_text[m_size] = L'\0';
+        return m_text;
+    }
+
+private:
+    // Two numbers of ten digits and a sign each, the point between them and the suffix, with room to spare.
+    wchar_t m_text[32];
+    std::size_t m_size = 0;
+};
 
 CPositionNumberer::CPositionNumberer(CExpenseMaster& master)
     : m_automatic(GetMasterPropertyInt(&master, Property::AutoNumbering) != 0),
@@ -56,10 +74,10 @@ int32_t CPositionNumberer::NumberLine(bool returnable)
     if (Skips())
         return 0;
     m_resource = 0;
-    std::wstring text;
-    AppendDecimal(text, ++m_position);
+    CNumberText text;
+    text.AppendDecimal(++m_position);
     if (returnable)
-        text += kReturnableSuffix;
+        text.Append(kReturnableSuffix);
     Write(text);
     return m_position;
 }
@@ -68,20 +86,20 @@ std::wstring CPositionNumberer::FormatNumber(bool returnable)
 {
     if (Skips() || !m_resourcesApart)
         return {};
-    std::wstring text;
-    AppendDecimal(text, m_position);
-    text += L'.';
-    AppendDecimal(text, ++m_resource);
+    CNumberText text;
+    text.AppendDecimal(m_position);
+    text.Append(L'.');
+    text.AppendDecimal(++m_resource);
     if (returnable)
-        text += kReturnableSuffix;
+        text.Append(kReturnableSuffix);
     Write(text);
-    return text;
+    return std::wstring(text.View());
 }
 
-void CPositionNumberer::Write(const std::wstring& text)
+void CPositionNumberer::Write(CNumberText& text)
 {
-    if (LinePropertyTextIs(m_line, LineField::Caption, text))
-        m_shown = text;
+    if (LinePropertyTextIs(m_line, LineField::Caption, text.View()))
+        m_shown.emplace(text.View());
     else
-        SetLinePropertyTextW(m_line, LineField::Caption, text);
+        SetLinePropertyText(m_line, LineField::Caption, text.Terminated());
 }

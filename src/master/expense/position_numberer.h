@@ -11,6 +11,7 @@
 
 struct IFormLine;
 class CExpenseMaster;
+class CNumberText;
 
 class CPositionNumberer
 {
@@ -39,7 +40,7 @@ public:
 
 private:
     bool Skips() const;
-    void Write(const std::wstring& text);
+    void Write(CNumberText& text);
 
     IFormLine* m_line = nullptr;
     bool m_automatic;
