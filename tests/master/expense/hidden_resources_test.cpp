@@ -422,4 +422,50 @@ TEST_F(HiddenResourcesTest, ALineIsForgottenInEveryMapKeyedByLineId)
     EXPECT_THAT(State().m_mapRateSourceIds, SizeIs(1));
 }
 
+// A rate's entries are checked against its materials alike whether the rate has a few of them or very many:
+// an entry takes the code of the material of its number, an entry of a number that no material has loses it,
+// and a material without a number ends the search of the entries after it.
+TEST_F(HiddenResourcesTest, EntriesAreCheckedAlikeAgainstFewMaterialsAndVeryMany)
+{
+    const auto materialsOf = [&](int count) {
+        std::vector<std::wstring> codes;
+        for (int index = 1; index <= count; ++index)
+            codes.push_back(L"M" + std::to_wstring(index));
+        const auto rate = AddRate({});
+        for (const std::wstring& code : codes) {
+            EXPENSE_MATERIAL material{};
+            wcscpy(material.wcCode, code.c_str());
+            int32_t position = 0;
+            EXPECT_EQ(rate->AddMaterial(&material, -1, &position), S_OK);
+        }
+        return rate;
+    };
+    const auto few = materialsOf(3);
+    const auto many = materialsOf(40);
+    const auto stopped = AddRate({L"S1", L"S2"});
+    for (const auto& rate : {few, many, stopped}) {
+        SINGLE_EXPENSE* expense = rate->GetExpense();
+        for (int index = 0; index < expense->iMaterialCount; ++index)
+            expense->pMaterials[index].Material.fUsed = UM_USED;
+    }
+    for (const auto& [rate, count] : {std::pair{few, 3}, std::pair{many, 40}})
+        State().m_mapHiddenResources[rate->GetLineID()] = {Entry(1, 1, L"OLD"), Entry(count, 1, L"LAST"),
+                                                           Entry(count + 5, 1, L"GONE")};
+    // The first material of the last rate has no number: the entries after it find no material.
+    stopped->GetExpense()->pMaterials[0].Material.iPos = 0;
+    State().m_mapHiddenResources[stopped->GetLineID()] = {Entry(9, 1, L"KEPT"), Entry(2, 1, L"OLD")};
+
+    master->UpdateResourceLines();
+
+    const auto entries = [&](const ComPtr<devhost::FormLine>& rate) {
+        std::vector<std::pair<int, std::wstring>> found;
+        for (const RESOURCE_ENTRY& entry : State().m_mapHiddenResources[rate->GetLineID()])
+            found.emplace_back(entry.iID, entry.wcCode);
+        return found;
+    };
+    EXPECT_THAT(entries(few), ElementsAre(Pair(1, L"M1"), Pair(3, L"M3")));
+    EXPECT_THAT(entries(many), ElementsAre(Pair(1, L"M1"), Pair(40, L"M40")));
+    EXPECT_THAT(entries(stopped), ElementsAre(Pair(9, L"KEPT"), Pair(2, L"OLD")));
+}
+
 } // namespace
