@@ -58,7 +58,8 @@ void HandOver(const ConflictList& found, const ConflictCall& call, IFormLine* li
 }
 
 /// Installs the loader's rate in the line, choosing its job kinds in the selected bases once its record is
-/// renewed: `recording` records the choices of a retry, `applied` is the solution written.
+/// renewed: `recording` records the choices of a retry, `applied` is the solution written, whose rate the
+/// master may also take with its machinists' wages.
 void InstallRate(CExpenseMaster& master, const ConflictCall& call, IFormLine* line, const SINGLE_EXPENSE& old,
                  const CExpensesLoader& loader, IConflictSolution* recording, IConflictSolution* applied)
 {
@@ -89,7 +90,7 @@ void InstallRate(CExpenseMaster& master, const ConflictCall& call, IFormLine* li
         HandOver(chosen, call, line, masterId, formId);
     };
     InstallReloadedRate(master, line, loader, loader.Count() - 1, old, *call.params, *call.results,
-                        call.params->fChangeBasePrices, chooseJobKinds);
+                        call.params->fChangeBasePrices, chooseJobKinds, applied != nullptr);
     master.OnExpenseLineConflict(line);
     HandOver(loader.Conflicts(), call, line, masterId, formId);
 }
