@@ -35,13 +35,15 @@ bool ShowsGeneralValueOnly(int type)
 
 std::string Value(double value)
 {
-    return FormatNumberTrimmed(value, 6);
+    return FormatUserNumberTrimmed(value, 6);
 }
 
 std::string ValueLine(const EXPENSE_FACTOR& factor, const std::string& suffix)
 {
     const std::string general = "К=" + Value(factor.dblDir) + (suffix.empty() ? "" : " " + suffix);
-    if (factor.fSingle != 0 && factor.iType != SI_FAKE)
+    // One value only for a record that holds one: 2 holds values per component with a definer, and 0xFF
+    // leaves it to the flags, as the coefficients page reads it.
+    if (factor.fSingle == 1 && factor.iType != SI_FAKE)
         return general;
     if (factor.iType == SI_FAKE)
         return {};
@@ -120,9 +122,8 @@ std::vector<size_t> CFactorBrowserModel::ListedEntries(const std::string& filter
         const FACTOR_BROWSER_ENTRY& entry = m_entries[i];
         if (!entry.present || (markedOnly && !entry.marked) || !IsEntryAllowed(i))
             continue;
-        // The code is not shown, but the user may know a coefficient by it.
-        const std::string code = ToAnsi(TextOf(entry.record.wcCode));
-        if (test.Matches(FormatFactorInfo(i, suffix)) || (!code.empty() && test.Matches(code)))
+        // The filter reads what the item shows, and nothing that it does not.
+        if (test.Matches(FormatFactorInfo(i, suffix)))
             listed.push_back(i);
     }
     return listed;

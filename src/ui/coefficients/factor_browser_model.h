@@ -48,7 +48,7 @@ public:
     }
 
     /// The present entries that the filter lets through, in entry order; with `markedOnly` the marked ones.
-    /// The filter reads the items' texts with that suffix, and the codes of the coefficients.
+    /// The filter reads the items' texts with that suffix.
     std::vector<size_t> ListedEntries(const std::string& filter, bool markedOnly,
                                       const std::string& suffix = {}) const;
     bool IsEntryAllowed(size_t index) const;
