@@ -30,12 +30,12 @@ TEST_F(CoefficientWindowsGalleryTest, TheCoefficientDatabaseBrowser)
 {
     constexpr char kFile[] = "gallery_factor_database.qvv";
     CUniRegistryKey(MakeRegSectionPath(""), KeyMode::Write).DeleteKey("FactorDatabase");
-    ASSERT_EQ(WriteFactorFile(kFile, {Factor(L"Песок карьерный", SI_TECH_UNIT, 1.05),
-                                      Factor(L"Работа в зимних условиях", SI_TECH_UNIT, 1.3)}),
+    ASSERT_EQ(WriteFactorFile(kFile, {Factor(L"Стесненные условия в жилой застройке", SI_TECH_UNIT, 1.1),
+                                      Factor(L"Работа в ночное время", SI_TECH_UNIT, 1.2)}),
               FactorFileStatus::Ok);
     const std::vector<EXPENSE_FACTOR> techParts = {
-        Factor(L"Песок природный для строительных работ", SI_TECH_UNIT, 1.15, L"", L"ТЧ п. 3.4"),
-        Factor(L"Щебень из гравия", SI_TECH_UNIT, 1.2, L"", L"ТЧ п. 3.5")};
+        Factor(L"Работы в охранной зоне", SI_TECH_UNIT, 1.2, L"ТЧ-3.1", L"ТЧ п. 3.1"),
+        Factor(L"Разработка грунта в стесненных условиях", SI_TECH_UNIT, 1.15, L"ТЧ-3.4", L"ТЧ п. 3.4")};
     const std::vector<EXPENSE_FACTOR> applied;
     std::vector<EXPENSE_FACTOR> result;
     ModalUser user([](DialogDriver dialog) {
