@@ -114,7 +114,7 @@ bool CFactorBrowserModel::IsEntryAllowed(size_t index) const
 }
 
 std::vector<size_t> CFactorBrowserModel::ListedEntries(const std::string& filter, bool markedOnly,
-                                                       const std::string& suffix) const
+                                                       const EntryText& text) const
 {
     const CFactorFilter test(filter);
     std::vector<size_t> listed;
@@ -123,7 +123,7 @@ std::vector<size_t> CFactorBrowserModel::ListedEntries(const std::string& filter
         if (!entry.present || (markedOnly && !entry.marked) || !IsEntryAllowed(i))
             continue;
         // The filter reads what the item shows, and nothing that it does not.
-        if (test.Matches(FormatFactorInfo(i, suffix)))
+        if (test.Matches(text ? text(i) : FormatFactorInfo(i)))
             listed.push_back(i);
     }
     return listed;
