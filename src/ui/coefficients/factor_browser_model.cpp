@@ -71,7 +71,8 @@ CFactorBrowserModel::CFactorBrowserModel(const FACTOR_BROWSER_INPUT& input,
                                          const std::vector<EXPENSE_FACTOR>& fileRecords)
 {
     if (input.applied)
-        m_applied = *input.applied;
+        for (const EXPENSE_FACTOR& factor : *input.applied)
+            m_appliedKinds.insert(factor.iType);
     if (input.excludedKinds)
         m_excluded = *input.excludedKinds;
     if (input.allowedKinds)
@@ -108,9 +109,7 @@ bool CFactorBrowserModel::IsEntryAllowed(size_t index) const
         return false;
     if (!IsSingleInstanceKind(type))
         return true;
-    const bool applied = std::any_of(m_applied.begin(), m_applied.end(),
-                                     [type](const EXPENSE_FACTOR& factor) { return factor.iType == type; });
-    return !applied && !m_excluded.contains(type);
+    return !m_appliedKinds.contains(type) && !m_excluded.contains(type);
 }
 
 std::vector<size_t> CFactorBrowserModel::ListedEntries(const std::string& filter, bool markedOnly,

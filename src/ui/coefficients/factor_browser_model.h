@@ -77,7 +77,8 @@ private:
     void PreMark();
 
     std::vector<FACTOR_BROWSER_ENTRY> m_entries;
-    std::vector<EXPENSE_FACTOR> m_applied;
+    /// The kinds of the coefficients that the line holds already.
+    std::set<int> m_appliedKinds;
     std::set<int> m_excluded;
     std::set<int> m_allowed;
     bool m_baseChanged = false;
