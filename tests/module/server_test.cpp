@@ -4,6 +4,7 @@
 #include "host/module_class.h"
 #include "platform/com_object.h"
 #include "tests/module/module_test.h"
+#include "tests/support/call_stack.h"
 
 #include <gmock/gmock.h>
 
@@ -76,6 +77,34 @@ TEST(ServerTest, AMasterAnswersALineItCannotMakeWithAFailure)
     EXPECT_EQ(master->CreateLineByName(-1, GUID{}, 0, line.Put()), E_FAIL);
     EXPECT_EQ(master->CreateLine(-1, 4902, 0, 0, 0, line.Put()), E_FAIL);
     EXPECT_EQ(line, nullptr);
+}
+
+// The module carries its own C++ run time, while this program, as any program of the same compiler, has
+// loaded the shared one.
+TEST(ServerTest, AFailureThrownInsideTheModuleComesBackAsAnAnswerBesideTheSharedRunTime)
+{
+    ASSERT_TRUE(GetModuleHandleW(L"libgcc_s_dw2-1.dll") || GetModuleHandleW(L"libgcc_s_seh-1.dll"));
+    const ModuleDll dll;
+    ComPtr<CQVKMaster> master;
+    ASSERT_EQ(dll.Factory()->CreateInstance(nullptr, __uuidof(CQVKMaster), master.PutVoid()), S_OK);
+    ComPtr<IFormLine> line;
+
+    EXPECT_EQ(master->CreateLine(-1, 999, 0, 0, 0, line.Put()), E_FAIL);
+}
+
+TEST(ServerTest, ShipsStrippedWithItsFunctionsNamedFromTheDebugFileBesideIt)
+{
+    const HMODULE module = ModuleDll().Handle();
+    const auto* image = reinterpret_cast<const char*>(module);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        image + reinterpret_cast<const IMAGE_DOS_HEADER*>(image)->e_lfanew);
+    EXPECT_EQ(headers->FileHeader.NumberOfSymbols, 0u);
+    // A return address, as a call stack holds, lies past the start of its function.
+    void* const withinEntryPoint = reinterpret_cast<char*>(GetProcAddress(module, "DllCanUnloadNow")) + 1;
+
+    EXPECT_THAT(
+        DescribeCallStack(std::span(&withinEntryPoint, 1)),
+        testing::AllOf(testing::StartsWith("    Corvant.dll: "), testing::HasSubstr("DllCanUnloadNow")));
 }
 
 class CreationTest : public testing::Test
