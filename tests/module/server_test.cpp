@@ -1,7 +1,10 @@
 #include "devhost/module_dll.h"
+#include "devhost/storage/bytes.h"
+#include "devhost/storage/memory_storage.h"
 #include "host/host_line.h"
 #include "host/master_protocol.h"
 #include "host/module_class.h"
+#include "platform/archive_exception.h"
 #include "platform/com_object.h"
 #include "tests/module/module_test.h"
 #include "tests/support/call_stack.h"
@@ -90,6 +93,22 @@ TEST(ServerTest, AFailureThrownInsideTheModuleComesBackAsAnAnswerBesideTheShared
     ComPtr<IFormLine> line;
 
     EXPECT_EQ(master->CreateLine(-1, 999, 0, 0, 0, line.Put()), E_FAIL);
+}
+
+TEST(ServerTest, AFailureThatAPlainOperationRaisesReachesAHostOfTheSameCompiler)
+{
+    const ModuleDll dll;
+    ComPtr<CQVKMaster> master;
+    ASSERT_EQ(dll.Factory()->CreateInstance(nullptr, __uuidof(CQVKMaster), master.PutVoid()), S_OK);
+    const devhost::MemoryStorage newerDocument;
+    newerDocument.Put(L"VERSION", devhost::BytesOf(uint32_t{0x4000002}));
+
+    try {
+        master->Load(newerDocument.Get(), nullptr);
+        ADD_FAILURE() << "the newer document was read";
+    } catch (const CArchiveException& refusal) {
+        EXPECT_EQ(refusal.m_cause, CArchiveException::badSchema);
+    }
 }
 
 TEST(ServerTest, ShipsStrippedWithItsFunctionsNamedFromTheDebugFileBesideIt)
