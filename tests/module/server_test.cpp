@@ -83,20 +83,11 @@ TEST(ServerTest, AMasterAnswersALineItCannotMakeWithAFailure)
 }
 
 // The module carries its own C++ run time, while this program, as any program of the same compiler, has
-// loaded the shared one.
-TEST(ServerTest, AFailureThrownInsideTheModuleComesBackAsAnAnswerBesideTheSharedRunTime)
-{
-    ASSERT_TRUE(GetModuleHandleW(L"libgcc_s_dw2-1.dll") || GetModuleHandleW(L"libgcc_s_seh-1.dll"));
-    const ModuleDll dll;
-    ComPtr<CQVKMaster> master;
-    ASSERT_EQ(dll.Factory()->CreateInstance(nullptr, __uuidof(CQVKMaster), master.PutVoid()), S_OK);
-    ComPtr<IFormLine> line;
-
-    EXPECT_EQ(master->CreateLine(-1, 999, 0, 0, 0, line.Put()), E_FAIL);
-}
-
+// loaded the shared one: the failures that the module answers itself, as in the test above, and those that
+// it raises run through the shared unwinder here.
 TEST(ServerTest, AFailureThatAPlainOperationRaisesReachesAHostOfTheSameCompiler)
 {
+    ASSERT_TRUE(GetModuleHandleW(L"libgcc_s_dw2-1.dll") || GetModuleHandleW(L"libgcc_s_seh-1.dll"));
     const ModuleDll dll;
     ComPtr<CQVKMaster> master;
     ASSERT_EQ(dll.Factory()->CreateInstance(nullptr, __uuidof(CQVKMaster), master.PutVoid()), S_OK);
