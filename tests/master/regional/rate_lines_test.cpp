@@ -172,6 +172,38 @@ TEST_F(RateLinesTest, AMaterialRightUnderItsRateMovesIntoTheBlockAsTheKindItWas)
     EXPECT_EQ(FindExpMaterial(returned[0])->iPos, back);
 }
 
+/// The returnable material right under a rate, with a second rate after that rate's block, which has a text
+/// line right under it when the parameter says so.
+class MaterialBeforeAnotherRateTest : public RateLinesTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(MaterialBeforeAnotherRateTest, TheMaterialMovesIntoItsOwnRatesBlockWhateverTheNextRateHolds)
+{
+    const auto rate = Insert(LT_EXPENSE, 2);
+    const int32_t back = AddMaterial(rate.Get(), L"101-0782", UM_BACK, 7000.0);
+    const auto line = LineShowing(LT_RESOURCE_BACK, At(1)->GetLineID(), rate.Get(), back);
+    const int32_t oldId = line->GetLineID();
+    const auto next = Insert(LT_EXPENSE, 2);
+    if (GetParam()) {
+        const auto text = Insert(LT_TEXT, 0, At(PlaceOf(next.Get()) + 1)->GetLineID());
+        ASSERT_EQ(PlaceOf(text.Get()), PlaceOf(next.Get()) + 1);
+    }
+
+    master->Recalculate();
+
+    // The next rate's block begins with no row of a rate: no material of its own would move, but the first
+    // rate's still does.
+    const std::vector<IFormLine*> returned = LinesOfKind(LT_RESOURCE_BACK);
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_NE(returned[0]->GetLineID(), oldId);
+    EXPECT_THAT(form.RemovedLines(), Contains(oldId));
+    EXPECT_EQ(PlaceOf(returned[0]) + 1, PlaceOf(RowOf(rate.Get(), LT_COST, 0)));
+    EXPECT_EQ(FindExpMaterial(returned[0])->liExpenceLineID, rate->GetLineID());
+}
+
+INSTANTIATE_TEST_SUITE_P(TextUnderTheNextRate, MaterialBeforeAnotherRateTest, testing::Bool());
+
 TEST_F(RateLinesTest, TheWagesWithOverheadAndProfitOpenTheBlockAsAComponentDoes)
 {
     // The rate's block begins with its wages with overhead and profit, right under the returnable material.
