@@ -27,14 +27,6 @@ namespace {
 
 constexpr double kCents = 1e-9;
 
-EXPENSE_FACTOR Factor(int32_t type, double general)
-{
-    EXPENSE_FACTOR factor = MakeNeutralFactor();
-    factor.iType = type;
-    factor.dblDir = general;
-    return factor;
-}
-
 class RegionalCalcStepsTest : public RegionalTableTest
 {
 protected:
@@ -65,14 +57,7 @@ protected:
     /// The first line of the kind and variant after the rate.
     IFormLine* RowOf(int32_t kind, int32_t variant = 0, IFormLine* of = nullptr) const
     {
-        const auto kinds = Kinds();
-        bool after = false;
-        for (std::size_t i = 0; i < kinds.size(); ++i) {
-            after = after || At(i) == (of ? of : rate.Get());
-            if (after && kinds[i] == std::make_pair(kind, variant))
-                return At(i);
-        }
-        return nullptr;
+        return RowAfter(of ? of : rate.Get(), kind, variant);
     }
 
     /// The rate's step, which binds the context.
@@ -122,7 +107,7 @@ TEST_F(RegionalCalcStepsTest, TheRoundEachStepOptionRoundsBeforeTheCommonMultipl
     // Wages 10.004 for one unit with an index of 2 on wages: a = 10.004.
     Record().dblQuantity = 1.0;
     Record().dblSalary = 10.004;
-    EXPENSE_FACTOR index = Factor(SI_INDEXING, 1.0);
+    EXPENSE_FACTOR index = NeutralFactorOf(SI_INDEXING, 1.0);
     index.dblSal = 2.0;
     Add(index);
     COMPONENT_DATA& component = *FindComponentData(RowOf(LT_COMPONENT, 0));
@@ -171,7 +156,7 @@ TEST_F(RegionalCalcStepsTest, ARateThatKeepsItsOwnDirectCostTakesItWithItsFactor
     record.dblMachSalary = 1.0;
     record.dblMaterials = 2.0;
     ASSERT_TRUE(SetLinePropertyDouble(rate.Get(), MskCalc::kOwnDirectFactorProperty, 2.0));
-    EXPENSE_FACTOR correction = Factor(SI_TECH_UNIT, 1.0);
+    EXPENSE_FACTOR correction = NeutralFactorOf(SI_TECH_UNIT, 1.0);
     correction.dwFlags = LF_COMPONENT;
     correction.dblSal = 1.1;
     Add(correction);
@@ -223,7 +208,7 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
     record.dblMaterials = 30.0;
     SetWorkersLabour(3.0);
     // Corrections of each part, a winter rise of 1.05 on all but the materials, and indices 2, 3, 4 and 5.
-    EXPENSE_FACTOR correction = Factor(SI_TECH_UNIT, 1.0);
+    EXPENSE_FACTOR correction = NeutralFactorOf(SI_TECH_UNIT, 1.0);
     correction.dwFlags = LF_COMPONENT;
     correction.dblSal = 1.1;
     correction.dblMach = 1.2;
@@ -231,8 +216,8 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
     correction.dblMat = 1.3;
     correction.dblLC = 1.25;
     Add(correction);
-    Add(Factor(SI_WINTER, 1.05));
-    EXPENSE_FACTOR index = Factor(SI_INDEXING, 1.0);
+    Add(NeutralFactorOf(SI_WINTER, 1.05));
+    EXPENSE_FACTOR index = NeutralFactorOf(SI_INDEXING, 1.0);
     index.dblSal = 2.0;
     index.dblMach = 3.0;
     index.dblMachSal = 4.0;
@@ -247,7 +232,7 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
                                      {SI_MACH_SALARY_PROFIT, 0.7},
                                      {SI_MACH_SALARY_OVERHEAD_BASE, 0.3},
                                      {SI_MACH_SALARY_PROFIT_BASE, 0.2}})
-        Add(Factor(type, norm));
+        Add(NeutralFactorOf(type, norm));
 
     using Step = int32_t (CExpenseMasterMsk::*)(CMskLineCalc*, CKeyedTotals*);
     using M = CExpenseMasterMsk;
@@ -399,7 +384,7 @@ TEST_F(RegionalCalcStepsTest, TheMachinistsWagesAddNoDirectCostEvenForARateThatD
     Record().dblQuantity = 2.0;
     Record().dblSalary = 5.0;
     Record().dblMachSalary = 10.0;
-    EXPENSE_FACTOR correction = Factor(SI_TECH_UNIT, 1.0);
+    EXPENSE_FACTOR correction = NeutralFactorOf(SI_TECH_UNIT, 1.0);
     correction.dwFlags = LF_COMPONENT;
     correction.dblMachSal = 1.5;
     Add(correction);
@@ -424,7 +409,7 @@ TEST_F(RegionalCalcStepsTest, ALabourLineOfAnotherRateIsLeftAsItIs)
 {
     Record().dblQuantity = 2.0;
     SetWorkersLabour(3.333);
-    EXPENSE_FACTOR correction = Factor(SI_TECH_UNIT, 1.0);
+    EXPENSE_FACTOR correction = NeutralFactorOf(SI_TECH_UNIT, 1.0);
     correction.dwFlags = LF_COMPONENT;
     correction.dblLC = 1.5;
     Add(correction);

@@ -96,19 +96,6 @@ protected:
                                          transfer);
     }
 
-    /// The first line of the kind and variant after `of`.
-    IFormLine* RowOf(IFormLine* of, int32_t kind, int32_t variant = 0) const
-    {
-        const auto kinds = Kinds();
-        bool after = false;
-        for (std::size_t i = 0; i < kinds.size(); ++i) {
-            after = after || At(i) == of;
-            if (after && kinds[i] == std::make_pair(kind, variant))
-                return At(i);
-        }
-        return nullptr;
-    }
-
     /// The id of the rate that a labour line names, in its third block.
     static int32_t LabourOwner(IFormLine* line)
     {
@@ -137,15 +124,15 @@ TEST_F(RegionalPasteTest, PastedLinesJoinThePastedRateAboveThemUntilALineOfNoRat
     const std::vector<ComPtr<devhost::FormLine>> lines = {
         MaterialOf(500, 3), // before any pasted rate
         pastedRate,
-        MaterialOf(500, 4),                          // the rate's
-        Copy(RowOf(rate.Get(), LT_LABOUR_RESOURCE)), // its rows
-        Copy(RowOf(rate.Get(), LT_COST, 0)),
-        Copy(RowOf(rate.Get(), LT_EXP_TOTAL)),
+        MaterialOf(500, 4),                             // the rate's
+        Copy(RowAfter(rate.Get(), LT_LABOUR_RESOURCE)), // its rows
+        Copy(RowAfter(rate.Get(), LT_COST, 0)),
+        Copy(RowAfter(rate.Get(), LT_EXP_TOTAL)),
         pastedMaterial, // a line on its own, which keeps the rate going
         MaterialOf(500, 5),
         Copy(text.Get()), // a line of no rate, which ends it
         MaterialOf(500, 6),
-        Copy(RowOf(rate.Get(), LT_LABOUR_RESOURCE)),
+        Copy(RowAfter(rate.Get(), LT_LABOUR_RESOURCE)),
         Copy(total.Get()),
         MaterialOf(500, 7),
     };
