@@ -1,7 +1,7 @@
 // The steps of the regional calculation one by one, with figures worked by hand: the rounding before or after
 // the common multiplier, a rate that keeps its own direct cost, the values computed for a rate without a
-// line, a rate whose context cannot be bound, the machinists' wages that add no direct cost, and a labour
-// line of another rate.
+// line, a material under the rate by its usage, a rate whose context cannot be bound, the machinists' wages
+// that add no direct cost, and a labour line of another rate.
 
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -357,6 +357,80 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
     CMskLineCalc unbound;
     EXPECT_EQ(master->ComputeSalaryComponentValues(&unbound, &totals), 0);
     EXPECT_EQ(master->ComputeCostProfitLineValues(&context, nullptr), 0);
+}
+
+TEST_F(RegionalCalcStepsTest, AMaterialUnderTheRateCountsByItsUsage)
+{
+    // A norm of 1 at 3.3336 on two units of the rate, with a common multiplier of 0.3: a = 6.6672, the total
+    // R(2.00016) = 2.00 and 6.67 before the multiplier; a unit R(3.3336) = 3.33.
+    Record().dblQuantity = 2.0;
+    const auto line = Insert(LT_RESOURCE, 0, At(1)->GetLineID());
+    EXP_MATERIAL& material = *FindExpMaterial(line.Get());
+    COMPONENT_DATA& component = *FindComponentData(line.Get());
+
+    const struct
+    {
+        const char* name;
+        uint8_t usage;
+        bool withoutCommon; // bit 0x400000 of the compatibility word of 4.0
+        bool roundEachStep;
+        bool unusedInDirect;
+        bool lineCounts;
+        double total;
+        double direct; // what the rate's direct cost takes, before the multiplier, and a unit of it
+        double beforeCommon;
+        double unit;
+        int32_t amountType; // what the table's amounts take instead (0: nothing)
+    } cases[] = {
+        {"a material of the base", UM_UNUSED_BASE, false, false, false, true, 2.00, 2.00, 6.67, 3.33, 0},
+        {"not counted", UM_UNUSED_BASE, false, false, false, false, 2.00, 0, 0, 0, 0},
+        {"a used one", UM_USED, false, false, false, true, 2.00, 0, 0, 0, 0},
+        {"a returned one", UM_BACK, false, false, false, true, 2.00, 0, 0, 0, AT_RESOURCE_BACK},
+        {"returned as a resource", UM_RESOURCE_BACK, false, false, false, true, 2.00, 0, 0, 0,
+         AT_RESOURCE_BACK},
+        {"an unaccounted one", UM_UNUSED, false, false, false, true, 2.00, 0, 0, 0, AT_UNUSED_MATERIALS},
+        {"equipment", UM_EQUIPMENT, false, false, false, true, 2.00, 0, 0, 0, AT_EQUIPMENT},
+        // Without the common multiplier the total is R(6.6672) = 6.67, and before it R(6.6672 / 0.3) = 22.22;
+        // rounded each step, R(6.67 / 0.3) = 22.23.
+        {"unaccounted, without the common multiplier", UM_UNUSED, true, false, false, true, 6.67, 0, 0, 0,
+         AT_UNUSED_MATERIALS},
+        {"unaccounted in the direct cost", UM_UNUSED, true, false, true, true, 6.67, 6.67, 22.22, 3.33, 0},
+        {"the same, rounded each step", UM_UNUSED, true, true, true, true, 6.67, 6.67, 22.23, 3.33, 0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        material.fUsed = each.usage;
+        material.dblPrice = 3.3336;
+        material.dblRate = 1.0;
+        component.dblCorrection = 1.0;
+        component.dblWinterRise = 1.0;
+        component.dblCommon = 0.3;
+        line->SetCalcFlags(~0u, each.lineCounts ? uint32_t{LineFlag::InTotal} : 0u);
+        master->SetCompatibility40(each.withoutCommon ? MskCalc::kUnusedWithoutCommon40 : 0);
+        master->EngineState().resourceTotals.clear();
+        totals.Clear();
+        totals.roundEachStep = each.roundEachStep;
+        totals.unusedMaterialsInDirect = each.unusedInDirect;
+        CalcRate();
+        // The winter rise of the materials, which the materials' component before the line leaves.
+        totals.rateValues[10] = 1.0;
+        const TOTAL_VALUE open = Open();
+        const double openAmount = OpenAmount();
+        const double d11 = totals.rateValues[11];
+
+        ASSERT_EQ(master->CalcMaterialResourceLineMsk(line.Get(), &context, &totals), 1);
+
+        EXPECT_NEAR(material.dblQuantity, 2.0, kCents);
+        EXPECT_NEAR(material.dblTotal, each.total, kCents);
+        EXPECT_NEAR(component.dblTotal, each.total, kCents);
+        EXPECT_NEAR(Open().dblMat - open.dblMat, each.direct, kCents);
+        EXPECT_NEAR(totals.rateValues[11] - d11, each.direct, kCents);
+        EXPECT_NEAR(OpenAmount() - openAmount, each.beforeCommon, kCents);
+        EXPECT_NEAR(totals.rateValues[13], each.unit, kCents);
+        for (const int32_t type : {AT_RESOURCE_BACK, AT_UNUSED_MATERIALS, AT_EQUIPMENT})
+            EXPECT_NEAR(TableAmount(type), type == each.amountType ? each.total : 0.0, kCents)
+                << "type " << type;
+    }
 }
 
 TEST_F(RegionalCalcStepsTest, ARateWithoutAContextLeavesItsValuesAtNothingAndItsLinesAlone)
