@@ -403,7 +403,8 @@ TEST_F(RegionalCalcStepsTest, AMaterialUnderTheRateCountsByItsUsage)
         material.dblPrice = 3.3336;
         material.dblRate = 1.0;
         component.dblCorrection = 1.0;
-        component.dblWinterRise = 1.0;
+        // The line's own winter rise gives way to that of the rate's materials.
+        component.dblWinterRise = 1.5;
         component.dblCommon = 0.3;
         line->SetCalcFlags(~0u, each.lineCounts ? uint32_t{LineFlag::InTotal} : 0u);
         master->SetCompatibility40(each.withoutCommon ? MskCalc::kUnusedWithoutCommon40 : 0);
@@ -412,7 +413,7 @@ TEST_F(RegionalCalcStepsTest, AMaterialUnderTheRateCountsByItsUsage)
         totals.roundEachStep = each.roundEachStep;
         totals.unusedMaterialsInDirect = each.unusedInDirect;
         CalcRate();
-        // The winter rise of the materials, which the materials' component before the line leaves.
+        // The winter rise of the materials, which the rate's materials component before the line leaves.
         totals.rateValues[10] = 1.0;
         const TOTAL_VALUE open = Open();
         const double openAmount = OpenAmount();
@@ -421,6 +422,7 @@ TEST_F(RegionalCalcStepsTest, AMaterialUnderTheRateCountsByItsUsage)
         ASSERT_EQ(master->CalcMaterialResourceLineMsk(line.Get(), &context, &totals), 1);
 
         EXPECT_NEAR(material.dblQuantity, 2.0, kCents);
+        EXPECT_NEAR(component.dblWinterRise, 1.0, kCents);
         EXPECT_NEAR(material.dblTotal, each.total, kCents);
         EXPECT_NEAR(component.dblTotal, each.total, kCents);
         EXPECT_NEAR(Open().dblMat - open.dblMat, each.direct, kCents);
