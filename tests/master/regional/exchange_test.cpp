@@ -28,15 +28,6 @@ using devhost::Bytes;
 using devhost::BytesOf;
 using devhost::MemoryStorage;
 
-RESOURCE_ENTRY HiddenEntry(int32_t number, const wchar_t* code)
-{
-    RESOURCE_ENTRY entry;
-    ClearResourceEntry(entry);
-    entry.iID = number;
-    CopyText(entry.wcCode, WideView(code));
-    return entry;
-}
-
 class RegionalExchangeTest : public RegionalTableTest
 {
 protected:

@@ -27,15 +27,6 @@ using testing::Pair;
 
 constexpr GUID kSourceIdentity = MakeGuid("3F2A1C55-0B7E-4D19-8C6A-2E4F5D6B7A81");
 
-RESOURCE_ENTRY Entry(int32_t number, const wchar_t* code)
-{
-    RESOURCE_ENTRY entry;
-    ClearResourceEntry(entry);
-    entry.iID = number;
-    CopyText(entry.wcCode, WideView(code));
-    return entry;
-}
-
 /// (number, code) of each entry of a list.
 std::vector<std::pair<int32_t, std::wstring>> Numbered(const std::vector<RESOURCE_ENTRY>& entries)
 {
@@ -166,11 +157,11 @@ TEST_F(RegionalPasteTest, PastedRatesWithoutIdsTakeTheStoredListsInTheOrderOfThe
     const auto rate = Insert(LT_EXPENSE, 2);
     MemoryStorage transfer;
     // Stored out of order: the rate of id 10 comes first all the same.
-    Store(transfer, {{30, {Entry(2, L"M30")}}, {10, {Entry(1, L"M10")}}}, {30, 10});
+    Store(transfer, {{30, {HiddenEntry(2, L"M30")}}, {10, {HiddenEntry(1, L"M10")}}}, {30, 10});
     // The form numbers new lines one after another: the third pasted rate will be the next id but two, and
     // this table holds a list for that id already.
     const int32_t next = form.GetNewLineID() + 1;
-    Hidden()[next + 2] = {Entry(9, L"OWN")};
+    Hidden()[next + 2] = {HiddenEntry(9, L"OWN")};
     const std::vector<ComPtr<devhost::FormLine>> lines = {Copy(rate.Get()), Copy(rate.Get(), 555),
                                                           Copy(rate.Get()), Copy(rate.Get())};
 
@@ -195,7 +186,8 @@ TEST_F(RegionalPasteTest, ResourcesPastedWithoutTheirRateGiveItsHiddenResourcesT
     ASSERT_EQ(At(0), text.Get());
     MemoryStorage transfer;
     // The pasted resources name the rates 77 and 88; 99 is stored but none of its resources came.
-    Store(transfer, {{77, {Entry(2, L"A"), Entry(3, L"B")}}, {99, {Entry(4, L"C")}}}, {77, 99});
+    Store(transfer, {{77, {HiddenEntry(2, L"A"), HiddenEntry(3, L"B")}}, {99, {HiddenEntry(4, L"C")}}},
+          {77, 99});
 
     const struct
     {
@@ -214,7 +206,7 @@ TEST_F(RegionalPasteTest, ResourcesPastedWithoutTheirRateGiveItsHiddenResourcesT
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
-        Hidden() = {{upper->GetLineID(), {Entry(5, L"OLD")}}};
+        Hidden() = {{upper->GetLineID(), {HiddenEntry(5, L"OLD")}}};
         std::vector<ComPtr<devhost::FormLine>> lines = {MaterialOf(77, 2), MaterialOf(77, 3),
                                                         MaterialOf(88, 1)};
         if (each.withTheirRate)

@@ -23,6 +23,16 @@
 #include <utility>
 #include <vector>
 
+/// A hidden-resource entry of the resource number and code, its other fields cleared.
+inline RESOURCE_ENTRY HiddenEntry(int32_t number, const wchar_t* code)
+{
+    RESOURCE_ENTRY entry;
+    ClearResourceEntry(entry);
+    entry.iID = number;
+    CopyText(entry.wcCode, WideView(code));
+    return entry;
+}
+
 class RegionalTableTest : public HostTest
 {
 protected:
