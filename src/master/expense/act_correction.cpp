@@ -1,5 +1,6 @@
 #include "master/expense/act_correction.h"
 
+#include "common/host_text.h"
 #include "common/host_values.h"
 #include "host/host_values.h"
 #include "platform/task_memory.h"
@@ -65,6 +66,14 @@ void EmptyFormulaFields(CExpenseMaster& master, const FieldEmptier& empty)
             EmptyEveryValueField(line.Get(), empty);
         }
     }
+}
+
+void EmptyFormulaText(IFormLine* line, int32_t field)
+{
+    ComPtr<IQVCellData> value;
+    if (SUCCEEDED(line->GetProperty(field, value.Put())))
+        if (const auto formula = QueryAs<IFieldValue>(value))
+            formula->SetSecondText(MakeHostText(L"").Get());
 }
 
 HRESULT CInterfaceHooks::ClearFormulaFields()

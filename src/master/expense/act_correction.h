@@ -11,7 +11,6 @@ class CActCorrection final : public ComPart<IExpMastersActCorrection>
 public:
     CActCorrection(ComRoot& identity, CExpenseMaster& master) : ComExtend(identity), m_master(master) {}
 
-    HRESULT STDMETHODCALLTYPE CorrectActLines() override { return E_NOTIMPL; }
     /// Empties the field that shows each priced line's transformation formula.
     HRESULT STDMETHODCALLTYPE ClearFormulaFields() override;
 
@@ -25,3 +24,6 @@ using FieldEmptier = std::function<void(IFormLine* line, int32_t field)>;
 /// The walk of ClearFormulaFields: the field that ITransForm names for each priced line's kind, or every
 /// field with a value of such a line when the master has no ITransForm, goes to `empty`.
 void EmptyFormulaFields(CExpenseMaster& master, const FieldEmptier& empty);
+
+/// Empties the formula of a line's field, its second text; the value the field shows stays as it is.
+void EmptyFormulaText(IFormLine* line, int32_t field);

@@ -156,15 +156,29 @@ TEST_F(LineCreationTest, GivesATotalItsArrayOfKeyedRecordsOnce)
 TEST_F(LineCreationTest, ClearsTheFormulaOfTheFormulaFieldOfPricedLines)
 {
     // A field's formula is its second text; the registered table empties it in the one field that each
-    // priced line's kind names, and the value that the field shows stays.
-    const auto rate = Add(LT_EXPENSE);
-    const auto material = Add(LT_MATERIAL);
-    const auto text = Add(LT_TEXT);
-    for (const auto& line : {rate, material, text}) {
-        line->Field(4).SetText(L"6");
-        line->Field(4).SetSecondText(MakeHostText(L"A*2").Get());
-        line->Field(7).SetText(L"9");
-        line->Field(7).SetSecondText(MakeHostText(L"B*3").Get());
+    // priced line's kind names (4 for rates and machine lines, 7 for materials, transport, loading and
+    // unloading), and the value that the field shows stays. A text line keeps both formulas.
+    struct Case
+    {
+        const char* name;
+        int kind, variant, emptied;
+    };
+    const Case cases[] = {
+        {"rate", LT_EXPENSE, 0, 4},
+        {"machine line", LT_MACHINE, 0, 4},
+        {"material line", LT_MATERIAL, 0, 7},
+        {"transport", LT_TRANSPORT, 0, 7},
+        {"loading", LT_LOAD_UNLOAD, 0, 7},
+        {"unloading", LT_LOAD_UNLOAD, 1, 7},
+        {"text", LT_TEXT, 0, -1},
+    };
+    std::vector<ComPtr<devhost::FormLine>> lines;
+    for (const Case& c : cases) {
+        lines.push_back(Add(c.kind, nullptr, c.variant));
+        for (const int32_t field : {4, 7}) {
+            lines.back()->Field(field).SetText(L"6");
+            lines.back()->Field(field).SetSecondText(MakeHostText(L"A*2").Get());
+        }
     }
     const auto formula = [](devhost::FormLine& line, int32_t field) {
         ComPtr<IHostText> second;
@@ -176,14 +190,14 @@ TEST_F(LineCreationTest, ClearsTheFormulaOfTheFormulaFieldOfPricedLines)
     ASSERT_TRUE(correction);
     EXPECT_EQ(correction->ClearFormulaFields(), S_OK);
 
-    EXPECT_EQ(formula(*rate.Get(), 4), L"");
-    EXPECT_EQ(formula(*rate.Get(), 7), L"B*3");
-    EXPECT_EQ(formula(*material.Get(), 7), L"");
-    EXPECT_EQ(formula(*material.Get(), 4), L"A*2");
-    EXPECT_EQ(formula(*text.Get(), 4), L"A*2");
-    EXPECT_EQ(formula(*text.Get(), 7), L"B*3");
-    EXPECT_EQ(GetLinePropertyText(rate.Get(), 4), L"6");
-    EXPECT_EQ(GetLinePropertyText(material.Get(), 7), L"9");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        devhost::FormLine& line = *lines[i].Get();
+        for (const int32_t field : {4, 7}) {
+            EXPECT_EQ(formula(line, field), field == cases[i].emptied ? L"" : L"A*2")
+                << cases[i].name << ", field " << field;
+            EXPECT_EQ(GetLinePropertyText(&line, field), L"6") << cases[i].name << ", field " << field;
+        }
+    }
 }
 
 } // namespace
