@@ -3,8 +3,6 @@
 #include "host/expense_master.h"
 #include "master/expense/expense_master.h"
 
-#include <functional>
-
 /// IExpMastersActCorrection of the expense masters.
 class CActCorrection final : public ComPart<IExpMastersActCorrection>
 {
@@ -18,12 +16,18 @@ private:
     CExpenseMaster& m_master;
 };
 
-/// Empties one field of a line.
-using FieldEmptier = std::function<void(IFormLine* line, int32_t field)>;
+/// What the walk of ClearFormulaFields does with a priced line of a master that has no ITransForm to name
+/// the line's formula field.
+enum class UnmappedFormulas
+{
+    /// Every field of the line that has a field value loses its formula.
+    EmptyEveryField,
+    /// The line keeps its formulas.
+    Keep,
+};
 
-/// The walk of ClearFormulaFields: the field that ITransForm names for each priced line's kind, or every
-/// field with a value of such a line when the master has no ITransForm, goes to `empty`.
-void EmptyFormulaFields(CExpenseMaster& master, const FieldEmptier& empty);
-
-/// Empties the formula of a line's field, its second text; the value the field shows stays as it is.
-void EmptyFormulaText(IFormLine* line, int32_t field);
+/// The walk of ClearFormulaFields: each priced line loses the formula of the field that ITransForm names
+/// for its kind, or, without ITransForm, as `unmapped` says. False, and nothing emptied, when the master
+/// gives no enumerator of its lines.
+bool EmptyFormulaFields(CExpenseMaster& master,
+                        UnmappedFormulas unmapped = UnmappedFormulas::EmptyEveryField);

@@ -135,11 +135,8 @@ int32_t CExpenseMasterMsk::CopyToNewExpenseLine(int32_t lineId)
 
 HRESULT CExpenseMasterMsk::ClearFormulaFields()
 {
-    ComPtr<IEnumLines> lines;
-    if (FAILED(GetLines(lines.Put())) || !lines)
-        return E_FAIL;
-    EmptyFormulaFields(*this, EmptyFormulaText);
-    return S_OK;
+    // Only the field that the mapping names loses its formula: a line keeps all of them when none is named.
+    return EmptyFormulaFields(*this, UnmappedFormulas::Keep) ? S_OK : E_FAIL;
 }
 
 bool CExpenseMasterMsk::SyncExpenseLineV1(IFormLine* line, int32_t field)

@@ -131,7 +131,8 @@ HRESULT CExpenseMasterPI::LoadExchangeData(int32_t position, IStorage* storage, 
 HRESULT CExpenseMasterPI::ClearFormulaFields()
 {
     const CQuietWrite quiet(*this);
-    EmptyFormulaFields(*this, EmptyFormulaText);
+    // Without an enumerator of the lines there is nothing to empty, and no failure.
+    EmptyFormulaFields(*this);
     return S_OK;
 }
 

@@ -6,6 +6,8 @@
 #include "host/host_values.h"
 #include "master/expense/act_correction.h"
 #include "master/expense/line_attributes.h"
+#include "master/expense/master_object.h"
+#include "master/zevu/expense_tabrelon.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
@@ -18,6 +20,14 @@ class LineCreationTest : public InProcessMasterTest
 {
 protected:
     using Create = HRESULT (CLineCreationHooks::*)(IFormLine**);
+
+    /// The formula of a line's field: its second text.
+    static std::wstring FormulaOf(devhost::FormLine& line, int32_t field)
+    {
+        ComPtr<IHostText> second;
+        EXPECT_EQ(line.Field(field).GetSecondValue(second.Put()), S_OK);
+        return HostTextW(second.Get());
+    }
 
     static std::vector<int> BlockSizes(IFormLine* line)
     {
@@ -180,12 +190,6 @@ TEST_F(LineCreationTest, ClearsTheFormulaOfTheFormulaFieldOfPricedLines)
             lines.back()->Field(field).SetSecondText(MakeHostText(L"A*2").Get());
         }
     }
-    const auto formula = [](devhost::FormLine& line, int32_t field) {
-        ComPtr<IHostText> second;
-        EXPECT_EQ(line.Field(field).GetSecondValue(second.Put()), S_OK);
-        return HostTextW(second.Get());
-    };
-
     const auto correction = QueryAs<IExpMastersActCorrection>(static_cast<CQVKMaster*>(master));
     ASSERT_TRUE(correction);
     EXPECT_EQ(correction->ClearFormulaFields(), S_OK);
@@ -193,11 +197,42 @@ TEST_F(LineCreationTest, ClearsTheFormulaOfTheFormulaFieldOfPricedLines)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         devhost::FormLine& line = *lines[i].Get();
         for (const int32_t field : {4, 7}) {
-            EXPECT_EQ(formula(line, field), field == cases[i].emptied ? L"" : L"A*2")
+            EXPECT_EQ(FormulaOf(line, field), field == cases[i].emptied ? L"" : L"A*2")
                 << cases[i].name << ", field " << field;
             EXPECT_EQ(GetLinePropertyText(&line, field), L"6") << cases[i].name << ", field " << field;
         }
     }
+}
+
+/// The registered class, which hands out no enumerator of its lines.
+class LinelessTable : public CExpenseTabrelon
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetLines(IEnumLines**) override { return E_OUTOFMEMORY; }
+};
+
+// The expense master's own version, which the registered table runs with line synchronisation held off:
+// the formula of the mapped field goes and the value stays; without an enumerator of the lines it fails and
+// empties nothing, where the registered table answers S_OK.
+TEST_F(LineCreationTest, TheExpenseMastersEmptyingKeepsTheValueAndFailsWithoutAnEnumeratorOfTheLines)
+{
+    const auto rate = Add(LT_EXPENSE);
+    rate->Field(4).SetText(L"6");
+    rate->Field(4).SetSecondText(MakeHostText(L"A*2").Get());
+    EXPECT_EQ(master->CInterfaceHooks::ClearFormulaFields(), S_OK);
+    EXPECT_EQ(FormulaOf(*rate.Get(), 4), L"");
+    EXPECT_EQ(GetLinePropertyText(rate.Get(), 4), L"6");
+
+    const auto object = MakeCom<CMasterObject<LinelessTable>>();
+    CQVKMaster& added = form.AddMaster(static_cast<CQVKMaster*>(object.Get()));
+    added.InitNew();
+    auto& lineless = dynamic_cast<CExpenseMaster&>(added);
+    const auto kept = AddHostLine(lineless, kBase + LT_EXPENSE);
+    kept->Field(4).SetSecondText(MakeHostText(L"A*2").Get());
+    EXPECT_EQ(lineless.CInterfaceHooks::ClearFormulaFields(), E_FAIL);
+    EXPECT_EQ(FormulaOf(*kept.Get(), 4), L"A*2");
+    EXPECT_EQ(QueryAs<IExpMastersActCorrection>(&added)->ClearFormulaFields(), S_OK);
+    EXPECT_EQ(FormulaOf(*kept.Get(), 4), L"A*2");
 }
 
 } // namespace
