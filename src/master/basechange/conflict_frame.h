@@ -1,7 +1,8 @@
 #pragma once
 
-// The frame of the retries and solutions of conflicts (conflict_frame.cpp): one call, the kinds of line
-// that a conflict can stand on, and the one step that hands a conflict on by its line's kind and its own.
+// The frame of the retries and solutions of conflicts (conflict_frame.cpp): the rows of the kinds of line
+// that a conflict can stand on and of the kinds of resource it can concern (conflict_steps.cpp), and the one
+// step that hands a conflict on by its line's kind and its own. The shape is told in conflict_call.h.
 
 #include "host/conflicts.h"
 #include "host/expense_master.h"
@@ -12,7 +13,6 @@
 #include <cstddef>
 
 class CExpenseMaster;
-class CProgressWnd;
 struct DATABASE_CHANGE_PARAMS;
 struct JobKindChange;
 struct SINGLE_EXPENSE;
