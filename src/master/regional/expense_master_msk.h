@@ -520,23 +520,10 @@ public:
     /// of the old code; the line takes it as the change step would, never keeping its old name, the conflict
     /// the rate as its solution, and the two coefficient lookups of the new rate report after the loader.
     /// E_ABORT, the line unchanged, when no rate came.
-    HRESULT RetryRateConflictType2(
-        DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-        ConflictList* results, const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
-        IJobKindFactorCache* indexingFactors, IJobKindReplacementCache* indirectReplacements,
-        IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors) override;
-    HRESULT RetryRateConflictType3(
-        DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-        ConflictList* results, const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
-        IJobKindFactorCache* indexingFactors, IJobKindReplacementCache* indirectReplacements,
-        IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors) override;
+    HRESULT RetryRateConflictType2(const ConflictCall& call, IFormLine* line) override;
+    HRESULT RetryRateConflictType3(const ConflictCall& call, IFormLine* line) override;
     /// The same with the rate of the user's solution.
-    HRESULT ApplyRateSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                              IConflictSolution* solution, IFormLine* line, ConflictList* results,
-                              const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
-                              IJobKindFactorCache* indexingFactors,
-                              IJobKindReplacementCache* indirectReplacements,
-                              IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors) override;
+    HRESULT ApplyRateSolution(const ConflictCall& call, IFormLine* line) override;
     void ReplaceRateAgain(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
                           IConflictSolution* solution, IFormLine* line, ConflictList* results,
                           const ConflictList* earlier, bool byCode);
@@ -619,77 +606,34 @@ public:
     /// changed. E_INVALIDARG for a missing conflict, solution or line, or a line without a component;
     /// E_ABORT when the user cancels or the solution holds no value of the type; E_UNEXPECTED for a type
     /// other than the family's winter type (9 for labour and machines, 14 for materials) and indexation (17).
-    HRESULT RetryLabourConflict28(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                  CProgressWnd* progress, SINGLE_EXPENSE* rate, LabourCost* record,
-                                  IFormLine* line, int kind30, ConflictList* results,
-                                  const ConflictList* earlier) override;
-    HRESULT ApplyLabourConflict28Solution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                          IConflictSolution* solution, SINGLE_EXPENSE* rate,
-                                          LabourCost* record, IFormLine* line, int kind30,
-                                          ConflictList* results, const ConflictList* earlier) override;
-    HRESULT RetryMachineConflict28(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                   CProgressWnd* progress, SINGLE_EXPENSE* rate, EXP_MACHINE2* record,
-                                   IFormLine* line, int kind30, ConflictList* results,
-                                   const ConflictList* earlier) override;
-    HRESULT ApplyMachineConflict28Solution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                           IConflictSolution* solution, SINGLE_EXPENSE* rate,
-                                           EXP_MACHINE2* record, IFormLine* line, int kind30,
-                                           ConflictList* results, const ConflictList* earlier) override;
-    HRESULT RetryMaterialConflict28(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                    CProgressWnd* progress, SINGLE_EXPENSE* rate, EXPENSE_MATERIAL* record,
-                                    IFormLine* line, int kind30, ConflictList* results,
-                                    const ConflictList* earlier) override;
-    HRESULT ApplyMaterialConflict28Solution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                            IConflictSolution* solution, SINGLE_EXPENSE* rate,
-                                            EXPENSE_MATERIAL* record, IFormLine* line, int kind30,
-                                            ConflictList* results, const ConflictList* earlier) override;
+    HRESULT RetryLabourConflict28(const ConflictCall& call, SINGLE_EXPENSE* rate, LabourCost* record,
+                                  IFormLine* line, int kind30) override;
+    HRESULT ApplyLabourConflict28Solution(const ConflictCall& call, SINGLE_EXPENSE* rate, LabourCost* record,
+                                          IFormLine* line, int kind30) override;
+    HRESULT RetryMachineConflict28(const ConflictCall& call, SINGLE_EXPENSE* rate, EXP_MACHINE2* record,
+                                   IFormLine* line, int kind30) override;
+    HRESULT ApplyMachineConflict28Solution(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                           EXP_MACHINE2* record, IFormLine* line, int kind30) override;
+    HRESULT RetryMaterialConflict28(const ConflictCall& call, SINGLE_EXPENSE* rate, EXPENSE_MATERIAL* record,
+                                    IFormLine* line, int kind30) override;
+    HRESULT ApplyMaterialConflict28Solution(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                            EXPENSE_MATERIAL* record, IFormLine* line, int kind30) override;
     /// The value typed for the coefficient of `type`, resp. the value of the solution, into the line's
     /// component and the conflict; the family's winter type is `winterType`.
     HRESULT RetryResourceFactor(int32_t winterType, IConflictInfo* conflict, IFormLine* line);
     HRESULT ApplyResourceFactorSolution(int32_t winterType, IConflictInfo* conflict,
                                         IConflictSolution* solution, IFormLine* line);
     /// The job kinds of free resources are not chosen again in this master: E_NOTIMPL.
-    HRESULT ApplyIndexJobKindSolutionToMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                               IConflictSolution* solution, void* record, IFormLine* line,
-                                               ConflictList* results, const ConflictList* earlier,
-                                               IJobKindReplacementCache* indexingReplacements,
-                                               IJobKindFactorCache* indexingFactors) override;
-    HRESULT ApplyIndexJobKindSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                      IConflictSolution* solution, void* record, IFormLine* line,
-                                      ConflictList* results, const ConflictList* earlier,
-                                      IJobKindReplacementCache* indexingReplacements,
-                                      IJobKindFactorCache* indexingFactors) override;
-    HRESULT RetryIndexJobKindOfMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                       CProgressWnd* progress, void* record, IFormLine* line,
-                                       ConflictList* results, const ConflictList* earlier,
-                                       IJobKindReplacementCache* indexingReplacements,
-                                       IJobKindFactorCache* indexingFactors) override;
-    HRESULT RetryIndexJobKind(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
-                              void* record, IFormLine* line, ConflictList* results,
-                              const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
-                              IJobKindFactorCache* indexingFactors) override;
-    HRESULT ApplyIndirectJobKindSolutionToMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                  IConflictSolution* solution, void* record, IFormLine* line,
-                                                  ConflictList* results, const ConflictList* earlier,
-                                                  IJobKindReplacementCache* indirectReplacements,
-                                                  IJobKindFactorCache* indirectFactors,
-                                                  IJobKindFactorCache* factors) override;
-    HRESULT ApplyIndirectJobKindSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                         IConflictSolution* solution, void* record, IFormLine* line,
-                                         ConflictList* results, const ConflictList* earlier,
-                                         IJobKindReplacementCache* indirectReplacements,
-                                         IJobKindFactorCache* indirectFactors,
-                                         IJobKindFactorCache* factors) override;
-    HRESULT RetryIndirectJobKindOfMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                          CProgressWnd* progress, void* record, IFormLine* line,
-                                          ConflictList* results, const ConflictList* earlier,
-                                          IJobKindReplacementCache* indirectReplacements,
-                                          IJobKindFactorCache* indirectFactors,
-                                          IJobKindFactorCache* factors) override;
-    HRESULT RetryIndirectJobKind(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                 CProgressWnd* progress, void* record, IFormLine* line, ConflictList* results,
-                                 const ConflictList* earlier, IJobKindReplacementCache* indirectReplacements,
-                                 IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors) override;
+    HRESULT ApplyIndexJobKindSolutionToMachine(const ConflictCall& call, void* record,
+                                               IFormLine* line) override;
+    HRESULT ApplyIndexJobKindSolution(const ConflictCall& call, void* record, IFormLine* line) override;
+    HRESULT RetryIndexJobKindOfMachine(const ConflictCall& call, void* record, IFormLine* line) override;
+    HRESULT RetryIndexJobKind(const ConflictCall& call, void* record, IFormLine* line) override;
+    HRESULT ApplyIndirectJobKindSolutionToMachine(const ConflictCall& call, void* record,
+                                                  IFormLine* line) override;
+    HRESULT ApplyIndirectJobKindSolution(const ConflictCall& call, void* record, IFormLine* line) override;
+    HRESULT RetryIndirectJobKindOfMachine(const ConflictCall& call, void* record, IFormLine* line) override;
+    HRESULT RetryIndirectJobKind(const ConflictCall& call, void* record, IFormLine* line) override;
 
     /// The stored hidden resources of `orphans`, unnumbered, appended to those of the first rate above the
     /// anchor; nothing when there is none.
