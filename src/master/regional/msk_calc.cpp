@@ -49,30 +49,30 @@ MskCalc::Priced MskCalc::Price(CExpenseMasterMsk& master, double amount, double 
     return {master.RoundMoney(amount), master.RoundMoney(amount * common)};
 }
 
-void CMskCalcPass::Run(CExpenseMasterMsk& master)
+void CMskCalcPass::Run()
 {
     // Every rate keeps its amounts in a few host values of the same class: the class is looked up once.
     const CHostClassCache classes;
-    CMskLineCalc rate;
-    CKeyedTotals totals;
-    totals.formValue255 = GetFormPropertyInt(master.FormProxy().Form(), kMaterialsCorrectionFormValue);
-    totals.unusedMaterialsInDirect = GetMasterPropertyInt(&master, Property::SumUnusedMaterials) != 0;
-    totals.unusedMachinesInDirect = GetMasterPropertyInt(&master, Property::SumUnusedMachines) != 0;
-    totals.roundEachStep = GetMasterPropertyInt(&master, Property::RoundEachIteration) != 0;
-    totals.indirectDigits = GetMasterPropertyInt(&master, Property::IndirectRateDigits);
-    totals.baseIndirectDigits = GetMasterPropertyInt(&master, Property::BaseIndirectRateDigits);
+    CMskLineCalc& rate = *m_rate;
+    CKeyedTotals& totals = *m_totals;
+    totals.formValue255 = GetFormPropertyInt(m_master.FormProxy().Form(), kMaterialsCorrectionFormValue);
+    totals.unusedMaterialsInDirect = GetMasterPropertyInt(&m_master, Property::SumUnusedMaterials) != 0;
+    totals.unusedMachinesInDirect = GetMasterPropertyInt(&m_master, Property::SumUnusedMachines) != 0;
+    totals.roundEachStep = GetMasterPropertyInt(&m_master, Property::RoundEachIteration) != 0;
+    totals.indirectDigits = GetMasterPropertyInt(&m_master, Property::IndirectRateDigits);
+    totals.baseIndirectDigits = GetMasterPropertyInt(&m_master, Property::BaseIndirectRateDigits);
     // Each line by the master's step of its kind, which a master class may have made its own.
-    for (const LineEntry& entry : master.Lines()) {
+    for (const LineEntry& entry : m_master.Lines()) {
         IFormLine* line = entry.line.Get();
-        const RateRowSteps& row = LineKindRowOf(master, line).rateRow;
+        const RateRowSteps& row = LineKindRowOf(m_master, line).rateRow;
         if (!row.keyedCalc || (row.keyedCalcNeedsRate && !rate.IsBound()))
             continue;
-        (master.*row.keyedCalc)(line, &rate, &totals);
+        (m_master.*row.keyedCalc)(line, &rate, &totals);
         if (row.afterKeyedCalc)
-            (master.*row.afterKeyedCalc)(line);
+            (m_master.*row.afterKeyedCalc)(line);
     }
     // What the total lines closed becomes the amounts of the table.
-    KeyedAmounts& amounts = master.EngineState().resourceTotals;
+    KeyedAmounts& amounts = m_master.EngineState().resourceTotals;
     for (const auto& [key, value] : totals.closedTotals) {
         const double* fields = TotalValueFields(value);
         for (std::size_t field = 0; field < std::size(kTotalValueTypes); ++field) {

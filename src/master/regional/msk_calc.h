@@ -56,8 +56,9 @@ Priced Price(CExpenseMasterMsk& master, double amount, double common, bool round
 /// Whether all seven values are nearly 0.
 bool IsTotalValueZero(const TOTAL_VALUE& value);
 
-/// The steps of the regional calculation on the context of a rate and the keyed totals that a pass carries
-/// from line to line. Every step answers 1 when it ran, 0 for a missing argument or block or, where it needs
+/// The regional calculation on the context of a rate and the keyed totals that it carries from line to line:
+/// the pass, and its steps, which the master's steps call with the context and totals they were given. Every
+/// step answers 1 when it ran, 0 for a missing argument or block or, where it needs
 /// one, an unbound context; the steps of the lines that stand on their own need no context.
 class CMskCalcPass
 {
@@ -67,9 +68,10 @@ public:
     {
     }
 
-    /// One pass over the master's lines, each by the master's step of its kind (rateRow.keyedCalc); then
-    /// what the total lines closed becomes the amounts of the table.
-    static void Run(CExpenseMasterMsk& master);
+    /// The whole pass over the master's lines, on a fresh context and empty totals: the totals take the
+    /// table's options, each line goes to the master's step of its kind (rateRow.keyedCalc), and what the
+    /// total lines closed becomes the amounts of the table.
+    void Run();
 
     // The rate and the lines of its block (msk_calc.cpp).
     /// Binds the context, gives the rate its direct cost and its values to the lines under it.

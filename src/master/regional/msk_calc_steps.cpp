@@ -4,13 +4,17 @@
 #include "common/numbers.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/expense_master_msk.h"
+#include "master/regional/keyed_totals_pass.h"
 #include "master/regional/msk_calc.h"
+#include "master/regional/msk_line_calc.h"
 
 #include <cstdint>
 
 void CExpenseMasterMsk::CalcSpecialLines()
 {
-    CMskCalcPass::Run(*this);
+    CMskLineCalc rate;
+    CKeyedTotals totals;
+    CMskCalcPass(*this, &rate, &totals).Run();
 }
 
 int32_t CExpenseMasterMsk::CalcComponentLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
