@@ -34,11 +34,10 @@ struct RateValues
     /// one.
     double direct;
     double directBeforeCommon;
-    /// What the lines add on the unit values: each component its total over its unit price, each overhead
-    /// and profit line its amount on the effective unit wages.
+    /// What the lines add on the unit values: each component its total over its unit price, each material
+    /// its price for a unit of the rate, each overhead and profit line its amount on the effective unit
+    /// wages.
     double unitIncrease;
-
-    bool operator==(const RateValues&) const = default;
 };
 
 struct CKeyedTotals
