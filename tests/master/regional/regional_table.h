@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,9 +39,13 @@ class RegionalTableTest : public HostTest
 protected:
     static constexpr int32_t kBase = kMtsnLineTypeBase;
 
-    RegionalTableTest()
+    RegionalTableTest() : RegionalTableTest(std::type_identity<CTestRegionalMaster>()) {}
+
+    /// The table of a class that a test makes from the regional one, made once the host is there.
+    template <class Master>
+    explicit RegionalTableTest(std::type_identity<Master>)
     {
-        const auto object = MakeCom<CMasterObject<CTestRegionalMaster>>();
+        const auto object = MakeCom<CMasterObject<Master>>();
         CQVKMaster& added = form.AddMaster(static_cast<CQVKMaster*>(object.Get()));
         added.InitNew();
         master = object.Get();
