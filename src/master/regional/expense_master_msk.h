@@ -186,10 +186,10 @@ public:
     bool TuneTransportLine(IFormLine* line);
     bool TuneLoadingLine(IFormLine* line);
 
-    // ---- The calculation (msk_calc.cpp, msk_calc_lines.cpp): one pass over the lines, each by the step of
+    // ---- The calculation (msk_calc_steps.cpp): one pass over the lines (CMskCalcPass), each by the step of
     // its kind (rateRow.keyedCalc), with the context of the rate above it and the keyed totals of the pass.
-    // Every step answers 1 when it ran, 0 for a missing argument or block or, where it needs one, an unbound
-    // context. ----
+    // Each step hands its line to the pass; every step answers 1 when it ran, 0 for a missing argument or
+    // block or, where it needs one, an unbound context. ----
     void CalcSpecialLines() override;
     /// A rate: binds the context, gives the rate its direct cost and its values to the lines under it.
     virtual int32_t CalcExpenseLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
@@ -231,15 +231,6 @@ public:
     virtual int32_t CalcTotalLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
     /// The returned materials of the table so far, packed into the line.
     virtual int32_t CalcBackTotalLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
-    /// What the steps of each kind share.
-    int32_t CalcComponent(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals, int32_t variant);
-    int32_t CalcUniversalLine(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals, bool machines);
-    int32_t CalcIndirectLine(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals, bool profit);
-    /// The key of a line that stands on its own: its definer and its effective job kinds, or every job kind
-    /// when `allJobKindsWhenSwitchedOff` and the table keys no job kinds.
-    AMOUNT_KEY LineKey(IFormLine* line, int32_t type, bool allJobKindsWhenSwitchedOff);
-    /// Rounds to the master's number digits.
-    double RoundNumber(double value);
     // The same values from the context and the rate alone, with the multipliers of the rate's sets, for no
     // line: they write the rate's totals, the rate values and the keyed amounts, but no block.
     virtual int32_t ComputeSalaryUniversalValues(CMskLineCalc* rate, CKeyedTotals* totals);
@@ -254,29 +245,6 @@ public:
     virtual int32_t ComputeProfitLineValues(CMskLineCalc* rate, CKeyedTotals* totals);
     /// With the norms on machinists' wages that the rate's coefficients sum to.
     virtual int32_t ComputeCostProfitLineValues(CMskLineCalc* rate, CKeyedTotals* totals);
-    /// The price, rate total, rate values and keyed amounts of a component, on its block or on a block of
-    /// no line.
-    void PriceComponent(COMPONENT_DATA& component, CMskLineCalc& rate, CKeyedTotals& totals, int32_t variant);
-    int32_t ComputeComponent(CMskLineCalc* rate, CKeyedTotals* totals, int32_t variant);
-    void PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& component, CMskLineCalc& rate,
-                        CKeyedTotals& totals, bool machines);
-    int32_t ComputeUniversal(CMskLineCalc* rate, CKeyedTotals* totals, bool machines);
-    /// Overhead or profit of variant `v` at the current and base coefficients; answers the base total.
-    double PriceIndirect(COST_PROFIT_DATA& block, CMskLineCalc& rate, CKeyedTotals& totals, int32_t v,
-                         double current, double base, bool profit);
-    int32_t ComputeIndirect(CMskLineCalc* rate, CKeyedTotals* totals, bool profit);
-    /// The current and base overhead and profit of an overhead-and-profit line.
-    struct INDIRECT_NORMS
-    {
-        double overhead;
-        double baseOverhead;
-        double profit;
-        double baseProfit;
-    };
-    /// Overhead and profit on machinists' wages; `line` (or null) has its second hook asked. Answers the
-    /// base total.
-    double PriceCostProfit(COST_PROFIT_DATA& block, CMskLineCalc& rate, CKeyedTotals& totals,
-                           INDIRECT_NORMS norms, IFormLine* line);
     /// The component's total without its common multiplier, and its share before it; false without the block
     /// or an output.
     virtual bool ComputeComponentTotalWithoutCommon(const COMPONENT_DATA* component, double quantity,
