@@ -165,25 +165,22 @@ public:
     bool STDMETHODCALLTYPE AreLinesCompatible(int32_t lineId, int32_t otherId) override;
     /// Every row and resource line names the rate above it again; E_FAIL for a table without lines.
     HRESULT RenumberLines() override;
-    // The kinds of the special lines: the rows of a rate at 20, 21, 22 and 24, the regional ones at 25 to 32.
+    // The kinds of the special lines: the rows of a rate at 20, 21, 22 and 24, the regional ones at 25 to 32
+    // (master/regional/regional_kinds_in_mtsn.cpp, with the regional kinds).
     bool IsLineKind25(int32_t kind) override { return kind == LT_COMPONENT; }
     bool IsLineKind26(int32_t kind) override { return kind == LT_COST; }
     bool IsLineKind27(int32_t kind) override { return kind == LT_PROFIT; }
     bool IsLineKind29(int32_t kind) override { return kind == LT_COST_PROFIT; }
-    bool IsRegionalLineKind1(int32_t kind) override { return kind == LT_SALARY_UNIVERSAL; }
-    bool IsRegionalLineKind2(int32_t kind) override { return kind == LT_MACHINES_UNIVERSAL; }
-    bool IsRegionalLineKind3(int32_t kind) override { return kind == LT_SOIL_VOLUME; }
-    bool IsRegionalLineKind4(int32_t kind) override { return kind == LT_DEBRIS_MASS; }
-    bool IsRegionalLineKind5(int32_t kind) override { return kind == LT_OTHER_MATERIALS; }
-    bool IsRegionalLineKind6(int32_t kind) override { return kind == LT_OTHER_MACHINES; }
-    bool IsRegionalLineKind7(int32_t kind) override { return kind == LT_EQUIPMENT_MASS; }
-    bool IsRegionalLineKind8(int32_t kind) override { return kind == LT_OTHERS; }
+    bool IsRegionalLineKind1(int32_t kind) override;
+    bool IsRegionalLineKind2(int32_t kind) override;
+    bool IsRegionalLineKind3(int32_t kind) override;
+    bool IsRegionalLineKind4(int32_t kind) override;
+    bool IsRegionalLineKind5(int32_t kind) override;
+    bool IsRegionalLineKind6(int32_t kind) override;
+    bool IsRegionalLineKind7(int32_t kind) override;
+    bool IsRegionalLineKind8(int32_t kind) override;
     /// The labour of a rate and every row and special line after it: kinds 14 and 20 to 32.
-    bool IsMachineOrLabourResourceType(int32_t lineType) override
-    {
-        const int32_t kind = KindOf(lineType);
-        return kind == LT_LABOUR_RESOURCE || (kind >= LT_COMPONENT && kind <= LT_OTHERS);
-    }
+    bool IsMachineOrLabourResourceType(int32_t lineType) override;
     bool CheckLoaderRateCode() override { return true; }
     /// The machine line of a request from outside is this master's (kind 13), and the flag says so.
     void GetMainLineKinds(MAIN_LINE_KINDS& kinds) override;
@@ -634,6 +631,8 @@ public:
     void WriteTestLine(const std::wstring& text);
     bool DumpExpMaterial(const EXP_MATERIAL* material);
     bool DumpCostProfitRow(IFormLine* line, int32_t options, const wchar_t* caption);
+    /// The name of a special line in its dump, from the row of its kind; `unknown` where the row has none.
+    const wchar_t* DumpCaption(IFormLine* line, const wchar_t* unknown);
     /// Rounds to the master's money digits.
     double RoundMoney(double value);
     /// The bit of the first compatibility word with which a resource's component is rounded step by step.
