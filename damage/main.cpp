@@ -192,7 +192,8 @@ int main(int argc, char** argv)
                 const auto& runner =
                     runners.emplace_back(std::make_unique<damage::CaseRunner>(host, module, table, server));
                 damage::ListCases(cases, runners.size() - 1, table.name, runner->Saved(),
-                                  runner->OwnSaveCalls(), runner->TableSaveCalls(), table.coefficientFile);
+                                  runner->OwnSaveCalls(), runner->TableSaveCalls(), table.coefficientFile,
+                                  runner->TableFile());
             }
             result = RunCases(runners, cases, selection, guard);
         }

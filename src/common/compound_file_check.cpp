@@ -1,5 +1,7 @@
 #include "common/compound_file_check.h"
 
+#include "common/compound_file_layout.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -9,58 +11,7 @@
 
 namespace {
 
-constexpr uint8_t kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-constexpr size_t kHeaderSize = 512;
-
-// The header's fields.
-constexpr size_t kMajorVersionAt = 0x1A;
-constexpr size_t kByteOrderAt = 0x1C;
-constexpr size_t kSectorShiftAt = 0x1E;
-constexpr size_t kSmallShiftAt = 0x20;
-constexpr size_t kDirectorySectorCountAt = 0x28;
-constexpr size_t kTableSectorCountAt = 0x2C;
-constexpr size_t kFirstDirectorySectorAt = 0x30;
-constexpr size_t kSmallCutoffAt = 0x38;
-constexpr size_t kFirstSmallTableSectorAt = 0x3C;
-constexpr size_t kSmallTableSectorCountAt = 0x40;
-constexpr size_t kFirstIndexSectorAt = 0x44;
-constexpr size_t kIndexSectorCountAt = 0x48;
-/// The header lists the first sectors of the allocation table itself; index sectors list the rest.
-constexpr size_t kHeaderIndexAt = 0x4C;
-constexpr size_t kHeaderIndexEntries = 109;
-
-constexpr uint16_t kByteOrder = 0xFFFE;
-constexpr uint16_t kVersion3 = 3;
-constexpr uint16_t kVersion4 = 4;
-constexpr uint16_t kVersion3Shift = 9;
-constexpr uint16_t kVersion4Shift = 12;
-constexpr uint16_t kSmallShift = 6;
-constexpr size_t kSmallSectorSize = size_t{1} << kSmallShift;
-/// Streams below this size lie in small sectors, inside the root's stream.
-constexpr uint32_t kSmallCutoff = 4096;
-
-// What an entry of the allocation table says of its sector, beside the next sector of a chain.
-constexpr uint32_t kLastRegularSector = 0xFFFFFFFA;
-constexpr uint32_t kIndexSector = 0xFFFFFFFC;
-constexpr uint32_t kTableSector = 0xFFFFFFFD;
-constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr uint32_t kFreeSector = 0xFFFFFFFF;
-
-// A directory entry and its fields.
-constexpr size_t kEntrySize = 128;
-constexpr size_t kNameLengthAt = 0x40;
-constexpr size_t kMostNameLength = 64;
-constexpr size_t kTypeAt = 0x42;
-constexpr size_t kLeftAt = 0x44;
-constexpr size_t kRightAt = 0x48;
-constexpr size_t kChildAt = 0x4C;
-constexpr size_t kStartAt = 0x74;
-constexpr size_t kSizeAt = 0x78;
-constexpr uint32_t kNoEntry = 0xFFFFFFFF;
-constexpr uint8_t kUnusedEntry = 0;
-constexpr uint8_t kStorageEntry = 1;
-constexpr uint8_t kStreamEntry = 2;
-constexpr uint8_t kRootEntry = 5;
+using namespace compound_file;
 
 template <class Value>
 Value At(const uint8_t* bytes, size_t offset)
@@ -84,8 +35,9 @@ class FileSource : public Source
 {
 public:
     explicit FileSource(const std::wstring& path)
-        : m_file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+        : m_file(CreateFileW(path.c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr))
     {
         LARGE_INTEGER size{};
         if (m_file != INVALID_HANDLE_VALUE && GetFileSizeEx(m_file, &size))
@@ -147,12 +99,11 @@ private:
 class Check
 {
 public:
-    Check(Source& source, const std::array<uint8_t, kHeaderSize>& header) : m_source(source), m_header(header) {}
-
-    bool Run()
+    Check(Source& source, const std::array<uint8_t, kHeaderSize>& header) : m_source(source), m_header(header)
     {
-        return ReadHeader() && ReadTable() && ReadDirectory() && ReadSmallTable() && WalkTree();
     }
+
+    bool Run() { return ReadHeader() && ReadTable() && ReadDirectory() && ReadSmallTable() && WalkTree(); }
 
 private:
     uint32_t HeaderWord(size_t offset) const { return At<uint32_t>(m_header.data(), offset); }
@@ -165,7 +116,8 @@ private:
             At<uint16_t>(m_header.data(), kSmallShiftAt) != kSmallShift ||
             HeaderWord(kSmallCutoffAt) != kSmallCutoff)
             return false;
-        if (!(version == kVersion3 && shift == kVersion3Shift) && !(version == kVersion4 && shift == kVersion4Shift))
+        if (!(version == kVersion3 && shift == kVersion3Shift) &&
+            !(version == kVersion4 && shift == kVersion4Shift))
             return false;
         // Only the larger sectors count those of the directory.
         if (version == kVersion3 && HeaderWord(kDirectorySectorCountAt) != 0)
@@ -198,8 +150,8 @@ private:
             size_t end = first + 1;
             while (end < sectors.size() && sectors[end] == sectors[end - 1] + 1)
                 ++end;
-            if (!m_source.Read((uint64_t{sectors[first]} + 1) * m_sectorSize, bytes.data() + first * m_sectorSize,
-                               (end - first) * m_sectorSize))
+            if (!m_source.Read((uint64_t{sectors[first]} + 1) * m_sectorSize,
+                               bytes.data() + first * m_sectorSize, (end - first) * m_sectorSize))
                 return false;
             first = end;
         }
@@ -214,7 +166,8 @@ private:
         const uint32_t indexSectors = HeaderWord(kIndexSectorCountAt);
         if (tableSectors == 0 || tableSectors > m_sectorCount)
             return false;
-        const uint64_t beyondHeader = tableSectors > kHeaderIndexEntries ? tableSectors - kHeaderIndexEntries : 0;
+        const uint64_t beyondHeader =
+            tableSectors > kHeaderIndexEntries ? tableSectors - kHeaderIndexEntries : 0;
         const uint64_t perIndexSector = m_perSector - 1;
         if (indexSectors != (beyondHeader + perIndexSector - 1) / perIndexSector)
             return false;
@@ -254,10 +207,10 @@ private:
             if (s >= m_sectorCount) {
                 if (entry != kFreeSector)
                     return false;
-            } else if (entry < kLastRegularSector + uint64_t{1} ? entry >= m_sectorCount
-                                                               : entry != kEndOfChain && entry != kFreeSector &&
-                                                                     entry != kTableSector &&
-                                                                     entry != kIndexSector) {
+            } else if (entry < kLastRegularSector + uint64_t{1}
+                           ? entry >= m_sectorCount
+                           : entry != kEndOfChain && entry != kFreeSector && entry != kTableSector &&
+                                 entry != kIndexSector) {
                 return false;
             }
         }

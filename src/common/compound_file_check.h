@@ -1,11 +1,11 @@
 #pragma once
 
 // Whether a compound file holds together before the platform's storage is handed it. The storage under Wine
-// trusts the file's own structure: a directory entry that names itself as its sibling, a chain of sectors that
-// comes back on itself or an entry past the end of the directory keep it reading for ever, and the program
-// that asked hangs. So whoever opens a compound file from a path looks at its structure first: the header,
-// every chain of the allocation table, the directory tree and the table of small sectors. Only what the
-// storage reads anyway is read; no stream's contents are.
+// trusts the file's own structure: a directory entry that names itself as its sibling, a chain of sectors
+// that comes back on itself or an entry past the end of the directory keep it reading for ever, and the
+// program that asked hangs. So whoever opens a compound file from a path looks at its structure first: the
+// header, every chain of the allocation table, the directory tree and the table of small sectors. Only what
+// the storage reads anyway is read; no stream's contents are.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,85 @@
+// The check of a compound file's structure that the host's side and the module make before the platform's
+// storage opens a file, on the saved estimate of each size, against the platform's own opening of the same
+// file and of the table's two storages.
+
+#include "bench/bench_host.h"
+#include "bench/measurement.h"
+#include "bench/table_line.h"
+
+#include "common/compound_file_check.h"
+#include "platform/com_error.h"
+
+#include <objbase.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace bench {
+namespace {
+
+constexpr wchar_t kOwnStorage[] = L"CostTable";
+constexpr wchar_t kTableStorage[] = L"CostTableLines";
+constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kReadFile = STGM_READ | STGM_SHARE_DENY_WRITE;
+constexpr DWORD kReadChild = STGM_READ | STGM_SHARE_EXCLUSIVE;
+/// What the platform's opening may take at least, against the check: the check reads the same structure.
+constexpr double kFloorLimit = 2.0;
+
+/// The saved table of that size in a compound file on disk, its two storages side by side, as a host keeps an
+/// estimate.
+std::filesystem::path WriteEstimateFile(int rates)
+{
+    const SavedTable& saved = BenchHost::Get().Saved(rates);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / (L"corvant_bench_estimate_" + std::to_wstring(rates) + L"_" +
+                                                  std::to_wstring(GetCurrentProcessId()) + L".stg");
+    ComPtr<IStorage> file;
+    ThrowIfFailed(StgCreateDocfile(path.c_str(), kCreate, 0, file.Put()));
+    for (const auto& [name, storage] :
+         {std::pair{kOwnStorage, &saved.own}, std::pair{kTableStorage, &saved.table}}) {
+        ComPtr<IStorage> child;
+        ThrowIfFailed(file->CreateStorage(name, kCreate, 0, 0, child.Put()));
+        ThrowIfFailed(storage->Get()->CopyTo(0, nullptr, nullptr, child.Get()));
+    }
+    ThrowIfFailed(file->Commit(STGC_DEFAULT));
+    return path;
+}
+
+void Check(const std::filesystem::path& path)
+{
+    if (!CompoundFileIsSound(path.wstring()))
+        throw std::runtime_error("the check refused a sound file");
+}
+
+/// What the host does with the file before the module sees it: it opens the file and the table's storages.
+void OpenThroughPlatform(const std::filesystem::path& path)
+{
+    ComPtr<IStorage> file;
+    ComPtr<IStorage> own;
+    ComPtr<IStorage> table;
+    ThrowIfFailed(StgOpenStorage(path.c_str(), nullptr, kReadFile, nullptr, 0, file.Put()));
+    ThrowIfFailed(file->OpenStorage(kOwnStorage, nullptr, kReadChild, nullptr, 0, own.Put()));
+    ThrowIfFailed(file->OpenStorage(kTableStorage, nullptr, kReadChild, nullptr, 0, table.Put()));
+}
+
+Figures MeasureCompoundCheck()
+{
+    const std::filesystem::path small = WriteEstimateFile(kSmallRates);
+    const std::filesystem::path large = WriteEstimateFile(kLargeRates);
+    // The names of the figures that the line of a table's operation reads.
+    Figures figures;
+    figures.times["small"] = BestMilliseconds([&] { Check(small); });
+    figures.times["large"] = BestMilliseconds([&] { Check(large); });
+    figures.times["floored"] = figures.times["large"];
+    figures.times["floor"] = BestMilliseconds([&] { OpenThroughPlatform(large); });
+    figures.others["floor_limit"] = kFloorLimit;
+    std::filesystem::remove(small);
+    std::filesystem::remove(large);
+    return figures;
+}
+
+const Measurement kCompoundCheck("compound_check", &MeasureCompoundCheck, &TableLine);
+
+} // namespace
+} // namespace bench
