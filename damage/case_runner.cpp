@@ -216,6 +216,7 @@ CaseRunner::CaseRunner(devhost::Host& host, const devhost::ModuleDll& module, co
     m_soundOwnSave = ownSave.Streams();
     m_soundTableSave = tableSave.Streams();
     m_tableFile = EstimateFileOf(m_saved);
+    m_soundFileStreams = devhost::MemoryStorage::CopyOf(devhost::CompoundFile(m_tableFile).Get()).Streams();
 }
 
 EstimateSession CaseRunner::NewSession() const
@@ -325,7 +326,7 @@ void CaseRunner::RunTableFileCase(const DamageCase& damage, bool verbose,
     if (!CompoundFileIsSound(path.wstring())) {
         if (verbose)
             std::printf("  the file's structure does not hold together: the host says it is damaged\n");
-    } else if (!ReadThroughPlatform(path)) {
+    } else if (!ReadThroughPlatform(path, m_soundFileStreams)) {
         faults.push_back("the platform's storage did not return from the file within " +
                          std::to_string(kOpenLimit.count()) + " s");
         return;

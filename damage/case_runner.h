@@ -64,6 +64,8 @@ private:
     std::vector<std::wstring> m_ownLoadLog;
     std::vector<std::wstring> m_tableLoadLog;
     devhost::Bytes m_tableFile;
+    /// The streams of that file, by their paths in it.
+    Streams m_soundFileStreams;
     Streams m_soundOwnSave;
     Streams m_soundTableSave;
     int m_ownSaveCalls = 0;

@@ -370,12 +370,12 @@ private:
 
 /// What the module may make of the file at the path: nothing when its structure does not hold together, and
 /// else what the platform reads there; none when the platform did not return from it, a fault of the case.
-std::optional<FileReading> ExpectedReading(const std::filesystem::path& path,
+std::optional<FileReading> ExpectedReading(const std::filesystem::path& path, const Streams& sound,
                                            std::vector<std::string>& faults)
 {
     if (!CompoundFileIsSound(path.wstring()))
         return FileReading{};
-    const std::optional<PlatformReading> read = ReadThroughPlatform(path);
+    const std::optional<PlatformReading> read = ReadThroughPlatform(path, sound);
     if (!read) {
         faults.push_back("the platform's storage did not return from the file within " +
                          std::to_string(kOpenLimit.count()) + " s");
@@ -533,7 +533,7 @@ void RunTemplateCase(const devhost::Bytes& image, bool verbose, std::vector<std:
     const std::filesystem::path path = folder / L"template.qvl";
     WriteBytes(path, image);
     const std::string before = ReadBytes(path);
-    const std::optional<FileReading> reading = ExpectedReading(path, faults);
+    const std::optional<FileReading> reading = ExpectedReading(path, SampleTemplate(), faults);
     if (!reading)
         return;
     const FileReading& expected = *reading;
@@ -605,7 +605,7 @@ void RunCoefficientFileCase(const devhost::Bytes& image, bool verbose, std::vect
     const std::string folderText = ToUtf8(folder.wstring());
     const std::string before = ReadBytes(path);
     // A base that the platform would not return from must not reach the module at all.
-    if (!ExpectedReading(path, faults))
+    if (!ExpectedReading(path, SampleCoefficientFile(), faults))
         return;
     const bool damaged = !CompoundFileIsSound(path.wstring());
     std::vector<std::wstring> told;

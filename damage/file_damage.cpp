@@ -228,11 +228,36 @@ devhost::Bytes DamagedImage(const devhost::Bytes& image, const DamageCase& damag
     return damaged;
 }
 
-std::optional<PlatformReading> ReadThroughPlatform(const std::filesystem::path& path)
+namespace {
+
+/// Opens the stream at the path, storage by storage, and lets it go; whether that succeeds is no matter.
+void LookUp(IStorage* root, const std::wstring& path)
 {
+    ComPtr<IStorage> storage(root);
+    size_t start = 0;
+    for (size_t slash = path.find(L'/'); slash != std::wstring::npos; slash = path.find(L'/', start)) {
+        ComPtr<IStorage> child;
+        if (FAILED(storage->OpenStorage(path.substr(start, slash - start).c_str(), nullptr,
+                                        STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, child.Put())))
+            return;
+        storage = std::move(child);
+        start = slash + 1;
+    }
+    ComPtr<IStream> stream;
+    storage->OpenStream(path.substr(start).c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                        stream.Put());
+}
+
+} // namespace
+
+std::optional<PlatformReading> ReadThroughPlatform(const std::filesystem::path& path, const Streams& sound)
+{
+    std::vector<std::wstring> names;
+    for (const auto& [name, bytes] : sound)
+        names.push_back(name);
     auto result = std::make_shared<std::promise<PlatformReading>>();
     std::future<PlatformReading> reading = result->get_future();
-    std::thread([result, path] {
+    std::thread([result, path, names = std::move(names)] {
         PlatformReading read;
         ComPtr<IStorage> root;
         read.code =
@@ -243,6 +268,8 @@ std::optional<PlatformReading> ReadThroughPlatform(const std::filesystem::path& 
             } catch (const ECOMError& error) {
                 read.code = error.Code();
             }
+            for (const std::wstring& name : names)
+                LookUp(root.Get(), name);
         }
         result->set_value(std::move(read));
     }).detach();

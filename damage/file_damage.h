@@ -30,9 +30,10 @@ struct PlatformReading
 /// How long the platform may take to open and read a small file before its case counts as hanging.
 constexpr std::chrono::seconds kOpenLimit{20};
 
-/// Opens the file read-only through the platform's storage and reads every stream, on a thread of its own;
-/// none when that did not return within kOpenLimit (the thread is then left to itself).
-std::optional<PlatformReading> ReadThroughPlatform(const std::filesystem::path& path);
+/// Opens the file read-only through the platform's storage, reads every stream that it finds, and looks up
+/// by name every stream of `sound`, the file before its damage, as a reader of the file does; on a thread of
+/// its own. None when that did not return within kOpenLimit (the thread is then left to itself).
+std::optional<PlatformReading> ReadThroughPlatform(const std::filesystem::path& path, const Streams& sound);
 
 /// The image of a compound file holding the streams.
 devhost::Bytes ImageOf(const Streams& streams);
