@@ -1,6 +1,9 @@
 // The check of a compound file's structure that the host's side and the module make before the platform's
-// storage opens a file, on the saved estimate of each size, against the platform's own opening of the same
-// file and of the table's two storages.
+// storage opens a file, on the saved estimates of a hundred and of a thousand rates, against the platform's
+// own opening of the larger file and of the table's two storages. The platform's storage under Wine writes a
+// file of some hundred thousand elements far too slowly for the estimate of ten thousand rates: more than
+// four minutes for its first 65 MB. So the line measures the smaller ones, in one round, each file written
+// outside the clock.
 
 #include "bench/bench_host.h"
 #include "bench/measurement.h"
@@ -65,8 +68,8 @@ void OpenThroughPlatform(const std::filesystem::path& path)
 
 Figures MeasureCompoundCheck()
 {
-    const std::filesystem::path small = WriteEstimateFile(kSmallRates);
-    const std::filesystem::path large = WriteEstimateFile(kLargeRates);
+    const std::filesystem::path small = WriteEstimateFile(kSmallRates / kCountedFewer);
+    const std::filesystem::path large = WriteEstimateFile(kSmallRates);
     // The names of the figures that the line of a table's operation reads.
     Figures figures;
     figures.times["small"] = BestMilliseconds([&] { Check(small); });
@@ -79,7 +82,7 @@ Figures MeasureCompoundCheck()
     return figures;
 }
 
-const Measurement kCompoundCheck("compound_check", &MeasureCompoundCheck, &TableLine);
+const Measurement kCompoundCheck("compound_check", &MeasureCompoundCheck, &TableLine, 1);
 
 } // namespace
 } // namespace bench

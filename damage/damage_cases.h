@@ -61,6 +61,8 @@ struct DamageCase
     size_t at = 0;
     uint32_t value = 0;
     int variant = 0;
+    /// Of a damaged file, which of its structures the case damages: the quick sample takes a few of each.
+    int part = 0;
 };
 
 /// Appends every case for a table to `cases`, numbered on from those before. `ownSaveCalls` and

@@ -122,13 +122,16 @@ private:
 
 void ListFileCases(std::vector<DamageCase>& cases, Place place, const devhost::Bytes& image)
 {
+    // The header, the sectors of the tables and the directory, the directory's entries, the loops, the cuts.
+    int part = 0;
     const auto add = [&](Damage damage, size_t at, uint32_t value = 0, int width = 0) {
         cases.push_back({.number = static_cast<int>(cases.size()),
                          .damage = damage,
                          .place = place,
                          .at = at,
                          .value = value,
-                         .variant = width});
+                         .variant = width,
+                         .part = part});
     };
     const auto overwrite = [&](size_t at, uint32_t value, int width = sizeof(uint32_t)) {
         add(Damage::OverwriteFile, at, value, width);
@@ -143,6 +146,7 @@ void ListFileCases(std::vector<DamageCase>& cases, Place place, const devhost::B
     if (layout.TableSectors().size() < kHeaderIndexEntries)
         overwrite(kHeaderIndexAt + layout.TableSectors().size() * sizeof(uint32_t), 0);
 
+    ++part;
     // Every sector of the table, of the index sectors, of the directory and of the table of small sectors:
     // noise, every entry freed, and every entry naming the first sector.
     for (const auto* sectors : {&layout.TableSectors(), &layout.IndexSectors(), &layout.DirectorySectors(),
@@ -155,6 +159,7 @@ void ListFileCases(std::vector<DamageCase>& cases, Place place, const devhost::B
     if (!layout.DirectorySectors().empty())
         add(Damage::FileNoise, layout.Offset(layout.DirectorySectors().front()), 0, kDirectoryNoise);
 
+    ++part;
     // Every directory entry in use: its ids, its first sector and its size.
     const auto& entries = layout.Entries();
     const auto entryCount = static_cast<uint32_t>(entries.size());
@@ -176,6 +181,7 @@ void ListFileCases(std::vector<DamageCase>& cases, Place place, const devhost::B
         overwrite(entry + kSizeAt + sizeof(uint32_t), 1);
     }
 
+    ++part;
     // Loops: the last sector of each chain names its first, and its first names itself.
     std::vector<std::vector<uint32_t>> chains{layout.DirectorySectors(), layout.SmallTableSectors()};
     std::vector<std::vector<uint32_t>> smallChains;
@@ -196,6 +202,7 @@ void ListFileCases(std::vector<DamageCase>& cases, Place place, const devhost::B
         if (!chain.empty())
             overwrite(layout.SmallTableEntry(chain.back()), chain.front());
 
+    ++part;
     // The file cut at every sector, and within its header.
     add(Damage::CutFile, 0);
     add(Damage::CutFile, kHeaderIndexAt);
