@@ -306,7 +306,7 @@ private:
     }
 
     /// Every entry below the root, each reached once, each of a kind that may stand there, each stream's
-    /// bytes inside the file; and no entry in use that the tree does not reach.
+    /// bytes inside the file.
     bool WalkTree()
     {
         std::vector<bool> reached(m_entryCount, false);
@@ -338,9 +338,8 @@ private:
             if (!(size < kSmallCutoff ? CoversSmall(start, size) : Covers(start, size)))
                 return false;
         }
-        for (uint32_t id = 0; id < m_entryCount; ++id)
-            if (!reached[id] && At<uint8_t>(Entry(id), kTypeAt) != kUnusedEntry)
-                return false;
+        // Entries that the tree does not reach are left alone: the platform writes only the entries in use,
+        // and the rest of a directory sector may hold whatever the file held there before.
         return true;
     }
 

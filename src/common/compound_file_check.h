@@ -13,8 +13,8 @@
 
 /// False when the file begins as a compound file and its structure does not hold together: the header's
 /// fields, a chain of sectors that does not end, comes back on itself, shares a sector with another or
-/// leaves the file, a directory entry that is out of range, reached twice, or not reached at all although it
-/// is in use, or a stream whose size or first sector lies outside the file or past its chain. True for any
+/// leaves the file, a directory entry that is out of range, reached twice or of a kind that cannot stand
+/// there, or a stream whose size or first sector lies outside the file or past its chain. True for any
 /// other file, and for one that cannot be read: whether that is a compound file at all is the platform's to
 /// say.
 bool CompoundFileIsSound(const std::wstring& path);

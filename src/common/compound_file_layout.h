@@ -57,7 +57,6 @@ constexpr size_t kChildAt = 0x4C;
 constexpr size_t kStartAt = 0x74;
 constexpr size_t kSizeAt = 0x78;
 constexpr uint32_t kNoEntry = 0xFFFFFFFF;
-constexpr uint8_t kUnusedEntry = 0;
 constexpr uint8_t kStorageEntry = 1;
 constexpr uint8_t kStreamEntry = 2;
 constexpr uint8_t kRootEntry = 5;
