@@ -69,6 +69,12 @@ std::wstring WithDecimalPoint(std::wstring text)
     return text;
 }
 
+std::string WithUserDecimalPoint(std::string text)
+{
+    std::ranges::replace(text, '.', GetUserDecimalPoint());
+    return text;
+}
+
 bool IsNearlyEqual(double a, double b)
 {
     return std::fabs(a - b) <= std::max(std::fabs(a), std::fabs(b)) * kRelativeTolerance;
@@ -149,6 +155,11 @@ std::string FormatNumberTrimmed(double value, int digits)
         digits = kDefaultDecimals;
     const double unsignedZero = 0.0;
     return WithoutTrailingZeros(PrintFixed(value == 0 ? unsignedZero : value, digits));
+}
+
+std::string FormatUserNumberTrimmed(double value, int digits)
+{
+    return WithUserDecimalPoint(FormatNumberTrimmed(value, digits));
 }
 
 std::string FloatToStr(double value, int decimals)

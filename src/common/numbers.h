@@ -34,6 +34,8 @@ std::string GetUserLanguageName();
 /// The text with '.' in place of ',' and of the user's decimal separator, as the parsers of numbers read it.
 std::string WithDecimalPoint(std::string text);
 std::wstring WithDecimalPoint(std::wstring text);
+/// The text of a number written with '.', with the user's decimal separator in its place, as windows show it.
+std::string WithUserDecimalPoint(std::string text);
 
 /// Reads the number that the text begins with, written with '.', ',' or the user's separator.
 /// S_FALSE when there is none (`value` stays), E_POINTER for a null text. `value` may be null.
@@ -51,6 +53,8 @@ std::string FormatIntZeroPadded(long value, int width);
 /// The value with up to `digits` decimals after a '.', without trailing zeros. A negative count means 6,
 /// one above 15 means 2.
 std::string FormatNumberTrimmed(double value, int digits);
+/// The same with the user's decimal separator, as windows show it.
+std::string FormatUserNumberTrimmed(double value, int digits);
 
 /// The same for SQL texts: only digits, sign and '.', and a count outside 0..62 means 6.
 std::string FloatToStr(double value, int decimals);

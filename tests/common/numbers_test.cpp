@@ -93,6 +93,16 @@ TEST(NumbersTest, TextsOfNumbersDoNotDependOnTheCLocale)
     EXPECT_EQ(TextToDouble("12,5"), 12.5);
 }
 
+TEST(NumbersTest, WindowsShowNumbersWithTheUsersSeparator)
+{
+    const HostSwitchedLocale russian("Russian");
+    const std::string point(1, GetUserDecimalPoint());
+    EXPECT_EQ(WithUserDecimalPoint("Кзп=1.15; Кэмм=2; "), "Кзп=1" + point + "15; Кэмм=2; ");
+    EXPECT_EQ(FormatUserNumberTrimmed(0.85, 6), "0" + point + "85");
+    EXPECT_EQ(FormatUserNumberTrimmed(2, 6), "2") << "no separator is left without decimals";
+    EXPECT_EQ(FormatUserNumberTrimmed(-1.5, 3), "-1" + point + "5");
+}
+
 TEST(NumbersTest, SqlNumbersHoldOnlyDigitsSignAndFullStop)
 {
     EXPECT_EQ(FloatToStr(2.5, 2), "2.5");

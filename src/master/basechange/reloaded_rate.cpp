@@ -52,6 +52,13 @@ void ForEachEntry(const SINGLE_EXPENSE& rate, int type, Visit visit)
     walk(rate.pMaterials, rate.iMaterialCount);
 }
 
+/// The machinists' wages of the loader's rate `index`; none when it kept no list for it.
+const std::vector<EXPRES_ITEM>& WagesOf(const CExpensesLoader& loader, size_t index)
+{
+    static const std::vector<EXPRES_ITEM> none;
+    return index < loader.MachinistWages().size() ? loader.MachinistWages()[index] : none;
+}
+
 } // namespace
 
 int32_t GetNextResourceNumber(const SINGLE_EXPENSE* rate)
@@ -113,7 +120,8 @@ void CBaseChangeHooks::MarkReloadedRate(IFormLine* line)
 
 void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpensesLoader& loader, size_t index,
                          const SINGLE_EXPENSE& old, DATABASE_CHANGE_PARAMS& params, ConflictList& conflicts,
-                         int basePrices, const std::function<void(const SINGLE_EXPENSE&)>& renewed)
+                         int basePrices, const std::function<void(const SINGLE_EXPENSE&)>& renewed,
+                         bool offerWages)
 {
     const CRecalcSuppressGuard quiet(master);
     // The old rate's arrays are the line's until the new rate replaces them: the kept materials are copied
@@ -130,6 +138,8 @@ void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpense
         setup->SetWorkTypeText(line, loader.WorkType(index).c_str());
     if (CheckResourceChangeMode(master))
         master.SetMachinistGrade(line, master.Options().averageMachinistGrade);
+    if (offerWages && master.Reserved908())
+        master.Reserved916(line, WagesOf(loader, index));
     if (!params.fKeepTechPartFactors)
         if (const auto coefficients = QueryAs<ICoefficient>(line))
             for (int32_t i = 0; i < coefficients->GetCount();) {

@@ -40,7 +40,10 @@ _EXTENDED_DATA MergeReplacedRate(const _EXTENDED_DATA& newData, const SINGLE_EXP
 /// the change sets them, then in base prices when `basePrices` is set, their conflicts going to `conflicts`.
 /// The master does not recalculate meanwhile. `renewed`, when given, is told the new rate record once it
 /// holds what it keeps of the old one, before the tables by line and the resource lines follow it: a retry
-/// or solution of a rate conflict chooses the rate's job kinds there.
+/// or solution of a rate conflict chooses the rate's job kinds there. With `offerWages`, as a solution of a
+/// rate conflict installs its rate, the master is asked (Reserved908) whether it takes the line and the new
+/// rate's machinists' wages (Reserved916) once the line holds its new data and machinists' grade.
 void InstallReloadedRate(CExpenseMaster& master, IFormLine* line, const CExpensesLoader& loader, size_t index,
                          const SINGLE_EXPENSE& old, DATABASE_CHANGE_PARAMS& params, ConflictList& conflicts,
-                         int basePrices, const std::function<void(const SINGLE_EXPENSE&)>& renewed = {});
+                         int basePrices, const std::function<void(const SINGLE_EXPENSE&)>& renewed = {},
+                         bool offerWages = false);

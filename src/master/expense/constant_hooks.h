@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
+struct EXPRES_ITEM;
 struct IFormLine;
 struct MAIN_LINE_KINDS;
 
@@ -80,6 +82,7 @@ public:
 
     // Answering false.
     virtual bool Reserved621() { return false; }
+    /// Whether a rate line that a conflict's solution reloaded goes to Reserved916.
     virtual bool Reserved908() { return false; }
     virtual bool Reserved933() { return false; }
     virtual bool Reserved1043() { return false; }
@@ -122,7 +125,9 @@ public:
     virtual void Reserved909() {}
     virtual void Reserved911() {}
     virtual void Reserved915() {}
-    virtual void Reserved916() {}
+    /// Takes that rate line and the machinists' wages of its new rate, once the line holds its new data and
+    /// machinists' grade and before its tech-part coefficients go.
+    virtual void Reserved916(IFormLine*, const std::vector<EXPRES_ITEM>&) {}
     virtual void Reserved918() {}
     virtual void Reserved920() {}
     virtual void Reserved921() {}

@@ -107,12 +107,16 @@ CLineKindTable MakeMtsnLineKinds()
                .calc = {.setup = static_cast<SetupLineStep>(&R::AfterExpTotalLineChange)},
                .rateRow = {.closesRows = true, .takesAnyLine = true},
                .variants = {{{.init = Init(&R::AddRateTotalResultRow)}}}});
+    // Overhead and profit together, which only a stored table brings: on workers' wages (0) or on
+    // machinists' wages (1), as an overhead row, whose stored variant its reader reduces alike.
     kinds.Set({.kind = LT_COST_PROFIT,
                .inRateBlock = true,
                .typeCode = MtsnCode::CostProfit,
                .calc = {.setup = static_cast<SetupLineStep>(&R::AfterCostProfitLineChange)},
-               .rateRow = {.deletion = {
-                               .firstType = SI_OVERHEAD, .secondType = SI_PROFIT, .machinistsWages = true}}});
+               .rateRow = {.deletion = {.firstType = SI_OVERHEAD,
+                                        .secondType = SI_PROFIT,
+                                        .machinistsWages = true}},
+               .variantCount = 2});
 
     for (const int32_t row : {LT_COMPONENT, LT_COST, LT_PROFIT, LT_EXP_TOTAL, LT_COST_PROFIT})
         kinds.Edit(row).rateRow.rowOfRate = true;

@@ -59,8 +59,10 @@ constexpr LINE_TYPE_RECORD kTypes[] = {
     Type(L"СП от з.п. рабочих", 22, 0, 1, 0, MakeGuid("86482A8F-9FE3-42AE-8B2C-528A8CE8CC78")),
     Type(L"СП от з.п. машинистов", 22, 1, 1, 0, MakeGuid("ECF15881-3E63-44CD-AA1C-F0FE939EB549")),
     Type(L"Итого по расценке", 23, 0, 1, 0, MakeGuid("1942F3A0-6C65-4E5A-B930-1E8184942C3C")),
-    // Documents bring it; the master makes none.
+    // Documents bring them, on workers' or on machinists' wages as the overhead rows; the master makes none.
     Type(L"Накладные и плановые", 24, 0, 0, 0, MakeGuid("3B4DC703-64B0-4551-99CE-468DD1930AC5")),
+    Type(L"Накладные и плановые от з.п. машинистов", 24, 1, 0, 0,
+         MakeGuid("A593ED79-5344-48D4-84E0-3F9C5A9EB965")),
 };
 
 constexpr TYPE_LINK_ENTRY kLinks[] = {

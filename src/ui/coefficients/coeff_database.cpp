@@ -151,7 +151,8 @@ void CCoeffDatabase::ApplyFilter()
     m_list.RemoveAll();
     const bool markedOnly = Item(IDC_FACTOR_DATABASE_MARKED).IsChecked();
     if (!FillListCustom()) {
-        for (const size_t entry : m_model->ListedEntries(filter, markedOnly, GetValueSuffix())) {
+        const auto shown = [this](size_t entry) { return FormatFactorInfo(entry); };
+        for (const size_t entry : m_model->ListedEntries(filter, markedOnly, shown)) {
             const int row = m_list.AddItem(FormatFactorInfo(entry), static_cast<LPARAM>(entry));
             m_list.SetCheck(row, m_model->Entry(entry).marked ? 1 : 0);
             if (static_cast<LPARAM>(entry) == remembered)

@@ -214,8 +214,7 @@ bool IsMtsnFactorComparison()
 
 std::string FormatFactorValue(double value, bool percent)
 {
-    std::string text = FormatNumberTrimmed(percent ? value * 100 : value, 6);
-    std::replace(text.begin(), text.end(), '.', GetUserDecimalPoint());
+    const std::string text = FormatUserNumberTrimmed(percent ? value * 100 : value, 6);
     return percent ? text + "%" : text;
 }
 

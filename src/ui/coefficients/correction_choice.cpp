@@ -1,6 +1,7 @@
 #include "ui/coefficients/correction_choice.h"
 
 #include "common/host_text.h"
+#include "common/numbers.h"
 #include "common/text.h"
 #include "host/host_document.h"
 #include "host/master_protocol.h"
@@ -29,8 +30,9 @@ void WriteCorrections(IFactorsKZList& list, const std::vector<_FACTORKZCALC>& fa
 
 CORRECTION_ROW RowOf(const _FACTORKZCALC& factor)
 {
-    return {ToAnsi(TextOf(factor.wcCorrectFactor)), StrFormat("%.02lf", factor.dblOverhead),
-            StrFormat("%.02lf", factor.dblProfit), factor.fUsed != 0};
+    return {ToAnsi(TextOf(factor.wcCorrectFactor)),
+            WithUserDecimalPoint(StrFormat("%.02lf", factor.dblOverhead)),
+            WithUserDecimalPoint(StrFormat("%.02lf", factor.dblProfit)), factor.fUsed != 0};
 }
 
 std::string SectionNameOf(IUnknown* form, const ComPtr<IUnknown>& calculation)

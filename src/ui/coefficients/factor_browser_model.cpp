@@ -35,13 +35,15 @@ bool ShowsGeneralValueOnly(int type)
 
 std::string Value(double value)
 {
-    return FormatNumberTrimmed(value, 6);
+    return FormatUserNumberTrimmed(value, 6);
 }
 
 std::string ValueLine(const EXPENSE_FACTOR& factor, const std::string& suffix)
 {
     const std::string general = "К=" + Value(factor.dblDir) + (suffix.empty() ? "" : " " + suffix);
-    if (factor.fSingle != 0 && factor.iType != SI_FAKE)
+    // One value only for a record that holds one: 2 holds values per component with a definer, and 0xFF
+    // leaves it to the flags, as the coefficients page reads it.
+    if (factor.fSingle == 1 && factor.iType != SI_FAKE)
         return general;
     if (factor.iType == SI_FAKE)
         return {};
@@ -69,7 +71,8 @@ CFactorBrowserModel::CFactorBrowserModel(const FACTOR_BROWSER_INPUT& input,
                                          const std::vector<EXPENSE_FACTOR>& fileRecords)
 {
     if (input.applied)
-        m_applied = *input.applied;
+        for (const EXPENSE_FACTOR& factor : *input.applied)
+            m_appliedKinds.insert(factor.iType);
     if (input.excludedKinds)
         m_excluded = *input.excludedKinds;
     if (input.allowedKinds)
@@ -106,13 +109,11 @@ bool CFactorBrowserModel::IsEntryAllowed(size_t index) const
         return false;
     if (!IsSingleInstanceKind(type))
         return true;
-    const bool applied = std::any_of(m_applied.begin(), m_applied.end(),
-                                     [type](const EXPENSE_FACTOR& factor) { return factor.iType == type; });
-    return !applied && !m_excluded.contains(type);
+    return !m_appliedKinds.contains(type) && !m_excluded.contains(type);
 }
 
 std::vector<size_t> CFactorBrowserModel::ListedEntries(const std::string& filter, bool markedOnly,
-                                                       const std::string& suffix) const
+                                                       const EntryText& text) const
 {
     const CFactorFilter test(filter);
     std::vector<size_t> listed;
@@ -120,9 +121,8 @@ std::vector<size_t> CFactorBrowserModel::ListedEntries(const std::string& filter
         const FACTOR_BROWSER_ENTRY& entry = m_entries[i];
         if (!entry.present || (markedOnly && !entry.marked) || !IsEntryAllowed(i))
             continue;
-        // The code is not shown, but the user may know a coefficient by it.
-        const std::string code = ToAnsi(TextOf(entry.record.wcCode));
-        if (test.Matches(FormatFactorInfo(i, suffix)) || (!code.empty() && test.Matches(code)))
+        // The filter reads what the item shows, and nothing that it does not.
+        if (test.Matches(text ? text(i) : FormatFactorInfo(i)))
             listed.push_back(i);
     }
     return listed;

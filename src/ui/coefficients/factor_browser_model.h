@@ -6,6 +6,7 @@
 
 #include "host/expense_factor.h"
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,10 +48,13 @@ public:
         return index >= 0 && static_cast<size_t>(index) < m_entries.size();
     }
 
+    /// The text of an entry's item as a window shows it.
+    using EntryText = std::function<std::string(size_t index)>;
+
     /// The present entries that the filter lets through, in entry order; with `markedOnly` the marked ones.
-    /// The filter reads the items' texts with that suffix, and the codes of the coefficients.
+    /// The filter reads each item's text as `text` gives it, `FormatFactorInfo` when it is empty.
     std::vector<size_t> ListedEntries(const std::string& filter, bool markedOnly,
-                                      const std::string& suffix = {}) const;
+                                      const EntryText& text = {}) const;
     bool IsEntryAllowed(size_t index) const;
 
     /// The item's text: the name, a line of values, the reason. A `suffix` follows the general value.
@@ -73,7 +77,8 @@ private:
     void PreMark();
 
     std::vector<FACTOR_BROWSER_ENTRY> m_entries;
-    std::vector<EXPENSE_FACTOR> m_applied;
+    /// The kinds of the coefficients that the line holds already.
+    std::set<int> m_appliedKinds;
     std::set<int> m_excluded;
     std::set<int> m_allowed;
     bool m_baseChanged = false;

@@ -31,7 +31,7 @@ int ShownKind(int type)
 
 std::string ShowValue(double value)
 {
-    return StrFormat("%lg", value);
+    return WithUserDecimalPoint(StrFormat("%lg", value));
 }
 
 /// Whether the edit still shows the value as the record holds it, which then keeps all its digits. The

@@ -68,13 +68,13 @@ bool IsMachSalaryNorm(int type)
 /// Label, number and "; ".
 std::string Part(const char* label, double value)
 {
-    return std::string(label) + FormatNumberTrimmed(value, kCell) + "; ";
+    return std::string(label) + FormatUserNumberTrimmed(value, kCell) + "; ";
 }
 
 /// A label with "%s" filled by the number.
 std::string Filled(const char* label, double value, int decimals)
 {
-    return ReplaceAll(label, "%s", FormatNumberTrimmed(value, decimals));
+    return ReplaceAll(label, "%s", FormatUserNumberTrimmed(value, decimals));
 }
 
 std::string GeneralList(const CCoeffView& v)

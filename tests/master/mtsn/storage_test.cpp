@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -139,20 +140,6 @@ TEST_F(StorageTest, EveryKindComesBackWithItsBlocksAndItsRate)
         EXPECT_EQ(copy.GetAmountOfType(type, 0), master->GetAmountOfType(type, 0)) << "type " << type;
 }
 
-TEST_F(StorageTest, AStoredVariantOfOverheadAboveOneIsTakenByItsLowestBit)
-{
-    const std::wstring path = PathOf(At(7), L"Cost");
-    CExpenseMasterMTSNNew& copy = Reopen([&](auto& streams) {
-        ASSERT_TRUE(streams.count(path));
-        streams[path][0] = 3;
-    });
-    EXPECT_EQ(KindsOf(copy).at(7), std::make_pair(int32_t{LT_COST}, 1));
-    std::vector<std::wstring> notes;
-    for (const devhost::LogEntry& entry : host.Log())
-        notes.push_back(entry.text);
-    EXPECT_THAT(notes, testing::Contains(std::wstring(L"Изменен тип строки накладных расходов")));
-}
-
 TEST_F(StorageTest, ARowWhoseVariantCannotBeReadIsNotMadeAndTheLogSaysSo)
 {
     const std::wstring path = PathOf(At(1), L"Component");
@@ -231,25 +218,67 @@ TEST_F(StorageTest, MaterialLinesOfARateThatLostItsMaterialsAreToldToTheHostAsLo
     }
 }
 
-TEST_F(StorageTest, AStoredLineOfOverheadAndProfitComesBackWithItsCoefficient)
+TEST_F(StorageTest, AnOverheadOrProfitRowOfAnyStoredVariantComesBackWithItsCoefficient)
 {
-    // The master makes no such line: the first overhead row is stored as one, as another table of the
-    // family stores it.
-    const std::wstring cost = PathOf(At(7), L"Cost");
-    const std::wstring type = PathOf(At(7), L"Type");
-    CExpenseMasterMTSNNew& copy = Reopen([&](auto& streams) {
-        ASSERT_TRUE(streams.count(cost) && streams.count(type));
-        streams[PathOf(At(7), L"CostProfit")] = streams[cost];
-        streams.erase(cost);
-        const int32_t code = 23;
-        std::memcpy(streams[type].data(), &code, sizeof code);
-    });
-    const std::vector<IFormLine*> lines(copy.Lines().Ordered().begin() + 1, copy.Lines().Ordered().end());
-    ASSERT_EQ(KindsOf(copy).at(7), std::make_pair(int32_t{LT_COST_PROFIT}, 0));
-    const COST_PROFIT_DATA* read = FindSpecialLineData(lines.at(7));
-    ASSERT_NE(read, nullptr) << "the line comes back with its block";
-    EXPECT_EQ(read->dblCoefficient, 0.7);
-    EXPECT_EQ(read->iExpenseLineID, lines.at(0)->GetLineID());
+    // Rows 7 and 8 are the rate's overhead and profit on workers' wages. The master makes no row of overhead
+    // and profit together: the overhead row is stored as one, as another table of the family stores it. A
+    // variant above 1 is taken by its lowest bit, and the host is told so once.
+    const wchar_t* const costNote = L"Изменен тип строки накладных расходов";
+    const wchar_t* const profitNote = L"Изменен тип строки сметной прибыли";
+    const struct
+    {
+        int32_t kind;
+        std::size_t row;
+        const wchar_t* stream;
+        const wchar_t* storedAs;
+        int32_t code;
+        const wchar_t* note;
+    } kinds[] = {
+        {LT_COST, 7, L"Cost", L"Cost", 17, costNote},
+        {LT_PROFIT, 8, L"Profit", L"Profit", 18, profitNote},
+        {LT_COST_PROFIT, 7, L"Cost", L"CostProfit", 23, costNote},
+    };
+    const std::vector<std::pair<int32_t, int32_t>> saved = Kinds();
+    for (const auto& one : kinds) {
+        for (const int32_t variant : {0, 1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << "kind " << one.kind << " variant " << variant);
+            const double coefficient = 0.37 + variant;
+            const std::wstring stream = PathOf(At(one.row), one.stream);
+            const std::wstring type = PathOf(At(one.row), L"Type");
+            host.ClearLog();
+            CExpenseMasterMTSNNew& copy = Reopen([&](auto& streams) {
+                ASSERT_TRUE(streams.count(stream) && streams.count(type));
+                devhost::Bytes bytes = streams[stream];
+                streams.erase(stream);
+                // The variant, then the block, whose coefficient follows the rate's id and four unused bytes.
+                devhost::Overwrite(bytes, 0, variant);
+                devhost::Overwrite(bytes, sizeof(int32_t) + offsetof(COST_PROFIT_DATA, dblCoefficient),
+                                   coefficient);
+                streams[PathOf(At(one.row), one.storedAs)] = bytes;
+                devhost::Overwrite(streams[type], 0, one.code);
+            });
+            const std::vector<IFormLine*> lines(copy.Lines().Ordered().begin() + 1,
+                                                copy.Lines().Ordered().end());
+            std::vector<std::pair<int32_t, int32_t>> expected = saved;
+            expected.at(one.row) = {one.kind, variant & 1};
+            ASSERT_EQ(KindsOf(copy), expected) << "no line is lost";
+            const COST_PROFIT_DATA* read = FindSpecialLineData(lines.at(one.row));
+            ASSERT_NE(read, nullptr) << "the line comes back with its block";
+            EXPECT_EQ(read->dblCoefficient, coefficient);
+            EXPECT_EQ(read->iExpenseLineID, lines.at(0)->GetLineID());
+
+            std::vector<std::pair<std::wstring, int>> notes;
+            for (const devhost::LogEntry& entry : host.Log())
+                if (entry.text == costNote || entry.text == profitNote)
+                    notes.emplace_back(entry.text, entry.kind);
+            if (variant > 1)
+                EXPECT_THAT(notes, testing::ElementsAre(std::make_pair(std::wstring(one.note), 0)));
+            else
+                EXPECT_THAT(notes, testing::IsEmpty());
+            EXPECT_THAT(host.LogTexts(),
+                        testing::Not(testing::Contains(testing::HasSubstr(L"Can not create"))));
+        }
+    }
 }
 
 TEST_F(StorageTest, MaterialAndMachineLinesKeepTheCoefficientsOfTheirComponent)

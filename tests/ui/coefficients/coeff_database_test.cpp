@@ -219,6 +219,37 @@ TEST_F(CoeffDatabaseTest, APlacementOfAnotherSizeIsIgnored)
     EXPECT_EQ(OpenFactorDatabase(result, &applied, &techParts, kBase, nullptr), 0);
 }
 
+/// A browser of its own kind that shows each coefficient's code under its name.
+class CodeShowingBrowser : public CCoeffDatabase
+{
+public:
+    using CCoeffDatabase::CCoeffDatabase;
+
+protected:
+    std::string FormatFactorInfo(size_t entry) const override
+    {
+        const EXPENSE_FACTOR& record = Model().Entry(entry).record;
+        return ToAnsi(NameOf(record)) + "\nШифр " + ToAnsi(std::wstring(TextOf(record.wcCode)));
+    }
+};
+
+TEST_F(CoeffDatabaseTest, TheFilterReadsTheTextThatTheItemsOfTheBrowserShow)
+{
+    const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
+    const std::set<int> allowed = {SI_TECH_UNIT};
+    techParts[1] = Factor(L"Щебень из гравия", SI_TECH_UNIT, 1.2, L"ТЧ-17", L"ТЧ п. 3.5");
+    CodeShowingBrowser browser(nullptr, &techParts, nullptr, nullptr, nullptr, nullptr, &allowed, kBase,
+                               nullptr);
+    ModalUser user([&](DialogDriver dialog) {
+        Filter(dialog, "шифр тч-17");
+        EXPECT_THAT(Rows(dialog), ElementsAre(L"Щебень из гравия")) << "the item shows the code";
+        Filter(dialog, "тч п. 3.5");
+        EXPECT_THAT(Rows(dialog), IsEmpty()) << "the item does not show the reason";
+        dialog.Click(IDCANCEL);
+    });
+    EXPECT_EQ(browser.DoModal(), IDCANCEL);
+}
+
 /// A browser whose list cannot be filled while `fail` is set, as when a server behind it fails.
 class FailingBrowser : public CCoeffDatabase
 {

@@ -25,13 +25,6 @@ EXPENSE_FACTOR Record(int type, std::uint32_t flags, double value)
     return factor;
 }
 
-/// The text with the user's separator in place of every '.'.
-std::string Local(std::string text)
-{
-    std::replace(text.begin(), text.end(), '.', GetUserDecimalPoint());
-    return text;
-}
-
 TEST(CoefficientKindsTest, SameFactorComparesWhatTheKindAndModeUse)
 {
     struct Case
@@ -89,10 +82,10 @@ TEST(CoefficientKindsTest, ValuesAreShownAndReadWithTheUsersSeparatorWithoutTouc
     }
     EXPECT_FALSE(ParseFactorValue("2", nullptr));
 
-    EXPECT_EQ(FormatFactorValue(1.15, false), Local("1.15"));
+    EXPECT_EQ(FormatFactorValue(1.15, false), WithUserDecimalPoint("1.15"));
     EXPECT_EQ(FormatFactorValue(0.15, true), "15%");
     EXPECT_EQ(FormatFactorValue(2, true), "200%");
-    EXPECT_EQ(FormatFactorValue(1.0 / 3, false), Local("0.333333"));
+    EXPECT_EQ(FormatFactorValue(1.0 / 3, false), WithUserDecimalPoint("0.333333"));
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
 }
 
@@ -109,7 +102,7 @@ TEST(CoefficientKindsTest, AnEntryShowsItsNameValuesAndReason)
     single.dblDir = 1.5;
     single.fSingle = 1;
     single.wcReason[0] = 0;
-    EXPECT_EQ(BuildEntryText(single), ToWide(Local("Коэффициент\nК=1.5")));
+    EXPECT_EQ(BuildEntryText(single), ToWide(WithUserDecimalPoint("Коэффициент\nК=1.5")));
 
     EXPENSE_FACTOR percent = Record(SI_OVERHEAD, LF_FOT | LF_PERCENT, 0.12);
     percent.wcName[0] = 0;

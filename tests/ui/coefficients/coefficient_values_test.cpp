@@ -31,12 +31,6 @@ EXPENSE_FACTOR Record(int type, std::uint32_t flags, std::uint8_t single)
     return factor;
 }
 
-std::string Local(std::string text)
-{
-    std::replace(text.begin(), text.end(), '.', GetUserDecimalPoint());
-    return text;
-}
-
 TEST(CoefficientValuesTest, TheGeneralSubDialogShowsWhatEachKindUses)
 {
     CNoneValues none;
@@ -108,8 +102,8 @@ TEST(CoefficientValuesTest, IndexAndTerritorialSubDialogs)
     CTerritorialValues territorial;
     EXPENSE_FACTOR old = Record(SI_TERRITORIAL, LF_COMPONENT, 0xFF);
     territorial.Load(old, SI_OVERHEAD);
-    EXPECT_EQ(territorial.values.texts[IDC_TER_KZP], Local("1.5"));
-    EXPECT_EQ(territorial.values.texts[IDC_TER_KZPM], Local("1.5"));
+    EXPECT_EQ(territorial.values.texts[IDC_TER_KZP], WithUserDecimalPoint("1.5"));
+    EXPECT_EQ(territorial.values.texts[IDC_TER_KZPM], WithUserDecimalPoint("1.5"));
     EXPECT_EQ(territorial.values.texts[IDC_TER_KEMM], "1");
     EXPECT_THAT(territorial.LinkedEdits(IDC_TER_KEMM), ElementsAre(IDC_TER_KZPM));
 }

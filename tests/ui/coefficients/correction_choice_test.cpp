@@ -1,5 +1,6 @@
 #include "ui/coefficients/correction_choice.h"
 
+#include "common/numbers.h"
 #include "common/text.h"
 #include "platform/com_object.h"
 #include "tests/support/host_test.h"
@@ -75,8 +76,8 @@ TEST(CorrectionChoiceTest, FinishingTheOnlyPageWritesEveryOfferedFactorWithTheMa
     EXPECT_FALSE(page.HasBaseTab());
     EXPECT_EQ(page.WizardButtons(), WizardButton::Finish);
     ASSERT_EQ(page.OfferedRows().size(), 3u);
-    EXPECT_EQ(page.OfferedRows()[0].overhead, "0.90");
-    EXPECT_EQ(page.OfferedRows()[2].profit, "1.15");
+    EXPECT_EQ(page.OfferedRows()[0].overhead, WithUserDecimalPoint("0.90"));
+    EXPECT_EQ(page.OfferedRows()[2].profit, WithUserDecimalPoint("1.15"));
     ASSERT_EQ(page.UsedRows().size(), 1u);
     EXPECT_EQ(page.UsedRows()[0].name, "Реконструкция");
 

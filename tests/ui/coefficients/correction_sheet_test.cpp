@@ -1,5 +1,6 @@
 #include "ui/coefficients/correction_sheet.h"
 
+#include "common/numbers.h"
 #include "common/text.h"
 #include "platform/com_object.h"
 #include "tests/support/dialog_driver.h"
@@ -73,7 +74,7 @@ TEST_F(CorrectionSheetTest, FinishingWritesTheMarkedFactorsIntoTheCalculation)
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(frame.Handle(), 0x3023))) << "the only step has no Back";
         const DialogDriver page = PageOf(frame);
         EXPECT_EQ(page.ListText(IDC_CORRECTION_OFFERED, 1, 0), "Стесненные условия в застроенной части");
-        EXPECT_EQ(page.ListText(IDC_CORRECTION_OFFERED, 1, 1), "1.10");
+        EXPECT_EQ(page.ListText(IDC_CORRECTION_OFFERED, 1, 1), WithUserDecimalPoint("1.10"));
         EXPECT_FALSE(page.Item(IDC_CORRECTION_ALL).IsEnabled());
         const CWindowRef tabs = page.Item(IDC_CORRECTION_TABS);
         ASSERT_TRUE(tabs.Handle()) << "base prices have a tab of their own";

@@ -1,6 +1,8 @@
 #include "ui/coefficients/factor_browser_model.h"
 
+#include "common/numbers.h"
 #include "tests/ui/coefficients/factor_samples.h"
+#include "ui/coefficients/coefficient_kinds.h"
 
 #include <gmock/gmock.h>
 
@@ -42,7 +44,7 @@ std::vector<std::wstring> ListedNames(const CFactorBrowserModel& model, const st
     return names;
 }
 
-TEST(FactorBrowserModelTest, TheFilterFindsACoefficientByNameCodeAndReason)
+TEST(FactorBrowserModelTest, TheFilterFindsACoefficientByWhatItsItemShows)
 {
     Browser browser;
     browser.handed = {Factor(L"Песок природный", SI_TECH_UNIT, 1.15, L"ТЧ-17", L"МДС 81-35 п.4.7")};
@@ -54,8 +56,8 @@ TEST(FactorBrowserModelTest, TheFilterFindsACoefficientByNameCodeAndReason)
     EXPECT_THAT(ListedNames(model, "мдс 81"), ElementsAre(L"Песок природный"));
     EXPECT_THAT(ListedNames(model, "зимнее%т.4"), ElementsAre(L"Зимнее удорожание"));
     EXPECT_THAT(ListedNames(model, "т.4%зимнее"), ElementsAre());
-    EXPECT_THAT(ListedNames(model, "кзп=1.2"), ElementsAre(L"Зимнее удорожание"));
-    EXPECT_THAT(ListedNames(model, "тч-17"), ElementsAre(L"Песок природный"));
+    EXPECT_THAT(ListedNames(model, WithUserDecimalPoint("кзп=1.2")), ElementsAre(L"Зимнее удорожание"));
+    EXPECT_THAT(ListedNames(model, "тч-17"), ElementsAre()) << "the item does not show the code";
 }
 
 TEST(FactorBrowserModelTest, AnItemShowsItsNameValuesAndReasonByKind)
@@ -84,13 +86,34 @@ TEST(FactorBrowserModelTest, AnItemShowsItsNameValuesAndReasonByKind)
     const CFactorBrowserModel model = browser.Open({perComponent, indexing, overhead, single, direct, fake});
 
     EXPECT_EQ(model.FormatFactorInfo(0),
-              "<Нет наименования>\nКзп=1.1; Кэмм=1.2; Кзпм=1.3; Кмат=1.4; Ктзт=1.5; Ктзтм=1.6; ");
-    EXPECT_EQ(model.FormatFactorInfo(1), "<Нет наименования>\nКзп=1.1; Кэмм=1.2; Кзпм=1.3; Кмат=1.4; \n"
-                                         "Письмо Минстроя");
-    EXPECT_EQ(model.FormatFactorInfo(2), "<Нет наименования>\nК=0.85");
+              WithUserDecimalPoint("<Нет наименования>\nКзп=1.1; Кэмм=1.2; Кзпм=1.3; "
+                                   "Кмат=1.4; Ктзт=1.5; Ктзтм=1.6; "));
+    EXPECT_EQ(
+        model.FormatFactorInfo(1),
+        WithUserDecimalPoint("<Нет наименования>\nКзп=1.1; Кэмм=1.2; Кзпм=1.3; Кмат=1.4; \nПисьмо Минстроя"));
+    EXPECT_EQ(model.FormatFactorInfo(2), WithUserDecimalPoint("<Нет наименования>\nК=0.85"));
     EXPECT_EQ(model.FormatFactorInfo(3), "<Нет наименования>\nК=2");
     EXPECT_EQ(model.FormatFactorInfo(4), "<Нет наименования>\nК=1");
     EXPECT_EQ(model.FormatFactorInfo(5), "Применены к строкам\nразные");
+}
+
+TEST(FactorBrowserModelTest, OneValueIsShownForARecordOfOneValueOnlyAsOnTheCoefficientsPage)
+{
+    // 1 holds one value; 2 holds values per component with a definer, and 0xFF leaves it to the flags.
+    const std::string components = WithUserDecimalPoint("Кзп=1.1; Кэмм=1; Кзпм=1; Кмат=1; Ктзт=1; Ктзтм=1; ");
+    const struct
+    {
+        BYTE single;
+        std::string values;
+    } cases[] = {{0, components}, {1, "К=2"}, {2, components}, {0xFF, components}};
+    for (const auto& c : cases) {
+        EXPENSE_FACTOR factor = Factor(L"Стеснённость", SI_NONE, 1.1);
+        factor.dblDir = 2;
+        factor.fSingle = c.single;
+        const CFactorBrowserModel model = Browser().Open({factor});
+        EXPECT_EQ(model.FormatFactorInfo(0), "Стеснённость\n" + c.values) << int{c.single};
+        EXPECT_EQ(BuildEntryText(factor), ToWide("Стеснённость\n" + c.values)) << int{c.single};
+    }
 }
 
 TEST(FactorBrowserModelTest, OnlyAllowedKindsAreListedAndASingleInstanceKindOnceOnALine)

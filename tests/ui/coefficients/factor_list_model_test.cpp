@@ -1,5 +1,6 @@
 #include "ui/coefficients/factor_list_model.h"
 
+#include "common/numbers.h"
 #include "tests/ui/coefficients/factor_samples.h"
 
 #include <gmock/gmock.h>
@@ -147,7 +148,7 @@ TEST(FactorListModelTest, TheEditAreaShowsTheCurrentRecord)
     EXPECT_EQ(first.reason, "п. 4.7");
     EXPECT_TRUE(first.single);
     EXPECT_EQ(first.kind, SI_NONE) << "one value has no kind to show";
-    EXPECT_EQ(first.general, "1.25");
+    EXPECT_EQ(first.general, WithUserDecimalPoint("1.25"));
     model.StoreCurrent(first);
     EXPECT_EQ(model.Applied()[0].iType, SI_OVERHEAD) << "viewing does not take the kind away";
     EXPECT_EQ(model.Applied()[0].dblMachSal, 1.25);
@@ -156,7 +157,7 @@ TEST(FactorListModelTest, TheEditAreaShowsTheCurrentRecord)
     const FACTOR_EDIT_AREA second = model.ShowCurrent().value();
     EXPECT_FALSE(second.single);
     EXPECT_EQ(second.kind, SI_NDS);
-    EXPECT_EQ(second.machines, "0.5");
+    EXPECT_EQ(second.machines, WithUserDecimalPoint("0.5"));
     EXPECT_TRUE(second.perComponent);
 
     model.SetCurrent(2);

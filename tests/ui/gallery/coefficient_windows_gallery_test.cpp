@@ -8,6 +8,7 @@
 #include "tests/support/host_test.h"
 #include "tests/ui/coefficients/factor_samples.h"
 #include "tests/ui/gallery/gallery.h"
+#include "tests/ui/selection/selection_fixture.h"
 #include "ui/coefficients/coeff_database.h"
 #include "ui/coefficients/coefficient_editor_ids.h"
 #include "ui/coefficients/coefficient_files.h"
@@ -30,12 +31,15 @@ TEST_F(CoefficientWindowsGalleryTest, TheCoefficientDatabaseBrowser)
 {
     constexpr char kFile[] = "gallery_factor_database.qvv";
     CUniRegistryKey(MakeRegSectionPath(""), KeyMode::Write).DeleteKey("FactorDatabase");
-    ASSERT_EQ(WriteFactorFile(kFile, {Factor(L"Песок карьерный", SI_TECH_UNIT, 1.05),
-                                      Factor(L"Работа в зимних условиях", SI_TECH_UNIT, 1.3)}),
-              FactorFileStatus::Ok);
-    const std::vector<EXPENSE_FACTOR> techParts = {
-        Factor(L"Песок природный для строительных работ", SI_TECH_UNIT, 1.15, L"", L"ТЧ п. 3.4"),
-        Factor(L"Щебень из гравия", SI_TECH_UNIT, 1.2, L"", L"ТЧ п. 3.5")};
+    // Each on every component; those that the selection window's pictures show too are the same there.
+    ASSERT_EQ(
+        WriteFactorFile(kFile, {Factor(SI_TECH_UNIT, L"У-1", L"Стесненные условия в жилой застройке", 1.1),
+                                Factor(SI_TECH_UNIT, L"У-2", L"Работа в ночное время", 1.2)}),
+        FactorFileStatus::Ok);
+    std::vector<EXPENSE_FACTOR> techParts = {
+        Factor(SI_TECH_UNIT, L"ТЧ-3.1", L"Работы в охранной зоне", 1.2),
+        Factor(SI_TECH_UNIT, L"ТЧ-3.4", L"Разработка грунта в стесненных условиях", 1.15)};
+    CopyText(techParts[1].wcReason, WideView(L"ТЧ п. 3.4"));
     const std::vector<EXPENSE_FACTOR> applied;
     std::vector<EXPENSE_FACTOR> result;
     ModalUser user([](DialogDriver dialog) {

@@ -88,8 +88,9 @@ TEST_F(PagesGalleryTest, ThePagesOfTheRegisteredTable)
     document->DeliverAllNotices();
     LINE_BLOCKS& blocks = total->GetData()->Blocks;
     ASSERT_EQ(blocks.cbBlocks[LineBlock::TotalItem], static_cast<int>(sizeof(TOTAL_ITEM)));
-    static_cast<TOTAL_ITEM*>(blocks.pBlocks[LineBlock::TotalItem])->tvValues = {1234.5, 200,  300, 40,
-                                                                                500,    6.25, 7};
+    // The direct costs are the wages, the machines (their machinists' wages among them) and the materials.
+    static_cast<TOTAL_ITEM*>(blocks.pBlocks[LineBlock::TotalItem])->tvValues = {1000, 200,  300, 40,
+                                                                                500,  6.25, 7};
     ShowPage(table, {total->GetLineID()}, "Итоги", "totals_page");
     ShowPage(table, {Add(table, LT_ADDITIONAL_SUM)->GetLineID()}, "Дополнительная сумма",
              "additional_sum_page");
@@ -226,13 +227,14 @@ TEST_F(PagesGalleryTest, ThePagesOfTheExpenseMaster)
 
     const ComPtr<IFormLine> rate = Add(master, LT_EXPENSE);
     FillRate(rate.Get(), devhost::sample::kExcavation, L"Разработка грунта экскаватором", L"1000 м3");
-    EXPENSE_MATERIAL concrete{};
-    CopyText(concrete.wcCode, WideView(L"101-0782"));
-    CopyText(concrete.wcName, WideView(L"Бетон тяжелый"));
-    CopyText(concrete.wcUnit, WideView(L"м3"));
-    concrete.dblRate = 1.02;
+    // The material of the material page, under the same code.
+    EXPENSE_MATERIAL forgings{};
+    CopyText(forgings.wcCode, WideView(L"101-0782"));
+    CopyText(forgings.wcName, WideView(L"Поковки из квадратных заготовок, масса 1,8 кг"));
+    CopyText(forgings.wcUnit, WideView(L"т"));
+    forgings.dblRate = 0.01;
     int32_t position = 0;
-    ASSERT_EQ(QueryAs<IExpenseLineData>(rate)->AddMaterial(&concrete, -1, &position), S_OK);
+    ASSERT_EQ(QueryAs<IExpenseLineData>(rate)->AddMaterial(&forgings, -1, &position), S_OK);
     document->DeliverAllNotices();
     added.Recalculate();
 

@@ -1,5 +1,6 @@
 #include "tests/ui/selection/selection_fixture.h"
 
+#include "common/numbers.h"
 #include "ui/selection/coefficient_objects.h"
 #include "ui/selection/coefficient_texts.h"
 
@@ -107,7 +108,7 @@ TEST(CoefficientTextsTest, RowShowsKindAndTheValuesItAppliesBy)
     for (const TextCase& test : cases) {
         const CCoeffView view = ViewOf(test.factor);
         EXPECT_EQ(FormatCategoryText(view.type, test.origin, ""), test.category) << test.category;
-        EXPECT_EQ(FormatValueText(view, false), test.values) << test.category;
+        EXPECT_EQ(FormatValueText(view, false), WithUserDecimalPoint(test.values)) << test.category;
     }
     EXPECT_EQ(FormatCategoryText(SI_TECH_UNIT, 1, "ГЭСН-2020"), "ГЭСН-2020, Тех.части");
 }
@@ -120,7 +121,8 @@ TEST(CoefficientTextsTest, QuestionNamesTheCoefficientAndItsValues)
     EXPECT_EQ(
         FormatAlreadyAppliedText(ViewOf(profit), false),
         "Коэффициент СП уже применен.\r\n\nШифр: П-1\r\nНаименование: Сметная прибыль\r\nОбоснование: МДС\r\n"
-        "Значения: Кфот=0.85\r\n\nЗаменить коэффициент СП?");
+        "Значения: Кфот=" +
+            WithUserDecimalPoint("0.85") + "\r\n\nЗаменить коэффициент СП?");
     EXPECT_EQ(FormatKindConflictText(SI_MACH_SALARY_OVERHEAD),
               "Такой тип коэффициента уже применен.\r\n\nЗаменить коэффициент?");
 }
