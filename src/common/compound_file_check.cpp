@@ -21,6 +21,34 @@ Value At(const uint8_t* bytes, size_t offset)
     return value;
 }
 
+/// Whether some chain of the table comes back on itself, whether a stream reaches it or not: an entry below
+/// the table's size names the next sector of its chain, any other ends it. Each entry is walked once.
+bool HasLoop(const std::vector<uint32_t>& table)
+{
+    enum : uint8_t
+    {
+        kUnseen,
+        kOnWalk,
+        kDone
+    };
+    std::vector<uint8_t> state(table.size(), kUnseen);
+    std::vector<uint32_t> walk;
+    for (size_t first = 0; first < table.size(); ++first) {
+        walk.clear();
+        size_t sector = first;
+        while (sector < table.size() && state[sector] == kUnseen) {
+            state[sector] = kOnWalk;
+            walk.push_back(static_cast<uint32_t>(sector));
+            sector = table[sector];
+        }
+        if (sector < table.size() && state[sector] == kOnWalk)
+            return true;
+        for (const uint32_t walked : walk)
+            state[walked] = kDone;
+    }
+    return false;
+}
+
 /// Where the bytes of the file come from.
 class Source
 {
@@ -224,7 +252,7 @@ private:
         for (const uint32_t sector : index)
             if (m_table.size() <= sector || m_table[sector] != kIndexSector)
                 return false;
-        return true;
+        return !HasLoop(m_table);
     }
 
     /// The sectors of the chain that starts at `first`, each claimed; false when the chain leaves the file,
@@ -256,6 +284,14 @@ private:
 
     const uint8_t* Entry(uint32_t id) const { return m_directory.data() + size_t{id} * kEntrySize; }
 
+    /// The size that an entry gives its stream. Files of the smaller sectors hold less than 4 GB, and some
+    /// writers left the upper half of the field as it happened to be: there it is not read.
+    uint64_t StreamSize(const uint8_t* entry) const
+    {
+        return m_sectorSize == (size_t{1} << kVersion3Shift) ? At<uint32_t>(entry, kSizeAt)
+                                                             : At<uint64_t>(entry, kSizeAt);
+    }
+
     /// The table of small sectors, and the root's stream that holds them.
     bool ReadSmallTable()
     {
@@ -263,7 +299,7 @@ private:
         if (At<uint8_t>(root, kTypeAt) != kRootEntry || At<uint32_t>(root, kLeftAt) != kNoEntry ||
             At<uint32_t>(root, kRightAt) != kNoEntry)
             return false;
-        const uint64_t smallStreamSize = At<uint64_t>(root, kSizeAt);
+        const uint64_t smallStreamSize = StreamSize(root);
         std::vector<uint32_t> sectors;
         if (smallStreamSize > m_source.Size() || !Covers(At<uint32_t>(root, kStartAt), smallStreamSize))
             return false;
@@ -279,7 +315,7 @@ private:
         m_smallTable.resize(bytes.size() / sizeof(uint32_t));
         std::memcpy(m_smallTable.data(), bytes.data(), bytes.size());
         m_smallClaimed.assign(std::min(m_smallTable.size(), m_smallSectorCount), false);
-        return true;
+        return !HasLoop(m_smallTable);
     }
 
     /// Whether the chain from `first` is long enough for `size` bytes; a stream of no bytes has none.
@@ -331,7 +367,7 @@ private:
                 pending.push_back(At<uint32_t>(entry, kChildAt));
                 continue;
             }
-            const uint64_t size = At<uint64_t>(entry, kSizeAt);
+            const uint64_t size = StreamSize(entry);
             const uint32_t start = At<uint32_t>(entry, kStartAt);
             if (At<uint32_t>(entry, kChildAt) != kNoEntry || size > m_source.Size())
                 return false;

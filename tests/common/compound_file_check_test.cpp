@@ -198,7 +198,10 @@ TEST(CompoundFileCheckTest, RefusesAStreamWhoseChainLoopsIsSharedOrIsShorterThan
     EXPECT_FALSE(IsSound(damaged(data + kStartAt, 0x7FFFFFF0))) << "a start outside the file";
     EXPECT_FALSE(IsSound(damaged(data + kSizeAt, uint32_t(kMiddleStream * 2))))
         << "more bytes than its chain";
-    EXPECT_FALSE(IsSound(damaged(data + kSizeAt + 4, 1))) << "more bytes than the file";
+    // Files of small sectors keep a size in the lower half of its field; some writers left the upper half
+    // as it happened to be.
+    EXPECT_TRUE(IsSound(damaged(data + kSizeAt + 4, 1)));
+    EXPECT_TRUE(IsSound(damaged(small + kSizeAt + 4, 0x41414141)));
     // A small stream: its chain in the table of small sectors, and its sectors inside the root's stream.
     EXPECT_FALSE(IsSound(damaged(small + kStartAt, 0x00FFFFFF)));
     EXPECT_FALSE(IsSound(damaged(small + kSizeAt, 4000)));
@@ -206,6 +209,18 @@ TEST(CompoundFileCheckTest, RefusesAStreamWhoseChainLoopsIsSharedOrIsShorterThan
     const uint32_t smallFirst = Get(sound, small + kStartAt);
     EXPECT_FALSE(IsSound(damaged(smallTable + smallFirst * 4, smallFirst)))
         << "a small sector that names itself";
+    // A chain that no stream reaches is followed all the same by whoever later reaches it.
+    const uint32_t unusedSmall = 100;
+    ASSERT_EQ(Get(sound, smallTable + unusedSmall * 4), kFreeSector);
+    EXPECT_FALSE(IsSound(damaged(smallTable + unusedSmall * 4, unusedSmall)))
+        << "an unused small sector that names itself";
+    Bytes longer = sound;
+    const auto added = uint32_t(sound.size() / kSectorSize - 1);
+    longer.resize(sound.size() + kSectorSize);
+    ASSERT_EQ(Get(longer, TableEntry(longer, added)), kFreeSector);
+    EXPECT_TRUE(IsSound(longer)) << "a free sector at the end";
+    Put(longer, TableEntry(longer, added), added);
+    EXPECT_FALSE(IsSound(longer)) << "an unused sector that names itself";
     // A size that shrinks is the stream's reader's to notice; the structure still holds.
     EXPECT_TRUE(IsSound(damaged(data + kSizeAt, uint32_t(kMiddleStream - 100))));
 }
