@@ -251,13 +251,6 @@ public:
     /// A rate put in by its code gets its rows, unless it has them.
     bool FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber, int32_t* status,
                                  bool loaderByte, const wchar_t* baseText, uint32_t flags) override;
-    /// The amounts of the corrections of indirect costs (types 30 to 33) are 0, and those of unaccounted
-    /// materials (8) while they are a part of the direct cost.
-    double STDMETHODCALLTYPE GetAmount(const AMOUNT_KEY* key) override;
-    double STDMETHODCALLTYPE GetAmountOfType(int32_t type, int32_t definer) override;
-    /// Whether the rows of the rate's total after it name it.
-    bool HasRows(IFormLine* rateLine);
-    bool IsAmountLeftOut(int32_t type);
 
     // The transfer storage (mtsn_exchange.cpp).
     /// The lines with the streams of their kinds, with no designs; a kind that no reader takes goes with no
@@ -366,6 +359,13 @@ public:
     /// Whether unaccounted machines count in the direct cost (property 199).
     bool UnusedMachinesInDirectCost();
 
+    // The amounts that the table reports (mtsn_amounts.cpp).
+    /// The amounts of the corrections of indirect costs (types 30 to 33) are 0, and those of unaccounted
+    /// materials (8) while they are a part of the direct cost.
+    double STDMETHODCALLTYPE GetAmount(const AMOUNT_KEY* key) override;
+    double STDMETHODCALLTYPE GetAmountOfType(int32_t type, int32_t definer) override;
+    bool IsAmountLeftOut(int32_t type);
+
     // The arithmetic of the components.
     /// The component's total from its price and coefficients; nothing for a line without a component.
     virtual void RecalcComponentTotal(IFormLine* line);
@@ -408,6 +408,8 @@ public:
     /// The resource lines of every rate brought up to date, then the rows that each rate lacks given to it,
     /// as a table that another master of the family stored without them needs. 1.
     virtual int32_t CompleteRateSpecialLines();
+    /// Whether the rows of the rate's total after it name it.
+    bool HasRows(IFormLine* rateLine);
     /// The text of the document's index base (form property 308).
     std::string IndexBaseText() const { return FormPropertyText(FormProperty::IndexBase); }
     /// The materials under the rate take a winter rise of materials, and, `withFactors`, the recalculation
