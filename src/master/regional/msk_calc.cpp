@@ -6,7 +6,6 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/numbers.h"
-#include "common/quellmark_client.h"
 #include "host/host_ids.h"
 #include "master/expense/keyed_totals.h"
 #include "master/expense/line_kind_table.h"
@@ -51,8 +50,6 @@ MskCalc::Priced MskCalc::Price(CExpenseMasterMsk& master, double amount, double 
 
 void CMskCalcPass::Run()
 {
-    // Every rate keeps its amounts in a few host values of the same class: the class is looked up once.
-    const CHostClassCache classes;
     CMskLineCalc& rate = *m_rate;
     CKeyedTotals& totals = *m_totals;
     totals.formValue255 = GetFormPropertyInt(m_master.FormProxy().Form(), kMaterialsCorrectionFormValue);
