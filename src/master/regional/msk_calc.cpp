@@ -523,14 +523,15 @@ int32_t CMskCalcPass::Indirect(IFormLine* line, bool profit)
     COST_PROFIT_DATA* block = m_master.GetSpecialLineData(line);
     if (!block)
         return 0;
-    const bool machinists = GetLineIndex(line) == CostVariant::Machinists;
+    const int32_t variant =
+        GetLineIndex(line) == CostVariant::Machinists ? CostVariant::Machinists : CostVariant::Workers;
     double current = 1.0;
     double base = 0.0;
     if (profit)
         m_master.ProfitLineCalcHook(line, &current, &base);
     else
         m_master.CostLineCalcHook(line, &current, &base);
-    const double baseTotal = PriceIndirect(*block, machinists, current, base, profit);
+    const double baseTotal = PriceIndirect(*block, variant, current, base, profit);
     if (EXP_TOTAL_DATA* longer = FindExpTotalData(line))
         longer->dblSecond = baseTotal;
     return 1;
@@ -544,17 +545,17 @@ int32_t CMskCalcPass::ComputeIndirect(bool profit)
     InitCostProfitData(&block);
     const double current = m_rate->NormSum(profit ? CMskLineCalc::Profit : CMskLineCalc::Overhead);
     const double base = m_rate->NormSum(profit ? CMskLineCalc::BaseProfit : CMskLineCalc::BaseOverhead);
-    PriceIndirect(block, false, current, base, profit);
+    PriceIndirect(block, CostVariant::Workers, current, base, profit);
     return 1;
 }
 
-double CMskCalcPass::PriceIndirect(COST_PROFIT_DATA& block, bool machinists, double current, double base,
+double CMskCalcPass::PriceIndirect(COST_PROFIT_DATA& block, int32_t variant, double current, double base,
                                    bool profit)
 {
     current = m_master.RoundValue(current, m_totals->indirectDigits);
     base = m_master.RoundValue(base, m_totals->baseIndirectDigits);
     RateValues& d = m_totals->rateValues;
-    const WagesValues& wages = machinists ? kMachinistsWages : kWorkersWages;
+    const WagesValues& wages = variant == CostVariant::Machinists ? kMachinistsWages : kWorkersWages;
     block.dblTotal = m_master.RoundMoney(d.*wages.total * current);
     const double baseTotal = m_master.RoundMoney(d.*wages.beforeCommon * base);
     if (!m_rate->KeepsOwnDirectCost()) {

@@ -129,9 +129,9 @@ private:
     /// no line.
     void PriceComponent(COMPONENT_DATA& component, int32_t variant);
     void PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& component, bool machines);
-    /// Overhead or profit on the machinists' wages, else the workers', at the current and base coefficients;
+    /// Overhead or profit on the wages of `variant` (CostVariant), at the current and base coefficients;
     /// answers the base total.
-    double PriceIndirect(COST_PROFIT_DATA& block, bool machinists, double current, double base, bool profit);
+    double PriceIndirect(COST_PROFIT_DATA& block, int32_t variant, double current, double base, bool profit);
     /// Overhead and profit on machinists' wages; `line` (or null) has its second hook asked. Answers the
     /// base total.
     double PriceCostProfit(COST_PROFIT_DATA& block, IndirectNorms norms, IFormLine* line);
