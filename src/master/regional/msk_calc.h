@@ -58,8 +58,8 @@ bool IsTotalValueZero(const TOTAL_VALUE& value);
 
 /// The regional calculation on the context of a rate and the keyed totals that it carries from line to line:
 /// the pass, and its steps, which the master's steps call with the context and totals they were given. Every
-/// step answers 1 when it ran, 0 for a missing argument or block or, where it needs
-/// one, an unbound context; the steps of the lines that stand on their own need no context.
+/// step answers 1 when it ran, 0 for a missing argument or block or, where it needs one, an unbound context;
+/// the steps of the lines that stand on their own need no context.
 class CMskCalcPass
 {
 public:
@@ -68,9 +68,9 @@ public:
     {
     }
 
-    /// The whole pass over the master's lines, on a fresh context and empty totals: the totals take the
-    /// table's options, each line goes to the master's step of its kind (rateRow.keyedCalc), and what the
-    /// total lines closed becomes the amounts of the table.
+    /// The whole pass over the master's lines, on the fresh context and empty totals it was made with: the
+    /// totals take the table's options, each line goes to the master's step of its kind (rateRow.keyedCalc),
+    /// and what the total lines closed becomes the amounts of the table.
     void Run();
 
     // The rate and the lines of its block (msk_calc.cpp).
