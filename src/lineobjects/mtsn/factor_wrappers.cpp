@@ -528,7 +528,7 @@ HRESULT CreateOthersFactorWrapper(CExpenseMasterMTSNNew* master, IFormLine* line
     if (const HRESULT checked = CheckFactoryArguments(master, line, factors); FAILED(checked))
         return checked;
     // The others line is the one kind whose recalculation this wrapper writes back, so it alone is offered.
-    if (LineKindOf(*master, line) != LT_OTHERS)
+    if (!master->IsRegionalLineKind8(LineKindOf(*master, line)))
         return E_NOTIMPL;
     return MakeWrapper<COthersFactorWrapperMTSN>(
         factors, [&](COthersFactorWrapperMTSN& wrapper) { return wrapper.Init(master, line); });

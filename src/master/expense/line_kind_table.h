@@ -392,6 +392,9 @@ struct RateRowSteps
     bool leftInTransfer = false;
     /// The dump of the line in the test regime, in place of the expense master's; null: that one.
     LineDumpStep dump = nullptr;
+    /// The name that the test regime's dump of a special line gives it after its id (DumpUniversalLine,
+    /// DumpSpecialResourceLine of the MTSN master); null: the dump's own name of an unknown special line.
+    const wchar_t* dumpCaption = nullptr;
     /// The regional masters' calculation of the line in their pass over the lines, with the calculation
     /// context of the rate above and the pass's keyed totals; null: none.
     KeyedCalcStep keyedCalc = nullptr;

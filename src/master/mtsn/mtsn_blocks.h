@@ -27,15 +27,6 @@ enum MtsnLineKind : int
     LT_EXP_TOTAL = 23,
     /// Overhead and profit together; only documents bring it, the master makes none.
     LT_COST_PROFIT = 24,
-    // The special lines of the regional master, which the MTSN master knows but never makes.
-    LT_SALARY_UNIVERSAL = 25,   ///< "ЗП с НР и СП"
-    LT_MACHINES_UNIVERSAL = 26, ///< "ЭМ с НР и СП"
-    LT_SOIL_VOLUME = 27,
-    LT_DEBRIS_MASS = 28,
-    LT_OTHER_MATERIALS = 29,
-    LT_OTHER_MACHINES = 30,
-    LT_EQUIPMENT_MASS = 31,
-    LT_OTHERS = 32,
 };
 
 /// The variants of a component line.

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "host/test_log.h"
+#include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/mtsn/expense_master_mtsn.h"
 
@@ -102,15 +103,18 @@ bool CExpenseMasterMTSNNew::DumpCostProfitLine(IFormLine* line, int32_t options)
     return DumpCostProfitRow(line, options, L"Ресурс накладных-плановых.");
 }
 
+const wchar_t* CExpenseMasterMTSNNew::DumpCaption(IFormLine* line, const wchar_t* unknown)
+{
+    const wchar_t* caption = LineKinds().Row(LineKindOf(*this, line)).rateRow.dumpCaption;
+    return caption ? caption : unknown;
+}
+
 bool CExpenseMasterMTSNNew::DumpUniversalLine(IFormLine* line, int32_t options)
 {
     if (!line || !RecalcState().testLog)
         return false;
-    const int32_t kind = LineKindOf(*this, line);
-    const wchar_t* name = kind == LT_SALARY_UNIVERSAL ? L"Строка зарплата с НР и СП"
-                          : kind == LT_MACHINES_UNIVERSAL ? L"Строка экспл. машин с НР и СП от ЗПМ"
-                                                          : L"Универсальный компонент";
-    WriteTestLine(StrFormat(L"ID строки = %d. %s.", line->GetLineID(), name));
+    WriteTestLine(
+        StrFormat(L"ID строки = %d. %s.", line->GetLineID(), DumpCaption(line, L"Универсальный компонент")));
     if (!(options & kComponentBlocks))
         return true;
     return DumpExpMaterial(GetExpMaterial(line)) && TraceComponentData(GetComponentDataSecond(line));
@@ -120,16 +124,8 @@ bool CExpenseMasterMTSNNew::DumpSpecialResourceLine(IFormLine* line, int32_t opt
 {
     if (!line || !RecalcState().testLog)
         return false;
-    const int32_t kind = LineKindOf(*this, line);
-    // The texts of the special lines, as the regional master names them.
-    const wchar_t* name = kind == LT_SOIL_VOLUME       ? L"Выемка грунта"
-                          : kind == LT_DEBRIS_MASS     ? L"Масса мусора"
-                          : kind == LT_OTHER_MATERIALS ? L"Прочие материалы"
-                          : kind == LT_OTHER_MACHINES  ? L"Прочие машины"
-                          : kind == LT_EQUIPMENT_MASS  ? L"Масса оборудования"
-                          : kind == LT_OTHERS          ? L"Строка прочие"
-                                                       : L"Специальный ресурс МТСН";
-    WriteTestLine(StrFormat(L"ID строки = %d. %s.", line->GetLineID(), name));
+    WriteTestLine(
+        StrFormat(L"ID строки = %d. %s.", line->GetLineID(), DumpCaption(line, L"Специальный ресурс МТСН")));
     if (!(options & kComponentBlocks))
         return true;
     return DumpExpMaterial(GetExpMaterial(line));

@@ -262,3 +262,29 @@ void CExpenseMasterMTSNNew::ApplyWinterMaterials(IFormLine* rateLine, double win
         return true;
     });
 }
+
+int32_t CExpenseMasterMTSNNew::CompleteRateSpecialLines()
+{
+    UpdateResourceLines();
+    // The rates first: the rows made for one move the lines after it.
+    std::vector<ComPtr<IFormLine>> rates;
+    for (const LineEntry& entry : Lines())
+        if (IsRateLine(*this, entry.line.Get()))
+            rates.push_back(entry.line);
+    for (const ComPtr<IFormLine>& rate : rates)
+        if (GetLineExpenseRecord(rate.Get()))
+            AddRateRows(rate.Get(), true);
+    return 1;
+}
+
+bool CExpenseMasterMTSNNew::HasRows(IFormLine* rateLine)
+{
+    bool found = false;
+    MtsnRows::ForEachLineAfter(*this, rateLine, [&](IFormLine* line, int32_t kind, int32_t) {
+        const COST_PROFIT_DATA* block =
+            LineKinds().Row(kind).rateRow.closesRows ? GetSpecialLineData(line) : nullptr;
+        found = block && block->iExpenseLineID == rateLine->GetLineID();
+        return !found && !IsRateKind(kind);
+    });
+    return found;
+}

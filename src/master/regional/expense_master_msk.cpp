@@ -1,3 +1,9 @@
+#include "common/host_objects.h"
+#include "common/host_text.h"
+#include "common/host_values.h"
+#include "host/host_document.h"
+#include "host/host_ids.h"
+#include "master/regional/enum_property_wrapper.h"
 #include "master/regional/expense_master_msk.h"
 
 #include "master/regional/msk_markers.h"
@@ -18,6 +24,12 @@ constexpr int32_t kRegionalCompatibility = 0x3;
 /// State bit of a rate of variant 4, and of the rates of collections 1 and 15.
 constexpr uint32_t kMarkedRate = 0x4;
 constexpr int32_t kLabourRateVariant = 4;
+
+/// The form's property that tells whether the estimate keeps restoration works apart, and then how the
+/// first item of the cost kind reads.
+constexpr int32_t kRestorationWorksProperty = 299;
+constexpr int32_t kRestorationItem = 1;
+constexpr wchar_t kRestorationWorks[] = L"реставрационных работ";
 
 } // namespace
 
@@ -63,4 +75,30 @@ bool CExpenseMasterMsk::InitNewExpenseLineWithLabour(IFormLine* line)
     if (GetLineIndex(line) == kLabourRateVariant)
         line->SetCalcFlags(0, kMarkedRate);
     return true;
+}
+
+HRESULT CExpenseMasterMsk::GetProperty(int32_t id, IQVCellData** value)
+{
+    if (!value)
+        return E_POINTER;
+    const HRESULT result = CExpenseMasterMTSNNew::GetProperty(id, value);
+    if (FAILED(result) || id != Property::CostKind || !*value || !GetFormA() || !Document())
+        return result;
+    ComPtr<IHostForm> entry;
+    if (FAILED(Document()->GetDocumentForm(FormProxy().GetFormID(), entry.Put())) || !entry ||
+        GetFormPropertyInt(entry.Get(), kRestorationWorksProperty) == 0)
+        return result;
+    ComPtr<IQVCellData> plain;
+    plain.Attach(*value);
+    *value = nullptr;
+    auto wrapper = MakeCom<CMskEnumPropertyWrapper>();
+    if (const HRESULT wrapped = wrapper->SetWrappedObject(plain.Get()); FAILED(wrapped))
+        return wrapped;
+    CELL_ASSOCIATION restoration;
+    MakeCellAssociationEntry(restoration, MakeHostText(kRestorationWorks).Get(), -1, -1);
+    if (const HRESULT associated = wrapper->SetCellAssociation(kRestorationItem, &restoration);
+        FAILED(associated))
+        return associated;
+    *value = wrapper.Detach();
+    return result;
 }

@@ -5,6 +5,9 @@
 // machine operation with overhead and profit, the soil volume, debris mass and equipment mass that its
 // materials carry, its other materials, other machines and other costs. Its rates have five variants.
 //
+// The operations stand below by subject, as the expense master's hooks group them: the object, storage,
+// calculation, line set-up, coefficients, base change and pages; each section names the file that holds it.
+//
 // The class is abstract in the sense that no class id, line-type table, settings section or storage name is
 // its own: a concrete class made from it gives them (and registers itself, if ever).
 
@@ -57,6 +60,8 @@ public:
 
     void AddInterfaces(ComRoot& identity) override;
 
+    // ======== The object, its fixed answers and the hooks that a concrete class fills. ========
+
     // ---- The object and its fixed answers (expense_master_msk.cpp). ----
     void STDMETHODCALLTYPE GetStorageInfo(GUID* info) override;
     /// Both catalogues are the index catalogue: the form's property 218, not the MTSN norms' text.
@@ -88,15 +93,17 @@ public:
     /// do nothing (1).
     int32_t ApplyLineFactors(const std::vector<EXPENSE_FACTOR>*, IFormLine*) override { return 1; }
     int32_t GetLineFactors(IFormLine*, std::vector<EXPENSE_FACTOR>*) override { return 1; }
-    /// Machine operation after the corrections of the list (types 0, 9, 14, 15, 16) to it and to the
-    /// machinists' wages: a coefficient of the machinists' wages alone adds their increase to the machines,
-    /// which `added` receives. A null list leaves it as it is.
-    virtual double ApplyMachineFactors(double machines, double machinistsWages, ICoefficient* coefficients,
-                                       double* added);
     /// The machine line of this master is kind 13.
     bool IsMachineLineType(int32_t lineType) override { return KindOf(lineType) == LT_MACHINE_RESOURCE; }
     /// A rate of variant 4 made with its labour is marked (state bit 0x4), as rates of collections 1 and 15.
     bool InitNewExpenseLineWithLabour(IFormLine* line) override;
+    /// The cost kind (property 124) of a form that keeps restoration works apart shows its first item as
+    /// "реставрационных работ"; every other value as the expense master gives it. E_POINTER for no output.
+    HRESULT STDMETHODCALLTYPE GetProperty(int32_t id, IQVCellData** value) override;
+    // A new document (msk_new_document.cpp).
+    /// The options of a new document from the settings section, and machines priced through the
+    /// corrections of their rate.
+    bool STDMETHODCALLTYPE InitNew() override;
 
     // ---- Hooks that a concrete class may fill; here they answer 1 (true) and do nothing. ----
     /// After a rate was read again from the base, with its record.
@@ -113,25 +120,29 @@ public:
     virtual int32_t CostProfitLineCalcHook3(IFormLine*) { return 1; }
     virtual void AfterLoadFromKnownMaster() {}
 
-    // ---- The special lines (msk_special_lines.cpp). ----
-    /// Fill a new special line from the rate above it: its caption, the rate's id and the resource of the
-    /// rate it stands for (or the rate's unit wages, resp. machine operation, as its component). False for a
-    /// null line, or when no rate with a record stands above it.
-    virtual bool AddSalaryWithOverheadRow(IFormLine* line);
-    virtual bool AddMachinesWithOverheadRow(IFormLine* line);
-    virtual bool AddOtherMaterialsRow(IFormLine* line);
-    virtual bool AddSoilVolumeRow(IFormLine* line);
-    virtual bool AddDebrisMassRow(IFormLine* line);
-    virtual bool AddOtherMachinesRow(IFormLine* line);
-    virtual bool AddEquipmentMassRow(IFormLine* line);
-    virtual bool AddOthersRow(IFormLine* line);
-    /// What the eight share: the line's blocks as `special` says, and its rate's definer.
-    bool FillSpecialLine(IFormLine* line, const SpecialLineKind& special);
-    /// A soil-volume, debris-mass, other-machines or equipment-mass line under the rate of the context: the
-    /// consumption, unit and name of the rate's material of its number, the rate's quantity and their
-    /// total. 1, or 0 without a bound context or the line's material record. The keyed totals are not
-    /// touched.
-    virtual int32_t CalcMassOrVolumeLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
+    // ======== Storage: the table, its rates and special lines, transfers, lines copied with a rate. ========
+
+    // ---- The storage of the table and of its rates (regional_storage.cpp). ----
+    /// What every master of the family stores of a rate, its direct-cost index ("DirectIndex") and its
+    /// variant ("TypeIndex"); false, with nothing written, without a storage or a line.
+    bool SaveExpenseLine(IStorage* storage, IFormLine* line, void* filter) override;
+    /// A rate of the stored variant, each stream on its own; a list that lacks the base overhead and profit
+    /// coefficients gets them from the base. -1 without a storage or when no line could be made.
+    int32_t LoadExpenseLine(IStorage* storage, int32_t position, int32_t* number,
+                            ICopyContext* copy) override;
+    /// The base overhead and profit coefficients that `stored` lacks, from the rate base at the document's
+    /// base period, added to the rate's list.
+    void CompleteBaseCostProfitFactors(IFormLine* line, const std::vector<EXPENSE_FACTOR>& stored);
+    /// The whole table: false when an element cannot be written, what was written before staying.
+    bool STDMETHODCALLTYPE SaveToDocument(IStorage* storage) override;
+    /// The lines under new ids after the lines of the table, each rate with the hidden resources stored for
+    /// it; a table that another master class wrote has its rates' coefficients regrouped, one written without
+    /// the rows of its rates gets them. False when the header, the line list or the lines cannot be read.
+    bool STDMETHODCALLTYPE LoadFromDocument(IStorage* storage, ICopyContext* copy) override;
+    /// Every rate's coefficients gathered from its rows and spread over them again, before a save.
+    virtual void RefreshAllRateFactors();
+    /// Every rate's coefficients spread over its rows, after a load of another master class's table.
+    virtual void RegroupRateCoefficients();
 
     // The streams of the special lines (msk_special_line_storage.cpp). A reader makes the line at the
     // position, which fills it from the rate above, lays each stored block that was read whole over it and
@@ -173,18 +184,39 @@ public:
     int32_t LoadSpecialLine(IStorage* storage, int32_t position, const SpecialLineKind& special,
                             bool (CExpenseMasterMTSNNew::*afterLoad)(IFormLine*));
 
-    // The tuning of the lines (ITuneExpenseMsk, msk_tuning.cpp).
-    /// Every rate, material, machine and transport line; S_OK.
-    virtual HRESULT TuneAllLines();
-    /// The line of the id; E_FAIL when no line has it.
-    virtual HRESULT TuneLine(int32_t lineId);
-    /// The steps of the kinds (rateRow.tune): the quantity of the line's record 0, then its set-up; false
-    /// when the line lacks the record.
-    bool TuneExpenseLine(IFormLine* line);
-    bool TuneMaterialLine(IFormLine* line);
-    bool TuneMachineLine(IFormLine* line);
-    bool TuneTransportLine(IFormLine* line);
-    bool TuneLoadingLine(IFormLine* line);
+    // ---- Lines from a transfer storage, and pasted lines (regional_exchange.cpp). ----
+    /// Every stored line at the position; the overhead and profit rows stay with the rate's own block. With
+    /// `checkOnly` only whether the first stored line may go there.
+    HRESULT LoadExchangeData(int32_t position, IStorage* storage, int32_t checkOnly,
+                             IUnknown* identities) override;
+    /// One stored line of any kind that a reader or this master makes; throws for another.
+    ComPtr<IFormLine> ReadExchangeLine(int32_t storedId, int32_t position, IStorage* storage) override;
+    /// The pasted lines tied to the form and to the pasted rate above them, each pasted rate with the hidden
+    /// resources stored for it; those of rates whose resources came without them go to the rate above the
+    /// anchor. E_FAIL without a form.
+    HRESULT STDMETHODCALLTYPE AttachPastedLines(int32_t anchor, IFormLine** lines, int32_t count,
+                                                IStorage* source) override;
+    /// Enters each arrived rate with the id it had, and gives it a copy of the hidden resources stored under
+    /// that id, unless it holds some.
+    void FileStoredRates(const HiddenResourceMap& stored, const std::vector<ArrivedRate>& rates);
+    /// The stored hidden resources of `orphans`, unnumbered, appended to those of the first rate above the
+    /// anchor; nothing when there is none.
+    void GiveOrphansToRateAbove(int32_t anchor, const HiddenResourceMap& stored,
+                                const std::set<int32_t>& orphans);
+
+    // ---- The lines that an exchange between masters names as a rate's (msk_copied_lines.cpp). ----
+    /// Those after the rate that name it (its resources, labour, rows and special lines) up to the next
+    /// priced line or line of coefficients. E_POINTER without `ids`, E_FAIL for a table without lines,
+    /// E_INVALIDARG for an id that names no rate.
+    HRESULT GetLineItemIds(int32_t lineId, CountedArray<int>* ids) override;
+    /// No line of this master shows a machine of a rate: the machine line stands on its own.
+    bool IsMachineResourceLineType(int32_t) override { return false; }
+    /// The lines chosen, each copied rate followed by the lines of its block that were not chosen
+    /// (rateRow.copiedWithRate), each line once. E_FAIL for a table without lines.
+    HRESULT STDMETHODCALLTYPE GetLinesToCopy(int32_t count, const int32_t* ids, LineIdArray* result,
+                                             IStorage* destination) override;
+
+    // ======== Calculation. ========
 
     // ---- The calculation (msk_calc_steps.cpp): one pass over the lines (CMskCalcPass), each by the step of
     // its kind (rateRow.keyedCalc), with the context of the rate above it and the keyed totals of the pass.
@@ -250,73 +282,41 @@ public:
     virtual bool ComputeComponentTotalWithoutCommon(const COMPONENT_DATA* component, double quantity,
                                                     double* share, double* total, bool roundFirst);
 
-    // ---- Where lines may go (msk_line_rules.cpp). ----
-    /// Whether a line of the kind may not go before a line of `atKind` for breaking up a rate's block: an
-    /// empty line or a returnable total before a line of the block.
-    virtual bool IsSpecialLineType(int32_t kind, int32_t atKind);
-    /// As the rows of the kinds say (rateRow.insertion), after the test of the block of a rate.
-    bool STDMETHODCALLTYPE CanInsertLine(const LINE_TYPE_KEY* key, int32_t position) override;
-    /// False for the rows and special lines of a rate; true for every other line, and for an id no line has.
-    bool STDMETHODCALLTYPE IsLineTypeAllowed(int32_t lineId) override;
-    /// Group 0: the positions buffer, when the master has one; the next group the rates of all five variants
-    /// (those of its row of rates); the other groups as the MTSN master's, whose last group holds the rate
-    /// variants past the MTSN master's three.
-    HRESULT STDMETHODCALLTYPE GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* keys) override;
-
-    // ---- Coefficient sets (msk_factor_sets.cpp). ----
-    /// The nine records of a rate's set replaced by the named records of their roles.
-    void ClearCostProfitFactors(LINE_FACTOR_SET* set) override;
-    /// The set from the indexation records of the code in the index base at the period: overhead and profit
-    /// with their parts on machinists' wages, winter rises, indexation and other costs. 1; 0 for a null set
-    /// or code.
-    int32_t FillFactorSetDefaults(LINE_FACTOR_SET* set, const char* code, const char* catalogue, int32_t year,
-                                  int32_t month) override;
-    /// The four base norms replaced by their named records.
-    virtual void InitBaseCostProfitFactors(BASE_COST_PROFIT_SET* set);
-    /// The base norms of the code from the base that the form's text 317 names. 1; 0 for a null set or code.
-    virtual int32_t LoadCostProfitFactorsFromBase(BASE_COST_PROFIT_SET* set, const wchar_t* code,
-                                                  const wchar_t* unused, int32_t year, int32_t month);
-    /// Gives the line the job kind and empties the coefficients that came with the one before; nothing for
-    /// a line without job kinds.
-    virtual void SetLineIndexingJobKind(IFormLine* line, const JOBKIND_RECORD* jobKind);
-    virtual void SetLineIndirectJobKind(IFormLine* line, const JOBKIND_RECORD* jobKind);
-    /// The indexation records of a code at a period from the base that a form text names.
-    std::vector<BASE_INDEX_FACTOR> IndexingRecordsOf(const char* code, const char* catalogue, int32_t year,
-                                                     int32_t month, int32_t baseText);
-
-    // ---- Further overrides (msk_overrides.cpp) and rates filled by code (msk_rate_by_code.cpp). ----
-    /// A line of coefficients on the direct cost, used once; the tightness variant with a second record and
-    /// a total after it.
-    bool InitNewFactorLine(IFormLine* line) override;
-    /// The expense master's, then the mark of collections 1 and 15 (state bit 0x4) set or cleared.
-    bool SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* data, int32_t definer,
-                            int32_t value) override;
+    // ---- What the table reports of its calculation (msk_amounts.cpp). ----
     /// The amounts of the job kinds of building and assembly are 0, and those of unaccounted materials while
     /// they are a part of the direct cost; the others as the table gathered them, overhead and profit too.
     double STDMETHODCALLTYPE GetAmount(const AMOUNT_KEY* key) override;
     double STDMETHODCALLTYPE GetAmountOfType(int32_t type, int32_t definer) override;
     bool IsAmountReportedAsNothing(int32_t type);
-    /// The copy keeps the factor of the direct cost that the rate keeps of its own (line property 99).
-    int32_t CopyToNewExpenseLine(int32_t lineId) override;
     /// Each priced line loses the formula of the field that the formula mapping names for its kind, with
     /// the lines' synchronisation left on; E_FAIL when the table gives no enumerator of its lines.
     HRESULT ClearFormulaFields() override;
-    /// The multipliers of the line's component that the caller asks for by a value other than 0. E_POINTER
-    /// for a null output, E_FAIL for a line without a component.
-    HRESULT GetComponentFactors(double* correction, double* winter, double* common, IFormLine* line) override;
-    /// A code typed into an automatic rate fills it from the rate base.
-    bool SyncExpenseLineV1(IFormLine* line, int32_t field) override;
-    /// The rate of the code with its base code and work type, the mark of collections 1 and 15, the lines
-    /// this rate had before taken out (those of other rates left alone) and the block of its rows made anew.
-    /// False when nothing was filled or the rows could not be made.
-    bool FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber, int32_t* status,
-                                 bool loaderByte, const wchar_t* baseText, uint32_t flags) override;
-    /// Hands the lines of the rate after it that name it over for removal, their data emptied.
-    void TakeOutRateLines(IFormLine* rateLine);
-    /// The rate a line of a rate's block names (rateRow.link); -1 for none.
-    int32_t OwnerOfLine(IFormLine* line);
-    /// Whether the line's rate code begins with "1." or "15.".
-    virtual bool IsCollection1Or15Line(IFormLine* line);
+    /// The quantity of a resource under its rate: the rate's quantity times the norm, times the component's
+    /// correction when the calculation option 0x8 is on, else as a returnable material of no base.
+    /// E_POINTER for no output or a line without line data, E_FAIL without the record, rate or component.
+    HRESULT GetMappedTypeValue(double* quantity, IFormLine* line) override;
+
+    // The tuning of the lines (ITuneExpenseMsk, msk_tuning.cpp).
+    /// Every rate, material, machine and transport line; S_OK.
+    virtual HRESULT TuneAllLines();
+    /// The line of the id; E_FAIL when no line has it.
+    virtual HRESULT TuneLine(int32_t lineId);
+    /// The steps of the kinds (rateRow.tune): the quantity of the line's record 0, then its set-up; false
+    /// when the line lacks the record.
+    bool TuneExpenseLine(IFormLine* line);
+    bool TuneMaterialLine(IFormLine* line);
+    bool TuneMachineLine(IFormLine* line);
+    bool TuneTransportLine(IFormLine* line);
+    bool TuneLoadingLine(IFormLine* line);
+
+    // ======== Line set-up: new lines, the lines of a rate's block, where lines may go. ========
+
+    // ---- New lines filled otherwise than the MTSN master fills them (msk_new_lines.cpp). ----
+    /// A line of coefficients on the direct cost, used once; the tightness variant with a second record and
+    /// a total after it.
+    bool InitNewFactorLine(IFormLine* line) override;
+    /// The copy keeps the factor of the direct cost that the rate keeps of its own (line property 99).
+    int32_t CopyToNewExpenseLine(int32_t lineId) override;
     /// A transport line from the item the user picks in the price base: the transport usage and the
     /// master's default bits, no job kinds. False, the line unchanged, for a null line or request, an item
     /// id of 0 or no answer of the base.
@@ -330,33 +330,6 @@ public:
     /// one; false without the line's record.
     bool FillResourceLineFromRecord(MAIN_LINE_KINDS* kinds, IFormLine* line,
                                     _AutoCreateAnyLineData* request) override;
-    /// The cost kind (property 124) of a form that keeps restoration works apart shows its first item as
-    /// "реставрационных работ"; every other value as the expense master gives it. E_POINTER for no output.
-    HRESULT STDMETHODCALLTYPE GetProperty(int32_t id, IQVCellData** value) override;
-    /// The three base coefficients of indirect costs of a resource line: nothing to select, S_OK (with the
-    /// price-index mode off meanwhile); E_INVALIDARG for a missing argument.
-    HRESULT SelectBaseIndirectFactorsOfResourceLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                    CProgressWnd* progress, IFormLine* line,
-                                                    const ConflictList* earlier) override;
-    HRESULT SelectBaseIndirectFactorsOfResourceBackLine(DATABASE_CHANGE_PARAMS* params,
-                                                        ConflictList* conflicts, CProgressWnd* progress,
-                                                        IFormLine* line,
-                                                        const ConflictList* earlier) override;
-    HRESULT SelectBaseIndirectFactorsOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
-                                                          ConflictList* conflicts, CProgressWnd* progress,
-                                                          IFormLine* line,
-                                                          const ConflictList* earlier) override;
-    HRESULT SelectNoBaseIndirectFactors(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                        CProgressWnd* progress, IFormLine* line, const ConflictList* earlier);
-    /// The quantity of a resource under its rate: the rate's quantity times the norm, times the component's
-    /// correction when the calculation option 0x8 is on, else as a returnable material of no base.
-    /// E_POINTER for no output or a line without line data, E_FAIL without the record, rate or component.
-    HRESULT GetMappedTypeValue(double* quantity, IFormLine* line) override;
-    /// The coefficient toolbar edits the coefficients of rates alone here: E_FAIL for any other line.
-    HRESULT EditToolbarLineFactors(IHostPropertySheet* sheet, UINT count, const int* lineIds,
-                                   int value) override;
-    /// A new coefficient keeps the type, name and reason the caller gave it.
-    bool ToolbarTemplateKeepsTexts() override { return true; }
 
     // ---- New lines of the kinds that show one resource (msk_line_setup.cpp). Each is priced for the
     // base-price period in the base-price base where the two bases of the form are one, and a material or
@@ -381,9 +354,51 @@ public:
     /// an empty list.
     virtual bool GetSpecialLineFactorFormula(const FACTOR_FORMULA_REQUEST* request);
 
-    /// The options of a new document from the settings section, and machines priced through the
-    /// corrections of their rate.
-    bool STDMETHODCALLTYPE InitNew() override;
+    // ---- New rate lines (regional_insertion.cpp). ----
+    /// Every rate the user picks in a line of its own before the given one, which takes the last, each with
+    /// the rows of its block and its own hidden resources; the lines whose rate or rows could not be made are
+    /// named to the form. False, with "Не вставлена расценка" to the host's log, when no rate came.
+    bool InitNewExpenseLine(IFormLine* line) override;
+    /// The form's bases of base and of current prices are one.
+    bool HasSamePriceBases() override;
+
+    // ---- The records of rates, and rates filled by code (msk_rate_by_code.cpp). ----
+    /// The expense master's, then the mark of collections 1 and 15 (state bit 0x4) set or cleared.
+    bool SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* data, int32_t definer,
+                            int32_t value) override;
+    /// A code typed into an automatic rate fills it from the rate base.
+    bool SyncExpenseLineV1(IFormLine* line, int32_t field) override;
+    /// The rate of the code with its base code and work type, the mark of collections 1 and 15, the lines
+    /// this rate had before taken out (those of other rates left alone) and the block of its rows made anew.
+    /// False when nothing was filled or the rows could not be made.
+    bool FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber, int32_t* status,
+                                 bool loaderByte, const wchar_t* baseText, uint32_t flags) override;
+    /// Hands the lines of the rate after it that name it over for removal, their data emptied.
+    void TakeOutRateLines(IFormLine* rateLine);
+    /// The rate a line of a rate's block names (rateRow.link); -1 for none.
+    int32_t OwnerOfLine(IFormLine* line);
+    /// Whether the line's rate code begins with "1." or "15.".
+    virtual bool IsCollection1Or15Line(IFormLine* line);
+
+    // ---- The special lines (msk_special_lines.cpp). ----
+    /// Fill a new special line from the rate above it: its caption, the rate's id and the resource of the
+    /// rate it stands for (or the rate's unit wages, resp. machine operation, as its component). False for a
+    /// null line, or when no rate with a record stands above it.
+    virtual bool AddSalaryWithOverheadRow(IFormLine* line);
+    virtual bool AddMachinesWithOverheadRow(IFormLine* line);
+    virtual bool AddOtherMaterialsRow(IFormLine* line);
+    virtual bool AddSoilVolumeRow(IFormLine* line);
+    virtual bool AddDebrisMassRow(IFormLine* line);
+    virtual bool AddOtherMachinesRow(IFormLine* line);
+    virtual bool AddEquipmentMassRow(IFormLine* line);
+    virtual bool AddOthersRow(IFormLine* line);
+    /// What the eight share: the line's blocks as `special` says, and its rate's definer.
+    bool FillSpecialLine(IFormLine* line, const SpecialLineKind& special);
+    /// A soil-volume, debris-mass, other-machines or equipment-mass line under the rate of the context: the
+    /// consumption, unit and name of the rate's material of its number, the rate's quantity and their
+    /// total. 1, or 0 without a bound context or the line's material record. The keyed totals are not
+    /// touched.
+    virtual int32_t CalcMassOrVolumeLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
 
     // ---- The resource lines of a rate (msk_resource_lines.cpp). ----
     /// A line for a resource of the rate that needs one, unless a line after the rate shows it: a material
@@ -399,10 +414,23 @@ public:
     void OnResourceLineInserted(int32_t anchor, const _EXTENDED_DATA* entry, int32_t rateId,
                                 IFormLine* line) override;
 
-    /// The lines chosen, each copied rate followed by the lines of its block that were not chosen
-    /// (rateRow.copiedWithRate), each line once. E_FAIL for a table without lines.
-    HRESULT STDMETHODCALLTYPE GetLinesToCopy(int32_t count, const int32_t* ids, LineIdArray* result,
-                                             IStorage* destination) override;
+    // ---- The lines of a rate's block kept with it (msk_rate_lines.cpp). ----
+    /// Over the whole table: each line of a rate's block refreshed from its rate, or emptied and handed to
+    /// the form for removal when its rate is gone or no longer has what it shows; the hidden entries of each
+    /// rate numbered by its resources; a material that needs no line folded into the rate above; and the
+    /// materials right under a rate moved to where the rest of its block begins.
+    void SyncResourceLines() override;
+    /// The same over the block of one rate, whose lines show that rate's resources whatever they name; its
+    /// hidden entries stay as they are.
+    void RefreshExpenseResourceLines(IFormLine* rateLine) override;
+    /// Told of each rate whose block the walk begins, with the table's lines; true.
+    virtual bool ResourceLineHook(int32_t, const CLineTree&) { return true; }
+    /// Each new material resource line made a resource of the rate above it, after the resource whose line
+    /// stands before it, and the rates' hidden entries numbered by the resources of their code.
+    void AttachResourceLines() override;
+    /// Whether the rate line has what a special line of the kind shows, so that the upkeep of the rate's
+    /// lines keeps the line; true for the kinds that show no resource of their rate.
+    bool RateShowsSpecialLine(int32_t kind, IFormLine* rateLine);
 
     // ---- Rate classes and resource checks (msk_rate_classes.cpp). ----
     /// The class of a rate by its variant, then its code: 1 for variant 3 and collection 16, 2 for variant 4
@@ -427,58 +455,63 @@ public:
     virtual bool HasMaterialOfStatus11(IFormLine* line);
     virtual bool HasZeroCodeMachine(IFormLine* line);
     virtual bool HasZeroCodeMaterial2(IFormLine* line);
-    /// Whether the rate line has what a special line of the kind shows, so that the upkeep of the rate's
-    /// lines keeps the line; true for the kinds that show no resource of their rate.
-    bool RateShowsSpecialLine(int32_t kind, IFormLine* rateLine);
 
-    // ---- The storage of the table and of its rates (regional_storage.cpp). ----
-    /// What every master of the family stores of a rate, its direct-cost index ("DirectIndex") and its
-    /// variant ("TypeIndex"); false, with nothing written, without a storage or a line.
-    bool SaveExpenseLine(IStorage* storage, IFormLine* line, void* filter) override;
-    /// A rate of the stored variant, each stream on its own; a list that lacks the base overhead and profit
-    /// coefficients gets them from the base. -1 without a storage or when no line could be made.
-    int32_t LoadExpenseLine(IStorage* storage, int32_t position, int32_t* number,
-                            ICopyContext* copy) override;
-    /// The base overhead and profit coefficients that `stored` lacks, from the rate base at the document's
-    /// base period, added to the rate's list.
-    void CompleteBaseCostProfitFactors(IFormLine* line, const std::vector<EXPENSE_FACTOR>& stored);
-    /// The whole table: false when an element cannot be written, what was written before staying.
-    bool STDMETHODCALLTYPE SaveToDocument(IStorage* storage) override;
-    /// The lines under new ids after the lines of the table, each rate with the hidden resources stored for
-    /// it; a table that another master class wrote has its rates' coefficients regrouped, one written without
-    /// the rows of its rates gets them. False when the header, the line list or the lines cannot be read.
-    bool STDMETHODCALLTYPE LoadFromDocument(IStorage* storage, ICopyContext* copy) override;
-    /// Every rate's coefficients gathered from its rows and spread over them again, before a save.
-    virtual void RefreshAllRateFactors();
-    /// Every rate's coefficients spread over its rows, after a load of another master class's table.
-    virtual void RegroupRateCoefficients();
+    // ---- Where lines may go (msk_line_rules.cpp). ----
+    /// Whether a line of the kind may not go before a line of `atKind` for breaking up a rate's block: an
+    /// empty line or a returnable total before a line of the block.
+    virtual bool IsSpecialLineType(int32_t kind, int32_t atKind);
+    /// As the rows of the kinds say (rateRow.insertion), after the test of the block of a rate.
+    bool STDMETHODCALLTYPE CanInsertLine(const LINE_TYPE_KEY* key, int32_t position) override;
+    /// False for the rows and special lines of a rate; true for every other line, and for an id no line has.
+    bool STDMETHODCALLTYPE IsLineTypeAllowed(int32_t lineId) override;
+    /// Group 0: the positions buffer, when the master has one; the next group the rates of all five variants
+    /// (those of its row of rates); the other groups as the MTSN master's, whose last group holds the rate
+    /// variants past the MTSN master's three.
+    HRESULT STDMETHODCALLTYPE GetLineTypesOfGroup(int32_t group, LineTypeKeyArray* keys) override;
 
-    // ---- Lines from a transfer storage, and pasted lines (regional_exchange.cpp). ----
-    /// Every stored line at the position; the overhead and profit rows stay with the rate's own block. With
-    /// `checkOnly` only whether the first stored line may go there.
-    HRESULT LoadExchangeData(int32_t position, IStorage* storage, int32_t checkOnly,
-                             IUnknown* identities) override;
-    /// One stored line of any kind that a reader or this master makes; throws for another.
-    ComPtr<IFormLine> ReadExchangeLine(int32_t storedId, int32_t position, IStorage* storage) override;
-    /// The pasted lines tied to the form and to the pasted rate above them, each pasted rate with the hidden
-    /// resources stored for it; those of rates whose resources came without them go to the rate above the
-    /// anchor. E_FAIL without a form.
-    HRESULT STDMETHODCALLTYPE AttachPastedLines(int32_t anchor, IFormLine** lines, int32_t count,
-                                                IStorage* source) override;
-    /// Enters each arrived rate with the id it had, and gives it a copy of the hidden resources stored under
-    /// that id, unless it holds some.
-    void FileStoredRates(const HiddenResourceMap& stored, const std::vector<ArrivedRate>& rates);
-    // ---- The coefficients page of the toolbar: that of the MTSN norms, for this master itself. ----
-    HRESULT ToolbarFactorsDialog() override { return S_OK; }
-    IUnknown* FactorsPageMtsnMaster() override { return static_cast<CQVKMaster*>(this); }
+    // ======== Coefficients. ========
 
-    // ---- New rate lines (regional_insertion.cpp). ----
-    /// Every rate the user picks in a line of its own before the given one, which takes the last, each with
-    /// the rows of its block and its own hidden resources; the lines whose rate or rows could not be made are
-    /// named to the form. False, with "Не вставлена расценка" to the host's log, when no rate came.
-    bool InitNewExpenseLine(IFormLine* line) override;
-    /// The form's bases of base and of current prices are one.
-    bool HasSamePriceBases() override;
+    // ---- Coefficient sets (msk_factor_sets.cpp). ----
+    /// The nine records of a rate's set replaced by the named records of their roles.
+    void ClearCostProfitFactors(LINE_FACTOR_SET* set) override;
+    /// The set from the indexation records of the code in the index base at the period: overhead and profit
+    /// with their parts on machinists' wages, winter rises, indexation and other costs. 1; 0 for a null set
+    /// or code.
+    int32_t FillFactorSetDefaults(LINE_FACTOR_SET* set, const char* code, const char* catalogue, int32_t year,
+                                  int32_t month) override;
+    /// The four base norms replaced by their named records.
+    virtual void InitBaseCostProfitFactors(BASE_COST_PROFIT_SET* set);
+    /// The base norms of the code from the base that the form's text 317 names. 1; 0 for a null set or code.
+    virtual int32_t LoadCostProfitFactorsFromBase(BASE_COST_PROFIT_SET* set, const wchar_t* code,
+                                                  const wchar_t* unused, int32_t year, int32_t month);
+    /// Gives the line the job kind and empties the coefficients that came with the one before; nothing for
+    /// a line without job kinds.
+    virtual void SetLineIndexingJobKind(IFormLine* line, const JOBKIND_RECORD* jobKind);
+    virtual void SetLineIndirectJobKind(IFormLine* line, const JOBKIND_RECORD* jobKind);
+    /// The indexation records of a code at a period from the base that a form text names.
+    std::vector<BASE_INDEX_FACTOR> IndexingRecordsOf(const char* code, const char* catalogue, int32_t year,
+                                                     int32_t month, int32_t baseText);
+    /// The multipliers of the line's component that the caller asks for by a value other than 0. E_POINTER
+    /// for a null output, E_FAIL for a line without a component.
+    HRESULT GetComponentFactors(double* correction, double* winter, double* common, IFormLine* line) override;
+    /// Machine operation after the corrections of the list (types 0, 9, 14, 15, 16) to it and to the
+    /// machinists' wages: a coefficient of the machinists' wages alone adds their increase to the machines,
+    /// which `added` receives. A null list leaves it as it is.
+    virtual double ApplyMachineFactors(double machines, double machinistsWages, ICoefficient* coefficients,
+                                       double* added);
+
+    // ---- Rates read again from the base (msk_rate_reload.cpp). ----
+    /// Every rate from the base of the form's rate base, keeping its quantity and the price and usage of
+    /// each material the base still lists by name, code and unit; with `rebuildTechPart` its technical-part
+    /// coefficients taken anew from the base. E_FAIL, nothing changed, without the base's operations or
+    /// lines.
+    virtual HRESULT ReloadRatesFromBase(int32_t rebuildTechPart);
+    void ReloadRateFactors(IFormLine* line, bool rebuildTechPart);
+    /// The rate's coefficients in its base and, where the document asks for them, its technical parts as
+    /// the user picks them; false without a code, name or rate base, and when no technical parts are asked.
+    bool AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t value) override;
+
+    // ======== Base change. ========
 
     // ---- The replacement of a rate in a change of normative base (regional_replacement.cpp). ----
     /// State bit 4 of a reloaded rate: set for collections 1 and 15, cleared for any other. A rate that the
@@ -565,6 +598,21 @@ public:
     HRESULT LookUpResourceFactors(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                   CProgressWnd* progress, IFormLine* line, const ConflictList* earlier,
                                   ResourceFactorKind kind);
+    /// The three base coefficients of indirect costs of a resource line: nothing to select, S_OK (with the
+    /// price-index mode off meanwhile); E_INVALIDARG for a missing argument.
+    HRESULT SelectBaseIndirectFactorsOfResourceLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                    CProgressWnd* progress, IFormLine* line,
+                                                    const ConflictList* earlier) override;
+    HRESULT SelectBaseIndirectFactorsOfResourceBackLine(DATABASE_CHANGE_PARAMS* params,
+                                                        ConflictList* conflicts, CProgressWnd* progress,
+                                                        IFormLine* line,
+                                                        const ConflictList* earlier) override;
+    HRESULT SelectBaseIndirectFactorsOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
+                                                          ConflictList* conflicts, CProgressWnd* progress,
+                                                          IFormLine* line,
+                                                          const ConflictList* earlier) override;
+    HRESULT SelectNoBaseIndirectFactors(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                        CProgressWnd* progress, IFormLine* line, const ConflictList* earlier);
 
     // ---- The coefficient conflicts of resource lines (regional_factor_conflicts.cpp). ----
     /// A winter rise or indexation that a change did not find for a resource line (a labour, machine or
@@ -603,48 +651,19 @@ public:
     HRESULT RetryIndirectJobKindOfMachine(const ConflictCall& call, void* record, IFormLine* line) override;
     HRESULT RetryIndirectJobKind(const ConflictCall& call, void* record, IFormLine* line) override;
 
-    /// The stored hidden resources of `orphans`, unnumbered, appended to those of the first rate above the
-    /// anchor; nothing when there is none.
-    void GiveOrphansToRateAbove(int32_t anchor, const HiddenResourceMap& stored,
-                                const std::set<int32_t>& orphans);
-
-    // ---- The lines of a rate's block kept with it (msk_rate_lines.cpp). ----
-    /// Over the whole table: each line of a rate's block refreshed from its rate, or emptied and handed to
-    /// the form for removal when its rate is gone or no longer has what it shows; the hidden entries of each
-    /// rate numbered by its resources; a material that needs no line folded into the rate above; and the
-    /// materials right under a rate moved to where the rest of its block begins.
-    void SyncResourceLines() override;
-    /// The same over the block of one rate, whose lines show that rate's resources whatever they name; its
-    /// hidden entries stay as they are.
-    void RefreshExpenseResourceLines(IFormLine* rateLine) override;
-    /// Told of each rate whose block the walk begins, with the table's lines; true.
-    virtual bool ResourceLineHook(int32_t, const CLineTree&) { return true; }
-    /// Each new material resource line made a resource of the rate above it, after the resource whose line
-    /// stands before it, and the rates' hidden entries numbered by the resources of their code.
-    void AttachResourceLines() override;
-
-    // ---- The lines that an exchange between masters names as a rate's (msk_copied_lines.cpp). ----
-    /// Those after the rate that name it (its resources, labour, rows and special lines) up to the next
-    /// priced line or line of coefficients. E_POINTER without `ids`, E_FAIL for a table without lines,
-    /// E_INVALIDARG for an id that names no rate.
-    HRESULT GetLineItemIds(int32_t lineId, CountedArray<int>* ids) override;
-    /// No line of this master shows a machine of a rate: the machine line stands on its own.
-    bool IsMachineResourceLineType(int32_t) override { return false; }
-
-    // ---- Rates read again from the base (msk_rate_reload.cpp). ----
-    /// Every rate from the base of the form's rate base, keeping its quantity and the price and usage of
-    /// each material the base still lists by name, code and unit; with `rebuildTechPart` its technical-part
-    /// coefficients taken anew from the base. E_FAIL, nothing changed, without the base's operations or
-    /// lines.
-    virtual HRESULT ReloadRatesFromBase(int32_t rebuildTechPart);
-    void ReloadRateFactors(IFormLine* line, bool rebuildTechPart);
-    /// The rate's coefficients in its base and, where the document asks for them, its technical parts as
-    /// the user picks them; false without a code, name or rate base, and when no technical parts are asked.
-    bool AssignJobKindsFromRate(JOBKIND_SETUP_PARAMS* params, int32_t value) override;
+    // ======== Pages. ========
 
     // ---- The pages of the selected lines (msk_line_pages.cpp). ----
     /// By the kind of the first, under the resources of the page library.
     void AddLinePropertyPages(IHostPropertySheet* sheet, int32_t count, const int32_t* lineIds) override;
+    // The coefficient toolbar: the coefficients page of the MTSN norms, for this master itself.
+    HRESULT ToolbarFactorsDialog() override { return S_OK; }
+    IUnknown* FactorsPageMtsnMaster() override { return static_cast<CQVKMaster*>(this); }
+    /// The coefficient toolbar edits the coefficients of rates alone here: E_FAIL for any other line.
+    HRESULT EditToolbarLineFactors(IHostPropertySheet* sheet, UINT count, const int* lineIds,
+                                   int value) override;
+    /// A new coefficient keeps the type, name and reason the caller gave it.
+    bool ToolbarTemplateKeepsTexts() override { return true; }
 };
 
 /// The pages of the regional master's lines where they differ from the expense master's (msk_line_pages.cpp).

@@ -9,6 +9,7 @@
 #include "host/job_kind_data.h"
 #include "host/host_ids.h"
 #include "master/jobkinds/factor_records.h"
+#include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/msk_factor_sets.h"
 #include "refdb/facade.h"
@@ -353,4 +354,22 @@ double CExpenseMasterMsk::ApplyMachineFactors(double machines, double machinists
     if (added)
         *added = sum;
     return m;
+}
+
+HRESULT CExpenseMasterMsk::GetComponentFactors(double* correction, double* winter, double* common,
+                                               IFormLine* line)
+{
+    if (!correction || !winter || !common)
+        return E_POINTER;
+    const COMPONENT_DATA* component = line ? GetComponentData(line) : nullptr;
+    if (!component)
+        return E_FAIL;
+    // A caller asks for a factor by handing a value other than 0.
+    if (*correction != 0.0)
+        *correction = component->dblCorrection;
+    if (*winter != 0.0)
+        *winter = component->dblWinterRise;
+    if (*common != 0.0)
+        *common = component->dblCommon;
+    return S_OK;
 }

@@ -5,6 +5,7 @@
 #include "master/expense/line_pages.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/msk_special_lines.h"
+#include "master/regional/regional_line_kinds.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ struct SpecialRow
     int32_t (R::*load)(IStorage*, int32_t, int32_t*, ICopyContext*);
     /// Whether the rate has the resource that the line shows; null: the line shows none.
     bool (R::*test)(IFormLine*);
+    /// How the test regime's dump names the line.
+    const wchar_t* dumpCaption;
 };
 
 CLineKindTable MakeRegionalLineKinds()
@@ -42,21 +45,21 @@ CLineKindTable MakeRegionalLineKinds()
     // The special lines of a rate: rows of the rate above them, which name it in their material record.
     const SpecialRow special[] = {
         {SpecialLines::kSalaryUniversal, &R::AddSalaryWithOverheadRow, &R::SaveSalaryUniversalLine,
-         &R::LoadSalaryUniversalLine, nullptr},
+         &R::LoadSalaryUniversalLine, nullptr, L"Строка зарплата с НР и СП"},
         {SpecialLines::kMachinesUniversal, &R::AddMachinesWithOverheadRow, &R::SaveMachinesUniversalLine,
-         &R::LoadMachinesUniversalLine, nullptr},
+         &R::LoadMachinesUniversalLine, nullptr, L"Строка экспл. машин с НР и СП от ЗПМ"},
         {SpecialLines::kSoilVolume, &R::AddSoilVolumeRow, &R::SaveSoilVolumeLine, &R::LoadSoilVolumeLine,
-         &R::HasMaterialOfStatus13},
+         &R::HasMaterialOfStatus13, L"Выемка грунта"},
         {SpecialLines::kDebrisMass, &R::AddDebrisMassRow, &R::SaveDebrisMassLine, &R::LoadDebrisMassLine,
-         &R::HasDebrisMassMaterial},
+         &R::HasDebrisMassMaterial, L"Масса мусора"},
         {SpecialLines::kOtherMaterials, &R::AddOtherMaterialsRow, &R::SaveOtherMaterialsLine,
-         &R::LoadOtherMaterialsLine, &R::HasZeroCodeMaterial},
+         &R::LoadOtherMaterialsLine, &R::HasZeroCodeMaterial, L"Прочие материалы"},
         {SpecialLines::kOtherMachines, &R::AddOtherMachinesRow, &R::SaveOtherMachinesLine,
-         &R::LoadOtherMachinesLine, &R::HasZeroCodeMachine},
+         &R::LoadOtherMachinesLine, &R::HasZeroCodeMachine, L"Прочие машины"},
         {SpecialLines::kEquipmentMass, &R::AddEquipmentMassRow, &R::SaveEquipmentMassLine,
-         &R::LoadEquipmentMassLine, &R::HasMaterialOfStatus11},
+         &R::LoadEquipmentMassLine, &R::HasMaterialOfStatus11, L"Масса оборудования"},
         {SpecialLines::kOthers, &R::AddOthersRow, &R::SaveOthersLine, &R::LoadOthersLine,
-         &R::HasZeroCodeMaterial2},
+         &R::HasZeroCodeMaterial2, L"Строка прочие"},
     };
     for (const SpecialRow& row : special)
         kinds.Set({.kind = row.line.kind,
@@ -67,6 +70,7 @@ CLineKindTable MakeRegionalLineKinds()
                    .rateRow = {.rowOfRate = true,
                                .link = RateLink::MaterialRecord,
                                .resourceWalk = ResourceWalk::PassesOver,
+                               .dumpCaption = row.dumpCaption,
                                .specialLineTest = static_cast<SpecialLineTest>(row.test)},
                    .variants = {{{.init = static_cast<InitLineStep>(row.fill)}}}});
 

@@ -2,6 +2,7 @@
 // the coefficients page after those of resources and stand-alone materials and machines.
 
 #include "common/resource_proxy.h"
+#include "master/expense/line_kinds.h"
 #include "master/jobkinds/coeff_page_launcher.h"
 #include "master/regional/expense_master_msk.h"
 #include "platform/resource_handle.h"
@@ -41,3 +42,16 @@ void Machine(CExpenseMaster& master, IHostPropertySheet* sheet, const std::vecto
 }
 
 } // namespace RegionalPages
+
+HRESULT CExpenseMasterMsk::EditToolbarLineFactors(IHostPropertySheet* sheet, UINT count, const int* lineIds,
+                                                  int value)
+{
+    if (!sheet || count == 0 || !lineIds)
+        return E_INVALIDARG;
+    ComPtr<IFormLine> first;
+    if (FAILED(GetLine(lineIds[0], first.Put())) || !first)
+        return E_INVALIDARG;
+    if (!IsRateLine(*this, first.Get()))
+        return E_FAIL;
+    return CInterfaceHooks::EditToolbarLineFactors(sheet, count, lineIds, value);
+}

@@ -3,6 +3,7 @@
 
 #include "common/host_objects.h"
 #include "common/host_records.h"
+#include "common/host_values.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/recalc_suppress_guard.h"
@@ -119,4 +120,25 @@ void CExpenseMasterMsk::TakeOutRateLines(IFormLine* rateLine)
     if (removed.empty())
         return;
     NotifyForm(static_cast<int32_t>(removed.size()), removed.data(), 0);
+}
+
+bool CExpenseMasterMsk::SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* data, int32_t definer,
+                                           int32_t value)
+{
+    if (!CExpenseMasterMTSNNew::SetExpenseLineData(line, data, definer, value))
+        return false;
+    if (IsCollection1Or15Line(line))
+        line->SetCalcFlags(0, kMarkedRate);
+    else
+        line->SetCalcFlags(kMarkedRate, 0);
+    return true;
+}
+
+bool CExpenseMasterMsk::SyncExpenseLineV1(IFormLine* line, int32_t field)
+{
+    // Typing the code of an automatic rate loads the rate of that code with the block of its rows.
+    if (field == LineField::Code)
+        FillExpenseLineFromCode(line, GetLinePropertyText(line, field).c_str(), 0, nullptr, false, nullptr,
+                                0);
+    return true;
 }

@@ -318,3 +318,39 @@ HRESULT CExpenseMasterMsk::LookUpResourceFactors(DATABASE_CHANGE_PARAMS* params,
         return S_OK;
     });
 }
+
+HRESULT CExpenseMasterMsk::SelectNoBaseIndirectFactors(DATABASE_CHANGE_PARAMS* params,
+                                                       ConflictList* conflicts, CProgressWnd* progress,
+                                                       IFormLine* line, const ConflictList* earlier)
+{
+    if (!params || !conflicts || !progress || !line || !earlier)
+        return E_INVALIDARG;
+    const CPIModeGuard modeOff(PriceIndexState());
+    return S_OK;
+}
+
+HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfResourceLine(DATABASE_CHANGE_PARAMS* params,
+                                                                   ConflictList* conflicts,
+                                                                   CProgressWnd* progress, IFormLine* line,
+                                                                   const ConflictList* earlier)
+{
+    return SelectNoBaseIndirectFactors(params, conflicts, progress, line, earlier);
+}
+
+HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfResourceBackLine(DATABASE_CHANGE_PARAMS* params,
+                                                                       ConflictList* conflicts,
+                                                                       CProgressWnd* progress,
+                                                                       IFormLine* line,
+                                                                       const ConflictList* earlier)
+{
+    return SelectNoBaseIndirectFactors(params, conflicts, progress, line, earlier);
+}
+
+HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
+                                                                         ConflictList* conflicts,
+                                                                         CProgressWnd* progress,
+                                                                         IFormLine* line,
+                                                                         const ConflictList* earlier)
+{
+    return SelectNoBaseIndirectFactors(params, conflicts, progress, line, earlier);
+}

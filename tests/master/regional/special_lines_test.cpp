@@ -3,12 +3,14 @@
 
 #include "common/host_records.h"
 #include "common/text.h"
+#include "devhost/host/test_log.h"
 #include "host/database_change.h"
 #include "host/expense_master.h"
 #include "host/external_part.h"
 #include "host/jobkind_interfaces.h"
 #include "host/regional_master.h"
 #include "master/mtsn/mtsn_blocks.h"
+#include "master/regional/regional_line_kinds.h"
 #include "tests/master/regional/regional_table.h"
 
 #include <gmock/gmock.h>
@@ -212,6 +214,42 @@ TEST_F(SpecialLinesTest, TheUniversalWagesComeFromTheRatesWagesLineTimesTheCoeff
     master->CalcUniversalSalaryCost(universal.Get());
     EXPECT_EQ(master->GetComponentData(wages.Get())->dblTotal, 0.0);
     EXPECT_EQ(master->GetSpecialLineData(universal.Get())->dblTotal, 0.0);
+}
+
+TEST_F(SpecialLinesTest, TheTestRegimeNamesEachSpecialLineByItsKind)
+{
+    const auto log = MakeCom<devhost::TestLog>();
+    master->RecalcState().testLog = log;
+    const struct
+    {
+        int32_t kind;
+        bool universal;
+        const wchar_t* name;
+    } expected[] = {
+        {LT_SALARY_UNIVERSAL, true, L"Строка зарплата с НР и СП"},
+        {LT_MACHINES_UNIVERSAL, true, L"Строка экспл. машин с НР и СП от ЗПМ"},
+        {LT_SOIL_VOLUME, false, L"Выемка грунта"},
+        {LT_DEBRIS_MASS, false, L"Масса мусора"},
+        {LT_OTHER_MATERIALS, false, L"Прочие материалы"},
+        {LT_OTHER_MACHINES, false, L"Прочие машины"},
+        {LT_EQUIPMENT_MASS, false, L"Масса оборудования"},
+        {LT_OTHERS, false, L"Строка прочие"},
+    };
+    for (const auto& line : expected) {
+        SCOPED_TRACE(line.kind);
+        const auto special = Insert(line.kind);
+        log->text.clear();
+        EXPECT_TRUE(line.universal ? master->DumpUniversalLine(special.Get(), 0)
+                                   : master->DumpSpecialResourceLine(special.Get(), 0));
+        EXPECT_EQ(log->text,
+                  L"ID строки = " + std::to_wstring(special->GetLineID()) + L". " + line.name + L".");
+    }
+    // A line of no special kind takes the dump's own name.
+    const auto material = Insert(LT_MATERIAL);
+    log->text.clear();
+    EXPECT_TRUE(master->DumpSpecialResourceLine(material.Get(), 0));
+    EXPECT_THAT(log->text, testing::HasSubstr(L"Специальный ресурс МТСН."));
+    master->RecalcState().testLog = nullptr;
 }
 
 } // namespace
