@@ -87,3 +87,9 @@ HRESULT CurrentExceptionToHResult() noexcept
         return ErrorToHResult(EFail());
     }
 }
+
+HRESULT CurrentExceptionAsFail() noexcept
+{
+    CurrentExceptionToHResult();
+    return E_FAIL;
+}
