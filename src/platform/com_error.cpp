@@ -88,6 +88,11 @@ HRESULT CurrentExceptionToHResult() noexcept
     }
 }
 
+HRESULT IgnoreCurrentException() noexcept
+{
+    return E_FAIL;
+}
+
 HRESULT CurrentExceptionAsFail() noexcept
 {
     CurrentExceptionToHResult();

@@ -158,6 +158,10 @@ HRESULT ComBoundary(Body&& body) noexcept
 /// whatever the failure, for operations whose only failure code that is.
 HRESULT CurrentExceptionAsFail() noexcept;
 
+/// For a boundary whose failure is told by its answer alone: answers E_FAIL and publishes nothing, leaving
+/// the thread's error information as it was.
+HRESULT IgnoreCurrentException() noexcept;
+
 /// The boundary of an operation that answers a value, not an HRESULT (a bool, a count, an object): the body
 /// returns the answer; an exception is handed to `translate` inside the catch block, which publishes its
 /// error information, and the operation answers `failure`.
