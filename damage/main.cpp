@@ -177,7 +177,9 @@ int main(int argc, char** argv)
         // A new line of coefficients opens its designer, which the program takes as proposed, as a user does.
         const devhost::FactorLineDesignersConfirmed designers;
         const devhost::ModuleDll module;
-        // The module's own calls, and those of the C++ run time that it shares with the host's side.
+        // The module's own calls, those of the C++ run time inside it among them, and those of the shared C++
+        // run time, through which the module's objects linked into this program make the MTSN and regional
+        // tables.
         damage::CountHeapCallsOf({L"Corvant.dll", L"libstdc++-6.dll"});
         {
             devhost::Host host;

@@ -147,7 +147,8 @@ void Estimate::Save(const std::wstring& path) const
     ComPtr<IStorage> lines;
     ThrowIfFailed(file->CreateStorage(kOwnStorage, kCreateChild, 0, 0, own.Put()));
     ThrowIfFailed(file->CreateStorage(kLinesStorage, kCreateChild, 0, 0, lines.Put()));
-    // Save reports its failures to the host's log; SaveToDocument answers whether it wrote the lines.
+    // Save raises a failure of the storage that it cannot write past and posts the others to the host's log;
+    // SaveToDocument answers whether it wrote the lines.
     if (!devhost::Form::SaveMaster(Table(), own.Get(), lines.Get()))
         throw ECOMError(STG_E_WRITEFAULT, L"the table could not write its lines");
     ThrowIfFailed(own->Commit(STGC_DEFAULT));

@@ -153,7 +153,6 @@ DECLARE_IID(ISetupCompatible, "D1EE5C3D-8DD1-484E-A4F0-157296EAC2F8")
 
 struct IExpMastersActCorrection : IUnknown
 {
-    virtual HRESULT STDMETHODCALLTYPE CorrectActLines() = 0;
     /// Empties the transformation-formula field of every priced line.
     virtual HRESULT STDMETHODCALLTYPE ClearFormulaFields() = 0;
 };

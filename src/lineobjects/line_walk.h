@@ -12,6 +12,7 @@
 #include "lineobjects/line_objects.h"
 #include "lineobjects/resource_marks.h"
 
+#include <memory>
 #include <type_traits>
 
 namespace lineobjects {
@@ -89,15 +90,20 @@ struct MaterialWalk
 
 /// The materials of one rate as `Material` objects, those of resource mark 1 left out with `SkipMarked`; a
 /// rate of materials only is one material. A material line is one `MaterialLine` object; with `void`, it has
-/// none. After the last one E_FAIL, then S_FALSE.
-template <class Material, class MaterialLine, bool SkipMarked>
+/// none. After the last one E_FAIL, then S_FALSE. A `Shared` state (made of the model) that the enumeration
+/// is not given is made for it, and every `Material` of it is made with it.
+template <class Material, class MaterialLine, bool SkipMarked, class Shared = void>
 class CEnumRateMaterialsOf final : public ComObject<IEnumExpMaterials>
 {
 public:
-    CEnumRateMaterialsOf(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line)
+    CEnumRateMaterialsOf(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line,
+                         std::shared_ptr<Shared> shared = nullptr)
         : m_model(std::move(model)), m_calculator(ExternalPartCalculatorOf(m_model.Get())),
-          m_flags(MaterialFlags::Of(m_model.Get()))
+          m_flags(MaterialFlags::Of(m_model.Get())), m_shared(std::move(shared))
     {
+        if constexpr (!std::is_void_v<Shared>)
+            if (!m_shared)
+                m_shared = std::make_shared<Shared>(m_model);
         const int type = LineTypeOf(line.Get());
         if (line && m_model && (m_model->IsExpenseLine(type) || m_model->IsMaterialLine(type))) {
             m_isRate = m_model->IsExpenseLine(type);
@@ -138,8 +144,14 @@ public:
             if (m_position == -1)
                 return E_FAIL;
             const bool apply = MaterialWalk::IsAccountedEntry(m_line.Get(), index) || m_flags.apply;
-            *material = MakeCom<Material>(m_line, index, apply, m_flags.neverAccounted, m_model, m_calculator)
-                            .Detach();
+            if constexpr (std::is_void_v<Shared>)
+                *material =
+                    MakeCom<Material>(m_line, index, apply, m_flags.neverAccounted, m_model, m_calculator)
+                        .Detach();
+            else
+                *material = MakeCom<Material>(m_line, index, apply, m_flags.neverAccounted, m_model,
+                                              m_calculator, m_shared)
+                                .Detach();
             return S_OK;
         });
     }
@@ -148,23 +160,29 @@ private:
     ComPtr<IExpenseMaster> m_model;
     ComPtr<IExternalPartCalculator> m_calculator;
     MaterialFlags m_flags;
+    std::shared_ptr<Shared> m_shared;
     ComPtr<IFormLine> m_line;
     bool m_isRate = false;
     /// 0 before the first entry, n after entry n-1, -1 when done.
     int m_position = 0;
 };
 
-/// The rates of a master, each handed out as a `Rate` object.
-template <class Rate>
+/// The rates of a master, each handed out as a `Rate` object. A `Shared` state (made of the model) is made
+/// for each walk over the rates, anew at Reset, and every `Rate` of the walk is made with it.
+template <class Rate, class Shared = void>
 class CEnumRatesOf final : public ComObject<IEnumExpenses>
 {
 public:
-    explicit CEnumRatesOf(ComPtr<IExpenseMaster> model) : m_model(std::move(model)), m_lines(m_model.Get()) {}
+    explicit CEnumRatesOf(ComPtr<IExpenseMaster> model) : m_model(std::move(model)), m_lines(m_model.Get())
+    {
+        StartWalk();
+    }
 
     HRESULT STDMETHODCALLTYPE Reset() override
     {
         m_lines.Reset();
         m_ended = false;
+        StartWalk();
         return S_OK;
     }
 
@@ -177,7 +195,10 @@ public:
         return ComBoundary([&]() -> HRESULT {
             for (ComPtr<IFormLine> line = m_lines.Next(); line; line = m_lines.Next()) {
                 if (m_model->IsExpenseLine(LineTypeOf(line.Get()))) {
-                    *rate = MakeCom<Rate>(m_model, line).Detach();
+                    if constexpr (std::is_void_v<Shared>)
+                        *rate = MakeCom<Rate>(m_model, line).Detach();
+                    else
+                        *rate = MakeCom<Rate>(m_model, line, m_shared).Detach();
                     return S_OK;
                 }
             }
@@ -188,9 +209,16 @@ public:
     }
 
 private:
+    void StartWalk()
+    {
+        if constexpr (!std::is_void_v<Shared>)
+            m_shared = std::make_shared<Shared>(m_model);
+    }
+
     ComPtr<IExpenseMaster> m_model;
     LineWalk m_lines;
     bool m_ended = false;
+    std::shared_ptr<Shared> m_shared;
 };
 
 /// The machines of one rate as `Machine` objects, those of resource mark 1 left out with `SkipMarked`, or a

@@ -46,6 +46,8 @@ TEST(InterfaceSlotsTest, OperationsSitWhereTheirCallersLookForThem)
         {"IExternalPartCalculator::Reserved11", SlotOf(&IExternalPartCalculator::Reserved11), 11},
         {"ICmltSpecificCalc::GetMappedValue", SlotOf(&ICmltSpecificCalc::GetMappedValue), 4},
         {"ICmltSpecificCalc::SetMachinistWage", SlotOf(&ICmltSpecificCalc::SetMachinistWage), 11},
+        {"IExpMastersActCorrection::ClearFormulaFields",
+         SlotOf(&IExpMastersActCorrection::ClearFormulaFields), 3},
         {"ITransForm::Reserved5", SlotOf(&ITransForm::Reserved5), 5},
         {"IFactorsKZList::Reserved5", SlotOf(&IFactorsKZList::Reserved5), 5},
         {"IFactorsKZList::Reserved9", SlotOf(&IFactorsKZList::Reserved9), 9},

@@ -45,7 +45,7 @@ std::set<std::wstring> OurLibraries()
     return names;
 }
 
-/// The libraries that this program loaded itself: the C++ run time, which the module shares.
+/// The libraries that this program loaded itself: its C++ run time, which the module does not need.
 std::set<std::wstring> Without(std::set<std::wstring> names, const std::set<std::wstring>& others)
 {
     for (const std::wstring& name : others)
@@ -58,8 +58,8 @@ void CopyInto(const std::wstring& from, const std::wstring& to)
     ASSERT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE)) << GetLastError();
 }
 
-/// A folder laid out as the host's: this program, the module with the run time beside it, and in "System"
-/// the resource library and the settings library. Removed with what it holds.
+/// A folder laid out as the host's: this program with its run time, the module, and in "System" the resource
+/// library and the settings library. Removed with what it holds.
 class HostFolder
 {
 public:

@@ -1,9 +1,13 @@
 #include "devhost/module_dll.h"
+#include "devhost/storage/bytes.h"
+#include "devhost/storage/memory_storage.h"
 #include "host/host_line.h"
 #include "host/master_protocol.h"
 #include "host/module_class.h"
+#include "platform/archive_exception.h"
 #include "platform/com_object.h"
 #include "tests/module/module_test.h"
+#include "tests/support/call_stack.h"
 
 #include <gmock/gmock.h>
 
@@ -76,6 +80,41 @@ TEST(ServerTest, AMasterAnswersALineItCannotMakeWithAFailure)
     EXPECT_EQ(master->CreateLineByName(-1, GUID{}, 0, line.Put()), E_FAIL);
     EXPECT_EQ(master->CreateLine(-1, 4902, 0, 0, 0, line.Put()), E_FAIL);
     EXPECT_EQ(line, nullptr);
+}
+
+// The module carries its own C++ run time, while this program, as any program of the same compiler, has
+// loaded the shared one: the failures that the module answers itself, as in the test above, and those that
+// it raises run through the shared unwinder here.
+TEST(ServerTest, AFailureThatAPlainOperationRaisesReachesAHostOfTheSameCompiler)
+{
+    ASSERT_TRUE(GetModuleHandleW(L"libgcc_s_dw2-1.dll") || GetModuleHandleW(L"libgcc_s_seh-1.dll"));
+    const ModuleDll dll;
+    ComPtr<CQVKMaster> master;
+    ASSERT_EQ(dll.Factory()->CreateInstance(nullptr, __uuidof(CQVKMaster), master.PutVoid()), S_OK);
+    const devhost::MemoryStorage newerDocument;
+    newerDocument.Put(L"VERSION", devhost::BytesOf(uint32_t{0x4000002}));
+
+    try {
+        master->Load(newerDocument.Get(), nullptr);
+        ADD_FAILURE() << "the newer document was read";
+    } catch (const CArchiveException& refusal) {
+        EXPECT_EQ(refusal.m_cause, CArchiveException::badSchema);
+    }
+}
+
+TEST(ServerTest, ShipsStrippedWithItsFunctionsNamedFromTheDebugFileBesideIt)
+{
+    const HMODULE module = ModuleDll().Handle();
+    const auto* image = reinterpret_cast<const char*>(module);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        image + reinterpret_cast<const IMAGE_DOS_HEADER*>(image)->e_lfanew);
+    EXPECT_EQ(headers->FileHeader.NumberOfSymbols, 0u);
+    // A return address, as a call stack holds, lies past the start of its function.
+    void* const withinEntryPoint = reinterpret_cast<char*>(GetProcAddress(module, "DllCanUnloadNow")) + 1;
+
+    EXPECT_THAT(
+        DescribeCallStack(std::span(&withinEntryPoint, 1)),
+        testing::AllOf(testing::StartsWith("    Corvant.dll: "), testing::HasSubstr("DllCanUnloadNow")));
 }
 
 class CreationTest : public testing::Test

@@ -1,6 +1,7 @@
 #include "tests/support/call_stack.h"
 
 #include <cxxabi.h>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,31 +22,52 @@ std::filesystem::path PathOf(HMODULE module)
     return path;
 }
 
-// The symbol table lies at the end of the file and is not loaded with the image. Wine's own symbol reader
-// does not find it.
-Functions ReadFunctions(HMODULE module)
+/// The mangled names of the functions that the symbol table of a PE file holds, by their offset in its image;
+/// none when the file has no symbol table. The section table is the file's own: a file of debug information
+/// keeps the sections of its image, in the same places, without their contents.
+Functions ReadFunctions(const std::filesystem::path& path)
 {
-    const auto* base = reinterpret_cast<const char*>(module);
-    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    std::ifstream file(PathOf(module), std::ios::binary);
-    std::vector<IMAGE_SYMBOL> symbols(headers->FileHeader.NumberOfSymbols);
-    file.seekg(headers->FileHeader.PointerToSymbolTable);
+    std::ifstream file(path, std::ios::binary);
+    IMAGE_DOS_HEADER dos{};
+    IMAGE_NT_HEADERS headers{};
+    if (!file.read(reinterpret_cast<char*>(&dos), sizeof(dos)) || !file.seekg(dos.e_lfanew) ||
+        !file.read(reinterpret_cast<char*>(&headers), sizeof(headers)))
+        return {};
+    std::vector<IMAGE_SECTION_HEADER> sections(headers.FileHeader.NumberOfSections);
+    file.seekg(dos.e_lfanew + offsetof(IMAGE_NT_HEADERS, OptionalHeader) +
+               headers.FileHeader.SizeOfOptionalHeader);
+    std::vector<IMAGE_SYMBOL> symbols(headers.FileHeader.NumberOfSymbols);
     if (symbols.empty() ||
-        !file.read(reinterpret_cast<char*>(symbols.data()), std::span(symbols).size_bytes()))
+        !file.read(reinterpret_cast<char*>(sections.data()), std::span(sections).size_bytes()))
+        return {};
+    file.seekg(headers.FileHeader.PointerToSymbolTable);
+    if (!file.read(reinterpret_cast<char*>(symbols.data()), std::span(symbols).size_bytes()))
         return {};
     const std::string longNames(std::istreambuf_iterator<char>(file), {});
 
     Functions functions;
     for (size_t i = 0; i < symbols.size(); i += 1 + symbols[i].NumberOfAuxSymbols) {
         const IMAGE_SYMBOL& symbol = symbols[i];
-        if (!ISFCN(symbol.Type) || symbol.SectionNumber <= 0)
+        if (!ISFCN(symbol.Type) || symbol.SectionNumber <= 0 ||
+            static_cast<size_t>(symbol.SectionNumber) > sections.size())
             continue;
         const auto* shortName = reinterpret_cast<const char*>(symbol.N.ShortName);
-        functions[IMAGE_FIRST_SECTION(headers)[symbol.SectionNumber - 1].VirtualAddress + symbol.Value] =
+        functions[sections[symbol.SectionNumber - 1].VirtualAddress + symbol.Value] =
             symbol.N.Name.Short ? std::string(shortName, strnlen(shortName, IMAGE_SIZEOF_SHORT_NAME))
                                 : longNames.c_str() + symbol.N.Name.Long;
     }
+    return functions;
+}
+
+// The symbol table lies at the end of the file and is not loaded with the image; Wine's own symbol reader
+// does not find it. A stripped image, as the module ships, keeps its symbols in the file of its debug
+// information beside it, named as the image with ".debug" added.
+Functions ReadFunctions(HMODULE module)
+{
+    const std::filesystem::path path = PathOf(module);
+    Functions functions = ReadFunctions(path);
+    if (functions.empty())
+        functions = ReadFunctions(std::filesystem::path(path).concat(L".debug"));
     return functions;
 }
 

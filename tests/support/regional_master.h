@@ -26,6 +26,8 @@ public:
 
     /// The table's own price period, which a document's "Settings" stream gives it.
     using CStandardMaster::SetMonthYear;
+    /// The compatibility word of version 4.0, which a document's "CompatibleData2" stream gives it.
+    using CStandardMaster::SetCompatibility40;
 
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID* classId) override
     {

@@ -15,13 +15,16 @@ namespace lineobjects {
 
 namespace {
 
-/// The materials of one 12MO rate but those marked 1; a material line yields itself once.
-using CEnumExpMaterials12MORes = CEnumRateMaterialsOf<CExpMaterial12MO, CExpMaterialLine, true>;
+/// The materials of one 12MO rate but those marked 1; a material line yields itself once. They share the
+/// sub-rows of the walk that made the rate, or of the enumeration.
+using CEnumExpMaterials12MORes =
+    CEnumRateMaterialsOf<CExpMaterial12MO, CExpMaterialLine, true, CMaterialSubRows>;
 
 /// The machines of one 12MO rate but those marked 1, or a machine line.
 using CEnumExpMachines12MORes = CEnumRateMachinesOf<CExpMachine12MO, CExpMachineLine12MO, true>;
 
-using CEnumExpenses12MO = CEnumRatesOf<CSingleExpense12MO>;
+/// The rates of one walk share the sub-rows of their materials.
+using CEnumExpenses12MO = CEnumRatesOf<CSingleExpense12MO, CMaterialSubRows>;
 /// The machines of each rate, and the machine lines unless only the rates' are asked for.
 using CEnumExpMachines12MO = CEnumMachinesOf<CEnumExpMachines12MORes>;
 
@@ -164,7 +167,7 @@ using CEnumExpMaterialsMTSN = CEnumFamilyMaterials<MaterialFamily::MTSN>;
 
 HRESULT CSingleExpense12MO::EnumMaterials(IEnumExpMaterials** materials)
 {
-    return HandOut<CEnumExpMaterials12MORes>(materials, m_model, m_line);
+    return HandOut<CEnumExpMaterials12MORes>(materials, m_model, m_line, m_subRows);
 }
 
 HRESULT CSingleExpense12MO::EnumMachines(IEnumExpMachines** machines)

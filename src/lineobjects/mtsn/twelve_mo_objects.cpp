@@ -161,6 +161,15 @@ double CSingleExpense12MO::UnitValue(double SINGLE_EXPENSE::*field)
 
 // Materials of a rate.
 
+CExpMaterial12MO::CExpMaterial12MO(ComPtr<IFormLine> rateLine, int index, bool apply, bool neverAccounted,
+                                   ComPtr<IExpenseMaster> model, ComPtr<IExternalPartCalculator> calculator,
+                                   SharedSubRows subRows)
+    : CExpMaterial(std::move(rateLine), index, apply, neverAccounted, std::move(model),
+                   std::move(calculator)),
+      m_subRows(std::move(subRows))
+{
+}
+
 HRESULT CExpMaterial12MO::CreateSyncId(int kind)
 {
     if (!QueryExpenseLine(m_rateLine.Get()))
@@ -260,24 +269,63 @@ double CExpMaterial12MO::SubRowFactor()
     const EXPENSE_MATERIAL* entry = Entry();
     if (!entry)
         return 1.0;
-    const ResourceKey key = ResourceKey::Of(*entry);
-    const int rateId = m_rateLine->GetLineID();
-    double factor = 1.0;
-    // The sub-rows of a rate are its own resource lines, which follow it: the walk ends at the next rate.
-    WalkAfter(m_model.Get(), m_rateLine.Get(), [&](IFormLine* line) {
-        const int type = LineTypeOf(line);
-        if (m_model->IsExpenseLine(type))
-            return false;
-        if (!m_model->IsMaterialResourceLine(type) && !m_model->IsReturnableMaterialResourceLine(type))
-            return true;
-        const EXP_MATERIAL* record = FirstBlockOf<EXP_MATERIAL>(line).Through(&EXP_MATERIAL::liExpenceLineID);
+    if (!m_subRows)
+        m_subRows = std::make_shared<CMaterialSubRows>(m_model);
+    return m_subRows->CommonFactorOf(m_rateLine.Get(), *entry);
+}
+
+// The sub-rows of the materials.
+
+double CMaterialSubRows::CommonFactorOf(IFormLine* rateLine, const EXPENSE_MATERIAL& material)
+{
+    Refresh();
+    const int32_t rateId = rateLine ? rateLine->GetLineID() : -1;
+    const auto rate = m_ratePositions.find(rateId);
+    const auto rows = m_rowsByOwner.find(rateId);
+    if (rate == m_ratePositions.end() || rows == m_rowsByOwner.end())
+        return 1.0;
+    const ResourceKey key = ResourceKey::Of(material);
+    for (const Row& row : rows->second) {
+        if (row.position <= rate->second)
+            continue;
+        // The rows were gathered by their owner; the records are read as they are now.
+        const EXP_MATERIAL* record =
+            FirstBlockOf<EXP_MATERIAL>(row.line.Get()).Through(&EXP_MATERIAL::liExpenceLineID);
         if (!record || record->liExpenceLineID != rateId || !key.Matches(*record))
-            return true;
-        const COMPONENT_DATA* component = FindComponentData(line);
-        factor = component ? component->dblCommon : 1.0;
-        return false;
-    });
-    return factor;
+            continue;
+        const COMPONENT_DATA* component = FindComponentData(row.line.Get());
+        return component ? component->dblCommon : 1.0;
+    }
+    return 1.0;
+}
+
+void CMaterialSubRows::Refresh()
+{
+    const auto master = MasterOf(m_model.Get());
+    ComPtr<IEnumLines> lines;
+    if (master)
+        master->GetLines(lines.Put());
+    if (lines && lines.Get() == m_gatheredFrom.Get())
+        return;
+    m_rowsByOwner.clear();
+    m_ratePositions.clear();
+    m_gatheredFrom = lines;
+    if (!lines)
+        return;
+    LinePosition position = nullptr;
+    ComPtr<IFormLine> line;
+    HRESULT result = lines->First(line.Put(), &position);
+    for (std::size_t index = 0; result == S_OK && line; ++index) {
+        const int type = LineTypeOf(line.Get());
+        if (m_model->IsExpenseLine(type)) {
+            m_ratePositions.emplace(line->GetLineID(), index);
+        } else if (m_model->IsMaterialResourceLine(type) || m_model->IsReturnableMaterialResourceLine(type)) {
+            if (const EXP_MATERIAL* record =
+                    FirstBlockOf<EXP_MATERIAL>(line.Get()).Through(&EXP_MATERIAL::liExpenceLineID))
+                m_rowsByOwner[record->liExpenceLineID].push_back({index, line});
+        }
+        result = lines->Next(position, line.Put(), &position);
+    }
 }
 
 // Machines of a rate.

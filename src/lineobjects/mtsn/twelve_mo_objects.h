@@ -7,13 +7,56 @@
 
 #include "lineobjects/line_objects.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 namespace lineobjects {
+
+/// The sub-rows of the materials of a table's rates: its material and returnable-material resource lines, by
+/// the rate line that owns them. They are gathered in one walk over the table when a material first asks for
+/// its sub-row, and gathered again once the table's lines have changed; one walk of the host over the rates,
+/// or over the materials of one rate, shares them with every object it hands out.
+class CMaterialSubRows
+{
+public:
+    explicit CMaterialSubRows(ComPtr<IExpenseMaster> model) : m_model(std::move(model)) {}
+
+    /// The common coefficient of the first sub-row below the rate line that the rate owns and that has the
+    /// material's code, name and unit; 1.0 when there is none or it has no component.
+    double CommonFactorOf(IFormLine* rateLine, const EXPENSE_MATERIAL& material);
+
+private:
+    struct Row
+    {
+        std::size_t position;
+        ComPtr<IFormLine> line;
+    };
+
+    /// Gathers the rows when none are gathered or the table's lines are no longer those they came from.
+    void Refresh();
+
+    ComPtr<IExpenseMaster> m_model;
+    /// The snapshot of the lines that the rows were gathered from.
+    ComPtr<IEnumLines> m_gatheredFrom;
+    std::unordered_map<int32_t, std::vector<Row>> m_rowsByOwner;
+    std::unordered_map<int32_t, std::size_t> m_ratePositions;
+};
+
+using SharedSubRows = std::shared_ptr<CMaterialSubRows>;
 
 /// A rate of the 12MO form.
 class CSingleExpense12MO final : public CSingleExpense
 {
 public:
-    using CSingleExpense::CSingleExpense;
+    /// `subRows`: those of the walk over the rates that makes the object; without them each enumeration of
+    /// the rate's materials has its own.
+    CSingleExpense12MO(ComPtr<IExpenseMaster> model, ComPtr<IFormLine> line, SharedSubRows subRows = nullptr)
+        : CSingleExpense(std::move(model), std::move(line)), m_subRows(std::move(subRows))
+    {
+    }
 
     /// The direct total less the resources shown apart under the rate.
     HRESULT STDMETHODCALLTYPE GetTotal(double* total) override;
@@ -26,13 +69,19 @@ public:
 protected:
     /// The unit values as stored: the 12MO form shows no price-index view.
     double UnitValue(double SINGLE_EXPENSE::*field) override;
+
+private:
+    SharedSubRows m_subRows;
 };
 
 /// One material of a 12MO rate.
 class CExpMaterial12MO final : public CExpMaterial
 {
 public:
-    using CExpMaterial::CExpMaterial;
+    /// `subRows`: those of the walk that makes the object; without them it gathers its own.
+    CExpMaterial12MO(ComPtr<IFormLine> rateLine, int index, bool apply, bool neverAccounted,
+                     ComPtr<IExpenseMaster> model, ComPtr<IExternalPartCalculator> calculator,
+                     SharedSubRows subRows = nullptr);
 
     HRESULT STDMETHODCALLTYPE CreateSyncId(int kind) override;
     /// The entry's price times its norm.
@@ -47,9 +96,12 @@ public:
     HRESULT STDMETHODCALLTYPE ApplyIndexFactors(double* value) override;
 
 private:
-    /// The common coefficient of the material's sub-row under the rate: the first of its material or
-    /// returnable-material resource lines with the material's code, name and unit; 1.0 without one.
+    /// The common coefficient of the material's sub-row: the first material or returnable-material resource
+    /// line below the rate, to the end of the table, that the rate owns and that has the material's code,
+    /// name and unit; 1.0 without one.
     double SubRowFactor();
+
+    SharedSubRows m_subRows;
 };
 
 /// One machine of a 12MO rate. A machine marked 1 or 2 may have a sub-row under the rate whose common

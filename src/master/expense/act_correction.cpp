@@ -1,6 +1,6 @@
 #include "master/expense/act_correction.h"
 
-#include "common/host_values.h"
+#include "common/host_text.h"
 #include "host/host_values.h"
 #include "platform/task_memory.h"
 
@@ -26,7 +26,16 @@ int32_t TransformationKind(IExpenseMaster& model, IFormLine* line)
     return 0;
 }
 
-void EmptyEveryValueField(IFormLine* line, const FieldEmptier& empty)
+/// Empties the formula of a line's field, its second text; the value the field shows stays as it is.
+void EmptyFormulaText(IFormLine* line, int32_t field)
+{
+    ComPtr<IQVCellData> value;
+    if (SUCCEEDED(line->GetProperty(field, value.Put())))
+        if (const auto formula = QueryAs<IFieldValue>(value))
+            formula->SetSecondText(MakeHostText(L"").Get());
+}
+
+void EmptyEveryValueField(IFormLine* line)
 {
     TaskPtr<int32_t> ids;
     int32_t count = 0;
@@ -35,7 +44,7 @@ void EmptyEveryValueField(IFormLine* line, const FieldEmptier& empty)
     for (int32_t i = 0; i < count; ++i) {
         ComPtr<IQVCellData> value;
         if (SUCCEEDED(line->GetProperty(ids[i], value.Put())) && QueryAs<IFieldValue>(value))
-            empty(line, ids[i]);
+            EmptyFormulaText(line, ids[i]);
     }
 }
 
@@ -46,10 +55,14 @@ HRESULT CActCorrection::ClearFormulaFields()
     return ComBoundary([&] { return m_master.ClearFormulaFields(); });
 }
 
-void EmptyFormulaFields(CExpenseMaster& master, const FieldEmptier& empty)
+bool EmptyFormulaFields(CExpenseMaster& master, UnmappedFormulas unmapped)
 {
+    ComPtr<IEnumLines> enumerator;
+    if (FAILED(master.GetLines(enumerator.Put())) || !enumerator)
+        return false;
     const auto model = QueryAs<IExpenseMaster>(&master);
     const auto transform = QueryAs<ITransForm>(&master);
+    // The enumerator only tells that the master hands out its lines; the walk goes over the table itself.
     std::vector<ComPtr<IFormLine>> lines;
     for (const LineEntry& entry : master.Lines())
         lines.push_back(entry.line);
@@ -60,16 +73,15 @@ void EmptyFormulaFields(CExpenseMaster& master, const FieldEmptier& empty)
         int32_t field = -1;
         if (transform) {
             if (SUCCEEDED(transform->MapLineType(kind, &field)))
-                empty(line.Get(), field);
-        } else {
-            EmptyEveryValueField(line.Get(), empty);
+                EmptyFormulaText(line.Get(), field);
+        } else if (unmapped == UnmappedFormulas::EmptyEveryField) {
+            EmptyEveryValueField(line.Get());
         }
     }
+    return true;
 }
 
 HRESULT CInterfaceHooks::ClearFormulaFields()
 {
-    EmptyFormulaFields(MasterOf(*this),
-                       [](IFormLine* line, int32_t field) { SetLinePropertyText(line, field, L""); });
-    return S_OK;
+    return EmptyFormulaFields(MasterOf(*this)) ? S_OK : E_FAIL;
 }

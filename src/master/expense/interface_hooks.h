@@ -54,8 +54,9 @@ public:
     /// form (child_estimates.cpp).
     virtual HRESULT CollectChildData(int flags, const CountedArray<CHILD_MASTER_REF>* children);
 
-    /// IExpMastersActCorrection: empties the field that shows each priced line's transformation formula
-    /// (every text field of such a line when the master has no ITransForm); S_OK.
+    /// IExpMastersActCorrection: empties the formula of the field that shows each priced line's
+    /// transformation formula (of every field of such a line when the master has no ITransForm); S_OK, E_FAIL
+    /// when the master gives no enumerator of its lines.
     virtual HRESULT ClearFormulaFields();
 
     /// IExpenseMaster::RenumberLines: the lines under each rate name it again (master/persist/

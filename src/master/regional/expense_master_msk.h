@@ -330,6 +330,9 @@ public:
     bool IsAmountReportedAsNothing(int32_t type);
     /// The copy keeps the factor of the direct cost that the rate keeps of its own (line property 99).
     int32_t CopyToNewExpenseLine(int32_t lineId) override;
+    /// Each priced line loses the formula of the field that the formula mapping names for its kind, with
+    /// the lines' synchronisation left on; E_FAIL when the table gives no enumerator of its lines.
+    HRESULT ClearFormulaFields() override;
     /// The multipliers of the line's component that the caller asks for by a value other than 0. E_POINTER
     /// for a null output, E_FAIL for a line without a component.
     HRESULT GetComponentFactors(double* correction, double* winter, double* common, IFormLine* line) override;

@@ -1,8 +1,8 @@
 // What the regional master does otherwise than the masters it derives from: its new lines of coefficients,
 // the mark of the rates of collections 1 and 15, the amounts it reports, the copies of its rates, the
-// components of resource lines filled from the base, the cost kind of restoration works, the base
-// coefficients of indirect costs that its resources do not select, the quantity of a resource and what the
-// coefficient toolbar offers.
+// formulas it empties, the components of resource lines filled from the base, the cost kind of restoration
+// works, the base coefficients of indirect costs that its resources do not select, the quantity of a
+// resource and what the coefficient toolbar offers.
 
 #include "common/host_log.h"
 #include "common/host_text.h"
@@ -16,6 +16,7 @@
 #include "host/base_position.h"
 #include "host/exchange_objects.h"
 #include "host/host_document.h"
+#include "master/expense/act_correction.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/stand_alone_lines.h"
 #include "master/mtsn/mtsn_blocks.h"
@@ -130,6 +131,12 @@ int32_t CExpenseMasterMsk::CopyToNewExpenseLine(int32_t lineId)
     if (SUCCEEDED(GetLine(copy, made.Put())) && made)
         SetLinePropertyDouble(made.Get(), kOwnDirectFactorProperty, factor);
     return copy;
+}
+
+HRESULT CExpenseMasterMsk::ClearFormulaFields()
+{
+    // Only the field that the mapping names loses its formula: a line keeps all of them when none is named.
+    return EmptyFormulaFields(*this, UnmappedFormulas::Keep) ? S_OK : E_FAIL;
 }
 
 bool CExpenseMasterMsk::SyncExpenseLineV1(IFormLine* line, int32_t field)

@@ -141,15 +141,17 @@ private:
 
 void CRateLineSync::LookAhead(std::size_t rateIndex)
 {
+    // The materials of the rates before this one stay on the list whatever this rate's block holds.
+    const std::size_t earlier = m_moves.size();
     for (std::size_t index = rateIndex + 1; index < m_lines.size(); ++index) {
         if (IsMaterialResourceLine(index)) {
             m_moves.push_back(Id(index));
             continue;
         }
-        // The rows of the block begin here: what stood before them moves to their place.
-        if (RowAt(index).rateRow.opensRows)
-            return;
-        m_moves.clear();
+        // The rows of the block begin here: what stood before them moves to their place. Any other line
+        // leaves them where they stand.
+        if (!RowAt(index).rateRow.opensRows)
+            m_moves.resize(earlier);
         return;
     }
 }

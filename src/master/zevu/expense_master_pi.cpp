@@ -130,14 +130,9 @@ HRESULT CExpenseMasterPI::LoadExchangeData(int32_t position, IStorage* storage, 
 
 HRESULT CExpenseMasterPI::ClearFormulaFields()
 {
-    // The formula is the field's second text; the value the field shows stays as it is.
     const CQuietWrite quiet(*this);
-    EmptyFormulaFields(*this, [](IFormLine* line, int32_t field) {
-        ComPtr<IQVCellData> value;
-        if (SUCCEEDED(line->GetProperty(field, value.Put())))
-            if (const auto formula = QueryAs<IFieldValue>(value))
-                formula->SetSecondText(MakeHostText(L"").Get());
-    });
+    // Without an enumerator of the lines there is nothing to empty, and no failure.
+    EmptyFormulaFields(*this);
     return S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include "lineobjects/line_walk.h"
 #include "lineobjects/mtsn/twelve_mo_objects.h"
 #include "lineobjects/object_fields.h"
+#include "master/mtsn/mtsn_blocks.h"
 #include "tests/lineobjects/mtsn/family_table.h"
 
 #include <gmock/gmock.h>
@@ -186,6 +187,50 @@ TEST_F(TwelveMoTest, AMaterialsIndexComesFromItsSubRowUnlessItIsAccounted)
         EXPECT_EQ(material->ApplyIndexFactors(&value), S_OK);
         EXPECT_DOUBLE_EQ(value, test.factor) << test.status;
     }
+}
+
+// A material's sub-row is the first line below its rate, to the end of the table, that the rate owns and that
+// has the material's code, name and unit: it may stand below the next rate, and a line above the rate is
+// none.
+TEST_F(TwelveMoTest, AMaterialFindsTheSubRowItsRateOwnsWhereverItStandsBelowTheRate)
+{
+    const auto above =
+        AddResourceLine(AddRate(L"X", {}).Get(), L"M1", 1, UM_UNUSED_BASE, 0, {5, 1, 1, 9, 45});
+    const auto first = AddRate(L"A", {Material(L"M1", 1, UM_UNUSED_BASE)});
+    const auto second = AddRate(L"B", {Material(L"M1", 1, UM_UNUSED_BASE)});
+    const auto last = AddRate(L"C", {Material(L"M1", 1, UM_UNUSED_BASE)});
+    FindExpMaterial(above.Get())->liExpenceLineID = last->GetLineID();
+    for (const auto& rate : {first, second, last})
+        AddRateFactor(rate.Get(), SI_INDEXING, LF_COMPONENT, 2.0, 3.0);
+    AddResourceLine(second.Get(), L"M1", 1, UM_UNUSED_BASE, 0, {5, 1, 1, 2.5, 12.5});
+    AddResourceLine(first.Get(), L"M2", 2, UM_UNUSED_BASE, 0, {5, 1, 1, 7, 35}); // another code
+    AddResourceLine(first.Get(), L"M1", 1, UM_UNUSED_BASE, 0, {5, 1, 1, 4, 20});
+
+    // One walk over the rates, as the host makes it, and each rate's first material (none is accounted).
+    SetMasterPropertyInt(&table, Property::AddWithUnusedMaterials, 1);
+    std::vector<ComPtr<IExpMaterial>> materials;
+    ComPtr<IEnumExpenses> rates;
+    ASSERT_EQ(CreateRateEnumerator12MO(Model().Get(), rates.Put()), S_OK);
+    for (ComPtr<ISingleExpense> rate; rates->Next(rate.Put()) == S_OK;) {
+        ComPtr<IEnumExpMaterials> own;
+        ASSERT_EQ(rate->EnumMaterials(own.Put()), S_OK);
+        if (ComPtr<IExpMaterial> material; own->Next(material.Put()) == S_OK)
+            materials.push_back(material);
+    }
+    const auto factorOf = [](IExpMaterial* material) {
+        double value = 1;
+        EXPECT_EQ(material->ApplyIndexFactors(&value), S_OK);
+        return value;
+    };
+    ASSERT_EQ(materials.size(), 3u);
+    EXPECT_EQ(factorOf(materials[0].Get()), 4.0) << "below the next rate";
+    EXPECT_EQ(factorOf(materials[1].Get()), 2.5);
+    EXPECT_EQ(factorOf(materials[2].Get()), 1.0) << "the line it owns stands above it";
+
+    // A sub-row added later is found by the materials of the same walk; one made alone finds it too.
+    AddResourceLine(last.Get(), L"M1", 1, UM_UNUSED_BASE, 0, {5, 1, 1, 6, 30});
+    EXPECT_EQ(factorOf(materials[2].Get()), 6.0);
+    EXPECT_EQ(factorOf(MakeCom<CExpMaterial12MO>(first, 0, true, false, Model(), nullptr).Get()), 4.0);
 }
 
 TEST_F(TwelveMoTest, AMachinesSubRowSearchEndsAtAMachineLineNotMarkedOneOrTwo)

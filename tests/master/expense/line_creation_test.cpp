@@ -6,6 +6,8 @@
 #include "host/host_values.h"
 #include "master/expense/act_correction.h"
 #include "master/expense/line_attributes.h"
+#include "master/expense/master_object.h"
+#include "master/zevu/expense_tabrelon.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>
@@ -18,6 +20,14 @@ class LineCreationTest : public InProcessMasterTest
 {
 protected:
     using Create = HRESULT (CLineCreationHooks::*)(IFormLine**);
+
+    /// The formula of a line's field: its second text.
+    static std::wstring FormulaOf(devhost::FormLine& line, int32_t field)
+    {
+        ComPtr<IHostText> second;
+        EXPECT_EQ(line.Field(field).GetSecondValue(second.Put()), S_OK);
+        return HostTextW(second.Get());
+    }
 
     static std::vector<int> BlockSizes(IFormLine* line)
     {
@@ -156,34 +166,73 @@ TEST_F(LineCreationTest, GivesATotalItsArrayOfKeyedRecordsOnce)
 TEST_F(LineCreationTest, ClearsTheFormulaOfTheFormulaFieldOfPricedLines)
 {
     // A field's formula is its second text; the registered table empties it in the one field that each
-    // priced line's kind names, and the value that the field shows stays.
-    const auto rate = Add(LT_EXPENSE);
-    const auto material = Add(LT_MATERIAL);
-    const auto text = Add(LT_TEXT);
-    for (const auto& line : {rate, material, text}) {
-        line->Field(4).SetText(L"6");
-        line->Field(4).SetSecondText(MakeHostText(L"A*2").Get());
-        line->Field(7).SetText(L"9");
-        line->Field(7).SetSecondText(MakeHostText(L"B*3").Get());
-    }
-    const auto formula = [](devhost::FormLine& line, int32_t field) {
-        ComPtr<IHostText> second;
-        EXPECT_EQ(line.Field(field).GetSecondValue(second.Put()), S_OK);
-        return HostTextW(second.Get());
+    // priced line's kind names (4 for rates and machine lines, 7 for materials, transport, loading and
+    // unloading), and the value that the field shows stays. A text line keeps both formulas.
+    struct Case
+    {
+        const char* name;
+        int kind, variant, emptied;
     };
-
+    const Case cases[] = {
+        {"rate", LT_EXPENSE, 0, 4},
+        {"machine line", LT_MACHINE, 0, 4},
+        {"material line", LT_MATERIAL, 0, 7},
+        {"transport", LT_TRANSPORT, 0, 7},
+        {"loading", LT_LOAD_UNLOAD, 0, 7},
+        {"unloading", LT_LOAD_UNLOAD, 1, 7},
+        {"text", LT_TEXT, 0, -1},
+    };
+    std::vector<ComPtr<devhost::FormLine>> lines;
+    for (const Case& c : cases) {
+        lines.push_back(Add(c.kind, nullptr, c.variant));
+        for (const int32_t field : {4, 7}) {
+            lines.back()->Field(field).SetText(L"6");
+            lines.back()->Field(field).SetSecondText(MakeHostText(L"A*2").Get());
+        }
+    }
     const auto correction = QueryAs<IExpMastersActCorrection>(static_cast<CQVKMaster*>(master));
     ASSERT_TRUE(correction);
     EXPECT_EQ(correction->ClearFormulaFields(), S_OK);
 
-    EXPECT_EQ(formula(*rate.Get(), 4), L"");
-    EXPECT_EQ(formula(*rate.Get(), 7), L"B*3");
-    EXPECT_EQ(formula(*material.Get(), 7), L"");
-    EXPECT_EQ(formula(*material.Get(), 4), L"A*2");
-    EXPECT_EQ(formula(*text.Get(), 4), L"A*2");
-    EXPECT_EQ(formula(*text.Get(), 7), L"B*3");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        devhost::FormLine& line = *lines[i].Get();
+        for (const int32_t field : {4, 7}) {
+            EXPECT_EQ(FormulaOf(line, field), field == cases[i].emptied ? L"" : L"A*2")
+                << cases[i].name << ", field " << field;
+            EXPECT_EQ(GetLinePropertyText(&line, field), L"6") << cases[i].name << ", field " << field;
+        }
+    }
+}
+
+/// The registered class, which hands out no enumerator of its lines.
+class LinelessTable : public CExpenseTabrelon
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetLines(IEnumLines**) override { return E_OUTOFMEMORY; }
+};
+
+// The expense master's own version, which the registered table runs with line synchronisation held off:
+// the formula of the mapped field goes and the value stays; without an enumerator of the lines it fails and
+// empties nothing, where the registered table answers S_OK.
+TEST_F(LineCreationTest, TheExpenseMastersEmptyingKeepsTheValueAndFailsWithoutAnEnumeratorOfTheLines)
+{
+    const auto rate = Add(LT_EXPENSE);
+    rate->Field(4).SetText(L"6");
+    rate->Field(4).SetSecondText(MakeHostText(L"A*2").Get());
+    EXPECT_EQ(master->CInterfaceHooks::ClearFormulaFields(), S_OK);
+    EXPECT_EQ(FormulaOf(*rate.Get(), 4), L"");
     EXPECT_EQ(GetLinePropertyText(rate.Get(), 4), L"6");
-    EXPECT_EQ(GetLinePropertyText(material.Get(), 7), L"9");
+
+    const auto object = MakeCom<CMasterObject<LinelessTable>>();
+    CQVKMaster& added = form.AddMaster(static_cast<CQVKMaster*>(object.Get()));
+    added.InitNew();
+    auto& lineless = dynamic_cast<CExpenseMaster&>(added);
+    const auto kept = AddHostLine(lineless, kBase + LT_EXPENSE);
+    kept->Field(4).SetSecondText(MakeHostText(L"A*2").Get());
+    EXPECT_EQ(lineless.CInterfaceHooks::ClearFormulaFields(), E_FAIL);
+    EXPECT_EQ(FormulaOf(*kept.Get(), 4), L"A*2");
+    EXPECT_EQ(QueryAs<IExpMastersActCorrection>(&added)->ClearFormulaFields(), S_OK);
+    EXPECT_EQ(FormulaOf(*kept.Get(), 4), L"A*2");
 }
 
 } // namespace

@@ -28,15 +28,6 @@ using devhost::Bytes;
 using devhost::BytesOf;
 using devhost::MemoryStorage;
 
-RESOURCE_ENTRY HiddenEntry(int32_t number, const wchar_t* code)
-{
-    RESOURCE_ENTRY entry;
-    ClearResourceEntry(entry);
-    entry.iID = number;
-    CopyText(entry.wcCode, WideView(code));
-    return entry;
-}
-
 class RegionalExchangeTest : public RegionalTableTest
 {
 protected:
@@ -262,6 +253,49 @@ TEST_F(RegionalExchangeTest, PastedLinesBelongToThePastedRateAboveThemWithItsHid
             EXPECT_EQ(FindSpecialLineData(line)->iExpenseLineID, rateId) << "kind " << kind;
         }
     }
+}
+
+TEST_F(RegionalExchangeTest, APastedRateKeepsItsComponentsAndSpecialLinesThroughTheNextRecalculation)
+{
+    // The first rate shows its wages with overhead and profit and its other materials, which name the
+    // material of code 0000000000 by its number.
+    AddSpecialLineResources(first.Get());
+    for (const int32_t kind : {int32_t{LT_SALARY_UNIVERSAL}, int32_t{LT_OTHER_MATERIALS}})
+        Insert(kind, 0, RowAfter(first.Get(), LT_EXP_TOTAL)->GetLineID());
+    master->Recalculate();
+    const int16_t number = FindExpMaterial(RowAfter(first.Get(), LT_OTHER_MATERIALS))->iPos;
+    ASSERT_GT(number, 0);
+    std::vector<int32_t> ids;
+    for (const LineEntry& entry : master->Lines()) {
+        if (entry.id == second->GetLineID())
+            break;
+        ids.push_back(entry.id);
+    }
+    std::vector<std::pair<int32_t, int32_t>> block = Kinds();
+    block.resize(ids.size());
+    devhost::Form& other = *document->Forms().back();
+    other.PasteLines(*target, -1, form.CopyLines(*master, ids), /*keepIds=*/false);
+    const int32_t rateId = TargetRates().at(0)->GetLineID();
+    // The components and the special lines, as pasted.
+    std::vector<IFormLine*> rows;
+    for (IFormLine* line : target->Lines().Ordered()) {
+        const int32_t kind = LineKeyOf(line).iTypeID - kBase;
+        if (kind == LT_COMPONENT || kind == LT_SALARY_UNIVERSAL || kind == LT_OTHER_MATERIALS)
+            rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 6u);
+
+    target->Recalculate();
+
+    // The recalculation takes away every row that names no rate: each pasted one stays, naming its rate,
+    // and the other materials still show the material of their number.
+    EXPECT_EQ(KindsOf(*target, true), block);
+    for (IFormLine* row : rows) {
+        SCOPED_TRACE(LineKeyOf(row).iTypeID - kBase);
+        EXPECT_TRUE(target->Lines().Contains(row->GetLineID()));
+        EXPECT_EQ(FindExpMaterial(row)->liExpenceLineID, rateId);
+    }
+    EXPECT_EQ(FindExpMaterial(rows.back())->iPos, number);
 }
 
 } // namespace

@@ -103,17 +103,118 @@ TEST_F(RegionalTableTest, AResourceSelectsNoBaseCoefficientsOfIndirectCosts)
         E_INVALIDARG);
 }
 
-TEST_F(RegionalTableTest, AnEmptyTableHasNoFormulasToClear)
+devhost::CellValue& FieldOf(IFormLine* line, int32_t id)
+{
+    return static_cast<devhost::FormLine*>(line)->Field(id);
+}
+
+/// The formula a line keeps in each of the fields 11 to 16.
+std::vector<std::wstring> FormulasOf(IFormLine* line)
+{
+    std::vector<std::wstring> formulas;
+    for (int32_t field = 11; field <= 16; ++field) {
+        ComPtr<IHostText> second;
+        EXPECT_EQ(FieldOf(line, field).GetSecondValue(second.Put()), S_OK);
+        formulas.push_back(HostTextW(second.Get()));
+    }
+    return formulas;
+}
+
+/// A line of every kind that has a formula, and a text line; each of them with a formula in the fields 11
+/// to 16.
+template <class Insert>
+std::vector<ComPtr<IFormLine>> LinesOfEveryFormulaKind(const Insert& insert)
+{
+    std::vector<ComPtr<IFormLine>> lines;
+    for (const auto& [kind, variant] : {std::pair{LT_EXPENSE, 2},
+                                        {LT_LOAD_UNLOAD, 0},
+                                        {LT_LOAD_UNLOAD, 1},
+                                        {LT_MACHINE_RESOURCE, 0},
+                                        {LT_MATERIAL, 0},
+                                        {LT_TRANSPORT, 0},
+                                        {LT_TEXT, 0}}) {
+        lines.push_back(insert(kind, variant));
+        EXPECT_TRUE(lines.back()) << kind;
+        for (int32_t field = 11; field <= 16; ++field)
+            FieldOf(lines.back().Get(), field).SetSecondText(MakeHostText(L"A*2").Get());
+    }
+    return lines;
+}
+
+TEST_F(RegionalTableTest, TheTableMapsNoFormulaFieldAndSoEveryFormulaStays)
 {
     const auto correction = QueryAs<IExpMastersActCorrection>(AsUnknown(master));
     ASSERT_TRUE(correction);
-    // The fields are those the table's formula mapping names: none, so a table with lines keeps its texts.
     int field = 0;
     ASSERT_TRUE(QueryAs<ITransForm>(AsUnknown(master)));
     EXPECT_EQ(QueryAs<ITransForm>(AsUnknown(master))->MapLineType(1, &field), E_NOTIMPL);
     EXPECT_EQ(correction->ClearFormulaFields(), S_OK) << "an empty table is no failure";
-    Insert(LT_EXPENSE, 2);
+
+    const auto lines =
+        LinesOfEveryFormulaKind([&](int32_t kind, int32_t variant) { return Insert(kind, variant); });
     EXPECT_EQ(correction->ClearFormulaFields(), S_OK);
+    for (const auto& line : lines)
+        EXPECT_THAT(FormulasOf(line.Get()), testing::Each(L"A*2"));
+}
+
+/// A regional table whose formula mapping names field 10 + the kind of formula, and which can refuse the
+/// enumerator of its lines.
+class CMappedRegionalMaster : public CTestRegionalMaster
+{
+public:
+    HRESULT MapLineType(int32_t kind, int32_t* field) override
+    {
+        mappedQuietly.push_back(IsWritingQuietly());
+        *field = 10 + kind;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetLines(IEnumLines** lines) override
+    {
+        return refuseLines ? E_OUTOFMEMORY : CTestRegionalMaster::GetLines(lines);
+    }
+
+    bool refuseLines = false;
+    /// Whether the lines' synchronisation was held off at each mapping.
+    std::vector<bool> mappedQuietly;
+};
+
+class MappedRegionalTableTest : public RegionalTableTest
+{
+protected:
+    MappedRegionalTableTest() : RegionalTableTest(std::type_identity<CMappedRegionalMaster>()) {}
+
+    CMappedRegionalMaster& Mapped() { return static_cast<CMappedRegionalMaster&>(*master); }
+};
+
+TEST_F(MappedRegionalTableTest, EachPricedLineLosesTheFormulaOfTheFieldMappedForItsKind)
+{
+    const auto lines =
+        LinesOfEveryFormulaKind([&](int32_t kind, int32_t variant) { return Insert(kind, variant); });
+    const auto correction = QueryAs<IExpMastersActCorrection>(AsUnknown(master));
+    ASSERT_TRUE(correction);
+    EXPECT_EQ(correction->ClearFormulaFields(), S_OK);
+
+    // The kinds: 1 a rate, 5 loading, 6 unloading, 3 a machine line, 2 a material line, 4 transport.
+    const std::wstring f = L"A*2";
+    using testing::ElementsAre;
+    EXPECT_THAT(FormulasOf(lines[0].Get()), ElementsAre(L"", f, f, f, f, f));
+    EXPECT_THAT(FormulasOf(lines[1].Get()), ElementsAre(f, f, f, f, L"", f));
+    EXPECT_THAT(FormulasOf(lines[2].Get()), ElementsAre(f, f, f, f, f, L""));
+    EXPECT_THAT(FormulasOf(lines[3].Get()), ElementsAre(f, f, L"", f, f, f));
+    EXPECT_THAT(FormulasOf(lines[4].Get()), ElementsAre(f, L"", f, f, f, f));
+    EXPECT_THAT(FormulasOf(lines[5].Get()), ElementsAre(f, f, f, L"", f, f));
+    EXPECT_THAT(FormulasOf(lines[6].Get()), testing::Each(f)) << "a text line has no formula";
+    EXPECT_THAT(Mapped().mappedQuietly, testing::ElementsAre(false, false, false, false, false, false))
+        << "the lines' synchronisation stays on";
+
+    // Without the enumerator of its lines the table fails and changes nothing.
+    for (const auto& line : lines)
+        FieldOf(line.Get(), 11).SetSecondText(MakeHostText(L"B").Get());
+    Mapped().refuseLines = true;
+    EXPECT_EQ(correction->ClearFormulaFields(), E_FAIL);
+    ComPtr<IHostText> kept;
+    ASSERT_EQ(FieldOf(lines[0].Get(), 11).GetSecondValue(kept.Put()), S_OK);
+    EXPECT_EQ(HostTextW(kept.Get()), L"B");
 }
 
 TEST_F(RegionalTableTest, TheToolbarEditsTheCoefficientsOfRatesAloneAndKeepsTheKindOfANewOne)

@@ -70,19 +70,6 @@ protected:
         return lines;
     }
 
-    /// The first line after `rate` of that kind and variant.
-    IFormLine* RowOf(IFormLine* rate, int32_t kind, int32_t variant) const
-    {
-        const auto kinds = Kinds();
-        bool after = false;
-        for (std::size_t index = 0; index < kinds.size(); ++index) {
-            after = after || At(index) == rate;
-            if (after && kinds[index] == std::make_pair(kind, variant))
-                return At(index);
-        }
-        return nullptr;
-    }
-
     /// The material resource line of the rate's material of that number; null when there is none.
     IFormLine* LineOfMaterial(int32_t number) const
     {
@@ -166,11 +153,50 @@ TEST_F(RateLinesTest, AMaterialRightUnderItsRateMovesIntoTheBlockAsTheKindItWas)
     EXPECT_THAT(LinesOfKind(LT_RESOURCE), IsEmpty());
     EXPECT_NE(returned[0]->GetLineID(), oldId);
     EXPECT_THAT(form.RemovedLines(), Contains(oldId));
-    EXPECT_EQ(PlaceOf(returned[0]) + 1, PlaceOf(RowOf(rate.Get(), LT_COST, 0)));
+    EXPECT_EQ(PlaceOf(returned[0]) + 1, PlaceOf(RowAfter(rate.Get(), LT_COST, 0)));
     EXPECT_NE(LineBlockOfSize(returned[0], 2, BlockSize::Component), nullptr);
     EXPECT_EQ(FindExpMaterial(returned[0])->liExpenceLineID, rate->GetLineID());
     EXPECT_EQ(FindExpMaterial(returned[0])->iPos, back);
 }
+
+/// A returnable material right under each of two rates; under the second a text line follows it when the
+/// parameter says so.
+class MaterialBeforeAnotherRateTest : public RateLinesTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(MaterialBeforeAnotherRateTest, EachRatesMaterialMovesIntoItsBlockUnlessATextLineFollowsIt)
+{
+    const auto rate = Insert(LT_EXPENSE, 2);
+    const int32_t back = AddMaterial(rate.Get(), L"101-0782", UM_BACK, 7000.0);
+    const int32_t oldId = LineShowing(LT_RESOURCE_BACK, At(1)->GetLineID(), rate.Get(), back)->GetLineID();
+    const auto next = Insert(LT_EXPENSE, 2);
+    const int32_t nextBack = AddMaterial(next.Get(), L"101-0783", UM_BACK, 500.0);
+    const auto nextLine =
+        LineShowing(LT_RESOURCE_BACK, At(PlaceOf(next.Get()) + 1)->GetLineID(), next.Get(), nextBack);
+    const bool text = GetParam();
+    if (text)
+        Insert(LT_TEXT, 0, At(PlaceOf(nextLine.Get()) + 1)->GetLineID());
+
+    master->Recalculate();
+
+    // The first rate's material moves before its workers' overhead whatever the next rate's block holds.
+    const std::vector<IFormLine*> returned = LinesOfKind(LT_RESOURCE_BACK);
+    ASSERT_EQ(returned.size(), 2u);
+    EXPECT_NE(returned[0]->GetLineID(), oldId);
+    EXPECT_THAT(form.RemovedLines(), Contains(oldId));
+    EXPECT_EQ(PlaceOf(returned[0]) + 1, PlaceOf(RowAfter(rate.Get(), LT_COST, 0)));
+    EXPECT_EQ(FindExpMaterial(returned[0])->liExpenceLineID, rate->GetLineID());
+    // The next rate's own moves too, but not past a text line: then it keeps its id and its place.
+    EXPECT_EQ(returned[1] == nextLine.Get(), text);
+    EXPECT_EQ(form.RemovedLines().end() != std::ranges::find(form.RemovedLines(), nextLine->GetLineID()),
+              !text);
+    EXPECT_EQ(PlaceOf(returned[1]),
+              text ? PlaceOf(next.Get()) + 1 : PlaceOf(RowAfter(next.Get(), LT_COST, 0)) - 1);
+    EXPECT_EQ(FindExpMaterial(returned[1])->liExpenceLineID, next->GetLineID());
+}
+
+INSTANTIATE_TEST_SUITE_P(TextUnderTheNextRate, MaterialBeforeAnotherRateTest, testing::Bool());
 
 TEST_F(RateLinesTest, TheWagesWithOverheadAndProfitOpenTheBlockAsAComponentDoes)
 {
@@ -189,7 +215,7 @@ TEST_F(RateLinesTest, TheWagesWithOverheadAndProfitOpenTheBlockAsAComponentDoes)
     ASSERT_EQ(returned.size(), 1u);
     EXPECT_NE(returned[0]->GetLineID(), oldId);
     EXPECT_THAT(form.RemovedLines(), Contains(oldId));
-    EXPECT_EQ(PlaceOf(returned[0]) + 1, PlaceOf(RowOf(rate.Get(), LT_COST, 0)));
+    EXPECT_EQ(PlaceOf(returned[0]) + 1, PlaceOf(RowAfter(rate.Get(), LT_COST, 0)));
     EXPECT_THAT(form.RemovedLines(), Not(Contains(wages->GetLineID())));
 }
 
@@ -226,7 +252,7 @@ TEST_F(RateLinesTest, AMaterialThatFindsNoPlaceInItsBlockStaysWhereItIs)
     // The second rate has neither the row of its labour nor that of its workers' overhead, where its
     // materials would go.
     for (const int32_t kind : {int32_t{LT_LABOUR_RESOURCE}, int32_t{LT_COST}}) {
-        const int32_t row = RowOf(rate.Get(), kind, 0)->GetLineID();
+        const int32_t row = RowAfter(rate.Get(), kind, 0)->GetLineID();
         master->DeleteLine(row);
         ASSERT_FALSE(master->Lines().Contains(row));
     }

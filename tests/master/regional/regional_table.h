@@ -20,17 +20,32 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+/// A hidden-resource entry of the resource number and code, its other fields cleared.
+inline RESOURCE_ENTRY HiddenEntry(int32_t number, const wchar_t* code)
+{
+    RESOURCE_ENTRY entry;
+    ClearResourceEntry(entry);
+    entry.iID = number;
+    CopyText(entry.wcCode, WideView(code));
+    return entry;
+}
 
 class RegionalTableTest : public HostTest
 {
 protected:
     static constexpr int32_t kBase = kMtsnLineTypeBase;
 
-    RegionalTableTest()
+    RegionalTableTest() : RegionalTableTest(std::type_identity<CTestRegionalMaster>()) {}
+
+    /// The table of a class that a test makes from the regional one, made once the host is there.
+    template <class Master>
+    explicit RegionalTableTest(std::type_identity<Master>)
     {
-        const auto object = MakeCom<CMasterObject<CTestRegionalMaster>>();
+        const auto object = MakeCom<CMasterObject<Master>>();
         CQVKMaster& added = form.AddMaster(static_cast<CQVKMaster*>(object.Get()));
         added.InitNew();
         master = object.Get();
@@ -69,6 +84,28 @@ protected:
 
     /// The line at a place of the table.
     IFormLine* At(std::size_t index) const { return master->Lines().Ordered().at(index); }
+
+    /// The first line of the kind and variant from `from` on, in table order; null when there is none.
+    IFormLine* RowAfter(IFormLine* from, int32_t kind, int32_t variant = 0) const
+    {
+        const auto kinds = Kinds();
+        bool after = false;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            after = after || At(i) == from;
+            if (after && kinds[i] == std::make_pair(kind, variant))
+                return At(i);
+        }
+        return nullptr;
+    }
+
+    /// A coefficient of the type with its general multiplier, all others neutral.
+    static EXPENSE_FACTOR NeutralFactorOf(int32_t type, double general)
+    {
+        EXPENSE_FACTOR factor = MakeNeutralFactor();
+        factor.iType = type;
+        factor.dblDir = general;
+        return factor;
+    }
 
     CTestRegionalMaster* master = nullptr;
 };

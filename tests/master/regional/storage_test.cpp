@@ -39,15 +39,6 @@ using testing::ElementsAre;
 constexpr GUID kItemKey = {0x5a1e0001, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr int kDirectIndexField = 99;
 
-RESOURCE_ENTRY HiddenEntry(int32_t number, const wchar_t* code)
-{
-    RESOURCE_ENTRY entry;
-    ClearResourceEntry(entry);
-    entry.iID = number;
-    CopyText(entry.wcCode, WideView(code));
-    return entry;
-}
-
 /// The stored streams of a storage, changed by `damage`, in a compound file of their own.
 CompoundFile Damaged(IStorage* saved, const std::function<void(std::map<std::wstring, Bytes>&)>& damage)
 {

@@ -1,0 +1,514 @@
+// The steps of the regional calculation one by one, with figures worked by hand: the rounding before or after
+// the common multiplier, a rate that keeps its own direct cost, the values computed for a rate without a
+// line, a material under the rate by its usage, a rate whose context cannot be bound, the machinists' wages
+// that add no direct cost, and a labour line of another rate.
+
+#include "common/host_records.h"
+#include "common/host_values.h"
+#include "common/text.h"
+#include "host/amount_types.h"
+#include "host/expense_factor.h"
+#include "host/host_ids.h"
+#include "master/mtsn/mtsn_blocks.h"
+#include "master/regional/keyed_totals_pass.h"
+#include "master/regional/msk_calc.h"
+#include "master/regional/msk_line_calc.h"
+#include "tests/master/regional/regional_table.h"
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kCents = 1e-9;
+
+class RegionalCalcStepsTest : public RegionalTableTest
+{
+protected:
+    RegionalCalcStepsTest() : rate(Insert(LT_EXPENSE, 2))
+    {
+        master->SetPrecision(2, 2);
+        QueryAs<ICoefficient>(rate.Get())->ClearFactors();
+        rate->SetCalcFlags(~0u, LineFlag::InTotal);
+        totals.indirectDigits = 2;
+        totals.baseIndirectDigits = 2;
+    }
+
+    SINGLE_EXPENSE& Record() const { return *GetLineExpenseRecord(rate.Get()); }
+
+    void Add(const EXPENSE_FACTOR& factor) { QueryAs<ICoefficient>(rate.Get())->AddFactor(&factor); }
+
+    /// The rate's workers' labour a unit, on the rate and on its labour line.
+    void SetWorkersLabour(double hours)
+    {
+        SINGLE_EXPENSE& record = Record();
+        for (int32_t i = 0; i < record.iLabourCount; ++i)
+            if (std::wstring(record.pLabourCosts[i].Labour.wcCode) == kWorkersLabourCode)
+                record.pLabourCosts[i].Labour.dblCost = hours;
+        static_cast<LabourCost*>(LineBlockOfSize(RowOf(LT_LABOUR_RESOURCE), 0, BlockSize::Labour))->dblCost =
+            hours;
+    }
+
+    /// The first line of the kind and variant after the rate.
+    IFormLine* RowOf(int32_t kind, int32_t variant = 0, IFormLine* of = nullptr) const
+    {
+        return RowAfter(of ? of : rate.Get(), kind, variant);
+    }
+
+    /// The rate's step, which binds the context.
+    void CalcRate() { ASSERT_EQ(master->CalcExpenseLineMsk(rate.Get(), &context, &totals), 1); }
+
+    AMOUNT_KEY Key(int32_t type) const { return MskCalc::ContextKey(context, type); }
+
+    /// The open totals of the rate's key of that type; all 0 when there are none.
+    TOTAL_VALUE Open(int32_t type = AT_TOTAL_VALUE) const
+    {
+        const auto found = totals.openTotals.find(Key(type));
+        return found == totals.openTotals.end() ? TOTAL_VALUE{} : found->second;
+    }
+
+    double OpenAmount() const
+    {
+        const auto found = totals.openAmounts.find(Key(AT_TOTAL_VALUE));
+        return found == totals.openAmounts.end() ? 0.0 : found->second;
+    }
+
+    double TableAmount(int32_t type)
+    {
+        const KeyedAmounts& amounts = master->EngineState().resourceTotals;
+        const auto found = amounts.find(Key(type));
+        return found == amounts.end() ? 0.0 : found->second;
+    }
+
+    /// Every byte of every data block of the table's lines, in table order.
+    std::vector<uint8_t> BlockBytes() const
+    {
+        std::vector<uint8_t> bytes;
+        for (const LineEntry& entry : master->Lines())
+            if (const LINE_BLOCKS* data = LineBlocksOf(entry.line.Get()))
+                for (int32_t block = 0; block < LineBlock::Count; ++block)
+                    if (const auto* raw = static_cast<const uint8_t*>(data->pBlocks[block]))
+                        bytes.insert(bytes.end(), raw, raw + data->cbBlocks[block]);
+        return bytes;
+    }
+
+    ComPtr<IFormLine> rate;
+    CMskLineCalc context;
+    CKeyedTotals totals;
+};
+
+TEST_F(RegionalCalcStepsTest, TheRoundEachStepOptionRoundsBeforeTheCommonMultiplier)
+{
+    // Wages 10.004 for one unit with an index of 2 on wages: a = 10.004.
+    Record().dblQuantity = 1.0;
+    Record().dblSalary = 10.004;
+    EXPENSE_FACTOR index = NeutralFactorOf(SI_INDEXING, 1.0);
+    index.dblSal = 2.0;
+    Add(index);
+    COMPONENT_DATA& component = *FindComponentData(RowOf(LT_COMPONENT, 0));
+    component.dblWinterRise = 1.0;
+
+    const struct
+    {
+        bool roundEachStep;
+        double total;
+        double beforeCommon;
+    } cases[] = {
+        // R(10.004) = 10.00, then 10.00 x 2.
+        {true, 20.00, 10.00},
+        // R(10.004 x 2) = R(20.008) = 20.01; before the multiplier R(10.004) = 10.00.
+        {false, 20.01, 10.00},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.roundEachStep ? "round each step" : "round once");
+        totals.Clear();
+        totals.roundEachStep = each.roundEachStep;
+        CalcRate();
+        ASSERT_EQ(master->CalcSalaryComponentLineMsk(RowOf(LT_COMPONENT, 0), &context, &totals), 1);
+
+        EXPECT_NEAR(component.dblTotal, each.total, kCents);
+        EXPECT_NEAR(Record().dblSalaryTotal, each.total, kCents);
+        const double* d = totals.rateValues;
+        EXPECT_NEAR(d[0], each.total, kCents);
+        EXPECT_NEAR(d[3], each.beforeCommon, kCents);
+        // Over the base price R(10.004 x 1) = 10.00: the direct cost 10.00 of the rate and the increment.
+        EXPECT_NEAR(d[11], 10.00 + (each.total - 10.00), kCents);
+        EXPECT_NEAR(d[12], 10.00 + (each.beforeCommon - 10.00), kCents);
+        EXPECT_NEAR(d[13], each.total - 10.004, kCents);
+        EXPECT_NEAR(Open().dblSal, each.total, kCents);
+        EXPECT_NEAR(OpenAmount(), each.beforeCommon, kCents);
+    }
+}
+
+TEST_F(RegionalCalcStepsTest, ARateThatKeepsItsOwnDirectCostTakesItWithItsFactorAndNoIncrements)
+{
+    rate->SetCalcFlags(~0u, LineFlag::InTotal | LineFlag::DirectCostOnly);
+    SINGLE_EXPENSE& record = Record();
+    record.dblQuantity = 3.0;
+    record.dblDirectCost = 12.349;
+    record.dblSalary = 10.0;
+    record.dblMachines = 4.0;
+    record.dblMachSalary = 1.0;
+    record.dblMaterials = 2.0;
+    ASSERT_TRUE(SetLinePropertyDouble(rate.Get(), MskCalc::kOwnDirectFactorProperty, 2.0));
+    EXPENSE_FACTOR correction = NeutralFactorOf(SI_TECH_UNIT, 1.0);
+    correction.dwFlags = LF_COMPONENT;
+    correction.dblSal = 1.1;
+    Add(correction);
+    FindComponentData(RowOf(LT_COMPONENT, 0))->dblWinterRise = 1.0;
+
+    CalcRate();
+
+    // 2 x R(3 x 12.349) = 2 x 37.05; rounded after the product it would be R(74.094) = 74.09. The direct cost
+    // a unit is the rate's own, not the sum of its parts.
+    EXPECT_NEAR(record.dblDirectTotal, 74.10, kCents);
+    EXPECT_NEAR(record.dblDirectCost, 12.349, kCents);
+    // Its parts go as a whole record under the amount type of a total: wages 30, machines 12, materials 6.
+    const TOTAL_VALUE parts = Open(AT_TOTAL);
+    EXPECT_NEAR(parts.dblDir, 0.0, kCents);
+    EXPECT_NEAR(parts.dblSal, 30.0, kCents);
+    EXPECT_NEAR(parts.dblMach, 12.0, kCents);
+    EXPECT_NEAR(parts.dblMat, 6.0, kCents);
+    EXPECT_NEAR(Open().dblDir, 0.0, kCents);
+    EXPECT_NEAR(totals.rateValues[11], 48.0, kCents);
+
+    // The wages with their correction, 10 x 3 x 1.1, are the rate's; they add nothing over the base price.
+    ASSERT_EQ(master->CalcSalaryComponentLineMsk(RowOf(LT_COMPONENT, 0), &context, &totals), 1);
+    EXPECT_NEAR(record.dblSalaryTotal, 33.0, kCents);
+    EXPECT_NEAR(totals.rateValues[11], 48.0, kCents);
+    EXPECT_NEAR(OpenAmount(), 0.0, kCents);
+
+    // The rate's total is its own direct cost, 74.10, against R(3 x 12.349) = 37.05 before its indices;
+    // 24.70 a unit.
+    IFormLine* total = RowOf(LT_EXP_TOTAL);
+    ASSERT_EQ(master->CalcExpTotalLineMsk(total, &context, &totals), 1);
+    const COST_PROFIT_DATA& block = *FindSpecialLineData(total);
+    EXPECT_NEAR(block.dblTotal, 74.10, kCents);
+    EXPECT_NEAR(block.dblCoefficient, 24.70, kCents);
+    EXPECT_NEAR(totals.rateValues[12], 37.05, kCents);
+    EXPECT_NEAR(Open().dblDir, 74.10, kCents);
+    EXPECT_NEAR(OpenAmount(), 37.05, kCents);
+    EXPECT_NEAR(record.dblDirectTotal, 74.10, kCents);
+}
+
+TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRatesSets)
+{
+    // Two units of wages 100, machines 50 (machinists' wages 10) and materials 30, with 3 labour hours a
+    // unit.
+    SINGLE_EXPENSE& record = Record();
+    record.dblQuantity = 2.0;
+    record.dblSalary = 100.0;
+    record.dblMachines = 50.0;
+    record.dblMachSalary = 10.0;
+    record.dblMaterials = 30.0;
+    SetWorkersLabour(3.0);
+    // Corrections of each part, a winter rise of 1.05 on all but the materials, and indices 2, 3, 4 and 5.
+    EXPENSE_FACTOR correction = NeutralFactorOf(SI_TECH_UNIT, 1.0);
+    correction.dwFlags = LF_COMPONENT;
+    correction.dblSal = 1.1;
+    correction.dblMach = 1.2;
+    correction.dblMachSal = 1.5;
+    correction.dblMat = 1.3;
+    correction.dblLC = 1.25;
+    Add(correction);
+    Add(NeutralFactorOf(SI_WINTER, 1.05));
+    EXPENSE_FACTOR index = NeutralFactorOf(SI_INDEXING, 1.0);
+    index.dblSal = 2.0;
+    index.dblMach = 3.0;
+    index.dblMachSal = 4.0;
+    index.dblMat = 5.0;
+    Add(index);
+    // Overhead and profit norms on the workers' wages and on the machinists', current and base.
+    for (const auto& [type, norm] : {std::pair{SI_OVERHEAD, 0.8},
+                                     {SI_OVERHEAD_BASE, 0.5},
+                                     {SI_PROFIT, 0.6},
+                                     {SI_PROFIT_BASE, 0.4},
+                                     {SI_MACH_SALARY_OVERHEAD, 0.9},
+                                     {SI_MACH_SALARY_PROFIT, 0.7},
+                                     {SI_MACH_SALARY_OVERHEAD_BASE, 0.3},
+                                     {SI_MACH_SALARY_PROFIT_BASE, 0.2}})
+        Add(NeutralFactorOf(type, norm));
+
+    using Step = int32_t (CExpenseMasterMsk::*)(CMskLineCalc*, CKeyedTotals*);
+    using M = CExpenseMasterMsk;
+    // After the rate: d0 = d3 = d6 = 100, d1 = d4 = d7 = 10, d11 = d12 = 360; open totals of 360 direct, 200
+    // wages, 100 machines and 60 materials, and 360 before the indices.
+    const struct
+    {
+        const char* name;
+        Step step;
+        std::map<int, double> values; // the rate values that change
+        std::vector<std::pair<double SINGLE_EXPENSE::*, double>> rateTotals;
+        TOTAL_VALUE open; // what the step adds to the open totals
+        // and to the amounts before the indices, the table's overhead and its profit
+        std::array<double, 3> amounts;
+    } cases[] = {
+        // 100 x 2 x 1.1 x 1.05 = 231, x 2 = 462; over the base 200: 31 before the index, 262 after.
+        {"wages",
+         &M::ComputeSalaryComponentValues,
+         {{0, 462}, {3, 231}, {6, 231}, {11, 622}, {12, 391}, {13, 362}},
+         {{&SINGLE_EXPENSE::dblSalaryTotal, 462}},
+         {262, 262, 0, 0, 0, 0, 0},
+         {31, 0, 0}},
+        {"wages with overhead and profit",
+         &M::ComputeSalaryUniversalValues,
+         {{0, 462}, {3, 231}, {6, 231}, {11, 622}, {12, 391}, {13, 362}},
+         {{&SINGLE_EXPENSE::dblSalaryTotal, 462}},
+         {262, 262, 0, 0, 0, 0, 0},
+         {31, 0, 0}},
+        // 50 x 2 x 1.2 x 1.05 = 126, x 3 = 378; over the base 100: 26 and 278.
+        {"machines",
+         &M::ComputeMachinesComponentValues,
+         {{11, 638}, {12, 386}, {13, 328}},
+         {{&SINGLE_EXPENSE::dblMachinesTotal, 378}},
+         {278, 0, 278, 0, 0, 0, 0},
+         {26, 0, 0}},
+        // And their machinists' wages with the same multipliers: 10 x 2 x 1.2 x 1.05 = 25.2, x 3 = 75.6,
+        // 55.6 over the base 20.
+        {"machines with overhead and profit",
+         &M::ComputeMachinesUniversalValues,
+         {{1, 75.6}, {4, 25.2}, {7, 37.8}, {11, 638}, {12, 386}, {13, 328}},
+         {{&SINGLE_EXPENSE::dblMachinesTotal, 378}, {&SINGLE_EXPENSE::dblMachSalaryTotal, 75.6}},
+         {278, 0, 278, 55.6, 0, 0, 0},
+         {26, 0, 0}},
+        // 10 x 2 x 1.5 x 1.05 = 31.5, x 4 = 126: 106 over the base, in the machinists' wages alone.
+        {"machinists' wages",
+         &M::ComputeMachinistSalaryComponentValues,
+         {{1, 126}, {4, 31.5}, {7, 63}},
+         {{&SINGLE_EXPENSE::dblMachSalaryTotal, 126}},
+         {0, 0, 0, 106, 0, 0, 0},
+         {0, 0, 0}},
+        // 30 x 2 x 1.3 = 78 (no winter rise on materials), x 5 = 390; over the base 60: 18 and 330.
+        {"materials",
+         &M::ComputeMaterialsComponentValues,
+         {{8, 1.3}, {9, 5}, {10, 1}, {11, 690}, {12, 378}, {13, 360}},
+         {{&SINGLE_EXPENSE::dblMaterialsTotal, 390}},
+         {330, 0, 0, 0, 330, 0, 0},
+         {18, 0, 0}},
+        // 2 x 3 x 1.25.
+        {"labour",
+         &M::ComputeLabourCostLineValues,
+         {},
+         {{&SINGLE_EXPENSE::dblLabourCostTotal, 7.5}},
+         {0, 0, 0, 0, 0, 7.5, 0},
+         {0, 0, 0}},
+        // 100 x 0.8 = 80 against a base of 100 x 0.5 = 50.
+        {"overhead",
+         &M::ComputeCostLineValues,
+         {{11, 440}, {12, 410}, {13, 80}},
+         {},
+         {80, 0, 0, 0, 0, 0, 0},
+         {50, 80, 0}},
+        // 100 x 0.6 = 60 against 100 x 0.4 = 40.
+        {"profit",
+         &M::ComputeProfitLineValues,
+         {{11, 420}, {12, 400}, {13, 60}},
+         {},
+         {60, 0, 0, 0, 0, 0, 0},
+         {40, 0, 60}},
+        // On the machinists' wages: 10 x (0.9 + 0.7) = 16 against 10 x (0.3 + 0.2) = 5; of it overhead 9 and
+        // profit 7.
+        {"overhead and profit",
+         &M::ComputeCostProfitLineValues,
+         {{11, 376}, {12, 365}, {13, 16}},
+         {},
+         {16, 0, 0, 0, 0, 0, 0},
+         {5, 9, 7}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        totals.Clear();
+        totals.indirectDigits = 2;
+        totals.baseIndirectDigits = 2;
+        CalcRate();
+        double before[14];
+        std::memcpy(before, totals.rateValues, sizeof before);
+        const TOTAL_VALUE open = Open();
+        const double openAmount = OpenAmount();
+        const double overhead = TableAmount(AT_OVERHEAD);
+        const double profit = TableAmount(AT_PROFIT);
+        const std::vector<uint8_t> blocks = BlockBytes();
+
+        ASSERT_EQ((master->*each.step)(&context, &totals), 1);
+
+        for (int index = 0; index < 14; ++index) {
+            const auto changed = each.values.find(index);
+            EXPECT_NEAR(totals.rateValues[index],
+                        changed == each.values.end() ? before[index] : changed->second, kCents)
+                << "d" << index;
+        }
+        for (const auto& [field, value] : each.rateTotals)
+            EXPECT_NEAR(Record().*field, value, kCents);
+        const TOTAL_VALUE after = Open();
+        const double* added = TotalValueFields(each.open);
+        for (std::size_t field = 0; field < 7; ++field)
+            EXPECT_NEAR(TotalValueFields(after)[field] - TotalValueFields(open)[field], added[field], kCents)
+                << "field " << field;
+        EXPECT_NEAR(OpenAmount() - openAmount, each.amounts[0], kCents);
+        EXPECT_NEAR(TableAmount(AT_OVERHEAD) - overhead, each.amounts[1], kCents);
+        EXPECT_NEAR(TableAmount(AT_PROFIT) - profit, each.amounts[2], kCents);
+        EXPECT_EQ(BlockBytes(), blocks) << "no line's block is written";
+    }
+    CMskLineCalc unbound;
+    EXPECT_EQ(master->ComputeSalaryComponentValues(&unbound, &totals), 0);
+    EXPECT_EQ(master->ComputeCostProfitLineValues(&context, nullptr), 0);
+}
+
+TEST_F(RegionalCalcStepsTest, AMaterialUnderTheRateCountsByItsUsage)
+{
+    // A norm of 1 at 3.3336 on two units of the rate, with a common multiplier of 0.3: a = 6.6672, the total
+    // R(2.00016) = 2.00 and 6.67 before the multiplier; a unit R(3.3336) = 3.33.
+    Record().dblQuantity = 2.0;
+    const auto line = Insert(LT_RESOURCE, 0, At(1)->GetLineID());
+    EXP_MATERIAL& material = *FindExpMaterial(line.Get());
+    COMPONENT_DATA& component = *FindComponentData(line.Get());
+
+    const struct
+    {
+        const char* name;
+        uint8_t usage;
+        bool withoutCommon; // bit 0x400000 of the compatibility word of 4.0
+        bool roundEachStep;
+        bool unusedInDirect;
+        bool lineCounts;
+        double total;
+        double direct; // what the rate's direct cost takes, before the multiplier, and a unit of it
+        double beforeCommon;
+        double unit;
+        int32_t amountType; // what the table's amounts take instead (0: nothing)
+    } cases[] = {
+        {"a material of the base", UM_UNUSED_BASE, false, false, false, true, 2.00, 2.00, 6.67, 3.33, 0},
+        {"not counted", UM_UNUSED_BASE, false, false, false, false, 2.00, 0, 0, 0, 0},
+        {"a used one", UM_USED, false, false, false, true, 2.00, 0, 0, 0, 0},
+        {"a returned one", UM_BACK, false, false, false, true, 2.00, 0, 0, 0, AT_RESOURCE_BACK},
+        {"returned as a resource", UM_RESOURCE_BACK, false, false, false, true, 2.00, 0, 0, 0,
+         AT_RESOURCE_BACK},
+        {"an unaccounted one", UM_UNUSED, false, false, false, true, 2.00, 0, 0, 0, AT_UNUSED_MATERIALS},
+        {"equipment", UM_EQUIPMENT, false, false, false, true, 2.00, 0, 0, 0, AT_EQUIPMENT},
+        // Without the common multiplier the total is R(6.6672) = 6.67, and before it R(6.6672 / 0.3) = 22.22;
+        // rounded each step, R(6.67 / 0.3) = 22.23.
+        {"unaccounted, without the common multiplier", UM_UNUSED, true, false, false, true, 6.67, 0, 0, 0,
+         AT_UNUSED_MATERIALS},
+        {"unaccounted in the direct cost", UM_UNUSED, true, false, true, true, 6.67, 6.67, 22.22, 3.33, 0},
+        {"the same, rounded each step", UM_UNUSED, true, true, true, true, 6.67, 6.67, 22.23, 3.33, 0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        material.fUsed = each.usage;
+        material.dblPrice = 3.3336;
+        material.dblRate = 1.0;
+        component.dblCorrection = 1.0;
+        // The line's own winter rise gives way to that of the rate's materials.
+        component.dblWinterRise = 1.5;
+        component.dblCommon = 0.3;
+        line->SetCalcFlags(~0u, each.lineCounts ? uint32_t{LineFlag::InTotal} : 0u);
+        master->SetCompatibility40(each.withoutCommon ? MskCalc::kUnusedWithoutCommon40 : 0);
+        master->EngineState().resourceTotals.clear();
+        totals.Clear();
+        totals.roundEachStep = each.roundEachStep;
+        totals.unusedMaterialsInDirect = each.unusedInDirect;
+        CalcRate();
+        // The winter rise of the materials, which the rate's materials component before the line leaves.
+        totals.rateValues[10] = 1.0;
+        const TOTAL_VALUE open = Open();
+        const double openAmount = OpenAmount();
+        const double d11 = totals.rateValues[11];
+
+        ASSERT_EQ(master->CalcMaterialResourceLineMsk(line.Get(), &context, &totals), 1);
+
+        EXPECT_NEAR(material.dblQuantity, 2.0, kCents);
+        EXPECT_NEAR(component.dblWinterRise, 1.0, kCents);
+        EXPECT_NEAR(material.dblTotal, each.total, kCents);
+        EXPECT_NEAR(component.dblTotal, each.total, kCents);
+        EXPECT_NEAR(Open().dblMat - open.dblMat, each.direct, kCents);
+        EXPECT_NEAR(totals.rateValues[11] - d11, each.direct, kCents);
+        EXPECT_NEAR(OpenAmount() - openAmount, each.beforeCommon, kCents);
+        EXPECT_NEAR(totals.rateValues[13], each.unit, kCents);
+        for (const int32_t type : {AT_RESOURCE_BACK, AT_UNUSED_MATERIALS, AT_EQUIPMENT})
+            EXPECT_NEAR(TableAmount(type), type == each.amountType ? each.total : 0.0, kCents)
+                << "type " << type;
+    }
+}
+
+TEST_F(RegionalCalcStepsTest, ARateWithoutAContextLeavesItsValuesAtNothingAndItsLinesAlone)
+{
+    std::fill(std::begin(totals.rateValues), std::end(totals.rateValues), 7.0);
+    IFormLine* component = RowOf(LT_COMPONENT, 0);
+    const COMPONENT_DATA kept = *FindComponentData(component);
+
+    // A total cannot bind the context.
+    EXPECT_EQ(master->CalcExpenseLineMsk(RowOf(LT_EXP_TOTAL), &context, &totals), 0);
+
+    EXPECT_FALSE(context.IsBound());
+    for (int index = 0; index < 14; ++index) {
+        const bool cleared = index != 2 && index != 5 && index != 8 && index != 9 && index != 10;
+        EXPECT_DOUBLE_EQ(totals.rateValues[index], cleared ? 0.0 : 7.0) << "d" << index;
+    }
+    EXPECT_EQ(master->CalcSalaryComponentLineMsk(component, &context, &totals), 0);
+    EXPECT_EQ(std::memcmp(FindComponentData(component), &kept, sizeof kept), 0);
+    EXPECT_TRUE(totals.openTotals.empty());
+}
+
+TEST_F(RegionalCalcStepsTest, TheMachinistsWagesAddNoDirectCostEvenForARateThatDoesNotCount)
+{
+    rate->SetCalcFlags(~0u, 0);
+    Record().dblQuantity = 2.0;
+    Record().dblSalary = 5.0;
+    Record().dblMachSalary = 10.0;
+    EXPENSE_FACTOR correction = NeutralFactorOf(SI_TECH_UNIT, 1.0);
+    correction.dwFlags = LF_COMPONENT;
+    correction.dblMachSal = 1.5;
+    Add(correction);
+    IFormLine* machinists = RowOf(LT_COMPONENT, 2);
+    FindComponentData(machinists)->dblWinterRise = 1.0;
+    CalcRate();
+    ASSERT_TRUE(totals.openTotals.empty()) << "the rate itself counts nothing";
+
+    ASSERT_EQ(master->CalcMachinistSalaryComponentLineMsk(machinists, &context, &totals), 1);
+
+    // 10 x 2 x 1.5 = 30 over the base of 20: 10 of machinists' wages and nothing else.
+    EXPECT_NEAR(FindComponentData(machinists)->dblTotal, 30.0, kCents);
+    const TOTAL_VALUE open = Open();
+    EXPECT_NEAR(open.dblMachSal, 10.0, kCents);
+    EXPECT_NEAR(open.dblDir, 0.0, kCents);
+    EXPECT_NEAR(OpenAmount(), 0.0, kCents);
+    EXPECT_NEAR(totals.rateValues[11], 10.0, kCents) << "the rate's direct cost R(5 x 2)";
+    EXPECT_NEAR(totals.rateValues[12], 10.0, kCents);
+}
+
+TEST_F(RegionalCalcStepsTest, ALabourLineOfAnotherRateIsLeftAsItIs)
+{
+    Record().dblQuantity = 2.0;
+    SetWorkersLabour(3.333);
+    EXPENSE_FACTOR correction = NeutralFactorOf(SI_TECH_UNIT, 1.0);
+    correction.dwFlags = LF_COMPONENT;
+    correction.dblLC = 1.5;
+    Add(correction);
+    IFormLine* own = RowOf(LT_LABOUR_RESOURCE);
+    auto* ownComponent = static_cast<COMPONENT_DATA*>(LineBlockOfSize(own, 1, BlockSize::Component));
+    ownComponent->dblWinterRise = 1.0;
+    ownComponent->dblCommon = 1.0;
+    const auto other = Insert(LT_EXPENSE, 2);
+    IFormLine* foreign = RowOf(LT_LABOUR_RESOURCE, 0, other.Get());
+    const COMPONENT_DATA kept =
+        *static_cast<COMPONENT_DATA*>(LineBlockOfSize(foreign, 1, BlockSize::Component));
+    CalcRate();
+
+    EXPECT_EQ(master->CalcLabourCostLineMsk(foreign, &context, &totals), 1);
+    EXPECT_EQ(std::memcmp(LineBlockOfSize(foreign, 1, BlockSize::Component), &kept, sizeof kept), 0);
+    EXPECT_NEAR(Open().dblLC, 0.0, kCents);
+
+    // Its own: 2 x 3.333 = 6.666 hours, x 1.5 = 9.999, 10.00 to two digits.
+    EXPECT_EQ(master->CalcLabourCostLineMsk(own, &context, &totals), 1);
+    EXPECT_NEAR(ownComponent->dblPrice, 6.666, kCents);
+    EXPECT_NEAR(ownComponent->dblTotal, 10.0, kCents);
+    EXPECT_NEAR(Record().dblLabourCostTotal, 10.0, kCents);
+    EXPECT_NEAR(Open().dblLC, 10.0, kCents);
+}
+
+} // namespace
