@@ -189,9 +189,5 @@ template <class Body>
 void ComVoidBoundary(Body&& body) noexcept
 {
     static_assert(std::is_void_v<decltype(body())>, "an operation that answers a value names its failure");
-    try {
-        body();
-    } catch (...) {
-        CurrentExceptionToHResult();
-    }
+    ComBoundary(std::forward<Body>(body));
 }
