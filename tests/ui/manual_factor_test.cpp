@@ -78,8 +78,8 @@ TEST_F(ManualFactorRetryTest, TheRetryOfAMachinesMissingWinterRiseOpensTheDialog
         factor.Type(IDC_MANUAL_FACTOR_VALUE, "1.2");
         factor.Click(IDOK);
     });
-    ASSERT_EQ(master->RetryMachineConflict28(params, conflict.Get(), nullptr, nullptr, nullptr, crane.Get(),
-                                             1, &results, nullptr),
+    ASSERT_EQ(master->RetryMachineConflict28(RetryCall(params, conflict.Get(), nullptr, &results, nullptr),
+                                             nullptr, nullptr, crane.Get(), 1),
               S_OK);
     EXPECT_EQ(FindComponentData(crane.Get())->dblWinterRise, 1.2);
     EXPECT_EQ(FindComponentData(crane.Get())->dblCommon, 1.0);

@@ -10,6 +10,7 @@
 #include "host/host_line.h"
 #include "host/line_records.h"
 #include "master/basechange/change_walk_state.h"
+#include "master/basechange/conflict_call.h"
 
 #include <vector>
 
@@ -143,106 +144,51 @@ public:
     // hands a line's resource to: a cost not found is picked by the user in the chosen base, several costs
     // are looked up again, and a unit that differs converts the resource's norm or quantity. A retry
     // attaches a solution that holds what it found to the conflict, and records a new unit conflict in
-    // `results` when the found cost's unit differs. `rate` is null for a free resource line; `check` 0 skips
-    // the unit test and every mark of the lines. `earlier`, P7 to P10 and the factor cache are the frame's,
-    // which these steps do not read. E_INVALIDARG for a null argument or a facade without the operation,
+    // the call's results when the found cost's unit differs. `rate` is null for a free resource line; `check`
+    // 0 skips the unit test and every mark of the lines. The call's caches are the frame's, which these
+    // steps do not read. E_INVALIDARG for a null argument or a facade without the operation,
     // E_ABORT when the user or the base gives nothing; the line is then as it was.
-    virtual HRESULT RetryLabourCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                            CProgressWnd* progress, SINGLE_EXPENSE* rate, LabourCost* record,
-                                            IFormLine* line, int current, ConflictList* results,
-                                            const ConflictList* earlier, int check, void* p7, void* p8,
-                                            void* p9, void* p10, IJobKindFactorCache* factors);
-    virtual HRESULT RetryLabourCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                          CProgressWnd* progress, SINGLE_EXPENSE* rate, LabourCost* record,
-                                          IFormLine* line, int current, ConflictList* results,
-                                          const ConflictList* earlier, int check, void* p7, void* p8,
-                                          void* p9, void* p10, IJobKindFactorCache* factors);
-    virtual HRESULT RetryLabourUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                            CProgressWnd* progress, SINGLE_EXPENSE* rate, LabourCost* record,
-                                            double* value, IFormLine* line, int current,
-                                            ConflictList* results, const ConflictList* earlier, int check,
-                                            void* p7, void* p8, void* p9, void* p10,
-                                            IJobKindFactorCache* factors);
-    virtual HRESULT RetryMachineCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                             CProgressWnd* progress, SINGLE_EXPENSE* rate,
-                                             EXP_MACHINE2* record, IFormLine* line, int current,
-                                             ConflictList* results, const ConflictList* earlier, int check,
-                                             void* p7, void* p8, void* p9, void* p10,
-                                             IJobKindFactorCache* factors);
-    virtual HRESULT RetryMachineCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                           CProgressWnd* progress, SINGLE_EXPENSE* rate, EXP_MACHINE2* record,
-                                           IFormLine* line, int current, ConflictList* results,
-                                           const ConflictList* earlier, int check, void* p7, void* p8,
-                                           void* p9, void* p10, IJobKindFactorCache* factors);
-    virtual HRESULT RetryMachineUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                             CProgressWnd* progress, SINGLE_EXPENSE* rate,
+    virtual HRESULT RetryLabourCostNotFound(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                            LabourCost* record, IFormLine* line, int current, int check);
+    virtual HRESULT RetryLabourCostChoice(const ConflictCall& call, SINGLE_EXPENSE* rate, LabourCost* record,
+                                          IFormLine* line, int current, int check);
+    virtual HRESULT RetryLabourUnitMismatch(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                            LabourCost* record, double* value, IFormLine* line, int current,
+                                            int check);
+    virtual HRESULT RetryMachineCostNotFound(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                             EXP_MACHINE2* record, IFormLine* line, int current, int check);
+    virtual HRESULT RetryMachineCostChoice(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                           EXP_MACHINE2* record, IFormLine* line, int current, int check);
+    virtual HRESULT RetryMachineUnitMismatch(const ConflictCall& call, SINGLE_EXPENSE* rate,
                                              EXP_MACHINE2* record, double* value, IFormLine* line,
-                                             int current, ConflictList* results, const ConflictList* earlier,
-                                             int check, void* p7, void* p8, void* p9, void* p10,
-                                             IJobKindFactorCache* factors);
-    virtual HRESULT RetryMaterialCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                              CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                                             int current, int check);
+    virtual HRESULT RetryMaterialCostNotFound(const ConflictCall& call, SINGLE_EXPENSE* rate,
                                               EXPENSE_MATERIAL* record, IFormLine* line, int current,
-                                              ConflictList* results, const ConflictList* earlier, int check,
-                                              void* p7, void* p8, void* p9, void* p10,
-                                              IJobKindFactorCache* factors);
-    virtual HRESULT RetryMaterialCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                            CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                                              int check);
+    virtual HRESULT RetryMaterialCostChoice(const ConflictCall& call, SINGLE_EXPENSE* rate,
                                             EXPENSE_MATERIAL* record, IFormLine* line, int current,
-                                            ConflictList* results, const ConflictList* earlier, int check,
-                                            void* p7, void* p8, void* p9, void* p10,
-                                            IJobKindFactorCache* factors);
-    virtual HRESULT RetryMaterialUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                              CProgressWnd* progress, SINGLE_EXPENSE* rate,
+                                            int check);
+    virtual HRESULT RetryMaterialUnitMismatch(const ConflictCall& call, SINGLE_EXPENSE* rate,
                                               EXPENSE_MATERIAL* record, double* value, IFormLine* line,
-                                              int current, ConflictList* results, const ConflictList* earlier,
-                                              int check, void* p7, void* p8, void* p9, void* p10,
-                                              IJobKindFactorCache* factors);
-    virtual HRESULT RetryTransportCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                               CProgressWnd* progress, EXP_MATERIAL* record, IFormLine* line,
-                                               int current, ConflictList* results,
-                                               const ConflictList* earlier, int check, void* p7, void* p8,
-                                               void* p9, void* p10, IJobKindFactorCache* factors);
-    virtual HRESULT RetryTransportCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                             CProgressWnd* progress, EXP_MATERIAL* record, IFormLine* line,
-                                             int current, ConflictList* results, const ConflictList* earlier,
-                                             int check, void* p7, void* p8, void* p9, void* p10,
-                                             IJobKindFactorCache* factors);
-    virtual HRESULT RetryTransportUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                               CProgressWnd* progress, EXP_MATERIAL* record, IFormLine* line,
-                                               int current, ConflictList* results,
-                                               const ConflictList* earlier, int check, void* p7, void* p8,
-                                               void* p9, void* p10, IJobKindFactorCache* factors);
-    virtual HRESULT RetryLadingCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                            CProgressWnd* progress, EXPENSE_MATERIAL* record, IFormLine* line,
-                                            int current, ConflictList* results, const ConflictList* earlier,
-                                            int check, void* p7, void* p8, void* p9, void* p10,
-                                            IJobKindFactorCache* factors);
-    virtual HRESULT RetryLadingCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                          CProgressWnd* progress, EXPENSE_MATERIAL* record, IFormLine* line,
-                                          int current, ConflictList* results, const ConflictList* earlier,
-                                          int check, void* p7, void* p8, void* p9, void* p10,
-                                          IJobKindFactorCache* factors);
-    virtual HRESULT RetryLadingUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                            CProgressWnd* progress, EXPENSE_MATERIAL* record, IFormLine* line,
-                                            int current, ConflictList* results, const ConflictList* earlier,
-                                            int check, void* p7, void* p8, void* p9, void* p10,
-                                            IJobKindFactorCache* factors);
-    virtual HRESULT RetryUnloadingCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                               CProgressWnd* progress, EXPENSE_MATERIAL* record,
-                                               IFormLine* line, int current, ConflictList* results,
-                                               const ConflictList* earlier, int check, void* p7, void* p8,
-                                               void* p9, void* p10, IJobKindFactorCache* factors);
-    virtual HRESULT RetryUnloadingCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                             CProgressWnd* progress, EXPENSE_MATERIAL* record,
-                                             IFormLine* line, int current, ConflictList* results,
-                                             const ConflictList* earlier, int check, void* p7, void* p8,
-                                             void* p9, void* p10, IJobKindFactorCache* factors);
-    virtual HRESULT RetryUnloadingUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                               CProgressWnd* progress, EXPENSE_MATERIAL* record,
-                                               IFormLine* line, int current, ConflictList* results,
-                                               const ConflictList* earlier, int check, void* p7, void* p8,
-                                               void* p9, void* p10, IJobKindFactorCache* factors);
+                                              int current, int check);
+    virtual HRESULT RetryTransportCostNotFound(const ConflictCall& call, EXP_MATERIAL* record,
+                                               IFormLine* line, int current, int check);
+    virtual HRESULT RetryTransportCostChoice(const ConflictCall& call, EXP_MATERIAL* record, IFormLine* line,
+                                             int current, int check);
+    virtual HRESULT RetryTransportUnitMismatch(const ConflictCall& call, EXP_MATERIAL* record,
+                                               IFormLine* line, int current, int check);
+    virtual HRESULT RetryLadingCostNotFound(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                            IFormLine* line, int current, int check);
+    virtual HRESULT RetryLadingCostChoice(const ConflictCall& call, EXPENSE_MATERIAL* record, IFormLine* line,
+                                          int current, int check);
+    virtual HRESULT RetryLadingUnitMismatch(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                            IFormLine* line, int current, int check);
+    virtual HRESULT RetryUnloadingCostNotFound(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                               IFormLine* line, int current, int check);
+    virtual HRESULT RetryUnloadingCostChoice(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                             IFormLine* line, int current, int check);
+    virtual HRESULT RetryUnloadingUnitMismatch(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                               IFormLine* line, int current, int check);
 
     /// Told after a price step applied or zeroed a price, with the cost it applied; `line` is the resource
     /// line that shows the resource under its rate, or the free line itself. Nothing here.

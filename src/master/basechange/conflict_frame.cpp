@@ -54,92 +54,44 @@ enum class ResourceConflict
     Kind35,
 };
 
-/// Calls a resource's step with the arguments that precede and follow its rate, which only the steps of
-/// labour, machines and materials take.
-template <bool Rated, class Step, class Third, class Record, class... Rest>
-HRESULT CallResourceStep(M& master, Step step, const ConflictCall& call, Third* third, SINGLE_EXPENSE* rate,
-                         Record* record, Rest... rest)
+/// Hands the conflict to the step of the resource's row that its kind asks for; `flag` is that of current
+/// prices, or of kind 30. `value` is what a unit conflict converts, for the resources of a rate.
+template <class Row>
+HRESULT SettleResource(M& master, const Row& row, const ConflictCall& call, ResourceConflict what, bool flag,
+                       SINGLE_EXPENSE* rate, typename Row::RecordType* record, double* value, IFormLine* line)
 {
-    if constexpr (Rated)
-        return (master.*step)(call.params, call.conflict, third, rate, record, rest...);
-    else
-        return (master.*step)(call.params, call.conflict, third, record, rest...);
-}
-
-/// The steps of one kind of resource, by the kind of its conflict.
-template <class Record, bool Rated, auto RetryNotFound, auto RetryChoice, auto RetryUnit, auto ApplyNotFound,
-          auto ApplyChoice, auto ApplyUnit, auto Retry28, auto Retry34, auto Retry35, auto Apply28,
-          auto Apply34>
-struct ResourceSteps
-{
-    using RecordType = Record;
-
-    /// `value` is what a unit conflict converts, for the resources that take a rate.
-    static HRESULT Settle(M& master, const ConflictCall& call, ResourceConflict what, bool flag,
-                          SINGLE_EXPENSE* rate, Record* record, double* value, IFormLine* line,
-                          ConflictList* results)
-    {
-        const bool retry = call.Retrying();
-        const int current = flag ? 1 : 0;
-        // The switches and caches that the price steps' retries and solutions hand on; 1 checks the unit
-        // and writes the result into the line.
-        const auto priced = [&](auto retryStep, auto applyStep) {
-            return retry
-                       ? CallResourceStep<Rated>(master, retryStep, call, call.progress, rate, record, line,
-                                                 current, results, call.earlier, 1, call.Cache7(),
-                                                 call.Cache8(), call.Cache9(), call.Cache10(), call.factors)
-                       : CallResourceStep<Rated>(master, applyStep, call, call.solution, rate, record, line,
-                                                 current, results, call.earlier, 1, call.Cache7(),
-                                                 call.Cache8(), call.Cache9(), call.Cache10(), call.factors);
-        };
-        switch (what) {
-        case ResourceConflict::CostNotFound:
-            return priced(RetryNotFound, ApplyNotFound);
-        case ResourceConflict::CostChoice:
-            return priced(RetryChoice, ApplyChoice);
-        case ResourceConflict::Unit:
-            if constexpr (Rated)
-                return retry ? (master.*RetryUnit)(call.params, call.conflict, call.progress, rate, record,
-                                                   value, line, current, results, call.earlier, 1,
-                                                   call.Cache7(), call.Cache8(), call.Cache9(),
-                                                   call.Cache10(), call.factors)
-                             : (master.*ApplyUnit)(call.params, call.conflict, call.solution, rate, record,
-                                                   value, line, current, results, call.earlier, 1,
-                                                   call.Cache7(), call.Cache8(), call.Cache9(),
-                                                   call.Cache10(), call.factors);
-            else
-                return priced(RetryUnit, ApplyUnit);
-        case ResourceConflict::Kind28:
-            return retry ? CallResourceStep<Rated>(master, Retry28, call, call.progress, rate, record, line,
-                                                   current, results, call.earlier)
-                         : CallResourceStep<Rated>(master, Apply28, call, call.solution, rate, record, line,
-                                                   current, results, call.earlier);
-        case ResourceConflict::Kind34:
-        case ResourceConflict::Kind35:
-            // A solution of either kind is written by the step of kind 34.
-            if (!retry)
-                return CallResourceStep<Rated>(master, Apply34, call, call.solution, rate, record, line,
-                                               results, call.earlier);
-            return CallResourceStep<Rated>(master, what == ResourceConflict::Kind34 ? Retry34 : Retry35, call,
-                                           call.progress, rate, record, line, results, call.earlier);
-        }
-        return E_UNEXPECTED;
+    const bool retry = call.Retrying();
+    const int current = flag ? 1 : 0;
+    // The steps of a rate's resource take the rate before the record.
+    const auto run = [&](auto step, auto... rest) {
+        if constexpr (Row::kRated)
+            return (master.*step)(call, rate, record, rest...);
+        else
+            return (master.*step)(call, record, rest...);
+    };
+    // 1: the unit is tested and the result written into the line.
+    constexpr int check = 1;
+    switch (what) {
+    case ResourceConflict::CostNotFound:
+        return run(retry ? row.retryCostNotFound : row.applyCostNotFound, line, current, check);
+    case ResourceConflict::CostChoice:
+        return run(retry ? row.retryCostChoice : row.applyCostChoice, line, current, check);
+    case ResourceConflict::Unit:
+        if constexpr (Row::kRated)
+            return run(retry ? row.retryUnit : row.applyUnit, value, line, current, check);
+        else
+            return run(retry ? row.retryUnit : row.applyUnit, line, current, check);
+    case ResourceConflict::Kind28:
+        return run(retry ? row.retry28 : row.apply28, line, current);
+    case ResourceConflict::Kind34:
+    case ResourceConflict::Kind35:
+        // A solution of either kind is written by the step of kind 34.
+        if (!retry)
+            return run(row.apply34, line);
+        return run(what == ResourceConflict::Kind34 ? row.retry34 : row.retry35, line);
     }
-};
-
-#define RESOURCE_STEPS(Name, Record, Rated)                                                                  \
-    ResourceSteps<Record, Rated, &M::Retry##Name##CostNotFound, &M::Retry##Name##CostChoice,                 \
-                  &M::Retry##Name##UnitMismatch, &M::Apply##Name##CostNotFoundSolution,                      \
-                  &M::Apply##Name##CostChoiceSolution, &M::Apply##Name##UnitSolution,                        \
-                  &M::Retry##Name##Conflict28, &M::Retry##Name##Conflict34, &M::Retry##Name##Conflict35,     \
-                  &M::Apply##Name##Conflict28Solution, &M::Apply##Name##Conflict34Solution>
-using LabourSteps = RESOURCE_STEPS(Labour, LabourCost, true);
-using MachineSteps = RESOURCE_STEPS(Machine, EXP_MACHINE2, true);
-using MaterialSteps = RESOURCE_STEPS(Material, EXPENSE_MATERIAL, true);
-using TransportSteps = RESOURCE_STEPS(Transport, EXP_MATERIAL, false);
-using LadingSteps = RESOURCE_STEPS(Lading, EXPENSE_MATERIAL, false);
-using UnloadingSteps = RESOURCE_STEPS(Unloading, EXPENSE_MATERIAL, false);
-#undef RESOURCE_STEPS
+    return E_UNEXPECTED;
+}
 
 /// The conflict of a free line's resource, and whether it is one of current prices.
 std::optional<std::pair<ResourceConflict, bool>> FreeResourceConflictOf(int kind)
@@ -176,12 +128,13 @@ std::optional<std::pair<ResourceConflict, bool>> RegionalConflictOf(int kind)
     }
 }
 
-/// Gives the free line's record to `use` as the step's record: in place when the line holds all of it,
-/// else in a zeroed record of the step's length that the line's shorter one begins, copied back as far as
-/// the line's goes.
-template <class Record, class Use>
+/// Gives the free line's record to `use` as the record of the row's free line: in place when the line holds
+/// all of it, else in a zeroed record of its length that the line's shorter one begins, copied back as far
+/// as the line's goes.
+template <class Row, class Use>
 HRESULT WithFreeRecord(IFormLine* line, const Use& use)
 {
+    using Record = typename Row::FreeRecordType;
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
     const CResourceRecord record(data.Get());
     if (!record)
@@ -196,10 +149,10 @@ HRESULT WithFreeRecord(IFormLine* line, const Use& use)
 }
 
 /// A free line's job kinds chosen again in the selected bases after its cost was settled.
-void SelectFreeLineJobKinds(M& master, const ConflictCall& call, IFormLine* line, ConflictList* results,
-                            bool carriage)
+void SelectFreeLineJobKinds(M& master, const ConflictCall& call, IFormLine* line, bool carriage)
 {
     DATABASE_CHANGE_PARAMS* params = call.params;
+    ConflictList* results = call.results;
     if (params->fChangeIndices)
         master.SelectFreeResourceIndexJobKind(params, line, results, call.earlier, call.indexingReplacements,
                                               call.indexingFactors);
@@ -222,53 +175,48 @@ void SelectFreeLineJobKinds(M& master, const ConflictCall& call, IFormLine* line
                                               call.indirectFactors, call.factors, nullptr, call.solution);
 }
 
-/// The conflict of a free line's resource: its norm is the line's quantity while its cost is settled; a
-/// unit converts the quantity; the regional master's conflicts take the record as it is.
-template <class Steps, bool Machine>
-HRESULT SettleFreeResource(M& master, const ConflictCall& call, ResourceConflict what, bool current,
-                           IFormLine* line, ConflictList* results)
+/// The conflict of a free line's resource: a material's or machine's norm is the line's quantity while its
+/// cost is settled, and its unit converts the quantity; a carriage line's record and the regional master's
+/// conflicts are taken as they are.
+template <class Row>
+HRESULT SettleFreeResource(M& master, const Row& row, const ConflictCall& call, ResourceConflict what,
+                           bool current, IFormLine* line)
 {
-    using Record = std::conditional_t<Machine, EXP_MACHINE2, EXP_MATERIAL>;
-    return WithFreeRecord<Record>(line, [&](Record* record) {
-        if (what == ResourceConflict::Unit)
-            return Steps::Settle(master, call, what, current, nullptr, record, &record->dblQuantity, line,
-                                 results);
-        if (what != ResourceConflict::CostNotFound && what != ResourceConflict::CostChoice)
-            return Steps::Settle(master, call, what, current, nullptr, record, nullptr, line, results);
-        const double norm = record->dblRate;
-        record->dblRate = record->dblQuantity;
-        const HRESULT result =
-            Steps::Settle(master, call, what, current, nullptr, record, nullptr, line, results);
-        record->dblQuantity = record->dblRate;
-        if (Machine)
-            record->dblRate = norm;
-        return result;
-    });
-}
-
-template <class Steps>
-HRESULT SettleCarriage(M& master, const ConflictCall& call, ResourceConflict what, bool current,
-                       IFormLine* line, ConflictList* results)
-{
-    return WithFreeRecord<typename Steps::RecordType>(line, [&](typename Steps::RecordType* record) {
-        return Steps::Settle(master, call, what, current, nullptr, record, nullptr, line, results);
+    return WithFreeRecord<Row>(line, [&](typename Row::FreeRecordType* record) {
+        if constexpr (Row::kRated) {
+            if (what == ResourceConflict::Unit)
+                return SettleResource(master, row, call, what, current, nullptr, record, &record->dblQuantity,
+                                      line);
+            if (what == ResourceConflict::CostNotFound || what == ResourceConflict::CostChoice) {
+                const double norm = record->dblRate;
+                record->dblRate = record->dblQuantity;
+                const HRESULT result =
+                    SettleResource(master, row, call, what, current, nullptr, record, nullptr, line);
+                record->dblQuantity = record->dblRate;
+                // A machine's norm comes back; a material keeps its quantity as its norm.
+                if (row.dataKind == RecordType::Machine)
+                    record->dblRate = norm;
+                return result;
+            }
+        }
+        return SettleResource(master, row, call, what, current, nullptr, record, nullptr, line);
     });
 }
 
 HRESULT SettleFreeLineResource(M& master, ConflictResource resource, const ConflictCall& call,
-                               ResourceConflict what, bool current, IFormLine* line, ConflictList* results)
+                               ResourceConflict what, bool current, IFormLine* line)
 {
     switch (resource) {
     case ConflictResource::Material:
-        return SettleFreeResource<MaterialSteps, false>(master, call, what, current, line, results);
+        return SettleFreeResource(master, kMaterialConflicts, call, what, current, line);
     case ConflictResource::Machine:
-        return SettleFreeResource<MachineSteps, true>(master, call, what, current, line, results);
+        return SettleFreeResource(master, kMachineConflicts, call, what, current, line);
     case ConflictResource::Transport:
-        return SettleCarriage<TransportSteps>(master, call, what, current, line, results);
+        return SettleFreeResource(master, kTransportConflicts, call, what, current, line);
     case ConflictResource::Lading:
-        return SettleCarriage<LadingSteps>(master, call, what, current, line, results);
+        return SettleFreeResource(master, kLadingConflicts, call, what, current, line);
     case ConflictResource::Unloading:
-        return SettleCarriage<UnloadingSteps>(master, call, what, current, line, results);
+        return SettleFreeResource(master, kUnloadingConflicts, call, what, current, line);
     default:
         return E_UNEXPECTED;
     }
@@ -281,8 +229,7 @@ bool IsCarriage(ConflictResource resource)
 }
 
 /// A free line: its resource's cost, unit or regional conflict, or one of its job kinds.
-void SettleFreeLine(M& master, const ConflictLineKind& kind, const ConflictCall& call, IFormLine* line,
-                    ConflictList* results)
+void SettleFreeLine(M& master, const ConflictLineKind& kind, const ConflictCall& call, IFormLine* line)
 {
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
     void* record = data ? data->GetRecord() : nullptr;
@@ -293,53 +240,37 @@ void SettleFreeLine(M& master, const ConflictLineKind& kind, const ConflictCall&
         return;
     if (const auto priced = FreeResourceConflictOf(conflictKind)) {
         const auto [what, current] = *priced;
-        ThrowIfFailed(SettleFreeLineResource(master, kind.resource, call, what, current, line, results));
+        ThrowIfFailed(SettleFreeLineResource(master, kind.resource, call, what, current, line));
         // The line's job kinds follow the cost found, not a unit converted.
         if (what != ResourceConflict::Unit)
-            SelectFreeLineJobKinds(master, call, line, results, IsCarriage(kind.resource));
+            SelectFreeLineJobKinds(master, call, line, IsCarriage(kind.resource));
         return;
     }
     if (const auto regional = RegionalConflictOf(conflictKind)) {
-        ThrowIfFailed(SettleFreeLineResource(master, kind.resource, call, regional->first, regional->second,
-                                             line, results));
+        ThrowIfFailed(
+            SettleFreeLineResource(master, kind.resource, call, regional->first, regional->second, line));
         return;
     }
+    // A machine line has job-kind steps of its own.
     const bool machine = kind.resource == ConflictResource::Machine;
+    const bool retry = call.Retrying();
     switch (conflictKind) {
     case ConflictKind::IndexingJobKindNotFound:
-    case ConflictKind::IndexingJobKindSeveral:
-        ThrowIfFailed(call.Retrying()
-                          ? (machine ? master.RetryIndexJobKindOfMachine(
-                                           call.params, call.conflict, call.progress, record, line, results,
-                                           call.earlier, call.indexingReplacements, call.indexingFactors)
-                                     : master.RetryIndexJobKind(
-                                           call.params, call.conflict, call.progress, record, line, results,
-                                           call.earlier, call.indexingReplacements, call.indexingFactors))
-                          : (machine ? master.ApplyIndexJobKindSolutionToMachine(
-                                           call.params, call.conflict, call.solution, record, line, results,
-                                           call.earlier, call.indexingReplacements, call.indexingFactors)
-                                     : master.ApplyIndexJobKindSolution(
-                                           call.params, call.conflict, call.solution, record, line, results,
-                                           call.earlier, call.indexingReplacements, call.indexingFactors)));
+    case ConflictKind::IndexingJobKindSeveral: {
+        const auto step =
+            retry ? (machine ? &M::RetryIndexJobKindOfMachine : &M::RetryIndexJobKind)
+                  : (machine ? &M::ApplyIndexJobKindSolutionToMachine : &M::ApplyIndexJobKindSolution);
+        ThrowIfFailed((master.*step)(call, record, line));
         return;
+    }
     case ConflictKind::IndirectJobKindNotFound:
-    case ConflictKind::IndirectJobKindSeveral:
-        ThrowIfFailed(
-            call.Retrying()
-                ? (machine ? master.RetryIndirectJobKindOfMachine(
-                                 call.params, call.conflict, call.progress, record, line, results,
-                                 call.earlier, call.indirectReplacements, call.indirectFactors, call.factors)
-                           : master.RetryIndirectJobKind(
-                                 call.params, call.conflict, call.progress, record, line, results,
-                                 call.earlier, call.indirectReplacements, call.indirectFactors, call.factors))
-                : (machine ? master.ApplyIndirectJobKindSolutionToMachine(
-                                 call.params, call.conflict, call.solution, record, line, results,
-                                 call.earlier, call.indirectReplacements, call.indirectFactors, call.factors)
-                           : master.ApplyIndirectJobKindSolution(call.params, call.conflict, call.solution,
-                                                                 record, line, results, call.earlier,
-                                                                 call.indirectReplacements,
-                                                                 call.indirectFactors, call.factors)));
+    case ConflictKind::IndirectJobKindSeveral: {
+        const auto step =
+            retry ? (machine ? &M::RetryIndirectJobKindOfMachine : &M::RetryIndirectJobKind)
+                  : (machine ? &M::ApplyIndirectJobKindSolutionToMachine : &M::ApplyIndirectJobKindSolution);
+        ThrowIfFailed((master.*step)(call, record, line));
         return;
+    }
     default:
         throw ECOMError(E_UNEXPECTED);
     }
@@ -361,8 +292,7 @@ SINGLE_EXPENSE* RateOfResourceLine(M& master, const ConflictLineKind& kind, IFor
 }
 
 /// A resource line under a rate: only the regional master's conflicts reach it.
-void SettleResourceLine(M& master, const ConflictLineKind& kind, const ConflictCall& call, IFormLine* line,
-                        ConflictList* results)
+void SettleResourceLine(M& master, const ConflictLineKind& kind, const ConflictCall& call, IFormLine* line)
 {
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
     void* record = data ? data->GetRecord() : nullptr;
@@ -375,16 +305,16 @@ void SettleResourceLine(M& master, const ConflictLineKind& kind, const ConflictC
     const auto [what, flag] = *regional;
     switch (kind.resource) {
     case ConflictResource::Material:
-        ThrowIfFailed(MaterialSteps::Settle(master, call, what, flag, rate,
-                                            static_cast<EXPENSE_MATERIAL*>(record), nullptr, line, results));
+        ThrowIfFailed(SettleResource(master, kMaterialConflicts, call, what, flag, rate,
+                                     static_cast<EXPENSE_MATERIAL*>(record), nullptr, line));
         return;
     case ConflictResource::Machine:
-        ThrowIfFailed(MachineSteps::Settle(master, call, what, flag, rate, static_cast<EXP_MACHINE2*>(record),
-                                           nullptr, line, results));
+        ThrowIfFailed(SettleResource(master, kMachineConflicts, call, what, flag, rate,
+                                     static_cast<EXP_MACHINE2*>(record), nullptr, line));
         return;
     default:
-        ThrowIfFailed(LabourSteps::Settle(master, call, what, flag, rate, static_cast<LabourCost*>(record),
-                                          nullptr, line, results));
+        ThrowIfFailed(SettleResource(master, kLabourConflicts, call, what, flag, rate,
+                                     static_cast<LabourCost*>(record), nullptr, line));
     }
 }
 
@@ -405,7 +335,7 @@ private:
 /// The conflict of one of a rate's resources, by its number; the machine works on a longer copy whose
 /// machine's bytes go back into the rate.
 HRESULT SettleRateResource(M& master, const ConflictCall& call, ResourceConflict what, bool current,
-                           SINGLE_EXPENSE* rate, IFormLine* line, ConflictList* results)
+                           SINGLE_EXPENSE* rate, IFormLine* line)
 {
     const int number = call.conflict->GetJobKindID();
     const bool unit = what == ResourceConflict::Unit;
@@ -414,27 +344,27 @@ HRESULT SettleRateResource(M& master, const ConflictCall& call, ResourceConflict
         EXPENSE_MATERIAL* material = FindMaterialByNumber(rate, number);
         if (!material && unit && !call.Retrying())
             return E_POINTER;
-        return MaterialSteps::Settle(master, call, what, current, rate, material,
-                                     material ? &material->dblRate : nullptr, line, results);
+        return SettleResource(master, kMaterialConflicts, call, what, current, rate, material,
+                              material ? &material->dblRate : nullptr, line);
     }
     case RecordType::Machine: {
         EXPENSE_MACHINE* machine = FindMachineByNumber(rate, number);
         if (!machine)
             return E_POINTER;
         EXP_MACHINE2 copy{};
-        std::memcpy(&copy, machine, sizeof(EXPENSE_MACHINE));
+        std::memcpy(&copy, machine, kMachineConflicts.size);
         copy.fUsed = 1;
         const HRESULT result =
-            MachineSteps::Settle(master, call, what, current, rate, &copy, &copy.dblRate, line, results);
-        std::memcpy(machine, &copy, sizeof(EXPENSE_MACHINE));
+            SettleResource(master, kMachineConflicts, call, what, current, rate, &copy, &copy.dblRate, line);
+        std::memcpy(machine, &copy, kMachineConflicts.size);
         return result;
     }
     case RecordType::Labour: {
         LabourCost* labour = FindLabourByNumber(rate, number);
         if (!labour && unit && !call.Retrying())
             return E_POINTER;
-        return LabourSteps::Settle(master, call, what, current, rate, labour,
-                                   labour ? &labour->dblCost : nullptr, line, results);
+        return SettleResource(master, kLabourConflicts, call, what, current, rate, labour,
+                              labour ? &labour->dblCost : nullptr, line);
     }
     default:
         return E_UNEXPECTED;
@@ -461,7 +391,7 @@ std::optional<std::pair<ResourceConflict, bool>> RateResourceConflictOf(int kind
 }
 
 /// A rate: the rate itself, one of its resources, or one of its job kinds.
-void SettleRate(M& master, const ConflictCall& call, IFormLine* line, ConflictList* results)
+void SettleRate(M& master, const ConflictCall& call, IFormLine* line)
 {
     SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
     if (!rate || !QueryAs<IJobKindData>(line) || !QueryCoefficientList(line))
@@ -471,18 +401,10 @@ void SettleRate(M& master, const ConflictCall& call, IFormLine* line, ConflictLi
     if (conflictKind == ConflictKind::None)
         return;
     if (conflictKind == ConflictKind::RateNotFound || conflictKind == ConflictKind::RateSeveral) {
-        if (!call.Retrying())
-            ThrowIfFailed(master.ApplyRateSolution(
-                params, call.conflict, call.solution, line, results, call.earlier, call.indexingReplacements,
-                call.indexingFactors, call.indirectReplacements, call.indirectFactors, call.factors));
-        else if (conflictKind == ConflictKind::RateNotFound)
-            ThrowIfFailed(master.RetryRateConflictType2(
-                params, call.conflict, call.progress, line, results, call.earlier, call.indexingReplacements,
-                call.indexingFactors, call.indirectReplacements, call.indirectFactors, call.factors));
-        else
-            ThrowIfFailed(master.RetryRateConflictType3(
-                params, call.conflict, call.progress, line, results, call.earlier, call.indexingReplacements,
-                call.indexingFactors, call.indirectReplacements, call.indirectFactors, call.factors));
+        const auto step = !call.Retrying()                             ? &M::ApplyRateSolution
+                          : conflictKind == ConflictKind::RateNotFound ? &M::RetryRateConflictType2
+                                                                       : &M::RetryRateConflictType3;
+        ThrowIfFailed((master.*step)(call, line));
         return;
     }
     if (const auto priced = RateResourceConflictOf(conflictKind)) {
@@ -490,7 +412,7 @@ void SettleRate(M& master, const ConflictCall& call, IFormLine* line, ConflictLi
         const bool keepsNames = !(params->fChangeNormativeBase && params->HasLine(line));
         const CScopedFlag keepNames(params->fKeepNameOfSameResourceCode,
                                     params->fKeepNameOfSameResourceCode && keepsNames ? 1 : 0);
-        ThrowIfFailed(SettleRateResource(master, call, priced->first, priced->second, rate, line, results));
+        ThrowIfFailed(SettleRateResource(master, call, priced->first, priced->second, rate, line));
         return;
     }
     switch (conflictKind) {
@@ -508,11 +430,6 @@ void SettleRate(M& master, const ConflictCall& call, IFormLine* line, ConflictLi
 }
 
 } // namespace
-
-bool ConflictCall::Retrying() const
-{
-    return settling == Settling::Retry;
-}
 
 const ConflictLineKind* ConflictLineKindOf(CExpenseMaster& master, IFormLine* line)
 {
@@ -538,11 +455,11 @@ HRESULT SettleConflictOfLine(CExpenseMaster& master, const ConflictLineKind& kin
         if (ConflictLineKindOf(master, line) != &kind)
             throw EInvalidArg();
         if (kind.resource == ConflictResource::None)
-            SettleRate(master, call, line, call.results);
+            SettleRate(master, call, line);
         else if (kind.underRate)
-            SettleResourceLine(master, kind, call, line, call.results);
+            SettleResourceLine(master, kind, call, line);
         else
-            SettleFreeLine(master, kind, call, line, call.results);
+            SettleFreeLine(master, kind, call, line);
         (master.*kind.hook)(line);
     });
 }
@@ -561,15 +478,8 @@ void SettleConflict(CExpenseMaster& master, ConflictCall call)
     const ComPtr<IJobKindFactorCache> factors = CreateJobKindFactorCache();
     call.factors = factors.Get();
     if (lineId == -1) {
-        ThrowIfFailed(call.Retrying()
-                          ? master.RetryConflictsOfEstimate(
-                                call.params, call.conflict, call.progress, call.results, call.earlier,
-                                call.solvedAlong, call.indexingReplacements, call.indexingFactors,
-                                call.indirectReplacements, call.indirectFactors, call.factors)
-                          : master.ApplySolutionToEstimate(
-                                call.params, call.conflict, call.solution, call.results, call.earlier,
-                                call.solvedAlong, call.indexingReplacements, call.indexingFactors,
-                                call.indirectReplacements, call.indirectFactors, call.factors));
+        ThrowIfFailed(call.Retrying() ? master.RetryConflictsOfEstimate(call)
+                                      : master.ApplySolutionToEstimate(call));
         return;
     }
     ComPtr<IFormLine> line;
@@ -583,15 +493,7 @@ void SettleConflict(CExpenseMaster& master, ConflictCall call)
     }
     ConflictList found;
     ConflictList* results = std::exchange(call.results, &found);
-    ThrowIfFailed(call.Retrying()
-                      ? (master.*kind->retry)(call.params, call.conflict, call.progress, line.Get(), &found,
-                                              call.earlier, call.solvedAlong, call.indexingReplacements,
-                                              call.indexingFactors, call.indirectReplacements,
-                                              call.indirectFactors, call.factors)
-                      : (master.*kind->apply)(call.params, call.conflict, call.solution, line.Get(), &found,
-                                              call.earlier, call.solvedAlong, call.indexingReplacements,
-                                              call.indexingFactors, call.indirectReplacements,
-                                              call.indirectFactors, call.factors));
+    ThrowIfFailed((master.*(call.Retrying() ? kind->retry : kind->apply))(call, line.Get()));
     // What the step found again stays at the position of the conflict settled.
     const std::string message = call.conflict->GetMessage();
     for (const ComPtr<IConflictInfo>& conflict : found)

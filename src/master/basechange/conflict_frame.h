@@ -1,54 +1,21 @@
 #pragma once
 
-// The frame of the retries and solutions of conflicts (conflict_frame.cpp): one call, the kinds of line
-// that a conflict can stand on, and the one step that hands a conflict on by its line's kind and its own.
+// The frame of the retries and solutions of conflicts (conflict_frame.cpp): the rows of the kinds of line
+// that a conflict can stand on and of the kinds of resource it can concern (conflict_steps.cpp), and the one
+// step that hands a conflict on by its line's kind and its own. The shape is told in conflict_call.h.
 
 #include "host/conflicts.h"
 #include "host/expense_master.h"
 #include "host/host_line.h"
+#include "host/line_records.h"
+#include "master/basechange/conflict_call.h"
+
+#include <cstddef>
 
 class CExpenseMaster;
-class CProgressWnd;
 struct DATABASE_CHANGE_PARAMS;
 struct JobKindChange;
 struct SINGLE_EXPENSE;
-
-enum class Settling
-{
-    /// The look-up is made again, with the user's help where it is a choice.
-    Retry,
-    /// The solution given is written.
-    Apply,
-};
-
-/// One retry or solution of a conflict, with what the operation was handed.
-struct ConflictCall
-{
-    Settling settling;
-    DATABASE_CHANGE_PARAMS* params = nullptr;
-    IConflictInfo* conflict = nullptr;
-    /// The progress sink of a retry.
-    CProgressWnd* progress = nullptr;
-    /// The solution to write.
-    IConflictSolution* solution = nullptr;
-    /// Where the step records what it finds.
-    ConflictList* results = nullptr;
-    const ConflictList* earlier = nullptr;
-    ConflictList* solvedAlong = nullptr;
-    IJobKindReplacementCache* indexingReplacements = nullptr;
-    IJobKindFactorCache* indexingFactors = nullptr;
-    IJobKindReplacementCache* indirectReplacements = nullptr;
-    IJobKindFactorCache* indirectFactors = nullptr;
-    /// The coefficient cache of the call.
-    IJobKindFactorCache* factors = nullptr;
-
-    bool Retrying() const;
-    // The four caches as the retries and solutions of the price steps take them, in their order.
-    void* Cache7() const { return indexingReplacements; }
-    void* Cache8() const { return indexingFactors; }
-    void* Cache9() const { return indirectReplacements; }
-    void* Cache10() const { return indirectFactors; }
-};
 
 /// The resource whose steps the conflicts of a line of a kind go to; None for a rate.
 enum class ConflictResource
@@ -62,16 +29,8 @@ enum class ConflictResource
     Unloading,
 };
 
-using RetryLineStep = HRESULT (CExpenseMaster::*)(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                                  IFormLine*, ConflictList*, const ConflictList*,
-                                                  ConflictList*, IJobKindReplacementCache*,
-                                                  IJobKindFactorCache*, IJobKindReplacementCache*,
-                                                  IJobKindFactorCache*, IJobKindFactorCache*);
-using ApplyLineStep = HRESULT (CExpenseMaster::*)(DATABASE_CHANGE_PARAMS*, IConflictInfo*, IConflictSolution*,
-                                                  IFormLine*, ConflictList*, const ConflictList*,
-                                                  ConflictList*, IJobKindReplacementCache*,
-                                                  IJobKindFactorCache*, IJobKindReplacementCache*,
-                                                  IJobKindFactorCache*, IJobKindFactorCache*);
+/// The retry or the solution of the conflicts of a line of a kind.
+using LineConflictStep = HRESULT (CExpenseMaster::*)(const ConflictCall&, IFormLine*);
 using MarkLineStep = HRESULT (CExpenseMaster::*)(DATABASE_CHANGE_PARAMS*, IConflictInfo*, void*, IFormLine*);
 
 /// A kind of line as the conflicts tell it: the master's test of the kind (by type, or by the line), its
@@ -80,8 +39,8 @@ struct ConflictLineKind
 {
     decltype(&IExpenseMaster::IsExpenseLine) byType;
     decltype(&IExpenseMaster::IsLoadingLine) byLine;
-    RetryLineStep retry;
-    ApplyLineStep apply;
+    LineConflictStep retry;
+    LineConflictStep apply;
     MarkLineStep mark;
     void (CExpenseMaster::*hook)(IFormLine*);
     ConflictResource resource;
@@ -108,17 +67,75 @@ enum ConflictLineKindIndex : int
 };
 extern const ConflictLineKind kConflictLineKinds[kConflictLineKindCount];
 
-/// The calls of a retry and of a solution with the arguments of the operations.
-ConflictCall RetryCall(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
-                       ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-                       IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-                       IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-                       IJobKindFactorCache* factors);
-ConflictCall ApplyCall(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution,
-                       ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-                       IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-                       IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-                       IJobKindFactorCache* factors);
+/// The steps of a kind of resource, by what they are given: a resource of a rate (labour, machine,
+/// material) comes with its rate, the resource of a carriage line (transport, loading, unloading) alone.
+template <class Record, bool Rated>
+struct ResourceConflictSteps;
+
+template <class Record>
+struct ResourceConflictSteps<Record, true>
+{
+    /// A cost not found or found several times; `current` for current prices, `check` 0 for no unit test.
+    using Cost = HRESULT (CExpenseMaster::*)(const ConflictCall&, SINGLE_EXPENSE*, Record*, IFormLine*, int,
+                                             int);
+    /// A unit that differs; `value` is what the factor converts.
+    using Unit = HRESULT (CExpenseMaster::*)(const ConflictCall&, SINGLE_EXPENSE*, Record*, double*,
+                                             IFormLine*, int, int);
+    /// A regional conflict of kind 28 or 30; the flag is set for 30.
+    using Flagged = HRESULT (CExpenseMaster::*)(const ConflictCall&, SINGLE_EXPENSE*, Record*, IFormLine*,
+                                                int);
+    /// A regional conflict of kind 34 or 35.
+    using Plain = HRESULT (CExpenseMaster::*)(const ConflictCall&, SINGLE_EXPENSE*, Record*, IFormLine*);
+};
+
+template <class Record>
+struct ResourceConflictSteps<Record, false>
+{
+    using Cost = HRESULT (CExpenseMaster::*)(const ConflictCall&, Record*, IFormLine*, int, int);
+    using Unit = Cost;
+    using Flagged = HRESULT (CExpenseMaster::*)(const ConflictCall&, Record*, IFormLine*, int);
+    using Plain = HRESULT (CExpenseMaster::*)(const ConflictCall&, Record*, IFormLine*);
+};
+
+/// A kind of resource as its conflicts tell it: the record its steps are given, the record that a free line
+/// of the kind holds, the length of the resource as a rate and a conflict's line data hold it, its kind
+/// word in that line data, and its steps.
+template <class Record, bool Rated, class FreeRecord = Record>
+struct ResourceConflictRow
+{
+    using RecordType = Record;
+    using FreeRecordType = FreeRecord;
+    using Steps = ResourceConflictSteps<Record, Rated>;
+    static constexpr bool kRated = Rated;
+
+    int dataKind;
+    size_t size;
+    typename Steps::Cost retryCostNotFound;
+    typename Steps::Cost applyCostNotFound;
+    typename Steps::Cost retryCostChoice;
+    typename Steps::Cost applyCostChoice;
+    typename Steps::Unit retryUnit;
+    typename Steps::Unit applyUnit;
+    typename Steps::Flagged retry28;
+    typename Steps::Flagged apply28;
+    typename Steps::Plain retry34;
+    typename Steps::Plain retry35;
+    /// A solution of kind 34 or 35.
+    typename Steps::Plain apply34;
+};
+
+using LabourConflictRow = ResourceConflictRow<LabourCost, true>;
+using MachineConflictRow = ResourceConflictRow<EXP_MACHINE2, true>;
+using MaterialConflictRow = ResourceConflictRow<EXPENSE_MATERIAL, true, EXP_MATERIAL>;
+using TransportConflictRow = ResourceConflictRow<EXP_MATERIAL, false>;
+using CarriageConflictRow = ResourceConflictRow<EXPENSE_MATERIAL, false>;
+
+extern const LabourConflictRow kLabourConflicts;
+extern const MachineConflictRow kMachineConflicts;
+extern const MaterialConflictRow kMaterialConflicts;
+extern const TransportConflictRow kTransportConflicts;
+extern const CarriageConflictRow kLadingConflicts;
+extern const CarriageConflictRow kUnloadingConflicts;
 
 /// The first kind whose test the line passes; null for none.
 const ConflictLineKind* ConflictLineKindOf(CExpenseMaster& master, IFormLine* line);

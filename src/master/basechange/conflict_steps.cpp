@@ -12,6 +12,7 @@
 #include "master/basechange/conflict_search.h"
 #include "master/basechange/database_change.h"
 #include "master/basechange/rate_lookup.h"
+#include "master/basechange/resource_price_step.h"
 #include "master/expense/expense_master.h"
 
 using M = CExpenseMaster;
@@ -107,6 +108,105 @@ const ConflictLineKind kConflictLineKinds[kConflictLineKindCount] = {
      .underRate = true},
 };
 
+// The rows of the kinds of resource: the record each kind's steps are given, its length in a rate and in a
+// conflict's line data, its kind word there, and its steps.
+
+const LabourConflictRow kLabourConflicts = {
+    .dataKind = RecordType::Labour,
+    .size = sizeof(LabourCost),
+    .retryCostNotFound = &M::RetryLabourCostNotFound,
+    .applyCostNotFound = &M::ApplyLabourCostNotFoundSolution,
+    .retryCostChoice = &M::RetryLabourCostChoice,
+    .applyCostChoice = &M::ApplyLabourCostChoiceSolution,
+    .retryUnit = &M::RetryLabourUnitMismatch,
+    .applyUnit = &M::ApplyLabourUnitSolution,
+    .retry28 = &M::RetryLabourConflict28,
+    .apply28 = &M::ApplyLabourConflict28Solution,
+    .retry34 = &M::RetryLabourConflict34,
+    .retry35 = &M::RetryLabourConflict35,
+    .apply34 = &M::ApplyLabourConflict34Solution,
+};
+
+const MachineConflictRow kMachineConflicts = {
+    .dataKind = PriceKind::Machine::kDataKind,
+    .size = PriceKind::Machine::kDataSize,
+    .retryCostNotFound = &M::RetryMachineCostNotFound,
+    .applyCostNotFound = &M::ApplyMachineCostNotFoundSolution,
+    .retryCostChoice = &M::RetryMachineCostChoice,
+    .applyCostChoice = &M::ApplyMachineCostChoiceSolution,
+    .retryUnit = &M::RetryMachineUnitMismatch,
+    .applyUnit = &M::ApplyMachineUnitSolution,
+    .retry28 = &M::RetryMachineConflict28,
+    .apply28 = &M::ApplyMachineConflict28Solution,
+    .retry34 = &M::RetryMachineConflict34,
+    .retry35 = &M::RetryMachineConflict35,
+    .apply34 = &M::ApplyMachineConflict34Solution,
+};
+
+const MaterialConflictRow kMaterialConflicts = {
+    .dataKind = PriceKind::Material::kDataKind,
+    .size = PriceKind::Material::kDataSize,
+    .retryCostNotFound = &M::RetryMaterialCostNotFound,
+    .applyCostNotFound = &M::ApplyMaterialCostNotFoundSolution,
+    .retryCostChoice = &M::RetryMaterialCostChoice,
+    .applyCostChoice = &M::ApplyMaterialCostChoiceSolution,
+    .retryUnit = &M::RetryMaterialUnitMismatch,
+    .applyUnit = &M::ApplyMaterialUnitSolution,
+    .retry28 = &M::RetryMaterialConflict28,
+    .apply28 = &M::ApplyMaterialConflict28Solution,
+    .retry34 = &M::RetryMaterialConflict34,
+    .retry35 = &M::RetryMaterialConflict35,
+    .apply34 = &M::ApplyMaterialConflict34Solution,
+};
+
+const TransportConflictRow kTransportConflicts = {
+    .dataKind = PriceKind::Transport::kDataKind,
+    .size = PriceKind::Transport::kDataSize,
+    .retryCostNotFound = &M::RetryTransportCostNotFound,
+    .applyCostNotFound = &M::ApplyTransportCostNotFoundSolution,
+    .retryCostChoice = &M::RetryTransportCostChoice,
+    .applyCostChoice = &M::ApplyTransportCostChoiceSolution,
+    .retryUnit = &M::RetryTransportUnitMismatch,
+    .applyUnit = &M::ApplyTransportUnitSolution,
+    .retry28 = &M::RetryTransportConflict28,
+    .apply28 = &M::ApplyTransportConflict28Solution,
+    .retry34 = &M::RetryTransportConflict34,
+    .retry35 = &M::RetryTransportConflict35,
+    .apply34 = &M::ApplyTransportConflict34Solution,
+};
+
+const CarriageConflictRow kLadingConflicts = {
+    .dataKind = PriceKind::Lading::kDataKind,
+    .size = PriceKind::Lading::kDataSize,
+    .retryCostNotFound = &M::RetryLadingCostNotFound,
+    .applyCostNotFound = &M::ApplyLadingCostNotFoundSolution,
+    .retryCostChoice = &M::RetryLadingCostChoice,
+    .applyCostChoice = &M::ApplyLadingCostChoiceSolution,
+    .retryUnit = &M::RetryLadingUnitMismatch,
+    .applyUnit = &M::ApplyLadingUnitSolution,
+    .retry28 = &M::RetryLadingConflict28,
+    .apply28 = &M::ApplyLadingConflict28Solution,
+    .retry34 = &M::RetryLadingConflict34,
+    .retry35 = &M::RetryLadingConflict35,
+    .apply34 = &M::ApplyLadingConflict34Solution,
+};
+
+const CarriageConflictRow kUnloadingConflicts = {
+    .dataKind = PriceKind::Unloading::kDataKind,
+    .size = PriceKind::Unloading::kDataSize,
+    .retryCostNotFound = &M::RetryUnloadingCostNotFound,
+    .applyCostNotFound = &M::ApplyUnloadingCostNotFoundSolution,
+    .retryCostChoice = &M::RetryUnloadingCostChoice,
+    .applyCostChoice = &M::ApplyUnloadingCostChoiceSolution,
+    .retryUnit = &M::RetryUnloadingUnitMismatch,
+    .applyUnit = &M::ApplyUnloadingUnitSolution,
+    .retry28 = &M::RetryUnloadingConflict28,
+    .apply28 = &M::ApplyUnloadingConflict28Solution,
+    .retry34 = &M::RetryUnloadingConflict34,
+    .retry35 = &M::RetryUnloadingConflict35,
+    .apply34 = &M::ApplyUnloadingConflict34Solution,
+};
+
 namespace {
 
 /// This master records nothing that these steps could retry or apply.
@@ -117,523 +217,282 @@ HRESULT NotImplemented()
 
 } // namespace
 
-HRESULT CConflictHooks::RetryConflictsOfExpenseLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
+// The steps of the kinds of line: each runs the frame with its row.
+
+HRESULT CConflictHooks::RetryConflictsOfExpenseLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kRateKind],
-                                RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kRateKind], call, line);
+}
+
+HRESULT CConflictHooks::RetryConflictsOfResourceLine(const ConflictCall& call, IFormLine* line)
+{
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialResourceKind], call, line);
+}
+
+HRESULT CConflictHooks::RetryConflictsOfResourceBackLine(const ConflictCall& call, IFormLine* line)
+{
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kReturnableResourceKind], call, line);
+}
+
+HRESULT CConflictHooks::RetryConflictsOfLineType13(const ConflictCall& call, IFormLine* line)
+{
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineResourceKind], call, line);
+}
+
+HRESULT CConflictHooks::RetryConflictsOfUnusedMaterialLine(const ConflictCall& call, IFormLine* line)
+{
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialKind], call, line);
+}
+
+HRESULT CConflictHooks::RetryConflictsOfTransportLine(const ConflictCall& call, IFormLine* line)
+{
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kTransportKind], call, line);
+}
+
+HRESULT CConflictHooks::RetryConflictsOfLadingLine(const ConflictCall& call, IFormLine* line)
+{
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLadingKind], call, line);
+}
+
+HRESULT CConflictHooks::RetryConflictsOfUnloadingLine(const ConflictCall& call, IFormLine* line)
+{
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kUnloadingKind], call, line);
+}
+
+HRESULT CConflictHooks::RetryConflictsOfUnusedMachineLine(const ConflictCall& call, IFormLine* line)
+{
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineKind], call, line);
+}
+
+HRESULT CConflictHooks::RetryConflictsOfLineType14(const ConflictCall& call, IFormLine* line)
+{
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLabourResourceKind], call, line);
+}
+
+HRESULT CConflictHooks::RetryConflictsOfLineType15(const ConflictCall& call, IFormLine* line)
+{
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachinistLabourResourceKind], call,
                                 line);
 }
 
-HRESULT CConflictHooks::RetryConflictsOfResourceLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplySolutionToExpenseLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialResourceKind],
-                                RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kRateKind], call, line);
 }
 
-HRESULT CConflictHooks::RetryConflictsOfResourceBackLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplySolutionToResourceLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kReturnableResourceKind],
-                                RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialResourceKind], call, line);
 }
 
-HRESULT CConflictHooks::RetryConflictsOfLineType13(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplySolutionToResourceBackLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineResourceKind],
-                                RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kReturnableResourceKind], call, line);
 }
 
-HRESULT CConflictHooks::RetryConflictsOfUnusedMaterialLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplySolutionToLineType13(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialKind],
-                                RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineResourceKind], call, line);
 }
 
-HRESULT CConflictHooks::RetryConflictsOfTransportLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplySolutionToUnusedMaterialLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kTransportKind],
-                                RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialKind], call, line);
 }
 
-HRESULT CConflictHooks::RetryConflictsOfLadingLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplySolutionToTransportLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLadingKind],
-                                RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kTransportKind], call, line);
 }
 
-HRESULT CConflictHooks::RetryConflictsOfUnloadingLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplySolutionToLadingLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kUnloadingKind],
-                                RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLadingKind], call, line);
 }
 
-HRESULT CConflictHooks::RetryConflictsOfUnusedMachineLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplySolutionToUnloadingLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineKind],
-                                RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kUnloadingKind], call, line);
 }
 
-HRESULT CConflictHooks::RetryConflictsOfLineType14(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplySolutionToUnusedMachineLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLabourResourceKind],
-                                RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineKind], call, line);
 }
 
-HRESULT CConflictHooks::RetryConflictsOfLineType15(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplySolutionToLineType14(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachinistLabourResourceKind],
-                                RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLabourResourceKind], call, line);
 }
 
-HRESULT CConflictHooks::ApplySolutionToExpenseLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplySolutionToLineType15(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kRateKind],
-                                ApplyCall(params, conflict, solution, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
-}
-
-HRESULT CConflictHooks::ApplySolutionToResourceLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
-{
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialResourceKind],
-                                ApplyCall(params, conflict, solution, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
-}
-
-HRESULT CConflictHooks::ApplySolutionToResourceBackLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
-{
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kReturnableResourceKind],
-                                ApplyCall(params, conflict, solution, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
-}
-
-HRESULT CConflictHooks::ApplySolutionToLineType13(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
-{
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineResourceKind],
-                                ApplyCall(params, conflict, solution, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
-}
-
-HRESULT CConflictHooks::ApplySolutionToUnusedMaterialLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
-{
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialKind],
-                                ApplyCall(params, conflict, solution, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
-}
-
-HRESULT CConflictHooks::ApplySolutionToTransportLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
-{
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kTransportKind],
-                                ApplyCall(params, conflict, solution, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
-}
-
-HRESULT CConflictHooks::ApplySolutionToLadingLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
-{
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLadingKind],
-                                ApplyCall(params, conflict, solution, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
-}
-
-HRESULT CConflictHooks::ApplySolutionToUnloadingLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
-{
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kUnloadingKind],
-                                ApplyCall(params, conflict, solution, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
-}
-
-HRESULT CConflictHooks::ApplySolutionToUnusedMachineLine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
-{
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineKind],
-                                ApplyCall(params, conflict, solution, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
-}
-
-HRESULT CConflictHooks::ApplySolutionToLineType14(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
-{
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLabourResourceKind],
-                                ApplyCall(params, conflict, solution, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
-                                line);
-}
-
-HRESULT CConflictHooks::ApplySolutionToLineType15(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
-{
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachinistLabourResourceKind],
-                                ApplyCall(params, conflict, solution, results, earlier, solvedAlong,
-                                          indexingReplacements, indexingFactors, indirectReplacements,
-                                          indirectFactors, factors),
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachinistLabourResourceKind], call,
                                 line);
 }
 
 // The conflicts of the regional master's kinds.
-HRESULT CConflictHooks::RetryLabourConflict28(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                              SINGLE_EXPENSE*, LabourCost*, IFormLine*, int, ConflictList*,
-                                              const ConflictList*)
+
+HRESULT CConflictHooks::RetryLabourConflict28(const ConflictCall&, SINGLE_EXPENSE*, LabourCost*, IFormLine*,
+                                              int)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryLabourConflict34(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                              SINGLE_EXPENSE*, LabourCost*, IFormLine*, ConflictList*,
-                                              const ConflictList*)
+HRESULT CConflictHooks::RetryLabourConflict34(const ConflictCall&, SINGLE_EXPENSE*, LabourCost*, IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryLabourConflict35(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                              SINGLE_EXPENSE*, LabourCost*, IFormLine*, ConflictList*,
-                                              const ConflictList*)
+HRESULT CConflictHooks::RetryLabourConflict35(const ConflictCall&, SINGLE_EXPENSE*, LabourCost*, IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::ApplyLabourConflict28Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                      IConflictSolution*, SINGLE_EXPENSE*, LabourCost*,
-                                                      IFormLine*, int, ConflictList*, const ConflictList*)
+HRESULT CConflictHooks::ApplyLabourConflict28Solution(const ConflictCall&, SINGLE_EXPENSE*, LabourCost*,
+                                                      IFormLine*, int)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::ApplyLabourConflict34Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                      IConflictSolution*, SINGLE_EXPENSE*, LabourCost*,
-                                                      IFormLine*, ConflictList*, const ConflictList*)
+HRESULT CConflictHooks::ApplyLabourConflict34Solution(const ConflictCall&, SINGLE_EXPENSE*, LabourCost*,
+                                                      IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryMachineConflict28(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                               SINGLE_EXPENSE*, EXP_MACHINE2*, IFormLine*, int, ConflictList*,
-                                               const ConflictList*)
+HRESULT CConflictHooks::RetryMachineConflict28(const ConflictCall&, SINGLE_EXPENSE*, EXP_MACHINE2*,
+                                               IFormLine*, int)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryMachineConflict34(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                               SINGLE_EXPENSE*, EXP_MACHINE2*, IFormLine*, ConflictList*,
-                                               const ConflictList*)
+HRESULT CConflictHooks::RetryMachineConflict34(const ConflictCall&, SINGLE_EXPENSE*, EXP_MACHINE2*,
+                                               IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryMachineConflict35(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                               SINGLE_EXPENSE*, EXP_MACHINE2*, IFormLine*, ConflictList*,
-                                               const ConflictList*)
+HRESULT CConflictHooks::RetryMachineConflict35(const ConflictCall&, SINGLE_EXPENSE*, EXP_MACHINE2*,
+                                               IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::ApplyMachineConflict28Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                       IConflictSolution*, SINGLE_EXPENSE*, EXP_MACHINE2*,
-                                                       IFormLine*, int, ConflictList*, const ConflictList*)
+HRESULT CConflictHooks::ApplyMachineConflict28Solution(const ConflictCall&, SINGLE_EXPENSE*, EXP_MACHINE2*,
+                                                       IFormLine*, int)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::ApplyMachineConflict34Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                       IConflictSolution*, SINGLE_EXPENSE*, EXP_MACHINE2*,
-                                                       IFormLine*, ConflictList*, const ConflictList*)
+HRESULT CConflictHooks::ApplyMachineConflict34Solution(const ConflictCall&, SINGLE_EXPENSE*, EXP_MACHINE2*,
+                                                       IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryMaterialConflict28(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                                SINGLE_EXPENSE*, EXPENSE_MATERIAL*, IFormLine*, int,
-                                                ConflictList*, const ConflictList*)
+HRESULT CConflictHooks::RetryMaterialConflict28(const ConflictCall&, SINGLE_EXPENSE*, EXPENSE_MATERIAL*,
+                                                IFormLine*, int)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryMaterialConflict34(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                                SINGLE_EXPENSE*, EXPENSE_MATERIAL*, IFormLine*, ConflictList*,
-                                                const ConflictList*)
+HRESULT CConflictHooks::RetryMaterialConflict34(const ConflictCall&, SINGLE_EXPENSE*, EXPENSE_MATERIAL*,
+                                                IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryMaterialConflict35(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                                SINGLE_EXPENSE*, EXPENSE_MATERIAL*, IFormLine*, ConflictList*,
-                                                const ConflictList*)
+HRESULT CConflictHooks::RetryMaterialConflict35(const ConflictCall&, SINGLE_EXPENSE*, EXPENSE_MATERIAL*,
+                                                IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::ApplyMaterialConflict28Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                        IConflictSolution*, SINGLE_EXPENSE*,
-                                                        EXPENSE_MATERIAL*, IFormLine*, int, ConflictList*,
-                                                        const ConflictList*)
+HRESULT CConflictHooks::ApplyMaterialConflict28Solution(const ConflictCall&, SINGLE_EXPENSE*,
+                                                        EXPENSE_MATERIAL*, IFormLine*, int)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::ApplyMaterialConflict34Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                        IConflictSolution*, SINGLE_EXPENSE*,
-                                                        EXPENSE_MATERIAL*, IFormLine*, ConflictList*,
-                                                        const ConflictList*)
+HRESULT CConflictHooks::ApplyMaterialConflict34Solution(const ConflictCall&, SINGLE_EXPENSE*,
+                                                        EXPENSE_MATERIAL*, IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryTransportConflict28(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                                 EXP_MATERIAL*, IFormLine*, int, ConflictList*,
-                                                 const ConflictList*)
+HRESULT CConflictHooks::RetryTransportConflict28(const ConflictCall&, EXP_MATERIAL*, IFormLine*, int)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryTransportConflict34(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                                 EXP_MATERIAL*, IFormLine*, ConflictList*,
-                                                 const ConflictList*)
+HRESULT CConflictHooks::RetryTransportConflict34(const ConflictCall&, EXP_MATERIAL*, IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryTransportConflict35(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                                 EXP_MATERIAL*, IFormLine*, ConflictList*,
-                                                 const ConflictList*)
+HRESULT CConflictHooks::RetryTransportConflict35(const ConflictCall&, EXP_MATERIAL*, IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::ApplyTransportConflict28Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                         IConflictSolution*, EXP_MATERIAL*, IFormLine*, int,
-                                                         ConflictList*, const ConflictList*)
+HRESULT CConflictHooks::ApplyTransportConflict28Solution(const ConflictCall&, EXP_MATERIAL*, IFormLine*, int)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::ApplyTransportConflict34Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                         IConflictSolution*, EXP_MATERIAL*, IFormLine*,
-                                                         ConflictList*, const ConflictList*)
+HRESULT CConflictHooks::ApplyTransportConflict34Solution(const ConflictCall&, EXP_MATERIAL*, IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryLadingConflict28(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                              EXPENSE_MATERIAL*, IFormLine*, int, ConflictList*,
-                                              const ConflictList*)
+HRESULT CConflictHooks::RetryLadingConflict28(const ConflictCall&, EXPENSE_MATERIAL*, IFormLine*, int)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryLadingConflict34(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                              EXPENSE_MATERIAL*, IFormLine*, ConflictList*,
-                                              const ConflictList*)
+HRESULT CConflictHooks::RetryLadingConflict34(const ConflictCall&, EXPENSE_MATERIAL*, IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryLadingConflict35(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                              EXPENSE_MATERIAL*, IFormLine*, ConflictList*,
-                                              const ConflictList*)
+HRESULT CConflictHooks::RetryLadingConflict35(const ConflictCall&, EXPENSE_MATERIAL*, IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::ApplyLadingConflict28Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                      IConflictSolution*, EXPENSE_MATERIAL*, IFormLine*, int,
-                                                      ConflictList*, const ConflictList*)
+HRESULT CConflictHooks::ApplyLadingConflict28Solution(const ConflictCall&, EXPENSE_MATERIAL*, IFormLine*, int)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::ApplyLadingConflict34Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                      IConflictSolution*, EXPENSE_MATERIAL*, IFormLine*,
-                                                      ConflictList*, const ConflictList*)
+HRESULT CConflictHooks::ApplyLadingConflict34Solution(const ConflictCall&, EXPENSE_MATERIAL*, IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryUnloadingConflict28(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                                 EXPENSE_MATERIAL*, IFormLine*, int, ConflictList*,
-                                                 const ConflictList*)
+HRESULT CConflictHooks::RetryUnloadingConflict28(const ConflictCall&, EXPENSE_MATERIAL*, IFormLine*, int)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryUnloadingConflict34(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                                 EXPENSE_MATERIAL*, IFormLine*, ConflictList*,
-                                                 const ConflictList*)
+HRESULT CConflictHooks::RetryUnloadingConflict34(const ConflictCall&, EXPENSE_MATERIAL*, IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::RetryUnloadingConflict35(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                                 EXPENSE_MATERIAL*, IFormLine*, ConflictList*,
-                                                 const ConflictList*)
+HRESULT CConflictHooks::RetryUnloadingConflict35(const ConflictCall&, EXPENSE_MATERIAL*, IFormLine*)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::ApplyUnloadingConflict28Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                         IConflictSolution*, EXPENSE_MATERIAL*, IFormLine*,
-                                                         int, ConflictList*, const ConflictList*)
+HRESULT CConflictHooks::ApplyUnloadingConflict28Solution(const ConflictCall&, EXPENSE_MATERIAL*, IFormLine*,
+                                                         int)
 {
     return NotImplemented();
 }
 
-HRESULT CConflictHooks::ApplyUnloadingConflict34Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                         IConflictSolution*, EXPENSE_MATERIAL*, IFormLine*,
-                                                         ConflictList*, const ConflictList*)
+HRESULT CConflictHooks::ApplyUnloadingConflict34Solution(const ConflictCall&, EXPENSE_MATERIAL*, IFormLine*)
 {
     return NotImplemented();
 }
@@ -825,29 +684,12 @@ HRESULT CDatabaseChange::MarkConflictPositions(DATABASE_CHANGE_PARAMS* params, I
     });
 }
 
-HRESULT CConflictHooks::RetryConflictsOfEstimate(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, ConflictList* results,
-    const ConflictList* earlier, ConflictList* solvedAlong, IJobKindReplacementCache* indexingReplacements,
-    IJobKindFactorCache* indexingFactors, IJobKindReplacementCache* indirectReplacements,
-    IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors)
+HRESULT CConflictHooks::RetryConflictsOfEstimate(const ConflictCall& call)
 {
-    return SettleConflictOfEstimate(MasterOf(*this),
-                                    RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                              indexingReplacements, indexingFactors, indirectReplacements,
-                                              indirectFactors, factors));
+    return SettleConflictOfEstimate(MasterOf(*this), call);
 }
 
-HRESULT CConflictHooks::ApplySolutionToEstimate(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                IConflictSolution* solution, ConflictList* results,
-                                                const ConflictList* earlier, ConflictList* solvedAlong,
-                                                IJobKindReplacementCache* indexingReplacements,
-                                                IJobKindFactorCache* indexingFactors,
-                                                IJobKindReplacementCache* indirectReplacements,
-                                                IJobKindFactorCache* indirectFactors,
-                                                IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplySolutionToEstimate(const ConflictCall& call)
 {
-    return SettleConflictOfEstimate(MasterOf(*this),
-                                    ApplyCall(params, conflict, solution, results, earlier, solvedAlong,
-                                              indexingReplacements, indexingFactors, indirectReplacements,
-                                              indirectFactors, factors));
+    return SettleConflictOfEstimate(MasterOf(*this), call);
 }

@@ -128,10 +128,12 @@ void GiveLabourCost(CExpenseMaster& master, const ConflictCall& call, const Labo
         for (const ComPtr<IConflictInfo>& other : sameGrade) {
             if (other.Get() == call.conflict)
                 continue;
-            if (SUCCEEDED(master.ApplySolutionToEstimate(call.params, other.Get(), &solution, call.results,
-                                                         call.earlier, nullptr, call.indexingReplacements,
-                                                         call.indexingFactors, call.indirectReplacements,
-                                                         call.indirectFactors, call.factors)))
+            // Solved along, the other conflict solves nothing along in its turn.
+            const ConflictCall along =
+                ApplyCall(call.params, other.Get(), &solution, call.results, call.earlier, nullptr,
+                          call.indexingReplacements, call.indexingFactors, call.indirectReplacements,
+                          call.indirectFactors, call.factors);
+            if (SUCCEEDED(master.ApplySolutionToEstimate(along)))
                 call.solvedAlong->push_back(other);
         }
     }

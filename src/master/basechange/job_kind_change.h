@@ -51,16 +51,6 @@ struct JobKindChangeRun
     mutable std::optional<ComPtr<IFormLine>> rateAbove;
 
     CConflictIndex& EarlierIndex() const;
-    /// Whether a step called with these arguments belongs to this run.
-    bool Holds(const DATABASE_CHANGE_PARAMS* otherParams, const ConflictList* otherConflicts,
-               const ConflictList* otherEarlier, uint32_t otherOptions,
-               const IJobKindFactorCache* otherFactors, const IJobKindFactorCache* otherCorrections,
-               int otherReserved) const
-    {
-        return params == otherParams && conflicts == otherConflicts && earlier == otherEarlier &&
-               options == otherOptions && factors == otherFactors && corrections == otherCorrections &&
-               reserved == otherReserved;
-    }
 };
 
 /// One family of job kinds as a change moves it.
@@ -165,25 +155,10 @@ void AddChildConflicts(IConflictInfo* conflict, const ConflictList& list);
 /// The record of a line in a conflict, without the arrays of the rate's resources that stay the line's.
 _EXTENDED_DATA DetachedLineData(const _EXTENDED_DATA& data);
 
-// The steps that the rows of the table of line kinds name for a job-kind change (BaseChangeSteps): each
-// calls the master's named operation with the arguments of the run.
+/// The step that the rows of the table of line kinds name for a job-kind change (BaseChangeSteps): the
+/// master's named operation, given the run.
 template <auto Step>
 HRESULT RunJobKindLineStep(CExpenseMaster& master, const JobKindChangeRun& run, IFormLine* line)
 {
-    return (master.*Step)(run.params, run.conflicts, run.progress, line, run.earlier, run.options,
-                          run.replacements, run.factors);
-}
-/// For the rate step of the indirect costs, which takes the run's corrections and a last argument 0.
-template <auto Step>
-HRESULT RunJobKindCorrectionStep(CExpenseMaster& master, const JobKindChangeRun& run, IFormLine* line)
-{
-    return (master.*Step)(run.params, run.conflicts, run.progress, line, run.earlier, run.options,
-                          run.replacements, run.factors, run.corrections, 0);
-}
-/// For the steps of a rate's resource lines, which take a last argument 0.
-template <auto Step>
-HRESULT RunJobKindResourceLineStep(CExpenseMaster& master, const JobKindChangeRun& run, IFormLine* line)
-{
-    return (master.*Step)(run.params, run.conflicts, run.progress, line, run.earlier, run.options,
-                          run.replacements, run.factors, 0);
+    return (master.*Step)(run, line);
 }

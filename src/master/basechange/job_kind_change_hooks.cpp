@@ -13,26 +13,7 @@
 #include "master/expense/expense_master.h"
 #include "master/jobkinds/factor_sets.h"
 
-#include <utility>
-
 namespace {
-
-/// Gives a variable a value until the scope ends.
-template <class Value>
-class ScopedValue
-{
-public:
-    ScopedValue(Value& variable, Value value) : m_variable(variable), m_outer(std::exchange(variable, value))
-    {
-    }
-    ScopedValue(const ScopedValue&) = delete;
-    ScopedValue& operator=(const ScopedValue&) = delete;
-    ~ScopedValue() { m_variable = m_outer; }
-
-private:
-    Value& m_variable;
-    Value m_outer;
-};
 
 /// Runs the step when its arguments are given, else answers E_INVALIDARG.
 template <class Step>
@@ -47,14 +28,12 @@ HRESULT RunGiven(bool given, const Step& step)
 
 HRESULT PrepareIndexChangeOf(CExpenseMaster& master, const JobKindChangeRun& run)
 {
-    return master.PrepareIndexChange(run.params, run.conflicts, run.progress, run.earlier, run.options,
-                                     run.replacements, run.factors);
+    return master.PrepareIndexChange(run);
 }
 
 HRESULT PrepareIndirectCostChangeOf(CExpenseMaster& master, const JobKindChangeRun& run)
 {
-    return master.PrepareIndirectCostChange(run.params, run.conflicts, run.progress, run.earlier, run.options,
-                                            run.replacements, run.factors, run.corrections);
+    return master.PrepareIndirectCostChange(run);
 }
 
 constexpr JobKindChangeWalk kIndexChangeWalk{.title = "Смена индексов",
@@ -67,53 +46,36 @@ constexpr JobKindChangeWalk kIndirectChangeWalk{.title = "Смена косве�
                                                 .setup = &PrepareIndirectCostChangeOf,
                                                 .step = &BaseChangeSteps::indirectCosts};
 
-/// The free lines' wrapper: the line's record as its conflicts carry it, handed to the free-resource step.
-HRESULT ChangeFreeLine(CExpenseMaster& master, DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                       CProgressWnd* progress, IFormLine* line, const ConflictList* earlier, uint32_t options,
-                       IJobKindReplacementCache* replacements, IJobKindFactorCache* factors,
-                       HRESULT (CExpenseMaster::*step)(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                                       IFormLine*, const ConflictList*, uint32_t,
-                                                       IJobKindReplacementCache*, IJobKindFactorCache*,
-                                                       const std::wstring&, const std::wstring&,
-                                                       const _EXTENDED_DATA&))
+/// Whether the run holds what every step of a line needs.
+bool GivesLineSteps(const JobKindChangeRun& run, IFormLine* line)
 {
-    if (!params || !conflicts || !progress || !line || !earlier || !factors)
+    return run.params && run.conflicts && run.progress && line && run.earlier && run.factors;
+}
+
+using FreeResourceStep = HRESULT (CExpenseMaster::*)(const JobKindChangeRun&, IFormLine*, const std::wstring&,
+                                                     const std::wstring&, const _EXTENDED_DATA&);
+
+/// The free lines' wrapper: the line's record as its conflicts carry it, handed to the free-resource step
+/// of the family.
+HRESULT ChangeFreeLine(CExpenseMaster& master, const JobKindChangeRun& run, IFormLine* line,
+                       FreeResourceStep step)
+{
+    if (!GivesLineSteps(run, line))
         return E_INVALIDARG;
     const _EXTENDED_DATA data = FreeLineConflictData(master, line);
     if (data.iType == 0)
         return E_FAIL;
     // Materials and machines begin alike: their code and name stand at the same places.
     const EXPENSE_MATERIAL& resource = data.Material;
-    (master.*step)(params, conflicts, progress, line, earlier, options, replacements, factors,
-                   std::wstring(TextOf(resource.wcCode)), std::wstring(TextOf(resource.wcName)), data);
+    (master.*step)(run, line, std::wstring(TextOf(resource.wcCode)), std::wstring(TextOf(resource.wcName)),
+                   data);
     return S_OK;
 }
 
-constexpr auto kIndexFreeStep = &CExpenseMaster::ChangeIndexJobKindOfFreeResource;
-constexpr auto kIndirectFreeStep = &CExpenseMaster::ChangeIndirectJobKindOfFreeResource;
+constexpr FreeResourceStep kIndexFreeStep = &CExpenseMaster::ChangeIndexJobKindOfFreeResource;
+constexpr FreeResourceStep kIndirectFreeStep = &CExpenseMaster::ChangeIndirectJobKindOfFreeResource;
 
 } // namespace
-
-const JobKindChangeRun& CJobKindChangeHooks::RunOf(JobKindChangeRun& own, DATABASE_CHANGE_PARAMS* params,
-                                                   ConflictList* conflicts, CProgressWnd* progress,
-                                                   const ConflictList* earlier, uint32_t options,
-                                                   IJobKindReplacementCache* replacements,
-                                                   IJobKindFactorCache* factors,
-                                                   IJobKindFactorCache* corrections, int reserved) const
-{
-    if (m_walkRun && m_walkRun->Holds(params, conflicts, earlier, options, factors, corrections, reserved))
-        return *m_walkRun;
-    own = {.params = params,
-           .conflicts = conflicts,
-           .progress = progress,
-           .earlier = earlier,
-           .options = options,
-           .replacements = replacements,
-           .factors = factors,
-           .corrections = corrections,
-           .reserved = reserved};
-    return own;
-}
 
 HRESULT CJobKindChangeHooks::WalkFamily(const JobKindChange& family, const JobKindChangeWalk& walk,
                                         DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
@@ -125,6 +87,7 @@ HRESULT CJobKindChangeHooks::WalkFamily(const JobKindChange& family, const JobKi
         // The corrections of each job kind, for this call alone.
         const ComPtr<IJobKindFactorCache> corrections =
             family.withCorrections ? CreateJobKindFactorCache() : ComPtr<IJobKindFactorCache>();
+        // The steps of the walk share its look-ups of the base's name and of the earlier conflicts.
         const JobKindChangeRun run{.params = params,
                                    .conflicts = conflicts,
                                    .progress = progress,
@@ -133,29 +96,7 @@ HRESULT CJobKindChangeHooks::WalkFamily(const JobKindChange& family, const JobKi
                                    .replacements = replacements,
                                    .factors = factors,
                                    .corrections = corrections.Get()};
-        // The steps of the walk share its look-ups of the base's name and of the earlier conflicts.
-        const ScopedValue walking(m_walkRun, &run);
         RunBaseChangeWalk(master, walk, run);
-    });
-}
-
-HRESULT CJobKindChangeHooks::ChangeFamilyOfFreeResource(
-    const JobKindChange& family, DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-    CProgressWnd* progress, IFormLine* line, const ConflictList* earlier, uint32_t options,
-    IJobKindReplacementCache* replacements, IJobKindFactorCache* factors, const std::wstring& code,
-    const std::wstring& name, const _EXTENDED_DATA& lineData)
-{
-    return RunGiven(params && conflicts && progress && line && earlier && factors, [&] {
-        // The walk's run, for its base name, earlier conflicts and corrections; a step called alone loads
-        // no corrections.
-        JobKindChangeRun own;
-        const JobKindChangeRun* walk = m_walkRun;
-        const JobKindChangeRun& run =
-            walk && walk->Holds(params, conflicts, earlier, options, factors, walk->corrections,
-                                walk->reserved)
-                ? *walk
-                : RunOf(own, params, conflicts, progress, earlier, options, replacements, factors);
-        ChangeJobKindOfFreeResource(MasterOf(*this), family, run, line, code, name, lineData, kChangeRules);
     });
 }
 
@@ -177,187 +118,104 @@ HRESULT CJobKindChangeHooks::ChangeIndirectCosts(DATABASE_CHANGE_PARAMS* params,
                       replacements, factors);
 }
 
-HRESULT CJobKindChangeHooks::PrepareIndexChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                CProgressWnd* progress, const ConflictList* earlier,
-                                                uint32_t options, IJobKindReplacementCache* replacements,
-                                                IJobKindFactorCache* factors)
+HRESULT CJobKindChangeHooks::PrepareIndexChange(const JobKindChangeRun& run)
 {
-    JobKindChangeRun own;
-    return RunGiven(params && conflicts && progress && earlier && replacements && factors, [&] {
-        PrepareJobKindChange(
-            MasterOf(*this), kIndexChange,
-            RunOf(own, params, conflicts, progress, earlier, options, replacements, factors));
+    return RunGiven(run.params && run.conflicts && run.progress && run.earlier && run.replacements &&
+                        run.factors,
+                    [&] { PrepareJobKindChange(MasterOf(*this), kIndexChange, run); });
+}
+
+HRESULT CJobKindChangeHooks::PrepareIndirectCostChange(const JobKindChangeRun& run)
+{
+    return RunGiven(run.params && run.conflicts && run.progress && run.earlier && run.factors &&
+                        run.corrections,
+                    [&] { PrepareJobKindChange(MasterOf(*this), kIndirectChange, run); });
+}
+
+HRESULT CJobKindChangeHooks::ChangeIndicesOfExpenseLine(const JobKindChangeRun& run, IFormLine* line)
+{
+    return RunGiven(GivesLineSteps(run, line),
+                    [&] { ChangeJobKindOfRate(MasterOf(*this), kIndexChange, run, line); });
+}
+
+HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfExpenseLine(const JobKindChangeRun& run, IFormLine* line)
+{
+    return RunGiven(GivesLineSteps(run, line) && run.corrections,
+                    [&] { ChangeJobKindOfRate(MasterOf(*this), kIndirectChange, run, line); });
+}
+
+HRESULT CJobKindChangeHooks::ChangeIndexJobKindOfFreeResource(const JobKindChangeRun& run, IFormLine* line,
+                                                              const std::wstring& code,
+                                                              const std::wstring& name,
+                                                              const _EXTENDED_DATA& lineData)
+{
+    return RunGiven(GivesLineSteps(run, line), [&] {
+        ChangeJobKindOfFreeResource(MasterOf(*this), kIndexChange, run, line, code, name, lineData,
+                                    kChangeRules);
     });
 }
 
-HRESULT CJobKindChangeHooks::PrepareIndirectCostChange(DATABASE_CHANGE_PARAMS* params,
-                                                       ConflictList* conflicts, CProgressWnd* progress,
-                                                       const ConflictList* earlier, uint32_t options,
-                                                       IJobKindReplacementCache* replacements,
-                                                       IJobKindFactorCache* factors,
-                                                       IJobKindFactorCache* corrections)
+HRESULT CJobKindChangeHooks::ChangeIndirectJobKindOfFreeResource(const JobKindChangeRun& run, IFormLine* line,
+                                                                 const std::wstring& code,
+                                                                 const std::wstring& name,
+                                                                 const _EXTENDED_DATA& lineData)
 {
-    JobKindChangeRun own;
-    return RunGiven(params && conflicts && progress && earlier && factors && corrections, [&] {
-        PrepareJobKindChange(
-            MasterOf(*this), kIndirectChange,
-            RunOf(own, params, conflicts, progress, earlier, options, replacements, factors, corrections));
+    return RunGiven(GivesLineSteps(run, line), [&] {
+        ChangeJobKindOfFreeResource(MasterOf(*this), kIndirectChange, run, line, code, name, lineData,
+                                    kChangeRules);
     });
-}
-
-HRESULT CJobKindChangeHooks::ChangeIndicesOfExpenseLine(DATABASE_CHANGE_PARAMS* params,
-                                                        ConflictList* conflicts, CProgressWnd* progress,
-                                                        IFormLine* line, const ConflictList* earlier,
-                                                        uint32_t options,
-                                                        IJobKindReplacementCache* replacements,
-                                                        IJobKindFactorCache* factors)
-{
-    JobKindChangeRun own;
-    return RunGiven(params && conflicts && progress && line && earlier && factors, [&] {
-        ChangeJobKindOfRate(MasterOf(*this), kIndexChange,
-                            RunOf(own, params, conflicts, progress, earlier, options, replacements, factors),
-                            line);
-    });
-}
-
-HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfExpenseLine(
-    DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
-    const ConflictList* earlier, uint32_t options, IJobKindReplacementCache* replacements,
-    IJobKindFactorCache* factors, IJobKindFactorCache* corrections, int reserved)
-{
-    JobKindChangeRun own;
-    return RunGiven(params && conflicts && progress && line && earlier && factors && corrections, [&] {
-        ChangeJobKindOfRate(MasterOf(*this), kIndirectChange,
-                            RunOf(own, params, conflicts, progress, earlier, options, replacements, factors,
-                                  corrections, reserved),
-                            line);
-    });
-}
-
-HRESULT CJobKindChangeHooks::ChangeIndexJobKindOfFreeResource(
-    DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
-    const ConflictList* earlier, uint32_t options, IJobKindReplacementCache* replacements,
-    IJobKindFactorCache* factors, const std::wstring& code, const std::wstring& name,
-    const _EXTENDED_DATA& lineData)
-{
-    return ChangeFamilyOfFreeResource(kIndexChange, params, conflicts, progress, line, earlier, options,
-                                      replacements, factors, code, name, lineData);
-}
-
-HRESULT CJobKindChangeHooks::ChangeIndirectJobKindOfFreeResource(
-    DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
-    const ConflictList* earlier, uint32_t options, IJobKindReplacementCache* replacements,
-    IJobKindFactorCache* factors, const std::wstring& code, const std::wstring& name,
-    const _EXTENDED_DATA& lineData)
-{
-    return ChangeFamilyOfFreeResource(kIndirectChange, params, conflicts, progress, line, earlier, options,
-                                      replacements, factors, code, name, lineData);
 }
 
 // The free lines of either family hand their resource to the family's free-resource step.
 
-HRESULT CJobKindChangeHooks::ChangeIndicesOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
-                                                               ConflictList* conflicts,
-                                                               CProgressWnd* progress, IFormLine* line,
-                                                               const ConflictList* earlier, uint32_t options,
-                                                               IJobKindReplacementCache* replacements,
-                                                               IJobKindFactorCache* factors)
+HRESULT CJobKindChangeHooks::ChangeIndicesOfUnusedMaterialLine(const JobKindChangeRun& run, IFormLine* line)
 {
-    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
-                          factors, kIndexFreeStep);
+    return ChangeFreeLine(MasterOf(*this), run, line, kIndexFreeStep);
 }
 
-HRESULT CJobKindChangeHooks::ChangeIndicesOfTransportLine(DATABASE_CHANGE_PARAMS* params,
-                                                          ConflictList* conflicts, CProgressWnd* progress,
-                                                          IFormLine* line, const ConflictList* earlier,
-                                                          uint32_t options,
-                                                          IJobKindReplacementCache* replacements,
-                                                          IJobKindFactorCache* factors)
+HRESULT CJobKindChangeHooks::ChangeIndicesOfTransportLine(const JobKindChangeRun& run, IFormLine* line)
 {
-    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
-                          factors, kIndexFreeStep);
+    return ChangeFreeLine(MasterOf(*this), run, line, kIndexFreeStep);
 }
 
-HRESULT CJobKindChangeHooks::ChangeIndicesOfLadingLine(DATABASE_CHANGE_PARAMS* params,
-                                                       ConflictList* conflicts, CProgressWnd* progress,
-                                                       IFormLine* line, const ConflictList* earlier,
-                                                       uint32_t options,
-                                                       IJobKindReplacementCache* replacements,
-                                                       IJobKindFactorCache* factors)
+HRESULT CJobKindChangeHooks::ChangeIndicesOfLadingLine(const JobKindChangeRun& run, IFormLine* line)
 {
-    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
-                          factors, kIndexFreeStep);
+    return ChangeFreeLine(MasterOf(*this), run, line, kIndexFreeStep);
 }
 
-HRESULT CJobKindChangeHooks::ChangeIndicesOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
-                                                          ConflictList* conflicts, CProgressWnd* progress,
-                                                          IFormLine* line, const ConflictList* earlier,
-                                                          uint32_t options,
-                                                          IJobKindReplacementCache* replacements,
-                                                          IJobKindFactorCache* factors)
+HRESULT CJobKindChangeHooks::ChangeIndicesOfUnloadingLine(const JobKindChangeRun& run, IFormLine* line)
 {
-    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
-                          factors, kIndexFreeStep);
+    return ChangeFreeLine(MasterOf(*this), run, line, kIndexFreeStep);
 }
 
-HRESULT CJobKindChangeHooks::ChangeIndicesOfUnusedMachineLine(DATABASE_CHANGE_PARAMS* params,
-                                                              ConflictList* conflicts, CProgressWnd* progress,
-                                                              IFormLine* line, const ConflictList* earlier,
-                                                              uint32_t options,
-                                                              IJobKindReplacementCache* replacements,
-                                                              IJobKindFactorCache* factors)
+HRESULT CJobKindChangeHooks::ChangeIndicesOfUnusedMachineLine(const JobKindChangeRun& run, IFormLine* line)
 {
-    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
-                          factors, kIndexFreeStep);
+    return ChangeFreeLine(MasterOf(*this), run, line, kIndexFreeStep);
 }
 
-HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnusedMaterialLine(
-    DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
-    const ConflictList* earlier, uint32_t options, IJobKindReplacementCache* replacements,
-    IJobKindFactorCache* factors)
+HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnusedMaterialLine(const JobKindChangeRun& run,
+                                                                     IFormLine* line)
 {
-    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
-                          factors, kIndirectFreeStep);
+    return ChangeFreeLine(MasterOf(*this), run, line, kIndirectFreeStep);
 }
 
-HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfTransportLine(DATABASE_CHANGE_PARAMS* params,
-                                                                ConflictList* conflicts,
-                                                                CProgressWnd* progress, IFormLine* line,
-                                                                const ConflictList* earlier, uint32_t options,
-                                                                IJobKindReplacementCache* replacements,
-                                                                IJobKindFactorCache* factors)
+HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfTransportLine(const JobKindChangeRun& run, IFormLine* line)
 {
-    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
-                          factors, kIndirectFreeStep);
+    return ChangeFreeLine(MasterOf(*this), run, line, kIndirectFreeStep);
 }
 
-HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfLadingLine(DATABASE_CHANGE_PARAMS* params,
-                                                             ConflictList* conflicts, CProgressWnd* progress,
-                                                             IFormLine* line, const ConflictList* earlier,
-                                                             uint32_t options,
-                                                             IJobKindReplacementCache* replacements,
-                                                             IJobKindFactorCache* factors)
+HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfLadingLine(const JobKindChangeRun& run, IFormLine* line)
 {
-    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
-                          factors, kIndirectFreeStep);
+    return ChangeFreeLine(MasterOf(*this), run, line, kIndirectFreeStep);
 }
 
-HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
-                                                                ConflictList* conflicts,
-                                                                CProgressWnd* progress, IFormLine* line,
-                                                                const ConflictList* earlier, uint32_t options,
-                                                                IJobKindReplacementCache* replacements,
-                                                                IJobKindFactorCache* factors)
+HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnloadingLine(const JobKindChangeRun& run, IFormLine* line)
 {
-    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
-                          factors, kIndirectFreeStep);
+    return ChangeFreeLine(MasterOf(*this), run, line, kIndirectFreeStep);
 }
 
-HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnusedMachineLine(
-    DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
-    const ConflictList* earlier, uint32_t options, IJobKindReplacementCache* replacements,
-    IJobKindFactorCache* factors)
+HRESULT CJobKindChangeHooks::ChangeIndirectCostsOfUnusedMachineLine(const JobKindChangeRun& run,
+                                                                    IFormLine* line)
 {
-    return ChangeFreeLine(MasterOf(*this), params, conflicts, progress, line, earlier, options, replacements,
-                          factors, kIndirectFreeStep);
+    return ChangeFreeLine(MasterOf(*this), run, line, kIndirectFreeStep);
 }

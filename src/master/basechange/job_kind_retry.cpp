@@ -338,90 +338,44 @@ void SettleJobKindOfRate(CExpenseMaster& master, const JobKindChange& family, co
     GiveJobKind(master, family, call, line, *chosen, *cache, true);
 }
 
-HRESULT CConflictHooks::RetryIndexJobKind(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                          CProgressWnd* progress, void* record, IFormLine* line,
-                                          ConflictList* results, const ConflictList* earlier,
-                                          IJobKindReplacementCache* indexingReplacements,
-                                          IJobKindFactorCache* indexingFactors)
+HRESULT CConflictHooks::RetryIndexJobKind(const ConflictCall& call, void* record, IFormLine* line)
 {
-    const ConflictCall call = RetryCall(params, conflict, progress, results, earlier, nullptr,
-                                        indexingReplacements, indexingFactors, nullptr, nullptr, nullptr);
     return SettleJobKindOfFreeLine(MasterOf(*this), kIndexChange, call, record, line);
 }
 
-HRESULT CConflictHooks::RetryIndexJobKindOfMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                   CProgressWnd* progress, void* record, IFormLine* line,
-                                                   ConflictList* results, const ConflictList* earlier,
-                                                   IJobKindReplacementCache* indexingReplacements,
-                                                   IJobKindFactorCache* indexingFactors)
+HRESULT CConflictHooks::RetryIndexJobKindOfMachine(const ConflictCall& call, void* record, IFormLine* line)
 {
-    return CConflictHooks::RetryIndexJobKind(params, conflict, progress, record, line, results, earlier,
-                                             indexingReplacements, indexingFactors);
+    return CConflictHooks::RetryIndexJobKind(call, record, line);
 }
 
-HRESULT CConflictHooks::RetryIndirectJobKind(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                             CProgressWnd* progress, void* record, IFormLine* line,
-                                             ConflictList* results, const ConflictList* earlier,
-                                             IJobKindReplacementCache* indirectReplacements,
-                                             IJobKindFactorCache* indirectFactors,
-                                             IJobKindFactorCache* factors)
+HRESULT CConflictHooks::RetryIndirectJobKind(const ConflictCall& call, void* record, IFormLine* line)
 {
-    const ConflictCall call = RetryCall(params, conflict, progress, results, earlier, nullptr, nullptr,
-                                        nullptr, indirectReplacements, indirectFactors, factors);
     return SettleJobKindOfFreeLine(MasterOf(*this), kIndirectChange, call, record, line);
 }
 
-HRESULT CConflictHooks::RetryIndirectJobKindOfMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                      CProgressWnd* progress, void* record, IFormLine* line,
-                                                      ConflictList* results, const ConflictList* earlier,
-                                                      IJobKindReplacementCache* indirectReplacements,
-                                                      IJobKindFactorCache* indirectFactors,
-                                                      IJobKindFactorCache* factors)
+HRESULT CConflictHooks::RetryIndirectJobKindOfMachine(const ConflictCall& call, void* record, IFormLine* line)
 {
-    return CConflictHooks::RetryIndirectJobKind(params, conflict, progress, record, line, results, earlier,
-                                                indirectReplacements, indirectFactors, factors);
+    return CConflictHooks::RetryIndirectJobKind(call, record, line);
 }
 
-HRESULT CConflictHooks::ApplyIndexJobKindSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                  IConflictSolution* solution, void* record, IFormLine* line,
-                                                  ConflictList* results, const ConflictList* earlier,
-                                                  IJobKindReplacementCache* indexingReplacements,
-                                                  IJobKindFactorCache* indexingFactors)
+HRESULT CConflictHooks::ApplyIndexJobKindSolution(const ConflictCall& call, void* record, IFormLine* line)
 {
-    const ConflictCall call = ApplyCall(params, conflict, solution, results, earlier, nullptr,
-                                        indexingReplacements, indexingFactors, nullptr, nullptr, nullptr);
     return SettleJobKindOfFreeLine(MasterOf(*this), kIndexChange, call, record, line);
 }
 
-HRESULT CConflictHooks::ApplyIndexJobKindSolutionToMachine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution, void* record,
-    IFormLine* line, ConflictList* results, const ConflictList* earlier,
-    IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors)
+HRESULT CConflictHooks::ApplyIndexJobKindSolutionToMachine(const ConflictCall& call, void* record,
+                                                           IFormLine* line)
 {
-    return CConflictHooks::ApplyIndexJobKindSolution(params, conflict, solution, record, line, results,
-                                                     earlier, indexingReplacements, indexingFactors);
+    return CConflictHooks::ApplyIndexJobKindSolution(call, record, line);
 }
 
-HRESULT CConflictHooks::ApplyIndirectJobKindSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                     IConflictSolution* solution, void* record,
-                                                     IFormLine* line, ConflictList* results,
-                                                     const ConflictList* earlier,
-                                                     IJobKindReplacementCache* indirectReplacements,
-                                                     IJobKindFactorCache* indirectFactors,
-                                                     IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplyIndirectJobKindSolution(const ConflictCall& call, void* record, IFormLine* line)
 {
-    const ConflictCall call = ApplyCall(params, conflict, solution, results, earlier, nullptr, nullptr,
-                                        nullptr, indirectReplacements, indirectFactors, factors);
     return SettleJobKindOfFreeLine(MasterOf(*this), kIndirectChange, call, record, line);
 }
 
-HRESULT CConflictHooks::ApplyIndirectJobKindSolutionToMachine(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution, void* record,
-    IFormLine* line, ConflictList* results, const ConflictList* earlier,
-    IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-    IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplyIndirectJobKindSolutionToMachine(const ConflictCall& call, void* record,
+                                                              IFormLine* line)
 {
-    return CConflictHooks::ApplyIndirectJobKindSolution(params, conflict, solution, record, line, results,
-                                                        earlier, indirectReplacements, indirectFactors,
-                                                        factors);
+    return CConflictHooks::ApplyIndirectJobKindSolution(call, record, line);
 }

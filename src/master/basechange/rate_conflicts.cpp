@@ -125,48 +125,25 @@ HRESULT RetryRate(CExpenseMaster& master, const ConflictCall& call, IFormLine* l
 
 } // namespace
 
-HRESULT CConflictHooks::RetryRateConflictType2(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
-    IJobKindFactorCache* indexingFactors, IJobKindReplacementCache* indirectReplacements,
-    IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors)
+HRESULT CConflictHooks::RetryRateConflictType2(const ConflictCall& call, IFormLine* line)
 {
-    return RetryRate(MasterOf(*this),
-                     RetryCall(params, conflict, progress, results, earlier, nullptr, indexingReplacements,
-                               indexingFactors, indirectReplacements, indirectFactors, factors),
-                     line);
+    return RetryRate(MasterOf(*this), call, line);
 }
 
-HRESULT CConflictHooks::RetryRateConflictType3(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-    ConflictList* results, const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
-    IJobKindFactorCache* indexingFactors, IJobKindReplacementCache* indirectReplacements,
-    IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors)
+HRESULT CConflictHooks::RetryRateConflictType3(const ConflictCall& call, IFormLine* line)
 {
-    return RetryRate(MasterOf(*this),
-                     RetryCall(params, conflict, progress, results, earlier, nullptr, indexingReplacements,
-                               indexingFactors, indirectReplacements, indirectFactors, factors),
-                     line);
+    return RetryRate(MasterOf(*this), call, line);
 }
 
-HRESULT CConflictHooks::ApplyRateSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                          IConflictSolution* solution, IFormLine* line, ConflictList* results,
-                                          const ConflictList* earlier,
-                                          IJobKindReplacementCache* indexingReplacements,
-                                          IJobKindFactorCache* indexingFactors,
-                                          IJobKindReplacementCache* indirectReplacements,
-                                          IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors)
+HRESULT CConflictHooks::ApplyRateSolution(const ConflictCall& call, IFormLine* line)
 {
     CExpenseMaster& master = MasterOf(*this);
-    const ConflictCall call =
-        ApplyCall(params, conflict, solution, results, earlier, nullptr, indexingReplacements,
-                  indexingFactors, indirectReplacements, indirectFactors, factors);
     return ComBoundary([&] {
-        if (!params || !conflict || !solution || !line || !results)
+        if (!call.params || !call.conflict || !call.solution || !line || !call.results)
             throw EInvalidArg();
         SINGLE_EXPENSE chosen{};
         std::wstring bases;
-        if (!solution->GetRate(&chosen, &bases))
+        if (!call.solution->GetRate(&chosen, &bases))
             throw ECOMError(E_ABORT);
         const SINGLE_EXPENSE* record = GetLineExpenseRecord(line);
         if (!record)
@@ -181,7 +158,7 @@ HRESULT CConflictHooks::ApplyRateSolution(DATABASE_CHANGE_PARAMS* params, IConfl
         const CExpensesLoader loader(std::move(options));
         if (!LoadedOne(loader))
             throw ECOMError(E_ABORT);
-        conflict->SetAttachment(AsUnknown(solution));
-        InstallRate(master, call, line, old, loader, nullptr, solution);
+        call.conflict->SetAttachment(AsUnknown(call.solution));
+        InstallRate(master, call, line, old, loader, nullptr, call.solution);
     });
 }

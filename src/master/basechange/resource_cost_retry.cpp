@@ -14,6 +14,7 @@
 #include "host/resource_entry.h"
 #include "master/basechange/change_parameters.h"
 #include "master/basechange/conflict_kinds.h"
+#include "master/basechange/conflict_call.h"
 #include "master/basechange/conflict_hooks.h"
 #include "master/basechange/conflict_objects.h"
 #include "master/basechange/conflict_search.h"
@@ -206,11 +207,12 @@ void WriteFoundCost(CExpenseMaster& master, CostRetry retry, CostSource source,
 }
 
 template <class Kind>
-HRESULT RetryCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE_PARAMS* params,
-                  IConflictInfo* conflict, CProgressWnd* progress, SINGLE_EXPENSE* rate,
-                  typename Kind::Record* record, IFormLine* line, int current, ConflictList* results,
-                  int check)
+HRESULT RetryCost(CExpenseMaster& master, CostRetry retry, const ConflictCall& call, SINGLE_EXPENSE* rate,
+                  typename Kind::Record* record, IFormLine* line, int current, int check)
 {
+    DATABASE_CHANGE_PARAMS* params = call.params;
+    IConflictInfo* conflict = call.conflict;
+    CProgressWnd* progress = call.progress;
     if (!params || !conflict || !progress || !record || !line || !Offers<Kind>(retry))
         return E_INVALIDARG;
     return ComBoundary([&] {
@@ -227,7 +229,7 @@ HRESULT RetryCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE_PARAM
         if (!found)
             throw ECOMError(E_ABORT);
         WriteFoundCost<Kind>(master, retry, CostSource::Retry, *params, *conflict, rate, *record, *line,
-                             current, results, check, query, MakePriceSolution<Kind>(query).Get());
+                             current, call.results, check, query, MakePriceSolution<Kind>(query).Get());
         if (data)
             data->SetChanged();
     });
@@ -265,11 +267,12 @@ bool CostOfSolution(IConflictSolution& solution, typename Kind::Query& found)
 }
 
 template <class Kind>
-HRESULT ApplyCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE_PARAMS* params,
-                  IConflictInfo* conflict, IConflictSolution* solution, SINGLE_EXPENSE* rate,
-                  typename Kind::Record* record, IFormLine* line, int current, ConflictList* results,
-                  int check)
+HRESULT ApplyCost(CExpenseMaster& master, CostRetry retry, const ConflictCall& call, SINGLE_EXPENSE* rate,
+                  typename Kind::Record* record, IFormLine* line, int current, int check)
 {
+    DATABASE_CHANGE_PARAMS* params = call.params;
+    IConflictInfo* conflict = call.conflict;
+    IConflictSolution* solution = call.solution;
     if (!params || !conflict || !solution || !record || !line || !OffersSolution<Kind>(retry))
         return E_INVALIDARG;
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
@@ -281,7 +284,7 @@ HRESULT ApplyCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE_PARAM
         if (!CostOfSolution<Kind>(*solution, found))
             throw EInvalidArg();
         WriteFoundCost<Kind>(master, retry, CostSource::Solution, *params, *conflict, rate, *record, *line,
-                             current, results, check, found, solution);
+                             current, call.results, check, found, solution);
         if (data)
             data->SetChanged();
     });
@@ -318,10 +321,12 @@ void WriteFoundLabourCost(CExpenseMaster& master, IConflictInfo& conflict, SINGL
         master.OnLabourCostApplied(shown.Get(), &cost);
 }
 
-HRESULT RetryLabourCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE_PARAMS* params,
-                        IConflictInfo* conflict, CProgressWnd* progress, SINGLE_EXPENSE* rate,
-                        LabourCost* record, IFormLine* line, int current, ConflictList* results, int check)
+HRESULT RetryLabourCost(CExpenseMaster& master, CostRetry retry, const ConflictCall& call,
+                        SINGLE_EXPENSE* rate, LabourCost* record, IFormLine* line, int current, int check)
 {
+    DATABASE_CHANGE_PARAMS* params = call.params;
+    IConflictInfo* conflict = call.conflict;
+    CProgressWnd* progress = call.progress;
     const QVEXP::CQVExpWrapperNew& facade = Facade();
     if (!params || !conflict || !progress || !record || !line ||
         !(retry == CostRetry::NotFound ? facade.ChooseLabourInBase != nullptr
@@ -343,17 +348,19 @@ HRESULT RetryLabourCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE
                               : facade.FindLabourCostEx(&cost, flags, &count, nullptr);
         if (!found)
             throw ECOMError(E_ABORT);
-        WriteFoundLabourCost(master, *conflict, rate, *record, *line, current, results, check, cost,
+        WriteFoundLabourCost(master, *conflict, rate, *record, *line, current, call.results, check, cost,
                              MakeResourceCostSolution(cost).Get());
         if (data)
             data->SetChanged();
     });
 }
 
-HRESULT ApplyLabourCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE_PARAMS* params,
-                        IConflictInfo* conflict, IConflictSolution* solution, SINGLE_EXPENSE* rate,
-                        LabourCost* record, IFormLine* line, int current, ConflictList* results, int check)
+HRESULT ApplyLabourCost(CExpenseMaster& master, CostRetry retry, const ConflictCall& call,
+                        SINGLE_EXPENSE* rate, LabourCost* record, IFormLine* line, int current, int check)
 {
+    DATABASE_CHANGE_PARAMS* params = call.params;
+    IConflictInfo* conflict = call.conflict;
+    IConflictSolution* solution = call.solution;
     const QVEXP::CQVExpWrapperNew& facade = Facade();
     if (!params || !conflict || !solution || !record || !line ||
         !(retry == CostRetry::NotFound ? facade.FindLabourCostByGrade != nullptr
@@ -363,7 +370,7 @@ HRESULT ApplyLabourCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE
         RESOURCE_COST cost{};
         if (!solution->GetDBRecord8736(&cost))
             throw EInvalidArg();
-        WriteFoundLabourCost(master, *conflict, rate, *record, *line, current, results, check, cost,
+        WriteFoundLabourCost(master, *conflict, rate, *record, *line, current, call.results, check, cost,
                              solution);
         if (const ComPtr<IExpenseLineData> data = QueryExpenseLine(line))
             data->SetChanged();
@@ -371,10 +378,11 @@ HRESULT ApplyLabourCost(CExpenseMaster& master, CostRetry retry, DATABASE_CHANGE
 }
 
 /// A unit solution: the value (none when null) multiplied by the solution's factor, the solution attached.
-HRESULT ApplyUnit(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution,
-                  const void* record, double* value, IFormLine* line)
+HRESULT ApplyUnit(const ConflictCall& call, const void* record, double* value, IFormLine* line)
 {
-    if (!params || !conflict || !solution || !record || !line || !Facade().AskRecalcQuantity)
+    IConflictInfo* conflict = call.conflict;
+    IConflictSolution* solution = call.solution;
+    if (!call.params || !conflict || !solution || !record || !line || !Facade().AskRecalcQuantity)
         return E_INVALIDARG;
     return ComBoundary([&] {
         if (value)
@@ -436,9 +444,12 @@ RESOURCE_TEXTS TextsOf(const RESOURCE_DESCRIPTION& description)
 /// A unit retry: the resource's norm or quantity `value` (the record's own quantity when null for a free
 /// carriage line) converted from the unit the conflict recorded to the resource's present one.
 template <class Record, class Description>
-HRESULT RetryUnit(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
-                  const SINGLE_EXPENSE* rate, Record* record, double* value, IFormLine* line, int dataKind)
+HRESULT RetryUnit(const ConflictCall& call, const SINGLE_EXPENSE* rate, Record* record, double* value,
+                  IFormLine* line, int dataKind)
 {
+    DATABASE_CHANGE_PARAMS* params = call.params;
+    IConflictInfo* conflict = call.conflict;
+    CProgressWnd* progress = call.progress;
     if (!params || !conflict || !progress || !record || !line || !Facade().AskRecalcQuantity)
         return E_INVALIDARG;
     return ComBoundary([&] {
@@ -469,380 +480,277 @@ HRESULT RetryUnit(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProg
     });
 }
 
-} // namespace
-
-HRESULT CBaseChangeHooks::RetryLabourCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                  CProgressWnd* progress, SINGLE_EXPENSE* rate,
-                                                  LabourCost* record, IFormLine* line, int current,
-                                                  ConflictList* results, const ConflictList*, int check,
-                                                  void*, void*, void*, void*, IJobKindFactorCache*)
-{
-    return RetryLabourCost(MasterOf(*this), CostRetry::NotFound, params, conflict, progress, rate, record,
-                           line, current, results, check);
-}
-
-HRESULT CBaseChangeHooks::RetryLabourCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                CProgressWnd* progress, SINGLE_EXPENSE* rate,
-                                                LabourCost* record, IFormLine* line, int current,
-                                                ConflictList* results, const ConflictList*, int check, void*,
-                                                void*, void*, void*, IJobKindFactorCache*)
-{
-    return RetryLabourCost(MasterOf(*this), CostRetry::Choice, params, conflict, progress, rate, record, line,
-                           current, results, check);
-}
-
-HRESULT CBaseChangeHooks::RetryLabourUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                  CProgressWnd* progress, SINGLE_EXPENSE* rate,
-                                                  LabourCost* record, double* value, IFormLine* line, int,
-                                                  ConflictList*, const ConflictList*, int, void*, void*,
-                                                  void*, void*, IJobKindFactorCache*)
-{
-    return RetryUnit<LabourCost, LabourCost>(params, conflict, progress, rate, record, value, line,
-                                             RecordType::Labour);
-}
-
-HRESULT CBaseChangeHooks::RetryMachineCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                   CProgressWnd* progress, SINGLE_EXPENSE* rate,
-                                                   EXP_MACHINE2* record, IFormLine* line, int current,
-                                                   ConflictList* results, const ConflictList*, int check,
-                                                   void*, void*, void*, void*, IJobKindFactorCache*)
-{
-    return RetryCost<PriceKind::Machine>(MasterOf(*this), CostRetry::NotFound, params, conflict, progress,
-                                         rate, record, line, current, results, check);
-}
-
-HRESULT CBaseChangeHooks::RetryMachineCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                 CProgressWnd* progress, SINGLE_EXPENSE* rate,
-                                                 EXP_MACHINE2* record, IFormLine* line, int current,
-                                                 ConflictList* results, const ConflictList*, int check, void*,
-                                                 void*, void*, void*, IJobKindFactorCache*)
-{
-    return RetryCost<PriceKind::Machine>(MasterOf(*this), CostRetry::Choice, params, conflict, progress, rate,
-                                         record, line, current, results, check);
-}
-
-HRESULT CBaseChangeHooks::RetryMachineUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                   CProgressWnd* progress, SINGLE_EXPENSE* rate,
-                                                   EXP_MACHINE2* record, double* value, IFormLine* line, int,
-                                                   ConflictList*, const ConflictList*, int, void*, void*,
-                                                   void*, void*, IJobKindFactorCache*)
-{
-    return RetryUnit<EXP_MACHINE2, EXPENSE_MACHINE>(params, conflict, progress, rate, record, value, line,
-                                                    RecordType::Machine);
-}
-
-HRESULT CBaseChangeHooks::RetryMaterialCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                    CProgressWnd* progress, SINGLE_EXPENSE* rate,
-                                                    EXPENSE_MATERIAL* record, IFormLine* line, int current,
-                                                    ConflictList* results, const ConflictList*, int check,
-                                                    void*, void*, void*, void*, IJobKindFactorCache*)
-{
-    return RetryCost<PriceKind::Material>(MasterOf(*this), CostRetry::NotFound, params, conflict, progress,
-                                          rate, record, line, current, results, check);
-}
-
-HRESULT CBaseChangeHooks::RetryMaterialCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                  CProgressWnd* progress, SINGLE_EXPENSE* rate,
-                                                  EXPENSE_MATERIAL* record, IFormLine* line, int current,
-                                                  ConflictList* results, const ConflictList*, int check,
-                                                  void*, void*, void*, void*, IJobKindFactorCache*)
-{
-    return RetryCost<PriceKind::Material>(MasterOf(*this), CostRetry::Choice, params, conflict, progress,
-                                          rate, record, line, current, results, check);
-}
-
-HRESULT CBaseChangeHooks::RetryMaterialUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                    CProgressWnd* progress, SINGLE_EXPENSE* rate,
-                                                    EXPENSE_MATERIAL* record, double* value, IFormLine* line,
-                                                    int, ConflictList*, const ConflictList*, int, void*,
-                                                    void*, void*, void*, IJobKindFactorCache*)
-{
-    return RetryUnit<EXPENSE_MATERIAL, EXPENSE_MATERIAL>(params, conflict, progress, rate, record, value,
-                                                         line, RecordType::Material);
-}
-
-namespace {
-
 /// The carriage lines have no rate, and convert their own quantity.
 template <class Kind>
-HRESULT RetryCarriageUnit(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
-                          typename Kind::Record* record, IFormLine* line)
+HRESULT RetryCarriageUnit(const ConflictCall& call, typename Kind::Record* record, IFormLine* line)
 {
     const CResourceRecord whole(line ? QueryExpenseLine(line).Get() : nullptr);
     double* quantity = whole ? whole.FieldOf<EXP_MATERIAL>(&EXP_MATERIAL::dblQuantity) : nullptr;
-    return RetryUnit<typename Kind::Record, EXPENSE_MATERIAL>(params, conflict, progress, nullptr, record,
-                                                              quantity, line, Kind::kDataKind);
+    return RetryUnit<typename Kind::Record, EXPENSE_MATERIAL>(call, nullptr, record, quantity, line,
+                                                              Kind::kDataKind);
 }
 
 /// The carriage lines convert the quantity of their own record.
-HRESULT ApplyCarriageUnit(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                          IConflictSolution* solution, const void* record, IFormLine* line)
+HRESULT ApplyCarriageUnit(const ConflictCall& call, const void* record, IFormLine* line)
 {
     const CResourceRecord whole(line ? QueryExpenseLine(line).Get() : nullptr);
     double* quantity = whole ? whole.FieldOf<EXP_MATERIAL>(&EXP_MATERIAL::dblQuantity) : nullptr;
-    return ApplyUnit(params, conflict, solution, record, quantity, line);
+    return ApplyUnit(call, record, quantity, line);
 }
 
 } // namespace
 
-HRESULT CBaseChangeHooks::RetryTransportCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                     CProgressWnd* progress, EXP_MATERIAL* record,
-                                                     IFormLine* line, int current, ConflictList* results,
-                                                     const ConflictList*, int check, void*, void*, void*,
-                                                     void*, IJobKindFactorCache*)
+HRESULT CBaseChangeHooks::RetryLabourCostNotFound(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                                  LabourCost* record, IFormLine* line, int current, int check)
 {
-    return RetryCost<PriceKind::Transport>(MasterOf(*this), CostRetry::NotFound, params, conflict, progress,
-                                           nullptr, record, line, current, results, check);
+    return RetryLabourCost(MasterOf(*this), CostRetry::NotFound, call, rate, record, line, current, check);
 }
 
-HRESULT CBaseChangeHooks::RetryTransportCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                   CProgressWnd* progress, EXP_MATERIAL* record,
-                                                   IFormLine* line, int current, ConflictList* results,
-                                                   const ConflictList*, int check, void*, void*, void*, void*,
-                                                   IJobKindFactorCache*)
+HRESULT CBaseChangeHooks::RetryLabourCostChoice(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                                LabourCost* record, IFormLine* line, int current, int check)
 {
-    return RetryCost<PriceKind::Transport>(MasterOf(*this), CostRetry::Choice, params, conflict, progress,
-                                           nullptr, record, line, current, results, check);
+    return RetryLabourCost(MasterOf(*this), CostRetry::Choice, call, rate, record, line, current, check);
 }
 
-HRESULT CBaseChangeHooks::RetryTransportUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                     CProgressWnd* progress, EXP_MATERIAL* record,
-                                                     IFormLine* line, int, ConflictList*, const ConflictList*,
-                                                     int, void*, void*, void*, void*, IJobKindFactorCache*)
+HRESULT CBaseChangeHooks::RetryLabourUnitMismatch(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                                  LabourCost* record, double* value, IFormLine* line, int,
+                                                  int)
 {
-    return RetryCarriageUnit<PriceKind::Transport>(params, conflict, progress, record, line);
+    return RetryUnit<LabourCost, LabourCost>(call, rate, record, value, line, RecordType::Labour);
 }
 
-HRESULT CBaseChangeHooks::RetryLadingCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                  CProgressWnd* progress, EXPENSE_MATERIAL* record,
-                                                  IFormLine* line, int current, ConflictList* results,
-                                                  const ConflictList*, int check, void*, void*, void*, void*,
-                                                  IJobKindFactorCache*)
+HRESULT CBaseChangeHooks::RetryMachineCostNotFound(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                                   EXP_MACHINE2* record, IFormLine* line, int current,
+                                                   int check)
 {
-    return RetryCost<PriceKind::Lading>(MasterOf(*this), CostRetry::NotFound, params, conflict, progress,
-                                        nullptr, record, line, current, results, check);
+    return RetryCost<PriceKind::Machine>(MasterOf(*this), CostRetry::NotFound, call, rate, record, line,
+                                         current, check);
 }
 
-HRESULT CBaseChangeHooks::RetryLadingCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                CProgressWnd* progress, EXPENSE_MATERIAL* record,
-                                                IFormLine* line, int current, ConflictList* results,
-                                                const ConflictList*, int check, void*, void*, void*, void*,
-                                                IJobKindFactorCache*)
+HRESULT CBaseChangeHooks::RetryMachineCostChoice(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                                 EXP_MACHINE2* record, IFormLine* line, int current,
+                                                 int check)
 {
-    return RetryCost<PriceKind::Lading>(MasterOf(*this), CostRetry::Choice, params, conflict, progress,
-                                        nullptr, record, line, current, results, check);
+    return RetryCost<PriceKind::Machine>(MasterOf(*this), CostRetry::Choice, call, rate, record, line,
+                                         current, check);
 }
 
-HRESULT CBaseChangeHooks::RetryLadingUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                  CProgressWnd* progress, EXPENSE_MATERIAL* record,
-                                                  IFormLine* line, int, ConflictList*, const ConflictList*,
-                                                  int, void*, void*, void*, void*, IJobKindFactorCache*)
+HRESULT CBaseChangeHooks::RetryMachineUnitMismatch(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                                   EXP_MACHINE2* record, double* value, IFormLine* line, int,
+                                                   int)
 {
-    return RetryCarriageUnit<PriceKind::Lading>(params, conflict, progress, record, line);
+    return RetryUnit<EXP_MACHINE2, EXPENSE_MACHINE>(call, rate, record, value, line, RecordType::Machine);
 }
 
-HRESULT CBaseChangeHooks::RetryUnloadingCostNotFound(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                     CProgressWnd* progress, EXPENSE_MATERIAL* record,
-                                                     IFormLine* line, int current, ConflictList* results,
-                                                     const ConflictList*, int check, void*, void*, void*,
-                                                     void*, IJobKindFactorCache*)
+HRESULT CBaseChangeHooks::RetryMaterialCostNotFound(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                                    EXPENSE_MATERIAL* record, IFormLine* line, int current,
+                                                    int check)
 {
-    return RetryCost<PriceKind::Unloading>(MasterOf(*this), CostRetry::NotFound, params, conflict, progress,
-                                           nullptr, record, line, current, results, check);
+    return RetryCost<PriceKind::Material>(MasterOf(*this), CostRetry::NotFound, call, rate, record, line,
+                                          current, check);
 }
 
-HRESULT CBaseChangeHooks::RetryUnloadingCostChoice(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                   CProgressWnd* progress, EXPENSE_MATERIAL* record,
-                                                   IFormLine* line, int current, ConflictList* results,
-                                                   const ConflictList*, int check, void*, void*, void*, void*,
-                                                   IJobKindFactorCache*)
+HRESULT CBaseChangeHooks::RetryMaterialCostChoice(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                                  EXPENSE_MATERIAL* record, IFormLine* line, int current,
+                                                  int check)
 {
-    return RetryCost<PriceKind::Unloading>(MasterOf(*this), CostRetry::Choice, params, conflict, progress,
-                                           nullptr, record, line, current, results, check);
+    return RetryCost<PriceKind::Material>(MasterOf(*this), CostRetry::Choice, call, rate, record, line,
+                                          current, check);
 }
 
-HRESULT CBaseChangeHooks::RetryUnloadingUnitMismatch(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                     CProgressWnd* progress, EXPENSE_MATERIAL* record,
-                                                     IFormLine* line, int, ConflictList*, const ConflictList*,
-                                                     int, void*, void*, void*, void*, IJobKindFactorCache*)
+HRESULT CBaseChangeHooks::RetryMaterialUnitMismatch(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                                    EXPENSE_MATERIAL* record, double* value, IFormLine* line,
+                                                    int, int)
 {
-    return RetryCarriageUnit<PriceKind::Unloading>(params, conflict, progress, record, line);
+    return RetryUnit<EXPENSE_MATERIAL, EXPENSE_MATERIAL>(call, rate, record, value, line,
+                                                         RecordType::Material);
+}
+
+HRESULT CBaseChangeHooks::RetryTransportCostNotFound(const ConflictCall& call, EXP_MATERIAL* record,
+                                                     IFormLine* line, int current, int check)
+{
+    return RetryCost<PriceKind::Transport>(MasterOf(*this), CostRetry::NotFound, call, nullptr, record, line,
+                                           current, check);
+}
+
+HRESULT CBaseChangeHooks::RetryTransportCostChoice(const ConflictCall& call, EXP_MATERIAL* record,
+                                                   IFormLine* line, int current, int check)
+{
+    return RetryCost<PriceKind::Transport>(MasterOf(*this), CostRetry::Choice, call, nullptr, record, line,
+                                           current, check);
+}
+
+HRESULT CBaseChangeHooks::RetryTransportUnitMismatch(const ConflictCall& call, EXP_MATERIAL* record,
+                                                     IFormLine* line, int, int)
+{
+    return RetryCarriageUnit<PriceKind::Transport>(call, record, line);
+}
+
+HRESULT CBaseChangeHooks::RetryLadingCostNotFound(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                                  IFormLine* line, int current, int check)
+{
+    return RetryCost<PriceKind::Lading>(MasterOf(*this), CostRetry::NotFound, call, nullptr, record, line,
+                                        current, check);
+}
+
+HRESULT CBaseChangeHooks::RetryLadingCostChoice(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                                IFormLine* line, int current, int check)
+{
+    return RetryCost<PriceKind::Lading>(MasterOf(*this), CostRetry::Choice, call, nullptr, record, line,
+                                        current, check);
+}
+
+HRESULT CBaseChangeHooks::RetryLadingUnitMismatch(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                                  IFormLine* line, int, int)
+{
+    return RetryCarriageUnit<PriceKind::Lading>(call, record, line);
+}
+
+HRESULT CBaseChangeHooks::RetryUnloadingCostNotFound(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                                     IFormLine* line, int current, int check)
+{
+    return RetryCost<PriceKind::Unloading>(MasterOf(*this), CostRetry::NotFound, call, nullptr, record, line,
+                                           current, check);
+}
+
+HRESULT CBaseChangeHooks::RetryUnloadingCostChoice(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                                   IFormLine* line, int current, int check)
+{
+    return RetryCost<PriceKind::Unloading>(MasterOf(*this), CostRetry::Choice, call, nullptr, record, line,
+                                           current, check);
+}
+
+HRESULT CBaseChangeHooks::RetryUnloadingUnitMismatch(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                                     IFormLine* line, int, int)
+{
+    return RetryCarriageUnit<PriceKind::Unloading>(call, record, line);
 }
 
 // The solutions of the conflicts of a price step.
 
-HRESULT CConflictHooks::ApplyLabourCostNotFoundSolution(DATABASE_CHANGE_PARAMS* params,
-                                                        IConflictInfo* conflict, IConflictSolution* solution,
-                                                        SINGLE_EXPENSE* rate, LabourCost* record,
-                                                        IFormLine* line, int current, ConflictList* results,
-                                                        const ConflictList*, int check, void*, void*, void*,
-                                                        void*, IJobKindFactorCache*)
+HRESULT CConflictHooks::ApplyLabourCostNotFoundSolution(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                                        LabourCost* record, IFormLine* line, int current,
+                                                        int check)
 {
-    return ApplyLabourCost(MasterOf(*this), CostRetry::NotFound, params, conflict, solution, rate, record,
-                           line, current, results, check);
+    return ApplyLabourCost(MasterOf(*this), CostRetry::NotFound, call, rate, record, line, current, check);
 }
 
-HRESULT CConflictHooks::ApplyLabourCostChoiceSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                      IConflictSolution* solution, SINGLE_EXPENSE* rate,
+HRESULT CConflictHooks::ApplyLabourCostChoiceSolution(const ConflictCall& call, SINGLE_EXPENSE* rate,
                                                       LabourCost* record, IFormLine* line, int current,
-                                                      ConflictList* results, const ConflictList*, int check,
-                                                      void*, void*, void*, void*, IJobKindFactorCache*)
+                                                      int check)
 {
-    return ApplyLabourCost(MasterOf(*this), CostRetry::Choice, params, conflict, solution, rate, record, line,
-                           current, results, check);
+    return ApplyLabourCost(MasterOf(*this), CostRetry::Choice, call, rate, record, line, current, check);
 }
 
-HRESULT CConflictHooks::ApplyLabourUnitSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                IConflictSolution* solution, SINGLE_EXPENSE*,
-                                                LabourCost* record, double*, IFormLine* line, int,
-                                                ConflictList*, const ConflictList*, int, void*, void*, void*,
-                                                void*, IJobKindFactorCache*)
+HRESULT CConflictHooks::ApplyLabourUnitSolution(const ConflictCall& call, SINGLE_EXPENSE*, LabourCost* record,
+                                                double*, IFormLine* line, int, int)
 {
     // The labour hours of the entry itself are converted.
-    return ApplyUnit(params, conflict, solution, record, record ? &record->dblCost : nullptr, line);
+    return ApplyUnit(call, record, record ? &record->dblCost : nullptr, line);
 }
 
-HRESULT CConflictHooks::ApplyMachineCostNotFoundSolution(DATABASE_CHANGE_PARAMS* params,
-                                                         IConflictInfo* conflict, IConflictSolution* solution,
-                                                         SINGLE_EXPENSE* rate, EXP_MACHINE2* record,
-                                                         IFormLine* line, int current, ConflictList* results,
-                                                         const ConflictList*, int check, void*, void*, void*,
-                                                         void*, IJobKindFactorCache*)
+HRESULT CConflictHooks::ApplyMachineCostNotFoundSolution(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                                         EXP_MACHINE2* record, IFormLine* line, int current,
+                                                         int check)
 {
-    return ApplyCost<PriceKind::Machine>(MasterOf(*this), CostRetry::NotFound, params, conflict, solution,
-                                         rate, record, line, current, results, check);
+    return ApplyCost<PriceKind::Machine>(MasterOf(*this), CostRetry::NotFound, call, rate, record, line,
+                                         current, check);
 }
 
-HRESULT CConflictHooks::ApplyMachineCostChoiceSolution(DATABASE_CHANGE_PARAMS* params,
-                                                       IConflictInfo* conflict, IConflictSolution* solution,
-                                                       SINGLE_EXPENSE* rate, EXP_MACHINE2* record,
-                                                       IFormLine* line, int current, ConflictList* results,
-                                                       const ConflictList*, int check, void*, void*, void*,
-                                                       void*, IJobKindFactorCache*)
+HRESULT CConflictHooks::ApplyMachineCostChoiceSolution(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                                       EXP_MACHINE2* record, IFormLine* line, int current,
+                                                       int check)
 {
-    return ApplyCost<PriceKind::Machine>(MasterOf(*this), CostRetry::Choice, params, conflict, solution, rate,
-                                         record, line, current, results, check);
+    return ApplyCost<PriceKind::Machine>(MasterOf(*this), CostRetry::Choice, call, rate, record, line,
+                                         current, check);
 }
 
-HRESULT CConflictHooks::ApplyMachineUnitSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                 IConflictSolution* solution, SINGLE_EXPENSE*,
+HRESULT CConflictHooks::ApplyMachineUnitSolution(const ConflictCall& call, SINGLE_EXPENSE*,
                                                  EXP_MACHINE2* record, double* value, IFormLine* line, int,
-                                                 ConflictList*, const ConflictList*, int, void*, void*, void*,
-                                                 void*, IJobKindFactorCache*)
+                                                 int)
 {
-    return ApplyUnit(params, conflict, solution, record, value, line);
+    return ApplyUnit(call, record, value, line);
 }
 
-HRESULT CConflictHooks::ApplyMaterialCostNotFoundSolution(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution,
-    SINGLE_EXPENSE* rate, EXPENSE_MATERIAL* record, IFormLine* line, int current, ConflictList* results,
-    const ConflictList*, int check, void*, void*, void*, void*, IJobKindFactorCache*)
+HRESULT CConflictHooks::ApplyMaterialCostNotFoundSolution(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                                          EXPENSE_MATERIAL* record, IFormLine* line,
+                                                          int current, int check)
 {
-    return ApplyCost<PriceKind::Material>(MasterOf(*this), CostRetry::NotFound, params, conflict, solution,
-                                          rate, record, line, current, results, check);
+    return ApplyCost<PriceKind::Material>(MasterOf(*this), CostRetry::NotFound, call, rate, record, line,
+                                          current, check);
 }
 
-HRESULT CConflictHooks::ApplyMaterialCostChoiceSolution(DATABASE_CHANGE_PARAMS* params,
-                                                        IConflictInfo* conflict, IConflictSolution* solution,
-                                                        SINGLE_EXPENSE* rate, EXPENSE_MATERIAL* record,
-                                                        IFormLine* line, int current, ConflictList* results,
-                                                        const ConflictList*, int check, void*, void*, void*,
-                                                        void*, IJobKindFactorCache*)
-{
-    return ApplyCost<PriceKind::Material>(MasterOf(*this), CostRetry::Choice, params, conflict, solution,
-                                          rate, record, line, current, results, check);
-}
-
-HRESULT CConflictHooks::ApplyMaterialUnitSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                  IConflictSolution* solution, SINGLE_EXPENSE*,
-                                                  EXPENSE_MATERIAL* record, double* value, IFormLine* line,
-                                                  int, ConflictList*, const ConflictList*, int, void*, void*,
-                                                  void*, void*, IJobKindFactorCache*)
-{
-    return ApplyUnit(params, conflict, solution, record, value, line);
-}
-
-HRESULT CConflictHooks::ApplyTransportCostNotFoundSolution(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution,
-    EXP_MATERIAL* record, IFormLine* line, int current, ConflictList* results, const ConflictList*, int check,
-    void*, void*, void*, void*, IJobKindFactorCache*)
-{
-    return ApplyCost<PriceKind::Transport>(MasterOf(*this), CostRetry::NotFound, params, conflict, solution,
-                                           nullptr, record, line, current, results, check);
-}
-
-HRESULT CConflictHooks::ApplyTransportCostChoiceSolution(DATABASE_CHANGE_PARAMS* params,
-                                                         IConflictInfo* conflict, IConflictSolution* solution,
-                                                         EXP_MATERIAL* record, IFormLine* line, int current,
-                                                         ConflictList* results, const ConflictList*,
-                                                         int check, void*, void*, void*, void*,
-                                                         IJobKindFactorCache*)
-{
-    return ApplyCost<PriceKind::Transport>(MasterOf(*this), CostRetry::Choice, params, conflict, solution,
-                                           nullptr, record, line, current, results, check);
-}
-
-HRESULT CConflictHooks::ApplyTransportUnitSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                   IConflictSolution* solution, EXP_MATERIAL* record,
-                                                   IFormLine* line, int, ConflictList*, const ConflictList*,
-                                                   int, void*, void*, void*, void*, IJobKindFactorCache*)
-{
-    return ApplyCarriageUnit(params, conflict, solution, record, line);
-}
-
-HRESULT CConflictHooks::ApplyLadingCostNotFoundSolution(DATABASE_CHANGE_PARAMS* params,
-                                                        IConflictInfo* conflict, IConflictSolution* solution,
+HRESULT CConflictHooks::ApplyMaterialCostChoiceSolution(const ConflictCall& call, SINGLE_EXPENSE* rate,
                                                         EXPENSE_MATERIAL* record, IFormLine* line,
-                                                        int current, ConflictList* results,
-                                                        const ConflictList*, int check, void*, void*, void*,
-                                                        void*, IJobKindFactorCache*)
+                                                        int current, int check)
 {
-    return ApplyCost<PriceKind::Lading>(MasterOf(*this), CostRetry::NotFound, params, conflict, solution,
-                                        nullptr, record, line, current, results, check);
+    return ApplyCost<PriceKind::Material>(MasterOf(*this), CostRetry::Choice, call, rate, record, line,
+                                          current, check);
 }
 
-HRESULT CConflictHooks::ApplyLadingCostChoiceSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                      IConflictSolution* solution, EXPENSE_MATERIAL* record,
-                                                      IFormLine* line, int current, ConflictList* results,
-                                                      const ConflictList*, int check, void*, void*, void*,
-                                                      void*, IJobKindFactorCache*)
+HRESULT CConflictHooks::ApplyMaterialUnitSolution(const ConflictCall& call, SINGLE_EXPENSE*,
+                                                  EXPENSE_MATERIAL* record, double* value, IFormLine* line,
+                                                  int, int)
 {
-    return ApplyCost<PriceKind::Lading>(MasterOf(*this), CostRetry::Choice, params, conflict, solution,
-                                        nullptr, record, line, current, results, check);
+    return ApplyUnit(call, record, value, line);
 }
 
-HRESULT CConflictHooks::ApplyLadingUnitSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                IConflictSolution* solution, EXPENSE_MATERIAL* record,
-                                                IFormLine* line, int, ConflictList*, const ConflictList*, int,
-                                                void*, void*, void*, void*, IJobKindFactorCache*)
+HRESULT CConflictHooks::ApplyTransportCostNotFoundSolution(const ConflictCall& call, EXP_MATERIAL* record,
+                                                           IFormLine* line, int current, int check)
 {
-    return ApplyCarriageUnit(params, conflict, solution, record, line);
+    return ApplyCost<PriceKind::Transport>(MasterOf(*this), CostRetry::NotFound, call, nullptr, record, line,
+                                           current, check);
 }
 
-HRESULT CConflictHooks::ApplyUnloadingCostNotFoundSolution(
-    DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution,
-    EXPENSE_MATERIAL* record, IFormLine* line, int current, ConflictList* results, const ConflictList*,
-    int check, void*, void*, void*, void*, IJobKindFactorCache*)
+HRESULT CConflictHooks::ApplyTransportCostChoiceSolution(const ConflictCall& call, EXP_MATERIAL* record,
+                                                         IFormLine* line, int current, int check)
 {
-    return ApplyCost<PriceKind::Unloading>(MasterOf(*this), CostRetry::NotFound, params, conflict, solution,
-                                           nullptr, record, line, current, results, check);
+    return ApplyCost<PriceKind::Transport>(MasterOf(*this), CostRetry::Choice, call, nullptr, record, line,
+                                           current, check);
 }
 
-HRESULT CConflictHooks::ApplyUnloadingCostChoiceSolution(DATABASE_CHANGE_PARAMS* params,
-                                                         IConflictInfo* conflict, IConflictSolution* solution,
-                                                         EXPENSE_MATERIAL* record, IFormLine* line,
-                                                         int current, ConflictList* results,
-                                                         const ConflictList*, int check, void*, void*, void*,
-                                                         void*, IJobKindFactorCache*)
+HRESULT CConflictHooks::ApplyTransportUnitSolution(const ConflictCall& call, EXP_MATERIAL* record,
+                                                   IFormLine* line, int, int)
 {
-    return ApplyCost<PriceKind::Unloading>(MasterOf(*this), CostRetry::Choice, params, conflict, solution,
-                                           nullptr, record, line, current, results, check);
+    return ApplyCarriageUnit(call, record, line);
 }
 
-HRESULT CConflictHooks::ApplyUnloadingUnitSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                   IConflictSolution* solution, EXPENSE_MATERIAL* record,
-                                                   IFormLine* line, int, ConflictList*, const ConflictList*,
-                                                   int, void*, void*, void*, void*, IJobKindFactorCache*)
+HRESULT CConflictHooks::ApplyLadingCostNotFoundSolution(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                                        IFormLine* line, int current, int check)
 {
-    return ApplyCarriageUnit(params, conflict, solution, record, line);
+    return ApplyCost<PriceKind::Lading>(MasterOf(*this), CostRetry::NotFound, call, nullptr, record, line,
+                                        current, check);
+}
+
+HRESULT CConflictHooks::ApplyLadingCostChoiceSolution(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                                      IFormLine* line, int current, int check)
+{
+    return ApplyCost<PriceKind::Lading>(MasterOf(*this), CostRetry::Choice, call, nullptr, record, line,
+                                        current, check);
+}
+
+HRESULT CConflictHooks::ApplyLadingUnitSolution(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                                IFormLine* line, int, int)
+{
+    return ApplyCarriageUnit(call, record, line);
+}
+
+HRESULT CConflictHooks::ApplyUnloadingCostNotFoundSolution(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                                           IFormLine* line, int current, int check)
+{
+    return ApplyCost<PriceKind::Unloading>(MasterOf(*this), CostRetry::NotFound, call, nullptr, record, line,
+                                           current, check);
+}
+
+HRESULT CConflictHooks::ApplyUnloadingCostChoiceSolution(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                                         IFormLine* line, int current, int check)
+{
+    return ApplyCost<PriceKind::Unloading>(MasterOf(*this), CostRetry::Choice, call, nullptr, record, line,
+                                           current, check);
+}
+
+HRESULT CConflictHooks::ApplyUnloadingUnitSolution(const ConflictCall& call, EXPENSE_MATERIAL* record,
+                                                   IFormLine* line, int, int)
+{
+    return ApplyCarriageUnit(call, record, line);
 }

@@ -99,13 +99,13 @@ void SetJobKindChangeSteps(CLineKindTable& table)
     };
     const std::initializer_list<size_t> kAll = {0, 1};
     set(LT_EXPENSE, &RunJobKindLineStep<&M::ChangeIndicesOfExpenseLine>,
-        &RunJobKindCorrectionStep<&M::ChangeIndirectCostsOfExpenseLine>, kAll);
-    set(LT_RESOURCE, &RunJobKindResourceLineStep<&M::ChangeIndicesOfResourceLine>,
-        &RunJobKindResourceLineStep<&M::ChangeIndirectCostsOfResourceLine>, kAll);
-    set(LT_RESOURCE_BACK, &RunJobKindResourceLineStep<&M::ChangeIndicesOfResourceBackLine>,
-        &RunJobKindResourceLineStep<&M::ChangeIndirectCostsOfResourceBackLine>, kAll);
-    set(LT_MACHINE_RESOURCE, &RunJobKindResourceLineStep<&M::ChangeIndicesOfLineType13>,
-        &RunJobKindResourceLineStep<&M::ChangeIndirectCostsOfLineType13>, kAll);
+        &RunJobKindLineStep<&M::ChangeIndirectCostsOfExpenseLine>, kAll);
+    set(LT_RESOURCE, &RunJobKindLineStep<&M::ChangeIndicesOfResourceLine>,
+        &RunJobKindLineStep<&M::ChangeIndirectCostsOfResourceLine>, kAll);
+    set(LT_RESOURCE_BACK, &RunJobKindLineStep<&M::ChangeIndicesOfResourceBackLine>,
+        &RunJobKindLineStep<&M::ChangeIndirectCostsOfResourceBackLine>, kAll);
+    set(LT_MACHINE_RESOURCE, &RunJobKindLineStep<&M::ChangeIndicesOfLineType13>,
+        &RunJobKindLineStep<&M::ChangeIndirectCostsOfLineType13>, kAll);
     set(LT_MATERIAL, &RunJobKindLineStep<&M::ChangeIndicesOfUnusedMaterialLine>,
         &RunJobKindLineStep<&M::ChangeIndirectCostsOfUnusedMaterialLine>, kAll, RecordType::Material);
     for (const int32_t kind : {LT_TRANSPORT, LT_TRANSPORT_ALTERNATIVE})

@@ -186,10 +186,10 @@ public:
     bool TuneTransportLine(IFormLine* line);
     bool TuneLoadingLine(IFormLine* line);
 
-    // ---- The calculation (msk_calc.cpp, msk_calc_lines.cpp): one pass over the lines, each by the step of
+    // ---- The calculation (msk_calc_steps.cpp): one pass over the lines (CMskCalcPass), each by the step of
     // its kind (rateRow.keyedCalc), with the context of the rate above it and the keyed totals of the pass.
-    // Every step answers 1 when it ran, 0 for a missing argument or block or, where it needs one, an unbound
-    // context. ----
+    // Each step hands its line to the pass; every step answers 1 when it ran, 0 for a missing argument or
+    // block or, where it needs one, an unbound context. ----
     void CalcSpecialLines() override;
     /// A rate: binds the context, gives the rate its direct cost and its values to the lines under it.
     virtual int32_t CalcExpenseLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
@@ -231,15 +231,6 @@ public:
     virtual int32_t CalcTotalLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
     /// The returned materials of the table so far, packed into the line.
     virtual int32_t CalcBackTotalLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals);
-    /// What the steps of each kind share.
-    int32_t CalcComponent(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals, int32_t variant);
-    int32_t CalcUniversalLine(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals, bool machines);
-    int32_t CalcIndirectLine(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals, bool profit);
-    /// The key of a line that stands on its own: its definer and its effective job kinds, or every job kind
-    /// when `allJobKindsWhenSwitchedOff` and the table keys no job kinds.
-    AMOUNT_KEY LineKey(IFormLine* line, int32_t type, bool allJobKindsWhenSwitchedOff);
-    /// Rounds to the master's number digits.
-    double RoundNumber(double value);
     // The same values from the context and the rate alone, with the multipliers of the rate's sets, for no
     // line: they write the rate's totals, the rate values and the keyed amounts, but no block.
     virtual int32_t ComputeSalaryUniversalValues(CMskLineCalc* rate, CKeyedTotals* totals);
@@ -254,29 +245,6 @@ public:
     virtual int32_t ComputeProfitLineValues(CMskLineCalc* rate, CKeyedTotals* totals);
     /// With the norms on machinists' wages that the rate's coefficients sum to.
     virtual int32_t ComputeCostProfitLineValues(CMskLineCalc* rate, CKeyedTotals* totals);
-    /// The price, rate total, rate values and keyed amounts of a component, on its block or on a block of
-    /// no line.
-    void PriceComponent(COMPONENT_DATA& component, CMskLineCalc& rate, CKeyedTotals& totals, int32_t variant);
-    int32_t ComputeComponent(CMskLineCalc* rate, CKeyedTotals* totals, int32_t variant);
-    void PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& component, CMskLineCalc& rate,
-                        CKeyedTotals& totals, bool machines);
-    int32_t ComputeUniversal(CMskLineCalc* rate, CKeyedTotals* totals, bool machines);
-    /// Overhead or profit of variant `v` at the current and base coefficients; answers the base total.
-    double PriceIndirect(COST_PROFIT_DATA& block, CMskLineCalc& rate, CKeyedTotals& totals, int32_t v,
-                         double current, double base, bool profit);
-    int32_t ComputeIndirect(CMskLineCalc* rate, CKeyedTotals* totals, bool profit);
-    /// The current and base overhead and profit of an overhead-and-profit line.
-    struct INDIRECT_NORMS
-    {
-        double overhead;
-        double baseOverhead;
-        double profit;
-        double baseProfit;
-    };
-    /// Overhead and profit on machinists' wages; `line` (or null) has its second hook asked. Answers the
-    /// base total.
-    double PriceCostProfit(COST_PROFIT_DATA& block, CMskLineCalc& rate, CKeyedTotals& totals,
-                           INDIRECT_NORMS norms, IFormLine* line);
     /// The component's total without its common multiplier, and its share before it; false without the block
     /// or an output.
     virtual bool ComputeComponentTotalWithoutCommon(const COMPONENT_DATA* component, double quantity,
@@ -520,23 +488,10 @@ public:
     /// of the old code; the line takes it as the change step would, never keeping its old name, the conflict
     /// the rate as its solution, and the two coefficient lookups of the new rate report after the loader.
     /// E_ABORT, the line unchanged, when no rate came.
-    HRESULT RetryRateConflictType2(
-        DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-        ConflictList* results, const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
-        IJobKindFactorCache* indexingFactors, IJobKindReplacementCache* indirectReplacements,
-        IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors) override;
-    HRESULT RetryRateConflictType3(
-        DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress, IFormLine* line,
-        ConflictList* results, const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
-        IJobKindFactorCache* indexingFactors, IJobKindReplacementCache* indirectReplacements,
-        IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors) override;
+    HRESULT RetryRateConflictType2(const ConflictCall& call, IFormLine* line) override;
+    HRESULT RetryRateConflictType3(const ConflictCall& call, IFormLine* line) override;
     /// The same with the rate of the user's solution.
-    HRESULT ApplyRateSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                              IConflictSolution* solution, IFormLine* line, ConflictList* results,
-                              const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
-                              IJobKindFactorCache* indexingFactors,
-                              IJobKindReplacementCache* indirectReplacements,
-                              IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors) override;
+    HRESULT ApplyRateSolution(const ConflictCall& call, IFormLine* line) override;
     void ReplaceRateAgain(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
                           IConflictSolution* solution, IFormLine* line, ConflictList* results,
                           const ConflictList* earlier, bool byCode);
@@ -619,77 +574,34 @@ public:
     /// changed. E_INVALIDARG for a missing conflict, solution or line, or a line without a component;
     /// E_ABORT when the user cancels or the solution holds no value of the type; E_UNEXPECTED for a type
     /// other than the family's winter type (9 for labour and machines, 14 for materials) and indexation (17).
-    HRESULT RetryLabourConflict28(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                  CProgressWnd* progress, SINGLE_EXPENSE* rate, LabourCost* record,
-                                  IFormLine* line, int kind30, ConflictList* results,
-                                  const ConflictList* earlier) override;
-    HRESULT ApplyLabourConflict28Solution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                          IConflictSolution* solution, SINGLE_EXPENSE* rate,
-                                          LabourCost* record, IFormLine* line, int kind30,
-                                          ConflictList* results, const ConflictList* earlier) override;
-    HRESULT RetryMachineConflict28(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                   CProgressWnd* progress, SINGLE_EXPENSE* rate, EXP_MACHINE2* record,
-                                   IFormLine* line, int kind30, ConflictList* results,
-                                   const ConflictList* earlier) override;
-    HRESULT ApplyMachineConflict28Solution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                           IConflictSolution* solution, SINGLE_EXPENSE* rate,
-                                           EXP_MACHINE2* record, IFormLine* line, int kind30,
-                                           ConflictList* results, const ConflictList* earlier) override;
-    HRESULT RetryMaterialConflict28(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                    CProgressWnd* progress, SINGLE_EXPENSE* rate, EXPENSE_MATERIAL* record,
-                                    IFormLine* line, int kind30, ConflictList* results,
-                                    const ConflictList* earlier) override;
-    HRESULT ApplyMaterialConflict28Solution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                            IConflictSolution* solution, SINGLE_EXPENSE* rate,
-                                            EXPENSE_MATERIAL* record, IFormLine* line, int kind30,
-                                            ConflictList* results, const ConflictList* earlier) override;
+    HRESULT RetryLabourConflict28(const ConflictCall& call, SINGLE_EXPENSE* rate, LabourCost* record,
+                                  IFormLine* line, int kind30) override;
+    HRESULT ApplyLabourConflict28Solution(const ConflictCall& call, SINGLE_EXPENSE* rate, LabourCost* record,
+                                          IFormLine* line, int kind30) override;
+    HRESULT RetryMachineConflict28(const ConflictCall& call, SINGLE_EXPENSE* rate, EXP_MACHINE2* record,
+                                   IFormLine* line, int kind30) override;
+    HRESULT ApplyMachineConflict28Solution(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                           EXP_MACHINE2* record, IFormLine* line, int kind30) override;
+    HRESULT RetryMaterialConflict28(const ConflictCall& call, SINGLE_EXPENSE* rate, EXPENSE_MATERIAL* record,
+                                    IFormLine* line, int kind30) override;
+    HRESULT ApplyMaterialConflict28Solution(const ConflictCall& call, SINGLE_EXPENSE* rate,
+                                            EXPENSE_MATERIAL* record, IFormLine* line, int kind30) override;
     /// The value typed for the coefficient of `type`, resp. the value of the solution, into the line's
     /// component and the conflict; the family's winter type is `winterType`.
     HRESULT RetryResourceFactor(int32_t winterType, IConflictInfo* conflict, IFormLine* line);
     HRESULT ApplyResourceFactorSolution(int32_t winterType, IConflictInfo* conflict,
                                         IConflictSolution* solution, IFormLine* line);
     /// The job kinds of free resources are not chosen again in this master: E_NOTIMPL.
-    HRESULT ApplyIndexJobKindSolutionToMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                               IConflictSolution* solution, void* record, IFormLine* line,
-                                               ConflictList* results, const ConflictList* earlier,
-                                               IJobKindReplacementCache* indexingReplacements,
-                                               IJobKindFactorCache* indexingFactors) override;
-    HRESULT ApplyIndexJobKindSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                      IConflictSolution* solution, void* record, IFormLine* line,
-                                      ConflictList* results, const ConflictList* earlier,
-                                      IJobKindReplacementCache* indexingReplacements,
-                                      IJobKindFactorCache* indexingFactors) override;
-    HRESULT RetryIndexJobKindOfMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                       CProgressWnd* progress, void* record, IFormLine* line,
-                                       ConflictList* results, const ConflictList* earlier,
-                                       IJobKindReplacementCache* indexingReplacements,
-                                       IJobKindFactorCache* indexingFactors) override;
-    HRESULT RetryIndexJobKind(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
-                              void* record, IFormLine* line, ConflictList* results,
-                              const ConflictList* earlier, IJobKindReplacementCache* indexingReplacements,
-                              IJobKindFactorCache* indexingFactors) override;
-    HRESULT ApplyIndirectJobKindSolutionToMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                  IConflictSolution* solution, void* record, IFormLine* line,
-                                                  ConflictList* results, const ConflictList* earlier,
-                                                  IJobKindReplacementCache* indirectReplacements,
-                                                  IJobKindFactorCache* indirectFactors,
-                                                  IJobKindFactorCache* factors) override;
-    HRESULT ApplyIndirectJobKindSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                         IConflictSolution* solution, void* record, IFormLine* line,
-                                         ConflictList* results, const ConflictList* earlier,
-                                         IJobKindReplacementCache* indirectReplacements,
-                                         IJobKindFactorCache* indirectFactors,
-                                         IJobKindFactorCache* factors) override;
-    HRESULT RetryIndirectJobKindOfMachine(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                          CProgressWnd* progress, void* record, IFormLine* line,
-                                          ConflictList* results, const ConflictList* earlier,
-                                          IJobKindReplacementCache* indirectReplacements,
-                                          IJobKindFactorCache* indirectFactors,
-                                          IJobKindFactorCache* factors) override;
-    HRESULT RetryIndirectJobKind(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                 CProgressWnd* progress, void* record, IFormLine* line, ConflictList* results,
-                                 const ConflictList* earlier, IJobKindReplacementCache* indirectReplacements,
-                                 IJobKindFactorCache* indirectFactors, IJobKindFactorCache* factors) override;
+    HRESULT ApplyIndexJobKindSolutionToMachine(const ConflictCall& call, void* record,
+                                               IFormLine* line) override;
+    HRESULT ApplyIndexJobKindSolution(const ConflictCall& call, void* record, IFormLine* line) override;
+    HRESULT RetryIndexJobKindOfMachine(const ConflictCall& call, void* record, IFormLine* line) override;
+    HRESULT RetryIndexJobKind(const ConflictCall& call, void* record, IFormLine* line) override;
+    HRESULT ApplyIndirectJobKindSolutionToMachine(const ConflictCall& call, void* record,
+                                                  IFormLine* line) override;
+    HRESULT ApplyIndirectJobKindSolution(const ConflictCall& call, void* record, IFormLine* line) override;
+    HRESULT RetryIndirectJobKindOfMachine(const ConflictCall& call, void* record, IFormLine* line) override;
+    HRESULT RetryIndirectJobKind(const ConflictCall& call, void* record, IFormLine* line) override;
 
     /// The stored hidden resources of `orphans`, unnumbered, appended to those of the first rate above the
     /// anchor; nothing when there is none.

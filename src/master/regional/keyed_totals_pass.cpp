@@ -2,12 +2,11 @@
 
 #include "common/expense_factors.h"
 
-#include <algorithm>
 #include <cstring>
 
 void CKeyedTotals::Clear()
 {
-    std::fill(std::begin(rateValues), std::end(rateValues), 0.0);
+    rateValues = {};
     openTotals.clear();
     closedTotals.clear();
     openAmounts.clear();

@@ -11,10 +11,38 @@
 #include <cstdint>
 #include <vector>
 
+/// The values of the rate last calculated, which the lines under it read and update. The rate sets the wages
+/// of a unit (three times over, for workers and machinists each) and its direct cost; its component lines
+/// give them their multipliers, and every line of the rate adds what it raises the direct cost by.
+struct RateValues
+{
+    /// The wages with every multiplier, on which the overhead and profit lines stand: a unit's, until the
+    /// wages component line gives the rate's total.
+    double wages;
+    double machinistsWages;
+    /// The same before the common multiplier, on which the base overhead and profit stand.
+    double wagesBeforeCommon;
+    double machinistsWagesBeforeCommon;
+    /// The unit wages times the three multipliers of their component line.
+    double unitWages;
+    double machinistsUnitWages;
+    /// The multipliers of the materials component line: correction, common and winter rise.
+    double materialsCorrection;
+    double materialsCommon;
+    double materialsWinter;
+    /// The direct cost of the rate, with every line under it: with all multipliers, and before the common
+    /// one.
+    double direct;
+    double directBeforeCommon;
+    /// What the lines add on the unit values: each component its total over its unit price, each material
+    /// its price for a unit of the rate, each overhead and profit line its amount on the effective unit
+    /// wages.
+    double unitIncrease;
+};
+
 struct CKeyedTotals
 {
-    /// The values of the rate last calculated, which the special lines after it read and update.
-    double rateValues[14];
+    RateValues rateValues;
     /// Since the last total line, and as of it.
     KeyedTotalValues openTotals;
     KeyedTotalValues closedTotals;

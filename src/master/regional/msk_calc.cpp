@@ -1,6 +1,6 @@
-// The regional master's calculation: one pass over the lines in table order, each line computed by the step
-// of its kind with the context of the rate above it, every amount gathered by key into the keyed totals that
-// the total lines close.
+// The regional calculation's pass, and its steps of a rate and of the lines of its block: each prices its
+// line from the context of the rate, writes what the lines after it read into the rate values and gathers
+// its amounts by the rate's key.
 
 #include "common/host_objects.h"
 #include "common/host_records.h"
@@ -33,8 +33,6 @@ constexpr GUID kCostProfitProfitBase = MakeGuid("5D40ED11-70B6-4C4B-9B4D-11CBC4A
 /// The value of the form that makes material resource lines take their rate's correction of materials.
 constexpr int32_t kMaterialsCorrectionFormValue = 255;
 
-using Values = double[14];
-
 } // namespace
 
 AMOUNT_KEY MskCalc::ContextKey(const CMskLineCalc& rate, int32_t type)
@@ -51,29 +49,30 @@ MskCalc::Priced MskCalc::Price(CExpenseMasterMsk& master, double amount, double 
     return {master.RoundMoney(amount), master.RoundMoney(amount * common)};
 }
 
-void CExpenseMasterMsk::CalcSpecialLines()
+void CMskCalcPass::Run()
 {
     // Every rate keeps its amounts in a few host values of the same class: the class is looked up once.
     const CHostClassCache classes;
-    CMskLineCalc rate;
-    CKeyedTotals totals;
-    totals.formValue255 = GetFormPropertyInt(FormProxy().Form(), kMaterialsCorrectionFormValue);
-    totals.unusedMaterialsInDirect = GetMasterPropertyInt(this, Property::SumUnusedMaterials) != 0;
-    totals.unusedMachinesInDirect = GetMasterPropertyInt(this, Property::SumUnusedMachines) != 0;
-    totals.roundEachStep = GetMasterPropertyInt(this, Property::RoundEachIteration) != 0;
-    totals.indirectDigits = GetMasterPropertyInt(this, Property::IndirectRateDigits);
-    totals.baseIndirectDigits = GetMasterPropertyInt(this, Property::BaseIndirectRateDigits);
-    for (const LineEntry& entry : Lines()) {
+    CMskLineCalc& rate = *m_rate;
+    CKeyedTotals& totals = *m_totals;
+    totals.formValue255 = GetFormPropertyInt(m_master.FormProxy().Form(), kMaterialsCorrectionFormValue);
+    totals.unusedMaterialsInDirect = GetMasterPropertyInt(&m_master, Property::SumUnusedMaterials) != 0;
+    totals.unusedMachinesInDirect = GetMasterPropertyInt(&m_master, Property::SumUnusedMachines) != 0;
+    totals.roundEachStep = GetMasterPropertyInt(&m_master, Property::RoundEachIteration) != 0;
+    totals.indirectDigits = GetMasterPropertyInt(&m_master, Property::IndirectRateDigits);
+    totals.baseIndirectDigits = GetMasterPropertyInt(&m_master, Property::BaseIndirectRateDigits);
+    // Each line by the master's step of its kind, which a master class may have made its own.
+    for (const LineEntry& entry : m_master.Lines()) {
         IFormLine* line = entry.line.Get();
-        const RateRowSteps& row = LineKindRowOf(*this, line).rateRow;
+        const RateRowSteps& row = LineKindRowOf(m_master, line).rateRow;
         if (!row.keyedCalc || (row.keyedCalcNeedsRate && !rate.IsBound()))
             continue;
-        (this->*row.keyedCalc)(line, &rate, &totals);
+        (m_master.*row.keyedCalc)(line, &rate, &totals);
         if (row.afterKeyedCalc)
-            (this->*row.afterKeyedCalc)(line);
+            (m_master.*row.afterKeyedCalc)(line);
     }
     // What the total lines closed becomes the amounts of the table.
-    KeyedAmounts& amounts = EngineState().resourceTotals;
+    KeyedAmounts& amounts = m_master.EngineState().resourceTotals;
     for (const auto& [key, value] : totals.closedTotals) {
         const double* fields = TotalValueFields(value);
         for (std::size_t field = 0; field < std::size(kTotalValueTypes); ++field) {
@@ -84,48 +83,52 @@ void CExpenseMasterMsk::CalcSpecialLines()
     }
 }
 
-int32_t CExpenseMasterMsk::CalcExpenseLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
+int32_t CMskCalcPass::Rate(IFormLine* line)
 {
-    if (!line || !rate || !totals)
+    if (!line || !m_rate || !m_totals)
         return 0;
-    double* d = totals->rateValues;
-    for (const int index : {0, 1, 3, 4, 6, 7, 11, 12, 13})
-        d[index] = 0.0;
-    rate->Bind(line);
-    if (!rate->IsBound())
+    // Only the multipliers of the materials stay from the rate before, until this rate's materials
+    // component line gives its own.
+    RateValues& d = m_totals->rateValues;
+    d = {.materialsCorrection = d.materialsCorrection,
+         .materialsCommon = d.materialsCommon,
+         .materialsWinter = d.materialsWinter};
+    m_rate->Bind(line);
+    if (!m_rate->IsBound())
         return 0;
-    SINGLE_EXPENSE& s = *rate->Rate();
-    s.dblLabourCostTotal *= rate->Correction().dblLC;
-    s.dblMachLabourCostTotal *= rate->Correction().dblMachLC;
-    if (rate->KeepsOwnDirectCost())
-        s.dblDirectTotal = RoundMoney(GetLinePropertyDouble(line, MskCalc::kOwnDirectFactorProperty) *
-                                      RoundMoney(s.dblQuantity * s.dblDirectCost));
+    SINGLE_EXPENSE& s = *m_rate->Rate();
+    s.dblLabourCostTotal *= m_rate->Correction().dblLC;
+    s.dblMachLabourCostTotal *= m_rate->Correction().dblMachLC;
+    if (m_rate->KeepsOwnDirectCost())
+        s.dblDirectTotal =
+            m_master.RoundMoney(GetLinePropertyDouble(line, MskCalc::kOwnDirectFactorProperty) *
+                                m_master.RoundMoney(s.dblQuantity * s.dblDirectCost));
     else
         s.dblDirectCost = s.dblMaterials + s.dblMachines + s.dblSalary;
     const double q = s.dblQuantity;
-    const double salary = RoundMoney(s.dblSalary * q);
-    const double machines = RoundMoney(s.dblMachines * q);
-    const double materials = RoundMoney(s.dblMaterials * q);
-    const double machinists = RoundMoney(s.dblMachSalary * q);
-    const double direct = RoundMoney(machines + salary + materials);
-    if (rate->Counts()) {
-        if (rate->KeepsOwnDirectCost()) {
-            const AMOUNT_KEY key = MskCalc::ContextKey(*rate, AT_TOTAL);
+    const double salary = m_master.RoundMoney(s.dblSalary * q);
+    const double machines = m_master.RoundMoney(s.dblMachines * q);
+    const double materials = m_master.RoundMoney(s.dblMaterials * q);
+    const double machinists = m_master.RoundMoney(s.dblMachSalary * q);
+    const double direct = m_master.RoundMoney(machines + salary + materials);
+    if (m_rate->Counts()) {
+        if (m_rate->KeepsOwnDirectCost()) {
+            const AMOUNT_KEY key = MskCalc::ContextKey(*m_rate, AT_TOTAL);
             const TOTAL_VALUE value{0.0, salary, machines, 0.0, materials, 0.0, 0.0};
-            AddKeyedCostValue4(&key, &value, &totals->openTotals);
+            AddKeyedCostValue4(&key, &value, &m_totals->openTotals);
         } else {
-            const AMOUNT_KEY key = MskCalc::ContextKey(*rate, AT_TOTAL_VALUE);
-            AddKeyedCostValue1(&key, salary, &totals->openTotals);
-            AddKeyedCostValue2(&key, machines, &totals->openTotals);
-            AddKeyedCostValue3(&key, materials, &totals->openTotals);
-            AddKeyedTotals(&key, &direct, &totals->openAmounts);
+            const AMOUNT_KEY key = MskCalc::ContextKey(*m_rate, AT_TOTAL_VALUE);
+            AddKeyedCostValue1(&key, salary, &m_totals->openTotals);
+            AddKeyedCostValue2(&key, machines, &m_totals->openTotals);
+            AddKeyedCostValue3(&key, materials, &m_totals->openTotals);
+            AddKeyedTotals(&key, &direct, &m_totals->openAmounts);
         }
         if (!IsNearlyEqual(s.dblQuantity, 0.0))
-            RateLineCalcHook(line, machinists);
+            m_master.RateLineCalcHook(line, machinists);
     }
-    d[0] = d[3] = d[6] = s.dblSalary;
-    d[1] = d[4] = d[7] = s.dblMachSalary;
-    d[11] = d[12] = direct;
+    d.wages = d.wagesBeforeCommon = d.unitWages = s.dblSalary;
+    d.machinistsWages = d.machinistsWagesBeforeCommon = d.machinistsUnitWages = s.dblMachSalary;
+    d.direct = d.directBeforeCommon = direct;
     return 1;
 }
 
@@ -149,21 +152,52 @@ constexpr ComponentFacts kMachinistsComponent{&SINGLE_EXPENSE::dblMachSalary, &E
 constexpr ComponentFacts kMaterialsComponent{&SINGLE_EXPENSE::dblMaterials, &EXPENSE_FACTOR::dblMat,
                                              &SINGLE_EXPENSE::dblMaterialsTotal, &AddKeyedCostValue3};
 
-/// The increments of a component over the base price of the rate, into the keyed totals and the rate
-/// values 11 to 13.
+const ComponentFacts& ComponentFactsOf(int32_t variant)
+{
+    static constexpr const ComponentFacts* kFacts[] = {&kSalaryComponent, &kMachinesComponent,
+                                                       &kMachinistsComponent, &kMaterialsComponent};
+    return *kFacts[variant];
+}
+
+/// The rate values of the wages of one kind of worker: with every multiplier, before the common one, and a
+/// unit's times the multipliers.
+struct WagesValues
+{
+    double RateValues::*total;
+    double RateValues::*beforeCommon;
+    double RateValues::*unit;
+};
+
+constexpr WagesValues kWorkersWages{&RateValues::wages, &RateValues::wagesBeforeCommon,
+                                    &RateValues::unitWages};
+constexpr WagesValues kMachinistsWages{&RateValues::machinistsWages, &RateValues::machinistsWagesBeforeCommon,
+                                       &RateValues::machinistsUnitWages};
+
+/// A component's total and its amount before the common multiplier become the rate's wages of the kind; the
+/// unit wages take the component's multipliers.
+void SetWagesValues(RateValues& values, const WagesValues& wages, const MskCalc::Priced& priced, double c,
+                    double w, double k)
+{
+    values.*wages.total = priced.total;
+    values.*wages.beforeCommon = priced.beforeCommon;
+    values.*wages.unit *= c * w * k;
+}
+
+/// The increments of a component over the base price of the rate, into the keyed totals and the rate's
+/// direct cost.
 void AddIncrements(const CMskLineCalc& rate, CKeyedTotals& totals, const ComponentFacts& facts,
                    const MskCalc::Priced& priced, double base, double componentGain)
 {
-    double* d = totals.rateValues;
+    RateValues& d = totals.rateValues;
     const double beforeCommon = priced.beforeCommon - base;
     const double total = priced.total - base;
     const AMOUNT_KEY key = MskCalc::ContextKey(rate, AT_TOTAL_VALUE);
-    d[12] += beforeCommon;
+    d.directBeforeCommon += beforeCommon;
     AddKeyedTotals(&key, &beforeCommon, &totals.openAmounts);
     if (rate.Counts())
         facts.add(&key, total, &totals.openTotals);
-    d[11] += total;
-    d[13] += componentGain;
+    d.direct += total;
+    d.unitIncrease += componentGain;
 }
 
 /// Adds the machinists' wages of `value` into the open totals under the context's key.
@@ -175,115 +209,72 @@ void AddMachinistsWages(const CMskLineCalc& rate, CKeyedTotals& totals, double v
     AddKeyedCostValue4(&key, &record, &totals.openTotals);
 }
 
-const ComponentFacts& ComponentFactsOf(int32_t variant)
-{
-    static constexpr const ComponentFacts* kFacts[] = {&kSalaryComponent, &kMachinesComponent,
-                                                       &kMachinistsComponent, &kMaterialsComponent};
-    return *kFacts[variant];
-}
-
 } // namespace
 
-int32_t CExpenseMasterMsk::CalcComponent(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals,
-                                         int32_t variant)
+bool CMskCalcPass::HasBoundRate() const
 {
-    if (!line || !rate || !totals || !rate->IsBound() || GetLineIndex(line) != variant)
+    return m_rate && m_totals && m_rate->IsBound();
+}
+
+int32_t CMskCalcPass::Component(IFormLine* line, int32_t variant)
+{
+    if (!line || !HasBoundRate() || GetLineIndex(line) != variant)
         return 0;
-    COMPONENT_DATA* component = GetComponentData(line);
+    COMPONENT_DATA* component = m_master.GetComponentData(line);
     if (!component)
         return 0;
-    PriceComponent(*component, *rate, *totals, variant);
+    PriceComponent(*component, variant);
     return 1;
 }
 
-int32_t CExpenseMasterMsk::ComputeComponent(CMskLineCalc* rate, CKeyedTotals* totals, int32_t variant)
+int32_t CMskCalcPass::ComputeComponent(int32_t variant)
 {
-    if (!rate || !totals || !rate->IsBound())
+    if (!HasBoundRate())
         return 0;
     // As the line would, with the winter rise of the rate's set in place of the line's.
     COMPONENT_DATA component = MakeComponentData(0.0);
-    component.dblWinterRise = rate->Winter().*ComponentFactsOf(variant).multiplier;
-    PriceComponent(component, *rate, *totals, variant);
+    component.dblWinterRise = m_rate->Winter().*ComponentFactsOf(variant).multiplier;
+    PriceComponent(component, variant);
     return 1;
 }
 
-void CExpenseMasterMsk::PriceComponent(COMPONENT_DATA& component, CMskLineCalc& rate, CKeyedTotals& totals,
-                                       int32_t variant)
+void CMskCalcPass::PriceComponent(COMPONENT_DATA& component, int32_t variant)
 {
     const ComponentFacts& facts = ComponentFactsOf(variant);
-    SINGLE_EXPENSE& s = *rate.Rate();
+    SINGLE_EXPENSE& s = *m_rate->Rate();
     const double q = s.dblQuantity;
     component.dblPrice = s.*facts.price;
-    component.dblCorrection = rate.Correction().*facts.multiplier;
-    component.dblCommon = rate.Indexing().*facts.multiplier;
+    component.dblCorrection = m_rate->Correction().*facts.multiplier;
+    component.dblCommon = m_rate->Indexing().*facts.multiplier;
     const double p = component.dblPrice;
     const double c = component.dblCorrection;
     const double w = component.dblWinterRise;
     const double k = component.dblCommon;
     double amount = p * q * c * w;
-    if (variant == ComponentVariant::Machines && GetMasterPropertyInt(this, Property::CommonLabourCost) != 0)
-        amount = ApplyMachineFactors(s.dblMachines, s.dblMachSalary, rate.Coefficients(), nullptr) * q;
-    const MskCalc::Priced priced = MskCalc::Price(*this, amount, k, totals.roundEachStep);
+    if (variant == ComponentVariant::Machines &&
+        GetMasterPropertyInt(&m_master, Property::CommonLabourCost) != 0)
+        amount =
+            m_master.ApplyMachineFactors(s.dblMachines, s.dblMachSalary, m_rate->Coefficients(), nullptr) * q;
+    const MskCalc::Priced priced = MskCalc::Price(m_master, amount, k, m_totals->roundEachStep);
     s.*facts.total = priced.total;
     component.dblTotal = priced.total;
-    double* d = totals.rateValues;
-    const double base = RoundMoney(p * q);
+    RateValues& d = m_totals->rateValues;
+    const double base = m_master.RoundMoney(p * q);
     if (variant == ComponentVariant::Salary) {
-        d[0] = priced.total;
-        d[3] = priced.beforeCommon;
-        d[6] *= c * w * k;
+        SetWagesValues(d, kWorkersWages, priced, c, w, k);
     } else if (variant == ComponentVariant::MachinistSalary) {
-        d[1] = priced.total;
-        d[4] = priced.beforeCommon;
-        d[7] *= c * w * k;
+        SetWagesValues(d, kMachinistsWages, priced, c, w, k);
     } else if (variant == ComponentVariant::Materials) {
-        d[8] = c;
-        d[9] = k;
-        d[10] = w;
+        d.materialsCorrection = c;
+        d.materialsCommon = k;
+        d.materialsWinter = w;
     }
-    if (rate.KeepsOwnDirectCost())
+    if (m_rate->KeepsOwnDirectCost())
         return;
     if (variant == ComponentVariant::MachinistSalary)
-        AddMachinistsWages(rate, totals, priced.total - base);
+        AddMachinistsWages(*m_rate, *m_totals, priced.total - base);
     else
-        AddIncrements(rate, totals, facts, priced, base, component.dblTotal - component.dblPrice);
-}
-
-int32_t CExpenseMasterMsk::CalcSalaryComponentLineMsk(IFormLine* line, CMskLineCalc* rate,
-                                                      CKeyedTotals* totals)
-{
-    return CalcComponent(line, rate, totals, ComponentVariant::Salary);
-}
-
-int32_t CExpenseMasterMsk::CalcMachinesComponentLineMsk(IFormLine* line, CMskLineCalc* rate,
-                                                        CKeyedTotals* totals)
-{
-    return CalcComponent(line, rate, totals, ComponentVariant::Machines);
-}
-
-int32_t CExpenseMasterMsk::CalcMachinistSalaryComponentLineMsk(IFormLine* line, CMskLineCalc* rate,
-                                                               CKeyedTotals* totals)
-{
-    return CalcComponent(line, rate, totals, ComponentVariant::MachinistSalary);
-}
-
-int32_t CExpenseMasterMsk::CalcMaterialsComponentLineMsk(IFormLine* line, CMskLineCalc* rate,
-                                                         CKeyedTotals* totals)
-{
-    return CalcComponent(line, rate, totals, ComponentVariant::Materials);
-}
-
-int32_t CExpenseMasterMsk::CalcComponentLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
-{
-    using Step = int32_t (CExpenseMasterMsk::*)(IFormLine*, CMskLineCalc*, CKeyedTotals*);
-    static constexpr Step kVariants[] = {&CExpenseMasterMsk::CalcSalaryComponentLineMsk,
-                                         &CExpenseMasterMsk::CalcMachinesComponentLineMsk,
-                                         &CExpenseMasterMsk::CalcMachinistSalaryComponentLineMsk,
-                                         &CExpenseMasterMsk::CalcMaterialsComponentLineMsk};
-    const int32_t variant = line ? GetLineIndex(line) : -1;
-    if (variant < 0 || variant >= static_cast<int32_t>(std::size(kVariants)))
-        return 0;
-    return (this->*kVariants[variant])(line, rate, totals);
+        AddIncrements(*m_rate, *m_totals, facts, priced, base, component.dblTotal - component.dblPrice);
 }
 
 namespace {
@@ -302,90 +293,75 @@ UniversalBlocks UniversalBlocksOf(CExpenseMasterMsk& master, IFormLine* line)
 
 } // namespace
 
-int32_t CExpenseMasterMsk::CalcUniversalLine(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals,
-                                             bool machines)
+int32_t CMskCalcPass::Universal(IFormLine* line, bool machines)
 {
-    if (!line || !rate || !totals || !rate->IsBound())
+    if (!line || !HasBoundRate())
         return 0;
-    const auto [material, component] = UniversalBlocksOf(*this, line);
+    const auto [material, component] = UniversalBlocksOf(m_master, line);
     if (!material || !component)
         return 0;
-    PriceUniversal(*material, *component, *rate, *totals, machines);
+    PriceUniversal(*material, *component, machines);
     return 1;
 }
 
-int32_t CExpenseMasterMsk::ComputeUniversal(CMskLineCalc* rate, CKeyedTotals* totals, bool machines)
+int32_t CMskCalcPass::ComputeUniversal(bool machines)
 {
-    if (!rate || !totals || !rate->IsBound())
+    if (!HasBoundRate())
         return 0;
     const auto multiplier = machines ? &EXPENSE_FACTOR::dblMach : &EXPENSE_FACTOR::dblSal;
     EXP_MATERIAL material;
     std::memset(&material, 0, sizeof material);
     COMPONENT_DATA component = MakeComponentData(0.0);
-    component.dblWinterRise = rate->Winter().*multiplier;
-    component.dblCommon = rate->Indexing().*multiplier;
-    PriceUniversal(material, component, *rate, *totals, machines);
+    component.dblWinterRise = m_rate->Winter().*multiplier;
+    component.dblCommon = m_rate->Indexing().*multiplier;
+    PriceUniversal(material, component, machines);
     return 1;
 }
 
-void CExpenseMasterMsk::PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& component, CMskLineCalc& rate,
-                                       CKeyedTotals& totals, bool machines)
+void CMskCalcPass::PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& component, bool machines)
 {
     const ComponentFacts& facts = machines ? kMachinesComponent : kSalaryComponent;
-    SINGLE_EXPENSE& s = *rate.Rate();
+    SINGLE_EXPENSE& s = *m_rate->Rate();
     const double q = s.dblQuantity;
     component.dblPrice = material.dblPrice = s.*facts.price;
     material.dblQuantity = q;
-    component.dblCorrection = rate.Correction().*facts.multiplier;
+    component.dblCorrection = m_rate->Correction().*facts.multiplier;
     const double p = component.dblPrice;
     const double c = component.dblCorrection;
     const double w = component.dblWinterRise;
     const double k = component.dblCommon;
-    const MskCalc::Priced priced = MskCalc::Price(*this, c * (q * p) * w, k, totals.roundEachStep);
+    const MskCalc::Priced priced = MskCalc::Price(m_master, c * (q * p) * w, k, m_totals->roundEachStep);
     material.dblTotal = component.dblTotal = s.*facts.total = priced.total;
-    double* d = totals.rateValues;
+    RateValues& d = m_totals->rateValues;
     if (!machines) {
-        d[0] = priced.total;
-        d[3] = priced.beforeCommon;
-        d[6] *= c;
-        d[6] *= w;
-        d[6] *= k;
+        d.wages = priced.total;
+        d.wagesBeforeCommon = priced.beforeCommon;
+        d.unitWages *= c;
+        d.unitWages *= w;
+        d.unitWages *= k;
     }
-    if (!rate.KeepsOwnDirectCost())
-        AddIncrements(rate, totals, facts, priced, RoundMoney(p * q),
+    if (!m_rate->KeepsOwnDirectCost())
+        AddIncrements(*m_rate, *m_totals, facts, priced, m_master.RoundMoney(p * q),
                       component.dblTotal - component.dblPrice);
     if (!machines)
         return;
     // The machinists' wages within the machines, with the line's multipliers.
     const MskCalc::Priced machinists =
-        MskCalc::Price(*this, s.dblMachSalary * q * c * w, k, totals.roundEachStep);
-    s.dblMachSalaryTotal = d[1] = machinists.total;
-    d[4] = machinists.beforeCommon;
-    d[7] *= c * w * k;
-    if (!rate.KeepsOwnDirectCost())
-        AddMachinistsWages(rate, totals, machinists.total - RoundMoney(s.dblMachSalary * q));
+        MskCalc::Price(m_master, s.dblMachSalary * q * c * w, k, m_totals->roundEachStep);
+    s.dblMachSalaryTotal = machinists.total;
+    SetWagesValues(d, kMachinistsWages, machinists, c, w, k);
+    if (!m_rate->KeepsOwnDirectCost())
+        AddMachinistsWages(*m_rate, *m_totals, machinists.total - m_master.RoundMoney(s.dblMachSalary * q));
 }
 
-int32_t CExpenseMasterMsk::CalcSalaryUniversalLineMsk(IFormLine* line, CMskLineCalc* rate,
-                                                      CKeyedTotals* totals)
+int32_t CMskCalcPass::Others(IFormLine* line)
 {
-    return CalcUniversalLine(line, rate, totals, false);
-}
-
-int32_t CExpenseMasterMsk::CalcMachinesUniversalLineMsk(IFormLine* line, CMskLineCalc* rate,
-                                                        CKeyedTotals* totals)
-{
-    return CalcUniversalLine(line, rate, totals, true);
-}
-
-int32_t CExpenseMasterMsk::CalcOthersLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
-{
-    if (!line || !rate || !totals || !rate->IsBound())
+    if (!line || !HasBoundRate())
         return 0;
-    const auto [material, component] = UniversalBlocksOf(*this, line);
+    const auto [material, component] = UniversalBlocksOf(m_master, line);
     if (!material || !component)
         return 0;
-    const SINGLE_EXPENSE& s = *rate->Rate();
+    const SINGLE_EXPENSE& s = *m_rate->Rate();
     for (const _EXTENDED_DATA& entry : std::span(s.pMaterials, s.pMaterials ? s.iMaterialCount : 0))
         if (entry.iType == RecordType::Material &&
             std::wcscmp(entry.Material.wcCode, material->wcCode) == 0) {
@@ -393,66 +369,65 @@ int32_t CExpenseMasterMsk::CalcOthersLineMsk(IFormLine* line, CMskLineCalc* rate
             break;
         }
     material->dblQuantity = s.dblQuantity;
-    const MskCalc::Priced priced = MskCalc::Price(*this, s.dblQuantity * material->dblPrice,
-                                                  component->dblCommon, totals->roundEachStep);
+    const MskCalc::Priced priced = MskCalc::Price(m_master, s.dblQuantity * material->dblPrice,
+                                                  component->dblCommon, m_totals->roundEachStep);
     material->dblTotal = component->dblTotal = priced.total;
-    if (rate->KeepsOwnDirectCost())
+    if (m_rate->KeepsOwnDirectCost())
         return 1;
-    const AMOUNT_KEY key = MskCalc::ContextKey(*rate, AT_TOTAL_VALUE);
-    if (rate->Counts() && (line->GetCalcFlags() & LineFlag::InTotal)) {
-        AddKeyedCostValue5(&key, priced.total, &totals->openTotals);
-        AddKeyedTotals(&key, &priced.beforeCommon, &totals->openAmounts);
+    const AMOUNT_KEY key = MskCalc::ContextKey(*m_rate, AT_TOTAL_VALUE);
+    if (m_rate->Counts() && (line->GetCalcFlags() & LineFlag::InTotal)) {
+        AddKeyedCostValue5(&key, priced.total, &m_totals->openTotals);
+        AddKeyedTotals(&key, &priced.beforeCommon, &m_totals->openAmounts);
     }
-    totals->rateValues[11] += priced.total;
-    totals->rateValues[12] += priced.beforeCommon;
+    m_totals->rateValues.direct += priced.total;
+    m_totals->rateValues.directBeforeCommon += priced.beforeCommon;
     return 1;
 }
 
-int32_t CExpenseMasterMsk::CalcMaterialResourceLineMsk(IFormLine* line, CMskLineCalc* rate,
-                                                       CKeyedTotals* totals)
+int32_t CMskCalcPass::MaterialResource(IFormLine* line)
 {
-    if (!line || !rate || !totals || !rate->IsBound())
+    if (!line || !HasBoundRate())
         return 0;
-    EXP_MATERIAL* material = GetExpMaterial(line);
-    COMPONENT_DATA* component = GetComponentData(line);
+    EXP_MATERIAL* material = m_master.GetExpMaterial(line);
+    COMPONENT_DATA* component = m_master.GetComponentData(line);
     if (!material || !component)
         return 0;
-    double* d = totals->rateValues;
+    RateValues& d = m_totals->rateValues;
     component->dblPrice = material->dblPrice;
-    if (totals->formValue255 != 0)
-        component->dblCorrection = d[8];
-    if (Options().calcFlags & CalcFlag::FactorOnUnusedMaterials)
-        component->dblWinterRise = d[10];
-    material->dblQuantity = rate->GetQuantity() * material->dblRate;
+    if (m_totals->formValue255 != 0)
+        component->dblCorrection = d.materialsCorrection;
+    if (m_master.Options().calcFlags & CalcFlag::FactorOnUnusedMaterials)
+        component->dblWinterRise = d.materialsWinter;
+    material->dblQuantity = m_rate->GetQuantity() * material->dblRate;
     const double p = component->dblPrice;
     const double q = material->dblQuantity;
     const double c = component->dblCorrection;
     const double w = component->dblWinterRise;
     const double k = component->dblCommon;
-    MskCalc::Priced priced = MskCalc::Price(*this, p * q * c * w, k, totals->roundEachStep);
+    MskCalc::Priced priced = MskCalc::Price(m_master, p * q * c * w, k, m_totals->roundEachStep);
     material->dblTotal = component->dblTotal = priced.total;
-    const double unit = RoundMoney(p * material->dblRate * c * w);
-    if (!rate->Counts() || !(line->GetCalcFlags() & LineFlag::InTotal))
+    const double unit = m_master.RoundMoney(p * material->dblRate * c * w);
+    if (!m_rate->Counts() || !(line->GetCalcFlags() & LineFlag::InTotal))
         return 1;
-    KeyedAmounts& amounts = EngineState().resourceTotals;
-    const AMOUNT_KEY key = MskCalc::ContextKey(*rate, AT_TOTAL_VALUE);
+    KeyedAmounts& amounts = m_master.EngineState().resourceTotals;
+    const AMOUNT_KEY key = MskCalc::ContextKey(*m_rate, AT_TOTAL_VALUE);
     switch (material->fUsed) {
     case UM_UNUSED:
     case UM_EQUIPMENT: {
-        if (Compatibility40() & MskCalc::kUnusedWithoutCommon40) {
+        if (m_master.Compatibility40() & MskCalc::kUnusedWithoutCommon40) {
             const double b = p * q * c * w;
-            if (totals->roundEachStep) {
-                priced.total = RoundMoney(b);
-                priced.beforeCommon = IsNearlyEqual(k, 0.0) ? 0.0 : RoundMoney(priced.total / k);
+            if (m_totals->roundEachStep) {
+                priced.total = m_master.RoundMoney(b);
+                priced.beforeCommon = IsNearlyEqual(k, 0.0) ? 0.0 : m_master.RoundMoney(priced.total / k);
             } else {
-                priced.beforeCommon = IsNearlyEqual(k, 0.0) ? 0.0 : RoundMoney(b / k);
-                priced.total = RoundMoney(b);
+                priced.beforeCommon = IsNearlyEqual(k, 0.0) ? 0.0 : m_master.RoundMoney(b / k);
+                priced.total = m_master.RoundMoney(b);
             }
             material->dblTotal = component->dblTotal = priced.total;
         }
-        if (!totals->unusedMaterialsInDirect) {
-            const AMOUNT_KEY unused =
-                MskCalc::ContextKey(*rate, material->fUsed == UM_UNUSED ? AT_UNUSED_MATERIALS : AT_EQUIPMENT);
+        if (!m_totals->unusedMaterialsInDirect) {
+            const AMOUNT_KEY unused = MskCalc::ContextKey(
+                *m_rate, material->fUsed == UM_UNUSED ? AT_UNUSED_MATERIALS : AT_EQUIPMENT);
             AddKeyedTotals(&unused, &priced.total, &amounts);
             return 1;
         }
@@ -463,315 +438,251 @@ int32_t CExpenseMasterMsk::CalcMaterialResourceLineMsk(IFormLine* line, CMskLine
         break;
     case UM_BACK:
     case UM_RESOURCE_BACK: {
-        const AMOUNT_KEY back = MskCalc::ContextKey(*rate, AT_RESOURCE_BACK);
+        const AMOUNT_KEY back = MskCalc::ContextKey(*m_rate, AT_RESOURCE_BACK);
         AddKeyedTotals(&back, &priced.total, &amounts);
         return 1;
     }
     default:
         return 1;
     }
-    AddKeyedCostValue3(&key, priced.total, &totals->openTotals);
-    AddKeyedTotals(&key, &priced.beforeCommon, &totals->openAmounts);
-    d[11] += priced.total;
-    d[12] += priced.beforeCommon;
-    d[13] += unit;
+    AddKeyedCostValue3(&key, priced.total, &m_totals->openTotals);
+    AddKeyedTotals(&key, &priced.beforeCommon, &m_totals->openAmounts);
+    d.direct += priced.total;
+    d.directBeforeCommon += priced.beforeCommon;
+    d.unitIncrease += unit;
     return 1;
 }
 
-int32_t CExpenseMasterMsk::CalcResourceBackLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
+int32_t CMskCalcPass::ResourceBack(IFormLine* line)
 {
-    if (!line || !rate || !totals || !rate->IsBound())
+    if (!line || !HasBoundRate())
         return 0;
-    EXP_MATERIAL* material = GetExpMaterial(line);
-    COMPONENT_DATA* component = GetComponentData(line);
+    EXP_MATERIAL* material = m_master.GetExpMaterial(line);
+    COMPONENT_DATA* component = m_master.GetComponentData(line);
     if (!material || !component)
         return 0;
     component->dblPrice = material->dblPrice;
-    if (Options().calcFlags & CalcFlag::FactorOnUnusedMaterials)
-        component->dblCorrection = totals->rateValues[8];
-    material->dblQuantity = rate->GetQuantity() * material->dblRate;
-    const MskCalc::Priced priced = MskCalc::Price(*this,
+    if (m_master.Options().calcFlags & CalcFlag::FactorOnUnusedMaterials)
+        component->dblCorrection = m_totals->rateValues.materialsCorrection;
+    material->dblQuantity = m_rate->GetQuantity() * material->dblRate;
+    const MskCalc::Priced priced = MskCalc::Price(m_master,
                                                   component->dblPrice * material->dblQuantity *
                                                       component->dblCorrection * component->dblWinterRise,
-                                                  component->dblCommon, totals->roundEachStep);
+                                                  component->dblCommon, m_totals->roundEachStep);
     material->dblTotal = component->dblTotal = priced.total;
-    if ((material->fUsed == UM_BACK || material->fUsed == UM_RESOURCE_BACK) && rate->Counts()) {
-        const AMOUNT_KEY back = MskCalc::ContextKey(*rate, AT_RESOURCE_BACK);
-        AddKeyedTotals(&back, &priced.total, &EngineState().resourceTotals);
+    if ((material->fUsed == UM_BACK || material->fUsed == UM_RESOURCE_BACK) && m_rate->Counts()) {
+        const AMOUNT_KEY back = MskCalc::ContextKey(*m_rate, AT_RESOURCE_BACK);
+        AddKeyedTotals(&back, &priced.total, &m_master.EngineState().resourceTotals);
     }
     return 1;
 }
 
-int32_t CExpenseMasterMsk::CalcLabourCostLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
+int32_t CMskCalcPass::Labour(IFormLine* line)
 {
-    if (!line || !rate || !totals || !rate->IsBound())
+    if (!line || !HasBoundRate())
         return 0;
     const auto* labour = static_cast<const LabourCost*>(LineBlockOfSize(line, 0, BlockSize::Labour));
     auto* component = static_cast<COMPONENT_DATA*>(LineBlockOfSize(line, 1, BlockSize::Component));
     const auto* owner = static_cast<const COST_PROFIT_DATA*>(LineBlockOfSize(line, 2, BlockSize::CostProfit));
     if (!labour || !component || !owner)
         return 0;
-    if (owner->iExpenseLineID != rate->Line()->GetLineID())
+    if (owner->iExpenseLineID != m_rate->Line()->GetLineID())
         return 1;
-    SINGLE_EXPENSE& s = *rate->Rate();
+    SINGLE_EXPENSE& s = *m_rate->Rate();
     component->dblPrice = s.dblQuantity * labour->dblCost;
-    component->dblCorrection = rate->Correction().dblLC;
+    component->dblCorrection = m_rate->Correction().dblLC;
     component->dblTotal = RoundNumber(component->dblCorrection * component->dblPrice *
                                       component->dblWinterRise * component->dblCommon);
     s.dblLabourCostTotal = component->dblTotal;
-    if (rate->Counts() && !rate->KeepsOwnDirectCost()) {
-        const AMOUNT_KEY key = MskCalc::ContextKey(*rate, AT_TOTAL_VALUE);
+    if (m_rate->Counts() && !m_rate->KeepsOwnDirectCost()) {
+        const AMOUNT_KEY key = MskCalc::ContextKey(*m_rate, AT_TOTAL_VALUE);
         TOTAL_VALUE value{};
         value.dblLC = component->dblTotal;
-        AddKeyedCostValue4(&key, &value, &totals->openTotals);
+        AddKeyedCostValue4(&key, &value, &m_totals->openTotals);
     }
     return 1;
 }
 
-int32_t CExpenseMasterMsk::CalcIndirectLine(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals,
-                                            bool profit)
+int32_t CMskCalcPass::ComputeLabour()
 {
-    if (!line || !rate || !totals || !rate->IsBound())
+    if (!HasBoundRate())
         return 0;
-    COST_PROFIT_DATA* block = GetSpecialLineData(line);
+    SINGLE_EXPENSE& s = *m_rate->Rate();
+    s.dblLabourCostTotal =
+        RoundNumber(s.dblQuantity * m_rate->WorkersLabourPerUnit() * m_rate->Correction().dblLC);
+    if (m_rate->Counts() && !m_rate->KeepsOwnDirectCost()) {
+        const AMOUNT_KEY key = MskCalc::ContextKey(*m_rate, AT_TOTAL_VALUE);
+        TOTAL_VALUE value{};
+        value.dblLC = s.dblLabourCostTotal;
+        AddKeyedCostValue4(&key, &value, &m_totals->openTotals);
+    }
+    return 1;
+}
+
+int32_t CMskCalcPass::Indirect(IFormLine* line, bool profit)
+{
+    if (!line || !HasBoundRate())
+        return 0;
+    COST_PROFIT_DATA* block = m_master.GetSpecialLineData(line);
     if (!block)
         return 0;
-    const int32_t v = GetLineIndex(line) == CostVariant::Machinists ? 1 : 0;
+    const bool machinists = GetLineIndex(line) == CostVariant::Machinists;
     double current = 1.0;
     double base = 0.0;
     if (profit)
-        ProfitLineCalcHook(line, &current, &base);
+        m_master.ProfitLineCalcHook(line, &current, &base);
     else
-        CostLineCalcHook(line, &current, &base);
-    const double baseTotal = PriceIndirect(*block, *rate, *totals, v, current, base, profit);
+        m_master.CostLineCalcHook(line, &current, &base);
+    const double baseTotal = PriceIndirect(*block, machinists, current, base, profit);
     if (EXP_TOTAL_DATA* longer = FindExpTotalData(line))
         longer->dblSecond = baseTotal;
     return 1;
 }
 
-int32_t CExpenseMasterMsk::ComputeIndirect(CMskLineCalc* rate, CKeyedTotals* totals, bool profit)
+int32_t CMskCalcPass::ComputeIndirect(bool profit)
 {
-    if (!rate || !totals || !rate->IsBound())
+    if (!HasBoundRate())
         return 0;
     COST_PROFIT_DATA block;
     InitCostProfitData(&block);
-    const double current = rate->NormSum(profit ? CMskLineCalc::Profit : CMskLineCalc::Overhead);
-    const double base = rate->NormSum(profit ? CMskLineCalc::BaseProfit : CMskLineCalc::BaseOverhead);
-    PriceIndirect(block, *rate, *totals, CostVariant::Workers, current, base, profit);
+    const double current = m_rate->NormSum(profit ? CMskLineCalc::Profit : CMskLineCalc::Overhead);
+    const double base = m_rate->NormSum(profit ? CMskLineCalc::BaseProfit : CMskLineCalc::BaseOverhead);
+    PriceIndirect(block, false, current, base, profit);
     return 1;
 }
 
-double CExpenseMasterMsk::PriceIndirect(COST_PROFIT_DATA& block, CMskLineCalc& rate, CKeyedTotals& totals,
-                                        int32_t v, double current, double base, bool profit)
+double CMskCalcPass::PriceIndirect(COST_PROFIT_DATA& block, bool machinists, double current, double base,
+                                   bool profit)
 {
-    current = RoundValue(current, totals.indirectDigits);
-    base = RoundValue(base, totals.baseIndirectDigits);
-    double* d = totals.rateValues;
-    block.dblTotal = RoundMoney(d[v] * current);
-    const double baseTotal = RoundMoney(d[v + 3] * base);
-    if (!rate.KeepsOwnDirectCost()) {
-        d[13] += RoundMoney(d[v + 6] * current);
-        const AMOUNT_KEY key = MskCalc::ContextKey(rate, AT_TOTAL_VALUE);
-        if (rate.Counts()) {
-            AddKeyedCostValue5(&key, block.dblTotal, &totals.openTotals);
-            const AMOUNT_KEY typed = MskCalc::ContextKey(rate, profit ? AT_PROFIT : AT_OVERHEAD);
-            AddKeyedTotals(&typed, &block.dblTotal, &EngineState().resourceTotals);
+    current = m_master.RoundValue(current, m_totals->indirectDigits);
+    base = m_master.RoundValue(base, m_totals->baseIndirectDigits);
+    RateValues& d = m_totals->rateValues;
+    const WagesValues& wages = machinists ? kMachinistsWages : kWorkersWages;
+    block.dblTotal = m_master.RoundMoney(d.*wages.total * current);
+    const double baseTotal = m_master.RoundMoney(d.*wages.beforeCommon * base);
+    if (!m_rate->KeepsOwnDirectCost()) {
+        d.unitIncrease += m_master.RoundMoney(d.*wages.unit * current);
+        const AMOUNT_KEY key = MskCalc::ContextKey(*m_rate, AT_TOTAL_VALUE);
+        if (m_rate->Counts()) {
+            AddKeyedCostValue5(&key, block.dblTotal, &m_totals->openTotals);
+            const AMOUNT_KEY typed = MskCalc::ContextKey(*m_rate, profit ? AT_PROFIT : AT_OVERHEAD);
+            AddKeyedTotals(&typed, &block.dblTotal, &m_master.EngineState().resourceTotals);
         }
-        d[11] += block.dblTotal;
-        d[12] += baseTotal;
-        AddKeyedTotals(&key, &baseTotal, &totals.openAmounts);
+        d.direct += block.dblTotal;
+        d.directBeforeCommon += baseTotal;
+        AddKeyedTotals(&key, &baseTotal, &m_totals->openAmounts);
     }
-    SetLineKeyedDouble(rate, profit ? kProfitTotal : kOverheadTotal, block.dblTotal);
-    SetLineKeyedDouble(rate, profit ? kProfitBaseTotal : kOverheadBaseTotal, baseTotal);
+    SetLineKeyedDouble(*m_rate, profit ? kProfitTotal : kOverheadTotal, block.dblTotal);
+    SetLineKeyedDouble(*m_rate, profit ? kProfitBaseTotal : kOverheadBaseTotal, baseTotal);
     return baseTotal;
 }
 
-int32_t CExpenseMasterMsk::CalcCostLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
+int32_t CMskCalcPass::CostProfit(IFormLine* line)
 {
-    return CalcIndirectLine(line, rate, totals, false);
-}
-
-int32_t CExpenseMasterMsk::CalcProfitLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
-{
-    return CalcIndirectLine(line, rate, totals, true);
-}
-
-int32_t CExpenseMasterMsk::CalcCostProfitLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
-{
-    if (!line || !rate || !totals || !rate->IsBound())
+    if (!line || !HasBoundRate())
         return 0;
-    COST_PROFIT_DATA* block = GetSpecialLineData(line);
+    COST_PROFIT_DATA* block = m_master.GetSpecialLineData(line);
     if (!block || !QueryAs<ICoefficient>(line))
         return 0;
-    INDIRECT_NORMS norms{};
-    CostProfitLineCalcHook1(line, &norms.overhead, &norms.baseOverhead, &norms.profit, &norms.baseProfit);
-    const double baseTotal = PriceCostProfit(*block, *rate, *totals, norms, line);
+    IndirectNorms norms{};
+    m_master.CostProfitLineCalcHook1(line, &norms.overhead, &norms.baseOverhead, &norms.profit,
+                                     &norms.baseProfit);
+    const double baseTotal = PriceCostProfit(*block, norms, line);
     if (EXP_TOTAL_DATA* longer = FindExpTotalData(line))
         longer->dblSecond = baseTotal;
-    CostProfitLineCalcHook3(line);
+    m_master.CostProfitLineCalcHook3(line);
     return 1;
 }
 
-int32_t CExpenseMasterMsk::ComputeCostProfitLineValues(CMskLineCalc* rate, CKeyedTotals* totals)
+int32_t CMskCalcPass::ComputeCostProfit()
 {
-    if (!rate || !totals || !rate->IsBound())
+    if (!HasBoundRate())
         return 0;
     COST_PROFIT_DATA block;
     InitCostProfitData(&block);
-    const INDIRECT_NORMS norms{
-        rate->NormSum(CMskLineCalc::MachinistsOverhead), rate->NormSum(CMskLineCalc::BaseMachinistsOverhead),
-        rate->NormSum(CMskLineCalc::MachinistsProfit), rate->NormSum(CMskLineCalc::BaseMachinistsProfit)};
-    PriceCostProfit(block, *rate, *totals, norms, nullptr);
+    const IndirectNorms norms{m_rate->NormSum(CMskLineCalc::MachinistsOverhead),
+                              m_rate->NormSum(CMskLineCalc::BaseMachinistsOverhead),
+                              m_rate->NormSum(CMskLineCalc::MachinistsProfit),
+                              m_rate->NormSum(CMskLineCalc::BaseMachinistsProfit)};
+    PriceCostProfit(block, norms, nullptr);
     return 1;
 }
 
-double CExpenseMasterMsk::PriceCostProfit(COST_PROFIT_DATA& block, CMskLineCalc& rate, CKeyedTotals& totals,
-                                          INDIRECT_NORMS norms, IFormLine* line)
+double CMskCalcPass::PriceCostProfit(COST_PROFIT_DATA& block, IndirectNorms norms, IFormLine* line)
 {
-    norms.overhead = RoundValue(norms.overhead, totals.indirectDigits);
-    norms.profit = RoundValue(norms.profit, totals.indirectDigits);
-    norms.baseOverhead = RoundValue(norms.baseOverhead, totals.baseIndirectDigits);
-    norms.baseProfit = RoundValue(norms.baseProfit, totals.baseIndirectDigits);
+    norms.overhead = m_master.RoundValue(norms.overhead, m_totals->indirectDigits);
+    norms.profit = m_master.RoundValue(norms.profit, m_totals->indirectDigits);
+    norms.baseOverhead = m_master.RoundValue(norms.baseOverhead, m_totals->baseIndirectDigits);
+    norms.baseProfit = m_master.RoundValue(norms.baseProfit, m_totals->baseIndirectDigits);
     double current = norms.overhead + norms.profit;
     double base = norms.baseOverhead + norms.baseProfit;
     if (line)
-        CostProfitLineCalcHook2(line, &current, &base);
-    double* d = totals.rateValues;
-    block.dblTotal = RoundMoney(d[1] * current);
-    const double baseTotal = RoundMoney(d[4] * base);
-    const double overheadTotal = RoundMoney(d[1] * norms.overhead);
-    const double profitTotal = RoundMoney(d[1] * norms.profit);
-    if (!rate.KeepsOwnDirectCost()) {
-        d[13] += RoundMoney(d[7] * current);
-        if (rate.Counts()) {
-            const AMOUNT_KEY key = MskCalc::ContextKey(rate, AT_TOTAL_VALUE);
-            AddKeyedCostValue5(&key, block.dblTotal, &totals.openTotals);
-            AddKeyedTotals(&key, &baseTotal, &totals.openAmounts);
-            const AMOUNT_KEY overheadKey = MskCalc::ContextKey(rate, AT_OVERHEAD);
-            const AMOUNT_KEY profitKey = MskCalc::ContextKey(rate, AT_PROFIT);
-            AddKeyedTotals(&overheadKey, &overheadTotal, &EngineState().resourceTotals);
-            AddKeyedTotals(&profitKey, &profitTotal, &EngineState().resourceTotals);
+        m_master.CostProfitLineCalcHook2(line, &current, &base);
+    RateValues& d = m_totals->rateValues;
+    block.dblTotal = m_master.RoundMoney(d.machinistsWages * current);
+    const double baseTotal = m_master.RoundMoney(d.machinistsWagesBeforeCommon * base);
+    const double overheadTotal = m_master.RoundMoney(d.machinistsWages * norms.overhead);
+    const double profitTotal = m_master.RoundMoney(d.machinistsWages * norms.profit);
+    if (!m_rate->KeepsOwnDirectCost()) {
+        d.unitIncrease += m_master.RoundMoney(d.machinistsUnitWages * current);
+        if (m_rate->Counts()) {
+            const AMOUNT_KEY key = MskCalc::ContextKey(*m_rate, AT_TOTAL_VALUE);
+            AddKeyedCostValue5(&key, block.dblTotal, &m_totals->openTotals);
+            AddKeyedTotals(&key, &baseTotal, &m_totals->openAmounts);
+            const AMOUNT_KEY overheadKey = MskCalc::ContextKey(*m_rate, AT_OVERHEAD);
+            const AMOUNT_KEY profitKey = MskCalc::ContextKey(*m_rate, AT_PROFIT);
+            AddKeyedTotals(&overheadKey, &overheadTotal, &m_master.EngineState().resourceTotals);
+            AddKeyedTotals(&profitKey, &profitTotal, &m_master.EngineState().resourceTotals);
         }
-        d[11] += block.dblTotal;
-        d[12] += baseTotal;
+        d.direct += block.dblTotal;
+        d.directBeforeCommon += baseTotal;
     }
-    SetLineKeyedDouble(rate, kCostProfitOverhead, overheadTotal);
-    SetLineKeyedDouble(rate, kCostProfitOverheadBase, RoundMoney(d[4] * norms.baseOverhead));
-    SetLineKeyedDouble(rate, kCostProfitProfit, profitTotal);
-    SetLineKeyedDouble(rate, kCostProfitProfitBase, RoundMoney(d[4] * norms.baseProfit));
+    SetLineKeyedDouble(*m_rate, kCostProfitOverhead, overheadTotal);
+    SetLineKeyedDouble(*m_rate, kCostProfitOverheadBase,
+                       m_master.RoundMoney(d.machinistsWagesBeforeCommon * norms.baseOverhead));
+    SetLineKeyedDouble(*m_rate, kCostProfitProfit, profitTotal);
+    SetLineKeyedDouble(*m_rate, kCostProfitProfitBase,
+                       m_master.RoundMoney(d.machinistsWagesBeforeCommon * norms.baseProfit));
     return baseTotal;
 }
 
-int32_t CExpenseMasterMsk::CalcExpTotalLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
+int32_t CMskCalcPass::ExpenseTotal(IFormLine* line)
 {
-    if (!line || !rate || !totals || !rate->IsBound())
+    if (!line || !HasBoundRate())
         return 0;
-    COST_PROFIT_DATA* block = GetSpecialLineData(line);
-    if (!block || block->iExpenseLineID != rate->Line()->GetLineID())
+    COST_PROFIT_DATA* block = m_master.GetSpecialLineData(line);
+    if (!block || block->iExpenseLineID != m_rate->Line()->GetLineID())
         return 0;
-    SINGLE_EXPENSE& s = *rate->Rate();
-    double* d = totals->rateValues;
-    if (rate->KeepsOwnDirectCost()) {
-        block->dblTotal = d[11] = s.dblDirectTotal;
-        d[12] = RoundMoney(s.dblQuantity * s.dblDirectCost);
-        if (rate->Counts()) {
-            const AMOUNT_KEY key = MskCalc::ContextKey(*rate, AT_TOTAL_VALUE);
-            AddKeyedCostValue5(&key, d[11], &totals->openTotals);
-            AddKeyedTotals(&key, &d[12], &totals->openAmounts);
+    SINGLE_EXPENSE& s = *m_rate->Rate();
+    RateValues& d = m_totals->rateValues;
+    if (m_rate->KeepsOwnDirectCost()) {
+        block->dblTotal = d.direct = s.dblDirectTotal;
+        d.directBeforeCommon = m_master.RoundMoney(s.dblQuantity * s.dblDirectCost);
+        if (m_rate->Counts()) {
+            const AMOUNT_KEY key = MskCalc::ContextKey(*m_rate, AT_TOTAL_VALUE);
+            AddKeyedCostValue5(&key, d.direct, &m_totals->openTotals);
+            AddKeyedTotals(&key, &d.directBeforeCommon, &m_totals->openAmounts);
         }
     } else {
-        s.dblDirectTotal = d[11];
-        s.dblDirectCost = RoundMoney(s.dblDirectCost);
+        s.dblDirectTotal = d.direct;
+        s.dblDirectCost = m_master.RoundMoney(s.dblDirectCost);
     }
-    block->dblCoefficient = IsNearlyEqual(s.dblQuantity, 0.0) ? 0.0 : RoundMoney(d[11] / s.dblQuantity);
-    block->dblTotal = d[11];
+    block->dblCoefficient =
+        IsNearlyEqual(s.dblQuantity, 0.0) ? 0.0 : m_master.RoundMoney(d.direct / s.dblQuantity);
+    block->dblTotal = d.direct;
     if (EXP_TOTAL_DATA* longer = FindExpTotalData(line)) {
-        longer->dblSecond = d[12];
+        longer->dblSecond = d.directBeforeCommon;
         longer->dblLabourTotal = s.dblLabourCostTotal;
     }
     return 1;
 }
 
-double CExpenseMasterMsk::RoundNumber(double value)
+double CMskCalcPass::RoundNumber(double value)
 {
     int32_t numberDigits = 2;
     int32_t moneyDigits = 2;
-    GetPrecision(&numberDigits, &moneyDigits);
-    return RoundValue(value, numberDigits);
-}
-
-int32_t CExpenseMasterMsk::ComputeSalaryUniversalValues(CMskLineCalc* rate, CKeyedTotals* totals)
-{
-    return ComputeUniversal(rate, totals, false);
-}
-
-int32_t CExpenseMasterMsk::ComputeMachinesUniversalValues(CMskLineCalc* rate, CKeyedTotals* totals)
-{
-    return ComputeUniversal(rate, totals, true);
-}
-
-int32_t CExpenseMasterMsk::ComputeSalaryComponentValues(CMskLineCalc* rate, CKeyedTotals* totals)
-{
-    return ComputeComponent(rate, totals, ComponentVariant::Salary);
-}
-
-int32_t CExpenseMasterMsk::ComputeMachinesComponentValues(CMskLineCalc* rate, CKeyedTotals* totals)
-{
-    return ComputeComponent(rate, totals, ComponentVariant::Machines);
-}
-
-int32_t CExpenseMasterMsk::ComputeMachinistSalaryComponentValues(CMskLineCalc* rate, CKeyedTotals* totals)
-{
-    return ComputeComponent(rate, totals, ComponentVariant::MachinistSalary);
-}
-
-int32_t CExpenseMasterMsk::ComputeMaterialsComponentValues(CMskLineCalc* rate, CKeyedTotals* totals)
-{
-    return ComputeComponent(rate, totals, ComponentVariant::Materials);
-}
-
-int32_t CExpenseMasterMsk::ComputeLabourCostLineValues(CMskLineCalc* rate, CKeyedTotals* totals)
-{
-    if (!rate || !totals || !rate->IsBound())
-        return 0;
-    SINGLE_EXPENSE& s = *rate->Rate();
-    s.dblLabourCostTotal =
-        RoundNumber(s.dblQuantity * rate->WorkersLabourPerUnit() * rate->Correction().dblLC);
-    if (rate->Counts() && !rate->KeepsOwnDirectCost()) {
-        const AMOUNT_KEY key = MskCalc::ContextKey(*rate, AT_TOTAL_VALUE);
-        TOTAL_VALUE value{};
-        value.dblLC = s.dblLabourCostTotal;
-        AddKeyedCostValue4(&key, &value, &totals->openTotals);
-    }
-    return 1;
-}
-
-int32_t CExpenseMasterMsk::ComputeCostLineValues(CMskLineCalc* rate, CKeyedTotals* totals)
-{
-    return ComputeIndirect(rate, totals, false);
-}
-
-int32_t CExpenseMasterMsk::ComputeProfitLineValues(CMskLineCalc* rate, CKeyedTotals* totals)
-{
-    return ComputeIndirect(rate, totals, true);
-}
-
-bool CExpenseMasterMsk::ComputeComponentTotalWithoutCommon(const COMPONENT_DATA* component, double quantity,
-                                                           double* share, double* total, bool roundFirst)
-{
-    if (!component || !share || !total)
-        return false;
-    double amount = component->dblPrice * quantity * component->dblCorrection * component->dblWinterRise;
-    const bool noCommon = IsNearlyEqual(component->dblCommon, 0.0);
-    if (roundFirst) {
-        amount = RoundMoney(amount);
-        *share = noCommon ? 0.0 : RoundMoney(amount / component->dblCommon);
-    } else {
-        *share = noCommon ? 0.0 : RoundMoney(amount / component->dblCommon);
-        amount = RoundMoney(amount);
-    }
-    *total = amount;
-    return true;
+    m_master.GetPrecision(&numberDigits, &moneyDigits);
+    return m_master.RoundValue(value, numberDigits);
 }
 
 bool IsTotalValueZero(const TOTAL_VALUE& value)

@@ -1,7 +1,9 @@
 #pragma once
 
-// What the steps of the regional calculation share: the key of a rate's amounts and the pricing of one
-// amount with the master's rounding.
+// The regional calculation: one pass over the lines in table order, each line computed by the step of its
+// kind with the context of the rate above it, every amount gathered by key into the keyed totals that the
+// total lines close. The master's steps are its operations, which a master class may override; each hands
+// its line to the pass.
 
 #include "host/amount_types.h"
 #include "host/line_records.h"
@@ -11,6 +13,8 @@
 
 class CExpenseMasterMsk;
 class CMskLineCalc;
+struct CKeyedTotals;
+struct COST_PROFIT_DATA;
 
 namespace MskCalc {
 
@@ -51,3 +55,95 @@ Priced Price(CExpenseMasterMsk& master, double amount, double common, bool round
 
 /// Whether all seven values are nearly 0.
 bool IsTotalValueZero(const TOTAL_VALUE& value);
+
+/// The regional calculation on the context of a rate and the keyed totals that it carries from line to line:
+/// the pass, and its steps, which the master's steps call with the context and totals they were given. Every
+/// step answers 1 when it ran, 0 for a missing argument or block or, where it needs
+/// one, an unbound context; the steps of the lines that stand on their own need no context.
+class CMskCalcPass
+{
+public:
+    CMskCalcPass(CExpenseMasterMsk& master, CMskLineCalc* rate, CKeyedTotals* totals)
+        : m_master(master), m_rate(rate), m_totals(totals)
+    {
+    }
+
+    /// The whole pass over the master's lines, on a fresh context and empty totals: the totals take the
+    /// table's options, each line goes to the master's step of its kind (rateRow.keyedCalc), and what the
+    /// total lines closed becomes the amounts of the table.
+    void Run();
+
+    // The rate and the lines of its block (msk_calc.cpp).
+    /// Binds the context, gives the rate its direct cost and its values to the lines under it.
+    int32_t Rate(IFormLine* line);
+    /// A component of the rate of `variant` (ComponentVariant) with its multipliers; on no line, with the
+    /// winter rise of the rate's set in place of the line's.
+    int32_t Component(IFormLine* line, int32_t variant);
+    int32_t ComputeComponent(int32_t variant);
+    /// Wages, resp. machine operation, with overhead and profit: the line as a component of the rate.
+    int32_t Universal(IFormLine* line, bool machines);
+    int32_t ComputeUniversal(bool machines);
+    /// The rate's other costs: the norm of its material of the line's code, for the rate's quantity.
+    int32_t Others(IFormLine* line);
+    /// A material, resp. returnable material, under the rate.
+    int32_t MaterialResource(IFormLine* line);
+    int32_t ResourceBack(IFormLine* line);
+    /// The workers' labour of the rate, from its line or from the context.
+    int32_t Labour(IFormLine* line);
+    int32_t ComputeLabour();
+    /// Overhead, resp. profit, on the wages of the line's variant; on no line, on the workers' wages with the
+    /// norms that the rate's coefficients sum to.
+    int32_t Indirect(IFormLine* line, bool profit);
+    int32_t ComputeIndirect(bool profit);
+    /// Overhead and profit on the machinists' wages.
+    int32_t CostProfit(IFormLine* line);
+    int32_t ComputeCostProfit();
+    /// The rate's total: its direct cost with everything the lines under it added.
+    int32_t ExpenseTotal(IFormLine* line);
+
+    // The lines that stand on their own, keyed by themselves, and the lines that close a group
+    // (msk_calc_lines.cpp).
+    int32_t MaterialLine(IFormLine* line);
+    int32_t MachineLine(IFormLine* line);
+    int32_t Transport(IFormLine* line);
+    int32_t LoadUnload(IFormLine* line);
+    int32_t AdditionalSum(IFormLine* line);
+    int32_t FactorLine(IFormLine* line);
+    /// Closes the open totals (with those closed before, when the total says so) into the line's keyed
+    /// records and its value.
+    int32_t Total(IFormLine* line);
+    /// The returned materials of the table so far, packed into the line.
+    int32_t BackTotal(IFormLine* line);
+
+private:
+    /// The current and base overhead and profit of an overhead-and-profit line.
+    struct IndirectNorms
+    {
+        double overhead;
+        double baseOverhead;
+        double profit;
+        double baseProfit;
+    };
+
+    /// The price, rate total, rate values and keyed amounts of a component, on its block or on a block of
+    /// no line.
+    void PriceComponent(COMPONENT_DATA& component, int32_t variant);
+    void PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& component, bool machines);
+    /// Overhead or profit on the machinists' wages, else the workers', at the current and base coefficients;
+    /// answers the base total.
+    double PriceIndirect(COST_PROFIT_DATA& block, bool machinists, double current, double base, bool profit);
+    /// Overhead and profit on machinists' wages; `line` (or null) has its second hook asked. Answers the
+    /// base total.
+    double PriceCostProfit(COST_PROFIT_DATA& block, IndirectNorms norms, IFormLine* line);
+    /// Whether the pass has its totals and the context of a bound rate.
+    bool HasBoundRate() const;
+    /// The key of a line that stands on its own: its definer and its effective job kinds, or every job kind
+    /// when `allJobKindsWhenSwitchedOff` and the table keys no job kinds.
+    AMOUNT_KEY LineKey(IFormLine* line, int32_t type, bool allJobKindsWhenSwitchedOff);
+    /// Rounds to the master's number digits.
+    double RoundNumber(double value);
+
+    CExpenseMasterMsk& m_master;
+    CMskLineCalc* m_rate;
+    CKeyedTotals* m_totals;
+};

@@ -28,26 +28,26 @@ constexpr int kBackTotalBlock = LineBlock::TotalValues;
 
 } // namespace
 
-AMOUNT_KEY CExpenseMasterMsk::LineKey(IFormLine* line, int32_t type, bool allJobKindsWhenSwitchedOff)
+AMOUNT_KEY CMskCalcPass::LineKey(IFormLine* line, int32_t type, bool allJobKindsWhenSwitchedOff)
 {
     int32_t definer = 0;
     line->GetDefiner(&definer);
-    if (allJobKindsWhenSwitchedOff && (Compatibility36() & MskCalc::kJobKindKeysOff36))
+    if (allJobKindsWhenSwitchedOff && (m_master.Compatibility36() & MskCalc::kJobKindKeysOff36))
         return {definer, MskCalc::kAllJobKinds, MskCalc::kAllJobKinds, type};
     ComPtr<IJobKindData> indexing;
     ComPtr<IJobKindData> indirect;
-    const int32_t index = GetEffectiveIndexingJobKindID(line, indexing.Put());
-    const int32_t indirectId = GetEffectiveIndirectJobKindID(line, indirect.Put());
+    const int32_t index = m_master.GetEffectiveIndexingJobKindID(line, indexing.Put());
+    const int32_t indirectId = m_master.GetEffectiveIndirectJobKindID(line, indirect.Put());
     return {definer, index, indirectId, type};
 }
 
-int32_t CExpenseMasterMsk::CalcMaterialLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
+int32_t CMskCalcPass::MaterialLine(IFormLine* line)
 {
-    if (!line || !rate || !totals || !(line->GetCalcFlags() & LineFlag::InTotal))
+    if (!line || !m_rate || !m_totals || !(line->GetCalcFlags() & LineFlag::InTotal))
         return 0;
-    UpdateComponentFromResource(line);
-    EXP_MATERIAL* material = GetExpMaterial2(line);
-    COMPONENT_DATA* component = GetComponentDataSecond(line);
+    m_master.UpdateComponentFromResource(line);
+    EXP_MATERIAL* material = m_master.GetExpMaterial2(line);
+    COMPONENT_DATA* component = m_master.GetComponentDataSecond(line);
     if (!material || !component)
         return 0;
     component->dblPrice = material->dblPrice;
@@ -56,29 +56,30 @@ int32_t CExpenseMasterMsk::CalcMaterialLineMsk(IFormLine* line, CMskLineCalc* ra
     const double c = component->dblCorrection;
     const double w = component->dblWinterRise;
     const double k = component->dblCommon;
-    const bool roundEachStep = totals->roundEachStep && (Compatibility40() & MskCalc::kRoundEachStep40);
-    MskCalc::Priced priced = MskCalc::Price(*this, p * q * c * w, k, roundEachStep);
+    const bool roundEachStep =
+        m_totals->roundEachStep && (m_master.Compatibility40() & MskCalc::kRoundEachStep40);
+    MskCalc::Priced priced = MskCalc::Price(m_master, p * q * c * w, k, roundEachStep);
     material->dblTotal = component->dblTotal = priced.total;
     const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, false);
-    KeyedAmounts& amounts = EngineState().resourceTotals;
+    KeyedAmounts& amounts = m_master.EngineState().resourceTotals;
     switch (material->fUsed) {
     case UM_UNUSED:
     case UM_EQUIPMENT:
-        if (Compatibility40() & MskCalc::kUnusedWithoutCommon40) {
+        if (m_master.Compatibility40() & MskCalc::kUnusedWithoutCommon40) {
             const double b = p * q * c * w;
             if (roundEachStep) {
-                priced.total = RoundMoney(b);
-                priced.beforeCommon = IsNearlyEqual(k, 0.0) ? 0.0 : RoundMoney(priced.total / k);
+                priced.total = m_master.RoundMoney(b);
+                priced.beforeCommon = IsNearlyEqual(k, 0.0) ? 0.0 : m_master.RoundMoney(priced.total / k);
             } else {
-                priced.beforeCommon = IsNearlyEqual(k, 0.0) ? 0.0 : RoundMoney(b / k);
-                priced.total = RoundMoney(b);
+                priced.beforeCommon = IsNearlyEqual(k, 0.0) ? 0.0 : m_master.RoundMoney(b / k);
+                priced.total = m_master.RoundMoney(b);
             }
             material->dblTotal = component->dblTotal = priced.total;
         }
-        if (totals->unusedMaterialsInDirect) {
-            AddKeyedCostValue3(&key, priced.total, &totals->openTotals);
-            if (Compatibility36() & MskCalc::kRounded36)
-                AddKeyedTotals(&key, &priced.beforeCommon, &totals->openAmounts);
+        if (m_totals->unusedMaterialsInDirect) {
+            AddKeyedCostValue3(&key, priced.total, &m_totals->openTotals);
+            if (m_master.Compatibility36() & MskCalc::kRounded36)
+                AddKeyedTotals(&key, &priced.beforeCommon, &m_totals->openAmounts);
         } else {
             const AMOUNT_KEY unused =
                 LineKey(line, material->fUsed == UM_UNUSED ? AT_UNUSED_MATERIALS : AT_EQUIPMENT, false);
@@ -92,45 +93,46 @@ int32_t CExpenseMasterMsk::CalcMaterialLineMsk(IFormLine* line, CMskLineCalc* ra
         break;
     }
     default:
-        AddKeyedCostValue3(&key, priced.total, &totals->openTotals);
+        AddKeyedCostValue3(&key, priced.total, &m_totals->openTotals);
         break;
     }
     if (material->fUsed == UM_UNUSED_BASE || material->fUsed == UM_EQUIPMENT_BASE)
-        AddKeyedTotals(&key, &priced.beforeCommon, &totals->openAmounts);
+        AddKeyedTotals(&key, &priced.beforeCommon, &m_totals->openAmounts);
     return 1;
 }
 
-int32_t CExpenseMasterMsk::CalcMachineResourceLineMsk(IFormLine* line, CMskLineCalc*, CKeyedTotals* totals)
+int32_t CMskCalcPass::MachineLine(IFormLine* line)
 {
-    if (!line || !totals)
+    if (!line || !m_totals)
         return 0;
     auto* machine = static_cast<EXP_MACHINE2*>(LineBlockOfSize(line, 0, BlockSize::Machine));
-    COMPONENT_DATA* component = GetComponentDataSecond(line);
+    COMPONENT_DATA* component = m_master.GetComponentDataSecond(line);
     if (!machine || !component)
         return 0;
     component->dblPrice = machine->dblPrice;
-    const bool roundEachStep = totals->roundEachStep && (Compatibility40() & MskCalc::kRoundEachStep40);
-    const MskCalc::Priced priced = MskCalc::Price(*this,
+    const bool roundEachStep =
+        m_totals->roundEachStep && (m_master.Compatibility40() & MskCalc::kRoundEachStep40);
+    const MskCalc::Priced priced = MskCalc::Price(m_master,
                                                   component->dblPrice * machine->dblQuantity *
                                                       component->dblCorrection * component->dblWinterRise,
                                                   component->dblCommon, roundEachStep);
     machine->dblPriceTotal = priced.total;
     machine->dblMachSalaryTotal = machine->dblMachSalary * machine->dblQuantity;
     machine->dblMachLabourCostTotal = machine->dblMachLabourCost * machine->dblQuantity;
-    const bool rounded = (Compatibility36() & MskCalc::kRounded36) != 0;
+    const bool rounded = (m_master.Compatibility36() & MskCalc::kRounded36) != 0;
     if (rounded) {
-        machine->dblMachSalaryTotal = RoundMoney(machine->dblMachSalaryTotal);
+        machine->dblMachSalaryTotal = m_master.RoundMoney(machine->dblMachSalaryTotal);
         machine->dblMachLabourCostTotal = RoundNumber(machine->dblMachLabourCostTotal);
     }
     if (!(line->GetCalcFlags() & LineFlag::InTotal))
         return 1;
     const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, false);
-    if (machine->fUsed != UM_UNUSED || totals->unusedMachinesInDirect ||
-        (Compatibility36() & MskCalc::kMachinistsLabour36))
-        AddKeyedCostValue6(&key, machine->dblMachLabourCostTotal, &totals->openTotals);
+    if (machine->fUsed != UM_UNUSED || m_totals->unusedMachinesInDirect ||
+        (m_master.Compatibility36() & MskCalc::kMachinistsLabour36))
+        AddKeyedCostValue6(&key, machine->dblMachLabourCostTotal, &m_totals->openTotals);
     if (machine->fUsed == UM_UNUSED) {
-        if (!totals->unusedMachinesInDirect) {
-            KeyedAmounts& amounts = EngineState().resourceTotals;
+        if (!m_totals->unusedMachinesInDirect) {
+            KeyedAmounts& amounts = m_master.EngineState().resourceTotals;
             const AMOUNT_KEY unused = LineKey(line, AT_UNUSED_MACHINES, false);
             const AMOUNT_KEY salary = LineKey(line, AT_UNUSED_MACH_SALARY, false);
             const AMOUNT_KEY labour = LineKey(line, AT_UNUSED_MACH_LABOUR_COST, false);
@@ -138,90 +140,90 @@ int32_t CExpenseMasterMsk::CalcMachineResourceLineMsk(IFormLine* line, CMskLineC
             AddKeyedTotals(&salary, &machine->dblMachSalaryTotal, &amounts);
             AddKeyedTotals(&labour, &machine->dblMachLabourCostTotal, &amounts);
         } else {
-            AddKeyedCostValue2(&key, priced.total, &totals->openTotals);
-            AddKeyedCostValue7(&key, machine->dblMachSalaryTotal, &totals->openTotals);
+            AddKeyedCostValue2(&key, priced.total, &m_totals->openTotals);
+            AddKeyedCostValue7(&key, machine->dblMachSalaryTotal, &m_totals->openTotals);
             if (rounded)
-                AddKeyedTotals(&key, &priced.beforeCommon, &totals->openAmounts);
+                AddKeyedTotals(&key, &priced.beforeCommon, &m_totals->openAmounts);
         }
-        totals->rateValues[11] += priced.total;
+        m_totals->rateValues.direct += priced.total;
     } else if (machine->fUsed == UM_UNUSED_BASE) {
-        AddKeyedCostValue2(&key, priced.total, &totals->openTotals);
-        AddKeyedTotals(&key, &priced.beforeCommon, &totals->openAmounts);
-        AddKeyedCostValue7(&key, machine->dblMachSalaryTotal, &totals->openTotals);
+        AddKeyedCostValue2(&key, priced.total, &m_totals->openTotals);
+        AddKeyedTotals(&key, &priced.beforeCommon, &m_totals->openAmounts);
+        AddKeyedCostValue7(&key, machine->dblMachSalaryTotal, &m_totals->openTotals);
     }
     return 1;
 }
 
-int32_t CExpenseMasterMsk::CalcTransportLineMsk(IFormLine* line, CMskLineCalc*, CKeyedTotals* totals)
+int32_t CMskCalcPass::Transport(IFormLine* line)
 {
-    if (!line || !totals)
+    if (!line || !m_totals)
         return 0;
-    EXP_MATERIAL* transport = GetExpMaterial2(line);
+    EXP_MATERIAL* transport = m_master.GetExpMaterial2(line);
     if (!transport)
         return 0;
     transport->dblTotal = transport->dblQuantity * transport->dblPrice;
-    if (Compatibility36() & MskCalc::kRounded36)
-        transport->dblTotal = RoundMoney(transport->dblTotal);
+    if (m_master.Compatibility36() & MskCalc::kRounded36)
+        transport->dblTotal = m_master.RoundMoney(transport->dblTotal);
     const uint32_t flags = line->GetCalcFlags();
     if (!(flags & LineFlag::InTotal))
         return 1;
     const double total = transport->dblTotal;
     const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, false);
-    KeyedAmounts& amounts = EngineState().resourceTotals;
+    KeyedAmounts& amounts = m_master.EngineState().resourceTotals;
     const auto gathered = [&](int32_t type) {
         const AMOUNT_KEY typed = LineKey(line, type, false);
         AddKeyedTotals(&typed, &total, &amounts);
     };
     if (flags & LineFlag::TransportToMaterials)
-        AddKeyedCostValue3(&key, total, &totals->openTotals);
+        AddKeyedCostValue3(&key, total, &m_totals->openTotals);
     else if (flags & LineFlag::TransportToUnusedMaterials)
-        totals->unusedMaterialsInDirect ? AddKeyedCostValue3(&key, total, &totals->openTotals)
-                                        : gathered(AT_UNUSED_MATERIALS);
+        m_totals->unusedMaterialsInDirect ? AddKeyedCostValue3(&key, total, &m_totals->openTotals)
+                                          : gathered(AT_UNUSED_MATERIALS);
     else if (flags & LineFlag::TransportToUnusedMachines)
-        totals->unusedMachinesInDirect ? AddKeyedCostValue2(&key, total, &totals->openTotals)
-                                       : gathered(AT_UNUSED_MACHINES);
+        m_totals->unusedMachinesInDirect ? AddKeyedCostValue2(&key, total, &m_totals->openTotals)
+                                         : gathered(AT_UNUSED_MACHINES);
     else if (flags & LineFlag::TransportToMachines)
-        AddKeyedCostValue2(&key, total, &totals->openTotals);
+        AddKeyedCostValue2(&key, total, &m_totals->openTotals);
     else if (flags & LineFlag::TransportTotal)
         gathered(AT_TRANSPORT);
     return 1;
 }
 
-int32_t CExpenseMasterMsk::CalcLoadUnloadLineMsk(IFormLine* line, CMskLineCalc*, CKeyedTotals* totals)
+int32_t CMskCalcPass::LoadUnload(IFormLine* line)
 {
-    if (!line || !totals)
+    if (!line || !m_totals)
         return 0;
-    EXP_MATERIAL* lading = GetExpMaterial2(line);
+    EXP_MATERIAL* lading = m_master.GetExpMaterial2(line);
     if (!lading)
         return 0;
     EXPENSE_FACTOR factor = MakeNeutralFactor();
     line->GetFactorRecord(&factor);
-    lading->dblTotal = RoundMoney(lading->dblPrice * lading->dblQuantity);
-    lading->dblTotal = RoundMoney(lading->dblTotal * factor.dblDir);
-    const double wages = RoundMoney(lading->dblRate * lading->dblQuantity);
+    lading->dblTotal = m_master.RoundMoney(lading->dblPrice * lading->dblQuantity);
+    lading->dblTotal = m_master.RoundMoney(lading->dblTotal * factor.dblDir);
+    const double wages = m_master.RoundMoney(lading->dblRate * lading->dblQuantity);
     const uint32_t flags = line->GetCalcFlags();
     if (!(flags & LineFlag::InTotal))
         return 1;
     const double total = lading->dblTotal;
     const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, false);
-    KeyedAmounts& amounts = EngineState().resourceTotals;
+    KeyedAmounts& amounts = m_master.EngineState().resourceTotals;
     const auto gathered = [&](int32_t type, double value) {
         const AMOUNT_KEY typed = LineKey(line, type, false);
         AddKeyedTotals(&typed, &value, &amounts);
     };
-    const bool withWages = !(Options().calcFlags & MskCalc::kLadingWithoutWages);
+    const bool withWages = !(m_master.Options().calcFlags & MskCalc::kLadingWithoutWages);
     if (flags & LineFlag::LoadToSalary) {
-        AddKeyedCostValue1(&key, total, &totals->openTotals);
+        AddKeyedCostValue1(&key, total, &m_totals->openTotals);
     } else if (flags & LineFlag::LoadToMaterials) {
-        AddKeyedCostValue3(&key, total, &totals->openTotals);
+        AddKeyedCostValue3(&key, total, &m_totals->openTotals);
     } else if (flags & LineFlag::LoadToUnusedMaterials) {
-        totals->unusedMaterialsInDirect ? AddKeyedCostValue3(&key, total, &totals->openTotals)
-                                        : gathered(AT_UNUSED_MATERIALS, total);
+        m_totals->unusedMaterialsInDirect ? AddKeyedCostValue3(&key, total, &m_totals->openTotals)
+                                          : gathered(AT_UNUSED_MATERIALS, total);
     } else if (flags & LineFlag::LoadToUnusedMachines) {
-        if (totals->unusedMachinesInDirect) {
-            AddKeyedCostValue2(&key, total, &totals->openTotals);
+        if (m_totals->unusedMachinesInDirect) {
+            AddKeyedCostValue2(&key, total, &m_totals->openTotals);
             if (withWages)
-                AddKeyedCostValue7(&key, wages, &totals->openTotals);
+                AddKeyedCostValue7(&key, wages, &m_totals->openTotals);
         } else {
             gathered(AT_UNUSED_MACHINES, total);
             if (withWages)
@@ -238,16 +240,16 @@ int32_t CExpenseMasterMsk::CalcLoadUnloadLineMsk(IFormLine* line, CMskLineCalc*,
         gathered(AT_LOAD_UNLOAD, total);
         gathered(AT_LOAD_UNLOAD_SALARY, wages);
     } else if (flags & LineFlag::LoadToMachines) {
-        AddKeyedCostValue2(&key, total, &totals->openTotals);
+        AddKeyedCostValue2(&key, total, &m_totals->openTotals);
         if (withWages)
-            AddKeyedCostValue7(&key, wages, &totals->openTotals);
+            AddKeyedCostValue7(&key, wages, &m_totals->openTotals);
     }
     return 1;
 }
 
-int32_t CExpenseMasterMsk::CalcAdditionalSumLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
+int32_t CMskCalcPass::AdditionalSum(IFormLine* line)
 {
-    if (!line || !rate || !totals || !(line->GetCalcFlags() & LineFlag::InTotal))
+    if (!line || !m_rate || !m_totals || !(line->GetCalcFlags() & LineFlag::InTotal))
         return 0;
     const SINGLE_EXPENSE* record = GetLineExpenseRecord(line);
     if (!record)
@@ -257,13 +259,13 @@ int32_t CExpenseMasterMsk::CalcAdditionalSumLineMsk(IFormLine* line, CMskLineCal
                             record->dblMachinesTotal,      record->dblMachSalaryTotal,
                             record->dblMaterialsTotal,     record->dblLabourCostTotal,
                             record->dblMachLabourCostTotal};
-    AddKeyedCostValue4(&key, &value, &totals->openTotals);
+    AddKeyedCostValue4(&key, &value, &m_totals->openTotals);
     return 1;
 }
 
-int32_t CExpenseMasterMsk::CalcFactorLineMsk(IFormLine* line, CMskLineCalc*, CKeyedTotals* totals)
+int32_t CMskCalcPass::FactorLine(IFormLine* line)
 {
-    if (!line || !totals)
+    if (!line || !m_totals)
         return 0;
     EXPENSE_FACTOR factor = MakeNeutralFactor();
     SINGLE_EXPENSE* own = GetLineExpenseRecord(line);
@@ -271,72 +273,72 @@ int32_t CExpenseMasterMsk::CalcFactorLineMsk(IFormLine* line, CMskLineCalc*, CKe
         return 0;
     const double k = factor.dblDir;
     const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, true);
-    own->dblDirectTotal = totals->closedTotals[key].dblDir * k + totals->openTotals[key].dblDir * k;
-    own->dblDirectCost = totals->closedAmounts[key] * k + totals->openAmounts[key] * k;
+    own->dblDirectTotal = m_totals->closedTotals[key].dblDir * k + m_totals->openTotals[key].dblDir * k;
+    own->dblDirectCost = m_totals->closedAmounts[key] * k + m_totals->openAmounts[key] * k;
     const bool grouped = key.iDefiner != 0 || key.iIndexJobKindID >= MskCalc::kNoJobKind ||
                          key.iIndirectJobKindID >= MskCalc::kNoJobKind;
-    if (GetMasterPropertyInt(this, Property::CountFactorLines) != 0 && grouped) {
+    if (GetMasterPropertyInt(&m_master, Property::CountFactorLines) != 0 && grouped) {
         const auto ofGroup = [](const AMOUNT_KEY& entry) {
             return entry.iDefiner != 0 && entry.iIndexJobKindID >= MskCalc::kNoJobKind &&
                    entry.iIndirectJobKindID >= MskCalc::kNoJobKind && entry.iType == AT_TOTAL_VALUE;
         };
-        for (auto& [entry, value] : totals->openTotals)
+        for (auto& [entry, value] : m_totals->openTotals)
             if (ofGroup(entry))
-                value.dblDir += (value.dblDir + totals->closedTotals[entry].dblDir) * k;
-        for (auto& [entry, value] : totals->closedTotals)
+                value.dblDir += (value.dblDir + m_totals->closedTotals[entry].dblDir) * k;
+        for (auto& [entry, value] : m_totals->closedTotals)
             if (ofGroup(entry))
                 value.dblDir += value.dblDir * k;
-        for (auto& [entry, value] : totals->openAmounts)
+        for (auto& [entry, value] : m_totals->openAmounts)
             if (ofGroup(entry))
                 value += value * k;
     }
     if (line->GetCalcFlags() & LineFlag::InTotal) {
-        AddKeyedCostValue5(&key, own->dblDirectTotal, &totals->openTotals);
-        AddKeyedTotals(&key, &own->dblDirectCost, &totals->openAmounts);
+        AddKeyedCostValue5(&key, own->dblDirectTotal, &m_totals->openTotals);
+        AddKeyedTotals(&key, &own->dblDirectCost, &m_totals->openAmounts);
     }
     return 1;
 }
 
-int32_t CExpenseMasterMsk::CalcTotalLineMsk(IFormLine* line, CMskLineCalc*, CKeyedTotals* totals)
+int32_t CMskCalcPass::Total(IFormLine* line)
 {
-    LINE_BLOCKS* blocks = line && totals ? LineBlocksOf(line) : nullptr;
+    LINE_BLOCKS* blocks = line && m_totals ? LineBlocksOf(line) : nullptr;
     if (!blocks || !blocks->pBlocks[0] || !blocks->pBlocks[1] || blocks->cbBlocks[1] < BlockSize::Total ||
         !blocks->pBlocks[kTotalValueBlock] ||
         blocks->cbBlocks[kTotalValueBlock] < static_cast<int>(sizeof(double)))
         return 0;
     // The stored records must be there and whole; the line keeps them in the block its row names.
     KeyedTotalValues closed;
-    if (!LoadTotalLineAmounts(*this, line, &closed))
+    if (!LoadTotalLineAmounts(m_master, line, &closed))
         return 0;
     closed.clear();
-    KeyedAmounts amounts = totals->openAmounts;
-    for (const auto& [key, value] : totals->openTotals)
+    KeyedAmounts amounts = m_totals->openAmounts;
+    for (const auto& [key, value] : m_totals->openTotals)
         closed[key] = value;
     const auto& header = *static_cast<const TOTAL_BLOCK*>(blocks->pBlocks[1]);
     if (header.dwTotalFlags & TotalFlag::IncludePrevious) {
-        for (const auto& [key, value] : totals->closedTotals) {
+        for (const auto& [key, value] : m_totals->closedTotals) {
             TOTAL_VALUE& sum = closed[key];
             const double* from = TotalValueFields(value);
             double* to = &sum.dblDir;
             for (std::size_t field = 0; field < std::size(kTotalValueTypes); ++field)
                 to[field] += from[field];
         }
-        for (const auto& [key, value] : totals->closedAmounts)
+        for (const auto& [key, value] : m_totals->closedAmounts)
             amounts[key] += value;
     }
-    totals->closedTotals = closed;
-    totals->closedAmounts = amounts;
-    totals->openTotals.clear();
-    totals->openAmounts.clear();
+    m_totals->closedTotals = closed;
+    m_totals->closedAmounts = amounts;
+    m_totals->openTotals.clear();
+    m_totals->openAmounts.clear();
     const int32_t definer = (header.dwTotalFlags & TotalFlag::ByDefiner) ? header.iDefiner : 0;
-    *static_cast<double*>(blocks->pBlocks[kTotalValueBlock]) = totals->closedAmounts[AMOUNT_KEY{
+    *static_cast<double*>(blocks->pBlocks[kTotalValueBlock]) = m_totals->closedAmounts[AMOUNT_KEY{
         definer, MskCalc::kAllJobKinds, MskCalc::kAllJobKinds, AT_TOTAL_VALUE}];
     line->SetLineValue(definer);
-    StoreTotalLineAmounts(*this, line, totals->closedTotals);
+    StoreTotalLineAmounts(m_master, line, m_totals->closedTotals);
     return 1;
 }
 
-int32_t CExpenseMasterMsk::CalcBackTotalLineMsk(IFormLine* line, CMskLineCalc*, CKeyedTotals*)
+int32_t CMskCalcPass::BackTotal(IFormLine* line)
 {
     LINE_BLOCKS* blocks = line ? LineBlocksOf(line) : nullptr;
     if (!blocks || !blocks->pBlocks[kBackTotalBlock] || blocks->cbBlocks[kBackTotalBlock] <= 0)
@@ -346,7 +348,7 @@ int32_t CExpenseMasterMsk::CalcBackTotalLineMsk(IFormLine* line, CMskLineCalc*, 
                      static_cast<std::size_t>(blocks->cbBlocks[kBackTotalBlock]), back))
         return 0;
     back.clear();
-    for (const auto& [key, value] : EngineState().resourceTotals)
+    for (const auto& [key, value] : m_master.EngineState().resourceTotals)
         if (key.iType == AT_RESOURCE_BACK)
             back[key] = value;
     CPackedKeyedValues packed;

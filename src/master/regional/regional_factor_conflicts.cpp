@@ -91,110 +91,78 @@ HRESULT CExpenseMasterMsk::ApplyResourceFactorSolution(int32_t winterType, IConf
     });
 }
 
-HRESULT CExpenseMasterMsk::RetryLabourConflict28(DATABASE_CHANGE_PARAMS*, IConflictInfo* conflict,
-                                                 CProgressWnd*, SINGLE_EXPENSE*, LabourCost*, IFormLine* line,
-                                                 int, ConflictList*, const ConflictList*)
+HRESULT CExpenseMasterMsk::RetryLabourConflict28(const ConflictCall& call, SINGLE_EXPENSE*, LabourCost*,
+                                                 IFormLine* line, int)
 {
-    return RetryResourceFactor(SI_WINTER, conflict, line);
+    return RetryResourceFactor(SI_WINTER, call.conflict, line);
 }
 
-HRESULT CExpenseMasterMsk::ApplyLabourConflict28Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo* conflict,
-                                                         IConflictSolution* solution, SINGLE_EXPENSE*,
-                                                         LabourCost*, IFormLine* line, int, ConflictList*,
-                                                         const ConflictList*)
+HRESULT CExpenseMasterMsk::ApplyLabourConflict28Solution(const ConflictCall& call, SINGLE_EXPENSE*,
+                                                         LabourCost*, IFormLine* line, int)
 {
-    return ApplyResourceFactorSolution(SI_WINTER, conflict, solution, line);
+    return ApplyResourceFactorSolution(SI_WINTER, call.conflict, call.solution, line);
 }
 
-HRESULT CExpenseMasterMsk::RetryMachineConflict28(DATABASE_CHANGE_PARAMS*, IConflictInfo* conflict,
-                                                  CProgressWnd*, SINGLE_EXPENSE*, EXP_MACHINE2*,
-                                                  IFormLine* line, int, ConflictList*, const ConflictList*)
+HRESULT CExpenseMasterMsk::RetryMachineConflict28(const ConflictCall& call, SINGLE_EXPENSE*, EXP_MACHINE2*,
+                                                  IFormLine* line, int)
 {
-    return RetryResourceFactor(SI_WINTER, conflict, line);
+    return RetryResourceFactor(SI_WINTER, call.conflict, line);
 }
 
-HRESULT CExpenseMasterMsk::ApplyMachineConflict28Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo* conflict,
-                                                          IConflictSolution* solution, SINGLE_EXPENSE*,
-                                                          EXP_MACHINE2*, IFormLine* line, int, ConflictList*,
-                                                          const ConflictList*)
+HRESULT CExpenseMasterMsk::ApplyMachineConflict28Solution(const ConflictCall& call, SINGLE_EXPENSE*,
+                                                          EXP_MACHINE2*, IFormLine* line, int)
 {
-    return ApplyResourceFactorSolution(SI_WINTER, conflict, solution, line);
+    return ApplyResourceFactorSolution(SI_WINTER, call.conflict, call.solution, line);
 }
 
-HRESULT CExpenseMasterMsk::RetryMaterialConflict28(DATABASE_CHANGE_PARAMS*, IConflictInfo* conflict,
-                                                   CProgressWnd*, SINGLE_EXPENSE*, EXPENSE_MATERIAL*,
-                                                   IFormLine* line, int, ConflictList*, const ConflictList*)
+HRESULT CExpenseMasterMsk::RetryMaterialConflict28(const ConflictCall& call, SINGLE_EXPENSE*,
+                                                   EXPENSE_MATERIAL*, IFormLine* line, int)
 {
-    return RetryResourceFactor(SI_WINTER_MATERIAL, conflict, line);
+    return RetryResourceFactor(SI_WINTER_MATERIAL, call.conflict, line);
 }
 
-HRESULT CExpenseMasterMsk::ApplyMaterialConflict28Solution(DATABASE_CHANGE_PARAMS*, IConflictInfo* conflict,
-                                                           IConflictSolution* solution, SINGLE_EXPENSE*,
-                                                           EXPENSE_MATERIAL*, IFormLine* line, int,
-                                                           ConflictList*, const ConflictList*)
+HRESULT CExpenseMasterMsk::ApplyMaterialConflict28Solution(const ConflictCall& call, SINGLE_EXPENSE*,
+                                                           EXPENSE_MATERIAL*, IFormLine* line, int)
 {
-    return ApplyResourceFactorSolution(SI_WINTER_MATERIAL, conflict, solution, line);
+    return ApplyResourceFactorSolution(SI_WINTER_MATERIAL, call.conflict, call.solution, line);
 }
 
-HRESULT CExpenseMasterMsk::ApplyIndexJobKindSolutionToMachine(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                              IConflictSolution*, void*, IFormLine*,
-                                                              ConflictList*, const ConflictList*,
-                                                              IJobKindReplacementCache*, IJobKindFactorCache*)
+HRESULT CExpenseMasterMsk::ApplyIndexJobKindSolutionToMachine(const ConflictCall&, void*, IFormLine*)
 {
     return JobKindsNotChosenAgain();
 }
 
-HRESULT CExpenseMasterMsk::ApplyIndexJobKindSolution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                     IConflictSolution*, void*, IFormLine*, ConflictList*,
-                                                     const ConflictList*, IJobKindReplacementCache*,
-                                                     IJobKindFactorCache*)
+HRESULT CExpenseMasterMsk::ApplyIndexJobKindSolution(const ConflictCall&, void*, IFormLine*)
 {
     return JobKindsNotChosenAgain();
 }
 
-HRESULT CExpenseMasterMsk::RetryIndexJobKindOfMachine(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*,
-                                                      void*, IFormLine*, ConflictList*, const ConflictList*,
-                                                      IJobKindReplacementCache*, IJobKindFactorCache*)
+HRESULT CExpenseMasterMsk::RetryIndexJobKindOfMachine(const ConflictCall&, void*, IFormLine*)
 {
     return JobKindsNotChosenAgain();
 }
 
-HRESULT CExpenseMasterMsk::RetryIndexJobKind(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*, void*,
-                                             IFormLine*, ConflictList*, const ConflictList*,
-                                             IJobKindReplacementCache*, IJobKindFactorCache*)
+HRESULT CExpenseMasterMsk::RetryIndexJobKind(const ConflictCall&, void*, IFormLine*)
 {
     return JobKindsNotChosenAgain();
 }
 
-HRESULT CExpenseMasterMsk::ApplyIndirectJobKindSolutionToMachine(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                                 IConflictSolution*, void*, IFormLine*,
-                                                                 ConflictList*, const ConflictList*,
-                                                                 IJobKindReplacementCache*,
-                                                                 IJobKindFactorCache*, IJobKindFactorCache*)
+HRESULT CExpenseMasterMsk::ApplyIndirectJobKindSolutionToMachine(const ConflictCall&, void*, IFormLine*)
 {
     return JobKindsNotChosenAgain();
 }
 
-HRESULT CExpenseMasterMsk::ApplyIndirectJobKindSolution(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                        IConflictSolution*, void*, IFormLine*, ConflictList*,
-                                                        const ConflictList*, IJobKindReplacementCache*,
-                                                        IJobKindFactorCache*, IJobKindFactorCache*)
+HRESULT CExpenseMasterMsk::ApplyIndirectJobKindSolution(const ConflictCall&, void*, IFormLine*)
 {
     return JobKindsNotChosenAgain();
 }
 
-HRESULT CExpenseMasterMsk::RetryIndirectJobKindOfMachine(DATABASE_CHANGE_PARAMS*, IConflictInfo*,
-                                                         CProgressWnd*, void*, IFormLine*, ConflictList*,
-                                                         const ConflictList*, IJobKindReplacementCache*,
-                                                         IJobKindFactorCache*, IJobKindFactorCache*)
+HRESULT CExpenseMasterMsk::RetryIndirectJobKindOfMachine(const ConflictCall&, void*, IFormLine*)
 {
     return JobKindsNotChosenAgain();
 }
 
-HRESULT CExpenseMasterMsk::RetryIndirectJobKind(DATABASE_CHANGE_PARAMS*, IConflictInfo*, CProgressWnd*, void*,
-                                                IFormLine*, ConflictList*, const ConflictList*,
-                                                IJobKindReplacementCache*, IJobKindFactorCache*,
-                                                IJobKindFactorCache*)
+HRESULT CExpenseMasterMsk::RetryIndirectJobKind(const ConflictCall&, void*, IFormLine*)
 {
     return JobKindsNotChosenAgain();
 }

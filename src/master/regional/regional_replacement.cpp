@@ -58,39 +58,29 @@ void CExpenseMasterMsk::MarkReloadedRate(IFormLine* line)
     line->SetCalcFlags(marked ? 0u : kCollectionMark, marked ? kCollectionMark : 0u);
 }
 
-HRESULT CExpenseMasterMsk::RetryRateConflictType2(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                  CProgressWnd* progress, IFormLine* line,
-                                                  ConflictList* results, const ConflictList* earlier,
-                                                  IJobKindReplacementCache*, IJobKindFactorCache*,
-                                                  IJobKindReplacementCache*, IJobKindFactorCache*,
-                                                  IJobKindFactorCache*)
-{
-    return ComBoundary(
-        [&] { ReplaceRateAgain(params, conflict, progress, nullptr, line, results, earlier, false); });
-}
-
-HRESULT CExpenseMasterMsk::RetryRateConflictType3(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                                  CProgressWnd* progress, IFormLine* line,
-                                                  ConflictList* results, const ConflictList* earlier,
-                                                  IJobKindReplacementCache*, IJobKindFactorCache*,
-                                                  IJobKindReplacementCache*, IJobKindFactorCache*,
-                                                  IJobKindFactorCache*)
-{
-    return ComBoundary(
-        [&] { ReplaceRateAgain(params, conflict, progress, nullptr, line, results, earlier, true); });
-}
-
-HRESULT CExpenseMasterMsk::ApplyRateSolution(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                             IConflictSolution* solution, IFormLine* line,
-                                             ConflictList* results, const ConflictList* earlier,
-                                             IJobKindReplacementCache*, IJobKindFactorCache*,
-                                             IJobKindReplacementCache*, IJobKindFactorCache*,
-                                             IJobKindFactorCache*)
+HRESULT CExpenseMasterMsk::RetryRateConflictType2(const ConflictCall& call, IFormLine* line)
 {
     return ComBoundary([&] {
-        if (!solution)
+        ReplaceRateAgain(call.params, call.conflict, call.progress, nullptr, line, call.results, call.earlier,
+                         false);
+    });
+}
+
+HRESULT CExpenseMasterMsk::RetryRateConflictType3(const ConflictCall& call, IFormLine* line)
+{
+    return ComBoundary([&] {
+        ReplaceRateAgain(call.params, call.conflict, call.progress, nullptr, line, call.results, call.earlier,
+                         true);
+    });
+}
+
+HRESULT CExpenseMasterMsk::ApplyRateSolution(const ConflictCall& call, IFormLine* line)
+{
+    return ComBoundary([&] {
+        if (!call.solution)
             throw ECOMError(E_INVALIDARG);
-        ReplaceRateAgain(params, conflict, nullptr, solution, line, results, earlier, false);
+        ReplaceRateAgain(call.params, call.conflict, nullptr, call.solution, line, call.results, call.earlier,
+                         false);
     });
 }
 

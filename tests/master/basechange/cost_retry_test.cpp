@@ -71,10 +71,10 @@ TEST_F(CostRetryTest, AMaterialNotFoundTakesTheCostTheUserPicksAndItsUnitIsAConf
 {
     server.script.chosenResources = {kForgingsId};
 
-    ASSERT_EQ(table->RetryMaterialCostNotFound(&params, conflict.Get(), &progress, Rate(), &water, rate.Get(),
-                                               1, &results, &earlier, 1, nullptr, nullptr, nullptr, nullptr,
-                                               nullptr),
-              S_OK);
+    ASSERT_EQ(
+        table->RetryMaterialCostNotFound(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
+                                         Rate(), &water, rate.Get(), 1, 1),
+        S_OK);
 
     EXPECT_EQ(std::wstring(TextOf(water.wcCode)), kForgings);
     EXPECT_DOUBLE_EQ(water.dblPrice, 8400.0) << "7000 x 1.2";
@@ -93,35 +93,35 @@ TEST_F(CostRetryTest, AMaterialNotFoundTakesTheCostTheUserPicksAndItsUnitIsAConf
 
 TEST_F(CostRetryTest, ACancelledPickerChangesNothing)
 {
-    EXPECT_EQ(table->RetryMaterialCostNotFound(&params, conflict.Get(), &progress, Rate(), &water, rate.Get(),
-                                               1, &results, &earlier, 1, nullptr, nullptr, nullptr, nullptr,
-                                               nullptr),
-              E_ABORT);
+    EXPECT_EQ(
+        table->RetryMaterialCostNotFound(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
+                                         Rate(), &water, rate.Get(), 1, 1),
+        E_ABORT);
     EXPECT_DOUBLE_EQ(water.dblPrice, 1.0);
     EXPECT_FALSE(Solution());
-    EXPECT_EQ(table->RetryMaterialCostNotFound(nullptr, conflict.Get(), &progress, Rate(), &water, rate.Get(),
-                                               1, &results, &earlier, 1, nullptr, nullptr, nullptr, nullptr,
-                                               nullptr),
-              E_INVALIDARG);
+    EXPECT_EQ(
+        table->RetryMaterialCostNotFound(RetryCall(nullptr, conflict.Get(), &progress, &results, &earlier),
+                                         Rate(), &water, rate.Get(), 1, 1),
+        E_INVALIDARG);
 }
 
 TEST_F(CostRetryTest, SeveralCostsAreLookedUpAgainWithTheUsersSearchOption)
 {
     server.ClearCalls();
-    ASSERT_EQ(table->RetryMaterialCostChoice(&params, conflict.Get(), &progress, Rate(), &water, rate.Get(),
-                                             1, &results, &earlier, 1, nullptr, nullptr, nullptr, nullptr,
-                                             nullptr),
-              S_OK);
+    ASSERT_EQ(
+        table->RetryMaterialCostChoice(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
+                                       Rate(), &water, rate.Get(), 1, 1),
+        S_OK);
     EXPECT_DOUBLE_EQ(water.dblPrice, 3.0);
     EXPECT_TRUE(results.empty());
     EXPECT_THAT(server.Calls(), testing::Contains("FindMaterial(101-0001|5)"));
 
     // Without the check the reduced lookup, and no line is marked.
     server.ClearCalls();
-    ASSERT_EQ(table->RetryMaterialCostChoice(&params, conflict.Get(), &progress, Rate(), &water, rate.Get(),
-                                             1, &results, &earlier, 0, nullptr, nullptr, nullptr, nullptr,
-                                             nullptr),
-              S_OK);
+    ASSERT_EQ(
+        table->RetryMaterialCostChoice(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
+                                       Rate(), &water, rate.Get(), 1, 0),
+        S_OK);
     EXPECT_THAT(server.Calls(), testing::Contains("FindMaterial(101-0001|21)"));
 }
 
@@ -133,9 +133,8 @@ TEST_F(CostRetryTest, LabourUnitsDifferingInCaseOnlyAreTheSame)
     worker.dblAverageGrade = 3.0;
     worker.iPos = 2;
 
-    ASSERT_EQ(table->RetryLabourCostChoice(&params, conflict.Get(), &progress, Rate(), &worker, rate.Get(), 1,
-                                           &results, &earlier, 1, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr),
+    ASSERT_EQ(table->RetryLabourCostChoice(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
+                                           Rate(), &worker, rate.Get(), 1, 1),
               S_OK);
 
     EXPECT_DOUBLE_EQ(worker.dblPrice, 12.0);
@@ -151,10 +150,10 @@ TEST_F(CostRetryTest, AUnitRetryConvertsTheNormAndKeepsTheFactor)
         12, "единица", 1, ConflictLineData(RecordType::Material, &recorded, sizeof recorded), L"т");
     server.script.unitFactors = {0.5};
 
-    ASSERT_EQ(table->RetryMaterialUnitMismatch(&params, conflict.Get(), &progress, Rate(), &water,
-                                               &water.dblRate, rate.Get(), 1, &results, &earlier, 1, nullptr,
-                                               nullptr, nullptr, nullptr, nullptr),
-              S_OK);
+    ASSERT_EQ(
+        table->RetryMaterialUnitMismatch(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
+                                         Rate(), &water, &water.dblRate, rate.Get(), 1, 1),
+        S_OK);
 
     EXPECT_DOUBLE_EQ(water.dblRate, 4.0) << "2 divided by the server's factor 0.5";
     ComPtr<IUnknown> attached;
@@ -162,10 +161,10 @@ TEST_F(CostRetryTest, AUnitRetryConvertsTheNormAndKeepsTheFactor)
     EXPECT_DOUBLE_EQ(QueryAs<IConflictSolution>(attached)->GetValue(), 2.0);
 
     // A null norm: the facade converts nothing.
-    EXPECT_EQ(table->RetryMaterialUnitMismatch(&params, conflict.Get(), &progress, Rate(), &water, nullptr,
-                                               rate.Get(), 1, &results, &earlier, 1, nullptr, nullptr,
-                                               nullptr, nullptr, nullptr),
-              E_ABORT);
+    EXPECT_EQ(
+        table->RetryMaterialUnitMismatch(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
+                                         Rate(), &water, nullptr, rate.Get(), 1, 1),
+        E_ABORT);
 }
 
 } // namespace
@@ -173,10 +172,10 @@ TEST_F(CostRetryTest, AUnitRetryConvertsTheNormAndKeepsTheFactor)
 TEST_F(CostRetryTest, TheSolutionOfARetryWritesTheSameCostIntoATwinAndKeepsItsNorm)
 {
     server.script.chosenResources = {kForgingsId};
-    ASSERT_EQ(table->RetryMaterialCostNotFound(&params, conflict.Get(), &progress, Rate(), &water, rate.Get(),
-                                               1, &results, &earlier, 1, nullptr, nullptr, nullptr, nullptr,
-                                               nullptr),
-              S_OK);
+    ASSERT_EQ(
+        table->RetryMaterialCostNotFound(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
+                                         Rate(), &water, rate.Get(), 1, 1),
+        S_OK);
     ComPtr<IUnknown> attached;
     ASSERT_TRUE(conflict->GetAttachment(attached.Put()));
     const auto solution = QueryAs<IConflictSolution>(attached);
@@ -192,9 +191,9 @@ TEST_F(CostRetryTest, TheSolutionOfARetryWritesTheSameCostIntoATwinAndKeepsItsNo
                               {}, rate->GetLineID(), table->GetMasterID(), table->FormProxy().GetFormID());
     ConflictList twinResults;
     server.script.chosenResources.clear();
-    ASSERT_EQ(table->ApplyMaterialCostNotFoundSolution(&params, twinConflict.Get(), solution.Get(), Rate(),
-                                                       &twin, rate.Get(), 1, &twinResults, &earlier, 1,
-                                                       nullptr, nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(table->ApplyMaterialCostNotFoundSolution(
+                  ApplyCall(&params, twinConflict.Get(), solution.Get(), &twinResults, &earlier), Rate(),
+                  &twin, rate.Get(), 1, 1),
               S_OK);
     EXPECT_EQ(std::wstring(TextOf(twin.wcCode)), kForgings);
     EXPECT_DOUBLE_EQ(twin.dblPrice, 8400.0) << "7000 x 1.2, as for the first";
@@ -208,10 +207,11 @@ TEST_F(CostRetryTest, TheSolutionOfARetryWritesTheSameCostIntoATwinAndKeepsItsNo
 
     // A solution that holds no cost of a material changes nothing.
     EXPENSE_MATERIAL untouched = twin;
-    EXPECT_EQ(table->ApplyMaterialCostChoiceSolution(
-                  &params, twinConflict.Get(), CreateConflictSolution().Get(), Rate(), &twin, rate.Get(), 1,
-                  &twinResults, &earlier, 1, nullptr, nullptr, nullptr, nullptr, nullptr),
-              E_INVALIDARG);
+    EXPECT_EQ(
+        table->ApplyMaterialCostChoiceSolution(
+            ApplyCall(&params, twinConflict.Get(), CreateConflictSolution().Get(), &twinResults, &earlier),
+            Rate(), &twin, rate.Get(), 1, 1),
+        E_INVALIDARG);
     EXPECT_DOUBLE_EQ(twin.dblPrice, untouched.dblPrice);
 }
 
@@ -220,27 +220,27 @@ TEST_F(CostRetryTest, AUnitSolutionMultipliesTheValueByItsFactor)
     const ComPtr<IConflictSolution> solution = CreateConflictSolution();
     solution->SetValue(2.5);
     double quantity = 4.0;
-    ASSERT_EQ(table->ApplyMaterialUnitSolution(&params, conflict.Get(), solution.Get(), Rate(), &water,
-                                               &quantity, rate.Get(), 1, &results, &earlier, 1, nullptr,
-                                               nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(table->ApplyMaterialUnitSolution(
+                  ApplyCall(&params, conflict.Get(), solution.Get(), &results, &earlier), Rate(), &water,
+                  &quantity, rate.Get(), 1, 1),
               S_OK);
     EXPECT_DOUBLE_EQ(quantity, 10.0);
     EXPECT_TRUE(results.empty());
     // Without a value nothing is multiplied, and the solution is attached all the same.
     conflict->SetAttachment(nullptr);
-    ASSERT_EQ(table->ApplyMaterialUnitSolution(&params, conflict.Get(), solution.Get(), Rate(), &water,
-                                               nullptr, rate.Get(), 1, &results, &earlier, 1, nullptr,
-                                               nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(table->ApplyMaterialUnitSolution(
+                  ApplyCall(&params, conflict.Get(), solution.Get(), &results, &earlier), Rate(), &water,
+                  nullptr, rate.Get(), 1, 1),
               S_OK);
     ComPtr<IUnknown> attached;
     EXPECT_TRUE(conflict->GetAttachment(attached.Put()));
     // A labour entry converts its own hours.
     LabourCost labour{};
     labour.dblCost = 3.0;
-    ASSERT_EQ(table->ApplyLabourUnitSolution(&params, conflict.Get(), solution.Get(), Rate(), &labour,
-                                             nullptr, rate.Get(), 1, &results, &earlier, 1, nullptr, nullptr,
-                                             nullptr, nullptr, nullptr),
-              S_OK);
+    ASSERT_EQ(
+        table->ApplyLabourUnitSolution(ApplyCall(&params, conflict.Get(), solution.Get(), &results, &earlier),
+                                       Rate(), &labour, nullptr, rate.Get(), 1, 1),
+        S_OK);
     EXPECT_DOUBLE_EQ(labour.dblCost, 7.5);
 }
 
@@ -266,13 +266,12 @@ TEST_F(CostRetryTest, AMaterialChosenAmongSeveralRenamesItsHiddenResourceButKeep
         table->ResourceState().m_mapHiddenResources[rate->GetLineID()] = {hidden};
         EXPENSE_MATERIAL entry = water;
         const HRESULT applied =
-            test.choice
-                ? table->ApplyMaterialCostChoiceSolution(&params, conflict.Get(), solution.Get(), Rate(),
-                                                         &entry, rate.Get(), 1, &results, &earlier, 1,
-                                                         nullptr, nullptr, nullptr, nullptr, nullptr)
-                : table->ApplyMaterialCostNotFoundSolution(&params, conflict.Get(), solution.Get(), Rate(),
-                                                           &entry, rate.Get(), 1, &results, &earlier, 1,
-                                                           nullptr, nullptr, nullptr, nullptr, nullptr);
+            test.choice ? table->ApplyMaterialCostChoiceSolution(
+                              ApplyCall(&params, conflict.Get(), solution.Get(), &results, &earlier), Rate(),
+                              &entry, rate.Get(), 1, 1)
+                        : table->ApplyMaterialCostNotFoundSolution(
+                              ApplyCall(&params, conflict.Get(), solution.Get(), &results, &earlier), Rate(),
+                              &entry, rate.Get(), 1, 1);
         ASSERT_EQ(applied, S_OK);
         const RESOURCE_ENTRY& renamed =
             table->ResourceState().m_mapHiddenResources[rate->GetLineID()].front();

@@ -114,10 +114,10 @@ TEST(KeyedTotalsTest, PackedValuesListTheKeysInByteOrderAndUnpackAgain)
 TEST(KeyedTotalsTest, APassStartsEmptyAndFactorGroupsStartFromAFreshCoefficient)
 {
     CKeyedTotals pass;
-    pass.rateValues[11] = 5;
+    pass.rateValues.direct = 5;
     pass.openAmounts[{0, -2, -2, 45}] = 1;
     pass.Clear();
-    EXPECT_EQ(pass.rateValues[11], 0);
+    EXPECT_EQ(pass.rateValues.direct, 0);
     EXPECT_TRUE(pass.openAmounts.empty());
 
     CLineFactorGroups groups;

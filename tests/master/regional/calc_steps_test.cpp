@@ -19,13 +19,29 @@
 
 #include <array>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr double kCents = 1e-9;
+
+/// Every rate value, with its name for the messages.
+constexpr std::pair<double RateValues::*, const char*> kRateValues[] = {
+    {&RateValues::wages, "wages"},
+    {&RateValues::machinistsWages, "machinistsWages"},
+    {&RateValues::wagesBeforeCommon, "wagesBeforeCommon"},
+    {&RateValues::machinistsWagesBeforeCommon, "machinistsWagesBeforeCommon"},
+    {&RateValues::unitWages, "unitWages"},
+    {&RateValues::machinistsUnitWages, "machinistsUnitWages"},
+    {&RateValues::materialsCorrection, "materialsCorrection"},
+    {&RateValues::materialsCommon, "materialsCommon"},
+    {&RateValues::materialsWinter, "materialsWinter"},
+    {&RateValues::direct, "direct"},
+    {&RateValues::directBeforeCommon, "directBeforeCommon"},
+    {&RateValues::unitIncrease, "unitIncrease"},
+};
+static_assert(sizeof(RateValues) == std::size(kRateValues) * sizeof(double), "every rate value is listed");
 
 class RegionalCalcStepsTest : public RegionalTableTest
 {
@@ -133,13 +149,13 @@ TEST_F(RegionalCalcStepsTest, TheRoundEachStepOptionRoundsBeforeTheCommonMultipl
 
         EXPECT_NEAR(component.dblTotal, each.total, kCents);
         EXPECT_NEAR(Record().dblSalaryTotal, each.total, kCents);
-        const double* d = totals.rateValues;
-        EXPECT_NEAR(d[0], each.total, kCents);
-        EXPECT_NEAR(d[3], each.beforeCommon, kCents);
+        const RateValues& d = totals.rateValues;
+        EXPECT_NEAR(d.wages, each.total, kCents);
+        EXPECT_NEAR(d.wagesBeforeCommon, each.beforeCommon, kCents);
         // Over the base price R(10.004 x 1) = 10.00: the direct cost 10.00 of the rate and the increment.
-        EXPECT_NEAR(d[11], 10.00 + (each.total - 10.00), kCents);
-        EXPECT_NEAR(d[12], 10.00 + (each.beforeCommon - 10.00), kCents);
-        EXPECT_NEAR(d[13], each.total - 10.004, kCents);
+        EXPECT_NEAR(d.direct, 10.00 + (each.total - 10.00), kCents);
+        EXPECT_NEAR(d.directBeforeCommon, 10.00 + (each.beforeCommon - 10.00), kCents);
+        EXPECT_NEAR(d.unitIncrease, each.total - 10.004, kCents);
         EXPECT_NEAR(Open().dblSal, each.total, kCents);
         EXPECT_NEAR(OpenAmount(), each.beforeCommon, kCents);
     }
@@ -175,12 +191,12 @@ TEST_F(RegionalCalcStepsTest, ARateThatKeepsItsOwnDirectCostTakesItWithItsFactor
     EXPECT_NEAR(parts.dblMach, 12.0, kCents);
     EXPECT_NEAR(parts.dblMat, 6.0, kCents);
     EXPECT_NEAR(Open().dblDir, 0.0, kCents);
-    EXPECT_NEAR(totals.rateValues[11], 48.0, kCents);
+    EXPECT_NEAR(totals.rateValues.direct, 48.0, kCents);
 
     // The wages with their correction, 10 x 3 x 1.1, are the rate's; they add nothing over the base price.
     ASSERT_EQ(master->CalcSalaryComponentLineMsk(RowOf(LT_COMPONENT, 0), &context, &totals), 1);
     EXPECT_NEAR(record.dblSalaryTotal, 33.0, kCents);
-    EXPECT_NEAR(totals.rateValues[11], 48.0, kCents);
+    EXPECT_NEAR(totals.rateValues.direct, 48.0, kCents);
     EXPECT_NEAR(OpenAmount(), 0.0, kCents);
 
     // The rate's total is its own direct cost, 74.10, against R(3 x 12.349) = 37.05 before its indices;
@@ -190,7 +206,7 @@ TEST_F(RegionalCalcStepsTest, ARateThatKeepsItsOwnDirectCostTakesItWithItsFactor
     const COST_PROFIT_DATA& block = *FindSpecialLineData(total);
     EXPECT_NEAR(block.dblTotal, 74.10, kCents);
     EXPECT_NEAR(block.dblCoefficient, 24.70, kCents);
-    EXPECT_NEAR(totals.rateValues[12], 37.05, kCents);
+    EXPECT_NEAR(totals.rateValues.directBeforeCommon, 37.05, kCents);
     EXPECT_NEAR(Open().dblDir, 74.10, kCents);
     EXPECT_NEAR(OpenAmount(), 37.05, kCents);
     EXPECT_NEAR(record.dblDirectTotal, 74.10, kCents);
@@ -236,13 +252,14 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
 
     using Step = int32_t (CExpenseMasterMsk::*)(CMskLineCalc*, CKeyedTotals*);
     using M = CExpenseMasterMsk;
-    // After the rate: d0 = d3 = d6 = 100, d1 = d4 = d7 = 10, d11 = d12 = 360; open totals of 360 direct, 200
-    // wages, 100 machines and 60 materials, and 360 before the indices.
+    // After the rate: the wages 100 (with every multiplier, before the common one and a unit's), the
+    // machinists' wages 10 each, the direct cost 360 with and before the multipliers; open totals of 360
+    // direct, 200 wages, 100 machines and 60 materials, and 360 before the indices.
     const struct
     {
         const char* name;
         Step step;
-        std::map<int, double> values; // the rate values that change
+        std::vector<std::pair<double RateValues::*, double>> values; // the rate values that change
         std::vector<std::pair<double SINGLE_EXPENSE::*, double>> rateTotals;
         TOTAL_VALUE open; // what the step adds to the open totals
         // and to the amounts before the indices, the table's overhead and its profit
@@ -251,20 +268,32 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
         // 100 x 2 x 1.1 x 1.05 = 231, x 2 = 462; over the base 200: 31 before the index, 262 after.
         {"wages",
          &M::ComputeSalaryComponentValues,
-         {{0, 462}, {3, 231}, {6, 231}, {11, 622}, {12, 391}, {13, 362}},
+         {{&RateValues::wages, 462},
+          {&RateValues::wagesBeforeCommon, 231},
+          {&RateValues::unitWages, 231},
+          {&RateValues::direct, 622},
+          {&RateValues::directBeforeCommon, 391},
+          {&RateValues::unitIncrease, 362}},
          {{&SINGLE_EXPENSE::dblSalaryTotal, 462}},
          {262, 262, 0, 0, 0, 0, 0},
          {31, 0, 0}},
         {"wages with overhead and profit",
          &M::ComputeSalaryUniversalValues,
-         {{0, 462}, {3, 231}, {6, 231}, {11, 622}, {12, 391}, {13, 362}},
+         {{&RateValues::wages, 462},
+          {&RateValues::wagesBeforeCommon, 231},
+          {&RateValues::unitWages, 231},
+          {&RateValues::direct, 622},
+          {&RateValues::directBeforeCommon, 391},
+          {&RateValues::unitIncrease, 362}},
          {{&SINGLE_EXPENSE::dblSalaryTotal, 462}},
          {262, 262, 0, 0, 0, 0, 0},
          {31, 0, 0}},
         // 50 x 2 x 1.2 x 1.05 = 126, x 3 = 378; over the base 100: 26 and 278.
         {"machines",
          &M::ComputeMachinesComponentValues,
-         {{11, 638}, {12, 386}, {13, 328}},
+         {{&RateValues::direct, 638},
+          {&RateValues::directBeforeCommon, 386},
+          {&RateValues::unitIncrease, 328}},
          {{&SINGLE_EXPENSE::dblMachinesTotal, 378}},
          {278, 0, 278, 0, 0, 0, 0},
          {26, 0, 0}},
@@ -272,21 +301,33 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
         // 55.6 over the base 20.
         {"machines with overhead and profit",
          &M::ComputeMachinesUniversalValues,
-         {{1, 75.6}, {4, 25.2}, {7, 37.8}, {11, 638}, {12, 386}, {13, 328}},
+         {{&RateValues::machinistsWages, 75.6},
+          {&RateValues::machinistsWagesBeforeCommon, 25.2},
+          {&RateValues::machinistsUnitWages, 37.8},
+          {&RateValues::direct, 638},
+          {&RateValues::directBeforeCommon, 386},
+          {&RateValues::unitIncrease, 328}},
          {{&SINGLE_EXPENSE::dblMachinesTotal, 378}, {&SINGLE_EXPENSE::dblMachSalaryTotal, 75.6}},
          {278, 0, 278, 55.6, 0, 0, 0},
          {26, 0, 0}},
         // 10 x 2 x 1.5 x 1.05 = 31.5, x 4 = 126: 106 over the base, in the machinists' wages alone.
         {"machinists' wages",
          &M::ComputeMachinistSalaryComponentValues,
-         {{1, 126}, {4, 31.5}, {7, 63}},
+         {{&RateValues::machinistsWages, 126},
+          {&RateValues::machinistsWagesBeforeCommon, 31.5},
+          {&RateValues::machinistsUnitWages, 63}},
          {{&SINGLE_EXPENSE::dblMachSalaryTotal, 126}},
          {0, 0, 0, 106, 0, 0, 0},
          {0, 0, 0}},
         // 30 x 2 x 1.3 = 78 (no winter rise on materials), x 5 = 390; over the base 60: 18 and 330.
         {"materials",
          &M::ComputeMaterialsComponentValues,
-         {{8, 1.3}, {9, 5}, {10, 1}, {11, 690}, {12, 378}, {13, 360}},
+         {{&RateValues::materialsCorrection, 1.3},
+          {&RateValues::materialsCommon, 5},
+          {&RateValues::materialsWinter, 1},
+          {&RateValues::direct, 690},
+          {&RateValues::directBeforeCommon, 378},
+          {&RateValues::unitIncrease, 360}},
          {{&SINGLE_EXPENSE::dblMaterialsTotal, 390}},
          {330, 0, 0, 0, 330, 0, 0},
          {18, 0, 0}},
@@ -300,14 +341,18 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
         // 100 x 0.8 = 80 against a base of 100 x 0.5 = 50.
         {"overhead",
          &M::ComputeCostLineValues,
-         {{11, 440}, {12, 410}, {13, 80}},
+         {{&RateValues::direct, 440},
+          {&RateValues::directBeforeCommon, 410},
+          {&RateValues::unitIncrease, 80}},
          {},
          {80, 0, 0, 0, 0, 0, 0},
          {50, 80, 0}},
         // 100 x 0.6 = 60 against 100 x 0.4 = 40.
         {"profit",
          &M::ComputeProfitLineValues,
-         {{11, 420}, {12, 400}, {13, 60}},
+         {{&RateValues::direct, 420},
+          {&RateValues::directBeforeCommon, 400},
+          {&RateValues::unitIncrease, 60}},
          {},
          {60, 0, 0, 0, 0, 0, 0},
          {40, 0, 60}},
@@ -315,7 +360,9 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
         // profit 7.
         {"overhead and profit",
          &M::ComputeCostProfitLineValues,
-         {{11, 376}, {12, 365}, {13, 16}},
+         {{&RateValues::direct, 376},
+          {&RateValues::directBeforeCommon, 365},
+          {&RateValues::unitIncrease, 16}},
          {},
          {16, 0, 0, 0, 0, 0, 0},
          {5, 9, 7}},
@@ -326,8 +373,7 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
         totals.indirectDigits = 2;
         totals.baseIndirectDigits = 2;
         CalcRate();
-        double before[14];
-        std::memcpy(before, totals.rateValues, sizeof before);
+        const RateValues before = totals.rateValues;
         const TOTAL_VALUE open = Open();
         const double openAmount = OpenAmount();
         const double overhead = TableAmount(AT_OVERHEAD);
@@ -336,12 +382,11 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
 
         ASSERT_EQ((master->*each.step)(&context, &totals), 1);
 
-        for (int index = 0; index < 14; ++index) {
-            const auto changed = each.values.find(index);
-            EXPECT_NEAR(totals.rateValues[index],
-                        changed == each.values.end() ? before[index] : changed->second, kCents)
-                << "d" << index;
-        }
+        RateValues expected = before;
+        for (const auto& [field, value] : each.values)
+            expected.*field = value;
+        for (const auto& [field, name] : kRateValues)
+            EXPECT_NEAR(totals.rateValues.*field, expected.*field, kCents) << name;
         for (const auto& [field, value] : each.rateTotals)
             EXPECT_NEAR(Record().*field, value, kCents);
         const TOTAL_VALUE after = Open();
@@ -414,10 +459,10 @@ TEST_F(RegionalCalcStepsTest, AMaterialUnderTheRateCountsByItsUsage)
         totals.unusedMaterialsInDirect = each.unusedInDirect;
         CalcRate();
         // The winter rise of the materials, which the rate's materials component before the line leaves.
-        totals.rateValues[10] = 1.0;
+        totals.rateValues.materialsWinter = 1.0;
         const TOTAL_VALUE open = Open();
         const double openAmount = OpenAmount();
-        const double d11 = totals.rateValues[11];
+        const double direct = totals.rateValues.direct;
 
         ASSERT_EQ(master->CalcMaterialResourceLineMsk(line.Get(), &context, &totals), 1);
 
@@ -426,9 +471,9 @@ TEST_F(RegionalCalcStepsTest, AMaterialUnderTheRateCountsByItsUsage)
         EXPECT_NEAR(material.dblTotal, each.total, kCents);
         EXPECT_NEAR(component.dblTotal, each.total, kCents);
         EXPECT_NEAR(Open().dblMat - open.dblMat, each.direct, kCents);
-        EXPECT_NEAR(totals.rateValues[11] - d11, each.direct, kCents);
+        EXPECT_NEAR(totals.rateValues.direct - direct, each.direct, kCents);
         EXPECT_NEAR(OpenAmount() - openAmount, each.beforeCommon, kCents);
-        EXPECT_NEAR(totals.rateValues[13], each.unit, kCents);
+        EXPECT_NEAR(totals.rateValues.unitIncrease, each.unit, kCents);
         for (const int32_t type : {AT_RESOURCE_BACK, AT_UNUSED_MATERIALS, AT_EQUIPMENT})
             EXPECT_NEAR(TableAmount(type), type == each.amountType ? each.total : 0.0, kCents)
                 << "type " << type;
@@ -437,7 +482,8 @@ TEST_F(RegionalCalcStepsTest, AMaterialUnderTheRateCountsByItsUsage)
 
 TEST_F(RegionalCalcStepsTest, ARateWithoutAContextLeavesItsValuesAtNothingAndItsLinesAlone)
 {
-    std::fill(std::begin(totals.rateValues), std::end(totals.rateValues), 7.0);
+    for (const auto& [field, name] : kRateValues)
+        totals.rateValues.*field = 7.0;
     IFormLine* component = RowOf(LT_COMPONENT, 0);
     const COMPONENT_DATA kept = *FindComponentData(component);
 
@@ -445,9 +491,11 @@ TEST_F(RegionalCalcStepsTest, ARateWithoutAContextLeavesItsValuesAtNothingAndIts
     EXPECT_EQ(master->CalcExpenseLineMsk(RowOf(LT_EXP_TOTAL), &context, &totals), 0);
 
     EXPECT_FALSE(context.IsBound());
-    for (int index = 0; index < 14; ++index) {
-        const bool cleared = index != 2 && index != 5 && index != 8 && index != 9 && index != 10;
-        EXPECT_DOUBLE_EQ(totals.rateValues[index], cleared ? 0.0 : 7.0) << "d" << index;
+    // Only the multipliers of the materials stay.
+    for (const auto& [field, name] : kRateValues) {
+        const bool cleared = field != &RateValues::materialsCorrection &&
+                             field != &RateValues::materialsCommon && field != &RateValues::materialsWinter;
+        EXPECT_DOUBLE_EQ(totals.rateValues.*field, cleared ? 0.0 : 7.0) << name;
     }
     EXPECT_EQ(master->CalcSalaryComponentLineMsk(component, &context, &totals), 0);
     EXPECT_EQ(std::memcmp(FindComponentData(component), &kept, sizeof kept), 0);
@@ -477,8 +525,8 @@ TEST_F(RegionalCalcStepsTest, TheMachinistsWagesAddNoDirectCostEvenForARateThatD
     EXPECT_NEAR(open.dblMachSal, 10.0, kCents);
     EXPECT_NEAR(open.dblDir, 0.0, kCents);
     EXPECT_NEAR(OpenAmount(), 0.0, kCents);
-    EXPECT_NEAR(totals.rateValues[11], 10.0, kCents) << "the rate's direct cost R(5 x 2)";
-    EXPECT_NEAR(totals.rateValues[12], 10.0, kCents);
+    EXPECT_NEAR(totals.rateValues.direct, 10.0, kCents) << "the rate's direct cost R(5 x 2)";
+    EXPECT_NEAR(totals.rateValues.directBeforeCommon, 10.0, kCents);
 }
 
 TEST_F(RegionalCalcStepsTest, ALabourLineOfAnotherRateIsLeftAsItIs)

@@ -102,14 +102,14 @@ protected:
 
     HRESULT RetryMaterial(IConflictInfo* conflict, IFormLine* line)
     {
-        return master->RetryMaterialConflict28(&params, conflict, &progress, nullptr, nullptr, line, 1,
-                                               &results, &earlier);
+        return master->RetryMaterialConflict28(RetryCall(&params, conflict, &progress, &results, &earlier),
+                                               nullptr, nullptr, line, 1);
     }
 
     HRESULT ApplyMaterial(IConflictInfo* conflict, IConflictSolution* solution, IFormLine* line)
     {
-        return master->ApplyMaterialConflict28Solution(&params, conflict, solution, nullptr, nullptr, line, 1,
-                                                       &results, &earlier);
+        return master->ApplyMaterialConflict28Solution(
+            ApplyCall(&params, conflict, solution, &results, &earlier), nullptr, nullptr, line, 1);
     }
 
     /// The row of the rate's block of that kind.
@@ -178,13 +178,13 @@ TEST_F(FactorConflictTest, EachFamilyTakesItsOwnWinterTypeAndRefusesTheOther)
          [&](IConflictInfo* c, IFormLine* l) { return RetryMaterial(c, l); }},
         {"labour", RowOf(LT_LABOUR_RESOURCE), SI_WINTER, SI_WINTER_MATERIAL,
          [&](IConflictInfo* c, IFormLine* l) {
-             return master->RetryLabourConflict28(&params, c, &progress, nullptr, nullptr, l, 1, &results,
-                                                  &earlier);
+             return master->RetryLabourConflict28(RetryCall(&params, c, &progress, &results, &earlier),
+                                                  nullptr, nullptr, l, 1);
          }},
         {"machine", crane.Get(), SI_WINTER, SI_WINTER_MATERIAL,
          [&](IConflictInfo* c, IFormLine* l) {
-             return master->RetryMachineConflict28(&params, c, &progress, nullptr, nullptr, l, 1, &results,
-                                                   &earlier);
+             return master->RetryMachineConflict28(RetryCall(&params, c, &progress, &results, &earlier),
+                                                   nullptr, nullptr, l, 1);
          }},
     };
     user.typed = 1.3;
@@ -250,20 +250,18 @@ TEST_F(FactorConflictTest, TheJobKindsOfFreeResourcesAreNotChosenAgain)
     IFormLine* line = crane.Get();
     void* record = QueryExpenseLine(line)->GetRecord();
     const HRESULT answers[] = {
-        master->ApplyIndexJobKindSolutionToMachine(&params, c, s, record, line, &results, &earlier, nullptr,
-                                                   nullptr),
-        master->ApplyIndexJobKindSolution(&params, c, s, record, line, &results, &earlier, nullptr, nullptr),
-        master->RetryIndexJobKindOfMachine(&params, c, &progress, record, line, &results, &earlier, nullptr,
-                                           nullptr),
-        master->RetryIndexJobKind(&params, c, &progress, record, line, &results, &earlier, nullptr, nullptr),
-        master->ApplyIndirectJobKindSolutionToMachine(&params, c, s, record, line, &results, &earlier,
-                                                      nullptr, nullptr, nullptr),
-        master->ApplyIndirectJobKindSolution(&params, c, s, record, line, &results, &earlier, nullptr,
-                                             nullptr, nullptr),
-        master->RetryIndirectJobKindOfMachine(&params, c, &progress, record, line, &results, &earlier,
-                                              nullptr, nullptr, nullptr),
-        master->RetryIndirectJobKind(&params, c, &progress, record, line, &results, &earlier, nullptr,
-                                     nullptr, nullptr),
+        master->ApplyIndexJobKindSolutionToMachine(ApplyCall(&params, c, s, &results, &earlier), record,
+                                                   line),
+        master->ApplyIndexJobKindSolution(ApplyCall(&params, c, s, &results, &earlier), record, line),
+        master->RetryIndexJobKindOfMachine(RetryCall(&params, c, &progress, &results, &earlier), record,
+                                           line),
+        master->RetryIndexJobKind(RetryCall(&params, c, &progress, &results, &earlier), record, line),
+        master->ApplyIndirectJobKindSolutionToMachine(ApplyCall(&params, c, s, &results, &earlier), record,
+                                                      line),
+        master->ApplyIndirectJobKindSolution(ApplyCall(&params, c, s, &results, &earlier), record, line),
+        master->RetryIndirectJobKindOfMachine(RetryCall(&params, c, &progress, &results, &earlier), record,
+                                              line),
+        master->RetryIndirectJobKind(RetryCall(&params, c, &progress, &results, &earlier), record, line),
     };
     for (const HRESULT answer : answers)
         EXPECT_EQ(answer, E_NOTIMPL);
