@@ -87,23 +87,12 @@ TEST(ComErrorTest, NoExceptionCrossesTheBoundary)
     EXPECT_EQ(ComBoundary([] { throw 42; }), E_FAIL);
 }
 
-/// The description of the thread's error information, which reading takes away; empty when there is none.
-std::wstring PublishedText()
-{
-    ComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.Put()) != S_OK || !info)
-        return {};
-    Bstr text;
-    info->GetDescription(text.Put());
-    return text.Text();
-}
-
 TEST(ComErrorTest, AnOperationThatAnswersAValueAnswersItsFailureValueAndPublishesTheError)
 {
     SetErrorInfo(0, nullptr);
     EXPECT_EQ(ComValueBoundary(-1, [] { return 7; }), 7);
     EXPECT_TRUE(ComValueBoundary(false, [] { return true; }));
-    EXPECT_EQ(PublishedText(), L"");
+    EXPECT_EQ(ThreadErrorText(), L"");
 
     const auto closed = [] { throw ECOMError(E_ACCESSDENIED, L"База закрыта"); };
     EXPECT_EQ(ComValueBoundary(-1,
@@ -112,12 +101,12 @@ TEST(ComErrorTest, AnOperationThatAnswersAValueAnswersItsFailureValueAndPublishe
                                    return 7;
                                }),
               -1);
-    EXPECT_EQ(PublishedText(), L"База закрыта");
+    EXPECT_EQ(ThreadErrorText(), L"База закрыта");
     EXPECT_EQ(ComValueBoundary(std::wstring(L"нет"), [&]() -> std::wstring { throw std::bad_alloc(); }),
               L"нет");
-    EXPECT_EQ(PublishedText(), SystemText(E_OUTOFMEMORY));
+    EXPECT_EQ(ThreadErrorText(), SystemText(E_OUTOFMEMORY));
     ComVoidBoundary(closed);
-    EXPECT_EQ(PublishedText(), L"База закрыта");
+    EXPECT_EQ(ThreadErrorText(), L"База закрыта");
 }
 
 TEST(ComErrorTest, AnOperationWhoseOnlyFailureIsEFailStillPublishesTheError)
@@ -125,7 +114,7 @@ TEST(ComErrorTest, AnOperationWhoseOnlyFailureIsEFailStillPublishesTheError)
     EXPECT_EQ(
         ComBoundaryWith(CurrentExceptionAsFail, [] { throw ECOMError(E_ACCESSDENIED, L"База закрыта"); }),
         E_FAIL);
-    EXPECT_EQ(PublishedText(), L"База закрыта");
+    EXPECT_EQ(ThreadErrorText(), L"База закрыта");
     EXPECT_EQ(ComBoundaryWith(CurrentExceptionAsFail, [] { return S_FALSE; }), S_FALSE);
 }
 
