@@ -6,7 +6,6 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "common/numbers.h"
-#include "common/quellmark_client.h"
 #include "host/host_ids.h"
 #include "master/expense/keyed_totals.h"
 #include "master/expense/line_kind_table.h"
@@ -51,8 +50,6 @@ MskCalc::Priced MskCalc::Price(CExpenseMasterMsk& master, double amount, double 
 
 void CMskCalcPass::Run()
 {
-    // Every rate keeps its amounts in a few host values of the same class: the class is looked up once.
-    const CHostClassCache classes;
     CMskLineCalc& rate = *m_rate;
     CKeyedTotals& totals = *m_totals;
     totals.formValue255 = GetFormPropertyInt(m_master.FormProxy().Form(), kMaterialsCorrectionFormValue);
@@ -526,14 +523,15 @@ int32_t CMskCalcPass::Indirect(IFormLine* line, bool profit)
     COST_PROFIT_DATA* block = m_master.GetSpecialLineData(line);
     if (!block)
         return 0;
-    const bool machinists = GetLineIndex(line) == CostVariant::Machinists;
+    const int32_t variant =
+        GetLineIndex(line) == CostVariant::Machinists ? CostVariant::Machinists : CostVariant::Workers;
     double current = 1.0;
     double base = 0.0;
     if (profit)
         m_master.ProfitLineCalcHook(line, &current, &base);
     else
         m_master.CostLineCalcHook(line, &current, &base);
-    const double baseTotal = PriceIndirect(*block, machinists, current, base, profit);
+    const double baseTotal = PriceIndirect(*block, variant, current, base, profit);
     if (EXP_TOTAL_DATA* longer = FindExpTotalData(line))
         longer->dblSecond = baseTotal;
     return 1;
@@ -547,17 +545,17 @@ int32_t CMskCalcPass::ComputeIndirect(bool profit)
     InitCostProfitData(&block);
     const double current = m_rate->NormSum(profit ? CMskLineCalc::Profit : CMskLineCalc::Overhead);
     const double base = m_rate->NormSum(profit ? CMskLineCalc::BaseProfit : CMskLineCalc::BaseOverhead);
-    PriceIndirect(block, false, current, base, profit);
+    PriceIndirect(block, CostVariant::Workers, current, base, profit);
     return 1;
 }
 
-double CMskCalcPass::PriceIndirect(COST_PROFIT_DATA& block, bool machinists, double current, double base,
+double CMskCalcPass::PriceIndirect(COST_PROFIT_DATA& block, int32_t variant, double current, double base,
                                    bool profit)
 {
     current = m_master.RoundValue(current, m_totals->indirectDigits);
     base = m_master.RoundValue(base, m_totals->baseIndirectDigits);
     RateValues& d = m_totals->rateValues;
-    const WagesValues& wages = machinists ? kMachinistsWages : kWorkersWages;
+    const WagesValues& wages = variant == CostVariant::Machinists ? kMachinistsWages : kWorkersWages;
     block.dblTotal = m_master.RoundMoney(d.*wages.total * current);
     const double baseTotal = m_master.RoundMoney(d.*wages.beforeCommon * base);
     if (!m_rate->KeepsOwnDirectCost()) {

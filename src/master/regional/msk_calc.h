@@ -58,8 +58,8 @@ bool IsTotalValueZero(const TOTAL_VALUE& value);
 
 /// The regional calculation on the context of a rate and the keyed totals that it carries from line to line:
 /// the pass, and its steps, which the master's steps call with the context and totals they were given. Every
-/// step answers 1 when it ran, 0 for a missing argument or block or, where it needs
-/// one, an unbound context; the steps of the lines that stand on their own need no context.
+/// step answers 1 when it ran, 0 for a missing argument or block or, where it needs one, an unbound context;
+/// the steps of the lines that stand on their own need no context.
 class CMskCalcPass
 {
 public:
@@ -68,9 +68,9 @@ public:
     {
     }
 
-    /// The whole pass over the master's lines, on a fresh context and empty totals: the totals take the
-    /// table's options, each line goes to the master's step of its kind (rateRow.keyedCalc), and what the
-    /// total lines closed becomes the amounts of the table.
+    /// The whole pass over the master's lines, on the fresh context and empty totals it was made with: the
+    /// totals take the table's options, each line goes to the master's step of its kind (rateRow.keyedCalc),
+    /// and what the total lines closed becomes the amounts of the table.
     void Run();
 
     // The rate and the lines of its block (msk_calc.cpp).
@@ -129,9 +129,9 @@ private:
     /// no line.
     void PriceComponent(COMPONENT_DATA& component, int32_t variant);
     void PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& component, bool machines);
-    /// Overhead or profit on the machinists' wages, else the workers', at the current and base coefficients;
+    /// Overhead or profit on the wages of `variant` (CostVariant), at the current and base coefficients;
     /// answers the base total.
-    double PriceIndirect(COST_PROFIT_DATA& block, bool machinists, double current, double base, bool profit);
+    double PriceIndirect(COST_PROFIT_DATA& block, int32_t variant, double current, double base, bool profit);
     /// Overhead and profit on machinists' wages; `line` (or null) has its second hook asked. Answers the
     /// base total.
     double PriceCostProfit(COST_PROFIT_DATA& block, IndirectNorms norms, IFormLine* line);

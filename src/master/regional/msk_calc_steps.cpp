@@ -2,6 +2,7 @@
 // step for each kind of line, each handing its line to the pass with the context and the totals it was given.
 
 #include "common/numbers.h"
+#include "common/quellmark_client.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/keyed_totals_pass.h"
@@ -12,6 +13,9 @@
 
 void CExpenseMasterMsk::CalcSpecialLines()
 {
+    // Every rate keeps its amounts in a few host values of the same class: the class is looked up once, and
+    // let go after the last rate.
+    const CHostClassCache classes;
     CMskLineCalc rate;
     CKeyedTotals totals;
     CMskCalcPass(*this, &rate, &totals).Run();

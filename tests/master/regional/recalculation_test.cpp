@@ -1,6 +1,6 @@
 // A regional table recalculated: a rate and the lines under it computed from its unit values and
 // coefficients, a material and a transport line that stand on their own, the total that closes them, and
-// nothing changed by a second run.
+// nothing changed by a second run; and the steps of a class made from the regional one run in their place.
 
 #include "common/host_records.h"
 #include "common/text.h"
@@ -9,17 +9,20 @@
 #include "host/host_ids.h"
 #include "host/host_line.h"
 #include "master/mtsn/mtsn_blocks.h"
+#include "master/regional/msk_line_calc.h"
 #include "tests/master/regional/regional_table.h"
 
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using testing::DoubleEq;
 using testing::ElementsAre;
+using testing::Pair;
 
 /// Every byte of every block of every line and every rate record, in table order.
 std::vector<uint8_t> Figures(CExpenseMasterMsk& master)
@@ -158,6 +161,59 @@ TEST_F(RegionalRecalculationTest, ARateItsRowsAndTheLinesOnTheirOwnAddUpInTheTot
     EXPECT_EQ(Kinds(), kinds);
     EXPECT_EQ(Figures(*master), first);
     EXPECT_DOUBLE_EQ(master->GetAmountOfType(AT_DIRECT, 0), 941.0);
+}
+
+/// A class made from the regional one that takes over the steps of a rate, of its wages component and of a
+/// total, noting each line it is handed with the rate that the context is bound to then.
+class CWatchedRegionalMaster : public CTestRegionalMaster
+{
+public:
+    int32_t CalcExpenseLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals) override
+    {
+        const int32_t done = CTestRegionalMaster::CalcExpenseLineMsk(line, rate, totals);
+        handed.emplace_back(line, rate->Line());
+        return done;
+    }
+    int32_t CalcSalaryComponentLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals) override
+    {
+        handed.emplace_back(line, rate->Line());
+        return CTestRegionalMaster::CalcSalaryComponentLineMsk(line, rate, totals);
+    }
+    int32_t CalcTotalLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals) override
+    {
+        handed.emplace_back(line, rate->Line());
+        return CTestRegionalMaster::CalcTotalLineMsk(line, rate, totals);
+    }
+
+    std::vector<std::pair<IFormLine*, IFormLine*>> handed;
+};
+
+class WatchedRegionalRecalculationTest : public RegionalTableTest
+{
+protected:
+    WatchedRegionalRecalculationTest() : RegionalTableTest(std::type_identity<CWatchedRegionalMaster>()) {}
+
+    CWatchedRegionalMaster& Watched() { return static_cast<CWatchedRegionalMaster&>(*master); }
+};
+
+TEST_F(WatchedRegionalRecalculationTest, TheStepsOfAClassMadeFromTheRegionalOneRunInTheirPlaceInThePass)
+{
+    const auto first = Insert(LT_EXPENSE, 2);
+    const auto second = Insert(LT_EXPENSE, 2);
+    const auto total = Insert(LT_TOTAL);
+    IFormLine* firstWages = RowAfter(first.Get(), LT_COMPONENT, 0);
+    IFormLine* secondWages = RowAfter(second.Get(), LT_COMPONENT, 0);
+    ASSERT_TRUE(firstWages && secondWages);
+    Watched().handed.clear();
+
+    master->Recalculate();
+
+    // In table order, each line of a rate while the context is bound to its own rate; the total after the
+    // last rate.
+    EXPECT_THAT(Watched().handed,
+                ElementsAre(Pair(first.Get(), first.Get()), Pair(firstWages, first.Get()),
+                            Pair(second.Get(), second.Get()), Pair(secondWages, second.Get()),
+                            Pair(total.Get(), second.Get())));
 }
 
 } // namespace
