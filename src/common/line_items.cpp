@@ -194,13 +194,11 @@ bool CopyLineCellFormats(IUnknown* source, IUnknown* target)
     TaskArray<int32_t> ids;
     if (!from || !to || !GetCellIds(*from.Get(), ids))
         return false;
-    try {
+    return ComValueBoundary(false, [&] {
         for (const int32_t id : ids)
             CopyCellFormat(*from.Get(), *to.Get(), id);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 std::string GetFormPropertyText(IHostForm* form, int id)

@@ -104,12 +104,7 @@ std::optional<int32_t> AsInt(const Number& number)
 template <class Value>
 Value OrNeutral(Value neutral, auto&& read) noexcept
 {
-    try {
-        return read();
-    } catch (...) {
-        // Reads report nothing; the neutral answer is the failure.
-    }
-    return neutral;
+    return ComValueBoundaryWith(IgnoreCurrentException, std::move(neutral), read);
 }
 
 SYSTEMTIME DecodeDate(const CHeapBuffer2& value)

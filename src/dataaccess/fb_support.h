@@ -35,10 +35,5 @@ HRESULT FbBoundary(Body&& body) noexcept
 template <class Value, class Body>
 Value FbValueBoundary(Value failure, Body&& body) noexcept
 {
-    try {
-        return body();
-    } catch (...) {
-        FbExceptionToHResult();
-    }
-    return failure;
+    return ComValueBoundaryWith(FbExceptionToHResult, std::move(failure), std::forward<Body>(body));
 }

@@ -204,7 +204,7 @@ double CDBRowset_OLEDB::GetDouble(int32_t column, double defaultValue)
 std::string CDBRowset_OLEDB::GetString(int32_t column, const char* defaultValue)
 {
     const std::string fallback = defaultValue ? defaultValue : "";
-    try {
+    return ComValueBoundary(fallback, [&] {
         const auto cell = CellOf(column);
         if (!cell || !cell->HasValue())
             return fallback;
@@ -223,9 +223,7 @@ std::string CDBRowset_OLEDB::GetString(int32_t column, const char* defaultValue)
         default:
             return fallback;
         }
-    } catch (...) {
-        return fallback;
-    }
+    });
 }
 
 bool CDBRowset_OLEDB::GetDateTime(int32_t column, SYSTEMTIME* value)
@@ -308,7 +306,7 @@ std::optional<Variant> CDBRowset_OLEDB::VariantOf(const Cell& cell)
 
 bool CDBRowset_OLEDB::GetVariant(int32_t column, VARIANT* value)
 {
-    try {
+    return ComValueBoundary(false, [&] {
         const auto cell = CellOf(column);
         if (!cell || !value)
             return false;
@@ -324,14 +322,12 @@ bool CDBRowset_OLEDB::GetVariant(int32_t column, VARIANT* value)
             return false;
         PutVariant(value, std::move(*made));
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 ComPtr<IStream> CDBRowset_OLEDB::GetBytes(int32_t column)
 {
-    try {
+    return ComValueBoundary(ComPtr<IStream>(), [&]() -> ComPtr<IStream> {
         Variant value;
         if (!GetVariant(column, &value))
             return nullptr;
@@ -350,9 +346,7 @@ ComPtr<IStream> CDBRowset_OLEDB::GetBytes(int32_t column)
                          value.parray->rgsabound[0].cElements * value.parray->cbElements);
         }
         return StreamOverCopy(bytes.data(), bytes.size());
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 int32_t CDBRowset_OLEDB::GetColumnCount()
@@ -362,12 +356,10 @@ int32_t CDBRowset_OLEDB::GetColumnCount()
 
 std::string CDBRowset_OLEDB::GetColumnName(int32_t column)
 {
-    try {
+    return ComValueBoundary(std::string(), [&] {
         const auto cell = CellOf(column);
         return cell ? ToAnsi(cell->column.name) : std::string();
-    } catch (...) {
-        return {};
-    }
+    });
 }
 
 int32_t CDBRowset_OLEDB::GetColumnType(int32_t column)

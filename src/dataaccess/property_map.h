@@ -65,13 +65,11 @@ public:
     /// the map does not have.
     Value ValueOr(const char* name, Value fallback) const noexcept
     {
-        try {
-            if (const Value* value = name ? Find(name) : nullptr)
-                return *value;
-        } catch (...) {
-            // A name that cannot even be upper-cased is not one of ours.
-        }
-        return fallback;
+        // A name that cannot even be upper-cased is not one of ours.
+        return ComValueBoundary(fallback, [&] {
+            const Value* value = name ? Find(name) : nullptr;
+            return value ? *value : fallback;
+        });
     }
 
 private:

@@ -5,6 +5,7 @@
 // ARPS and DEZ records are BSTRs that the side which allocated them frees as each operation says.
 
 #include "host/host_values.h"
+#include "platform/com_ptr.h"
 #include "platform/guid.h"
 #include "platform/task_memory.h"
 
@@ -318,18 +319,11 @@ struct EXP_DATA_COEFF
     }
 
 private:
-    template <class Interface>
-    static void Let(Interface*& held)
-    {
-        if (held)
-            held->Release();
-        held = nullptr;
-    }
     void ReleaseHeld()
     {
-        Let(pFirstText);
-        Let(pSecondText);
-        Let(pObject);
+        ReleaseField(pFirstText);
+        ReleaseField(pSecondText);
+        ReleaseField(pObject);
     }
 };
 

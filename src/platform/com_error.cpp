@@ -87,3 +87,14 @@ HRESULT CurrentExceptionToHResult() noexcept
         return ErrorToHResult(EFail());
     }
 }
+
+HRESULT IgnoreCurrentException() noexcept
+{
+    return E_FAIL;
+}
+
+HRESULT CurrentExceptionAsFail() noexcept
+{
+    CurrentExceptionToHResult();
+    return E_FAIL;
+}

@@ -153,3 +153,41 @@ HRESULT ComBoundary(Body&& body) noexcept
 {
     return ComBoundaryWith(CurrentExceptionToHResult, std::forward<Body>(body));
 }
+
+/// For use inside a catch block: publishes the failure as CurrentExceptionToHResult does, and answers E_FAIL
+/// whatever the failure, for operations whose only failure code that is.
+HRESULT CurrentExceptionAsFail() noexcept;
+
+/// For a boundary whose failure is told by its answer alone: answers E_FAIL and publishes nothing, leaving
+/// the thread's error information as it was.
+HRESULT IgnoreCurrentException() noexcept;
+
+/// The boundary of an operation that answers a value, not an HRESULT (a bool, a count, an object): the body
+/// returns the answer; an exception is handed to `translate` inside the catch block, which publishes its
+/// error information, and the operation answers `failure`.
+template <class Value, class Body>
+Value ComValueBoundaryWith(HRESULT (*translate)() noexcept, Value failure, Body&& body) noexcept
+{
+    try {
+        return body();
+    } catch (...) {
+        translate();
+    }
+    return failure;
+}
+
+/// ComValueBoundaryWith the module's own translation of exceptions.
+template <class Value, class Body>
+Value ComValueBoundary(Value failure, Body&& body) noexcept
+{
+    return ComValueBoundaryWith(CurrentExceptionToHResult, std::move(failure), std::forward<Body>(body));
+}
+
+/// The same for an operation that answers nothing: after a failure it returns, its error information
+/// published.
+template <class Body>
+void ComVoidBoundary(Body&& body) noexcept
+{
+    static_assert(std::is_void_v<decltype(body())>, "an operation that answers a value names its failure");
+    ComBoundary(std::forward<Body>(body));
+}

@@ -63,6 +63,24 @@ ComPtr<T> AdoptCom(T* object) noexcept
     return result;
 }
 
+// An interface field of a host record holds a reference, but the record's layout is the host's and leaves no
+// room for a ComPtr: these two hand the field's reference to one for the moment of the change.
+
+/// Lets go of the reference that the field holds, and leaves it null.
+template <class T>
+void ReleaseField(T*& field) noexcept
+{
+    AdoptCom(std::exchange(field, nullptr));
+}
+
+/// Puts `object` (may be null) into the field with a reference of its own, and lets go of what it held; the
+/// same object stays.
+template <class T>
+void HoldInField(T*& field, T* object) noexcept
+{
+    AdoptCom(std::exchange(field, ComPtr<T>(object).Detach()));
+}
+
 /// Some IUnknown of an interface or of one of our own objects, which may have several. Adds no reference.
 template <class T>
 IUnknown* AsUnknown(T* object) noexcept

@@ -125,8 +125,7 @@ void RowBuffer::FreeValue(const BoundColumn& column) noexcept
     } else if (column.type == DBTYPE_BSTR) {
         SysFreeString(static_cast<BSTR>(std::exchange(pointer, nullptr)));
     } else if (column.type == DBTYPE_IUNKNOWN || column.type == DBTYPE_IDISPATCH) {
-        if (auto* object = static_cast<IUnknown*>(std::exchange(pointer, nullptr)))
-            object->Release();
+        AdoptCom(static_cast<IUnknown*>(std::exchange(pointer, nullptr)));
     } else if (column.type == DBTYPE_VARIANT) {
         VariantClear(&At<VARIANT>(m_data, column.valueOffset));
     }

@@ -234,7 +234,7 @@ int GetBaseInfo(FACADE_REQUEST* request)
 {
     if (!request || !request->wcCode[0])
         return 0;
-    try {
+    return ComValueBoundary(0, [&] {
         const ComPtr<IQVExpServer> server = CreateServer();
         const std::string code = ToAnsi(request->wcCode);
         ComPtr<IUnknown> base;
@@ -250,9 +250,7 @@ int GetBaseInfo(FACADE_REQUEST* request)
             return 0;
         FillBaseInfo(*request, base.Get());
         return 1;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 int GetBaseModels(BASE_MODEL_GROUP** groups, int type)

@@ -12,8 +12,7 @@ HRESULT CreateHostInstance(IQVExpServer** server, REFCLSID classId, IUnknown* ou
 {
     if (!server)
         return E_POINTER;
-    if (IQVExpServer* previous = std::exchange(*server, nullptr))
-        previous->Release();
+    ReleaseField(*server);
     return CreateHostObject(classId, outer, __uuidof(IQVExpServer), reinterpret_cast<void**>(server));
 }
 

@@ -2,16 +2,6 @@
 
 #include "platform/automation.h"
 
-std::wstring ThreadErrorText()
-{
-    ComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.Put()) != S_OK || !info)
-        return {};
-    Bstr text;
-    info->GetDescription(text.Put());
-    return text.Text();
-}
-
 ComPtr<IDBDataConsumer> NewFirebirdConsumer(const std::string& server, const std::string& database,
                                             const std::string& user, const std::string& password)
 {

@@ -3,15 +3,13 @@
 // Firebird consumers, transactions and row sets as the tests use them.
 
 #include "dataaccess/data_access.h"
+#include "tests/support/error_of.h"
 #include "tests/support/firebird_fixture.h"
 
 #include <gmock/gmock.h>
 
 #include <string>
 #include <vector>
-
-/// The description of the thread's error information, which it takes; empty when there is none.
-std::wstring ThreadErrorText();
 
 /// A Firebird consumer with the given properties, not connected.
 ComPtr<IDBDataConsumer> NewFirebirdConsumer(const std::string& server, const std::string& database,

@@ -87,4 +87,35 @@ TEST(ComErrorTest, NoExceptionCrossesTheBoundary)
     EXPECT_EQ(ComBoundary([] { throw 42; }), E_FAIL);
 }
 
+TEST(ComErrorTest, AnOperationThatAnswersAValueAnswersItsFailureValueAndPublishesTheError)
+{
+    SetErrorInfo(0, nullptr);
+    EXPECT_EQ(ComValueBoundary(-1, [] { return 7; }), 7);
+    EXPECT_TRUE(ComValueBoundary(false, [] { return true; }));
+    EXPECT_EQ(ThreadErrorText(), L"");
+
+    const auto closed = [] { throw ECOMError(E_ACCESSDENIED, L"База закрыта"); };
+    EXPECT_EQ(ComValueBoundary(-1,
+                               [&] {
+                                   closed();
+                                   return 7;
+                               }),
+              -1);
+    EXPECT_EQ(ThreadErrorText(), L"База закрыта");
+    EXPECT_EQ(ComValueBoundary(std::wstring(L"нет"), [&]() -> std::wstring { throw std::bad_alloc(); }),
+              L"нет");
+    EXPECT_EQ(ThreadErrorText(), SystemText(E_OUTOFMEMORY));
+    ComVoidBoundary(closed);
+    EXPECT_EQ(ThreadErrorText(), L"База закрыта");
+}
+
+TEST(ComErrorTest, AnOperationWhoseOnlyFailureIsEFailStillPublishesTheError)
+{
+    EXPECT_EQ(
+        ComBoundaryWith(CurrentExceptionAsFail, [] { throw ECOMError(E_ACCESSDENIED, L"База закрыта"); }),
+        E_FAIL);
+    EXPECT_EQ(ThreadErrorText(), L"База закрыта");
+    EXPECT_EQ(ComBoundaryWith(CurrentExceptionAsFail, [] { return S_FALSE; }), S_FALSE);
+}
+
 } // namespace

@@ -57,6 +57,29 @@ TEST(ComPtrTest, TransfersAndComparesReferences)
     EXPECT_NE(object, MakeCom<Plain>());
 }
 
+TEST(ComPtrTest, AFieldOfAHostRecordHoldsAReferenceOfItsOwn)
+{
+    const auto first = MakeCom<Plain>();
+    const auto second = MakeCom<Plain>();
+    IPersist* field = nullptr;
+
+    HoldInField<IPersist>(field, first.Get());
+    EXPECT_EQ(first->ReferenceCount(), 2u);
+    HoldInField<IPersist>(field, second.Get());
+    EXPECT_EQ(first->ReferenceCount(), 1u);
+    EXPECT_EQ(second->ReferenceCount(), 2u);
+    ReleaseField(field);
+    EXPECT_EQ(field, nullptr);
+    EXPECT_EQ(second->ReferenceCount(), 1u);
+
+    // An object that only the field holds survives being put there again.
+    HoldInField(field, static_cast<IPersist*>(MakeCom<Plain>().Get()));
+    HoldInField(field, field);
+    EXPECT_EQ(static_cast<Plain*>(field)->ReferenceCount(), 1u);
+    ReleaseField(field);
+    ReleaseField(field);
+}
+
 TEST(ComObjectTest, AllInterfacesAndPartsShareOneIdentityAndOneLife)
 {
     const long before = ModuleLockCount();

@@ -355,14 +355,9 @@ HRESULT CBimImportMaster::SetLineBinding(IFormLine* line, const BIM_BINDING* bin
 {
     if (!line || !binding)
         return E_POINTER;
-    try {
+    return ComBoundary([&] {
         const wchar_t* values[] = {binding->pModelGuid, binding->pIfcGuid, binding->pBinding};
         for (size_t index = 0; index < std::size(kBindingKeys); ++index)
             SetLineKeyedText(line, values[index], kBindingKeys[index]);
-        return S_OK;
-    } catch (const ECOMError& error) {
-        return error.Code();
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }

@@ -32,17 +32,6 @@ void WriteFlaggedValue(CStreamWriter& out, double value)
         out.Write(value);
 }
 
-/// Runs a transfer of a whole table and answers its failure instead of throwing it.
-template <class Transfer>
-HRESULT Answer(Transfer&& transfer) noexcept
-{
-    try {
-        return transfer();
-    } catch (...) {
-        return CurrentExceptionToHResult();
-    }
-}
-
 /// Leaves the stream just after what the reader took, for the data that follows the table.
 void StandAfter(CStreamReader& in)
 {
@@ -215,7 +204,7 @@ HRESULT CStdMasterAmount::SaveWith(IStream* stream,
 {
     if (!stream)
         return E_POINTER;
-    return Answer([&] {
+    return ComBoundary([&] {
         CStreamWriter out(stream);
         (this->*write)(out);
         out.Flush();
@@ -243,7 +232,7 @@ HRESULT CStdMasterAmount::Load(IStream* stream)
 {
     if (!stream)
         return E_POINTER;
-    return Answer([&] {
+    return ComBoundary([&] {
         CStreamReader in(stream);
         const std::size_t start = in.Position();
         // This module writes 16-byte keys under a header of their own type; an earlier writer wrote 20-byte
@@ -342,7 +331,7 @@ HRESULT CStdMasterAmount::LoadOld(IStream* stream, bool (*read)(CStreamReader&, 
 {
     if (!stream)
         return E_POINTER;
-    return Answer([&] {
+    return ComBoundary([&] {
         CStreamReader in(stream);
         OldValues old;
         if (!read(in, old))

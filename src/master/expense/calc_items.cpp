@@ -1,11 +1,12 @@
 #include "master/expense/calc_items.h"
 
 #include "host/host_line.h"
+#include "platform/com_ptr.h"
+#include "platform/task_memory.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
-#include <objbase.h>
 
 LINE_CALC_ITEM MakeCalcItem()
 {
@@ -26,10 +27,8 @@ LINE_CALC_ITEM MakeCalcItem()
 void ReleaseCalcItem(LINE_CALC_ITEM& item)
 {
     for (char*& text : item.pTexts)
-        if (char* filled = std::exchange(text, nullptr))
-            CoTaskMemFree(filled);
-    if (IFormLine* line = std::exchange(item.pLine, nullptr))
-        line->Release();
+        TaskPtr<char>{std::exchange(text, nullptr)}.Reset();
+    ReleaseField(item.pLine);
 }
 
 CCalcItems::CCalcItems(CalcItemStorage& spare) : m_items(std::move(spare)), m_spare(&spare)

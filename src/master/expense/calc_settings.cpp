@@ -57,16 +57,6 @@ JOBKIND_FACTOR_CACHE_IMAGE ImageOf(const std::map<int32_t, FactorsKZ>& cache)
     return image;
 }
 
-template <class Interface>
-Interface* TakeReference(Interface* held, Interface* object)
-{
-    if (held)
-        held->Release();
-    if (object)
-        object->AddRef();
-    return object;
-}
-
 void FillSettings(CExpenseMaster& master, CALC_SETTINGS& settings)
 {
     int32_t numberDigits = 2;
@@ -81,7 +71,7 @@ void FillSettings(CExpenseMaster& master, CALC_SETTINGS& settings)
     settings.iSingleMoneyDigits = singleSecond;
     settings.iSingleNumberDigits = singleFirst;
     settings.iIndirectRateDigits = GetMasterPropertyInt(&master, Property::IndirectRateDigits);
-    settings.pRounder = TakeReference(settings.pRounder, master.Rounder());
+    HoldInField(settings.pRounder, master.Rounder());
     settings.dwCalcFlags = CalcFlagsOf(master);
     settings.iCompatible36 = master.Compatibility36();
     settings.iCompatible40 = master.Compatibility40();
@@ -99,7 +89,7 @@ void FillSettings(CExpenseMaster& master, CALC_SETTINGS& settings)
     settings.baseFactorsKZ = jobKinds.m_lstBaseFactorsKZ;
     settings.jobKindFactors = ImageOf(jobKinds.m_mapFactorsJobKindCache);
     settings.baseJobKindFactors = ImageOf(jobKinds.m_mapBaseFactorsJobKindCache);
-    settings.pExternalPart = TakeReference(settings.pExternalPart, master.EngineState().externalPart.Get());
+    HoldInField(settings.pExternalPart, master.EngineState().externalPart.Get());
 }
 
 /// At most `N - 1` characters of a form's text field, terminated.
@@ -146,13 +136,13 @@ void DestroyCalcSettings(CALC_SETTINGS& settings)
 {
     for (std::set<int32_t>& set : settings.reserved)
         set.clear();
-    settings.pExternalPart = TakeReference<IExternalPartCalculator>(settings.pExternalPart, nullptr);
+    ReleaseField(settings.pExternalPart);
     settings.jobKindFactors = {};
     settings.baseJobKindFactors = {};
     settings.jobKinds.clear();
     settings.factorsKZ.clear();
     settings.baseFactorsKZ.clear();
-    settings.pRounder = TakeReference<IRoundingService>(settings.pRounder, nullptr);
+    ReleaseField(settings.pRounder);
 }
 
 bool FillCalcSettings(CExpenseMaster& master, CALC_SETTINGS* settings, CALC_SETTINGS_EX* extended,

@@ -145,68 +145,70 @@ void CopyExtraDataOfShare(IFormLine* source, IFormLine* target, double share)
 
 HRESULT CLineCreationHooks::ExtractResourceAsMaterialLine(int32_t lineId)
 {
-    CExpenseMaster& master = MasterOf(*this);
-    ComPtr<IFormLine> line;
-    if (FAILED(master.GetLine(lineId, line.Put())) || !line ||
-        !IsMaterialResourceKind(master, LineKindOf(master, line.Get())))
-        return E_FAIL;
-    const ComPtr<IExpenseLineData> data = QueryExpenseLine(line.Get());
-    const auto* material = CResourceRecord(data.Get()).As<EXP_MATERIAL>();
-    ComPtr<IFormLine> rateLine;
-    if (!material || FAILED(master.GetLine(material->liExpenceLineID, rateLine.Put())) || !rateLine)
-        return E_FAIL;
-    const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine.Get());
-    if (!rate)
-        return E_FAIL;
-    const int32_t rateId = material->liExpenceLineID;
-    const int32_t number = material->iPos;
+    return ComBoundary([&] {
+        CExpenseMaster& master = MasterOf(*this);
+        ComPtr<IFormLine> line;
+        if (FAILED(master.GetLine(lineId, line.Put())) || !line ||
+            !IsMaterialResourceKind(master, LineKindOf(master, line.Get())))
+            return E_FAIL;
+        const ComPtr<IExpenseLineData> data = QueryExpenseLine(line.Get());
+        const auto* material = CResourceRecord(data.Get()).As<EXP_MATERIAL>();
+        ComPtr<IFormLine> rateLine;
+        if (!material || FAILED(master.GetLine(material->liExpenceLineID, rateLine.Put())) || !rateLine)
+            return E_FAIL;
+        const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine.Get());
+        if (!rate)
+            return E_FAIL;
+        const int32_t rateId = material->liExpenceLineID;
+        const int32_t number = material->iPos;
 
-    const std::string baseCode = GetLineBaseCode(master, line.Get());
-    const std::string baseName = GetLineItemBaseName(line.Get());
-    const double factor = GetMasterPropertyInt(&master, Property::FactorOnUnusedMaterials) != 0
-                              ? rateLine->GetFactor(SI_MATERIAL)
-                              : 1.0;
+        const std::string baseCode = GetLineBaseCode(master, line.Get());
+        const std::string baseName = GetLineItemBaseName(line.Get());
+        const double factor = GetMasterPropertyInt(&master, Property::FactorOnUnusedMaterials) != 0
+                                  ? rateLine->GetFactor(SI_MATERIAL)
+                                  : 1.0;
 
-    const LINE_TYPE_RECORD* type = FirstInsertableLineType(master, LT_MATERIAL);
-    if (!type)
-        return E_FAIL;
+        const LINE_TYPE_RECORD* type = FirstInsertableLineType(master, LT_MATERIAL);
+        if (!type)
+            return E_FAIL;
 
-    // After the resource lines that follow this one.
-    const CLineTree& lines = master.Lines();
-    auto entry = lines.Find(lineId);
-    auto after = entry;
-    for (++after;
-         after != lines.end() && IsMaterialResourceKind(master, LineKindOf(master, after->line.Get()));
-         ++after) {
-    }
-    const int32_t position = after == lines.end() ? -1 : after->id;
-    const ComPtr<IFormLine> created = NewLine(&master, position, type->key, CreateMode::Filled);
-    if (!created)
-        return E_FAIL;
+        // After the resource lines that follow this one.
+        const CLineTree& lines = master.Lines();
+        auto entry = lines.Find(lineId);
+        auto after = entry;
+        for (++after;
+             after != lines.end() && IsMaterialResourceKind(master, LineKindOf(master, after->line.Get()));
+             ++after) {
+        }
+        const int32_t position = after == lines.end() ? -1 : after->id;
+        const ComPtr<IFormLine> created = NewLine(&master, position, type->key, CreateMode::Filled);
+        if (!created)
+            return E_FAIL;
 
-    EXP_MATERIAL2 record = ExtractedMaterialRecord(*material);
-    int32_t numberDigits = 0;
-    int32_t moneyDigits = 0;
-    master.GetPrecision(&numberDigits, &moneyDigits);
-    const double share = material->dblRate * factor;
-    record.dblQuantity = master.RoundValue(rate->dblQuantity * share, numberDigits);
-    const _EXTENDED_DATA block = MakeBlockData(record);
-    created->SetData(&block);
+        EXP_MATERIAL2 record = ExtractedMaterialRecord(*material);
+        int32_t numberDigits = 0;
+        int32_t moneyDigits = 0;
+        master.GetPrecision(&numberDigits, &moneyDigits);
+        const double share = material->dblRate * factor;
+        record.dblQuantity = master.RoundValue(rate->dblQuantity * share, numberDigits);
+        const _EXTENDED_DATA block = MakeBlockData(record);
+        created->SetData(&block);
 
-    CopyExtraDataOfShare(rateLine.Get(), created.Get(), share);
-    master.CopyJobKindData(rateLine.Get(), created.Get());
-    SetLineBaseCode(created.Get(), baseCode);
-    SetLineBaseName(created.Get(), baseName);
-    MarkLineFields(created.Get());
-    master.SetupMaterialLine(created.Get());
+        CopyExtraDataOfShare(rateLine.Get(), created.Get(), share);
+        master.CopyJobKindData(rateLine.Get(), created.Get());
+        SetLineBaseCode(created.Get(), baseCode);
+        SetLineBaseName(created.Get(), baseName);
+        MarkLineFields(created.Get());
+        master.SetupMaterialLine(created.Get());
 
-    // A material that does not leave its rate would be counted twice: the line made for it goes again.
-    if (!master.DeleteExpenseMaterial(rateId, number, false)) {
-        int32_t made = created->GetLineID();
-        master.NotifyForm(1, &made, 0);
-        return E_FAIL;
-    }
-    return S_OK;
+        // A material that does not leave its rate would be counted twice: the line made for it goes again.
+        if (!master.DeleteExpenseMaterial(rateId, number, false)) {
+            int32_t made = created->GetLineID();
+            master.NotifyForm(1, &made, 0);
+            return E_FAIL;
+        }
+        return S_OK;
+    });
 }
 
 namespace {

@@ -108,26 +108,22 @@ void AddFactorLineCoefficient(IFormLine* line, const wchar_t* name, int32_t type
 bool CExpenseMaster::InitNewLine(IFormLine* line)
 {
     const CRecalcSuppressGuard lock(*this);
-    try {
+    return ComValueBoundary(false, [&] {
         HandCalcContext(*this, line);
         // Kinds without an initialiser, and kinds the master does not know, keep what the host gave them.
         const InitLineStep init = LineVariantStepsOf(*this, line).init;
         return init ? (this->*init)(line) : true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool CExpenseMaster::InitNewLineFromBase(IFormLine* line, const BASE_POSITION* position)
 {
     const CRecalcSuppressGuard lock(*this);
-    try {
+    return ComValueBoundary(false, [&] {
         HandCalcContext(*this, line);
         const FillFromBaseStep fill = LineVariantStepsOf(*this, line).fillFromBase;
         return fill ? (this->*fill)(line, position) : true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool CLineInitHooks::RenumberItems(IFormLine* line)

@@ -115,7 +115,8 @@ int32_t CExpenseMaster::AddLine(int32_t beforeId, IFormLine* line, int32_t mode)
         return result;
     // The alternative kinds count here whatever the master's numbering.
     const LineKindRow& row = LineKinds().Row(LineKindOf(*this, line));
-    try {
+    // Neither the context nor the link check may cost the host its line.
+    ComVoidBoundary([&] {
         if (row.calc.context) {
             ComPtr<IUnknown> context;
             if (SUCCEEDED(GetCalcContext(*this, context.Put())) && context)
@@ -123,9 +124,7 @@ int32_t CExpenseMaster::AddLine(int32_t beforeId, IFormLine* line, int32_t mode)
         } else if (row.resource != ShownResource::None && !(mode & kKeepResourceLink)) {
             CheckResourceLink(*this, line, row.resource);
         }
-    } catch (...) {
-        // Neither the context nor the link check may cost the host its line.
-    }
+    });
     return result;
 }
 

@@ -15,8 +15,8 @@ void StoreOutput(Interface** output, Interface*& own, ComPtr<Interface> made)
 {
     if (!output)
         return;
-    if (output == &own && own)
-        own->Release();
+    if (output == &own)
+        ReleaseField(own);
     *output = made.Detach();
 }
 

@@ -16,15 +16,14 @@ void CExpenseMaster::SyncLine(IFormLine* line, int32_t value)
 {
     if (!line)
         return;
-    try {
+    // After a failure the line stays as it is.
+    ComVoidBoundary([&] {
         const LineVariantSteps& steps = LineVariantStepsOf(*this, line);
         if (steps.sync)
             (this->*steps.sync)(line, value);
         else if (steps.syncWhole)
             (this->*steps.syncWhole)(line);
-    } catch (...) {
-        // The line stays as it is.
-    }
+    });
 }
 
 namespace {

@@ -53,48 +53,49 @@ HRESULT CExpenseMaster::GetPropertyInfo(int32_t id, IHostText** name, int32_t* f
 
 HRESULT CExpenseMaster::GetProperty(int32_t id, IQVCellData** value)
 {
-    const HRESULT result = CSimpleExpenseMaster::GetProperty(id, value);
-    if (!value || !*value)
+    return ComBoundary([&] {
+        const HRESULT result = CSimpleExpenseMaster::GetProperty(id, value);
+        if (!value || !*value)
+            return result;
+        // These live in the master's own fields; the value object only shows them.
+        switch (id) {
+        case Property::AddWithUnusedMaterials:
+            (*value)->SetInt(m_options.addResources ? 1 : 0);
+            break;
+        case Property::SumUnusedMaterials:
+            (*value)->SetInt(m_options.calcFlags & CalcFlag::SumUnusedMaterials ? 1 : 0);
+            break;
+        case Property::FactorOnUnusedMaterials:
+            (*value)->SetInt(m_options.calcFlags & CalcFlag::FactorOnUnusedMaterials ? 1 : 0);
+            break;
+        case Property::LabourPriceApply:
+            (*value)->SetInt(m_options.labourPriceApply);
+            break;
+        default:
+            break;
+        }
         return result;
-    // These live in the master's own fields; the value object only shows them.
-    switch (id) {
-    case Property::AddWithUnusedMaterials:
-        (*value)->SetInt(m_options.addResources ? 1 : 0);
-        break;
-    case Property::SumUnusedMaterials:
-        (*value)->SetInt(m_options.calcFlags & CalcFlag::SumUnusedMaterials ? 1 : 0);
-        break;
-    case Property::FactorOnUnusedMaterials:
-        (*value)->SetInt(m_options.calcFlags & CalcFlag::FactorOnUnusedMaterials ? 1 : 0);
-        break;
-    case Property::LabourPriceApply:
-        (*value)->SetInt(m_options.labourPriceApply);
-        break;
-    default:
-        break;
-    }
-    return result;
+    });
 }
 
 HRESULT CExpenseMaster::SetProperty(int32_t id, IQVCellData* value)
 {
-    m_recalc.singlePrecision.digits.reset();
-    // Where the form asks for it, the rates of indirect costs keep at least two digits.
-    ComPtr<IQVCellData> limited;
-    if ((id == Property::IndirectRateDigits || id == Property::BaseIndirectRateDigits) && value &&
-        value->GetInt() < kLeastIndirectRateDigits) {
-        IHostForm* form = FormProxy().Form();
-        if (form && form->LimitsIndirectRateDigits() && SUCCEEDED(value->Clone(limited.Put())) && limited) {
-            limited->SetInt(kLeastIndirectRateDigits);
-            value = limited.Get();
-        }
-    }
-    const HRESULT result = CSimpleExpenseMaster::SetProperty(id, value);
-    if (result != S_OK)
-        return result;
-    if (!value)
-        return S_OK;
     return ComBoundary([&] {
+        m_recalc.singlePrecision.digits.reset();
+        // Where the form asks for it, the rates of indirect costs keep at least two digits.
+        ComPtr<IQVCellData> limited;
+        if ((id == Property::IndirectRateDigits || id == Property::BaseIndirectRateDigits) && value &&
+            value->GetInt() < kLeastIndirectRateDigits) {
+            IHostForm* form = FormProxy().Form();
+            if (form && form->LimitsIndirectRateDigits() && SUCCEEDED(value->Clone(limited.Put())) &&
+                limited) {
+                limited->SetInt(kLeastIndirectRateDigits);
+                value = limited.Get();
+            }
+        }
+        const HRESULT result = CSimpleExpenseMaster::SetProperty(id, value);
+        if (result != S_OK || !value)
+            return result;
         switch (id) {
         case Property::BaseDate:
         case Property::PriceDate:

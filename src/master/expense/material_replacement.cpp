@@ -320,51 +320,53 @@ HRESULT CResourceHooks::ReplaceLineMaterialRecord(IFormLine* line, IMaterialTemp
 
 HRESULT CExpenseMaster::CopyFromMaster(IUnknown* source)
 {
-    const auto materialTemplate = QueryAs<IMaterialTemplate>(source);
-    if (!IsMaterialTemplateCompatible(materialTemplate.Get()))
-        return S_FALSE;
-    if (!QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this)))
-        return E_FAIL;
-    std::vector<ComPtr<IFormLine>> lines;
-    lines.reserve(Lines().size());
-    for (const LineEntry& entry : Lines())
-        lines.push_back(entry.line);
-    std::set<int32_t> replaced;
-    for (const ComPtr<IFormLine>& line : lines) {
-        const ComPtr<IExpenseLineData> data = QueryExpenseLine(line.Get());
-        if (!data)
-            continue;
-        const LineKindRow& row = LineKinds().Row(LineKindOf(*this, line.Get()));
-        // The materials of a rate are replaced in the rate, then in its resource lines; the material line is
-        // the one line of its own record that holds a material.
-        if (IsRateKind(row.kind)) {
-            replaced.clear();
-            const SINGLE_EXPENSE* rate = data->GetExpense();
-            // A rate without materials has none to replace; the walk goes on with the next line.
-            if (!rate || !rate->pMaterials)
+    return ComBoundary([&] {
+        const auto materialTemplate = QueryAs<IMaterialTemplate>(source);
+        if (!IsMaterialTemplateCompatible(materialTemplate.Get()))
+            return S_FALSE;
+        if (!QueryAs<IExpenseMaster>(static_cast<CQVKMaster*>(this)))
+            return E_FAIL;
+        std::vector<ComPtr<IFormLine>> lines;
+        lines.reserve(Lines().size());
+        for (const LineEntry& entry : Lines())
+            lines.push_back(entry.line);
+        std::set<int32_t> replaced;
+        for (const ComPtr<IFormLine>& line : lines) {
+            const ComPtr<IExpenseLineData> data = QueryExpenseLine(line.Get());
+            if (!data)
                 continue;
-            for (int i = 0; i < rate->iMaterialCount; ++i) {
-                // An entry of another kind in the list is no material to replace.
-                if (rate->pMaterials[i].iType != RecordType::Material)
+            const LineKindRow& row = LineKinds().Row(LineKindOf(*this, line.Get()));
+            // The materials of a rate are replaced in the rate, then in its resource lines; the material line
+            // is the one line of its own record that holds a material.
+            if (IsRateKind(row.kind)) {
+                replaced.clear();
+                const SINGLE_EXPENSE* rate = data->GetExpense();
+                // A rate without materials has none to replace; the walk goes on with the next line.
+                if (!rate || !rate->pMaterials)
                     continue;
-                const EXPENSE_MATERIAL& material = rate->pMaterials[i].Material;
-                const int32_t position = material.iPos;
-                if (MatchesMaterialTemplate(&material, materialTemplate.Get(), 0, nullptr) &&
-                    SUCCEEDED(ReplaceExpenseMaterial(line.Get(), position, materialTemplate.Get())))
-                    replaced.insert(position);
+                for (int i = 0; i < rate->iMaterialCount; ++i) {
+                    // An entry of another kind in the list is no material to replace.
+                    if (rate->pMaterials[i].iType != RecordType::Material)
+                        continue;
+                    const EXPENSE_MATERIAL& material = rate->pMaterials[i].Material;
+                    const int32_t position = material.iPos;
+                    if (MatchesMaterialTemplate(&material, materialTemplate.Get(), 0, nullptr) &&
+                        SUCCEEDED(ReplaceExpenseMaterial(line.Get(), position, materialTemplate.Get())))
+                        replaced.insert(position);
+                }
+            } else if (row.resource == ShownResource::Material) {
+                if (MatchesMaterialTemplate(CResourceRecord(data.Get()).As<EXPENSE_MATERIAL>(),
+                                            materialTemplate.Get(), 0, &replaced))
+                    ReplaceMaterialLine(nullptr, line.Get(), materialTemplate.Get());
+            } else if (row.kind == LT_MATERIAL) {
+                replaced.clear();
+                if (MatchesMaterialTemplate(CResourceRecord(data.Get()).As<EXPENSE_MATERIAL>(),
+                                            materialTemplate.Get(), 1, nullptr))
+                    ReplaceLineMaterialRecord(line.Get(), materialTemplate.Get());
+            } else if (IsPricedByItsOwnRecord(row)) {
+                replaced.clear();
             }
-        } else if (row.resource == ShownResource::Material) {
-            if (MatchesMaterialTemplate(CResourceRecord(data.Get()).As<EXPENSE_MATERIAL>(),
-                                        materialTemplate.Get(), 0, &replaced))
-                ReplaceMaterialLine(nullptr, line.Get(), materialTemplate.Get());
-        } else if (row.kind == LT_MATERIAL) {
-            replaced.clear();
-            if (MatchesMaterialTemplate(CResourceRecord(data.Get()).As<EXPENSE_MATERIAL>(),
-                                        materialTemplate.Get(), 1, nullptr))
-                ReplaceLineMaterialRecord(line.Get(), materialTemplate.Get());
-        } else if (IsPricedByItsOwnRecord(row)) {
-            replaced.clear();
         }
-    }
-    return S_OK;
+        return S_OK;
+    });
 }

@@ -183,15 +183,13 @@ bool CExpenseMaster::CompareLines(IFormLine* line, const BASE_POSITION* chosen, 
 
     std::vector<int32_t> made;
     ComPtr<IFormLine> detached;
-    bool done = false;
-    try {
+    const bool done = ComValueBoundary(false, [&] {
         if (flags & SwapFlag::NewLine)
-            done = AddReplacingLine(*this, line, chosen, materialLine, made, detached);
-        else if (flags & SwapFlag::InPlace)
-            done = ReplaceInPlace(*this, line, chosen, materialLine);
-    } catch (...) {
-        done = false;
-    }
+            return AddReplacingLine(*this, line, chosen, materialLine, made, detached);
+        if (flags & SwapFlag::InPlace)
+            return ReplaceInPlace(*this, line, chosen, materialLine);
+        return false;
+    });
     if (done) {
         if (copy)
             *copy = detached.Detach();

@@ -123,7 +123,7 @@ bool CLineInitHooks::SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* d
     CExpenseMaster& master = MasterOf(*this);
     if (!line || !data || data->iType != RecordType::Expense)
         return false;
-    try {
+    return ComValueBoundary(false, [&] {
         ThrowIfFailed(line->SetData(data));
         line->SetDefiner(definer);
         const auto coefficients = QueryAs<ICoefficient>(line);
@@ -136,9 +136,7 @@ bool CLineInitHooks::SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* d
         master.SetupLineJobKinds(line, data->Expense.wcCode, value);
         master.SetupExpenseLine(line);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool CLineInitHooks::ApplyLoadedRate(IFormLine* line, const CExpensesLoader& loader, size_t index,
@@ -245,7 +243,7 @@ bool CLineInitHooks::FillExpenseLineFromBase(IFormLine* line, const BASE_POSITIO
     CExpenseMaster& master = MasterOf(*this);
     if (!line || !position || position->iExpenseID == 0)
         return false;
-    try {
+    return ComValueBoundary(false, [&] {
         const CWaitCursor wait;
         const CExpensesLoader loader(
             RateLoaderOptions({.m_nRateId = position->iExpenseID, .m_nRateBaseId = position->iBaseID}));
@@ -257,9 +255,7 @@ bool CLineInitHooks::FillExpenseLineFromBase(IFormLine* line, const BASE_POSITIO
                           loader.ResourceSources()[0].end());
         }
         return applied;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool CLineInitHooks::FillExpenseLineFromCode(IFormLine* line, const wchar_t* code, int32_t loaderNumber,

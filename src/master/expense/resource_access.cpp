@@ -49,17 +49,20 @@ struct OpenRate
     explicit operator bool() const { return data != nullptr; }
 };
 
+HRESULT AnswerNotDone() noexcept
+{
+    return S_FALSE;
+}
+
 /// The one way out of every operation: a failure, an exception among them, ends in S_FALSE and sets no error
 /// information; what was applied before it stays.
 template <class Body>
 HRESULT ResourceOperation(Body&& body) noexcept
 {
-    try {
+    return ComBoundaryWith(AnswerNotDone, [&] {
         const CResourceHandleSwitch resources(GetResourceProxy().GetResourceHandle());
         return body();
-    } catch (...) {
-        return S_FALSE;
-    }
+    });
 }
 
 OpenRate Open(CExpenseMaster& master, int rateId)

@@ -18,7 +18,7 @@ void CResourceHooks::SetMachinistGrade(IFormLine* line, double grade)
 {
     if (grade < 0.0 || !line)
         return;
-    try {
+    ComVoidBoundary([&] {
         _EXTENDED_DATA* data = line->GetData();
         if (!data || data->iType != RecordType::Expense)
             return;
@@ -26,8 +26,7 @@ void CResourceHooks::SetMachinistGrade(IFormLine* line, double grade)
             if (entry.iType == RecordType::Labour && IsMachinistCode(entry.Labour))
                 entry.Labour.dblAverageGrade = grade;
         }
-    } catch (...) {
-    }
+    });
 }
 
 bool CResourceHooks::IsMachineOrLabourResourceType(int32_t lineType)

@@ -695,7 +695,8 @@ void CResourceHooks::CreateMissingResourceLines(IFormLine* rateLine)
 void CResourceHooks::InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* entry, int32_t rateId)
 {
     CExpenseMaster& master = MasterOf(*this);
-    try {
+    // After a failure the line stays as the host has it.
+    ComVoidBoundary([&] {
         if (!entry || !master.NeedsResourceLine(entry) || !master.Lines().Contains(rateId))
             return;
         const int32_t type = entry->iType;
@@ -735,7 +736,5 @@ void CResourceHooks::InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* 
             SetLineBaseName(line.Get(), ToAnsi(TextOf(hidden.wcBaseName)));
         }
         master.OnResourceLineInserted(beforeId, entry, rateId, line.Get());
-    } catch (...) {
-        // The line stays as the host has it.
-    }
+    });
 }

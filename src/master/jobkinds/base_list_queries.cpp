@@ -33,14 +33,12 @@ bool Contains(const int (&values)[2], int value)
 int AskBaseList(BASE_QUERY& query, const std::vector<std::string>& columns, TaskPtr<BASE_CODE_ENTRY>& first,
                 TaskPtr<BASE_CODE_ENTRY>& second)
 {
-    try {
+    return ComValueBoundary(0, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetBaseList)
             return 0;
         return facade.GetBaseList(&query, QVEXP::MakeStringEnum(columns).Get(), first.Put(), second.Put());
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 } // namespace

@@ -12,17 +12,6 @@
 
 namespace {
 
-/// Runs a look-up; any exception is "not found".
-template <class Result, class Body>
-Result Guarded(Result fallback, Body&& body) noexcept
-{
-    try {
-        return body();
-    } catch (...) {
-        return fallback;
-    }
-}
-
 /// The longest property name that is compared.
 constexpr size_t kPropertyNameLength = 100;
 
@@ -31,7 +20,7 @@ constexpr size_t kPropertyNameLength = 100;
 bool FindJobKindByName(const std::wstring& wantedName, const std::wstring& normSet, int selector,
                        JOBKIND_RECORD& out, const std::string& baseName, bool inWholeBase)
 {
-    return Guarded(false, [&] {
+    return ComValueBoundary(false, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         const CFacadeRequest request(ToWide(baseName).c_str());
         const std::string ansiSet = ToAnsi(normSet);
@@ -60,7 +49,7 @@ bool FindJobKindByName(const std::wstring& wantedName, const std::wstring& normS
 
 bool IsBaseModelName(const std::wstring& name)
 {
-    return Guarded(false, [&] {
+    return ComValueBoundary(false, [&] {
         if (!QVEXP::GetWrapper()->GetBaseModels)
             return false;
         const CBaseModelGroups groups(0);
@@ -74,7 +63,7 @@ std::wstring GetBaseNameByCode(const std::wstring& code)
 {
     if (code.empty())
         return {};
-    return Guarded(std::wstring(), [&] {
+    return ComValueBoundary(std::wstring(), [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetBaseInfo)
             return std::wstring();
@@ -87,7 +76,7 @@ std::wstring GetBaseListText(const std::string& text)
 {
     if (text.empty())
         return {};
-    return Guarded(std::wstring(), [&] {
+    return ComValueBoundary(std::wstring(), [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetBaseList)
             return std::wstring();
@@ -106,7 +95,7 @@ std::wstring GetBasePropertyText(const std::wstring& code, const std::wstring& p
 {
     if (code.empty() || propertyName.empty())
         return {};
-    return Guarded(std::wstring(), [&] {
+    return ComValueBoundary(std::wstring(), [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetBaseInfo)
             return std::wstring();

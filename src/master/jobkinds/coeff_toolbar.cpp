@@ -179,24 +179,26 @@ HRESULT CCoeffToolbar::GetLineUserFactor(int lineId, EXPENSE_FACTOR* factor)
 
 HRESULT CCoeffToolbar::SetLineUserFactor(int lineId, const EXPENSE_FACTOR* factor)
 {
-    if (!factor)
-        return E_INVALIDARG;
-    const ComPtr<IFormLine> line = Line(lineId);
-    const ComPtr<ICoefficient> list = FactorListOf(line.Get());
-    if (!list)
-        return S_OK;
-    std::vector<EXPENSE_FACTOR> factors{*factor};
-    for (int32_t index = 0; index < list->GetCount(); ++index) {
-        EXPENSE_FACTOR present = MakeFactorReadDefaults();
-        const bool read = SUCCEEDED(list->GetFactor(index, &present));
-        if (read && IsUserKind(present.iType)) {
-            list->SetFactor(index, factor);
+    return ComBoundary([&] {
+        if (!factor)
+            return E_INVALIDARG;
+        const ComPtr<IFormLine> line = Line(lineId);
+        const ComPtr<ICoefficient> list = FactorListOf(line.Get());
+        if (!list)
             return S_OK;
+        std::vector<EXPENSE_FACTOR> factors{*factor};
+        for (int32_t index = 0; index < list->GetCount(); ++index) {
+            EXPENSE_FACTOR present = MakeFactorReadDefaults();
+            const bool read = SUCCEEDED(list->GetFactor(index, &present));
+            if (read && IsUserKind(present.iType)) {
+                list->SetFactor(index, factor);
+                return S_OK;
+            }
+            factors.push_back(present);
         }
-        factors.push_back(present);
-    }
-    RewriteLineFactors(*list.Get(), factors);
-    return S_OK;
+        RewriteLineFactors(*list.Get(), factors);
+        return S_OK;
+    });
 }
 
 HRESULT CCoeffToolbar::GetLineTag(int lineId, int* tag)

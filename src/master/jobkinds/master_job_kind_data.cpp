@@ -68,13 +68,15 @@ HRESULT CMasterJobKindData::GetJobKind(const JobKindSide& side, JOBKIND_RECORD* 
 
 HRESULT CMasterJobKindData::AddFactor(const JobKindSide& side, const EXPENSE_FACTOR* factor)
 {
-    JOBKIND_FACTORS& own = m_master.JobKindState().*side.section;
-    if (!factor)
-        return E_INVALIDARG;
-    if (own.jobKind.iID == -1)
-        return E_FAIL;
-    own.factors.push_back(*factor);
-    return S_OK;
+    return ComBoundary([&] {
+        JOBKIND_FACTORS& own = m_master.JobKindState().*side.section;
+        if (!factor)
+            return E_INVALIDARG;
+        if (own.jobKind.iID == -1)
+            return E_FAIL;
+        own.factors.push_back(*factor);
+        return S_OK;
+    });
 }
 
 HRESULT CMasterJobKindData::GetFactorCount(const JobKindSide& side, int32_t* count)

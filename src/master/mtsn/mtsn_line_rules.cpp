@@ -291,7 +291,8 @@ void CExpenseMasterMTSNNew::Load(IStorage* storage, ICopyContext* registry)
     if (!storage || LoadedVersion() >= StoredVersion::V358)
         return;
     const CPIModeGuard mode(PriceIndexState());
-    try {
+    // A document that cannot be converted keeps its lines as they were read.
+    ComVoidBoundary([&] {
         for (const LineEntry& entry : Lines()) {
             IFormLine* line = entry.line.Get();
             if (LineKindOf(*this, line) != LT_COMPONENT)
@@ -308,7 +309,5 @@ void CExpenseMasterMTSNNew::Load(IStorage* storage, ICopyContext* registry)
             AfterComponentNameMoved(line);
             ReadComponentPriceFromRate(line);
         }
-    } catch (...) {
-        // A document that cannot be converted keeps its lines as they were read.
-    }
+    });
 }

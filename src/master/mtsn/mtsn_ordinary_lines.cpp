@@ -173,14 +173,7 @@ HRESULT CExpenseMasterMTSNNew::InitTotalLineData(IFormLine* line)
 {
     if (!line)
         return E_INVALIDARG;
-    try {
-        SetTotalBlocks(line);
-        return S_OK;
-    } catch (const ECOMError& error) {
-        return error.Code();
-    } catch (...) {
-        return E_FAIL;
-    }
+    return ComBoundary([&] { SetTotalBlocks(line); });
 }
 
 HRESULT CExpenseMasterMTSNNew::InitMaterialLineData(IFormLine* line)

@@ -154,12 +154,10 @@ bool CExpenseMasterMTSNNew::AddRateRows(IFormLine* rateLine, bool keepPresent)
     if (!rate)
         return false;
     const int32_t base = LineTypes().base;
-    auto create = [&](int32_t kind, int32_t variant) -> ComPtr<IFormLine> {
-        try {
+    auto create = [&](int32_t kind, int32_t variant) {
+        return ComValueBoundary(ComPtr<IFormLine>(), [&] {
             return NewLine(this, places.AnchorOf(kind, variant), {base + kind, 0, variant}, 0);
-        } catch (...) {
-            return {};
-        }
+        });
     };
 
     double materialsRecalculation = 1.0;

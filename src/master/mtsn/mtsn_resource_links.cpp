@@ -175,7 +175,8 @@ void CExpenseMasterMTSNNew::InsertResourceLine(int32_t beforeId, const _EXTENDED
         return;
     const CPIModeGuard mode(PriceIndexState());
     const CRecalcSuppressGuard quiet(*this);
-    try {
+    // After a failure the line stays as the host has it.
+    ComVoidBoundary([&] {
         const CLineTree& lines = Lines();
         const auto rate = lines.Find(rateId);
         if (rate == lines.end())
@@ -207,14 +208,12 @@ void CExpenseMasterMTSNNew::InsertResourceLine(int32_t beforeId, const _EXTENDED
         else
             SetupMaterialResourceLine(line.Get());
         OnResourceLineInserted(beforeId, entry, rateId, line.Get());
-    } catch (...) {
-        // The line stays as the host has it.
-    }
+    });
 }
 
 HRESULT CExpenseMasterMTSNNew::ExtractResourceAsMaterialLine(int32_t lineId)
 {
-    try {
+    return ComBoundaryWith(CurrentExceptionAsFail, [&] {
         ComPtr<IFormLine> line;
         if (FAILED(GetLine(lineId, line.Put())) || !line ||
             LineKinds().Row(LineKindOf(*this, line.Get())).resource != ShownResource::Material)
@@ -259,7 +258,5 @@ HRESULT CExpenseMasterMTSNNew::ExtractResourceAsMaterialLine(int32_t lineId)
         SetupMaterialLine(created.Get());
         DeleteExpenseMaterial(rateId, number, false);
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }

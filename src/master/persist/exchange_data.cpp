@@ -261,12 +261,7 @@ ComPtr<IFormLine> ReadLine(CExpenseMaster& master, int32_t storedId, int32_t pos
 template <class Work>
 HRESULT AnswerFail(Work&& work)
 {
-    try {
-        work();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return ComBoundaryWith(CurrentExceptionAsFail, std::forward<Work>(work));
 }
 
 class CMasterExchangeData final : public ComObject<IExpMasterExchangeData>

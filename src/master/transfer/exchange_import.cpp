@@ -368,9 +368,7 @@ HRESULT CTransferHooks::LoadExchangeData(int32_t position, IStorage* storage, in
     if (!storage)
         return E_INVALIDARG;
     // The host's call: whatever breaks the import off is its failure.
-    try {
+    return ComBoundaryWith(CurrentExceptionAsFail, [&] {
         return CExchangeImport(MasterOf(*this), position, storage, checkOnly != 0, identities).Run();
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
