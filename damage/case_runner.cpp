@@ -2,6 +2,8 @@
 
 #include "damage/case_guard.h"
 #include "damage/coefficient_file.h"
+#include "damage/file_damage.h"
+#include "common/compound_file_check.h"
 #include "damage/heap_count.h"
 #include "devhost/exchange/xml_text.h"
 #include "devhost/console_text.h"
@@ -17,6 +19,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <typeinfo>
 
@@ -131,6 +136,28 @@ bool SaysMoreThan(const devhost::Host& host, size_t from, std::vector<std::wstri
     return false;
 }
 
+// The saved estimate's file as the example writes it: the table's own storage and its table's, side by side.
+constexpr wchar_t kOwnStorage[] = L"CostTable";
+constexpr wchar_t kTableStorage[] = L"CostTableLines";
+constexpr DWORD kReadFile = STGM_READ | STGM_SHARE_DENY_WRITE;
+constexpr DWORD kReadChild = STGM_READ | STGM_SHARE_EXCLUSIVE;
+
+devhost::Bytes EstimateFileOf(const SavedTable& saved)
+{
+    Streams both;
+    for (const auto& [prefix, streams] :
+         {std::pair{kOwnStorage, &saved.own}, std::pair{kTableStorage, &saved.table}})
+        for (const auto& [path, bytes] : *streams)
+            both.emplace(std::wstring(prefix) + L"/" + path, bytes);
+    return ImageOf(both);
+}
+
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream stream{path, std::ios::binary};
+    return std::string(std::istreambuf_iterator<char>(stream), {});
+}
+
 /// What the last call that raised an exception raised, for the report of a replayed case.
 std::string g_raised;
 
@@ -188,6 +215,8 @@ CaseRunner::CaseRunner(devhost::Host& host, const devhost::ModuleDll& module, co
     m_tableSaveCalls = tableSave.CallCount() - tableBefore;
     m_soundOwnSave = ownSave.Streams();
     m_soundTableSave = tableSave.Streams();
+    m_tableFile = EstimateFileOf(m_saved);
+    m_soundFileStreams = devhost::MemoryStorage::CopyOf(devhost::CompoundFile(m_tableFile).Get()).Streams();
 }
 
 EstimateSession CaseRunner::NewSession() const
@@ -219,10 +248,19 @@ std::vector<std::string> CaseRunner::Run(const DamageCase& damage, bool verbose)
                 RunXmlCase(damage, verbose, faults);
                 break;
             case Place::CoefficientFile:
-                RunCoefficientFileCase(damage, verbose, m_host, faults);
+                RunCoefficientFileCase(ImageOf(Damaged(SampleCoefficientFile(), damage)), verbose, faults);
                 break;
             case Place::Template:
-                RunTemplateCase(damage, verbose, faults);
+                RunTemplateCase(ImageOf(Damaged(SampleTemplate(), damage)), verbose, faults);
+                break;
+            case Place::TableFile:
+                RunTableFileCase(damage, verbose, faults);
+                break;
+            case Place::CoefficientFileImage:
+                RunCoefficientFileCase(DamagedImage(SampleCoefficientImage(), damage), verbose, faults);
+                break;
+            case Place::TemplateImage:
+                RunTemplateCase(DamagedImage(SampleTemplateImage(), damage), verbose, faults);
                 break;
             }
         } catch (const ECOMError& error) {
@@ -268,14 +306,59 @@ void CaseRunner::RunStreamCase(const DamageCase& damage, bool verbose, std::vect
     const devhost::CompoundFile ownFile = CompoundFileOf(own ? Damaged(m_saved.own, damage) : m_saved.own);
     const devhost::CompoundFile tableFile =
         CompoundFileOf(own ? m_saved.table : Damaged(m_saved.table, damage));
+    CheckOpened(damage, ownFile.Get(), tableFile.Get(), own, verbose, faults);
+}
+
+void CaseRunner::RunTableFileCase(const DamageCase& damage, bool verbose,
+                                  std::vector<std::string>& faults) const
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        (L"corvant_damage_estimate_" + std::to_wstring(GetCurrentProcessId()) + L".stg");
+    {
+        const devhost::Bytes image = DamagedImage(m_tableFile, damage);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    }
+    const std::string before = FileBytes(path);
+    // The host's side refuses a file whose structure does not hold together, with its own message, and
+    // hands the module nothing.
+    if (!CompoundFileIsSound(path.wstring())) {
+        if (verbose)
+            std::printf("  the file's structure does not hold together: the host says it is damaged\n");
+    } else if (!ReadThroughPlatform(path, m_soundFileStreams)) {
+        faults.push_back("the platform's storage did not return from the file within " +
+                         std::to_string(kOpenLimit.count()) + " s");
+        return;
+    } else {
+        ComPtr<IStorage> file;
+        ComPtr<IStorage> own;
+        ComPtr<IStorage> table;
+        if (FAILED(StgOpenStorage(path.c_str(), nullptr, kReadFile, nullptr, 0, file.Put())) ||
+            FAILED(file->OpenStorage(kOwnStorage, nullptr, kReadChild, nullptr, 0, own.Put())) ||
+            FAILED(file->OpenStorage(kTableStorage, nullptr, kReadChild, nullptr, 0, table.Put()))) {
+            if (verbose)
+                std::printf("  the platform does not open the file or its storages: the host says so\n");
+        } else {
+            CheckOpened(damage, own.Get(), table.Get(), /*fromOwn=*/true, verbose, faults);
+        }
+    }
+    if (FileBytes(path) != before)
+        faults.push_back("opening the damaged file changed it");
+    std::filesystem::remove(path);
+}
+
+void CaseRunner::CheckOpened(const DamageCase& damage, IStorage* ownStorage, IStorage* tableStorage, bool own,
+                             bool verbose, std::vector<std::string>& faults) const
+{
     const std::vector<LineView>& sound = own ? m_ownLines : m_tableLines;
     const size_t logBefore = m_host.Log().size();
 
     EstimateSession session = NewSession();
     bool loaded = false;
     const bool raised = Raises([&] {
-        loaded = own ? session.OpenTable(ownFile.Get(), tableFile.Get())
-                     : session.OpenFromDocument(ownFile.Get(), tableFile.Get());
+        loaded = own ? session.OpenTable(ownStorage, tableStorage)
+                     : session.OpenFromDocument(ownStorage, tableStorage);
     });
     session.Table().Recalculate();
     const std::vector<LineView> lines = session.Lines();

@@ -24,6 +24,8 @@ public:
     const SavedTable& Saved() const { return m_saved; }
     int OwnSaveCalls() const { return m_ownSaveCalls; }
     int TableSaveCalls() const { return m_tableSaveCalls; }
+    /// The sound table in the compound file of a saved estimate, its two storages side by side.
+    const devhost::Bytes& TableFile() const { return m_tableFile; }
 
     const DamagedTable& Table() const { return m_table; }
     /// The faults of the case; none when it went well. With `verbose`, prints what the host's log said.
@@ -31,6 +33,13 @@ public:
 
 private:
     void RunStreamCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults) const;
+    /// Opens the table from the two storages as the host does, from its own storage or from its table's,
+    /// and checks and uses what it loaded.
+    void CheckOpened(const DamageCase& damage, IStorage* own, IStorage* table, bool fromOwn, bool verbose,
+                     std::vector<std::string>& faults) const;
+    /// The saved estimate's file damaged: the host's side checks it, opens it and its two storages, and opens
+    /// the table from them; or says that it cannot.
+    void RunTableFileCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults) const;
     void RunSaveFailure(const DamageCase& damage, bool verbose, std::vector<std::string>& faults) const;
     void RunXmlCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults) const;
     /// Recalculates, saves into real compound files and exports the opened table. With `verbose`, says how
@@ -54,6 +63,9 @@ private:
     /// says no more than that.
     std::vector<std::wstring> m_ownLoadLog;
     std::vector<std::wstring> m_tableLoadLog;
+    devhost::Bytes m_tableFile;
+    /// The streams of that file, by their paths in it.
+    Streams m_soundFileStreams;
     Streams m_soundOwnSave;
     Streams m_soundTableSave;
     int m_ownSaveCalls = 0;

@@ -2,6 +2,8 @@
 
 #include "common/host_objects.h"
 #include "damage/estimate_session.h"
+#include "damage/file_damage.h"
+#include "common/compound_file_check.h"
 #include "devhost/console_text.h"
 #include "devhost/storage/compound_file.h"
 #include "devhost/storage/memory_storage.h"
@@ -366,10 +368,20 @@ private:
     ComPtr<devhost::PropertySheet> m_sheet;
 };
 
-/// Writes the streams into a compound file at the path.
-void WriteCoefficientFile(const std::filesystem::path& path, const Streams& streams)
+/// What the module may make of the file at the path: nothing when its structure does not hold together, and
+/// else what the platform reads there; none when the platform did not return from it, a fault of the case.
+std::optional<FileReading> ExpectedReading(const std::filesystem::path& path, const Streams& sound,
+                                           std::vector<std::string>& faults)
 {
-    WriteBytes(path, CompoundFileOf(streams).Image());
+    if (!CompoundFileIsSound(path.wstring()))
+        return FileReading{};
+    const std::optional<PlatformReading> read = ReadThroughPlatform(path, sound);
+    if (!read) {
+        faults.push_back("the platform's storage did not return from the file within " +
+                         std::to_string(kOpenLimit.count()) + " s");
+        return std::nullopt;
+    }
+    return FAILED(read->code) ? FileReading{} : ReadingOf(read->streams);
 }
 
 /// Makes the folder of a case's files the one that the host's settings name for templates and the user base.
@@ -509,14 +521,22 @@ const Streams& SampleTemplate()
     return saved;
 }
 
-void RunTemplateCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults)
+const devhost::Bytes& SampleTemplateImage()
+{
+    static const devhost::Bytes image = ImageOf(SampleTemplate());
+    return image;
+}
+
+void RunTemplateCase(const devhost::Bytes& image, bool verbose, std::vector<std::string>& faults)
 {
     const std::filesystem::path folder = MakeCaseFolder();
     const std::filesystem::path path = folder / L"template.qvl";
-    const Streams damaged = Damaged(SampleTemplate(), damage);
-    WriteCoefficientFile(path, damaged);
+    WriteBytes(path, image);
     const std::string before = ReadBytes(path);
-    const FileReading expected = ReadingOf(damaged);
+    const std::optional<FileReading> reading = ExpectedReading(path, SampleTemplate(), faults);
+    if (!reading)
+        return;
+    const FileReading& expected = *reading;
     {
         const OpenPage page;
         const TemplateLoad load = LoadTemplate(page, kLoadTemplate, path, &OpenPage::Entries, page.Rate());
@@ -571,14 +591,23 @@ Streams SampleCoefficientFile()
     return {{L"VERSION", BytesOf(&version, sizeof version)}, {L"FACTORS", records}};
 }
 
-void RunCoefficientFileCase(const DamageCase& damage, bool verbose, devhost::Host&,
-                            std::vector<std::string>& faults)
+const devhost::Bytes& SampleCoefficientImage()
+{
+    static const devhost::Bytes image = ImageOf(SampleCoefficientFile());
+    return image;
+}
+
+void RunCoefficientFileCase(const devhost::Bytes& image, bool verbose, std::vector<std::string>& faults)
 {
     const std::filesystem::path folder = MakeCaseFolder();
     const std::filesystem::path path = folder / L"lc.qvv";
-    WriteCoefficientFile(path, Damaged(SampleCoefficientFile(), damage));
+    WriteBytes(path, image);
     const std::string folderText = ToUtf8(folder.wstring());
     const std::string before = ReadBytes(path);
+    // A base that the platform would not return from must not reach the module at all.
+    if (!ExpectedReading(path, SampleCoefficientFile(), faults))
+        return;
+    const bool damaged = !CompoundFileIsSound(path.wstring());
     std::vector<std::wstring> told;
     {
         const OpenPage page;
@@ -600,6 +629,8 @@ void RunCoefficientFileCase(const DamageCase& damage, bool verbose, devhost::Hos
                          " times");
     if (!unchanged && !told.empty())
         faults.push_back("the page changed the base and said: " + ToUtf8(told.front()));
+    if (!unchanged && damaged)
+        faults.push_back("the page wrote over a base whose structure is damaged");
     if (!unchanged && !IsWholeCoefficientFile(path))
         faults.push_back("the page left a base that cannot be read whole in " + folderText);
     std::filesystem::remove_all(folder);

@@ -17,16 +17,20 @@ namespace damage {
 /// The streams of a user coefficient base of three coefficients, as the module writes one.
 Streams SampleCoefficientFile();
 
-/// Runs one case of Place::CoefficientFile; its faults, none when it went well.
-void RunCoefficientFileCase(const DamageCase& damage, bool verbose, devhost::Host& host,
-                            std::vector<std::string>& faults);
+/// Its image as a compound file, made once.
+const devhost::Bytes& SampleCoefficientImage();
+
+/// Runs one case of a user base whose damaged file is `image`; its faults, none when it went well.
+void RunCoefficientFileCase(const devhost::Bytes& image, bool verbose, std::vector<std::string>& faults);
 
 /// The streams of a template of three coefficients, as the page saves it through "Сохранить шаблон...";
 /// saved once, on the first call, through the registered table's page.
 const Streams& SampleTemplate();
+/// Its image as a compound file, made once.
+const devhost::Bytes& SampleTemplateImage();
 
-/// Runs one case of Place::Template: the page of a rate, and then the list editor, load the damaged template
-/// through "Загрузить шаблон...", their file dialogs answered with the file's path.
-void RunTemplateCase(const DamageCase& damage, bool verbose, std::vector<std::string>& faults);
+/// Runs one case of a template whose damaged file is `image`: the page of a rate, and then the list editor,
+/// load it through "Загрузить шаблон...", their file dialogs answered with the file's path.
+void RunTemplateCase(const devhost::Bytes& image, bool verbose, std::vector<std::string>& faults);
 
 } // namespace damage

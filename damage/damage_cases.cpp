@@ -1,6 +1,7 @@
 #include "damage/damage_cases.h"
 
 #include "damage/coefficient_file.h"
+#include "damage/file_damage.h"
 
 #include "devhost/console_text.h"
 #include "devhost/exchange/xml_text.h"
@@ -153,7 +154,7 @@ void RemoveAttribute(IXMLDOMNode* element, uint32_t index)
 } // namespace
 
 void ListCases(std::vector<DamageCase>& cases, size_t table, const char* tableName, const SavedTable& saved,
-               int ownSaveCalls, int tableSaveCalls, bool coefficientFile)
+               int ownSaveCalls, int tableSaveCalls, bool coefficientFile, const devhost::Bytes& tableFile)
 {
     const size_t first = cases.size();
     ListStreamCases(cases, Place::Own, saved.own);
@@ -169,6 +170,9 @@ void ListCases(std::vector<DamageCase>& cases, size_t table, const char* tableNa
     if (coefficientFile) {
         ListStreamCases(cases, Place::CoefficientFile, SampleCoefficientFile());
         ListStreamCases(cases, Place::Template, SampleTemplate());
+        ListFileCases(cases, Place::TableFile, tableFile);
+        ListFileCases(cases, Place::CoefficientFileImage, SampleCoefficientImage());
+        ListFileCases(cases, Place::TemplateImage, SampleTemplateImage());
     }
     for (size_t i = first; i < cases.size(); ++i) {
         cases[i].table = table;
@@ -253,13 +257,15 @@ void DamageXml(IXMLDOMElement* table, const DamageCase& damage)
 
 std::string Describe(const DamageCase& damage)
 {
-    static const char* const kPlaces[] = {"own storage", "table storage", "xml", "coefficient file",
-                                          "template"};
+    static const char* const kPlaces[] = {"own storage",      "table storage", "xml",
+                                          "coefficient file", "template",      "estimate file",
+                                          "user base file",   "template file"};
     std::ostringstream out;
     out << damage.number << ": ";
     if (damage.tableName)
         out << damage.tableName << " table: ";
-    const std::string path = kPlaces[static_cast<int>(damage.place)] + std::string(" ") + ToUtf8(damage.path);
+    const std::string path =
+        kPlaces[static_cast<int>(damage.place)] + (damage.path.empty() ? "" : " " + ToUtf8(damage.path));
     switch (damage.damage) {
     case Damage::RemoveStream:
         out << "remove " << path;
@@ -291,6 +297,16 @@ std::string Describe(const DamageCase& damage)
     case Damage::GarbleAttribute:
         out << "garble attribute " << damage.value << " of element " << damage.at << " with odd value "
             << damage.variant;
+        break;
+    case Damage::OverwriteFile:
+        out << "overwrite " << damage.variant << " bytes of the " << path << " at " << damage.at << " with 0x"
+            << std::hex << damage.value;
+        break;
+    case Damage::FileNoise:
+        out << "noise over " << damage.variant << " bytes of the " << path << " at " << damage.at;
+        break;
+    case Damage::CutFile:
+        out << "cut the " << path << " to " << damage.at << " bytes";
         break;
     }
     return out.str();

@@ -27,6 +27,10 @@ enum class Damage
     DoubleElement,   ///< the same element twice.
     DropAttribute,   ///< attribute `value` of element `at`.
     GarbleAttribute, ///< attribute `value` of element `at` takes the `variant`-th odd value.
+    // Damages of a compound file itself, not of its streams.
+    OverwriteFile, ///< `variant` bytes at offset `at` take `value` (a field of two bytes its lower half).
+    FileNoise,     ///< `variant` bytes at offset `at` take bytes drawn from the case's number.
+    CutFile,       ///< `at` is the length kept.
 };
 
 enum class Place
@@ -38,6 +42,11 @@ enum class Place
     CoefficientFile,
     /// a coefficient template, loaded through the coefficients page
     Template,
+    /// the compound file of a saved estimate that holds the table's two storages, damaged as a disk does
+    TableFile,
+    /// the file of a user coefficient base, and of a coefficient template, damaged so
+    CoefficientFileImage,
+    TemplateImage,
 };
 
 struct DamageCase
@@ -52,13 +61,16 @@ struct DamageCase
     size_t at = 0;
     uint32_t value = 0;
     int variant = 0;
+    /// Of a damaged file, which of its structures the case damages: the quick sample takes a few of each.
+    int part = 0;
 };
 
 /// Appends every case for a table to `cases`, numbered on from those before. `ownSaveCalls` and
 /// `tableSaveCalls` are how many storage calls a sound save makes to each storage; with `coefficientFile`,
-/// the cases of a user coefficient base and of a coefficient template follow.
+/// the cases of a user coefficient base and of a coefficient template follow, and those of the files of the
+/// saved estimate (`tableFile`), of the base and of the template.
 void ListCases(std::vector<DamageCase>& cases, size_t table, const char* tableName, const SavedTable& saved,
-               int ownSaveCalls, int tableSaveCalls, bool coefficientFile);
+               int ownSaveCalls, int tableSaveCalls, bool coefficientFile, const devhost::Bytes& tableFile);
 
 /// Applies a damage of a stream to a copy of the streams.
 Streams Damaged(const Streams& streams, const DamageCase& damage);

@@ -62,8 +62,9 @@ std::vector<size_t> All(const std::vector<damage::DamageCase>& cases)
     return all;
 }
 
-/// The cases of the quick sample: of each run of cases that damage one place of one table, one in so many
-/// that the whole sample holds about kSampleSize, and never fewer than kLeastOfAKind, spread over the run.
+/// The cases of the quick sample: of each run of cases that damage one place of one table (one part of a
+/// file's structure), one in so many that the whole sample holds about kSampleSize, and never fewer than
+/// kLeastOfAKind, spread over the run.
 std::vector<size_t> Sample(const std::vector<damage::DamageCase>& cases)
 {
     const size_t step = std::max<size_t>(1, cases.size() / kSampleSize);
@@ -71,7 +72,7 @@ std::vector<size_t> Sample(const std::vector<damage::DamageCase>& cases)
     for (size_t first = 0; first < cases.size();) {
         size_t end = first;
         while (end < cases.size() && cases[end].table == cases[first].table &&
-               cases[end].place == cases[first].place)
+               cases[end].place == cases[first].place && cases[end].part == cases[first].part)
             ++end;
         const size_t size = end - first;
         const size_t taken = std::min(size, std::max(kLeastOfAKind, size / step));
@@ -194,7 +195,8 @@ int main(int argc, char** argv)
                 const auto& runner =
                     runners.emplace_back(std::make_unique<damage::CaseRunner>(host, module, table, server));
                 damage::ListCases(cases, runners.size() - 1, table.name, runner->Saved(),
-                                  runner->OwnSaveCalls(), runner->TableSaveCalls(), table.coefficientFile);
+                                  runner->OwnSaveCalls(), runner->TableSaveCalls(), table.coefficientFile,
+                                  runner->TableFile());
             }
             result = RunCases(runners, cases, selection, guard);
         }

@@ -1,6 +1,6 @@
 #include "example/estimate.h"
-#include "example/whole_file.h"
 
+#include "common/compound_file_check.h"
 #include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -92,8 +92,9 @@ void Estimate::FillFromSampleBase()
 
 void Estimate::Open(const std::wstring& path)
 {
-    if (!CompoundFileIsWhole(path))
-        throw ECOMError(STG_E_DOCFILECORRUPT, L"it is cut short");
+    // The platform's storage never returns from some damaged files: the structure is looked at first.
+    if (!CompoundFileIsSound(path))
+        throw ECOMError(STG_E_DOCFILECORRUPT, L"it is damaged");
     ComPtr<IStorage> file;
     const HRESULT opened = StgOpenStorage(path.c_str(), nullptr, kReadFile, nullptr, 0, file.Put());
     if (opened == STG_E_FILENOTFOUND || opened == STG_E_PATHNOTFOUND)

@@ -2,6 +2,7 @@
 
 #include "devhost/host/expression.h"
 #include "devhost/host/host.h"
+#include "common/compound_file_check.h"
 #include "host/jobkind_record.h"
 
 namespace devhost {
@@ -92,6 +93,9 @@ HRESULT StorageFactory::OpenStorage(const wchar_t* path, int32_t mode, IStorage*
     if (!storage)
         return E_POINTER;
     *storage = nullptr;
+    // The platform's storage never returns from some damaged files: the structure is looked at first.
+    if (path && !CompoundFileIsSound(path))
+        return STG_E_DOCFILECORRUPT;
     return StgOpenStorage(path, nullptr, static_cast<DWORD>(mode), nullptr, 0, storage);
 }
 

@@ -1,5 +1,6 @@
 #include "devhost/storage/compound_file.h"
 
+#include "common/compound_file_check.h"
 #include "platform/com_error.h"
 
 #include <ole2.h>
@@ -19,6 +20,8 @@ CompoundFile::CompoundFile()
 
 CompoundFile::CompoundFile(const Bytes& image)
 {
+    if (!CompoundImageIsSound(image.data(), image.size()))
+        throw ECOMError(STG_E_DOCFILECORRUPT);
     ThrowIfFailed(CreateILockBytesOnHGlobal(nullptr, TRUE, &m_bytes));
     ThrowIfFailed(m_bytes->WriteAt({}, image.data(), static_cast<ULONG>(image.size()), nullptr));
     ThrowIfFailed(StgOpenStorageOnILockBytes(m_bytes.Get(), nullptr, kReadWrite, nullptr, 0, &m_root));

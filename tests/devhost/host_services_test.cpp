@@ -1,5 +1,7 @@
 #include "tests/support/host_test.h"
 
+#include "tests/support/compound_layout.h"
+
 #include "common/host_log.h"
 #include "common/host_records.h"
 #include "common/quellmark_client.h"
@@ -9,6 +11,8 @@
 #include "platform/automation.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 namespace devhost {
 namespace {
@@ -137,6 +141,28 @@ TEST_F(HostServicesTest, TheLogTheCatalogueAndTheRoundingServeTheModule)
 
     host.Withdraw(CLSID_ClassCatalogue);
     EXPECT_FALSE(CreateHostObject<IClassCatalogue>(CLSID_ClassCatalogue));
+}
+
+TEST_F(HostServicesTest, TheStorageServiceRefusesAFileDamagedInItsStructure)
+{
+    constexpr DWORD kMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       (L"corvant_storage_service_" + std::to_wstring(GetCurrentProcessId()));
+    const ComPtr<IStorageFactory> factory = Create<IStorageFactory>(CLSID_StorageFactory);
+    {
+        ComPtr<IStorage> storage;
+        ASSERT_EQ(factory->CreateStorage(path.c_str(), STGM_CREATE | kMode, storage.Put()), S_OK);
+        ComPtr<IStream> stream;
+        ASSERT_EQ(storage->CreateStream(L"Data", STGM_CREATE | kMode, 0, 0, stream.Put()), S_OK);
+    }
+    ComPtr<IStorage> opened;
+    EXPECT_EQ(factory->OpenStorage(path.c_str(), kMode, opened.Put()), S_OK);
+    opened = nullptr;
+    // An entry that names itself as its sibling: the platform's storage would never return.
+    ASSERT_TRUE(compound_layout::LoopEntry(path, L"Data"));
+    EXPECT_EQ(factory->OpenStorage(path.c_str(), kMode, opened.Put()), STG_E_DOCFILECORRUPT);
+    EXPECT_FALSE(opened);
+    std::filesystem::remove(path);
 }
 
 } // namespace

@@ -1,4 +1,3 @@
 # The example's own helpers are tested where they live, in the example's sources.
-target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/example/whole_file.cpp
-                                 ${PROJECT_SOURCE_DIR}/example/replaced_files.cpp
+target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/example/replaced_files.cpp
                                  ${PROJECT_SOURCE_DIR}/example/table_view.cpp)

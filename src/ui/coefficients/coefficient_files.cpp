@@ -1,5 +1,6 @@
 #include "ui/coefficients/coefficient_files.h"
 
+#include "common/compound_file_check.h"
 #include "common/quellmark_client.h"
 #include "common/record_forms.h"
 #include "common/registry_key.h"
@@ -30,6 +31,10 @@ struct OpenFailure
 ComPtr<IStorage> OpenFactorStorage(const std::string& path, bool create)
 {
     const std::wstring widePath = ToWide(path);
+    // The platform's storage never returns from some damaged files: a file whose structure does not hold
+    // together is damaged, and nothing is created over it.
+    if (!CompoundFileIsSound(widePath))
+        throw OpenFailure{STG_E_DOCFILECORRUPT};
     ComPtr<IStorage> storage;
     HRESULT code = E_FAIL;
     if (IsQuellmarkLoaded()) {

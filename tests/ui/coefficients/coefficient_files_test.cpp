@@ -3,6 +3,7 @@
 #include "common/registry_key.h"
 #include "common/text.h"
 #include "devhost/settings_library.h"
+#include "tests/support/compound_layout.h"
 #include "tests/support/host_test.h"
 #include "tests/ui/coefficients/factor_samples.h"
 
@@ -118,6 +119,33 @@ TEST_F(CoefficientFilesTest, WhatIsWrittenReadsBackOnBothRoadsToTheFile)
         ASSERT_EQ(read.size(), 3u);
         for (size_t i = 0; i < read.size(); ++i)
             EXPECT_EQ(std::memcmp(&read[i], &m_three[i], sizeof(EXPENSE_FACTOR)), 0) << "record " << i;
+    }
+}
+
+TEST_F(CoefficientFilesTest, AFileDamagedInItsStructureIsRefusedOnBothRoadsAndNothingIsWritten)
+{
+    // The platform's storage never returns from a directory entry that names itself as its sibling.
+    for (const bool library : {false, true}) {
+        SCOPED_TRACE(library ? "through the system" : "through the host's storage service");
+        std::optional<devhost::SettingsLibrary> settings;
+        if (library)
+            settings.emplace();
+        SetTemplateFolder(Folder());
+        const std::string path = Path("lc.qvv");
+        std::filesystem::remove(ToWide(path));
+        ASSERT_EQ(WriteFactorFile(path, m_three), FactorFileStatus::Ok);
+        ASSERT_TRUE(compound_layout::LoopEntry(std::filesystem::path(ToWide(path)), L"FACTORS"));
+        const std::string before = Bytes(path);
+
+        std::vector<EXPENSE_FACTOR> read{m_three[0]};
+        EXPECT_EQ(ReadFactorFile(path, read), FactorFileStatus::Failed);
+        EXPECT_THAT(read, IsEmpty());
+        EXPECT_EQ(WriteFactorFile(path, {m_three[1]}), FactorFileStatus::Failed);
+        const USER_BASE base = ReadUserBase(false);
+        EXPECT_FALSE(base.IsWritable());
+        EXPECT_EQ(UserBaseMessage(base, false),
+                  L"Файл пользовательской базы lc.qvv повреждён или занят. Он оставлен без изменений.");
+        EXPECT_EQ(Bytes(path), before);
     }
 }
 
