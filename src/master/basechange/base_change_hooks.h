@@ -208,8 +208,8 @@ public:
                                          int current, int base);
     /// Gives every machinists' labour of every rate the master's average machinists' grade, and re-prices
     /// it in current prices. Nothing for a negative grade, or where the master uses no average grade.
-    virtual void ApplyAverageMachinistGrade(DATABASE_CHANGE_PARAMS* params, void* unused1, void* unused2,
-                                            ConflictList* conflicts, const ConflictList* earlier);
+    virtual void ApplyAverageMachinistGrade(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                            const ConflictList* earlier);
 
     // The selection of base indirect-cost factors: nothing to select in this master family.
     virtual HRESULT PrepareBaseIndirectFactorSelection(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,

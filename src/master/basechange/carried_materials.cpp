@@ -58,8 +58,8 @@ void CBaseChangeHooks::RepriceCarriedMaterials(DATABASE_CHANGE_PARAMS* params, C
             conflicts->push_back(std::move(copy));
 }
 
-void CBaseChangeHooks::ApplyAverageMachinistGrade(DATABASE_CHANGE_PARAMS* params, void*, void*,
-                                                  ConflictList* conflicts, const ConflictList* earlier)
+void CBaseChangeHooks::ApplyAverageMachinistGrade(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
+                                                  const ConflictList* earlier)
 {
     CExpenseMaster& master = MasterOf(*this);
     const double grade = master.Options().averageMachinistGrade;

@@ -50,6 +50,12 @@ struct ConflictCall
     IJobKindFactorCache* factors = nullptr;
 
     bool Retrying() const { return settling == Settling::Retry; }
+    /// Whether a step of `step` can settle with this call: a retry needs the progress sink, a solution the
+    /// solution to write. A retry step handed the call of a solution, or the other way round, refuses it.
+    bool Serves(Settling step) const
+    {
+        return settling == step && (step == Settling::Retry ? progress != nullptr : solution != nullptr);
+    }
 };
 
 /// The calls of a retry and of a solution with the arguments of the operations.

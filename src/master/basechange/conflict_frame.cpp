@@ -443,12 +443,11 @@ const ConflictLineKind* ConflictLineKindOf(CExpenseMaster& master, IFormLine* li
     return nullptr;
 }
 
-HRESULT SettleConflictOfLine(CExpenseMaster& master, const ConflictLineKind& kind, const ConflictCall& call,
-                             IFormLine* line)
+HRESULT SettleConflictOfLine(CExpenseMaster& master, const ConflictLineKind& kind, Settling step,
+                             const ConflictCall& call, IFormLine* line)
 {
     return ComBoundary([&] {
-        if (!call.params || !call.conflict || !line || !call.results ||
-            (call.Retrying() ? !call.progress : !call.solution))
+        if (!call.params || !call.conflict || !line || !call.results || !call.Serves(step))
             throw EInvalidArg();
         if (call.Retrying() && call.progress->IsCancelled())
             throw ECOMError(E_ABORT);
@@ -466,8 +465,7 @@ HRESULT SettleConflictOfLine(CExpenseMaster& master, const ConflictLineKind& kin
 
 void SettleConflict(CExpenseMaster& master, ConflictCall call)
 {
-    if (!call.params || !call.conflict || !call.results ||
-        (call.Retrying() ? !call.progress : !call.solution))
+    if (!call.params || !call.conflict || !call.results || !call.Serves(call.settling))
         throw EInvalidArg();
     const int formId = master.FormProxy().GetFormID();
     const int masterId = master.GetMasterID();

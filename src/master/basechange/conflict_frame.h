@@ -140,9 +140,10 @@ extern const CarriageConflictRow kUnloadingConflicts;
 /// The first kind whose test the line passes; null for none.
 const ConflictLineKind* ConflictLineKindOf(CExpenseMaster& master, IFormLine* line);
 
-/// The step of a line's kind, which hands the conflict on by its kind; the step's hook at the end.
-HRESULT SettleConflictOfLine(CExpenseMaster& master, const ConflictLineKind& kind, const ConflictCall& call,
-                             IFormLine* line);
+/// The step of a line's kind, a retry or a solution as `step` says, which hands the conflict on by its kind;
+/// the step's hook at the end.
+HRESULT SettleConflictOfLine(CExpenseMaster& master, const ConflictLineKind& kind, Settling step,
+                             const ConflictCall& call, IFormLine* line);
 
 /// RetryConflict and ApplyConflictSolution: the conflict of the estimate, or the step of the line's kind
 /// with a list of its own, whose conflicts join the caller's at the position of the conflict settled.
@@ -152,7 +153,7 @@ void SettleConflict(CExpenseMaster& master, ConflictCall call);
 
 /// RetryConflictsOfEstimate and ApplySolutionToEstimate: the labour cost of a grade, the job kind of the
 /// table or of the lines that share one, the correction factors (estimate_conflicts.cpp).
-HRESULT SettleConflictOfEstimate(CExpenseMaster& master, const ConflictCall& call);
+HRESULT SettleConflictOfEstimate(CExpenseMaster& master, Settling step, const ConflictCall& call);
 /// The job kind of the family of a conflict of the whole estimate: the table's own where it has one, else the
 /// job kind in use that the lines of the conflict's children share; nothing under other options.
 void SettleJobKindOfEstimate(CExpenseMaster& master, const JobKindChange& family, const ConflictCall& call);

@@ -18,9 +18,9 @@ class CConflictHooks
 {
 public:
     // The retry of a conflict (RetryConflict): the step of the line's kind, which checks the line's kind
-    // again and hands the conflict to the retry of its kind. E_INVALIDARG for a null argument, a line of
-    // another kind or a record that is missing, E_ABORT when the progress sink cancels, E_UNEXPECTED for a
-    // kind of conflict that the line has not. The call's results are the step's own list.
+    // again and hands the conflict to the retry of its kind. E_INVALIDARG for a null argument, the call of a
+    // solution, a line of another kind or a record that is missing, E_ABORT when the progress sink cancels,
+    // E_UNEXPECTED for a kind of conflict that the line has not. The call's results are the step's own list.
     virtual HRESULT RetryConflictsOfEstimate(const ConflictCall& call);
     virtual HRESULT RetryConflictsOfExpenseLine(const ConflictCall& call, IFormLine* line);
     virtual HRESULT RetryConflictsOfResourceLine(const ConflictCall& call, IFormLine* line);
@@ -35,7 +35,7 @@ public:
     virtual HRESULT RetryConflictsOfLineType15(const ConflictCall& call, IFormLine* line);
 
     // The solution of a conflict (ApplyConflictSolution): the same steps, which write the solution given
-    // instead of looking again; they take no progress sink.
+    // instead of looking again; they take the call of a solution, which has no progress sink.
     virtual HRESULT ApplySolutionToEstimate(const ConflictCall& call);
     virtual HRESULT ApplySolutionToExpenseLine(const ConflictCall& call, IFormLine* line);
     virtual HRESULT ApplySolutionToResourceLine(const ConflictCall& call, IFormLine* line);
@@ -53,8 +53,8 @@ public:
     // lines): the retry lets the user choose the job kind in the selected base and attaches it to the
     // conflict as its solution; both give it, with its coefficients, to the line and to the lines of the
     // conflict's children of the family. `record` must be given and is not read. E_INVALIDARG for a null
-    // argument or a line without job-kind data, E_ABORT when the user cancels or the solution holds no job
-    // kind of the family.
+    // argument, the call of the other settling or a line without job-kind data, E_ABORT when the user
+    // cancels or the solution holds no job kind of the family.
     virtual HRESULT ApplyIndexJobKindSolutionToMachine(const ConflictCall& call, void* record,
                                                        IFormLine* line);
     virtual HRESULT ApplyIndexJobKindSolution(const ConflictCall& call, void* record, IFormLine* line);

@@ -221,114 +221,132 @@ HRESULT NotImplemented()
 
 HRESULT CConflictHooks::RetryConflictsOfExpenseLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kRateKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kRateKind], Settling::Retry, call, line);
 }
 
 HRESULT CConflictHooks::RetryConflictsOfResourceLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialResourceKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialResourceKind], Settling::Retry,
+                                call, line);
 }
 
 HRESULT CConflictHooks::RetryConflictsOfResourceBackLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kReturnableResourceKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kReturnableResourceKind], Settling::Retry,
+                                call, line);
 }
 
 HRESULT CConflictHooks::RetryConflictsOfLineType13(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineResourceKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineResourceKind], Settling::Retry,
+                                call, line);
 }
 
 HRESULT CConflictHooks::RetryConflictsOfUnusedMaterialLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialKind], Settling::Retry, call,
+                                line);
 }
 
 HRESULT CConflictHooks::RetryConflictsOfTransportLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kTransportKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kTransportKind], Settling::Retry, call,
+                                line);
 }
 
 HRESULT CConflictHooks::RetryConflictsOfLadingLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLadingKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLadingKind], Settling::Retry, call,
+                                line);
 }
 
 HRESULT CConflictHooks::RetryConflictsOfUnloadingLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kUnloadingKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kUnloadingKind], Settling::Retry, call,
+                                line);
 }
 
 HRESULT CConflictHooks::RetryConflictsOfUnusedMachineLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineKind], Settling::Retry, call,
+                                line);
 }
 
 HRESULT CConflictHooks::RetryConflictsOfLineType14(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLabourResourceKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLabourResourceKind], Settling::Retry,
+                                call, line);
 }
 
 HRESULT CConflictHooks::RetryConflictsOfLineType15(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachinistLabourResourceKind], call,
-                                line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachinistLabourResourceKind],
+                                Settling::Retry, call, line);
 }
 
 HRESULT CConflictHooks::ApplySolutionToExpenseLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kRateKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kRateKind], Settling::Apply, call, line);
 }
 
 HRESULT CConflictHooks::ApplySolutionToResourceLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialResourceKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialResourceKind], Settling::Apply,
+                                call, line);
 }
 
 HRESULT CConflictHooks::ApplySolutionToResourceBackLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kReturnableResourceKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kReturnableResourceKind], Settling::Apply,
+                                call, line);
 }
 
 HRESULT CConflictHooks::ApplySolutionToLineType13(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineResourceKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineResourceKind], Settling::Apply,
+                                call, line);
 }
 
 HRESULT CConflictHooks::ApplySolutionToUnusedMaterialLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMaterialKind], Settling::Apply, call,
+                                line);
 }
 
 HRESULT CConflictHooks::ApplySolutionToTransportLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kTransportKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kTransportKind], Settling::Apply, call,
+                                line);
 }
 
 HRESULT CConflictHooks::ApplySolutionToLadingLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLadingKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLadingKind], Settling::Apply, call,
+                                line);
 }
 
 HRESULT CConflictHooks::ApplySolutionToUnloadingLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kUnloadingKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kUnloadingKind], Settling::Apply, call,
+                                line);
 }
 
 HRESULT CConflictHooks::ApplySolutionToUnusedMachineLine(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachineKind], Settling::Apply, call,
+                                line);
 }
 
 HRESULT CConflictHooks::ApplySolutionToLineType14(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLabourResourceKind], call, line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kLabourResourceKind], Settling::Apply,
+                                call, line);
 }
 
 HRESULT CConflictHooks::ApplySolutionToLineType15(const ConflictCall& call, IFormLine* line)
 {
-    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachinistLabourResourceKind], call,
-                                line);
+    return SettleConflictOfLine(MasterOf(*this), kConflictLineKinds[kMachinistLabourResourceKind],
+                                Settling::Apply, call, line);
 }
 
 // The conflicts of the regional master's kinds.
@@ -686,10 +704,10 @@ HRESULT CDatabaseChange::MarkConflictPositions(DATABASE_CHANGE_PARAMS* params, I
 
 HRESULT CConflictHooks::RetryConflictsOfEstimate(const ConflictCall& call)
 {
-    return SettleConflictOfEstimate(MasterOf(*this), call);
+    return SettleConflictOfEstimate(MasterOf(*this), Settling::Retry, call);
 }
 
 HRESULT CConflictHooks::ApplySolutionToEstimate(const ConflictCall& call)
 {
-    return SettleConflictOfEstimate(MasterOf(*this), call);
+    return SettleConflictOfEstimate(MasterOf(*this), Settling::Apply, call);
 }

@@ -230,12 +230,11 @@ void SettleCorrectionFactors(CExpenseMaster& master, const ConflictCall& call)
 
 } // namespace
 
-HRESULT SettleConflictOfEstimate(CExpenseMaster& master, const ConflictCall& call)
+HRESULT SettleConflictOfEstimate(CExpenseMaster& master, Settling step, const ConflictCall& call)
 {
     return ComBoundary([&] {
-        if (!call.params || !call.conflict || (call.Retrying() ? !call.progress : !call.solution) ||
-            !call.indexingReplacements || !call.indexingFactors || !call.indirectReplacements ||
-            !call.indirectFactors || !call.factors)
+        if (!call.params || !call.conflict || !call.Serves(step) || !call.indexingReplacements ||
+            !call.indexingFactors || !call.indirectReplacements || !call.indirectFactors || !call.factors)
             throw EInvalidArg();
         if (call.Retrying() && call.progress->IsCancelled())
             throw ECOMError(E_ABORT);

@@ -91,24 +91,29 @@ public:
     /// table's own, the base's default or the user's choice in the selection window, which opens once for
     /// the sides still open. Each choice goes to `results` as a conflict of its family, without keys; a
     /// side not settled takes the conflicts of `parent` that wait for it as children. The mode bytes say
-    /// whether the coefficients act on the cost components (non-zero). Does nothing without the parent, the
-    /// rate, the results or the facade's choice.
+    /// whether the coefficients act on the cost components (non-zero). `solution` (may be null) records the
+    /// choices; `applied` is the solution that a solution step writes (null for a retry), which this master
+    /// does not read. Does nothing without the parent, the rate, the results or the facade's choice.
     virtual void SelectRateJobKinds(IConflictInfo* parent, const SINGLE_EXPENSE* rate,
                                     const std::wstring& rateBase, const std::wstring& indexBase,
                                     const std::wstring& indirectBase, JOBKIND_RECORD* indexing,
                                     uint8_t* indexingMode, JOBKIND_RECORD* indirect, uint8_t* indirectMode,
                                     ConflictList* results, uint8_t* indexingDetermined,
-                                    uint8_t* indirectDetermined, IConflictSolution* solution, void* unused);
+                                    uint8_t* indirectDetermined, IConflictSolution* solution,
+                                    IConflictSolution* applied);
     /// Writes the chosen job kinds and their coefficients into the rate line and into the lines of the
     /// parent's children that waited for it; the rate's coefficient list takes the new ones in place of the
-    /// old where the option word puts them there.
+    /// old where the option word puts them there. Of the caches it is handed it reads only the two of the
+    /// coefficients.
     virtual void ApplyJobKindsToLine(IConflictInfo* parent, IFormLine* line, int applyIndexing,
                                      const JOBKIND_RECORD* indexing, const uint8_t* indexingMode,
                                      int applyIndirect, const JOBKIND_RECORD* indirect,
                                      const uint8_t* indirectMode, const std::wstring& indexBase,
-                                     const std::wstring& indirectBase, void* unused1,
-                                     IJobKindFactorCache* indexingFactors, void* unused2,
-                                     IJobKindFactorCache* indirectFactors, void* unused3);
+                                     const std::wstring& indirectBase,
+                                     IJobKindReplacementCache* indexingReplacements,
+                                     IJobKindFactorCache* indexingFactors,
+                                     IJobKindReplacementCache* indirectReplacements,
+                                     IJobKindFactorCache* indirectFactors, IJobKindFactorCache* callFactors);
     /// A free line picks its job kind of indexation, resp. indirect costs, anew as the change's free steps
     /// do, without progress and without waiting for its price; the conflicts go to `results` with the
     /// line's keys. A line without job-kind data or a record is left alone.
@@ -124,13 +129,14 @@ public:
     /// A transport, loading or unloading line that chooses its own indirect-cost job kind takes the base's
     /// default for its code or the user's choice, with the norms of the form's indirect-cost base; other
     /// lines go to SelectFreeResourceIndirectJobKind while the indirect costs change. `solution` (may be
-    /// null) records a choice of the user.
+    /// null) records a choice of the user; `applied` is the solution that a solution step writes, which this
+    /// master does not read.
     virtual void SelectFreeTransportIndirectJobKind(DATABASE_CHANGE_PARAMS* params, IFormLine* line,
                                                     ConflictList* results, const ConflictList* earlier,
                                                     IJobKindReplacementCache* replacements,
                                                     IJobKindFactorCache* factors,
                                                     IJobKindFactorCache* callFactors,
-                                                    IConflictSolution* solution, void* unused);
+                                                    IConflictSolution* solution, IConflictSolution* applied);
 
 protected:
     CJobKindChangeHooks() = default;

@@ -216,13 +216,12 @@ IJobKindFactorCache* CacheOf(const JobKindChange& family, const ConflictCall& ca
 
 /// The job-kind conflict of a free line: obtained, then given. `record` must be given; it is not read but
 /// for the progress text.
-HRESULT SettleJobKindOfFreeLine(CExpenseMaster& master, const JobKindChange& family, const ConflictCall& call,
-                                const void* record, IFormLine* line)
+HRESULT SettleJobKindOfFreeLine(CExpenseMaster& master, const JobKindChange& family, Settling step,
+                                const ConflictCall& call, const void* record, IFormLine* line)
 {
     return ComBoundary([&] {
         IJobKindFactorCache* cache = CacheOf(family, call);
-        if (!call.params || !call.conflict || !record || !line || !cache ||
-            (call.Retrying() ? !call.progress : !call.solution))
+        if (!call.params || !call.conflict || !record || !line || !cache || !call.Serves(step))
             throw EInvalidArg();
         const ComPtr<IJobKindData> data = QueryAs<IJobKindData>(line);
         if (!data)
@@ -340,7 +339,7 @@ void SettleJobKindOfRate(CExpenseMaster& master, const JobKindChange& family, co
 
 HRESULT CConflictHooks::RetryIndexJobKind(const ConflictCall& call, void* record, IFormLine* line)
 {
-    return SettleJobKindOfFreeLine(MasterOf(*this), kIndexChange, call, record, line);
+    return SettleJobKindOfFreeLine(MasterOf(*this), kIndexChange, Settling::Retry, call, record, line);
 }
 
 HRESULT CConflictHooks::RetryIndexJobKindOfMachine(const ConflictCall& call, void* record, IFormLine* line)
@@ -350,7 +349,7 @@ HRESULT CConflictHooks::RetryIndexJobKindOfMachine(const ConflictCall& call, voi
 
 HRESULT CConflictHooks::RetryIndirectJobKind(const ConflictCall& call, void* record, IFormLine* line)
 {
-    return SettleJobKindOfFreeLine(MasterOf(*this), kIndirectChange, call, record, line);
+    return SettleJobKindOfFreeLine(MasterOf(*this), kIndirectChange, Settling::Retry, call, record, line);
 }
 
 HRESULT CConflictHooks::RetryIndirectJobKindOfMachine(const ConflictCall& call, void* record, IFormLine* line)
@@ -360,7 +359,7 @@ HRESULT CConflictHooks::RetryIndirectJobKindOfMachine(const ConflictCall& call, 
 
 HRESULT CConflictHooks::ApplyIndexJobKindSolution(const ConflictCall& call, void* record, IFormLine* line)
 {
-    return SettleJobKindOfFreeLine(MasterOf(*this), kIndexChange, call, record, line);
+    return SettleJobKindOfFreeLine(MasterOf(*this), kIndexChange, Settling::Apply, call, record, line);
 }
 
 HRESULT CConflictHooks::ApplyIndexJobKindSolutionToMachine(const ConflictCall& call, void* record,
@@ -371,7 +370,7 @@ HRESULT CConflictHooks::ApplyIndexJobKindSolutionToMachine(const ConflictCall& c
 
 HRESULT CConflictHooks::ApplyIndirectJobKindSolution(const ConflictCall& call, void* record, IFormLine* line)
 {
-    return SettleJobKindOfFreeLine(MasterOf(*this), kIndirectChange, call, record, line);
+    return SettleJobKindOfFreeLine(MasterOf(*this), kIndirectChange, Settling::Apply, call, record, line);
 }
 
 HRESULT CConflictHooks::ApplyIndirectJobKindSolutionToMachine(const ConflictCall& call, void* record,

@@ -157,7 +157,7 @@ void CJobKindChangeHooks::SelectRateJobKinds(IConflictInfo* parent, const SINGLE
                                              uint8_t* indexingMode, JOBKIND_RECORD* indirect,
                                              uint8_t* indirectMode, ConflictList* results,
                                              uint8_t* indexingDetermined, uint8_t* indirectDetermined,
-                                             IConflictSolution* solution, void*)
+                                             IConflictSolution* solution, IConflictSolution*)
 {
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
     if (!parent || !rate || !results || !facade.GetCurrentBaseFactors || !indexing || !indexingMode ||
@@ -232,9 +232,9 @@ void CJobKindChangeHooks::ApplyJobKindsToLine(IConflictInfo* parent, IFormLine* 
                                               const JOBKIND_RECORD* indexing, const uint8_t* indexingMode,
                                               int applyIndirect, const JOBKIND_RECORD* indirect,
                                               const uint8_t* indirectMode, const std::wstring& indexBase,
-                                              const std::wstring& indirectBase, void*,
-                                              IJobKindFactorCache* indexingFactors, void*,
-                                              IJobKindFactorCache* indirectFactors, void*)
+                                              const std::wstring& indirectBase, IJobKindReplacementCache*,
+                                              IJobKindFactorCache* indexingFactors, IJobKindReplacementCache*,
+                                              IJobKindFactorCache* indirectFactors, IJobKindFactorCache*)
 {
     if (!parent || !line || !indexingMode || !indirectMode)
         return;
@@ -367,7 +367,7 @@ void CJobKindChangeHooks::SelectFreeResourceIndirectJobKind(
 void CJobKindChangeHooks::SelectFreeTransportIndirectJobKind(
     DATABASE_CHANGE_PARAMS* params, IFormLine* line, ConflictList* results, const ConflictList* earlier,
     IJobKindReplacementCache* replacements, IJobKindFactorCache* factors, IJobKindFactorCache* callFactors,
-    IConflictSolution* solution, void*)
+    IConflictSolution* solution, IConflictSolution*)
 {
     if (!params || !line || !results || !earlier || !replacements || !factors || !callFactors)
         return;

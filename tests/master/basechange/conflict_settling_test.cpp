@@ -5,6 +5,7 @@
 #include "tests/master/basechange/index_change_fixture.h"
 
 #include "common/line_items.h"
+#include "master/basechange/conflict_call.h"
 #include "master/basechange/conflict_kinds.h"
 #include "master/basechange/conflict_search.h"
 #include "master/basechange/correction_choice.h"
@@ -383,6 +384,41 @@ TEST_F(ConflictSettlingTest, TheFrameRefusesWhatItCannotSettleBeforeAnythingChan
     EXPECT_EQ(Retry(conflict.Get(), results), E_ABORT);
     EXPECT_EQ(IndexingJobKindOf(water).iID, -1);
     EXPECT_EQ(window.runs, 0);
+}
+
+TEST_F(ConflictSettlingTest, ANamedStepRefusesTheCallOfTheOtherSettling)
+{
+    // A master class that calls a retry step with the call of a solution, or the other way round, gets a
+    // refusal, not the other settling.
+    const auto water = AddMaterialLine(kWater, L"Вода");
+    const ComPtr<IConflictInfo> conflict = Recorded(ConflictKind::IndexingJobKindNotFound, water);
+    const ComPtr<IConflictSolution> solution = IndexingSolution(kBackfillByHand, L"Засыпка вручную", 1);
+    const ComPtr<IJobKindFactorCache> callFactors = CreateJobKindFactorCache();
+    ConflictList results;
+    const ConflictCall retry =
+        RetryCall(&params, conflict.Get(), &progress, &results, &earlier, nullptr, replacements.Get(),
+                  factors.Get(), replacements.Get(), indirectFactors.Get(), callFactors.Get());
+    const ConflictCall apply =
+        ApplyCall(&params, conflict.Get(), solution.Get(), &results, &earlier, nullptr, replacements.Get(),
+                  factors.Get(), replacements.Get(), indirectFactors.Get(), callFactors.Get());
+    void* record = QueryExpenseLine(AsUnknown(water.Get()))->GetRecord();
+    const HRESULT answers[] = {
+        table->RetryConflictsOfUnusedMaterialLine(apply, water.Get()),
+        table->ApplySolutionToUnusedMaterialLine(retry, water.Get()),
+        table->RetryIndexJobKind(apply, record, water.Get()),
+        table->ApplyIndexJobKindSolution(retry, record, water.Get()),
+        table->RetryConflictsOfEstimate(apply),
+        table->ApplySolutionToEstimate(retry),
+    };
+    for (const HRESULT answer : answers)
+        EXPECT_EQ(answer, E_INVALIDARG);
+    EXPECT_EQ(IndexingJobKindOf(water).iID, -1);
+    EXPECT_EQ(window.runs, 0);
+    EXPECT_TRUE(results.empty());
+
+    // Each with its own call settles.
+    EXPECT_EQ(table->ApplySolutionToUnusedMaterialLine(apply, water.Get()), S_OK);
+    EXPECT_EQ(IndexingJobKindOf(water).iID, kBackfillByHand);
 }
 
 TEST_F(ConflictSettlingTest, EachConflictMarksItsLineAndHandsItsChildrenOn)

@@ -417,7 +417,7 @@ TEST_F(CurrentPriceChangeTest, TheAverageMachinistGradeIsLookedUpOnceAGradeOverA
     const auto second = AddRate({}, {}, {LabourEntry(L"2", 5.0, 7.0, 2)});
     const int before = server.Created();
 
-    table->ApplyAverageMachinistGrade(&params, nullptr, nullptr, &conflicts, &earlier);
+    table->ApplyAverageMachinistGrade(&params, &conflicts, &earlier);
 
     // The base has no machinists of grade 4: one lookup and the base's name, then the second rate joins
     // the first one's conflict; both keep their prices.
@@ -636,11 +636,11 @@ TEST_F(PriceConflictProcessingTest, TheAverageMachinistGradeGoesToEveryMachinist
     };
 
     table->Options().averageMachinistGrade = -1.0;
-    table->ApplyAverageMachinistGrade(&params, nullptr, nullptr, &conflicts, &earlier);
+    table->ApplyAverageMachinistGrade(&params, &conflicts, &earlier);
     EXPECT_EQ(grades(), std::pair(4.0, 4.0));
 
     table->Options().averageMachinistGrade = 0.0;
-    table->ApplyAverageMachinistGrade(&params, nullptr, nullptr, &conflicts, &earlier);
+    table->ApplyAverageMachinistGrade(&params, &conflicts, &earlier);
     EXPECT_EQ(grades(), std::pair(0.0, 4.0)) << "the code \"2 \" is no machinists' code";
 }
 
