@@ -1,7 +1,8 @@
 // The check of a compound file's structure that the host's side and the module make before the platform's
 // storage opens a file, on the saved estimates of a hundred and of a thousand rates, each file written
 // outside the clock, in one round. The platform's storage under Wine writes a file of some hundred thousand
-// elements far too slowly for the estimate of ten thousand rates: more than four minutes for its first 65 MB.
+// elements far too slowly for the estimate of ten thousand rates: more than four minutes for its first 65 MB
+// on disk, and on an ILockBytes in memory it had not written the file after six minutes either.
 // The line has no floor: the platform opens a file and its two storages reading only the directory entries on
 // its way, some 3.2 ms for the thousand rates' file of 31 MB, while the check reads the whole allocation
 // table and directory, which the platform reads too as the table loads.
