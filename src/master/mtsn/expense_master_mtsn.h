@@ -680,8 +680,6 @@ public:
     void WriteTestLine(const std::wstring& text);
     bool DumpExpMaterial(const EXP_MATERIAL* material);
     bool DumpCostProfitRow(IFormLine* line, int32_t options, const wchar_t* caption);
-    /// The name of a special line in its dump, from the row of its kind; `unknown` where the row has none.
-    const wchar_t* DumpCaption(IFormLine* line, const wchar_t* unknown);
 };
 
 /// The MTSN master's table of line kinds, which the regional master starts from.
