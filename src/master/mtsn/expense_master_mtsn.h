@@ -366,12 +366,16 @@ public:
     double STDMETHODCALLTYPE GetAmountOfType(int32_t type, int32_t definer) override;
     bool IsAmountLeftOut(int32_t type);
 
-    // The arithmetic of the components.
+    // The arithmetic of the components (expense_master_mtsn.cpp).
     /// The component's total from its price and coefficients; nothing for a line without a component.
     virtual void RecalcComponentTotal(IFormLine* line);
     /// A resource line's component from its resource record (block 0) and its quantity; nothing unless the
     /// line has both blocks.
     virtual void UpdateComponentFromResource(IFormLine* line);
+    /// The steps of the regional masters' universal lines of wages, and of machines
+    /// (master/regional/regional_kinds_in_mtsn.cpp).
+    virtual void CalcUniversalSalaryCost(IFormLine* line);
+    virtual void CalcUniversalMachinesCost(IFormLine* line);
 
     // ======== Line set-up: the lines of a rate and the rules that keep them under it. ========
 
@@ -480,8 +484,10 @@ public:
     /// Every row and resource line names the rate above it again; E_FAIL for a table without lines.
     HRESULT RenumberLines() override;
 
-    // The kinds of the special lines: the rows of a rate at 20, 21, 22 and 24, the regional ones at 25 to 32
-    // (master/regional/regional_kinds_in_mtsn.cpp, with the regional kinds).
+    // The kinds of the special lines: the rows of a rate at 20, 21, 22 and 24, the regional ones at 25 to 32.
+    // The tests of the regional kinds and IsMachineOrLabourResourceType are in
+    // master/regional/regional_kinds_in_mtsn.cpp, with the regional kinds; GetMainLineKinds is in
+    // mtsn_answers.cpp.
     bool IsLineKind25(int32_t kind) override { return kind == LT_COMPONENT; }
     bool IsLineKind26(int32_t kind) override { return kind == LT_COST; }
     bool IsLineKind27(int32_t kind) override { return kind == LT_PROFIT; }
@@ -607,9 +613,6 @@ public:
     virtual int32_t GetBasePriceLevel(const wchar_t* baseCode, int32_t* first, int32_t* second);
     /// The component's total, written into the rate's unit value of its variant; false without them.
     virtual bool WriteComponentTotalToRate(IFormLine* line);
-    /// The steps of the regional masters' universal lines of wages, and of machines.
-    virtual void CalcUniversalSalaryCost(IFormLine* line);
-    virtual void CalcUniversalMachinesCost(IFormLine* line);
     /// A material under its rate: its quantity, price and total from the rate and its component.
     void UpdateResourceComponent(IFormLine* line) override;
     /// An unaccounted material, resp. machine, of the base's period is marked as priced in base prices.
@@ -680,8 +683,6 @@ public:
     void WriteTestLine(const std::wstring& text);
     bool DumpExpMaterial(const EXP_MATERIAL* material);
     bool DumpCostProfitRow(IFormLine* line, int32_t options, const wchar_t* caption);
-    /// The name of a special line in its dump, from the row of its kind; `unknown` where the row has none.
-    const wchar_t* DumpCaption(IFormLine* line, const wchar_t* unknown);
 };
 
 /// The MTSN master's table of line kinds, which the regional master starts from.

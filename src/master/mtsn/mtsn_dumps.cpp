@@ -17,6 +17,13 @@ constexpr int32_t kComponentBlocks = 0x40000;
 
 constexpr const wchar_t* kComponentNames[] = {L"Зарплата", L"Машины", L"Зарплата машинистов", L"Материалы"};
 
+/// The name of a special line in its dump, from the row of its kind; `unknown` where the row has none.
+const wchar_t* DumpCaption(const CExpenseMaster& master, IFormLine* line, const wchar_t* unknown)
+{
+    const wchar_t* caption = master.LineKinds().Row(LineKindOf(master, line)).rateRow.dumpCaption;
+    return caption ? caption : unknown;
+}
+
 } // namespace
 
 void CExpenseMasterMTSNNew::WriteTestLine(const std::wstring& text)
@@ -103,18 +110,12 @@ bool CExpenseMasterMTSNNew::DumpCostProfitLine(IFormLine* line, int32_t options)
     return DumpCostProfitRow(line, options, L"Ресурс накладных-плановых.");
 }
 
-const wchar_t* CExpenseMasterMTSNNew::DumpCaption(IFormLine* line, const wchar_t* unknown)
-{
-    const wchar_t* caption = LineKinds().Row(LineKindOf(*this, line)).rateRow.dumpCaption;
-    return caption ? caption : unknown;
-}
-
 bool CExpenseMasterMTSNNew::DumpUniversalLine(IFormLine* line, int32_t options)
 {
     if (!line || !RecalcState().testLog)
         return false;
-    WriteTestLine(
-        StrFormat(L"ID строки = %d. %s.", line->GetLineID(), DumpCaption(line, L"Универсальный компонент")));
+    const wchar_t* caption = DumpCaption(*this, line, L"Универсальный компонент");
+    WriteTestLine(StrFormat(L"ID строки = %d. %s.", line->GetLineID(), caption));
     if (!(options & kComponentBlocks))
         return true;
     return DumpExpMaterial(GetExpMaterial(line)) && TraceComponentData(GetComponentDataSecond(line));
@@ -124,8 +125,8 @@ bool CExpenseMasterMTSNNew::DumpSpecialResourceLine(IFormLine* line, int32_t opt
 {
     if (!line || !RecalcState().testLog)
         return false;
-    WriteTestLine(
-        StrFormat(L"ID строки = %d. %s.", line->GetLineID(), DumpCaption(line, L"Специальный ресурс МТСН")));
+    const wchar_t* caption = DumpCaption(*this, line, L"Специальный ресурс МТСН");
+    WriteTestLine(StrFormat(L"ID строки = %d. %s.", line->GetLineID(), caption));
     if (!(options & kComponentBlocks))
         return true;
     return DumpExpMaterial(GetExpMaterial(line));

@@ -21,8 +21,7 @@ constexpr int32_t kIndirectJobKindColumn = 8;
 /// The bits of the second compatibility word that every regional table has.
 constexpr int32_t kRegionalCompatibility = 0x3;
 
-/// State bit of a rate of variant 4, and of the rates of collections 1 and 15.
-constexpr uint32_t kMarkedRate = 0x4;
+/// The variant of a rate made with its labour, which is marked.
 constexpr int32_t kLabourRateVariant = 4;
 
 /// The form's property that tells whether the estimate keeps restoration works apart, and then how the

@@ -52,6 +52,10 @@ constexpr int32_t Collection16 = 1;
 constexpr int32_t MaterialsAfterTotal = 2;
 } // namespace RateClass
 
+/// The bit of a rate's state word (SetCalcFlags) that marks a rate of variant 4 and the rates of collections
+/// 1 and 15.
+constexpr uint32_t kMarkedRate = 0x4;
+
 class CExpenseMasterMsk : public CExpenseMasterMTSNNew
 {
 public:

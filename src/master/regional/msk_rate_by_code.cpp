@@ -16,9 +16,6 @@
 
 namespace {
 
-/// State bit of the rates of collections 1 and 15.
-constexpr uint32_t kMarkedRate = 0x4;
-
 /// The kinds at which the lines of the rate before them end: the next rate, a total, a text, an empty line
 /// and a material line.
 constexpr uint64_t kEndsRateLines = KindSet({LT_EXPENSE, LT_TOTAL, LT_TEXT, LT_EMPTY, LT_MATERIAL});
