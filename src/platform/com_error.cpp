@@ -98,3 +98,26 @@ HRESULT CurrentExceptionAsFail() noexcept
     CurrentExceptionToHResult();
     return E_FAIL;
 }
+
+HRESULT CurrentExceptionCodeOrFail() noexcept
+{
+    const HRESULT code = CurrentExceptionToHResult();
+    try {
+        throw;
+    } catch (const ECOMError&) {
+        return code;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CurrentExceptionCodeUnpublished() noexcept
+{
+    try {
+        throw;
+    } catch (const ECOMError& error) {
+        return error.Code();
+    } catch (...) {
+        return E_FAIL;
+    }
+}

@@ -158,6 +158,14 @@ HRESULT ComBoundary(Body&& body) noexcept
 /// whatever the failure, for operations whose only failure code that is.
 HRESULT CurrentExceptionAsFail() noexcept;
 
+/// For use inside a catch block: publishes the failure as CurrentExceptionToHResult does, and answers an
+/// ECOMError's code and E_FAIL for any other failure, a lack of memory among them.
+HRESULT CurrentExceptionCodeOrFail() noexcept;
+
+/// The same answer, for an operation that publishes no error information of its own: the thread's stays as it
+/// was.
+HRESULT CurrentExceptionCodeUnpublished() noexcept;
+
 /// For a boundary whose failure is told by its answer alone: answers E_FAIL and publishes nothing, leaving
 /// the thread's error information as it was.
 HRESULT IgnoreCurrentException() noexcept;

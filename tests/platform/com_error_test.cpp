@@ -118,4 +118,22 @@ TEST(ComErrorTest, AnOperationWhoseOnlyFailureIsEFailStillPublishesTheError)
     EXPECT_EQ(ComBoundaryWith(CurrentExceptionAsFail, [] { return S_FALSE; }), S_FALSE);
 }
 
+TEST(ComErrorTest, AnOperationThatAnswersAnErrorsCodeOrEFailAnswersEFailForALackOfMemory)
+{
+    const auto closed = [] { throw ECOMError(E_ACCESSDENIED, L"База закрыта"); };
+    const auto full = [] { throw std::bad_alloc(); };
+
+    EXPECT_EQ(ComBoundaryWith(CurrentExceptionCodeOrFail, closed), E_ACCESSDENIED);
+    EXPECT_EQ(ThreadErrorText(), L"База закрыта");
+    EXPECT_EQ(ComBoundaryWith(CurrentExceptionCodeOrFail, full), E_FAIL);
+    EXPECT_EQ(ThreadErrorText(), SystemText(E_OUTOFMEMORY));
+
+    // The unpublished answer leaves the thread's error information as it was.
+    ErrorToHResult(ECOMError(E_ABORT, L"Прежняя ошибка"));
+    EXPECT_EQ(ComBoundaryWith(CurrentExceptionCodeUnpublished, closed), E_ACCESSDENIED);
+    EXPECT_EQ(ComBoundaryWith(CurrentExceptionCodeUnpublished, full), E_FAIL);
+    EXPECT_EQ(ComBoundaryWith(CurrentExceptionCodeUnpublished, [] { throw 42; }), E_FAIL);
+    EXPECT_EQ(ThreadErrorText(), L"Прежняя ошибка");
+}
+
 } // namespace

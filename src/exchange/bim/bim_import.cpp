@@ -355,7 +355,8 @@ HRESULT CBimImportMaster::SetLineBinding(IFormLine* line, const BIM_BINDING* bin
 {
     if (!line || !binding)
         return E_POINTER;
-    return ComBoundary([&] {
+    // A failure stops the walk; the texts stored before it stay.
+    return ComBoundaryWith(CurrentExceptionCodeUnpublished, [&] {
         const wchar_t* values[] = {binding->pModelGuid, binding->pIfcGuid, binding->pBinding};
         for (size_t index = 0; index < std::size(kBindingKeys); ++index)
             SetLineKeyedText(line, values[index], kBindingKeys[index]);

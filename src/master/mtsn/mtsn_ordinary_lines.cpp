@@ -173,7 +173,7 @@ HRESULT CExpenseMasterMTSNNew::InitTotalLineData(IFormLine* line)
 {
     if (!line)
         return E_INVALIDARG;
-    return ComBoundary([&] { SetTotalBlocks(line); });
+    return ComBoundaryWith(CurrentExceptionCodeOrFail, [&] { SetTotalBlocks(line); });
 }
 
 HRESULT CExpenseMasterMTSNNew::InitMaterialLineData(IFormLine* line)

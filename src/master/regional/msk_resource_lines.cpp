@@ -16,6 +16,7 @@
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/zevu/pi_mode_guards.h"
+#include "platform/com_error.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,7 +69,8 @@ void CExpenseMasterMsk::InsertResourceLine(int32_t beforeId, const _EXTENDED_DAT
 {
     const CPIModeGuard mode(PriceIndexState());
     const CRecalcSuppressGuard quiet(*this);
-    try {
+    // After a failure the table stays as it is.
+    ComVoidBoundary([&] {
         if (!entry || !NeedsResourceLine(entry))
             return;
         const CLineTree& lines = Lines();
@@ -105,9 +107,7 @@ void CExpenseMasterMsk::InsertResourceLine(int32_t beforeId, const _EXTENDED_DAT
             }
         }
         MakeResourceLine(position, *entry, rateId);
-    } catch (...) {
-        // The table stays as it is.
-    }
+    });
 }
 
 void CExpenseMasterMsk::MakeResourceLine(int32_t position, const _EXTENDED_DATA& entry, int32_t rateId)

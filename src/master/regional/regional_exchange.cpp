@@ -178,7 +178,8 @@ HRESULT CExpenseMasterMsk::LoadExchangeData(int32_t position, IStorage* storage,
     const CRecalcSuppressGuard quiet(*this);
     if (!storage)
         return E_INVALIDARG;
-    try {
+    // The host's call: whatever breaks the import off is its failure.
+    return ComBoundaryWith(CurrentExceptionAsFail, [&] {
         const MASTER_DATA header = ReadStreamValue<MASTER_DATA>(storage, kHeaderStream);
         // The ids that "LineIDs" holds past the count are lines that a damaged count leaves out.
         std::vector<int32_t> beyond;
@@ -223,9 +224,7 @@ HRESULT CExpenseMasterMsk::LoadExchangeData(int32_t position, IStorage* storage,
         if (lost > 0)
             ReportLostLines(static_cast<int32_t>(lost));
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 ComPtr<IFormLine> CExpenseMasterMsk::ReadExchangeLine(int32_t storedId, int32_t position, IStorage* storage)

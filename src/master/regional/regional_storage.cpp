@@ -153,14 +153,10 @@ bool CExpenseMasterMsk::SaveToDocument(IStorage* storage)
 {
     if (!storage)
         return false;
-    try {
+    // The host hears of a failure through the error information, not through an exception; the storage
+    // helpers posted theirs, and what was written stays.
+    return ComValueBoundary(false, [&] {
         RefreshAllRateFactors();
-    } catch (...) {
-        // The host hears of it through the error information, not through an exception.
-        CurrentExceptionToHResult();
-        return false;
-    }
-    try {
         SaveDocumentValues(storage);
         MASTER_DATA header = MakeHeader(*this);
         header.iReserved = kMtsnFamilyMark;
@@ -196,11 +192,7 @@ bool CExpenseMasterMsk::SaveToDocument(IStorage* storage)
         }
         SaveHidden(*this, storage);
         return true;
-    } catch (...) {
-        // The storage helpers posted theirs; what was written stays, and no exception reaches the host.
-        CurrentExceptionToHResult();
-        return false;
-    }
+    });
 }
 
 bool CExpenseMasterMsk::LoadFromDocument(IStorage* storage, ICopyContext* copy)
@@ -213,7 +205,8 @@ bool CExpenseMasterMsk::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         return false;
     // Every line brings the same few kinds of host objects: each class is looked up once.
     const CHostClassCache classes;
-    try {
+    // After a failure the lines made so far stay.
+    return ComValueBoundary(false, [&] {
         const int32_t position = GetFirstLineOfNextMaster(*this);
         const MASTER_DATA header = ReadStreamValue<MASTER_DATA>(storage, kHeaderStream);
         SetSectionEx(header.iSection, true);
@@ -269,11 +262,7 @@ bool CExpenseMasterMsk::LoadFromDocument(IStorage* storage, ICopyContext* copy)
         if (header.iReserved != kMtsnFamilyMark)
             CompleteRateSpecialLines();
         return true;
-    } catch (...) {
-        // The lines made so far stay; no exception reaches the host.
-        CurrentExceptionToHResult();
-        return false;
-    }
+    });
 }
 
 void CExpenseMasterMsk::RefreshAllRateFactors()
