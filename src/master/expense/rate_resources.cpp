@@ -704,7 +704,7 @@ void CResourceHooks::UpdateLineResourceEntry(int32_t rateId, int32_t position, c
 double LookupMachinistWageRate(const wchar_t* code, int32_t month, int32_t year, const char* formText,
                                const char* caption)
 {
-    return ComValueBoundary(0.0, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, 0.0, [&] {
         const QVEXP::CQVExpWrapperNew* facade = QVEXP::GetWrapper();
         if (!facade || !facade->FindMachineCost)
             return 0.0;
