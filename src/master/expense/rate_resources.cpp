@@ -17,6 +17,7 @@
 #include "master/expense/machinist_wages.h"
 #include "master/expense/resource_record.h"
 #include "platform/message_box.h"
+#include "platform/task_memory.h"
 #include "refdb/facade.h"
 
 #include <cstring>
@@ -414,8 +415,7 @@ void DeleteAllResources(CExpenseMaster& master, int32_t rateId, bool ask)
         return;
     if (Asks(master, ask) && Family::AsksOnDeleteAll(*expense) && UserSaysYes(kCompositionChanged))
         Family::CorrectDeleteAll(rate);
-    CoTaskMemFree(expense->*Family::kList);
-    expense->*Family::kList = nullptr;
+    FreeField(expense->*Family::kList);
     expense->*Family::kCount = 0;
     rate.Notify();
 }
