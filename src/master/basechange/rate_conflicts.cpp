@@ -18,7 +18,7 @@
 #include "master/basechange/rate_replacement.h"
 #include "master/basechange/reloaded_rate.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/expenses_loader.h"
+#include "master/rates/expenses_loader.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "refdb/rate_operations.h"

@@ -6,7 +6,7 @@
 #include "host/jobkind_interfaces.h"
 #include "master/basechange/change_parameters.h"
 #include "master/basechange/change_walk_state.h"
-#include "master/expense/expenses_loader.h"
+#include "master/rates/expenses_loader.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"

@@ -12,7 +12,7 @@
 #include "master/basechange/conflict_search.h"
 #include "master/basechange/rate_replacement.h"
 #include "master/basechange/reloaded_rate.h"
-#include "master/expense/expenses_loader.h"
+#include "master/rates/expenses_loader.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/recalc_suppress_guard.h"
 #include "master/regional/expense_master_msk.h"

@@ -14,7 +14,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/expenses_loader.h"
+#include "master/rates/expenses_loader.h"
 #include "master/expense/labour_defaults.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_fields.h"

@@ -9,7 +9,7 @@
 //         line->SetData(fresh);
 
 #include "host/line_records.h"
-#include "master/expense/expenses_loader.h"
+#include "master/rates/expenses_loader.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
 #include "common/text.h"
-#include "master/expense/rate_labour_prices.h"
+#include "master/rates/rate_labour_prices.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>

@@ -17,7 +17,7 @@
 #include "host/resource_entry.h"
 #include "master/expense/line_init_hooks.h"
 #include "master/expense/master_object.h"
-#include "master/expense/rate_reload_holder.h"
+#include "master/rates/rate_reload_holder.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/host_test.h"

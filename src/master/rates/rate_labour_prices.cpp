@@ -1,4 +1,4 @@
-#include "master/expense/rate_labour_prices.h"
+#include "master/rates/rate_labour_prices.h"
 
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"

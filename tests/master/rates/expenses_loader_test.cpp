@@ -1,7 +1,7 @@
 // The rate loader over the stand-in reference database: the rates it fetches and the prices it gives their
 // resources.
 
-#include "master/expense/expenses_loader.h"
+#include "master/rates/expenses_loader.h"
 
 #include "common/host_values.h"
 #include "devhost/reference/reference_server.h"

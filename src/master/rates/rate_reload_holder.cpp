@@ -1,4 +1,4 @@
-#include "master/expense/rate_reload_holder.h"
+#include "master/rates/rate_reload_holder.h"
 
 #include "common/text.h"
 #include "host/host_line.h"

@@ -1,6 +1,6 @@
 // The rate loader: the fetch of the rates and the pricing of their materials, machines and labour.
 
-#include "master/expense/expenses_loader.h"
+#include "master/rates/expenses_loader.h"
 
 #include "common/host_log.h"
 #include "common/host_objects.h"
