@@ -11,7 +11,7 @@
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_init_hooks.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/cost_requests.h"
+#include "master/resources/cost_requests.h"
 #include "refdb/cost_converters.h"
 #include "refdb/facade.h"
 

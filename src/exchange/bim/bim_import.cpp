@@ -11,7 +11,7 @@
 #include "host/host_ids.h"
 #include "host/host_values.h"
 #include "host/line_kinds.h"
-#include "master/expense/cost_requests.h"
+#include "master/resources/cost_requests.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/field_texts.h"
 #include "master/expense/line_kinds.h"

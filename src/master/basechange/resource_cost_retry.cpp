@@ -21,7 +21,7 @@
 #include "master/basechange/rate_lookup.h"
 #include "master/basechange/resource_price_step.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/machinist_wages.h"
+#include "master/resources/machinist_wages.h"
 #include "master/expense/resource_record.h"
 #include "refdb/facade.h"
 #include "refdb/facade_results.h"

@@ -4,7 +4,7 @@
 #include "host/exchange_objects.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
-#include "master/expense/cost_requests.h"
+#include "master/resources/cost_requests.h"
 #include "master/expense/line_kinds.h"
 #include "platform/task_memory.h"
 

@@ -22,7 +22,7 @@
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_model.h"
 #include "master/expense/master_property_table.h"
-#include "master/expense/resource_access.h"
+#include "master/resources/resource_access.h"
 #include "master/expense/setup_compatible.h"
 #include "master/expense/specific_calc.h"
 #include "master/expense/template_fit.h"

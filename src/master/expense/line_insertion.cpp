@@ -17,7 +17,7 @@
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/nested_calls.h"
-#include "master/expense/resource_links.h"
+#include "master/resources/resource_links.h"
 
 #include <algorithm>
 #include <initializer_list>

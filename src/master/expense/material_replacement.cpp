@@ -10,7 +10,7 @@
 #include "host/job_kind_data.h"
 #include "host/jobkind_interfaces.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/hidden_resources.h"
+#include "master/resources/hidden_resources.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"

@@ -9,7 +9,7 @@
 #include "host/host_ids.h"
 #include "host/resource_entry.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/hidden_resources.h"
+#include "master/resources/hidden_resources.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_conversions.h"
 #include "master/expense/line_kind_table.h"

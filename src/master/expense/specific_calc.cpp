@@ -5,7 +5,7 @@
 #include "host/host_values.h"
 #include "host/line_objects.h"
 #include "host/machine_aux.h"
-#include "master/expense/machinist_wages.h"
+#include "master/resources/machinist_wages.h"
 
 namespace {
 

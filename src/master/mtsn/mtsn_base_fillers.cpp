@@ -9,7 +9,7 @@
 #include "host/line_kinds.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_fields.h"
-#include "master/expense/stand_alone_lines.h"
+#include "master/resources/stand_alone_lines.h"
 #include "master/mtsn/expense_master_mtsn.h"
 #include "refdb/cost_converters.h"
 #include "refdb/cost_records.h"

@@ -8,7 +8,7 @@
 #include "common/text.h"
 #include "host/coefficient_interfaces.h"
 #include "host/host_ids.h"
-#include "master/expense/labour_defaults.h"
+#include "master/resources/labour_defaults.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_fields.h"
 #include "master/mtsn/expense_master_mtsn.h"

@@ -17,7 +17,7 @@
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/line_copies.h"
-#include "master/expense/record_lines.h"
+#include "master/resources/record_lines.h"
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_rows.h"
 #include "platform/com_error.h"

@@ -14,7 +14,7 @@
 #include "host/master_data.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
-#include "master/expense/hidden_resources.h"
+#include "master/resources/hidden_resources.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/expense/line_conversions.h"

@@ -18,7 +18,7 @@
 #include "master/basechange/change_walk_state.h"
 #include "master/basechange/conflict_search.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/machinist_wages.h"
+#include "master/resources/machinist_wages.h"
 #include "master/expense/simple_expense_master.h"
 #include "master/persist/price_cache.h"
 #include "refdb/cost_converters.h"

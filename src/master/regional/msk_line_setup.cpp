@@ -17,7 +17,7 @@
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kind_table.h"
-#include "master/expense/stand_alone_lines.h"
+#include "master/resources/stand_alone_lines.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/msk_factor_sets.h"

@@ -12,7 +12,7 @@
 #include "host/host_ids.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_line.h"
+#include "master/resources/resource_line.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_records.h"

@@ -12,7 +12,7 @@
 #include "host/host_ids.h"
 #include "host/job_kind_data.h"
 #include "host/line_kinds.h"
-#include "master/expense/hidden_resources.h"
+#include "master/resources/hidden_resources.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/recalc_suppress_guard.h"

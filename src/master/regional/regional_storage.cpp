@@ -14,7 +14,7 @@
 #include "common/stream_writer.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
-#include "master/expense/hidden_resources.h"
+#include "master/resources/hidden_resources.h"
 #include "master/expense/line_conversions.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kind_table.h"

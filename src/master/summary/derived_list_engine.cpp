@@ -17,7 +17,7 @@
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/stand_alone_lines.h"
+#include "master/resources/stand_alone_lines.h"
 #include "master/summary/statement_source.h"
 
 #include <combaseapi.h>

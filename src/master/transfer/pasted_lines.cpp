@@ -12,7 +12,7 @@
 #include "host/line_records.h"
 #include "master/base/counted_arrays.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/hidden_resources.h"
+#include "master/resources/hidden_resources.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"

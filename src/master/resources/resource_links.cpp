@@ -1,4 +1,4 @@
-#include "master/expense/resource_links.h"
+#include "master/resources/resource_links.h"
 
 #include "common/host_objects.h"
 #include "common/host_values.h"

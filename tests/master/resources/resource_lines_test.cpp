@@ -4,7 +4,7 @@
 #include "common/line_items.h"
 #include "host/host_ids.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_line_order.h"
+#include "master/resources/resource_line_order.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/thread_time.h"
 

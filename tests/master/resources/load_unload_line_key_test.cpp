@@ -2,7 +2,7 @@
 
 #include "devhost/reference/reference_server.h"
 #include "host/line_kinds.h"
-#include "master/expense/load_unload_line_key.h"
+#include "master/resources/load_unload_line_key.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/loading_record.h"
 

@@ -5,8 +5,8 @@
 #include "host/resource_entry.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_line.h"
-#include "master/expense/resource_line_order.h"
+#include "master/resources/resource_line.h"
+#include "master/resources/resource_line_order.h"
 
 #include <algorithm>
 #include <cstring>

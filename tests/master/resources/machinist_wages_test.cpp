@@ -5,7 +5,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "host/machine_aux.h"
-#include "master/expense/machinist_wages.h"
+#include "master/resources/machinist_wages.h"
 #include "master/expense/resource_state.h"
 #include "tests/master/expense/in_process_master.h"
 

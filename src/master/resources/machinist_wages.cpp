@@ -1,4 +1,4 @@
-#include "master/expense/machinist_wages.h"
+#include "master/resources/machinist_wages.h"
 
 #include "common/host_objects.h"
 #include "common/host_values.h"

@@ -6,7 +6,7 @@
 #include "host/resource_entry.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_attributes.h"
-#include "master/expense/resource_line.h"
+#include "master/resources/resource_line.h"
 
 #include <algorithm>
 #include <cstdint>

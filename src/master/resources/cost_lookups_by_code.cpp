@@ -1,4 +1,4 @@
-#include "master/expense/cost_lookups_by_code.h"
+#include "master/resources/cost_lookups_by_code.h"
 
 #include "host/reference_server.h"
 #include "refdb/facade.h"

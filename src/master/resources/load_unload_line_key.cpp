@@ -1,4 +1,4 @@
-#include "master/expense/load_unload_line_key.h"
+#include "master/resources/load_unload_line_key.h"
 
 #include "common/resource_proxy.h"
 #include "host/line_kinds.h"

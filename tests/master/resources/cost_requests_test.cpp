@@ -1,8 +1,8 @@
 #include "common/text.h"
 #include "devhost/host/host.h"
 #include "devhost/reference/reference_server.h"
-#include "master/expense/cost_requests.h"
-#include "master/expense/rate_resources.h"
+#include "master/resources/cost_requests.h"
+#include "master/resources/rate_resources.h"
 
 #include <gtest/gtest.h>
 

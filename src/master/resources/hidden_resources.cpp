@@ -1,11 +1,11 @@
-#include "master/expense/hidden_resources.h"
+#include "master/resources/hidden_resources.h"
 
 #include "common/category_enumerator.h"
 #include "common/text.h"
 #include "host/host_line.h"
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
-#include "master/expense/machinist_wages.h"
+#include "master/resources/machinist_wages.h"
 #include "master/expense/resource_state.h"
 #include "refdb/facade_results.h"
 

@@ -3,7 +3,7 @@
 #include "common/line_items.h"
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
-#include "master/expense/hidden_resources.h"
+#include "master/resources/hidden_resources.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_state.h"
 #include "tests/master/expense/in_process_master.h"

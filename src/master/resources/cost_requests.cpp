@@ -1,4 +1,4 @@
-#include "master/expense/cost_requests.h"
+#include "master/resources/cost_requests.h"
 
 #include "host/line_kinds.h"
 #include "refdb/facade.h"
