@@ -25,7 +25,7 @@
 #include "master/resources/resource_access.h"
 #include "master/expense/setup_compatible.h"
 #include "master/expense/specific_calc.h"
-#include "master/expense/template_fit.h"
+#include "master/materials/template_fit.h"
 #include "master/expense/trans_form.h"
 #include "master/expense/zero_quantity_lines.h"
 #include "master/jobkinds/coeff_toolbar.h"

@@ -14,7 +14,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "host/resource_access.h"
-#include "master/expense/material_template.h"
+#include "master/materials/material_template.h"
 #include "tests/support/host_test.h"
 #include "tests/support/message_boxes.h"
 

@@ -2,7 +2,7 @@
 #include "common/host_text.h"
 #include "common/line_items.h"
 #include "common/text.h"
-#include "master/expense/material_template.h"
+#include "master/materials/material_template.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/message_boxes.h"
 

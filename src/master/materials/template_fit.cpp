@@ -1,4 +1,4 @@
-#include "master/expense/template_fit.h"
+#include "master/materials/template_fit.h"
 
 #include "common/host_objects.h"
 #include "host/resource_access.h"

@@ -1,4 +1,4 @@
-#include "master/expense/material_template.h"
+#include "master/materials/material_template.h"
 
 #include "common/host_records.h"
 #include "common/host_text.h"

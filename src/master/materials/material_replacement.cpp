@@ -14,7 +14,7 @@
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/material_template.h"
+#include "master/materials/material_template.h"
 #include "master/expense/resource_record.h"
 #include "master/expense/resource_state.h"
 #include "platform/message_box.h"
