@@ -10,7 +10,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "lineobjects/resource_marks.h"
 #include "refdb/cost_converters.h"
 

@@ -9,11 +9,11 @@
 #include "host/host_line.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
-#include "master/expense/calc_context.h"
+#include "master/recalc/calc_context.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 
 #include <cstring>
 

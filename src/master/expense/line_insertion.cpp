@@ -12,11 +12,11 @@
 #include "host/line_records.h"
 #include "master/base/counted_arrays.h"
 #include "master/base/property_values.h"
-#include "master/expense/calc_context.h"
+#include "master/recalc/calc_context.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/nested_calls.h"
+#include "master/recalc/nested_calls.h"
 #include "master/resources/resource_links.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "host/host_ids.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_rows.h"
 #include "master/zevu/pi_mode_guards.h"

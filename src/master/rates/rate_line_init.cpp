@@ -19,7 +19,7 @@
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "master/resources/record_lines.h"
 #include "platform/message_box.h"
 #include "platform/task_memory.h"

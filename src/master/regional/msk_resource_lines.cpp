@@ -11,7 +11,7 @@
 #include "master/expense/line_attributes.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "master/resources/resource_line.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/expense_master_msk.h"

@@ -15,7 +15,7 @@
 #include "master/resources/hidden_resources.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/persist/document_parts.h"
 #include "master/regional/expense_master_msk.h"

@@ -14,7 +14,7 @@
 #include "master/basechange/reloaded_rate.h"
 #include "master/rates/expenses_loader.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/regional_change.h"
 #include "platform/com_error.h"

@@ -19,7 +19,7 @@
 #include "master/expense/line_fields.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/mtsn/mtsn_factor_groups.h"

@@ -4,7 +4,7 @@
 #include "host/calc_engine.h"
 #include "common/host_values.h"
 #include "host/host_values.h"
-#include "master/expense/act_correction.h"
+#include "master/recalc/act_correction.h"
 #include "master/expense/line_attributes.h"
 #include "master/expense/master_object.h"
 #include "master/zevu/expense_tabrelon.h"

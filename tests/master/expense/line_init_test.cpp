@@ -1,7 +1,7 @@
 #include "common/host_records.h"
 #include "common/host_values.h"
 #include "host/host_ids.h"
-#include "master/expense/calc_context.h"
+#include "master/recalc/calc_context.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/host_lines.h"
 

@@ -1,6 +1,6 @@
 #include "common/extended_data.h"
-#include "master/expense/line_amounts.h"
-#include "master/expense/nested_calls.h"
+#include "master/recalc/line_amounts.h"
+#include "master/recalc/nested_calls.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>

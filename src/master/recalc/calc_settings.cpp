@@ -1,4 +1,4 @@
-#include "master/expense/calc_settings.h"
+#include "master/recalc/calc_settings.h"
 
 #include "common/host_values.h"
 #include "common/text.h"

@@ -1,4 +1,4 @@
-#include "master/expense/handled_properties.h"
+#include "master/recalc/handled_properties.h"
 
 #include "common/host_values.h"
 #include "host/host_ids.h"

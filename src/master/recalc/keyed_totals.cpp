@@ -1,4 +1,4 @@
-#include "master/expense/keyed_totals.h"
+#include "master/recalc/keyed_totals.h"
 
 #include "common/numbers.h"
 

@@ -6,7 +6,7 @@
 #include "host/external_part.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
-#include "master/expense/external_part_calculator.h"
+#include "master/recalc/external_part_calculator.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>

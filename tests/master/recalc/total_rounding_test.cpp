@@ -1,6 +1,6 @@
 // A cost total rounded by the master.
 
-#include "master/expense/total_rounding.h"
+#include "master/recalc/total_rounding.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>

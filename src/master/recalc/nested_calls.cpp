@@ -1,4 +1,4 @@
-#include "master/expense/nested_calls.h"
+#include "master/recalc/nested_calls.h"
 
 #include "common/host_log.h"
 

@@ -1,4 +1,4 @@
-#include "master/expense/amount_blocks.h"
+#include "master/recalc/amount_blocks.h"
 
 #include <cstring>
 #include <tuple>

@@ -6,7 +6,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/expense/master_object.h"
-#include "master/expense/nested_calls.h"
+#include "master/recalc/nested_calls.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "tests/support/host_test.h"
 

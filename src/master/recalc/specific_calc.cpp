@@ -1,4 +1,4 @@
-#include "master/expense/specific_calc.h"
+#include "master/recalc/specific_calc.h"
 
 #include "common/line_items.h"
 #include "host/host_line.h"

@@ -6,7 +6,7 @@
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_identity.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/handled_properties.h"
+#include "master/recalc/handled_properties.h"
 #include "master/expense/rate_line_groups.h"
 #include "master/expense/test_regime.h"
 #include "master/jobkinds/correction_factors.h"

@@ -1,4 +1,4 @@
-#include "master/expense/external_part_calculator.h"
+#include "master/recalc/external_part_calculator.h"
 
 #include "common/expense_factors.h"
 #include "common/host_objects.h"

@@ -5,7 +5,7 @@
 // materials sorted into cost groups.
 
 #include "host/job_kind_info.h"
-#include "master/expense/keyed_totals.h"
+#include "master/recalc/keyed_totals.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "master/expense/act_correction.h"
+#include "master/recalc/act_correction.h"
 
 #include "common/host_text.h"
 #include "host/host_values.h"

@@ -1,4 +1,4 @@
-#include "master/expense/keyed_totals.h"
+#include "master/recalc/keyed_totals.h"
 #include "master/regional/keyed_totals_pass.h"
 
 #include <gmock/gmock.h>

@@ -5,7 +5,7 @@
 #include "common/host_values.h"
 #include "host/expense_master.h"
 #include "host/machine_aux.h"
-#include "master/expense/specific_calc.h"
+#include "master/recalc/specific_calc.h"
 #include "tests/master/expense/in_process_master.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "master/expense/line_amounts.h"
+#include "master/recalc/line_amounts.h"
 
 #include "common/extended_data.h"
 #include "common/host_objects.h"

@@ -1,6 +1,6 @@
 // The document's calculation context, handed to the formula fields of the priced lines.
 
-#include "master/expense/calc_context.h"
+#include "master/recalc/calc_context.h"
 
 #include "master/expense/line_calc_hooks.h"
 #include "master/expense/line_kinds.h"

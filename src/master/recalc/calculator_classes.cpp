@@ -1,4 +1,4 @@
-#include "master/expense/calculator_classes.h"
+#include "master/recalc/calculator_classes.h"
 
 #include "common/host_text.h"
 #include "common/quellmark_client.h"

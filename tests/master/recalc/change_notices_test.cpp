@@ -10,7 +10,7 @@
 #include "host/host_ids.h"
 #include "host/jobkind_record.h"
 #include "host/line_kinds.h"
-#include "master/expense/calculator_classes.h"
+#include "master/recalc/calculator_classes.h"
 #include "master/expense/master_object.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "platform/guid.h"

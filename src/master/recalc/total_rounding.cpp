@@ -1,4 +1,4 @@
-#include "master/expense/total_rounding.h"
+#include "master/recalc/total_rounding.h"
 
 #include "master/base/standard_master.h"
 
