@@ -8,7 +8,7 @@
 #include "master/expense/line_kinds.h"
 #include "master/recalc/handled_properties.h"
 #include "master/expense/rate_line_groups.h"
-#include "master/expense/test_regime.h"
+#include "master/testregime/test_regime.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_updates.h"
 

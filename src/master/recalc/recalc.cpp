@@ -2,7 +2,7 @@
 // then every line's apply and set-up steps; on the way the position numbers, and afterwards the master's
 // totals.
 
-#include "master/expense/block_trace.h"
+#include "master/testregime/block_trace.h"
 #include "master/expense/calc_items.h"
 #include "master/recalc/calc_settings.h"
 #include "master/expense/expense_master.h"
@@ -12,7 +12,7 @@
 #include "master/expense/line_kinds.h"
 #include "master/recalc/nested_calls.h"
 #include "master/expense/position_numberer.h"
-#include "master/expense/test_regime.h"
+#include "master/testregime/test_regime.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/effective_job_kinds.h"
 #include "master/jobkinds/job_kind_totals.h"

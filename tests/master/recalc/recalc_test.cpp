@@ -8,7 +8,7 @@
 #include "host/line_records.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/master_object.h"
-#include "master/expense/test_regime.h"
+#include "master/testregime/test_regime.h"
 #include "master/jobkinds/job_kind_state.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "platform/class_factory.h"

@@ -8,7 +8,7 @@
 #include "host/host_line.h"
 #include "host/job_kind_data.h"
 #include "host/line_records.h"
-#include "master/expense/line_dumps.h"
+#include "master/testregime/line_dumps.h"
 #include "master/jobkinds/factor_records.h"
 #include "tests/master/expense/in_process_master.h"
 

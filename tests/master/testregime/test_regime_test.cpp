@@ -1,8 +1,8 @@
-#include "master/expense/test_regime.h"
+#include "master/testregime/test_regime.h"
 
 #include "devhost/host/test_log.h"
 #include "devhost/storage/memory_storage.h"
-#include "master/expense/block_trace.h"
+#include "master/testregime/block_trace.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "master/expense/line_dumps.h"
+#include "master/testregime/line_dumps.h"
 
 #include "common/host_records.h"
 #include "common/text.h"
@@ -7,12 +7,12 @@
 #include "host/host_line.h"
 #include "host/job_kind_data.h"
 #include "host/line_records.h"
-#include "master/expense/block_trace.h"
+#include "master/testregime/block_trace.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/resource_record.h"
-#include "master/expense/test_regime.h"
+#include "master/testregime/test_regime.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
 

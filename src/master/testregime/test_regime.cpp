@@ -1,4 +1,4 @@
-#include "master/expense/test_regime.h"
+#include "master/testregime/test_regime.h"
 
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
