@@ -12,7 +12,7 @@
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/recalc/nested_calls.h"
-#include "master/expense/position_numberer.h"
+#include "master/sections/position_numberer.h"
 #include "master/testregime/test_regime.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_totals.h"

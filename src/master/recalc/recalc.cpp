@@ -11,7 +11,7 @@
 #include "master/recalc/line_amounts.h"
 #include "master/expense/line_kinds.h"
 #include "master/recalc/nested_calls.h"
-#include "master/expense/position_numberer.h"
+#include "master/sections/position_numberer.h"
 #include "master/testregime/test_regime.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/effective_job_kinds.h"

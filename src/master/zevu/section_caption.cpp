@@ -8,7 +8,7 @@
 #include "host/host_document.h"
 #include "host/jobkind_record.h"
 #include "master/expense/field_texts.h"
-#include "master/expense/section_title.h"
+#include "master/sections/section_title.h"
 #include "master/zevu/expense_master_pi.h"
 #include "master/zevu/line_fields.h"
 #include "platform/com_error.h"

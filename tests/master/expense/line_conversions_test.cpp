@@ -9,7 +9,7 @@
 #include "master/expense/resource_state.h"
 #include "master/expense/line_conversions.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/section_number.h"
+#include "master/sections/section_number.h"
 #include "common/host_values.h"
 #include "host/host_ids.h"
 #include "devhost/storage/memory_storage.h"

@@ -1,6 +1,6 @@
 // The caption of the master's section, which section-name lines show.
 
-#include "master/expense/section_title.h"
+#include "master/sections/section_title.h"
 
 #include "common/host_records.h"
 #include "common/host_text.h"
@@ -11,7 +11,7 @@
 #include "host/jobkind_record.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/field_texts.h"
-#include "master/expense/section_number.h"
+#include "master/sections/section_number.h"
 #include "platform/com_error.h"
 
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "master/expense/section_title.h"
+#include "master/sections/section_title.h"
 
 #include <gmock/gmock.h>
 

@@ -1,9 +1,9 @@
-#include "master/expense/position_numberer.h"
+#include "master/sections/position_numberer.h"
 
 #include "common/host_values.h"
 #include "host/host_ids.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/section_number.h"
+#include "master/sections/section_number.h"
 
 #include <algorithm>
 #include <charconv>

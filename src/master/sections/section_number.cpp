@@ -1,4 +1,4 @@
-#include "master/expense/section_number.h"
+#include "master/sections/section_number.h"
 
 #include "common/host_values.h"
 #include "host/expense_master.h"

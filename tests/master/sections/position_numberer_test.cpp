@@ -1,4 +1,4 @@
-#include "master/expense/position_numberer.h"
+#include "master/sections/position_numberer.h"
 
 #include "common/host_values.h"
 #include "host/host_ids.h"
