@@ -8,7 +8,7 @@
 #include "host/exchange_objects.h"
 #include "host/host_ids.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/expense/line_init_hooks.h"
 #include "master/expense/line_kinds.h"
 #include "master/resources/cost_requests.h"

@@ -13,7 +13,7 @@
 #include "host/line_kinds.h"
 #include "master/resources/cost_requests.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/field_texts.h"
+#include "master/lines/field_texts.h"
 #include "master/expense/line_kinds.h"
 #include "platform/com_error.h"
 #include "refdb/base_operations.h"

@@ -12,7 +12,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
 #include "master/resources/rate_resources.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "master/jobkinds/factor_lookups.h"
 #include "platform/com_error.h"
 

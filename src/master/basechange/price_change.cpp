@@ -14,7 +14,7 @@
 #include "master/expense/expense_master.h"
 #include "master/resources/resource_line.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "refdb/facade.h"
 
 #include <algorithm>

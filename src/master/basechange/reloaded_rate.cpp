@@ -8,7 +8,7 @@
 #include "master/basechange/change_walk_state.h"
 #include "master/rates/expenses_loader.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "master/recalc/recalc_suppress_guard.h"
 #include "lineobjects/resource_marks.h"

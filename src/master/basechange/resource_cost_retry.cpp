@@ -22,7 +22,7 @@
 #include "master/basechange/resource_price_step.h"
 #include "master/expense/expense_master.h"
 #include "master/resources/machinist_wages.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "refdb/facade.h"
 #include "refdb/facade_results.h"
 #include "refdb/resource_operations.h"

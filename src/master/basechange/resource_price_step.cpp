@@ -11,7 +11,7 @@
 #include "master/basechange/rate_lookup.h"
 #include "master/resources/cost_requests.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/resources/machinist_wages.h"
 #include "lineobjects/resource_marks.h"
 #include "refdb/cost_converters.h"

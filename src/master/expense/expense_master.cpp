@@ -27,7 +27,7 @@
 #include "master/recalc/specific_calc.h"
 #include "master/materials/template_fit.h"
 #include "master/expense/trans_form.h"
-#include "master/expense/zero_quantity_lines.h"
+#include "master/lines/zero_quantity_lines.h"
 #include "master/jobkinds/coeff_toolbar.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/expense_coefficients.h"

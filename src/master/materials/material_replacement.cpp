@@ -11,11 +11,11 @@
 #include "host/jobkind_interfaces.h"
 #include "master/expense/expense_master.h"
 #include "master/resources/hidden_resources.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/materials/material_template.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "master/expense/resource_state.h"
 #include "platform/message_box.h"
 

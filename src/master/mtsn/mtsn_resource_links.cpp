@@ -2,9 +2,9 @@
 // rate's materials that have none. Machines and labour get no resource lines in this master.
 
 #include "common/host_objects.h"
-#include "master/expense/line_fields.h"
-#include "master/expense/line_attributes.h"
-#include "master/expense/line_conversions.h"
+#include "master/lines/line_fields.h"
+#include "master/lines/line_attributes.h"
+#include "master/lines/line_conversions.h"
 #include "common/line_items.h"
 #include "common/host_records.h"
 #include "host/host_ids.h"

@@ -17,7 +17,7 @@
 #include "master/resources/hidden_resources.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/correction_factors.h"
-#include "master/expense/line_conversions.h"
+#include "master/lines/line_conversions.h"
 #include "master/persist/document_parts.h"
 #include "master/persist/job_kind_data_stream.h"
 #include "master/persist/line_design.h"

@@ -4,10 +4,10 @@
 
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
-#include "master/expense/line_identity.h"
+#include "master/lines/line_identity.h"
 #include "master/expense/line_kinds.h"
 #include "master/recalc/handled_properties.h"
-#include "master/expense/rate_line_groups.h"
+#include "master/lines/rate_line_groups.h"
 #include "master/testregime/test_regime.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_updates.h"

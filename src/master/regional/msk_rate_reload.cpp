@@ -10,7 +10,7 @@
 #include "common/resource_proxy.h"
 #include "common/text.h"
 #include "host/host_ids.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "master/resources/resource_line.h"
 #include "master/jobkinds/factor_records.h"

@@ -8,7 +8,7 @@
 #include "common/text.h"
 #include "host/host_ids.h"
 #include "master/resources/hidden_resources.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/recalc/recalc_suppress_guard.h"

@@ -16,7 +16,7 @@
 #include "master/basechange/conflict_objects.h"
 #include "master/expense/line_kinds.h"
 #include "master/recalc/recalc_suppress_guard.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/regional_change.h"

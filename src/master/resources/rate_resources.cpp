@@ -15,7 +15,7 @@
 #include "master/resources/hidden_resources.h"
 #include "master/expense/line_kinds.h"
 #include "master/resources/machinist_wages.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "platform/message_box.h"
 #include "refdb/facade.h"
 

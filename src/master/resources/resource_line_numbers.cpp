@@ -5,7 +5,7 @@
 #include "host/machine_aux.h"
 #include "host/resource_entry.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/resources/resource_line.h"
 
 #include <algorithm>

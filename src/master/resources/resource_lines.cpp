@@ -17,11 +17,11 @@
 #include "host/resource_entry.h"
 #include "master/expense/expense_master.h"
 #include "master/resources/hidden_resources.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "master/resources/resource_line.h"
 #include "master/resources/resource_line_order.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "platform/task_memory.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "host/host_document.h"
 #include "host/jobkind_record.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/field_texts.h"
+#include "master/lines/field_texts.h"
 #include "master/sections/section_number.h"
 #include "platform/com_error.h"
 

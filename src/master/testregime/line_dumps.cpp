@@ -11,7 +11,7 @@
 #include "master/expense/line_kind_table.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "master/testregime/test_regime.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"

@@ -15,7 +15,7 @@
 #include "master/resources/hidden_resources.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "master/transfer/copied_identity.h"
 #include "master/transfer/pasted_lines.h"
 #include "master/transfer/transfer_job_kinds.h"

@@ -7,7 +7,7 @@
 #include "common/text.h"
 #include "host/host_document.h"
 #include "host/jobkind_record.h"
-#include "master/expense/field_texts.h"
+#include "master/lines/field_texts.h"
 #include "master/sections/section_title.h"
 #include "master/zevu/expense_master_pi.h"
 #include "master/zevu/line_fields.h"

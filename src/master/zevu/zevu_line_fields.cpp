@@ -14,7 +14,7 @@
 #include "master/recalc/keyed_totals.h"
 #include "master/recalc/line_amounts.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/line_sync.h"
+#include "master/lines/line_sync.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "master/zevu/line_fields.h"
 

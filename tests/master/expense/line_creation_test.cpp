@@ -5,7 +5,7 @@
 #include "common/host_values.h"
 #include "host/host_values.h"
 #include "master/recalc/act_correction.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/expense/master_object.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "tests/master/expense/in_process_master.h"

@@ -7,7 +7,7 @@
 #include "host/resource_entry.h"
 #include "common/text.h"
 #include "master/expense/resource_state.h"
-#include "master/expense/line_conversions.h"
+#include "master/lines/line_conversions.h"
 #include "master/expense/line_kinds.h"
 #include "master/sections/section_number.h"
 #include "common/host_values.h"

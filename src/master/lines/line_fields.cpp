@@ -1,4 +1,4 @@
-#include "master/expense/line_fields.h"
+#include "master/lines/line_fields.h"
 
 #include "common/host_objects.h"
 #include "common/host_records.h"

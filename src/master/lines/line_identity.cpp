@@ -1,4 +1,4 @@
-#include "master/expense/line_identity.h"
+#include "master/lines/line_identity.h"
 
 #include "host/copy_context.h"
 #include "host/line_records.h"

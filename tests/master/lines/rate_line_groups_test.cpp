@@ -1,7 +1,7 @@
 // The line groups: the line types of each group and the group of a line.
 
 #include "host/line_kinds.h"
-#include "master/expense/rate_line_groups.h"
+#include "master/lines/rate_line_groups.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/line_groups.h"
 

@@ -1,6 +1,6 @@
 // What one host line hands to another when a line is copied.
 
-#include "master/expense/line_copies.h"
+#include "master/lines/line_copies.h"
 
 #include "common/host_values.h"
 #include "devhost/host/form_line.h"

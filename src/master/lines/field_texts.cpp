@@ -6,7 +6,7 @@
 #include "common/text.h"
 #include "host/host_values.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/field_texts.h"
+#include "master/lines/field_texts.h"
 #include "host/host_document.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "master/expense/zero_quantity_lines.h"
+#include "master/lines/zero_quantity_lines.h"
 
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/base/counted_arrays.h"
 #include "master/expense/line_kind_table.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 
 #include <optional>
 #include <vector>

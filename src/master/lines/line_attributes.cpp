@@ -1,4 +1,4 @@
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 
 #include "common/host_values.h"
 #include "common/line_items.h"

@@ -1,4 +1,4 @@
-#include "master/expense/rate_line_groups.h"
+#include "master/lines/rate_line_groups.h"
 
 #include "common/host_records.h"
 #include "common/host_values.h"

@@ -2,7 +2,7 @@
 
 #include "host/expense_master.h"
 #include "host/line_kinds.h"
-#include "master/expense/rate_line_groups.h"
+#include "master/lines/rate_line_groups.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>

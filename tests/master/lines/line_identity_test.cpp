@@ -1,6 +1,6 @@
 #include "common/copy_context.h"
 #include "common/extended_data.h"
-#include "master/expense/line_identity.h"
+#include "master/lines/line_identity.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>

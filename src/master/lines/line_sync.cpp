@@ -1,4 +1,4 @@
-#include "master/expense/line_sync.h"
+#include "master/lines/line_sync.h"
 
 #include "common/host_values.h"
 #include "host/host_ids.h"

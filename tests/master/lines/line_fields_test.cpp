@@ -1,5 +1,5 @@
 #include "common/host_values.h"
-#include "master/expense/line_fields.h"
+#include "master/lines/line_fields.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 
 #include <algorithm>
 #include <cstring>

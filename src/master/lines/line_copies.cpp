@@ -1,4 +1,4 @@
-#include "master/expense/line_copies.h"
+#include "master/lines/line_copies.h"
 
 #include "host/host_line.h"
 #include "host/host_values.h"

@@ -8,8 +8,8 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/line_sync.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/line_sync.h"
+#include "master/lines/resource_record.h"
 #include "platform/task_memory.h"
 
 void CExpenseMaster::SyncLine(IFormLine* line, int32_t value)
