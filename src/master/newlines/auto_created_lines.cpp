@@ -1,4 +1,4 @@
-#include "master/expense/auto_created_lines.h"
+#include "master/newlines/auto_created_lines.h"
 
 #include "common/host_objects.h"
 #include "host/exchange_objects.h"

@@ -1,4 +1,4 @@
-#include "master/expense/line_request_ex.h"
+#include "master/newlines/line_request_ex.h"
 
 #include "common/host_text.h"
 

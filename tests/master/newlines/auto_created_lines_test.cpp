@@ -4,9 +4,9 @@
 #include "common/host_text.h"
 #include "host/exchange_objects.h"
 #include "host/host_ids.h"
-#include "master/expense/auto_created_lines.h"
+#include "master/newlines/auto_created_lines.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/line_request_ex.h"
+#include "master/newlines/line_request_ex.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/thread_time.h"
 

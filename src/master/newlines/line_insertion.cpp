@@ -1,7 +1,7 @@
 // Where lines may go, and what inserting and deleting a line changes of the rates around it.
 
 #include "common/form_dates.h"
-#include "master/expense/line_insertion.h"
+#include "master/newlines/line_insertion.h"
 
 #include "common/host_objects.h"
 #include "common/host_values.h"

@@ -2,7 +2,7 @@
 // outside producer builds it and an outside consumer reads it.
 
 #include "common/host_text.h"
-#include "master/expense/line_request_ex.h"
+#include "master/newlines/line_request_ex.h"
 #include "tests/support/host_test.h"
 
 #include <gmock/gmock.h>
