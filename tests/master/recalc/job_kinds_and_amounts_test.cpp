@@ -9,7 +9,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/indexing_reset.h"
+#include "master/jobkinds/indexing_reset.h"
 #include "master/recalc/line_amounts.h"
 #include "tests/master/expense/in_process_master.h"
 

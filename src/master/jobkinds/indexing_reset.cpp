@@ -1,4 +1,4 @@
-#include "master/expense/indexing_reset.h"
+#include "master/jobkinds/indexing_reset.h"
 
 #include "host/expense_factor.h"
 #include "host/job_kind_data.h"
