@@ -2,7 +2,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/line_pages.h"
+#include "master/pages/line_page_steps.h"
 #include "master/jobkinds/coeff_page_launcher.h"
 #include "platform/resource_handle.h"
 #include "common/host_records.h"
