@@ -17,7 +17,7 @@
 #include "master/expense/expense_master.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/persist/resource_map_streams.h"
-#include "master/persist/hidden_resources.h"
+#include "master/persist/hidden_resource_storage.h"
 #include "master/persist/plain_streams.h"
 #include "master/persist/work_type_key.h"
 

@@ -1,4 +1,4 @@
-#include "master/persist/hidden_resources.h"
+#include "master/persist/hidden_resource_storage.h"
 
 #include "common/host_records.h"
 #include "common/text.h"
