@@ -1,4 +1,4 @@
-#include "master/basechange/correction_choice.h"
+#include "master/basechange/correction_choice_launcher.h"
 
 #include "host/factor_kz.h"
 #include "ui/coefficients/correction_sheet.h"
