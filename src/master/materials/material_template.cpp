@@ -207,15 +207,15 @@ ComPtr<IMaterialTemplate> MakeMaterialTemplate(const MATERIAL_TEMPLATE_SOURCE& s
 {
     if (!source.material)
         return nullptr;
-    return ComValueBoundaryWith(IgnoreCurrentException, ComPtr<IMaterialTemplate>(),
-                                [&]() -> ComPtr<IMaterialTemplate> {
-                                    ComPtr<IHostText> code = MakeHostText(TextOf(source.material->wcCode));
-                                    ComPtr<IHostText> name = MakeHostText(TextOf(source.material->wcName));
-                                    ComPtr<IHostText> unit = MakeHostText(TextOf(source.material->wcUnit));
-                                    if (!code || !name || !unit)
-                                        return nullptr;
-                                    auto made = MakeCom<CMaterialTemplate>();
-                                    made->Fill(source, std::move(code), std::move(name), std::move(unit));
-                                    return made;
-                                });
+    const auto make = [&]() -> ComPtr<IMaterialTemplate> {
+        ComPtr<IHostText> code = MakeHostText(TextOf(source.material->wcCode));
+        ComPtr<IHostText> name = MakeHostText(TextOf(source.material->wcName));
+        ComPtr<IHostText> unit = MakeHostText(TextOf(source.material->wcUnit));
+        if (!code || !name || !unit)
+            return nullptr;
+        auto made = MakeCom<CMaterialTemplate>();
+        made->Fill(source, std::move(code), std::move(name), std::move(unit));
+        return made;
+    };
+    return ComValueBoundaryWith(IgnoreCurrentException, ComPtr<IMaterialTemplate>(), make);
 }
