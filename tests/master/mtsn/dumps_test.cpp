@@ -2,6 +2,7 @@
 
 #include "devhost/host/test_log.h"
 #include "master/expense/line_dumps.h"
+#include "master/regional/regional_line_kinds.h"
 #include "tests/master/mtsn/mtsn_table.h"
 
 #include <gmock/gmock.h>
@@ -65,6 +66,38 @@ TEST_F(DumpsTest, AComponentOfAnUnknownVariantSaysSo)
     EXPECT_TRUE(master->DumpComponentLine(odd.Get(), 0));
     EXPECT_THAT(log->text, HasSubstr(L"Ресурс компонент: Неизвестный тип."));
     EXPECT_FALSE(master->TraceComponentData(nullptr));
+}
+
+TEST_F(DumpsTest, TheSpecialLinesOfTheRegionalMasterAreNamedByTheirKind)
+{
+    const struct
+    {
+        int32_t kind;
+        bool universal;
+        const wchar_t* name;
+    } expected[] = {
+        {LT_SALARY_UNIVERSAL, true, L"Строка зарплата с НР и СП"},
+        {LT_MACHINES_UNIVERSAL, true, L"Строка экспл. машин с НР и СП от ЗПМ"},
+        {LT_SOIL_VOLUME, false, L"Выемка грунта"},
+        {LT_DEBRIS_MASS, false, L"Масса мусора"},
+        {LT_OTHER_MATERIALS, false, L"Прочие материалы"},
+        {LT_OTHER_MACHINES, false, L"Прочие машины"},
+        {LT_EQUIPMENT_MASS, false, L"Масса оборудования"},
+        {LT_OTHERS, false, L"Строка прочие"},
+        // A line of another kind takes the dump's own name.
+        {LT_COMPONENT, true, L"Универсальный компонент"},
+        {LT_COMPONENT, false, L"Специальный ресурс МТСН"},
+    };
+    for (const auto& line : expected) {
+        SCOPED_TRACE(line.name);
+        const auto special = MakeCom<devhost::FormLine>();
+        special->InitLine(kBase + line.kind, 0, 0, -1);
+        log->text.clear();
+        EXPECT_TRUE(line.universal ? master->DumpUniversalLine(special.Get(), 0)
+                                   : master->DumpSpecialResourceLine(special.Get(), 0));
+        EXPECT_EQ(log->text,
+                  L"ID строки = " + std::to_wstring(special->GetLineID()) + L". " + line.name + L".");
+    }
 }
 
 TEST_F(DumpsTest, OrdinaryLinesShowTheComponentsTheyKeepAfterTheirRecord)
