@@ -373,7 +373,7 @@ public:
     /// line has both blocks.
     virtual void UpdateComponentFromResource(IFormLine* line);
     /// The steps of the regional masters' universal lines of wages, and of machines
-    /// (master/regional/regional_kinds_in_mtsn.cpp).
+    /// (mtsn_universal_lines.cpp).
     virtual void CalcUniversalSalaryCost(IFormLine* line);
     virtual void CalcUniversalMachinesCost(IFormLine* line);
 
@@ -485,9 +485,8 @@ public:
     HRESULT RenumberLines() override;
 
     // The kinds of the special lines: the rows of a rate at 20, 21, 22 and 24, the regional ones at 25 to 32.
-    // The tests of the regional kinds and IsMachineOrLabourResourceType are in
-    // master/regional/regional_kinds_in_mtsn.cpp, with the regional kinds; GetMainLineKinds is in
-    // mtsn_answers.cpp.
+    // The tests of the regional kinds and IsMachineOrLabourResourceType are in mtsn_kind_tests.cpp;
+    // GetMainLineKinds is in mtsn_answers.cpp.
     bool IsLineKind25(int32_t kind) override { return kind == LT_COMPONENT; }
     bool IsLineKind26(int32_t kind) override { return kind == LT_COST; }
     bool IsLineKind27(int32_t kind) override { return kind == LT_PROFIT; }

@@ -1,5 +1,6 @@
 // The table of the MTSN master's line kinds: the expense master's, with the machine line at kind 13 and the
-// rows of a rate at 14 and 20 to 24, and where each kind may be inserted.
+// rows of a rate at 14 and 20 to 24, where each kind may be inserted, and the names that the dumps give the
+// regional master's special lines.
 
 #include "master/expense/line_kind_table.h"
 #include "master/mtsn/expense_master_mtsn.h"
