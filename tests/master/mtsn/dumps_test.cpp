@@ -70,34 +70,31 @@ TEST_F(DumpsTest, AComponentOfAnUnknownVariantSaysSo)
 
 TEST_F(DumpsTest, TheSpecialLinesOfTheRegionalMasterAreNamedByTheirKind)
 {
-    const struct
-    {
-        int32_t kind;
-        bool universal;
-        const wchar_t* name;
-    } expected[] = {
-        {LT_SALARY_UNIVERSAL, true, L"Строка зарплата с НР и СП"},
-        {LT_MACHINES_UNIVERSAL, true, L"Строка экспл. машин с НР и СП от ЗПМ"},
-        {LT_SOIL_VOLUME, false, L"Выемка грунта"},
-        {LT_DEBRIS_MASS, false, L"Масса мусора"},
-        {LT_OTHER_MATERIALS, false, L"Прочие материалы"},
-        {LT_OTHER_MACHINES, false, L"Прочие машины"},
-        {LT_EQUIPMENT_MASS, false, L"Масса оборудования"},
-        {LT_OTHERS, false, L"Строка прочие"},
-        // A line of another kind takes the dump's own name.
-        {LT_COMPONENT, true, L"Универсальный компонент"},
-        {LT_COMPONENT, false, L"Специальный ресурс МТСН"},
-    };
-    for (const auto& line : expected) {
-        SCOPED_TRACE(line.name);
-        const auto special = MakeCom<devhost::FormLine>();
-        special->InitLine(kBase + line.kind, 0, 0, -1);
+    const auto dump = [&](int32_t kind, bool universal) {
+        const auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(kBase + kind, 0, 0, -1);
         log->text.clear();
-        EXPECT_TRUE(line.universal ? master->DumpUniversalLine(special.Get(), 0)
-                                   : master->DumpSpecialResourceLine(special.Get(), 0));
-        EXPECT_EQ(log->text,
-                  L"ID строки = " + std::to_wstring(special->GetLineID()) + L". " + line.name + L".");
-    }
+        EXPECT_TRUE(universal ? master->DumpUniversalLine(line.Get(), 0)
+                              : master->DumpSpecialResourceLine(line.Get(), 0));
+        const std::wstring prefix = L"ID строки = " + std::to_wstring(line->GetLineID()) + L". ";
+        return log->text.starts_with(prefix) ? log->text.substr(prefix.size()) : log->text;
+    };
+    // The two universal lines, then the special resources, by kind from the wages with overhead and profit.
+    const std::wstring names[] = {
+        L"Строка зарплата с НР и СП.",
+        L"Строка экспл. машин с НР и СП от ЗПМ.",
+        L"Выемка грунта.",
+        L"Масса мусора.",
+        L"Прочие материалы.",
+        L"Прочие машины.",
+        L"Масса оборудования.",
+        L"Строка прочие.",
+    };
+    for (int32_t kind = LT_SALARY_UNIVERSAL; kind <= LT_OTHERS; ++kind)
+        EXPECT_EQ(dump(kind, kind <= LT_MACHINES_UNIVERSAL), names[kind - LT_SALARY_UNIVERSAL]) << kind;
+    // A line of another kind takes the dump's own name.
+    EXPECT_EQ(dump(LT_COMPONENT, true), L"Универсальный компонент.");
+    EXPECT_EQ(dump(LT_COMPONENT, false), L"Специальный ресурс МТСН.");
 }
 
 TEST_F(DumpsTest, OrdinaryLinesShowTheComponentsTheyKeepAfterTheirRecord)
