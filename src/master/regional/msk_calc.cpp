@@ -127,31 +127,6 @@ int32_t CMskCalcPass::Rate(IFormLine* line)
 
 namespace {
 
-/// What the component of each variant reads from the rate, and which field of the keyed totals it adds to.
-struct ComponentFacts
-{
-    double SINGLE_EXPENSE::*price;
-    double EXPENSE_FACTOR::*multiplier;
-    double SINGLE_EXPENSE::*total;
-    void (*add)(const AMOUNT_KEY*, double, KeyedTotalValues*);
-};
-
-constexpr ComponentFacts kSalaryComponent{&SINGLE_EXPENSE::dblSalary, &EXPENSE_FACTOR::dblSal,
-                                          &SINGLE_EXPENSE::dblSalaryTotal, &AddKeyedCostValue1};
-constexpr ComponentFacts kMachinesComponent{&SINGLE_EXPENSE::dblMachines, &EXPENSE_FACTOR::dblMach,
-                                            &SINGLE_EXPENSE::dblMachinesTotal, &AddKeyedCostValue2};
-constexpr ComponentFacts kMachinistsComponent{&SINGLE_EXPENSE::dblMachSalary, &EXPENSE_FACTOR::dblMachSal,
-                                              &SINGLE_EXPENSE::dblMachSalaryTotal, nullptr};
-constexpr ComponentFacts kMaterialsComponent{&SINGLE_EXPENSE::dblMaterials, &EXPENSE_FACTOR::dblMat,
-                                             &SINGLE_EXPENSE::dblMaterialsTotal, &AddKeyedCostValue3};
-
-const ComponentFacts& ComponentFactsOf(int32_t variant)
-{
-    static constexpr const ComponentFacts* kFacts[] = {&kSalaryComponent, &kMachinesComponent,
-                                                       &kMachinistsComponent, &kMaterialsComponent};
-    return *kFacts[variant];
-}
-
 /// The rate values of the wages of one kind of worker: with every multiplier, before the common one, and a
 /// unit's times the multipliers.
 struct WagesValues
@@ -165,6 +140,62 @@ constexpr WagesValues kWorkersWages{&RateValues::wages, &RateValues::wagesBefore
                                     &RateValues::unitWages};
 constexpr WagesValues kMachinistsWages{&RateValues::machinistsWages, &RateValues::machinistsWagesBeforeCommon,
                                        &RateValues::machinistsUnitWages};
+
+/// What the component of each variant reads from the rate, which field of the keyed totals it adds to, and
+/// what it gives the lines under the rate.
+struct ComponentFacts
+{
+    double SINGLE_EXPENSE::*price;
+    double EXPENSE_FACTOR::*multiplier;
+    double SINGLE_EXPENSE::*total;
+    /// Null for the machinists' wages, which change no direct cost: their increase goes to the machinists'
+    /// wages of the open totals alone, whether the rate counts or not.
+    void (*add)(const AMOUNT_KEY*, double, KeyedTotalValues*);
+    /// The rate's wages that the component's total becomes; null for machines and materials.
+    const WagesValues* wages;
+    /// The materials: their multipliers become those of the material resources under the rate.
+    bool givesMaterialsMultipliers;
+    /// The machines: with the common labour cost (property 296) on, priced by the master's machine
+    /// coefficients.
+    bool pricedByMachineFactors;
+};
+
+constexpr ComponentFacts kSalaryComponent{.price = &SINGLE_EXPENSE::dblSalary,
+                                          .multiplier = &EXPENSE_FACTOR::dblSal,
+                                          .total = &SINGLE_EXPENSE::dblSalaryTotal,
+                                          .add = &AddKeyedCostValue1,
+                                          .wages = &kWorkersWages,
+                                          .givesMaterialsMultipliers = false,
+                                          .pricedByMachineFactors = false};
+constexpr ComponentFacts kMachinesComponent{.price = &SINGLE_EXPENSE::dblMachines,
+                                            .multiplier = &EXPENSE_FACTOR::dblMach,
+                                            .total = &SINGLE_EXPENSE::dblMachinesTotal,
+                                            .add = &AddKeyedCostValue2,
+                                            .wages = nullptr,
+                                            .givesMaterialsMultipliers = false,
+                                            .pricedByMachineFactors = true};
+constexpr ComponentFacts kMachinistsComponent{.price = &SINGLE_EXPENSE::dblMachSalary,
+                                              .multiplier = &EXPENSE_FACTOR::dblMachSal,
+                                              .total = &SINGLE_EXPENSE::dblMachSalaryTotal,
+                                              .add = nullptr,
+                                              .wages = &kMachinistsWages,
+                                              .givesMaterialsMultipliers = false,
+                                              .pricedByMachineFactors = false};
+constexpr ComponentFacts kMaterialsComponent{.price = &SINGLE_EXPENSE::dblMaterials,
+                                             .multiplier = &EXPENSE_FACTOR::dblMat,
+                                             .total = &SINGLE_EXPENSE::dblMaterialsTotal,
+                                             .add = &AddKeyedCostValue3,
+                                             .wages = nullptr,
+                                             .givesMaterialsMultipliers = true,
+                                             .pricedByMachineFactors = false};
+
+/// The facts of a ComponentVariant.
+const ComponentFacts& ComponentFactsOf(int32_t variant)
+{
+    static constexpr const ComponentFacts* kFacts[] = {&kSalaryComponent, &kMachinesComponent,
+                                                       &kMachinistsComponent, &kMaterialsComponent};
+    return *kFacts[variant];
+}
 
 /// A component's total and its amount before the common multiplier become the rate's wages of the kind; the
 /// unit wages take the component's multipliers.
@@ -244,8 +275,7 @@ void CMskCalcPass::PriceComponent(COMPONENT_DATA& component, int32_t variant)
     const double w = component.dblWinterRise;
     const double k = component.dblCommon;
     double amount = p * q * c * w;
-    if (variant == ComponentVariant::Machines &&
-        GetMasterPropertyInt(&m_master, Property::CommonLabourCost) != 0)
+    if (facts.pricedByMachineFactors && GetMasterPropertyInt(&m_master, Property::CommonLabourCost) != 0)
         amount =
             m_master.ApplyMachineFactors(s.dblMachines, s.dblMachSalary, m_rate->Coefficients(), nullptr) * q;
     const MskCalc::Priced priced = MskCalc::Price(m_master, amount, k, m_totals->roundEachStep);
@@ -253,18 +283,16 @@ void CMskCalcPass::PriceComponent(COMPONENT_DATA& component, int32_t variant)
     component.dblTotal = priced.total;
     RateValues& d = m_totals->rateValues;
     const double base = m_master.RoundMoney(p * q);
-    if (variant == ComponentVariant::Salary) {
-        SetWagesValues(d, kWorkersWages, priced, c, w, k);
-    } else if (variant == ComponentVariant::MachinistSalary) {
-        SetWagesValues(d, kMachinistsWages, priced, c, w, k);
-    } else if (variant == ComponentVariant::Materials) {
+    if (facts.wages)
+        SetWagesValues(d, *facts.wages, priced, c, w, k);
+    if (facts.givesMaterialsMultipliers) {
         d.materialsCorrection = c;
         d.materialsCommon = k;
         d.materialsWinter = w;
     }
     if (m_rate->KeepsOwnDirectCost())
         return;
-    if (variant == ComponentVariant::MachinistSalary)
+    if (!facts.add)
         AddMachinistsWages(*m_rate, *m_totals, priced.total - base);
     else
         AddIncrements(*m_rate, *m_totals, facts, priced, base, component.dblTotal - component.dblPrice);
