@@ -50,7 +50,7 @@ struct Priced
 /// price, multipliers and total the line takes, and which wages of the rate it gives the lines after it.
 struct UniversalLine
 {
-    /// ComponentVariant.
+    /// The variant of that component (ComponentVariant).
     int32_t component;
     /// The line's total and its amount before the common multiplier become the workers' wages, whose unit
     /// value takes the line's multipliers one after the other.
@@ -59,6 +59,7 @@ struct UniversalLine
     bool givesMachinistsWages;
 };
 
+/// The universal wages line, and the universal machines line.
 inline constexpr UniversalLine kSalaryUniversalLine{
     .component = ComponentVariant::Salary, .givesWorkersWages = true, .givesMachinistsWages = false};
 inline constexpr UniversalLine kMachinesUniversalLine{
@@ -77,6 +78,7 @@ struct IndirectLine
     GUID baseTotalValue;
 };
 
+/// The overhead line, and the profit line.
 inline constexpr IndirectLine kOverheadLine{.hook = &CExpenseMasterMsk::CostLineCalcHook,
                                             .norm = CMskLineCalc::Overhead,
                                             .baseNorm = CMskLineCalc::BaseOverhead,
