@@ -206,7 +206,8 @@ int32_t CExpenseMasterMsk::LoadLabourCostLine(IStorage* storage, int32_t positio
     ComPtr<IFormLine> line;
     if (id == -1 || FAILED(GetLine(id, line.Put())) || !line)
         return id;
-    const auto* labour = static_cast<const LabourCost*>(LineBlockOfSize(line.Get(), 0, BlockSize::Labour));
+    const auto* labour = static_cast<const LabourCost*>(
+        LineBlockOfSize(line.Get(), LabourLineBlock::Record, BlockSize::Labour));
     const int32_t owner = OwnerOfLine(line.Get());
     ComPtr<IFormLine> rateLine;
     const ComPtr<IExpenseLineData> rate =
