@@ -1,10 +1,11 @@
 #include "common/extended_data.h"
 
+#include "platform/task_memory.h"
+
 #include <objbase.h>
 
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -89,16 +90,16 @@ void FreeExtendedData(_EXTENDED_DATA** record)
     _EXTENDED_DATA& data = **record;
     if (data.iType == RecordType::Expense) {
         for (const ResourceList& list : kResourceLists) {
-            CoTaskMemFree(std::exchange(data.Expense.*list.entries, nullptr));
+            FreeField(data.Expense.*list.entries);
             data.Expense.*list.count = 0;
         }
     } else if (data.iType == RecordType::Blocks) {
         for (int i = 0; i < LineBlock::Count; ++i) {
-            CoTaskMemFree(std::exchange(data.Blocks.pBlocks[i], nullptr));
+            FreeField(data.Blocks.pBlocks[i]);
             data.Blocks.cbBlocks[i] = 0;
         }
     }
-    CoTaskMemFree(std::exchange(*record, nullptr));
+    FreeField(*record);
 }
 
 bool ReplaceBlock(LINE_BLOCKS& blocks, int index, const void* bytes, std::size_t size)
@@ -106,8 +107,7 @@ bool ReplaceBlock(LINE_BLOCKS& blocks, int index, const void* bytes, std::size_t
     void* copy = CopyBlock(bytes, size, 1);
     if (!copy)
         return false;
-    CoTaskMemFree(blocks.pBlocks[index]);
-    blocks.pBlocks[index] = copy;
+    PutInField(blocks.pBlocks[index], TaskPtr<void>(copy));
     blocks.cbBlocks[index] = static_cast<int>(size);
     return true;
 }

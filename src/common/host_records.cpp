@@ -129,7 +129,7 @@ void FreeBstrArray(CountedArray<BSTR>& array)
         return;
     for (BSTR text : array)
         SysFreeString(text);
-    TaskPtr<BSTR> owner(std::exchange(array.items, nullptr));
+    FreeField(array.items);
 }
 
 void FillResourceEntryFromResource(const ARPS_RESOURCE& source, EXPENSE_MACHINE& target)

@@ -194,7 +194,7 @@ bool CopyLineCellFormats(IUnknown* source, IUnknown* target)
     TaskArray<int32_t> ids;
     if (!from || !to || !GetCellIds(*from.Get(), ids))
         return false;
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         for (const int32_t id : ids)
             CopyCellFormat(*from.Get(), *to.Get(), id);
         return true;

@@ -3,10 +3,7 @@
 // Handing results to out arguments of COM operations.
 
 #include "platform/com_ptr.h"
-
-#include <objbase.h>
-
-#include <utility>
+#include "platform/task_memory.h"
 
 /// Gives the caller the reference: E_POINTER, with the object released, for a null out argument.
 template <class Interface>
@@ -23,8 +20,8 @@ HRESULT ReturnInterface(ComPtr<Interface> object, Interface** result)
 template <class T>
 T* FreeCoTaskPointer(T** holder)
 {
-    T* old = std::exchange(*holder, nullptr);
-    CoTaskMemFree(old);
+    T* old = *holder;
+    FreeField(*holder);
     return old;
 }
 

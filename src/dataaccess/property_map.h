@@ -66,7 +66,7 @@ public:
     Value ValueOr(const char* name, Value fallback) const noexcept
     {
         // A name that cannot even be upper-cased is not one of ours.
-        return ComValueBoundary(fallback, [&] {
+        return ComValueBoundaryWith(IgnoreCurrentException, fallback, [&] {
             const Value* value = name ? Find(name) : nullptr;
             return value ? *value : fallback;
         });

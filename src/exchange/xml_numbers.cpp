@@ -74,7 +74,7 @@ double ReadXmlNumberAttribute(IXMLDOMElement* element, const wchar_t* name, doub
 {
     if (!element || !name)
         return fallback;
-    try {
+    return ComValueBoundaryWith(IgnoreCurrentException, fallback, [&] {
         Variant value;
         if (FAILED(element->getAttribute(Bstr(name).Get(), value.Put())) || value.vt != VT_BSTR ||
             !value.bstrVal)
@@ -93,9 +93,7 @@ double ReadXmlNumberAttribute(IXMLDOMElement* element, const wchar_t* name, doub
             return fallback;
         }
         return number;
-    } catch (...) {
-        return fallback;
-    }
+    });
 }
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 /// The attribute as a number, written with either decimal mark; `fallback` when the element, the name or
-/// the attribute is missing, or its text is no number. A text that is no number is told to the report in
-/// force on the thread, if any.
+/// the attribute is missing, or its text is no number, and after any other failure, of which no error
+/// information is published. A text that is no number is told to the report in force on the thread, if any.
 double ReadXmlNumberAttribute(IXMLDOMElement* element, const wchar_t* name, double fallback);
 
 /// While one lives on a thread, the numbers of a document that do not convert are gathered there, and when it

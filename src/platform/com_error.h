@@ -167,7 +167,9 @@ HRESULT CurrentExceptionCodeOrFail() noexcept;
 HRESULT CurrentExceptionCodeUnpublished() noexcept;
 
 /// For a boundary whose failure is told by its answer alone: answers E_FAIL and publishes nothing, leaving
-/// the thread's error information as it was.
+/// the thread's error information as it was. The module's own steps that swallow a failure take this
+/// translation (a look-up that finds nothing, a stream that may be missing): only what the host calls
+/// publishes error information.
 HRESULT IgnoreCurrentException() noexcept;
 
 /// The boundary of an operation that answers a value, not an HRESULT (a bool, a count, an object): the body
@@ -191,11 +193,18 @@ Value ComValueBoundary(Value failure, Body&& body) noexcept
     return ComValueBoundaryWith(CurrentExceptionToHResult, std::move(failure), std::forward<Body>(body));
 }
 
-/// The same for an operation that answers nothing: after a failure it returns, its error information
-/// published.
+/// The same for an operation that answers nothing: after a failure it returns, the failure handed to
+/// `translate` inside the catch block.
+template <class Body>
+void ComVoidBoundaryWith(HRESULT (*translate)() noexcept, Body&& body) noexcept
+{
+    static_assert(std::is_void_v<decltype(body())>, "an operation that answers a value names its failure");
+    ComBoundaryWith(translate, std::forward<Body>(body));
+}
+
+/// ComVoidBoundaryWith the module's own translation: the error information is published.
 template <class Body>
 void ComVoidBoundary(Body&& body) noexcept
 {
-    static_assert(std::is_void_v<decltype(body())>, "an operation that answers a value names its failure");
-    ComBoundary(std::forward<Body>(body));
+    ComVoidBoundaryWith(CurrentExceptionToHResult, std::forward<Body>(body));
 }

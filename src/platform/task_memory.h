@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /// Zeroed room for `count` items of `itemSize` bytes; null for a count of 0.
@@ -51,6 +52,24 @@ public:
 private:
     T* m_block = nullptr;
 };
+
+// A field of a host record that points into task memory owns its block, but the record's layout is the
+// host's and leaves no room for a TaskPtr: these two hand the field's block to one for the moment of the
+// change.
+
+/// Frees the block that the field holds, and leaves it null.
+template <class T>
+void FreeField(T*& field) noexcept
+{
+    const TaskPtr<T> owner(std::exchange(field, nullptr));
+}
+
+/// Puts `block` into the field, which takes it over, and frees the block that the field held.
+template <class T, class Block>
+void PutInField(T*& field, TaskPtr<Block> block) noexcept
+{
+    const TaskPtr<T> owner(std::exchange(field, block.Detach()));
+}
 
 /// `count` items of zero bytes; null for a count of 0.
 template <class T>

@@ -234,7 +234,7 @@ int GetBaseInfo(FACADE_REQUEST* request)
 {
     if (!request || !request->wcCode[0])
         return 0;
-    return ComValueBoundary(0, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, 0, [&] {
         const ComPtr<IQVExpServer> server = CreateServer();
         const std::string code = ToAnsi(request->wcCode);
         ComPtr<IUnknown> base;

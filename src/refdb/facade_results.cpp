@@ -5,6 +5,7 @@
 #include "refdb/rate_operations.h"
 
 #include "common/text.h"
+#include "platform/task_memory.h"
 
 std::vector<ExpenseRecordPtr> TakeExpenseRecords(_EXTENDED_DATA** records, int count)
 {
@@ -28,7 +29,7 @@ CBaseModelGroups::CBaseModelGroups(int type)
 CBaseModelGroups::~CBaseModelGroups()
 {
     for (BASE_MODEL_GROUP& group : m_groups)
-        CoTaskMemFree(group.pEntries);
+        FreeField(group.pEntries);
 }
 
 std::optional<std::wstring> FindBaseName(const std::wstring& code)

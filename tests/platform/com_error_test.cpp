@@ -136,4 +136,22 @@ TEST(ComErrorTest, AnOperationThatAnswersAnErrorsCodeOrEFailAnswersEFailForALack
     EXPECT_EQ(ThreadErrorText(), L"Прежняя ошибка");
 }
 
+TEST(ComErrorTest, AStepThatSwallowsAFailureLeavesTheThreadsErrorInformationAsItWas)
+{
+    const auto closed = [] { throw ECOMError(E_ACCESSDENIED, L"База закрыта"); };
+    ErrorToHResult(ECOMError(E_ABORT, L"Прежняя ошибка"));
+
+    EXPECT_EQ(ComValueBoundaryWith(IgnoreCurrentException, -1, [] { return 7; }), 7);
+    EXPECT_EQ(ComValueBoundaryWith(IgnoreCurrentException, -1,
+                                   [&] {
+                                       closed();
+                                       return 7;
+                                   }),
+              -1);
+    EXPECT_EQ(ComValueBoundaryWith(IgnoreCurrentException, 0.0, []() -> double { throw std::bad_alloc(); }),
+              0.0);
+    ComVoidBoundaryWith(IgnoreCurrentException, closed);
+    EXPECT_EQ(ThreadErrorText(), L"Прежняя ошибка");
+}
+
 } // namespace

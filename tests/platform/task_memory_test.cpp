@@ -36,6 +36,22 @@ TEST(TaskMemoryTest, AnArrayHasOneOwnerAtATime)
     EXPECT_EQ(watch.LiveBlocks(), 1u);
 }
 
+TEST(TaskMemoryTest, AFieldOfARecordHandsItsBlockToAnOwnerForTheChange)
+{
+    const TaskMemoryWatch watch;
+    struct
+    {
+        void* block;
+    } record{MakeTaskMemory<double>(2).Detach()};
+
+    PutInField(record.block, MakeTaskMemory<char>(3));
+    EXPECT_EQ(watch.LiveBytes(), 3u);
+    FreeField(record.block);
+    EXPECT_EQ(record.block, nullptr);
+    EXPECT_EQ(watch.LiveBlocks(), 0u);
+    FreeField(record.block);
+}
+
 TEST(TaskMemoryTest, AnElementStatusFreesItsNameOnceForEveryFill)
 {
     const TaskMemoryWatch watch;

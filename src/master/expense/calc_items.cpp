@@ -27,7 +27,7 @@ LINE_CALC_ITEM MakeCalcItem()
 void ReleaseCalcItem(LINE_CALC_ITEM& item)
 {
     for (char*& text : item.pTexts)
-        TaskPtr<char>{std::exchange(text, nullptr)}.Reset();
+        FreeField(text);
     ReleaseField(item.pLine);
 }
 

@@ -33,7 +33,7 @@ bool Contains(const int (&values)[2], int value)
 int AskBaseList(BASE_QUERY& query, const std::vector<std::string>& columns, TaskPtr<BASE_CODE_ENTRY>& first,
                 TaskPtr<BASE_CODE_ENTRY>& second)
 {
-    return ComValueBoundary(0, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, 0, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetBaseList)
             return 0;

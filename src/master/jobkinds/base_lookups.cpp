@@ -20,7 +20,7 @@ constexpr size_t kPropertyNameLength = 100;
 bool FindJobKindByName(const std::wstring& wantedName, const std::wstring& normSet, int selector,
                        JOBKIND_RECORD& out, const std::string& baseName, bool inWholeBase)
 {
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         const CFacadeRequest request(ToWide(baseName).c_str());
         const std::string ansiSet = ToAnsi(normSet);
@@ -49,7 +49,7 @@ bool FindJobKindByName(const std::wstring& wantedName, const std::wstring& normS
 
 bool IsBaseModelName(const std::wstring& name)
 {
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         if (!QVEXP::GetWrapper()->GetBaseModels)
             return false;
         const CBaseModelGroups groups(0);
@@ -63,7 +63,7 @@ std::wstring GetBaseNameByCode(const std::wstring& code)
 {
     if (code.empty())
         return {};
-    return ComValueBoundary(std::wstring(), [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, std::wstring(), [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetBaseInfo)
             return std::wstring();
@@ -76,7 +76,7 @@ std::wstring GetBaseListText(const std::string& text)
 {
     if (text.empty())
         return {};
-    return ComValueBoundary(std::wstring(), [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, std::wstring(), [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetBaseList)
             return std::wstring();
@@ -95,7 +95,7 @@ std::wstring GetBasePropertyText(const std::wstring& code, const std::wstring& p
 {
     if (code.empty() || propertyName.empty())
         return {};
-    return ComValueBoundary(std::wstring(), [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, std::wstring(), [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetBaseInfo)
             return std::wstring();

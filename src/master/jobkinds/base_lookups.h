@@ -1,8 +1,8 @@
 #pragma once
 
 // Names that arrive as text resolved in the reference databases: a job kind by its name, whether a name is
-// a base model, and the name or a property of a base by its code. None throws or reports: what cannot be
-// had is "not found" or an empty text.
+// a base model, and the name or a property of a base by its code. None throws or reports, nor publishes
+// error information: what cannot be had is "not found" or an empty text.
 
 #include "host/jobkind_record.h"
 

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "host/host_ids.h"
 #include "master/jobkinds/job_kind_loaders.h"
+#include "platform/com_error.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ bool PersistKZUsingStates(bool write, FactorsKZ* baseList, FactorsKZ* currentLis
 {
     static const std::string kBasePath = JoinRegPath(MakeRegSectionPath("KZUsingStates"), "Base");
     static const std::string kCurrentPath = JoinRegPath(MakeRegSectionPath("KZUsingStates"), "Current");
-    try {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         if (baseList) {
             if (!write)
                 ReadUsingStates(kBasePath, *baseList);
@@ -189,9 +190,7 @@ bool PersistKZUsingStates(bool write, FactorsKZ* baseList, FactorsKZ* currentLis
                 return false;
         }
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 void SyncFactorsKZUsedFlags(const FactorsKZ& source, FactorsKZ& target)
@@ -277,22 +276,22 @@ void SaveFactorsKZData(CExpenseMaster& master, IStorage* storage)
 {
     if (!storage)
         return;
-    try {
+    // Saving the corrections is optional; the streams written so far stay.
+    ComVoidBoundaryWith(IgnoreCurrentException, [&] {
         SaveFactorsKZList(storage, kListStream, ListOf(master, false));
         SaveFactorsKZCache(storage, kCacheStream, CacheOf(master, false));
         SaveFactorsKZList(storage, kBaseListStream, ListOf(master, true));
         SaveFactorsKZCache(storage, kBaseCacheStream, CacheOf(master, true));
         SaveFactorsKZOrdered(storage);
-    } catch (...) {
-        // Saving the corrections is optional; the streams written so far stay.
-    }
+    });
 }
 
 void LoadFactorsKZ(CExpenseMaster& master, IStorage* storage)
 {
     if (!storage)
         return;
-    try {
+    // An older document without the corrections: the steps after the missing stream do not run.
+    ComVoidBoundaryWith(IgnoreCurrentException, [&] {
         LoadFactorsKZList(storage, kListStream, ListOf(master, false));
         LoadFactorsKZCache(storage, kCacheStream, CacheOf(master, false));
         LoadFactorsKZList(storage, kBaseListStream, ListOf(master, true));
@@ -300,9 +299,7 @@ void LoadFactorsKZ(CExpenseMaster& master, IStorage* storage)
         LoadFactorsKZOrdered(master, storage);
         if (!(master.Compatibility36() & kKzOrdered))
             SyncJobKindFactorCache(master);
-    } catch (...) {
-        // An older document without the corrections: the steps after the missing stream do not run.
-    }
+    });
 }
 
 HRESULT CFactorsKZList::GetFactors(CountedArray<_FACTORKZCALC>* factors, int baseList)

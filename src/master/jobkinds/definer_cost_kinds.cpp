@@ -3,6 +3,7 @@
 #include "common/storage.h"
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
+#include "platform/com_error.h"
 
 namespace {
 
@@ -12,9 +13,11 @@ constexpr std::size_t kPairSize = 2 * sizeof(std::int32_t);
 
 } // namespace
 
+// A failure ends either operation without a word; what was written or read so far stays.
+
 void WriteCostsKindByDefiner(IStorage* storage, const CostKindsByDefiner& kinds)
 {
-    try {
+    ComVoidBoundaryWith(IgnoreCurrentException, [&] {
         CStreamWriter writer(CreateSubStream(storage, kStreamName));
         writer.WriteCount(kinds.size());
         for (const auto& [definer, kind] : kinds) {
@@ -22,13 +25,12 @@ void WriteCostsKindByDefiner(IStorage* storage, const CostKindsByDefiner& kinds)
             writer.Write(kind);
         }
         writer.Flush();
-    } catch (...) {
-    }
+    });
 }
 
 void ReadCostsKindByDefiner(IStorage* storage, CostKindsByDefiner& kinds)
 {
-    try {
+    ComVoidBoundaryWith(IgnoreCurrentException, [&] {
         CStreamReader reader(OpenSubStream(storage, kStreamName));
         kinds.clear();
         const std::size_t count = reader.ReadCount(kPairSize);
@@ -36,6 +38,5 @@ void ReadCostsKindByDefiner(IStorage* storage, CostKindsByDefiner& kinds)
             const auto definer = reader.Read<std::int32_t>();
             kinds[definer] = reader.Read<std::int32_t>();
         }
-    } catch (...) {
-    }
+    });
 }

@@ -100,17 +100,15 @@ void ApplySectionJobKind(CExpenseMaster& master, const JobKindSide& side, const 
     bool known = false;
     if (!name.empty()) {
         const std::string ansi = ToAnsi(name);
-        try {
+        // A look-up that fails knows no such name, and the log says so below.
+        known = ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
             if (&side == &kIndexingSide)
-                known = facade.FindJobKindByName && !sources.indexBase.empty() &&
-                        facade.FindJobKindByName(sources.priceZone.c_str(), master.Year(), master.Month(),
-                                                 ansi.c_str(), sources.indexBase.c_str(), &found) != 0;
-            else
-                known = FindJobKindByName(name, ToWide(sources.normSet), sources.normYear, found,
-                                          ToAnsi(sources.indirectBase), false);
-        } catch (...) {
-            known = false;
-        }
+                return facade.FindJobKindByName && !sources.indexBase.empty() &&
+                       facade.FindJobKindByName(sources.priceZone.c_str(), master.Year(), master.Month(),
+                                                ansi.c_str(), sources.indexBase.c_str(), &found) != 0;
+            return FindJobKindByName(name, ToWide(sources.normSet), sources.normYear, found,
+                                     ToAnsi(sources.indirectBase), false);
+        });
     }
     if (!known) {
         const JOBKIND_RECORD none = NoJobKind();

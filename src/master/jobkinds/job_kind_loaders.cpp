@@ -52,7 +52,7 @@ void ConvertBaseFactorKZ(const BASE_FACTOR_KZ& base, _FACTORKZCALC& target, int 
 bool LoadFactorListFromBase(const std::wstring& code, const std::wstring& baseCode, FactorList& factors,
                             const BASE_POSITION& item)
 {
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetFactorsByCode || !facade.GetFactorsById)
             return false;
@@ -76,7 +76,7 @@ bool LoadJobKindIndexingFactors(const std::string& region, int year, int month, 
 {
     if (jobKind.iID == -1)
         return true;
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetJobKindIndexingFactors)
             return false;
@@ -108,7 +108,7 @@ bool LoadJobKindIndirectNorms(const std::string& baseName, int baseYear, const J
 {
     if (jobKind.iID == -1)
         return true;
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetJobKindIndirectNorms)
             return false;
@@ -144,7 +144,7 @@ bool LoadJobKindIndirectCorrections(const std::string& baseName, int baseYear, c
 {
     if (jobKind.iID == -1)
         return true;
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetJobKindIndirectCorrections)
             return true;
@@ -178,7 +178,7 @@ bool LoadJobKindFactorsKZList(const std::string& baseName, int baseYear, int job
                               CorrectionList& corrections, const std::wstring& baseCode)
 {
     corrections.clear();
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetJobKindIndirectCorrections2)
             return false;
@@ -228,7 +228,7 @@ bool LoadFactorsKZFromBase(const std::string& baseName, int baseYear, Correction
                            const std::wstring& baseCode)
 {
     corrections.clear();
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetFactorsKZ)
             return false;
@@ -247,7 +247,7 @@ bool FindIndexingJobKindsForRate(const std::wstring& catalogue, int year, int mo
                                  int* foundId, const std::wstring& baseCode)
 {
     jobKinds.push_back(NoJobKind());
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         const std::string ansiCatalogue = ToAnsi(catalogue);
         std::vector<JOBKIND_RECORD> found;
@@ -285,7 +285,7 @@ bool FindIndirectJobKindsForRate(const std::string& baseName, int baseYear, cons
                                  const std::wstring& baseCode)
 {
     jobKinds.push_back(NoJobKind());
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         std::vector<JOBKIND_RECORD> found;
         if (!rateCode.empty()) {
@@ -323,7 +323,7 @@ bool FindIndexingJobKindsForResource(const std::wstring& catalogue, int year, in
         return false;
     jobKinds.push_back(NoJobKind());
     *firstId = -1;
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetIndexingJobKindsOfResource)
             return false;
@@ -351,7 +351,7 @@ bool FindIndirectJobKindsForResource(const std::wstring& catalogue, int year,
         return false;
     jobKinds.push_back(NoJobKind());
     *firstId = -1;
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
         if (!facade.GetIndirectJobKindsOfResource)
             return true;

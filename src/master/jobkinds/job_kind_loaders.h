@@ -3,7 +3,8 @@
 // What the master takes of job kinds from the reference bases: the coefficients a job kind supplies, the
 // overhead and profit norms and their corrections, the correction factors of a base and the job kinds
 // proposed for a rate. Each asks the facade only when it offers the operation, frees what it receives and
-// answers false for any failure; none throws. Base codes are those of the form's properties.
+// answers false for any failure; none throws or publishes error information. Base codes are those of the
+// form's properties.
 
 #include "host/base_position.h"
 #include "host/expense_factor.h"

@@ -207,7 +207,7 @@ ComPtr<IMaterialTemplate> MakeMaterialTemplate(const MATERIAL_TEMPLATE_SOURCE& s
 {
     if (!source.material)
         return nullptr;
-    return ComValueBoundary(ComPtr<IMaterialTemplate>(), [&]() -> ComPtr<IMaterialTemplate> {
+    const auto make = [&]() -> ComPtr<IMaterialTemplate> {
         ComPtr<IHostText> code = MakeHostText(TextOf(source.material->wcCode));
         ComPtr<IHostText> name = MakeHostText(TextOf(source.material->wcName));
         ComPtr<IHostText> unit = MakeHostText(TextOf(source.material->wcUnit));
@@ -216,5 +216,6 @@ ComPtr<IMaterialTemplate> MakeMaterialTemplate(const MATERIAL_TEMPLATE_SOURCE& s
         auto made = MakeCom<CMaterialTemplate>();
         made->Fill(source, std::move(code), std::move(name), std::move(unit));
         return made;
-    });
+    };
+    return ComValueBoundaryWith(IgnoreCurrentException, ComPtr<IMaterialTemplate>(), make);
 }

@@ -235,17 +235,16 @@ bool AddRateRows(CExpenseMasterMTSNNew& master, IFormLine* rateLine, bool keepPr
              {std::tuple{LT_COST, overhead, 0.91}, std::tuple{LT_PROFIT, profit, 0.64}}) {
             if (places.Has(kind, variant))
                 continue;
-            try {
+            ComVoidBoundaryWith(IgnoreCurrentException, [&] {
                 const ComPtr<IFormLine> row = create(kind, variant);
                 COST_PROFIT_DATA* block = master.GetSpecialLineData(row.Get());
                 if (!block || !record)
-                    continue;
+                    return;
                 if (variant == CostVariant::Workers)
                     block->dblCoefficient = record->dblKSalary;
                 else if (variant == CostVariant::Machinists)
                     block->dblCoefficient = machinists;
-            } catch (...) {
-            }
+            });
         }
     }
 

@@ -26,13 +26,14 @@ HRESULT CreateLineOfKind(CExpenseMaster& master, int32_t kind, int32_t variant, 
     return S_OK;
 }
 
-/// Runs a filler of an empty record: the answer of an initialising operation.
+/// Runs a filler of an empty record: the answer of an initialising operation, which is an error's own code
+/// and E_FAIL for any other failure, a lack of memory among them.
 template <class Fill>
 HRESULT InitLineData(IFormLine* line, Fill&& fill)
 {
     if (!line)
         return E_INVALIDARG;
-    return ComBoundary([&] {
+    return ComBoundaryWith(CurrentExceptionCodeOrFail, [&] {
         fill();
         return S_OK;
     });

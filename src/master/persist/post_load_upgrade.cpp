@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -194,11 +195,9 @@ void ConvertOldTotal(IFormLine* line, int recordsBlock)
         std::memcpy(array->Items(), results.data(), results.size() * sizeof(KEYED_RECORD));
 
     // The record owns its blocks: the old ones go as the new ones take their places.
-    CoTaskMemFree(data->Blocks.pBlocks[LineBlock::Total]);
-    data->Blocks.pBlocks[LineBlock::Total] = header.Detach();
+    PutInField(data->Blocks.pBlocks[LineBlock::Total], std::move(header));
     data->Blocks.cbBlocks[LineBlock::Total] = sizeof(TOTAL_BLOCK);
-    CoTaskMemFree(data->Blocks.pBlocks[recordsBlock]);
-    data->Blocks.pBlocks[recordsBlock] = table.Detach();
+    PutInField(data->Blocks.pBlocks[recordsBlock], std::move(table));
     data->Blocks.cbBlocks[recordsBlock] = static_cast<int>(bytes);
 }
 

@@ -27,6 +27,7 @@
 #include "host/host_ids.h"
 #include "host/job_kind_data.h"
 #include "host/message_log.h"
+#include "platform/task_memory.h"
 
 #include <limits>
 #include <set>
@@ -56,7 +57,7 @@ const EXP_MATERIAL* MaterialRecordOf(IFormLine* line)
 /// maps the kind to no field.
 void PrepareFormula(CExpenseMaster& master, IFormLine* line, LINE_CALC_ITEM& item, int32_t transformKind)
 {
-    CoTaskMemFree(std::exchange(item.pTexts[0], nullptr));
+    FreeField(item.pTexts[0]);
     int32_t field = -1;
     if (!line || FAILED(master.MapLineType(transformKind, &field)) || field == -1)
         return;

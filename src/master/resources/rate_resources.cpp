@@ -17,6 +17,7 @@
 #include "master/resources/machinist_wages.h"
 #include "master/lines/resource_record.h"
 #include "platform/message_box.h"
+#include "platform/task_memory.h"
 #include "refdb/facade.h"
 
 #include <cstring>
@@ -414,8 +415,7 @@ void DeleteAllResources(CExpenseMaster& master, int32_t rateId, bool ask)
         return;
     if (Asks(master, ask) && Family::AsksOnDeleteAll(*expense) && UserSaysYes(kCompositionChanged))
         Family::CorrectDeleteAll(rate);
-    CoTaskMemFree(expense->*Family::kList);
-    expense->*Family::kList = nullptr;
+    FreeField(expense->*Family::kList);
     expense->*Family::kCount = 0;
     rate.Notify();
 }
@@ -704,7 +704,7 @@ void CResourceHooks::UpdateLineResourceEntry(int32_t rateId, int32_t position, c
 double LookupMachinistWageRate(const wchar_t* code, int32_t month, int32_t year, const char* formText,
                                const char* caption)
 {
-    return ComValueBoundary(0.0, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, 0.0, [&] {
         const QVEXP::CQVExpWrapperNew* facade = QVEXP::GetWrapper();
         if (!facade || !facade->FindMachineCost)
             return 0.0;

@@ -19,6 +19,7 @@
 #include "master/expense/line_kinds.h"
 #include "master/resources/stand_alone_lines.h"
 #include "master/summary/statement_source.h"
+#include "platform/task_memory.h"
 
 #include <combaseapi.h>
 
@@ -172,8 +173,7 @@ void WriteResourcesBack(const SINGLE_EXPENSE& from, SINGLE_EXPENSE& to)
             std::memcpy(target, entries, bytes);
             return;
         }
-        CoTaskMemFree(target);
-        target = nullptr;
+        FreeField(target);
         targetCount = 0;
         if (bytes == 0 || !entries)
             return;

@@ -4,6 +4,8 @@
 #include "common/text.h"
 #include "devhost/reference/reference_server.h"
 #include "master/jobkinds/base_lookups.h"
+#include "tests/support/error_of.h"
+#include "tests/support/facade_stand_in.h"
 
 #include <gmock/gmock.h>
 
@@ -27,7 +29,23 @@ protected:
     devhost::ReferenceServer server;
 };
 
+int ClosedBaseInfo(FACADE_REQUEST*)
+{
+    throw ECOMError(E_ACCESSDENIED, L"База закрыта");
+}
+
 } // namespace
+
+TEST_F(BaseLookupsTest, ALookUpThatFailsFindsNothingAndLeavesTheThreadsErrorInformationAsItWas)
+{
+    FacadeStandIn facade;
+    facade->GetBaseInfo = &ClosedBaseInfo;
+    ErrorToHResult(ECOMError(E_ABORT, L"Прежняя ошибка"));
+
+    EXPECT_EQ(GetBaseNameByCode(kRates2020), L"");
+    EXPECT_EQ(GetBasePropertyText(kRates2020, L"BASEMODEL"), L"");
+    EXPECT_EQ(ThreadErrorText(), L"Прежняя ошибка");
+}
 
 TEST_F(BaseLookupsTest, PropertiesAreFoundByTheirWholeName)
 {

@@ -9,8 +9,11 @@
 #include "master/expense/master_object.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/error_of.h"
 
 #include <gmock/gmock.h>
+
+#include <new>
 
 namespace {
 
@@ -72,6 +75,40 @@ TEST_F(LineCreationTest, ANewTotalIncludesWhatPrecedesIt)
     EXPECT_EQ(total.dwTotalFlags, TotalFlag::IncludePrevious);
     EXPECT_EQ(total.iDefiner, 0);
     EXPECT_EQ(master->InitTotalLineData(nullptr), E_INVALIDARG);
+}
+
+/// A line that cannot take a record: it runs out of memory, or refuses with `refusal` when one is given.
+class FullLine : public devhost::FormLine
+{
+public:
+    HRESULT refusal = S_OK;
+
+    HRESULT STDMETHODCALLTYPE SetData(const _EXTENDED_DATA*) override
+    {
+        if (refusal == S_OK)
+            throw std::bad_alloc();
+        return refusal;
+    }
+};
+
+TEST_F(LineCreationTest, AnEmptyRecordThatFindsNoMemoryAnswersEFailAndARefusalItsOwnCode)
+{
+    using Init = HRESULT (CLineCreationHooks::*)(IFormLine*);
+    const Init initialisers[] = {
+        &CLineCreationHooks::InitAdditionalSumLineData, &CLineCreationHooks::InitFactorLineData,
+        &CLineCreationHooks::InitExpenseLineData,       &CLineCreationHooks::InitTotalLineData,
+        &CLineCreationHooks::InitMaterialLineData,      &CLineCreationHooks::InitMachineLineData,
+        &CLineCreationHooks::InitTransportLineData,     &CLineCreationHooks::InitLoadingLineData,
+        &CLineCreationHooks::InitUnloadingLineData,
+    };
+    const auto line = MakeCom<FullLine>();
+    for (const Init init : initialisers) {
+        line->refusal = S_OK;
+        EXPECT_EQ((master->*init)(line.Get()), E_FAIL);
+        EXPECT_EQ(ThreadErrorText(), EMemory().Description());
+        line->refusal = STG_E_ACCESSDENIED;
+        EXPECT_EQ((master->*init)(line.Get()), STG_E_ACCESSDENIED);
+    }
 }
 
 TEST_F(LineCreationTest, FreeLinesStartWithTheRecordsOfTheirKinds)
