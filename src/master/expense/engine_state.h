@@ -5,6 +5,7 @@
 
 #include "host/calc_engine.h"
 #include "host/external_part.h"
+#include "host/line_records.h"
 #include "host/master_protocol.h"
 #include "platform/com_ptr.h"
 
@@ -22,6 +23,8 @@ struct AmountKeyBytesLess
 };
 
 using KeyedAmounts = std::map<AMOUNT_KEY, double, AmountKeyBytesLess>;
+/// Seven values by key, in the order of the key bytes like KeyedAmounts.
+using KeyedTotalValues = std::map<AMOUNT_KEY, TOTAL_VALUE, AmountKeyBytesLess>;
 
 struct CEngineState
 {

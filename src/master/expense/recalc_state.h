@@ -3,8 +3,8 @@
 // What the master keeps of its recalculations while they run: the lock that holds them, the lines a change
 // notice names, the test log and tester, and what one run keeps for the next.
 
+#include "host/calc_engine.h"
 #include "host/test_log.h"
-#include "master/expense/calc_items.h"
 #include "master/expense/test_settings.h"
 #include "platform/com_ptr.h"
 
@@ -12,6 +12,10 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
+
+/// The emptied storage that one sequence of a recalculation's items leaves for the next.
+using CalcItemStorage = std::vector<LINE_CALC_ITEM>;
 
 /// Nesting of the recalculation and what a change notice names.
 struct CRecalcState

@@ -19,7 +19,6 @@
 #include "master/lines/line_copies.h"
 #include "master/lines/resource_record.h"
 #include "master/expense/resource_state.h"
-#include "master/persist/line_design.h"
 #include "master/summary/resumptive_master.h"
 #include "platform/task_memory.h"
 
@@ -72,43 +71,6 @@ int32_t GetFirstLineOfNextMaster(CExpenseMaster& master)
     if (FAILED(lines->First(first.Put(), &position)) || !first)
         return -1;
     return first->GetLineID();
-}
-
-namespace {
-
-/// The lines of a master in table order, as its line enumerator gives them.
-std::vector<ComPtr<IFormLine>> LinesOf(CQVKMaster& master)
-{
-    std::vector<ComPtr<IFormLine>> found;
-    ComPtr<IEnumLines> lines;
-    if (FAILED(master.GetLines(lines.Put())) || !lines)
-        return found;
-    found.reserve(static_cast<size_t>(std::max(lines->GetCount(), 0)));
-    ComPtr<IFormLine> line;
-    LinePosition position = nullptr;
-    for (HRESULT hr = lines->First(line.Put(), &position); SUCCEEDED(hr) && line;
-         hr = lines->Next(position, line.Put(), &position))
-        found.push_back(line);
-    return found;
-}
-
-} // namespace
-
-void CopyLinesDesign(CQVKMaster* source, CQVKMaster* target)
-{
-    if (!source || !target)
-        return;
-    const int32_t masterId = source->GetMasterID();
-    std::vector<LINES_DESIGN> designs;
-    for (const ComPtr<IFormLine>& line : LinesOf(*source))
-        designs.emplace_back(line.Get());
-    if (target->GetMasterID() != masterId)
-        return;
-    const std::vector<ComPtr<IFormLine>> lines = LinesOf(*target);
-    if (lines.size() != designs.size())
-        return;
-    for (size_t i = 0; i < lines.size(); ++i)
-        designs[i].ApplyTo(lines[i].Get());
 }
 
 const LINE_TYPE_RECORD* FirstInsertableLineType(CExpenseMaster& master, int32_t kind)

@@ -10,18 +10,12 @@
 #include <cstdint>
 
 class CExpenseMaster;
-struct CQVKMaster;
 struct IFormLine;
 struct LINE_TYPE_RECORD;
 
 /// The id of the first line of the master after this one on the form; -1 when this master is the last or
 /// the next one has no lines. Lines created before it end up after all lines of this master.
 int32_t GetFirstLineOfNextMaster(CExpenseMaster& master);
-
-/// The target's lines take the display attributes of the source's lines, line by line in table order, when
-/// the target is the same master (by id) with as many lines; each line only when it is the same host line
-/// (by identity) with as many fields. Nothing otherwise.
-void CopyLinesDesign(CQVKMaster* source, CQVKMaster* target);
 
 /// The first line type of the kind that the user may insert; null when there is none.
 const LINE_TYPE_RECORD* FirstInsertableLineType(CExpenseMaster& master, int32_t kind);

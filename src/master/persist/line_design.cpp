@@ -3,12 +3,14 @@
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
 #include "host/host_line.h"
+#include "host/master_protocol.h"
 #include "master/persist/entry_count.h"
 #include "master/persist/line_storage_hooks.h"
 #include "platform/task_memory.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 /// An entry as the stream holds it: the field word, the quad, the second and the first attribute, the text.
 template <>
@@ -216,4 +218,41 @@ bool LINES_DESIGN::Read(IStream* stream)
 void CLineStorageHooks::CopyLineDesign(IFormLine* source, IFormLine* target)
 {
     LINES_DESIGN(source).ApplyTo(target);
+}
+
+namespace {
+
+/// The lines of a master in table order, as its line enumerator gives them.
+std::vector<ComPtr<IFormLine>> LinesOf(CQVKMaster& master)
+{
+    std::vector<ComPtr<IFormLine>> found;
+    ComPtr<IEnumLines> lines;
+    if (FAILED(master.GetLines(lines.Put())) || !lines)
+        return found;
+    found.reserve(static_cast<size_t>(std::max(lines->GetCount(), 0)));
+    ComPtr<IFormLine> line;
+    LinePosition position = nullptr;
+    for (HRESULT hr = lines->First(line.Put(), &position); SUCCEEDED(hr) && line;
+         hr = lines->Next(position, line.Put(), &position))
+        found.push_back(line);
+    return found;
+}
+
+} // namespace
+
+void CopyLinesDesign(CQVKMaster* source, CQVKMaster* target)
+{
+    if (!source || !target)
+        return;
+    const int32_t masterId = source->GetMasterID();
+    std::vector<LINES_DESIGN> designs;
+    for (const ComPtr<IFormLine>& line : LinesOf(*source))
+        designs.emplace_back(line.Get());
+    if (target->GetMasterID() != masterId)
+        return;
+    const std::vector<ComPtr<IFormLine>> lines = LinesOf(*target);
+    if (lines.size() != designs.size())
+        return;
+    for (size_t i = 0; i < lines.size(); ++i)
+        designs[i].ApplyTo(lines[i].Get());
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+struct CQVKMaster;
 struct IFormLine;
 
 /// The attributes of one field. Entries are matched to fields by position, not by field id.
@@ -59,3 +60,8 @@ struct LINES_DESIGN
     bool Write(IStream* stream) const;
     bool Read(IStream* stream);
 };
+
+/// The target's lines take the display attributes of the source's lines, line by line in table order, when
+/// the target is the same master (by id) with as many lines; each line only when it is the same host line
+/// (by identity) with as many fields. Nothing otherwise.
+void CopyLinesDesign(CQVKMaster* source, CQVKMaster* target);

@@ -12,9 +12,6 @@
 #include <cstdint>
 #include <memory>
 
-/// Seven values by key, in the order of the key bytes like KeyedAmounts.
-using KeyedTotalValues = std::map<AMOUNT_KEY, TOTAL_VALUE, AmountKeyBytesLess>;
-
 /// Adds `value` under the key; a value nearly 0 creates no key. Null arguments do nothing.
 void AccumulateAmount(const AMOUNT_KEY* key, double value, KeyedAmounts* amounts);
 

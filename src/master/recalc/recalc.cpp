@@ -3,7 +3,7 @@
 // totals.
 
 #include "master/testregime/block_trace.h"
-#include "master/expense/calc_items.h"
+#include "master/recalc/calc_items.h"
 #include "master/recalc/calc_settings.h"
 #include "master/expense/expense_master.h"
 #include "master/recalc/keyed_totals.h"

@@ -5,7 +5,7 @@
 #include "common/registry_key.h"
 #include "host/line_records.h"
 #include "master/recalc/act_correction.h"
-#include "master/expense/calc_items.h"
+#include "master/recalc/calc_items.h"
 #include "master/recalc/recalc_suppress_guard.h"
 #include "master/zevu/pi_mode_guards.h"
 #include "master/zevu/price_index_interface.h"

@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "master/expense/resource_state.h"
 #include "master/lines/line_conversions.h"
+#include "master/persist/line_design.h"
 #include "master/expense/line_kinds.h"
 #include "master/sections/section_number.h"
 #include "common/host_values.h"

@@ -1,4 +1,4 @@
-#include "master/expense/calc_items.h"
+#include "master/recalc/calc_items.h"
 
 #include "host/host_line.h"
 #include "platform/com_ptr.h"

@@ -1,4 +1,4 @@
-#include "master/lines/exchange_source.h"
+#include "master/transfer/exchange_source.h"
 
 #include "common/host_objects.h"
 #include "host/line_objects.h"

@@ -1,7 +1,7 @@
 #include "common/host_objects.h"
 #include "common/host_values.h"
 #include "host/host_ids.h"
-#include "master/lines/exchange_source.h"
+#include "master/transfer/exchange_source.h"
 #include "platform/task_memory.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/exchange_items.h"

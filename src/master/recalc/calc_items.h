@@ -6,15 +6,13 @@
 // its storage over from the one before and leave it, emptied, for the next.
 
 #include "host/calc_engine.h"
+#include "master/expense/recalc_state.h"
 
 #include <vector>
 
 /// A fresh item: 1.0 and 0.0 in turn in the first results, both factors 1.0, no parent, both job kinds
 /// none of type 1.
 LINE_CALC_ITEM MakeCalcItem();
-
-/// The emptied storage that one sequence leaves for the next.
-using CalcItemStorage = std::vector<LINE_CALC_ITEM>;
 
 class CCalcItems
 {
