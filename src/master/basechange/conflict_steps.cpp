@@ -645,9 +645,16 @@ HRESULT CDatabaseChange::RetryConflict(DATABASE_CHANGE_PARAMS* params, IConflict
                                        IJobKindFactorCache* indirectFactors)
 {
     return ComBoundary([&] {
-        SettleConflict(m_master, RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                           indexingReplacements, indexingFactors, indirectReplacements,
-                                           indirectFactors, nullptr));
+        SettleConflict(m_master,
+                       {.settling = Settling::Retry,
+                        .params = params,
+                        .conflict = conflict,
+                        .progress = progress,
+                        .results = results,
+                        .earlier = earlier,
+                        .solvedAlong = solvedAlong,
+                        .indexing = {.replacements = indexingReplacements, .factors = indexingFactors},
+                        .indirect = {.replacements = indirectReplacements, .factors = indirectFactors}});
     });
 }
 
@@ -665,9 +672,16 @@ HRESULT CDatabaseChange::ApplyConflictSolution(DATABASE_CHANGE_PARAMS* params, I
         const ComPtr<IConflictSolution> written = QueryAs<IConflictSolution>(solution);
         if (!written)
             throw EInvalidArg();
-        SettleConflict(m_master, ApplyCall(params, conflict, written.Get(), results, earlier, solvedAlong,
-                                           indexingReplacements, indexingFactors, indirectReplacements,
-                                           indirectFactors, nullptr));
+        SettleConflict(m_master,
+                       {.settling = Settling::Apply,
+                        .params = params,
+                        .conflict = conflict,
+                        .solution = written.Get(),
+                        .results = results,
+                        .earlier = earlier,
+                        .solvedAlong = solvedAlong,
+                        .indexing = {.replacements = indexingReplacements, .factors = indexingFactors},
+                        .indirect = {.replacements = indirectReplacements, .factors = indirectFactors}});
     });
 }
 
