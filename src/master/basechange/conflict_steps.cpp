@@ -141,6 +141,7 @@ const MachineConflictRow kMachineConflicts = {
     .retry34 = &M::RetryMachineConflict34,
     .retry35 = &M::RetryMachineConflict35,
     .apply34 = &M::ApplyMachineConflict34Solution,
+    .changeCost = &M::ChangeMachineCost,
 };
 
 const MaterialConflictRow kMaterialConflicts = {
@@ -157,6 +158,7 @@ const MaterialConflictRow kMaterialConflicts = {
     .retry34 = &M::RetryMaterialConflict34,
     .retry35 = &M::RetryMaterialConflict35,
     .apply34 = &M::ApplyMaterialConflict34Solution,
+    .changeCost = &M::ChangeMaterialCost,
 };
 
 const TransportConflictRow kTransportConflicts = {
@@ -173,6 +175,7 @@ const TransportConflictRow kTransportConflicts = {
     .retry34 = &M::RetryTransportConflict34,
     .retry35 = &M::RetryTransportConflict35,
     .apply34 = &M::ApplyTransportConflict34Solution,
+    .changeCost = &M::ChangeTransportCost,
 };
 
 const CarriageConflictRow kLadingConflicts = {
@@ -189,6 +192,7 @@ const CarriageConflictRow kLadingConflicts = {
     .retry34 = &M::RetryLadingConflict34,
     .retry35 = &M::RetryLadingConflict35,
     .apply34 = &M::ApplyLadingConflict34Solution,
+    .changeCost = &M::ChangeLadingCost,
 };
 
 const CarriageConflictRow kUnloadingConflicts = {
@@ -205,6 +209,7 @@ const CarriageConflictRow kUnloadingConflicts = {
     .retry34 = &M::RetryUnloadingConflict34,
     .retry35 = &M::RetryUnloadingConflict35,
     .apply34 = &M::ApplyUnloadingConflict34Solution,
+    .changeCost = &M::ChangeUnloadingCost,
 };
 
 namespace {
