@@ -66,12 +66,14 @@ void RunBaseChangeWalk(CExpenseMaster& master, const BaseChangeWalk& walk, DATAB
         return;
     // The steps find their lines' conflicts in the walk's lists through an index, and name each base once.
     const CChangeWalkScope scope(master.ChangeWalkState(), *conflicts, *earlier);
-    ThrowIfFailed((master.*walk.setup)(params, conflicts, progress, earlier));
+    const BaseChangeCall call{
+        .params = params, .conflicts = conflicts, .progress = progress, .earlier = earlier};
+    ThrowIfFailed((master.*walk.setup)(call));
     WalkLines(master, *progress, [&](IFormLine* line, const BaseChangeSteps& steps) {
         const BaseChangeStep step = steps.*walk.step;
         if (!step)
             return false;
-        const HRESULT result = (master.*step)(params, conflicts, progress, line, earlier);
+        const HRESULT result = (master.*step)(call, line);
         if (walk.endsAtFailedStep)
             ThrowIfFailed(result);
         return true;

@@ -62,10 +62,9 @@ bool AnySet(const DATABASE_CHANGE_PARAMS& params, int DATABASE_CHANGE_PARAMS::*c
                        [&](int DATABASE_CHANGE_PARAMS::*which) { return params.*which != 0; });
 }
 
-HRESULT PreparePriceChange(CExpenseMaster& master, const PriceChangeTwin& twin,
-                           DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress,
-                           const ConflictList* earlier)
+HRESULT PreparePriceChange(CExpenseMaster& master, const PriceChangeTwin& twin, const BaseChangeCall& call)
 {
+    const auto [params, conflicts, progress, earlier] = call;
     if (!params || !conflicts || !progress || !earlier)
         return E_INVALIDARG;
     // With a change of normative base, its set-up has dropped them already.
@@ -102,10 +101,10 @@ struct LineIdentity
     }
 };
 
-HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin,
-                           DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress,
-                           IFormLine* line, const ConflictList* earlier)
+HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin, const BaseChangeCall& call,
+                           IFormLine* line)
 {
+    const auto [params, conflicts, progress, earlier] = call;
     if (!params || !conflicts || !progress || !line || !earlier)
         return E_INVALIDARG;
     const LineIdentity identity(master, *line);
@@ -158,9 +157,9 @@ HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin,
 /// as a zeroed record of the step's length that the line's shorter one begins.
 template <class Row>
 HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, const Row& row, const PriceChangeTwin& twin,
-                               DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                               CProgressWnd* progress, IFormLine* line, const ConflictList* earlier)
+                               const BaseChangeCall& call, IFormLine* line)
 {
+    const auto [params, conflicts, progress, earlier] = call;
     using Record = typename Row::RecordType;
     // Machine lines of older documents hold shorter records than the step prices.
     constexpr bool widens = std::is_same_v<Record, EXP_MACHINE2>;
@@ -200,111 +199,72 @@ HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, const Row& row, const Pri
 
 } // namespace
 
-HRESULT CBaseChangeHooks::PrepareBasePriceChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                 CProgressWnd* progress, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::PrepareBasePriceChange(const BaseChangeCall& call)
 {
-    return PreparePriceChange(MasterOf(*this), kBasePrices, params, conflicts, progress, earlier);
+    return PreparePriceChange(MasterOf(*this), kBasePrices, call);
 }
 
-HRESULT CBaseChangeHooks::PrepareCurrentPriceChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                    CProgressWnd* progress, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::PrepareCurrentPriceChange(const BaseChangeCall& call)
 {
-    return PreparePriceChange(MasterOf(*this), kCurrentPrices, params, conflicts, progress, earlier);
+    return PreparePriceChange(MasterOf(*this), kCurrentPrices, call);
 }
 
-HRESULT CBaseChangeHooks::ChangeBasePricesOfExpenseLine(DATABASE_CHANGE_PARAMS* params,
-                                                        ConflictList* conflicts, CProgressWnd* progress,
-                                                        IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeBasePricesOfExpenseLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfRate(MasterOf(*this), kBasePrices, params, conflicts, progress, line, earlier);
+    return ChangePricesOfRate(MasterOf(*this), kBasePrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeCurrentPricesOfExpenseLine(DATABASE_CHANGE_PARAMS* params,
-                                                           ConflictList* conflicts, CProgressWnd* progress,
-                                                           IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfExpenseLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfRate(MasterOf(*this), kCurrentPrices, params, conflicts, progress, line, earlier);
+    return ChangePricesOfRate(MasterOf(*this), kCurrentPrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeBasePricesOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
-                                                               ConflictList* conflicts,
-                                                               CProgressWnd* progress, IFormLine* line,
-                                                               const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeBasePricesOfUnusedMaterialLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfFreeLine(MasterOf(*this), kMaterialConflicts, kBasePrices, params, conflicts,
-                                  progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kMaterialConflicts, kBasePrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
-                                                                  ConflictList* conflicts,
-                                                                  CProgressWnd* progress, IFormLine* line,
-                                                                  const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnusedMaterialLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfFreeLine(MasterOf(*this), kMaterialConflicts, kCurrentPrices, params, conflicts,
-                                  progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kMaterialConflicts, kCurrentPrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeBasePricesOfTransportLine(DATABASE_CHANGE_PARAMS* params,
-                                                          ConflictList* conflicts, CProgressWnd* progress,
-                                                          IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeBasePricesOfTransportLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfFreeLine(MasterOf(*this), kTransportConflicts, kBasePrices, params, conflicts,
-                                  progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kTransportConflicts, kBasePrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeCurrentPricesOfTransportLine(DATABASE_CHANGE_PARAMS* params,
-                                                             ConflictList* conflicts, CProgressWnd* progress,
-                                                             IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfTransportLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfFreeLine(MasterOf(*this), kTransportConflicts, kCurrentPrices, params, conflicts,
-                                  progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kTransportConflicts, kCurrentPrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeBasePricesOfLadingLine(DATABASE_CHANGE_PARAMS* params,
-                                                       ConflictList* conflicts, CProgressWnd* progress,
-                                                       IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeBasePricesOfLadingLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfFreeLine(MasterOf(*this), kLadingConflicts, kBasePrices, params, conflicts, progress,
-                                  line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kLadingConflicts, kBasePrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeCurrentPricesOfLadingLine(DATABASE_CHANGE_PARAMS* params,
-                                                          ConflictList* conflicts, CProgressWnd* progress,
-                                                          IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfLadingLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfFreeLine(MasterOf(*this), kLadingConflicts, kCurrentPrices, params, conflicts,
-                                  progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kLadingConflicts, kCurrentPrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeBasePricesOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
-                                                          ConflictList* conflicts, CProgressWnd* progress,
-                                                          IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeBasePricesOfUnloadingLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfFreeLine(MasterOf(*this), kUnloadingConflicts, kBasePrices, params, conflicts,
-                                  progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kUnloadingConflicts, kBasePrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
-                                                             ConflictList* conflicts, CProgressWnd* progress,
-                                                             IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnloadingLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfFreeLine(MasterOf(*this), kUnloadingConflicts, kCurrentPrices, params, conflicts,
-                                  progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kUnloadingConflicts, kCurrentPrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeBasePricesOfUnusedMachineLine(DATABASE_CHANGE_PARAMS* params,
-                                                              ConflictList* conflicts, CProgressWnd* progress,
-                                                              IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeBasePricesOfUnusedMachineLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfFreeLine(MasterOf(*this), kMachineConflicts, kBasePrices, params, conflicts,
-                                  progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kMachineConflicts, kBasePrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnusedMachineLine(DATABASE_CHANGE_PARAMS* params,
-                                                                 ConflictList* conflicts,
-                                                                 CProgressWnd* progress, IFormLine* line,
-                                                                 const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnusedMachineLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfFreeLine(MasterOf(*this), kMachineConflicts, kCurrentPrices, params, conflicts,
-                                  progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kMachineConflicts, kCurrentPrices, call, line);
 }
