@@ -16,7 +16,7 @@
 #include "host/jobkind_record.h"
 #include "host/line_objects.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 
 #include <optional>
 

@@ -10,7 +10,7 @@
 #include "host/line_objects.h"
 #include "host/line_records.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "platform/com_object.h"
 
 #include <cstring>

@@ -9,8 +9,8 @@
 #include "host/line_kinds.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/machinist_wages.h"
-#include "master/expense/rate_resources.h"
+#include "master/resources/machinist_wages.h"
+#include "master/resources/rate_resources.h"
 #include "master/expense/resource_state.h"
 
 #include <type_traits>

@@ -7,7 +7,7 @@
 #include "exchange/xml_numbers.h"
 #include "host/host_ids.h"
 #include "host/resource_entry.h"
-#include "master/expense/hidden_resources.h"
+#include "master/resources/hidden_resources.h"
 #include "master/jobkinds/factor_records.h"
 #include "platform/automation.h"
 #include "tests/master/expense/in_process_master.h"

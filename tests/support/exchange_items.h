@@ -3,7 +3,7 @@
 // The lines that a master's exchange source names as a rate's, as an importer that holds the master asks
 // for them.
 
-#include "master/expense/exchange_source.h"
+#include "master/lines/exchange_source.h"
 #include "platform/task_memory.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "devhost/reference/reference_server.h"
 #include "host/line_kinds.h"
 #include "host/reference_objects.h"
-#include "master/expense/load_unload_line_key.h"
+#include "master/resources/load_unload_line_key.h"
 #include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/dialog_driver.h"

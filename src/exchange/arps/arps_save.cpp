@@ -13,7 +13,7 @@
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/section_number.h"
+#include "master/sections/section_number.h"
 #include "platform/com_error.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "host/exchange_objects.h"
 #include "host/host_ids.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/expense/line_init_hooks.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/cost_requests.h"
+#include "master/resources/cost_requests.h"
 #include "refdb/cost_converters.h"
 #include "refdb/facade.h"
 

@@ -11,8 +11,8 @@
 #include "host/host_ids.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/rate_resources.h"
-#include "master/expense/resource_record.h"
+#include "master/resources/rate_resources.h"
+#include "master/lines/resource_record.h"
 #include "master/jobkinds/factor_lookups.h"
 #include "platform/com_error.h"
 

@@ -23,7 +23,7 @@
 #include "master/basechange/rate_lookup.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 
 #include <algorithm>
 #include <cstring>

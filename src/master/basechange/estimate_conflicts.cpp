@@ -17,7 +17,7 @@
 #include "master/basechange/conflict_kinds.h"
 #include "master/basechange/conflict_objects.h"
 #include "master/basechange/conflict_search.h"
-#include "master/basechange/correction_choice.h"
+#include "master/basechange/correction_choice_launcher.h"
 #include "master/basechange/job_kind_change.h"
 #include "master/basechange/rate_lookup.h"
 #include "master/expense/expense_master.h"

@@ -3,8 +3,8 @@
 // The changes of indices and of indirect costs move the job kinds of an estimate, each of one family, to a
 // newly selected base. The two are one algorithm over a family trait: the trait names the family's side of
 // the job-kind data, its switches among the change's parameters, its conflict kinds and its look-ups
-// (job_kind_families.cpp); the steps (job_kind_setup.cpp, job_kind_line_steps.cpp) read nothing of a family
-// but through it.
+// (job_kind_families.cpp); the steps (job_kind_change_setup.cpp, job_kind_line_steps.cpp) read nothing of a
+// family but through it.
 
 #include "host/conflicts.h"
 #include "host/host_line.h"

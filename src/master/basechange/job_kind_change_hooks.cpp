@@ -1,6 +1,6 @@
 // The master's named steps of the changes of indices and of indirect costs. Each family's step checks its
 // arguments, finds the run it belongs to and hands the line to the one step of both families
-// (job_kind_setup.cpp, job_kind_line_steps.cpp) with its family's trait.
+// (job_kind_change_setup.cpp, job_kind_line_steps.cpp) with its family's trait.
 
 #include "common/text.h"
 #include "master/basechange/change_parameters.h"

@@ -14,7 +14,7 @@
 #include "master/basechange/resource_price_step.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_line.h"
+#include "master/resources/resource_line.h"
 #include "refdb/facade.h"
 
 #include <cwchar>

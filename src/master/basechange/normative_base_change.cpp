@@ -6,7 +6,7 @@
 #include "host/database_change.h"
 #include "host/host_ids.h"
 #include "master/basechange/change_parameters.h"
-#include "master/expense/expenses_loader.h"
+#include "master/rates/expenses_loader.h"
 #include "master/basechange/rate_replacement.h"
 #include "master/basechange/reloaded_rate.h"
 #include "master/basechange/resource_price_step.h"

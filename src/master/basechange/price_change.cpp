@@ -13,9 +13,9 @@
 #include "master/basechange/conflict_objects.h"
 #include "master/basechange/rate_lookup.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/resource_line.h"
+#include "master/resources/resource_line.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "refdb/facade.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "master/basechange/change_parameters.h"
 #include "master/basechange/conflict_kinds.h"
 #include "master/basechange/rate_lookup.h"
-#include "master/expense/hidden_resources.h"
-#include "master/expense/machinist_wages.h"
+#include "master/resources/hidden_resources.h"
+#include "master/resources/machinist_wages.h"
 #include "master/expense/resource_state.h"
 
 #include <map>

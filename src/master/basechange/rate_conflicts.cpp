@@ -18,8 +18,8 @@
 #include "master/basechange/rate_replacement.h"
 #include "master/basechange/reloaded_rate.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/expenses_loader.h"
-#include "master/expense/line_attributes.h"
+#include "master/rates/expenses_loader.h"
+#include "master/lines/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "refdb/rate_operations.h"
 

@@ -16,7 +16,7 @@
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/section_number.h"
+#include "master/sections/section_number.h"
 #include "platform/com_error.h"
 #include "platform/message_box.h"
 

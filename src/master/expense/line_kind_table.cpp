@@ -6,7 +6,7 @@
 #include "host/calc_engine.h"
 #include "master/basechange/job_kind_change.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/line_pages.h"
+#include "master/pages/line_page_steps.h"
 #include "master/jobkinds/expense_coefficients.h"
 #include "master/persist/line_upgrades.h"
 #include "master/priceupdate/price_update_steps.h"

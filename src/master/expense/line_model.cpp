@@ -7,7 +7,7 @@
 #include "host/host_ids.h"
 #include "host/line_records.h"
 #include "lineobjects/line_objects.h"
-#include "master/expense/line_identity.h"
+#include "master/lines/line_identity.h"
 #include "master/expense/line_kinds.h"
 
 namespace {

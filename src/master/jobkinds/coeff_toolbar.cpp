@@ -16,7 +16,7 @@
 #include "master/jobkinds/coeff_page_launcher.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_records.h"
-#include "master/expense/rate_line_groups.h"
+#include "master/lines/rate_line_groups.h"
 #include "platform/resource_handle.h"
 #include "ui/pages/page_wrapper.h"
 

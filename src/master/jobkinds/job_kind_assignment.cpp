@@ -17,7 +17,7 @@
 #include "host/host_values.h"
 #include "host/job_kind_data.h"
 #include "host/jobkind_interfaces.h"
-#include "master/expense/section_title.h"
+#include "master/sections/section_title.h"
 #include "master/jobkinds/base_lookups.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/job_kind_loaders.h"

@@ -13,7 +13,7 @@
 #include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/job_kind_data.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/factor_sets.h"

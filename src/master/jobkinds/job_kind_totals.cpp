@@ -11,7 +11,7 @@
 #include "host/master_protocol.h"
 #include "lineobjects/correction_product.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/line_fields.h"
+#include "master/lines/line_fields.h"
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_module.h"
 #include "master/jobkinds/job_kind_records.h"

@@ -2,7 +2,7 @@
 
 // The pairs of job kinds met in a recalculation, with the numbers and totals of the lines that carry each.
 
-#include "master/expense/keyed_totals.h"
+#include "master/recalc/keyed_totals.h"
 
 #include <cstdint>
 #include <string>

@@ -9,7 +9,7 @@
 #include "host/host_ids.h"
 #include "host/host_line.h"
 #include "host/job_kind_data.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/jobkinds/job_kind_assignment.h"
 #include "master/jobkinds/job_kind_loaders.h"
 #include "master/jobkinds/job_kind_records.h"

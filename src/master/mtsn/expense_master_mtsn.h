@@ -13,7 +13,7 @@
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
-#include "master/expense/keyed_totals.h"
+#include "master/recalc/keyed_totals.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/zevu/expense_master_pi.h"
 

@@ -8,7 +8,7 @@
 #include "common/text.h"
 #include "host/host_ids.h"
 #include "host/job_kind_data.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"

@@ -9,7 +9,7 @@
 #include "host/host_ids.h"
 #include "host/host_line.h"
 #include "master/expense/expense_options.h"
-#include "master/expense/line_amounts.h"
+#include "master/recalc/line_amounts.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/effective_job_kinds.h"
 #include "master/jobkinds/factor_records.h"

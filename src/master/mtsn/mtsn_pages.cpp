@@ -8,7 +8,7 @@
 #include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "host/host_line.h"
-#include "master/expense/line_pages.h"
+#include "master/pages/line_page_steps.h"
 #include "master/jobkinds/coeff_page_launcher.h"
 #include "master/mtsn/expense_master_mtsn.h"
 #include "platform/com_error.h"

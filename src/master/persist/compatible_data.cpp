@@ -8,7 +8,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 
 HRESULT LoadCompatibleData(CExpenseMaster& master, IStorage* storage)
 {

@@ -11,7 +11,7 @@
 #include "host/line_kinds.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
-#include "master/expense/line_conversions.h"
+#include "master/lines/line_conversions.h"
 #include "master/expense/line_kinds.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/persist/document_parts.h"

@@ -12,7 +12,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_links.h"
+#include "master/resources/resource_links.h"
 #include "master/persist/line_streams.h"
 #include "common/host_records.h"
 #include "common/line_items.h"

@@ -13,11 +13,11 @@
 #include "host/copy_context.h"
 #include "host/host_services.h"
 #include "host/stored_versions.h"
-#include "master/expense/calculator_classes.h"
+#include "master/recalc/calculator_classes.h"
 #include "master/expense/expense_master.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/persist/resource_map_streams.h"
-#include "master/persist/hidden_resources.h"
+#include "master/persist/hidden_resource_storage.h"
 #include "master/persist/plain_streams.h"
 #include "master/persist/work_type_key.h"
 

@@ -16,7 +16,7 @@
 #include "host/job_kind_receiver.h"
 #include "host/line_kinds.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/jobkinds/factor_sets.h"

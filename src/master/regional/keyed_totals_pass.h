@@ -5,7 +5,7 @@
 // holder of a line's coefficients sorted into groups.
 
 #include "host/expense_factor.h"
-#include "master/expense/keyed_totals.h"
+#include "master/recalc/keyed_totals.h"
 
 #include <array>
 #include <cstdint>

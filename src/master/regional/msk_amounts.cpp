@@ -5,7 +5,7 @@
 #include "common/host_values.h"
 #include "host/amount_types.h"
 #include "lineobjects/line_objects.h"
-#include "master/expense/act_correction.h"
+#include "master/recalc/act_correction.h"
 #include "master/expense/line_kinds.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/expense_master_msk.h"

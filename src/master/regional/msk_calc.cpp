@@ -7,7 +7,7 @@
 #include "common/host_values.h"
 #include "common/numbers.h"
 #include "host/host_ids.h"
-#include "master/expense/keyed_totals.h"
+#include "master/recalc/keyed_totals.h"
 #include "master/expense/line_kind_table.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/keyed_totals_pass.h"

@@ -2,7 +2,7 @@
 // eight special lines of a rate at kinds 25 to 32.
 
 #include "master/expense/line_kind_table.h"
-#include "master/expense/line_pages.h"
+#include "master/pages/line_page_steps.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/msk_special_lines.h"
 #include "master/regional/regional_line_kinds.h"

@@ -11,7 +11,7 @@
 #include "host/exchange_objects.h"
 #include "host/host_ids.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/stand_alone_lines.h"
+#include "master/resources/stand_alone_lines.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/expense_master_msk.h"
 #include "platform/com_error.h"

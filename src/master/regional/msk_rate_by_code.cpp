@@ -6,7 +6,7 @@
 #include "common/host_values.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/zevu/pi_mode_guards.h"
 

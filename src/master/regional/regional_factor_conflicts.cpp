@@ -8,7 +8,7 @@
 #include "host/conflicts.h"
 #include "host/expense_factor.h"
 #include "master/basechange/conflict_objects.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/manual_factor_choice.h"

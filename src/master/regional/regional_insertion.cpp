@@ -7,8 +7,8 @@
 #include "common/host_log.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
-#include "master/expense/expenses_loader.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/rates/expenses_loader.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "master/regional/expense_master_msk.h"
 #include "platform/task_memory.h"
 

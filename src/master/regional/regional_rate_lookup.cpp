@@ -16,7 +16,7 @@
 #include "master/basechange/conflict_objects.h"
 #include "master/basechange/conflict_search.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/keyed_totals_pass.h"
 #include "master/regional/regional_change.h"

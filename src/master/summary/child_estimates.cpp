@@ -15,7 +15,7 @@
 #include "host/resource_entry.h"
 #include "host/summary_interfaces.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/line_insertion.h"
+#include "master/newlines/line_insertion.h"
 #include "master/expense/line_kinds.h"
 #include "master/summary/gathered_positions.h"
 #include "master/summary/line_comparison.h"

@@ -11,7 +11,7 @@
 #include "host/resource_entry.h"
 #include "host/summary_interfaces.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/rate_labour_prices.h"
+#include "master/rates/rate_labour_prices.h"
 #include "master/summary/gathered_positions.h"
 #include "master/summary/metro_snapshot.h"
 #include "master/summary/resumptive_master.h"

@@ -15,9 +15,9 @@
 #include "lineobjects/line_records.h"
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
-#include "master/expense/line_fields.h"
+#include "master/lines/line_fields.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/stand_alone_lines.h"
+#include "master/resources/stand_alone_lines.h"
 #include "master/summary/statement_source.h"
 
 #include <combaseapi.h>

@@ -15,7 +15,7 @@
 #include "master/expense/expense_master.h"
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "master/persist/document_parts.h"
 #include "master/persist/line_design.h"
 #include "master/persist/line_type_codes.h"

@@ -4,7 +4,7 @@
 // how they find the rates that the transfer made.
 
 #include "host/expense_master.h"
-#include "master/expense/hidden_resources.h"
+#include "master/resources/hidden_resources.h"
 
 #include <objidl.h>
 

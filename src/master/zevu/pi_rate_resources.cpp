@@ -4,7 +4,7 @@
 
 #include "common/host_text.h"
 #include "host/host_values.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "master/zevu/expense_master_pi.h"
 #include "master/zevu/pi_mode_guards.h"
 #include "platform/task_memory.h"

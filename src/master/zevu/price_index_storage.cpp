@@ -10,7 +10,7 @@
 #include "host/stored_versions.h"
 #include "master/expense/expense_master_ex.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "master/persist/plain_streams.h"
 #include "master/zevu/expense_master_pi.h"
 #include "master/zevu/line_fields.h"

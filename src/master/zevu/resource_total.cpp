@@ -2,7 +2,7 @@
 
 #include "host/host_line.h"
 #include "host/line_records.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "master/zevu/expense_tabrelon.h"
 
 HRESULT CExpenseTabrelon::GetMappedValueEx(double* value, IFormLine* line, int column)

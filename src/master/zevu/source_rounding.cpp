@@ -6,7 +6,7 @@
 #include "common/text.h"
 #include "host/host_services.h"
 #include "host/line_records.h"
-#include "master/expense/calc_context.h"
+#include "master/recalc/calc_context.h"
 #include "master/zevu/expense_master_pi.h"
 #include "platform/automation.h"
 

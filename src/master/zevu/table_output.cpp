@@ -6,7 +6,7 @@
 #include "host/host_line.h"
 #include "host/line_records.h"
 #include "master/expense/expense_master.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "platform/oledb.h"
 
 #include <algorithm>

@@ -11,10 +11,10 @@
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
 #include "host/line_records.h"
-#include "master/expense/keyed_totals.h"
-#include "master/expense/line_amounts.h"
+#include "master/recalc/keyed_totals.h"
+#include "master/recalc/line_amounts.h"
 #include "master/expense/line_kinds.h"
-#include "master/expense/line_sync.h"
+#include "master/lines/line_sync.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "master/zevu/line_fields.h"
 

@@ -9,7 +9,7 @@
 #include "host/master_protocol.h"
 #include "master/expense/line_kinds.h"
 #include "master/expense/master_property_table.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "ui/number_field.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "master/basechange/conflict_call.h"
 #include "master/basechange/conflict_kinds.h"
 #include "master/basechange/conflict_search.h"
-#include "master/basechange/correction_choice.h"
+#include "master/basechange/correction_choice_launcher.h"
 #include "refdb/cost_records.h"
 #include "platform/task_memory.h"
 #include "tests/support/facade_stand_in.h"

@@ -9,7 +9,7 @@
 #include "devhost/reference/reference_server.h"
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
-#include "master/expense/machinist_wages.h"
+#include "master/resources/machinist_wages.h"
 #include "tests/support/facade_stand_in.h"
 
 #include <gmock/gmock.h>

@@ -15,7 +15,7 @@
 #include "host/host_ids.h"
 #include "host/line_kinds.h"
 #include "master/basechange/conflict_objects.h"
-#include "master/expense/machinist_wages.h"
+#include "master/resources/machinist_wages.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,7 @@
 // The test regime's dumps of the rows of an MTSN rate.
 
 #include "devhost/host/test_log.h"
-#include "master/expense/line_dumps.h"
+#include "master/testregime/line_dumps.h"
 #include "tests/master/mtsn/mtsn_table.h"
 
 #include <gmock/gmock.h>

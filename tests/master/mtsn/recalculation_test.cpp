@@ -8,7 +8,7 @@
 #include "host/expense_master.h"
 #include "host/host_line.h"
 #include "host/host_ids.h"
-#include "master/expense/line_amounts.h"
+#include "master/recalc/line_amounts.h"
 #include "tests/master/mtsn/mtsn_table.h"
 
 #include <gmock/gmock.h>

@@ -5,7 +5,7 @@
 #include "devhost/storage/memory_storage.h"
 #include "host/amount_types.h"
 #include "host/host_ids.h"
-#include "master/persist/hidden_resources.h"
+#include "master/persist/hidden_resource_storage.h"
 #include "tests/master/expense/in_process_master.h"
 
 #include <gmock/gmock.h>

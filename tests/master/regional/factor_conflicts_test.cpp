@@ -14,7 +14,7 @@
 #include "host/expense_factor.h"
 #include "master/basechange/change_parameters.h"
 #include "master/basechange/conflict_objects.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/manual_factor_choice.h"
 #include "master/regional/regional_change.h"

@@ -8,7 +8,7 @@
 #include "devhost/storage/memory_storage.h"
 #include "host/expense_master.h"
 #include "host/host_ids.h"
-#include "master/expense/hidden_resources.h"
+#include "master/resources/hidden_resources.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "tests/master/regional/regional_table.h"
 

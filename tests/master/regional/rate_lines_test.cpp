@@ -12,7 +12,7 @@
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/regional_line_kinds.h"
 #include "tests/master/regional/regional_table.h"
-#include "master/expense/exchange_source.h"
+#include "master/lines/exchange_source.h"
 #include "tests/support/exchange_items.h"
 
 #include <gmock/gmock.h>

@@ -9,7 +9,7 @@
 #include "host/host_ids.h"
 #include "host/reference_objects.h"
 #include "master/basechange/change_parameters.h"
-#include "master/expense/line_attributes.h"
+#include "master/lines/line_attributes.h"
 #include "master/regional/regional_change.h"
 #include "tests/master/basechange/change_driver.h"
 #include "tests/master/regional/regional_table.h"

@@ -11,7 +11,7 @@
 #include "host/database_change.h"
 #include "host/reference_objects.h"
 #include "master/basechange/change_parameters.h"
-#include "master/expense/resource_record.h"
+#include "master/lines/resource_record.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/regional_change.h"
 #include "tests/master/basechange/change_driver.h"

@@ -7,7 +7,7 @@
 #include "host/line_records.h"
 #include "host/price_index.h"
 #include "master/expense/master_object.h"
-#include "master/expense/recalc_suppress_guard.h"
+#include "master/recalc/recalc_suppress_guard.h"
 #include "master/zevu/expense_tabrelon.h"
 #include "master/zevu/line_fields.h"
 #include "master/zevu/pi_mode_guards.h"

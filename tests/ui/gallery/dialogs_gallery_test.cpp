@@ -7,7 +7,7 @@
 #include "host/line_kinds.h"
 #include "host/line_records.h"
 #include "host/reference_objects.h"
-#include "master/expense/load_unload_line_key.h"
+#include "master/resources/load_unload_line_key.h"
 #include "refdb/facade.h"
 #include "tests/master/expense/in_process_master.h"
 #include "tests/support/loading_record.h"
