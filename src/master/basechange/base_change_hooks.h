@@ -8,6 +8,7 @@
 #include "host/conflicts.h"
 #include "host/host_line.h"
 #include "host/line_records.h"
+#include "master/basechange/base_change_call.h"
 #include "master/basechange/change_walk_state.h"
 #include "master/basechange/conflict_call.h"
 
@@ -21,17 +22,6 @@ struct BASE_TRANSPORT;
 struct BASE_LOADUNLOAD;
 struct IJobKindFactorCache;
 class CProgressWnd;
-
-/// What a walk of a change hands its setup step and each of its steps: the change's parameters, the list
-/// that receives the step's conflicts, the progress sink and the conflicts of the walks before it. A walk
-/// gives all four; a step called otherwise answers E_INVALIDARG for those it needs and lacks.
-struct BaseChangeCall
-{
-    DATABASE_CHANGE_PARAMS* params = nullptr;
-    ConflictList* conflicts = nullptr;
-    CProgressWnd* progress = nullptr;
-    const ConflictList* earlier = nullptr;
-};
 
 class CBaseChangeHooks
 {
