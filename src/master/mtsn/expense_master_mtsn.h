@@ -8,7 +8,8 @@
 //
 // The operations stand below by subject, as the expense master's hooks group them: the object, storage,
 // calculation, line set-up, coefficients, base change, pages and the test regime; each part names the file
-// that holds it.
+// that holds it. A helper of a subject that neither the host calls nor a master class overrides is no member:
+// it lives in the subject's file, a function that takes the master.
 
 #include "host/expense_factor.h"
 #include "host/host_ids.h"
@@ -22,8 +23,6 @@
 
 class CLineKindTable;
 class CMTSNLineCalc;
-class CPositionNumberer;
-enum class Numbering;
 
 /// By key (definer, job kinds, type 45): the values since the last total line, and those it closed.
 struct MTSN_KEYED_VALUES
@@ -58,8 +57,6 @@ struct MTSN_RATE_TOTALS
     void StartRate();
 };
 static_assert(offsetof(MTSN_RATE_TOTALS, direct) == 88 && offsetof(MTSN_RATE_TOTALS, indirect) == 96);
-struct LineKindRow;
-struct RowDeletion;
 
 /// The coefficients of a rate by kind, as its rows take them.
 struct LINE_FACTOR_SET
@@ -83,7 +80,6 @@ struct FACTOR_SET_BASE
     int32_t month;
 };
 
-struct BASE_INDEX_FACTOR;
 struct BASE_MACHINE;
 struct BASE_MATERIAL;
 struct EXPENSE_MACHINE;
@@ -124,15 +120,8 @@ public:
     /// The master's page, then the pages of the lines; no page of job kinds.
     HRESULT STDMETHODCALLTYPE FillPropertySheet(IHostPropertySheet* sheet, int32_t count,
                                                 const int32_t* lineIds) override;
-    /// Whether no labour entry of the rate is the workers' (code "1"), also when it has none; false for a
-    /// null rate.
-    static bool HasNoWorkersLabour(const SINGLE_EXPENSE* rate);
-    /// Whether two line-type keys name the same type and variant (their first and third words).
-    static bool IsSameTypeAndVariant(const LINE_TYPE_KEY& first, const LINE_TYPE_KEY& second);
+    /// The master itself, which nothing here asks for.
     CExpenseMasterMTSNNew& Identity() { return *this; }
-    /// Whether two coefficients agree in code, name and reason, size, definer, value, flags and the eight
-    /// multipliers; the kind is not compared.
-    static bool AreFactorRecordsEqual(const EXPENSE_FACTOR& first, const EXPENSE_FACTOR& second);
 
     // What a master class hears of the form's notices, and slots kept for it; nothing here.
     /// What a master class does with each notice of its own form after the expense master's handling, and
@@ -222,14 +211,6 @@ public:
                                        ICopyContext* copy) override;
     /// What a returnable material reads between its record and its flags; nothing here.
     virtual void LoadResourceBackExtra(IStorage*, IFormLine*) {}
-    /// A line of the kind and variant made at the load position; null when none could be made.
-    ComPtr<IFormLine> MakeStoredLine(int32_t position, int32_t kind, int32_t variant);
-    bool SaveCostProfit(IStorage* storage, IFormLine* line, const wchar_t* name);
-    int32_t LoadCostProfit(IStorage* storage, int32_t position, int32_t kind, const wchar_t* name,
-                           const wchar_t* changedNote);
-    bool SaveMaterial(IStorage* storage, IFormLine* line, const wchar_t* name, int componentIndex);
-    int32_t LoadMaterial(IStorage* storage, int32_t position, int32_t kind, const wchar_t* name,
-                         int componentIndex, bool withInstitutes);
 
     // The hooks of the regional masters' special lines after a load; nothing here.
     virtual bool AfterLoadSalaryUniversalLine(IFormLine*) { return true; }
@@ -290,13 +271,6 @@ public:
     virtual uint32_t FilterExternalPartFlag(uint32_t flag) { return flag; }
     /// True when all three are given and the object is bound.
     virtual bool CanCalcLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
-    /// Numbers a line as its kind asks; a returned material is marked.
-    void NumberLine(CPositionNumberer& numberer, IFormLine* line, Numbering numbering);
-    /// The component of a rate: its total with the master's rounding, and the rate's total of the component.
-    int32_t CalcComponent(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
-    /// Overhead or profit on the wages of the rate, gathered into `gathered` and counted as `type`.
-    int32_t CalcIndirect(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals, double* gathered,
-                         int32_t type);
 
     // The calculation of each kind (RateRowCalcStep): 1 when it wrote.
     virtual int32_t CalcExpenseLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
@@ -342,29 +316,12 @@ public:
     virtual double GetCostSecondQuantityFactor(MTSN_RATE_TOTALS*, double) { return 0.0; }
     virtual double GetCostProfitOverheadFactor() { return 1.0; }
     virtual double GetCostProfitProfitFactor() { return 1.0; }
-    /// The component's total with the master's rounding: once of the whole product, or after each factor.
-    void CalcTotalRounded(COMPONENT_DATA& component, int32_t digits, bool singleRounding);
-    /// The line's definer and the job kinds that apply to it, with the type of the seven values.
-    AMOUNT_KEY LineKey(IFormLine* line);
-    /// Adds an amount of its own type under the key and its partial keys to the table's amounts.
-    void CountAmount(AMOUNT_KEY key, int32_t type, double value);
-    /// Counts a material by its status: unaccounted materials and equipment as such (or as materials of the
-    /// direct cost, property 130), returnable ones as such, those of the base as materials, and, when
-    /// `counted`, any other as materials.
-    void CountMaterial(const AMOUNT_KEY& key, uint8_t usage, double total, MTSN_RATE_TOTALS& totals,
-                       bool counted);
-    /// Price x quantity x correction x winter rise x recalculation, rounded; with the bit of rounding step by
-    /// step, rounded before the recalculation too.
-    double PricedTotal(double price, double quantity, const COMPONENT_DATA& component);
-    /// Whether unaccounted machines count in the direct cost (property 199).
-    bool UnusedMachinesInDirectCost();
 
     // The amounts that the table reports (mtsn_amounts.cpp).
     /// The amounts of the corrections of indirect costs (types 30 to 33) are 0, and those of unaccounted
     /// materials (8) while they are a part of the direct cost.
     double STDMETHODCALLTYPE GetAmount(const AMOUNT_KEY* key) override;
     double STDMETHODCALLTYPE GetAmountOfType(int32_t type, int32_t definer) override;
-    bool IsAmountLeftOut(int32_t type);
 
     // The arithmetic of the components (expense_master_mtsn.cpp).
     /// The component's total from its price and coefficients; nothing for a line without a component.
@@ -373,7 +330,7 @@ public:
     /// line has both blocks.
     virtual void UpdateComponentFromResource(IFormLine* line);
     /// The steps of the regional masters' universal lines of wages, and of machines
-    /// (master/regional/regional_kinds_in_mtsn.cpp).
+    /// (mtsn_universal_lines.cpp).
     virtual void CalcUniversalSalaryCost(IFormLine* line);
     virtual void CalcUniversalMachinesCost(IFormLine* line);
 
@@ -407,18 +364,11 @@ public:
     /// The block of rows after a rate line (mtsn_rate_block.cpp), their coefficients seeded from the
     /// indexation records of the rate's code. True when the whole block was made.
     virtual bool AddRateSpecialLines(IFormLine* rateLine);
-    /// The same; with `keepPresent` only the rows that the rate lacks, each in its place among those it has.
-    bool AddRateRows(IFormLine* rateLine, bool keepPresent);
     /// The resource lines of every rate brought up to date, then the rows that each rate lacks given to it,
     /// as a table that another master of the family stored without them needs. 1.
     virtual int32_t CompleteRateSpecialLines();
-    /// Whether the rows of the rate's total after it name it.
-    bool HasRows(IFormLine* rateLine);
     /// The text of the document's index base (form property 308).
     std::string IndexBaseText() const { return FormPropertyText(FormProperty::IndexBase); }
-    /// The materials under the rate take a winter rise of materials, and, `withFactors`, the recalculation
-    /// value of materials.
-    void ApplyWinterMaterials(IFormLine* rateLine, double winterRise, bool withFactors, double recalculation);
 
     // Lines filled from the item the user picks in the price base (mtsn_base_fillers.cpp), each with the
     // component of its kind: a material under a rate a fresh one, a returnable material and a material line
@@ -485,9 +435,8 @@ public:
     HRESULT RenumberLines() override;
 
     // The kinds of the special lines: the rows of a rate at 20, 21, 22 and 24, the regional ones at 25 to 32.
-    // The tests of the regional kinds and IsMachineOrLabourResourceType are in
-    // master/regional/regional_kinds_in_mtsn.cpp, with the regional kinds; GetMainLineKinds is in
-    // mtsn_answers.cpp.
+    // The tests of the regional kinds and IsMachineOrLabourResourceType are in mtsn_kind_tests.cpp;
+    // GetMainLineKinds is in mtsn_answers.cpp.
     bool IsLineKind25(int32_t kind) override { return kind == LT_COMPONENT; }
     bool IsLineKind26(int32_t kind) override { return kind == LT_COST; }
     bool IsLineKind27(int32_t kind) override { return kind == LT_PROFIT; }
@@ -532,13 +481,6 @@ public:
     bool SyncExpenseLineV2(IFormLine*, int32_t) override { return true; }
     bool SyncMaterialLine(IFormLine* line, int32_t) override { return line != nullptr; }
     bool SyncMaterialLineV1(IFormLine*, int32_t) override { return true; }
-    /// Takes the coefficient that deleting the row takes from its rate.
-    void NeutraliseRateFactor(IFormLine* line, const RowDeletion& deletion);
-    /// Writes a component's price into the rate's unit value of the variant; false when a block or the rate
-    /// is missing.
-    bool WriteComponentPrice(IFormLine* line, int32_t variant);
-    /// The rate of an edited material under it takes the material's record; the component its price.
-    bool SyncMaterialBack(IFormLine* line, COMPONENT_DATA* component);
     /// The steps that a row of the rate takes after its overhead or profit changed, and after the rate's
     /// total did: nothing here, for a master class.
     virtual bool AfterCostProfitLineChange(IFormLine*) { return true; }
@@ -558,11 +500,6 @@ public:
     /// with its component and the quantity the rate used, and leaves the rate. E_FAIL when the line shows no
     /// material of a rate or the material line cannot be made.
     HRESULT ExtractResourceAsMaterialLine(int32_t lineId) override;
-    struct LinkState;
-    /// Starts the linking of the resource lines under a rate; false for a line without a rate record.
-    bool StartLinking(IFormLine* rateLine, LinkState& state);
-    /// Links a line under the rate of the walk; false where the rate's resource lines end.
-    bool LinkResourceLine(IFormLine* line, const LineKindRow& row, LinkState& state);
 
     // The blocks of the lines (mtsn_blocks.h): pointers into the line's own data, null where it has none.
     virtual COMPONENT_DATA* GetComponentData(IFormLine* line) { return FindComponentData(line); }
@@ -618,13 +555,6 @@ public:
     /// An unaccounted material, resp. machine, of the base's period is marked as priced in base prices.
     virtual void MarkMaterialInBasePeriod(IFormLine* line, EXPENSE_MATERIAL* material);
     virtual void MarkMachineInBasePeriod(IFormLine* line, EXP_MACHINE2* machine);
-    /// The indexation records of a code at a period, from the document's index base.
-    std::vector<BASE_INDEX_FACTOR> IndexRecords(const std::string& code, const char* catalogue, int32_t year,
-                                                int32_t month);
-    int32_t ApplyResourceIndexFactors(const EXPENSE_MATERIAL* resource, COMPONENT_DATA* component,
-                                      bool machine);
-    /// Whether the line's base prices at the document's base date.
-    bool IsInBasePeriod(IFormLine* line);
 
     // The coefficients of a rate spread over its rows (mtsn_factor_groups.cpp), for IExpenseMasterMTSN.
     /// Sorts the records into the six groups by name and writes the groups' multipliers into the rows of the
@@ -680,9 +610,6 @@ public:
     bool DumpReturnMaterialResourceDetails(IFormLine* line) override;
     bool DumpMachineResourceDetails(IFormLine* line) override;
     bool DumpLabourResourceDetails(IFormLine* line) override;
-    void WriteTestLine(const std::wstring& text);
-    bool DumpExpMaterial(const EXP_MATERIAL* material);
-    bool DumpCostProfitRow(IFormLine* line, int32_t options, const wchar_t* caption);
 };
 
 /// The MTSN master's table of line kinds, which the regional master starts from.

@@ -13,6 +13,7 @@
 #include "host/line_records.h"
 #include "lineobjects/mtsn/factor_wrappers.h"
 #include "master/mtsn/expense_master_mtsn.h"
+#include "master/mtsn/mtsn_record_tests.h"
 #include "platform/com_error.h"
 #include "platform/resource_handle.h"
 
@@ -99,7 +100,7 @@ bool CExpenseMasterMTSNNew::IsToolbarFactorListLine(IFormLine* line)
     return line && model && model->IsExpenseLine(GetLineType(line));
 }
 
-bool CExpenseMasterMTSNNew::HasNoWorkersLabour(const SINGLE_EXPENSE* rate)
+bool MtsnRecords::HasNoWorkersLabour(const SINGLE_EXPENSE* rate)
 {
     if (!rate)
         return false;
@@ -109,12 +110,12 @@ bool CExpenseMasterMTSNNew::HasNoWorkersLabour(const SINGLE_EXPENSE* rate)
     return true;
 }
 
-bool CExpenseMasterMTSNNew::IsSameTypeAndVariant(const LINE_TYPE_KEY& first, const LINE_TYPE_KEY& second)
+bool MtsnRecords::IsSameTypeAndVariant(const LINE_TYPE_KEY& first, const LINE_TYPE_KEY& second)
 {
     return first.iTypeID == second.iTypeID && first.iKey == second.iKey;
 }
 
-bool CExpenseMasterMTSNNew::AreFactorRecordsEqual(const EXPENSE_FACTOR& first, const EXPENSE_FACTOR& second)
+bool MtsnRecords::AreFactorRecordsEqual(const EXPENSE_FACTOR& first, const EXPENSE_FACTOR& second)
 {
     return TextOf(first.wcCode) == TextOf(second.wcCode) && TextOf(first.wcName) == TextOf(second.wcName) &&
            TextOf(first.wcReason) == TextOf(second.wcReason) && first.cbSize == second.cbSize &&

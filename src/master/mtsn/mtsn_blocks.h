@@ -109,6 +109,14 @@ namespace TotalLineBlock {
 constexpr int Records = 4;
 } // namespace TotalLineBlock
 
+/// The blocks of a labour line of this family: its labour record, its component, and the block that names
+/// the rate it belongs to.
+namespace LabourLineBlock {
+constexpr int Record = 0;
+constexpr int Component = 1;
+constexpr int Owner = 2;
+} // namespace LabourLineBlock
+
 /// A fresh overhead or profit block: no rate, coefficient 1.0, total 0 and no name.
 void InitCostProfitData(COST_PROFIT_DATA* block);
 /// A fresh component: the price, the three coefficients 1.0, the total and the name given.

@@ -24,25 +24,51 @@ const wchar_t* DumpCaption(const CExpenseMaster& master, IFormLine* line, const 
     return caption ? caption : unknown;
 }
 
-} // namespace
-
-void CExpenseMasterMTSNNew::WriteTestLine(const std::wstring& text)
+/// Writes a line of text into the master's test log, when it has one.
+void WriteTestLine(CExpenseMaster& master, const std::wstring& text)
 {
-    if (ITestLog* log = RecalcState().testLog.Get())
+    if (ITestLog* log = master.RecalcState().testLog.Get())
         log->WriteText(text.c_str());
 }
+
+/// The record of a material line under a rate, in one line: code, name, price and the rate it names.
+bool DumpExpMaterial(CExpenseMaster& master, const EXP_MATERIAL* material)
+{
+    if (!material || !master.RecalcState().testLog)
+        return false;
+    WriteTestLine(master, StrFormat(L"Структура EXP_MATERIAL: %s %s, цена %f, строка расценки %d",
+                                    TextOf(material->wcCode), TextOf(material->wcName), material->dblPrice,
+                                    material->liExpenceLineID));
+    return true;
+}
+
+/// The header of a row of overhead or profit with its caption; with its option, its block too.
+bool DumpCostProfitRow(CExpenseMasterMTSNNew& master, IFormLine* line, int32_t options,
+                       const wchar_t* caption)
+{
+    if (!line || !master.RecalcState().testLog)
+        return false;
+    WriteTestLine(master, StrFormat(L"ID строки = %d. %s", line->GetLineID(), caption));
+    if (!(options & kCostProfitBlocks)) {
+        WriteTestLine(master, L" ");
+        return true;
+    }
+    return master.TraceCostProfitData(master.GetSpecialLineData(line));
+}
+
+} // namespace
 
 bool CExpenseMasterMTSNNew::TraceComponentData(const COMPONENT_DATA* block)
 {
     if (!block || !RecalcState().testLog)
         return false;
-    WriteTestLine(L"\n");
-    WriteTestLine(L"Структура COMPONENT_DATA:");
-    WriteTestLine(std::wstring(TextOf(block->wcName)));
-    WriteTestLine(StrFormat(L"dblCorrection = %f, dblWinterRise = %f, dblCommon = %f", block->dblCorrection,
-                            block->dblWinterRise, block->dblCommon));
-    WriteTestLine(StrFormat(L"dblPrice = %f, dblTotal = %f", block->dblPrice, block->dblTotal));
-    WriteTestLine(L" ");
+    WriteTestLine(*this, L"\n");
+    WriteTestLine(*this, L"Структура COMPONENT_DATA:");
+    WriteTestLine(*this, std::wstring(TextOf(block->wcName)));
+    WriteTestLine(*this, StrFormat(L"dblCorrection = %f, dblWinterRise = %f, dblCommon = %f",
+                                   block->dblCorrection, block->dblWinterRise, block->dblCommon));
+    WriteTestLine(*this, StrFormat(L"dblPrice = %f, dblTotal = %f", block->dblPrice, block->dblTotal));
+    WriteTestLine(*this, L" ");
     return true;
 }
 
@@ -50,22 +76,13 @@ bool CExpenseMasterMTSNNew::TraceCostProfitData(const COST_PROFIT_DATA* block)
 {
     if (!block || !RecalcState().testLog)
         return false;
-    WriteTestLine(L"\n");
-    WriteTestLine(L"Структура COST_PROFIT_DATA:");
-    WriteTestLine(std::wstring(TextOf(block->wcName)));
-    WriteTestLine(StrFormat(L"iExpenseLineID = %d", block->iExpenseLineID));
-    WriteTestLine(StrFormat(L"dblCoefficient = %f, dblTotal = %f", block->dblCoefficient, block->dblTotal));
-    WriteTestLine(L" ");
-    return true;
-}
-
-bool CExpenseMasterMTSNNew::DumpExpMaterial(const EXP_MATERIAL* material)
-{
-    if (!material || !RecalcState().testLog)
-        return false;
-    WriteTestLine(StrFormat(L"Структура EXP_MATERIAL: %s %s, цена %f, строка расценки %d",
-                            TextOf(material->wcCode), TextOf(material->wcName), material->dblPrice,
-                            material->liExpenceLineID));
+    WriteTestLine(*this, L"\n");
+    WriteTestLine(*this, L"Структура COST_PROFIT_DATA:");
+    WriteTestLine(*this, std::wstring(TextOf(block->wcName)));
+    WriteTestLine(*this, StrFormat(L"iExpenseLineID = %d", block->iExpenseLineID));
+    WriteTestLine(*this,
+                  StrFormat(L"dblCoefficient = %f, dblTotal = %f", block->dblCoefficient, block->dblTotal));
+    WriteTestLine(*this, L" ");
     return true;
 }
 
@@ -75,39 +92,27 @@ bool CExpenseMasterMTSNNew::DumpComponentLine(IFormLine* line, int32_t options)
         return false;
     const int32_t variant = GetLineIndex(line);
     const wchar_t* name = variant >= 0 && variant < 4 ? kComponentNames[variant] : L"Неизвестный тип.";
-    WriteTestLine(StrFormat(L"ID строки = %d. Ресурс компонент: %s", line->GetLineID(), name));
+    WriteTestLine(*this, StrFormat(L"ID строки = %d. Ресурс компонент: %s", line->GetLineID(), name));
     if (!(options & kComponentBlocks)) {
-        WriteTestLine(L" ");
+        WriteTestLine(*this, L" ");
         return true;
     }
-    return TraceComponentData(GetComponentData(line)) && DumpExpMaterial(GetExpMaterial(line));
-}
-
-bool CExpenseMasterMTSNNew::DumpCostProfitRow(IFormLine* line, int32_t options, const wchar_t* caption)
-{
-    if (!line || !RecalcState().testLog)
-        return false;
-    WriteTestLine(StrFormat(L"ID строки = %d. %s", line->GetLineID(), caption));
-    if (!(options & kCostProfitBlocks)) {
-        WriteTestLine(L" ");
-        return true;
-    }
-    return TraceCostProfitData(GetSpecialLineData(line));
+    return TraceComponentData(GetComponentData(line)) && DumpExpMaterial(*this, GetExpMaterial(line));
 }
 
 bool CExpenseMasterMTSNNew::DumpCostLine(IFormLine* line, int32_t options)
 {
-    return DumpCostProfitRow(line, options, L"Ресурс накладных.");
+    return DumpCostProfitRow(*this, line, options, L"Ресурс накладных.");
 }
 
 bool CExpenseMasterMTSNNew::DumpProfitLine(IFormLine* line, int32_t options)
 {
-    return DumpCostProfitRow(line, options, L"Ресурс плановых.");
+    return DumpCostProfitRow(*this, line, options, L"Ресурс плановых.");
 }
 
 bool CExpenseMasterMTSNNew::DumpCostProfitLine(IFormLine* line, int32_t options)
 {
-    return DumpCostProfitRow(line, options, L"Ресурс накладных-плановых.");
+    return DumpCostProfitRow(*this, line, options, L"Ресурс накладных-плановых.");
 }
 
 bool CExpenseMasterMTSNNew::DumpUniversalLine(IFormLine* line, int32_t options)
@@ -115,10 +120,10 @@ bool CExpenseMasterMTSNNew::DumpUniversalLine(IFormLine* line, int32_t options)
     if (!line || !RecalcState().testLog)
         return false;
     const wchar_t* caption = DumpCaption(*this, line, L"Универсальный компонент");
-    WriteTestLine(StrFormat(L"ID строки = %d. %s.", line->GetLineID(), caption));
+    WriteTestLine(*this, StrFormat(L"ID строки = %d. %s.", line->GetLineID(), caption));
     if (!(options & kComponentBlocks))
         return true;
-    return DumpExpMaterial(GetExpMaterial(line)) && TraceComponentData(GetComponentDataSecond(line));
+    return DumpExpMaterial(*this, GetExpMaterial(line)) && TraceComponentData(GetComponentDataSecond(line));
 }
 
 bool CExpenseMasterMTSNNew::DumpSpecialResourceLine(IFormLine* line, int32_t options)
@@ -126,10 +131,10 @@ bool CExpenseMasterMTSNNew::DumpSpecialResourceLine(IFormLine* line, int32_t opt
     if (!line || !RecalcState().testLog)
         return false;
     const wchar_t* caption = DumpCaption(*this, line, L"Специальный ресурс МТСН");
-    WriteTestLine(StrFormat(L"ID строки = %d. %s.", line->GetLineID(), caption));
+    WriteTestLine(*this, StrFormat(L"ID строки = %d. %s.", line->GetLineID(), caption));
     if (!(options & kComponentBlocks))
         return true;
-    return DumpExpMaterial(GetExpMaterial(line));
+    return DumpExpMaterial(*this, GetExpMaterial(line));
 }
 
 bool CExpenseMasterMTSNNew::DumpMaterialLineDetails(IFormLine* line)

@@ -13,6 +13,8 @@
 #include "master/jobkinds/job_kind_records.h"
 #include "master/jobkinds/job_kind_sides.h"
 #include "master/mtsn/expense_master_mtsn.h"
+#include "master/mtsn/mtsn_factor_sets.h"
+#include "master/mtsn/mtsn_record_tests.h"
 #include "master/mtsn/mtsn_rows.h"
 #include "refdb/base_operations.h"
 #include "refdb/base_records.h"
@@ -54,6 +56,43 @@ std::array<EXPENSE_FACTOR*, 9> SetRecords(LINE_FACTOR_SET& set)
             &set.machinistsOverhead,
             &set.machinistsProfit,
             &set.otherCosts};
+}
+
+/// Multiplies the component's winter rise and recalculation by the index factors of the resource, a
+/// material or a machine, at the master's period; 1, or 0 for a null argument or without the operation.
+int32_t ApplyResourceIndexFactors(CExpenseMasterMTSNNew& master, const EXPENSE_MATERIAL* resource,
+                                  COMPONENT_DATA* component, bool machine)
+{
+    if (!resource || !component || !QVEXP::GetWrapper()->GetResourceIndexingFactors)
+        return 0;
+    const std::string code = ToAnsi(TextOf(resource->wcCode));
+    for (const BASE_INDEX_FACTOR& record :
+         IndexRecords(master, code, CExpenseMasterMTSNNew::kNormsCode, master.Year(), master.Month())) {
+        const double value = (record.dwFlags & kOneValueFlag) ? record.dblK
+                             : machine                        ? record.dblKMachines
+                                                              : record.dblKMaterials;
+        if (record.iType == SI_WINTER || record.iType == SI_WINTER_MATERIAL)
+            component->dblWinterRise *= value;
+        else if (record.iType == SI_INDEXING)
+            component->dblCommon *= value;
+    }
+    return 1;
+}
+
+/// Whether the line's base prices at the document's base date.
+bool IsInBasePeriod(CExpenseMasterMTSNNew& master, IFormLine* line)
+{
+    int32_t month = 1;
+    int32_t year = 2000;
+    if (!master.GetBasePriceLevel(ToWide(GetLineBaseCode(master, line)).c_str(), &month, &year))
+        return false;
+    int32_t baseMonth = 1;
+    int32_t baseYear = 2000;
+    if (!GetMasterPropertyMonthYear(&master, Property::BaseDate, &baseMonth, &baseYear)) {
+        baseMonth = 1;
+        baseYear = 2000;
+    }
+    return month == baseMonth && year == baseYear;
 }
 
 } // namespace
@@ -144,14 +183,13 @@ void CExpenseMasterMTSNNew::ApplyDefaultFactors(IUnknown* object, int32_t clear)
     AppendFactorsToList(coefficients.Get(), &others);
 }
 
-std::vector<BASE_INDEX_FACTOR> CExpenseMasterMTSNNew::IndexRecords(const std::string& code,
-                                                                   const char* catalogue, int32_t year,
-                                                                   int32_t month)
+std::vector<BASE_INDEX_FACTOR> IndexRecords(const CExpenseMasterMTSNNew& master, const std::string& code,
+                                            const char* catalogue, int32_t year, int32_t month)
 {
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
     if (!facade.GetResourceIndexingFactors)
         return {};
-    const std::wstring indexBase = ToWide(IndexBaseText());
+    const std::wstring indexBase = ToWide(master.IndexBaseText());
     return FetchRecords<BASE_INDEX_FACTOR>([&](BASE_INDEX_FACTOR** out) {
         return facade.GetResourceIndexingFactors(code.c_str(), catalogue, year, month, indexBase.c_str(),
                                                  out);
@@ -164,7 +202,7 @@ int32_t CExpenseMasterMTSNNew::FillFactorSetDefaults(LINE_FACTOR_SET* set, const
     if (!set || !code)
         return 0;
     bool indexed = false;
-    for (BASE_INDEX_FACTOR& record : IndexRecords(code, catalogue ? catalogue : "", year, month)) {
+    for (BASE_INDEX_FACTOR& record : IndexRecords(*this, code, catalogue ? catalogue : "", year, month)) {
         double* parts[] = {&record.dblKSalary,    &record.dblKMachines, &record.dblKMachSalary,
                            &record.dblKMaterials, &record.dblKLabour,   &record.dblKMachLabour};
         bool neutral = true;
@@ -219,7 +257,7 @@ int32_t CExpenseMasterMTSNNew::BuildLineFactorSets(const std::vector<EXPENSE_FAC
     int32_t added = 0;
     for (const EXPENSE_FACTOR& record : records) {
         const bool known = std::any_of(sets.begin(), sets.end(), [&](const EXPENSE_FACTOR& present) {
-            return AreFactorRecordsEqual(present, record);
+            return MtsnRecords::AreFactorRecordsEqual(present, record);
         });
         if (!known) {
             sets.push_back(record);
@@ -252,35 +290,18 @@ bool CExpenseMasterMTSNNew::FillLineFactorSet(std::vector<EXPENSE_FACTOR>* facto
     return true;
 }
 
-int32_t CExpenseMasterMTSNNew::ApplyResourceIndexFactors(const EXPENSE_MATERIAL* resource,
-                                                         COMPONENT_DATA* component, bool machine)
-{
-    if (!resource || !component || !QVEXP::GetWrapper()->GetResourceIndexingFactors)
-        return 0;
-    const std::string code = ToAnsi(TextOf(resource->wcCode));
-    for (const BASE_INDEX_FACTOR& record : IndexRecords(code, kNormsCode, Year(), Month())) {
-        const double value = (record.dwFlags & kOneValueFlag) ? record.dblK
-                             : machine                        ? record.dblKMachines
-                                                              : record.dblKMaterials;
-        if (record.iType == SI_WINTER || record.iType == SI_WINTER_MATERIAL)
-            component->dblWinterRise *= value;
-        else if (record.iType == SI_INDEXING)
-            component->dblCommon *= value;
-    }
-    return 1;
-}
-
 int32_t CExpenseMasterMTSNNew::ApplyMaterialIndexFactors(const EXPENSE_MATERIAL* material,
                                                          COMPONENT_DATA* component)
 {
-    return ApplyResourceIndexFactors(material, component, false);
+    return ApplyResourceIndexFactors(*this, material, component, false);
 }
 
 int32_t CExpenseMasterMTSNNew::ApplyMachineIndexFactors(const EXPENSE_MACHINE* machine,
                                                         COMPONENT_DATA* component)
 {
     // A machine's code lies where a material's does.
-    return ApplyResourceIndexFactors(reinterpret_cast<const EXPENSE_MATERIAL*>(machine), component, true);
+    return ApplyResourceIndexFactors(*this, reinterpret_cast<const EXPENSE_MATERIAL*>(machine), component,
+                                     true);
 }
 
 int32_t CExpenseMasterMTSNNew::GetBasePriceLevel(const wchar_t* baseCode, int32_t* first, int32_t* second)
@@ -335,29 +356,14 @@ void CExpenseMasterMTSNNew::UpdateResourceComponent(IFormLine* line)
         RoundValue(factor * (material->dblQuantity * component->dblTotal * material->dblRate), moneyDigits);
 }
 
-bool CExpenseMasterMTSNNew::IsInBasePeriod(IFormLine* line)
-{
-    int32_t month = 1;
-    int32_t year = 2000;
-    if (!GetBasePriceLevel(ToWide(GetLineBaseCode(*this, line)).c_str(), &month, &year))
-        return false;
-    int32_t baseMonth = 1;
-    int32_t baseYear = 2000;
-    if (!GetMasterPropertyMonthYear(this, Property::BaseDate, &baseMonth, &baseYear)) {
-        baseMonth = 1;
-        baseYear = 2000;
-    }
-    return month == baseMonth && year == baseYear;
-}
-
 void CExpenseMasterMTSNNew::MarkMaterialInBasePeriod(IFormLine* line, EXPENSE_MATERIAL* material)
 {
-    if (material && material->fUsed == UM_UNUSED && IsInBasePeriod(line))
+    if (material && material->fUsed == UM_UNUSED && IsInBasePeriod(*this, line))
         material->fUsed = UM_UNUSED_BASE;
 }
 
 void CExpenseMasterMTSNNew::MarkMachineInBasePeriod(IFormLine* line, EXP_MACHINE2* machine)
 {
-    if (machine && machine->fUsed == UM_UNUSED && IsInBasePeriod(line))
+    if (machine && machine->fUsed == UM_UNUSED && IsInBasePeriod(*this, line))
         machine->fUsed = UM_UNUSED_BASE;
 }

@@ -169,7 +169,7 @@ bool CExpenseMasterMTSNNew::FillExpenseLineFromCode(IFormLine* line, const wchar
     const bool filled = CExpenseMasterPI::FillExpenseLineFromCode(line, code, loaderNumber, status,
                                                                   loaderByte, baseText, flags);
     // A rate put in by its code gets its rows, unless it has them.
-    if (filled && GetLineExpenseRecord(line) && !HasRows(line))
+    if (filled && GetLineExpenseRecord(line) && !MtsnRows::HasRows(*this, line))
         AddRateSpecialLines(line);
     return filled;
 }

@@ -1,10 +1,14 @@
 // The table of the MTSN master's line kinds: the expense master's, with the machine line at kind 13 and the
-// rows of a rate at 14 and 20 to 24, and where each kind may be inserted.
+// rows of a rate at 14 and 20 to 24, where each kind may be inserted, and the names that the dumps give the
+// regional master's special lines.
 
 #include "master/expense/line_kind_table.h"
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_pages.h"
 #include "master/mtsn/mtsn_factor_groups.h"
+#include "master/regional/regional_line_kinds.h"
+
+#include <utility>
 
 namespace {
 
@@ -155,6 +159,20 @@ CLineKindTable MakeMtsnLineKinds()
     kinds.Edit(LT_COST).rateRow.dump = dump(&M::DumpCostLine);
     kinds.Edit(LT_PROFIT).rateRow.dump = dump(&M::DumpProfitLine);
     kinds.Edit(LT_COST_PROFIT).rateRow.dump = dump(&M::DumpCostProfitLine);
+    // The regional master's special lines, which this master knows but never makes: only the names that the
+    // dumps give them. Other machines and equipment mass are named as the regional master's rows name them.
+    const std::pair<int32_t, const wchar_t*> specialNames[] = {
+        {LT_SALARY_UNIVERSAL, L"Строка зарплата с НР и СП"},
+        {LT_MACHINES_UNIVERSAL, L"Строка экспл. машин с НР и СП от ЗПМ"},
+        {LT_SOIL_VOLUME, L"Выемка грунта"},
+        {LT_DEBRIS_MASS, L"Масса мусора"},
+        {LT_OTHER_MATERIALS, L"Прочие материалы"},
+        {LT_OTHER_MACHINES, L"Прочие машины"},
+        {LT_EQUIPMENT_MASS, L"Масса оборудования"},
+        {LT_OTHERS, L"Строка прочие"},
+    };
+    for (const auto& [kind, name] : specialNames)
+        kinds.Set({.kind = kind, .rateRow = {.dumpCaption = name}});
 
     // What a transfer storage brings back of each kind.
     for (const int32_t row : std::initializer_list<int32_t>{

@@ -57,6 +57,66 @@ bool RateHolds(CExpenseMasterMTSNNew& master, CLineTree::iterator at, int32_t ki
     return false;
 }
 
+/// Takes the coefficient that deleting the row takes from its rate.
+void NeutraliseRateFactor(CExpenseMasterMTSNNew& master, IFormLine* line, const RowDeletion& deletion)
+{
+    const COST_PROFIT_DATA* block = master.GetSpecialLineData(line);
+    IFormLine* rate = block ? MtsnRows::RateLineOfId(master, block->iExpenseLineID) : nullptr;
+    const ComPtr<ICoefficient> coefficients = QueryCoefficientList(rate);
+    if (!coefficients)
+        return;
+    for (int32_t index = 0; index < coefficients->GetCount(); ++index) {
+        EXPENSE_FACTOR factor{};
+        if (FAILED(coefficients->GetFactor(index, &factor)))
+            continue;
+        if (factor.iType != deletion.firstType && factor.iType != deletion.secondType)
+            continue;
+        if (deletion.machinistsWages) {
+            factor.dblMachSal = 0.0;
+        } else {
+            factor.dblDir = 0.0;
+            factor.dblSal = 0.0;
+        }
+        coefficients->SetFactor(index, &factor);
+        return;
+    }
+}
+
+/// Writes a component's price into the rate's unit value of the variant; false when a block or the rate
+/// is missing.
+bool WriteComponentPrice(CExpenseMasterMTSNNew& master, IFormLine* line, int32_t variant)
+{
+    const COMPONENT_DATA* component = master.GetComponentData(line);
+    const EXP_MATERIAL* material = master.GetExpMaterial(line);
+    SINGLE_EXPENSE* rate =
+        component && material ? MtsnRows::RateOfId(master, material->liExpenceLineID) : nullptr;
+    double* field = rate ? MtsnRows::RateFieldOfComponent(*rate, variant) : nullptr;
+    if (!field)
+        return false;
+    *field = component->dblPrice;
+    return true;
+}
+
+/// The rate of an edited material under it takes the material's record; the component its price.
+bool SyncMaterialBack(CExpenseMasterMTSNNew& master, IFormLine* line, COMPONENT_DATA* component)
+{
+    EXP_MATERIAL* material = master.GetExpMaterial(line);
+    IFormLine* rate = material ? MtsnRows::RateLineOfId(master, material->liExpenceLineID) : nullptr;
+    const ComPtr<IExpenseLineData> data = QueryExpenseLine(rate);
+    if (!data)
+        return false;
+    if (component)
+        component->dblPrice = material->dblPrice;
+    EXPENSE_MATERIAL* own = nullptr;
+    if (SUCCEEDED(data->GetMaterial(material->iPos, &own)) && own &&
+        std::memcmp(own, material, sizeof(EXPENSE_MATERIAL)) != 0) {
+        std::memcpy(own, material, offsetof(EXPENSE_MATERIAL, fUsed));
+        own->fUsed = material->fUsed;
+        data->SetChanged();
+    }
+    return true;
+}
+
 } // namespace
 
 bool CExpenseMasterMTSNNew::CanInsertLine(const LINE_TYPE_KEY* key, int32_t position)
@@ -104,34 +164,10 @@ void CExpenseMasterMTSNNew::DeleteLine(int32_t id)
         if (SUCCEEDED(GetLine(id, line.Put())) && line) {
             const RowDeletion& deletion = LineKindRowOf(*this, line.Get()).rateRow.deletion;
             if (deletion.firstType != RowDeletion::kNoType)
-                NeutraliseRateFactor(line.Get(), deletion);
+                NeutraliseRateFactor(*this, line.Get(), deletion);
         }
     }
     CExpenseMasterPI::DeleteLine(id);
-}
-
-void CExpenseMasterMTSNNew::NeutraliseRateFactor(IFormLine* line, const RowDeletion& deletion)
-{
-    const COST_PROFIT_DATA* block = GetSpecialLineData(line);
-    IFormLine* rate = block ? MtsnRows::RateLineOfId(*this, block->iExpenseLineID) : nullptr;
-    const ComPtr<ICoefficient> coefficients = QueryCoefficientList(rate);
-    if (!coefficients)
-        return;
-    for (int32_t index = 0; index < coefficients->GetCount(); ++index) {
-        EXPENSE_FACTOR factor{};
-        if (FAILED(coefficients->GetFactor(index, &factor)))
-            continue;
-        if (factor.iType != deletion.firstType && factor.iType != deletion.secondType)
-            continue;
-        if (deletion.machinistsWages) {
-            factor.dblMachSal = 0.0;
-        } else {
-            factor.dblDir = 0.0;
-            factor.dblSal = 0.0;
-        }
-        coefficients->SetFactor(index, &factor);
-        return;
-    }
 }
 
 bool CExpenseMasterMTSNNew::AreLinesCompatible(int32_t lineId, int32_t otherId)
@@ -192,68 +228,36 @@ bool CExpenseMasterMTSNNew::WriteComponentPriceToRate(IFormLine* line, int32_t)
     return true;
 }
 
-bool CExpenseMasterMTSNNew::WriteComponentPrice(IFormLine* line, int32_t variant)
-{
-    const COMPONENT_DATA* component = GetComponentData(line);
-    const EXP_MATERIAL* material = GetExpMaterial(line);
-    SINGLE_EXPENSE* rate =
-        component && material ? MtsnRows::RateOfId(*this, material->liExpenceLineID) : nullptr;
-    double* field = rate ? MtsnRows::RateFieldOfComponent(*rate, variant) : nullptr;
-    if (!field)
-        return false;
-    *field = component->dblPrice;
-    return true;
-}
-
 bool CExpenseMasterMTSNNew::WriteComponentPriceToSalary(IFormLine* line)
 {
-    return WriteComponentPrice(line, ComponentVariant::Salary);
+    return WriteComponentPrice(*this, line, ComponentVariant::Salary);
 }
 
 bool CExpenseMasterMTSNNew::SyncMachineResourceLine(IFormLine* line, int32_t)
 {
-    return WriteComponentPrice(line, ComponentVariant::Machines);
+    return WriteComponentPrice(*this, line, ComponentVariant::Machines);
 }
 
 bool CExpenseMasterMTSNNew::WriteComponentPriceToMachinistSalary(IFormLine* line)
 {
-    return WriteComponentPrice(line, ComponentVariant::MachinistSalary);
+    return WriteComponentPrice(*this, line, ComponentVariant::MachinistSalary);
 }
 
 bool CExpenseMasterMTSNNew::WriteComponentPriceToMaterials(IFormLine* line)
 {
-    return WriteComponentPrice(line, ComponentVariant::Materials);
+    return WriteComponentPrice(*this, line, ComponentVariant::Materials);
 }
 
 // The write-back of an edited resource line into the rate's list.
 
-bool CExpenseMasterMTSNNew::SyncMaterialBack(IFormLine* line, COMPONENT_DATA* component)
-{
-    EXP_MATERIAL* material = GetExpMaterial(line);
-    IFormLine* rate = material ? MtsnRows::RateLineOfId(*this, material->liExpenceLineID) : nullptr;
-    const ComPtr<IExpenseLineData> data = QueryExpenseLine(rate);
-    if (!data)
-        return false;
-    if (component)
-        component->dblPrice = material->dblPrice;
-    EXPENSE_MATERIAL* own = nullptr;
-    if (SUCCEEDED(data->GetMaterial(material->iPos, &own)) && own &&
-        std::memcmp(own, material, sizeof(EXPENSE_MATERIAL)) != 0) {
-        std::memcpy(own, material, offsetof(EXPENSE_MATERIAL, fUsed));
-        own->fUsed = material->fUsed;
-        data->SetChanged();
-    }
-    return true;
-}
-
 bool CExpenseMasterMTSNNew::SyncResourceLine(IFormLine* line, int32_t)
 {
-    return SyncMaterialBack(line, FindComponentDataSecond(line));
+    return SyncMaterialBack(*this, line, FindComponentDataSecond(line));
 }
 
 bool CExpenseMasterMTSNNew::SyncResourceBackLine(IFormLine* line, int32_t)
 {
-    return SyncMaterialBack(line,
+    return SyncMaterialBack(*this, line,
                             static_cast<COMPONENT_DATA*>(LineBlockOfSize(line, 2, BlockSize::Component)));
 }
 
@@ -261,7 +265,7 @@ void CExpenseMasterMTSNNew::SyncResourceLineById(int32_t, int32_t, int32_t lineI
 {
     ComPtr<IFormLine> line;
     if (SUCCEEDED(GetLine(lineId, line.Put())) && line)
-        SyncMaterialBack(line.Get(), GetComponentData(line.Get()));
+        SyncMaterialBack(*this, line.Get(), GetComponentData(line.Get()));
 }
 
 bool CExpenseMasterMTSNNew::SyncLabourResourceLine(IFormLine* line, int32_t)

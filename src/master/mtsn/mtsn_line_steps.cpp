@@ -14,6 +14,7 @@
 #include "master/jobkinds/effective_job_kinds.h"
 #include "master/jobkinds/factor_records.h"
 #include "master/mtsn/expense_master_mtsn.h"
+#include "master/mtsn/mtsn_calc_amounts.h"
 #include "master/mtsn/mtsn_line_calc.h"
 
 #include <map>
@@ -70,33 +71,41 @@ void MTSN_RATE_TOTALS::StartRate()
     rateCounts = false;
 }
 
-AMOUNT_KEY CExpenseMasterMTSNNew::LineKey(IFormLine* line)
+AMOUNT_KEY MtsnAmounts::LineKey(CExpenseMasterMTSNNew& master, IFormLine* line)
 {
     EffectiveJobKinds kinds;
-    ReadEffectiveJobKinds(*this, line, kinds);
+    ReadEffectiveJobKinds(master, line, kinds);
     int32_t definer = 0;
     line->GetDefiner(&definer);
     return {definer, kinds.indexing.jobKind->iID, kinds.indirect.jobKind->iID, AT_TOTAL_VALUE};
 }
 
-void CExpenseMasterMTSNNew::CountAmount(AMOUNT_KEY key, int32_t type, double value)
+void MtsnAmounts::CountAmount(CExpenseMasterMTSNNew& master, AMOUNT_KEY key, int32_t type, double value)
 {
     key.iType = type;
-    AddKeyedTotals(&key, &value, &EngineState().resourceTotals);
+    AddKeyedTotals(&key, &value, &master.EngineState().resourceTotals);
 }
 
-double CExpenseMasterMTSNNew::PricedTotal(double price, double quantity, const COMPONENT_DATA& component)
+namespace {
+
+/// Price x quantity x correction x winter rise x recalculation, rounded; with the bit of rounding step by
+/// step, rounded before the recalculation too.
+double PricedTotal(CExpenseMasterMTSNNew& master, double price, double quantity,
+                   const COMPONENT_DATA& component)
 {
     const double before = price * quantity * component.dblCorrection * component.dblWinterRise;
-    if (RoundsStepByStep())
-        return RoundMoney(RoundMoney(before) * component.dblCommon);
-    return RoundMoney(before * component.dblCommon);
+    if (master.RoundsStepByStep())
+        return master.RoundMoney(master.RoundMoney(before) * component.dblCommon);
+    return master.RoundMoney(before * component.dblCommon);
 }
 
-bool CExpenseMasterMTSNNew::UnusedMachinesInDirectCost()
+/// Whether unaccounted machines count in the direct cost (property 199).
+bool UnusedMachinesInDirectCost(CExpenseMasterMTSNNew& master)
 {
-    return GetMasterPropertyInt(this, Property::SumUnusedMachines) != 0;
+    return GetMasterPropertyInt(&master, Property::SumUnusedMachines) != 0;
 }
+
+} // namespace
 
 int32_t CExpenseMasterMTSNNew::CalcLabourCostLine(IFormLine* line, CMTSNLineCalc* rate,
                                                   MTSN_RATE_TOTALS* totals)
@@ -139,27 +148,33 @@ int32_t CExpenseMasterMTSNNew::CalcResourceBackLine(IFormLine* line, CMTSNLineCa
         return 0;
     component->dblPrice = material->dblPrice;
     material->dblQuantity = rate->GetQuantity() * material->dblRate;
-    const double total = PricedTotal(component->dblPrice, material->dblQuantity, *component);
+    const double total = PricedTotal(*this, component->dblPrice, material->dblQuantity, *component);
     material->dblTotal = component->dblTotal = total;
     if (IsReturnable(material->fUsed) && totals->rateCounts)
-        CountAmount(totals->rateKey, AT_RESOURCE_BACK, total);
+        MtsnAmounts::CountAmount(*this, totals->rateKey, AT_RESOURCE_BACK, total);
     return 1;
 }
 
-void CExpenseMasterMTSNNew::CountMaterial(const AMOUNT_KEY& key, uint8_t usage, double total,
-                                          MTSN_RATE_TOTALS& totals, bool counted)
+namespace {
+
+/// Counts a material by its status: unaccounted materials and equipment as such (or as materials of the
+/// direct cost, property 130), returnable ones as such, those of the base as materials, and, when
+/// `counted`, any other as materials.
+void CountMaterial(CExpenseMasterMTSNNew& master, const AMOUNT_KEY& key, uint8_t usage, double total,
+                   MTSN_RATE_TOTALS& totals, bool counted)
 {
     switch (usage) {
     case UM_UNUSED:
     case UM_EQUIPMENT:
-        if (Options().calcFlags & CalcFlag::SumUnusedMaterials)
+        if (master.Options().calcFlags & CalcFlag::SumUnusedMaterials)
             AddKeyedCostValue3(&key, total, &totals.keyed->openTotals);
         else
-            CountAmount(key, usage == UM_UNUSED ? AT_UNUSED_MATERIALS : AT_EQUIPMENT, total);
+            MtsnAmounts::CountAmount(master, key, usage == UM_UNUSED ? AT_UNUSED_MATERIALS : AT_EQUIPMENT,
+                                     total);
         break;
     case UM_BACK:
     case UM_RESOURCE_BACK:
-        CountAmount(key, AT_RESOURCE_BACK, total);
+        MtsnAmounts::CountAmount(master, key, AT_RESOURCE_BACK, total);
         break;
     case UM_UNUSED_BASE:
     case UM_EQUIPMENT_BASE:
@@ -171,6 +186,8 @@ void CExpenseMasterMTSNNew::CountMaterial(const AMOUNT_KEY& key, uint8_t usage, 
         break;
     }
 }
+
+} // namespace
 
 int32_t CExpenseMasterMTSNNew::CalcMaterialResourceLine(IFormLine* line, CMTSNLineCalc* rate,
                                                         MTSN_RATE_TOTALS* totals)
@@ -185,7 +202,7 @@ int32_t CExpenseMasterMTSNNew::CalcMaterialResourceLine(IFormLine* line, CMTSNLi
     // One that its rate does not price counts by its status; the others are the rate's.
     const COMPONENT_DATA* component = GetComponentData(line);
     if (ofRate && component && totals->rateCounts && Counts(line))
-        CountMaterial(totals->rateKey, material->fUsed, component->dblTotal, *totals, false);
+        CountMaterial(*this, totals->rateKey, material->fUsed, component->dblTotal, *totals, false);
     return 1;
 }
 
@@ -198,9 +215,9 @@ int32_t CExpenseMasterMTSNNew::CalcMaterialLine(IFormLine* line, CMTSNLineCalc*,
         return 0;
     UpdateComponentFromResource(line);
     component->dblPrice = material->dblPrice;
-    const double total = PricedTotal(component->dblPrice, material->dblQuantity, *component);
+    const double total = PricedTotal(*this, component->dblPrice, material->dblQuantity, *component);
     material->dblTotal = component->dblTotal = total;
-    CountMaterial(LineKey(line), material->fUsed, total, *totals, true);
+    CountMaterial(*this, MtsnAmounts::LineKey(*this, line), material->fUsed, total, *totals, true);
     return 1;
 }
 
@@ -212,7 +229,7 @@ int32_t CExpenseMasterMTSNNew::CalcMachineResourceLine(IFormLine* line, CMTSNLin
     if (!totals || !totals->keyed || !machine || !component)
         return 0;
     component->dblPrice = machine->dblPrice;
-    const double total = PricedTotal(component->dblPrice, machine->dblQuantity, *component);
+    const double total = PricedTotal(*this, component->dblPrice, machine->dblQuantity, *component);
     machine->dblPriceTotal = component->dblTotal = total;
     machine->dblMachSalaryTotal = machine->dblMachSalary * machine->dblQuantity;
     machine->dblMachLabourCostTotal = machine->dblMachLabourCost * machine->dblQuantity;
@@ -225,14 +242,14 @@ int32_t CExpenseMasterMTSNNew::CalcMachineResourceLine(IFormLine* line, CMTSNLin
     }
     if (!Counts(line))
         return 1;
-    const AMOUNT_KEY key = LineKey(line);
-    const bool inDirectCost = UnusedMachinesInDirectCost();
+    const AMOUNT_KEY key = MtsnAmounts::LineKey(*this, line);
+    const bool inDirectCost = UnusedMachinesInDirectCost(*this);
     if (machine->fUsed != UM_UNUSED || inDirectCost)
         AddKeyedCostValue6(&key, machine->dblMachLabourCostTotal, &totals->keyed->openTotals);
     if (machine->fUsed == UM_UNUSED && !inDirectCost) {
-        CountAmount(key, AT_UNUSED_MACHINES, total);
-        CountAmount(key, AT_UNUSED_MACH_SALARY, machine->dblMachSalaryTotal);
-        CountAmount(key, AT_UNUSED_MACH_LABOUR_COST, machine->dblMachLabourCostTotal);
+        MtsnAmounts::CountAmount(*this, key, AT_UNUSED_MACHINES, total);
+        MtsnAmounts::CountAmount(*this, key, AT_UNUSED_MACH_SALARY, machine->dblMachSalaryTotal);
+        MtsnAmounts::CountAmount(*this, key, AT_UNUSED_MACH_LABOUR_COST, machine->dblMachLabourCostTotal);
     } else if (machine->fUsed == UM_UNUSED || machine->fUsed == UM_UNUSED_BASE) {
         AddKeyedCostValue2(&key, total, &totals->keyed->openTotals);
         AddKeyedCostValue7(&key, machine->dblMachSalaryTotal, &totals->keyed->openTotals);
@@ -251,7 +268,7 @@ int32_t CExpenseMasterMTSNNew::CalcTransportLine(IFormLine* line, CMTSNLineCalc*
     if (!Counts(line))
         return 1;
     const double total = transport->dblTotal;
-    const AMOUNT_KEY key = LineKey(line);
+    const AMOUNT_KEY key = MtsnAmounts::LineKey(*this, line);
     KeyedTotalValues& open = totals->keyed->openTotals;
     // The first of its kinds says where the transport goes.
     const uint32_t flags = line->GetCalcFlags();
@@ -261,16 +278,16 @@ int32_t CExpenseMasterMTSNNew::CalcTransportLine(IFormLine* line, CMTSNLineCalc*
         if (Options().calcFlags & CalcFlag::SumUnusedMaterials)
             AddKeyedCostValue3(&key, total, &open);
         else
-            CountAmount(key, AT_UNUSED_MATERIALS, total);
+            MtsnAmounts::CountAmount(*this, key, AT_UNUSED_MATERIALS, total);
     } else if (flags & LineFlag::TransportToUnusedMachines) {
-        if (UnusedMachinesInDirectCost())
+        if (UnusedMachinesInDirectCost(*this))
             AddKeyedCostValue2(&key, total, &open);
         else
-            CountAmount(key, AT_UNUSED_MACHINES, total);
+            MtsnAmounts::CountAmount(*this, key, AT_UNUSED_MACHINES, total);
     } else if (flags & LineFlag::TransportToMachines)
         AddKeyedCostValue2(&key, total, &open);
     else if (flags & LineFlag::TransportTotal)
-        CountAmount(key, AT_TRANSPORT, total);
+        MtsnAmounts::CountAmount(*this, key, AT_TRANSPORT, total);
     return 1;
 }
 
@@ -286,13 +303,13 @@ int32_t CExpenseMasterMTSNNew::CalcLoadUnloadLine(IFormLine* line, CMTSNLineCalc
     if (!Counts(line))
         return 1;
     const double total = loading->dblTotal;
-    const AMOUNT_KEY key = LineKey(line);
+    const AMOUNT_KEY key = MtsnAmounts::LineKey(*this, line);
     KeyedTotalValues& open = totals->keyed->openTotals;
     const auto intoTotals = [&](int32_t type, int32_t wagesType, int32_t bothType) {
-        CountAmount(key, type, total);
-        CountAmount(key, wagesType, wages);
-        CountAmount(key, AT_LOAD_UNLOAD, total);
-        CountAmount(key, bothType, wages);
+        MtsnAmounts::CountAmount(*this, key, type, total);
+        MtsnAmounts::CountAmount(*this, key, wagesType, wages);
+        MtsnAmounts::CountAmount(*this, key, AT_LOAD_UNLOAD, total);
+        MtsnAmounts::CountAmount(*this, key, bothType, wages);
     };
     const uint32_t flags = line->GetCalcFlags();
     if (flags & LineFlag::LoadToSalary)
@@ -303,14 +320,14 @@ int32_t CExpenseMasterMTSNNew::CalcLoadUnloadLine(IFormLine* line, CMTSNLineCalc
         if (Options().calcFlags & CalcFlag::SumUnusedMaterials)
             AddKeyedCostValue3(&key, total, &open);
         else
-            CountAmount(key, AT_UNUSED_MATERIALS, total);
+            MtsnAmounts::CountAmount(*this, key, AT_UNUSED_MATERIALS, total);
     } else if (flags & LineFlag::LoadToUnusedMachines) {
-        if (UnusedMachinesInDirectCost()) {
+        if (UnusedMachinesInDirectCost(*this)) {
             AddKeyedCostValue2(&key, total, &open);
             AddKeyedCostValue7(&key, wages, &open);
         } else {
-            CountAmount(key, AT_UNUSED_MACHINES, total);
-            CountAmount(key, AT_UNUSED_MACH_SALARY, wages);
+            MtsnAmounts::CountAmount(*this, key, AT_UNUSED_MACHINES, total);
+            MtsnAmounts::CountAmount(*this, key, AT_UNUSED_MACH_SALARY, wages);
         }
     } else if (flags & LineFlag::LoadingTotal)
         intoTotals(AT_LOADING, AT_LOADING_SALARY, AT_LOAD_UNLOAD_SALARY);
@@ -333,7 +350,7 @@ int32_t CExpenseMasterMTSNNew::CalcAdditionalSumLine(IFormLine* line, CMTSNLineC
                             record->dblMachinesTotal,      record->dblMachSalaryTotal,
                             record->dblMaterialsTotal,     record->dblLabourCostTotal,
                             record->dblMachLabourCostTotal};
-    const AMOUNT_KEY key = LineKey(line);
+    const AMOUNT_KEY key = MtsnAmounts::LineKey(*this, line);
     AddKeyedCostValue4(&key, &value, &totals->keyed->openTotals);
     return 1;
 }
@@ -346,7 +363,7 @@ int32_t CExpenseMasterMTSNNew::CalcFactorLine(IFormLine* line, CMTSNLineCalc*, M
         return 0;
     KeyedTotalValues& open = totals->keyed->openTotals;
     KeyedTotalValues& closed = totals->keyed->closedTotals;
-    const AMOUNT_KEY key = LineKey(line);
+    const AMOUNT_KEY key = MtsnAmounts::LineKey(*this, line);
     const double direct = DirectOf(closed, key) * factor + DirectOf(open, key) * factor;
     record->dblDirectTotal = direct;
     record->dblDirectCost = direct;

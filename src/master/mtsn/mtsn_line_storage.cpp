@@ -13,6 +13,7 @@
 #include "host/message_log.h"
 #include "master/expense/line_kinds.h"
 #include "master/mtsn/expense_master_mtsn.h"
+#include "master/mtsn/mtsn_line_storage.h"
 #include "master/persist/line_streams.h"
 
 #include <cstring>
@@ -91,19 +92,22 @@ std::optional<int32_t> ReadVariant(IStorage* storage, const wchar_t* name)
 
 } // namespace
 
-ComPtr<IFormLine> CExpenseMasterMTSNNew::MakeStoredLine(int32_t position, int32_t kind, int32_t variant)
+ComPtr<IFormLine> MakeStoredLine(CExpenseMasterMTSNNew& master, int32_t position, int32_t kind,
+                                 int32_t variant)
 {
-    const int32_t type = LineTypes().base + kind;
+    const int32_t type = master.LineTypes().base + kind;
     std::string why = "the table refused it";
     try {
-        if (ComPtr<IFormLine> line = NewLine(this, position, {type, 0, variant}, CreateMode::Prepared)) {
+        if (ComPtr<IFormLine> line = NewLine(&master, position, {type, 0, variant}, CreateMode::Prepared)) {
             // The master makes no line of overhead and profit together, so its creation gives it no block:
             // the reader gives it the block of a new row of its rate, over which the stored values are laid.
-            if (kind == LT_COST_PROFIT && !GetSpecialLineData(line.Get())) {
+            if (kind == LT_COST_PROFIT && !master.GetSpecialLineData(line.Get())) {
                 COST_PROFIT_DATA block;
                 InitCostProfitData(&block);
                 ComPtr<IFormLine> rate;
-                if (SUCCEEDED(FindLine(line.Get(), LineTypes().base + LT_EXPENSE, rate.Put())) && rate) {
+                if (SUCCEEDED(
+                        master.FindLine(line.Get(), master.LineTypes().base + LT_EXPENSE, rate.Put())) &&
+                    rate) {
                     block.iExpenseLineID = rate->GetLineID();
                     int32_t definer = 0;
                     if (SUCCEEDED(rate->GetDefiner(&definer)))
@@ -145,7 +149,7 @@ int32_t CExpenseMasterMTSNNew::LoadComponentLine(IStorage* storage, int32_t posi
     const std::optional<int32_t> variant = ReadVariant(storage, kComponentStream);
     if (!variant)
         return -1;
-    const ComPtr<IFormLine> line = MakeStoredLine(position, LT_COMPONENT, *variant);
+    const ComPtr<IFormLine> line = MakeStoredLine(*this, position, LT_COMPONENT, *variant);
     EXP_MATERIAL* material = GetExpMaterial(line.Get());
     if (!material || !GetComponentDataSecond(line.Get()))
         return -1;
@@ -163,9 +167,12 @@ int32_t CExpenseMasterMTSNNew::LoadComponentLine(IStorage* storage, int32_t posi
     return line->GetLineID();
 }
 
-bool CExpenseMasterMTSNNew::SaveCostProfit(IStorage* storage, IFormLine* line, const wchar_t* name)
+namespace {
+
+/// "Cost", "Profit", "CostProfit": the variant, the 536 bytes of the row's block, the flags word.
+bool SaveCostProfit(CExpenseMasterMTSNNew& master, IStorage* storage, IFormLine* line, const wchar_t* name)
 {
-    const COST_PROFIT_DATA* block = GetSpecialLineData(line);
+    const COST_PROFIT_DATA* block = master.GetSpecialLineData(line);
     if (!storage || !block)
         return false;
     CStreamWriter out(CreateSubStream(storage, name));
@@ -176,8 +183,10 @@ bool CExpenseMasterMTSNNew::SaveCostProfit(IStorage* storage, IFormLine* line, c
     return true;
 }
 
-int32_t CExpenseMasterMTSNNew::LoadCostProfit(IStorage* storage, int32_t position, int32_t kind,
-                                              const wchar_t* name, const wchar_t* changedNote)
+/// Reads a row of overhead or profit: only its coefficient, and a variant above 1 by its lowest bit, which
+/// the host's log is told.
+int32_t LoadCostProfit(CExpenseMasterMTSNNew& master, IStorage* storage, int32_t position, int32_t kind,
+                       const wchar_t* name, const wchar_t* changedNote)
 {
     if (!storage)
         return -1;
@@ -189,8 +198,8 @@ int32_t CExpenseMasterMTSNNew::LoadCostProfit(IStorage* storage, int32_t positio
         variant &= 1;
         ReportToHostLog(WideView(changedNote), 0);
     }
-    const ComPtr<IFormLine> line = MakeStoredLine(position, kind, variant);
-    COST_PROFIT_DATA* block = GetSpecialLineData(line.Get());
+    const ComPtr<IFormLine> line = MakeStoredLine(master, position, kind, variant);
+    COST_PROFIT_DATA* block = master.GetSpecialLineData(line.Get());
     if (!block)
         return -1;
     ReadWhatIsThere(storage, name, [&](CStreamReader& in) {
@@ -204,39 +213,41 @@ int32_t CExpenseMasterMTSNNew::LoadCostProfit(IStorage* storage, int32_t positio
         in.Read(flags);
         line->SetCalcFlags(~0u, flags);
     });
-    AfterCostProfitLineChange(line.Get());
+    master.AfterCostProfitLineChange(line.Get());
     return line->GetLineID();
 }
 
+} // namespace
+
 bool CExpenseMasterMTSNNew::SaveCostLine(IStorage* storage, IFormLine* line, void*)
 {
-    return SaveCostProfit(storage, line, kCostStream);
+    return SaveCostProfit(*this, storage, line, kCostStream);
 }
 
 bool CExpenseMasterMTSNNew::SaveProfitLine(IStorage* storage, IFormLine* line, void*)
 {
-    return SaveCostProfit(storage, line, kProfitStream);
+    return SaveCostProfit(*this, storage, line, kProfitStream);
 }
 
 bool CExpenseMasterMTSNNew::SaveCostProfitLine(IStorage* storage, IFormLine* line, void*)
 {
-    return SaveCostProfit(storage, line, kCostProfitStream);
+    return SaveCostProfit(*this, storage, line, kCostProfitStream);
 }
 
 int32_t CExpenseMasterMTSNNew::LoadCostLine(IStorage* storage, int32_t position, int32_t*, ICopyContext*)
 {
-    return LoadCostProfit(storage, position, LT_COST, kCostStream, kCostVariantChanged);
+    return LoadCostProfit(*this, storage, position, LT_COST, kCostStream, kCostVariantChanged);
 }
 
 int32_t CExpenseMasterMTSNNew::LoadProfitLine(IStorage* storage, int32_t position, int32_t*, ICopyContext*)
 {
-    return LoadCostProfit(storage, position, LT_PROFIT, kProfitStream, kProfitVariantChanged);
+    return LoadCostProfit(*this, storage, position, LT_PROFIT, kProfitStream, kProfitVariantChanged);
 }
 
 int32_t CExpenseMasterMTSNNew::LoadCostProfitLine(IStorage* storage, int32_t position, int32_t*,
                                                   ICopyContext*)
 {
-    return LoadCostProfit(storage, position, LT_COST_PROFIT, kCostProfitStream, kCostVariantChanged);
+    return LoadCostProfit(*this, storage, position, LT_COST_PROFIT, kCostProfitStream, kCostVariantChanged);
 }
 
 bool CExpenseMasterMTSNNew::SaveLabourCostLine(IStorage* storage, IFormLine* line, void*)
@@ -256,7 +267,7 @@ int32_t CExpenseMasterMTSNNew::LoadLabourCostLine(IStorage* storage, int32_t pos
 {
     if (!storage)
         return -1;
-    const ComPtr<IFormLine> line = MakeStoredLine(position, LT_LABOUR_RESOURCE, 0);
+    const ComPtr<IFormLine> line = MakeStoredLine(*this, position, LT_LABOUR_RESOURCE, 0);
     auto* owner = static_cast<COST_PROFIT_DATA*>(LineBlockOfSize(line.Get(), 2, BlockSize::CostProfit));
     if (!LineBlockOfSize(line.Get(), 0, BlockSize::Labour) || !owner)
         return -1;
@@ -288,7 +299,7 @@ int32_t CExpenseMasterMTSNNew::LoadExpTotalLine(IStorage* storage, int32_t posit
 {
     if (!storage)
         return -1;
-    const ComPtr<IFormLine> line = MakeStoredLine(position, LT_EXP_TOTAL, 0);
+    const ComPtr<IFormLine> line = MakeStoredLine(*this, position, LT_EXP_TOTAL, 0);
     COST_PROFIT_DATA* block = GetSpecialLineData(line.Get());
     if (!block)
         return -1;
@@ -311,8 +322,11 @@ int32_t CExpenseMasterMTSNNew::LoadExpTotalLine(IStorage* storage, int32_t posit
 
 // The materials under a rate, with their components.
 
-bool CExpenseMasterMTSNNew::SaveMaterial(IStorage* storage, IFormLine* line, const wchar_t* name,
-                                         int componentIndex)
+namespace {
+
+/// A material under a rate: its record and flags word in its stream, its component of the block of the
+/// index in "Component".
+bool SaveMaterial(IStorage* storage, IFormLine* line, const wchar_t* name, int componentIndex)
 {
     const auto record = BlocksToWrite(line, {0});
     if (!storage || record.empty())
@@ -327,23 +341,25 @@ bool CExpenseMasterMTSNNew::SaveMaterial(IStorage* storage, IFormLine* line, con
     return true;
 }
 
-int32_t CExpenseMasterMTSNNew::LoadMaterial(IStorage* storage, int32_t position, int32_t kind,
-                                            const wchar_t* name, int componentIndex, bool withInstitutes)
+/// Reads a material under a rate and its component, and links it to the rate above it (`withInstitutes`,
+/// which reads its institutes too) or to none.
+int32_t LoadMaterial(CExpenseMasterMTSNNew& master, IStorage* storage, int32_t position, int32_t kind,
+                     const wchar_t* name, int componentIndex, bool withInstitutes)
 {
     if (!storage)
         return -1;
-    const ComPtr<IFormLine> line = MakeStoredLine(position, kind, 0);
-    if (!GetExpMaterial(line.Get()))
+    const ComPtr<IFormLine> line = MakeStoredLine(master, position, kind, 0);
+    if (!master.GetExpMaterial(line.Get()))
         return -1;
     // The stored link names a line of the table that was saved: the link is the creation's, or the rate's
     // found above the line.
-    const int32_t createdLink = GetExpMaterial(line.Get())->liExpenceLineID;
+    const int32_t createdLink = master.GetExpMaterial(line.Get())->liExpenceLineID;
     ReadWhatIsThere(storage, name, [&](CStreamReader& in) {
         EXP_MATERIAL read;
         in.ReadBytes(&read, sizeof read);
-        std::memcpy(GetExpMaterial(line.Get()), &read, sizeof read);
+        std::memcpy(master.GetExpMaterial(line.Get()), &read, sizeof read);
         if (componentIndex == 2)
-            LoadResourceBackExtra(storage, line.Get());
+            master.LoadResourceBackExtra(storage, line.Get());
         uint32_t flags = 0;
         in.Read(flags);
         line->SetCalcFlags(~0u, flags);
@@ -355,27 +371,30 @@ int32_t CExpenseMasterMTSNNew::LoadMaterial(IStorage* storage, int32_t position,
             std::memcpy(component, &read, sizeof read);
         }
     });
-    EXP_MATERIAL* material = GetExpMaterial(line.Get());
+    EXP_MATERIAL* material = master.GetExpMaterial(line.Get());
     const int32_t storedLink = material->liExpenceLineID;
     material->liExpenceLineID = createdLink;
     if (withInstitutes) {
         for (auto& [key, text] : ReadInstitutes(storage))
-            SetResourceInstitute(line->GetLineID(), key, std::move(text));
+            master.SetResourceInstitute(line->GetLineID(), key, std::move(text));
         ComPtr<IFormLine> rate;
-        if (SUCCEEDED(FindLine(line.Get(), LineTypes().base + LT_EXPENSE, rate.Put())) && rate) {
+        if (SUCCEEDED(master.FindLine(line.Get(), master.LineTypes().base + LT_EXPENSE, rate.Put())) &&
+            rate) {
             material->liExpenceLineID = rate->GetLineID();
-            if (DropLineOfLostMaterial(*this, line.Get(), rate.Get(), storedLink, material->iPos))
+            if (DropLineOfLostMaterial(master, line.Get(), rate.Get(), storedLink, material->iPos))
                 return -1;
         }
     } else {
         material->liExpenceLineID = -1;
     }
     if (componentIndex == 2)
-        SetupReturnableMaterialResourceLine(line.Get());
+        master.SetupReturnableMaterialResourceLine(line.Get());
     else
-        SetupMaterialResourceLine(line.Get());
+        master.SetupMaterialResourceLine(line.Get());
     return line->GetLineID();
 }
+
+} // namespace
 
 bool CExpenseMasterMTSNNew::SaveResourceLine(IStorage* storage, IFormLine* line, void*)
 {
@@ -389,25 +408,25 @@ bool CExpenseMasterMTSNNew::SaveResourceBackLine(IStorage* storage, IFormLine* l
 
 int32_t CExpenseMasterMTSNNew::LoadResourceLine(IStorage* storage, int32_t position, int32_t*, ICopyContext*)
 {
-    return LoadMaterial(storage, position, LT_RESOURCE, kResourceStream, 1, true);
+    return LoadMaterial(*this, storage, position, LT_RESOURCE, kResourceStream, 1, true);
 }
 
 int32_t CExpenseMasterMTSNNew::LoadResourceBackLine(IStorage* storage, int32_t position, int32_t*,
                                                     ICopyContext*)
 {
-    return LoadMaterial(storage, position, LT_RESOURCE_BACK, kResourceBackStream, 2, true);
+    return LoadMaterial(*this, storage, position, LT_RESOURCE_BACK, kResourceBackStream, 2, true);
 }
 
 int32_t CExpenseMasterMTSNNew::LoadResourceLineNoInstitutes(IStorage* storage, int32_t position, int32_t*,
                                                             ICopyContext*)
 {
-    return LoadMaterial(storage, position, LT_RESOURCE, kResourceStream, 1, false);
+    return LoadMaterial(*this, storage, position, LT_RESOURCE, kResourceStream, 1, false);
 }
 
 int32_t CExpenseMasterMTSNNew::LoadResourceBackLineNoInstitutes(IStorage* storage, int32_t position, int32_t*,
                                                                 ICopyContext*)
 {
-    return LoadMaterial(storage, position, LT_RESOURCE_BACK, kResourceBackStream, 2, false);
+    return LoadMaterial(*this, storage, position, LT_RESOURCE_BACK, kResourceBackStream, 2, false);
 }
 
 namespace {

@@ -137,39 +137,62 @@ private:
     int32_t m_end = -1;
 };
 
-} // namespace
-
-bool CExpenseMasterMTSNNew::AddRateSpecialLines(IFormLine* rateLine)
+/// The materials under the rate take a winter rise of materials, and, `withFactors`, the recalculation
+/// value of materials.
+void ApplyWinterMaterials(CExpenseMasterMTSNNew& master, IFormLine* rateLine, double winterRise,
+                          bool withFactors, double recalculation)
 {
-    return AddRateRows(rateLine, false);
+    const int32_t rateId = rateLine->GetLineID();
+    MtsnRows::ForEachLineAfter(master, rateLine, [&](IFormLine* line, int32_t kind, int32_t) {
+        // The materials of a rate stand under it: the next rate ends them.
+        if (IsRateKind(kind))
+            return false;
+        // Only the materials of the rate take the winter rise of materials; returned ones do not.
+        if (kind != LT_RESOURCE)
+            return true;
+        EXP_MATERIAL* material = master.GetExpMaterial(line);
+        COMPONENT_DATA* component = master.GetComponentData(line);
+        if (!material || !component)
+            return true;
+        if (material->liExpenceLineID != rateId)
+            return false;
+        component->dblWinterRise = winterRise;
+        if (withFactors)
+            component->dblCommon = recalculation;
+        return true;
+    });
 }
 
-bool CExpenseMasterMTSNNew::AddRateRows(IFormLine* rateLine, bool keepPresent)
+/// The block of rows after a rate line, their coefficients seeded from the indexation records of the rate's
+/// code; with `keepPresent` only the rows that the rate lacks, each in its place among those it has. True
+/// when the whole block was made.
+bool AddRateRows(CExpenseMasterMTSNNew& master, IFormLine* rateLine, bool keepPresent)
 {
-    if (!QueryExpenseLine(rateLine) || !Lines().Contains(rateLine->GetLineID()))
+    if (!QueryExpenseLine(rateLine) || !master.Lines().Contains(rateLine->GetLineID()))
         return false;
-    CRowPlaces places(*this, rateLine, keepPresent);
-    const bool materialsWithFactors = GetMasterPropertyInt(this, Property::MaterialFactorInMaterialLine) != 0;
+    CRowPlaces places(master, rateLine, keepPresent);
+    const bool materialsWithFactors =
+        GetMasterPropertyInt(&master, Property::MaterialFactorInMaterialLine) != 0;
     const SINGLE_EXPENSE* rate = GetLineExpenseRecord(rateLine);
     if (!rate)
         return false;
-    const int32_t base = LineTypes().base;
+    const int32_t base = master.LineTypes().base;
     auto create = [&](int32_t kind, int32_t variant) {
         return ComValueBoundary(ComPtr<IFormLine>(), [&] {
-            return NewLine(this, places.AnchorOf(kind, variant), {base + kind, 0, variant}, 0);
+            return NewLine(&master, places.AnchorOf(kind, variant), {base + kind, 0, variant}, 0);
         });
     };
 
     double materialsRecalculation = 1.0;
     double labourWinter = 1.0;
     const double labourCorrection = 1.0;
-    std::vector<BASE_INDEX_FACTOR> records = IndexRecordsOfRate(*this, *rate);
+    std::vector<BASE_INDEX_FACTOR> records = IndexRecordsOfRate(master, *rate);
     for (int32_t variant = ComponentVariant::Salary; variant <= ComponentVariant::Materials; ++variant) {
         // A component the rate has keeps its values; the records still give the labour row its own.
         const bool present = places.Has(LT_COMPONENT, variant);
         const ComPtr<IFormLine> row = present ? nullptr : create(LT_COMPONENT, variant);
         COMPONENT_DATA kept = MakeComponentData(0.0);
-        COMPONENT_DATA* component = present ? &kept : GetComponentData(row.Get());
+        COMPONENT_DATA* component = present ? &kept : master.GetComponentData(row.Get());
         if (!component)
             return false;
         bool winterMaterialsSeen = false;
@@ -189,7 +212,7 @@ bool CExpenseMasterMTSNNew::AddRateRows(IFormLine* rateLine, bool keepPresent)
                 labourWinter = record.dblKLabour;
             } else if (record.iType == IndexType::WinterMaterials && !winterMaterialsSeen) {
                 winterMaterialsSeen = true;
-                ApplyWinterMaterials(rateLine, record.dblKMaterials, materialsWithFactors,
+                ApplyWinterMaterials(master, rateLine, record.dblKMaterials, materialsWithFactors,
                                      materialsRecalculation);
                 if (variant == ComponentVariant::Materials)
                     component->dblWinterRise = record.dblKMaterials;
@@ -214,7 +237,7 @@ bool CExpenseMasterMTSNNew::AddRateRows(IFormLine* rateLine, bool keepPresent)
                 continue;
             try {
                 const ComPtr<IFormLine> row = create(kind, variant);
-                COST_PROFIT_DATA* block = GetSpecialLineData(row.Get());
+                COST_PROFIT_DATA* block = master.GetSpecialLineData(row.Get());
                 if (!block || !record)
                     continue;
                 if (variant == CostVariant::Workers)
@@ -228,7 +251,7 @@ bool CExpenseMasterMTSNNew::AddRateRows(IFormLine* rateLine, bool keepPresent)
 
     if (rate->iLabourCount > 0 && !places.Has(LT_LABOUR_RESOURCE, 0)) {
         const ComPtr<IFormLine> labour = create(LT_LABOUR_RESOURCE, 0);
-        COMPONENT_DATA* component = GetComponentData(labour.Get());
+        COMPONENT_DATA* component = master.GetComponentData(labour.Get());
         if (!component)
             return false;
         component->dblCorrection = labourCorrection;
@@ -237,28 +260,11 @@ bool CExpenseMasterMTSNNew::AddRateRows(IFormLine* rateLine, bool keepPresent)
     return places.Has(LT_EXP_TOTAL, 0) || create(LT_EXP_TOTAL, 0) != nullptr;
 }
 
-void CExpenseMasterMTSNNew::ApplyWinterMaterials(IFormLine* rateLine, double winterRise, bool withFactors,
-                                                 double recalculation)
+} // namespace
+
+bool CExpenseMasterMTSNNew::AddRateSpecialLines(IFormLine* rateLine)
 {
-    const int32_t rateId = rateLine->GetLineID();
-    MtsnRows::ForEachLineAfter(*this, rateLine, [&](IFormLine* line, int32_t kind, int32_t) {
-        // The materials of a rate stand under it: the next rate ends them.
-        if (IsRateKind(kind))
-            return false;
-        // Only the materials of the rate take the winter rise of materials; returned ones do not.
-        if (kind != LT_RESOURCE)
-            return true;
-        EXP_MATERIAL* material = GetExpMaterial(line);
-        COMPONENT_DATA* component = GetComponentData(line);
-        if (!material || !component)
-            return true;
-        if (material->liExpenceLineID != rateId)
-            return false;
-        component->dblWinterRise = winterRise;
-        if (withFactors)
-            component->dblCommon = recalculation;
-        return true;
-    });
+    return AddRateRows(*this, rateLine, false);
 }
 
 int32_t CExpenseMasterMTSNNew::CompleteRateSpecialLines()
@@ -271,18 +277,6 @@ int32_t CExpenseMasterMTSNNew::CompleteRateSpecialLines()
             rates.push_back(entry.line);
     for (const ComPtr<IFormLine>& rate : rates)
         if (GetLineExpenseRecord(rate.Get()))
-            AddRateRows(rate.Get(), true);
+            AddRateRows(*this, rate.Get(), true);
     return 1;
-}
-
-bool CExpenseMasterMTSNNew::HasRows(IFormLine* rateLine)
-{
-    bool found = false;
-    MtsnRows::ForEachLineAfter(*this, rateLine, [&](IFormLine* line, int32_t kind, int32_t) {
-        const COST_PROFIT_DATA* block =
-            LineKinds().Row(kind).rateRow.closesRows ? GetSpecialLineData(line) : nullptr;
-        found = block && block->iExpenseLineID == rateLine->GetLineID();
-        return !found && !IsRateKind(kind);
-    });
-    return found;
 }

@@ -17,6 +17,7 @@
 #include "master/jobkinds/correction_factors.h"
 #include "master/jobkinds/job_kind_totals.h"
 #include "master/mtsn/expense_master_mtsn.h"
+#include "master/mtsn/mtsn_calc_amounts.h"
 #include "master/mtsn/mtsn_line_calc.h"
 #include "master/mtsn/mtsn_rows.h"
 
@@ -33,6 +34,30 @@ constexpr int32_t kTraceRecalculation = 0x80;
 bool IsReturned(const EXPENSE_MATERIAL& material)
 {
     return material.fUsed == UM_BACK || material.fUsed == UM_RESOURCE_BACK;
+}
+
+/// Numbers a line as its kind asks; a returned material is marked.
+void NumberLine(CExpenseMasterMTSNNew& master, CPositionNumberer& numberer, IFormLine* line,
+                Numbering numbering)
+{
+    switch (numbering) {
+    case Numbering::Position:
+        numberer.NumberLine();
+        break;
+    case Numbering::Resource:
+        if (const EXP_MATERIAL* material = master.GetExpMaterial(line))
+            numberer.FormatNumber(IsReturned(*material));
+        break;
+    case Numbering::ReturnableResource:
+        numberer.FormatNumber(true);
+        break;
+    case Numbering::MaterialLine:
+        if (const EXP_MATERIAL2* material = master.GetExpMaterial2(line); material && numberer.IsAutomatic())
+            numberer.NumberLine(IsReturned(*material));
+        break;
+    case Numbering::None:
+        break;
+    }
 }
 
 } // namespace
@@ -61,35 +86,13 @@ void CExpenseMasterMTSNNew::Recalc(LineIdArray*)
         const LineCalcSteps& steps = LineKindRowOf(*this, line).calc;
         if (steps.setup)
             (this->*steps.setup)(line);
-        NumberLine(numberer, line, steps.numbering);
+        NumberLine(*this, numberer, line, steps.numbering);
     }
     if (GetMasterPropertyInt(this, Property::LastExpenseNumber) != numberer.Current())
         SetMasterPropertyInt(this, Property::LastExpenseNumber, numberer.Current());
     CollectLineAmounts(*this);
     if (trace && IsTestRegimeOff(*this))
         log->Close(1);
-}
-
-void CExpenseMasterMTSNNew::NumberLine(CPositionNumberer& numberer, IFormLine* line, Numbering numbering)
-{
-    switch (numbering) {
-    case Numbering::Position:
-        numberer.NumberLine();
-        break;
-    case Numbering::Resource:
-        if (const EXP_MATERIAL* material = GetExpMaterial(line))
-            numberer.FormatNumber(IsReturned(*material));
-        break;
-    case Numbering::ReturnableResource:
-        numberer.FormatNumber(true);
-        break;
-    case Numbering::MaterialLine:
-        if (const EXP_MATERIAL2* material = GetExpMaterial2(line); material && numberer.IsAutomatic())
-            numberer.NumberLine(IsReturned(*material));
-        break;
-    case Numbering::None:
-        break;
-    }
 }
 
 int32_t CExpenseMasterMTSNNew::CollectAllJobKindInfo(uint32_t options)
@@ -148,15 +151,33 @@ int32_t CExpenseMasterMTSNNew::CalcExpenseLine(IFormLine* line, CMTSNLineCalc* r
     if (!CanCalcLine(line, rate, totals))
         return 0;
     // The rows of the rate count under its key while the rate counts.
-    totals->rateKey = LineKey(line);
+    totals->rateKey = MtsnAmounts::LineKey(*this, line);
     totals->rateCounts = totals->keyed && (line->GetCalcFlags() & LineFlag::InTotal) != 0;
     return 1;
 }
 
-int32_t CExpenseMasterMTSNNew::CalcComponent(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
+namespace {
+
+/// The component's total with the master's rounding: once of the whole product, or after each factor.
+void CalcTotalRounded(COMPONENT_DATA& component, int32_t digits, CExpenseMasterMTSNNew& master,
+                      bool singleRounding)
 {
-    COMPONENT_DATA* component = GetComponentData(line);
-    const EXP_MATERIAL* material = GetExpMaterial(line);
+    component.dblTotal = 0.0;
+    if (singleRounding) {
+        component.dblTotal = RoundByMaster(&master, static_cast<double>(ComponentProduct(component)), digits);
+        return;
+    }
+    double total = RoundByMaster(&master, component.dblCorrection * component.dblPrice, digits);
+    total = RoundByMaster(&master, total * component.dblWinterRise, digits);
+    component.dblTotal = RoundByMaster(&master, total * component.dblCommon, digits);
+}
+
+/// The component of a rate: its total with the master's rounding, and the rate's total of the component.
+int32_t CalcComponent(CExpenseMasterMTSNNew& master, IFormLine* line, CMTSNLineCalc* rate,
+                      MTSN_RATE_TOTALS* totals)
+{
+    COMPONENT_DATA* component = master.GetComponentData(line);
+    const EXP_MATERIAL* material = master.GetExpMaterial(line);
     if (!component || !material || !rate || !totals || !rate->IsBound() ||
         material->liExpenceLineID != rate->m_line->GetLineID())
         return 0;
@@ -164,11 +185,11 @@ int32_t CExpenseMasterMTSNNew::CalcComponent(IFormLine* line, CMTSNLineCalc* rat
     if (variant < ComponentVariant::Salary || variant > ComponentVariant::Materials)
         return 0;
     // The unit value as the rate has it now, which the set-up after the calculation would take only then.
-    ReadComponentPriceFromRate(line);
+    master.ReadComponentPriceFromRate(line);
     int32_t numberDigits = 0;
     int32_t moneyDigits = 2;
-    GetPrecision(&numberDigits, &moneyDigits);
-    CalcTotalRounded(*component, moneyDigits, IsSingleRoundingNeeded(*this, rate->m_line.Get()));
+    master.GetPrecision(&numberDigits, &moneyDigits);
+    CalcTotalRounded(*component, moneyDigits, master, IsSingleRoundingNeeded(master, rate->m_line.Get()));
     const double total = component->dblTotal * rate->GetQuantity();
     totals->components[variant] = total;
     SINGLE_EXPENSE& record = *rate->m_expense;
@@ -199,6 +220,8 @@ int32_t CExpenseMasterMTSNNew::CalcComponent(IFormLine* line, CMTSNLineCalc* rat
     return 1;
 }
 
+} // namespace
+
 int32_t CExpenseMasterMTSNNew::CalcComponentLine(IFormLine* line, CMTSNLineCalc* rate,
                                                  MTSN_RATE_TOTALS* totals)
 {
@@ -219,35 +242,39 @@ int32_t CExpenseMasterMTSNNew::CalcComponentLine(IFormLine* line, CMTSNLineCalc*
 int32_t CExpenseMasterMTSNNew::CalcSalaryComponentLine(IFormLine* line, CMTSNLineCalc* rate,
                                                        MTSN_RATE_TOTALS* totals)
 {
-    return CalcComponent(line, rate, totals);
+    return CalcComponent(*this, line, rate, totals);
 }
 
 int32_t CExpenseMasterMTSNNew::CalcMachinesComponentLine(IFormLine* line, CMTSNLineCalc* rate,
                                                          MTSN_RATE_TOTALS* totals)
 {
-    return CalcComponent(line, rate, totals);
+    return CalcComponent(*this, line, rate, totals);
 }
 
 int32_t CExpenseMasterMTSNNew::CalcMachinistSalaryComponentLine(IFormLine* line, CMTSNLineCalc* rate,
                                                                 MTSN_RATE_TOTALS* totals)
 {
-    return CalcComponent(line, rate, totals);
+    return CalcComponent(*this, line, rate, totals);
 }
 
 int32_t CExpenseMasterMTSNNew::CalcMaterialsComponentLine(IFormLine* line, CMTSNLineCalc* rate,
                                                           MTSN_RATE_TOTALS* totals)
 {
-    return CalcComponent(line, rate, totals);
+    return CalcComponent(*this, line, rate, totals);
 }
 
-int32_t CExpenseMasterMTSNNew::CalcIndirect(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals,
-                                            double* gathered, int32_t type)
+namespace {
+
+/// Overhead or profit on the wages of the rate, gathered into `gathered` and counted as `type`.
+int32_t CalcIndirect(CExpenseMasterMTSNNew& master, IFormLine* line, CMTSNLineCalc* rate,
+                     MTSN_RATE_TOTALS* totals, double* gathered, int32_t type)
 {
-    COST_PROFIT_DATA* block = GetSpecialLineData(line);
+    COST_PROFIT_DATA* block = master.GetSpecialLineData(line);
     if (!block || !rate || !totals || !rate->IsBound() || block->iExpenseLineID != rate->m_line->GetLineID())
         return 0;
     // On workers' wages, or, separately, on machinists' wages.
-    const bool machinists = UsesSeparateMachinistSalary() && GetLineIndex(line) == CostVariant::Machinists;
+    const bool machinists =
+        master.UsesSeparateMachinistSalary() && GetLineIndex(line) == CostVariant::Machinists;
     const double wages =
         totals->components[machinists ? ComponentVariant::MachinistSalary : ComponentVariant::Salary];
     block->dblTotal = wages * block->dblCoefficient;
@@ -256,25 +283,27 @@ int32_t CExpenseMasterMTSNNew::CalcIndirect(IFormLine* line, CMTSNLineCalc* rate
     // Overhead and profit are a part of the direct cost of the totals, and amounts of their own.
     if (totals->rateCounts) {
         AddKeyedCostValue5(&totals->rateKey, block->dblTotal, &totals->keyed->openTotals);
-        CountAmount(totals->rateKey, type, block->dblTotal);
+        MtsnAmounts::CountAmount(master, totals->rateKey, type, block->dblTotal);
     }
     return 1;
 }
 
+} // namespace
+
 int32_t CExpenseMasterMTSNNew::CalcCostLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
 {
-    return totals ? CalcIndirect(line, rate, totals, &totals->overhead, AT_OVERHEAD) : 0;
+    return totals ? CalcIndirect(*this, line, rate, totals, &totals->overhead, AT_OVERHEAD) : 0;
 }
 
 int32_t CExpenseMasterMTSNNew::CalcProfitLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
 {
-    return totals ? CalcIndirect(line, rate, totals, &totals->profit, AT_PROFIT) : 0;
+    return totals ? CalcIndirect(*this, line, rate, totals, &totals->profit, AT_PROFIT) : 0;
 }
 
 int32_t CExpenseMasterMTSNNew::CalcCostProfitLine(IFormLine* line, CMTSNLineCalc* rate,
                                                   MTSN_RATE_TOTALS* totals)
 {
-    return totals ? CalcIndirect(line, rate, totals, &totals->overhead, AT_OVERHEAD) : 0;
+    return totals ? CalcIndirect(*this, line, rate, totals, &totals->overhead, AT_OVERHEAD) : 0;
 }
 
 int32_t CExpenseMasterMTSNNew::CalcExpTotalLine(IFormLine* line, CMTSNLineCalc* rate,
@@ -297,16 +326,4 @@ int32_t CExpenseMasterMTSNNew::CalcExpTotalLine(IFormLine* line, CMTSNLineCalc* 
 bool CExpenseMasterMTSNNew::CanCalcLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals)
 {
     return line && rate && totals && rate->IsBound();
-}
-
-void CExpenseMasterMTSNNew::CalcTotalRounded(COMPONENT_DATA& component, int32_t digits, bool singleRounding)
-{
-    component.dblTotal = 0.0;
-    if (singleRounding) {
-        component.dblTotal = RoundByMaster(this, static_cast<double>(ComponentProduct(component)), digits);
-        return;
-    }
-    double total = RoundByMaster(this, component.dblCorrection * component.dblPrice, digits);
-    total = RoundByMaster(this, total * component.dblWinterRise, digits);
-    component.dblTotal = RoundByMaster(this, total * component.dblCommon, digits);
 }

@@ -18,44 +18,52 @@
 #include <cstring>
 
 /// What the walk over the lines knows of the rate whose resource lines it meets.
-struct CExpenseMasterMTSNNew::LinkState
+namespace {
+
+/// The walk that links the new material lines under a rate to it: the rate met last, the last number of
+/// its resources, and the position of the resource after which the next one goes.
+struct LinkState
 {
     int32_t rateId = -1;
     int32_t running = 0;
     int32_t previous = -1;
     ComPtr<IExpenseLineData> rate;
+
+    /// Starts the linking of the resource lines under a rate; false for a line without a rate record.
+    bool StartLinking(IFormLine* rateLine);
+    /// Links a line under the rate of the walk; false where the rate's resource lines end.
+    bool LinkResourceLine(CExpenseMasterMTSNNew& master, IFormLine* line, const LineKindRow& row);
 };
 
-bool CExpenseMasterMTSNNew::StartLinking(IFormLine* rateLine, LinkState& state)
+bool LinkState::StartLinking(IFormLine* rateLine)
 {
-    state = {};
+    *this = {};
     ComPtr<IExpenseLineData> data = QueryExpenseLine(rateLine);
     if (!data || !data->GetExpense())
         return false;
-    state.rateId = rateLine->GetLineID();
-    state.running = data->GetLastResourceNumber();
-    state.rate = std::move(data);
+    rateId = rateLine->GetLineID();
+    running = data->GetLastResourceNumber();
+    rate = std::move(data);
     return true;
 }
 
-bool CExpenseMasterMTSNNew::LinkResourceLine(IFormLine* line, const LineKindRow& row, LinkState& state)
+bool LinkState::LinkResourceLine(CExpenseMasterMTSNNew& master, IFormLine* line, const LineKindRow& row)
 {
     switch (row.rateRow.resourceWalk) {
     case ResourceWalk::Material:
-        if (EXP_MATERIAL* material = GetExpMaterial(line)) {
-            if (material->liExpenceLineID == -1 && state.rate) {
-                material->liExpenceLineID = state.rateId;
-                material->iPos = static_cast<int16_t>(++state.running);
-                const int32_t index =
-                    state.previous == -1 ? 0 : state.rate->GetResourcePosition(state.previous);
-                AddExpenseMaterial(state.rateId, material, index, false, nullptr);
+        if (EXP_MATERIAL* material = master.GetExpMaterial(line)) {
+            if (material->liExpenceLineID == -1 && rate) {
+                material->liExpenceLineID = rateId;
+                material->iPos = static_cast<int16_t>(++running);
+                const int32_t index = previous == -1 ? 0 : rate->GetResourcePosition(previous);
+                master.AddExpenseMaterial(rateId, material, index, false, nullptr);
             }
-            state.previous = material->iPos;
+            previous = material->iPos;
         }
         return true;
     case ResourceWalk::Labour:
         if (const auto* labour = static_cast<const LabourCost*>(LineBlockOfSize(line, 0, BlockSize::Labour)))
-            state.previous = labour->iPos;
+            previous = labour->iPos;
         return true;
     case ResourceWalk::PassesOver:
         return true;
@@ -64,6 +72,8 @@ bool CExpenseMasterMTSNNew::LinkResourceLine(IFormLine* line, const LineKindRow&
     }
     return false;
 }
+
+} // namespace
 
 void CExpenseMasterMTSNNew::AttachResourceLines()
 {
@@ -74,8 +84,8 @@ void CExpenseMasterMTSNNew::AttachResourceLines()
             continue;
         const int32_t kind = LineKindOf(*this, line);
         if (IsRateKind(kind))
-            StartLinking(line, state);
-        else if (!LinkResourceLine(line, LineKinds().Row(kind), state))
+            state.StartLinking(line);
+        else if (!state.LinkResourceLine(*this, line, LineKinds().Row(kind)))
             state = {};
     }
 }
@@ -83,10 +93,10 @@ void CExpenseMasterMTSNNew::AttachResourceLines()
 void CExpenseMasterMTSNNew::AddResourcesFromResourceLines(IFormLine* rateLine)
 {
     LinkState state;
-    if (!StartLinking(rateLine, state))
+    if (!state.StartLinking(rateLine))
         return;
     MtsnRows::ForEachLineAfter(*this, rateLine, [&](IFormLine* line, int32_t kind, int32_t) {
-        return !QueryExpenseLine(line) || LinkResourceLine(line, LineKinds().Row(kind), state);
+        return !QueryExpenseLine(line) || state.LinkResourceLine(*this, line, LineKinds().Row(kind));
     });
 }
 

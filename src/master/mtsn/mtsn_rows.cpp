@@ -1,6 +1,8 @@
 #include "master/mtsn/mtsn_rows.h"
 
 #include "master/expense/line_kind_table.h"
+#include "master/expense/line_kinds.h"
+#include "master/mtsn/expense_master_mtsn.h"
 
 #include "host/expense_factor.h"
 #include "host/line_records.h"
@@ -69,4 +71,16 @@ int32_t* MtsnRows::RateIdFieldOf(IFormLine* line, RateLink link)
     }
     }
     return nullptr;
+}
+
+bool MtsnRows::HasRows(CExpenseMasterMTSNNew& master, IFormLine* rateLine)
+{
+    bool found = false;
+    MtsnRows::ForEachLineAfter(master, rateLine, [&](IFormLine* line, int32_t kind, int32_t) {
+        const COST_PROFIT_DATA* block =
+            master.LineKinds().Row(kind).rateRow.closesRows ? master.GetSpecialLineData(line) : nullptr;
+        found = block && block->iExpenseLineID == rateLine->GetLineID();
+        return !found && !IsRateKind(kind);
+    });
+    return found;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CExpenseMaster;
+class CExpenseMasterMTSNNew;
 enum class RateLink;
 struct IFormLine;
 struct SINGLE_EXPENSE;
@@ -30,6 +31,9 @@ double* MultiplierOfComponent(EXPENSE_FACTOR& factor, int32_t variant);
 /// The field in which a line under a rate keeps the rate's id, where its kind's link says; null for a line
 /// that names no rate or lacks the block.
 int32_t* RateIdFieldOf(IFormLine* line, RateLink link);
+
+/// Whether the rows of the rate's total after the rate line name it.
+bool HasRows(CExpenseMasterMTSNNew& master, IFormLine* rateLine);
 
 /// Calls `visit(line, kind, variant)` for each line after the rate line, in table order, until `visit`
 /// answers false or the table ends. Nothing for a line that is not in the table.

@@ -79,24 +79,34 @@ public:
     /// The expense master's empty rate, not the MTSN master's.
     bool InitNewEmptyExpenseLine(IFormLine* line) override;
     /// Job-kind coefficients are not applied again in this master.
-    void ReapplyIndexingJobKinds(bool) override {}
-    void ReapplyIndirectJobKinds(bool) override {}
+    void ReapplyIndexingJobKinds(bool /*readSectionName*/) override {}
+    void ReapplyIndirectJobKinds(bool /*readSectionName*/) override {}
     /// "Смена индексов" and "Смена косвенных затрат" do nothing here: S_OK.
-    HRESULT ChangeIndices(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*, const ConflictList*,
-                          IJobKindReplacementCache*, IJobKindFactorCache*) override
+    HRESULT ChangeIndices(DATABASE_CHANGE_PARAMS* /*params*/, ConflictList* /*conflicts*/,
+                          CProgressWnd* /*progress*/, const ConflictList* /*earlier*/,
+                          IJobKindReplacementCache* /*replacements*/,
+                          IJobKindFactorCache* /*factors*/) override
     {
         return S_OK;
     }
-    HRESULT ChangeIndirectCosts(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*, const ConflictList*,
-                                IJobKindReplacementCache*, IJobKindFactorCache*) override
+    HRESULT ChangeIndirectCosts(DATABASE_CHANGE_PARAMS* /*params*/, ConflictList* /*conflicts*/,
+                                CProgressWnd* /*progress*/, const ConflictList* /*earlier*/,
+                                IJobKindReplacementCache* /*replacements*/,
+                                IJobKindFactorCache* /*factors*/) override
     {
         return S_OK;
     }
     int32_t FactorsKZListReserved5() override { return 0; }
     /// The rates' coefficients stay in their lists: spreading them over the rows, and gathering them back,
     /// do nothing (1).
-    int32_t ApplyLineFactors(const std::vector<EXPENSE_FACTOR>*, IFormLine*) override { return 1; }
-    int32_t GetLineFactors(IFormLine*, std::vector<EXPENSE_FACTOR>*) override { return 1; }
+    int32_t ApplyLineFactors(const std::vector<EXPENSE_FACTOR>* /*factors*/, IFormLine* /*rateLine*/) override
+    {
+        return 1;
+    }
+    int32_t GetLineFactors(IFormLine* /*rateLine*/, std::vector<EXPENSE_FACTOR>* /*factors*/) override
+    {
+        return 1;
+    }
     /// The machine line of this master is kind 13.
     bool IsMachineLineType(int32_t lineType) override { return KindOf(lineType) == LT_MACHINE_RESOURCE; }
     /// A rate of variant 4 made with its labour is marked (state bit 0x4), as rates of collections 1 and 15.
@@ -111,17 +121,28 @@ public:
 
     // ---- Hooks that a concrete class may fill; here they answer 1 (true) and do nothing. ----
     /// After a rate was read again from the base, with its record.
-    virtual int32_t AfterRateReloaded(IFormLine*, SINGLE_EXPENSE*) { return 1; }
+    virtual int32_t AfterRateReloaded(IFormLine* /*line*/, SINGLE_EXPENSE* /*rate*/) { return 1; }
     /// After a rate's values, with its machinists' wages.
-    virtual int32_t RateLineCalcHook(IFormLine*, double) { return 1; }
+    virtual int32_t RateLineCalcHook(IFormLine* /*line*/, double /*machinistsWages*/) { return 1; }
     /// The current and base coefficients of an overhead, resp. profit line (1.0 and 0.0 as they come).
-    virtual int32_t CostLineCalcHook(IFormLine*, double*, double*) { return 1; }
-    virtual int32_t ProfitLineCalcHook(IFormLine*, double*, double*) { return 1; }
+    virtual int32_t CostLineCalcHook(IFormLine* /*line*/, double* /*current*/, double* /*base*/) { return 1; }
+    virtual int32_t ProfitLineCalcHook(IFormLine* /*line*/, double* /*current*/, double* /*base*/)
+    {
+        return 1;
+    }
     /// The current and base overhead and profit of an overhead-and-profit line (all 0.0 as they come), their
     /// sums, and the step after it.
-    virtual int32_t CostProfitLineCalcHook1(IFormLine*, double*, double*, double*, double*) { return 1; }
-    virtual int32_t CostProfitLineCalcHook2(IFormLine*, double*, double*) { return 1; }
-    virtual int32_t CostProfitLineCalcHook3(IFormLine*) { return 1; }
+    virtual int32_t CostProfitLineCalcHook1(IFormLine* /*line*/, double* /*overhead*/,
+                                            double* /*baseOverhead*/, double* /*profit*/,
+                                            double* /*baseProfit*/)
+    {
+        return 1;
+    }
+    virtual int32_t CostProfitLineCalcHook2(IFormLine* /*line*/, double* /*current*/, double* /*base*/)
+    {
+        return 1;
+    }
+    virtual int32_t CostProfitLineCalcHook3(IFormLine* /*line*/) { return 1; }
     virtual void AfterLoadFromKnownMaster() {}
 
     // ======== Storage: the table, its rates and special lines, transfers, lines copied with a rate. ========
@@ -214,7 +235,7 @@ public:
     /// E_INVALIDARG for an id that names no rate.
     HRESULT GetLineItemIds(int32_t lineId, CountedArray<int>* ids) override;
     /// No line of this master shows a machine of a rate: the machine line stands on its own.
-    bool IsMachineResourceLineType(int32_t) override { return false; }
+    bool IsMachineResourceLineType(int32_t /*type*/) override { return false; }
     /// The lines chosen, each copied rate followed by the lines of its block that were not chosen
     /// (rateRow.copiedWithRate), each line once. E_FAIL for a table without lines.
     HRESULT STDMETHODCALLTYPE GetLinesToCopy(int32_t count, const int32_t* ids, LineIdArray* result,
@@ -428,7 +449,7 @@ public:
     /// hidden entries stay as they are.
     void RefreshExpenseResourceLines(IFormLine* rateLine) override;
     /// Told of each rate whose block the walk begins, with the table's lines; true.
-    virtual bool ResourceLineHook(int32_t, const CLineTree&) { return true; }
+    virtual bool ResourceLineHook(int32_t /*rateId*/, const CLineTree& /*lines*/) { return true; }
     /// Each new material resource line made a resource of the rate above it, after the resource whose line
     /// stands before it, and the rates' hidden entries numbered by the resources of their code.
     void AttachResourceLines() override;
@@ -485,9 +506,10 @@ public:
                                   int32_t month) override;
     /// The four base norms replaced by their named records.
     virtual void InitBaseCostProfitFactors(BASE_COST_PROFIT_SET* set);
-    /// The base norms of the code from the base that the form's text 317 names. 1; 0 for a null set or code.
+    /// The base norms of the code from the base that the form's text 317 names, in the index catalogue: the
+    /// caller's `catalogue` is not read. 1; 0 for a null set or code.
     virtual int32_t LoadCostProfitFactorsFromBase(BASE_COST_PROFIT_SET* set, const wchar_t* code,
-                                                  const wchar_t* unused, int32_t year, int32_t month);
+                                                  const wchar_t* catalogue, int32_t year, int32_t month);
     /// Gives the line the job kind and empties the coefficients that came with the one before; nothing for
     /// a line without job kinds.
     virtual void SetLineIndexingJobKind(IFormLine* line, const JOBKIND_RECORD* jobKind);

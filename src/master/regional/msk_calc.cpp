@@ -19,11 +19,7 @@
 
 namespace {
 
-/// The named values that the overhead and profit steps leave on their lines for the host.
-constexpr GUID kOverheadTotal = MakeGuid("A5ED5409-88C8-499A-A3A3-105E3470AB3E");
-constexpr GUID kOverheadBaseTotal = MakeGuid("467071B9-4A11-4235-86F3-56C513001B55");
-constexpr GUID kProfitTotal = MakeGuid("3634EF30-FBD5-4A8D-960A-36C8FEC54FDD");
-constexpr GUID kProfitBaseTotal = MakeGuid("E46ECC73-60FB-4FDD-9C1A-994791B0EDFE");
+/// The named values that the overhead-and-profit step leaves on its line for the host.
 constexpr GUID kCostProfitOverhead = MakeGuid("1BD2D4CD-6405-475A-A63E-A3236C20EE52");
 constexpr GUID kCostProfitOverheadBase = MakeGuid("A0B48E6F-6E91-4A51-97E5-CED78E09409B");
 constexpr GUID kCostProfitProfit = MakeGuid("782E80E5-19BD-464E-81A6-36FFAFD5EAA3");
@@ -131,31 +127,6 @@ int32_t CMskCalcPass::Rate(IFormLine* line)
 
 namespace {
 
-/// What the component of each variant reads from the rate, and which field of the keyed totals it adds to.
-struct ComponentFacts
-{
-    double SINGLE_EXPENSE::*price;
-    double EXPENSE_FACTOR::*multiplier;
-    double SINGLE_EXPENSE::*total;
-    void (*add)(const AMOUNT_KEY*, double, KeyedTotalValues*);
-};
-
-constexpr ComponentFacts kSalaryComponent{&SINGLE_EXPENSE::dblSalary, &EXPENSE_FACTOR::dblSal,
-                                          &SINGLE_EXPENSE::dblSalaryTotal, &AddKeyedCostValue1};
-constexpr ComponentFacts kMachinesComponent{&SINGLE_EXPENSE::dblMachines, &EXPENSE_FACTOR::dblMach,
-                                            &SINGLE_EXPENSE::dblMachinesTotal, &AddKeyedCostValue2};
-constexpr ComponentFacts kMachinistsComponent{&SINGLE_EXPENSE::dblMachSalary, &EXPENSE_FACTOR::dblMachSal,
-                                              &SINGLE_EXPENSE::dblMachSalaryTotal, nullptr};
-constexpr ComponentFacts kMaterialsComponent{&SINGLE_EXPENSE::dblMaterials, &EXPENSE_FACTOR::dblMat,
-                                             &SINGLE_EXPENSE::dblMaterialsTotal, &AddKeyedCostValue3};
-
-const ComponentFacts& ComponentFactsOf(int32_t variant)
-{
-    static constexpr const ComponentFacts* kFacts[] = {&kSalaryComponent, &kMachinesComponent,
-                                                       &kMachinistsComponent, &kMaterialsComponent};
-    return *kFacts[variant];
-}
-
 /// The rate values of the wages of one kind of worker: with every multiplier, before the common one, and a
 /// unit's times the multipliers.
 struct WagesValues
@@ -169,6 +140,62 @@ constexpr WagesValues kWorkersWages{&RateValues::wages, &RateValues::wagesBefore
                                     &RateValues::unitWages};
 constexpr WagesValues kMachinistsWages{&RateValues::machinistsWages, &RateValues::machinistsWagesBeforeCommon,
                                        &RateValues::machinistsUnitWages};
+
+/// What the component of each variant reads from the rate, which field of the keyed totals it adds to, and
+/// what it gives the lines under the rate.
+struct ComponentFacts
+{
+    double SINGLE_EXPENSE::*price;
+    double EXPENSE_FACTOR::*multiplier;
+    double SINGLE_EXPENSE::*total;
+    /// Null for the machinists' wages, which change no direct cost: their increase goes to the machinists'
+    /// wages of the open totals alone, whether the rate counts or not.
+    void (*add)(const AMOUNT_KEY*, double, KeyedTotalValues*);
+    /// The rate's wages that the component's total becomes; null for machines and materials.
+    const WagesValues* wages;
+    /// The materials: their multipliers become those of the material resources under the rate.
+    bool givesMaterialsMultipliers;
+    /// The machines: with the common labour cost (property 296) on, priced by the master's machine
+    /// coefficients.
+    bool pricedByMachineFactors;
+};
+
+constexpr ComponentFacts kSalaryComponent{.price = &SINGLE_EXPENSE::dblSalary,
+                                          .multiplier = &EXPENSE_FACTOR::dblSal,
+                                          .total = &SINGLE_EXPENSE::dblSalaryTotal,
+                                          .add = &AddKeyedCostValue1,
+                                          .wages = &kWorkersWages,
+                                          .givesMaterialsMultipliers = false,
+                                          .pricedByMachineFactors = false};
+constexpr ComponentFacts kMachinesComponent{.price = &SINGLE_EXPENSE::dblMachines,
+                                            .multiplier = &EXPENSE_FACTOR::dblMach,
+                                            .total = &SINGLE_EXPENSE::dblMachinesTotal,
+                                            .add = &AddKeyedCostValue2,
+                                            .wages = nullptr,
+                                            .givesMaterialsMultipliers = false,
+                                            .pricedByMachineFactors = true};
+constexpr ComponentFacts kMachinistsComponent{.price = &SINGLE_EXPENSE::dblMachSalary,
+                                              .multiplier = &EXPENSE_FACTOR::dblMachSal,
+                                              .total = &SINGLE_EXPENSE::dblMachSalaryTotal,
+                                              .add = nullptr,
+                                              .wages = &kMachinistsWages,
+                                              .givesMaterialsMultipliers = false,
+                                              .pricedByMachineFactors = false};
+constexpr ComponentFacts kMaterialsComponent{.price = &SINGLE_EXPENSE::dblMaterials,
+                                             .multiplier = &EXPENSE_FACTOR::dblMat,
+                                             .total = &SINGLE_EXPENSE::dblMaterialsTotal,
+                                             .add = &AddKeyedCostValue3,
+                                             .wages = nullptr,
+                                             .givesMaterialsMultipliers = true,
+                                             .pricedByMachineFactors = false};
+
+/// The facts of a ComponentVariant.
+const ComponentFacts& ComponentFactsOf(int32_t variant)
+{
+    static constexpr const ComponentFacts* kFacts[] = {&kSalaryComponent, &kMachinesComponent,
+                                                       &kMachinistsComponent, &kMaterialsComponent};
+    return *kFacts[variant];
+}
 
 /// A component's total and its amount before the common multiplier become the rate's wages of the kind; the
 /// unit wages take the component's multipliers.
@@ -248,8 +275,7 @@ void CMskCalcPass::PriceComponent(COMPONENT_DATA& component, int32_t variant)
     const double w = component.dblWinterRise;
     const double k = component.dblCommon;
     double amount = p * q * c * w;
-    if (variant == ComponentVariant::Machines &&
-        GetMasterPropertyInt(&m_master, Property::CommonLabourCost) != 0)
+    if (facts.pricedByMachineFactors && GetMasterPropertyInt(&m_master, Property::CommonLabourCost) != 0)
         amount =
             m_master.ApplyMachineFactors(s.dblMachines, s.dblMachSalary, m_rate->Coefficients(), nullptr) * q;
     const MskCalc::Priced priced = MskCalc::Price(m_master, amount, k, m_totals->roundEachStep);
@@ -257,18 +283,16 @@ void CMskCalcPass::PriceComponent(COMPONENT_DATA& component, int32_t variant)
     component.dblTotal = priced.total;
     RateValues& d = m_totals->rateValues;
     const double base = m_master.RoundMoney(p * q);
-    if (variant == ComponentVariant::Salary) {
-        SetWagesValues(d, kWorkersWages, priced, c, w, k);
-    } else if (variant == ComponentVariant::MachinistSalary) {
-        SetWagesValues(d, kMachinistsWages, priced, c, w, k);
-    } else if (variant == ComponentVariant::Materials) {
+    if (facts.wages)
+        SetWagesValues(d, *facts.wages, priced, c, w, k);
+    if (facts.givesMaterialsMultipliers) {
         d.materialsCorrection = c;
         d.materialsCommon = k;
         d.materialsWinter = w;
     }
     if (m_rate->KeepsOwnDirectCost())
         return;
-    if (variant == ComponentVariant::MachinistSalary)
+    if (!facts.add)
         AddMachinistsWages(*m_rate, *m_totals, priced.total - base);
     else
         AddIncrements(*m_rate, *m_totals, facts, priced, base, component.dblTotal - component.dblPrice);
@@ -290,34 +314,35 @@ UniversalBlocks UniversalBlocksOf(CExpenseMasterMsk& master, IFormLine* line)
 
 } // namespace
 
-int32_t CMskCalcPass::Universal(IFormLine* line, bool machines)
+int32_t CMskCalcPass::Universal(IFormLine* line, const MskCalc::UniversalLine& kind)
 {
     if (!line || !HasBoundRate())
         return 0;
     const auto [material, component] = UniversalBlocksOf(m_master, line);
     if (!material || !component)
         return 0;
-    PriceUniversal(*material, *component, machines);
+    PriceUniversal(*material, *component, kind);
     return 1;
 }
 
-int32_t CMskCalcPass::ComputeUniversal(bool machines)
+int32_t CMskCalcPass::ComputeUniversal(const MskCalc::UniversalLine& kind)
 {
     if (!HasBoundRate())
         return 0;
-    const auto multiplier = machines ? &EXPENSE_FACTOR::dblMach : &EXPENSE_FACTOR::dblSal;
+    const auto multiplier = ComponentFactsOf(kind.component).multiplier;
     EXP_MATERIAL material;
     std::memset(&material, 0, sizeof material);
     COMPONENT_DATA component = MakeComponentData(0.0);
     component.dblWinterRise = m_rate->Winter().*multiplier;
     component.dblCommon = m_rate->Indexing().*multiplier;
-    PriceUniversal(material, component, machines);
+    PriceUniversal(material, component, kind);
     return 1;
 }
 
-void CMskCalcPass::PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& component, bool machines)
+void CMskCalcPass::PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& component,
+                                  const MskCalc::UniversalLine& kind)
 {
-    const ComponentFacts& facts = machines ? kMachinesComponent : kSalaryComponent;
+    const ComponentFacts& facts = ComponentFactsOf(kind.component);
     SINGLE_EXPENSE& s = *m_rate->Rate();
     const double q = s.dblQuantity;
     component.dblPrice = material.dblPrice = s.*facts.price;
@@ -330,7 +355,7 @@ void CMskCalcPass::PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& compon
     const MskCalc::Priced priced = MskCalc::Price(m_master, c * (q * p) * w, k, m_totals->roundEachStep);
     material.dblTotal = component.dblTotal = s.*facts.total = priced.total;
     RateValues& d = m_totals->rateValues;
-    if (!machines) {
+    if (kind.givesWorkersWages) {
         d.wages = priced.total;
         d.wagesBeforeCommon = priced.beforeCommon;
         d.unitWages *= c;
@@ -340,7 +365,7 @@ void CMskCalcPass::PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& compon
     if (!m_rate->KeepsOwnDirectCost())
         AddIncrements(*m_rate, *m_totals, facts, priced, m_master.RoundMoney(p * q),
                       component.dblTotal - component.dblPrice);
-    if (!machines)
+    if (!kind.givesMachinistsWages)
         return;
     // The machinists' wages within the machines, with the line's multipliers.
     const MskCalc::Priced machinists =
@@ -478,9 +503,12 @@ int32_t CMskCalcPass::Labour(IFormLine* line)
 {
     if (!line || !HasBoundRate())
         return 0;
-    const auto* labour = static_cast<const LabourCost*>(LineBlockOfSize(line, 0, BlockSize::Labour));
-    auto* component = static_cast<COMPONENT_DATA*>(LineBlockOfSize(line, 1, BlockSize::Component));
-    const auto* owner = static_cast<const COST_PROFIT_DATA*>(LineBlockOfSize(line, 2, BlockSize::CostProfit));
+    const auto* labour =
+        static_cast<const LabourCost*>(LineBlockOfSize(line, LabourLineBlock::Record, BlockSize::Labour));
+    auto* component =
+        static_cast<COMPONENT_DATA*>(LineBlockOfSize(line, LabourLineBlock::Component, BlockSize::Component));
+    const auto* owner = static_cast<const COST_PROFIT_DATA*>(
+        LineBlockOfSize(line, LabourLineBlock::Owner, BlockSize::CostProfit));
     if (!labour || !component || !owner)
         return 0;
     if (owner->iExpenseLineID != m_rate->Line()->GetLineID())
@@ -516,7 +544,7 @@ int32_t CMskCalcPass::ComputeLabour()
     return 1;
 }
 
-int32_t CMskCalcPass::Indirect(IFormLine* line, bool profit)
+int32_t CMskCalcPass::Indirect(IFormLine* line, const MskCalc::IndirectLine& kind)
 {
     if (!line || !HasBoundRate())
         return 0;
@@ -527,30 +555,26 @@ int32_t CMskCalcPass::Indirect(IFormLine* line, bool profit)
         GetLineIndex(line) == CostVariant::Machinists ? CostVariant::Machinists : CostVariant::Workers;
     double current = 1.0;
     double base = 0.0;
-    if (profit)
-        m_master.ProfitLineCalcHook(line, &current, &base);
-    else
-        m_master.CostLineCalcHook(line, &current, &base);
-    const double baseTotal = PriceIndirect(*block, variant, current, base, profit);
+    (m_master.*kind.hook)(line, &current, &base);
+    const double baseTotal = PriceIndirect(*block, variant, current, base, kind);
     if (EXP_TOTAL_DATA* longer = FindExpTotalData(line))
         longer->dblSecond = baseTotal;
     return 1;
 }
 
-int32_t CMskCalcPass::ComputeIndirect(bool profit)
+int32_t CMskCalcPass::ComputeIndirect(const MskCalc::IndirectLine& kind)
 {
     if (!HasBoundRate())
         return 0;
     COST_PROFIT_DATA block;
     InitCostProfitData(&block);
-    const double current = m_rate->NormSum(profit ? CMskLineCalc::Profit : CMskLineCalc::Overhead);
-    const double base = m_rate->NormSum(profit ? CMskLineCalc::BaseProfit : CMskLineCalc::BaseOverhead);
-    PriceIndirect(block, CostVariant::Workers, current, base, profit);
+    PriceIndirect(block, CostVariant::Workers, m_rate->NormSum(kind.norm), m_rate->NormSum(kind.baseNorm),
+                  kind);
     return 1;
 }
 
 double CMskCalcPass::PriceIndirect(COST_PROFIT_DATA& block, int32_t variant, double current, double base,
-                                   bool profit)
+                                   const MskCalc::IndirectLine& kind)
 {
     current = m_master.RoundValue(current, m_totals->indirectDigits);
     base = m_master.RoundValue(base, m_totals->baseIndirectDigits);
@@ -563,15 +587,15 @@ double CMskCalcPass::PriceIndirect(COST_PROFIT_DATA& block, int32_t variant, dou
         const AMOUNT_KEY key = MskCalc::ContextKey(*m_rate, AT_TOTAL_VALUE);
         if (m_rate->Counts()) {
             AddKeyedCostValue5(&key, block.dblTotal, &m_totals->openTotals);
-            const AMOUNT_KEY typed = MskCalc::ContextKey(*m_rate, profit ? AT_PROFIT : AT_OVERHEAD);
+            const AMOUNT_KEY typed = MskCalc::ContextKey(*m_rate, kind.amountType);
             AddKeyedTotals(&typed, &block.dblTotal, &m_master.EngineState().resourceTotals);
         }
         d.direct += block.dblTotal;
         d.directBeforeCommon += baseTotal;
         AddKeyedTotals(&key, &baseTotal, &m_totals->openAmounts);
     }
-    SetLineKeyedDouble(*m_rate, profit ? kProfitTotal : kOverheadTotal, block.dblTotal);
-    SetLineKeyedDouble(*m_rate, profit ? kProfitBaseTotal : kOverheadBaseTotal, baseTotal);
+    SetLineKeyedDouble(*m_rate, kind.totalValue, block.dblTotal);
+    SetLineKeyedDouble(*m_rate, kind.baseTotalValue, baseTotal);
     return baseTotal;
 }
 

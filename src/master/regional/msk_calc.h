@@ -8,13 +8,14 @@
 #include "host/amount_types.h"
 #include "host/line_records.h"
 #include "host/master_protocol.h"
+#include "master/mtsn/mtsn_blocks.h"
+#include "master/regional/expense_master_msk.h"
+#include "master/regional/msk_line_calc.h"
+#include "platform/guid.h"
 
 #include <cstdint>
 
-class CExpenseMasterMsk;
-class CMskLineCalc;
 struct CKeyedTotals;
-struct COST_PROFIT_DATA;
 
 namespace MskCalc {
 
@@ -44,6 +45,56 @@ struct Priced
     double beforeCommon;
     double total;
 };
+
+/// What tells the universal wages line from the universal machines line: the component of the rate whose
+/// price, multipliers and total the line takes, and which wages of the rate it gives the lines after it.
+struct UniversalLine
+{
+    /// The variant of that component (ComponentVariant).
+    int32_t component;
+    /// The line's total and its amount before the common multiplier become the workers' wages, whose unit
+    /// value takes the line's multipliers one after the other.
+    bool givesWorkersWages;
+    /// The machinists' wages within the machines follow, priced with the line's multipliers.
+    bool givesMachinistsWages;
+};
+
+/// The universal wages line, and the universal machines line.
+inline constexpr UniversalLine kSalaryUniversalLine{
+    .component = ComponentVariant::Salary, .givesWorkersWages = true, .givesMachinistsWages = false};
+inline constexpr UniversalLine kMachinesUniversalLine{
+    .component = ComponentVariant::Machines, .givesWorkersWages = false, .givesMachinistsWages = true};
+
+/// What tells the overhead line from the profit line: the master's hook of its coefficients, the norms that
+/// the rate's coefficients sum to in their place, the type under which its amount is gathered, and the named
+/// values of its current and base totals that it leaves on its line for the host.
+struct IndirectLine
+{
+    int32_t (CExpenseMasterMsk::*hook)(IFormLine* line, double* current, double* base);
+    CMskLineCalc::Norm norm;
+    CMskLineCalc::Norm baseNorm;
+    int32_t amountType;
+    GUID totalValue;
+    GUID baseTotalValue;
+};
+
+/// The overhead line, and the profit line.
+inline constexpr IndirectLine kOverheadLine{.hook = &CExpenseMasterMsk::CostLineCalcHook,
+                                            .norm = CMskLineCalc::Overhead,
+                                            .baseNorm = CMskLineCalc::BaseOverhead,
+                                            .amountType = AT_OVERHEAD,
+                                            .totalValue = MakeGuid("A5ED5409-88C8-499A-A3A3-105E3470AB3E"),
+                                            .baseTotalValue =
+                                                MakeGuid("467071B9-4A11-4235-86F3-56C513001B55")};
+inline constexpr IndirectLine kProfitLine{.hook = &CExpenseMasterMsk::ProfitLineCalcHook,
+                                          .norm = CMskLineCalc::Profit,
+                                          .baseNorm = CMskLineCalc::BaseProfit,
+                                          .amountType = AT_PROFIT,
+                                          .totalValue = MakeGuid("3634EF30-FBD5-4A8D-960A-36C8FEC54FDD"),
+                                          .baseTotalValue = MakeGuid("E46ECC73-60FB-4FDD-9C1A-994791B0EDFE")};
+
+/// How a line that stands on its own is keyed (msk_calc_lines.cpp).
+struct LineKeying;
 
 /// The key of the rate of the context: its definer and job kinds, and the amount type.
 AMOUNT_KEY ContextKey(const CMskLineCalc& rate, int32_t type);
@@ -81,8 +132,8 @@ public:
     int32_t Component(IFormLine* line, int32_t variant);
     int32_t ComputeComponent(int32_t variant);
     /// Wages, resp. machine operation, with overhead and profit: the line as a component of the rate.
-    int32_t Universal(IFormLine* line, bool machines);
-    int32_t ComputeUniversal(bool machines);
+    int32_t Universal(IFormLine* line, const MskCalc::UniversalLine& kind);
+    int32_t ComputeUniversal(const MskCalc::UniversalLine& kind);
     /// The rate's other costs: the norm of its material of the line's code, for the rate's quantity.
     int32_t Others(IFormLine* line);
     /// A material, resp. returnable material, under the rate.
@@ -93,8 +144,8 @@ public:
     int32_t ComputeLabour();
     /// Overhead, resp. profit, on the wages of the line's variant; on no line, on the workers' wages with the
     /// norms that the rate's coefficients sum to.
-    int32_t Indirect(IFormLine* line, bool profit);
-    int32_t ComputeIndirect(bool profit);
+    int32_t Indirect(IFormLine* line, const MskCalc::IndirectLine& kind);
+    int32_t ComputeIndirect(const MskCalc::IndirectLine& kind);
     /// Overhead and profit on the machinists' wages.
     int32_t CostProfit(IFormLine* line);
     int32_t ComputeCostProfit();
@@ -128,18 +179,20 @@ private:
     /// The price, rate total, rate values and keyed amounts of a component, on its block or on a block of
     /// no line.
     void PriceComponent(COMPONENT_DATA& component, int32_t variant);
-    void PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& component, bool machines);
+    void PriceUniversal(EXP_MATERIAL& material, COMPONENT_DATA& component,
+                        const MskCalc::UniversalLine& kind);
     /// Overhead or profit on the wages of `variant` (CostVariant), at the current and base coefficients;
     /// answers the base total.
-    double PriceIndirect(COST_PROFIT_DATA& block, int32_t variant, double current, double base, bool profit);
+    double PriceIndirect(COST_PROFIT_DATA& block, int32_t variant, double current, double base,
+                         const MskCalc::IndirectLine& kind);
     /// Overhead and profit on machinists' wages; `line` (or null) has its second hook asked. Answers the
     /// base total.
     double PriceCostProfit(COST_PROFIT_DATA& block, IndirectNorms norms, IFormLine* line);
     /// Whether the pass has its totals and the context of a bound rate.
     bool HasBoundRate() const;
     /// The key of a line that stands on its own: its definer and its effective job kinds, or every job kind
-    /// when `allJobKindsWhenSwitchedOff` and the table keys no job kinds.
-    AMOUNT_KEY LineKey(IFormLine* line, int32_t type, bool allJobKindsWhenSwitchedOff);
+    /// where `keying` says so and the table keys no job kinds.
+    AMOUNT_KEY LineKey(IFormLine* line, int32_t type, const MskCalc::LineKeying& keying);
     /// Rounds to the master's number digits.
     double RoundNumber(double value);
 

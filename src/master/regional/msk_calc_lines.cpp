@@ -18,21 +18,30 @@
 
 #include <cstdint>
 
+/// How a line that stands on its own is keyed: by its definer and its effective job kinds; the additional
+/// sums and the lines of coefficients by every job kind while the table keys none.
+struct MskCalc::LineKeying
+{
+    bool allJobKindsWhenKeysOff;
+};
+
 namespace {
 
-/// The block of a total line's keyed records, and of a returnable total's packed amounts.
-constexpr int kTotalValueBlock = LineBlock::TotalValues;
-constexpr int kBackTotalBlock = LineBlock::TotalValues;
+/// The line key of the material, machine, transport and loading lines, and that of the additional-sum and
+/// coefficient lines.
+constexpr MskCalc::LineKeying kLineKey{.allJobKindsWhenKeysOff = false};
+constexpr MskCalc::LineKeying kSumOrFactorLineKey{.allJobKindsWhenKeysOff = true};
 
-/// Replaces block `index` of the line's type-5 record by a copy of the bytes.
+/// The block of a returnable total's packed amounts.
+constexpr int kBackTotalBlock = LineBlock::TotalValues;
 
 } // namespace
 
-AMOUNT_KEY CMskCalcPass::LineKey(IFormLine* line, int32_t type, bool allJobKindsWhenSwitchedOff)
+AMOUNT_KEY CMskCalcPass::LineKey(IFormLine* line, int32_t type, const MskCalc::LineKeying& keying)
 {
     int32_t definer = 0;
     line->GetDefiner(&definer);
-    if (allJobKindsWhenSwitchedOff && (m_master.Compatibility36() & MskCalc::kJobKindKeysOff36))
+    if (keying.allJobKindsWhenKeysOff && (m_master.Compatibility36() & MskCalc::kJobKindKeysOff36))
         return {definer, MskCalc::kAllJobKinds, MskCalc::kAllJobKinds, type};
     ComPtr<IJobKindData> indexing;
     ComPtr<IJobKindData> indirect;
@@ -60,7 +69,7 @@ int32_t CMskCalcPass::MaterialLine(IFormLine* line)
         m_totals->roundEachStep && (m_master.Compatibility40() & MskCalc::kRoundEachStep40);
     MskCalc::Priced priced = MskCalc::Price(m_master, p * q * c * w, k, roundEachStep);
     material->dblTotal = component->dblTotal = priced.total;
-    const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, false);
+    const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, kLineKey);
     KeyedAmounts& amounts = m_master.EngineState().resourceTotals;
     switch (material->fUsed) {
     case UM_UNUSED:
@@ -82,13 +91,13 @@ int32_t CMskCalcPass::MaterialLine(IFormLine* line)
                 AddKeyedTotals(&key, &priced.beforeCommon, &m_totals->openAmounts);
         } else {
             const AMOUNT_KEY unused =
-                LineKey(line, material->fUsed == UM_UNUSED ? AT_UNUSED_MATERIALS : AT_EQUIPMENT, false);
+                LineKey(line, material->fUsed == UM_UNUSED ? AT_UNUSED_MATERIALS : AT_EQUIPMENT, kLineKey);
             AddKeyedTotals(&unused, &priced.total, &amounts);
         }
         break;
     case UM_BACK:
     case UM_RESOURCE_BACK: {
-        const AMOUNT_KEY back = LineKey(line, AT_RESOURCE_BACK, false);
+        const AMOUNT_KEY back = LineKey(line, AT_RESOURCE_BACK, kLineKey);
         AddKeyedTotals(&back, &priced.total, &amounts);
         break;
     }
@@ -105,7 +114,7 @@ int32_t CMskCalcPass::MachineLine(IFormLine* line)
 {
     if (!line || !m_totals)
         return 0;
-    auto* machine = static_cast<EXP_MACHINE2*>(LineBlockOfSize(line, 0, BlockSize::Machine));
+    auto* machine = static_cast<EXP_MACHINE2*>(LineBlockOfSize(line, LineBlock::Record, BlockSize::Machine));
     COMPONENT_DATA* component = m_master.GetComponentDataSecond(line);
     if (!machine || !component)
         return 0;
@@ -126,16 +135,16 @@ int32_t CMskCalcPass::MachineLine(IFormLine* line)
     }
     if (!(line->GetCalcFlags() & LineFlag::InTotal))
         return 1;
-    const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, false);
+    const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, kLineKey);
     if (machine->fUsed != UM_UNUSED || m_totals->unusedMachinesInDirect ||
         (m_master.Compatibility36() & MskCalc::kMachinistsLabour36))
         AddKeyedCostValue6(&key, machine->dblMachLabourCostTotal, &m_totals->openTotals);
     if (machine->fUsed == UM_UNUSED) {
         if (!m_totals->unusedMachinesInDirect) {
             KeyedAmounts& amounts = m_master.EngineState().resourceTotals;
-            const AMOUNT_KEY unused = LineKey(line, AT_UNUSED_MACHINES, false);
-            const AMOUNT_KEY salary = LineKey(line, AT_UNUSED_MACH_SALARY, false);
-            const AMOUNT_KEY labour = LineKey(line, AT_UNUSED_MACH_LABOUR_COST, false);
+            const AMOUNT_KEY unused = LineKey(line, AT_UNUSED_MACHINES, kLineKey);
+            const AMOUNT_KEY salary = LineKey(line, AT_UNUSED_MACH_SALARY, kLineKey);
+            const AMOUNT_KEY labour = LineKey(line, AT_UNUSED_MACH_LABOUR_COST, kLineKey);
             AddKeyedTotals(&unused, &priced.total, &amounts);
             AddKeyedTotals(&salary, &machine->dblMachSalaryTotal, &amounts);
             AddKeyedTotals(&labour, &machine->dblMachLabourCostTotal, &amounts);
@@ -168,10 +177,10 @@ int32_t CMskCalcPass::Transport(IFormLine* line)
     if (!(flags & LineFlag::InTotal))
         return 1;
     const double total = transport->dblTotal;
-    const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, false);
+    const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, kLineKey);
     KeyedAmounts& amounts = m_master.EngineState().resourceTotals;
     const auto gathered = [&](int32_t type) {
-        const AMOUNT_KEY typed = LineKey(line, type, false);
+        const AMOUNT_KEY typed = LineKey(line, type, kLineKey);
         AddKeyedTotals(&typed, &total, &amounts);
     };
     if (flags & LineFlag::TransportToMaterials)
@@ -205,10 +214,10 @@ int32_t CMskCalcPass::LoadUnload(IFormLine* line)
     if (!(flags & LineFlag::InTotal))
         return 1;
     const double total = lading->dblTotal;
-    const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, false);
+    const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, kLineKey);
     KeyedAmounts& amounts = m_master.EngineState().resourceTotals;
     const auto gathered = [&](int32_t type, double value) {
-        const AMOUNT_KEY typed = LineKey(line, type, false);
+        const AMOUNT_KEY typed = LineKey(line, type, kLineKey);
         AddKeyedTotals(&typed, &value, &amounts);
     };
     const bool withWages = !(m_master.Options().calcFlags & MskCalc::kLadingWithoutWages);
@@ -254,7 +263,7 @@ int32_t CMskCalcPass::AdditionalSum(IFormLine* line)
     const SINGLE_EXPENSE* record = GetLineExpenseRecord(line);
     if (!record)
         return 0;
-    const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, true);
+    const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, kSumOrFactorLineKey);
     const TOTAL_VALUE value{record->dblDirectTotal,        record->dblSalaryTotal,
                             record->dblMachinesTotal,      record->dblMachSalaryTotal,
                             record->dblMaterialsTotal,     record->dblLabourCostTotal,
@@ -272,7 +281,7 @@ int32_t CMskCalcPass::FactorLine(IFormLine* line)
     if (!own || FAILED(line->GetFactorRecord(&factor)))
         return 0;
     const double k = factor.dblDir;
-    const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, true);
+    const AMOUNT_KEY key = LineKey(line, AT_TOTAL_VALUE, kSumOrFactorLineKey);
     own->dblDirectTotal = m_totals->closedTotals[key].dblDir * k + m_totals->openTotals[key].dblDir * k;
     own->dblDirectCost = m_totals->closedAmounts[key] * k + m_totals->openAmounts[key] * k;
     const bool grouped = key.iDefiner != 0 || key.iIndexJobKindID >= MskCalc::kNoJobKind ||
@@ -302,9 +311,9 @@ int32_t CMskCalcPass::FactorLine(IFormLine* line)
 int32_t CMskCalcPass::Total(IFormLine* line)
 {
     LINE_BLOCKS* blocks = line && m_totals ? LineBlocksOf(line) : nullptr;
-    if (!blocks || !blocks->pBlocks[0] || !blocks->pBlocks[1] || blocks->cbBlocks[1] < BlockSize::Total ||
-        !blocks->pBlocks[kTotalValueBlock] ||
-        blocks->cbBlocks[kTotalValueBlock] < static_cast<int>(sizeof(double)))
+    if (!blocks || !blocks->pBlocks[LineBlock::TotalItem] || !blocks->pBlocks[LineBlock::Total] ||
+        blocks->cbBlocks[LineBlock::Total] < BlockSize::Total || !blocks->pBlocks[LineBlock::TotalValues] ||
+        blocks->cbBlocks[LineBlock::TotalValues] < static_cast<int>(sizeof(double)))
         return 0;
     // The stored records must be there and whole; the line keeps them in the block its row names.
     KeyedTotalValues closed;
@@ -314,15 +323,9 @@ int32_t CMskCalcPass::Total(IFormLine* line)
     KeyedAmounts amounts = m_totals->openAmounts;
     for (const auto& [key, value] : m_totals->openTotals)
         closed[key] = value;
-    const auto& header = *static_cast<const TOTAL_BLOCK*>(blocks->pBlocks[1]);
+    const auto& header = *static_cast<const TOTAL_BLOCK*>(blocks->pBlocks[LineBlock::Total]);
     if (header.dwTotalFlags & TotalFlag::IncludePrevious) {
-        for (const auto& [key, value] : m_totals->closedTotals) {
-            TOTAL_VALUE& sum = closed[key];
-            const double* from = TotalValueFields(value);
-            double* to = &sum.dblDir;
-            for (std::size_t field = 0; field < std::size(kTotalValueTypes); ++field)
-                to[field] += from[field];
-        }
+        AddTotalValues(m_totals->closedTotals, closed);
         for (const auto& [key, value] : m_totals->closedAmounts)
             amounts[key] += value;
     }
@@ -331,7 +334,7 @@ int32_t CMskCalcPass::Total(IFormLine* line)
     m_totals->openTotals.clear();
     m_totals->openAmounts.clear();
     const int32_t definer = (header.dwTotalFlags & TotalFlag::ByDefiner) ? header.iDefiner : 0;
-    *static_cast<double*>(blocks->pBlocks[kTotalValueBlock]) = m_totals->closedAmounts[AMOUNT_KEY{
+    *static_cast<double*>(blocks->pBlocks[LineBlock::TotalValues]) = m_totals->closedAmounts[AMOUNT_KEY{
         definer, MskCalc::kAllJobKinds, MskCalc::kAllJobKinds, AT_TOTAL_VALUE}];
     line->SetLineValue(definer);
     StoreTotalLineAmounts(m_master, line, m_totals->closedTotals);

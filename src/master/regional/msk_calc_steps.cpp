@@ -66,13 +66,13 @@ int32_t CExpenseMasterMsk::CalcMaterialsComponentLineMsk(IFormLine* line, CMskLi
 int32_t CExpenseMasterMsk::CalcSalaryUniversalLineMsk(IFormLine* line, CMskLineCalc* rate,
                                                       CKeyedTotals* totals)
 {
-    return CMskCalcPass(*this, rate, totals).Universal(line, false);
+    return CMskCalcPass(*this, rate, totals).Universal(line, MskCalc::kSalaryUniversalLine);
 }
 
 int32_t CExpenseMasterMsk::CalcMachinesUniversalLineMsk(IFormLine* line, CMskLineCalc* rate,
                                                         CKeyedTotals* totals)
 {
-    return CMskCalcPass(*this, rate, totals).Universal(line, true);
+    return CMskCalcPass(*this, rate, totals).Universal(line, MskCalc::kMachinesUniversalLine);
 }
 
 int32_t CExpenseMasterMsk::CalcOthersLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
@@ -98,12 +98,12 @@ int32_t CExpenseMasterMsk::CalcLabourCostLineMsk(IFormLine* line, CMskLineCalc* 
 
 int32_t CExpenseMasterMsk::CalcCostLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
 {
-    return CMskCalcPass(*this, rate, totals).Indirect(line, false);
+    return CMskCalcPass(*this, rate, totals).Indirect(line, MskCalc::kOverheadLine);
 }
 
 int32_t CExpenseMasterMsk::CalcProfitLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
 {
-    return CMskCalcPass(*this, rate, totals).Indirect(line, true);
+    return CMskCalcPass(*this, rate, totals).Indirect(line, MskCalc::kProfitLine);
 }
 
 int32_t CExpenseMasterMsk::CalcCostProfitLineMsk(IFormLine* line, CMskLineCalc* rate, CKeyedTotals* totals)
@@ -159,12 +159,12 @@ int32_t CExpenseMasterMsk::CalcBackTotalLineMsk(IFormLine* line, CMskLineCalc* r
 
 int32_t CExpenseMasterMsk::ComputeSalaryUniversalValues(CMskLineCalc* rate, CKeyedTotals* totals)
 {
-    return CMskCalcPass(*this, rate, totals).ComputeUniversal(false);
+    return CMskCalcPass(*this, rate, totals).ComputeUniversal(MskCalc::kSalaryUniversalLine);
 }
 
 int32_t CExpenseMasterMsk::ComputeMachinesUniversalValues(CMskLineCalc* rate, CKeyedTotals* totals)
 {
-    return CMskCalcPass(*this, rate, totals).ComputeUniversal(true);
+    return CMskCalcPass(*this, rate, totals).ComputeUniversal(MskCalc::kMachinesUniversalLine);
 }
 
 int32_t CExpenseMasterMsk::ComputeSalaryComponentValues(CMskLineCalc* rate, CKeyedTotals* totals)
@@ -194,12 +194,12 @@ int32_t CExpenseMasterMsk::ComputeLabourCostLineValues(CMskLineCalc* rate, CKeye
 
 int32_t CExpenseMasterMsk::ComputeCostLineValues(CMskLineCalc* rate, CKeyedTotals* totals)
 {
-    return CMskCalcPass(*this, rate, totals).ComputeIndirect(false);
+    return CMskCalcPass(*this, rate, totals).ComputeIndirect(MskCalc::kOverheadLine);
 }
 
 int32_t CExpenseMasterMsk::ComputeProfitLineValues(CMskLineCalc* rate, CKeyedTotals* totals)
 {
-    return CMskCalcPass(*this, rate, totals).ComputeIndirect(true);
+    return CMskCalcPass(*this, rate, totals).ComputeIndirect(MskCalc::kProfitLine);
 }
 
 int32_t CExpenseMasterMsk::ComputeCostProfitLineValues(CMskLineCalc* rate, CKeyedTotals* totals)

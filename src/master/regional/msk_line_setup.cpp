@@ -19,6 +19,7 @@
 #include "master/expense/line_kind_table.h"
 #include "master/resources/stand_alone_lines.h"
 #include "master/mtsn/mtsn_blocks.h"
+#include "master/mtsn/mtsn_factor_sets.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/msk_factor_sets.h"
 #include "master/regional/regional_change.h"
@@ -328,8 +329,8 @@ bool CExpenseMasterMsk::FillMaterialLineFromText(IFormLine* line, const wchar_t*
     component->dblCorrection = 1.0;
     component->dblWinterRise = 1.0;
     component->dblCommon = 1.0;
-    for (const BASE_INDEX_FACTOR& record :
-         IndexRecords(ToAnsi(TextOf(material->wcCode)), GetIndexCatalogueText().c_str(), Year(), Month())) {
+    for (const BASE_INDEX_FACTOR& record : IndexRecords(*this, ToAnsi(TextOf(material->wcCode)),
+                                                        GetIndexCatalogueText().c_str(), Year(), Month())) {
         const double value = (record.dwFlags & kOneValueFlag) ? record.dblK : record.dblKMaterials;
         if (record.iType == SI_WINTER || record.iType == SI_WINTER_MATERIAL)
             component->dblWinterRise *= value;

@@ -49,7 +49,7 @@ int32_t CExpenseMasterMsk::OwnerOfLine(IFormLine* line)
             return block->iExpenseLineID;
         return -1;
     case RateLink::LabourOwner:
-        if (const void* owner = LineBlockOfSize(line, 2, BlockSize::CostProfit))
+        if (const void* owner = LineBlockOfSize(line, LabourLineBlock::Owner, BlockSize::CostProfit))
             return static_cast<const COST_PROFIT_DATA*>(owner)->iExpenseLineID;
         return -1;
     case RateLink::None:

@@ -32,8 +32,6 @@ namespace {
 
 /// The data blocks of a returnable material resource line: its material, and its component as the third.
 constexpr int32_t kReturnableComponentBlock = 2;
-/// The labour row keeps its rate's id in its third block.
-constexpr int32_t kLabourOwnerBlock = 2;
 /// The overhead row whose place a moved material takes: that of the workers' wages.
 constexpr int32_t kWorkersOverheadVariant = 0;
 
@@ -287,9 +285,10 @@ void CRateLineSync::RefreshMaterial(std::size_t index, EXP_MATERIAL& record, COM
 void CRateLineSync::VisitLabour(std::size_t index)
 {
     IFormLine* line = Line(index);
-    auto* labour = static_cast<LabourCost*>(LineBlockOfSize(line, 0, BlockSize::Labour));
+    auto* labour =
+        static_cast<LabourCost*>(LineBlockOfSize(line, LabourLineBlock::Record, BlockSize::Labour));
     if (!line->GetData() || m_currentRate == -1 || !labour ||
-        !LineBlockOfSize(line, kLabourOwnerBlock, BlockSize::CostProfit)) {
+        !LineBlockOfSize(line, LabourLineBlock::Owner, BlockSize::CostProfit)) {
         Remove(index);
         return;
     }

@@ -56,7 +56,8 @@ bool CExpenseMasterMsk::ShowsResource(IFormLine* line, const _EXTENDED_DATA& ent
                GetLinePropertyInt(line, LineField::ParentRate) == rateId;
     }
     case RecordType::Labour: {
-        const auto* shown = static_cast<const LabourCost*>(LineBlockOfSize(line, 0, BlockSize::Labour));
+        const auto* shown =
+            static_cast<const LabourCost*>(LineBlockOfSize(line, LabourLineBlock::Record, BlockSize::Labour));
         return (kind == LT_LABOUR_RESOURCE || kind == LT_MACHINIST_LABOUR_RESOURCE) && shown &&
                shown->iPos == entry.Labour.iPos && GetLinePropertyInt(line, LineField::ParentRate) == rateId;
     }
@@ -158,7 +159,8 @@ void CExpenseMasterMsk::MakeResourceLine(int32_t position, const _EXTENDED_DATA&
         line = NewLine(this, position, {LineTypes().base + kind, 0, 0}, CreateMode::Prepared);
         if (!line)
             return;
-        if (auto* own = static_cast<LabourCost*>(LineBlockOfSize(line.Get(), 0, BlockSize::Labour))) {
+        if (auto* own = static_cast<LabourCost*>(
+                LineBlockOfSize(line.Get(), LabourLineBlock::Record, BlockSize::Labour))) {
             *own = entry.Labour;
             SetLinePropertyInt(line.Get(), LineField::ParentRate, rateId);
             if (machinists)
@@ -268,8 +270,8 @@ void CExpenseMasterMsk::AttachResourceLines()
             break;
         }
         case ResourceWalk::Labour:
-            if (const auto* labour =
-                    static_cast<const LabourCost*>(LineBlockOfSize(line, 0, BlockSize::Labour)))
+            if (const auto* labour = static_cast<const LabourCost*>(
+                    LineBlockOfSize(line, LabourLineBlock::Record, BlockSize::Labour)))
                 previous = labour->iPos;
             break;
         case ResourceWalk::PassesOver:

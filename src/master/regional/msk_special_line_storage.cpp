@@ -8,6 +8,7 @@
 #include "common/stream_reader.h"
 #include "common/stream_writer.h"
 #include "master/mtsn/mtsn_blocks.h"
+#include "master/mtsn/mtsn_line_storage.h"
 #include "master/persist/line_streams.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/msk_special_lines.h"
@@ -55,7 +56,7 @@ int32_t CExpenseMasterMsk::LoadSpecialLine(IStorage* storage, int32_t position,
                                            const SpecialLineKind& special,
                                            bool (CExpenseMasterMTSNNew::*afterLoad)(IFormLine*))
 {
-    const ComPtr<IFormLine> line = MakeStoredLine(position, special.kind, 0);
+    const ComPtr<IFormLine> line = MakeStoredLine(*this, position, special.kind, 0);
     EXP_MATERIAL* material = GetExpMaterial(line.Get());
     const bool withComponent = special.component != SpecialLineKind::Component::None;
     if (!material || (withComponent && !GetComponentDataSecond(line.Get())))
@@ -180,7 +181,7 @@ int32_t CExpenseMasterMsk::LoadCostProfitLine(IStorage* storage, int32_t positio
 {
     int32_t variant = kDefaultCostProfitVariant;
     TryReadStreamValue(storage, kCostProfitStream, variant);
-    const ComPtr<IFormLine> line = MakeStoredLine(position, LT_COST_PROFIT, variant);
+    const ComPtr<IFormLine> line = MakeStoredLine(*this, position, LT_COST_PROFIT, variant);
     if (!GetSpecialLineData(line.Get()))
         return -1;
     ReadWhatIsThere(storage, kCostProfitStream, [&](CStreamReader& in) {
@@ -205,7 +206,8 @@ int32_t CExpenseMasterMsk::LoadLabourCostLine(IStorage* storage, int32_t positio
     ComPtr<IFormLine> line;
     if (id == -1 || FAILED(GetLine(id, line.Put())) || !line)
         return id;
-    const auto* labour = static_cast<const LabourCost*>(LineBlockOfSize(line.Get(), 0, BlockSize::Labour));
+    const auto* labour = static_cast<const LabourCost*>(
+        LineBlockOfSize(line.Get(), LabourLineBlock::Record, BlockSize::Labour));
     const int32_t owner = OwnerOfLine(line.Get());
     ComPtr<IFormLine> rateLine;
     const ComPtr<IExpenseLineData> rate =

@@ -13,6 +13,7 @@
 #include "exchange/bim/bim_fill_hooks.h"
 #include "master/jobkinds/coeff_page_launcher.h"
 #include "master/mtsn/mtsn_factor_groups.h"
+#include "master/mtsn/mtsn_record_tests.h"
 #include "ui/coefficients/coeff_page_launcher.h"
 #include "ui/coefficients/factor_list_editor.h"
 #include "host/coefficient_interfaces.h"
@@ -291,19 +292,19 @@ TEST_F(AnswersTest, EqualCoefficientsAreGatheredOnceWhateverTheirKind)
 TEST_F(AnswersTest, TheSmallRecordTestsOfTheMaster)
 {
     SINGLE_EXPENSE rate{};
-    EXPECT_TRUE(CExpenseMasterMTSNNew::HasNoWorkersLabour(&rate)) << "no labour at all";
+    EXPECT_TRUE(MtsnRecords::HasNoWorkersLabour(&rate)) << "no labour at all";
     _EXTENDED_DATA labour[2]{};
     CopyText(labour[0].Labour.wcCode, WideView(L"2"));
     CopyText(labour[1].Labour.wcCode, WideView(L"1"));
     rate.pLabourCosts = labour;
     rate.iLabourCount = 1;
-    EXPECT_TRUE(CExpenseMasterMTSNNew::HasNoWorkersLabour(&rate)) << "machinists' only";
+    EXPECT_TRUE(MtsnRecords::HasNoWorkersLabour(&rate)) << "machinists' only";
     rate.iLabourCount = 2;
-    EXPECT_FALSE(CExpenseMasterMTSNNew::HasNoWorkersLabour(&rate));
-    EXPECT_FALSE(CExpenseMasterMTSNNew::HasNoWorkersLabour(nullptr));
+    EXPECT_FALSE(MtsnRecords::HasNoWorkersLabour(&rate));
+    EXPECT_FALSE(MtsnRecords::HasNoWorkersLabour(nullptr));
 
-    EXPECT_TRUE(CExpenseMasterMTSNNew::IsSameTypeAndVariant({kBase + 2, 5, 1}, {kBase + 2, 9, 1}));
-    EXPECT_FALSE(CExpenseMasterMTSNNew::IsSameTypeAndVariant({kBase + 2, 0, 1}, {kBase + 2, 0, 2}));
+    EXPECT_TRUE(MtsnRecords::IsSameTypeAndVariant({kBase + 2, 5, 1}, {kBase + 2, 9, 1}));
+    EXPECT_FALSE(MtsnRecords::IsSameTypeAndVariant({kBase + 2, 0, 1}, {kBase + 2, 0, 2}));
     EXPECT_EQ(&master->Identity(), master);
 
     // A list holds a coefficient of a type or not; no list holds none.

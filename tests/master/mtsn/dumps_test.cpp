@@ -1,6 +1,7 @@
 // The test regime's dumps of the rows of an MTSN rate.
 
 #include "devhost/host/test_log.h"
+#include "master/regional/regional_line_kinds.h"
 #include "master/testregime/line_dumps.h"
 #include "tests/master/mtsn/mtsn_table.h"
 
@@ -65,6 +66,35 @@ TEST_F(DumpsTest, AComponentOfAnUnknownVariantSaysSo)
     EXPECT_TRUE(master->DumpComponentLine(odd.Get(), 0));
     EXPECT_THAT(log->text, HasSubstr(L"Ресурс компонент: Неизвестный тип."));
     EXPECT_FALSE(master->TraceComponentData(nullptr));
+}
+
+TEST_F(DumpsTest, TheSpecialLinesOfTheRegionalMasterAreNamedByTheirKind)
+{
+    const auto dump = [&](int32_t kind, bool universal) {
+        const auto line = MakeCom<devhost::FormLine>();
+        line->InitLine(kBase + kind, 0, 0, -1);
+        log->text.clear();
+        EXPECT_TRUE(universal ? master->DumpUniversalLine(line.Get(), 0)
+                              : master->DumpSpecialResourceLine(line.Get(), 0));
+        const std::wstring prefix = L"ID строки = " + std::to_wstring(line->GetLineID()) + L". ";
+        return log->text.starts_with(prefix) ? log->text.substr(prefix.size()) : log->text;
+    };
+    // The two universal lines, then the special resources, by kind from the wages with overhead and profit.
+    const std::wstring names[] = {
+        L"Строка зарплата с НР и СП.",
+        L"Строка экспл. машин с НР и СП от ЗПМ.",
+        L"Выемка грунта.",
+        L"Масса мусора.",
+        L"Прочие материалы.",
+        L"Прочие машины.",
+        L"Масса оборудования.",
+        L"Строка прочие.",
+    };
+    for (int32_t kind = LT_SALARY_UNIVERSAL; kind <= LT_OTHERS; ++kind)
+        EXPECT_EQ(dump(kind, kind <= LT_MACHINES_UNIVERSAL), names[kind - LT_SALARY_UNIVERSAL]) << kind;
+    // A line of another kind takes the dump's own name.
+    EXPECT_EQ(dump(LT_COMPONENT, true), L"Универсальный компонент.");
+    EXPECT_EQ(dump(LT_COMPONENT, false), L"Специальный ресурс МТСН.");
 }
 
 TEST_F(DumpsTest, OrdinaryLinesShowTheComponentsTheyKeepAfterTheirRecord)

@@ -1,7 +1,8 @@
 // The steps of the regional calculation one by one, with figures worked by hand: the rounding before or after
 // the common multiplier, a rate that keeps its own direct cost, the values computed for a rate without a
 // line, a material under the rate by its usage, a rate whose context cannot be bound, the machinists' wages
-// that add no direct cost, and a labour line of another rate.
+// that add no direct cost, a labour line of another rate, and an additional sum while the table keys no job
+// kinds.
 
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -66,8 +67,9 @@ protected:
         for (int32_t i = 0; i < record.iLabourCount; ++i)
             if (std::wstring(record.pLabourCosts[i].Labour.wcCode) == kWorkersLabourCode)
                 record.pLabourCosts[i].Labour.dblCost = hours;
-        static_cast<LabourCost*>(LineBlockOfSize(RowOf(LT_LABOUR_RESOURCE), 0, BlockSize::Labour))->dblCost =
-            hours;
+        static_cast<LabourCost*>(
+            LineBlockOfSize(RowOf(LT_LABOUR_RESOURCE), LabourLineBlock::Record, BlockSize::Labour))
+            ->dblCost = hours;
     }
 
     /// The first line of the kind and variant after the rate.
@@ -538,17 +540,20 @@ TEST_F(RegionalCalcStepsTest, ALabourLineOfAnotherRateIsLeftAsItIs)
     correction.dblLC = 1.5;
     Add(correction);
     IFormLine* own = RowOf(LT_LABOUR_RESOURCE);
-    auto* ownComponent = static_cast<COMPONENT_DATA*>(LineBlockOfSize(own, 1, BlockSize::Component));
+    auto* ownComponent =
+        static_cast<COMPONENT_DATA*>(LineBlockOfSize(own, LabourLineBlock::Component, BlockSize::Component));
     ownComponent->dblWinterRise = 1.0;
     ownComponent->dblCommon = 1.0;
     const auto other = Insert(LT_EXPENSE, 2);
     IFormLine* foreign = RowOf(LT_LABOUR_RESOURCE, 0, other.Get());
-    const COMPONENT_DATA kept =
-        *static_cast<COMPONENT_DATA*>(LineBlockOfSize(foreign, 1, BlockSize::Component));
+    const COMPONENT_DATA kept = *static_cast<COMPONENT_DATA*>(
+        LineBlockOfSize(foreign, LabourLineBlock::Component, BlockSize::Component));
     CalcRate();
 
     EXPECT_EQ(master->CalcLabourCostLineMsk(foreign, &context, &totals), 1);
-    EXPECT_EQ(std::memcmp(LineBlockOfSize(foreign, 1, BlockSize::Component), &kept, sizeof kept), 0);
+    EXPECT_EQ(std::memcmp(LineBlockOfSize(foreign, LabourLineBlock::Component, BlockSize::Component), &kept,
+                          sizeof kept),
+              0);
     EXPECT_NEAR(Open().dblLC, 0.0, kCents);
 
     // Its own: 2 x 3.333 = 6.666 hours, x 1.5 = 9.999, 10.00 to two digits.
@@ -557,6 +562,26 @@ TEST_F(RegionalCalcStepsTest, ALabourLineOfAnotherRateIsLeftAsItIs)
     EXPECT_NEAR(ownComponent->dblTotal, 10.0, kCents);
     EXPECT_NEAR(Record().dblLabourCostTotal, 10.0, kCents);
     EXPECT_NEAR(Open().dblLC, 10.0, kCents);
+}
+
+TEST_F(RegionalCalcStepsTest, AnAdditionalSumCountsForEveryJobKindWhileTheTableKeysNone)
+{
+    const ComPtr<IFormLine> sum = Insert(LT_ADDITIONAL_SUM);
+    sum->SetCalcFlags(~0u, LineFlag::InTotal);
+    GetLineExpenseRecord(sum.Get())->dblDirectTotal = 40.0;
+    master->SetCompatibility36(master->Compatibility36() | MskCalc::kJobKindKeysOff36);
+    int32_t definer = -1;
+    sum->GetDefiner(&definer);
+
+    ASSERT_EQ(master->CalcAdditionalSumLineMsk(sum.Get(), &context, &totals), 1);
+
+    // Its definer's key and the whole table's, both for every job kind, and no key of a job kind.
+    ASSERT_EQ(totals.openTotals.size(), definer == 0 ? 1u : 2u);
+    for (const auto& [key, value] : totals.openTotals) {
+        EXPECT_EQ(key.iIndexJobKindID, MskCalc::kAllJobKinds);
+        EXPECT_EQ(key.iIndirectJobKindID, MskCalc::kAllJobKinds);
+        EXPECT_NEAR(value.dblDir, 40.0, kCents);
+    }
 }
 
 } // namespace
