@@ -78,7 +78,10 @@ TEST_F(ManualFactorRetryTest, TheRetryOfAMachinesMissingWinterRiseOpensTheDialog
         factor.Type(IDC_MANUAL_FACTOR_VALUE, "1.2");
         factor.Click(IDOK);
     });
-    ASSERT_EQ(master->RetryMachineConflict28(RetryCall(params, conflict.Get(), nullptr, &results, nullptr),
+    ASSERT_EQ(master->RetryMachineConflict28(ConflictCall{.settling = Settling::Retry,
+                                                          .params = params,
+                                                          .conflict = conflict.Get(),
+                                                          .results = &results},
                                              nullptr, nullptr, crane.Get(), 1),
               S_OK);
     EXPECT_EQ(FindComponentData(crane.Get())->dblWinterRise, 1.2);

@@ -3,12 +3,12 @@
 // The per-kind steps of a change of normative base, base prices, current prices, indices or indirect costs,
 // and the retries and solutions of their conflicts, which a master class may replace. The rows of the table
 // of line kinds point at them (BaseChangeSteps, line_kind_table.h); a walk hands each line to the step of
-// its row. A step takes the change's parameters, the vector that receives its conflicts, the progress sink,
-// the line and the conflicts of the walks before it; a setup step the same without the line.
+// its row. A step takes the walk's call (BaseChangeCall) and the line; a setup step the call alone.
 
 #include "host/conflicts.h"
 #include "host/host_line.h"
 #include "host/line_records.h"
+#include "master/basechange/base_change_call.h"
 #include "master/basechange/change_walk_state.h"
 #include "master/basechange/conflict_call.h"
 
@@ -29,14 +29,11 @@ public:
     // The change of normative base (normative_base_change.cpp): every rate is reloaded from the new base;
     // the other lines keep their resources, whose prices the price changes look up.
     /// Drops the cached labour prices that the change of prices will look up again.
-    virtual HRESULT PrepareNormativeBaseChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                               CProgressWnd* progress, const ConflictList* earlier);
+    virtual HRESULT PrepareNormativeBaseChange(const BaseChangeCall& call);
     /// Reloads the line's rate by its code from the new base, keeping its quantity and identity; a rate
     /// found no time or several times leaves the line as it is and records the loader's conflicts.
     /// E_INVALIDARG for a null argument but `earlier`, E_FAIL for a line without a rate.
-    virtual HRESULT ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                     CProgressWnd* progress, IFormLine* line,
-                                                     const ConflictList* earlier);
+    virtual HRESULT ChangeNormativeBaseOfExpenseLine(const BaseChangeCall& call, IFormLine* line);
     /// Marks a rate that a change reloaded, once its quantity and identity are back: state bit 4 tells a
     /// rate whose record has no components, whose direct cost is its own (reloaded_rate.cpp).
     virtual void MarkReloadedRate(IFormLine* line);
@@ -45,51 +42,25 @@ public:
     // resource line its own; the resource lines under a rate take their prices from the rate's entries.
     /// Drops the cached labour prices that the change looks up again, unless the change of normative base
     /// did so already. E_INVALIDARG for a null argument.
-    virtual HRESULT PrepareBasePriceChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                           CProgressWnd* progress, const ConflictList* earlier);
-    virtual HRESULT PrepareCurrentPriceChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                              CProgressWnd* progress, const ConflictList* earlier);
+    virtual HRESULT PrepareBasePriceChange(const BaseChangeCall& call);
+    virtual HRESULT PrepareCurrentPriceChange(const BaseChangeCall& call);
     /// Re-prices the rate's labour, machines and materials; a rate that the change of normative base left
     /// with an open rate conflict (base prices), or reloaded at all (current prices), is left as it is.
     /// E_INVALIDARG for a null argument, E_FAIL for a line without a rate.
-    virtual HRESULT ChangeBasePricesOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                  CProgressWnd* progress, IFormLine* line,
-                                                  const ConflictList* earlier);
-    virtual HRESULT ChangeCurrentPricesOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                     CProgressWnd* progress, IFormLine* line,
-                                                     const ConflictList* earlier);
+    virtual HRESULT ChangeBasePricesOfExpenseLine(const BaseChangeCall& call, IFormLine* line);
+    virtual HRESULT ChangeCurrentPricesOfExpenseLine(const BaseChangeCall& call, IFormLine* line);
     /// Re-price the line's own resource, unless free lines are left alone. E_INVALIDARG for a null argument,
     /// E_FAIL for a line without data or resource record.
-    virtual HRESULT ChangeBasePricesOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
-                                                         ConflictList* conflicts, CProgressWnd* progress,
-                                                         IFormLine* line, const ConflictList* earlier);
-    virtual HRESULT ChangeCurrentPricesOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
-                                                            ConflictList* conflicts, CProgressWnd* progress,
-                                                            IFormLine* line, const ConflictList* earlier);
-    virtual HRESULT ChangeBasePricesOfTransportLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                    CProgressWnd* progress, IFormLine* line,
-                                                    const ConflictList* earlier);
-    virtual HRESULT ChangeCurrentPricesOfTransportLine(DATABASE_CHANGE_PARAMS* params,
-                                                       ConflictList* conflicts, CProgressWnd* progress,
-                                                       IFormLine* line, const ConflictList* earlier);
-    virtual HRESULT ChangeBasePricesOfLadingLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                 CProgressWnd* progress, IFormLine* line,
-                                                 const ConflictList* earlier);
-    virtual HRESULT ChangeCurrentPricesOfLadingLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                    CProgressWnd* progress, IFormLine* line,
-                                                    const ConflictList* earlier);
-    virtual HRESULT ChangeBasePricesOfUnloadingLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                    CProgressWnd* progress, IFormLine* line,
-                                                    const ConflictList* earlier);
-    virtual HRESULT ChangeCurrentPricesOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
-                                                       ConflictList* conflicts, CProgressWnd* progress,
-                                                       IFormLine* line, const ConflictList* earlier);
-    virtual HRESULT ChangeBasePricesOfUnusedMachineLine(DATABASE_CHANGE_PARAMS* params,
-                                                        ConflictList* conflicts, CProgressWnd* progress,
-                                                        IFormLine* line, const ConflictList* earlier);
-    virtual HRESULT ChangeCurrentPricesOfUnusedMachineLine(DATABASE_CHANGE_PARAMS* params,
-                                                           ConflictList* conflicts, CProgressWnd* progress,
-                                                           IFormLine* line, const ConflictList* earlier);
+    virtual HRESULT ChangeBasePricesOfUnusedMaterialLine(const BaseChangeCall& call, IFormLine* line);
+    virtual HRESULT ChangeCurrentPricesOfUnusedMaterialLine(const BaseChangeCall& call, IFormLine* line);
+    virtual HRESULT ChangeBasePricesOfTransportLine(const BaseChangeCall& call, IFormLine* line);
+    virtual HRESULT ChangeCurrentPricesOfTransportLine(const BaseChangeCall& call, IFormLine* line);
+    virtual HRESULT ChangeBasePricesOfLadingLine(const BaseChangeCall& call, IFormLine* line);
+    virtual HRESULT ChangeCurrentPricesOfLadingLine(const BaseChangeCall& call, IFormLine* line);
+    virtual HRESULT ChangeBasePricesOfUnloadingLine(const BaseChangeCall& call, IFormLine* line);
+    virtual HRESULT ChangeCurrentPricesOfUnloadingLine(const BaseChangeCall& call, IFormLine* line);
+    virtual HRESULT ChangeBasePricesOfUnusedMachineLine(const BaseChangeCall& call, IFormLine* line);
+    virtual HRESULT ChangeCurrentPricesOfUnusedMachineLine(const BaseChangeCall& call, IFormLine* line);
 
     // The price steps of one resource (resource_price_step.cpp, labour_price_step.cpp). `rate` is the
     // line's rate for a resource of it, null for a free resource line, whose own record `record` then is;
@@ -212,131 +183,59 @@ public:
                                             const ConflictList* earlier);
 
     // The selection of base indirect-cost factors: nothing to select in this master family.
-    virtual HRESULT PrepareBaseIndirectFactorSelection(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                                       const ConflictList*)
+    virtual HRESULT PrepareBaseIndirectFactorSelection(const BaseChangeCall&) { return S_OK; }
+    virtual HRESULT SelectBaseIndirectFactorsOfExpenseLine(const BaseChangeCall&, IFormLine*) { return S_OK; }
+    virtual HRESULT SelectBaseIndirectFactorsOfResourceLine(const BaseChangeCall&, IFormLine*)
     {
         return S_OK;
     }
-    virtual HRESULT SelectBaseIndirectFactorsOfExpenseLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                           CProgressWnd*, IFormLine*, const ConflictList*)
+    virtual HRESULT SelectBaseIndirectFactorsOfResourceBackLine(const BaseChangeCall&, IFormLine*)
     {
         return S_OK;
     }
-    virtual HRESULT SelectBaseIndirectFactorsOfResourceLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                            CProgressWnd*, IFormLine*, const ConflictList*)
+    virtual HRESULT SelectBaseIndirectFactorsOfLineType13(const BaseChangeCall&, IFormLine*) { return S_OK; }
+    virtual HRESULT SelectBaseIndirectFactorsOfUnusedMaterialLine(const BaseChangeCall&, IFormLine*)
     {
         return S_OK;
     }
-    virtual HRESULT SelectBaseIndirectFactorsOfResourceBackLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                                CProgressWnd*, IFormLine*,
-                                                                const ConflictList*)
+    virtual HRESULT SelectBaseIndirectFactorsOfTransportLine(const BaseChangeCall&, IFormLine*)
     {
         return S_OK;
     }
-    virtual HRESULT SelectBaseIndirectFactorsOfLineType13(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                          CProgressWnd*, IFormLine*, const ConflictList*)
+    virtual HRESULT SelectBaseIndirectFactorsOfLadingLine(const BaseChangeCall&, IFormLine*) { return S_OK; }
+    virtual HRESULT SelectBaseIndirectFactorsOfUnloadingLine(const BaseChangeCall&, IFormLine*)
     {
         return S_OK;
     }
-    virtual HRESULT SelectBaseIndirectFactorsOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                                  CProgressWnd*, IFormLine*,
-                                                                  const ConflictList*)
+    virtual HRESULT SelectBaseIndirectFactorsOfUnusedMachineLine(const BaseChangeCall&, IFormLine*)
     {
         return S_OK;
     }
-    virtual HRESULT SelectBaseIndirectFactorsOfTransportLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                             CProgressWnd*, IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
-    virtual HRESULT SelectBaseIndirectFactorsOfLadingLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                          CProgressWnd*, IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
-    virtual HRESULT SelectBaseIndirectFactorsOfUnloadingLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                             CProgressWnd*, IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
-    virtual HRESULT SelectBaseIndirectFactorsOfUnusedMachineLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                                 CProgressWnd*, IFormLine*,
-                                                                 const ConflictList*)
-    {
-        return S_OK;
-    }
-    virtual HRESULT SelectBaseIndirectFactorsOfLineType14(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                          CProgressWnd*, IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
-    virtual HRESULT SelectBaseIndirectFactorsOfLineType15(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                          CProgressWnd*, IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
+    virtual HRESULT SelectBaseIndirectFactorsOfLineType14(const BaseChangeCall&, IFormLine*) { return S_OK; }
+    virtual HRESULT SelectBaseIndirectFactorsOfLineType15(const BaseChangeCall&, IFormLine*) { return S_OK; }
 
     // The selection of indices and of the norms of indirect and additional costs: nothing to select here.
-    virtual HRESULT PrepareIndexAndNormSelection(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                                 const ConflictList*)
+    virtual HRESULT PrepareIndexAndNormSelection(const BaseChangeCall&) { return S_OK; }
+    virtual HRESULT SelectIndicesAndNormsOfExpenseLine(const BaseChangeCall&, IFormLine*) { return S_OK; }
+    virtual HRESULT SelectIndicesAndNormsOfResourceLine(const BaseChangeCall&, IFormLine*) { return S_OK; }
+    virtual HRESULT SelectIndicesAndNormsOfResourceBackLine(const BaseChangeCall&, IFormLine*)
     {
         return S_OK;
     }
-    virtual HRESULT SelectIndicesAndNormsOfExpenseLine(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                                       IFormLine*, const ConflictList*)
+    virtual HRESULT SelectIndicesAndNormsOfLineType13(const BaseChangeCall&, IFormLine*) { return S_OK; }
+    virtual HRESULT SelectIndicesAndNormsOfUnusedMaterialLine(const BaseChangeCall&, IFormLine*)
     {
         return S_OK;
     }
-    virtual HRESULT SelectIndicesAndNormsOfResourceLine(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                                        IFormLine*, const ConflictList*)
+    virtual HRESULT SelectIndicesAndNormsOfTransportLine(const BaseChangeCall&, IFormLine*) { return S_OK; }
+    virtual HRESULT SelectIndicesAndNormsOfLadingLine(const BaseChangeCall&, IFormLine*) { return S_OK; }
+    virtual HRESULT SelectIndicesAndNormsOfUnloadingLine(const BaseChangeCall&, IFormLine*) { return S_OK; }
+    virtual HRESULT SelectIndicesAndNormsOfUnusedMachineLine(const BaseChangeCall&, IFormLine*)
     {
         return S_OK;
     }
-    virtual HRESULT SelectIndicesAndNormsOfResourceBackLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                            CProgressWnd*, IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
-    virtual HRESULT SelectIndicesAndNormsOfLineType13(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                                      IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
-    virtual HRESULT SelectIndicesAndNormsOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                              CProgressWnd*, IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
-    virtual HRESULT SelectIndicesAndNormsOfTransportLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                         CProgressWnd*, IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
-    virtual HRESULT SelectIndicesAndNormsOfLadingLine(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                                      IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
-    virtual HRESULT SelectIndicesAndNormsOfUnloadingLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                         CProgressWnd*, IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
-    virtual HRESULT SelectIndicesAndNormsOfUnusedMachineLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                             CProgressWnd*, IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
-    virtual HRESULT SelectIndicesAndNormsOfLineType14(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                                      IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
-    virtual HRESULT SelectIndicesAndNormsOfLineType15(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                                      IFormLine*, const ConflictList*)
-    {
-        return S_OK;
-    }
+    virtual HRESULT SelectIndicesAndNormsOfLineType14(const BaseChangeCall&, IFormLine*) { return S_OK; }
+    virtual HRESULT SelectIndicesAndNormsOfLineType15(const BaseChangeCall&, IFormLine*) { return S_OK; }
 
     /// Stores the position context of every line that a change may alter, while the lines are untouched.
     virtual HRESULT SavePositionContexts(DATABASE_CHANGE_PARAMS* params);

@@ -66,12 +66,14 @@ void RunBaseChangeWalk(CExpenseMaster& master, const BaseChangeWalk& walk, DATAB
         return;
     // The steps find their lines' conflicts in the walk's lists through an index, and name each base once.
     const CChangeWalkScope scope(master.ChangeWalkState(), *conflicts, *earlier);
-    ThrowIfFailed((master.*walk.setup)(params, conflicts, progress, earlier));
+    const BaseChangeCall call{
+        .params = params, .conflicts = conflicts, .progress = progress, .earlier = earlier};
+    ThrowIfFailed((master.*walk.setup)(call));
     WalkLines(master, *progress, [&](IFormLine* line, const BaseChangeSteps& steps) {
         const BaseChangeStep step = steps.*walk.step;
         if (!step)
             return false;
-        const HRESULT result = (master.*step)(params, conflicts, progress, line, earlier);
+        const HRESULT result = (master.*step)(call, line);
         if (walk.endsAtFailedStep)
             ThrowIfFailed(result);
         return true;
@@ -80,18 +82,18 @@ void RunBaseChangeWalk(CExpenseMaster& master, const BaseChangeWalk& walk, DATAB
 
 void RunBaseChangeWalk(CExpenseMaster& master, const JobKindChangeWalk& walk, const JobKindChangeRun& run)
 {
-    ThrowIfCancelled(*run.progress);
-    if (!(run.params->*walk.enabled)) {
-        run.progress->SetTitle({});
+    ThrowIfCancelled(*run.call.progress);
+    if (!(run.call.params->*walk.enabled)) {
+        run.call.progress->SetTitle({});
         return;
     }
-    run.progress->SetTitle(walk.title);
+    run.call.progress->SetTitle(walk.title);
     ThrowIfFailed(walk.setup(master, run));
     // A free line takes the job kind of the nearest rate above it: the walk keeps that rate as it passes,
     // so that no line searches the table back for it.
     const int32_t rateType = master.LineTypes().base + LT_EXPENSE;
     run.rateAbove.emplace();
-    WalkLines(master, *run.progress, [&](IFormLine* line, const BaseChangeSteps& steps) {
+    WalkLines(master, *run.call.progress, [&](IFormLine* line, const BaseChangeSteps& steps) {
         const JobKindChangeStep step = steps.*walk.step;
         if (step)
             step(master, run, line);

@@ -11,8 +11,7 @@ class CExpenseMaster;
 class CProgressWnd;
 struct DATABASE_CHANGE_PARAMS;
 
-using BaseChangeSetupStep = HRESULT (CExpenseMaster::*)(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                                        const ConflictList*);
+using BaseChangeSetupStep = HRESULT (CExpenseMaster::*)(const BaseChangeCall&);
 
 /// What tells one walk from another.
 struct BaseChangeWalk

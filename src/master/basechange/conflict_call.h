@@ -4,10 +4,10 @@
 //
 // - One call. RetryConflict and ApplyConflictSolution are handed the same things: the change's parameters,
 //   the conflict, a progress sink or a solution, the list of results, the conflicts of the change so far,
-//   the list of conflicts settled along and the four caches of the job kinds; the frame adds a coefficient
-//   cache for the call. They travel together as a ConflictCall, built by RetryCall or ApplyCall, and every
-//   step of the master takes it first, followed only by what the step itself works on: the line, the
-//   rate, the resource's record, the flag of current prices. A step's results are the call's.
+//   the list of conflicts settled along and the caches of the two families of job kinds; the frame adds a
+//   coefficient cache for the call. They travel together as a ConflictCall, whose fields a caller sets by
+//   name, and every step of the master takes it first, followed only by what the step itself works on:
+//   the line, the rate, the resource's record, the flag of current prices. A step's results are the call's.
 // - Rows, not copies. What tells the kinds of line apart (their test, their steps, the hook told after
 //   them, their resource) is a row of the line kinds; what tells the kinds of resource apart (the record
 //   they are given, its length, its kind word in a conflict's line data, and their steps of the costs,
@@ -28,10 +28,24 @@ enum class Settling
     Apply,
 };
 
-/// One retry or solution of a conflict, with what the operation was handed.
+/// The two caches of a family of job kinds (indexation, indirect costs) that a change shares with its
+/// retries and solutions: the replacements found, and the coefficients of the job kinds.
+struct JobKindCaches
+{
+    IJobKindReplacementCache* replacements = nullptr;
+    IJobKindFactorCache* factors = nullptr;
+};
+
+/// One retry or solution of a conflict, with what the operation was handed. It is built by naming its
+/// fields, the settling first:
+///
+///     const ConflictCall call{.settling = Settling::Retry, .params = params, .conflict = conflict,
+///                             .progress = progress, .results = &found, .earlier = earlier};
+///
+/// What is not named is null.
 struct ConflictCall
 {
-    Settling settling;
+    Settling settling = Settling::Retry;
     DATABASE_CHANGE_PARAMS* params = nullptr;
     IConflictInfo* conflict = nullptr;
     /// The progress sink of a retry.
@@ -42,10 +56,8 @@ struct ConflictCall
     ConflictList* results = nullptr;
     const ConflictList* earlier = nullptr;
     ConflictList* solvedAlong = nullptr;
-    IJobKindReplacementCache* indexingReplacements = nullptr;
-    IJobKindFactorCache* indexingFactors = nullptr;
-    IJobKindReplacementCache* indirectReplacements = nullptr;
-    IJobKindFactorCache* indirectFactors = nullptr;
+    JobKindCaches indexing;
+    JobKindCaches indirect;
     /// The coefficient cache of the call.
     IJobKindFactorCache* factors = nullptr;
 
@@ -57,21 +69,3 @@ struct ConflictCall
         return settling == step && (step == Settling::Retry ? progress != nullptr : solution != nullptr);
     }
 };
-
-/// The calls of a retry and of a solution with the arguments of the operations.
-ConflictCall RetryCall(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
-                       ConflictList* results, const ConflictList* earlier = nullptr,
-                       ConflictList* solvedAlong = nullptr,
-                       IJobKindReplacementCache* indexingReplacements = nullptr,
-                       IJobKindFactorCache* indexingFactors = nullptr,
-                       IJobKindReplacementCache* indirectReplacements = nullptr,
-                       IJobKindFactorCache* indirectFactors = nullptr,
-                       IJobKindFactorCache* factors = nullptr);
-ConflictCall ApplyCall(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution,
-                       ConflictList* results, const ConflictList* earlier = nullptr,
-                       ConflictList* solvedAlong = nullptr,
-                       IJobKindReplacementCache* indexingReplacements = nullptr,
-                       IJobKindFactorCache* indexingFactors = nullptr,
-                       IJobKindReplacementCache* indirectReplacements = nullptr,
-                       IJobKindFactorCache* indirectFactors = nullptr,
-                       IJobKindFactorCache* factors = nullptr);

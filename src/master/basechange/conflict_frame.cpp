@@ -154,12 +154,12 @@ void SelectFreeLineJobKinds(M& master, const ConflictCall& call, IFormLine* line
     DATABASE_CHANGE_PARAMS* params = call.params;
     ConflictList* results = call.results;
     if (params->fChangeIndices)
-        master.SelectFreeResourceIndexJobKind(params, line, results, call.earlier, call.indexingReplacements,
-                                              call.indexingFactors);
+        master.SelectFreeResourceIndexJobKind(params, line, results, call.earlier, call.indexing.replacements,
+                                              call.indexing.factors);
     if (!carriage) {
         if (params->fChangeIndirectCosts)
             master.SelectFreeResourceIndirectJobKind(params, line, results, call.earlier,
-                                                     call.indirectReplacements, call.indirectFactors,
+                                                     call.indirect.replacements, call.indirect.factors,
                                                      call.factors);
         return;
     }
@@ -167,12 +167,12 @@ void SelectFreeLineJobKinds(M& master, const ConflictCall& call, IFormLine* line
     if (call.Retrying()) {
         if (params->fChangeIndirectCosts)
             master.SelectFreeTransportIndirectJobKind(
-                params, line, results, call.earlier, call.indirectReplacements, call.indirectFactors,
+                params, line, results, call.earlier, call.indirect.replacements, call.indirect.factors,
                 call.factors, QueryConflictSolution(call.conflict).Get(), nullptr);
         return;
     }
-    master.SelectFreeTransportIndirectJobKind(params, line, results, call.earlier, call.indirectReplacements,
-                                              call.indirectFactors, call.factors, nullptr, call.solution);
+    master.SelectFreeTransportIndirectJobKind(params, line, results, call.earlier, call.indirect.replacements,
+                                              call.indirect.factors, call.factors, nullptr, call.solution);
 }
 
 /// The conflict of a free line's resource: a material's or machine's norm is the line's quantity while its
@@ -498,38 +498,4 @@ void SettleConflict(CExpenseMaster& master, ConflictCall call)
         results->push_back(KeepsItsOwnPosition(*conflict.Get())
                                ? conflict
                                : CreateConflictFromSource(conflict.Get(), message, lineId, masterId, formId));
-}
-
-ConflictCall RetryCall(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
-                       ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-                       IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-                       IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-                       IJobKindFactorCache* factors)
-{
-    return {.settling = Settling::Retry,
-            .params = params,
-            .conflict = conflict,
-            .progress = progress,
-            .results = results,
-            .earlier = earlier,
-            .solvedAlong = solvedAlong,
-            .indexingReplacements = indexingReplacements,
-            .indexingFactors = indexingFactors,
-            .indirectReplacements = indirectReplacements,
-            .indirectFactors = indirectFactors,
-            .factors = factors};
-}
-
-ConflictCall ApplyCall(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, IConflictSolution* solution,
-                       ConflictList* results, const ConflictList* earlier, ConflictList* solvedAlong,
-                       IJobKindReplacementCache* indexingReplacements, IJobKindFactorCache* indexingFactors,
-                       IJobKindReplacementCache* indirectReplacements, IJobKindFactorCache* indirectFactors,
-                       IJobKindFactorCache* factors)
-{
-    ConflictCall call =
-        RetryCall(params, conflict, nullptr, results, earlier, solvedAlong, indexingReplacements,
-                  indexingFactors, indirectReplacements, indirectFactors, factors);
-    call.settling = Settling::Apply;
-    call.solution = solution;
-    return call;
 }

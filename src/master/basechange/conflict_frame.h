@@ -13,6 +13,7 @@
 #include <cstddef>
 
 class CExpenseMaster;
+class CProgressWnd;
 struct DATABASE_CHANGE_PARAMS;
 struct JobKindChange;
 struct SINGLE_EXPENSE;
@@ -86,6 +87,10 @@ struct ResourceConflictSteps<Record, true>
                                                 int);
     /// A regional conflict of kind 34 or 35.
     using Plain = HRESULT (CExpenseMaster::*)(const ConflictCall&, SINGLE_EXPENSE*, Record*, IFormLine*);
+    /// The price step of a material or machine (base_change_hooks.h), a free line's with no rate.
+    using Price = HRESULT (CExpenseMaster::*)(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
+                                              SINGLE_EXPENSE*, IFormLine*, Record*, int, const ConflictList*,
+                                              bool);
 };
 
 template <class Record>
@@ -95,11 +100,13 @@ struct ResourceConflictSteps<Record, false>
     using Unit = Cost;
     using Flagged = HRESULT (CExpenseMaster::*)(const ConflictCall&, Record*, IFormLine*, int);
     using Plain = HRESULT (CExpenseMaster::*)(const ConflictCall&, Record*, IFormLine*);
+    using Price = HRESULT (CExpenseMaster::*)(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
+                                              IFormLine*, Record*, int, const ConflictList*, bool);
 };
 
-/// A kind of resource as its conflicts tell it: the record its steps are given, the record that a free line
-/// of the kind holds, the length of the resource as a rate and a conflict's line data hold it, its kind
-/// word in that line data, and its steps.
+/// A kind of resource as its conflicts and its price step tell it: the record its steps are given, the record
+/// that a free line of the kind holds, the length of the resource as a rate and a conflict's line data hold
+/// it, its kind word in that line data, and its steps.
 template <class Record, bool Rated, class FreeRecord = Record>
 struct ResourceConflictRow
 {
@@ -122,6 +129,8 @@ struct ResourceConflictRow
     typename Steps::Plain retry35;
     /// A solution of kind 34 or 35.
     typename Steps::Plain apply34;
+    /// The price step that re-prices a free line of the kind; labour, which has no free line, has none.
+    typename Steps::Price changeCost = nullptr;
 };
 
 using LabourConflictRow = ResourceConflictRow<LabourCost, true>;

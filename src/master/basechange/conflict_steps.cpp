@@ -141,6 +141,7 @@ const MachineConflictRow kMachineConflicts = {
     .retry34 = &M::RetryMachineConflict34,
     .retry35 = &M::RetryMachineConflict35,
     .apply34 = &M::ApplyMachineConflict34Solution,
+    .changeCost = &M::ChangeMachineCost,
 };
 
 const MaterialConflictRow kMaterialConflicts = {
@@ -157,6 +158,7 @@ const MaterialConflictRow kMaterialConflicts = {
     .retry34 = &M::RetryMaterialConflict34,
     .retry35 = &M::RetryMaterialConflict35,
     .apply34 = &M::ApplyMaterialConflict34Solution,
+    .changeCost = &M::ChangeMaterialCost,
 };
 
 const TransportConflictRow kTransportConflicts = {
@@ -173,6 +175,7 @@ const TransportConflictRow kTransportConflicts = {
     .retry34 = &M::RetryTransportConflict34,
     .retry35 = &M::RetryTransportConflict35,
     .apply34 = &M::ApplyTransportConflict34Solution,
+    .changeCost = &M::ChangeTransportCost,
 };
 
 const CarriageConflictRow kLadingConflicts = {
@@ -189,6 +192,7 @@ const CarriageConflictRow kLadingConflicts = {
     .retry34 = &M::RetryLadingConflict34,
     .retry35 = &M::RetryLadingConflict35,
     .apply34 = &M::ApplyLadingConflict34Solution,
+    .changeCost = &M::ChangeLadingCost,
 };
 
 const CarriageConflictRow kUnloadingConflicts = {
@@ -205,6 +209,7 @@ const CarriageConflictRow kUnloadingConflicts = {
     .retry34 = &M::RetryUnloadingConflict34,
     .retry35 = &M::RetryUnloadingConflict35,
     .apply34 = &M::ApplyUnloadingConflict34Solution,
+    .changeCost = &M::ChangeUnloadingCost,
 };
 
 namespace {
@@ -645,9 +650,16 @@ HRESULT CDatabaseChange::RetryConflict(DATABASE_CHANGE_PARAMS* params, IConflict
                                        IJobKindFactorCache* indirectFactors)
 {
     return ComBoundary([&] {
-        SettleConflict(m_master, RetryCall(params, conflict, progress, results, earlier, solvedAlong,
-                                           indexingReplacements, indexingFactors, indirectReplacements,
-                                           indirectFactors, nullptr));
+        SettleConflict(m_master,
+                       {.settling = Settling::Retry,
+                        .params = params,
+                        .conflict = conflict,
+                        .progress = progress,
+                        .results = results,
+                        .earlier = earlier,
+                        .solvedAlong = solvedAlong,
+                        .indexing = {.replacements = indexingReplacements, .factors = indexingFactors},
+                        .indirect = {.replacements = indirectReplacements, .factors = indirectFactors}});
     });
 }
 
@@ -665,9 +677,16 @@ HRESULT CDatabaseChange::ApplyConflictSolution(DATABASE_CHANGE_PARAMS* params, I
         const ComPtr<IConflictSolution> written = QueryAs<IConflictSolution>(solution);
         if (!written)
             throw EInvalidArg();
-        SettleConflict(m_master, ApplyCall(params, conflict, written.Get(), results, earlier, solvedAlong,
-                                           indexingReplacements, indexingFactors, indirectReplacements,
-                                           indirectFactors, nullptr));
+        SettleConflict(m_master,
+                       {.settling = Settling::Apply,
+                        .params = params,
+                        .conflict = conflict,
+                        .solution = written.Get(),
+                        .results = results,
+                        .earlier = earlier,
+                        .solvedAlong = solvedAlong,
+                        .indexing = {.replacements = indexingReplacements, .factors = indexingFactors},
+                        .indirect = {.replacements = indirectReplacements, .factors = indirectFactors}});
     });
 }
 

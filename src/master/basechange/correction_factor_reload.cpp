@@ -56,8 +56,8 @@ bool TakeOverCorrectionFactors(CJobKindChangeStep& step)
     const int anyLine = -1;
     const std::set<int> kinds = {ConflictKind::CorrectionsUpdated, ConflictKind::CorrectionsNotUpdated};
     ConflictList reloads;
-    SelectConflicts(reloads, *step.Run().earlier, {.kinds = &kinds, .lineId = &anyLine, .formId = &formId},
-                    true);
+    SelectConflicts(reloads, *step.Run().call.earlier,
+                    {.kinds = &kinds, .lineId = &anyLine, .formId = &formId}, true);
     for (const ComPtr<IConflictInfo>& reload : reloads) {
         const ComPtr<IUnknown> owner = ResolveConflictOwner(step.Params().pDocument.Get(), reload.Get());
         const ComPtr<CQVKMaster> other = QueryAs<CQVKMaster>(owner.Get());

@@ -129,10 +129,15 @@ void GiveLabourCost(CExpenseMaster& master, const ConflictCall& call, const Labo
             if (other.Get() == call.conflict)
                 continue;
             // Solved along, the other conflict solves nothing along in its turn.
-            const ConflictCall along =
-                ApplyCall(call.params, other.Get(), &solution, call.results, call.earlier, nullptr,
-                          call.indexingReplacements, call.indexingFactors, call.indirectReplacements,
-                          call.indirectFactors, call.factors);
+            const ConflictCall along{.settling = Settling::Apply,
+                                     .params = call.params,
+                                     .conflict = other.Get(),
+                                     .solution = &solution,
+                                     .results = call.results,
+                                     .earlier = call.earlier,
+                                     .indexing = call.indexing,
+                                     .indirect = call.indirect,
+                                     .factors = call.factors};
             if (SUCCEEDED(master.ApplySolutionToEstimate(along)))
                 call.solvedAlong->push_back(other);
         }
@@ -193,9 +198,9 @@ void GiveCorrectionFactors(CExpenseMaster& master, const ConflictCall& call, ICo
         if (const ComPtr<IDatabaseChange> owner = QueryAs<IDatabaseChange>(
                 ResolveConflictOwner(call.params->pDocument.Get(), child.Get()).Get()))
             owner->ApplyConflictSolution(call.params, child.Get(), AsUnknown(&solution), call.results,
-                                         call.earlier, call.solvedAlong, call.indexingReplacements,
-                                         call.indexingFactors, call.indirectReplacements,
-                                         call.indirectFactors);
+                                         call.earlier, call.solvedAlong, call.indexing.replacements,
+                                         call.indexing.factors, call.indirect.replacements,
+                                         call.indirect.factors);
 }
 
 /// A retry: the user chooses the correction factors of the selected base again, in the sheet; a solution
@@ -233,8 +238,8 @@ void SettleCorrectionFactors(CExpenseMaster& master, const ConflictCall& call)
 HRESULT SettleConflictOfEstimate(CExpenseMaster& master, Settling step, const ConflictCall& call)
 {
     return ComBoundary([&] {
-        if (!call.params || !call.conflict || !call.Serves(step) || !call.indexingReplacements ||
-            !call.indexingFactors || !call.indirectReplacements || !call.indirectFactors || !call.factors)
+        if (!call.params || !call.conflict || !call.Serves(step) || !call.indexing.replacements ||
+            !call.indexing.factors || !call.indirect.replacements || !call.indirect.factors || !call.factors)
             throw EInvalidArg();
         if (call.Retrying() && call.progress->IsCancelled())
             throw ECOMError(E_ABORT);

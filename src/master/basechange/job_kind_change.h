@@ -10,6 +10,7 @@
 #include "host/host_line.h"
 #include "host/expense_factor.h"
 #include "host/jobkind_record.h"
+#include "master/basechange/base_change_call.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,14 +27,11 @@ class RecordText;
 struct JobKindSide;
 struct JobKindSources;
 
-/// What a walk of a job-kind change hands every step: the arguments of the operation, the master's job-kind
-/// option word, read once, and the name of the selected base, asked once.
+/// What a walk of a job-kind change hands every step: the call of every walk of a change, the caches of the
+/// operation, the master's job-kind option word, read once, and the name of the selected base, asked once.
 struct JobKindChangeRun
 {
-    DATABASE_CHANGE_PARAMS* params = nullptr;
-    ConflictList* conflicts = nullptr;
-    CProgressWnd* progress = nullptr;
-    const ConflictList* earlier = nullptr;
+    BaseChangeCall call;
     uint32_t options = 0;
     IJobKindReplacementCache* replacements = nullptr;
     /// The coefficients (indexation) or the norms (indirect costs) of each job kind.

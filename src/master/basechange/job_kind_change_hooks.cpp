@@ -49,7 +49,8 @@ constexpr JobKindChangeWalk kIndirectChangeWalk{.title = "Смена косве�
 /// Whether the run holds what every step of a line needs.
 bool GivesLineSteps(const JobKindChangeRun& run, IFormLine* line)
 {
-    return run.params && run.conflicts && run.progress && line && run.earlier && run.factors;
+    return run.call.params && run.call.conflicts && run.call.progress && line && run.call.earlier &&
+           run.factors;
 }
 
 using FreeResourceStep = HRESULT (CExpenseMaster::*)(const JobKindChangeRun&, IFormLine*, const std::wstring&,
@@ -88,14 +89,12 @@ HRESULT CJobKindChangeHooks::WalkFamily(const JobKindChange& family, const JobKi
         const ComPtr<IJobKindFactorCache> corrections =
             family.withCorrections ? CreateJobKindFactorCache() : ComPtr<IJobKindFactorCache>();
         // The steps of the walk share its look-ups of the base's name and of the earlier conflicts.
-        const JobKindChangeRun run{.params = params,
-                                   .conflicts = conflicts,
-                                   .progress = progress,
-                                   .earlier = earlier,
-                                   .options = master.GetJobKindModuleValue(),
-                                   .replacements = replacements,
-                                   .factors = factors,
-                                   .corrections = corrections.Get()};
+        const JobKindChangeRun run{
+            .call = {.params = params, .conflicts = conflicts, .progress = progress, .earlier = earlier},
+            .options = master.GetJobKindModuleValue(),
+            .replacements = replacements,
+            .factors = factors,
+            .corrections = corrections.Get()};
         RunBaseChangeWalk(master, walk, run);
     });
 }
@@ -120,15 +119,15 @@ HRESULT CJobKindChangeHooks::ChangeIndirectCosts(DATABASE_CHANGE_PARAMS* params,
 
 HRESULT CJobKindChangeHooks::PrepareIndexChange(const JobKindChangeRun& run)
 {
-    return RunGiven(run.params && run.conflicts && run.progress && run.earlier && run.replacements &&
-                        run.factors,
+    return RunGiven(run.call.params && run.call.conflicts && run.call.progress && run.call.earlier &&
+                        run.replacements && run.factors,
                     [&] { PrepareJobKindChange(MasterOf(*this), kIndexChange, run); });
 }
 
 HRESULT CJobKindChangeHooks::PrepareIndirectCostChange(const JobKindChangeRun& run)
 {
-    return RunGiven(run.params && run.conflicts && run.progress && run.earlier && run.factors &&
-                        run.corrections,
+    return RunGiven(run.call.params && run.call.conflicts && run.call.progress && run.call.earlier &&
+                        run.factors && run.corrections,
                     [&] { PrepareJobKindChange(MasterOf(*this), kIndirectChange, run); });
 }
 

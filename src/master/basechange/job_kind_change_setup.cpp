@@ -39,7 +39,7 @@ void ChangeTableJobKind(CJobKindChangeStep& step)
         throw ECOMError(E_NOINTERFACE);
     CLSID classId{};
     master.GetClassID(&classId);
-    step.Run().progress->SetText(GetClassDisplayName(classId));
+    step.Run().call.progress->SetText(GetClassDisplayName(classId));
 
     JOBKIND_RECORD old = NoJobKind();
     family.side.Get(*own.Get(), &old);
@@ -179,14 +179,14 @@ void PrepareJobKindChange(CExpenseMaster& master, const JobKindChange& family, c
     CJobKindChangeStep step(master, family, run);
     if (family.correctionsOnly) {
         ReloadCorrectionFactors(step);
-        if (run.params->*family.correctionsOnly) {
+        if (run.call.params->*family.correctionsOnly) {
             step.HandOver({}, -1);
             return;
         }
     }
     if (run.options & family.side.selectSection)
         ChangeTableJobKind(step);
-    else if ((run.options & family.side.selectExpense) && !(run.params->*family.byRate))
+    else if ((run.options & family.side.selectExpense) && !(run.call.params->*family.byRate))
         MapJobKindsInUse(step);
     step.HandOver({}, -1);
 }

@@ -56,7 +56,7 @@ void Remember(const JobKindChangeRun& run, const JOBKIND_RECORD& old, const JOBK
 
 CJobKindChangeStep::CJobKindChangeStep(CExpenseMaster& master, const JobKindChange& family,
                                        const JobKindChangeRun& run)
-    : m_master(master), m_family(family), m_run(run), m_params(*run.params),
+    : m_master(master), m_family(family), m_run(run), m_params(*run.call.params),
       m_baseCode(ToWide(m_params.*family.base)), m_sources(SourcesIn(master, m_baseCode)),
       m_masterId(master.GetMasterID()), m_formId(master.FormProxy().GetFormID())
 {
@@ -175,7 +175,7 @@ std::optional<JOBKIND_RECORD> CJobKindChangeStep::LookUpByCode(const std::wstrin
 void CJobKindChangeStep::HandOver(const std::string& title, int lineId) const
 {
     for (const ComPtr<IConflictInfo>& conflict : m_local)
-        m_run.conflicts->push_back(
+        m_run.call.conflicts->push_back(
             CreateConflictFromSource(conflict.Get(), title, lineId, m_masterId, m_formId));
 }
 
@@ -189,7 +189,7 @@ ComPtr<IConflictInfo> CJobKindChangeStep::EarlierConflict(int lineId, const std:
 CConflictIndex& JobKindChangeRun::EarlierIndex() const
 {
     if (!earlierIndex)
-        earlierIndex = std::make_shared<CConflictIndex>(*earlier);
+        earlierIndex = std::make_shared<CConflictIndex>(*call.earlier);
     return *earlierIndex;
 }
 

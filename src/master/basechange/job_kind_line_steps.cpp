@@ -47,12 +47,12 @@ void ChangeJobKindOfRate(CExpenseMaster& master, const JobKindChange& family, co
         line->SetCalcFlags(family.clearedRateState, 0);
     const std::wstring code(TextOf(rate->wcCode));
     const std::wstring name(TextOf(rate->wcName));
-    run.progress->SetText(ToAnsi(code) + " - " + ToAnsi(name));
+    run.call.progress->SetText(ToAnsi(code) + " - " + ToAnsi(name));
     JOBKIND_RECORD old = NoJobKind();
     family.side.Get(*data.Get(), &old);
     const std::string caption = ToAnsi(GetLinePropertyText(line, LineField::Caption));
     const bool loadsCorrections = run.reserved == 0;
-    if (family.correctionsOnly && run.params->*family.correctionsOnly && loadsCorrections) {
+    if (family.correctionsOnly && run.call.params->*family.correctionsOnly && loadsCorrections) {
         // The job kind stays; its corrections follow the reloaded correction factors.
         const FactorList corrections = step.FetchCorrections(old);
         const bool supplied = (run.options & family.side.useFactors) != 0;
@@ -60,9 +60,9 @@ void ChangeJobKindOfRate(CExpenseMaster& master, const JobKindChange& family, co
         step.HandOver(caption, lineId);
         return;
     }
-    if (!(run.params->*family.byRate))
+    if (!(run.call.params->*family.byRate))
         return;
-    if (run.params->*family.onlyWithoutJobKind && old.iID != -1)
+    if (run.call.params->*family.onlyWithoutJobKind && old.iID != -1)
         return;
     if (const std::optional<JOBKIND_RECORD> taken = step.LookUpByCode(code, name, lineData, kRateTexts)) {
         family.side.Set(*data.Get(), &*taken);
@@ -79,7 +79,7 @@ void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& fa
                                  const std::wstring& name, const _EXTENDED_DATA& lineData,
                                  const FreeResourceRules& rules)
 {
-    const DATABASE_CHANGE_PARAMS& params = *run.params;
+    const DATABASE_CHANGE_PARAMS& params = *run.call.params;
     if (family.correctionsOnly && params.*family.correctionsOnly)
         return;
     if (!(run.options & family.side.selectExpense))
@@ -88,7 +88,7 @@ void ChangeJobKindOfFreeResource(CExpenseMaster& master, const JobKindChange& fa
     if (!data || !QueryCoefficientList(line))
         throw ECOMError(E_NOINTERFACE);
     if (rules.showsProgress)
-        run.progress->SetText(ToAnsi(code) + " - " + ToAnsi(name));
+        run.call.progress->SetText(ToAnsi(code) + " - " + ToAnsi(name));
     if (!(params.*family.byRate))
         return;
     JOBKIND_RECORD old = NoJobKind();

@@ -211,7 +211,7 @@ void GiveJobKind(CExpenseMaster& master, const JobKindChange& family, const Conf
 /// The cache of the family's coefficients among the call's.
 IJobKindFactorCache* CacheOf(const JobKindChange& family, const ConflictCall& call)
 {
-    return IsIndexing(family) ? call.indexingFactors : call.indirectFactors;
+    return (IsIndexing(family) ? call.indexing : call.indirect).factors;
 }
 
 /// The job-kind conflict of a free line: obtained, then given. `record` must be given; it is not read but
@@ -264,7 +264,7 @@ void GiveJobKindToTable(CExpenseMaster& master, const JobKindChange& family, con
 /// The replacement cache of the family among the call's.
 IJobKindReplacementCache* ReplacementsOf(const JobKindChange& family, const ConflictCall& call)
 {
-    return IsIndexing(family) ? call.indexingReplacements : call.indirectReplacements;
+    return (IsIndexing(family) ? call.indexing : call.indirect).replacements;
 }
 
 } // namespace

@@ -331,13 +331,11 @@ void SelectFreeLineJobKind(CExpenseMaster& master, const JobKindChange& family,
         return;
     const auto& resource = *static_cast<const EXPENSE_MATERIAL*>(record);
     CProgressWndDummyImpl progress;
-    const JobKindChangeRun run{.params = params,
-                               .conflicts = results,
-                               .progress = &progress,
-                               .earlier = earlier,
-                               .options = master.GetJobKindModuleValue(),
-                               .replacements = replacements,
-                               .factors = factors};
+    const JobKindChangeRun run{
+        .call = {.params = params, .conflicts = results, .progress = &progress, .earlier = earlier},
+        .options = master.GetJobKindModuleValue(),
+        .replacements = replacements,
+        .factors = factors};
     // What the look-ups meet is reported as conflicts; a line that cannot be changed stays as it is.
     ComBoundary([&] {
         ChangeJobKindOfFreeResource(master, family, run, line, std::wstring(TextOf(resource.wcCode)),

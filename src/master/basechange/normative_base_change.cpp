@@ -28,9 +28,9 @@ void DropLabourPrices(CPriceCache& cache, int workers, int machinists)
 
 } // namespace
 
-HRESULT CBaseChangeHooks::PrepareNormativeBaseChange(DATABASE_CHANGE_PARAMS* params, ConflictList*,
-                                                     CProgressWnd*, const ConflictList*)
+HRESULT CBaseChangeHooks::PrepareNormativeBaseChange(const BaseChangeCall& call)
 {
+    DATABASE_CHANGE_PARAMS* params = call.params;
     if (!params || !params->fChangeNormativeBase)
         return S_OK;
     CExpenseMaster& master = MasterOf(*this);
@@ -42,10 +42,9 @@ HRESULT CBaseChangeHooks::PrepareNormativeBaseChange(DATABASE_CHANGE_PARAMS* par
     return S_OK;
 }
 
-HRESULT CBaseChangeHooks::ChangeNormativeBaseOfExpenseLine(DATABASE_CHANGE_PARAMS* params,
-                                                           ConflictList* conflicts, CProgressWnd* progress,
-                                                           IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeNormativeBaseOfExpenseLine(const BaseChangeCall& call, IFormLine* line)
 {
+    const auto [params, conflicts, progress, earlier] = call;
     if (!params || !conflicts || !progress || !line)
         return E_INVALIDARG;
     CExpenseMaster& master = MasterOf(*this);

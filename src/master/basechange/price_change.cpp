@@ -8,6 +8,7 @@
 #include "host/database_change.h"
 #include "host/host_ids.h"
 #include "master/basechange/change_parameters.h"
+#include "master/basechange/conflict_frame.h"
 #include "master/basechange/conflict_kinds.h"
 #include "master/basechange/conflict_objects.h"
 #include "master/basechange/rate_lookup.h"
@@ -61,10 +62,9 @@ bool AnySet(const DATABASE_CHANGE_PARAMS& params, int DATABASE_CHANGE_PARAMS::*c
                        [&](int DATABASE_CHANGE_PARAMS::*which) { return params.*which != 0; });
 }
 
-HRESULT PreparePriceChange(CExpenseMaster& master, const PriceChangeTwin& twin,
-                           DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress,
-                           const ConflictList* earlier)
+HRESULT PreparePriceChange(CExpenseMaster& master, const PriceChangeTwin& twin, const BaseChangeCall& call)
 {
+    const auto [params, conflicts, progress, earlier] = call;
     if (!params || !conflicts || !progress || !earlier)
         return E_INVALIDARG;
     // With a change of normative base, its set-up has dropped them already.
@@ -101,10 +101,10 @@ struct LineIdentity
     }
 };
 
-HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin,
-                           DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts, CProgressWnd* progress,
-                           IFormLine* line, const ConflictList* earlier)
+HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin, const BaseChangeCall& call,
+                           IFormLine* line)
 {
+    const auto [params, conflicts, progress, earlier] = call;
     if (!params || !conflicts || !progress || !line || !earlier)
         return E_INVALIDARG;
     const LineIdentity identity(master, *line);
@@ -152,13 +152,17 @@ HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin,
     return S_OK;
 }
 
-/// How a free line's record reaches its price step: the record of the line's data, as long as the step's
-/// record is, or a zeroed record of the step's length that the line's shorter one begins.
-template <class Record, class Step>
-HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, DATABASE_CHANGE_PARAMS* params,
-                               ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
-                               const ConflictList* earlier, bool widens, Step step)
+/// The step of a free line: its own resource re-priced by the price step of its kind's row, with no rate.
+/// The record of the line's data reaches the step as it is when it is as long as the step's record, else
+/// as a zeroed record of the step's length that the line's shorter one begins.
+template <class Row>
+HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, const Row& row, const PriceChangeTwin& twin,
+                               const BaseChangeCall& call, IFormLine* line)
 {
+    const auto [params, conflicts, progress, earlier] = call;
+    using Record = typename Row::RecordType;
+    // Machine lines of older documents hold shorter records than the step prices.
+    constexpr bool widens = std::is_same_v<Record, EXP_MACHINE2>;
     if (!params || !conflicts || !progress || !line || !earlier)
         return E_INVALIDARG;
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
@@ -168,17 +172,25 @@ HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, DATABASE_CHANGE_PARAMS* p
         return S_OK;
     const LineIdentity identity(master, *line);
     ConflictList local;
+    const int current = twin.current ? 1 : 0;
+    const auto price = [&](Record* record) {
+        if constexpr (Row::kRated)
+            return (master.*row.changeCost)(params, &local, progress, nullptr, line, record, current, earlier,
+                                            true);
+        else
+            return (master.*row.changeCost)(params, &local, progress, line, record, current, earlier, true);
+    };
     const CResourceRecord record(data.Get());
     if (!record)
         return E_FAIL;
     if (Record* whole = record.As<Record>()) {
-        ThrowIfFailed(step(local, whole));
+        ThrowIfFailed(price(whole));
     } else {
         if (!widens)
             return E_FAIL;
         Record widened{};
         std::memcpy(&widened, record.Data(), std::min(record.Size(), sizeof(Record)));
-        ThrowIfFailed(step(local, &widened));
+        ThrowIfFailed(price(&widened));
         record.Assign(&widened, sizeof(Record));
     }
     identity.CopyInto(*conflicts, local);
@@ -187,143 +199,72 @@ HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, DATABASE_CHANGE_PARAMS* p
 
 } // namespace
 
-HRESULT CBaseChangeHooks::PrepareBasePriceChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                 CProgressWnd* progress, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::PrepareBasePriceChange(const BaseChangeCall& call)
 {
-    return PreparePriceChange(MasterOf(*this), kBasePrices, params, conflicts, progress, earlier);
+    return PreparePriceChange(MasterOf(*this), kBasePrices, call);
 }
 
-HRESULT CBaseChangeHooks::PrepareCurrentPriceChange(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                    CProgressWnd* progress, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::PrepareCurrentPriceChange(const BaseChangeCall& call)
 {
-    return PreparePriceChange(MasterOf(*this), kCurrentPrices, params, conflicts, progress, earlier);
+    return PreparePriceChange(MasterOf(*this), kCurrentPrices, call);
 }
 
-HRESULT CBaseChangeHooks::ChangeBasePricesOfExpenseLine(DATABASE_CHANGE_PARAMS* params,
-                                                        ConflictList* conflicts, CProgressWnd* progress,
-                                                        IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeBasePricesOfExpenseLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfRate(MasterOf(*this), kBasePrices, params, conflicts, progress, line, earlier);
+    return ChangePricesOfRate(MasterOf(*this), kBasePrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeCurrentPricesOfExpenseLine(DATABASE_CHANGE_PARAMS* params,
-                                                           ConflictList* conflicts, CProgressWnd* progress,
-                                                           IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfExpenseLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfRate(MasterOf(*this), kCurrentPrices, params, conflicts, progress, line, earlier);
+    return ChangePricesOfRate(MasterOf(*this), kCurrentPrices, call, line);
 }
 
-namespace {
-
-/// The step of a free line whose price step takes a rate (material, machine), with none.
-template <class Record, auto Operation>
-HRESULT FreeResourceStep(CExpenseMaster& master, bool current, DATABASE_CHANGE_PARAMS* params,
-                         ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
-                         const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeBasePricesOfUnusedMaterialLine(const BaseChangeCall& call, IFormLine* line)
 {
-    // Machine lines of older documents hold shorter records than the step prices.
-    return ChangePricesOfFreeLine<Record>(
-        master, params, conflicts, progress, line, earlier, std::is_same_v<Record, EXP_MACHINE2>,
-        [&](ConflictList& local, Record* record) {
-            return (master.*Operation)(params, &local, progress, nullptr, line, record, current ? 1 : 0,
-                                       earlier, true);
-        });
+    return ChangePricesOfFreeLine(MasterOf(*this), kMaterialConflicts, kBasePrices, call, line);
 }
 
-/// The step of a transport, loading or unloading line, whose price step takes no rate.
-template <class Record, auto Operation>
-HRESULT FreeLineStep(CExpenseMaster& master, bool current, DATABASE_CHANGE_PARAMS* params,
-                     ConflictList* conflicts, CProgressWnd* progress, IFormLine* line,
-                     const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnusedMaterialLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return ChangePricesOfFreeLine<Record>(
-        master, params, conflicts, progress, line, earlier, false, [&](ConflictList& local, Record* record) {
-            return (master.*Operation)(params, &local, progress, line, record, current ? 1 : 0, earlier,
-                                       true);
-        });
+    return ChangePricesOfFreeLine(MasterOf(*this), kMaterialConflicts, kCurrentPrices, call, line);
 }
 
-} // namespace
-
-HRESULT CBaseChangeHooks::ChangeBasePricesOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
-                                                               ConflictList* conflicts,
-                                                               CProgressWnd* progress, IFormLine* line,
-                                                               const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeBasePricesOfTransportLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return FreeResourceStep<EXPENSE_MATERIAL, &CExpenseMaster::ChangeMaterialCost>(
-        MasterOf(*this), false, params, conflicts, progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kTransportConflicts, kBasePrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
-                                                                  ConflictList* conflicts,
-                                                                  CProgressWnd* progress, IFormLine* line,
-                                                                  const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfTransportLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return FreeResourceStep<EXPENSE_MATERIAL, &CExpenseMaster::ChangeMaterialCost>(
-        MasterOf(*this), true, params, conflicts, progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kTransportConflicts, kCurrentPrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeBasePricesOfTransportLine(DATABASE_CHANGE_PARAMS* params,
-                                                          ConflictList* conflicts, CProgressWnd* progress,
-                                                          IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeBasePricesOfLadingLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return FreeLineStep<EXP_MATERIAL, &CExpenseMaster::ChangeTransportCost>(
-        MasterOf(*this), false, params, conflicts, progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kLadingConflicts, kBasePrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeCurrentPricesOfTransportLine(DATABASE_CHANGE_PARAMS* params,
-                                                             ConflictList* conflicts, CProgressWnd* progress,
-                                                             IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfLadingLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return FreeLineStep<EXP_MATERIAL, &CExpenseMaster::ChangeTransportCost>(
-        MasterOf(*this), true, params, conflicts, progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kLadingConflicts, kCurrentPrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeBasePricesOfLadingLine(DATABASE_CHANGE_PARAMS* params,
-                                                       ConflictList* conflicts, CProgressWnd* progress,
-                                                       IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeBasePricesOfUnloadingLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return FreeLineStep<EXPENSE_MATERIAL, &CExpenseMaster::ChangeLadingCost>(
-        MasterOf(*this), false, params, conflicts, progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kUnloadingConflicts, kBasePrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeCurrentPricesOfLadingLine(DATABASE_CHANGE_PARAMS* params,
-                                                          ConflictList* conflicts, CProgressWnd* progress,
-                                                          IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnloadingLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return FreeLineStep<EXPENSE_MATERIAL, &CExpenseMaster::ChangeLadingCost>(
-        MasterOf(*this), true, params, conflicts, progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kUnloadingConflicts, kCurrentPrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeBasePricesOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
-                                                          ConflictList* conflicts, CProgressWnd* progress,
-                                                          IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeBasePricesOfUnusedMachineLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return FreeLineStep<EXPENSE_MATERIAL, &CExpenseMaster::ChangeUnloadingCost>(
-        MasterOf(*this), false, params, conflicts, progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kMachineConflicts, kBasePrices, call, line);
 }
 
-HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnloadingLine(DATABASE_CHANGE_PARAMS* params,
-                                                             ConflictList* conflicts, CProgressWnd* progress,
-                                                             IFormLine* line, const ConflictList* earlier)
+HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnusedMachineLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return FreeLineStep<EXPENSE_MATERIAL, &CExpenseMaster::ChangeUnloadingCost>(
-        MasterOf(*this), true, params, conflicts, progress, line, earlier);
-}
-
-HRESULT CBaseChangeHooks::ChangeBasePricesOfUnusedMachineLine(DATABASE_CHANGE_PARAMS* params,
-                                                              ConflictList* conflicts, CProgressWnd* progress,
-                                                              IFormLine* line, const ConflictList* earlier)
-{
-    return FreeResourceStep<EXP_MACHINE2, &CExpenseMaster::ChangeMachineCost>(
-        MasterOf(*this), false, params, conflicts, progress, line, earlier);
-}
-
-HRESULT CBaseChangeHooks::ChangeCurrentPricesOfUnusedMachineLine(DATABASE_CHANGE_PARAMS* params,
-                                                                 ConflictList* conflicts,
-                                                                 CProgressWnd* progress, IFormLine* line,
-                                                                 const ConflictList* earlier)
-{
-    return FreeResourceStep<EXP_MACHINE2, &CExpenseMaster::ChangeMachineCost>(
-        MasterOf(*this), true, params, conflicts, progress, line, earlier);
+    return ChangePricesOfFreeLine(MasterOf(*this), kMachineConflicts, kCurrentPrices, call, line);
 }

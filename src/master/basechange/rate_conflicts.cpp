@@ -85,8 +85,8 @@ void InstallRate(CExpenseMaster& master, const ConflictCall& call, IFormLine* li
         if (indexingDetermined || indirectDetermined)
             master.ApplyJobKindsToLine(call.conflict, line, indexingDetermined, &indexing, &indexingMode,
                                        indirectDetermined, &indirect, &indirectMode, indexBase, indirectBase,
-                                       call.indexingReplacements, call.indexingFactors,
-                                       call.indirectReplacements, call.indirectFactors, call.factors);
+                                       call.indexing.replacements, call.indexing.factors,
+                                       call.indirect.replacements, call.indirect.factors, call.factors);
         HandOver(chosen, call, line, masterId, formId);
     };
     InstallReloadedRate(master, line, loader, loader.Count() - 1, old, *call.params, *call.results,

@@ -38,6 +38,7 @@ struct LINE_UPGRADE;
 struct LineEntry;
 struct DATABASE_CHANGE_PARAMS;
 struct JobKindChangeRun;
+struct BaseChangeCall;
 class CProgressWnd;
 namespace PriceUpdates {
 struct LineStep;
@@ -66,10 +67,8 @@ using UpgradeLineStep = void (*)(CExpenseMaster& master, LINE_UPGRADE& upgrade, 
 using PriceUpdateStep = bool (*)(PriceUpdates::LineStep& step, const LineEntry& entry);
 
 /// A step of a change of normative base, prices or selections (master/basechange/base_change_hooks.h): the
-/// change's parameters, the conflicts it records, the progress sink, the line, the conflicts of the walks
-/// before it.
-using BaseChangeStep = HRESULT (CExpenseMaster::*)(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                                   IFormLine*, const ConflictList*);
+/// walk's call, then the line.
+using BaseChangeStep = HRESULT (CExpenseMaster::*)(const BaseChangeCall&, IFormLine*);
 
 /// A step of a change of indices or indirect costs (master/basechange/job_kind_change.h): it calls the
 /// kind's named operation with what the walk carries for every line.

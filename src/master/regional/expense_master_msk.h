@@ -561,12 +561,8 @@ public:
     /// (or, where the user asks, the neutral record) put in place of the rate's coefficients of its kind.
     /// Nothing for a rate that the change could not replace. E_INVALIDARG for a missing argument, rate or
     /// coefficient list; E_NOTIMPL without the base's operation.
-    HRESULT SelectBaseIndirectFactorsOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                   CProgressWnd* progress, IFormLine* line,
-                                                   const ConflictList* earlier) override;
-    HRESULT SelectIndicesAndNormsOfExpenseLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                               CProgressWnd* progress, IFormLine* line,
-                                               const ConflictList* earlier) override;
+    HRESULT SelectBaseIndirectFactorsOfExpenseLine(const BaseChangeCall& call, IFormLine* line) override;
+    HRESULT SelectIndicesAndNormsOfExpenseLine(const BaseChangeCall& call, IFormLine* line) override;
     /// The two lookups again for a rate just replaced, in the base of the code: every coefficient selected,
     /// no other option. The conflicts are appended to `conflicts`.
     virtual HRESULT ReportRateLookupA(IFormLine* line, const std::wstring& baseCode, ConflictList* conflicts);
@@ -603,18 +599,10 @@ public:
     /// indexation and winter rise from the chosen index base, one report each (conflicts 29 and 30).
     /// E_INVALIDARG for a missing argument, line data, record, component or rate; E_NOTIMPL without the
     /// base's operation.
-    HRESULT SelectIndicesAndNormsOfResourceLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                CProgressWnd* progress, IFormLine* line,
-                                                const ConflictList* earlier) override;
-    HRESULT SelectIndicesAndNormsOfResourceBackLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                    CProgressWnd* progress, IFormLine* line,
-                                                    const ConflictList* earlier) override;
-    HRESULT SelectIndicesAndNormsOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                      CProgressWnd* progress, IFormLine* line,
-                                                      const ConflictList* earlier) override;
-    HRESULT SelectIndicesAndNormsOfLineType13(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                              CProgressWnd* progress, IFormLine* line,
-                                              const ConflictList* earlier) override;
+    HRESULT SelectIndicesAndNormsOfResourceLine(const BaseChangeCall& call, IFormLine* line) override;
+    HRESULT SelectIndicesAndNormsOfResourceBackLine(const BaseChangeCall& call, IFormLine* line) override;
+    HRESULT SelectIndicesAndNormsOfUnusedMaterialLine(const BaseChangeCall& call, IFormLine* line) override;
+    HRESULT SelectIndicesAndNormsOfLineType13(const BaseChangeCall& call, IFormLine* line) override;
     enum ResourceFactorKind
     {
         RateResourceFactors,
@@ -626,17 +614,10 @@ public:
                                   ResourceFactorKind kind);
     /// The three base coefficients of indirect costs of a resource line: nothing to select, S_OK (with the
     /// price-index mode off meanwhile); E_INVALIDARG for a missing argument.
-    HRESULT SelectBaseIndirectFactorsOfResourceLine(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                    CProgressWnd* progress, IFormLine* line,
-                                                    const ConflictList* earlier) override;
-    HRESULT SelectBaseIndirectFactorsOfResourceBackLine(DATABASE_CHANGE_PARAMS* params,
-                                                        ConflictList* conflicts, CProgressWnd* progress,
-                                                        IFormLine* line,
-                                                        const ConflictList* earlier) override;
-    HRESULT SelectBaseIndirectFactorsOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
-                                                          ConflictList* conflicts, CProgressWnd* progress,
-                                                          IFormLine* line,
-                                                          const ConflictList* earlier) override;
+    HRESULT SelectBaseIndirectFactorsOfResourceLine(const BaseChangeCall& call, IFormLine* line) override;
+    HRESULT SelectBaseIndirectFactorsOfResourceBackLine(const BaseChangeCall& call, IFormLine* line) override;
+    HRESULT SelectBaseIndirectFactorsOfUnusedMaterialLine(const BaseChangeCall& call,
+                                                          IFormLine* line) override;
     HRESULT SelectNoBaseIndirectFactors(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
                                         CProgressWnd* progress, IFormLine* line, const ConflictList* earlier);
 

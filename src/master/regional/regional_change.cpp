@@ -176,35 +176,30 @@ RegionalChangeOptions::RegionalChangeOptions(const DATABASE_CHANGE_PARAMS& param
 {
 }
 
-HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfResourceLine(DATABASE_CHANGE_PARAMS* params,
-                                                               ConflictList* conflicts,
-                                                               CProgressWnd* progress, IFormLine* line,
-                                                               const ConflictList* earlier)
+HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfResourceLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return LookUpResourceFactors(params, conflicts, progress, line, earlier, RateResourceFactors);
+    return LookUpResourceFactors(call.params, call.conflicts, call.progress, line, call.earlier,
+                                 RateResourceFactors);
 }
 
-HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfResourceBackLine(DATABASE_CHANGE_PARAMS* params,
-                                                                   ConflictList* conflicts,
-                                                                   CProgressWnd* progress, IFormLine* line,
-                                                                   const ConflictList* earlier)
+HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfResourceBackLine(const BaseChangeCall& call,
+                                                                   IFormLine* line)
 {
-    return LookUpResourceFactors(params, conflicts, progress, line, earlier, RateResourceFactors);
+    return LookUpResourceFactors(call.params, call.conflicts, call.progress, line, call.earlier,
+                                 RateResourceFactors);
 }
 
-HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
-                                                                     ConflictList* conflicts,
-                                                                     CProgressWnd* progress, IFormLine* line,
-                                                                     const ConflictList* earlier)
+HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfUnusedMaterialLine(const BaseChangeCall& call,
+                                                                     IFormLine* line)
 {
-    return LookUpResourceFactors(params, conflicts, progress, line, earlier, FreeMaterialFactors);
+    return LookUpResourceFactors(call.params, call.conflicts, call.progress, line, call.earlier,
+                                 FreeMaterialFactors);
 }
 
-HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfLineType13(DATABASE_CHANGE_PARAMS* params,
-                                                             ConflictList* conflicts, CProgressWnd* progress,
-                                                             IFormLine* line, const ConflictList* earlier)
+HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfLineType13(const BaseChangeCall& call, IFormLine* line)
 {
-    return LookUpResourceFactors(params, conflicts, progress, line, earlier, FreeMachineFactors);
+    return LookUpResourceFactors(call.params, call.conflicts, call.progress, line, call.earlier,
+                                 FreeMachineFactors);
 }
 
 HRESULT CExpenseMasterMsk::LookUpResourceFactors(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
@@ -329,28 +324,20 @@ HRESULT CExpenseMasterMsk::SelectNoBaseIndirectFactors(DATABASE_CHANGE_PARAMS* p
     return S_OK;
 }
 
-HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfResourceLine(DATABASE_CHANGE_PARAMS* params,
-                                                                   ConflictList* conflicts,
-                                                                   CProgressWnd* progress, IFormLine* line,
-                                                                   const ConflictList* earlier)
+HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfResourceLine(const BaseChangeCall& call,
+                                                                   IFormLine* line)
 {
-    return SelectNoBaseIndirectFactors(params, conflicts, progress, line, earlier);
+    return SelectNoBaseIndirectFactors(call.params, call.conflicts, call.progress, line, call.earlier);
 }
 
-HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfResourceBackLine(DATABASE_CHANGE_PARAMS* params,
-                                                                       ConflictList* conflicts,
-                                                                       CProgressWnd* progress,
-                                                                       IFormLine* line,
-                                                                       const ConflictList* earlier)
+HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfResourceBackLine(const BaseChangeCall& call,
+                                                                       IFormLine* line)
 {
-    return SelectNoBaseIndirectFactors(params, conflicts, progress, line, earlier);
+    return SelectNoBaseIndirectFactors(call.params, call.conflicts, call.progress, line, call.earlier);
 }
 
-HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfUnusedMaterialLine(DATABASE_CHANGE_PARAMS* params,
-                                                                         ConflictList* conflicts,
-                                                                         CProgressWnd* progress,
-                                                                         IFormLine* line,
-                                                                         const ConflictList* earlier)
+HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfUnusedMaterialLine(const BaseChangeCall& call,
+                                                                         IFormLine* line)
 {
-    return SelectNoBaseIndirectFactors(params, conflicts, progress, line, earlier);
+    return SelectNoBaseIndirectFactors(call.params, call.conflicts, call.progress, line, call.earlier);
 }

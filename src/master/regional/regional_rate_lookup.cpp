@@ -208,11 +208,9 @@ _EXTENDED_DATA RateCopy(const SINGLE_EXPENSE& rate)
 
 } // namespace
 
-HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfExpenseLine(DATABASE_CHANGE_PARAMS* params,
-                                                                  ConflictList* conflicts,
-                                                                  CProgressWnd* progress, IFormLine* line,
-                                                                  const ConflictList* earlier)
+HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfExpenseLine(const BaseChangeCall& call, IFormLine* line)
 {
+    const auto [params, conflicts, progress, earlier] = call;
     return ComBoundary([&] {
         if (!params || !conflicts || !progress || !line || !earlier)
             throw ECOMError(E_INVALIDARG);
@@ -227,10 +225,9 @@ HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfExpenseLine(DATABASE_CHANG
     });
 }
 
-HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfExpenseLine(DATABASE_CHANGE_PARAMS* params,
-                                                              ConflictList* conflicts, CProgressWnd* progress,
-                                                              IFormLine* line, const ConflictList* earlier)
+HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfExpenseLine(const BaseChangeCall& call, IFormLine* line)
 {
+    const auto [params, conflicts, progress, earlier] = call;
     return ComBoundary([&] {
         if (!params || !conflicts || !progress || !line || !earlier)
             throw ECOMError(E_INVALIDARG);

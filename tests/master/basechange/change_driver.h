@@ -6,6 +6,7 @@
 #include "devhost/host/form_line.h"
 #include "host/database_change.h"
 #include "master/basechange/change_parameters.h"
+#include "master/basechange/conflict_call.h"
 #include "master/expense/master_object.h"
 #include "tests/support/changing_table.h"
 #include "tests/support/host_lines.h"
@@ -32,6 +33,34 @@ public:
     int cancelAt = 0;
     int questions = 0;
     std::vector<std::string> calls;
+};
+
+/// Makes the calls of a test's retries and solutions from its change's parameters, progress sink and earlier
+/// conflicts; a step records into the list it is given.
+struct ConflictCallMaker
+{
+    DATABASE_CHANGE_PARAMS& params;
+    CProgressWnd& progress;
+    const ConflictList& earlier;
+
+    ConflictCall Retrying(IConflictInfo* conflict, ConflictList& results) const
+    {
+        return {.settling = Settling::Retry,
+                .params = &params,
+                .conflict = conflict,
+                .progress = &progress,
+                .results = &results,
+                .earlier = &earlier};
+    }
+    ConflictCall Applying(IConflictInfo* conflict, IConflictSolution* solution, ConflictList& results) const
+    {
+        return {.settling = Settling::Apply,
+                .params = &params,
+                .conflict = conflict,
+                .solution = solution,
+                .results = &results,
+                .earlier = &earlier};
+    }
 };
 
 /// A host that drives a change over one table of ChangingTable on the form.
@@ -63,4 +92,5 @@ protected:
     ConflictList conflicts;
     ConflictList earlier;
     RecordingProgress progress;
+    const ConflictCallMaker calls{params, progress, earlier};
 };

@@ -395,12 +395,20 @@ TEST_F(ConflictSettlingTest, ANamedStepRefusesTheCallOfTheOtherSettling)
     const ComPtr<IConflictSolution> solution = IndexingSolution(kBackfillByHand, L"Засыпка вручную", 1);
     const ComPtr<IJobKindFactorCache> callFactors = CreateJobKindFactorCache();
     ConflictList results;
-    const ConflictCall retry =
-        RetryCall(&params, conflict.Get(), &progress, &results, &earlier, nullptr, replacements.Get(),
-                  factors.Get(), replacements.Get(), indirectFactors.Get(), callFactors.Get());
-    const ConflictCall apply =
-        ApplyCall(&params, conflict.Get(), solution.Get(), &results, &earlier, nullptr, replacements.Get(),
-                  factors.Get(), replacements.Get(), indirectFactors.Get(), callFactors.Get());
+    const ConflictCall retry{
+        .settling = Settling::Retry,
+        .params = &params,
+        .conflict = conflict.Get(),
+        .progress = &progress,
+        .results = &results,
+        .earlier = &earlier,
+        .indexing = {.replacements = replacements.Get(), .factors = factors.Get()},
+        .indirect = {.replacements = replacements.Get(), .factors = indirectFactors.Get()},
+        .factors = callFactors.Get()};
+    ConflictCall apply = retry;
+    apply.settling = Settling::Apply;
+    apply.progress = nullptr;
+    apply.solution = solution.Get();
     void* record = QueryExpenseLine(AsUnknown(water.Get()))->GetRecord();
     const HRESULT answers[] = {
         table->RetryConflictsOfUnusedMaterialLine(apply, water.Get()),

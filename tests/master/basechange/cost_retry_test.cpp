@@ -71,10 +71,9 @@ TEST_F(CostRetryTest, AMaterialNotFoundTakesTheCostTheUserPicksAndItsUnitIsAConf
 {
     server.script.chosenResources = {kForgingsId};
 
-    ASSERT_EQ(
-        table->RetryMaterialCostNotFound(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
-                                         Rate(), &water, rate.Get(), 1, 1),
-        S_OK);
+    ASSERT_EQ(table->RetryMaterialCostNotFound(calls.Retrying(conflict.Get(), results), Rate(), &water,
+                                               rate.Get(), 1, 1),
+              S_OK);
 
     EXPECT_EQ(std::wstring(TextOf(water.wcCode)), kForgings);
     EXPECT_DOUBLE_EQ(water.dblPrice, 8400.0) << "7000 x 1.2";
@@ -93,35 +92,35 @@ TEST_F(CostRetryTest, AMaterialNotFoundTakesTheCostTheUserPicksAndItsUnitIsAConf
 
 TEST_F(CostRetryTest, ACancelledPickerChangesNothing)
 {
-    EXPECT_EQ(
-        table->RetryMaterialCostNotFound(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
-                                         Rate(), &water, rate.Get(), 1, 1),
-        E_ABORT);
+    EXPECT_EQ(table->RetryMaterialCostNotFound(calls.Retrying(conflict.Get(), results), Rate(), &water,
+                                               rate.Get(), 1, 1),
+              E_ABORT);
     EXPECT_DOUBLE_EQ(water.dblPrice, 1.0);
     EXPECT_FALSE(Solution());
-    EXPECT_EQ(
-        table->RetryMaterialCostNotFound(RetryCall(nullptr, conflict.Get(), &progress, &results, &earlier),
-                                         Rate(), &water, rate.Get(), 1, 1),
-        E_INVALIDARG);
+    EXPECT_EQ(table->RetryMaterialCostNotFound(ConflictCall{.settling = Settling::Retry,
+                                                            .conflict = conflict.Get(),
+                                                            .progress = &progress,
+                                                            .results = &results,
+                                                            .earlier = &earlier},
+                                               Rate(), &water, rate.Get(), 1, 1),
+              E_INVALIDARG);
 }
 
 TEST_F(CostRetryTest, SeveralCostsAreLookedUpAgainWithTheUsersSearchOption)
 {
     server.ClearCalls();
-    ASSERT_EQ(
-        table->RetryMaterialCostChoice(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
-                                       Rate(), &water, rate.Get(), 1, 1),
-        S_OK);
+    ASSERT_EQ(table->RetryMaterialCostChoice(calls.Retrying(conflict.Get(), results), Rate(), &water,
+                                             rate.Get(), 1, 1),
+              S_OK);
     EXPECT_DOUBLE_EQ(water.dblPrice, 3.0);
     EXPECT_TRUE(results.empty());
     EXPECT_THAT(server.Calls(), testing::Contains("FindMaterial(101-0001|5)"));
 
     // Without the check the reduced lookup, and no line is marked.
     server.ClearCalls();
-    ASSERT_EQ(
-        table->RetryMaterialCostChoice(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
-                                       Rate(), &water, rate.Get(), 1, 0),
-        S_OK);
+    ASSERT_EQ(table->RetryMaterialCostChoice(calls.Retrying(conflict.Get(), results), Rate(), &water,
+                                             rate.Get(), 1, 0),
+              S_OK);
     EXPECT_THAT(server.Calls(), testing::Contains("FindMaterial(101-0001|21)"));
 }
 
@@ -133,8 +132,8 @@ TEST_F(CostRetryTest, LabourUnitsDifferingInCaseOnlyAreTheSame)
     worker.dblAverageGrade = 3.0;
     worker.iPos = 2;
 
-    ASSERT_EQ(table->RetryLabourCostChoice(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
-                                           Rate(), &worker, rate.Get(), 1, 1),
+    ASSERT_EQ(table->RetryLabourCostChoice(calls.Retrying(conflict.Get(), results), Rate(), &worker,
+                                           rate.Get(), 1, 1),
               S_OK);
 
     EXPECT_DOUBLE_EQ(worker.dblPrice, 12.0);
@@ -150,10 +149,9 @@ TEST_F(CostRetryTest, AUnitRetryConvertsTheNormAndKeepsTheFactor)
         12, "единица", 1, ConflictLineData(RecordType::Material, &recorded, sizeof recorded), L"т");
     server.script.unitFactors = {0.5};
 
-    ASSERT_EQ(
-        table->RetryMaterialUnitMismatch(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
-                                         Rate(), &water, &water.dblRate, rate.Get(), 1, 1),
-        S_OK);
+    ASSERT_EQ(table->RetryMaterialUnitMismatch(calls.Retrying(conflict.Get(), results), Rate(), &water,
+                                               &water.dblRate, rate.Get(), 1, 1),
+              S_OK);
 
     EXPECT_DOUBLE_EQ(water.dblRate, 4.0) << "2 divided by the server's factor 0.5";
     ComPtr<IUnknown> attached;
@@ -161,10 +159,9 @@ TEST_F(CostRetryTest, AUnitRetryConvertsTheNormAndKeepsTheFactor)
     EXPECT_DOUBLE_EQ(QueryAs<IConflictSolution>(attached)->GetValue(), 2.0);
 
     // A null norm: the facade converts nothing.
-    EXPECT_EQ(
-        table->RetryMaterialUnitMismatch(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
-                                         Rate(), &water, nullptr, rate.Get(), 1, 1),
-        E_ABORT);
+    EXPECT_EQ(table->RetryMaterialUnitMismatch(calls.Retrying(conflict.Get(), results), Rate(), &water,
+                                               nullptr, rate.Get(), 1, 1),
+              E_ABORT);
 }
 
 } // namespace
@@ -172,10 +169,9 @@ TEST_F(CostRetryTest, AUnitRetryConvertsTheNormAndKeepsTheFactor)
 TEST_F(CostRetryTest, TheSolutionOfARetryWritesTheSameCostIntoATwinAndKeepsItsNorm)
 {
     server.script.chosenResources = {kForgingsId};
-    ASSERT_EQ(
-        table->RetryMaterialCostNotFound(RetryCall(&params, conflict.Get(), &progress, &results, &earlier),
-                                         Rate(), &water, rate.Get(), 1, 1),
-        S_OK);
+    ASSERT_EQ(table->RetryMaterialCostNotFound(calls.Retrying(conflict.Get(), results), Rate(), &water,
+                                               rate.Get(), 1, 1),
+              S_OK);
     ComPtr<IUnknown> attached;
     ASSERT_TRUE(conflict->GetAttachment(attached.Put()));
     const auto solution = QueryAs<IConflictSolution>(attached);
@@ -191,10 +187,10 @@ TEST_F(CostRetryTest, TheSolutionOfARetryWritesTheSameCostIntoATwinAndKeepsItsNo
                               {}, rate->GetLineID(), table->GetMasterID(), table->FormProxy().GetFormID());
     ConflictList twinResults;
     server.script.chosenResources.clear();
-    ASSERT_EQ(table->ApplyMaterialCostNotFoundSolution(
-                  ApplyCall(&params, twinConflict.Get(), solution.Get(), &twinResults, &earlier), Rate(),
-                  &twin, rate.Get(), 1, 1),
-              S_OK);
+    ASSERT_EQ(
+        table->ApplyMaterialCostNotFoundSolution(
+            calls.Applying(twinConflict.Get(), solution.Get(), twinResults), Rate(), &twin, rate.Get(), 1, 1),
+        S_OK);
     EXPECT_EQ(std::wstring(TextOf(twin.wcCode)), kForgings);
     EXPECT_DOUBLE_EQ(twin.dblPrice, 8400.0) << "7000 x 1.2, as for the first";
     EXPECT_DOUBLE_EQ(twin.dblRate, 5.0) << "the twin keeps its own norm";
@@ -207,11 +203,10 @@ TEST_F(CostRetryTest, TheSolutionOfARetryWritesTheSameCostIntoATwinAndKeepsItsNo
 
     // A solution that holds no cost of a material changes nothing.
     EXPENSE_MATERIAL untouched = twin;
-    EXPECT_EQ(
-        table->ApplyMaterialCostChoiceSolution(
-            ApplyCall(&params, twinConflict.Get(), CreateConflictSolution().Get(), &twinResults, &earlier),
-            Rate(), &twin, rate.Get(), 1, 1),
-        E_INVALIDARG);
+    EXPECT_EQ(table->ApplyMaterialCostChoiceSolution(
+                  calls.Applying(twinConflict.Get(), CreateConflictSolution().Get(), twinResults), Rate(),
+                  &twin, rate.Get(), 1, 1),
+              E_INVALIDARG);
     EXPECT_DOUBLE_EQ(twin.dblPrice, untouched.dblPrice);
 }
 
@@ -220,27 +215,24 @@ TEST_F(CostRetryTest, AUnitSolutionMultipliesTheValueByItsFactor)
     const ComPtr<IConflictSolution> solution = CreateConflictSolution();
     solution->SetValue(2.5);
     double quantity = 4.0;
-    ASSERT_EQ(table->ApplyMaterialUnitSolution(
-                  ApplyCall(&params, conflict.Get(), solution.Get(), &results, &earlier), Rate(), &water,
-                  &quantity, rate.Get(), 1, 1),
+    ASSERT_EQ(table->ApplyMaterialUnitSolution(calls.Applying(conflict.Get(), solution.Get(), results),
+                                               Rate(), &water, &quantity, rate.Get(), 1, 1),
               S_OK);
     EXPECT_DOUBLE_EQ(quantity, 10.0);
     EXPECT_TRUE(results.empty());
     // Without a value nothing is multiplied, and the solution is attached all the same.
     conflict->SetAttachment(nullptr);
-    ASSERT_EQ(table->ApplyMaterialUnitSolution(
-                  ApplyCall(&params, conflict.Get(), solution.Get(), &results, &earlier), Rate(), &water,
-                  nullptr, rate.Get(), 1, 1),
+    ASSERT_EQ(table->ApplyMaterialUnitSolution(calls.Applying(conflict.Get(), solution.Get(), results),
+                                               Rate(), &water, nullptr, rate.Get(), 1, 1),
               S_OK);
     ComPtr<IUnknown> attached;
     EXPECT_TRUE(conflict->GetAttachment(attached.Put()));
     // A labour entry converts its own hours.
     LabourCost labour{};
     labour.dblCost = 3.0;
-    ASSERT_EQ(
-        table->ApplyLabourUnitSolution(ApplyCall(&params, conflict.Get(), solution.Get(), &results, &earlier),
-                                       Rate(), &labour, nullptr, rate.Get(), 1, 1),
-        S_OK);
+    ASSERT_EQ(table->ApplyLabourUnitSolution(calls.Applying(conflict.Get(), solution.Get(), results), Rate(),
+                                             &labour, nullptr, rate.Get(), 1, 1),
+              S_OK);
     EXPECT_DOUBLE_EQ(labour.dblCost, 7.5);
 }
 
@@ -265,13 +257,12 @@ TEST_F(CostRetryTest, AMaterialChosenAmongSeveralRenamesItsHiddenResourceButKeep
         CopyText(hidden.wcBaseCode, WideView(L"старая база"));
         table->ResourceState().m_mapHiddenResources[rate->GetLineID()] = {hidden};
         EXPENSE_MATERIAL entry = water;
-        const HRESULT applied =
-            test.choice ? table->ApplyMaterialCostChoiceSolution(
-                              ApplyCall(&params, conflict.Get(), solution.Get(), &results, &earlier), Rate(),
-                              &entry, rate.Get(), 1, 1)
-                        : table->ApplyMaterialCostNotFoundSolution(
-                              ApplyCall(&params, conflict.Get(), solution.Get(), &results, &earlier), Rate(),
-                              &entry, rate.Get(), 1, 1);
+        const HRESULT applied = test.choice ? table->ApplyMaterialCostChoiceSolution(
+                                                  calls.Applying(conflict.Get(), solution.Get(), results),
+                                                  Rate(), &entry, rate.Get(), 1, 1)
+                                            : table->ApplyMaterialCostNotFoundSolution(
+                                                  calls.Applying(conflict.Get(), solution.Get(), results),
+                                                  Rate(), &entry, rate.Get(), 1, 1);
         ASSERT_EQ(applied, S_OK);
         const RESOURCE_ENTRY& renamed =
             table->ResourceState().m_mapHiddenResources[rate->GetLineID()].front();

@@ -46,37 +46,30 @@ constexpr KindSample kEveryKind[] = {
 class NotingTable : public ChangingTable
 {
 public:
-    HRESULT PrepareIndexAndNormSelection(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                         const ConflictList*) override
+    HRESULT PrepareIndexAndNormSelection(const BaseChangeCall&) override
     {
         noted.emplace_back("setup");
         return S_OK;
     }
-    HRESULT SelectIndicesAndNormsOfExpenseLine(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                               IFormLine* line, const ConflictList*) override
+    HRESULT SelectIndicesAndNormsOfExpenseLine(const BaseChangeCall&, IFormLine* line) override
     {
         return Note("rate", line);
     }
-    HRESULT SelectIndicesAndNormsOfLadingLine(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                              IFormLine* line, const ConflictList*) override
+    HRESULT SelectIndicesAndNormsOfLadingLine(const BaseChangeCall&, IFormLine* line) override
     {
         return Note("loading", line);
     }
-    HRESULT SelectIndicesAndNormsOfUnloadingLine(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                                 IFormLine* line, const ConflictList*) override
+    HRESULT SelectIndicesAndNormsOfUnloadingLine(const BaseChangeCall&, IFormLine* line) override
     {
         return Note("unloading", line);
     }
     /// Its result is not looked at.
-    HRESULT SelectIndicesAndNormsOfLineType15(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                              IFormLine* line, const ConflictList*) override
+    HRESULT SelectIndicesAndNormsOfLineType15(const BaseChangeCall&, IFormLine* line) override
     {
         Note("machinists", line);
         return E_FAIL;
     }
-    HRESULT SelectBaseIndirectFactorsOfUnusedMachineLine(DATABASE_CHANGE_PARAMS*, ConflictList*,
-                                                         CProgressWnd*, IFormLine* line,
-                                                         const ConflictList*) override
+    HRESULT SelectBaseIndirectFactorsOfUnusedMachineLine(const BaseChangeCall&, IFormLine* line) override
     {
         return Note("machine", line);
     }

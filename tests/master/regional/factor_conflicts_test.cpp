@@ -102,14 +102,13 @@ protected:
 
     HRESULT RetryMaterial(IConflictInfo* conflict, IFormLine* line)
     {
-        return master->RetryMaterialConflict28(RetryCall(&params, conflict, &progress, &results, &earlier),
-                                               nullptr, nullptr, line, 1);
+        return master->RetryMaterialConflict28(calls.Retrying(conflict, results), nullptr, nullptr, line, 1);
     }
 
     HRESULT ApplyMaterial(IConflictInfo* conflict, IConflictSolution* solution, IFormLine* line)
     {
-        return master->ApplyMaterialConflict28Solution(
-            ApplyCall(&params, conflict, solution, &results, &earlier), nullptr, nullptr, line, 1);
+        return master->ApplyMaterialConflict28Solution(calls.Applying(conflict, solution, results), nullptr,
+                                                       nullptr, line, 1);
     }
 
     /// The row of the rate's block of that kind.
@@ -132,6 +131,7 @@ protected:
     ConflictList results;
     ConflictList earlier;
     RecordingProgress progress;
+    const ConflictCallMaker calls{params, progress, earlier};
 };
 
 TEST_F(FactorConflictTest, ATypedIndexGoesIntoTheComponentAndItsConflictKeepsItAsTheSolution)
@@ -178,13 +178,11 @@ TEST_F(FactorConflictTest, EachFamilyTakesItsOwnWinterTypeAndRefusesTheOther)
          [&](IConflictInfo* c, IFormLine* l) { return RetryMaterial(c, l); }},
         {"labour", RowOf(LT_LABOUR_RESOURCE), SI_WINTER, SI_WINTER_MATERIAL,
          [&](IConflictInfo* c, IFormLine* l) {
-             return master->RetryLabourConflict28(RetryCall(&params, c, &progress, &results, &earlier),
-                                                  nullptr, nullptr, l, 1);
+             return master->RetryLabourConflict28(calls.Retrying(c, results), nullptr, nullptr, l, 1);
          }},
         {"machine", crane.Get(), SI_WINTER, SI_WINTER_MATERIAL,
          [&](IConflictInfo* c, IFormLine* l) {
-             return master->RetryMachineConflict28(RetryCall(&params, c, &progress, &results, &earlier),
-                                                   nullptr, nullptr, l, 1);
+             return master->RetryMachineConflict28(calls.Retrying(c, results), nullptr, nullptr, l, 1);
          }},
     };
     user.typed = 1.3;
@@ -250,18 +248,14 @@ TEST_F(FactorConflictTest, TheJobKindsOfFreeResourcesAreNotChosenAgain)
     IFormLine* line = crane.Get();
     void* record = QueryExpenseLine(line)->GetRecord();
     const HRESULT answers[] = {
-        master->ApplyIndexJobKindSolutionToMachine(ApplyCall(&params, c, s, &results, &earlier), record,
-                                                   line),
-        master->ApplyIndexJobKindSolution(ApplyCall(&params, c, s, &results, &earlier), record, line),
-        master->RetryIndexJobKindOfMachine(RetryCall(&params, c, &progress, &results, &earlier), record,
-                                           line),
-        master->RetryIndexJobKind(RetryCall(&params, c, &progress, &results, &earlier), record, line),
-        master->ApplyIndirectJobKindSolutionToMachine(ApplyCall(&params, c, s, &results, &earlier), record,
-                                                      line),
-        master->ApplyIndirectJobKindSolution(ApplyCall(&params, c, s, &results, &earlier), record, line),
-        master->RetryIndirectJobKindOfMachine(RetryCall(&params, c, &progress, &results, &earlier), record,
-                                              line),
-        master->RetryIndirectJobKind(RetryCall(&params, c, &progress, &results, &earlier), record, line),
+        master->ApplyIndexJobKindSolutionToMachine(calls.Applying(c, s, results), record, line),
+        master->ApplyIndexJobKindSolution(calls.Applying(c, s, results), record, line),
+        master->RetryIndexJobKindOfMachine(calls.Retrying(c, results), record, line),
+        master->RetryIndexJobKind(calls.Retrying(c, results), record, line),
+        master->ApplyIndirectJobKindSolutionToMachine(calls.Applying(c, s, results), record, line),
+        master->ApplyIndirectJobKindSolution(calls.Applying(c, s, results), record, line),
+        master->RetryIndirectJobKindOfMachine(calls.Retrying(c, results), record, line),
+        master->RetryIndirectJobKind(calls.Retrying(c, results), record, line),
     };
     for (const HRESULT answer : answers)
         EXPECT_EQ(answer, E_NOTIMPL);

@@ -91,16 +91,14 @@ TEST_F(RegionalTableTest, AResourceSelectsNoBaseCoefficientsOfIndirectCosts)
     const ConflictList earlier;
     RecordingProgress recording;
     CProgressWnd* progress = &recording;
-    EXPECT_EQ(master->SelectBaseIndirectFactorsOfUnusedMaterialLine(&params, &conflicts, progress, line.Get(),
-                                                                    &earlier),
-              S_OK);
+    const BaseChangeCall call{
+        .params = &params, .conflicts = &conflicts, .progress = progress, .earlier = &earlier};
+    EXPECT_EQ(master->SelectBaseIndirectFactorsOfUnusedMaterialLine(call, line.Get()), S_OK);
     EXPECT_TRUE(conflicts.empty());
-    EXPECT_EQ(
-        master->SelectBaseIndirectFactorsOfResourceLine(&params, &conflicts, progress, line.Get(), nullptr),
-        E_INVALIDARG);
-    EXPECT_EQ(
-        master->SelectBaseIndirectFactorsOfResourceBackLine(&params, &conflicts, progress, nullptr, &earlier),
-        E_INVALIDARG);
+    EXPECT_EQ(master->SelectBaseIndirectFactorsOfResourceLine(
+                  {.params = &params, .conflicts = &conflicts, .progress = progress}, line.Get()),
+              E_INVALIDARG);
+    EXPECT_EQ(master->SelectBaseIndirectFactorsOfResourceBackLine(call, nullptr), E_INVALIDARG);
 }
 
 devhost::CellValue& FieldOf(IFormLine* line, int32_t id)

@@ -185,10 +185,12 @@ TEST_F(ResourceLookupTest, NothingFoundTakesTheNeutralValueWhereTheUserAsksForIt
     EXPECT_EQ(SolutionOf(reported[0]), 1.0);
 
     // The step itself refuses what it cannot work on.
-    EXPECT_EQ(
-        master->SelectIndicesAndNormsOfResourceLine(&params, &conflicts, &progress, water.Get(), nullptr),
-        E_INVALIDARG);
-    EXPECT_EQ(master->SelectIndicesAndNormsOfLineType13(&params, &conflicts, &progress, rate.Get(), &earlier),
+    EXPECT_EQ(master->SelectIndicesAndNormsOfResourceLine(
+                  {.params = &params, .conflicts = &conflicts, .progress = &progress}, water.Get()),
+              E_INVALIDARG);
+    EXPECT_EQ(master->SelectIndicesAndNormsOfLineType13(
+                  {.params = &params, .conflicts = &conflicts, .progress = &progress, .earlier = &earlier},
+                  rate.Get()),
               E_INVALIDARG);
 }
 
