@@ -8,42 +8,45 @@
 // table and directory, which the platform reads too as the table loads.
 
 #include "bench/bench_host.h"
+#include "bench/compound_writer.h"
 #include "bench/measurement.h"
 #include "bench/table_line.h"
 
 #include "common/compound_file_check.h"
 #include "platform/com_error.h"
+#include "platform/task_memory.h"
 
 #include <objbase.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace bench {
 namespace {
 
 constexpr wchar_t kOwnStorage[] = L"CostTable";
 constexpr wchar_t kTableStorage[] = L"CostTableLines";
-constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+/// The two storages of a saved table as the file of an estimate holds them, by name.
+std::vector<std::pair<std::wstring, const devhost::MemoryStorage*>> Parts(const SavedTable& saved)
+{
+    return {{kOwnStorage, &saved.own}, {kTableStorage, &saved.table}};
+}
 
 /// The saved table of that size in a compound file on disk, its two storages side by side, as a host keeps an
 /// estimate.
 std::filesystem::path WriteEstimateFile(int rates)
 {
-    const SavedTable& saved = BenchHost::Get().Saved(rates);
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / (L"corvant_bench_estimate_" + std::to_wstring(rates) + L"_" +
                                                   std::to_wstring(GetCurrentProcessId()) + L".stg");
-    ComPtr<IStorage> file;
-    ThrowIfFailed(StgCreateDocfile(path.c_str(), kCreate, 0, file.Put()));
-    for (const auto& [name, storage] :
-         {std::pair{kOwnStorage, &saved.own}, std::pair{kTableStorage, &saved.table}}) {
-        ComPtr<IStorage> child;
-        ThrowIfFailed(file->CreateStorage(name, kCreate, 0, 0, child.Put()));
-        ThrowIfFailed(storage->Get()->CopyTo(0, nullptr, nullptr, child.Get()));
-    }
-    ThrowIfFailed(file->Commit(STGC_DEFAULT));
+    std::vector<std::pair<std::wstring, IStorage*>> storages;
+    for (const auto& [name, storage] : Parts(BenchHost::Get().Saved(rates)))
+        storages.emplace_back(name, storage->Get());
+    WriteCompoundFile(path, storages);
     return path;
 }
 
@@ -53,20 +56,72 @@ void Check(const std::filesystem::path& path)
         throw std::runtime_error("the check refused a sound file");
 }
 
+/// Throws unless every element of `expected`, at every depth, opens by its name in `file`, each stream with
+/// the same bytes: the platform finds an element by the order of its siblings' tree.
+void FindEach(IStorage* expected, IStorage* file)
+{
+    constexpr DWORD kRead = STGM_READ | STGM_SHARE_EXCLUSIVE;
+    ComPtr<IEnumSTATSTG> elements;
+    ThrowIfFailed(expected->EnumElements(0, nullptr, 0, elements.Put()));
+    for (CStatStg element; ThrowIfFailed(elements->Next(1, element.Reset(), nullptr)) == S_OK;) {
+        const wchar_t* name = element->pwcsName;
+        if (element->type == STGTY_STORAGE) {
+            ComPtr<IStorage> mine;
+            ComPtr<IStorage> found;
+            ThrowIfFailed(expected->OpenStorage(name, nullptr, kRead, nullptr, 0, mine.Put()));
+            ThrowIfFailed(file->OpenStorage(name, nullptr, kRead, nullptr, 0, found.Put()));
+            FindEach(mine.Get(), found.Get());
+            continue;
+        }
+        ComPtr<IStream> mine;
+        ComPtr<IStream> found;
+        ThrowIfFailed(expected->OpenStream(name, nullptr, kRead, 0, mine.Put()));
+        ThrowIfFailed(file->OpenStream(name, nullptr, kRead, 0, found.Put()));
+        if (devhost::ContentOf(mine.Get()) != devhost::ContentOf(found.Get()))
+            throw std::runtime_error("the platform reads other bytes from the bench's compound file");
+    }
+}
+
+/// Throws unless the check passes the file and the platform's storage reads from it every stream of the saved
+/// table of that size, by the same path and with the same bytes.
+void ProveWritten(const std::filesystem::path& path, int rates)
+{
+    Check(path);
+    ComPtr<IStorage> file;
+    ThrowIfFailed(
+        StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, file.Put()));
+    for (const auto& [name, storage] : Parts(BenchHost::Get().Saved(rates))) {
+        ComPtr<IStorage> part;
+        ThrowIfFailed(file->OpenStorage(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                        part.Put()));
+        FindEach(storage->Get(), part.Get());
+        // Nor does the file hold more than that.
+        if (devhost::MemoryStorage::CopyOf(part.Get()).Streams().size() != storage->Streams().size())
+            throw std::runtime_error("the platform reads other streams from the bench's compound file");
+    }
+}
+
 Figures MeasureCompoundCheck()
 {
-    const std::filesystem::path small = WriteEstimateFile(kSmallRates / kCountedFewer);
-    const std::filesystem::path large = WriteEstimateFile(kSmallRates);
+    // The writer is proved on the smaller tables before its file of the large one is measured.
+    const std::filesystem::path proved = WriteEstimateFile(kSmallRates / kCountedFewer);
+    ProveWritten(proved, kSmallRates / kCountedFewer);
+    std::filesystem::remove(proved);
+    const std::filesystem::path small = WriteEstimateFile(kSmallRates);
+    ProveWritten(small, kSmallRates);
+    const std::filesystem::path large = WriteEstimateFile(kLargeRates);
     // The names of the figures that the line of a table's operation reads.
     Figures figures;
     figures.times["small"] = BestMilliseconds([&] { Check(small); });
     figures.times["large"] = BestMilliseconds([&] { Check(large); });
+    figures.others["small_file_mb"] = static_cast<double>(std::filesystem::file_size(small) >> 20);
+    figures.others["large_file_mb"] = static_cast<double>(std::filesystem::file_size(large) >> 20);
     std::filesystem::remove(small);
     std::filesystem::remove(large);
     return figures;
 }
 
-const Measurement kCompoundCheck("compound_check", &MeasureCompoundCheck, &TableLine, 1);
+const Measurement kCompoundCheck("compound_check", &MeasureCompoundCheck, &TableLine);
 
 } // namespace
 } // namespace bench
