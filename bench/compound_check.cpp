@@ -1,11 +1,18 @@
 // The check of a compound file's structure that the host's side and the module make before the platform's
-// storage opens a file, on the saved estimates of a hundred and of a thousand rates, each file written
-// outside the clock, in one round. The platform's storage under Wine writes a file of some hundred thousand
-// elements far too slowly for the estimate of ten thousand rates: more than four minutes for its first 65 MB
-// on disk, and on an ILockBytes in memory it had not written the file after six minutes either.
-// The line has no floor: the platform opens a file and its two storages reading only the directory entries on
-// its way, some 3.2 ms for the thousand rates' file of 31 MB, while the check reads the whole allocation
-// table and directory, which the platform reads too as the table loads.
+// storage opens a file, on the saved estimates of a thousand and of ten thousand rates, each file written
+// outside the clock. The platform's storage under Wine writes the file of ten thousand rates, some 230,000
+// elements, far too slowly: more than four minutes for its first 65 MB on disk, and on an ILockBytes in
+// memory it had not written the file after six minutes either. So the bench writes both files itself
+// (`WriteCompoundFile`), in under a second each, and proves its writer on the estimates of a hundred and of a
+// thousand rates first: the check passes the file, and the platform's storage opens it and finds every
+// element by its name, each stream with the bytes of the host's storages. On a machine shared with other work
+// the line gave 8.3 ms for the thousand rates' file of 29 MB and 97.1 ms for the ten thousand's of 298 MB
+// (growth 11.6); a later run gave 7.6 and 93.2 ms (12.2) with a work growth of 10.1. Each step of the check,
+// the allocation table, the directory, the table of small sectors and the tree, grows some 10 to 12 times:
+// none walks another's data, and what a run touches grows from 5.3 MB, which the last cache holds, to 51.5
+// MB, which it does not. The line has no floor: the platform opens a file and its two storages reading only
+// the directory entries on its way, some 3.2 ms for the thousand rates' file as it wrote it (31 MB), while
+// the check reads the whole allocation table and directory, which the platform reads too as the table loads.
 
 #include "bench/bench_host.h"
 #include "bench/compound_writer.h"
@@ -103,12 +110,16 @@ void ProveWritten(const std::filesystem::path& path, int rates)
 
 Figures MeasureCompoundCheck()
 {
-    // The writer is proved on the smaller tables before its file of the large one is measured.
-    const std::filesystem::path proved = WriteEstimateFile(kSmallRates / kCountedFewer);
-    ProveWritten(proved, kSmallRates / kCountedFewer);
-    std::filesystem::remove(proved);
+    // The writer is proved on the smaller tables before its file of the large one is measured; a round that
+    // counts the work of the check leaves that to the timed rounds.
+    if (!CountingWork()) {
+        const std::filesystem::path proved = WriteEstimateFile(kSmallRates / kCountedFewer);
+        ProveWritten(proved, kSmallRates / kCountedFewer);
+        std::filesystem::remove(proved);
+    }
     const std::filesystem::path small = WriteEstimateFile(kSmallRates);
-    ProveWritten(small, kSmallRates);
+    if (!CountingWork())
+        ProveWritten(small, kSmallRates);
     const std::filesystem::path large = WriteEstimateFile(kLargeRates);
     // The names of the figures that the line of a table's operation reads.
     Figures figures;
@@ -121,7 +132,7 @@ Figures MeasureCompoundCheck()
     return figures;
 }
 
-const Measurement kCompoundCheck("compound_check", &MeasureCompoundCheck, &TableLine);
+const Measurement kCompoundCheck("compound_check", &MeasureCompoundCheck, &TableLine, kRounds, true);
 
 } // namespace
 } // namespace bench
