@@ -257,9 +257,9 @@ void WriteCompoundFile(const std::filesystem::path& path,
 
     // The sectors: the directory, the table of small sectors, the root's stream, each larger stream, and
     // after them the allocation table and its index sectors, whose number depends on all the others.
-    uint32_t next = 0;
+    uint64_t next = 0;
     const auto take = [&](uint64_t bytes) {
-        const Run run{next, static_cast<uint32_t>(SectorsFor(bytes, kSectorSize))};
+        const Run run{static_cast<uint32_t>(next), static_cast<uint32_t>(SectorsFor(bytes, kSectorSize))};
         next += run.count;
         return run.count == 0 ? Run{} : run;
     };
@@ -275,24 +275,31 @@ void WriteCompoundFile(const std::filesystem::path& path,
             large.push_back(&entry);
         }
 
-    const uint32_t dataSectors = next;
-    uint32_t tableSectors = 0;
-    uint32_t indexSectors = 0;
-    for (uint32_t counted = 1; counted != tableSectors + indexSectors;) {
-        counted = tableSectors + indexSectors;
-        tableSectors = static_cast<uint32_t>(SectorsFor(uint64_t{dataSectors} + counted, kWordsPerSector));
-        indexSectors =
-            tableSectors > kHeaderIndexEntries
-                ? static_cast<uint32_t>(SectorsFor(tableSectors - kHeaderIndexEntries, kWordsPerSector - 1))
-                : 0;
-    }
+    if (next > kLastRegularSector)
+        throw std::runtime_error("the storages are too large for a compound file");
+    const auto dataSectors = static_cast<uint32_t>(next);
+    // The allocation table marks its own sectors and the index sectors too: as many as hold them all.
+    const auto indexSectorsFor = [](uint32_t tableSectors) {
+        return tableSectors > kHeaderIndexEntries
+                   ? static_cast<uint32_t>(
+                         SectorsFor(tableSectors - kHeaderIndexEntries, kWordsPerSector - 1))
+                   : 0;
+    };
+    uint32_t tableSectors = 1;
+    while (uint64_t{tableSectors} * kWordsPerSector <
+           uint64_t{dataSectors} + tableSectors + indexSectorsFor(tableSectors))
+        ++tableSectors;
+    const uint32_t indexSectors = indexSectorsFor(tableSectors);
+    if (uint64_t{dataSectors} + tableSectors + indexSectors > kLastRegularSector)
+        throw std::runtime_error("the storages are too large for a compound file");
     std::vector<uint32_t> table(size_t{tableSectors} * kWordsPerSector, kFreeSector);
     for (const Run& run : chains)
         Chain(table, run);
     std::fill_n(table.begin() + dataSectors, tableSectors, kTableSector);
     std::fill_n(table.begin() + dataSectors + tableSectors, indexSectors, kIndexSector);
 
-    // The header lists the table's first sectors, the index sectors the rest, each naming the next last.
+    // The header lists the table's first sectors and the index sectors the rest, the last word of each index
+    // sector naming the next.
     devhost::Bytes header(kHeaderSize, 0);
     std::memcpy(header.data(), kSignature, sizeof kSignature);
     Put(header, kMinorVersionAt, kMinorVersion);
