@@ -18,7 +18,7 @@ namespace {
 
 using namespace compound_file;
 
-// The fields that the reading of a file does not look at, written as the layout has them.
+// Fields that the check of a file does not read, written as the layout has them.
 constexpr size_t kMinorVersionAt = 0x18;
 constexpr uint16_t kMinorVersion = 0x3E;
 constexpr size_t kColourAt = 0x43;
