@@ -20,6 +20,7 @@
 #include "bench/table_line.h"
 
 #include "common/compound_file_check.h"
+#include "devhost/firebird_files.h"
 #include "platform/com_error.h"
 #include "platform/task_memory.h"
 
@@ -43,13 +44,11 @@ std::vector<std::pair<std::wstring, const devhost::MemoryStorage*>> Parts(const 
     return {{kOwnStorage, &saved.own}, {kTableStorage, &saved.table}};
 }
 
-/// The saved table of that size in a compound file on disk, its two storages side by side, as a host keeps an
-/// estimate.
-std::filesystem::path WriteEstimateFile(int rates)
+/// The saved table of that size in a compound file in the folder, its two storages side by side, as a host
+/// keeps an estimate.
+std::filesystem::path WriteEstimateFile(const TemporaryFolder& folder, int rates)
 {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / (L"corvant_bench_estimate_" + std::to_wstring(rates) + L"_" +
-                                                  std::to_wstring(GetCurrentProcessId()) + L".stg");
+    const std::filesystem::path path = folder.File("estimate" + std::to_string(rates) + ".stg");
     std::vector<std::pair<std::wstring, IStorage*>> storages;
     for (const auto& [name, storage] : Parts(BenchHost::Get().Saved(rates)))
         storages.emplace_back(name, storage->Get());
@@ -110,25 +109,22 @@ void ProveWritten(const std::filesystem::path& path, int rates)
 
 Figures MeasureCompoundCheck()
 {
+    // The files go with the folder, whether the round ends or fails.
+    const TemporaryFolder folder;
     // The writer is proved on the smaller tables before its file of the large one is measured; a round that
     // counts the work of the check leaves that to the timed rounds.
-    if (!CountingWork()) {
-        const std::filesystem::path proved = WriteEstimateFile(kSmallRates / kCountedFewer);
-        ProveWritten(proved, kSmallRates / kCountedFewer);
-        std::filesystem::remove(proved);
-    }
-    const std::filesystem::path small = WriteEstimateFile(kSmallRates);
+    if (!CountingWork())
+        ProveWritten(WriteEstimateFile(folder, kSmallRates / kCountedFewer), kSmallRates / kCountedFewer);
+    const std::filesystem::path small = WriteEstimateFile(folder, kSmallRates);
     if (!CountingWork())
         ProveWritten(small, kSmallRates);
-    const std::filesystem::path large = WriteEstimateFile(kLargeRates);
+    const std::filesystem::path large = WriteEstimateFile(folder, kLargeRates);
     // The names of the figures that the line of a table's operation reads.
     Figures figures;
     figures.times["small"] = BestMilliseconds([&] { Check(small); });
     figures.times["large"] = BestMilliseconds([&] { Check(large); });
     figures.others["small_file_mb"] = static_cast<double>(std::filesystem::file_size(small) >> 20);
     figures.others["large_file_mb"] = static_cast<double>(std::filesystem::file_size(large) >> 20);
-    std::filesystem::remove(small);
-    std::filesystem::remove(large);
     return figures;
 }
 
