@@ -44,6 +44,17 @@ MskCalc::Priced MskCalc::Price(CExpenseMasterMsk& master, double amount, double 
     return {master.RoundMoney(amount), master.RoundMoney(amount * common)};
 }
 
+MskCalc::Priced MskCalc::PriceWithoutCommon(CExpenseMasterMsk& master, double amount, double common,
+                                            bool roundFirst)
+{
+    const bool noCommon = IsNearlyEqual(common, 0.0);
+    if (roundFirst) {
+        const double total = master.RoundMoney(amount);
+        return {noCommon ? 0.0 : master.RoundMoney(total / common), total};
+    }
+    return {noCommon ? 0.0 : master.RoundMoney(amount / common), master.RoundMoney(amount)};
+}
+
 void CMskCalcPass::Run()
 {
     CMskLineCalc& rate = *m_rate;
@@ -437,14 +448,7 @@ int32_t CMskCalcPass::MaterialResource(IFormLine* line)
     case UM_UNUSED:
     case UM_EQUIPMENT: {
         if (m_master.Compatibility40() & MskCalc::kUnusedWithoutCommon40) {
-            const double b = p * q * c * w;
-            if (m_totals->roundEachStep) {
-                priced.total = m_master.RoundMoney(b);
-                priced.beforeCommon = IsNearlyEqual(k, 0.0) ? 0.0 : m_master.RoundMoney(priced.total / k);
-            } else {
-                priced.beforeCommon = IsNearlyEqual(k, 0.0) ? 0.0 : m_master.RoundMoney(b / k);
-                priced.total = m_master.RoundMoney(b);
-            }
+            priced = MskCalc::PriceWithoutCommon(m_master, p * q * c * w, k, m_totals->roundEachStep);
             material->dblTotal = component->dblTotal = priced.total;
         }
         if (!m_totals->unusedMaterialsInDirect) {

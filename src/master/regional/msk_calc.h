@@ -101,6 +101,9 @@ AMOUNT_KEY ContextKey(const CMskLineCalc& rate, int32_t type);
 /// The amount times the common multiplier: rounded before it is multiplied when `roundEachStep`, else
 /// rounded once; the amount before it rounded too.
 Priced Price(CExpenseMasterMsk& master, double amount, double common, bool roundEachStep);
+/// The amount, which holds no common multiplier, as the total, and its share before that multiplier (0 for
+/// a multiplier of 0): taken from the rounded total when `roundFirst`, else from the amount itself.
+Priced PriceWithoutCommon(CExpenseMasterMsk& master, double amount, double common, bool roundFirst);
 
 } // namespace MskCalc
 

@@ -75,14 +75,7 @@ int32_t CMskCalcPass::MaterialLine(IFormLine* line)
     case UM_UNUSED:
     case UM_EQUIPMENT:
         if (m_master.Compatibility40() & MskCalc::kUnusedWithoutCommon40) {
-            const double b = p * q * c * w;
-            if (roundEachStep) {
-                priced.total = m_master.RoundMoney(b);
-                priced.beforeCommon = IsNearlyEqual(k, 0.0) ? 0.0 : m_master.RoundMoney(priced.total / k);
-            } else {
-                priced.beforeCommon = IsNearlyEqual(k, 0.0) ? 0.0 : m_master.RoundMoney(b / k);
-                priced.total = m_master.RoundMoney(b);
-            }
+            priced = MskCalc::PriceWithoutCommon(m_master, p * q * c * w, k, roundEachStep);
             material->dblTotal = component->dblTotal = priced.total;
         }
         if (m_totals->unusedMaterialsInDirect) {

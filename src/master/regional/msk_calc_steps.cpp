@@ -212,15 +212,10 @@ bool CExpenseMasterMsk::ComputeComponentTotalWithoutCommon(const COMPONENT_DATA*
 {
     if (!component || !share || !total)
         return false;
-    double amount = component->dblPrice * quantity * component->dblCorrection * component->dblWinterRise;
-    const bool noCommon = IsNearlyEqual(component->dblCommon, 0.0);
-    if (roundFirst) {
-        amount = RoundMoney(amount);
-        *share = noCommon ? 0.0 : RoundMoney(amount / component->dblCommon);
-    } else {
-        *share = noCommon ? 0.0 : RoundMoney(amount / component->dblCommon);
-        amount = RoundMoney(amount);
-    }
-    *total = amount;
+    const MskCalc::Priced priced = MskCalc::PriceWithoutCommon(
+        *this, component->dblPrice * quantity * component->dblCorrection * component->dblWinterRise,
+        component->dblCommon, roundFirst);
+    *share = priced.beforeCommon;
+    *total = priced.total;
     return true;
 }

@@ -308,8 +308,9 @@ bool CExpenseMasterMsk::FillMachineLineFromBase(IFormLine* line, const BASE_POSI
 
 bool CExpenseMasterMsk::FillMaterialLineFromText(IFormLine* line, const wchar_t* code)
 {
-    const auto* typed =
-        line ? static_cast<const EXP_MATERIAL2*>(LineBlockOfSize(line, 0, BlockSize::Material2)) : nullptr;
+    const auto* typed = line ? static_cast<const EXP_MATERIAL2*>(
+                                   LineBlockOfSize(line, LineBlock::Record, BlockSize::Material2))
+                             : nullptr;
     if (!typed)
         return false;
     const bool currentPrices = typed->fUsed == UM_UNUSED || typed->fUsed == UM_EQUIPMENT;

@@ -127,9 +127,10 @@ bool CExpenseMasterMsk::FillResourceLineFromRecord(MAIN_LINE_KINDS* kinds, IForm
 {
     if (!CExpenseMasterMTSNNew::FillResourceLineFromRecord(kinds, line, request))
         return false;
-    const auto* machine = QueryExpenseLine(line)
-                              ? static_cast<const EXP_MACHINE2*>(LineBlockOfSize(line, 0, BlockSize::Machine))
-                              : nullptr;
+    const auto* machine =
+        QueryExpenseLine(line)
+            ? static_cast<const EXP_MACHINE2*>(LineBlockOfSize(line, LineBlock::Record, BlockSize::Machine))
+            : nullptr;
     if (!machine)
         return false;
     // The record carries a price when the request gave one, whether or not the base knew its code.

@@ -205,7 +205,7 @@ void CRateLineSync::VisitReturnableResource(std::size_t index)
         EmptyAndRemove(index);
         return;
     }
-    auto* record = static_cast<EXP_MATERIAL*>(LineBlockOfSize(line, 0, BlockSize::Material));
+    auto* record = static_cast<EXP_MATERIAL*>(LineBlockOfSize(line, LineBlock::Record, BlockSize::Material));
     if (!record) {
         EmptyAndRemove(index);
         return;
@@ -218,8 +218,10 @@ void CRateLineSync::VisitReturnableResource(std::size_t index)
 void CRateLineSync::VisitMaterialLine(std::size_t index)
 {
     IFormLine* line = Line(index);
-    auto* record = static_cast<EXP_MATERIAL2*>(LineBlockOfSize(line, 0, BlockSize::Material2));
-    auto* component = static_cast<COMPONENT_DATA*>(LineBlockOfSize(line, 1, BlockSize::Component));
+    auto* record =
+        static_cast<EXP_MATERIAL2*>(LineBlockOfSize(line, LineBlock::Record, BlockSize::Material2));
+    auto* component =
+        static_cast<COMPONENT_DATA*>(LineBlockOfSize(line, LineBlock::Prices, BlockSize::Component));
     if (record && component) {
         component->dblPrice = record->dblPrice;
         m_currentRate = -1;
@@ -231,7 +233,7 @@ void CRateLineSync::VisitMachineLine(std::size_t index)
     IFormLine* line = Line(index);
     if (!line->GetData())
         return;
-    if (LineBlockOfSize(line, 0, BlockSize::Machine))
+    if (LineBlockOfSize(line, LineBlock::Record, BlockSize::Machine))
         m_currentRate = -1;
     else
         Remove(index);

@@ -51,7 +51,8 @@ bool CExpenseMasterMsk::ShowsResource(IFormLine* line, const _EXTENDED_DATA& ent
         return shown && shown->iPos == entry.Material.iPos && shown->liExpenceLineID == rateId;
     }
     case RecordType::Machine: {
-        const auto* shown = static_cast<const EXP_MACHINE2*>(LineBlockOfSize(line, 0, BlockSize::Machine));
+        const auto* shown =
+            static_cast<const EXP_MACHINE2*>(LineBlockOfSize(line, LineBlock::Record, BlockSize::Machine));
         return kind == LT_MACHINE_RESOURCE && shown && shown->iPos == entry.Machine.iPos &&
                GetLinePropertyInt(line, LineField::ParentRate) == rateId;
     }
@@ -146,7 +147,8 @@ void CExpenseMasterMsk::MakeResourceLine(int32_t position, const _EXTENDED_DATA&
         if (!line)
             return;
         nameFromHidden(line.Get());
-        if (auto* own = static_cast<EXPENSE_MACHINE*>(LineBlockOfSize(line.Get(), 0, BlockSize::Machine))) {
+        if (auto* own = static_cast<EXPENSE_MACHINE*>(
+                LineBlockOfSize(line.Get(), LineBlock::Record, BlockSize::Machine))) {
             *own = entry.Machine;
             SetLinePropertyInt(line.Get(), LineField::ParentRate, rateId);
             SetupMachineResourceLine(line.Get());

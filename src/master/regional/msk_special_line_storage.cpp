@@ -39,15 +39,17 @@ void ReadBlockOver(CStreamReader& in, Block& block, const Block& fresh)
 bool CExpenseMasterMsk::SaveSpecialLine(IStorage* storage, IFormLine* line, const SpecialLineKind& special)
 {
     const LINE_BLOCKS* blocks = storage ? LineBlocksOf(line) : nullptr;
-    if (!blocks || !blocks->pBlocks[0] || blocks->cbBlocks[0] <= 0)
+    constexpr int material = SpecialLineBlock::Material;
+    constexpr int component = SpecialLineBlock::Component;
+    if (!blocks || !blocks->pBlocks[material] || blocks->cbBlocks[material] <= 0)
         return false;
     const bool withComponent = special.component != SpecialLineKind::Component::None;
-    if (withComponent && (!blocks->pBlocks[1] || blocks->cbBlocks[1] <= 0))
+    if (withComponent && (!blocks->pBlocks[component] || blocks->cbBlocks[component] <= 0))
         return false;
     CStreamWriter out(CreateSubStream(storage, special.stream));
-    out.WriteBytes(blocks->pBlocks[0], static_cast<std::size_t>(blocks->cbBlocks[0]));
+    out.WriteBytes(blocks->pBlocks[material], static_cast<std::size_t>(blocks->cbBlocks[material]));
     if (withComponent)
-        out.WriteBytes(blocks->pBlocks[1], static_cast<std::size_t>(blocks->cbBlocks[1]));
+        out.WriteBytes(blocks->pBlocks[component], static_cast<std::size_t>(blocks->cbBlocks[component]));
     out.Write(line->GetCalcFlags());
     return true;
 }

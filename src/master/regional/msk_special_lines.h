@@ -25,6 +25,12 @@ struct SpecialLineSource
     const wchar_t* code = nullptr;
 };
 
+/// The blocks of a special line: its material record, and its component as the second.
+namespace SpecialLineBlock {
+constexpr int Material = 0;
+constexpr int Component = 1;
+} // namespace SpecialLineBlock
+
 struct SpecialLineKind
 {
     /// What the second block, the line's component, starts from; None: the line has no second block.

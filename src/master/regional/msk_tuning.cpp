@@ -12,7 +12,7 @@ namespace {
 template <class Record>
 Record* FirstBlock(IFormLine* line)
 {
-    return static_cast<Record*>(LineBlockOfSize(line, 0, sizeof(Record)));
+    return static_cast<Record*>(LineBlockOfSize(line, LineBlock::Record, sizeof(Record)));
 }
 
 } // namespace

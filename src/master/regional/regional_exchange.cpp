@@ -372,8 +372,9 @@ int32_t FreeMaterialLine(CExpenseMaster& master, PASTED_LINE& pasted)
 int32_t LabourRow(CExpenseMaster&, PASTED_LINE& pasted)
 {
     const LINE_BLOCKS* blocks = LineBlocksOf(pasted.line);
-    if (blocks && blocks->pBlocks[2] && blocks->cbBlocks[2] >= static_cast<int>(sizeof(int32_t)))
-        *static_cast<int32_t*>(blocks->pBlocks[2]) = pasted.currentRate;
+    if (blocks && blocks->pBlocks[LabourLineBlock::Owner] &&
+        blocks->cbBlocks[LabourLineBlock::Owner] >= static_cast<int>(sizeof(int32_t)))
+        *static_cast<int32_t*>(blocks->pBlocks[LabourLineBlock::Owner]) = pasted.currentRate;
     return pasted.currentRate;
 }
 

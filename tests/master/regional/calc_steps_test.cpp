@@ -1,8 +1,8 @@
 // The steps of the regional calculation one by one, with figures worked by hand: the rounding before or after
 // the common multiplier, a rate that keeps its own direct cost, the values computed for a rate without a
 // line, a material under the rate by its usage, a rate whose context cannot be bound, the machinists' wages
-// that add no direct cost, a labour line of another rate, and an additional sum while the table keys no job
-// kinds.
+// that add no direct cost, a labour line of another rate, the overhead and profit lines with the
+// coefficients of their hooks, and the keys of the lines on their own while the table keys no job kinds.
 
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -19,13 +19,25 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 constexpr double kCents = 1e-9;
+
+// The values that the overhead, profit and overhead-and-profit steps leave on the rate's line for the host.
+constexpr GUID kOverheadTotal = MakeGuid("A5ED5409-88C8-499A-A3A3-105E3470AB3E");
+constexpr GUID kOverheadBaseTotal = MakeGuid("467071B9-4A11-4235-86F3-56C513001B55");
+constexpr GUID kProfitTotal = MakeGuid("3634EF30-FBD5-4A8D-960A-36C8FEC54FDD");
+constexpr GUID kProfitBaseTotal = MakeGuid("E46ECC73-60FB-4FDD-9C1A-994791B0EDFE");
+constexpr GUID kCostProfitOverhead = MakeGuid("1BD2D4CD-6405-475A-A63E-A3236C20EE52");
+constexpr GUID kCostProfitOverheadBase = MakeGuid("A0B48E6F-6E91-4A51-97E5-CED78E09409B");
+constexpr GUID kCostProfitProfit = MakeGuid("782E80E5-19BD-464E-81A6-36FFAFD5EAA3");
+constexpr GUID kCostProfitProfitBase = MakeGuid("5D40ED11-70B6-4C4B-9B4D-11CBC4A7F248");
 
 /// Every rate value, with its name for the messages.
 constexpr std::pair<double RateValues::*, const char*> kRateValues[] = {
@@ -47,7 +59,12 @@ static_assert(sizeof(RateValues) == std::size(kRateValues) * sizeof(double), "ev
 class RegionalCalcStepsTest : public RegionalTableTest
 {
 protected:
-    RegionalCalcStepsTest() : rate(Insert(LT_EXPENSE, 2))
+    RegionalCalcStepsTest() : RegionalCalcStepsTest(std::type_identity<CTestRegionalMaster>()) {}
+
+    /// The steps of a class that a test makes from the regional one.
+    template <class Master>
+    explicit RegionalCalcStepsTest(std::type_identity<Master> made)
+        : RegionalTableTest(made), rate(Insert(LT_EXPENSE, 2))
     {
         master->SetPrecision(2, 2);
         QueryAs<ICoefficient>(rate.Get())->ClearFactors();
@@ -101,6 +118,16 @@ protected:
         const KeyedAmounts& amounts = master->EngineState().resourceTotals;
         const auto found = amounts.find(Key(type));
         return found == amounts.end() ? 0.0 : found->second;
+    }
+
+    /// The value that the steps left on the rate's line for the host under `key`; NaN for none.
+    double NamedValue(const GUID& key) const
+    {
+        ComPtr<IUnknown> item;
+        const auto value = SUCCEEDED(rate->GetAdditionalData(key, item.Put())) && item
+                               ? QueryAs<IQVCellData>(item.Get())
+                               : ComPtr<IQVCellData>();
+        return value ? value->GetDouble() : std::nan("");
     }
 
     /// Every byte of every data block of the table's lines, in table order.
@@ -266,6 +293,7 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
         TOTAL_VALUE open; // what the step adds to the open totals
         // and to the amounts before the indices, the table's overhead and its profit
         std::array<double, 3> amounts;
+        std::vector<std::pair<GUID, double>> named = {}; // the values left on the rate's line
     } cases[] = {
         // 100 x 2 x 1.1 x 1.05 = 231, x 2 = 462; over the base 200: 31 before the index, 262 after.
         {"wages",
@@ -348,7 +376,8 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
           {&RateValues::unitIncrease, 80}},
          {},
          {80, 0, 0, 0, 0, 0, 0},
-         {50, 80, 0}},
+         {50, 80, 0},
+         {{kOverheadTotal, 80}, {kOverheadBaseTotal, 50}}},
         // 100 x 0.6 = 60 against 100 x 0.4 = 40.
         {"profit",
          &M::ComputeProfitLineValues,
@@ -357,9 +386,10 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
           {&RateValues::unitIncrease, 60}},
          {},
          {60, 0, 0, 0, 0, 0, 0},
-         {40, 0, 60}},
+         {40, 0, 60},
+         {{kProfitTotal, 60}, {kProfitBaseTotal, 40}}},
         // On the machinists' wages: 10 x (0.9 + 0.7) = 16 against 10 x (0.3 + 0.2) = 5; of it overhead 9 and
-        // profit 7.
+        // profit 7, against 3 and 2.
         {"overhead and profit",
          &M::ComputeCostProfitLineValues,
          {{&RateValues::direct, 376},
@@ -367,7 +397,11 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
           {&RateValues::unitIncrease, 16}},
          {},
          {16, 0, 0, 0, 0, 0, 0},
-         {5, 9, 7}},
+         {5, 9, 7},
+         {{kCostProfitOverhead, 9},
+          {kCostProfitOverheadBase, 3},
+          {kCostProfitProfit, 7},
+          {kCostProfitProfitBase, 2}}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -400,6 +434,8 @@ TEST_F(RegionalCalcStepsTest, TheValuesWithoutALineTakeEveryMultiplierFromTheRat
         EXPECT_NEAR(TableAmount(AT_OVERHEAD) - overhead, each.amounts[1], kCents);
         EXPECT_NEAR(TableAmount(AT_PROFIT) - profit, each.amounts[2], kCents);
         EXPECT_EQ(BlockBytes(), blocks) << "no line's block is written";
+        for (const auto& [key, value] : each.named)
+            EXPECT_NEAR(NamedValue(key), value, kCents);
     }
     CMskLineCalc unbound;
     EXPECT_EQ(master->ComputeSalaryComponentValues(&unbound, &totals), 0);
@@ -581,6 +617,116 @@ TEST_F(RegionalCalcStepsTest, AnAdditionalSumCountsForEveryJobKindWhileTheTableK
         EXPECT_EQ(key.iIndexJobKindID, MskCalc::kAllJobKinds);
         EXPECT_EQ(key.iIndirectJobKindID, MskCalc::kAllJobKinds);
         EXPECT_NEAR(value.dblDir, 40.0, kCents);
+    }
+
+    // A transport line into the materials keeps the job kinds of its key all the same: 3 x 5 = 15 under its
+    // own job kinds as well.
+    totals.openTotals.clear();
+    const ComPtr<IFormLine> transport = Insert(LT_TRANSPORT);
+    transport->SetCalcFlags(~0u, LineFlag::InTotal | LineFlag::TransportToMaterials);
+    EXP_MATERIAL2* carried = master->GetExpMaterial2(transport.Get());
+    ASSERT_NE(carried, nullptr);
+    carried->dblQuantity = 3.0;
+    carried->dblPrice = 5.0;
+    ASSERT_EQ(master->CalcTransportLineMsk(transport.Get(), &context, &totals), 1);
+    std::size_t ofJobKinds = 0;
+    for (const auto& [key, value] : totals.openTotals) {
+        EXPECT_NEAR(value.dblMat, 15.0, kCents);
+        if (key.iIndexJobKindID != MskCalc::kAllJobKinds || key.iIndirectJobKindID != MskCalc::kAllJobKinds)
+            ++ofJobKinds;
+    }
+    EXPECT_GT(ofJobKinds, 0u);
+}
+
+/// A class made from the regional one whose hooks give the overhead and the profit lines their current and
+/// base coefficients, and whose machine coefficients make a unit of machines 70.
+class CHookedRegionalMaster : public CTestRegionalMaster
+{
+public:
+    double ApplyMachineFactors(double /*machines*/, double /*machinistsWages*/,
+                               ICoefficient* /*coefficients*/, double* /*added*/) override
+    {
+        return 70.0;
+    }
+    int32_t CostLineCalcHook(IFormLine* /*line*/, double* current, double* base) override
+    {
+        *current = 0.8;
+        *base = 0.5;
+        return 1;
+    }
+    int32_t ProfitLineCalcHook(IFormLine* /*line*/, double* current, double* base) override
+    {
+        *current = 0.6;
+        *base = 0.4;
+        return 1;
+    }
+};
+
+class HookedRegionalCalcStepsTest : public RegionalCalcStepsTest
+{
+protected:
+    HookedRegionalCalcStepsTest() : RegionalCalcStepsTest(std::type_identity<CHookedRegionalMaster>()) {}
+};
+
+TEST_F(HookedRegionalCalcStepsTest, TheOverheadAndProfitLinesTakeTheCoefficientsOfTheirOwnHooks)
+{
+    Record().dblQuantity = 2.0;
+    Record().dblSalary = 100.0;
+    CalcRate();
+
+    using Step = int32_t (CExpenseMasterMsk::*)(IFormLine*, CMskLineCalc*, CKeyedTotals*);
+    // On the rate's unit wages 100: overhead 100 x 0.8 = 80 against a base of 100 x 0.5 = 50, profit
+    // 100 x 0.6 = 60 against 100 x 0.4 = 40.
+    const struct
+    {
+        const char* name;
+        Step step;
+        int32_t kind;
+        int32_t type;
+        double total;
+        GUID totalKey;
+        double base;
+        GUID baseKey;
+    } cases[] = {
+        {"overhead", &CExpenseMasterMsk::CalcCostLineMsk, LT_COST, AT_OVERHEAD, 80, kOverheadTotal, 50,
+         kOverheadBaseTotal},
+        {"profit", &CExpenseMasterMsk::CalcProfitLineMsk, LT_PROFIT, AT_PROFIT, 60, kProfitTotal, 40,
+         kProfitBaseTotal},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        IFormLine* line = RowOf(each.kind, CostVariant::Workers);
+        ASSERT_NE(line, nullptr);
+
+        ASSERT_EQ((master->*each.step)(line, &context, &totals), 1);
+
+        EXPECT_NEAR(FindSpecialLineData(line)->dblTotal, each.total, kCents);
+        EXPECT_NEAR(TableAmount(each.type), each.total, kCents);
+        EXPECT_NEAR(NamedValue(each.totalKey), each.total, kCents);
+        EXPECT_NEAR(NamedValue(each.baseKey), each.base, kCents);
+    }
+}
+
+TEST_F(HookedRegionalCalcStepsTest,
+       TheMachinesComponentTakesTheMastersMachineCoefficientsWithTheCommonLabourCost)
+{
+    Record().dblQuantity = 2.0;
+    Record().dblMachines = 50.0;
+    IFormLine* machines = RowOf(LT_COMPONENT, ComponentVariant::Machines);
+    ASSERT_NE(machines, nullptr);
+    FindComponentData(machines)->dblWinterRise = 1.0;
+
+    // Two units of 70 by the master's machine coefficients while the common labour cost is on, of 50 without.
+    for (const auto& [commonLabourCost, total] : {std::pair{1, 140.0}, {0, 100.0}}) {
+        SCOPED_TRACE(commonLabourCost);
+        SetMasterPropertyInt(master, Property::CommonLabourCost, commonLabourCost);
+        totals.Clear();
+        CalcRate();
+
+        ASSERT_EQ(master->CalcMachinesComponentLineMsk(machines, &context, &totals), 1);
+
+        EXPECT_NEAR(FindComponentData(machines)->dblTotal, total, kCents);
+        EXPECT_NEAR(Record().dblMachinesTotal, total, kCents);
     }
 }
 
