@@ -5,7 +5,7 @@
 #include "master/pages/line_page_steps.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/msk_special_lines.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 
 namespace {
 
