@@ -70,6 +70,7 @@ CLineKindTable MakeRegionalLineKinds()
                    .rateRow = {.rowOfRate = true,
                                .link = RateLink::MaterialRecord,
                                .resourceWalk = ResourceWalk::PassesOver,
+                               .dump = kinds.Row(row.line.kind).rateRow.dump,
                                .dumpCaption = row.dumpCaption,
                                .specialLineTest = static_cast<SpecialLineTest>(row.test)},
                    .variants = {{{.init = static_cast<InitLineStep>(row.fill)}}}});
