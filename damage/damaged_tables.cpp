@@ -9,7 +9,7 @@
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/mtsn/mtsn_line_types.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "platform/class_factory.h"
 #include "platform/com_object.h"
 #include "tests/support/regional_master.h"

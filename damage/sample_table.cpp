@@ -14,7 +14,7 @@
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/mtsn/mtsn_interface.h"
 #include "master/mtsn/mtsn_line_types.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "tests/support/special_line_resources.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "host/line_kinds.h"
 #include "master/mtsn/mtsn_line_types.h"
 #include "master/regional/expense_master_msk.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "master/zevu/line_type_cells.h"
 
 #include <iterator>

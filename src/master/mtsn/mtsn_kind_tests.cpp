@@ -5,7 +5,7 @@
 #include "master/expense/line_kinds.h"
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_blocks.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 
 bool CExpenseMasterMTSNNew::IsRegionalLineKind1(int32_t kind)
 {

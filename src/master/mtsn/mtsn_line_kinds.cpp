@@ -6,7 +6,7 @@
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_pages.h"
 #include "master/mtsn/mtsn_factor_groups.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 
 #include <utility>
 
@@ -159,8 +159,9 @@ CLineKindTable MakeMtsnLineKinds()
     kinds.Edit(LT_COST).rateRow.dump = dump(&M::DumpCostLine);
     kinds.Edit(LT_PROFIT).rateRow.dump = dump(&M::DumpProfitLine);
     kinds.Edit(LT_COST_PROFIT).rateRow.dump = dump(&M::DumpCostProfitLine);
-    // The regional master's special lines, which this master knows but never makes: only the names that the
-    // dumps give them. Other machines and equipment mass are named as the regional master's rows name them.
+    // The regional master's special lines, which this master knows but never makes: only their dumps, the
+    // universal lines' and the special resources', and the names these give them. Other machines and
+    // equipment mass are named as the regional master's rows name them.
     const std::pair<int32_t, const wchar_t*> specialNames[] = {
         {LT_SALARY_UNIVERSAL, L"Строка зарплата с НР и СП"},
         {LT_MACHINES_UNIVERSAL, L"Строка экспл. машин с НР и СП от ЗПМ"},
@@ -172,7 +173,10 @@ CLineKindTable MakeMtsnLineKinds()
         {LT_OTHERS, L"Строка прочие"},
     };
     for (const auto& [kind, name] : specialNames)
-        kinds.Set({.kind = kind, .rateRow = {.dumpCaption = name}});
+        kinds.Set({.kind = kind,
+                   .rateRow = {.dump = kind <= LT_MACHINES_UNIVERSAL ? dump(&M::DumpUniversalLine)
+                                                                     : dump(&M::DumpSpecialResourceLine),
+                               .dumpCaption = name}});
 
     // What a transfer storage brings back of each kind.
     for (const int32_t row : std::initializer_list<int32_t>{

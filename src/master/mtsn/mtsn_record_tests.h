@@ -1,6 +1,7 @@
 #pragma once
 
-// The small tests of records that the MTSN master's answers take (mtsn_answers.cpp).
+// The small tests of records of the MTSN master (mtsn_answers.cpp): two that nothing here calls, and the
+// equality by which its coefficient sets tell records apart (mtsn_factor_sets.cpp).
 
 struct EXPENSE_FACTOR;
 struct LINE_TYPE_KEY;

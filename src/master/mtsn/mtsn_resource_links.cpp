@@ -17,7 +17,6 @@
 
 #include <cstring>
 
-/// What the walk over the lines knows of the rate whose resource lines it meets.
 namespace {
 
 /// The walk that links the new material lines under a rate to it: the rate met last, the last number of

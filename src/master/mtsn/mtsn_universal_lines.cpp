@@ -4,7 +4,7 @@
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/mtsn/mtsn_rows.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 
 void CExpenseMasterMTSNNew::CalcUniversalSalaryCost(IFormLine* line)
 {

@@ -5,7 +5,7 @@
 #include "master/pages/line_page_steps.h"
 #include "master/regional/expense_master_msk.h"
 #include "master/regional/msk_special_lines.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 
 namespace {
 
@@ -70,6 +70,7 @@ CLineKindTable MakeRegionalLineKinds()
                    .rateRow = {.rowOfRate = true,
                                .link = RateLink::MaterialRecord,
                                .resourceWalk = ResourceWalk::PassesOver,
+                               .dump = kinds.Row(row.line.kind).rateRow.dump,
                                .dumpCaption = row.dumpCaption,
                                .specialLineTest = static_cast<SpecialLineTest>(row.test)},
                    .variants = {{{.init = static_cast<InitLineStep>(row.fill)}}}});

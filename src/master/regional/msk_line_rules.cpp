@@ -5,7 +5,7 @@
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/regional/expense_master_msk.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "platform/com_error.h"
 #include "master/base/counted_arrays.h"
 

@@ -20,7 +20,7 @@
 #include "master/resources/resource_line_order.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/regional/expense_master_msk.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "platform/task_memory.h"
 
 #include <cstring>

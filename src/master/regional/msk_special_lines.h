@@ -5,7 +5,7 @@
 
 #include "host/line_records.h"
 #include "master/mtsn/mtsn_blocks.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 
 #include <cstdint>
 

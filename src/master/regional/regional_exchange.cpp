@@ -19,7 +19,7 @@
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/persist/document_parts.h"
 #include "master/regional/expense_master_msk.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "master/transfer/copied_identity.h"
 #include "master/transfer/pasted_lines.h"
 #include "master/transfer/transfer_job_kinds.h"

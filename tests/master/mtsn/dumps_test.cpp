@@ -1,7 +1,7 @@
 // The test regime's dumps of the rows of an MTSN rate.
 
 #include "devhost/host/test_log.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "master/testregime/line_dumps.h"
 #include "tests/master/mtsn/mtsn_table.h"
 

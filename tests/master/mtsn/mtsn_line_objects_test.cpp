@@ -10,7 +10,7 @@
 #include "host/line_objects.h"
 #include "lineobjects/mtsn/factor_wrappers.h"
 #include "master/mtsn/mtsn_blocks.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "tests/master/mtsn/mtsn_table.h"
 
 #include <gmock/gmock.h>

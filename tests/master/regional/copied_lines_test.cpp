@@ -1,7 +1,7 @@
 // The lines that the host copies with a regional rate.
 
 #include "master/base/counted_arrays.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "tests/master/regional/regional_table.h"
 
 #include <gmock/gmock.h>

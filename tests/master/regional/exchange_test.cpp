@@ -13,7 +13,7 @@
 #include "master/base/counted_arrays.h"
 #include "master/mtsn/mtsn_blocks.h"
 #include "master/persist/exchange_data.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "tests/master/regional/regional_table.h"
 
 #include <gmock/gmock.h>

@@ -4,7 +4,7 @@
 #include "master/expense/line_kind_table.h"
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/regional/expense_master_msk.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,7 @@
 
 #include "devhost/ui/property_sheet.h"
 #include "master/jobkinds/coeff_page_launcher.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "tests/master/regional/regional_table.h"
 #include "ui/coefficients/coeff_page_launcher.h"
 

@@ -4,7 +4,7 @@
 #include "common/text.h"
 #include "host/host_line.h"
 #include "master/regional/msk_line_calc.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "tests/master/regional/regional_table.h"
 
 #include <gmock/gmock.h>

@@ -3,7 +3,7 @@
 
 #include "common/host_records.h"
 #include "master/base/counted_arrays.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "tests/master/regional/regional_table.h"
 #include "tests/support/line_groups.h"
 

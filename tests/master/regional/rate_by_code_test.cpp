@@ -5,7 +5,7 @@
 #include "common/host_records.h"
 #include "devhost/reference/reference_server.h"
 #include "host/host_ids.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "tests/master/regional/regional_table.h"
 
 #include <gmock/gmock.h>

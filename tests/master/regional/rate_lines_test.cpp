@@ -10,7 +10,7 @@
 #include "host/expense_master.h"
 #include "host/host_ids.h"
 #include "master/mtsn/mtsn_blocks.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "tests/master/regional/regional_table.h"
 #include "master/transfer/exchange_source.h"
 #include "tests/support/exchange_items.h"

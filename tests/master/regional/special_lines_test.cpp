@@ -10,12 +10,14 @@
 #include "host/jobkind_interfaces.h"
 #include "host/regional_master.h"
 #include "master/mtsn/mtsn_blocks.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
+#include "master/testregime/line_dumps.h"
 #include "tests/master/regional/regional_table.h"
 
 #include <gmock/gmock.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -235,15 +237,25 @@ TEST_F(SpecialLinesTest, TheTestRegimeNamesEachSpecialLineByItsKind)
         {LT_EQUIPMENT_MASS, false, L"Масса оборудования"},
         {LT_OTHERS, false, L"Строка прочие"},
     };
+    std::vector<ComPtr<IFormLine>> lines;
     for (const auto& line : expected) {
         SCOPED_TRACE(line.kind);
-        const auto special = Insert(line.kind);
+        lines.push_back(Insert(line.kind));
         log->text.clear();
-        EXPECT_TRUE(line.universal ? master->DumpUniversalLine(special.Get(), 0)
-                                   : master->DumpSpecialResourceLine(special.Get(), 0));
+        EXPECT_TRUE(line.universal ? master->DumpUniversalLine(lines.back().Get(), 0)
+                                   : master->DumpSpecialResourceLine(lines.back().Get(), 0));
         EXPECT_EQ(log->text,
-                  L"ID строки = " + std::to_wstring(special->GetLineID()) + L". " + line.name + L".");
+                  L"ID строки = " + std::to_wstring(lines.back()->GetLineID()) + L". " + line.name + L".");
     }
+    // The dump of the whole table sends each special line to the dump of its kind.
+    master->RecalcState().test.lineOptions = LineDump::Lines;
+    log->text.clear();
+    int tester = 0;
+    EXPECT_TRUE(DumpLinesData(*master, &tester, kDumpLinesRequest));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_THAT(log->text, testing::HasSubstr(L"ID строки = " + std::to_wstring(lines[i]->GetLineID()) +
+                                                  L". " + expected[i].name + L"."))
+            << expected[i].kind;
     // A line of no special kind takes the dump's own name.
     const auto material = Insert(LT_MATERIAL);
     log->text.clear();

@@ -18,7 +18,7 @@
 #include "host/master_data.h"
 #include "master/expense/line_kind_table.h"
 #include "master/mtsn/mtsn_blocks.h"
-#include "master/regional/regional_line_kinds.h"
+#include "master/mtsn/regional_line_kinds.h"
 #include "tests/master/regional/regional_table.h"
 
 #include <gmock/gmock.h>

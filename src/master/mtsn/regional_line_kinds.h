@@ -1,7 +1,9 @@
 #pragma once
 
-// The special lines of the regional master: under a rate, up to eight lines that each show one figure of
-// it. The MTSN master knows these kinds (its kind tests name them) but never makes a line of them.
+// The kinds of the regional master's special lines: under a rate, up to eight lines that each show one figure
+// of it. The MTSN master knows these kinds, which its kind tests, its dumps and its steps of the universal
+// lines name, but never makes a line of them; what each line is and holds is the regional master's
+// (master/regional/msk_special_lines.h).
 
 /// The kinds of the regional master's special lines, after those of the MTSN master (mtsn_blocks.h).
 enum RegionalLineKind : int
