@@ -4,15 +4,17 @@
 // elements, far too slowly: more than four minutes for its first 65 MB on disk, and on an ILockBytes in
 // memory it had not written the file after six minutes either. So the bench writes both files itself
 // (`WriteCompoundFile`), in under a second each, and proves its writer on the estimates of a hundred and of a
-// thousand rates first: the check passes the file, and the platform's storage opens it and finds every
-// element by its name, each stream with the bytes of the host's storages. On a machine shared with other work
-// the line gave 8.3 ms for the thousand rates' file of 29 MB and 97.1 ms for the ten thousand's of 298 MB
-// (growth 11.6); a later run gave 7.6 and 93.2 ms (12.2) with a work growth of 10.1. Each step of the check,
-// the allocation table, the directory, the table of small sectors and the tree, grows some 10 to 12 times:
-// none walks another's data, and what a run touches grows from 5.3 MB, which the last cache holds, to 51.5
-// MB, which it does not. The line has no floor: the platform opens a file and its two storages reading only
-// the directory entries on its way, some 3.2 ms for the thousand rates' file as it wrote it (31 MB), while
-// the check reads the whole allocation table and directory, which the platform reads too as the table loads.
+// thousand rates first: the check passes the file, every directory entry gives its name's length as the
+// layout has it (which neither the check nor the platform's storage reads), and the platform's storage opens
+// the file and finds every element by its name, each stream with the bytes of the host's storages. On a
+// machine shared with other work the line gave 8.3 ms for the thousand rates' file of 29 MB and 97.1 ms for
+// the ten thousand's of 298 MB (growth 11.6); a later run gave 7.6 and 93.2 ms (12.2) with a work growth
+// of 10.1. Each step of the check, the allocation table, the directory, the table of small sectors and the
+// tree, grows some 10 to 12 times: none walks another's data, and what a run touches grows from 5.3 MB, which
+// the last cache holds, to 51.5 MB, which it does not. The line has no floor: the platform opens a file and
+// its two storages reading only the directory entries on its way, some 3.2 ms for the thousand rates' file as
+// it wrote it (31 MB), while the check reads the whole allocation table and directory, which the platform
+// reads too as the table loads.
 
 #include "bench/bench_host.h"
 #include "bench/compound_writer.h"
@@ -20,13 +22,19 @@
 #include "bench/table_line.h"
 
 #include "common/compound_file_check.h"
+#include "common/compound_file_layout.h"
 #include "devhost/firebird_files.h"
 #include "platform/com_error.h"
 #include "platform/task_memory.h"
 
 #include <objbase.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -88,11 +96,75 @@ void FindEach(IStorage* expected, IStorage* file)
     }
 }
 
+std::runtime_error WrongName()
+{
+    return std::runtime_error("the bench's compound file gives a name a wrong length");
+}
+
+/// The value at the offset of the file's bytes; throws when the file does not hold it all.
+template <class Value = uint32_t>
+Value ValueAt(const std::string& file, uint64_t offset)
+{
+    Value value;
+    if (offset > file.size() || sizeof value > file.size() - offset)
+        throw WrongName();
+    std::memcpy(&value, file.data() + offset, sizeof value);
+    return value;
+}
+
+/// Throws unless each entry in use in the file's directory gives the length of its name as the layout has it:
+/// its bytes with the terminator. Neither the check nor the platform's storage reads that field, so this
+/// reads the directory itself, along its chain through the allocation table that the header and the index
+/// sectors list.
+void ProveNameLengths(const std::filesystem::path& path)
+{
+    using namespace compound_file;
+    std::ifstream stream(path, std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(stream), {}};
+    const uint64_t sectorSize = uint64_t{1} << ValueAt<uint16_t>(file, kSectorShiftAt);
+    const uint64_t perSector = sectorSize / sizeof(uint32_t);
+    const auto sectorAt = [&](uint32_t sector) { return (uint64_t{sector} + 1) * sectorSize; };
+
+    const uint32_t tableSectorCount = ValueAt(file, kTableSectorCountAt);
+    std::vector<uint32_t> tableSectors;
+    for (size_t i = 0; i < std::min<size_t>(tableSectorCount, kHeaderIndexEntries); ++i)
+        tableSectors.push_back(ValueAt(file, kHeaderIndexAt + i * sizeof(uint32_t)));
+    // Each index sector adds at least one, and one outside the file throws.
+    for (uint32_t index = ValueAt(file, kFirstIndexSectorAt); tableSectors.size() < tableSectorCount;
+         index = ValueAt(file, sectorAt(index) + (perSector - 1) * sizeof(uint32_t)))
+        for (uint64_t i = 0; i + 1 < perSector && tableSectors.size() < tableSectorCount; ++i)
+            tableSectors.push_back(ValueAt(file, sectorAt(index) + i * sizeof(uint32_t)));
+    const auto next = [&](uint32_t sector) {
+        if (sector / perSector >= tableSectors.size())
+            throw WrongName();
+        return ValueAt(file,
+                       sectorAt(tableSectors[sector / perSector]) + sector % perSector * sizeof(uint32_t));
+    };
+
+    uint64_t sectors = 0;
+    for (uint32_t sector = ValueAt(file, kFirstDirectorySectorAt); sector != kEndOfChain;
+         sector = next(sector)) {
+        if (++sectors > file.size() / sectorSize)
+            throw WrongName();
+        for (uint64_t at = sectorAt(sector); at < sectorAt(sector) + sectorSize; at += kEntrySize) {
+            if (ValueAt<uint8_t>(file, at + kTypeAt) == 0)
+                continue;
+            size_t characters = 0;
+            while (characters < kMostNameLength / sizeof(uint16_t) &&
+                   ValueAt<uint16_t>(file, at + characters * sizeof(uint16_t)) != 0)
+                ++characters;
+            if (ValueAt<uint16_t>(file, at + kNameLengthAt) != (characters + 1) * sizeof(uint16_t))
+                throw WrongName();
+        }
+    }
+}
+
 /// Throws unless the check passes the file and the platform's storage reads from it every stream of the saved
 /// table of that size, by the same path and with the same bytes.
 void ProveWritten(const std::filesystem::path& path, int rates)
 {
     Check(path);
+    ProveNameLengths(path);
     ComPtr<IStorage> file;
     ThrowIfFailed(
         StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, file.Put()));
