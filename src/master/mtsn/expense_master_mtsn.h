@@ -592,8 +592,8 @@ public:
     // The dumps of the test regime (mtsn_dumps.cpp): false without a test log or the block they show.
     virtual bool TraceComponentData(const COMPONENT_DATA* block);
     virtual bool TraceCostProfitData(const COST_PROFIT_DATA* block);
-    /// The header "ID строки = ..." with the row's kind; with bit 0x40000 (components) or 0x20000 (overhead
-    /// and profit) of the options its blocks too.
+    /// The header "ID строки = ..." with the row's kind, after it with bit 0x2000 of the options the row's
+    /// type, and with bit 0x40000 (components) or 0x20000 (overhead and profit) its blocks too.
     bool DumpComponentLine(IFormLine* line, int32_t options) override;
     bool DumpCostLine(IFormLine* line, int32_t options) override;
     bool DumpProfitLine(IFormLine* line, int32_t options) override;

@@ -5,13 +5,15 @@
 #include "master/expense/line_kind_table.h"
 #include "master/expense/line_kinds.h"
 #include "master/mtsn/expense_master_mtsn.h"
+#include "master/testregime/line_dumps.h"
 
 #include <string>
 
 namespace {
 
-/// The option bits of the dumps: the blocks of overhead and profit rows, and those of component and
-/// universal rows.
+/// The option bits of the dumps: the line's type after its header, the blocks of overhead and profit rows,
+/// and those of component and universal rows.
+constexpr int32_t kLineType = 0x2000;
 constexpr int32_t kCostProfitBlocks = 0x20000;
 constexpr int32_t kComponentBlocks = 0x40000;
 
@@ -31,6 +33,14 @@ void WriteTestLine(CExpenseMaster& master, const std::wstring& text)
         log->WriteText(text.c_str());
 }
 
+/// The header of a row's dump, and after it the row's type when the options ask for it.
+void WriteHeader(CExpenseMaster& master, IFormLine* line, int32_t options, const std::wstring& header)
+{
+    WriteTestLine(master, header);
+    if (options & kLineType)
+        DumpLineType(master, line);
+}
+
 /// The record of a material line under a rate, in one line: code, name, price and the rate it names.
 bool DumpExpMaterial(CExpenseMaster& master, const EXP_MATERIAL* material)
 {
@@ -48,7 +58,7 @@ bool DumpCostProfitRow(CExpenseMasterMTSNNew& master, IFormLine* line, int32_t o
 {
     if (!line || !master.RecalcState().testLog)
         return false;
-    WriteTestLine(master, StrFormat(L"ID строки = %d. %s", line->GetLineID(), caption));
+    WriteHeader(master, line, options, StrFormat(L"ID строки = %d. %s", line->GetLineID(), caption));
     if (!(options & kCostProfitBlocks)) {
         WriteTestLine(master, L" ");
         return true;
@@ -92,7 +102,8 @@ bool CExpenseMasterMTSNNew::DumpComponentLine(IFormLine* line, int32_t options)
         return false;
     const int32_t variant = GetLineIndex(line);
     const wchar_t* name = variant >= 0 && variant < 4 ? kComponentNames[variant] : L"Неизвестный тип.";
-    WriteTestLine(*this, StrFormat(L"ID строки = %d. Ресурс компонент: %s", line->GetLineID(), name));
+    WriteHeader(*this, line, options,
+                StrFormat(L"ID строки = %d. Ресурс компонент: %s", line->GetLineID(), name));
     if (!(options & kComponentBlocks)) {
         WriteTestLine(*this, L" ");
         return true;
@@ -120,7 +131,7 @@ bool CExpenseMasterMTSNNew::DumpUniversalLine(IFormLine* line, int32_t options)
     if (!line || !RecalcState().testLog)
         return false;
     const wchar_t* caption = DumpCaption(*this, line, L"Универсальный компонент");
-    WriteTestLine(*this, StrFormat(L"ID строки = %d. %s.", line->GetLineID(), caption));
+    WriteHeader(*this, line, options, StrFormat(L"ID строки = %d. %s.", line->GetLineID(), caption));
     if (!(options & kComponentBlocks))
         return true;
     return DumpExpMaterial(*this, GetExpMaterial(line)) && TraceComponentData(GetComponentDataSecond(line));
@@ -131,7 +142,7 @@ bool CExpenseMasterMTSNNew::DumpSpecialResourceLine(IFormLine* line, int32_t opt
     if (!line || !RecalcState().testLog)
         return false;
     const wchar_t* caption = DumpCaption(*this, line, L"Специальный ресурс МТСН");
-    WriteTestLine(*this, StrFormat(L"ID строки = %d. %s.", line->GetLineID(), caption));
+    WriteHeader(*this, line, options, StrFormat(L"ID строки = %d. %s.", line->GetLineID(), caption));
     if (!(options & kComponentBlocks))
         return true;
     return DumpExpMaterial(*this, GetExpMaterial(line));

@@ -1,5 +1,6 @@
 #include "master/testregime/line_dumps.h"
 
+#include "common/host_objects.h"
 #include "common/host_records.h"
 #include "common/text.h"
 #include "host/expense_factor.h"
@@ -222,4 +223,13 @@ void DumpLineJobKind(CExpenseMaster& master, IFormLine* line, void* target)
     data->GetIndirectJobKind(&indirect);
     Write(master, StrFormat(L"\nВид работ для индексации: %d %s\nВид работ для НР и СП: %d %s", indexing.iID,
                             TextOf(indexing.wcName), indirect.iID, TextOf(indirect.wcName)));
+}
+
+bool DumpLineType(CExpenseMaster& master, IFormLine* line)
+{
+    if (!line || !LogOf(master))
+        return false;
+    const LINE_TYPE_KEY key = LineKeyOf(line);
+    Write(master, StrFormat(L"\nТип строки: %d, вариант %d", key.iTypeID, key.iKey));
+    return true;
 }

@@ -39,3 +39,6 @@ bool DumpLineFactors(CExpenseMaster& master, IFormLine* line, void* target);
 void DumpLine(CExpenseMaster& master, const EXPENSE_FACTOR& factor, int32_t index, void* target);
 /// The line's two job kinds; nothing for a line that has none.
 void DumpLineJobKind(CExpenseMaster& master, IFormLine* line, void* target);
+/// The line's type as the line keeps it, the type id and the variant, in one line; false without a line or
+/// a log.
+bool DumpLineType(CExpenseMaster& master, IFormLine* line);
