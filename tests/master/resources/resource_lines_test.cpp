@@ -247,7 +247,10 @@ TEST_F(ResourceLinesTest, TheMachinistsGradeGoesToTheMachinistsLabourOfARateOnly
 class LockedLine : public devhost::FormLine
 {
 public:
-    _EXTENDED_DATA* STDMETHODCALLTYPE GetData() override { throw ECOMError(E_ACCESSDENIED, L"Строка занята"); }
+    _EXTENDED_DATA* STDMETHODCALLTYPE GetData() override
+    {
+        throw ECOMError(E_ACCESSDENIED, L"Строка занята");
+    }
     HRESULT STDMETHODCALLTYPE SetData(const _EXTENDED_DATA*) override { return E_ACCESSDENIED; }
 };
 
