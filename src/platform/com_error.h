@@ -174,7 +174,8 @@ HRESULT IgnoreCurrentException() noexcept;
 
 /// The boundary of an operation that answers a value, not an HRESULT (a bool, a count, an object): the body
 /// returns the answer; an exception is handed to `translate` inside the catch block, which publishes its
-/// error information, and the operation answers `failure`.
+/// error information (IgnoreCurrentException leaves the thread's as it was), and the operation answers
+/// `failure`.
 template <class Value, class Body>
 Value ComValueBoundaryWith(HRESULT (*translate)() noexcept, Value failure, Body&& body) noexcept
 {

@@ -1,5 +1,7 @@
 #include "platform/oledb.h"
 
+#include "platform/task_memory.h"
+
 #include <oleauto.h>
 
 namespace oledb {
@@ -170,20 +172,15 @@ class ColumnInfo
 {
 public:
     explicit ColumnInfo(IRowset* rowset) : m_info(QueryAs<IColumnsInfo>(rowset)) {}
-    ~ColumnInfo()
-    {
-        CoTaskMemFree(m_columns);
-        CoTaskMemFree(m_strings);
-    }
 
     HRESULT Read()
     {
         if (!m_info)
             return E_NOINTERFACE;
-        return m_info->GetColumnInfo(&m_count, &m_columns, &m_strings);
+        return m_info->GetColumnInfo(&m_count, m_columns.Put(), m_strings.Put());
     }
 
-    std::span<const DBCOLUMNINFO> Columns() const { return {m_columns, m_count}; }
+    std::span<const DBCOLUMNINFO> Columns() const { return {m_columns.Get(), m_count}; }
 
     static BoundColumn Describe(const DBCOLUMNINFO& info)
     {
@@ -202,8 +199,8 @@ public:
 private:
     ComPtr<IColumnsInfo> m_info;
     DBORDINAL m_count = 0;
-    DBCOLUMNINFO* m_columns = nullptr;
-    OLECHAR* m_strings = nullptr;
+    TaskPtr<DBCOLUMNINFO> m_columns;
+    TaskPtr<OLECHAR> m_strings;
 };
 
 /// Texts longer than this, or of no fixed size, are bound by reference.

@@ -1,6 +1,7 @@
 #include "platform/oledb_row_buffer.h"
 
 #include "platform/com_error.h"
+#include "platform/task_memory.h"
 
 #include <oleauto.h>
 
@@ -118,7 +119,7 @@ void RowBuffer::FreeValue(const BoundColumn& column) noexcept
         return;
     void*& pointer = At<void*>(m_data, column.valueOffset);
     if (column.type & DBTYPE_BYREF) {
-        CoTaskMemFree(std::exchange(pointer, nullptr));
+        FreeField(pointer);
     } else if (column.type & DBTYPE_ARRAY) {
         if (pointer)
             SafeArrayDestroy(static_cast<SAFEARRAY*>(std::exchange(pointer, nullptr)));

@@ -296,7 +296,7 @@ void CExpenseMasterMTSNNew::Load(IStorage* storage, ICopyContext* registry)
         return;
     const CPIModeGuard mode(PriceIndexState());
     // A document that cannot be converted keeps its lines as they were read.
-    ComVoidBoundary([&] {
+    ComVoidBoundaryWith(IgnoreCurrentException, [&] {
         for (const LineEntry& entry : Lines()) {
             IFormLine* line = entry.line.Get();
             if (LineKindOf(*this, line) != LT_COMPONENT)

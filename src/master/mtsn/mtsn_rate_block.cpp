@@ -178,7 +178,7 @@ bool AddRateRows(CExpenseMasterMTSNNew& master, IFormLine* rateLine, bool keepPr
         return false;
     const int32_t base = master.LineTypes().base;
     auto create = [&](int32_t kind, int32_t variant) {
-        return ComValueBoundary(ComPtr<IFormLine>(), [&] {
+        return ComValueBoundaryWith(IgnoreCurrentException, ComPtr<IFormLine>(), [&] {
             return NewLine(&master, places.AnchorOf(kind, variant), {base + kind, 0, variant}, 0);
         });
     };

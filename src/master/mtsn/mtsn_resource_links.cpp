@@ -185,7 +185,7 @@ void CExpenseMasterMTSNNew::InsertResourceLine(int32_t beforeId, const _EXTENDED
     const CPIModeGuard mode(PriceIndexState());
     const CRecalcSuppressGuard quiet(*this);
     // After a failure the line stays as the host has it.
-    ComVoidBoundary([&] {
+    ComVoidBoundaryWith(IgnoreCurrentException, [&] {
         const CLineTree& lines = Lines();
         const auto rate = lines.Find(rateId);
         if (rate == lines.end())

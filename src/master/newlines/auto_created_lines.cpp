@@ -77,7 +77,8 @@ HRESULT AutoCreateAnyLine(CExpenseMaster& master, int* lineId, _AutoCreateAnyLin
             TaskArray<int32_t> ids{std::span<const int32_t>(&id, 1)};
             master.NotifyForm(ids.count, ids.items, 0);
         }
-        return E_FAIL;
+        // Published after the removal, whose own calls to the host may leave error information.
+        return CurrentExceptionAsFail();
     }
     if (lineId)
         *lineId = line->GetLineID();

@@ -116,7 +116,7 @@ int32_t CExpenseMaster::AddLine(int32_t beforeId, IFormLine* line, int32_t mode)
     // The alternative kinds count here whatever the master's numbering.
     const LineKindRow& row = LineKinds().Row(LineKindOf(*this, line));
     // Neither the context nor the link check may cost the host its line.
-    ComVoidBoundary([&] {
+    ComVoidBoundaryWith(IgnoreCurrentException, [&] {
         if (row.calc.context) {
             ComPtr<IUnknown> context;
             if (SUCCEEDED(GetCalcContext(*this, context.Put())) && context)

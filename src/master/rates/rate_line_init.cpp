@@ -123,7 +123,7 @@ bool CLineInitHooks::SetExpenseLineData(IFormLine* line, const _EXTENDED_DATA* d
     CExpenseMaster& master = MasterOf(*this);
     if (!line || !data || data->iType != RecordType::Expense)
         return false;
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         ThrowIfFailed(line->SetData(data));
         line->SetDefiner(definer);
         const auto coefficients = QueryAs<ICoefficient>(line);
@@ -243,7 +243,7 @@ bool CLineInitHooks::FillExpenseLineFromBase(IFormLine* line, const BASE_POSITIO
     CExpenseMaster& master = MasterOf(*this);
     if (!line || !position || position->iExpenseID == 0)
         return false;
-    return ComValueBoundary(false, [&] {
+    return ComValueBoundaryWith(IgnoreCurrentException, false, [&] {
         const CWaitCursor wait;
         const CExpensesLoader loader(
             RateLoaderOptions({.m_nRateId = position->iExpenseID, .m_nRateBaseId = position->iBaseID}));

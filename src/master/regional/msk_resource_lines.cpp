@@ -72,7 +72,7 @@ void CExpenseMasterMsk::InsertResourceLine(int32_t beforeId, const _EXTENDED_DAT
     const CPIModeGuard mode(PriceIndexState());
     const CRecalcSuppressGuard quiet(*this);
     // After a failure the table stays as it is.
-    ComVoidBoundary([&] {
+    ComVoidBoundaryWith(IgnoreCurrentException, [&] {
         if (!entry || !NeedsResourceLine(entry))
             return;
         const CLineTree& lines = Lines();

@@ -18,7 +18,7 @@ void CResourceHooks::SetMachinistGrade(IFormLine* line, double grade)
 {
     if (grade < 0.0 || !line)
         return;
-    ComVoidBoundary([&] {
+    ComVoidBoundaryWith(IgnoreCurrentException, [&] {
         _EXTENDED_DATA* data = line->GetData();
         if (!data || data->iType != RecordType::Expense)
             return;

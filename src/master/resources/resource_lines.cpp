@@ -696,7 +696,7 @@ void CResourceHooks::InsertResourceLine(int32_t beforeId, const _EXTENDED_DATA* 
 {
     CExpenseMaster& master = MasterOf(*this);
     // After a failure the line stays as the host has it.
-    ComVoidBoundary([&] {
+    ComVoidBoundaryWith(IgnoreCurrentException, [&] {
         if (!entry || !master.NeedsResourceLine(entry) || !master.Lines().Contains(rateId))
             return;
         const int32_t type = entry->iType;

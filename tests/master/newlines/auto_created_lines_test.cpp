@@ -8,6 +8,7 @@
 #include "master/expense/line_kinds.h"
 #include "master/newlines/line_request_ex.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/error_of.h"
 #include "tests/support/thread_time.h"
 
 #include <gmock/gmock.h>
@@ -84,10 +85,13 @@ TEST_F(AutoCreatedLinesTest, WhatCannotBeMadeLeavesNoLine)
     EXPECT_EQ(import.AutoCreateAnyLine(&id, &request), E_NOTIMPL);
     EXPECT_EQ(master->Lines().size(), 0u);
 
-    // A line that the host refuses is a failure, not a line without an id.
+    // A line that the host refuses is a failure, not a line without an id, and the caller reads this
+    // failure's error information, not an earlier one's.
     form.SiteOf(*master).RefuseLineAt(1);
     request = Request(AutoCreateKind::Material);
-    EXPECT_EQ(AutoCreateAnyLine(*master, &id, &request), E_FAIL);
+    ErrorToHResult(ECOMError(E_ABORT, L"Прежняя ошибка"));
+    EXPECT_EQ(import.AutoCreateAnyLine(&id, &request), E_FAIL);
+    EXPECT_EQ(ThreadErrorText(), EFail().Description());
     EXPECT_EQ(id, -1);
     EXPECT_EQ(master->Lines().size(), 0u);
 }

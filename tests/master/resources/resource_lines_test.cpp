@@ -6,6 +6,7 @@
 #include "master/expense/line_kinds.h"
 #include "master/resources/resource_line_order.h"
 #include "tests/master/expense/in_process_master.h"
+#include "tests/support/error_of.h"
 #include "tests/support/thread_time.h"
 
 #include <gmock/gmock.h>
@@ -240,6 +241,30 @@ TEST_F(ResourceLinesTest, TheMachinistsGradeGoesToTheMachinistsLabourOfARateOnly
     EXPECT_THAT(grades(), ElementsAre(3.0, 0.0, 0.0));
     EXPECT_EQ(Rate(*rate).pLabourCosts[2].Material.iOldDBID, L'2');
     master->SetMachinistGrade(nullptr, 1.0);
+}
+
+/// A rate line whose record can be neither read nor written.
+class LockedLine : public devhost::FormLine
+{
+public:
+    _EXTENDED_DATA* STDMETHODCALLTYPE GetData() override
+    {
+        throw ECOMError(E_ACCESSDENIED, L"Строка занята");
+    }
+    HRESULT STDMETHODCALLTYPE SetData(const _EXTENDED_DATA*) override { return E_ACCESSDENIED; }
+};
+
+TEST_F(ResourceLinesTest, StepsOfTheTableThatSwallowAFailureLeaveTheThreadsErrorInformationAsItWas)
+{
+    const auto line = MakeCom<LockedLine>();
+    line->InitLine(kBase + LT_EXPENSE, 0, 0, -1);
+    _EXTENDED_DATA data{};
+    data.iType = RecordType::Expense;
+    ErrorToHResult(ECOMError(E_ABORT, L"Прежняя ошибка"));
+
+    EXPECT_FALSE(master->SetExpenseLineData(line.Get(), &data, 7, 0));
+    master->SetMachinistGrade(line.Get(), 5.5);
+    EXPECT_EQ(ThreadErrorText(), L"Прежняя ошибка");
 }
 
 // What the first pass finds of a line holds until a step that may change the lines or the rates runs, or the
