@@ -131,6 +131,9 @@ struct ResourceConflictRow
     typename Steps::Plain apply34;
     /// The price step that re-prices a free line of the kind; labour, which has no free line, has none.
     typename Steps::Price changeCost = nullptr;
+    /// Whether a free line of the kind may hold only the beginning of the record, as machine lines of older
+    /// documents do: its price step then works on a zeroed whole record, of which the line keeps its part.
+    bool freeRecordMayBeShort = false;
 };
 
 using LabourConflictRow = ResourceConflictRow<LabourCost, true>;

@@ -142,6 +142,7 @@ const MachineConflictRow kMachineConflicts = {
     .retry35 = &M::RetryMachineConflict35,
     .apply34 = &M::ApplyMachineConflict34Solution,
     .changeCost = &M::ChangeMachineCost,
+    .freeRecordMayBeShort = true,
 };
 
 const MaterialConflictRow kMaterialConflicts = {

@@ -153,16 +153,14 @@ HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin, 
 }
 
 /// The step of a free line: its own resource re-priced by the price step of its kind's row, with no rate.
-/// The record of the line's data reaches the step as it is when it is as long as the step's record, else
-/// as a zeroed record of the step's length that the line's shorter one begins.
+/// The record of the line's data reaches the step as it is when it is as long as the step's record, else,
+/// where the row allows a shorter one, as a zeroed record of the step's length that the line's one begins.
 template <class Row>
 HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, const Row& row, const PriceChangeTwin& twin,
                                const BaseChangeCall& call, IFormLine* line)
 {
     const auto [params, conflicts, progress, earlier] = call;
     using Record = typename Row::RecordType;
-    // Machine lines of older documents hold shorter records than the step prices.
-    constexpr bool widens = std::is_same_v<Record, EXP_MACHINE2>;
     if (!params || !conflicts || !progress || !line || !earlier)
         return E_INVALIDARG;
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
@@ -186,7 +184,7 @@ HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, const Row& row, const Pri
     if (Record* whole = record.As<Record>()) {
         ThrowIfFailed(price(whole));
     } else {
-        if (!widens)
+        if (!row.freeRecordMayBeShort)
             return E_FAIL;
         Record widened{};
         std::memcpy(&widened, record.Data(), std::min(record.Size(), sizeof(Record)));
