@@ -78,11 +78,9 @@ TEST_F(ManualFactorRetryTest, TheRetryOfAMachinesMissingWinterRiseOpensTheDialog
         factor.Type(IDC_MANUAL_FACTOR_VALUE, "1.2");
         factor.Click(IDOK);
     });
-    ASSERT_EQ(master->RetryMachineConflict28(ConflictCall{.settling = Settling::Retry,
-                                                          .params = params,
-                                                          .conflict = conflict.Get(),
-                                                          .results = &results},
-                                             nullptr, nullptr, crane.Get(), 1),
+    ASSERT_EQ(master->RetryMachineConflict28(
+                  RetryCall({.params = params, .conflict = conflict.Get(), .results = &results}), nullptr,
+                  nullptr, crane.Get(), 1),
               S_OK);
     EXPECT_EQ(FindComponentData(crane.Get())->dblWinterRise, 1.2);
     EXPECT_EQ(FindComponentData(crane.Get())->dblCommon, 1.0);

@@ -62,54 +62,41 @@ public:
     virtual HRESULT ChangeBasePricesOfUnusedMachineLine(const BaseChangeCall& call, IFormLine* line);
     virtual HRESULT ChangeCurrentPricesOfUnusedMachineLine(const BaseChangeCall& call, IFormLine* line);
 
-    // The price steps of one resource (resource_price_step.cpp, labour_price_step.cpp). `rate` is the
-    // line's rate for a resource of it, null for a free resource line, whose own record `record` then is;
-    // `current` chooses current prices over base prices. A step appends its conflicts to
-    // `resourceConflicts` without the line's identity, which the caller adds; a labour step files its
-    // groups of one grade in `conflicts` directly. `earlier` is searched for a conflict of the same
-    // resource, which makes the step leave it alone. `update` asks for the rules of the master's kind, the
-    // marks of the line and the accounted state; every caller of the module passes true. The forms without
-    // progress re-price whatever they are given. E_INVALIDARG for a null required argument.
-    virtual HRESULT ChangeLabourCostNoProgress(DATABASE_CHANGE_PARAMS* params,
-                                               ConflictList* resourceConflicts, ConflictList* conflicts,
+    // The price steps of one resource (resource_price_step.cpp, labour_price_step.cpp). They take the call of
+    // the step that hands them the resource, with the list that receives their conflicts in place of the
+    // walk's: a step appends its conflicts to `call.conflicts` without the line's identity, which the caller
+    // adds; a labour step files its groups of one grade in `grades` directly. `call.earlier` is searched for
+    // a conflict of the same resource, which makes the step leave it alone. `rate` is the line's rate for a
+    // resource of it, null for a free resource line, whose own record `record` then is; `current` chooses
+    // current prices over base prices. `update` asks for the rules of the master's kind, the marks of the
+    // line and the accounted state; every caller of the module passes true. The forms without progress
+    // re-price whatever they are given and read no progress sink (nor, but for labour, earlier conflicts).
+    // E_INVALIDARG for a null required argument.
+    virtual HRESULT ChangeLabourCostNoProgress(const BaseChangeCall& call, ConflictList* grades,
                                                SINGLE_EXPENSE* rate, IFormLine* line, LabourCost* record,
-                                               int current, const ConflictList* earlier);
-    virtual HRESULT ChangeLabourCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
-                                     ConflictList* conflicts, CProgressWnd* progress, SINGLE_EXPENSE* rate,
-                                     IFormLine* line, LabourCost* record, int current,
-                                     const ConflictList* earlier, bool update);
-    virtual HRESULT ChangeMachineCostNoProgress(DATABASE_CHANGE_PARAMS* params,
-                                                ConflictList* resourceConflicts, SINGLE_EXPENSE* rate,
+                                               int current);
+    virtual HRESULT ChangeLabourCost(const BaseChangeCall& call, ConflictList* grades, SINGLE_EXPENSE* rate,
+                                     IFormLine* line, LabourCost* record, int current, bool update);
+    virtual HRESULT ChangeMachineCostNoProgress(const BaseChangeCall& call, SINGLE_EXPENSE* rate,
                                                 IFormLine* line, EXP_MACHINE2* record, int current);
-    virtual HRESULT ChangeMachineCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
-                                      CProgressWnd* progress, SINGLE_EXPENSE* rate, IFormLine* line,
-                                      EXP_MACHINE2* record, int current, const ConflictList* earlier,
-                                      bool update);
-    virtual HRESULT ChangeMaterialCostNoProgress(DATABASE_CHANGE_PARAMS* params,
-                                                 ConflictList* resourceConflicts, SINGLE_EXPENSE* rate,
+    virtual HRESULT ChangeMachineCost(const BaseChangeCall& call, SINGLE_EXPENSE* rate, IFormLine* line,
+                                      EXP_MACHINE2* record, int current, bool update);
+    virtual HRESULT ChangeMaterialCostNoProgress(const BaseChangeCall& call, SINGLE_EXPENSE* rate,
                                                  IFormLine* line, EXPENSE_MATERIAL* record, int current);
-    virtual HRESULT ChangeMaterialCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
-                                       CProgressWnd* progress, SINGLE_EXPENSE* rate, IFormLine* line,
-                                       EXPENSE_MATERIAL* record, int current, const ConflictList* earlier,
-                                       bool update);
-    virtual HRESULT ChangeTransportCostNoProgress(DATABASE_CHANGE_PARAMS* params,
-                                                  ConflictList* resourceConflicts, IFormLine* line,
+    virtual HRESULT ChangeMaterialCost(const BaseChangeCall& call, SINGLE_EXPENSE* rate, IFormLine* line,
+                                       EXPENSE_MATERIAL* record, int current, bool update);
+    virtual HRESULT ChangeTransportCostNoProgress(const BaseChangeCall& call, IFormLine* line,
                                                   EXP_MATERIAL* record, int current);
-    virtual HRESULT ChangeTransportCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
-                                        CProgressWnd* progress, IFormLine* line, EXP_MATERIAL* record,
-                                        int current, const ConflictList* earlier, bool update);
-    virtual HRESULT ChangeLadingCostNoProgress(DATABASE_CHANGE_PARAMS* params,
-                                               ConflictList* resourceConflicts, IFormLine* line,
+    virtual HRESULT ChangeTransportCost(const BaseChangeCall& call, IFormLine* line, EXP_MATERIAL* record,
+                                        int current, bool update);
+    virtual HRESULT ChangeLadingCostNoProgress(const BaseChangeCall& call, IFormLine* line,
                                                EXPENSE_MATERIAL* record, int current);
-    virtual HRESULT ChangeLadingCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
-                                     CProgressWnd* progress, IFormLine* line, EXPENSE_MATERIAL* record,
-                                     int current, const ConflictList* earlier, bool update);
-    virtual HRESULT ChangeUnloadingCostNoProgress(DATABASE_CHANGE_PARAMS* params,
-                                                  ConflictList* resourceConflicts, IFormLine* line,
+    virtual HRESULT ChangeLadingCost(const BaseChangeCall& call, IFormLine* line, EXPENSE_MATERIAL* record,
+                                     int current, bool update);
+    virtual HRESULT ChangeUnloadingCostNoProgress(const BaseChangeCall& call, IFormLine* line,
                                                   EXPENSE_MATERIAL* record, int current);
-    virtual HRESULT ChangeUnloadingCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
-                                        CProgressWnd* progress, IFormLine* line, EXPENSE_MATERIAL* record,
-                                        int current, const ConflictList* earlier, bool update);
+    virtual HRESULT ChangeUnloadingCost(const BaseChangeCall& call, IFormLine* line, EXPENSE_MATERIAL* record,
+                                        int current, bool update);
 
     // The retries of the conflicts of a price step (resource_cost_retry.cpp), which the retry of a conflict
     // hands a line's resource to: a cost not found is picked by the user in the chosen base, several costs

@@ -43,14 +43,15 @@ void CBaseChangeHooks::RepriceCarriedMaterials(DATABASE_CHANGE_PARAMS* params, C
     // keeps a material from the second pass.
     ConflictList local;
     CProgressWndDummyImpl silent;
+    const BaseChangeCall step{.params = params, .conflicts = &local, .progress = &silent, .earlier = &local};
     for (_EXTENDED_DATA& entry : ResourceLines::Entries(rate->iMaterialCount, rate->pMaterials)) {
         if (entry.iType != RecordType::Material || !numbers.contains(entry.Material.iPos))
             continue;
         // What the steps answer is not looked at here.
         if (current)
-            master.ChangeMaterialCost(params, &local, &silent, rate, line, &entry.Material, 1, &local, true);
+            master.ChangeMaterialCost(step, rate, line, &entry.Material, 1, true);
         if (base)
-            master.ChangeMaterialCost(params, &local, &silent, rate, line, &entry.Material, 0, &local, true);
+            master.ChangeMaterialCost(step, rate, line, &entry.Material, 0, true);
     }
     for (const ComPtr<IConflictInfo>& conflict : local)
         if (ComPtr<IConflictInfo> copy =
@@ -66,6 +67,9 @@ void CBaseChangeHooks::ApplyAverageMachinistGrade(DATABASE_CHANGE_PARAMS* params
     if (grade < 0.0 || !UsesAverageMachinistGrade(master))
         return;
     CProgressWndDummyImpl silent;
+    // The groups of one grade and the conflicts of a resource go to the same list.
+    const BaseChangeCall step{
+        .params = params, .conflicts = conflicts, .progress = &silent, .earlier = earlier};
     // A walk over every rate like the change's own: the labour steps find the grade groups through the
     // lists' indexes and name each base once, rather than read both lists for every machinists' entry.
     std::optional<CChangeWalkScope> scope;
@@ -82,8 +86,7 @@ void CBaseChangeHooks::ApplyAverageMachinistGrade(DATABASE_CHANGE_PARAMS* params
                 std::wcscmp(labour.Labour.wcCode, kMachinistsLabourCode) != 0)
                 continue;
             labour.Labour.dblAverageGrade = grade;
-            master.ChangeLabourCost(params, conflicts, conflicts, &silent, rate, entry.line.Get(),
-                                    &labour.Labour, 1, earlier, true);
+            master.ChangeLabourCost(step, conflicts, rate, entry.line.Get(), &labour.Labour, 1, true);
         }
     }
 }

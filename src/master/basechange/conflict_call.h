@@ -5,9 +5,10 @@
 // - One call. RetryConflict and ApplyConflictSolution are handed the same things: the change's parameters,
 //   the conflict, a progress sink or a solution, the list of results, the conflicts of the change so far,
 //   the list of conflicts settled along and the caches of the two families of job kinds; the frame adds a
-//   coefficient cache for the call. They travel together as a ConflictCall, whose fields a caller sets by
-//   name, and every step of the master takes it first, followed only by what the step itself works on:
-//   the line, the rate, the resource's record, the flag of current prices. A step's results are the call's.
+//   coefficient cache for the call. They travel together as a ConflictCall, built by RetryCall or ApplyCall
+//   from its fields by name, and every step of the master takes it first, followed only by what the step
+//   itself works on: the line, the rate, the resource's record, the flag of current prices. A step's
+//   results are the call's.
 // - Rows, not copies. What tells the kinds of line apart (their test, their steps, the hook told after
 //   them, their resource) is a row of the line kinds; what tells the kinds of resource apart (the record
 //   they are given, its length, its kind word in a conflict's line data, and their steps of the costs,
@@ -36,13 +37,8 @@ struct JobKindCaches
     IJobKindFactorCache* factors = nullptr;
 };
 
-/// One retry or solution of a conflict, with what the operation was handed. It is built by naming its
-/// fields, the settling first:
-///
-///     const ConflictCall call{.settling = Settling::Retry, .params = params, .conflict = conflict,
-///                             .progress = progress, .results = &found, .earlier = earlier};
-///
-/// What is not named is null.
+/// One retry or solution of a conflict, with what the operation was handed. RetryCall and ApplyCall below
+/// build it from the fields named; what is not named is null.
 struct ConflictCall
 {
     Settling settling = Settling::Retry;
@@ -69,3 +65,20 @@ struct ConflictCall
         return settling == step && (step == Settling::Retry ? progress != nullptr : solution != nullptr);
     }
 };
+
+/// The call of a retry and that of a solution, from the fields named:
+///
+///     const ConflictCall call = RetryCall({.params = params, .conflict = conflict, .progress = progress,
+///                                          .results = &found, .earlier = earlier});
+///     const ConflictCall along = ApplyCall({.params = params, .conflict = other, .solution = solution,
+///                                           .results = results});
+inline ConflictCall RetryCall(ConflictCall call)
+{
+    call.settling = Settling::Retry;
+    return call;
+}
+inline ConflictCall ApplyCall(ConflictCall call)
+{
+    call.settling = Settling::Apply;
+    return call;
+}

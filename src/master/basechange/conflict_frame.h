@@ -13,7 +13,7 @@
 #include <cstddef>
 
 class CExpenseMaster;
-class CProgressWnd;
+struct BaseChangeCall;
 struct DATABASE_CHANGE_PARAMS;
 struct JobKindChange;
 struct SINGLE_EXPENSE;
@@ -88,9 +88,8 @@ struct ResourceConflictSteps<Record, true>
     /// A regional conflict of kind 34 or 35.
     using Plain = HRESULT (CExpenseMaster::*)(const ConflictCall&, SINGLE_EXPENSE*, Record*, IFormLine*);
     /// The price step of a material or machine (base_change_hooks.h), a free line's with no rate.
-    using Price = HRESULT (CExpenseMaster::*)(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                              SINGLE_EXPENSE*, IFormLine*, Record*, int, const ConflictList*,
-                                              bool);
+    using Price = HRESULT (CExpenseMaster::*)(const BaseChangeCall&, SINGLE_EXPENSE*, IFormLine*, Record*,
+                                              int, bool);
 };
 
 template <class Record>
@@ -100,8 +99,7 @@ struct ResourceConflictSteps<Record, false>
     using Unit = Cost;
     using Flagged = HRESULT (CExpenseMaster::*)(const ConflictCall&, Record*, IFormLine*, int);
     using Plain = HRESULT (CExpenseMaster::*)(const ConflictCall&, Record*, IFormLine*);
-    using Price = HRESULT (CExpenseMaster::*)(DATABASE_CHANGE_PARAMS*, ConflictList*, CProgressWnd*,
-                                              IFormLine*, Record*, int, const ConflictList*, bool);
+    using Price = HRESULT (CExpenseMaster::*)(const BaseChangeCall&, IFormLine*, Record*, int, bool);
 };
 
 /// A kind of resource as its conflicts and its price step tell it: the record its steps are given, the record
@@ -131,6 +129,9 @@ struct ResourceConflictRow
     typename Steps::Plain apply34;
     /// The price step that re-prices a free line of the kind; labour, which has no free line, has none.
     typename Steps::Price changeCost = nullptr;
+    /// Whether a free line of the kind may hold only the beginning of the record, as machine lines of older
+    /// documents do: its price step then works on a zeroed whole record, of which the line keeps its part.
+    bool freeRecordMayBeShort = false;
 };
 
 using LabourConflictRow = ResourceConflictRow<LabourCost, true>;

@@ -142,6 +142,7 @@ const MachineConflictRow kMachineConflicts = {
     .retry35 = &M::RetryMachineConflict35,
     .apply34 = &M::ApplyMachineConflict34Solution,
     .changeCost = &M::ChangeMachineCost,
+    .freeRecordMayBeShort = true,
 };
 
 const MaterialConflictRow kMaterialConflicts = {
@@ -650,16 +651,16 @@ HRESULT CDatabaseChange::RetryConflict(DATABASE_CHANGE_PARAMS* params, IConflict
                                        IJobKindFactorCache* indirectFactors)
 {
     return ComBoundary([&] {
-        SettleConflict(m_master,
-                       {.settling = Settling::Retry,
-                        .params = params,
-                        .conflict = conflict,
-                        .progress = progress,
-                        .results = results,
-                        .earlier = earlier,
-                        .solvedAlong = solvedAlong,
-                        .indexing = {.replacements = indexingReplacements, .factors = indexingFactors},
-                        .indirect = {.replacements = indirectReplacements, .factors = indirectFactors}});
+        SettleConflict(
+            m_master,
+            RetryCall({.params = params,
+                       .conflict = conflict,
+                       .progress = progress,
+                       .results = results,
+                       .earlier = earlier,
+                       .solvedAlong = solvedAlong,
+                       .indexing = {.replacements = indexingReplacements, .factors = indexingFactors},
+                       .indirect = {.replacements = indirectReplacements, .factors = indirectFactors}}));
     });
 }
 
@@ -677,16 +678,16 @@ HRESULT CDatabaseChange::ApplyConflictSolution(DATABASE_CHANGE_PARAMS* params, I
         const ComPtr<IConflictSolution> written = QueryAs<IConflictSolution>(solution);
         if (!written)
             throw EInvalidArg();
-        SettleConflict(m_master,
-                       {.settling = Settling::Apply,
-                        .params = params,
-                        .conflict = conflict,
-                        .solution = written.Get(),
-                        .results = results,
-                        .earlier = earlier,
-                        .solvedAlong = solvedAlong,
-                        .indexing = {.replacements = indexingReplacements, .factors = indexingFactors},
-                        .indirect = {.replacements = indirectReplacements, .factors = indirectFactors}});
+        SettleConflict(
+            m_master,
+            ApplyCall({.params = params,
+                       .conflict = conflict,
+                       .solution = written.Get(),
+                       .results = results,
+                       .earlier = earlier,
+                       .solvedAlong = solvedAlong,
+                       .indexing = {.replacements = indexingReplacements, .factors = indexingFactors},
+                       .indirect = {.replacements = indirectReplacements, .factors = indirectFactors}}));
     });
 }
 

@@ -129,15 +129,14 @@ void GiveLabourCost(CExpenseMaster& master, const ConflictCall& call, const Labo
             if (other.Get() == call.conflict)
                 continue;
             // Solved along, the other conflict solves nothing along in its turn.
-            const ConflictCall along{.settling = Settling::Apply,
-                                     .params = call.params,
-                                     .conflict = other.Get(),
-                                     .solution = &solution,
-                                     .results = call.results,
-                                     .earlier = call.earlier,
-                                     .indexing = call.indexing,
-                                     .indirect = call.indirect,
-                                     .factors = call.factors};
+            const ConflictCall along = ApplyCall({.params = call.params,
+                                                  .conflict = other.Get(),
+                                                  .solution = &solution,
+                                                  .results = call.results,
+                                                  .earlier = call.earlier,
+                                                  .indexing = call.indexing,
+                                                  .indirect = call.indirect,
+                                                  .factors = call.factors});
             if (SUCCEEDED(master.ApplySolutionToEstimate(along)))
                 call.solvedAlong->push_back(other);
         }

@@ -188,29 +188,26 @@ HRESULT RunLabourStep(CExpenseMaster& master, const LabourStepCall& call, Labour
 
 } // namespace
 
-HRESULT CBaseChangeHooks::ChangeLabourCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
-                                           ConflictList* conflicts, CProgressWnd* progress,
+HRESULT CBaseChangeHooks::ChangeLabourCost(const BaseChangeCall& call, ConflictList* grades,
                                            SINGLE_EXPENSE* rate, IFormLine* line, LabourCost* record,
-                                           int current, const ConflictList* earlier, bool update)
+                                           int current, bool update)
 {
-    if (!params || !resourceConflicts || !conflicts || !progress || !record || !line || !earlier)
+    if (!call.params || !call.conflicts || !grades || !call.progress || !record || !line || !call.earlier)
         return E_INVALIDARG;
-    return RunLabourStep(
-        MasterOf(*this),
-        {*params, *resourceConflicts, *conflicts, progress, rate, *line, current != 0, *earlier, update},
-        *record);
+    return RunLabourStep(MasterOf(*this),
+                         {*call.params, *call.conflicts, *grades, call.progress, rate, *line, current != 0,
+                          *call.earlier, update},
+                         *record);
 }
 
-HRESULT CBaseChangeHooks::ChangeLabourCostNoProgress(DATABASE_CHANGE_PARAMS* params,
-                                                     ConflictList* resourceConflicts, ConflictList* conflicts,
+HRESULT CBaseChangeHooks::ChangeLabourCostNoProgress(const BaseChangeCall& call, ConflictList* grades,
                                                      SINGLE_EXPENSE* rate, IFormLine* line,
-                                                     LabourCost* record, int current,
-                                                     const ConflictList* earlier)
+                                                     LabourCost* record, int current)
 {
-    if (!params || !resourceConflicts || !conflicts || !line || !record || !earlier)
+    if (!call.params || !call.conflicts || !grades || !line || !record || !call.earlier)
         return E_INVALIDARG;
     return RunLabourStep(
         MasterOf(*this),
-        {*params, *resourceConflicts, *conflicts, nullptr, rate, *line, current != 0, *earlier, false},
+        {*call.params, *call.conflicts, *grades, nullptr, rate, *line, current != 0, *call.earlier, false},
         *record);
 }

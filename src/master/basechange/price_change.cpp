@@ -127,11 +127,14 @@ HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin, 
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
     const int current = twin.current ? 1 : 0;
     ConflictList local;
+    // The price steps record the conflicts of a resource in the line's own list.
+    const BaseChangeCall resource{
+        .params = params, .conflicts = &local, .progress = progress, .earlier = earlier};
     if ((params->*twin.workers || params->*twin.machinists) && facade.FindLabourCostByGrade)
         for (_EXTENDED_DATA& entry : ResourceLines::Entries(rate->iLabourCount, rate->pLabourCosts))
             if (entry.iType == RecordType::Labour)
-                ThrowIfFailed(master.ChangeLabourCost(params, &local, conflicts, progress, rate, line,
-                                                      &entry.Labour, current, earlier, true));
+                ThrowIfFailed(
+                    master.ChangeLabourCost(resource, conflicts, rate, line, &entry.Labour, current, true));
     if (AnySet(*params, twin.machines) && facade.FindMachineCost)
         for (_EXTENDED_DATA& entry : ResourceLines::Entries(rate->iMachineCount, rate->pMachines))
             if (entry.iType == RecordType::Machine) {
@@ -139,30 +142,27 @@ HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin, 
                 // the rest stays zero, so that the entry counts as an accounted machine.
                 EXP_MACHINE2 machine{};
                 std::memcpy(&machine, &entry.Machine, sizeof(EXPENSE_MACHINE));
-                ThrowIfFailed(master.ChangeMachineCost(params, &local, progress, rate, line, &machine,
-                                                       current, earlier, true));
+                ThrowIfFailed(master.ChangeMachineCost(resource, rate, line, &machine, current, true));
                 std::memcpy(&entry.Machine, &machine, sizeof(EXPENSE_MACHINE));
             }
     if (AnySet(*params, twin.materials) && facade.FindMaterialCostEx)
         for (_EXTENDED_DATA& entry : ResourceLines::Entries(rate->iMaterialCount, rate->pMaterials))
             if (entry.iType == RecordType::Material)
-                ThrowIfFailed(master.ChangeMaterialCost(params, &local, progress, rate, line, &entry.Material,
-                                                        current, earlier, true));
+                ThrowIfFailed(
+                    master.ChangeMaterialCost(resource, rate, line, &entry.Material, current, true));
     identity.CopyInto(*conflicts, local);
     return S_OK;
 }
 
 /// The step of a free line: its own resource re-priced by the price step of its kind's row, with no rate.
-/// The record of the line's data reaches the step as it is when it is as long as the step's record, else
-/// as a zeroed record of the step's length that the line's shorter one begins.
+/// The record of the line's data reaches the step as it is when it is as long as the step's record, else,
+/// where the row allows a shorter one, as a zeroed record of the step's length that the line's one begins.
 template <class Row>
 HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, const Row& row, const PriceChangeTwin& twin,
                                const BaseChangeCall& call, IFormLine* line)
 {
     const auto [params, conflicts, progress, earlier] = call;
     using Record = typename Row::RecordType;
-    // Machine lines of older documents hold shorter records than the step prices.
-    constexpr bool widens = std::is_same_v<Record, EXP_MACHINE2>;
     if (!params || !conflicts || !progress || !line || !earlier)
         return E_INVALIDARG;
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
@@ -173,12 +173,13 @@ HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, const Row& row, const Pri
     const LineIdentity identity(master, *line);
     ConflictList local;
     const int current = twin.current ? 1 : 0;
+    const BaseChangeCall resource{
+        .params = params, .conflicts = &local, .progress = progress, .earlier = earlier};
     const auto price = [&](Record* record) {
         if constexpr (Row::kRated)
-            return (master.*row.changeCost)(params, &local, progress, nullptr, line, record, current, earlier,
-                                            true);
+            return (master.*row.changeCost)(resource, nullptr, line, record, current, true);
         else
-            return (master.*row.changeCost)(params, &local, progress, line, record, current, earlier, true);
+            return (master.*row.changeCost)(resource, line, record, current, true);
     };
     const CResourceRecord record(data.Get());
     if (!record)
@@ -186,7 +187,7 @@ HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, const Row& row, const Pri
     if (Record* whole = record.As<Record>()) {
         ThrowIfFailed(price(whole));
     } else {
-        if (!widens)
+        if (!row.freeRecordMayBeShort)
             return E_FAIL;
         Record widened{};
         std::memcpy(&widened, record.Data(), std::min(record.Size(), sizeof(Record)));

@@ -609,121 +609,109 @@ template HRESULT RunPriceStep<PriceKind::Unloading>(CExpenseMaster&, const Price
 
 // The master's named price steps, which a master class may replace.
 
-HRESULT CBaseChangeHooks::ChangeMachineCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
-                                            CProgressWnd* progress, SINGLE_EXPENSE* rate, IFormLine* line,
-                                            EXP_MACHINE2* record, int current, const ConflictList* earlier,
-                                            bool update)
+HRESULT CBaseChangeHooks::ChangeMachineCost(const BaseChangeCall& call, SINGLE_EXPENSE* rate, IFormLine* line,
+                                            EXP_MACHINE2* record, int current, bool update)
 {
-    if (!params || !resourceConflicts || !progress || !record || !line || !earlier)
+    if (!call.params || !call.conflicts || !call.progress || !record || !line || !call.earlier)
         return E_INVALIDARG;
     return RunPriceStep<PriceKind::Machine>(
-        MasterOf(*this), {*params, *resourceConflicts, progress, rate, *line, current != 0, earlier, update},
+        MasterOf(*this),
+        {*call.params, *call.conflicts, call.progress, rate, *line, current != 0, call.earlier, update},
         *record);
 }
 
-HRESULT CBaseChangeHooks::ChangeMachineCostNoProgress(DATABASE_CHANGE_PARAMS* params,
-                                                      ConflictList* resourceConflicts, SINGLE_EXPENSE* rate,
+HRESULT CBaseChangeHooks::ChangeMachineCostNoProgress(const BaseChangeCall& call, SINGLE_EXPENSE* rate,
                                                       IFormLine* line, EXP_MACHINE2* record, int current)
 {
-    if (!params || !resourceConflicts || !line || !record)
+    if (!call.params || !call.conflicts || !line || !record)
         return E_INVALIDARG;
     return RunPriceStep<PriceKind::Machine>(
-        MasterOf(*this), {*params, *resourceConflicts, nullptr, rate, *line, current != 0, nullptr, false},
+        MasterOf(*this), {*call.params, *call.conflicts, nullptr, rate, *line, current != 0, nullptr, false},
         *record);
 }
 
-HRESULT CBaseChangeHooks::ChangeMaterialCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
-                                             CProgressWnd* progress, SINGLE_EXPENSE* rate, IFormLine* line,
-                                             EXPENSE_MATERIAL* record, int current,
-                                             const ConflictList* earlier, bool update)
+HRESULT CBaseChangeHooks::ChangeMaterialCost(const BaseChangeCall& call, SINGLE_EXPENSE* rate,
+                                             IFormLine* line, EXPENSE_MATERIAL* record, int current,
+                                             bool update)
 {
-    if (!params || !resourceConflicts || !progress || !record || !line || !earlier)
+    if (!call.params || !call.conflicts || !call.progress || !record || !line || !call.earlier)
         return E_INVALIDARG;
     return RunPriceStep<PriceKind::Material>(
-        MasterOf(*this), {*params, *resourceConflicts, progress, rate, *line, current != 0, earlier, update},
+        MasterOf(*this),
+        {*call.params, *call.conflicts, call.progress, rate, *line, current != 0, call.earlier, update},
         *record);
 }
 
-HRESULT CBaseChangeHooks::ChangeMaterialCostNoProgress(DATABASE_CHANGE_PARAMS* params,
-                                                       ConflictList* resourceConflicts, SINGLE_EXPENSE* rate,
+HRESULT CBaseChangeHooks::ChangeMaterialCostNoProgress(const BaseChangeCall& call, SINGLE_EXPENSE* rate,
                                                        IFormLine* line, EXPENSE_MATERIAL* record, int current)
 {
-    if (!params || !resourceConflicts || !line || !record)
+    if (!call.params || !call.conflicts || !line || !record)
         return E_INVALIDARG;
     return RunPriceStep<PriceKind::Material>(
-        MasterOf(*this), {*params, *resourceConflicts, nullptr, rate, *line, current != 0, nullptr, false},
+        MasterOf(*this), {*call.params, *call.conflicts, nullptr, rate, *line, current != 0, nullptr, false},
         *record);
 }
 
 namespace {
 
-/// The steps of the free carriage lines: transport, loading and unloading.
+/// The steps of the free carriage lines: transport, loading and unloading. `progress` null: the form
+/// without progress.
 template <class Kind>
-HRESULT CarriageStep(CExpenseMaster& master, DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
-                     CProgressWnd* progress, IFormLine* line, typename Kind::Record* record, int current,
-                     const ConflictList* earlier, bool update)
+HRESULT CarriageStep(CExpenseMaster& master, const BaseChangeCall& call, CProgressWnd* progress,
+                     IFormLine* line, typename Kind::Record* record, int current, bool update)
 {
-    if (!params || !resourceConflicts || !line || !record || (progress && !earlier))
+    const ConflictList* earlier = progress ? call.earlier : nullptr;
+    if (!call.params || !call.conflicts || !line || !record || (progress && !earlier))
         return E_INVALIDARG;
     return RunPriceStep<Kind>(
         master,
-        {*params, *resourceConflicts, progress, nullptr, *line, current != 0, earlier, progress && update},
+        {*call.params, *call.conflicts, progress, nullptr, *line, current != 0, earlier, progress && update},
         *record);
 }
 
 } // namespace
 
-HRESULT CBaseChangeHooks::ChangeTransportCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
-                                              CProgressWnd* progress, IFormLine* line, EXP_MATERIAL* record,
-                                              int current, const ConflictList* earlier, bool update)
+HRESULT CBaseChangeHooks::ChangeTransportCost(const BaseChangeCall& call, IFormLine* line,
+                                              EXP_MATERIAL* record, int current, bool update)
 {
-    if (!progress)
+    if (!call.progress)
         return E_INVALIDARG;
-    return CarriageStep<PriceKind::Transport>(MasterOf(*this), params, resourceConflicts, progress, line,
-                                              record, current, earlier, update);
+    return CarriageStep<PriceKind::Transport>(MasterOf(*this), call, call.progress, line, record, current,
+                                              update);
 }
 
-HRESULT CBaseChangeHooks::ChangeTransportCostNoProgress(DATABASE_CHANGE_PARAMS* params,
-                                                        ConflictList* resourceConflicts, IFormLine* line,
+HRESULT CBaseChangeHooks::ChangeTransportCostNoProgress(const BaseChangeCall& call, IFormLine* line,
                                                         EXP_MATERIAL* record, int current)
 {
-    return CarriageStep<PriceKind::Transport>(MasterOf(*this), params, resourceConflicts, nullptr, line,
-                                              record, current, nullptr, false);
+    return CarriageStep<PriceKind::Transport>(MasterOf(*this), call, nullptr, line, record, current, false);
 }
 
-HRESULT CBaseChangeHooks::ChangeLadingCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
-                                           CProgressWnd* progress, IFormLine* line, EXPENSE_MATERIAL* record,
-                                           int current, const ConflictList* earlier, bool update)
+HRESULT CBaseChangeHooks::ChangeLadingCost(const BaseChangeCall& call, IFormLine* line,
+                                           EXPENSE_MATERIAL* record, int current, bool update)
 {
-    if (!progress)
+    if (!call.progress)
         return E_INVALIDARG;
-    return CarriageStep<PriceKind::Lading>(MasterOf(*this), params, resourceConflicts, progress, line, record,
-                                           current, earlier, update);
+    return CarriageStep<PriceKind::Lading>(MasterOf(*this), call, call.progress, line, record, current,
+                                           update);
 }
 
-HRESULT CBaseChangeHooks::ChangeLadingCostNoProgress(DATABASE_CHANGE_PARAMS* params,
-                                                     ConflictList* resourceConflicts, IFormLine* line,
+HRESULT CBaseChangeHooks::ChangeLadingCostNoProgress(const BaseChangeCall& call, IFormLine* line,
                                                      EXPENSE_MATERIAL* record, int current)
 {
-    return CarriageStep<PriceKind::Lading>(MasterOf(*this), params, resourceConflicts, nullptr, line, record,
-                                           current, nullptr, false);
+    return CarriageStep<PriceKind::Lading>(MasterOf(*this), call, nullptr, line, record, current, false);
 }
 
-HRESULT CBaseChangeHooks::ChangeUnloadingCost(DATABASE_CHANGE_PARAMS* params, ConflictList* resourceConflicts,
-                                              CProgressWnd* progress, IFormLine* line,
-                                              EXPENSE_MATERIAL* record, int current,
-                                              const ConflictList* earlier, bool update)
+HRESULT CBaseChangeHooks::ChangeUnloadingCost(const BaseChangeCall& call, IFormLine* line,
+                                              EXPENSE_MATERIAL* record, int current, bool update)
 {
-    if (!progress)
+    if (!call.progress)
         return E_INVALIDARG;
-    return CarriageStep<PriceKind::Unloading>(MasterOf(*this), params, resourceConflicts, progress, line,
-                                              record, current, earlier, update);
+    return CarriageStep<PriceKind::Unloading>(MasterOf(*this), call, call.progress, line, record, current,
+                                              update);
 }
 
-HRESULT CBaseChangeHooks::ChangeUnloadingCostNoProgress(DATABASE_CHANGE_PARAMS* params,
-                                                        ConflictList* resourceConflicts, IFormLine* line,
+HRESULT CBaseChangeHooks::ChangeUnloadingCostNoProgress(const BaseChangeCall& call, IFormLine* line,
                                                         EXPENSE_MATERIAL* record, int current)
 {
-    return CarriageStep<PriceKind::Unloading>(MasterOf(*this), params, resourceConflicts, nullptr, line,
-                                              record, current, nullptr, false);
+    return CarriageStep<PriceKind::Unloading>(MasterOf(*this), call, nullptr, line, record, current, false);
 }

@@ -45,21 +45,19 @@ struct ConflictCallMaker
 
     ConflictCall Retrying(IConflictInfo* conflict, ConflictList& results) const
     {
-        return {.settling = Settling::Retry,
-                .params = &params,
-                .conflict = conflict,
-                .progress = &progress,
-                .results = &results,
-                .earlier = &earlier};
+        return RetryCall({.params = &params,
+                          .conflict = conflict,
+                          .progress = &progress,
+                          .results = &results,
+                          .earlier = &earlier});
     }
     ConflictCall Applying(IConflictInfo* conflict, IConflictSolution* solution, ConflictList& results) const
     {
-        return {.settling = Settling::Apply,
-                .params = &params,
-                .conflict = conflict,
-                .solution = solution,
-                .results = &results,
-                .earlier = &earlier};
+        return ApplyCall({.params = &params,
+                          .conflict = conflict,
+                          .solution = solution,
+                          .results = &results,
+                          .earlier = &earlier});
     }
 };
 

@@ -395,18 +395,16 @@ TEST_F(ConflictSettlingTest, ANamedStepRefusesTheCallOfTheOtherSettling)
     const ComPtr<IConflictSolution> solution = IndexingSolution(kBackfillByHand, L"Засыпка вручную", 1);
     const ComPtr<IJobKindFactorCache> callFactors = CreateJobKindFactorCache();
     ConflictList results;
-    const ConflictCall retry{
-        .settling = Settling::Retry,
-        .params = &params,
-        .conflict = conflict.Get(),
-        .progress = &progress,
-        .results = &results,
-        .earlier = &earlier,
-        .indexing = {.replacements = replacements.Get(), .factors = factors.Get()},
-        .indirect = {.replacements = replacements.Get(), .factors = indirectFactors.Get()},
-        .factors = callFactors.Get()};
-    ConflictCall apply = retry;
-    apply.settling = Settling::Apply;
+    const ConflictCall retry =
+        RetryCall({.params = &params,
+                   .conflict = conflict.Get(),
+                   .progress = &progress,
+                   .results = &results,
+                   .earlier = &earlier,
+                   .indexing = {.replacements = replacements.Get(), .factors = factors.Get()},
+                   .indirect = {.replacements = replacements.Get(), .factors = indirectFactors.Get()},
+                   .factors = callFactors.Get()});
+    ConflictCall apply = ApplyCall(retry);
     apply.progress = nullptr;
     apply.solution = solution.Get();
     void* record = QueryExpenseLine(AsUnknown(water.Get()))->GetRecord();

@@ -97,11 +97,10 @@ TEST_F(CostRetryTest, ACancelledPickerChangesNothing)
               E_ABORT);
     EXPECT_DOUBLE_EQ(water.dblPrice, 1.0);
     EXPECT_FALSE(Solution());
-    EXPECT_EQ(table->RetryMaterialCostNotFound(ConflictCall{.settling = Settling::Retry,
-                                                            .conflict = conflict.Get(),
-                                                            .progress = &progress,
-                                                            .results = &results,
-                                                            .earlier = &earlier},
+    EXPECT_EQ(table->RetryMaterialCostNotFound(RetryCall({.conflict = conflict.Get(),
+                                                          .progress = &progress,
+                                                          .results = &results,
+                                                          .earlier = &earlier}),
                                                Rate(), &water, rate.Get(), 1, 1),
               E_INVALIDARG);
 }

@@ -272,6 +272,25 @@ TEST_F(CurrentPriceChangeTest, ARatesMachineIsPricedInALongerRecordAndOnlyItsOwn
         ASSERT_EQ(after[i], 0x5A) << "byte " << sizeof(EXPENSE_MACHINE) + i;
 }
 
+TEST_F(CurrentPriceChangeTest, AnOlderMachineLinesShortRecordIsPricedWideAndOnlyItsOwnBytesComeBack)
+{
+    params.fChangeCurrentPrices = 1;
+    ComPtr<devhost::FormLine> machine;
+    auto& record = AddFree<EXP_MACHINE2>(LT_MACHINE, 0, &CExpenseMaster::InitMachineLineData, kExcavator,
+                                         L"маш.-ч", 1.0, machine);
+    // The line of an older document holds the bare machine; what lies past it is not the line's.
+    machine->GetData()->Blocks.cbBlocks[LineBlock::Record] = static_cast<int>(sizeof(EXPENSE_MACHINE));
+    auto* past = reinterpret_cast<unsigned char*>(&record) + sizeof(EXPENSE_MACHINE);
+    std::memset(past, 0x5A, sizeof(EXP_MACHINE2) - sizeof(EXPENSE_MACHINE));
+
+    ASSERT_EQ(ChangeCurrent(), S_OK);
+
+    EXPECT_DOUBLE_EQ(record.dblPrice, 1800.0) << "1500 x 1.2, priced as an unused machine";
+    for (size_t i = 0; i < sizeof(EXP_MACHINE2) - sizeof(EXPENSE_MACHINE); ++i)
+        ASSERT_EQ(past[i], 0x5A) << "byte " << sizeof(EXPENSE_MACHINE) + i;
+    EXPECT_THAT(Conflicts(), ElementsAre(Seen{17, machine->GetLineID(), 0, true}));
+}
+
 TEST_F(CurrentPriceChangeTest, ACostFoundTwiceOrNotAtAllLeavesThePriceAndAsksTheUser)
 {
     params.fChangeCurrentPrices = 1;
