@@ -1,8 +1,8 @@
 #include "master/base/amount_table.h"
 
 #include "devhost/storage/memory_storage.h"
-#include "platform/com_object.h"
 #include "tests/support/error_of.h"
+#include "tests/support/stream_stub.h"
 
 #include <gmock/gmock.h>
 
@@ -253,12 +253,10 @@ TEST(AmountTableTest, TheFirstLayoutRefusesTypesThatCannotBe)
 }
 
 /// A stream of that content that runs out of memory on every read and write, or, given a refusal, reads its
-/// content and answers every write and seek with the refusal and a description of its own.
-class FailingStream : public ComObject<WithBases<IStream, ISequentialStream>, ISupportErrorInfo>
+/// content and answers every write and seek with the refusal.
+class FailingStream : public StreamStub
 {
 public:
-    static constexpr wchar_t kDescription[] = L"Диск полон";
-
     FailingStream(const Bytes& content, HRESULT refusal)
         : m_inner(CreateMemoryStream(content)), m_refusal(refusal)
     {
@@ -274,28 +272,12 @@ public:
     {
         if (m_refusal == S_OK)
             throw std::bad_alloc();
-        return Refuse();
+        return m_refusal;
     }
-    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return Refuse(); }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return m_refusal; }
     HRESULT STDMETHODCALLTYPE Stat(STATSTG* status, DWORD flags) override { return m_inner->Stat(status, flags); }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID) override { return S_OK; }
 
 private:
-    HRESULT Refuse() { return ErrorToHResult(ECOMError(m_refusal, kDescription)); }
-
     ComPtr<IStream> m_inner;
     HRESULT m_refusal;
 };
@@ -324,7 +306,7 @@ TEST(AmountTableTest, AFailureOfTheStreamIsAnsweredWithItsOwnCodeAndALackOfMemor
 
         EXPECT_EQ(operation(table, MakeCom<FailingStream>(stored, STG_E_MEDIUMFULL).Get()), STG_E_MEDIUMFULL)
             << what;
-        EXPECT_EQ(ThreadErrorText(), FailingStream::kDescription) << what;
+        EXPECT_EQ(ThreadErrorText(), ECOMError(STG_E_MEDIUMFULL).Description()) << what;
         EXPECT_EQ(ValueOf(table, Key(0, 5)), 2.5) << what;
     }
 }
