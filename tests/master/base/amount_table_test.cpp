@@ -275,7 +275,10 @@ public:
         return m_refusal;
     }
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return m_refusal; }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG* status, DWORD flags) override { return m_inner->Stat(status, flags); }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* status, DWORD flags) override
+    {
+        return m_inner->Stat(status, flags);
+    }
 
 private:
     ComPtr<IStream> m_inner;
@@ -295,7 +298,8 @@ TEST(AmountTableTest, AFailureOfTheStreamIsAnsweredWithItsOwnCodeAndALackOfMemor
         {"SaveOld", [](CStdMasterAmount& t, IStream* s) { return t.SaveOld(s); }, {}},
         {"Load", [](CStdMasterAmount& t, IStream* s) { return t.Load(s); }, BytesOf(kEnd)},
         {"LoadOld2", [](CStdMasterAmount& t, IStream* s) { return t.LoadOld2(s); }, BytesOf(kEnd, kEnd)},
-        {"LoadOld1", [](CStdMasterAmount& t, IStream* s) { return t.LoadOld1(s); }, BytesOf(std::int32_t{-1})},
+        {"LoadOld1", [](CStdMasterAmount& t, IStream* s) { return t.LoadOld1(s); },
+         BytesOf(std::int32_t{-1})},
     };
     for (const auto& [what, operation, stored] : operations) {
         CStdMasterAmount table(10, 0.0);
