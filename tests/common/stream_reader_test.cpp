@@ -4,6 +4,7 @@
 #include "platform/com_object.h"
 
 #include "tests/support/error_of.h"
+#include "tests/support/stream_stub.h"
 
 #include <gmock/gmock.h>
 
@@ -46,7 +47,7 @@ ComPtr<IStream> StreamFrom(const Bytes& content, size_t start)
 }
 
 /// A stream of that content that states the size it is given, or none, and counts the reads it answers.
-class StatedSizeStream : public ComObject<WithBases<IStream, ISequentialStream>>
+class StatedSizeStream : public StreamStub
 {
 public:
     StatedSizeStream(const Bytes& content, std::optional<ULONGLONG> stated)
@@ -73,24 +74,11 @@ public:
         status->cbSize.QuadPart = *m_stated;
         return code;
     }
-    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override
     {
         return m_inner->Seek(move, origin, position);
     }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override
-    {
-        return E_NOTIMPL;
-    }
     HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
     ComPtr<IStream> m_inner;

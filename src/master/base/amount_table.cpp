@@ -204,7 +204,7 @@ HRESULT CStdMasterAmount::SaveWith(IStream* stream,
 {
     if (!stream)
         return E_POINTER;
-    return ComBoundary([&] {
+    return ComBoundaryWith(CurrentExceptionCodeOrFail, [&] {
         CStreamWriter out(stream);
         (this->*write)(out);
         out.Flush();
@@ -232,7 +232,7 @@ HRESULT CStdMasterAmount::Load(IStream* stream)
 {
     if (!stream)
         return E_POINTER;
-    return ComBoundary([&] {
+    return ComBoundaryWith(CurrentExceptionCodeOrFail, [&] {
         CStreamReader in(stream);
         const std::size_t start = in.Position();
         // This module writes 16-byte keys under a header of their own type; an earlier writer wrote 20-byte
@@ -241,9 +241,9 @@ HRESULT CStdMasterAmount::Load(IStream* stream)
             in.SetPosition(start);
             Values values;
             if (ReadTable(in, form, values)) {
+                StandAfter(in);
                 for (const auto& [key, value] : values)
                     SetValue(key, value);
-                StandAfter(in);
                 return S_OK;
             }
         }
@@ -331,13 +331,13 @@ HRESULT CStdMasterAmount::LoadOld(IStream* stream, bool (*read)(CStreamReader&, 
 {
     if (!stream)
         return E_POINTER;
-    return ComBoundary([&] {
+    return ComBoundaryWith(CurrentExceptionCodeOrFail, [&] {
         CStreamReader in(stream);
         OldValues old;
         if (!read(in, old))
             return E_FAIL;
-        TakeOver(old);
         StandAfter(in);
+        TakeOver(old);
         return S_OK;
     });
 }

@@ -68,8 +68,8 @@ public:
     bool GetKeys(CountedArray<AMOUNT_TYPE_KEY>* keys) const;
 
     /// The current stored layout, from the stream's position on; the stream is left after the table, so
-    /// that another may follow. A failure is answered, never thrown; a table that fails to load stores
-    /// nothing.
+    /// that another may follow. A failure is answered, never thrown: an error's own code, E_FAIL for any
+    /// other failure, a lack of memory among them. A table that fails to load stores nothing.
     HRESULT Save(IStream* stream) const;
     HRESULT Load(IStream* stream);
     /// The layout of documents older than 4.0; only values without job kinds fit in it.

@@ -1,8 +1,12 @@
 #include "master/base/amount_table.h"
 
 #include "devhost/storage/memory_storage.h"
+#include "tests/support/error_of.h"
+#include "tests/support/stream_stub.h"
 
 #include <gmock/gmock.h>
+
+#include <new>
 
 namespace {
 
@@ -245,6 +249,69 @@ TEST(AmountTableTest, TheFirstLayoutRefusesTypesThatCannotBe)
             BytesOf(std::int32_t{2}, std::int32_t{0}, 4.5, type, std::int32_t{0}, 1.0, std::int32_t{-1});
         EXPECT_EQ(damaged.LoadOld1(CreateMemoryStream(stored).Get()), E_FAIL);
         EXPECT_EQ(damaged.GetTypeCount(), 0);
+    }
+}
+
+/// A stream of that content that runs out of memory on every read and write, or, given a refusal, reads its
+/// content and answers every write and seek with the refusal.
+class FailingStream : public StreamStub
+{
+public:
+    FailingStream(const Bytes& content, HRESULT refusal)
+        : m_inner(CreateMemoryStream(content)), m_refusal(refusal)
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* done) override
+    {
+        if (m_refusal == S_OK)
+            throw std::bad_alloc();
+        return m_inner->Read(buffer, size, done);
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override
+    {
+        if (m_refusal == S_OK)
+            throw std::bad_alloc();
+        return m_refusal;
+    }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return m_refusal; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* status, DWORD flags) override
+    {
+        return m_inner->Stat(status, flags);
+    }
+
+private:
+    ComPtr<IStream> m_inner;
+    HRESULT m_refusal;
+};
+
+TEST(AmountTableTest, AFailureOfTheStreamIsAnsweredWithItsOwnCodeAndALackOfMemoryWithEFail)
+{
+    using Operation = HRESULT (*)(CStdMasterAmount&, IStream*);
+    const struct
+    {
+        const char* what;
+        Operation operation;
+        Bytes stored; // an empty table of the layout
+    } operations[] = {
+        {"Save", [](CStdMasterAmount& t, IStream* s) { return t.Save(s); }, {}},
+        {"SaveOld", [](CStdMasterAmount& t, IStream* s) { return t.SaveOld(s); }, {}},
+        {"Load", [](CStdMasterAmount& t, IStream* s) { return t.Load(s); }, BytesOf(kEnd)},
+        {"LoadOld2", [](CStdMasterAmount& t, IStream* s) { return t.LoadOld2(s); }, BytesOf(kEnd, kEnd)},
+        {"LoadOld1", [](CStdMasterAmount& t, IStream* s) { return t.LoadOld1(s); },
+         BytesOf(std::int32_t{-1})},
+    };
+    for (const auto& [what, operation, stored] : operations) {
+        CStdMasterAmount table(10, 0.0);
+        table.SetValueOfType(5, 2.5);
+
+        EXPECT_EQ(operation(table, MakeCom<FailingStream>(stored, S_OK).Get()), E_FAIL) << what;
+        EXPECT_EQ(ThreadErrorText(), EMemory().Description()) << what;
+
+        EXPECT_EQ(operation(table, MakeCom<FailingStream>(stored, STG_E_MEDIUMFULL).Get()), STG_E_MEDIUMFULL)
+            << what;
+        EXPECT_EQ(ThreadErrorText(), ECOMError(STG_E_MEDIUMFULL).Description()) << what;
+        EXPECT_EQ(ValueOf(table, Key(0, 5)), 2.5) << what;
     }
 }
 
