@@ -161,7 +161,7 @@ CLineKindTable MakeMtsnLineKinds()
     kinds.Edit(LT_COST_PROFIT).rateRow.dump = dump(&M::DumpCostProfitLine);
     // The regional master's special lines, which this master knows but never makes: only their dumps, the
     // universal lines' and the special resources', and the names these give them. Other machines and
-    // equipment mass are named as the regional master's rows name them.
+    // equipment mass keep the names the regional master has always given them.
     const std::pair<int32_t, const wchar_t*> specialNames[] = {
         {LT_SALARY_UNIVERSAL, L"Строка зарплата с НР и СП"},
         {LT_MACHINES_UNIVERSAL, L"Строка экспл. машин с НР и СП от ЗПМ"},

@@ -25,8 +25,6 @@ struct SpecialRow
     int32_t (R::*load)(IStorage*, int32_t, int32_t*, ICopyContext*);
     /// Whether the rate has the resource that the line shows; null: the line shows none.
     bool (R::*test)(IFormLine*);
-    /// How the test regime's dump names the line.
-    const wchar_t* dumpCaption;
 };
 
 CLineKindTable MakeRegionalLineKinds()
@@ -42,24 +40,25 @@ CLineKindTable MakeRegionalLineKinds()
                         .sync = &M::SyncExpenseLineV2,
                         .xmlPosition = L"expense"};
 
-    // The special lines of a rate: rows of the rate above them, which name it in their material record.
+    // The special lines of a rate: rows of the rate above them, which name it in their material record. Their
+    // dumps and the names these give them are the MTSN master's rows'.
     const SpecialRow special[] = {
         {SpecialLines::kSalaryUniversal, &R::AddSalaryWithOverheadRow, &R::SaveSalaryUniversalLine,
-         &R::LoadSalaryUniversalLine, nullptr, L"Строка зарплата с НР и СП"},
+         &R::LoadSalaryUniversalLine, nullptr},
         {SpecialLines::kMachinesUniversal, &R::AddMachinesWithOverheadRow, &R::SaveMachinesUniversalLine,
-         &R::LoadMachinesUniversalLine, nullptr, L"Строка экспл. машин с НР и СП от ЗПМ"},
+         &R::LoadMachinesUniversalLine, nullptr},
         {SpecialLines::kSoilVolume, &R::AddSoilVolumeRow, &R::SaveSoilVolumeLine, &R::LoadSoilVolumeLine,
-         &R::HasMaterialOfStatus13, L"Выемка грунта"},
+         &R::HasMaterialOfStatus13},
         {SpecialLines::kDebrisMass, &R::AddDebrisMassRow, &R::SaveDebrisMassLine, &R::LoadDebrisMassLine,
-         &R::HasDebrisMassMaterial, L"Масса мусора"},
+         &R::HasDebrisMassMaterial},
         {SpecialLines::kOtherMaterials, &R::AddOtherMaterialsRow, &R::SaveOtherMaterialsLine,
-         &R::LoadOtherMaterialsLine, &R::HasZeroCodeMaterial, L"Прочие материалы"},
+         &R::LoadOtherMaterialsLine, &R::HasZeroCodeMaterial},
         {SpecialLines::kOtherMachines, &R::AddOtherMachinesRow, &R::SaveOtherMachinesLine,
-         &R::LoadOtherMachinesLine, &R::HasZeroCodeMachine, L"Прочие машины"},
+         &R::LoadOtherMachinesLine, &R::HasZeroCodeMachine},
         {SpecialLines::kEquipmentMass, &R::AddEquipmentMassRow, &R::SaveEquipmentMassLine,
-         &R::LoadEquipmentMassLine, &R::HasMaterialOfStatus11, L"Масса оборудования"},
+         &R::LoadEquipmentMassLine, &R::HasMaterialOfStatus11},
         {SpecialLines::kOthers, &R::AddOthersRow, &R::SaveOthersLine, &R::LoadOthersLine,
-         &R::HasZeroCodeMaterial2, L"Строка прочие"},
+         &R::HasZeroCodeMaterial2},
     };
     for (const SpecialRow& row : special)
         kinds.Set({.kind = row.line.kind,
@@ -71,7 +70,7 @@ CLineKindTable MakeRegionalLineKinds()
                                .link = RateLink::MaterialRecord,
                                .resourceWalk = ResourceWalk::PassesOver,
                                .dump = kinds.Row(row.line.kind).rateRow.dump,
-                               .dumpCaption = row.dumpCaption,
+                               .dumpCaption = kinds.Row(row.line.kind).rateRow.dumpCaption,
                                .specialLineTest = static_cast<SpecialLineTest>(row.test)},
                    .variants = {{{.init = static_cast<InitLineStep>(row.fill)}}}});
 
