@@ -166,8 +166,8 @@ struct ComponentFacts
     const WagesValues* wages;
     /// The materials: their multipliers become those of the material resources under the rate.
     bool givesMaterialsMultipliers;
-    /// The machines: with the common labour cost (property 296) on, priced by the master's machine
-    /// coefficients.
+    /// The machines: their price takes its multipliers before the quantity, and with the common labour cost
+    /// (property 296) on, the master's machine coefficients in their place.
     bool pricedByMachineFactors;
 };
 
@@ -285,7 +285,9 @@ void CMskCalcPass::PriceComponent(COMPONENT_DATA& component, int32_t variant)
     const double c = component.dblCorrection;
     const double w = component.dblWinterRise;
     const double k = component.dblCommon;
-    double amount = p * q * c * w;
+    // The machines take their multipliers before the quantity, the other components after it: the order
+    // fixes the last bits of the product, and so the cent that the rounding gives.
+    double amount = facts.pricedByMachineFactors ? p * c * w * q : p * q * c * w;
     if (facts.pricedByMachineFactors && GetMasterPropertyInt(&m_master, Property::CommonLabourCost) != 0)
         amount =
             m_master.ApplyMachineFactors(s.dblMachines, s.dblMachSalary, m_rate->Coefficients(), nullptr) * q;

@@ -74,8 +74,10 @@ int32_t CMskCalcPass::MaterialLine(IFormLine* line)
     switch (material->fUsed) {
     case UM_UNUSED:
     case UM_EQUIPMENT:
+        // As for a material under a rate: the round-each-step option alone decides, whatever the line's
+        // own rounding above needs.
         if (m_master.Compatibility40() & MskCalc::kUnusedWithoutCommon40) {
-            priced = MskCalc::PriceWithoutCommon(m_master, p * q * c * w, k, roundEachStep);
+            priced = MskCalc::PriceWithoutCommon(m_master, p * q * c * w, k, m_totals->roundEachStep);
             material->dblTotal = component->dblTotal = priced.total;
         }
         if (m_totals->unusedMaterialsInDirect) {

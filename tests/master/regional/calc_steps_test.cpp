@@ -1,8 +1,9 @@
 // The steps of the regional calculation one by one, with figures worked by hand: the rounding before or after
 // the common multiplier, a rate that keeps its own direct cost, the values computed for a rate without a
-// line, a material under the rate by its usage, a rate whose context cannot be bound, the machinists' wages
-// that add no direct cost, a labour line of another rate, the overhead and profit lines with the
-// coefficients of their hooks, and the keys of the lines on their own while the table keys no job kinds.
+// line, a material under the rate by its usage, the rounding of a material line on its own, a rate whose
+// context cannot be bound, the machinists' wages that add no direct cost, a labour line of another rate, the
+// overhead and profit lines with the coefficients of their hooks, the order in which the machines take their
+// multipliers, and the keys of the lines on their own while the table keys no job kinds.
 
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -518,6 +519,71 @@ TEST_F(RegionalCalcStepsTest, AMaterialUnderTheRateCountsByItsUsage)
     }
 }
 
+TEST_F(RegionalCalcStepsTest,
+       AMaterialLineRoundsEachStepWithItsBitButWithoutItsCommonMultiplierByTheOptionAlone)
+{
+    // A material line on its own rounds before its common multiplier only with bit 0x2 of the compatibility
+    // word of 4.0 beside the option; an unaccounted one counted without that multiplier (bit 0x400000) takes
+    // its share before it as a material under a rate does, by the option alone.
+    const auto line = Insert(LT_MATERIAL, 1);
+    EXP_MATERIAL2& material = *FindExpMaterial2(line.Get());
+    COMPONENT_DATA& component = *FindComponentDataSecond(line.Get());
+    line->SetCalcFlags(~0u, LineFlag::InTotal);
+    // Unaccounted materials count in the direct cost, with their share before the common multiplier.
+    master->SetCompatibility36(
+        static_cast<int32_t>(static_cast<uint32_t>(master->Compatibility36()) | MskCalc::kRounded36));
+    constexpr int32_t kEachStep = MskCalc::kRoundEachStep40;
+    constexpr int32_t kWithoutCommon = MskCalc::kUnusedWithoutCommon40;
+
+    const struct
+    {
+        const char* name;
+        uint8_t usage;
+        double price;
+        double quantity;
+        double common;
+        int32_t compatibility40;
+        bool roundEachStep;
+        double total;
+        double beforeCommon;
+    } cases[] = {
+        // 10.004 at a common multiplier of 2: rounded once R(20.008) = 20.01; rounded each step R(10.004) =
+        // 10.00, then 20.00.
+        {"of the base, the option without the bit", UM_UNUSED_BASE, 10.004, 1.0, 2.0, 0, true, 20.01, 10.00},
+        {"of the base, the option with the bit", UM_UNUSED_BASE, 10.004, 1.0, 2.0, kEachStep, true, 20.00,
+         10.00},
+        // Two at 3.3336 without the common multiplier 0.3: the total R(6.6672) = 6.67; before the multiplier,
+        // rounded each step R(6.67 / 0.3) = R(22.2333) = 22.23, else R(6.6672 / 0.3) = R(22.224) = 22.22.
+        {"unaccounted, the option without the bit", UM_UNUSED, 3.3336, 2.0, 0.3, kWithoutCommon, true, 6.67,
+         22.23},
+        {"unaccounted, the option with the bit", UM_UNUSED, 3.3336, 2.0, 0.3, kWithoutCommon | kEachStep,
+         true, 6.67, 22.23},
+        {"unaccounted, the bit without the option", UM_UNUSED, 3.3336, 2.0, 0.3, kWithoutCommon | kEachStep,
+         false, 6.67, 22.22},
+    };
+    const AMOUNT_KEY whole{0, MskCalc::kAllJobKinds, MskCalc::kAllJobKinds, AT_TOTAL_VALUE};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        material.fUsed = each.usage;
+        material.dblPrice = each.price;
+        material.dblQuantity = each.quantity;
+        component.dblCorrection = 1.0;
+        component.dblWinterRise = 1.0;
+        component.dblCommon = each.common;
+        master->SetCompatibility40(each.compatibility40);
+        totals.Clear();
+        totals.roundEachStep = each.roundEachStep;
+        totals.unusedMaterialsInDirect = true;
+
+        ASSERT_EQ(master->CalcMaterialLineMsk(line.Get(), &context, &totals), 1);
+
+        EXPECT_NEAR(material.dblTotal, each.total, kCents);
+        EXPECT_NEAR(component.dblTotal, each.total, kCents);
+        EXPECT_NEAR(totals.openTotals[whole].dblMat, each.total, kCents);
+        EXPECT_NEAR(totals.openAmounts[whole], each.beforeCommon, kCents);
+    }
+}
+
 TEST_F(RegionalCalcStepsTest, ARateWithoutAContextLeavesItsValuesAtNothingAndItsLinesAlone)
 {
     for (const auto& [field, name] : kRateValues)
@@ -636,6 +702,40 @@ TEST_F(RegionalCalcStepsTest, AnAdditionalSumCountsForEveryJobKindWhileTheTableK
             ++ofJobKinds;
     }
     EXPECT_GT(ofJobKinds, 0u);
+}
+
+TEST_F(RegionalCalcStepsTest, TheMachinesComponentTakesItsMultipliersBeforeTheQuantity)
+{
+    // Machines 487.11 a unit with a correction of 1.13 and a winter rise of 1.033, for 283.605 units:
+    // exactly 161,257.4149999995, or 16,125,741.49999995 cents, half way between two figures of fifteen
+    // digits. Taken as the price times its correction, its winter rise and then the quantity, the product
+    // lies just above that and the host's rounding gives 161,257.42; the quantity taken second it lies just
+    // below, and 161,257.41.
+    constexpr double kTotal = 161257.42;
+    Record().dblQuantity = 283.605;
+    Record().dblMachines = 487.11;
+    EXPENSE_FACTOR correction = NeutralFactorOf(SI_TECH_UNIT, 1.0);
+    correction.dwFlags = LF_COMPONENT;
+    correction.dblMach = 1.13;
+    Add(correction);
+    // The winter rise of the line, and that of the rate's set for the values without a line.
+    Add(NeutralFactorOf(SI_WINTER, 1.033));
+    IFormLine* machines = RowOf(LT_COMPONENT, ComponentVariant::Machines);
+    ASSERT_NE(machines, nullptr);
+    COMPONENT_DATA& component = *FindComponentData(machines);
+    component.dblWinterRise = 1.033;
+    SetMasterPropertyInt(master, Property::CommonLabourCost, 0);
+
+    CalcRate();
+    ASSERT_EQ(master->CalcMachinesComponentLineMsk(machines, &context, &totals), 1);
+    EXPECT_DOUBLE_EQ(component.dblTotal, kTotal);
+    EXPECT_DOUBLE_EQ(Record().dblMachinesTotal, kTotal);
+
+    totals.Clear();
+    CalcRate();
+    Record().dblMachinesTotal = 0.0;
+    ASSERT_EQ(master->ComputeMachinesComponentValues(&context, &totals), 1);
+    EXPECT_DOUBLE_EQ(Record().dblMachinesTotal, kTotal);
 }
 
 /// A class made from the regional one whose hooks give the overhead and the profit lines their current and
