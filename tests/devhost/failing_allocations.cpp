@@ -8,6 +8,7 @@
 namespace {
 
 thread_local int t_untilFailure = 0;
+thread_local std::size_t t_failingSize = 0;
 
 } // namespace
 
@@ -16,10 +17,19 @@ void FailAllocation(int count)
     t_untilFailure = count;
 }
 
+void FailAllocationOfAtLeast(std::size_t size)
+{
+    t_failingSize = size;
+}
+
 void* operator new(std::size_t size)
 {
     if (t_untilFailure > 0 && --t_untilFailure == 0)
         throw std::bad_alloc();
+    if (t_failingSize > 0 && size >= t_failingSize) {
+        t_failingSize = 0;
+        throw std::bad_alloc();
+    }
     if (void* memory = std::malloc(size ? size : 1))
         return memory;
     throw std::bad_alloc();

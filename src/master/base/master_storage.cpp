@@ -13,6 +13,8 @@
 #include "master/base/standard_master.h"
 #include "platform/archive_exception.h"
 
+#include <new>
+
 namespace {
 
 constexpr wchar_t kVersionStream[] = L"VERSION";
@@ -51,6 +53,22 @@ T ReadOr(IStorage* storage, const wchar_t* name, T fallback)
         return stream ? CStreamReader(stream).Read<T>() : fallback;
     } catch (const ECOMError&) {
         return fallback;
+    }
+}
+
+/// Runs a step of the save so that it fails only as the host's save may, with an ECOMError: any other
+/// failure, a lack of memory among them, becomes E_FAIL with its own text.
+template <class Body>
+void FailingAsCOMError(Body&& body)
+{
+    try {
+        body();
+    } catch (const ECOMError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw ECOMError(E_FAIL, EMemory().Description());
+    } catch (...) {
+        throw EFail();
     }
 }
 
@@ -159,31 +177,33 @@ bool CStandardMaster::SaveProperties(IStorage* storage)
 {
     if (!storage)
         return false;
-    ComPtr<IStream> stream;
-    for (const CPropertyTable::Table table : {m_properties.First(), m_properties.Second()}) {
-        const bool first = table.data() == m_properties.First().data();
-        for (const PROPERTY_DESCRIPTOR& descriptor : table) {
-            if (!(descriptor.iFlags & (PropertyFlag::Kept | PropertyFlag::Stored)))
-                continue;
-            if (!stream)
-                stream = CreateSubStream(storage, kPropertiesStream);
-            ComPtr<IQVCellData> value;
-            ThrowIfFailed(GetProperty(descriptor.iID, value.Put()));
-            if (!value)
-                continue;
-            const ComPtr<IPersistStream> persist = QueryOrThrow<IPersistStream>(value);
-            CLSID classId{};
-            persist->GetClassID(&classId);
-            int32_t id = descriptor.iID;
-            if (first)
-                OnPropertySaving(&id);
-            WriteStreamExact(stream.Get(), &id, sizeof id);
-            WriteStreamExact(stream.Get(), &classId, sizeof classId);
-            CheckResultWithErrorInfo(persist->Save(stream.Get(), TRUE), persist);
+    FailingAsCOMError([&] {
+        ComPtr<IStream> stream;
+        for (const CPropertyTable::Table table : {m_properties.First(), m_properties.Second()}) {
+            const bool first = table.data() == m_properties.First().data();
+            for (const PROPERTY_DESCRIPTOR& descriptor : table) {
+                if (!(descriptor.iFlags & (PropertyFlag::Kept | PropertyFlag::Stored)))
+                    continue;
+                if (!stream)
+                    stream = CreateSubStream(storage, kPropertiesStream);
+                ComPtr<IQVCellData> value;
+                ThrowIfFailed(GetProperty(descriptor.iID, value.Put()));
+                if (!value)
+                    continue;
+                const ComPtr<IPersistStream> persist = QueryOrThrow<IPersistStream>(value);
+                CLSID classId{};
+                persist->GetClassID(&classId);
+                int32_t id = descriptor.iID;
+                if (first)
+                    OnPropertySaving(&id);
+                WriteStreamExact(stream.Get(), &id, sizeof id);
+                WriteStreamExact(stream.Get(), &classId, sizeof classId);
+                CheckResultWithErrorInfo(persist->Save(stream.Get(), TRUE), persist);
+            }
         }
-    }
-    if (stream)
-        WriteStreamExact(stream.Get(), &kEndOfProperties, sizeof kEndOfProperties);
+        if (stream)
+            WriteStreamExact(stream.Get(), &kEndOfProperties, sizeof kEndOfProperties);
+    });
     return true;
 }
 
@@ -191,7 +211,8 @@ bool CStandardMaster::LoadProperties(IStorage* storage)
 {
     if (!storage)
         return false;
-    // A damaged or unknown value ends the properties; those before it keep what they read.
+    // Any failure ends the properties, whatever raised it: a damaged or unknown value, a watch that stops the
+    // load, a value's own class. Those before it keep what they read.
     try {
         const ComPtr<IStream> stream = TryOpenSubStream(storage, kPropertiesStream);
         if (!stream)
@@ -217,7 +238,7 @@ bool CStandardMaster::LoadProperties(IStorage* storage)
             OnPropertyLoaded(&id);
             SetProperty(id, value.Get());
         }
-    } catch (const std::exception&) {
+    } catch (...) {
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "host/price_index.h"
 #include "master/base/standard_master.h"
 
+#include <new>
 #include <vector>
 
 namespace {
@@ -107,7 +108,8 @@ HRESULT CStandardMaster::LoadDefaults(const std::string& keyPath, int32_t flag)
             int32_t flags = 0;
             if (FAILED(GetPropertyInfo(id, nullptr, &flags)) || !(flags & flag))
                 continue;
-            // A default that cannot be read, or whose class is unknown, leaves the property as it is.
+            // A default that cannot be read (no room for its buffer, or a value missing or damaged) or whose
+            // class is unknown leaves the property as it is; the others are still read.
             try {
                 std::vector<BYTE> image(kLargestDefault);
                 if (!key.ReadBinary(ValueName(id).c_str(), image.data(), kLargestDefault))
@@ -126,6 +128,7 @@ HRESULT CStandardMaster::LoadDefaults(const std::string& keyPath, int32_t flag)
                 if (persist && SUCCEEDED(persist->Load(stream.Get())))
                     SetProperty(id, value.Get());
             } catch (const ECOMError&) {
+            } catch (const std::bad_alloc&) {
             }
         }
     });

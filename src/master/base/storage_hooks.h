@@ -21,6 +21,7 @@ public:
     virtual bool SaveVersion(IStorage* storage) = 0;
     virtual bool SaveSettings(IStorage* storage) = 0;
     virtual bool LoadSettings(IStorage* storage) = 0;
+    /// Every failure throws ECOMError: one that is no COM error, a lack of memory among them, with E_FAIL.
     virtual bool SaveProperties(IStorage* storage) = 0;
     /// Stops quietly at the first fault; the properties before it keep what they read.
     virtual bool LoadProperties(IStorage* storage) = 0;

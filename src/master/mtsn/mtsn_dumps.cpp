@@ -41,17 +41,6 @@ void WriteHeader(CExpenseMaster& master, IFormLine* line, int32_t options, const
         DumpLineType(master, line);
 }
 
-/// The record of a material line under a rate, in one line: code, name, price and the rate it names.
-bool DumpExpMaterial(CExpenseMaster& master, const EXP_MATERIAL* material)
-{
-    if (!material || !master.RecalcState().testLog)
-        return false;
-    WriteTestLine(master, StrFormat(L"Структура EXP_MATERIAL: %s %s, цена %f, строка расценки %d",
-                                    TextOf(material->wcCode), TextOf(material->wcName), material->dblPrice,
-                                    material->liExpenceLineID));
-    return true;
-}
-
 /// The header of a row of overhead or profit with its caption; with its option, its block too.
 bool DumpCostProfitRow(CExpenseMasterMTSNNew& master, IFormLine* line, int32_t options,
                        const wchar_t* caption)

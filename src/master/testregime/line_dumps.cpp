@@ -233,3 +233,13 @@ bool DumpLineType(CExpenseMaster& master, IFormLine* line)
     Write(master, StrFormat(L"\nТип строки: %d, вариант %d", key.iTypeID, key.iKey));
     return true;
 }
+
+bool DumpExpMaterial(CExpenseMaster& master, const EXP_MATERIAL* material)
+{
+    if (!material || !LogOf(master))
+        return false;
+    Write(master,
+          StrFormat(L"Структура EXP_MATERIAL: %s %s, цена %f, строка расценки %d", TextOf(material->wcCode),
+                    TextOf(material->wcName), material->dblPrice, material->liExpenceLineID));
+    return true;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CExpenseMaster;
+struct EXP_MATERIAL;
 struct EXPENSE_FACTOR;
 struct IFormLine;
 
@@ -42,3 +43,6 @@ void DumpLineJobKind(CExpenseMaster& master, IFormLine* line, void* target);
 /// The line's type as the line keeps it, the type id and the variant, in one line; false without a line or
 /// a log.
 bool DumpLineType(CExpenseMaster& master, IFormLine* line);
+/// The record of a material line under a rate, in one line: its code, name and price and the rate it names;
+/// false without a record or a log.
+bool DumpExpMaterial(CExpenseMaster& master, const EXP_MATERIAL* material);

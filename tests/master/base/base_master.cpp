@@ -107,6 +107,20 @@ int32_t TestMaster::GetLineIndexFactors(IFormLine* line, double* overhead, doubl
     return 1;
 }
 
+HRESULT TestMaster::OnPropertySaving(int32_t* id)
+{
+    if (propertySaving)
+        propertySaving(*id);
+    return S_OK;
+}
+
+HRESULT TestMaster::OnPropertyLoaded(int32_t* id)
+{
+    if (propertyLoaded)
+        propertyLoaded(*id);
+    return S_OK;
+}
+
 BaseMasterTest::BaseMasterTest()
 {
     host.ListClass(CLSID_TestMaster, L"Тестовый расчет");

@@ -34,6 +34,8 @@ public:
     int32_t GetLineIndexFactors(IFormLine* line, double* overhead, double* profit, double* baseOverhead,
                                 double* baseProfit) override;
     int32_t GetLineIndirectJobKindID(IFormLine*) override { return 41; }
+    HRESULT OnPropertySaving(int32_t* id) override;
+    HRESULT OnPropertyLoaded(int32_t* id) override;
 
     using CStandardMaster::MutableCompatibilitySwitches;
     using CStandardMaster::MutableProperties;
@@ -45,6 +47,10 @@ public:
     int recalculations = 0;
     int32_t linesHaveFactors = 0;
     double lineFactors[4] = {1.0, 1.0, 1.0, 1.0};
+    /// When set, run with the id of each stored property as it is saved, resp. loaded; they may throw, as a
+    /// step that fails.
+    void (*propertySaving)(int32_t id) = nullptr;
+    void (*propertyLoaded)(int32_t id) = nullptr;
 };
 
 using TestMasterObject = ComExtend<ComRoot, WithIids<TestMaster, IID_CQVKMaster>, ErrorInfoFor<CQVKMaster>>;

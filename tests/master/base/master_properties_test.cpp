@@ -8,6 +8,7 @@
 #include "devhost/storage/memory_storage.h"
 #include "host/host_ids.h"
 #include "master/base/property_values.h"
+#include "tests/devhost/failing_allocations.h"
 
 #include <gmock/gmock.h>
 
@@ -333,6 +334,33 @@ TEST_F(MasterPropertiesTest, ADefaultOfAnUnknownClassIsPassedOver)
     EXPECT_EQ(master.LoadCommonDefaults(), S_OK);
     EXPECT_EQ(Property(master, Property::IndirectRateDigits)->GetInt(), 2);
     EXPECT_TRUE(Notices(Notice::PropertyChanged).empty());
+}
+
+TEST_F(MasterPropertiesTest, ADefaultWithoutRoomToReadItIsPassedOverAndTheOthersLoad)
+{
+    ForgetCommonDefaults();
+    static const PROPERTY_DESCRIPTOR baseRateDigits[] = {{L"Округление ставок косвенных затрат (базовые)",
+                                                          Property::BaseIndirectRateDigits,
+                                                          &CLSID_NumberValue, 0x108, L"2"}};
+    const auto withBaseRateDigits = [](TestMaster& master) -> TestMaster& {
+        master.MutableProperties().SetSecond(baseRateDigits);
+        master.InitProperties();
+        return master;
+    };
+    TestMaster& master = withBaseRateDigits(AddMaster());
+    master.SetProperty(Property::IndirectRateDigits, Value(CLSID_NumberValue, L"3").Get());
+    master.SetProperty(Property::BaseIndirectRateDigits, Value(CLSID_NumberValue, L"4").Get());
+    ASSERT_EQ(master.SaveCommonDefaultProperty(Property::IndirectRateDigits), S_OK);
+    ASSERT_EQ(master.SaveCommonDefaultProperty(Property::BaseIndirectRateDigits), S_OK);
+    TestMaster& other = withBaseRateDigits(AddMaster());
+
+    // The megabyte into which the first default, of 289, is read cannot be had.
+    FailAllocationOfAtLeast(0x100000);
+    EXPECT_EQ(other.LoadCommonDefaults(), S_OK);
+    FailAllocationOfAtLeast(0);
+
+    EXPECT_EQ(Property(other, Property::IndirectRateDigits)->GetInt(), 2);
+    EXPECT_EQ(Property(other, Property::BaseIndirectRateDigits)->GetInt(), 4);
 }
 
 TEST_F(MasterPropertiesTest, WithoutStoredDefaultsANewMasterKeepsItsOwn)

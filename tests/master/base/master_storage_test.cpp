@@ -11,8 +11,11 @@
 #include "master/base/lzw_codec.h"
 #include "master/base/property_values.h"
 #include "platform/archive_exception.h"
+#include "tests/support/error_of.h"
 
 #include <gmock/gmock.h>
+
+#include <new>
 
 namespace {
 
@@ -555,6 +558,79 @@ TEST_F(MasterStorageTest, ADamagedPropertyEndsThePropertiesButNotTheLoad)
     EXPECT_EQ(GetMasterPropertyInt(&copy, Property::IndirectRateDigits), 4);
     EXPECT_EQ(GetMasterPropertyText(&copy, Property::SectionName), "");
     EXPECT_THAT(Log(), ElementsAre(HasSubstr(L"StdMasterProp")));
+}
+
+/// What no code of the module throws, as a value's own class may.
+struct ForeignFailure
+{
+};
+
+struct FullDisk : ECOMError
+{
+    FullDisk() : ECOMError(STG_E_MEDIUMFULL, L"Диск полон") {}
+};
+
+/// Throws a `Failure` at the fourth stored property, the digits of indirect rates.
+template <class Failure>
+void FailAtIndirectRateDigits(int32_t id)
+{
+    if (id == Property::IndirectRateDigits)
+        throw Failure();
+}
+
+TEST_F(MasterStorageTest, AFailureOfAPropertyReachesTheHostsSaveAsACOMError)
+{
+    const struct
+    {
+        const char* what;
+        void (*thrower)(int32_t id);
+        HRESULT code;
+        std::wstring description;
+    } failures[] = {
+        {"no memory", &FailAtIndirectRateDigits<std::bad_alloc>, E_FAIL, EMemory().Description()},
+        {"a broken precondition", &FailAtIndirectRateDigits<Exception>, E_FAIL, EFail().Description()},
+        {"a full disk", &FailAtIndirectRateDigits<FullDisk>, STG_E_MEDIUMFULL, L"Диск полон"},
+    };
+    for (const auto& [what, thrower, code, description] : failures) {
+        TestMaster& master = AddMaster();
+        master.propertySaving = thrower;
+        const MemoryStorage storage;
+
+        const ECOMError error = ErrorOf([&] { master.Save(storage.Get()); });
+
+        EXPECT_EQ(error.Code(), code) << what;
+        EXPECT_EQ(error.Description(), description) << what;
+        // What was written before the failure stays; nothing after it is written.
+        EXPECT_EQ(storage.Stream(L"VERSION"), BytesOf(0x4000001)) << what;
+        EXPECT_TRUE(storage.Has(L"StdMasterProp")) << what;
+        EXPECT_FALSE(storage.Has(L"COMPATIBLE_36")) << what;
+    }
+}
+
+TEST_F(MasterStorageTest, AnyFailureOfAPropertyEndsThePropertiesButNotTheLoad)
+{
+    TestMaster& master = WithLines(1);
+    SetMasterPropertyInt(&master, Property::CostKind, 3);
+    SetMasterPropertyInt(&master, Property::IndirectRateDigits, 4);
+    SetMasterPropertyText(&master, Property::SectionName, L"Раздел");
+    master.SetCompatibility36(5);
+    const MemoryStorage storage;
+    master.Save(storage.Get());
+
+    for (const auto thrower :
+         {&FailAtIndirectRateDigits<std::bad_alloc>, &FailAtIndirectRateDigits<ForeignFailure>}) {
+        TestMaster& copy = AddMaster(document->AddForm("Смета"));
+        copy.propertyLoaded = thrower;
+
+        EXPECT_NO_THROW(copy.Load(storage.Get(), 0));
+
+        // The property that failed and those after it keep what they had; the rest of the storage loads.
+        EXPECT_EQ(GetMasterPropertyInt(&copy, Property::CostKind), 3);
+        EXPECT_EQ(GetMasterPropertyInt(&copy, Property::IndirectRateDigits), 2);
+        EXPECT_EQ(GetMasterPropertyText(&copy, Property::SectionName), "");
+        EXPECT_EQ(copy.Compatibility36(), 5);
+        EXPECT_EQ(copy.Lines().size(), 1u);
+    }
 }
 
 } // namespace
