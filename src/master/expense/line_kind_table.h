@@ -89,7 +89,6 @@ struct BaseChangeSteps
     int32_t freeRecordType = 0;
 };
 
-/// The steps of one variant of a kind (the third field of the line-type key).
 /// Which multiplier of a coefficient a line's formula of coefficients takes (the regional master's
 /// special lines and rows): none, the labour hours, the wages, the machine operation, the machinists'
 /// wages or the materials.
@@ -103,6 +102,7 @@ enum class FormulaMultiplier
     Materials,
 };
 
+/// The steps of one variant of a kind (the third field of the line-type key).
 struct LineVariantSteps
 {
     /// A new line of the kind and variant at the end of the table; null: no operation makes one by itself.

@@ -5,7 +5,6 @@
 #include "master/expense/line_kinds.h"
 #include "master/mtsn/mtsn_interface.h"
 #include "master/mtsn/mtsn_line_types.h"
-#include "master/mtsn/mtsn_rows.h"
 
 #include <cstring>
 
@@ -70,21 +69,6 @@ double CExpenseMasterMTSNNew::RoundMoney(double value)
     int32_t moneyDigits = 2;
     GetPrecision(&numberDigits, &moneyDigits);
     return RoundValue(value, moneyDigits);
-}
-
-bool CExpenseMasterMTSNNew::ReadComponentPriceFromRate(IFormLine* line)
-{
-    COMPONENT_DATA* component = GetComponentData(line);
-    const EXP_MATERIAL* material = GetExpMaterial(line);
-    if (!component || !material)
-        return false;
-    SINGLE_EXPENSE* rate = MtsnRows::RateOfId(*this, material->liExpenceLineID);
-    double* field = rate ? MtsnRows::RateFieldOfComponent(*rate, GetLineIndex(line)) : nullptr;
-    if (!field)
-        return false;
-    component->dblPrice = *field;
-    RecalcComponentTotal(line);
-    return true;
 }
 
 namespace {

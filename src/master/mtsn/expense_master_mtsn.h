@@ -161,6 +161,11 @@ public:
 
     // ======== Storage. ========
 
+    // The load of the table (mtsn_post_load_upgrade.cpp). A document older than 3.5.8 kept a component's
+    // caption in the component: it moves into the component's material record, and the component takes its
+    // price from its rate again.
+    void STDMETHODCALLTYPE Load(IStorage* storage, ICopyContext* registry) override;
+
     // The streams of the rows of a rate and of the materials under it (mtsn_line_storage.cpp). A writer
     // answers false, with nothing written, for a line without the blocks it writes; a reader answers the new
     // line's id, or -1 when no line could be made or it lacks its blocks, and keeps the links the creation
@@ -272,7 +277,8 @@ public:
     /// True when all three are given and the object is bound.
     virtual bool CanCalcLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
 
-    // The calculation of each kind (RateRowCalcStep): 1 when it wrote.
+    // The calculation of each kind (RateRowCalcStep): 1 when it wrote. The rate and its rows are in
+    // mtsn_recalc.cpp, the material, labour and returnable material under it in mtsn_line_steps.cpp.
     virtual int32_t CalcExpenseLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
     /// A component row: the step of its variant.
     int32_t CalcComponentLine(IFormLine* line, CMTSNLineCalc* rate, MTSN_RATE_TOTALS* totals);
@@ -408,10 +414,6 @@ public:
     /// A total read from a document of another table gets the keyed records it lacks, and the count of its
     /// records, its fifth block; true when it got the fifth block.
     bool EnsureTotalIntBlock(IFormLine* line) override;
-    /// A document older than 3.5.8 kept a component's caption in the component: it moves into the
-    /// component's material record, and the component takes its price from its rate again
-    /// (mtsn_line_rules.cpp).
-    void STDMETHODCALLTYPE Load(IStorage* storage, ICopyContext* registry) override;
 
     // The set-up hooks of the lines: nothing to set up in this master.
     bool SetupExpenseLine(IFormLine*) override { return true; }
@@ -566,8 +568,8 @@ public:
 
     // ======== Base change. ========
 
-    // A change of base: a material or machine that took a new price takes it into its
-    // component, whose total follows.
+    // A change of base (expense_master_mtsn.cpp): a material or machine that took a new price takes it into
+    // its component, whose total follows.
     void OnMachineCostApplied(IFormLine* line, const BASE_MACHINE* cost) override;
     void OnMaterialCostApplied(IFormLine* line, const BASE_MATERIAL* cost) override;
 

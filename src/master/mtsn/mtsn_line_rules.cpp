@@ -10,13 +10,8 @@
 #include "master/expense/line_kinds.h"
 #include "master/mtsn/expense_master_mtsn.h"
 #include "master/mtsn/mtsn_rows.h"
-#include "master/zevu/pi_mode_guards.h"
-#include "host/stored_versions.h"
-#include "master/expense/expense_master_ex.h"
 
-#include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -286,32 +281,17 @@ bool CExpenseMasterMTSNNew::SyncLabourResourceLine(IFormLine* line, int32_t)
     return true;
 }
 
-void CExpenseMasterMTSNNew::Load(IStorage* storage, ICopyContext* registry)
+bool CExpenseMasterMTSNNew::ReadComponentPriceFromRate(IFormLine* line)
 {
-    {
-        const CQuietWrite quiet(*this);
-        CExpenseMasterPI::Load(storage, registry);
-    }
-    if (!storage || LoadedVersion() >= StoredVersion::V358)
-        return;
-    const CPIModeGuard mode(PriceIndexState());
-    // A document that cannot be converted keeps its lines as they were read.
-    ComVoidBoundaryWith(IgnoreCurrentException, [&] {
-        for (const LineEntry& entry : Lines()) {
-            IFormLine* line = entry.line.Get();
-            if (LineKindOf(*this, line) != LT_COMPONENT)
-                continue;
-            EXP_MATERIAL* material = GetExpMaterial(line);
-            COMPONENT_DATA* component = GetComponentData(line);
-            if (!material || !component)
-                continue;
-            // The record keeps at most its 255 characters and its terminating zero.
-            constexpr std::size_t kKept = std::extent_v<decltype(EXPENSE_MATERIAL::wcName)> - 1;
-            std::copy_n(component->wcName, kKept, material->wcName);
-            material->wcName[kKept] = L'\0';
-            std::fill_n(component->wcName, kKept, L'\0');
-            AfterComponentNameMoved(line);
-            ReadComponentPriceFromRate(line);
-        }
-    });
+    COMPONENT_DATA* component = GetComponentData(line);
+    const EXP_MATERIAL* material = GetExpMaterial(line);
+    if (!component || !material)
+        return false;
+    SINGLE_EXPENSE* rate = MtsnRows::RateOfId(*this, material->liExpenceLineID);
+    double* field = rate ? MtsnRows::RateFieldOfComponent(*rate, GetLineIndex(line)) : nullptr;
+    if (!field)
+        return false;
+    component->dblPrice = *field;
+    RecalcComponentTotal(line);
+    return true;
 }

@@ -438,6 +438,9 @@ public:
     /// A material's component takes the material's price, with the index factors of its code.
     void OnResourceLineInserted(int32_t anchor, const _EXTENDED_DATA* entry, int32_t rateId,
                                 IFormLine* line) override;
+    /// Each new material resource line made a resource of the rate above it, after the resource whose line
+    /// stands before it, and the rates' hidden entries numbered by the resources of their code.
+    void AttachResourceLines() override;
 
     // ---- The lines of a rate's block kept with it (msk_rate_lines.cpp). ----
     /// Over the whole table: each line of a rate's block refreshed from its rate, or emptied and handed to
@@ -450,9 +453,6 @@ public:
     void RefreshExpenseResourceLines(IFormLine* rateLine) override;
     /// Told of each rate whose block the walk begins, with the table's lines; true.
     virtual bool ResourceLineHook(int32_t /*rateId*/, const CLineTree& /*lines*/) { return true; }
-    /// Each new material resource line made a resource of the rate above it, after the resource whose line
-    /// stands before it, and the rates' hidden entries numbered by the resources of their code.
-    void AttachResourceLines() override;
     /// Whether the rate line has what a special line of the kind shows, so that the upkeep of the rate's
     /// lines keeps the line; true for the kinds that show no resource of their rate.
     bool RateShowsSpecialLine(int32_t kind, IFormLine* rateLine);
@@ -551,9 +551,9 @@ public:
     HRESULT RetryRateConflictType3(const ConflictCall& call, IFormLine* line) override;
     /// The same with the rate of the user's solution.
     HRESULT ApplyRateSolution(const ConflictCall& call, IFormLine* line) override;
-    void ReplaceRateAgain(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict, CProgressWnd* progress,
-                          IConflictSolution* solution, IFormLine* line, ConflictList* results,
-                          const ConflictList* earlier, bool byCode);
+    /// The rate of the line replaced again: a retry looks it up with the progress sink of `call` (by the old
+    /// code with `byCode`), a solution takes the one that the solution of `call` holds.
+    void ReplaceRateAgain(const ConflictCall& call, Settling step, IFormLine* line, bool byCode);
 
     // ---- The selections of a change of base for rates (regional_rate_lookup.cpp). ----
     /// The base coefficients of overhead and profit, resp. the indices and norms, of the rate's code in the
@@ -609,17 +609,14 @@ public:
         FreeMaterialFactors,
         FreeMachineFactors
     };
-    HRESULT LookUpResourceFactors(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                  CProgressWnd* progress, IFormLine* line, const ConflictList* earlier,
-                                  ResourceFactorKind kind);
+    HRESULT LookUpResourceFactors(const BaseChangeCall& call, IFormLine* line, ResourceFactorKind kind);
     /// The three base coefficients of indirect costs of a resource line: nothing to select, S_OK (with the
     /// price-index mode off meanwhile); E_INVALIDARG for a missing argument.
     HRESULT SelectBaseIndirectFactorsOfResourceLine(const BaseChangeCall& call, IFormLine* line) override;
     HRESULT SelectBaseIndirectFactorsOfResourceBackLine(const BaseChangeCall& call, IFormLine* line) override;
     HRESULT SelectBaseIndirectFactorsOfUnusedMaterialLine(const BaseChangeCall& call,
                                                           IFormLine* line) override;
-    HRESULT SelectNoBaseIndirectFactors(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                        CProgressWnd* progress, IFormLine* line, const ConflictList* earlier);
+    HRESULT SelectNoBaseIndirectFactors(const BaseChangeCall& call, IFormLine* line);
 
     // ---- The coefficient conflicts of resource lines (regional_factor_conflicts.cpp). ----
     /// A winter rise or indexation that a change did not find for a resource line (a labour, machine or

@@ -1,15 +1,11 @@
 #pragma once
 
 // What one pass over the special lines of the regional masters carries from line to line: the values of
-// the rate last calculated and the keyed totals and amounts since and as of the last total line; and the
-// holder of a line's coefficients sorted into groups.
+// the rate last calculated and the keyed totals and amounts since and as of the last total line.
 
-#include "host/expense_factor.h"
 #include "master/recalc/keyed_totals.h"
 
-#include <array>
 #include <cstdint>
-#include <vector>
 
 /// The values of the rate last calculated, which the lines under it read and update. The rate sets the wages
 /// of a unit (three times over, for workers and machinists each) and its direct cost; its component lines
@@ -62,22 +58,4 @@ struct CKeyedTotals
     CKeyedTotals() { Clear(); }
     /// Zeroes the rate values and the options and empties the four maps.
     void Clear();
-};
-
-class CLineFactorGroups
-{
-public:
-    static constexpr std::size_t kGroupCount = 14;
-
-    CLineFactorGroups() { Clear(); }
-
-    /// Empties every group and makes the template a fresh coefficient.
-    void Clear();
-
-    std::vector<EXPENSE_FACTOR>& Group(std::size_t index) { return m_groups.at(index); }
-    EXPENSE_FACTOR& Template() { return m_template; }
-
-private:
-    std::array<std::vector<EXPENSE_FACTOR>, kGroupCount> m_groups;
-    EXPENSE_FACTOR m_template;
 };

@@ -178,34 +178,30 @@ RegionalChangeOptions::RegionalChangeOptions(const DATABASE_CHANGE_PARAMS& param
 
 HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfResourceLine(const BaseChangeCall& call, IFormLine* line)
 {
-    return LookUpResourceFactors(call.params, call.conflicts, call.progress, line, call.earlier,
-                                 RateResourceFactors);
+    return LookUpResourceFactors(call, line, RateResourceFactors);
 }
 
 HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfResourceBackLine(const BaseChangeCall& call,
                                                                    IFormLine* line)
 {
-    return LookUpResourceFactors(call.params, call.conflicts, call.progress, line, call.earlier,
-                                 RateResourceFactors);
+    return LookUpResourceFactors(call, line, RateResourceFactors);
 }
 
 HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfUnusedMaterialLine(const BaseChangeCall& call,
                                                                      IFormLine* line)
 {
-    return LookUpResourceFactors(call.params, call.conflicts, call.progress, line, call.earlier,
-                                 FreeMaterialFactors);
+    return LookUpResourceFactors(call, line, FreeMaterialFactors);
 }
 
 HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfLineType13(const BaseChangeCall& call, IFormLine* line)
 {
-    return LookUpResourceFactors(call.params, call.conflicts, call.progress, line, call.earlier,
-                                 FreeMachineFactors);
+    return LookUpResourceFactors(call, line, FreeMachineFactors);
 }
 
-HRESULT CExpenseMasterMsk::LookUpResourceFactors(DATABASE_CHANGE_PARAMS* params, ConflictList* conflicts,
-                                                 CProgressWnd* progress, IFormLine* line,
-                                                 const ConflictList* earlier, ResourceFactorKind kind)
+HRESULT CExpenseMasterMsk::LookUpResourceFactors(const BaseChangeCall& call, IFormLine* line,
+                                                 ResourceFactorKind kind)
 {
+    const auto [params, conflicts, progress, earlier] = call;
     if (!params || !conflicts || !progress || !line || !earlier)
         return E_INVALIDARG;
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
@@ -314,10 +310,9 @@ HRESULT CExpenseMasterMsk::LookUpResourceFactors(DATABASE_CHANGE_PARAMS* params,
     });
 }
 
-HRESULT CExpenseMasterMsk::SelectNoBaseIndirectFactors(DATABASE_CHANGE_PARAMS* params,
-                                                       ConflictList* conflicts, CProgressWnd* progress,
-                                                       IFormLine* line, const ConflictList* earlier)
+HRESULT CExpenseMasterMsk::SelectNoBaseIndirectFactors(const BaseChangeCall& call, IFormLine* line)
 {
+    const auto [params, conflicts, progress, earlier] = call;
     if (!params || !conflicts || !progress || !line || !earlier)
         return E_INVALIDARG;
     const CPIModeGuard modeOff(PriceIndexState());
@@ -327,17 +322,17 @@ HRESULT CExpenseMasterMsk::SelectNoBaseIndirectFactors(DATABASE_CHANGE_PARAMS* p
 HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfResourceLine(const BaseChangeCall& call,
                                                                    IFormLine* line)
 {
-    return SelectNoBaseIndirectFactors(call.params, call.conflicts, call.progress, line, call.earlier);
+    return SelectNoBaseIndirectFactors(call, line);
 }
 
 HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfResourceBackLine(const BaseChangeCall& call,
                                                                        IFormLine* line)
 {
-    return SelectNoBaseIndirectFactors(call.params, call.conflicts, call.progress, line, call.earlier);
+    return SelectNoBaseIndirectFactors(call, line);
 }
 
 HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfUnusedMaterialLine(const BaseChangeCall& call,
                                                                          IFormLine* line)
 {
-    return SelectNoBaseIndirectFactors(call.params, call.conflicts, call.progress, line, call.earlier);
+    return SelectNoBaseIndirectFactors(call, line);
 }

@@ -2,15 +2,16 @@
 
 #include "master/regional/regional_factor_groups.h"
 
+#include "common/expense_factors.h"
 #include "common/host_objects.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "host/host_line.h"
 #include "master/jobkinds/job_kind_records.h"
 #include "master/mtsn/expense_master_mtsn.h"
-#include "master/regional/keyed_totals_pass.h"
 #include "master/regional/msk_factor_sets.h"
 
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -72,6 +73,16 @@ std::optional<std::size_t> GroupOf(int32_t type, bool afterWinter)
 }
 
 } // namespace
+
+void CLineFactorGroups::Clear()
+{
+    for (std::vector<EXPENSE_FACTOR>& group : m_groups)
+        group.clear();
+    std::memset(&m_template, 0, sizeof(m_template));
+    m_template.cbSize = sizeof(EXPENSE_FACTOR);
+    m_template.dwFlags = 1;
+    SetFactorMultipliersToOne(&m_template);
+}
 
 bool InitNamedFactor(int32_t type, EXPENSE_FACTOR& factor)
 {

@@ -5,12 +5,32 @@
 
 #include "host/expense_factor.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 struct IFormLine;
-class CLineFactorGroups;
+
+/// A line's coefficients sorted into the groups of their kinds (FactorGroup below), with a fresh coefficient
+/// beside them.
+class CLineFactorGroups
+{
+public:
+    static constexpr std::size_t kGroupCount = 14;
+
+    CLineFactorGroups() { Clear(); }
+
+    /// Empties every group and makes the template a fresh coefficient.
+    void Clear();
+
+    std::vector<EXPENSE_FACTOR>& Group(std::size_t index) { return m_groups.at(index); }
+    EXPENSE_FACTOR& Template() { return m_template; }
+
+private:
+    std::array<std::vector<EXPENSE_FACTOR>, kGroupCount> m_groups;
+    EXPENSE_FACTOR m_template;
+};
 
 /// The named record of a type (msk_factor_sets.h), for the types that have one; false for another.
 bool InitNamedFactor(int32_t type, EXPENSE_FACTOR& factor);

@@ -18,7 +18,6 @@
 #include "master/expense/line_kinds.h"
 #include "master/recalc/recalc_suppress_guard.h"
 #include "master/regional/expense_master_msk.h"
-#include "master/regional/keyed_totals_pass.h"
 #include "master/regional/regional_change.h"
 #include "master/regional/regional_factor_groups.h"
 #include "master/zevu/pi_mode_guards.h"

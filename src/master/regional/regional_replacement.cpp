@@ -60,18 +60,12 @@ void CExpenseMasterMsk::MarkReloadedRate(IFormLine* line)
 
 HRESULT CExpenseMasterMsk::RetryRateConflictType2(const ConflictCall& call, IFormLine* line)
 {
-    return ComBoundary([&] {
-        ReplaceRateAgain(call.params, call.conflict, call.progress, nullptr, line, call.results, call.earlier,
-                         false);
-    });
+    return ComBoundary([&] { ReplaceRateAgain(call, Settling::Retry, line, false); });
 }
 
 HRESULT CExpenseMasterMsk::RetryRateConflictType3(const ConflictCall& call, IFormLine* line)
 {
-    return ComBoundary([&] {
-        ReplaceRateAgain(call.params, call.conflict, call.progress, nullptr, line, call.results, call.earlier,
-                         true);
-    });
+    return ComBoundary([&] { ReplaceRateAgain(call, Settling::Retry, line, true); });
 }
 
 HRESULT CExpenseMasterMsk::ApplyRateSolution(const ConflictCall& call, IFormLine* line)
@@ -79,15 +73,20 @@ HRESULT CExpenseMasterMsk::ApplyRateSolution(const ConflictCall& call, IFormLine
     return ComBoundary([&] {
         if (!call.solution)
             throw ECOMError(E_INVALIDARG);
-        ReplaceRateAgain(call.params, call.conflict, nullptr, call.solution, line, call.results, call.earlier,
-                         false);
+        ReplaceRateAgain(call, Settling::Apply, line, false);
     });
 }
 
-void CExpenseMasterMsk::ReplaceRateAgain(DATABASE_CHANGE_PARAMS* params, IConflictInfo* conflict,
-                                         CProgressWnd* progress, IConflictSolution* solution, IFormLine* line,
-                                         ConflictList* results, const ConflictList* earlier, bool byCode)
+void CExpenseMasterMsk::ReplaceRateAgain(const ConflictCall& call, Settling step, IFormLine* line,
+                                         bool byCode)
 {
+    DATABASE_CHANGE_PARAMS* params = call.params;
+    IConflictInfo* conflict = call.conflict;
+    // A retry looks the rate up with the user's help; a solution installs the rate it holds.
+    CProgressWnd* progress = step == Settling::Retry ? call.progress : nullptr;
+    IConflictSolution* solution = step == Settling::Apply ? call.solution : nullptr;
+    ConflictList* results = call.results;
+    const ConflictList* earlier = call.earlier;
     if (!params || !conflict || !line || !results || (!solution && !progress))
         throw ECOMError(E_INVALIDARG);
     // The rate the user chose, for a solution.

@@ -1,5 +1,6 @@
 #include "master/recalc/keyed_totals.h"
 #include "master/regional/keyed_totals_pass.h"
+#include "master/regional/regional_factor_groups.h"
 
 #include <gmock/gmock.h>
 
