@@ -196,7 +196,8 @@ HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfUnusedMaterialLine(const BaseC
                                  FreeMaterialFactors);
 }
 
-HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfLineType13(const BaseChangeCall& call, IFormLine* line)
+HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfUnusedMachineLine(const BaseChangeCall& call,
+                                                                    IFormLine* line)
 {
     return LookUpResourceFactors(call.params, call.conflicts, call.progress, line, call.earlier,
                                  FreeMachineFactors);

@@ -1,6 +1,7 @@
-// The selection of indices and norms over a regional table, as a host drives it: each material under a
-// rate and each free machine looks its code up in the chosen index base, takes the coefficients found into
-// its component, and reports each as found or not.
+// The changes of base over a regional table, as a host drives them. In the selection of indices and norms
+// each material under a rate and each free machine looks its code up in the chosen index base, takes the
+// coefficients found into its component, and reports each as found or not; in a change of prices a free
+// machine is priced again as a free resource.
 
 #include "common/host_objects.h"
 #include "common/host_records.h"
@@ -171,6 +172,35 @@ TEST_F(ResourceLookupTest, AFreeMachineTakesTheMachinesValueForItsIndexAndItsWin
     EXPECT_EQ(FindComponentData(crane.Get())->dblCommon, 9.0);
 }
 
+TEST_F(ResourceLookupTest, AFreeMachineTakesTheNewCurrentPriceIntoItsRecordAndItsComponent)
+{
+    auto& machine = *CResourceRecord(QueryExpenseLine(crane.Get()).Get()).As<EXP_MACHINE2>();
+    CopyText(machine.wcCode, WideView(sample::kExcavator));
+    CopyText(machine.wcName, WideView(L"Экскаватор"));
+    CopyText(machine.wcUnit, WideView(L"маш.-ч"));
+    machine.dblPrice = 1.0;
+    machine.fUsed = UM_UNUSED;
+    COMPONENT_DATA& component = *FindComponentData(crane.Get());
+    component.dblCorrection = 1.0;
+    component.dblWinterRise = 1.0;
+    component.dblCommon = 1.5;
+    params.fChangeCurrentPrices = 1;
+    params.strCurrentPricesBase = ToAnsi(sample::kPrices2024);
+
+    ASSERT_EQ(change->ChangeCurrentPrices(&params, &conflicts, &progress, &earlier), S_OK);
+
+    EXPECT_DOUBLE_EQ(machine.dblPrice, 1800.0) << "1500 x 1.2";
+    EXPECT_DOUBLE_EQ(machine.dblMachSalary, 540.0) << "450 x 1.2";
+    EXPECT_DOUBLE_EQ(component.dblPrice, 1800.0);
+    EXPECT_DOUBLE_EQ(component.dblTotal, 2700.0) << "1800 x 1.5";
+    const std::vector<IConflictInfo*> reported = ConflictsOf(crane.Get());
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0]->GetKind(), 17) << "a free resource's cost found in current prices";
+    EXPECT_TRUE(reported[0]->IsSolved());
+    EXPECT_EQ(reported[0]->GetTitle(), "Для свободного ресурса \"020101 - Экскаватор\" найдена стоимость в "
+                                       "выбранной базе \"Сметные цены 2024\"");
+}
+
 TEST_F(ResourceLookupTest, NothingFoundTakesTheNeutralValueWhereTheUserAsksForIt)
 {
     IndexBase().erase(sample::kWater);
@@ -188,7 +218,7 @@ TEST_F(ResourceLookupTest, NothingFoundTakesTheNeutralValueWhereTheUserAsksForIt
     EXPECT_EQ(master->SelectIndicesAndNormsOfResourceLine(
                   {.params = &params, .conflicts = &conflicts, .progress = &progress}, water.Get()),
               E_INVALIDARG);
-    EXPECT_EQ(master->SelectIndicesAndNormsOfLineType13(
+    EXPECT_EQ(master->SelectIndicesAndNormsOfUnusedMachineLine(
                   {.params = &params, .conflicts = &conflicts, .progress = &progress, .earlier = &earlier},
                   rate.Get()),
               E_INVALIDARG);
