@@ -201,6 +201,28 @@ TEST_F(ResourceLookupTest, AFreeMachineTakesTheNewCurrentPriceIntoItsRecordAndIt
                                        "выбранной базе \"Сметные цены 2024\"");
 }
 
+TEST_F(ResourceLookupTest, AChangeOfBasePricesReachesOnlyAFreeMachineNotAccountedInBasePrices)
+{
+    auto& machine = *CResourceRecord(QueryExpenseLine(crane.Get()).Get()).As<EXP_MACHINE2>();
+    CopyText(machine.wcCode, WideView(sample::kExcavator));
+    CopyText(machine.wcName, WideView(L"Экскаватор"));
+    CopyText(machine.wcUnit, WideView(L"маш.-ч"));
+    params.fChangeBasePrices = 1;
+    params.fBaseUnusedMachines = 1;
+    params.strBasePricesBase = ToAnsi(sample::kPrices2020);
+    // The 2020 base holds the excavator at 1500 and its machinists' wage at 450.
+    for (const auto& [status, price] : {std::pair{UM_UNUSED_BASE, 1500.0}, std::pair{UM_UNUSED, 1.0}}) {
+        machine.dblPrice = 1.0;
+        machine.fUsed = status;
+        conflicts.clear();
+
+        ASSERT_EQ(change->ChangeBasePrices(&params, &conflicts, &progress, &earlier), S_OK);
+
+        EXPECT_DOUBLE_EQ(machine.dblPrice, price) << "status " << status;
+        EXPECT_EQ(ConflictsOf(crane.Get()).size(), status == UM_UNUSED_BASE ? 1u : 0u) << "status " << status;
+    }
+}
+
 TEST_F(ResourceLookupTest, NothingFoundTakesTheNeutralValueWhereTheUserAsksForIt)
 {
     IndexBase().erase(sample::kWater);
