@@ -149,7 +149,7 @@ TEST_F(ResourceLookupTest, OnlyWhereNeutralTheFirstIndexIsTakenAndTheOthersLeft)
     EXPECT_DOUBLE_EQ(SolutionOf(ConflictsOf(water.Get()).at(0)), 1.05);
 }
 
-TEST_F(ResourceLookupTest, AFreeMachineTakesTheMachinesValueForItsIndexAndItsWinterRise)
+TEST_F(ResourceLookupTest, AFreeMachineTakesTheMaterialsValueForItsIndexAndTheMachinesForItsWinterRise)
 {
     IndexBase()[kCrane] = {IndexEntry(SI_INDEXING, 2.0, 3.0), IndexEntry(SI_WINTER, 1.3, 1.7),
                            IndexEntry(SI_WINTER_MATERIAL, 1.9, 1.9)};
@@ -157,15 +157,15 @@ TEST_F(ResourceLookupTest, AFreeMachineTakesTheMachinesValueForItsIndexAndItsWin
 
     const COMPONENT_DATA* component = FindComponentData(crane.Get());
     ASSERT_NE(component, nullptr);
-    EXPECT_EQ(component->dblCommon, 2.0);
-    EXPECT_EQ(component->dblWinterRise, 1.3);
+    EXPECT_EQ(component->dblCommon, 3.0) << "a machine's index takes the materials' value";
+    EXPECT_EQ(component->dblWinterRise, 1.3) << "the machines' value";
     const std::vector<IConflictInfo*> reported = ConflictsOf(crane.Get());
     ASSERT_EQ(reported.size(), 2u);
     EXPECT_EQ(reported[1]->GetJobKindID(), SI_WINTER);
     EXPECT_EQ(reported[1]->GetTitle(),
               "Для свободного ресурса \"91.05.01-017 - Кран\" удалось найти коэффициент "
               "зимнего удорожания в выбранной базе \"Индексы 2020\"");
-    // With flag 0x2 an entry gives its value whatever the machines' multiplier.
+    // With flag 0x2 an entry gives its value whatever its multipliers.
     IndexBase()[kCrane] = {IndexEntry(SI_INDEXING, 2.0, 3.0, 0x2)};
     FindComponentData(crane.Get())->dblCommon = 1.0;
     ASSERT_EQ(change->SelectIndicesAndCostNorms(&params, &conflicts, &progress, &earlier), S_OK);
