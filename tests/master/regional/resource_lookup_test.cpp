@@ -83,6 +83,16 @@ protected:
         return of;
     }
 
+    /// The free machine made the excavator that the price bases hold.
+    EXP_MACHINE2& PricedExcavator()
+    {
+        auto& machine = *CResourceRecord(QueryExpenseLine(crane.Get()).Get()).As<EXP_MACHINE2>();
+        CopyText(machine.wcCode, WideView(sample::kExcavator));
+        CopyText(machine.wcName, WideView(L"Экскаватор"));
+        CopyText(machine.wcUnit, WideView(L"маш.-ч"));
+        return machine;
+    }
+
     static double SolutionOf(IConflictInfo* conflict)
     {
         ComPtr<IUnknown> attached;
@@ -174,10 +184,7 @@ TEST_F(ResourceLookupTest, AFreeMachineTakesTheMaterialsValueForItsIndexAndTheMa
 
 TEST_F(ResourceLookupTest, AFreeMachineTakesTheNewCurrentPriceIntoItsRecordAndItsComponent)
 {
-    auto& machine = *CResourceRecord(QueryExpenseLine(crane.Get()).Get()).As<EXP_MACHINE2>();
-    CopyText(machine.wcCode, WideView(sample::kExcavator));
-    CopyText(machine.wcName, WideView(L"Экскаватор"));
-    CopyText(machine.wcUnit, WideView(L"маш.-ч"));
+    EXP_MACHINE2& machine = PricedExcavator();
     machine.dblPrice = 1.0;
     machine.fUsed = UM_UNUSED;
     COMPONENT_DATA& component = *FindComponentData(crane.Get());
@@ -203,10 +210,7 @@ TEST_F(ResourceLookupTest, AFreeMachineTakesTheNewCurrentPriceIntoItsRecordAndIt
 
 TEST_F(ResourceLookupTest, AChangeOfBasePricesReachesOnlyAFreeMachineNotAccountedInBasePrices)
 {
-    auto& machine = *CResourceRecord(QueryExpenseLine(crane.Get()).Get()).As<EXP_MACHINE2>();
-    CopyText(machine.wcCode, WideView(sample::kExcavator));
-    CopyText(machine.wcName, WideView(L"Экскаватор"));
-    CopyText(machine.wcUnit, WideView(L"маш.-ч"));
+    EXP_MACHINE2& machine = PricedExcavator();
     params.fChangeBasePrices = 1;
     params.fBaseUnusedMachines = 1;
     params.strBasePricesBase = ToAnsi(sample::kPrices2020);
