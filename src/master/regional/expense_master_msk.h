@@ -602,7 +602,7 @@ public:
     HRESULT SelectIndicesAndNormsOfResourceLine(const BaseChangeCall& call, IFormLine* line) override;
     HRESULT SelectIndicesAndNormsOfResourceBackLine(const BaseChangeCall& call, IFormLine* line) override;
     HRESULT SelectIndicesAndNormsOfUnusedMaterialLine(const BaseChangeCall& call, IFormLine* line) override;
-    HRESULT SelectIndicesAndNormsOfLineType13(const BaseChangeCall& call, IFormLine* line) override;
+    HRESULT SelectIndicesAndNormsOfUnusedMachineLine(const BaseChangeCall& call, IFormLine* line) override;
     enum ResourceFactorKind
     {
         RateResourceFactors,

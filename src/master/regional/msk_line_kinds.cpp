@@ -148,6 +148,10 @@ CLineKindTable MakeRegionalLineKinds()
     kinds.Edit(LT_MACHINES_UNIVERSAL).variants[0].formulaMultiplier = Multiplier::Machines;
     // The machine line ends the search for the resource lines of the rate above, as a priced line does.
     kinds.Edit(LT_MACHINE_RESOURCE).endsResourceSearch = true;
+    // Here the kind tests take the machine line for the free machine it is, not for a machine of the rate
+    // above: the changes of prices and the selections treat it as the expense master's machine line, and
+    // its conflicts carry its machine.
+    kinds.Edit(LT_MACHINE_RESOURCE).change = ExpenseLineKinds().Row(LT_MACHINE).change;
     // A component keeps what the pass computed: it does not take its price from the rate again.
     kinds.Edit(LT_COMPONENT).calc.setup = nullptr;
 

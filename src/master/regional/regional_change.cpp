@@ -193,7 +193,8 @@ HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfUnusedMaterialLine(const BaseC
     return LookUpResourceFactors(call, line, FreeMaterialFactors);
 }
 
-HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfLineType13(const BaseChangeCall& call, IFormLine* line)
+HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfUnusedMachineLine(const BaseChangeCall& call,
+                                                                    IFormLine* line)
 {
     return LookUpResourceFactors(call, line, FreeMachineFactors);
 }
@@ -231,13 +232,13 @@ HRESULT CExpenseMasterMsk::LookUpResourceFactors(const BaseChangeCall& call, IFo
                                                          month, base.c_str(), out);
             });
 
-        // A machine takes the machines' value of an entry, a material the materials'.
+        // Every index takes the materials' value of an entry; a machine's winter rise takes the machines'.
         const bool machine = step == ResourceStep::FreeMachine;
         const int32_t winterType = machine ? SI_WINTER : SI_WINTER_MATERIAL;
         const auto factorOf = [&](const BASE_INDEX_FACTOR& entry) {
             if (entry.dwFlags & 0x2)
                 return entry.dblK;
-            return machine ? entry.dblKMachines : entry.dblKMaterials;
+            return machine && entry.iType == winterType ? entry.dblKMachines : entry.dblKMaterials;
         };
         COMPONENT_DATA& component = *resource->component;
         bool indexFound = false;

@@ -1,6 +1,7 @@
-// The selection of indices and norms over a regional table, as a host drives it: each material under a
-// rate and each free machine looks its code up in the chosen index base, takes the coefficients found into
-// its component, and reports each as found or not.
+// The changes of base over a regional table, as a host drives them. In the selection of indices and norms
+// each material under a rate and each free machine looks its code up in the chosen index base, takes the
+// coefficients found into its component, and reports each as found or not; in a change of prices a free
+// machine is priced again as a free resource.
 
 #include "common/host_objects.h"
 #include "common/host_records.h"
@@ -82,6 +83,16 @@ protected:
         return of;
     }
 
+    /// The free machine made the excavator that the price bases hold.
+    EXP_MACHINE2& PricedExcavator()
+    {
+        auto& machine = *CResourceRecord(QueryExpenseLine(crane.Get()).Get()).As<EXP_MACHINE2>();
+        CopyText(machine.wcCode, WideView(sample::kExcavator));
+        CopyText(machine.wcName, WideView(L"Экскаватор"));
+        CopyText(machine.wcUnit, WideView(L"маш.-ч"));
+        return machine;
+    }
+
     static double SolutionOf(IConflictInfo* conflict)
     {
         ComPtr<IUnknown> attached;
@@ -148,7 +159,7 @@ TEST_F(ResourceLookupTest, OnlyWhereNeutralTheFirstIndexIsTakenAndTheOthersLeft)
     EXPECT_DOUBLE_EQ(SolutionOf(ConflictsOf(water.Get()).at(0)), 1.05);
 }
 
-TEST_F(ResourceLookupTest, AFreeMachineTakesTheMachinesValueForItsIndexAndItsWinterRise)
+TEST_F(ResourceLookupTest, AFreeMachineTakesTheMaterialsValueForItsIndexAndTheMachinesForItsWinterRise)
 {
     IndexBase()[kCrane] = {IndexEntry(SI_INDEXING, 2.0, 3.0), IndexEntry(SI_WINTER, 1.3, 1.7),
                            IndexEntry(SI_WINTER_MATERIAL, 1.9, 1.9)};
@@ -156,19 +167,64 @@ TEST_F(ResourceLookupTest, AFreeMachineTakesTheMachinesValueForItsIndexAndItsWin
 
     const COMPONENT_DATA* component = FindComponentData(crane.Get());
     ASSERT_NE(component, nullptr);
-    EXPECT_EQ(component->dblCommon, 2.0);
-    EXPECT_EQ(component->dblWinterRise, 1.3);
+    EXPECT_EQ(component->dblCommon, 3.0) << "a machine's index takes the materials' value";
+    EXPECT_EQ(component->dblWinterRise, 1.3) << "the machines' value";
     const std::vector<IConflictInfo*> reported = ConflictsOf(crane.Get());
     ASSERT_EQ(reported.size(), 2u);
     EXPECT_EQ(reported[1]->GetJobKindID(), SI_WINTER);
     EXPECT_EQ(reported[1]->GetTitle(),
               "Для свободного ресурса \"91.05.01-017 - Кран\" удалось найти коэффициент "
               "зимнего удорожания в выбранной базе \"Индексы 2020\"");
-    // With flag 0x2 an entry gives its value whatever the machines' multiplier.
+    // With flag 0x2 an entry gives its value whatever its multipliers.
     IndexBase()[kCrane] = {IndexEntry(SI_INDEXING, 2.0, 3.0, 0x2)};
     FindComponentData(crane.Get())->dblCommon = 1.0;
     ASSERT_EQ(change->SelectIndicesAndCostNorms(&params, &conflicts, &progress, &earlier), S_OK);
     EXPECT_EQ(FindComponentData(crane.Get())->dblCommon, 9.0);
+}
+
+TEST_F(ResourceLookupTest, AFreeMachineTakesTheNewCurrentPriceIntoItsRecordAndItsComponent)
+{
+    EXP_MACHINE2& machine = PricedExcavator();
+    machine.dblPrice = 1.0;
+    machine.fUsed = UM_UNUSED;
+    COMPONENT_DATA& component = *FindComponentData(crane.Get());
+    component.dblCorrection = 1.0;
+    component.dblWinterRise = 1.0;
+    component.dblCommon = 1.5;
+    params.fChangeCurrentPrices = 1;
+    params.strCurrentPricesBase = ToAnsi(sample::kPrices2024);
+
+    ASSERT_EQ(change->ChangeCurrentPrices(&params, &conflicts, &progress, &earlier), S_OK);
+
+    EXPECT_DOUBLE_EQ(machine.dblPrice, 1800.0) << "1500 x 1.2";
+    EXPECT_DOUBLE_EQ(machine.dblMachSalary, 540.0) << "450 x 1.2";
+    EXPECT_DOUBLE_EQ(component.dblPrice, 1800.0);
+    EXPECT_DOUBLE_EQ(component.dblTotal, 2700.0) << "1800 x 1.5";
+    const std::vector<IConflictInfo*> reported = ConflictsOf(crane.Get());
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0]->GetKind(), 17) << "a free resource's cost found in current prices";
+    EXPECT_TRUE(reported[0]->IsSolved());
+    EXPECT_EQ(reported[0]->GetTitle(), "Для свободного ресурса \"020101 - Экскаватор\" найдена стоимость в "
+                                       "выбранной базе \"Сметные цены 2024\"");
+}
+
+TEST_F(ResourceLookupTest, AChangeOfBasePricesReachesOnlyAFreeMachineNotAccountedInBasePrices)
+{
+    EXP_MACHINE2& machine = PricedExcavator();
+    params.fChangeBasePrices = 1;
+    params.fBaseUnusedMachines = 1;
+    params.strBasePricesBase = ToAnsi(sample::kPrices2020);
+    // The 2020 base holds the excavator at 1500 and its machinists' wage at 450.
+    for (const auto& [status, price] : {std::pair{UM_UNUSED_BASE, 1500.0}, std::pair{UM_UNUSED, 1.0}}) {
+        machine.dblPrice = 1.0;
+        machine.fUsed = status;
+        conflicts.clear();
+
+        ASSERT_EQ(change->ChangeBasePrices(&params, &conflicts, &progress, &earlier), S_OK);
+
+        EXPECT_DOUBLE_EQ(machine.dblPrice, price) << "status " << status;
+        EXPECT_EQ(ConflictsOf(crane.Get()).size(), status == UM_UNUSED_BASE ? 1u : 0u) << "status " << status;
+    }
 }
 
 TEST_F(ResourceLookupTest, NothingFoundTakesTheNeutralValueWhereTheUserAsksForIt)
@@ -188,7 +244,7 @@ TEST_F(ResourceLookupTest, NothingFoundTakesTheNeutralValueWhereTheUserAsksForIt
     EXPECT_EQ(master->SelectIndicesAndNormsOfResourceLine(
                   {.params = &params, .conflicts = &conflicts, .progress = &progress}, water.Get()),
               E_INVALIDARG);
-    EXPECT_EQ(master->SelectIndicesAndNormsOfLineType13(
+    EXPECT_EQ(master->SelectIndicesAndNormsOfUnusedMachineLine(
                   {.params = &params, .conflicts = &conflicts, .progress = &progress, .earlier = &earlier},
                   rate.Get()),
               E_INVALIDARG);
