@@ -98,13 +98,15 @@ bool StoreMachineAux(IFormLine* line, MachineAuxMap* wages)
     return true;
 }
 
-/// Hands the machinists' wages to the engine that takes them: every entry of every rate in map order.
+/// Hands the machinists' wages to the engine that takes them: every entry of every rate in map order. The
+/// engine reads the copy's code as a terminated text, which a code that fills its field would not be.
 void PublishMachineAux(ICalcEngineMachineAux& engine, const MachineAuxMap& wages)
 {
     engine.ClearMachinistWages();
     for (const auto& [rateId, entries] : wages)
         for (const EXPRES_ITEM& entry : entries) {
             EXPRES_ITEM copy = entry;
+            copy.wcCode[std::size(copy.wcCode) - 1] = L'\0';
             engine.AddMachinistWage(&rateId, &copy, entry.wcCode, &copy.dblMachSalary);
         }
 }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -121,6 +122,8 @@ public:
     {
         calls.push_back("AddMachinistWage " + std::to_string(*rate) + " " + std::to_string(entry->iPos) +
                         " " + std::to_string(*wage));
+        calls.push_back("wage code of " + std::to_string(wcsnlen(entry->wcCode, std::size(entry->wcCode))) +
+                        " characters");
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE ClearMachinistWages() override { return Note("ClearMachinistWages"); }
@@ -757,6 +760,21 @@ TEST_F(RecalcTest, TheWageAwareEngineGetsTheExtendedSettingsAndTheMachinistsWage
                 testing::IsSupersetOf({"SetSettings " + std::to_string(sizeof(CALC_SETTINGS_EX)),
                                        std::string("ClearMachinistWages"),
                                        "AddMachinistWage " + std::to_string(Id(rate)) + " 2 7.500000"}));
+}
+
+// The engine takes the code of its copy of a wage as a terminated text: a code that fills its field reaches
+// it cut by its last character.
+TEST_F(RecalcTest, TheWageAwareEngineGetsTheCodeOfAWageTerminated)
+{
+    table->EngineState().engineClass = CLSID_WageAwareCalcEngine;
+    EXPENSE_MACHINE machine = Machine(L"");
+    std::fill(std::begin(machine.wcCode), std::end(machine.wcCode), L'7');
+    InsertRate({machine, Machine(L"М2")});
+
+    Recalc();
+
+    EXPECT_THAT(calls, testing::IsSupersetOf({"wage code of 19 characters", "wage code of 2 characters"}));
+    EXPECT_THAT(calls, testing::Not(testing::Contains("wage code of 20 characters")));
 }
 
 TEST_F(RecalcTest, ANoticeAboutARateRecalculatesItWithItsResourceLines)
