@@ -49,6 +49,36 @@ TEST_F(JobKindPairsTest, EachPairOnceWithTheNumbersOfItsLines)
     EXPECT_FALSE(FillJobKindInfoTotals(*master));
 }
 
+TEST_F(JobKindPairsTest, TheDocumentSaysWhetherAPairListsItsNumbersAndWhetherAsRanges)
+{
+    const uint32_t options = SELECT_EXPENSE_INDICIAL | SELECT_NONE_INDIRECT;
+    std::vector<std::pair<std::wstring, ComPtr<devhost::FormLine>>> rates;
+    for (const wchar_t* number : {L"1", L"2", L"3", L"5"})
+        rates.emplace_back(number, Rate(number, 5));
+    struct Case
+    {
+        int32_t documentFlags;
+        const char* numbers;
+    };
+    for (const Case c : {Case{0, "1, 2, 3, 5"},
+                         {DocumentFlag::JobKindNumberRanges, "1-3, 5"},
+                         {DocumentFlag::NoJobKindNumbers, ""},
+                         {DocumentFlag::NoJobKindNumbers | DocumentFlag::JobKindNumberRanges, ""}}) {
+        document->SetCalcCode(c.documentFlags);
+        // The recalculation hands in the number it has just read; a caller without one leaves it to the line.
+        for (const bool numberHandedIn : {false, true}) {
+            ClearJobKindInfo(*master);
+            for (const auto& [number, rate] : rates)
+                AddJobKindInfo(*master, rate.Get(), rate.Get(), rate.Get(), options,
+                               numberHandedIn ? &number : nullptr);
+            const auto& pairs = master->JobKindState().jobKinds;
+            ASSERT_EQ(pairs.size(), 1u);
+            EXPECT_EQ(pairs[0].strIndexText, c.numbers)
+                << "flags " << c.documentFlags << (numberHandedIn ? ", number handed in" : "");
+        }
+    }
+}
+
 TEST_F(JobKindPairsTest, ForgettingThePairsForgetsTheAmountsGatheredForThem)
 {
     const auto rate = Rate(L"1", 5);
