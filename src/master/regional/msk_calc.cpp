@@ -152,6 +152,16 @@ constexpr WagesValues kWorkersWages{&RateValues::wages, &RateValues::wagesBefore
 constexpr WagesValues kMachinistsWages{&RateValues::machinistsWages, &RateValues::machinistsWagesBeforeCommon,
                                        &RateValues::machinistsUnitWages};
 
+/// The order in which a component's price p takes the rate's quantity q, its correction c and its winter
+/// rise w.
+enum class PriceFormula
+{
+    /// p · q · c · w: the wages, the machinists' wages and the materials.
+    QuantityFirst,
+    /// p · c · w · q: the machines.
+    MultipliersFirst,
+};
+
 /// What the component of each variant reads from the rate, which field of the keyed totals it adds to, and
 /// what it gives the lines under the rate.
 struct ComponentFacts
@@ -166,8 +176,11 @@ struct ComponentFacts
     const WagesValues* wages;
     /// The materials: their multipliers become those of the material resources under the rate.
     bool givesMaterialsMultipliers;
-    /// The machines: their price takes its multipliers before the quantity, and with the common labour cost
-    /// (property 296) on, the master's machine coefficients in their place.
+    /// How the price is multiplied out: the order fixes the last bits of the product, and so the cent that
+    /// the rounding gives.
+    PriceFormula formula;
+    /// The machines: with the common labour cost (property 296) on, priced by the master's machine
+    /// coefficients.
     bool pricedByMachineFactors;
 };
 
@@ -177,6 +190,7 @@ constexpr ComponentFacts kSalaryComponent{.price = &SINGLE_EXPENSE::dblSalary,
                                           .add = &AddKeyedCostValue1,
                                           .wages = &kWorkersWages,
                                           .givesMaterialsMultipliers = false,
+                                          .formula = PriceFormula::QuantityFirst,
                                           .pricedByMachineFactors = false};
 constexpr ComponentFacts kMachinesComponent{.price = &SINGLE_EXPENSE::dblMachines,
                                             .multiplier = &EXPENSE_FACTOR::dblMach,
@@ -184,6 +198,7 @@ constexpr ComponentFacts kMachinesComponent{.price = &SINGLE_EXPENSE::dblMachine
                                             .add = &AddKeyedCostValue2,
                                             .wages = nullptr,
                                             .givesMaterialsMultipliers = false,
+                                            .formula = PriceFormula::MultipliersFirst,
                                             .pricedByMachineFactors = true};
 constexpr ComponentFacts kMachinistsComponent{.price = &SINGLE_EXPENSE::dblMachSalary,
                                               .multiplier = &EXPENSE_FACTOR::dblMachSal,
@@ -191,6 +206,7 @@ constexpr ComponentFacts kMachinistsComponent{.price = &SINGLE_EXPENSE::dblMachS
                                               .add = nullptr,
                                               .wages = &kMachinistsWages,
                                               .givesMaterialsMultipliers = false,
+                                              .formula = PriceFormula::QuantityFirst,
                                               .pricedByMachineFactors = false};
 constexpr ComponentFacts kMaterialsComponent{.price = &SINGLE_EXPENSE::dblMaterials,
                                              .multiplier = &EXPENSE_FACTOR::dblMat,
@@ -198,6 +214,7 @@ constexpr ComponentFacts kMaterialsComponent{.price = &SINGLE_EXPENSE::dblMateri
                                              .add = &AddKeyedCostValue3,
                                              .wages = nullptr,
                                              .givesMaterialsMultipliers = true,
+                                             .formula = PriceFormula::QuantityFirst,
                                              .pricedByMachineFactors = false};
 
 /// The facts of a ComponentVariant.
@@ -285,9 +302,7 @@ void CMskCalcPass::PriceComponent(COMPONENT_DATA& component, int32_t variant)
     const double c = component.dblCorrection;
     const double w = component.dblWinterRise;
     const double k = component.dblCommon;
-    // The machines take their multipliers before the quantity, the other components after it: the order
-    // fixes the last bits of the product, and so the cent that the rounding gives.
-    double amount = facts.pricedByMachineFactors ? p * c * w * q : p * q * c * w;
+    double amount = facts.formula == PriceFormula::MultipliersFirst ? p * c * w * q : p * q * c * w;
     if (facts.pricedByMachineFactors && GetMasterPropertyInt(&m_master, Property::CommonLabourCost) != 0)
         amount =
             m_master.ApplyMachineFactors(s.dblMachines, s.dblMachSalary, m_rate->Coefficients(), nullptr) * q;

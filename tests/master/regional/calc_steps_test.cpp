@@ -2,8 +2,9 @@
 // the common multiplier, a rate that keeps its own direct cost, the values computed for a rate without a
 // line, a material under the rate by its usage, the rounding of a material line on its own, a rate whose
 // context cannot be bound, the machinists' wages that add no direct cost, a labour line of another rate, the
-// overhead and profit lines with the coefficients of their hooks, the order in which the machines take their
-// multipliers, and the keys of the lines on their own while the table keys no job kinds.
+// overhead and profit lines with the coefficients of their hooks, the order in which the machines and the
+// other components take their multipliers, and the keys of the lines on their own while the table keys no job
+// kinds.
 
 #include "common/host_records.h"
 #include "common/host_values.h"
@@ -704,38 +705,70 @@ TEST_F(RegionalCalcStepsTest, AnAdditionalSumCountsForEveryJobKindWhileTheTableK
     EXPECT_GT(ofJobKinds, 0u);
 }
 
-TEST_F(RegionalCalcStepsTest, TheMachinesComponentTakesItsMultipliersBeforeTheQuantity)
+TEST_F(RegionalCalcStepsTest, TheMachinesComponentTakesItsMultipliersBeforeTheQuantityTheOthersAfterIt)
 {
-    // Machines 487.11 a unit with a correction of 1.13 and a winter rise of 1.033, for 283.605 units:
-    // exactly 161,257.4149999995, or 16,125,741.49999995 cents, half way between two figures of fifteen
-    // digits. Taken as the price times its correction, its winter rise and then the quantity, the product
-    // lies just above that and the host's rounding gives 161,257.42; the quantity taken second it lies just
-    // below, and 161,257.41.
-    constexpr double kTotal = 161257.42;
+    // 487.11 a unit with a correction of 1.13 and a winter rise of 1.033, for 283.605 units: exactly
+    // 161,257.4149999995, or 16,125,741.49999995 cents, half way between two figures of fifteen digits. Taken
+    // as the price times its correction, its winter rise and then the quantity, as the machines take it, the
+    // product lies just above that and the host's rounding gives 161,257.42; the quantity taken second, as
+    // the other components take it, it lies just below, and 161,257.41.
+    using Step = int32_t (CExpenseMasterMsk::*)(IFormLine*, CMskLineCalc*, CKeyedTotals*);
+    using Compute = int32_t (CExpenseMasterMsk::*)(CMskLineCalc*, CKeyedTotals*);
+    const struct
+    {
+        const char* name;
+        int32_t variant;
+        double SINGLE_EXPENSE::*price;
+        double SINGLE_EXPENSE::*total;
+        Step step;
+        Compute compute;
+        double expected;
+    } cases[] = {
+        {"machines", ComponentVariant::Machines, &SINGLE_EXPENSE::dblMachines,
+         &SINGLE_EXPENSE::dblMachinesTotal, &CExpenseMasterMsk::CalcMachinesComponentLineMsk,
+         &CExpenseMasterMsk::ComputeMachinesComponentValues, 161257.42},
+        {"wages", ComponentVariant::Salary, &SINGLE_EXPENSE::dblSalary, &SINGLE_EXPENSE::dblSalaryTotal,
+         &CExpenseMasterMsk::CalcSalaryComponentLineMsk, &CExpenseMasterMsk::ComputeSalaryComponentValues,
+         161257.41},
+        {"machinists' wages", ComponentVariant::MachinistSalary, &SINGLE_EXPENSE::dblMachSalary,
+         &SINGLE_EXPENSE::dblMachSalaryTotal, &CExpenseMasterMsk::CalcMachinistSalaryComponentLineMsk,
+         &CExpenseMasterMsk::ComputeMachinistSalaryComponentValues, 161257.41},
+        {"materials", ComponentVariant::Materials, &SINGLE_EXPENSE::dblMaterials,
+         &SINGLE_EXPENSE::dblMaterialsTotal, &CExpenseMasterMsk::CalcMaterialsComponentLineMsk,
+         &CExpenseMasterMsk::ComputeMaterialsComponentValues, 161257.41},
+    };
     Record().dblQuantity = 283.605;
-    Record().dblMachines = 487.11;
     EXPENSE_FACTOR correction = NeutralFactorOf(SI_TECH_UNIT, 1.0);
     correction.dwFlags = LF_COMPONENT;
-    correction.dblMach = 1.13;
+    correction.dblSal = correction.dblMach = correction.dblMachSal = correction.dblMat = 1.13;
     Add(correction);
-    // The winter rise of the line, and that of the rate's set for the values without a line.
+    // The winter rise of the lines, and that of the rate's set for the values without a line: the materials
+    // have a coefficient of their own.
     Add(NeutralFactorOf(SI_WINTER, 1.033));
-    IFormLine* machines = RowOf(LT_COMPONENT, ComponentVariant::Machines);
-    ASSERT_NE(machines, nullptr);
-    COMPONENT_DATA& component = *FindComponentData(machines);
-    component.dblWinterRise = 1.033;
+    Add(NeutralFactorOf(SI_WINTER_MATERIAL, 1.033));
     SetMasterPropertyInt(master, Property::CommonLabourCost, 0);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        for (const auto& other : cases)
+            Record().*other.price = 0.0;
+        Record().*each.price = 487.11;
+        IFormLine* line = RowOf(LT_COMPONENT, each.variant);
+        ASSERT_NE(line, nullptr);
+        COMPONENT_DATA& component = *FindComponentData(line);
+        component.dblWinterRise = 1.033;
 
-    CalcRate();
-    ASSERT_EQ(master->CalcMachinesComponentLineMsk(machines, &context, &totals), 1);
-    EXPECT_DOUBLE_EQ(component.dblTotal, kTotal);
-    EXPECT_DOUBLE_EQ(Record().dblMachinesTotal, kTotal);
+        totals.Clear();
+        CalcRate();
+        ASSERT_EQ((master->*each.step)(line, &context, &totals), 1);
+        EXPECT_DOUBLE_EQ(component.dblTotal, each.expected);
+        EXPECT_DOUBLE_EQ(Record().*each.total, each.expected);
 
-    totals.Clear();
-    CalcRate();
-    Record().dblMachinesTotal = 0.0;
-    ASSERT_EQ(master->ComputeMachinesComponentValues(&context, &totals), 1);
-    EXPECT_DOUBLE_EQ(Record().dblMachinesTotal, kTotal);
+        totals.Clear();
+        CalcRate();
+        Record().*each.total = 0.0;
+        ASSERT_EQ((master->*each.compute)(&context, &totals), 1);
+        EXPECT_DOUBLE_EQ(Record().*each.total, each.expected);
+    }
 }
 
 /// A class made from the regional one whose hooks give the overhead and the profit lines their current and
