@@ -88,6 +88,19 @@ HRESULT CurrentExceptionToHResult() noexcept
     }
 }
 
+void ThrowCurrentExceptionAsCOMError()
+{
+    try {
+        throw;
+    } catch (const ECOMError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw ECOMError(E_FAIL, EMemory().Description());
+    } catch (...) {
+        throw EFail();
+    }
+}
+
 HRESULT IgnoreCurrentException() noexcept
 {
     return E_FAIL;

@@ -166,6 +166,11 @@ HRESULT CurrentExceptionCodeOrFail() noexcept;
 /// was.
 HRESULT CurrentExceptionCodeUnpublished() noexcept;
 
+/// For use inside a catch block of an operation that fails only with an ECOMError, as the host's save does:
+/// throws an ECOMError on as it is, and any other failure as an ECOMError of E_FAIL with its own text (a lack
+/// of memory with that of E_OUTOFMEMORY).
+[[noreturn]] void ThrowCurrentExceptionAsCOMError();
+
 /// For a boundary whose failure is told by its answer alone: answers E_FAIL and publishes nothing, leaving
 /// the thread's error information as it was. The module's own steps that swallow a failure take this
 /// translation (a look-up that finds nothing, a stream that may be missing): only what the host calls

@@ -13,8 +13,6 @@
 #include "master/base/standard_master.h"
 #include "platform/archive_exception.h"
 
-#include <new>
-
 namespace {
 
 constexpr wchar_t kVersionStream[] = L"VERSION";
@@ -56,36 +54,26 @@ T ReadOr(IStorage* storage, const wchar_t* name, T fallback)
     }
 }
 
-/// Runs a step of the save so that it fails only as the host's save may, with an ECOMError: any other
-/// failure, a lack of memory among them, becomes E_FAIL with its own text.
-template <class Body>
-void FailingAsCOMError(Body&& body)
-{
-    try {
-        body();
-    } catch (const ECOMError&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw ECOMError(E_FAIL, EMemory().Description());
-    } catch (...) {
-        throw EFail();
-    }
-}
-
 } // namespace
 
 void CStandardMaster::Save(IStorage* storage)
 {
     if (!storage)
         return;
-    SaveVersion(storage);
-    SaveSettings(storage);
-    SaveProperties(storage);
-    SaveCompatibility36(storage);
-    SaveCompatibility40(storage);
-    SaveCompatibility41(storage);
-    SaveAmounts(storage);
-    SaveLineTree(storage);
+    // The host's save fails only with an ECOMError, whichever step fails, a derived master's own among them;
+    // the streams written before stay.
+    try {
+        SaveVersion(storage);
+        SaveSettings(storage);
+        SaveProperties(storage);
+        SaveCompatibility36(storage);
+        SaveCompatibility40(storage);
+        SaveCompatibility41(storage);
+        SaveAmounts(storage);
+        SaveLineTree(storage);
+    } catch (...) {
+        ThrowCurrentExceptionAsCOMError();
+    }
 }
 
 void CStandardMaster::Load(IStorage* storage, ICopyContext*)
@@ -177,33 +165,31 @@ bool CStandardMaster::SaveProperties(IStorage* storage)
 {
     if (!storage)
         return false;
-    FailingAsCOMError([&] {
-        ComPtr<IStream> stream;
-        for (const CPropertyTable::Table table : {m_properties.First(), m_properties.Second()}) {
-            const bool first = table.data() == m_properties.First().data();
-            for (const PROPERTY_DESCRIPTOR& descriptor : table) {
-                if (!(descriptor.iFlags & (PropertyFlag::Kept | PropertyFlag::Stored)))
-                    continue;
-                if (!stream)
-                    stream = CreateSubStream(storage, kPropertiesStream);
-                ComPtr<IQVCellData> value;
-                ThrowIfFailed(GetProperty(descriptor.iID, value.Put()));
-                if (!value)
-                    continue;
-                const ComPtr<IPersistStream> persist = QueryOrThrow<IPersistStream>(value);
-                CLSID classId{};
-                persist->GetClassID(&classId);
-                int32_t id = descriptor.iID;
-                if (first)
-                    OnPropertySaving(&id);
-                WriteStreamExact(stream.Get(), &id, sizeof id);
-                WriteStreamExact(stream.Get(), &classId, sizeof classId);
-                CheckResultWithErrorInfo(persist->Save(stream.Get(), TRUE), persist);
-            }
+    ComPtr<IStream> stream;
+    for (const CPropertyTable::Table table : {m_properties.First(), m_properties.Second()}) {
+        const bool first = table.data() == m_properties.First().data();
+        for (const PROPERTY_DESCRIPTOR& descriptor : table) {
+            if (!(descriptor.iFlags & (PropertyFlag::Kept | PropertyFlag::Stored)))
+                continue;
+            if (!stream)
+                stream = CreateSubStream(storage, kPropertiesStream);
+            ComPtr<IQVCellData> value;
+            ThrowIfFailed(GetProperty(descriptor.iID, value.Put()));
+            if (!value)
+                continue;
+            const ComPtr<IPersistStream> persist = QueryOrThrow<IPersistStream>(value);
+            CLSID classId{};
+            persist->GetClassID(&classId);
+            int32_t id = descriptor.iID;
+            if (first)
+                OnPropertySaving(&id);
+            WriteStreamExact(stream.Get(), &id, sizeof id);
+            WriteStreamExact(stream.Get(), &classId, sizeof classId);
+            CheckResultWithErrorInfo(persist->Save(stream.Get(), TRUE), persist);
         }
-        if (stream)
-            WriteStreamExact(stream.Get(), &kEndOfProperties, sizeof kEndOfProperties);
-    });
+    }
+    if (stream)
+        WriteStreamExact(stream.Get(), &kEndOfProperties, sizeof kEndOfProperties);
     return true;
 }
 

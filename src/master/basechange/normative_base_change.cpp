@@ -44,8 +44,7 @@ HRESULT CBaseChangeHooks::PrepareNormativeBaseChange(const BaseChangeCall& call)
 
 HRESULT CBaseChangeHooks::ChangeNormativeBaseOfExpenseLine(const BaseChangeCall& call, IFormLine* line)
 {
-    const auto [params, conflicts, progress, earlier] = call;
-    if (!params || !conflicts || !progress || !line)
+    if (!call.params || !call.conflicts || !call.progress || !line)
         return E_INVALIDARG;
     CExpenseMaster& master = MasterOf(*this);
     const SINGLE_EXPENSE* record = GetLineExpenseRecord(line);
@@ -55,10 +54,10 @@ HRESULT CBaseChangeHooks::ChangeNormativeBaseOfExpenseLine(const BaseChangeCall&
     const SINGLE_EXPENSE old = *record;
     const std::wstring oldCode(TextOf(old.wcCode));
     const std::wstring oldName(TextOf(old.wcName));
-    progress->SetText(ToAnsi(oldCode) + " - " + ToAnsi(oldName));
-    if (params->setSkippedBaseCodes.contains(GetLineItemBaseCode(line)))
+    call.progress->SetText(ToAnsi(oldCode) + " - " + ToAnsi(oldName));
+    if (call.params->setSkippedBaseCodes.contains(GetLineItemBaseCode(line)))
         return S_OK;
-    params->AddLine(line);
+    call.params->AddLine(line);
 
     const int32_t lineId = line->GetLineID();
     const int32_t masterId = master.GetMasterID();
@@ -71,23 +70,24 @@ HRESULT CBaseChangeHooks::ChangeNormativeBaseOfExpenseLine(const BaseChangeCall&
         .m_bMaterialsAtBasePrices = master.HasSamePriceBases(),
         .m_strCode = MakeRateCodePattern(oldCode.c_str()),
         .m_strCompareCode = oldCode,
-        .m_pChangeParams = params,
+        .m_pChangeParams = call.params,
         .m_strRateName = oldName,
         .m_strDisplayCode = oldCode,
-        .m_nFirstPosition = params->fKeepMaterials ? GetNextResourceNumber(&old) : 1,
+        .m_nFirstPosition = call.params->fKeepMaterials ? GetNextResourceNumber(&old) : 1,
         .m_dblAverageMachinistGrade = master.Options().averageMachinistGrade,
         .m_pPriceCache = &master.PriceCache(),
         .m_pLine = line,
-        .m_pKnownEstimateConflicts = earlier,
-        .m_pNewEstimateConflicts = conflicts,
+        .m_pKnownEstimateConflicts = call.earlier,
+        .m_pNewEstimateConflicts = call.conflicts,
         .m_pWalk = &master.ChangeWalkState(),
     });
     const _EXTENDED_DATA* loaded = loader.LastRecord();
     if (loader.SearchStatus() == RateSearchStatus::Found && loaded && loaded->iType == RecordType::Expense)
-        InstallReloadedRate(master, line, loader, loader.Count() - 1, old, *params, *conflicts, 0);
+        InstallReloadedRate(master, line, loader, loader.Count() - 1, old, *call.params, *call.conflicts, 0);
 
     // A rate not found, or found several times, shows here as the loader's conflict.
     for (const ComPtr<IConflictInfo>& conflict : loader.Conflicts())
-        conflicts->push_back(CreateConflictFromSource(conflict.Get(), position, lineId, masterId, formId));
+        call.conflicts->push_back(
+            CreateConflictFromSource(conflict.Get(), position, lineId, masterId, formId));
     return S_OK;
 }

@@ -64,16 +64,15 @@ bool AnySet(const DATABASE_CHANGE_PARAMS& params, int DATABASE_CHANGE_PARAMS::*c
 
 HRESULT PreparePriceChange(CExpenseMaster& master, const PriceChangeTwin& twin, const BaseChangeCall& call)
 {
-    const auto [params, conflicts, progress, earlier] = call;
-    if (!params || !conflicts || !progress || !earlier)
+    if (!call.params || !call.conflicts || !call.progress || !call.earlier)
         return E_INVALIDARG;
     // With a change of normative base, its set-up has dropped them already.
-    if (params->fChangeNormativeBase)
+    if (call.params->fChangeNormativeBase)
         return S_OK;
     CPriceCache& cache = (master.*twin.cache)();
-    if (params->*twin.workers)
+    if (call.params->*twin.workers)
         cache.RemoveCode2Entries(true);
-    if (params->*twin.machinists)
+    if (call.params->*twin.machinists)
         cache.RemoveCode2Entries(false);
     return S_OK;
 }
@@ -104,11 +103,10 @@ struct LineIdentity
 HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin, const BaseChangeCall& call,
                            IFormLine* line)
 {
-    const auto [params, conflicts, progress, earlier] = call;
-    if (!params || !conflicts || !progress || !line || !earlier)
+    if (!call.params || !call.conflicts || !call.progress || !line || !call.earlier)
         return E_INVALIDARG;
     const LineIdentity identity(master, *line);
-    if (params->fChangeNormativeBase && params->HasLine(AsUnknown(line))) {
+    if (call.params->fChangeNormativeBase && call.params->HasLine(AsUnknown(line))) {
         // The new rate brought the current prices of the new base; its base prices are looked up unless the
         // rate itself was not found once.
         if (twin.current)
@@ -118,7 +116,7 @@ HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin, 
                                         .lineId = &identity.lineId,
                                         .masterId = &identity.masterId,
                                         .formId = &identity.formId};
-        if (master.ChangeWalkState().Find(*earlier, criteria, false))
+        if (master.ChangeWalkState().Find(*call.earlier, criteria, false))
             return S_OK;
     }
     SINGLE_EXPENSE* rate = GetLineExpenseRecord(line);
@@ -129,13 +127,13 @@ HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin, 
     ConflictList local;
     // The price steps record the conflicts of a resource in the line's own list.
     const BaseChangeCall resource{
-        .params = params, .conflicts = &local, .progress = progress, .earlier = earlier};
-    if ((params->*twin.workers || params->*twin.machinists) && facade.FindLabourCostByGrade)
+        .params = call.params, .conflicts = &local, .progress = call.progress, .earlier = call.earlier};
+    if ((call.params->*twin.workers || call.params->*twin.machinists) && facade.FindLabourCostByGrade)
         for (_EXTENDED_DATA& entry : ResourceLines::Entries(rate->iLabourCount, rate->pLabourCosts))
             if (entry.iType == RecordType::Labour)
-                ThrowIfFailed(
-                    master.ChangeLabourCost(resource, conflicts, rate, line, &entry.Labour, current, true));
-    if (AnySet(*params, twin.machines) && facade.FindMachineCost)
+                ThrowIfFailed(master.ChangeLabourCost(resource, call.conflicts, rate, line, &entry.Labour,
+                                                      current, true));
+    if (AnySet(*call.params, twin.machines) && facade.FindMachineCost)
         for (_EXTENDED_DATA& entry : ResourceLines::Entries(rate->iMachineCount, rate->pMachines))
             if (entry.iType == RecordType::Machine) {
                 // The step prices a machine line's longer record, of which a rate's entry is the beginning:
@@ -145,12 +143,12 @@ HRESULT ChangePricesOfRate(CExpenseMaster& master, const PriceChangeTwin& twin, 
                 ThrowIfFailed(master.ChangeMachineCost(resource, rate, line, &machine, current, true));
                 std::memcpy(&entry.Machine, &machine, sizeof(EXPENSE_MACHINE));
             }
-    if (AnySet(*params, twin.materials) && facade.FindMaterialCostEx)
+    if (AnySet(*call.params, twin.materials) && facade.FindMaterialCostEx)
         for (_EXTENDED_DATA& entry : ResourceLines::Entries(rate->iMaterialCount, rate->pMaterials))
             if (entry.iType == RecordType::Material)
                 ThrowIfFailed(
                     master.ChangeMaterialCost(resource, rate, line, &entry.Material, current, true));
-    identity.CopyInto(*conflicts, local);
+    identity.CopyInto(*call.conflicts, local);
     return S_OK;
 }
 
@@ -161,20 +159,19 @@ template <class Row>
 HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, const Row& row, const PriceChangeTwin& twin,
                                const BaseChangeCall& call, IFormLine* line)
 {
-    const auto [params, conflicts, progress, earlier] = call;
     using Record = typename Row::RecordType;
-    if (!params || !conflicts || !progress || !line || !earlier)
+    if (!call.params || !call.conflicts || !call.progress || !line || !call.earlier)
         return E_INVALIDARG;
     const ComPtr<IExpenseLineData> data = QueryExpenseLine(line);
     if (!data)
         return E_FAIL;
-    if (params->fSkipFreeResourceLines)
+    if (call.params->fSkipFreeResourceLines)
         return S_OK;
     const LineIdentity identity(master, *line);
     ConflictList local;
     const int current = twin.current ? 1 : 0;
     const BaseChangeCall resource{
-        .params = params, .conflicts = &local, .progress = progress, .earlier = earlier};
+        .params = call.params, .conflicts = &local, .progress = call.progress, .earlier = call.earlier};
     const auto price = [&](Record* record) {
         if constexpr (Row::kRated)
             return (master.*row.changeCost)(resource, nullptr, line, record, current, true);
@@ -194,7 +191,7 @@ HRESULT ChangePricesOfFreeLine(CExpenseMaster& master, const Row& row, const Pri
         ThrowIfFailed(price(&widened));
         record.Assign(&widened, sizeof(Record));
     }
-    identity.CopyInto(*conflicts, local);
+    identity.CopyInto(*call.conflicts, local);
     return S_OK;
 }
 

@@ -41,15 +41,17 @@ void WriteHeader(CExpenseMaster& master, IFormLine* line, int32_t options, const
         DumpLineType(master, line);
 }
 
-/// The header of a row of overhead or profit with its caption; with its option, its block too.
+/// The header of a row of overhead or profit with its caption; with its option, its block too, and without it
+/// a blank line where `blankWithoutBlock` asks for one.
 bool DumpCostProfitRow(CExpenseMasterMTSNNew& master, IFormLine* line, int32_t options,
-                       const wchar_t* caption)
+                       const wchar_t* caption, bool blankWithoutBlock)
 {
     if (!line || !master.RecalcState().testLog)
         return false;
     WriteHeader(master, line, options, StrFormat(L"ID строки = %d. %s", line->GetLineID(), caption));
     if (!(options & kCostProfitBlocks)) {
-        WriteTestLine(master, L" ");
+        if (blankWithoutBlock)
+            WriteTestLine(master, L" ");
         return true;
     }
     return master.TraceCostProfitData(master.GetSpecialLineData(line));
@@ -102,17 +104,20 @@ bool CExpenseMasterMTSNNew::DumpComponentLine(IFormLine* line, int32_t options)
 
 bool CExpenseMasterMTSNNew::DumpCostLine(IFormLine* line, int32_t options)
 {
-    return DumpCostProfitRow(*this, line, options, L"Ресурс накладных.");
+    // Of the rows of overhead and profit only this one closes its header with a blank line, as a component
+    // row does; testers compare the dumps between versions.
+    return DumpCostProfitRow(*this, line, options, L"Ресурс накладных.", /*blankWithoutBlock=*/true);
 }
 
 bool CExpenseMasterMTSNNew::DumpProfitLine(IFormLine* line, int32_t options)
 {
-    return DumpCostProfitRow(*this, line, options, L"Ресурс плановых.");
+    return DumpCostProfitRow(*this, line, options, L"Ресурс плановых.", /*blankWithoutBlock=*/false);
 }
 
 bool CExpenseMasterMTSNNew::DumpCostProfitLine(IFormLine* line, int32_t options)
 {
-    return DumpCostProfitRow(*this, line, options, L"Ресурс накладных-плановых.");
+    return DumpCostProfitRow(*this, line, options, L"Ресурс накладных-плановых.",
+                             /*blankWithoutBlock=*/false);
 }
 
 bool CExpenseMasterMTSNNew::DumpUniversalLine(IFormLine* line, int32_t options)

@@ -202,8 +202,7 @@ HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfUnusedMachineLine(const BaseCh
 HRESULT CExpenseMasterMsk::LookUpResourceFactors(const BaseChangeCall& call, IFormLine* line,
                                                  ResourceFactorKind kind)
 {
-    const auto [params, conflicts, progress, earlier] = call;
-    if (!params || !conflicts || !progress || !line || !earlier)
+    if (!call.params || !call.conflicts || !call.progress || !line || !call.earlier)
         return E_INVALIDARG;
     const QVEXP::CQVExpWrapperNew& facade = *QVEXP::GetWrapper();
     if (!facade.GetResourceIndexingFactors)
@@ -217,8 +216,8 @@ HRESULT CExpenseMasterMsk::LookUpResourceFactors(const BaseChangeCall& call, IFo
         std::optional<LookedUpResource> resource = FindResource(*this, line, step);
         if (!resource)
             return E_INVALIDARG;
-        progress->SetText(resource->code + " - " + resource->name);
-        const RegionalChangeOptions options(*params);
+        call.progress->SetText(resource->code + " - " + resource->name);
+        const RegionalChangeOptions options(*call.params);
         if (!options.selectIndex && !options.selectWinter)
             return S_OK;
 
@@ -306,15 +305,14 @@ HRESULT CExpenseMasterMsk::LookUpResourceFactors(const BaseChangeCall& call, IFo
         for (const ComPtr<IConflictInfo>& conflict : collected)
             if (ComPtr<IConflictInfo> copy =
                     CreateConflictFromSource(conflict.Get(), caption, lineId, masterId, formId))
-                conflicts->push_back(std::move(copy));
+                call.conflicts->push_back(std::move(copy));
         return S_OK;
     });
 }
 
 HRESULT CExpenseMasterMsk::SelectNoBaseIndirectFactors(const BaseChangeCall& call, IFormLine* line)
 {
-    const auto [params, conflicts, progress, earlier] = call;
-    if (!params || !conflicts || !progress || !line || !earlier)
+    if (!call.params || !call.conflicts || !call.progress || !line || !call.earlier)
         return E_INVALIDARG;
     const CPIModeGuard modeOff(PriceIndexState());
     return S_OK;

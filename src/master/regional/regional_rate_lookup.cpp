@@ -209,28 +209,26 @@ _EXTENDED_DATA RateCopy(const SINGLE_EXPENSE& rate)
 
 HRESULT CExpenseMasterMsk::SelectBaseIndirectFactorsOfExpenseLine(const BaseChangeCall& call, IFormLine* line)
 {
-    const auto [params, conflicts, progress, earlier] = call;
     return ComBoundary([&] {
-        if (!params || !conflicts || !progress || !line || !earlier)
+        if (!call.params || !call.conflicts || !call.progress || !line || !call.earlier)
             throw ECOMError(E_INVALIDARG);
-        const RegionalChangeOptions options(*params);
+        const RegionalChangeOptions options(*call.params);
         RateLookupSwitches switches{.first = options.selectBaseIndirect,
                                     .second = options.selectBaseMachIndirect,
                                     .onlyWhere = options.baseOnlyWhereZero,
                                     .keepFlags = options.baseKeepFlags,
                                     .defaultWhereMissing = options.baseDefaultWhereMissing};
-        return SelectRateFactors(RateLookup::Base, switches, options.factorBaseCode, line, progress, earlier,
-                                 *conflicts);
+        return SelectRateFactors(RateLookup::Base, switches, options.factorBaseCode, line, call.progress,
+                                 call.earlier, *call.conflicts);
     });
 }
 
 HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfExpenseLine(const BaseChangeCall& call, IFormLine* line)
 {
-    const auto [params, conflicts, progress, earlier] = call;
     return ComBoundary([&] {
-        if (!params || !conflicts || !progress || !line || !earlier)
+        if (!call.params || !call.conflicts || !call.progress || !line || !call.earlier)
             throw ECOMError(E_INVALIDARG);
-        const RegionalChangeOptions options(*params);
+        const RegionalChangeOptions options(*call.params);
         RateLookupSwitches switches{.first = options.selectIndirect,
                                     .second = options.selectMachIndirect,
                                     .onlyWhere = options.indirectOnlyWhereZero,
@@ -242,8 +240,8 @@ HRESULT CExpenseMasterMsk::SelectIndicesAndNormsOfExpenseLine(const BaseChangeCa
                                     .indexDefaultWhereMissing = options.indexDefaultWhereMissing,
                                     .winter = options.selectWinter,
                                     .winterDefaultWhereMissing = options.winterDefaultWhereMissing};
-        return SelectRateFactors(RateLookup::Index, switches, options.indexBaseCode, line, progress, earlier,
-                                 *conflicts);
+        return SelectRateFactors(RateLookup::Index, switches, options.indexBaseCode, line, call.progress,
+                                 call.earlier, *call.conflicts);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "master/base/lzw_codec.h"
 #include "master/base/property_values.h"
 #include "platform/archive_exception.h"
+#include "tests/devhost/failing_allocations.h"
 #include "tests/support/error_of.h"
 
 #include <gmock/gmock.h>
@@ -605,6 +606,25 @@ TEST_F(MasterStorageTest, AFailureOfAPropertyReachesTheHostsSaveAsACOMError)
         EXPECT_TRUE(storage.Has(L"StdMasterProp")) << what;
         EXPECT_FALSE(storage.Has(L"COMPATIBLE_36")) << what;
     }
+}
+
+TEST_F(MasterStorageTest, ALackOfMemoryForTheLinesReachesTheHostsSaveAsACOMError)
+{
+    constexpr int kLines = 200;
+    TestMaster& master = WithLines(kLines);
+    const MemoryStorage storage;
+
+    // The list of the lines to save cannot be had.
+    FailAllocationOfAtLeast(kLines * sizeof(ComPtr<IFormLine>));
+    const ECOMError error = ErrorOf([&] { master.Save(storage.Get()); });
+    FailAllocationOfAtLeast(0);
+
+    EXPECT_EQ(error.Code(), E_FAIL);
+    EXPECT_EQ(error.Description(), EMemory().Description());
+    // The streams before the lines stay; none of the lines is written.
+    EXPECT_EQ(storage.Stream(L"VERSION"), BytesOf(0x4000001));
+    EXPECT_TRUE(storage.Has(L"StdMasterAmount3"));
+    EXPECT_FALSE(storage.Has(L"Lines"));
 }
 
 TEST_F(MasterStorageTest, AnyFailureOfAPropertyEndsThePropertiesButNotTheLoad)

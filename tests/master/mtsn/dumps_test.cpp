@@ -97,24 +97,26 @@ TEST_F(DumpsTest, TheSpecialLinesOfTheRegionalMasterAreNamedByTheirKind)
     EXPECT_EQ(dump(LT_COMPONENT, false), L"Специальный ресурс МТСН.");
 }
 
-TEST_F(DumpsTest, TheLineTypeFollowsTheHeaderWhenTheOptionsAskForIt)
+TEST_F(DumpsTest, WithoutTheirBlocksTheRowsShowTheirHeaderAndWhenAskedTheLineType)
 {
     using Dump = bool (CExpenseMasterMTSNNew::*)(IFormLine*, int32_t);
+    // Without their blocks a component and an overhead row close with a blank line, the others do not.
     const struct
     {
         int32_t kind;
         int32_t variant;
         Dump dump;
         std::wstring header;
+        std::wstring end;
     } rows[] = {
-        {LT_COMPONENT, 2, &CExpenseMasterMTSNNew::DumpComponentLine,
-         L"Ресурс компонент: Зарплата машинистов"},
-        {LT_COST, 1, &CExpenseMasterMTSNNew::DumpCostLine, L"Ресурс накладных."},
-        {LT_PROFIT, 0, &CExpenseMasterMTSNNew::DumpProfitLine, L"Ресурс плановых."},
-        {LT_COST_PROFIT, 1, &CExpenseMasterMTSNNew::DumpCostProfitLine, L"Ресурс накладных-плановых."},
+        {LT_COMPONENT, 2, &CExpenseMasterMTSNNew::DumpComponentLine, L"Ресурс компонент: Зарплата машинистов",
+         L" "},
+        {LT_COST, 1, &CExpenseMasterMTSNNew::DumpCostLine, L"Ресурс накладных.", L" "},
+        {LT_PROFIT, 0, &CExpenseMasterMTSNNew::DumpProfitLine, L"Ресурс плановых.", L""},
+        {LT_COST_PROFIT, 1, &CExpenseMasterMTSNNew::DumpCostProfitLine, L"Ресурс накладных-плановых.", L""},
         {LT_MACHINES_UNIVERSAL, 0, &CExpenseMasterMTSNNew::DumpUniversalLine,
-         L"Строка экспл. машин с НР и СП от ЗПМ."},
-        {LT_DEBRIS_MASS, 0, &CExpenseMasterMTSNNew::DumpSpecialResourceLine, L"Масса мусора."},
+         L"Строка экспл. машин с НР и СП от ЗПМ.", L""},
+        {LT_DEBRIS_MASS, 0, &CExpenseMasterMTSNNew::DumpSpecialResourceLine, L"Масса мусора.", L""},
     };
     for (const auto& row : rows) {
         const auto line = MakeCom<devhost::FormLine>();
@@ -124,14 +126,12 @@ TEST_F(DumpsTest, TheLineTypeFollowsTheHeaderWhenTheOptionsAskForIt)
             EXPECT_TRUE(((*master).*row.dump)(line.Get(), options)) << row.kind;
             return log->text;
         };
-        const std::wstring plain = dump(0);
         const std::wstring header = L"ID строки = " + std::to_wstring(line->GetLineID()) + L". " + row.header;
-        ASSERT_TRUE(plain.starts_with(header)) << row.kind;
-        EXPECT_THAT(plain, Not(HasSubstr(L"Тип строки")));
+        EXPECT_EQ(dump(0), header + row.end) << row.kind;
         // The type id is the master's base and the kind; the variant is the line's own.
         const std::wstring type = L"\nТип строки: " + std::to_wstring(kBase + row.kind) + L", вариант " +
                                   std::to_wstring(row.variant);
-        EXPECT_EQ(dump(0x2000), header + type + plain.substr(header.size())) << row.kind;
+        EXPECT_EQ(dump(0x2000), header + type + row.end) << row.kind;
     }
 }
 
