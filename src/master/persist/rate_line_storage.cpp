@@ -280,15 +280,19 @@ std::set<int32_t> ReadRateInstitutes(CExpenseMaster& master, IStorage* storage, 
 {
     std::set<int32_t> restored;
     const int32_t id = line->GetLineID();
-    for (const auto& [institute, text] : ReadInstitutes(storage)) {
-        restored.insert(institute);
-        master.ApplySourceInstituteText(line, institute, text, rounding.piMode, rounding.singleMoneyDigits,
-                                        rounding.compatibility40);
-        // A text that the master does not keep may still be a unit price to round as its writer did.
-        if (!master.SetExpenseInstitute(id, institute, text))
-            master.RoundRateComponent(line, institute, text.c_str(), rounding.piMode,
-                                      rounding.singleMoneyDigits,
-                                      static_cast<uint32_t>(rounding.compatibility40));
+    try {
+        for (const auto& [institute, text] : ReadInstitutes(storage)) {
+            restored.insert(institute);
+            master.ApplySourceInstituteText(line, institute, text, rounding.piMode,
+                                            rounding.singleMoneyDigits, rounding.compatibility40);
+            // A text that the master does not keep may still be a unit price to round as its writer did.
+            if (!master.SetExpenseInstitute(id, institute, text))
+                master.RoundRateComponent(line, institute, text.c_str(), rounding.piMode,
+                                          rounding.singleMoneyDigits,
+                                          static_cast<uint32_t>(rounding.compatibility40));
+        }
+    } catch (const ECOMError&) {
+        // A text the host cannot check, such as without its parser, ends the texts; the rate is read on.
     }
     return restored;
 }

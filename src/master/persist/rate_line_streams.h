@@ -47,7 +47,8 @@ void ReadRateAttributes(IStorage* storage, IFormLine* line);
 /// The rounding of the writer; the defaults where the stream is missing or ends.
 SourceRounding ReadRounding(IStorage* storage);
 /// Offers each stored institute text to the master, and rounds the rate's unit price of its component as
-/// the writer did where the master keeps no such text. Answers the keys met.
+/// the writer did where the master keeps no such text; a text that fails to be taken ends the texts, and
+/// the rate is read on. Answers the keys met.
 std::set<int32_t> ReadRateInstitutes(CExpenseMaster& master, IStorage* storage, IFormLine* line,
                                      const SourceRounding& rounding);
 /// Lets the master fill the texts of the keys that were not stored.

@@ -4,7 +4,9 @@
 #include "common/line_items.h"
 #include "host/host_ids.h"
 #include "common/text.h"
+#include "devhost/settings_library.h"
 #include "devhost/storage/memory_storage.h"
+#include "host/host_services.h"
 #include "host/job_kind_data.h"
 #include "host/line_kinds.h"
 #include "master/expense/line_kinds.h"
@@ -477,6 +479,43 @@ TEST_F(RateLineStorageTest, ARateNamedTwiceInTheDocumentsHiddenResourcesKeepsIts
     ASSERT_EQ(copy.ResourceState().m_mapHiddenResources.count(newId), 1u);
     ASSERT_EQ(copy.ResourceState().m_mapHiddenResources[newId].size(), 1u);
     EXPECT_EQ(std::wstring(TextOf(copy.ResourceState().m_mapHiddenResources[newId][0].wcCode)), L"101-0001");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RateLineStorageTest, ARateWhoseStoredUnitPriceTheHostCannotCheckIsStillReadWhole)
+{
+    // A master that rounds prepared unit prices wrote a number as the text of the rate's machine price: the
+    // reader asks the host's parser whether the host calculates it, and here the host cannot make one.
+    const ComPtr<devhost::FormLine> line = Add(LT_EXPENSE, &rate);
+    const int32_t id = line->GetLineID();
+    SetLinePrintFlag(static_cast<IFormLine*>(line.Get()), 0);
+    RESOURCE_ENTRY hidden;
+    ClearResourceEntry(hidden);
+    hidden.iID = 5;
+    master->ResourceState().m_mapHiddenResources = {{id, {hidden}}};
+    ASSERT_TRUE(master->SaveToDocument(storage.Get()));
+    const std::wstring path = L"Lines/" + std::to_wstring(id) + L"/";
+    storage.Put(path + L"ProjectInstitutes", BytesOf(1, 2, 3, '2', ',', '5'));
+    storage.Put(path + L"SourceRoundParameters", BytesOf(1, 2, 2, 2, 2, 0x10000, 0, 0));
+
+    const devhost::SettingsLibrary library;
+    // The master's own number check keeps the parser it made first, for the life of the process.
+    ASSERT_TRUE(master->ParseNumber("2,5"));
+    library.Control().RefuseClass(CLSID_ExpressionParser, S_FALSE);
+    CExpenseMaster& copy = Reopen(storage.Get());
+
+    // The check fails alone: the rate keeps its hidden resources, its pairing with the stored rate and
+    // what the document load gives every line it restores.
+    int32_t newId = -1;
+    ASSERT_NE(FirstRate(copy, &newId), nullptr);
+    EXPECT_EQ(copy.ResourceState().m_mapHiddenResources.count(newId), 1u);
+    EXPECT_EQ(copy.ResourceState().m_mapRateSourceIds.count(newId), 1u);
+    ComPtr<IFormLine> back;
+    ASSERT_EQ(copy.GetLine(newId, back.Put()), S_OK);
+    EXPECT_EQ(GetLinePrintFlag(back.Get()), 0);
 }
 
 } // namespace
