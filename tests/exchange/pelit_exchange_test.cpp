@@ -2,13 +2,16 @@
 #include "devhost/exchange/sync_id_map.h"
 #include "devhost/exchange/xml_text.h"
 #include "devhost/host/form_line.h"
+#include "exchange/xml/xml_positions.h"
 #include "host/exchange_interfaces.h"
 #include "host/expense_factor.h"
 #include "host/jobkind_interfaces.h"
 #include "host/jobkind_record.h"
 #include "host/line_kinds.h"
 #include "host/line_records.h"
+#include "master/expense/expense_master.h"
 #include "platform/automation.h"
+#include "tests/support/error_of.h"
 #include "tests/support/host_lines.h"
 #include "tests/support/host_test.h"
 
@@ -253,6 +256,54 @@ TEST_F(PelitExchangeTest, APositionWhoseLineTheHostRefusesEndsTheImportAndKeepsT
     ComPtr<IFormLine> material;
     ASSERT_EQ(master.GetLine(LineIds(master).back(), material.Put()), S_OK);
     EXPECT_EQ(static_cast<const EXP_MATERIAL2*>(material->GetData()->Blocks.pBlocks[0])->dblQuantity, 1.0);
+}
+
+namespace {
+
+/// A line of a host that cannot list its fields.
+class UnlistedLine : public devhost::FormLine
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetPropertyIds(int32_t** ids, int32_t* count) override
+    {
+        *ids = nullptr;
+        *count = 0;
+        return E_OUTOFMEMORY;
+    }
+};
+
+} // namespace
+
+TEST_F(PelitExchangeTest, ATextLineThatCannotListItsFieldsFailsTheExportInsteadOfLosingItsText)
+{
+    const auto text = MakeCom<UnlistedLine>();
+    text->InitLine(kBase + LT_TEXT, 0, 0, -1);
+    master.AddLine(-1, text.Get(), 0);
+    const ComPtr<IXMLDOMDocument> document = devhost::NewXmlDocument();
+    ComPtr<IXMLDOMElement> parent;
+    document->createElement(Bstr(L"Exchange").Get(), parent.Put());
+
+    EXPECT_EQ(QueryAs<IPelitExchange>(&master)->Export(parent.Get(), document.Get(), context.Get()),
+              E_OUTOFMEMORY);
+
+    ComPtr<IXMLDOMNode> table;
+    parent->get_firstChild(table.Put());
+    EXPECT_FALSE(table) << "the host's element stays as it was";
+}
+
+TEST_F(PelitExchangeTest, ATextLineThatCannotListItsFieldsFailsTheImportOfItsText)
+{
+    const auto line = MakeCom<UnlistedLine>();
+    line->InitLine(kBase + LT_TEXT, 0, 0, -1);
+    master.AddLine(-1, line.Get(), 0);
+    const ComPtr<IXMLDOMElement> position = TableOf(L"<Position><Data>A B</Data></Position>");
+    ASSERT_TRUE(position);
+
+    EXPECT_EQ(ErrorOf([&] {
+                  ImportTextPosition(dynamic_cast<CExpenseMaster&>(master), line.Get(), position.Get(),
+                                     context.Get());
+              }).Code(),
+              E_OUTOFMEMORY);
 }
 
 TEST_F(PelitExchangeTest, ARateReadsOnlyTheFirstOfEachOfItsListsAsItDoesItsCoefficients)

@@ -250,7 +250,9 @@ HRESULT ExportTextPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEleme
     TaskPtr<int32_t> ids;
     int32_t count = 0;
     std::wstring text;
-    if (SUCCEEDED(line->GetPropertyIds(ids.Put(), &count)) && ids && count > 0)
+    // A line that cannot list its fields fails the export: its text would travel as an empty one.
+    CheckLineDataHr(line->GetPropertyIds(ids.Put(), &count), line);
+    if (ids && count > 0)
         for (const int32_t id : std::span(ids.Get(), static_cast<size_t>(count))) {
             const std::wstring part = GetLinePropertyText(line, id);
             if (part.empty())
@@ -273,7 +275,8 @@ HRESULT ImportTextPosition(CExpenseMaster& master, IFormLine* line, IXMLDOMEleme
     if (const ComPtr<IXMLDOMElement> data = FirstChild(position, L"Data")) {
         TaskPtr<int32_t> ids;
         int32_t count = 0;
-        if (SUCCEEDED(line->GetPropertyIds(ids.Put(), &count)) && ids && count > 0)
+        CheckLineDataHr(line->GetPropertyIds(ids.Put(), &count), line);
+        if (ids && count > 0)
             SetLinePropertyTextW(line, ids.Get()[0], ElementText(data.Get()));
     }
     return master.ReadXmlTextExtra(line, position, context);
